@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The one entry point: setup | build | test [--all] | run
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build_dir=${SONOPLEXIS_BUILD_DIR:-$root/build}
+juce_dir=$build_dir/deps/juce
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"
+    elif command -v sudo >/dev/null 2>&1; then sudo "$@"
+    else echo "dev.sh: '$*' needs root (or sudo)" >&2; exit 1
+    fi
+}
+
+missing_packages() {
+    local pkg
+    grep -Ev '^\s*(#|$)' "$root/tools/debian-packages.txt" | while read -r pkg; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
+    done
+}
+
+setup() {
+    local missing
+    missing=$(missing_packages)
+    if [ -n "$missing" ]; then
+        echo "dev.sh: installing $(echo "$missing" | wc -l) Debian packages"
+        as_root apt-get update -qq
+        # shellcheck disable=SC2086
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+    fi
+    # File tests also run under a German locale, which Debian does not generate by default.
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+        as_root locale-gen >/dev/null
+    fi
+    "$root/tools/fetch-juce.sh" "$juce_dir"
+}
+
+build() {
+    local launcher=()
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$root" -B "$build_dir" -G Ninja \
+        -DCMAKE_BUILD_TYPE="${SONOPLEXIS_BUILD_TYPE:-RelWithDebInfo}" \
+        -DJUCE_MODULES_DIR="$juce_dir/modules" "${launcher[@]}" >/dev/null
+    cmake --build "$build_dir" -j "$(nproc)"
+}
+
+run_tests() {
+    local labels=(-LE slow)
+    [ "${1:-}" = "--all" ] && labels=()
+    ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
+}
+
+main_job() {
+    "$build_dir/tools/coreinfo/coreinfo"
+}
+
+case "${1:-}" in
+    setup) setup ;;
+    build) setup; build ;;
+    test)  setup; build; run_tests "${2:-}" ;;
+    run)   setup; build; main_job ;;
+    *) echo "usage: $0 setup | build | test [--all] | run" >&2; exit 2 ;;
+esac

@@ -1,0 +1,4 @@
+#include "core/ShellState.h"
+
+int screenLogicalDpi = 96;
+bool darkThemeActive = false;

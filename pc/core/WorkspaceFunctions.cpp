@@ -1,0 +1,256 @@
+#include "core/ShellState.h"
+#include "core/WorkspaceSettings.h"
+
+#include "win/DebugOutput.h"
+#include "win/Dwm.h"
+#include "win/Registry.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+QVariant setting(const char* key)
+{
+    return WorkspaceSettings::instance()->value(QString::fromLatin1(key));
+}
+
+juce::File existingFolderOf(const QString& settingsFile)
+{
+    const QString folder = QFileInfo(settingsFile).absolutePath();
+    QDir().mkpath(folder);
+    return juce::File(folder.toStdString());
+}
+
+QString betaModeCode()
+{
+    const QString key = setting("betamodeKey").toString();
+    const QByteArray material = (key + QLatin1Char('/') + QCoreApplication::applicationVersion()).toUtf8();
+    const juce::SHA256 hash(material.constData(), size_t(material.size()));
+    return QString::fromStdString(hash.toHexString().substring(0, 10).toStdString());
+}
+
+void showUserGuideMissing()
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QObject::tr("User Guide cannot be found"));
+    box.setText(QObject::tr("The user guide cannot be found."));
+    box.setInformativeText(QObject::tr("Please reinstall Sonoplexis, or download the latest user guide or the latest "
+                                       "version of Sonoplexis from www.zok-sonoplexis.example."));
+    box.addButton(QObject::tr("Ok"), QMessageBox::AcceptRole);
+    if (darkThemeActive)
+        win::dwmSetWindowAttribute(box.winId(), win::dwmUseImmersiveDarkMode, 1);
+    box.exec();
+}
+
+// Collects the text between every opening and closing tag, byte by byte, so that tags
+// that straddle two reads are found too.
+class TagTextCollector
+{
+public:
+    TagTextCollector(QByteArray open, QByteArray close) : open(std::move(open)), close(std::move(close)) {}
+
+    void feed(const char* data, qint64 size)
+    {
+        for (qint64 i = 0; i < size; ++i)
+            feed(data[i]);
+    }
+
+    QStringList texts;
+
+private:
+    void feed(char c)
+    {
+        if (!inside) {
+            matched = advance(open, matched, c);
+            if (matched == open.size()) {
+                inside = true;
+                matched = 0;
+                text.clear();
+            }
+            return;
+        }
+        text.append(c);
+        matched = advance(close, matched, c);
+        if (matched == close.size()) {
+            text.chop(close.size());
+            texts.append(QString::fromUtf8(text));
+            inside = false;
+            matched = 0;
+        }
+    }
+
+    // Tag matching restarts at the current byte after a mismatch; the tags have no
+    // repeated prefix, so that is enough.
+    static int advance(const QByteArray& tag, int matched, char c)
+    {
+        if (tag.at(matched) == c)
+            return matched + 1;
+        return tag.at(0) == c ? 1 : 0;
+    }
+
+    QByteArray open;
+    QByteArray close;
+    QByteArray text;
+    bool inside = false;
+    int matched = 0;
+};
+
+} // namespace
+
+bool isMetric()
+{
+    return setting("metric").toBool();
+}
+
+bool isInternalMode()
+{
+    return WorkspaceSettings::instance()->value("internal").toBool();
+}
+
+int loggingLevel()
+{
+    const QVariant stored = WorkspaceSettings::instance()->settings->value("logging");
+    if (!stored.isValid())
+        return 0;
+    return std::max(0, stored.toInt());
+}
+
+bool isLoggingEnabled()
+{
+    return isInternalMode() || loggingLevel() > 0;
+}
+
+bool isBetaModeEnabled()
+{
+    return isInternalMode() || checkBetaModeCode(setting("betamode").toString());
+}
+
+bool checkBetaModeCode(const QString& code)
+{
+    return !code.isEmpty() && code.compare(betaModeCode(), Qt::CaseInsensitive) == 0;
+}
+
+bool isDebugDeviceListEnabled()
+{
+    return isInternalMode() && setting("debugDeviceList").toBool();
+}
+
+juce::File settingsDirectory()
+{
+    return existingFolderOf(WorkspaceSettings::instance()->settings->fileName());
+}
+
+juce::File systemSettingsDirectory()
+{
+    const QSettings system(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Zok Sonoplexis"),
+                           QStringLiteral("Zok Sonoplexis"));
+    return existingFolderOf(system.fileName());
+}
+
+std::vector<unsigned> parseVersionNumbers(const QString& version)
+{
+    std::vector<unsigned> numbers;
+    if (version.isEmpty())
+        return numbers;
+    unsigned current = 0;
+    for (const QChar c : version) {
+        if (c == QLatin1Char('.')) {
+            numbers.push_back(current);
+            current = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            current = current * 10 + unsigned(c.unicode() - '0');
+        } else {
+            return {};
+        }
+    }
+    numbers.push_back(current);
+    return numbers;
+}
+
+int compareVersions(const QString& first, const QString& second)
+{
+    const QStringList a = first.split(QLatin1Char('.'));
+    const QStringList b = second.split(QLatin1Char('.'));
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        const int x = a.at(i).toInt();
+        const int y = b.at(i).toInt();
+        if (x != y)
+            return y - x;
+    }
+    return b.size() - a.size();
+}
+
+QAction* findApplicationAction(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* action = widget->findChild<QAction*>(objectName))
+            return action;
+    return nullptr;
+}
+
+QString latestXmpModifyDate(const juce::File& file)
+{
+    QFile pdf(QString::fromStdString(file.getFullPathName().toStdString()));
+    if (!pdf.open(QIODevice::ReadOnly)) {
+        showUserGuideMissing();
+        return {};
+    }
+    TagTextCollector collector("<xmp:ModifyDate>", "</xmp:ModifyDate>");
+    std::vector<char> buffer(8096);
+    for (;;) {
+        const qint64 got = pdf.read(buffer.data(), qint64(buffer.size()));
+        if (got <= 0)
+            break;
+        collector.feed(buffer.data(), got);
+    }
+    QString latest;
+    for (const QString& date : collector.texts)
+        if (date > latest)
+            latest = date;
+    return latest;
+}
+
+double dpiScale(double value)
+{
+    static const double factor = screenLogicalDpi / 96.0;
+    return value * factor;
+}
+
+int dpiScaleRounded(double value)
+{
+    return int(std::round(dpiScale(value)));
+}
+
+QPointF scalePointToScreen(const QPointF& point)
+{
+    return point * (screenLogicalDpi / 96.0);
+}
+
+QPointF scalePointFromScreen(const QPointF& point)
+{
+    return point * (96.0 / screenLogicalDpi);
+}
+
+bool isWindowsLightTheme()
+{
+    std::uint32_t value = 0;
+    const long error = win::readRegistryDword(
+        win::RegistryRoot::CurrentUser, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QStringLiteral("AppsUseLightTheme"), value);
+    if (error != win::errorSuccess) {
+        win::outputDebugString(QStringLiteral("ERROR: accessing AppsUseLightTheme key failed: %1\n").arg(error));
+        return true;
+    }
+    return value == 1;
+}

@@ -1,0 +1,173 @@
+#include "core/WorkspaceSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace {
+
+const QString organisation = QStringLiteral("Zok Sonoplexis");
+
+WorkspaceSettings* theInstance = nullptr;
+
+// Defaults of the keys of the main store. Keys that are read without a default are
+// listed with an invalid QVariant, so that the table names every key the program keeps.
+const QHash<QString, QVariant>& defaults()
+{
+    static const QHash<QString, QVariant> table = [] {
+        QHash<QString, QVariant> t;
+        const QVariant none;
+        // Display switches of the design and result views.
+        for (const char* key : {"showSPL", "showSPLmap", "showCoveragePattern", "showExcludedSurfaces",
+                                "coverageLines", "aimingLines", "arrayNames", "actionSPL",
+                                "actionShowExcludedSurfaces", "actionShowCoveragePattern"})
+            t.insert(QString::fromLatin1(key), true);
+        for (const char* key : {"showSPLmiconly", "showContours", "showSweepLines", "showVenueDetection", "nearestn",
+                                "designViewVisible", "networkViewVisible", "actionSPLmiconly", "globalLock",
+                                "freqShowSnaps"})
+            t.insert(QString::fromLatin1(key), false);
+        t.insert("interpolation", 2);
+        t.insert("sideviewcontour", 0);
+        t.insert("topviewcontour", 2);
+        t.insert("splYFollowType", 1);
+        t.insert("designViewMode", 0);
+        t.insert("eyeHeight", 0.0f);
+
+        // Calculation, units and program behaviour.
+        t.insert("enableCalculations", true);
+        t.insert("modeMaxSPL", true);
+        t.insert("modeWithoutAirAbsorption", false);
+        t.insert("enableAM", true);
+        t.insert("designFactor", 10);
+        t.insert("measurementType", QString());
+        t.insert("metric", true);
+        t.insert("theme", QString());
+        t.insert("checkForUpdates", false);
+        t.insert("autoUpdatePrompt", none);
+        t.insert("autoUpdateURL", QStringLiteral("http://updates.zok-sonoplexis.example/sonoplexis/updates.xml"));
+        t.insert("networkAutoIdentify", true);
+        t.insert("monitorMode", false);
+        t.insert("inventory", none);
+        t.insert("currentFile", QString());
+        t.insert("recentFilesList", none);
+        t.insert("importDir", none);
+        for (const char* key : {"geometry", "windowState", "freqRespWinGeometry", "freqRespWinState", "SplDisplay",
+                                "Amplifiers"})
+            t.insert(QString::fromLatin1(key), none);
+
+        // Service tools.
+        for (const char* part : {"brooklyn", "governor", "dsp1", "dsp2", "dsp3"})
+            t.insert(QStringLiteral("resetMirt/") + QLatin1String(part), true);
+        for (const char* key : {"workingDir", "clioExePath", "preset1", "preset2", "preset3", "preset4",
+                                "factoryDefaults", "userDefaults"})
+            t.insert(QStringLiteral("QK5_QC/") + QLatin1String(key), QString());
+
+        // Internal switches.
+        t.insert("internal", none);
+        t.insert("logging", none);
+        t.insert("betamode", none);
+        // What the beta access code is derived from; kept as a setting so that no
+        // build carries it as a constant.
+        t.insert("betamodeKey", QStringLiteral("Zok Sonoplexis beta programme"));
+        t.insert("debugDeviceList", false);
+        t.insert("devtools", none);
+        const QString detection = QStringLiteral("debug/SurfaceDetection/");
+        t.insert(detection + "SPLTypeOverride", false);
+        t.insert(detection + "SPLType", QString());
+        t.insert(detection + "ShadowingOverride", false);
+        t.insert(detection + "shadowing", QStringLiteral("none"));
+        for (const char* key : {"showOrig", "showAverages", "showAveragesExtended", "showMinMax", "WideDetectionFix"})
+            t.insert(detection + QLatin1String(key), false);
+        t.insert(detection + "stepSize", 0.0);
+        t.insert(detection + "sweepSize", 5.0f);
+        return t;
+    }();
+    return table;
+}
+
+// Whether a stored value reads as the type of its default. INI files hold texts, so a
+// hand-edited or damaged file can leave "abc" where a number belongs.
+bool readsAs(const QVariant& stored, const QVariant& fallback)
+{
+    bool ok = true;
+    switch (fallback.userType()) {
+    case QMetaType::Int:
+        stored.toInt(&ok);
+        return ok;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        stored.toDouble(&ok);
+        return ok;
+    case QMetaType::Bool: {
+        if (stored.userType() == QMetaType::Bool)
+            return true;
+        const QString text = stored.toString().trimmed();
+        text.toLongLong(&ok);
+        return ok || text.compare("true", Qt::CaseInsensitive) == 0 || text.compare("false", Qt::CaseInsensitive) == 0;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+WorkspaceSettings::WorkspaceSettings(QObject* parent)
+    : QObject(parent),
+      settings(new QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, organisation)),
+      keyMapping(new QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, QStringLiteral("KeyMapping")))
+{
+    settings->installEventFilter(this);
+}
+
+WorkspaceSettings* WorkspaceSettings::instance()
+{
+    if (!theInstance)
+        theInstance = new WorkspaceSettings(QCoreApplication::instance());
+    return theInstance;
+}
+
+void WorkspaceSettings::deleteInstance()
+{
+    delete theInstance;
+}
+
+WorkspaceSettings::~WorkspaceSettings()
+{
+    settings->removeEventFilter(this);
+    delete settings;
+    delete keyMapping;
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+bool WorkspaceSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == settings && event->type() == QEvent::UpdateRequest)
+        sendChangeMessage();
+    return false;
+}
+
+QVariant WorkspaceSettings::value(const QString& key) const
+{
+    const QVariant fallback = defaultValue(key);
+    const QVariant stored = settings->value(key);
+    if (!stored.isValid() || (fallback.isValid() && !readsAs(stored, fallback)))
+        return fallback;
+    return stored;
+}
+
+QVariant WorkspaceSettings::defaultValue(const QString& key)
+{
+    if (key == QLatin1String("importDir")) {
+        const QString current = theInstance ? theInstance->settings->value("currentFile").toString() : QString();
+        if (!current.isEmpty())
+            return QFileInfo(current).absolutePath();
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    return defaults().value(key);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/WorkspaceSettings.h"
+#include "testing/TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+// Every test starts with an empty settings store in the test program's own folder.
+class SettingsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceSettings::deleteInstance();
+        QDir(zok::testing::settingsFolder() + "/user").removeRecursively();
+        settings = WorkspaceSettings::instance()->settings;
+    }
+
+    void TearDown() override { WorkspaceSettings::deleteInstance(); }
+
+    QSettings* settings = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "juce/JuceMessageBridge.h"
+#include "testing/TestSupport.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace zok::testing {
+
+namespace {
+QTemporaryDir* settingsDir = nullptr;
+}
+
+QString settingsFolder()
+{
+    return settingsDir->path();
+}
+
+} // namespace zok::testing
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Settings of tests never touch the user's own stores.
+    QTemporaryDir settingsDir;
+    zok::testing::settingsDir = &settingsDir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.filePath("user"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsDir.filePath("system"));
+    qputenv("XDG_CONFIG_HOME", settingsDir.filePath("xdg").toLocal8Bit());
+
+    QApplication app(argc, argv);
+    int result = 0;
+    {
+        zok::JuceMessageBridge bridge;
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}

@@ -1,0 +1,32 @@
+#include "testing/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace zok::testing {
+
+bool runEventLoopUntil(const std::function<bool()>& predicate, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!predicate()) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return predicate();
+        QEventLoop loop;
+        QTimer::singleShot(int(std::min<qint64>(left, 5)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void runEventLoopFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace zok::testing

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace zok::testing {
+
+// The folder in which this test program's settings stores live; a fresh one per program.
+QString settingsFolder();
+
+// Runs the Qt event loop (which also serves JUCE) until the predicate holds or the
+// time is up; returns the predicate's last answer.
+bool runEventLoopUntil(const std::function<bool()>& predicate, int timeoutMs);
+
+// Runs the Qt event loop for the given time.
+void runEventLoopFor(int milliseconds);
+
+} // namespace zok::testing
