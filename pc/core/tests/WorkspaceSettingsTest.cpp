@@ -59,6 +59,7 @@ TEST_F(WorkspaceSettingsTest, CorruptIniFileReadsAsAnEmptyStore)
 {
     const QString path = settings->fileName();
     WorkspaceSettings::deleteInstance();
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray("\x00\xff[[[metric=\x01\n=designFactor\n[General\ninterpolation===\n", 52));
