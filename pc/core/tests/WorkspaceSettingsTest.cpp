@@ -5,7 +5,11 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -225,6 +229,27 @@ TEST(UserGuide, LatestXmpModifyDateIsTheGreatest)
     none.write("%PDF-1.7 no metadata");
     none.close();
     EXPECT_EQ(latestXmpModifyDate(juce::File(none.fileName().toStdString())), QString());
+}
+
+TEST(UserGuide, MissingGuideIsReportedInAMessageBox)
+{
+    QString title;
+    QString text;
+    QStringList buttons;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        box->buttons().first()->click();
+    });
+    EXPECT_EQ(latestXmpModifyDate(juce::File("/nonexistent/user-guide.pdf")), QString());
+    EXPECT_EQ(title, "User Guide cannot be found");
+    EXPECT_EQ(text, "The user guide cannot be found.");
+    EXPECT_EQ(buttons, QStringList{"Ok"});
 }
 
 TEST(ScreenDpi, ScalesByTheStoredLogicalDpi)
