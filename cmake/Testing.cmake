@@ -1,7 +1,8 @@
 include(GoogleTest)
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>])
-# Every test runs in the C locale with the offscreen Qt platform; the tests that
+# Every test runs in the C locale (the shared test main picks the offscreen Qt
+# platform unless one is set); the tests that
 # GERMAN_FILTER selects run a second time under de_DE.UTF-8, where the decimal
 # separator is a comma.
 function(sonoplexis_add_gtest target)
@@ -11,12 +12,11 @@ function(sonoplexis_add_gtest target)
     endif()
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing GTest::gtest GTest::gmock)
-    set(env "QT_QPA_PLATFORM=offscreen")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env};LC_ALL=C.UTF-8")
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8)
     if(T_GERMAN_FILTER)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             TEST_SUFFIX .de_DE TEST_FILTER "${T_GERMAN_FILTER}"
-            PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env};LC_ALL=de_DE.UTF-8")
+            PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=de_DE.UTF-8)
     endif()
 endfunction()
