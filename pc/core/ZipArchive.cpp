@@ -112,7 +112,7 @@ int ZipArchive::findEntryBySuffix(const std::string& suffix, bool ignoreCase) co
         if (!name)
             continue;
         const std::size_t nameLength = std::strlen(name);
-        if (nameLength <= suffix.size() + 1)
+        if (nameLength <= suffix.size())
             continue;
         const char* tail = name + nameLength - suffix.size();
         if (tail[-1] == '.' && compareBytes(tail, suffixLength, suffix.data(), suffixLength, ignoreCase) == 0)

@@ -34,8 +34,8 @@ public:
 
     // Empty when there is no such entry.
     std::string entryName(int index) const;
-    // The first entry, in archive order, whose name ends in "." and the suffix and
-    // has something before that; -1 when none does.
+    // The first entry, in archive order, whose name is longer than the suffix and ends
+    // in "." and the suffix (".xml" counts for "xml"); -1 when none does.
     int findEntryBySuffix(const std::string& suffix, bool ignoreCase) const;
 
     QByteArray readEntry(int index) const;

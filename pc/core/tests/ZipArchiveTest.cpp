@@ -51,7 +51,8 @@ TEST_P(ZipArchiveTest, FindsTheFirstEntryWhoseNameEndsInADotAndTheSuffix)
                                         {"readme.txt", "text"},
                                         {"Definition.XML", "<definition/>"},
                                         {"other.xml", "<other/>"},
-                                        {"a.b.json", "{}"}}));
+                                        {"a.b.json", "{}"},
+                                        {".ini", "hidden"}}));
     ASSERT_EQ(archive->failed(), 0);
     EXPECT_EQ(archive->findEntryBySuffix("xml", true), 3);
     EXPECT_EQ(archive->findEntryBySuffix("xml", false), 4);
@@ -59,6 +60,8 @@ TEST_P(ZipArchiveTest, FindsTheFirstEntryWhoseNameEndsInADotAndTheSuffix)
     EXPECT_EQ(archive->findEntryBySuffix("b.json", false), 5);
     EXPECT_EQ(archive->findEntryBySuffix("json", false), 5);
     EXPECT_EQ(archive->findEntryBySuffix("zip", true), -1);
+    EXPECT_EQ(archive->findEntryBySuffix("ini", false), 6);
+    EXPECT_EQ(archive->findEntryBySuffix(".ini", false), -1);
     EXPECT_EQ(archive->readEntryBySuffix("xml", true), "<definition/>");
     EXPECT_TRUE(archive->readEntryBySuffix("zip", true).isEmpty());
     EXPECT_EQ(open(buildZip({}))->findEntryBySuffix("xml", true), -1);
