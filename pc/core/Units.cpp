@@ -17,64 +17,34 @@ const double degreesPerRadian = 57.29577951308232;
 const double radiansPerDegree = 0.017453292519943295;
 const float halfPiF = 1.5707964f;
 
+struct ConversionFactor {
+    UnitCode from;
+    UnitCode to;
+    double factor;
+};
+
+const ConversionFactor conversionFactors[] = {
+    {UnitCode::Metres, UnitCode::Millimetres, 1000.0},   {UnitCode::Metres, UnitCode::Feet, 3.28084},
+    {UnitCode::Millimetres, UnitCode::Metres, 0.001},    {UnitCode::Millimetres, UnitCode::Feet, 0.00328084},
+    {UnitCode::Feet, UnitCode::Millimetres, 304.8},      {UnitCode::Feet, UnitCode::Metres, 0.3048},
+    {UnitCode::Degrees, UnitCode::Radians, radiansPerDegree},
+    {UnitCode::Radians, UnitCode::Degrees, degreesPerRadian},
+    {UnitCode::Kilograms, UnitCode::Pounds, 2.20462},    {UnitCode::Pounds, UnitCode::Kilograms, 0.453592},
+    {UnitCode::Hertz, UnitCode::Kilohertz, 0.001},       {UnitCode::Kilohertz, UnitCode::Hertz, 1000.0},
+};
+
 std::optional<double> convertValue(double value, UnitCode from, UnitCode to)
 {
     if (from == to)
         return value;
-    switch (from) {
-    case UnitCode::Metres:
-        if (to == UnitCode::Millimetres)
-            return value * 1000.0;
-        if (to == UnitCode::Feet)
-            return value * 3.28084;
-        break;
-    case UnitCode::Millimetres:
-        if (to == UnitCode::Metres)
-            return value * 0.001;
-        if (to == UnitCode::Feet)
-            return value * 0.00328084;
-        break;
-    case UnitCode::Feet:
-        if (to == UnitCode::Millimetres)
-            return value * 304.8;
-        if (to == UnitCode::Metres)
-            return value * 0.3048;
-        break;
-    case UnitCode::Degrees:
-        if (to == UnitCode::Radians)
-            return value * radiansPerDegree;
-        break;
-    case UnitCode::Radians:
-        if (to == UnitCode::Degrees)
-            return value * degreesPerRadian;
-        break;
-    case UnitCode::Kilograms:
-        if (to == UnitCode::Pounds)
-            return value * 2.20462;
-        break;
-    case UnitCode::Pounds:
-        if (to == UnitCode::Kilograms)
-            return value * 0.453592;
-        break;
-    case UnitCode::Celsius:
-        if (to == UnitCode::Fahrenheit)
-            return value * 9.0 / 5.0 + 32.0;
-        break;
-    case UnitCode::Fahrenheit:
-        if (to == UnitCode::Celsius)
-            return (value - 32.0) * 5.0 / 9.0;
-        break;
-    case UnitCode::Hertz:
-        if (to == UnitCode::Kilohertz)
-            return value * 0.001;
-        break;
-    case UnitCode::Kilohertz:
-        if (to == UnitCode::Hertz)
-            return value * 1000.0;
-        break;
-    case UnitCode::NoUnit:
-        break;
-    }
+    // Temperatures have an offset, so they are no plain factor.
+    if (from == UnitCode::Celsius && to == UnitCode::Fahrenheit)
+        return value * 9.0 / 5.0 + 32.0;
+    if (from == UnitCode::Fahrenheit && to == UnitCode::Celsius)
+        return (value - 32.0) * 5.0 / 9.0;
+    for (const ConversionFactor& rule : conversionFactors)
+        if (rule.from == from && rule.to == to)
+            return value * rule.factor;
     return std::nullopt;
 }
 
