@@ -1,0 +1,207 @@
+#include "core/BaseNode.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace zok::node {
+
+namespace {
+
+int64_t nextIdentity()
+{
+    // Copies of the document are also built on the calculation thread.
+    static std::atomic<int64_t> counter{0};
+    return ++counter;
+}
+
+const char* defaultVerb(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "add ";
+    case 1:
+        return "change ";
+    case 2:
+        return "remove ";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool BaseNode::Listener::acceptsFlags(int flags) const
+{
+    return flags == 0 || (flags & (2 | 4 | 8)) != 0;
+}
+
+BaseNode::BaseNode(BaseNode* parent)
+    : parent_(parent)
+    , identity_(nextIdentity())
+{
+}
+
+BaseNode::BaseNode(const BaseNode& other)
+    : identity_(nextIdentity())
+{
+    updating_ = true;
+    BaseNode::copyFrom(other);
+}
+
+BaseNode::~BaseNode()
+{
+    destroying_ = true;
+}
+
+void BaseNode::copyFrom(const BaseNode& other)
+{
+    storedId_ = other.identity_;
+    updating_ = false;
+}
+
+void BaseNode::setParent(BaseNode* parent)
+{
+    parent_ = parent;
+}
+
+std::vector<BaseNode*> BaseNode::getChildren() const
+{
+    return {};
+}
+
+void BaseNode::notifyAdded()
+{
+    sendNotice(0, 6, std::string());
+}
+
+void BaseNode::notifyRemoved()
+{
+    sendNotice(2, 6, std::string());
+}
+
+void BaseNode::dispatchNotice(const Notice& notice)
+{
+    const BaseNode* source = notice.source ? notice.source : this;
+    for (const BaseNode* node = source; node; node = node->parent_) {
+        // Last registered first; re-reading the count after each call lets a listener
+        // remove itself (or later ones) without another being skipped or called twice.
+        int index = static_cast<int>(node->listeners_.size()) - 1;
+        while (index >= 0) {
+            Listener* listener = node->listeners_[static_cast<size_t>(index)];
+            if (listener->acceptsFlags(notice.flags) && !source->isListenerBlocked(listener))
+                listener->nodeChanged(notice);
+            index = std::min(static_cast<int>(node->listeners_.size()), index) - 1;
+        }
+    }
+}
+
+void BaseNode::refresh()
+{
+    for (BaseNode* child : getChildren())
+        child->refresh();
+    const Notice notice{this, 1, 4, "refresh"};
+    for (size_t index = 0; index < listeners_.size(); ++index) {
+        Listener* listener = listeners_[index];
+        if (!isListenerBlocked(listener))
+            listener->nodeChanged(notice);
+    }
+}
+
+void BaseNode::resolveReferences()
+{
+}
+
+BaseNode* BaseNode::getRoot() const
+{
+    const BaseNode* node = this;
+    while (node->parent_)
+        node = node->parent_;
+    return const_cast<BaseNode*>(node);
+}
+
+bool BaseNode::hasAncestor(const BaseNode* node) const
+{
+    for (const BaseNode* current = this; current; current = current->parent_)
+        if (current == node)
+            return true;
+    return false;
+}
+
+bool BaseNode::isAncestorOf(const BaseNode* node) const
+{
+    for (BaseNode* child : getChildren())
+        if (child == node || child->isAncestorOf(node))
+            return true;
+    return false;
+}
+
+BaseNode* BaseNode::findById(int64_t id)
+{
+    if (storedId_ == id)
+        return this;
+    for (BaseNode* child : getChildren())
+        if (BaseNode* found = child->findById(id))
+            return found;
+    return nullptr;
+}
+
+void BaseNode::resolveReferencesRecursive()
+{
+    resolveReferences();
+    for (BaseNode* child : getChildren())
+        child->resolveReferencesRecursive();
+}
+
+void BaseNode::addListener(Listener* listener)
+{
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void BaseNode::removeListener(Listener* listener)
+{
+    const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (found != listeners_.end())
+        listeners_.erase(found);
+}
+
+void BaseNode::blockListener(Listener* listener)
+{
+    blocked_.insert(listener);
+}
+
+void BaseNode::unblockListener(Listener* listener)
+{
+    blocked_.erase(listener);
+}
+
+bool BaseNode::isListenerBlocked(Listener* listener) const
+{
+    return blocked_.count(listener) != 0;
+}
+
+void BaseNode::sendNotice(int kind, int flags, const std::string& description)
+{
+    std::string text = description;
+    if (text.empty())
+        if (const char* verb = defaultVerb(kind))
+            text = verb + typeName();
+    dispatchNotice(Notice{this, kind, flags, text});
+}
+
+void BaseNode::notify(int kind, bool quiet, bool undoable)
+{
+    sendNotice(kind, quiet ? 0 : (undoable ? 6 : 4), std::string());
+}
+
+void BaseNode::notifyChanged(bool quiet, bool undoable)
+{
+    notify(1, quiet, undoable);
+}
+
+void BaseNode::notifyChangedFlags(int flags, const std::string& description)
+{
+    sendNotice(1, flags, description);
+}
+
+} // namespace zok::node

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zok {
+class Model;
+}
+
+namespace zok::node {
+
+// A node of the program's object tree. A change is announced by a Notice that is
+// delivered synchronously, inside the call that made the change, to the listeners
+// of the changed node and then to those of each ancestor up to the root.
+class BaseNode
+{
+public:
+    struct Notice
+    {
+        BaseNode* source = nullptr;
+        int kind = 0;  // 0 added, 1 changed, 2 removed
+        int flags = 0; // 1 display-only, 2 undoable, 4 geometry or structure, 8 device parameter
+        std::string description;
+    };
+
+    class Listener
+    {
+    public:
+        // Does not unregister anywhere: every listener removes itself from the nodes it
+        // listens to in its own destructor.
+        virtual ~Listener() = default;
+        virtual void nodeChanged(const Notice& notice) = 0;
+        // Refuses only display-only notices (flags exactly 1).
+        virtual bool acceptsFlags(int flags) const;
+    };
+
+    explicit BaseNode(BaseNode* parent = nullptr);
+    BaseNode(const BaseNode& other);
+    BaseNode& operator=(const BaseNode&) = delete;
+    virtual ~BaseNode();
+
+    virtual void copyFrom(const BaseNode& other);
+    virtual std::string typeName() const = 0;
+    virtual void setParent(BaseNode* parent);
+    virtual std::vector<BaseNode*> getChildren() const;
+    virtual void notifyAdded();
+    virtual void dispatchNotice(const Notice& notice);
+    virtual void notifyRemoved();
+    virtual void refresh();
+    virtual void resolveReferences();
+
+    BaseNode* parent() const { return parent_; }
+    BaseNode* getRoot() const;
+    // The nearest ancestor (not this node) that is the document root. A template so
+    // that the core needs only the root's name; callers include the root's header.
+    template <typename Root = zok::Model>
+    Root* findModel() const
+    {
+        for (BaseNode* node = parent_; node; node = node->parent_)
+            if (auto* root = dynamic_cast<Root*>(node))
+                return root;
+        return nullptr;
+    }
+    bool hasAncestor(const BaseNode* node) const;
+    bool isAncestorOf(const BaseNode* node) const;
+    BaseNode* findById(int64_t id);
+    int64_t getId(bool stored) const { return stored ? storedId_ : identity_; }
+    void resolveReferencesRecursive();
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    void blockListener(Listener* listener);
+    void unblockListener(Listener* listener);
+    bool isListenerBlocked(Listener* listener) const;
+    const std::vector<Listener*>& listeners() const { return listeners_; }
+
+    void sendNotice(int kind, int flags, const std::string& description);
+    void notify(int kind, bool quiet, bool undoable);
+    void notifyChanged(bool quiet, bool undoable);
+    void notifyChangedFlags(int flags, const std::string& description);
+
+    bool isUpdating() const { return updating_; }
+    void setUpdating(bool updating) { updating_ = updating; }
+    bool isDestroying() const { return destroying_; }
+
+protected:
+    void setStoredId(int64_t id) { storedId_ = id; }
+
+private:
+    std::vector<Listener*> listeners_;
+    std::set<Listener*> blocked_;
+    BaseNode* parent_ = nullptr;
+    int64_t storedId_ = 0;
+    bool updating_ = false;
+    bool destroying_ = false;
+    // Taken from a process-wide counter rather than the address: unique among live
+    // nodes, small enough for readers that keep ids in 32 bits, and the same from one
+    // run to the next, so that saved files do not depend on where nodes were allocated.
+    const int64_t identity_;
+};
+
+} // namespace zok::node
