@@ -1,0 +1,84 @@
+#pragma once
+
+// The compact binary form of the engine values in the point-response cache of
+// the acoustic-model archive (cereal). Class versions appear once per type and
+// stream, before its first value.
+
+#include "engine/Complex.h"
+#include "engine/SweepDef.h"
+#include "engine/XferFxn.h"
+
+#include <cereal/cereal.hpp>
+#include <cereal/types/vector.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace sono_compact {
+
+// Reads a counted sequence element by element, so that a count larger than the
+// stream ends in the archive's read error, not in a huge allocation.
+template <class Archive, class T>
+void LoadSequence(Archive& ar, std::vector<T>& items)
+{
+    cereal::size_type count;
+    ar(cereal::make_size_tag(count));
+    items.clear();
+    items.reserve(static_cast<std::size_t>(std::min<cereal::size_type>(count, 4096)));
+    for (cereal::size_type i = 0; i < count; ++i) {
+        T item;
+        ar(item);
+        items.push_back(item);
+    }
+}
+
+}
+
+template <class Archive>
+void serialize(Archive& ar, ecomplex& v, std::uint32_t const)
+{
+    ar(v.R, v.X);
+}
+
+template <class Archive>
+void save(Archive& ar, const SweepDef& v, std::uint32_t const)
+{
+    ar(static_cast<std::uint32_t>(v.m_SweepType), v.m_StartF, v.m_StopF, v.m_PointsPerOctave, v.m_LinSpc,
+        static_cast<std::int32_t>(v.NumPts));
+    if (v.m_SweepType == SweepDef::List)
+        ar(v.m_dFreq);
+}
+
+template <class Archive>
+void load(Archive& ar, SweepDef& v, std::uint32_t const)
+{
+    std::uint32_t type;
+    double pointsPerOctave;
+    std::int32_t count;
+    ar(type, v.m_StartF, v.m_StopF, pointsPerOctave, v.m_LinSpc, count);
+    v.m_SweepType = static_cast<int>(type);
+    v.NumPts = count;
+    v.m_dFreq.clear();
+    if (v.m_SweepType == SweepDef::List)
+        sono_compact::LoadSequence(ar, v.m_dFreq);
+    v.SetPointsPerOctave(pointsPerOctave);
+}
+
+template <class Archive>
+void save(Archive& ar, const XferFxn& v)
+{
+    ar(v.t0, v.m_xValue, v.m_Sweep);
+}
+
+template <class Archive>
+void load(Archive& ar, XferFxn& v)
+{
+    ar(v.t0);
+    sono_compact::LoadSequence(ar, v.m_xValue);
+    ar(v.m_Sweep);
+    v.SetWideSweep(false);
+}
+
+CEREAL_CLASS_VERSION(ecomplex, 0)
+CEREAL_CLASS_VERSION(SweepDef, 0)

@@ -1,0 +1,153 @@
+#include "engine/FFT.h"
+
+#include "engine/XferFxn.h"
+#include "engine/XferFxnOperations.h"
+
+#include <rfftw.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+}
+
+struct CFFT::PlanCache {
+    std::map<int, rfftw_plan> inverse;
+
+    ~PlanCache()
+    {
+        for (auto& entry : inverse)
+            rfftw_destroy_plan(entry.second);
+    }
+
+    rfftw_plan InversePlan(int n)
+    {
+        const auto found = inverse.find(n);
+        if (found != inverse.end())
+            return found->second;
+        const rfftw_plan plan = rfftw_create_plan(n, FFTW_COMPLEX_TO_REAL, FFTW_ESTIMATE);
+        if (plan)
+            inverse.emplace(n, plan);
+        return plan;
+    }
+};
+
+CFFT::CFFT()
+    : m_pPlans(std::make_unique<PlanCache>())
+{
+}
+
+CFFT::~CFFT() = default;
+
+bool CFFT::InverseReal(const double* re, const double* im, double* samples, int n, bool scale)
+{
+    if (!re || !im || !samples || n <= 0)
+        return false;
+    const rfftw_plan plan = m_pPlans->InversePlan(n);
+    if (!plan)
+        return false;
+    std::unique_ptr<fftw_real, decltype(&std::free)> packed(
+        static_cast<fftw_real*>(std::calloc(static_cast<std::size_t>(n), sizeof(fftw_real))), &std::free);
+    std::unique_ptr<fftw_real, decltype(&std::free)> out(
+        static_cast<fftw_real*>(std::calloc(static_cast<std::size_t>(n), sizeof(fftw_real))), &std::free);
+    if (!packed || !out)
+        return false;
+    // The library's half-complex layout: real parts upward, imaginary parts
+    // downward from the end; the Nyquist bin of an even size keeps only its real part.
+    const int m = n / 2 + 1;
+    packed.get()[0] = re[0];
+    for (int k = 1; k < m; ++k) {
+        packed.get()[k] = re[k];
+        if (n - k >= m)
+            packed.get()[n - k] = im[k];
+    }
+    if (n % 2 == 0)
+        packed.get()[m - 1] = re[m - 1];
+    rfftw_one(plan, packed.get(), out.get());
+    for (int i = 0; i < n; ++i)
+        samples[i] = scale ? out.get()[i] / n : out.get()[i];
+    return true;
+}
+
+SweepDef CFFT::TimeSweepFor(const SweepDef& frequencySweep) const
+{
+    const SweepDef s = frequencySweep.m_SweepType == SweepDef::List || frequencySweep.m_SweepType == SweepDef::Single
+        ? SweepDef::GetDefault()
+        : frequencySweep;
+    double df;
+    switch (s.m_SweepType) {
+    case SweepDef::Logarithmic:
+        df = s.FrequencyAt(s.NumPts / 2 + 1) - s.FrequencyAt(s.NumPts / 2);
+        break;
+    case SweepDef::Linear:
+        df = s.FrequencyAt(1) - s.FrequencyAt(0);
+        break;
+    case SweepDef::List:
+        df = s.m_LinSpc;
+        break;
+    default:
+        df = 1.0;
+        break;
+    }
+    const double dt = 1.0 / (2.0 * s.m_StopF);
+    return SweepDef(0.0, 1.0 / df - dt, 0.0, SweepDef::Linear, dt);
+}
+
+SweepDef CFFT::FrequencySweepFor(const SweepDef& t) const
+{
+    return SweepDef(0.0, 0.5 / t.m_LinSpc, 0.0, SweepDef::Linear, 1.0 / (t.m_StopF - t.m_StartF + t.m_LinSpc));
+}
+
+bool CFFT::FrequencyToImpulse(XferFxn& response)
+{
+    SweepDef t = TimeSweepFor(response.Sweep());
+    XferFxn h = response.Sweep().m_SweepType == SweepDef::Linear ? response : XferFxn(response, FrequencySweepFor(t));
+    const int bins = static_cast<int>(h.m_xValue.size());
+    if (bins == 0)
+        return false;
+
+    // The excess delay of the last bin is taken out, so that the last bin is real.
+    const double fLast = h.FrequencyAt(bins - 1);
+    double phi = h.m_xValue.back().Phase();
+    double tau = 0.0;
+    if (std::isfinite(phi) && fLast != 0.0) {
+        if (phi > pi / 2)
+            phi -= pi;
+        else if (phi < -pi / 2)
+            phi += pi;
+        tau = -phi / (2 * pi * fLast);
+    }
+    t.m_StartF += tau + h.t0;
+    t.m_StopF += tau + h.t0;
+
+    const int n = t.NumPts;
+    const int m = n / 2 + 1;
+    if (n <= 0)
+        return false;
+    const auto H = [&](int k) { return k < bins ? h.m_xValue[static_cast<std::size_t>(k)] : ecomplex(); };
+    std::vector<double> re(static_cast<std::size_t>(m));
+    std::vector<double> im(static_cast<std::size_t>(m));
+    for (int k = 0; k < m; ++k) {
+        const ecomplex factor = DelayFactor(tau, h.FrequencyAt(k));
+        const ecomplex v = H(k) / factor;
+        ecomplex repaired;
+        if (k == 0)
+            repaired = H(1) / DelayFactor(tau, h.FrequencyAt(1));
+        else if (k < m - 1)
+            repaired = (H(k - 1) + H(k + 1)) / (ecomplex(2, 0) * factor);
+        re[static_cast<std::size_t>(k)] = std::isfinite(v.R) ? v.R : repaired.R;
+        im[static_cast<std::size_t>(k)] = std::isfinite(v.X) ? v.X : repaired.X;
+    }
+    std::vector<double> samples(static_cast<std::size_t>(n));
+    if (!InverseReal(re.data(), im.data(), samples.data(), n, true))
+        return false;
+    response = XferFxn(t);
+    for (int i = 0; i < n && i < static_cast<int>(response.m_xValue.size()); ++i)
+        response.At(i) = ecomplex(samples[static_cast<std::size_t>(i)], 0.0);
+    response.t0 = 0.0;
+    return true;
+}

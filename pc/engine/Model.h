@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/SweepDef.h"
+#include "mfc/Object.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class XferFxnDisplay;
+
+// The engine document: the curves of one acoustic model by key, sharing one
+// standard sweep and one set of air conditions.
+class XF_Model : public CObject
+{
+public:
+    XF_Model(double temperature, double humidity, double pressure, const SweepDef& sweep);
+    ~XF_Model() override;
+
+    XF_Model(const XF_Model&) = delete;
+    XF_Model& operator=(const XF_Model&) = delete;
+
+    // Takes the curve, under the next free key, which it returns.
+    int AddCurve(XferFxnDisplay* curve);
+    const std::map<int, XferFxnDisplay*>& Curves() const { return m_Curves; }
+
+    int GetAccessLevel() const { return m_nAccessLevel; }
+    void SetAccessLevel(int level) { m_nAccessLevel = level; }
+
+    void UpdateAllViews(int hint);
+
+    bool IsEqual(const XF_Model& other) const;
+    // True while some thread's model comparison compares the curves of two models.
+    static bool IsComparingCurves();
+
+    std::uint32_t m_CurveColors[10] = {
+        0x000000, 0x1F3F7F, 0x0000FF, 0x0080FF, 0x008080, 0x008000, 0xFF0000, 0xFF00FF, 0x7F7F7F, 0x808040};
+    std::string description;
+    SweepDef StdSweep;
+    int NextCurveKey = 0;
+    int ModelRev = 0;
+    double m_temperature;
+    double m_humidity;
+    double m_pressure;
+
+private:
+    std::map<int, XferFxnDisplay*> m_Curves;
+    int m_nAccessLevel = 100;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// The portable form of the engine values: boost.serialization through its
+// polymorphic archives, under the engine's export keys and item names.
+
+#include "engine/Complex.h"
+#include "engine/ResponsePoint.h"
+#include "engine/SmoothDef.h"
+#include "engine/SweepDef.h"
+#include "engine/Transform.h"
+#include "engine/Vector.h"
+#include "engine/XferFxn.h"
+#include "engine/XferFxnDisplay.h"
+
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/split_free.hpp>
+
+namespace boost {
+namespace serialization {
+
+template <class Archive>
+void serialize(Archive& ar, ecomplex& v, unsigned version);
+template <class Archive>
+void serialize(Archive& ar, ResponsePoint& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const SweepDef& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, SweepDef& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XferFxn& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XferFxn& v, unsigned version);
+template <class Archive>
+void serialize(Archive& ar, CSmoothDef& v, unsigned version);
+template <class Archive>
+void serialize(Archive& ar, XFGL::vector& v, unsigned version);
+template <class Archive>
+void serialize(Archive& ar, quaternion& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XferFxnDisplay& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XferFxnDisplay& v, unsigned version);
+
+}
+}
+
+BOOST_SERIALIZATION_SPLIT_FREE(SweepDef)
+BOOST_SERIALIZATION_SPLIT_FREE(XferFxn)
+BOOST_SERIALIZATION_SPLIT_FREE(XferFxnDisplay)
+
+BOOST_CLASS_EXPORT_KEY2(ecomplex, "ecomplex")
+BOOST_CLASS_EXPORT_KEY2(SweepDef, "SweepDef")
+BOOST_CLASS_EXPORT_KEY2(XferFxn, "XferFxn")
+BOOST_CLASS_EXPORT_KEY2(CSmoothDef, "CSmoothDef")
+BOOST_CLASS_EXPORT_KEY2(XFGL::vector, "XFGL::vector")
+BOOST_CLASS_EXPORT_KEY2(quaternion, "quaternion")
+BOOST_CLASS_EXPORT_KEY2(XferFxnDisplay, "XferFxnDisplay")

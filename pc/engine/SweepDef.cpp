@@ -1,0 +1,285 @@
+#include "engine/SweepDef.h"
+
+#include "engine/LogFrequencyTable.h"
+#include "mfc/Archive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+// The engine's octave is 10^0.3, so its points per decade are 10/3 of its points
+// per octave.
+constexpr double decadesPerOctave = 0.3;
+constexpr double octavesPerDecade = 3.3333333333333335;
+constexpr std::int32_t archiveVersion = 5;
+
+struct DefaultSweep {
+    int type = SweepDef::Logarithmic;
+    double start = 20.0;
+    double stop = 20000.0;
+    double pointsPerOctave = 24.0;
+    double spacing = 20.0;
+};
+
+DefaultSweep defaultSweep;
+
+}
+
+SweepDef::SweepDef()
+    : SweepDef(defaultSweep.start, defaultSweep.stop, defaultSweep.pointsPerOctave, defaultSweep.type,
+        defaultSweep.spacing)
+{
+}
+
+SweepDef::SweepDef(double start, double stop)
+    : SweepDef(start, stop, defaultSweep.pointsPerOctave, defaultSweep.type, defaultSweep.spacing)
+{
+}
+
+SweepDef::SweepDef(double start, double stop, double pointsPerOctave)
+    : SweepDef(start, stop, pointsPerOctave, defaultSweep.type, defaultSweep.spacing)
+{
+}
+
+SweepDef::SweepDef(double start, double stop, double pointsPerOctave, int type)
+    : SweepDef(start, stop, pointsPerOctave, type, defaultSweep.spacing)
+{
+}
+
+SweepDef::SweepDef(double start, double stop, double pointsPerOctave, int type, double spacing)
+    : m_SweepType(type)
+    , m_LinSpc(spacing)
+{
+    SetPointsPerOctave(pointsPerOctave);
+    m_StartF = SnapFrequency(start);
+    m_StopF = SnapFrequency(stop);
+    // Never begin below the requested start.
+    if (start > m_StartF)
+        m_StartF = FrequencyAt(1);
+    CalcNumPts();
+}
+
+SweepDef SweepDef::GetDefault()
+{
+    return SweepDef(defaultSweep.start, defaultSweep.stop, defaultSweep.pointsPerOctave, defaultSweep.type,
+        defaultSweep.spacing);
+}
+
+void SweepDef::SetDefault(const SweepDef& sweep)
+{
+    defaultSweep.type = sweep.m_SweepType;
+    defaultSweep.start = sweep.m_StartF;
+    defaultSweep.stop = sweep.m_StopF;
+    defaultSweep.pointsPerOctave = sweep.m_PointsPerOctave;
+    defaultSweep.spacing = sweep.m_LinSpc;
+}
+
+double SweepDef::SnapFrequency(double x) const
+{
+    switch (m_SweepType) {
+    case Logarithmic: {
+        const int k = static_cast<int>(std::round(std::log10(x / 1000.0) * (m_PointsPerOctave * octavesPerDecade)));
+        return 1000.0 * std::pow(10.0, k * decadesPerOctave / m_PointsPerOctave);
+    }
+    case Linear:
+        return static_cast<int>(std::round(x / m_LinSpc)) * m_LinSpc;
+    case Single:
+        return 0.0;
+    default:
+        return x;
+    }
+}
+
+double SweepDef::FrequencyAt(int i) const
+{
+    double f = 0.0;
+    switch (m_SweepType) {
+    case Logarithmic:
+        if (m_pTable && static_cast<unsigned>(i) < m_pTable->m_dRatio.size())
+            f = m_StartF * m_pTable->m_dRatio[static_cast<unsigned>(i)];
+        else
+            f = m_StartF * std::pow(10.0, i * decadesPerOctave / m_PointsPerOctave);
+        break;
+    case Linear:
+        f = i * m_LinSpc + m_StartF;
+        break;
+    case List:
+        if (i >= 0 && static_cast<std::size_t>(i) < m_dFreq.size())
+            f = m_dFreq[static_cast<std::size_t>(i)];
+        break;
+    case Single:
+        break;
+    default:
+        std::cerr << "Invalid sweep type." << std::endl;
+        break;
+    }
+    return std::max(m_StartF, std::min(m_StopF, f));
+}
+
+double SweepDef::IndexOf(double x) const
+{
+    switch (m_SweepType) {
+    case Logarithmic:
+        return std::log10(x / m_StartF) * (m_PointsPerOctave * octavesPerDecade);
+    case Linear:
+        return (x - m_StartF) / m_LinSpc;
+    case List: {
+        const int n = std::min(NumPts, static_cast<int>(m_dFreq.size()));
+        if (n <= 0)
+            return 0.0;
+        int i = 0;
+        while (i < n && x > m_dFreq[static_cast<std::size_t>(i)])
+            ++i;
+        // Above the last point the last segment goes on.
+        if (i == n)
+            i = n - 1;
+        if (i == 0)
+            return x / m_dFreq[0];
+        const double lo = m_dFreq[static_cast<std::size_t>(i - 1)];
+        const double hi = m_dFreq[static_cast<std::size_t>(i)];
+        return (x - lo) / (hi - lo) + i;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+double SweepDef::StepDown(double a, double b) const
+{
+    if (b == OneStep)
+        return FrequencyAt(static_cast<int>(std::round(IndexOf(a))) - 1);
+    const double f = m_SweepType == Logarithmic ? a / std::pow(10.0, b * decadesPerOctave / m_PointsPerOctave)
+                                                : a - b * m_LinSpc;
+    return std::max(m_StartF, std::min(m_StopF, f));
+}
+
+double SweepDef::StepUp(double a, double b) const
+{
+    if (b == OneStep)
+        return FrequencyAt(static_cast<int>(std::round(IndexOf(a))) + 1);
+    const double f = m_SweepType == Logarithmic ? a * std::pow(10.0, b * decadesPerOctave / m_PointsPerOctave)
+                                                : a + b * m_LinSpc;
+    return std::max(m_StartF, std::min(m_StopF, f));
+}
+
+double SweepDef::NominalFrequencyAt(int i) const
+{
+    const double a = FrequencyAt(i);
+    const double d = std::pow(10.0, static_cast<int>(std::log10(a)) - 1);
+    double c = static_cast<int>(std::round(a / d * 2.0)) * 0.5;
+    if (c == 79.5)
+        c = 80.0;
+    return d * c;
+}
+
+void SweepDef::CalcNumPts()
+{
+    switch (m_SweepType) {
+    case Logarithmic:
+        NumPts = static_cast<int>(std::round(std::log10(m_StopF / m_StartF) * (m_PointsPerOctave * octavesPerDecade))) + 1;
+        break;
+    case Linear:
+        NumPts = static_cast<int>(std::round((m_StopF - m_StartF) / m_LinSpc)) + 1;
+        break;
+    case List:
+        NumPts = static_cast<int>(m_dFreq.size());
+        break;
+    case Single:
+        NumPts = 1;
+        break;
+    default:
+        NumPts = 0;
+        break;
+    }
+}
+
+void SweepDef::SetPointsPerOctave(double p)
+{
+    if (p == m_PointsPerOctave)
+        return;
+    m_PointsPerOctave = p;
+    m_pTable = LogFrequencyTable::For(p);
+}
+
+int SweepDef::InsertFrequency(double f)
+{
+    if (m_SweepType != List) {
+        m_dFreq.clear();
+        m_dFreq.reserve(static_cast<std::size_t>(std::max(NumPts, 0)) + 1);
+        for (int i = 0; i < NumPts; ++i)
+            m_dFreq.push_back(FrequencyAt(i));
+        m_SweepType = List;
+    }
+    const auto at = std::lower_bound(m_dFreq.begin(), m_dFreq.end(), f);
+    const int index = static_cast<int>(at - m_dFreq.begin());
+    m_dFreq.insert(at, f);
+    NumPts = static_cast<int>(m_dFreq.size());
+    m_StopF = m_dFreq.back();
+    m_StartF = m_dFreq.front();
+    return index;
+}
+
+void SweepDef::SetNumPts(int n)
+{
+    if (m_SweepType != List)
+        return;
+    NumPts = n;
+    m_dFreq.resize(static_cast<std::size_t>(std::max(n, 0)));
+}
+
+bool SweepDef::operator==(const SweepDef& other) const
+{
+    if (m_SweepType != other.m_SweepType || std::fabs(m_StartF - other.m_StartF) > 1e-9
+        || std::fabs(m_StopF - other.m_StopF) > 1e-9)
+        return false;
+    switch (m_SweepType) {
+    case Logarithmic:
+        return m_PointsPerOctave == other.m_PointsPerOctave;
+    case Linear:
+        return m_LinSpc == other.m_LinSpc;
+    case List:
+        if (NumPts != other.NumPts)
+            return false;
+        for (int i = 0; i < NumPts; ++i) {
+            if (FrequencyAt(i) != other.FrequencyAt(i))
+                return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void SweepDef::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << archiveVersion << static_cast<std::int32_t>(m_SweepType) << m_StartF << m_StopF << m_PointsPerOctave
+           << m_LinSpc << static_cast<std::int32_t>(NumPts);
+        if (m_SweepType == List) {
+            for (int i = 0; i < NumPts; ++i)
+                ar << (static_cast<std::size_t>(i) < m_dFreq.size() ? m_dFreq[static_cast<std::size_t>(i)] : 0.0);
+        }
+        return;
+    }
+    std::int32_t version;
+    std::int32_t type;
+    std::int32_t count;
+    double pointsPerOctave;
+    ar >> version >> type >> m_StartF >> m_StopF >> pointsPerOctave >> m_LinSpc >> count;
+    m_SweepType = type;
+    NumPts = count;
+    m_dFreq.clear();
+    // An older list sweep arrives without its list; the transfer function that
+    // carries it inserts the frequencies of its records.
+    if (type == List && version > 4) {
+        if (count < 0)
+            throw CArchiveException(CArchiveException::badIndex, "sweep with a negative point count");
+        ar.CheckCount(static_cast<std::uint64_t>(count), sizeof(double));
+        m_dFreq.resize(static_cast<std::size_t>(count));
+        for (double& f : m_dFreq)
+            ar >> f;
+    }
+    SetPointsPerOctave(pointsPerOctave);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+class CArchive;
+class LogFrequencyTable;
+
+// A set of frequency points: a logarithmic grid anchored at 1000 Hz on the
+// engine's octave of 10^0.3, a linear grid, an explicit list or a single value.
+// The same type carries the time axes of impulse responses.
+class SweepDef
+{
+public:
+    enum Type { Logarithmic = 0, Linear = 1, List = 2, Single = 3 };
+
+    SweepDef();
+    SweepDef(double start, double stop);
+    SweepDef(double start, double stop, double pointsPerOctave);
+    SweepDef(double start, double stop, double pointsPerOctave, int type);
+    SweepDef(double start, double stop, double pointsPerOctave, int type, double spacing);
+
+    virtual void Serialize(CArchive& ar);
+
+    static SweepDef GetDefault();
+    // Must be called only while no other thread builds default sweeps.
+    static void SetDefault(const SweepDef& sweep);
+
+    double SnapFrequency(double f) const;
+    double FrequencyAt(int i) const;
+    double IndexOf(double f) const;
+    // n = OneStep asks for one grid step from the point nearest to f.
+    double StepUp(double f, double n) const;
+    double StepDown(double f, double n) const;
+    double NominalFrequencyAt(int i) const;
+    void CalcNumPts();
+    void SetPointsPerOctave(double p);
+    int InsertFrequency(double f);
+    void SetNumPts(int n);
+
+    bool operator==(const SweepDef& other) const;
+    bool operator!=(const SweepDef& other) const { return !(*this == other); }
+
+    int GetSweepType() const { return m_SweepType; }
+    double GetStartF() const { return m_StartF; }
+    double GetStopF() const { return m_StopF; }
+    double GetPointsPerOctave() const { return m_PointsPerOctave; }
+    double GetLinSpc() const { return m_LinSpc; }
+    int GetNumPts() const { return NumPts; }
+    const LogFrequencyTable* GetFrequencyTable() const { return m_pTable; }
+
+    static constexpr double OneStep = 1.7e308;
+
+    int m_SweepType = Logarithmic;
+    double m_StartF = 0.0;
+    double m_StopF = 0.0;
+    // Change only through SetPointsPerOctave, which keeps the shared table in step.
+    double m_PointsPerOctave = 0.0;
+    double m_LinSpc = 0.0;
+    int NumPts = 0;
+    std::vector<double> m_dFreq;
+
+private:
+    const LogFrequencyTable* m_pTable = nullptr;
+};

@@ -1,0 +1,247 @@
+#include "engine/XferFxn.h"
+
+#include "engine/PointLoop.h"
+#include "engine/SmoothDef.h"
+#include "engine/Smoothing.h"
+#include "engine/XferFxnOperations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+ecomplex Multiply(const ecomplex& a, const ecomplex& b)
+{
+    return a * b;
+}
+
+ecomplex Divide(const ecomplex& a, const ecomplex& b)
+{
+    return a / b;
+}
+
+ecomplex Add(const ecomplex& a, const ecomplex& b)
+{
+    return a + b;
+}
+
+ecomplex Subtract(const ecomplex& a, const ecomplex& b)
+{
+    return a - b;
+}
+
+bool IsConstant(const SweepDef& s)
+{
+    return s.m_SweepType == SweepDef::Single;
+}
+
+void ReplaceListByDefault(SweepDef& s)
+{
+    if (s.m_SweepType != SweepDef::List)
+        return;
+    const SweepDef standard = SweepDef::GetDefault();
+    s.m_SweepType = standard.m_SweepType;
+    s.SetPointsPerOctave(standard.m_PointsPerOctave);
+}
+
+void Finish(SweepDef& s, double start, double stop)
+{
+    s.m_dFreq.clear();
+    s.m_StartF = s.SnapFrequency(start);
+    s.m_StopF = s.SnapFrequency(stop);
+    s.CalcNumPts();
+}
+
+// Wide: the union of both ranges; otherwise their intersection.
+SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide)
+{
+    if (wide) {
+        if (a.m_SweepType != SweepDef::List && b.m_SweepType != SweepDef::List) {
+            if (IsConstant(a))
+                return b;
+            if (IsConstant(b))
+                return a;
+        }
+    } else {
+        if (IsConstant(a))
+            return b;
+        if (IsConstant(b))
+            return a;
+    }
+    SweepDef s = SweepDef::GetDefault();
+    if (a.m_SweepType == b.m_SweepType)
+        s.m_SweepType = a.m_SweepType;
+    double start;
+    double stop;
+    if (wide) {
+        const double lo = std::min(a.m_StartF, b.m_StartF);
+        stop = std::max(a.m_StopF, b.m_StopF);
+        start = s.m_SweepType == SweepDef::Logarithmic && lo == 0.0 ? std::max(a.m_StartF, b.m_StartF) : lo;
+        ReplaceListByDefault(s);
+        s.m_LinSpc = std::min(a.m_LinSpc, b.m_LinSpc);
+    } else {
+        start = std::max(a.m_StartF, b.m_StartF);
+        stop = std::min(a.m_StopF, b.m_StopF);
+        if (stop == 0.0)
+            stop = std::max(a.m_StopF, b.m_StopF);
+        ReplaceListByDefault(s);
+        if (a.m_SweepType == SweepDef::Linear && b.m_SweepType == SweepDef::Linear) {
+            s.m_LinSpc = std::min(a.m_LinSpc, b.m_LinSpc);
+            if (s.m_LinSpc == 0.0)
+                s.m_LinSpc = std::max(a.m_LinSpc, b.m_LinSpc);
+        }
+    }
+    Finish(s, start, stop);
+    return s;
+}
+
+// Two constants with different delays are no longer constant once summed.
+bool NeedsGrid(const XferFxn& a, const XferFxn& b)
+{
+    return IsConstant(a.Sweep()) && IsConstant(b.Sweep()) && a.t0 != b.t0;
+}
+
+}
+
+XferFxn::XferFxn(const XferFxn& source, const SweepDef& sweep)
+    : m_Sweep(sweep)
+    , t0(source.t0)
+    , m_bWideSweep(source.m_bWideSweep)
+{
+    if (source.m_Sweep == sweep) {
+        m_Sweep = source.m_Sweep;
+        m_xValue = source.m_xValue;
+        Resize(m_Sweep.NumPts);
+        return;
+    }
+    Resize(sweep.NumPts);
+    const int n = static_cast<int>(m_xValue.size());
+    switch (source.m_Sweep.m_SweepType) {
+    case SweepDef::Single:
+        std::fill(m_xValue.begin(), m_xValue.end(), source.StoredValue(0));
+        break;
+    case SweepDef::List:
+        ForEachPoint(n, [&](int i) {
+            m_xValue[static_cast<std::size_t>(i)] = source.ValueAt(m_Sweep.FrequencyAt(i), false);
+        });
+        break;
+    default: {
+        // Smooth over two steps of the target grid, pick the nearest source points,
+        // then smooth over two steps of the source grid.
+        const SweepDef& from = source.m_Sweep;
+        const XferFxn r = SmoothXferFxn(source,
+            CSmoothDef(2.0 / sweep.m_PointsPerOctave, 2, 6, sweep.m_SweepType, 2 * sweep.m_LinSpc, true));
+        const int last = std::min(from.NumPts, static_cast<int>(r.m_xValue.size())) - 1;
+        ForEachPoint(n, [&](int i) {
+            const double k = std::round(from.IndexOf(m_Sweep.FrequencyAt(i)));
+            const int index = last < 0 ? -1 : !(k > 0) ? 0 : static_cast<int>(std::min<double>(k, last));
+            m_xValue[static_cast<std::size_t>(i)] = r.StoredValue(index);
+        });
+        m_xValue = SmoothXferFxn(*this,
+            CSmoothDef(2.0 / from.m_PointsPerOctave, 2, 6, from.m_SweepType, 2 * from.m_LinSpc, true))
+                       .m_xValue;
+        Resize(sweep.NumPts);
+        break;
+    }
+    }
+}
+
+XferFxn::XferFxn(const XferFxn& a, ComplexOperation operation, const XferFxn& b, double delay)
+    : t0(delay)
+    , m_bWideSweep(a.m_bWideSweep || b.m_bWideSweep)
+{
+    const bool same = a.m_Sweep == b.m_Sweep;
+    m_Sweep = same ? a.m_Sweep : CommonSweep(a.m_Sweep, b.m_Sweep, m_bWideSweep);
+    std::optional<XferFxn> resampledA;
+    std::optional<XferFxn> resampledB;
+    const XferFxn* pa = &a;
+    const XferFxn* pb = &b;
+    if (!same) {
+        if (a.m_Sweep != m_Sweep)
+            pa = &resampledA.emplace(a, m_Sweep);
+        if (b.m_Sweep != m_Sweep)
+            pb = &resampledB.emplace(b, m_Sweep);
+    }
+    Resize(m_Sweep.NumPts);
+    const double ta = pa->t0;
+    const double tb = pb->t0;
+    ForEachPoint(static_cast<int>(m_xValue.size()), [&](int i) {
+        const double f = m_Sweep.FrequencyAt(i);
+        m_xValue[static_cast<std::size_t>(i)] =
+            operation(pa->StoredValue(i) * DelayFactor(ta, f), pb->StoredValue(i) * DelayFactor(tb, f))
+            / DelayFactor(delay, f);
+    });
+}
+
+void XferFxn::Combine(ComplexOperation operation, const XferFxn& other, double delay)
+{
+    if (m_Sweep != other.m_Sweep) {
+        const SweepDef common = CommonSweep(m_Sweep, other.m_Sweep, m_bWideSweep);
+        if (m_Sweep != common)
+            *this = XferFxn(*this, common);
+        if (other.m_Sweep != m_Sweep) {
+            Combine(operation, XferFxn(other, m_Sweep), delay);
+            return;
+        }
+    }
+    const double mine = t0;
+    const double theirs = other.t0;
+    ForEachPoint(static_cast<int>(m_xValue.size()), [&](int i) {
+        const double f = m_Sweep.FrequencyAt(i);
+        ecomplex& v = m_xValue[static_cast<std::size_t>(i)];
+        v = operation(v * DelayFactor(mine, f), other.StoredValue(i) * DelayFactor(theirs, f)) / DelayFactor(delay, f);
+    });
+    t0 = delay;
+}
+
+XferFxn& XferFxn::operator*=(const XferFxn& other)
+{
+    Combine(Multiply, other, t0 + other.t0);
+    return *this;
+}
+
+XferFxn& XferFxn::operator/=(const XferFxn& other)
+{
+    Combine(Divide, other, t0 - other.t0);
+    return *this;
+}
+
+XferFxn& XferFxn::operator+=(const XferFxn& other)
+{
+    Combine(Add, other, t0 + other.t0);
+    return *this;
+}
+
+XferFxn operator*(const XferFxn& a, const XferFxn& b)
+{
+    return XferFxn(a, Multiply, b, a.t0 + b.t0);
+}
+
+XferFxn operator/(const XferFxn& a, const XferFxn& b)
+{
+    return XferFxn(a, Divide, b, a.t0 - b.t0);
+}
+
+XferFxn operator+(const XferFxn& a, const XferFxn& b)
+{
+    if (NeedsGrid(a, b))
+        return XferFxn(XferFxn(a, SweepDef::GetDefault()), Add, b, std::min(a.t0, b.t0));
+    const bool aZero = IsZero(a);
+    const bool bZero = IsZero(b);
+    double delay;
+    if (!aZero && !bZero)
+        delay = std::min(a.t0, b.t0);
+    else if (!aZero)
+        delay = a.t0;
+    else
+        delay = bZero ? 0.0 : b.t0;
+    return XferFxn(a, Add, b, delay);
+}
+
+XferFxn operator-(const XferFxn& a, const XferFxn& b)
+{
+    if (NeedsGrid(a, b))
+        return XferFxn(XferFxn(a, SweepDef::GetDefault()), Subtract, b, std::min(a.t0, b.t0));
+    return XferFxn(a, Subtract, b, std::min(a.t0, b.t0));
+}

@@ -1,0 +1,3 @@
+#include "engine/effects/Effect.h"
+#include <gtest/gtest.h>
+TEST(Effects, Placeholder) {}
