@@ -5,13 +5,19 @@ include(GoogleTest)
 # platform unless one is set); the tests that
 # GERMAN_FILTER selects run a second time under de_DE.UTF-8, where the decimal
 # separator is a comma.
+# PLAIN builds the tests with GoogleTest's own main and without Qt, for code
+# that must not link it (the loudspeaker daemons).
 function(sonoplexis_add_gtest target)
-    cmake_parse_arguments(T "" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "PLAIN" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
     add_executable(${target} ${T_SOURCES})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing GTest::gtest GTest::gmock)
+    if(T_PLAIN)
+        target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+    else()
+        target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing GTest::gtest GTest::gmock)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8)
     if(T_GERMAN_FILTER)

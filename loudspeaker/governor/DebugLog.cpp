@@ -1,0 +1,180 @@
+#include "governor/DebugLog.h"
+
+#include "governor/Crc32.h"
+#include "governor/Main.h"
+#include "governor/ManufacturingTest.h"
+#include "governor/PortDesc.h"
+#include "mandolin/MandolinIds.h"
+#include "platform/PlatClock.h"
+#include "platform/PlatRoot.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+enum { DEBUGLOG_FAMILY_BROOKLYN, DEBUGLOG_FAMILY_SHARC, DEBUGLOG_FAMILY_SOCKET, DEBUGLOG_FAMILIES };
+
+// A setting above this switches even the start-up header off.
+const int debuglog_headerLimit = 10000;
+
+struct DebugLogLevels {
+    int logLevel;
+    int echoLevel;
+};
+
+DebugLogLevels debuglog_levels[DEBUGLOG_FAMILIES] = {
+    {DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL},
+    {DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL},
+    {DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL},
+};
+
+uint8_t debuglog_brooklynTx[8195];
+uint8_t debuglog_sharcTx[8195];
+uint8_t debuglog_socket0Tx[32780];
+uint8_t debuglog_socket1Tx[32780];
+
+int debuglog_Family(uint32_t portType)
+{
+    if (portType == MANDOLIN_PORT_BROOKLYN)
+        return DEBUGLOG_FAMILY_BROOKLYN;
+    if (portType == MANDOLIN_PORT_SHARC)
+        return DEBUGLOG_FAMILY_SHARC;
+    return DEBUGLOG_FAMILY_SOCKET;
+}
+
+const DebugLogLevels& debuglog_Levels(const PortDesc* port)
+{
+    return debuglog_levels[debuglog_Family(port->portType)];
+}
+
+// The local time in the C library's asctime form, with its line feed.
+void debuglog_TimeText(char* text, size_t size)
+{
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    time_t seconds = now.tv_sec;
+    struct tm local;
+    localtime_r(&seconds, &local);
+    char buffer[64];
+    std::snprintf(text, size, "%s", asctime_r(&local, buffer));
+}
+
+void debuglog_StartFile(PortDesc* port, const char* header)
+{
+    const DebugLogLevels& levels = debuglog_Levels(port);
+    if (levels.echoLevel <= debuglog_headerLimit)
+        std::printf("%s", header);
+    if (levels.logLevel > debuglog_headerLimit)
+        return;
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(DEBUGLOG_FileName(port), "w");
+    if (file) {
+        std::fputs(header, file);
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+}
+
+} // namespace
+
+void DEBUGLOG_SetLevels(uint32_t portType, int logLevel, int echoLevel)
+{
+    debuglog_levels[debuglog_Family(portType)] = {logLevel, echoLevel};
+}
+
+const char* DEBUGLOG_FileName(const PortDesc* port)
+{
+    static const char* const sockets[] = {
+        "DebugLogs/DebugLogSocket0.txt", "DebugLogs/DebugLogSocket1.txt", "DebugLogs/DebugLogSocket2.txt",
+        "DebugLogs/DebugLogSocket3.txt", "DebugLogs/DebugLogSocket4.txt",
+    };
+    if (port->portType == MANDOLIN_PORT_BROOKLYN)
+        return "DebugLogs/DebugLogBrooklyn.txt";
+    if (port->portType == MANDOLIN_PORT_SHARC)
+        return "DebugLogs/DebugLogSharc1.txt";
+    return port->portIndex >= 1 && port->portIndex <= 4 ? sockets[port->portIndex] : sockets[0];
+}
+
+void DEBUGLOG_Init(void)
+{
+    char time[64];
+    debuglog_TimeText(time, sizeof time);
+    CRC32_InitTable();
+
+    PortDesc_Init(&g_PortSharc1, PORTDESC_FRAMING_MANDOLIN, MANDOLIN_PORT_SHARC, 0, 1, -1, debuglog_sharcTx,
+                  sizeof debuglog_sharcTx);
+    PortDesc_Init(&g_PortBrooklyn, PORTDESC_FRAMING_CMWRAP, MANDOLIN_PORT_BROOKLYN, 0, 1, -1, debuglog_brooklynTx,
+                  sizeof debuglog_brooklynTx);
+    PortDesc_Init(&g_PortSocket0, PORTDESC_FRAMING_CMWRAP, MANDOLIN_PORT_SOCKET, 0, 0, 0, debuglog_socket0Tx,
+                  sizeof debuglog_socket0Tx);
+    PortDesc_Init(&g_PortSocket1, PORTDESC_FRAMING_CMWRAP, MANDOLIN_PORT_SOCKET, 1, 0, 0, debuglog_socket1Tx,
+                  sizeof debuglog_socket1Tx);
+
+    char header[80];
+    std::snprintf(header, sizeof header, "%s\r\n", time);
+    debuglog_StartFile(&g_PortBrooklyn, header);
+    debuglog_StartFile(&g_PortSharc1, header);
+    debuglog_StartFile(&g_PortSocket0, header);
+    debuglog_StartFile(&g_PortSocket1, header);
+
+    mht_Reset();
+}
+
+void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append)
+{
+    const DebugLogLevels& levels = debuglog_Levels(port);
+    if (level >= levels.echoLevel)
+        std::printf("%s", text);
+    if (level < levels.logLevel)
+        return;
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(DEBUGLOG_FileName(port), append ? "a" : "w");
+    if (file) {
+        std::fseek(file, 0, SEEK_END);
+        if (std::ftell(file) > DEBUGLOG_MAX_FILE_BYTES) {
+            std::fclose(file);
+            file = PLAT_Fopen(DEBUGLOG_FileName(port), "w");
+            if (file) {
+                char time[64];
+                debuglog_TimeText(time, sizeof time);
+                std::fprintf(file, "%s - Reset position\r\n", time);
+            }
+        }
+    }
+    if (file) {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+}
+
+void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append)
+{
+    const char* prefix = "Socket ";
+    if (port->portType == MANDOLIN_PORT_BROOKLYN)
+        prefix = "Brooklyn ";
+    else if (port->portType == MANDOLIN_PORT_SHARC)
+        prefix = "Sharc 1 ";
+    char line[2048];
+    std::snprintf(line, sizeof line, "%s%s", prefix, text);
+    DEBUGLOG_WriteText(port, line, level, append);
+}
+
+void DEBUGLOG_WriteHex(PortDesc* port, const uint8_t* bytes, uint32_t count, int level, bool append)
+{
+    // Pieces of at most 5 lines of 16 bytes: 250 characters.
+    char piece[256];
+    size_t used = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        used += std::snprintf(piece + used, sizeof piece - used, "%2.2X ", bytes[i]);
+        bool lineEnds = (i + 1) % 16 == 0 || i + 1 == count;
+        if (lineEnds)
+            used += std::snprintf(piece + used, sizeof piece - used, "\r\n");
+        if (i + 1 == count || ((i + 1) % 80 == 0)) {
+            DEBUGLOG_WriteText(port, piece, level, append);
+            used = 0;
+            piece[0] = '\0';
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+struct PortDesc;
+
+// Per-port debug logs: a text file per port and an echo on standard output.
+// A line of level n (0 detail, 1 short form, 2 errors, 3 link transfer
+// failures) is echoed when n reaches the port's echo setting and written
+// when it reaches the port's log setting.
+
+enum {
+    DEBUGLOG_DEFAULT_LEVEL = 3,
+    DEBUGLOG_MAX_FILE_BYTES = 512000
+};
+
+void DEBUGLOG_SetLevels(uint32_t portType, int logLevel, int echoLevel);
+void DEBUGLOG_Init(void);
+void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append);
+void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append);
+void DEBUGLOG_WriteHex(PortDesc* port, const uint8_t* bytes, uint32_t count, int level, bool append);
+// The port's file as a device path.
+const char* DEBUGLOG_FileName(const PortDesc* port);

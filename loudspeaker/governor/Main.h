@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+struct PortDesc;
+
+// Process-wide services of the governor that every module shares.
+
+enum {
+    MAIN_TEMPERATURE_UNKNOWN = -120,
+    MAIN_SYSTEM_CALL_BYTES = 200
+};
+
+extern const char MAIN_AppFolder[];
+
+// Milliseconds since the main loop started, advanced only by the main loop;
+// it wraps after one day.
+uint32_t MAIN_TickGet(void);
+
+void MAIN_FileLock(void);
+void MAIN_FileUnlock(void);
+int MAIN_IoctlLocked(int descriptor, unsigned long request, void* argument);
+void irdamgr_Lock(void);
+void irdamgr_Unlock(void);
+
+PortDesc* MAIN_ExclusiveOwnerGet(void);
+int MAIN_ExclusiveOwnerSet(PortDesc* port);
+
+int MAIN_DoSystemCall(const char* command);
+int MAIN_DoSystemCallNonBlocking(const char* command);
+void main_SystemCall_Run(const char* command);
+void MAIN_DoSystemCallKill(void);
+bool MAIN_SystemCallActive(void);
+
+int MAIN_SetDateTime(int year, int month, int day, int hour, int minute, int second);
+int MAIN_ReadRTC(int* year, int* month, int* day, int* hour, int* minute, int* second);
+
+// MAC words: word 0 the first two bytes, word 1 the last four.
+void MAIN_MACAddressWrite(const uint32_t mac[2]);
+void MAIN_MACAddressRead(void);
+void MAIN_MACWordsGet(uint32_t mac[2]);
+void MAIN_MACWordsSet(const uint32_t mac[2]);
+// Word 0: 0x2005 above the MAC's first two bytes; word 1: its last four.
+void MAIN_HardwareIdentityGet(uint32_t identity[2]);
+void MAIN_HardwareIdentityFromMAC(void);
+
+int MAIN_RebootCodeGet(void);
+int MAIN_RebootCodeSet(int code);
+int MAIN_RebootWithType(int type);
+uint32_t MAIN_KernelVersionRead(void);
+
+int SOCKETSRV_GetIPAddress(char* text, unsigned textSize, uint32_t* number);

@@ -1,0 +1,104 @@
+#include "governor/Main.h"
+
+#include "platform/PlatClock.h"
+#include "platform/PlatRoot.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char main_bootCodeFile[] = "/var/tmp/BootCode.txt";
+const char main_kernelVersionFile[] = "/var/tmp/KernelVersion.txt";
+
+// The command that the reboot runs once more to flush files: it holds the
+// start-up's kernel-version command.
+char main_sharedCommand[MAIN_SYSTEM_CALL_BYTES];
+
+const char* main_RebootTarget(int type)
+{
+    switch (type) {
+    case 0:
+        return "HARDWARE";
+    case 1:
+        return "BOOT";
+    case 2:
+        return "OS";
+    case 3:
+        return "MTST";
+    case 4:
+        return "SAFEOS";
+    default:
+        return "unknown";
+    }
+}
+
+} // namespace
+
+int MAIN_RebootCodeGet(void)
+{
+    std::printf("MAIN_RebootCodeGet: ");
+    char command[MAIN_SYSTEM_CALL_BYTES];
+    std::snprintf(command, sizeof command, "devmem 0x80056080 > %s", main_bootCodeFile);
+    if (!MAIN_DoSystemCall(command)) {
+        std::printf("Error with devmem\n");
+        return -1;
+    }
+    FILE* file = PLAT_Fopen(main_bootCodeFile, "r");
+    if (!file) {
+        std::printf("Error opening file %s\n", main_bootCodeFile);
+        return 0;
+    }
+    char line[100] = "";
+    if (!std::fgets(line, sizeof line, file))
+        line[0] = '\0';
+    std::fclose(file);
+    int code = int(std::strtoul(line, nullptr, 16));
+    std::printf("BootCode=%d\n", code);
+    return code;
+}
+
+int MAIN_RebootCodeSet(int code)
+{
+    std::printf("MAIN_RebootCodeSet: BootCode=%d\n", code);
+    char command[MAIN_SYSTEM_CALL_BYTES];
+    std::snprintf(command, sizeof command, "devmem 0x80056080 32 %d", code);
+    return MAIN_DoSystemCall(command) ? 0 : -1;
+}
+
+int MAIN_RebootWithType(int type)
+{
+    std::printf("Rebooting with Type: %d (to %s)\n", type, main_RebootTarget(type));
+    PLAT_ClockSleepUs(5000);
+    if (MAIN_RebootCodeSet(type == 4 ? 1 : 0) != 0)
+        return 0;
+    if (main_sharedCommand[0] && !MAIN_DoSystemCall(main_sharedCommand))
+        return 0;
+    return MAIN_DoSystemCall("reboot");
+}
+
+uint32_t MAIN_KernelVersionRead(void)
+{
+    std::snprintf(main_sharedCommand, sizeof main_sharedCommand, "uname -r > %s", main_kernelVersionFile);
+    MAIN_DoSystemCall(main_sharedCommand);
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(main_kernelVersionFile, "r");
+    char line[100] = "";
+    if (file) {
+        if (!std::fgets(line, sizeof line, file))
+            line[0] = '\0';
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+    const char* c = line;
+    while (*c && !std::isdigit(static_cast<unsigned char>(*c)))
+        ++c;
+    uint32_t numbers[3] = {};
+    for (int i = 0; i < 3 && *c; ++i) {
+        numbers[i] = uint32_t(std::strtoul(c, const_cast<char**>(&c), 10));
+        while (*c && !std::isdigit(static_cast<unsigned char>(*c)))
+            ++c;
+    }
+    return (numbers[0] << 24) | ((numbers[1] & 0xFF) << 16) | (numbers[2] & 0xFFFF);
+}

@@ -1,0 +1,205 @@
+#include "governor/MainLoop.h"
+
+#include "governor/DebugLog.h"
+#include "governor/Main.h"
+#include "governor/MainOptions.h"
+#include "governor/MainTemperature.h"
+#include "governor/ParamFiles.h"
+#include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
+#include "governor/RecordLog.h"
+#include "governor/UpgradeManager.h"
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinTick.h"
+#include "platform/PlatClock.h"
+
+#include <cstdio>
+
+namespace {
+
+const int main_processorTemperatureMs = 3000;
+const uint32_t main_silentAfterMs = 15000;
+const uint32_t main_pulseSilenceMs = 10000;
+const uint32_t main_pulseFirstTick = 5000;
+const uint32_t main_pulseLastTick = 9999;
+
+struct MainLoopState {
+    uint32_t tick;
+    struct timeval previous;
+    int processorTemperatureMs;
+    uint32_t dspSilence;
+    bool dspAnswered;
+    uint32_t brooklynSilence;
+    bool brooklynAnswered;
+    bool pulseDone;
+};
+
+MainLoopState main_loop;
+MainOptions main_options;
+int main_bootCodeAtStart;
+uint32_t main_kernelVersion;
+
+uint32_t main_SilenceAdd(uint32_t silence, int elapsedMs)
+{
+    uint32_t added = silence + uint32_t(elapsedMs);
+    return added < silence ? MAIN_SILENCE_NEVER : added;
+}
+
+// Pulses the DSP's reset lines once when the DSP stays silent after start.
+void main_StartupPulse(void)
+{
+    char command[MAIN_SYSTEM_CALL_BYTES];
+    std::snprintf(command, sizeof command,
+                  "(cd /sys/class/gpio/; echo out | tee gpio%d/direction gpio%d/direction && echo 1 | tee  "
+                  "gpio%d/value gpio%d/value && echo 0 > gpio%d/value)",
+                  39, 44, 39, 44, 44);
+    MAIN_DoSystemCall(command);
+    main_loop.pulseDone = true;
+}
+
+void main_SuperviseLinks(int elapsedMs)
+{
+    if (main_loop.dspSilence > main_silentAfterMs)
+        main_loop.dspAnswered = false;
+    main_loop.dspSilence = main_SilenceAdd(main_loop.dspSilence, elapsedMs);
+    if (main_loop.dspSilence > main_pulseSilenceMs && main_loop.tick > main_pulseFirstTick
+        && main_loop.tick <= main_pulseLastTick && !main_loop.pulseDone)
+        main_StartupPulse();
+
+    if (main_loop.brooklynSilence > main_silentAfterMs)
+        main_loop.brooklynAnswered = false;
+    main_loop.brooklynSilence = main_SilenceAdd(main_loop.brooklynSilence, elapsedMs);
+}
+
+void main_AppendStartRecords(void)
+{
+    const char* const logs[] = {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"};
+    RecordLogHeader header = {1, 0, 0};
+    for (const char* log : logs)
+        RECLOG_AppendLimited(log, &header, nullptr);
+}
+
+} // namespace
+
+uint32_t MAIN_TickGet(void)
+{
+    return main_loop.tick;
+}
+
+void MAIN_NoteLinkMessage(uint32_t portType)
+{
+    if (portType == MANDOLIN_PORT_SHARC) {
+        main_loop.dspSilence = 0;
+        main_loop.dspAnswered = true;
+    } else if (portType == MANDOLIN_PORT_BROOKLYN) {
+        main_loop.brooklynSilence = 0;
+        main_loop.brooklynAnswered = true;
+    }
+}
+
+uint32_t MAIN_DspSilence(void)
+{
+    return main_loop.dspSilence;
+}
+
+int MAIN_BootCodeAtStart(void)
+{
+    return main_bootCodeAtStart;
+}
+
+uint32_t MAIN_KernelVersion(void)
+{
+    return main_kernelVersion;
+}
+
+bool MAIN_StartupPulseDone(void)
+{
+    return main_loop.pulseDone;
+}
+
+void MAIN_LoopInit(void)
+{
+    main_loop = MainLoopState{};
+    main_loop.dspSilence = MAIN_SILENCE_NEVER;
+    PLAT_ClockNow(&main_loop.previous);
+    MANDOLIN_Init(MAIN_TickGet);
+}
+
+void MAIN_LoopPass(void)
+{
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    double elapsed = double(now.tv_sec - main_loop.previous.tv_sec) * 1000.0
+                     + double(now.tv_usec - main_loop.previous.tv_usec) / 1000.0;
+    int elapsedMs = int(elapsed);
+    if (elapsedMs > 0) {
+        main_loop.processorTemperatureMs += elapsedMs;
+        if (main_loop.processorTemperatureMs > main_processorTemperatureMs) {
+            main_loop.processorTemperatureMs = 0;
+            main_ProcessorTemperatureRead();
+        }
+        main_loop.tick = (main_loop.tick + uint32_t(elapsedMs)) % MANDOLIN_TICK_WRAP;
+        main_SuperviseLinks(elapsedMs);
+        PRM_ProcessMSec(elapsedMs);
+        main_loop.previous = now;
+    }
+    PLAT_ClockSleepUs(1000);
+}
+
+int MAIN_Start(int argc, char** argv)
+{
+    std::printf("LoskGovernorApp Version %s - V%2.2X.%2.2X, Build %4.4X\n", "Dec 05, 2023", 1, 0, 0x22);
+    if (!MAIN_OptionsRead(argc, argv, &main_options))
+        return 1;
+    MAIN_OptionsPrint(&main_options);
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_BROOKLYN, main_options.brooklynLogLevel, main_options.brooklynEchoLevel);
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_SHARC, main_options.sharcLogLevel, main_options.sharcEchoLevel);
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_SOCKET, main_options.socketLogLevel, main_options.socketEchoLevel);
+
+    MAIN_TemperaturesInit();
+    MAIN_LoopInit();
+
+    main_bootCodeAtStart = MAIN_RebootCodeGet();
+    MAIN_RebootCodeSet(0);
+
+    DEBUGLOG_Init();
+    PRM_Init();
+    UPM_Init();
+
+    std::printf("main - CurrentStateRead\n");
+    PRM_CurrentStateRead();
+
+    const uint32_t preset[2] = {PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 5),
+                                PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 6)};
+    MAIN_MACWordsSet(preset);
+    MAIN_HardwareIdentityFromMAC();
+
+    MAIN_StartTemperatureThread();
+
+    main_kernelVersion = MAIN_KernelVersionRead();
+    MAIN_MACAddressRead();
+    uint32_t mac[2];
+    MAIN_MACWordsGet(mac);
+    if (mac[0] != 0 && mac[1] != 0) {
+        std::printf("Mac Address = %2.2x.%2.2x.%2.2x.%2.2x.%2.2x.%2.2x\n", (mac[0] >> 8) & 0xFF, mac[0] & 0xFF,
+                    (mac[1] >> 24) & 0xFF, (mac[1] >> 16) & 0xFF, (mac[1] >> 8) & 0xFF, mac[1] & 0xFF);
+        MAIN_HardwareIdentityFromMAC();
+    } else {
+        MAIN_MACWordsSet(preset);
+    }
+
+    main_loop.dspAnswered = false;
+    main_loop.brooklynAnswered = false;
+    g_PortSharc1.transmitFailed = 0;
+    PLAT_ClockNow(&main_loop.previous);
+
+    main_AppendStartRecords();
+    return 0;
+}
+
+void MAIN_Run(void)
+{
+    std::printf("main - starting main loop\n");
+    for (;;)
+        MAIN_LoopPass();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The governor's start-up and its millisecond loop.
+
+enum {
+    MAIN_SILENCE_NEVER = 0xFFFFFFFFu
+};
+
+// Start-up up to the loop. Returns 0, or the exit status when the command
+// line asks for the usage.
+int MAIN_Start(int argc, char** argv);
+// Runs the loop; never returns.
+void MAIN_Run(void);
+
+// The loop's own state as at the start of the loop.
+void MAIN_LoopInit(void);
+// One pass of the loop.
+void MAIN_LoopPass(void);
+
+// A message arrived from the DSP (port type 1) or the Dante module (3).
+void MAIN_NoteLinkMessage(uint32_t portType);
+uint32_t MAIN_DspSilence(void);
+// The boot code read at start, before it was set back to 0.
+int MAIN_BootCodeAtStart(void);
+uint32_t MAIN_KernelVersion(void);
+bool MAIN_StartupPulseDone(void);

@@ -1,0 +1,9 @@
+#include "governor/ManufacturingTest.h"
+
+#include "governor/Main.h"
+
+void mht_Reset(void)
+{
+    if (MAIN_SystemCallActive())
+        MAIN_DoSystemCallKill();
+}

@@ -1,0 +1,349 @@
+#include "governor/ParamFiles.h"
+
+#include "governor/Crc32.h"
+#include "governor/Main.h"
+#include "governor/UpgradeManager.h"
+#include "platform/PlatRoot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum { PRM_DIRECTION_WRITE = 1, PRM_DIRECTION_READ = 2 };
+
+// Bytes of a file taken into its CRC in one slice of the background step.
+const uint32_t prm_crcSliceBytes = 25599;
+const int prm_crcPeriodMs = 10;
+
+struct PrmFileEntry {
+    uint32_t id;
+    PortDesc* owner;
+    int32_t activityTimer;
+    int32_t mode;
+    char name[PRM_FILE_NAME_BYTES];
+    char folder[PRM_FILE_NAME_BYTES];
+    uint32_t postState;
+    uint32_t infoProgress;
+    uint32_t infoPosition;
+    uint32_t crc;
+    uint32_t length;
+    uint32_t direction;
+    uint32_t posted;
+    uint32_t lastPosition;
+    uint32_t lastLength;
+    int32_t postTimer;
+};
+
+PrmFileEntry prm_files[PRM_FILE_ENTRIES];
+uint32_t prm_nextFileId = 1;
+int prm_crcCountdown = prm_crcPeriodMs;
+
+void prm_EntryPath(const PrmFileEntry& entry, char* path, size_t size)
+{
+    std::snprintf(path, size, "%s%s", entry.folder, entry.name);
+}
+
+PrmFileEntry* prm_FindEntry(uint32_t fileId)
+{
+    if (fileId == 0)
+        return nullptr;
+    for (PrmFileEntry& entry : prm_files) {
+        if (entry.id == fileId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool prm_IdInUse(uint32_t fileId)
+{
+    return prm_FindEntry(fileId) != nullptr;
+}
+
+void prm_AdvanceFileId(void)
+{
+    for (int tries = 0; tries < 65535; ++tries) {
+        prm_nextFileId = prm_nextFileId >= 65535 ? 1 : prm_nextFileId + 1;
+        if (!prm_IdInUse(prm_nextFileId))
+            return;
+    }
+}
+
+void prm_FreeEntry(PrmFileEntry& entry, const char* line)
+{
+    char path[2 * PRM_FILE_NAME_BYTES];
+    prm_EntryPath(entry, path, sizeof path);
+    std::printf(line, path, int(entry.id), int(&entry - prm_files));
+    entry.id = 0;
+    entry.activityTimer = 0;
+}
+
+// One slice of the length-and-CRC computation of a complete file.
+void prm_FileInfoSlice(PrmFileEntry& entry)
+{
+    if (entry.length == 0) {
+        entry.infoProgress = 100;
+        entry.crc = 0;
+        return;
+    }
+    if (entry.infoProgress < 1 || entry.infoProgress > 99)
+        return;
+    entry.activityTimer = PRM_FILE_ACTIVITY_MS;
+    std::printf("prm_GetFileInfo_ProcessMSec: id=%d, name=%s\n", int(entry.id), entry.name);
+    if (entry.infoPosition == 0)
+        entry.crc = 0xFFFFFFFFu;
+    char path[2 * PRM_FILE_NAME_BYTES];
+    prm_EntryPath(entry, path, sizeof path);
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "rb");
+    if (!file || std::fseek(file, long(entry.infoPosition), SEEK_SET) != 0) {
+        if (file)
+            std::fclose(file);
+        MAIN_FileUnlock();
+        entry.infoProgress = 0;
+        return;
+    }
+    uint8_t block[1024];
+    uint32_t taken = 0;
+    bool atEnd = false;
+    while (taken <= prm_crcSliceBytes) {
+        size_t count = std::fread(block, 1, sizeof block, file);
+        if (count == 0) {
+            atEnd = true;
+            break;
+        }
+        for (size_t i = 0; i < count; ++i)
+            entry.crc = CRC32_Step(entry.crc, block[i]);
+        entry.infoPosition += uint32_t(count);
+        taken += uint32_t(count);
+    }
+    std::fclose(file);
+    MAIN_FileUnlock();
+    if (atEnd) {
+        entry.crc = ~entry.crc;
+        entry.infoProgress = 100;
+        return;
+    }
+    double percent = std::round(double(entry.infoPosition) / double(entry.length) * 100.0);
+    entry.infoProgress = uint32_t(percent < 1 ? 1 : percent > 99 ? 99 : percent);
+}
+
+void prm_FileInfoStep(void)
+{
+    for (PrmFileEntry& entry : prm_files) {
+        if (entry.id != 0 && entry.postState == 0)
+            prm_FileInfoSlice(entry);
+    }
+}
+
+} // namespace
+
+void prm_FileTableInit(void)
+{
+    std::memset(prm_files, 0, sizeof prm_files);
+    prm_nextFileId = 1;
+    prm_crcCountdown = prm_crcPeriodMs;
+}
+
+int PRM_FileOpen(PortDesc* port, const char* name, const char* folder, int32_t mode, uint32_t* fileId,
+                 uint32_t* reason)
+{
+    *fileId = 0;
+    *reason = 0;
+    PrmFileEntry* entry = nullptr;
+    for (PrmFileEntry& candidate : prm_files) {
+        if (candidate.id == 0) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry) {
+        std::printf("PRM_FileOpen: name=%s, Could not find an empty record in table\n", name);
+        return 0;
+    }
+    std::memset(entry, 0, sizeof *entry);
+    entry->id = prm_nextFileId;
+    prm_AdvanceFileId();
+    entry->owner = port;
+    entry->mode = mode;
+    entry->activityTimer = PRM_FILE_ACTIVITY_MS;
+    std::snprintf(entry->name, sizeof entry->name, "%s", name);
+    std::snprintf(entry->folder, sizeof entry->folder, "%s", folder);
+    int index = int(entry - prm_files);
+    if (mode >= 0) {
+        std::printf("PRM_FileOpen: name=%s, id=%d, entry=%d, %s Mode\n", name, int(entry->id), index, "WRITE");
+        entry->direction = PRM_DIRECTION_WRITE;
+        entry->postState = 1;
+        *fileId = entry->id;
+        return 1;
+    }
+    std::printf("PRM_FileOpen: name=%s, id=%d, entry=%d, %s Mode\n", name, int(entry->id), index, "READ");
+    entry->direction = PRM_DIRECTION_READ;
+    char path[2 * PRM_FILE_NAME_BYTES];
+    prm_EntryPath(*entry, path, sizeof path);
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "rb");
+    long length = 0;
+    if (file) {
+        std::fseek(file, 0, SEEK_END);
+        length = std::ftell(file);
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+    if (!file || length <= 0) {
+        std::printf("PRM_FileOpen: READ, Cound not open file %s\n", path);
+        entry->id = 0;
+        *reason = UPM_OwnerGet() ? PRM_FILE_OPEN_FAILED_UPGRADE : PRM_FILE_OPEN_FAILED;
+        return 0;
+    }
+    entry->length = uint32_t(length);
+    entry->infoProgress = 1;
+    *fileId = entry->id;
+    return 1;
+}
+
+int PRM_FileClose(PortDesc*, uint32_t fileId)
+{
+    if (fileId == 0)
+        return 1;
+    PrmFileEntry* entry = prm_FindEntry(fileId);
+    if (!entry)
+        return 0;
+    prm_FreeEntry(*entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
+    return 1;
+}
+
+int PRM_FileName(uint32_t fileId, char* path, size_t pathSize, int32_t* mode)
+{
+    PrmFileEntry* entry = prm_FindEntry(fileId);
+    if (!entry) {
+        if (pathSize > 0)
+            path[0] = '\0';
+        return 1;
+    }
+    prm_EntryPath(*entry, path, pathSize);
+    *mode = entry->mode;
+    entry->activityTimer = PRM_FILE_ACTIVITY_MS;
+    return 0;
+}
+
+int PRM_FileRead(PortDesc*, const char* path, int32_t, uint32_t offset, uint32_t count, uint8_t* buffer,
+                 uint32_t* reason)
+{
+    *reason = PRM_FILE_READ_FAILED;
+    if (!path[0])
+        return 0;
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "rb");
+    size_t read = 0;
+    if (file) {
+        if (std::fseek(file, long(offset), SEEK_SET) == 0)
+            read = std::fread(buffer, 1, count, file);
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+    if (read != count)
+        return 0;
+    std::memset(buffer + count, 0, (4 - count % 4) % 4);
+    *reason = 0;
+    return 1;
+}
+
+int PRM_PostFile(uint32_t fileId, PortDesc*, const char* path, int32_t, uint32_t totalSize, uint32_t position,
+                 uint32_t count, const uint8_t* bytes, uint32_t* result)
+{
+    PrmFileEntry* entry = prm_FindEntry(fileId);
+    if (!entry || entry->direction != PRM_DIRECTION_WRITE)
+        return 0;
+    entry->postState = 1;
+    entry->activityTimer = PRM_FILE_ACTIVITY_MS;
+    *result = 1;
+    std::printf("PRM_PostFile: Fie id=%d (entry=%d), name=%s, pos=%d/%d\n", int(fileId), int(entry - prm_files),
+                path, int(position), int(totalSize));
+    entry->postTimer = PRM_FILE_POST_MS;
+    const char* openMode = "ab";
+    if (position == 0) {
+        entry->posted = 0;
+        entry->lastPosition = 0;
+        entry->lastLength = 0;
+        openMode = "wb";
+    } else if (entry->posted == entry->lastPosition && count == entry->lastLength) {
+        return 1;
+    } else if (position != entry->posted) {
+        *result = PRM_POST_OUT_OF_SEQUENCE;
+        return 0;
+    }
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, openMode);
+    size_t written = 0;
+    if (file) {
+        written = count > 0 ? std::fwrite(bytes, 1, count, file) : 0;
+        if (std::fclose(file) != 0)
+            written = 0;
+    }
+    MAIN_FileUnlock();
+    if (!file || written != count) {
+        *result = PRM_POST_WRITE_FAILED;
+        return 0;
+    }
+    entry->lastLength = count;
+    entry->lastPosition = entry->posted;
+    entry->posted += count;
+    if (position >= totalSize) {
+        entry->postState = 0;
+        entry->infoPosition = 0;
+        entry->length = totalSize;
+        entry->infoProgress = 1;
+        prm_FileInfoSlice(*entry);
+    }
+    return 1;
+}
+
+uint32_t PRM_GetFileInfo(uint32_t fileId, uint32_t* length, uint32_t* crc)
+{
+    PrmFileEntry* entry = prm_FindEntry(fileId);
+    uint32_t reason = 0;
+    if (!entry)
+        reason = PRM_INFO_UNKNOWN_ID;
+    else if (entry->postState != 0)
+        reason = PRM_INFO_WRITE_MODE;
+    else if (entry->infoProgress == 0)
+        reason = PRM_INFO_NOT_STARTED;
+    if (reason != 0) {
+        std::printf("PRM_GetFileInfo failed for reason %d!\n", int(reason));
+        return 0;
+    }
+    entry->activityTimer = PRM_FILE_ACTIVITY_MS;
+    if (entry->infoProgress == 100) {
+        *length = entry->length;
+        *crc = entry->crc;
+    }
+    return entry->infoProgress;
+}
+
+void PRM_ProcessMSec(int elapsedMs)
+{
+    prm_crcCountdown -= elapsedMs;
+    if (prm_crcCountdown <= 0 || elapsedMs < 0) {
+        prm_crcCountdown = prm_crcPeriodMs;
+        prm_FileInfoStep();
+    }
+    for (PrmFileEntry& entry : prm_files) {
+        if (entry.id != 0 && entry.postState == 1 && entry.postTimer > 0) {
+            entry.postTimer -= elapsedMs;
+            if (entry.postTimer <= 0) {
+                std::printf("PRM_PostFile_ProcessMSec: Post File Timeout\n");
+                prm_FreeEntry(entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
+                continue;
+            }
+        }
+        if (entry.id != 0 && entry.activityTimer > 0) {
+            entry.activityTimer -= elapsedMs;
+            if (entry.activityTimer <= 0) {
+                std::printf("PRM_ProcessMSec: File Activity Timeout\n");
+                prm_FreeEntry(entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
+            }
+        }
+    }
+}

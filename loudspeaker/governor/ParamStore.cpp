@@ -1,0 +1,247 @@
+#include "governor/ParamStore.h"
+
+#include "governor/Main.h"
+#include "governor/ParamFiles.h"
+#include "governor/PortDesc.h"
+#include "platform/PlatRoot.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+uint32_t prm_state[PRM_STATE_WORDS];
+volatile bool prm_stateChanged = false;
+
+float prm_Float(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint32_t prm_Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+const char* prm_TargetName(uint32_t target)
+{
+    static const char* const names[] = {"CURRENT_STATE", "METERS", "GLOBAL", "SNAPSHOT"};
+    return target < 4 ? names[target] : "UNKNOWN";
+}
+
+// Creates a folder and the folders above it that are missing.
+int prm_MakeFolder(const char* path)
+{
+    struct stat info;
+    if (PLAT_Stat(path, &info) == 0)
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    char parent[PLAT_PATH_MAX];
+    std::snprintf(parent, sizeof parent, "%s", path);
+    char* slash = std::strrchr(parent, '/');
+    if (slash && slash != parent) {
+        *slash = '\0';
+        int error = prm_MakeFolder(parent);
+        if (error != 0)
+            return error;
+    }
+    return PLAT_Mkdir(path, 0755) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+void prm_CreateFolder(const char* path, const char* existsLine)
+{
+    struct stat info;
+    if (PLAT_Stat(path, &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            std::printf(existsLine, path);
+        else
+            std::printf("mkdir of %s produced error code %d\r\n", path, 20);
+        return;
+    }
+    int error = prm_MakeFolder(path);
+    if (error != 0)
+        std::printf("mkdir of %s produced error code %d\r\n", path, error);
+}
+
+void prm_CreateFolders(void)
+{
+    const char* const subFolders[] = {"Snapshot", "Current", "MicSweep", "Log"};
+    MAIN_FileLock();
+    prm_CreateFolder(MAIN_AppFolder, "Created Master Folder %s.\r\n");
+    for (const char* sub : subFolders) {
+        char path[160];
+        std::snprintf(path, sizeof path, "%s/%s", MAIN_AppFolder, sub);
+        bool current = std::strcmp(sub, "Current") == 0;
+        prm_CreateFolder(path, current ? "Created Current State Folder %s.\r\n" : "Created Master Folder %s.\r\n");
+    }
+    char notes[160];
+    std::snprintf(notes, sizeof notes, "%s/%s", MAIN_AppFolder, "diagnosticNotes.txt");
+    FILE* file = PLAT_Fopen(notes, "r");
+    if (!file)
+        file = PLAT_Fopen(notes, "w");
+    if (file)
+        std::fclose(file);
+    MAIN_FileUnlock();
+}
+
+bool prm_InRange(const ParameterDefinition* row, uint32_t value)
+{
+    switch (row->kind) {
+    case PRM_KIND_FLOAT: {
+        float real = prm_Float(value);
+        return !std::isnan(real) && real >= prm_Float(row->min) && real <= prm_Float(row->max);
+    }
+    case PRM_KIND_UNSIGNED:
+        return value >= row->min && value <= row->max;
+    default:
+        return int32_t(value) >= int32_t(row->min) && int32_t(value) <= int32_t(row->max);
+    }
+}
+
+void prm_ReportOutOfRange(uint32_t target, uint32_t number, const ParameterDefinition* row, uint32_t value)
+{
+    const char* name = prm_TargetName(target);
+    if (row->kind == PRM_KIND_FLOAT)
+        std::printf("PRM_ValidateTargetParameter: Target %s Parameter num=%d value not in range val=%f, min=%f, "
+                    "max=%f\n",
+                    name, int(number), double(prm_Float(value)), double(prm_Float(row->min)),
+                    double(prm_Float(row->max)));
+    else if (row->kind == PRM_KIND_UNSIGNED)
+        std::printf("PRM_ValidateTargetParameter: Target %s Parameter num=%d value not in range val=%x, min=%x, "
+                    "max=%x\n",
+                    name, int(number), value, row->min, row->max);
+    else
+        std::printf("PRM_ValidateTargetParameter: Target %s Parameter num=%d value not in range val=%d, min=%d, "
+                    "max=%d\n",
+                    name, int(number), int32_t(value), int32_t(row->min), int32_t(row->max));
+}
+
+void prm_SetDefaults(void)
+{
+    for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
+        prm_state[PRM_STATE_APPLICATION_BASE + n] = prm_Definition(PRM_TARGET_SNAPSHOT, n)->def;
+    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
+        prm_state[PRM_STATE_GLOBAL_BASE + n] = prm_Definition(PRM_TARGET_GLOBAL, n)->def;
+}
+
+} // namespace
+
+void PRM_Init(void)
+{
+    std::memset(prm_state, 0, sizeof prm_state);
+    prm_stateChanged = false;
+    prm_FileTableInit();
+    prm_CreateFolders();
+}
+
+void PRM_CurrentStateRead(void)
+{
+    prm_SetDefaults();
+}
+
+void PRM_PortStateInit(PortDesc* port)
+{
+    port->statePush = PortStatePush{};
+    port->statePush.state = -1;
+    port->statePush.secondTimer = -1;
+}
+
+bool PRM_StateChanged(void)
+{
+    return prm_stateChanged;
+}
+
+uint32_t PRM_GetTargetParameterCount(uint32_t target)
+{
+    switch (target) {
+    case PRM_TARGET_CURRENT_STATE:
+    case PRM_TARGET_SNAPSHOT:
+        return PRM_APPLICATION_COUNT;
+    case PRM_TARGET_METERS:
+        return PRM_METERS_COUNT;
+    case PRM_TARGET_GLOBAL:
+        return PRM_GLOBAL_COUNT;
+    default:
+        return 0;
+    }
+}
+
+uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number)
+{
+    switch (target) {
+    case PRM_TARGET_CURRENT_STATE:
+    case PRM_TARGET_SNAPSHOT:
+        return number < PRM_APPLICATION_COUNT ? prm_state[PRM_STATE_APPLICATION_BASE + number] : 0;
+    case PRM_TARGET_GLOBAL:
+        return number < PRM_GLOBAL_COUNT ? prm_state[PRM_STATE_GLOBAL_BASE + number] : 0;
+    default:
+        return 0;
+    }
+}
+
+int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
+{
+    switch (target) {
+    case PRM_TARGET_CURRENT_STATE:
+    case PRM_TARGET_SNAPSHOT: {
+        if (number < 1 || number >= PRM_APPLICATION_COUNT)
+            return 0;
+        uint32_t& stored = prm_state[PRM_STATE_APPLICATION_BASE + number];
+        if (stored != value) {
+            stored = value;
+            prm_stateChanged = true;
+        }
+        return 1;
+    }
+    case PRM_TARGET_GLOBAL:
+        if (number < 1 || number >= PRM_GLOBAL_COUNT)
+            return 0;
+        prm_state[PRM_STATE_GLOBAL_BASE + number] = value;
+        prm_stateChanged = true;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int PRM_ValidateTargetParameter(uint32_t target, uint32_t number, uint32_t* value)
+{
+    if (target == PRM_TARGET_METERS && number >= PRM_METERS_DEFINED)
+        return number <= 76 ? 1 : 0;
+    const ParameterDefinition* row = prm_Definition(target, number);
+    if (!row)
+        return 0;
+    if (prm_InRange(row, *value))
+        return 1;
+    prm_ReportOutOfRange(target, number, row, *value);
+    *value = row->def;
+    return 0;
+}
+
+uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step)
+{
+    const ParameterDefinition* row = prm_Definition(target, number);
+    if (!row || target == PRM_TARGET_METERS)
+        return 0;
+    uint32_t value = PRM_GetTargetParameter(target, number);
+    switch (row->kind) {
+    case PRM_KIND_FLOAT: {
+        float sum = prm_Float(value) + prm_Float(step);
+        return sum > prm_Float(row->max) ? row->min : prm_Bits(sum);
+    }
+    case PRM_KIND_UNSIGNED: {
+        uint64_t sum = uint64_t(value) + step;
+        return sum > row->max ? row->min : uint32_t(sum);
+    }
+    default: {
+        int64_t sum = int64_t(int32_t(value)) + int32_t(step);
+        return sum > int32_t(row->max) ? row->min : uint32_t(int32_t(sum));
+    }
+    }
+}

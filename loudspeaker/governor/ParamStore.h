@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+struct PortDesc;
+
+// The parameter store: the target tables that the messaging core reads,
+// writes, checks and steps. Targets 0 (CURRENT_STATE) and 3 (SNAPSHOT) are
+// two names for one set of values, 1 (METERS) is the DSP's set, 2 (GLOBAL)
+// the governor's own settings.
+
+enum PrmTarget {
+    PRM_TARGET_CURRENT_STATE = 0,
+    PRM_TARGET_METERS = 1,
+    PRM_TARGET_GLOBAL = 2,
+    PRM_TARGET_SNAPSHOT = 3
+};
+
+enum {
+    PRM_APPLICATION_COUNT = 3050,
+    PRM_METERS_COUNT = 72,
+    PRM_GLOBAL_COUNT = 17,
+    PRM_METERS_DEFINED = 70,
+    PRM_STATE_WORDS = 3083,
+    PRM_STATE_APPLICATION_BASE = 16,
+    PRM_STATE_GLOBAL_BASE = 3066
+};
+
+enum PrmKind {
+    PRM_KIND_FLOAT = 0,
+    PRM_KIND_SIGNED = 1,
+    PRM_KIND_UNSIGNED = 2,
+    PRM_KIND_SWITCH = 3
+};
+
+// One row of a definition table; min, max and def are read as the kind says.
+struct ParameterDefinition {
+    uint16_t path[6];
+    uint16_t dspId;
+    uint16_t kind;
+    uint32_t min;
+    uint32_t max;
+    uint32_t def;
+};
+
+void PRM_Init(void);
+void PRM_CurrentStateRead(void);
+void PRM_PortStateInit(PortDesc* port);
+
+uint32_t PRM_GetTargetParameterCount(uint32_t target);
+uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number);
+int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value);
+int PRM_ValidateTargetParameter(uint32_t target, uint32_t number, uint32_t* value);
+uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step);
+// True while a change waits for the current-state writer.
+bool PRM_StateChanged(void);
+
+// The definition row of a number, or none.
+const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);

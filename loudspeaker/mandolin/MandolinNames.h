@@ -1,0 +1,18 @@
+#pragma once
+
+#include "mandolin/MandolinMsg.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Text forms of ids, sub-ids, result codes, nodes and ports for the console
+// and the per-port debug logs. Every function writes a terminated text that
+// fits the buffer; the buffer is emptied first.
+
+bool MANDOLIN_HasSubId(uint32_t id);
+void MANDOLIN_MsgIdName(char* buffer, size_t size, uint32_t id, uint32_t subId);
+void MANDOLIN_ErrorName(char* buffer, size_t size, int32_t code);
+void MANDOLIN_NodeName(char* buffer, size_t size, uint32_t node);
+void MANDOLIN_PortName(char* buffer, size_t size, uint32_t portType, uint32_t portIndex);
+void MANDOLIN_FormatValue(char* buffer, size_t size, uint32_t value, uint32_t kind);
+void MANDOLIN_MsgToText(char* buffer, size_t size, const MandolinMsg* message);

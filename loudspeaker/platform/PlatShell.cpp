@@ -1,0 +1,175 @@
+#include "platform/PlatShell.h"
+
+#include "platform/PlatRoot.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Stand-ins for the commands that would change the machine itself. They are
+// shell functions, so they also catch such commands inside sub-shells and
+// pipelines of one command line.
+const char plat_prelude[] =
+    "plat_record() { printf '%s\\n' \"$*\" >> \"$PLAT_RECORD\"; }\n"
+    "reboot() { plat_record reboot \"$@\"; printf 'reboot\\n' > \"$PLAT_HALT\"; }\n"
+    "poweroff() { plat_record poweroff \"$@\"; printf 'poweroff\\n' > \"$PLAT_HALT\"; }\n"
+    "halt() { poweroff \"$@\"; }\n"
+    "shutdown() { case \" $* \" in *' -r '*) reboot \"$@\";; *) poweroff \"$@\";; esac; }\n"
+    "hwclock() { plat_record hwclock \"$@\"; }\n"
+    "date() {\n"
+    "  for plat_a in \"$@\"; do\n"
+    "    case \"$plat_a\" in -s|--set|--set=*) plat_record date \"$@\"; return 0;; esac\n"
+    "  done\n"
+    "  command date \"$@\"\n"
+    "}\n"
+    "devmem() {\n"
+    "  plat_record devmem \"$@\"\n"
+    "  case \"$1\" in ''|*[!0-9a-fA-Fx]*) return 1;; esac\n"
+    "  if [ $# -ge 3 ]; then printf '%s\\n' \"$3\" > \"$PLAT_MEMORY/$1\";\n"
+    "  elif [ -f \"$PLAT_MEMORY/$1\" ]; then printf '0x%08X\\n' \"$(cat \"$PLAT_MEMORY/$1\")\";\n"
+    "  else printf '0x%08X\\n' 0; fi\n"
+    "}\n";
+
+const char plat_recordFolder[] = "/.platform";
+
+bool plat_StartsPath(const char* command, size_t at)
+{
+    if (command[at] != '/')
+        return false;
+    return at == 0 || std::strchr(" \t\n(;|&<>='\"`", command[at - 1]) != nullptr;
+}
+
+std::string plat_Mapped(const char* device)
+{
+    char path[PLAT_PATH_MAX];
+    return PLAT_Path(device, path, sizeof path) ? std::string(path) : std::string();
+}
+
+void plat_EnsureRecordFolders()
+{
+    PLAT_Mkdir(plat_recordFolder, 0755);
+    PLAT_Mkdir("/.platform/memory", 0755);
+}
+
+// Ends the daemon when the command recorded a reboot or a power-off.
+void plat_ObeyHalt()
+{
+    std::string halt = plat_Mapped("/.platform/halt-request");
+    FILE* file = std::fopen(halt.c_str(), "r");
+    if (!file)
+        return;
+    char word[32] = "";
+    if (!std::fgets(word, sizeof word, file))
+        word[0] = '\0';
+    std::fclose(file);
+    std::remove(halt.c_str());
+    std::fflush(nullptr);
+    std::exit(std::strncmp(word, "reboot", 6) == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
+}
+
+} // namespace
+
+int PLAT_ShellMapCommand(const char* command, char* out, size_t outSize)
+{
+    std::string mapped;
+    size_t length = std::strlen(command);
+    for (size_t i = 0; i < length;) {
+        if (!plat_StartsPath(command, i)) {
+            mapped += command[i++];
+            continue;
+        }
+        size_t end = i + std::strcspn(command + i, " \t\n;|&<>()'\"`");
+        std::string device(command + i, end - i);
+        std::string path = plat_Mapped(device.c_str());
+        if (path.empty())
+            return 0;
+        // Keep a trailing "/" so that "cd /a/" still reads as a folder.
+        if (device.size() > 1 && device.back() == '/' && path.back() != '/')
+            path += '/';
+        mapped += path;
+        i = end;
+    }
+    if (mapped.size() >= outSize)
+        return 0;
+    std::memcpy(out, mapped.c_str(), mapped.size() + 1);
+    return 1;
+}
+
+int PLAT_ShellStart(const char* command, pid_t* child)
+{
+    std::vector<char> mapped(std::strlen(command) * 4 + PLAT_PATH_MAX);
+    if (!PLAT_ShellMapCommand(command, mapped.data(), mapped.size()))
+        return 0;
+    plat_EnsureRecordFolders();
+    std::string script = std::string(plat_prelude) + mapped.data() + "\n";
+    std::string folder = plat_Mapped(".");
+    if (folder.empty())
+        folder = PLAT_RootGet();
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        folder = PLAT_RootGet();
+
+    std::vector<std::string> settings = {
+        "PLAT_RECORD=" + plat_Mapped("/.platform/recorded-commands.txt"),
+        "PLAT_HALT=" + plat_Mapped("/.platform/halt-request"),
+        "PLAT_MEMORY=" + plat_Mapped("/.platform/memory"),
+    };
+    std::vector<char*> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (std::strncmp(*entry, "PLAT_", 5) != 0)
+            environment.push_back(*entry);
+    }
+    for (std::string& setting : settings)
+        environment.push_back(&setting[0]);
+    environment.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid < 0)
+        return 0;
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        execle("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr), environment.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    *child = pid;
+    return 1;
+}
+
+int PLAT_ShellWait(pid_t child)
+{
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(child, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (done < 0)
+        return -1;
+    plat_ObeyHalt();
+    return status;
+}
+
+int PLAT_ShellRun(const char* command)
+{
+    pid_t child;
+    return PLAT_ShellStart(command, &child) ? PLAT_ShellWait(child) : -1;
+}
+
+void PLAT_ShellKill(pid_t child)
+{
+    if (child > 0)
+        kill(-child, SIGKILL);
+}

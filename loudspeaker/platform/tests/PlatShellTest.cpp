@@ -1,0 +1,75 @@
+#include "platform/PlatShell.h"
+#include "platform/tests/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace {
+
+TEST(PlatShell, AbsolutePathsInCommandsAreMapped)
+{
+    TempRoot root;
+    char out[8192];
+    ASSERT_EQ(PLAT_ShellMapCommand("(cd /sys/class/gpio/; echo 0 > gpio44/value) && rm -f \"/var/tmp/x\"", out,
+                                   sizeof out), 1);
+    EXPECT_EQ(std::string(out), "(cd " + root.path() + "/sys/class/gpio/; echo 0 > gpio44/value) && rm -f \"" +
+                                    root.path() + "/var/tmp/x\"");
+    ASSERT_EQ(PLAT_ShellMapCommand("date -u -s 2024.03.05-07:08:09", out, sizeof out), 1);
+    EXPECT_STREQ(out, "date -u -s 2024.03.05-07:08:09");
+}
+
+TEST(PlatShell, CommandsWriteInsideTheRoot)
+{
+    TempRoot root;
+    root.makeFolder("/var/tmp");
+    root.makeFolder("/work");
+    std::filesystem::current_path(root.at("/work"));
+    int status = PLAT_ShellRun("echo here > /var/tmp/out.txt && echo rel > relative.txt && cd .. && pwd > /var/tmp/pwd.txt");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(root.read("/var/tmp/out.txt"), "here\n");
+    EXPECT_EQ(root.read("/work/relative.txt"), "rel\n");
+    EXPECT_EQ(root.read("/var/tmp/pwd.txt"), root.path() + "\n");
+}
+
+TEST(PlatShell, ClockAndMemoryCommandsAreRecordedAndMemoryReadsBack)
+{
+    TempRoot root;
+    root.makeFolder("/var/tmp");
+    PLAT_ShellRun("date -u -s 2024.03.05-07:08:09");
+    PLAT_ShellRun("devmem 0x80056080 > /var/tmp/before.txt");
+    PLAT_ShellRun("devmem 0x80056080 32 1");
+    PLAT_ShellRun("devmem 0x80056080 > /var/tmp/after.txt");
+    PLAT_ShellRun("date +%Y > /var/tmp/year.txt");
+    EXPECT_EQ(root.read("/.platform/recorded-commands.txt"),
+              "date -u -s 2024.03.05-07:08:09\n"
+              "devmem 0x80056080\n"
+              "devmem 0x80056080 32 1\n"
+              "devmem 0x80056080\n");
+    EXPECT_EQ(root.read("/var/tmp/before.txt"), "0x00000000\n");
+    EXPECT_EQ(root.read("/var/tmp/after.txt"), "0x00000001\n");
+    EXPECT_EQ(root.read("/var/tmp/year.txt").size(), 5u);
+}
+
+TEST(PlatShell, RebootIsRecordedAndEndsTheProcessWithItsCode)
+{
+    TempRoot root;
+    EXPECT_EXIT(PLAT_ShellRun("sync; reboot"), testing::ExitedWithCode(PLAT_EXIT_REBOOT), "");
+    EXPECT_EXIT(PLAT_ShellRun("(poweroff)"), testing::ExitedWithCode(PLAT_EXIT_POWEROFF), "");
+    EXPECT_EQ(root.read("/.platform/recorded-commands.txt"), "reboot\npoweroff\n");
+    EXPECT_FALSE(root.exists("/.platform/halt-request"));
+}
+
+TEST(PlatShell, KillEndsTheCommandAndWhatItStarted)
+{
+    TempRoot root;
+    pid_t child;
+    ASSERT_EQ(PLAT_ShellStart("sleep 30; echo late > /late.txt", &child), 1);
+    PLAT_ShellKill(child);
+    int status = PLAT_ShellWait(child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(root.exists("/late.txt"));
+}
+
+} // namespace
