@@ -48,6 +48,20 @@ const DebugLogLevels& debuglog_Levels(const PortDesc* port)
     return debuglog_levels[debuglog_Family(port->portType)];
 }
 
+// The port's file as a device path, relative to the working folder.
+const char* debuglog_FileName(const PortDesc* port)
+{
+    static const char* const sockets[] = {
+        "DebugLogs/DebugLogSocket0.txt", "DebugLogs/DebugLogSocket1.txt", "DebugLogs/DebugLogSocket2.txt",
+        "DebugLogs/DebugLogSocket3.txt", "DebugLogs/DebugLogSocket4.txt",
+    };
+    if (port->portType == MANDOLIN_PORT_BROOKLYN)
+        return "DebugLogs/DebugLogBrooklyn.txt";
+    if (port->portType == MANDOLIN_PORT_SHARC)
+        return "DebugLogs/DebugLogSharc1.txt";
+    return port->portIndex >= 1 && port->portIndex <= 4 ? sockets[port->portIndex] : sockets[0];
+}
+
 // The local time in the C library's asctime form, with its line feed.
 void debuglog_TimeText(char* text, size_t size)
 {
@@ -68,7 +82,7 @@ void debuglog_StartFile(PortDesc* port, const char* header)
     if (levels.logLevel > debuglog_headerLimit)
         return;
     MAIN_FileLock();
-    FILE* file = PLAT_Fopen(DEBUGLOG_FileName(port), "w");
+    FILE* file = PLAT_Fopen(debuglog_FileName(port), "w");
     if (file) {
         std::fputs(header, file);
         std::fclose(file);
@@ -81,19 +95,6 @@ void debuglog_StartFile(PortDesc* port, const char* header)
 void DEBUGLOG_SetLevels(uint32_t portType, int logLevel, int echoLevel)
 {
     debuglog_levels[debuglog_Family(portType)] = {logLevel, echoLevel};
-}
-
-const char* DEBUGLOG_FileName(const PortDesc* port)
-{
-    static const char* const sockets[] = {
-        "DebugLogs/DebugLogSocket0.txt", "DebugLogs/DebugLogSocket1.txt", "DebugLogs/DebugLogSocket2.txt",
-        "DebugLogs/DebugLogSocket3.txt", "DebugLogs/DebugLogSocket4.txt",
-    };
-    if (port->portType == MANDOLIN_PORT_BROOKLYN)
-        return "DebugLogs/DebugLogBrooklyn.txt";
-    if (port->portType == MANDOLIN_PORT_SHARC)
-        return "DebugLogs/DebugLogSharc1.txt";
-    return port->portIndex >= 1 && port->portIndex <= 4 ? sockets[port->portIndex] : sockets[0];
 }
 
 void DEBUGLOG_Init(void)
@@ -129,12 +130,12 @@ void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append
     if (level < levels.logLevel)
         return;
     MAIN_FileLock();
-    FILE* file = PLAT_Fopen(DEBUGLOG_FileName(port), append ? "a" : "w");
+    FILE* file = PLAT_Fopen(debuglog_FileName(port), append ? "a" : "w");
     if (file) {
         std::fseek(file, 0, SEEK_END);
         if (std::ftell(file) > DEBUGLOG_MAX_FILE_BYTES) {
             std::fclose(file);
-            file = PLAT_Fopen(DEBUGLOG_FileName(port), "w");
+            file = PLAT_Fopen(debuglog_FileName(port), "w");
             if (file) {
                 char time[64];
                 debuglog_TimeText(time, sizeof time);

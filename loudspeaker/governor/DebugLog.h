@@ -19,5 +19,3 @@ void DEBUGLOG_Init(void);
 void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append);
 void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append);
 void DEBUGLOG_WriteHex(PortDesc* port, const uint8_t* bytes, uint32_t count, int level, bool append);
-// The port's file as a device path.
-const char* DEBUGLOG_FileName(const PortDesc* port);

@@ -113,8 +113,17 @@ protected:
 
 TEST_F(GovernorProcessTest, StartsWithItsOptionsAndWritesOnlyBelowTheRoot)
 {
+    const char* const outside[] = {"/home/user/LoskGovernorApp", "/DebugLogs/DebugLogSharc1.txt", "/.platform"};
+    std::vector<bool> existedBefore;
+    for (const char* path : outside)
+        existedBefore.push_back(std::filesystem::exists(path));
     GovernorProcess governor(root_, {"-r", "100", "-b", "5000"});
     ASSERT_TRUE(governor.waitFor("main - starting main loop\n")) << governor.printed();
+    for (size_t i = 0; i < existedBefore.size(); ++i) {
+        if (!existedBefore[i]) {
+            EXPECT_FALSE(std::filesystem::exists(outside[i])) << outside[i];
+        }
+    }
     EXPECT_NE(governor.printed().find("Brooklyn Rate = 500 uSec\n"), std::string::npos);
     EXPECT_NE(governor.printed().find("Brooklyn MinRX = 1500 uSec\n"), std::string::npos);
     EXPECT_NE(governor.printed().find("LoskGovernorApp Version Dec 05, 2023 - V01.00, Build 0022\n"),
