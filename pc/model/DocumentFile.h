@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace zok {
+
+// File suffixes of projects, backups and presets.
+extern const char* const projectSuffix;
+extern const char* const legacyProjectSuffix;
+extern const char* const backupSuffix;
+extern const char* const arrayPresetSuffix;
+extern const char* const venuePresetSuffix;
+extern const char* const processorPresetSuffix;
+
+// A new "document" element (file format 2 and the program's version) for the
+// caller to fill with "model" or one preset element.
+std::unique_ptr<juce::XmlElement> createDocumentElement();
+
+// Parses a project or preset file; null when it is missing or not well-formed XML.
+std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file);
+
+// Writes the tree as UTF-8 with an XML declaration, through a temporary file that
+// replaces the target only when complete, so a failed save keeps the old file.
+bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file);
+
+} // namespace zok

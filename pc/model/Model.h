@@ -1,0 +1,84 @@
+#pragma once
+
+#include "model/AbstractLineArray.h"
+#include "model/LinkGroupManager.h"
+#include "model/Processors.h"
+#include "model/Venue.h"
+
+#include <QString>
+#include <set>
+#include <vector>
+
+namespace zok {
+
+class LineArray;
+
+// The application's SPL calculation follows the arrays that Model::replaceArray
+// swaps. It lives in a layer above the document and fills this seam.
+class ArrayReplacementListener
+{
+public:
+    virtual ~ArrayReplacementListener() = default;
+    virtual void arrayReplaced(AbstractLineArray* oldArray, AbstractLineArray* newArray) = 0;
+};
+
+// The root of the project document.
+class Model : public ModelNode
+{
+public:
+    Model();
+    Model(const Model& other);
+    struct ForCalculation
+    {
+    };
+    // A copy for the SPL calculation or an export: the processors are left out.
+    Model(const Model& other, ForCalculation);
+    ~Model() override;
+
+    std::string typeName() const override { return "Model"; }
+    std::vector<node::BaseNode*> getChildren() const override;
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+
+    // Makes this document equal to the other in place: the Model, its venue, its
+    // link-group manager and its processors container survive; arrays are replaced.
+    void copyFrom(const Model& other);
+
+    const std::vector<AbstractLineArray*>& arrays() const { return arrays_; }
+    void addArray(AbstractLineArray* array);
+    // Takes ownership; the array is destroyed in every case.
+    void removeArray(AbstractLineArray* array);
+    void replaceArray(AbstractLineArray* oldArray, AbstractLineArray* newArray);
+
+    void soloArray(LineArray* array);
+    bool unsoloArray(LineArray* array);
+    bool isArraySoloed(const LineArray* array) const;
+
+    Processors& processors() { return processors_; }
+    const Processors& processors() const { return processors_; }
+    void addProcessor(ProcessorNode* processor);
+
+    Venue* venue() const { return venue_; }
+    LinkGroupManager* linkGroups() const { return linkGroups_; }
+
+    QString uniqueArrayName(const QString& name) const;
+
+    static void setArrayReplacementListener(ArrayReplacementListener* listener);
+
+private:
+    void sendSoloNotice();
+    void destroyArrays();
+
+    std::vector<AbstractLineArray*> arrays_;
+    std::set<const LineArray*> solo_;
+    Processors processors_;
+    Venue* venue_ = nullptr;
+    LinkGroupManager* linkGroups_ = nullptr;
+    bool calculationCopy_ = false;
+};
+
+// The unique-name rule: the name itself when no name of the list bears it, otherwise
+// its base followed by the first free number from 2 on.
+QString uniqueName(const QString& name, const QList<QString>& taken);
+
+} // namespace zok

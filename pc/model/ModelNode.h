@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/BaseNode.h"
+
+#include <juce_core/juce_core.h>
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace zok {
+
+class LoadErrors;
+
+// Base of every node of the project document: its "node" element (the node's id in
+// the file), a movement lock and view metadata that views may attach.
+class ModelNode : public node::BaseNode
+{
+public:
+    explicit ModelNode(node::BaseNode* parent = nullptr);
+    ModelNode(const ModelNode& other);
+
+    // The node's own element; ModelNode writes the "node" element that every
+    // derived element carries as a child.
+    virtual std::unique_ptr<juce::XmlElement> toXml() const;
+    // False when a part of the element could not be read.
+    virtual bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors);
+
+    void setViewMetadata(const QString& key, const QVariant& value);
+    QVariant viewMetadata(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    bool removeViewMetadata(const QString& key);
+
+    bool isMovementLocked() const { return movementLocked_; }
+    void setMovementLocked(bool locked) { movementLocked_ = locked; }
+    bool isMovementLockedInTree() const;
+
+protected:
+    // The lock and the view metadata, as derived copy operations take them over.
+    void copyNodeState(const ModelNode& other);
+
+private:
+    bool movementLocked_ = false;
+    QMap<QString, QVariant> viewMetadata_;
+};
+
+// The one view-metadata key the program uses: the node's place in the network view.
+extern const QString networkPositionKey;
+
+// The leading decimal integer of an attribute; 0 when it is missing, does not begin
+// with a number or does not fit 64 bits.
+int64_t readInt64Attribute(const juce::XmlElement& element, const char* name);
+
+// A number as the files hold it: decimal text of a double, at most 9 significant
+// digits, whatever the user's locale.
+juce::String numberText(double value);
+
+// Lenient flag of the files: true when the first character after leading blanks is
+// "1", "t", "T", "y" or "Y".
+bool readFlagAttribute(const juce::XmlElement& element, const char* name);
+
+} // namespace zok

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/ModelNode.h"
+
+#include <functional>
+#include <string>
+
+namespace zok {
+
+// The document-node part of a processor. The processor classes live in a layer
+// above the document; the document reaches them only through this interface and
+// through the factory that layer installs.
+class ProcessorNode : public ModelNode
+{
+public:
+    using ModelNode::ModelNode;
+
+    // Starts the work of the processor's family, once.
+    virtual void activate() = 0;
+    // A new copy without parent.
+    virtual ProcessorNode* clone() const = 0;
+};
+
+using ProcessorFactory = std::function<ProcessorNode*(const std::string& productId, node::BaseNode* parent)>;
+
+void setProcessorFactory(ProcessorFactory factory);
+// A new processor of the class that serves the product; null when none does.
+ProcessorNode* createProcessorNode(const std::string& productId, node::BaseNode* parent);
+
+} // namespace zok

@@ -1,0 +1,46 @@
+#include "model/Processors.h"
+
+namespace zok {
+
+Processors::Processors(node::BaseNode* parent)
+    : ModelNode(parent)
+{
+}
+
+Processors::~Processors()
+{
+    clear();
+}
+
+std::vector<node::BaseNode*> Processors::getChildren() const
+{
+    return {processors_.begin(), processors_.end()};
+}
+
+void Processors::append(ProcessorNode* processor)
+{
+    processors_.push_back(processor);
+    processor->setParent(this);
+}
+
+void Processors::copyFrom(const Processors& other)
+{
+    copyNodeState(other);
+    BaseNode::copyFrom(other);
+    clear();
+    for (const ProcessorNode* processor : other.processors_) {
+        append(processor->clone());
+        notifyChanged(false, true);
+    }
+}
+
+void Processors::clear()
+{
+    // Emptied first, so that a processor's destructor never sees itself listed.
+    std::vector<ProcessorNode*> doomed;
+    doomed.swap(processors_);
+    for (ProcessorNode* processor : doomed)
+        delete processor;
+}
+
+} // namespace zok

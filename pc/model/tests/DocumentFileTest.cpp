@@ -1,0 +1,87 @@
+#include "model/DocumentFile.h"
+#include "model/DocumentReader.h"
+#include "model/LineArray.h"
+#include "model/LoadErrors.h"
+#include "model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+using zok::LoadErrors;
+using zok::Model;
+
+class DocumentFileTest : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+    void SetUp() override { ASSERT_TRUE(folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+};
+
+TEST_F(DocumentFileTest, DocumentElementCarriesFormatAndProgramVersion)
+{
+    const QString saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion("3.4");
+    const auto document = zok::createDocumentElement();
+    QCoreApplication::setApplicationVersion(saved);
+    EXPECT_EQ(document->getTagName(), "document");
+    EXPECT_EQ(document->getAttributeName(0), "docversion");
+    EXPECT_EQ(document->getAttributeValue(0), "2");
+    EXPECT_EQ(document->getAttributeName(1), "appversion");
+    EXPECT_EQ(document->getAttributeValue(1), "3.4.0.0");
+}
+
+TEST_F(DocumentFileTest, SavedProjectReadsBackAsUtf8)
+{
+    Model model;
+    auto* array = new zok::LineArray();
+    array->setName("Bühne links");
+    model.addArray(array);
+    auto document = zok::createDocumentElement();
+    document->addChildElement(model.toXml().release());
+    const juce::File file = folder.getChildFile(juce::String("show") + zok::projectSuffix);
+    ASSERT_TRUE(zok::writeDocumentFile(*document, file));
+
+    const juce::String text = file.loadFileAsString();
+    EXPECT_TRUE(text.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+    auto root = zok::parseDocumentFile(file);
+    ASSERT_NE(root, nullptr);
+    Model reread;
+    LoadErrors errors;
+    EXPECT_TRUE(zok::DocumentReader(&reread).readDocument(*root, errors));
+    ASSERT_EQ(reread.arrays().size(), 1u);
+    EXPECT_EQ(reread.arrays()[0]->name(), "Bühne links");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
+}
+
+TEST_F(DocumentFileTest, FailedSaveKeepsWhatWasThere)
+{
+    // A target that cannot be replaced: a folder holding a file.
+    const juce::File target = folder.getChildFile("project.zoksonoplexis");
+    ASSERT_TRUE(target.createDirectory());
+    ASSERT_TRUE(target.getChildFile("inside").replaceWithText("kept"));
+    const auto document = zok::createDocumentElement();
+    EXPECT_FALSE(zok::writeDocumentFile(*document, target));
+    EXPECT_EQ(target.getChildFile("inside").loadFileAsString(), "kept");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 0);
+
+    EXPECT_FALSE(zok::writeDocumentFile(*document, folder.getChildFile("missing/project.zoksonoplexis")));
+}
+
+TEST_F(DocumentFileTest, MalformedFilesParseAsNothing)
+{
+    const char* texts[] = {"", "not xml at all", "<document docversion=\"2\"><model>", "<document><model></document>",
+                           "\xff\xfe"};
+    for (const char* text : texts) {
+        const juce::File file = folder.getChildFile("broken.zoksonoplexis");
+        ASSERT_TRUE(file.replaceWithData(text, strlen(text)));
+        EXPECT_EQ(zok::parseDocumentFile(file), nullptr) << text;
+    }
+    EXPECT_EQ(zok::parseDocumentFile(folder.getChildFile("absent.zoksonoplexis")), nullptr);
+}
+
+} // namespace

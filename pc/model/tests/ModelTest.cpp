@@ -1,0 +1,347 @@
+#include "TestProcessor.h"
+#include "model/DocumentReader.h"
+#include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
+#include "model/LoadErrors.h"
+#include "model/Model.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zok::AbstractLineArray;
+using zok::LineArray;
+using zok::LineArrayGroup;
+using zok::LoadErrors;
+using zok::Model;
+using zok::node::BaseNode;
+using zok::testing::TestProcessor;
+
+struct Heard
+{
+    std::string source;
+    int kind;
+    int flags;
+    std::string description;
+};
+
+class Recorder : public BaseNode::Listener
+{
+public:
+    void nodeChanged(const BaseNode::Notice& notice) override
+    {
+        heard.push_back({notice.source->typeName(), notice.kind, notice.flags, notice.description});
+    }
+    std::vector<Heard> heard;
+};
+
+std::unique_ptr<juce::XmlElement> parse(const char* text)
+{
+    return juce::parseXML(juce::String::fromUTF8(text));
+}
+
+std::vector<std::string> arrayNames(const Model& model)
+{
+    std::vector<std::string> names;
+    for (const AbstractLineArray* array : model.arrays())
+        names.push_back(array->name() + (dynamic_cast<const LineArrayGroup*>(array) ? "/group" : ""));
+    return names;
+}
+
+LineArray* namedArray(const char* name)
+{
+    auto* array = new LineArray();
+    array->setName(name);
+    return array;
+}
+
+class ModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { zok::testing::installTestProcessorFactory(); }
+    void TearDown() override { zok::setProcessorFactory(nullptr); }
+
+    bool read(const char* text, const QString& version = "2")
+    {
+        element = parse(text);
+        return model.fromXml(element.get(), version, errors);
+    }
+
+    Model model;
+    LoadErrors errors;
+    std::unique_ptr<juce::XmlElement> element;
+};
+
+TEST(UniqueName, Rule)
+{
+    const struct
+    {
+        const char* name;
+        QList<QString> taken;
+        const char* expected;
+    } cases[] = {
+        {"Array", {"Array", "Array 2"}, "Array 3"},
+        {"Array 3", {"Array", "Array 3"}, "Array 2"},
+        {"Array2", {"Array2"}, "Array2 2"},
+        {"12", {"12"}, "2"},
+        {"Array ", {"Array "}, "Array 2"},
+        {"", {""}, "2"},
+        {"Fill", {"Array"}, "Fill"},
+        {"array", {"Array"}, "array"},
+        {"Bühne 1", {"Bühne 1", "Bühne 2"}, "Bühne 3"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(zok::uniqueName(QString::fromUtf8(item.name), item.taken), QString::fromUtf8(item.expected)) << item.name;
+}
+
+TEST_F(ModelTest, RootTextsAndFindModel)
+{
+    Recorder recorder;
+    model.addListener(&recorder);
+    model.sendNotice(1, 6, "");
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0].description, "change Model");
+    model.removeListener(&recorder);
+
+    auto* array = namedArray("Main");
+    model.addArray(array);
+    EXPECT_EQ(model.findModel(), nullptr);
+    EXPECT_EQ(array->findModel(), &model);
+    EXPECT_EQ(model.venue()->findModel(), &model);
+}
+
+TEST_F(ModelTest, ChildrenInTheirFixedOrder)
+{
+    auto* array = namedArray("Main");
+    model.addArray(array);
+    auto* processor = new TestProcessor(&model);
+    model.addProcessor(processor);
+    EXPECT_EQ(model.getChildren(),
+              (std::vector<BaseNode*>{model.venue(), array, processor, model.linkGroups()}));
+    EXPECT_EQ(processor->parent(), &model);
+    EXPECT_EQ(processor->activations, 1);
+}
+
+TEST_F(ModelTest, ReadPutsLineArraysBeforeGroupsAndMakesNamesUnique)
+{
+    EXPECT_TRUE(read(R"(<model><node id="1"/><venue/>
+        <linearraygroup name="Flown"/><linearray name="Array"/><linearray name="Array"/><linearray name=""/>
+        <unknown foo="bar"/><spl_models/></model>)"));
+    EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"Array", "Array 2", "Array 3", "Flown/group"}));
+    EXPECT_EQ(model.getId(true), 1);
+}
+
+TEST_F(ModelTest, ReadSendsOneChangeAfterTheWholeTreeAndRelinksIds)
+{
+    Recorder recorder;
+    model.addListener(&recorder);
+    EXPECT_TRUE(read(R"(<model><node id="5"/><venue><node id="6"/></venue><linearray name="A"><node id="7"/></linearray></model>)"));
+    ASSERT_FALSE(recorder.heard.empty());
+    EXPECT_EQ(recorder.heard.back().source, "Model");
+    EXPECT_EQ(recorder.heard.back().flags, 6);
+    EXPECT_EQ(model.findById(7), model.arrays()[0]);
+    EXPECT_EQ(model.findById(6), model.venue());
+    EXPECT_FALSE(model.isUpdating());
+    model.removeListener(&recorder);
+}
+
+TEST_F(ModelTest, ProcessorsAreReadSkippedOrReported)
+{
+    EXPECT_FALSE(read(R"(<model><processor productid="TP-1" gain="3"/><processor productid="XX"/>
+        <processor productid="XX"/><processor productid="TP-1" gain="bad"/></model>)"));
+    ASSERT_EQ(model.processors().processors().size(), 1u);
+    EXPECT_EQ(static_cast<TestProcessor*>(model.processors().processors()[0])->gain, "3");
+    EXPECT_EQ(errors.details(LoadErrors::ProcessorNotSupported), (QList<QString>{"XX"}));
+
+    Model other;
+    LoadErrors skip;
+    skip.add(LoadErrors::SkipProcessors, QString());
+    const auto text = parse(R"(<model><processor productid="TP-1"/><processor productid="XX"/></model>)");
+    EXPECT_TRUE(other.fromXml(text.get(), "2", skip));
+    EXPECT_TRUE(other.processors().processors().empty());
+    EXPECT_FALSE(skip.has(LoadErrors::ProcessorNotSupported));
+}
+
+TEST_F(ModelTest, Version1MovesVenueHangSettingsOntoEveryLineArray)
+{
+    read(R"(<model><venue hangMax="8000"/><linearray name="A"/><linearraygroup name="G"/><linearray name="B" hangMin="1"/></model>)",
+         "1");
+    for (const auto* array : element->getChildWithTagNameIterator("linearray")) {
+        EXPECT_EQ(array->getStringAttribute("hangMin"), "3000");
+        EXPECT_EQ(array->getStringAttribute("hangMax"), "8000");
+        EXPECT_EQ(array->getStringAttribute("stageHeight"), "1300");
+    }
+    EXPECT_FALSE(element->getChildByName("linearraygroup")->hasAttribute("hangMin"));
+
+    const auto current = parse(R"(<model><venue/><linearray name="A"/></model>)");
+    Model version2;
+    version2.fromXml(current.get(), "1.9", errors);
+    EXPECT_FALSE(current->getChildByName("linearray")->hasAttribute("hangMin"));
+}
+
+TEST_F(ModelTest, WritesItsChildrenInFileOrder)
+{
+    model.addArray(new LineArrayGroup());
+    model.addArray(namedArray("Main"));
+    model.addProcessor(new TestProcessor(&model));
+    const auto written = model.toXml();
+    std::vector<juce::String> tags;
+    for (const auto* child : written->getChildIterator())
+        tags.push_back(child->getTagName());
+    EXPECT_EQ(tags, (std::vector<juce::String>{"node", "venue", "linearraygroup", "linearray", "processor", "linkgroups"}));
+}
+
+TEST_F(ModelTest, CopyFromKeepsTheLiveObjectsAndFindsCopiesBySourceIdentity)
+{
+    Model source;
+    source.addArray(namedArray("L"));
+    source.addArray(namedArray("R"));
+    source.addArray(new LineArrayGroup());
+    source.addProcessor(new TestProcessor(&source));
+    model.addArray(namedArray("Old"));
+
+    auto* venue = model.venue();
+    auto* links = model.linkGroups();
+    auto* container = &model.processors();
+    Recorder recorder;
+    model.addListener(&recorder);
+
+    model.copyFrom(source);
+    EXPECT_EQ(model.venue(), venue);
+    EXPECT_EQ(model.linkGroups(), links);
+    EXPECT_EQ(&model.processors(), container);
+    EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"L", "R", "Array/group"}));
+    for (BaseNode* node : source.getChildren()) {
+        BaseNode* copy = model.findById(node->getId(false));
+        ASSERT_NE(copy, nullptr) << node->typeName();
+        EXPECT_NE(copy, node);
+        EXPECT_EQ(copy->typeName(), node->typeName());
+    }
+    EXPECT_FALSE(recorder.heard.empty());
+    model.removeListener(&recorder);
+
+    model.copyFrom(source);
+    EXPECT_EQ(model.processors().processors().size(), 1u);
+
+    Model fewer;
+    fewer.addArray(namedArray("Only"));
+    model.copyFrom(fewer);
+    EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"Only"}));
+}
+
+TEST_F(ModelTest, CopiesForCalculationLeaveProcessorsOut)
+{
+    model.addProcessor(new TestProcessor(&model));
+    model.addArray(namedArray("A"));
+    const Model snapshot(model);
+    EXPECT_EQ(snapshot.processors().processors().size(), 1u);
+    const Model calculation(model, Model::ForCalculation{});
+    EXPECT_TRUE(calculation.processors().processors().empty());
+    EXPECT_EQ(calculation.arrays().size(), 1u);
+}
+
+TEST_F(ModelTest, CopyKeepsSoloedArraysSoloed)
+{
+    Model source;
+    auto* soloed = namedArray("A");
+    source.addArray(soloed);
+    source.addArray(namedArray("B"));
+    source.soloArray(soloed);
+    model.copyFrom(source);
+    EXPECT_TRUE(model.arrays()[0]->isSolo());
+    EXPECT_FALSE(model.arrays()[1]->isSolo());
+}
+
+TEST_F(ModelTest, SoloNoticesAreQuietWithOneArray)
+{
+    auto* first = namedArray("A");
+    model.addArray(first);
+    Recorder recorder;
+    model.addListener(&recorder);
+    model.soloArray(first);
+    model.soloArray(first);
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0].flags, 0);
+    EXPECT_TRUE(first->isSolo());
+
+    model.addArray(namedArray("B"));
+    recorder.heard.clear();
+    EXPECT_TRUE(model.unsoloArray(first));
+    EXPECT_FALSE(model.unsoloArray(first));
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0].flags, 6);
+    model.removeListener(&recorder);
+    EXPECT_FALSE(LineArray().isSolo());
+}
+
+TEST_F(ModelTest, RemovingAnArray)
+{
+    auto* kept = namedArray("A");
+    auto* removed = namedArray("B");
+    model.addArray(kept);
+    model.addArray(removed);
+    model.soloArray(removed);
+    Recorder recorder;
+    model.addListener(&recorder);
+    model.removeArray(removed);
+    ASSERT_EQ(recorder.heard.size(), 3u);
+    EXPECT_EQ(recorder.heard[0].description, "remove B");
+    EXPECT_EQ(recorder.heard[1].description, "change Model");
+    EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"A"}));
+
+    recorder.heard.clear();
+    model.removeArray(namedArray("Stranger"));
+    EXPECT_TRUE(recorder.heard.empty());
+    model.removeListener(&recorder);
+}
+
+TEST_F(ModelTest, ReplaceArrayKeepsPlaceAndSolo)
+{
+    auto* left = namedArray("L");
+    model.addArray(left);
+    model.addArray(namedArray("R"));
+    model.soloArray(left);
+    auto* replacement = namedArray("New");
+    model.replaceArray(left, replacement);
+    EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"New", "R"}));
+    EXPECT_TRUE(replacement->isSolo());
+    EXPECT_EQ(replacement->parent(), &model);
+}
+
+// An array that, like the real ones, listens to its venue and unregisters itself
+// when it is destroyed.
+class VenueListeningArray : public LineArray, public BaseNode::Listener
+{
+public:
+    VenueListeningArray(Model& model, bool& venueAlive)
+        : model(model)
+        , venueAlive(venueAlive)
+    {
+        model.venue()->addListener(this);
+    }
+    ~VenueListeningArray() override
+    {
+        venueAlive = model.venue() != nullptr;
+        if (model.venue())
+            model.venue()->removeListener(this);
+    }
+    void nodeChanged(const Notice&) override {}
+
+    Model& model;
+    bool& venueAlive;
+};
+
+TEST(ModelLifetime, ArraysGoBeforeTheVenueTheyListenTo)
+{
+    bool venueAlive = false;
+    auto* model = new Model();
+    model->addArray(new VenueListeningArray(*model, venueAlive));
+    Recorder recorder;
+    model->addListener(&recorder);
+    delete model;
+    EXPECT_TRUE(venueAlive);
+    ASSERT_FALSE(recorder.heard.empty());
+    EXPECT_EQ(recorder.heard.back().description, "remove Model");
+}
+
+} // namespace

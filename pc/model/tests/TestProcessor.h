@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/LoadErrors.h"
+#include "model/ProcessorNode.h"
+
+#include <string>
+
+namespace zok::testing {
+
+// A processor of the product "TP-1": it keeps its "gain" attribute and refuses an
+// element whose "gain" is "bad".
+class TestProcessor : public ProcessorNode
+{
+public:
+    explicit TestProcessor(node::BaseNode* parent)
+        : ProcessorNode(parent)
+    {
+    }
+    std::string typeName() const override { return "TestProcessor"; }
+    void activate() override { ++activations; }
+    ProcessorNode* clone() const override
+    {
+        auto* copy = new TestProcessor(nullptr);
+        copy->copyNodeState(*this);
+        copy->BaseNode::copyFrom(*this);
+        copy->gain = gain;
+        return copy;
+    }
+    std::unique_ptr<juce::XmlElement> toXml() const override
+    {
+        auto element = std::make_unique<juce::XmlElement>("processor");
+        element->addChildElement(ModelNode::toXml().release());
+        element->setAttribute("productid", "TP-1");
+        element->setAttribute("gain", juce::String(gain.c_str()));
+        return element;
+    }
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override
+    {
+        ModelNode::fromXml(element->getChildByName("node"), version, errors);
+        gain = element->getStringAttribute("gain").toStdString();
+        presetPath = errors.detail(LoadErrors::ProcessorPresetPath);
+        return gain != "bad";
+    }
+
+    std::string gain;
+    QString presetPath;
+    int activations = 0;
+};
+
+inline void installTestProcessorFactory()
+{
+    setProcessorFactory([](const std::string& productId, node::BaseNode* parent) -> ProcessorNode* {
+        return productId == "TP-1" ? new TestProcessor(parent) : nullptr;
+    });
+}
+
+} // namespace zok::testing
