@@ -1,0 +1,189 @@
+#include "core/VisibilitySweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zok;
+using namespace zok::geometry;
+
+namespace {
+
+Segment2D segment(int id, float x0, float y0, float x1, float y1, std::uint8_t flag = 0)
+{
+    Segment2D s;
+    s.id = id;
+    s.flag = flag;
+    s.start = Point2D(x0, y0);
+    s.end = Point2D(x1, y1);
+    return s;
+}
+
+void expectPieces(const std::vector<Segment2D>& actual, const std::vector<Segment2D>& expected,
+                  float tolerance = 0.05f)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actual[i].id, expected[i].id);
+        EXPECT_EQ(actual[i].flag, 0);
+        EXPECT_NEAR(actual[i].start.x, expected[i].start.x, tolerance);
+        EXPECT_NEAR(actual[i].start.y, expected[i].start.y, tolerance);
+        EXPECT_NEAR(actual[i].end.x, expected[i].end.x, tolerance);
+        EXPECT_NEAR(actual[i].end.y, expected[i].end.y, tolerance);
+    }
+}
+
+const std::vector<Segment2D> nearAndFar{
+    segment(1, -5000, 10000, 5000, 10000),
+    segment(2, -1000, 5000, 1000, 5000),
+};
+
+TEST(NearlyEqual, ToleranceOfTheSmallerOperand)
+{
+    EXPECT_TRUE(nearlyEqual(1000.0f, 1000.9f, 0.001f));
+    EXPECT_FALSE(nearlyEqual(1000.0f, 1001.1f, 0.001f));
+    EXPECT_TRUE(nearlyEqual(-2.0f, -2.0003f, 0.00017f));
+    EXPECT_TRUE(nearlyEqual(0.0f, 0.0f, 0.001f));
+    EXPECT_FALSE(nearlyEqual(0.0f, 1e-30f, 0.001f));
+    EXPECT_FALSE(nearlyEqual(std::nanf(""), 1.0f, 0.001f));
+}
+
+TEST(VisibilitySweep, NearerSegmentCutsTheFartherInTwo)
+{
+    const std::vector<Segment2D> pieces = visibleSegments(nearAndFar, Point2D(0, 0), 0);
+    expectPieces(pieces, {segment(1, 5000, 10000, 2000, 10000), segment(2, 1000, 5000, -1000, 5000),
+                          segment(1, -2000, 10000, -5000, 10000)});
+    EXPECT_EQ(pieces[0].start, Point2D(5000, 10000));
+    EXPECT_EQ(pieces[2].end, Point2D(-5000, 10000));
+
+    // Everything is relative to the viewpoint.
+    std::vector<Segment2D> moved;
+    for (Segment2D s : nearAndFar) {
+        s.start = Point2D(s.start.x + 300, s.start.y - 7000);
+        s.end = Point2D(s.end.x + 300, s.end.y - 7000);
+        moved.push_back(s);
+    }
+    expectPieces(visibleSegments(moved, Point2D(300, -7000), 0),
+                 {segment(1, 5300, 3000, 2300, 3000), segment(2, 1300, -2000, -700, -2000),
+                  segment(1, -1700, 3000, -4700, 3000)});
+}
+
+TEST(VisibilitySweep, CrossingSegmentsMeetAtTheCrossing)
+{
+    const std::vector<Segment2D> crossing{segment(1, -5000, 10000, 5000, 5000), segment(2, -5000, 5000, 5000, 10000)};
+    expectPieces(visibleSegments(crossing, Point2D(0, 0), 0),
+                 {segment(1, 5000, 5000, 0, 7500), segment(2, 0, 7500, -5000, 5000)});
+}
+
+TEST(VisibilitySweep, SingleSegments)
+{
+    EXPECT_TRUE(visibleSegments({}, Point2D(0, 0), 0).empty());
+
+    // Comes back whole, counter-clockwise about the viewpoint, flag cleared.
+    expectPieces(visibleSegments({segment(5, -1000, 2000, 1000, 2000, 3)}, Point2D(0, 0), 0),
+                 {segment(5, 1000, 2000, -1000, 2000)}, 0.0f);
+
+    // Seen edge-on.
+    EXPECT_TRUE(visibleSegments({segment(5, 1000, 1000, 2000, 2000)}, Point2D(0, 0), 0).empty());
+
+    // Split at the positive x direction and joined again.
+    expectPieces(visibleSegments({segment(3, 2000, -1000, 2000, 1000)}, Point2D(0, 0), 0),
+                 {segment(3, 2000, -1000, 2000, 1000)}, 0.0f);
+}
+
+TEST(VisibilitySweep, HiddenAndPartlyHiddenSegments)
+{
+    // The far segment lies wholly in the shadow of the near one.
+    expectPieces(visibleSegments({segment(1, -1000, 10000, 1000, 10000), segment(2, -5000, 5000, 5000, 5000)},
+                                 Point2D(0, 0), 0),
+                 {segment(2, 5000, 5000, -5000, 5000)});
+
+    // Only the left part of the far segment reaches beyond the near one.
+    expectPieces(visibleSegments({segment(1, -6000, 10000, 2000, 10000), segment(2, -2000, 5000, 4000, 5000)},
+                                 Point2D(0, 0), 0),
+                 {segment(2, 4000, 5000, -2000, 5000), segment(1, -4000, 10000, -6000, 10000)});
+}
+
+TEST(VisibilitySweep, SegmentsFromOneStartPointKeepTheNearerAtTheEnd)
+{
+    // Both leave (2000, 1000) and end at the same angle; the nearer end wins, in
+    // whichever order they come.
+    const Segment2D nearer = segment(1, 2000, 1000, -2000, 1000);
+    const Segment2D farther = segment(2, 2000, 1000, -4000, 2000);
+    for (const auto& input : {std::vector<Segment2D>{nearer, farther}, std::vector<Segment2D>{farther, nearer}}) {
+        SCOPED_TRACE(input.front().id);
+        expectPieces(visibleSegments(input, Point2D(0, 0), 0), {segment(1, 2000, 1000, -2000, 1000)});
+    }
+}
+
+TEST(VisibilitySweep, SegmentsEndingAtOneVertexKeepTheNearer)
+{
+    // Both end at (-1000, 2000); the nearer one is visible all the way, in whichever
+    // order they come.
+    const Segment2D nearer = segment(1, 1000, 1000, -1000, 2000);
+    const Segment2D farther = segment(2, 3000, 4000, -1000, 2000);
+    for (const auto& input : {std::vector<Segment2D>{nearer, farther}, std::vector<Segment2D>{farther, nearer}}) {
+        SCOPED_TRACE(input.front().id);
+        expectPieces(visibleSegments(input, Point2D(0, 0), 0), {segment(1, 1000, 1000, -1000, 2000)});
+    }
+}
+
+TEST(VisibilitySweep, HiddenSegmentDoesNotResurfaceAtAnotherStart)
+{
+    // id 2 lies behind id 1; where id 1 ends, id 2 would come back at (0, 8192), just
+    // where id 3 starts and runs in front of id 2 to beyond its end.
+    const std::vector<Segment2D> input{
+        segment(1, 4096, 4096, 0, 4096),
+        segment(2, 2048, 8192, -4096, 8192),
+        segment(3, 0, 8192, -8192, 4096),
+    };
+    expectPieces(visibleSegments(input, Point2D(0, 0), 0),
+                 {segment(1, 4096, 4096, 0, 4096), segment(3, 0, 8192, -8192, 4096)}, 0.0f);
+}
+
+TEST(VisibilitySweep, OtherModesReturnTheInputUnchanged)
+{
+    std::vector<Segment2D> input = nearAndFar;
+    input[0].flag = 9;
+    for (int mode : {2, -1, 17}) {
+        const std::vector<Segment2D> same = visibleSegments(input, Point2D(100, 100), mode);
+        ASSERT_EQ(same.size(), input.size());
+        for (std::size_t i = 0; i < same.size(); ++i) {
+            EXPECT_EQ(same[i].id, input[i].id);
+            EXPECT_EQ(same[i].flag, input[i].flag);
+            EXPECT_EQ(same[i].start, input[i].start);
+            EXPECT_EQ(same[i].end, input[i].end);
+        }
+    }
+}
+
+TEST(VisibilitySweep, ReusedSweepGivesTheSameResult)
+{
+    VisibilitySweep sweep;
+    std::vector<Segment2D> first, second;
+    visibleSegments(nearAndFar, Point2D(0, 0), 0, sweep, first);
+    visibleSegments({segment(7, -1, 5, 1, 5)}, Point2D(0, 0), 0, sweep, second);
+    visibleSegments(nearAndFar, Point2D(0, 0), 0, sweep, second);
+    expectPieces(second, first, 0.0f);
+}
+
+TEST(VisibilitySweep, DegenerateInputEnds)
+{
+    const float nan = std::nanf("");
+    const std::vector<Segment2D> input{
+        segment(1, 0, 0, 0, 0),
+        segment(2, 500, 500, 500, 500),
+        segment(3, nan, 100, 200, nan),
+        segment(4, -1000, 2000, 1000, 2000),
+        segment(5, -1000, 2000, 1000, 2000),
+    };
+    // Zero lengths are seen edge-on; of two coincident segments the first is seen.
+    const std::vector<Segment2D> pieces = visibleSegments(input, Point2D(0, 0), 0);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].id, 4);
+    // The slice sweep ends on the same input too.
+    visibleSegments(input, Point2D(0, 0), 1);
+}
+
+} // namespace
