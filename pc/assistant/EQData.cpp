@@ -14,8 +14,13 @@ void EQData::DataListener::onEQDataDestroyed(EQData*)
 }
 
 EQData::EQData(int numPEQBands, bool withFilters)
+    : EQData(numPEQBands, withFilters, withFilters)
 {
-    init(numPEQBands, withFilters, withFilters);
+}
+
+EQData::EQData(int numPEQBands, bool withHighPass, bool withLowPass)
+{
+    init(numPEQBands, withHighPass, withLowPass);
 }
 
 EQData::EQData(const EQData& other)
@@ -134,6 +139,19 @@ void EQData::copyFrom(const EQData& other)
     registerWithBands();
     for (size_t i = 0; i < m_peqBands.size(); ++i)
         m_peqBands[i] = other.m_peqBands[i];
+    emit resetted();
+}
+
+void EQData::copyBands(const EQData& other)
+{
+    m_filterBands.resize(other.m_filterBands.size());
+    m_peqBands.resize(other.m_peqBands.size());
+    registerWithBands();
+    for (size_t i = 0; i < m_filterBands.size(); ++i)
+        m_filterBands[i] = other.m_filterBands[i];
+    for (size_t i = 0; i < m_peqBands.size(); ++i)
+        m_peqBands[i] = other.m_peqBands[i];
+    notifyChanged();
     emit resetted();
 }
 

@@ -36,6 +36,7 @@ public:
     };
 
     EQData(int numPEQBands, bool withFilters);
+    EQData(int numPEQBands, bool withHighPass, bool withLowPass);
     EQData(const EQData& other);
     EQData& operator=(const EQData&) = delete;
     ~EQData() override;
@@ -43,6 +44,9 @@ public:
     void init(int numPEQBands, bool withHighPass, bool withLowPass);
     void copyFrom(const EQData& other);
     void pasteVisibleBands(const EQData& other);
+    // Takes both band lists of the other, resized to its counts; the switches,
+    // delay, gain and polarity stay.
+    void copyBands(const EQData& other);
 
     void addDataListener(DataListener* listener);
     void removeDataListener(DataListener* listener);

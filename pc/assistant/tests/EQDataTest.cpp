@@ -465,6 +465,35 @@ TEST(EQDataCopy, PasteTakesOnlyVisibleBandsOfTheSameLayout)
     EXPECT_EQ(resets, 1);
 }
 
+TEST(EQDataCopy, CopyBandsTakesBothListsOnly)
+{
+    EQData source(5, true, false);
+    source.setPEQGain(2, 4.0f);
+    source.setGain(-8.0f);
+    source.setMuted(true);
+
+    CountingEQData target(10, false, true);
+    RecordingDataListener listener;
+    target.addDataListener(&listener);
+    int resets = 0;
+    QObject::connect(&target, &EQData::resetted, [&] { ++resets; });
+    target.changes = 0;
+
+    target.copyBands(source);
+    EXPECT_EQ(target.peqBandCount(), 5);
+    ASSERT_EQ(target.filterBandCount(), 1);
+    EXPECT_EQ(target.bandAt(5)->filterType(), FilterT(eq_data::HPF, 0, 0));
+    EXPECT_FLOAT_EQ(target.peqGain(2), 4.0f);
+    EXPECT_FLOAT_EQ(target.gain(), 0.0f);
+    EXPECT_FALSE(target.isMuted());
+    EXPECT_EQ(resets, 1);
+    EXPECT_GE(target.changes, 1);
+
+    listener.peqBands.clear();
+    target.setPEQGain(4, 1.0f);
+    EXPECT_EQ(listener.peqBands, std::vector<int>{4});
+}
+
 TEST(EQDataLimits, DeviceRangesNarrowTheBands)
 {
     EQData data(10, true);
