@@ -12,23 +12,34 @@ namespace {
 
 std::atomic<bool> main_systemCallActive{false};
 std::atomic<pid_t> main_systemCallChild{0};
-char main_systemCallBuffer[MAIN_SYSTEM_CALL_BYTES];
+// Counts the kills, so that a worker whose command was abandoned neither
+// runs it nor clears the flag of the worker that came after it.
+std::atomic<unsigned> main_systemCallKills{0};
+
+struct MainSystemCallJob {
+    char command[MAIN_SYSTEM_CALL_BYTES];
+    unsigned job;
+};
 
 bool main_EndedByInterrupt(int status)
 {
     return WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT);
 }
 
-// Runs one command and reports a shell ended by interrupt or quit.
-int main_RunCommand(const char* command, bool remember)
+// Runs one command and reports a shell ended by interrupt or quit. A worker
+// passes its job, so that a kill before or during the command ends it.
+int main_RunCommand(const char* command, const unsigned* job)
 {
     int status = -1;
     pid_t child;
     if (PLAT_ShellStart(command, &child)) {
-        if (remember)
+        if (job) {
             main_systemCallChild = child;
+            if (*job != main_systemCallKills)
+                PLAT_ShellKill(child);
+        }
         status = PLAT_ShellWait(child);
-        if (remember)
+        if (job)
             main_systemCallChild = 0;
     }
     if (main_EndedByInterrupt(status)) {
@@ -38,9 +49,20 @@ int main_RunCommand(const char* command, bool remember)
     return 1;
 }
 
-void* main_SystemCallThread(void* command)
+void main_SystemCallWork(const char* command, unsigned job)
 {
-    main_SystemCall_Run(static_cast<const char*>(command));
+    std::printf("main_SystemCall_Run: %s\n", command);
+    main_RunCommand(command, &job);
+    std::printf("main_SystemCall_Run: Done\n");
+    if (job == main_systemCallKills)
+        main_systemCallActive = false;
+}
+
+void* main_SystemCallThread(void* argument)
+{
+    MainSystemCallJob* job = static_cast<MainSystemCallJob*>(argument);
+    main_SystemCallWork(job->command, job->job);
+    delete job;
     return nullptr;
 }
 
@@ -53,7 +75,7 @@ bool MAIN_SystemCallActive(void)
 
 int MAIN_DoSystemCall(const char* command)
 {
-    return main_RunCommand(command, false);
+    return main_RunCommand(command, nullptr);
 }
 
 int MAIN_DoSystemCallNonBlocking(const char* command)
@@ -63,10 +85,13 @@ int MAIN_DoSystemCallNonBlocking(const char* command)
         std::printf("MAIN_DoSystemCallNonBlocking: failed, active thread already\n");
         return 0;
     }
-    std::snprintf(main_systemCallBuffer, sizeof main_systemCallBuffer, "%s", command);
+    MainSystemCallJob* job = new MainSystemCallJob;
+    std::snprintf(job->command, sizeof job->command, "%s", command);
+    job->job = main_systemCallKills;
     pthread_t thread;
-    int code = pthread_create(&thread, nullptr, main_SystemCallThread, main_systemCallBuffer);
+    int code = pthread_create(&thread, nullptr, main_SystemCallThread, job);
     if (code != 0) {
+        delete job;
         std::printf("MAIN_DoSystemCallNonBlocking: CreateThread returned code %d\n", code);
         main_systemCallActive = false;
         return 0;
@@ -77,14 +102,12 @@ int MAIN_DoSystemCallNonBlocking(const char* command)
 
 void main_SystemCall_Run(const char* command)
 {
-    std::printf("main_SystemCall_Run: %s\n", command);
-    main_RunCommand(command, true);
-    std::printf("main_SystemCall_Run: Done\n");
-    main_systemCallActive = false;
+    main_SystemCallWork(command, main_systemCallKills);
 }
 
 void MAIN_DoSystemCallKill(void)
 {
+    ++main_systemCallKills;
     PLAT_ShellKill(main_systemCallChild);
     main_systemCallActive = false;
 }

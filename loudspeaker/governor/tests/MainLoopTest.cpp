@@ -23,7 +23,7 @@ protected:
     void passAfter(long long microseconds)
     {
         PLAT_ClockAdvanceUs(microseconds);
-        printedBy([] { MAIN_LoopPass(); });
+        MAIN_LoopPass();
     }
     void runUntilTick(uint32_t tick)
     {
