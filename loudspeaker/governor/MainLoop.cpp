@@ -184,8 +184,6 @@ int MAIN_Start(int argc, char** argv)
         std::printf("Mac Address = %2.2x.%2.2x.%2.2x.%2.2x.%2.2x.%2.2x\n", (mac[0] >> 8) & 0xFF, mac[0] & 0xFF,
                     (mac[1] >> 24) & 0xFF, (mac[1] >> 16) & 0xFF, (mac[1] >> 8) & 0xFF, mac[1] & 0xFF);
         MAIN_HardwareIdentityFromMAC();
-    } else {
-        MAIN_MACWordsSet(preset);
     }
 
     main_loop.dspAnswered = false;
