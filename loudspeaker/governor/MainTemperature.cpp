@@ -31,6 +31,16 @@ bool main_ReadSensor(const char* path, long* value)
     return true;
 }
 
+void main_BoardTemperatureRead(void)
+{
+    long raw = 0;
+    MAIN_FileLock();
+    bool read = main_ReadSensor(MAIN_LRADC "in_voltage0_raw", &raw);
+    MAIN_FileUnlock();
+    main_boardTemperature =
+        read ? int32_t((raw - 221) * 165 / 3652.297 - 40 + 0.5) : int32_t(MAIN_TEMPERATURE_UNKNOWN);
+}
+
 } // namespace
 
 void MAIN_TemperaturesInit(void)
@@ -58,16 +68,6 @@ void main_ProcessorTemperatureRead(void)
     MAIN_FileUnlock();
     main_processorTemperature =
         read ? int32_t((temp9 - temp8) * 0.253 - 273.15 + 0.5) : int32_t(MAIN_TEMPERATURE_UNKNOWN);
-}
-
-void main_BoardTemperatureRead(void)
-{
-    long raw = 0;
-    MAIN_FileLock();
-    bool read = main_ReadSensor(MAIN_LRADC "in_voltage0_raw", &raw);
-    MAIN_FileUnlock();
-    main_boardTemperature =
-        read ? int32_t((raw - 221) * 165 / 3652.297 - 40 + 0.5) : int32_t(MAIN_TEMPERATURE_UNKNOWN);
 }
 
 void* GovernorTempRead(void*)

@@ -11,8 +11,6 @@ int32_t MAIN_BoardTemperature(void);
 int32_t MAIN_ProcessorTemperature(void);
 // Reads the processor's die sensor (main loop, every 3 s).
 void main_ProcessorTemperatureRead(void);
-// Reads the board sensor once.
-void main_BoardTemperatureRead(void);
 // Board temperature thread: starts GovernorTempRead, which reads once a second.
 int MAIN_StartTemperatureThread(void);
 void* GovernorTempRead(void* argument);

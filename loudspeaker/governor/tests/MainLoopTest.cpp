@@ -91,3 +91,22 @@ TEST_F(MainLoopTest, ProcessorTemperatureComesFromTheDieSensorEveryThreeSeconds)
 }
 
 } // namespace
+
+namespace {
+
+using BoardTemperatureTest = GovernorFixture;
+
+TEST_F(BoardTemperatureTest, ThreadReadsTheBoardSensorEverySecond)
+{
+    MAIN_TemperaturesInit();
+    root_.write("/sys/bus/platform/drivers/mxs-lradc/80050000.lradc/iio:device0/in_voltage0_raw", "2434\n");
+    std::string printed = printedBy([] {
+        ASSERT_EQ(MAIN_StartTemperatureThread(), 1);
+        for (int i = 0; i < 300 && MAIN_BoardTemperature() == MAIN_TEMPERATURE_UNKNOWN; ++i)
+            usleep(10000);
+    });
+    EXPECT_EQ(MAIN_BoardTemperature(), 60);
+    EXPECT_TRUE(contains(printed, "GovernorTempRead thread start\n"));
+}
+
+} // namespace
