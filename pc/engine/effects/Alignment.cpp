@@ -11,14 +11,14 @@ namespace zok {
 
 namespace {
 
-struct SectionSpec {
+struct SectionPlan {
     int order;    // 0 unused, 1 first order, 2 second order
     float factor; // divides the frequency of a high-pass, multiplies that of a low-pass
     float q;
 };
 
-struct AlignmentSpec {
-    SectionSpec sections[4];
+struct AlignmentPlan {
+    SectionPlan sections[4];
 };
 
 float floatFromBits(uint32_t bits)
@@ -33,21 +33,21 @@ float floatFromBits(uint32_t bits)
 const float ButterworthQ24 = floatFromBits(0x3FA73D75u);
 const float LinkwitzRileyQ48 = floatFromBits(0x3FA73D74u);
 
-constexpr SectionSpec First{1, 1.0f, 0.0f};
-constexpr SectionSpec None{0, 1.0f, 0.0f};
+constexpr SectionPlan First{1, 1.0f, 0.0f};
+constexpr SectionPlan None{0, 1.0f, 0.0f};
 
-SectionSpec second(float q, float factor = 1.0f)
+SectionPlan second(float q, float factor = 1.0f)
 {
-    return SectionSpec{2, factor, q};
+    return SectionPlan{2, factor, q};
 }
 
-SectionSpec first(float factor)
+SectionPlan first(float factor)
 {
-    return SectionSpec{1, factor, 0.0f};
+    return SectionPlan{1, factor, 0.0f};
 }
 
 // Indexed by order code 0 to 19.
-const AlignmentSpec Alignments[] = {
+const AlignmentPlan Alignments[] = {
     {{None, None, None, None}},
     {{First, None, None, None}},
     {{second(0.5773463f, 1.273626f), None, None, None}},
@@ -84,10 +84,10 @@ struct Sections {
 };
 
 template <typename FirstOrder, typename SecondOrder>
-void designSections(Sections& out, const AlignmentSpec& spec, float frequency, float sampleRate, bool highPass)
+void designSections(Sections& out, const AlignmentPlan& spec, float frequency, float sampleRate, bool highPass)
 {
     for (int s = 0; s < 4; ++s) {
-        const SectionSpec& section = spec.sections[s];
+        const SectionPlan& section = spec.sections[s];
         if (section.order == 0)
             continue;
         const float f = highPass ? frequency / section.factor : frequency * section.factor;
