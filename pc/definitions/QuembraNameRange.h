@@ -33,8 +33,8 @@ bool parseNameRange(const QString& name, QuembraNameRange& range);
 
 // Appends the record to the list, or one renamed copy per value of the range in its
 // name (none when from is above to), giving the range's from and to when asked. The
-// copies are taken from the budget at the footprint of the record; false, appending
-// nothing, when they do not fit.
+// record itself has been taken from the budget at its footprint; the copies beyond it
+// are taken here, and when they do not fit nothing is appended and the result is false.
 template <typename Record>
 bool expandByRange(std::vector<Record>& list, Record record, const ExpansionBudget::Usage& footprint,
                    ExpansionBudget& budget, int* first = nullptr, int* last = nullptr)
@@ -48,8 +48,9 @@ bool expandByRange(std::vector<Record>& list, Record record, const ExpansionBudg
         *first = range.from;
     if (last)
         *last = range.to;
-    const qint64 count = qMax<qint64>(0, qint64(range.to) - range.from + 1);
-    if (!budget.take(count * footprint.records, count * footprint.characters))
+    const qint64 count = qint64(range.to) - range.from + 1;
+    const qint64 extra = qMax<qint64>(0, count - 1);
+    if (!budget.take(extra * footprint.records, extra * footprint.characters))
         return false;
     for (qint64 value = range.from; value <= range.to; ++value) {
         list.push_back(record);

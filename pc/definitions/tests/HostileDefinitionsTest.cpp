@@ -102,6 +102,18 @@ TEST(HostileDefinitions, QuembraRangesBeyondTheBudget)
         head + "<Section name='g'><Param name='p[1-2147483647]'/></Section>" + tail, "records");
 }
 
+TEST(HostileDefinitions, RangesAreChargedForWhatTheyMake)
+{
+    // Fifty nested one-value ranges make fifty sections, not two to the fiftieth.
+    const int depth = 50;
+    QuembraParameterDefinitionFile file;
+    ASSERT_TRUE(file.read("<r><Device><Segment name='s'><Section name='top'>"
+                          + QStringLiteral("<Section name='s[1-1]'>").repeated(depth) + "<Section name='g'><Param name='p'/>"
+                          + QStringLiteral("</Section>").repeated(depth + 1) + "</Section></Segment></Device></r>"));
+    ASSERT_EQ(file.groups().size(), 1u);
+    EXPECT_TRUE(file.groups()[0]->path.startsWith("top/s1/s1/"));
+}
+
 TEST(HostileDefinitions, QuembraNamesBeyondTheCharacterBudget)
 {
     const QString longName = QStringLiteral("n").repeated(100000);
