@@ -37,8 +37,12 @@ EQData::~EQData()
 
 void EQData::tellDataListeners(const std::function<void(DataListener*)>& call)
 {
-    for (size_t i = 0; i < m_dataListeners.size(); ++i)
-        call(m_dataListeners[i]);
+    // A listener may remove itself, or another one, while it is told.
+    const std::vector<DataListener*> listeners = m_dataListeners;
+    for (DataListener* listener : listeners) {
+        if (std::find(m_dataListeners.begin(), m_dataListeners.end(), listener) != m_dataListeners.end())
+            call(listener);
+    }
 }
 
 void EQData::addDataListener(DataListener* listener)

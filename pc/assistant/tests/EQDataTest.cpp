@@ -520,16 +520,29 @@ TEST(EQDataLimits, DeviceRangesNarrowTheBands)
     EXPECT_FLOAT_EQ(data.gain(), -3.0f);
 }
 
-TEST(EQDataLifetime, ListenersHearTheDestruction)
+// Leaves the data it follows as soon as that data goes away.
+class DetachingListener : public RecordingDataListener {
+public:
+    void onEQDataDestroyed(EQData* data) override
+    {
+        RecordingDataListener::onEQDataDestroyed(data);
+        data->removeDataListener(this);
+    }
+};
+
+TEST(EQDataLifetime, EveryListenerHearsTheDestructionEvenWhenOthersDetach)
 {
-    RecordingDataListener listener;
+    DetachingListener first;
+    RecordingDataListener second;
     EQData* address = nullptr;
     {
         EQData data(0, false);
         address = &data;
-        data.addDataListener(&listener);
+        data.addDataListener(&first);
+        data.addDataListener(&second);
     }
-    EXPECT_EQ(listener.destroyed, address);
+    EXPECT_EQ(first.destroyed, address);
+    EXPECT_EQ(second.destroyed, address);
 }
 
 } // namespace
