@@ -171,6 +171,16 @@ TEST(QuembraDefinitionRead, MalformedXmlIsLoggedWithItsPosition)
     EXPECT_TRUE(capture.lines[1].startsWith('"') && capture.lines[1].endsWith('"')) << capture.lines[1].toStdString();
 }
 
+TEST(QuembraDefinitionRead, ASecondReadingReplacesTheGroups)
+{
+    QuembraParameterDefinitionFile file;
+    ASSERT_TRUE(file.read(fixtureText("quembra-amp.xml")));
+    ASSERT_TRUE(file.read(fixtureText("quembra-amp.xml")));
+    ASSERT_EQ(file.groups().size(), 8u);
+    EXPECT_EQ(file.groupById(7)->params[0].name, "other");
+    EXPECT_EQ(file.findParameterByPath("amp/ch1/gain"), file.groupById(0));
+}
+
 TEST(QuembraDefinitionRead, SegmentsHoldOnlySections)
 {
     QuembraParameterDefinitionFile file;
