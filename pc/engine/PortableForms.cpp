@@ -5,9 +5,60 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <boost/serialization/wrapper.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Vectors stored in the library's collection form are loaded item by item, so
+// that a count larger than the file ends in the archive's read error instead of
+// an allocation of that size.
+template <class Archive, class T>
+void LoadItems(Archive& ar, std::vector<T>& items)
+{
+    using namespace boost::serialization;
+    collection_size_type count;
+    ar >> make_nvp("count", count);
+    item_version_type itemVersion(0);
+    if (library_version_type(3) < ar.get_library_version())
+        ar >> make_nvp("item_version", itemVersion);
+    items.clear();
+    items.reserve(std::min<std::size_t>(count, 4096));
+    for (std::size_t i = 0; i < count; ++i) {
+        T item;
+        ar >> make_nvp("item", item);
+        items.push_back(item);
+        ar.reset_object_address(&items.back(), &item);
+    }
+}
+
+// A list of doubles carries no class information of its own.
+struct FrequencyList : public boost::serialization::wrapper_traits<const FrequencyList> {
+    explicit FrequencyList(std::vector<double>& v)
+        : items(v)
+    {
+    }
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned)
+    {
+        LoadItems(ar, items);
+    }
+
+    std::vector<double>& items;
+};
+
+}
 
 namespace boost {
 namespace serialization {
+
+template <class Archive>
+void load(Archive& ar, std::vector<ecomplex>& values, unsigned)
+{
+    LoadItems(ar, values);
+}
 
 template <class Archive>
 void serialize(Archive& ar, ecomplex& v, unsigned)
@@ -45,8 +96,10 @@ void load(Archive& ar, SweepDef& v, unsigned)
     v.m_SweepType = type;
     v.NumPts = count;
     v.m_dFreq.clear();
-    if (type == SweepDef::List)
-        ar >> make_nvp("m_dFreq", v.m_dFreq);
+    if (type == SweepDef::List) {
+        FrequencyList frequencies(v.m_dFreq);
+        ar >> make_nvp("m_dFreq", frequencies);
+    }
     v.SetPointsPerOctave(pointsPerOctave);
 }
 
@@ -152,6 +205,8 @@ SONO_PORTABLE_FORM(serialize, quaternion)
 SONO_PORTABLE_SPLIT_FORM(SweepDef)
 SONO_PORTABLE_SPLIT_FORM(XferFxn)
 SONO_PORTABLE_SPLIT_FORM(XferFxnDisplay)
+
+template void load(archive::polymorphic_iarchive&, std::vector<ecomplex>&, unsigned);
 
 #undef SONO_PORTABLE_SPLIT_FORM
 

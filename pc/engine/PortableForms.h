@@ -15,11 +15,16 @@
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/split_free.hpp>
 
+#include <vector>
+
 namespace boost {
 namespace serialization {
 
 template <class Archive>
 void serialize(Archive& ar, ecomplex& v, unsigned version);
+// Takes the place of the library's vector loader for the samples of a response.
+template <class Archive>
+void load(Archive& ar, std::vector<ecomplex>& values, unsigned version);
 template <class Archive>
 void serialize(Archive& ar, ResponsePoint& v, unsigned version);
 template <class Archive>

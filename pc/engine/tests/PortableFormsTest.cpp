@@ -151,6 +151,20 @@ TEST(PortableForms, ExportKeys)
     EXPECT_STREQ(guid<XferFxnDisplay>(), "XferFxnDisplay");
 }
 
+TEST(PortableForms, CountsBeyondTheFileAndTruncatedFilesAreArchiveErrors)
+{
+    const std::string xml = AsXml("x", ListResponse());
+    std::string huge = xml;
+    const std::string two = "<count>2</count>";
+    huge.replace(huge.find(two), two.size(), "<count>1000000000000</count>");
+    std::string hugeList = xml;
+    hugeList.replace(hugeList.rfind(two), two.size(), "<count>1000000000000</count>");
+    for (const std::string& bad : {huge, hugeList, xml.substr(0, xml.size() / 2)}) {
+        XferFxn x;
+        EXPECT_THROW(FromXml(bad, "x", x), boost::archive::archive_exception);
+    }
+}
+
 TEST(PortableForms, MatrixCountAboveFourIsRefused)
 {
     std::string xml = AsXml("m", quaternion());
