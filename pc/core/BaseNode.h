@@ -87,6 +87,9 @@ public:
 
 protected:
     void setStoredId(int64_t id) { storedId_ = id; }
+    // For a class whose destructor sends notices or destroys children: raises
+    // `destroying` before that work rather than when the base destructor runs.
+    void beginDestruction() { destroying_ = true; }
 
 private:
     std::vector<Listener*> listeners_;

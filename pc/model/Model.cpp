@@ -56,6 +56,7 @@ Model::Model(const Model& other, ForCalculation)
 
 Model::~Model()
 {
+    beginDestruction();
     // Listeners hear the removal while the document is still whole. The venue goes
     // last: arrays listen to it and unregister from it while they are destroyed.
     notifyRemoved();
@@ -115,6 +116,9 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
 
     bool venueRead = venue_->fromXml(element->getChildByName("venue"), version, errors);
     solo_.clear();
+    // Announced one by one, so that no listener keeps an array that is gone.
+    for (AbstractLineArray* array : arrays_)
+        array->notifyRemoved();
     destroyArrays();
 
     int failures = 0;

@@ -331,17 +331,40 @@ public:
     bool& venueAlive;
 };
 
+class DestroyingProbe : public BaseNode::Listener
+{
+public:
+    void nodeChanged(const BaseNode::Notice& notice) override { destroying = notice.source->getRoot()->isDestroying(); }
+    bool destroying = false;
+};
+
 TEST(ModelLifetime, ArraysGoBeforeTheVenueTheyListenTo)
 {
     bool venueAlive = false;
     auto* model = new Model();
     model->addArray(new VenueListeningArray(*model, venueAlive));
     Recorder recorder;
+    DestroyingProbe probe;
     model->addListener(&recorder);
+    model->addListener(&probe);
     delete model;
     EXPECT_TRUE(venueAlive);
+    EXPECT_TRUE(probe.destroying);
     ASSERT_FALSE(recorder.heard.empty());
     EXPECT_EQ(recorder.heard.back().description, "remove Model");
+}
+
+TEST_F(ModelTest, RereadingAnnouncesTheArraysItDiscards)
+{
+    auto* old = namedArray("Old");
+    model.addArray(old);
+    Recorder recorder;
+    old->addListener(&recorder);
+    EXPECT_TRUE(read(R"(<model><linearray name="New"/></model>)"));
+    ASSERT_FALSE(recorder.heard.empty());
+    EXPECT_EQ(recorder.heard[0].kind, 2);
+    EXPECT_EQ(recorder.heard[0].description, "remove Old");
+    EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"New"}));
 }
 
 } // namespace
