@@ -144,9 +144,10 @@ void VisibilitySweep::insertEvent(const SweepPoint& p, bool restart)
             }
             continue;
         }
-        // Another segment's start at the very same vertex stands for the restart, so
-        // that a hidden segment does not resurface there.
-        if (restart && p.kind == e.kind && p.pt == e.pt)
+        // A second start of one segment at one place would be taken for a segment
+        // starting on itself and drop it. Another segment's start there is left to
+        // the sweep, which keeps whichever of the two is nearer.
+        if (restart && p.kind == e.kind && p.pt == e.pt && p.index == e.index)
             return;
         if (p.kind == 'E' && e.kind == 'S') {
             linkBefore(at, p);

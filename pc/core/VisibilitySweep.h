@@ -70,7 +70,7 @@ private:
     void reset();
     void buildEvents(const std::vector<Segment2D>& segments);
     void appendRecord(int id, const SweepPoint& start, const SweepPoint& end);
-    // A restart is not queued where an event of the same kind waits at the very same
+    // A restart is not queued where the same segment already waits at the very same
     // place; the segments' own events always are.
     void insertEvent(const SweepPoint& p, bool restart);
     void linkBefore(int before, const SweepPoint& p);

@@ -129,17 +129,39 @@ TEST(VisibilitySweep, SegmentsEndingAtOneVertexKeepTheNearer)
     }
 }
 
-TEST(VisibilitySweep, HiddenSegmentDoesNotResurfaceAtAnotherStart)
+TEST(VisibilitySweep, ClosedOutlineShowsItsNearSideOnly)
 {
-    // id 2 lies behind id 1; where id 1 ends, id 2 would come back at (0, 8192), just
-    // where id 3 starts and runs in front of id 2 to beyond its end.
-    const std::vector<Segment2D> input{
-        segment(1, 4096, 4096, 0, 4096),
-        segment(2, 2048, 8192, -4096, 8192),
-        segment(3, 0, 8192, -8192, 4096),
+    // The edges of a surface share their corners; from the origin only the edge
+    // facing it is seen, whichever edge comes first.
+    const Segment2D edges[] = {
+        segment(10, -1000, 4000, 1000, 4000),
+        segment(11, 1000, 4000, 1000, 6000),
+        segment(12, 1000, 6000, -1000, 6000),
+        segment(13, -1000, 6000, -1000, 4000),
     };
-    expectPieces(visibleSegments(input, Point2D(0, 0), 0),
+    for (int first = 0; first < 4; ++first) {
+        SCOPED_TRACE(first);
+        std::vector<Segment2D> outline;
+        for (int i = 0; i < 4; ++i)
+            outline.push_back(edges[(first + i) % 4]);
+        expectPieces(visibleSegments(outline, Point2D(0, 0), 0), {segment(10, 1000, 4000, -1000, 4000)}, 0.0f);
+    }
+}
+
+TEST(VisibilitySweep, RestartAtAnotherSegmentsStartKeepsTheNearer)
+{
+    // id 2 lies behind id 1; where id 1 ends, id 2 comes back at (0, 8192), exactly
+    // where id 3 starts.
+    const Segment2D first = segment(1, 4096, 4096, 0, 4096);
+    const Segment2D hidden = segment(2, 2048, 8192, -4096, 8192);
+
+    // id 3 runs in front of id 2 to beyond its end: id 2 stays hidden.
+    expectPieces(visibleSegments({first, hidden, segment(3, 0, 8192, -8192, 4096)}, Point2D(0, 0), 0),
                  {segment(1, 4096, 4096, 0, 4096), segment(3, 0, 8192, -8192, 4096)}, 0.0f);
+
+    // id 3 runs away behind id 2: id 2 is what is seen, and id 3 is not.
+    expectPieces(visibleSegments({first, hidden, segment(3, 0, 8192, -2000, 12000)}, Point2D(0, 0), 0),
+                 {segment(1, 4096, 4096, 0, 4096), segment(2, 0, 8192, -4096, 8192)}, 0.0f);
 }
 
 TEST(VisibilitySweep, OtherModesReturnTheInputUnchanged)
