@@ -9,8 +9,6 @@ namespace zok {
 
 namespace {
 
-const char* const mainModelName = "Main: All Arrays";
-
 bool contains(const std::vector<AbstractLineArray*>& list, const AbstractLineArray* array)
 {
     return std::find(list.begin(), list.end(), array) != list.end();
@@ -42,9 +40,8 @@ SplCalcThreadManager::SplCalcThreadManager()
     : live_(true)
 {
     auto* main = new SplCalcThread(this);
-    main->setName(mainModelName);
     threads_.push_back(main);
-    current_ = main;
+    setCurrentCalcThread(main);
     Model::setArrayReplacementListener(this);
 }
 
@@ -78,6 +75,7 @@ SplCalcThread* SplCalcThreadManager::createCalcThread(const SplCalcThread& sourc
 {
     auto* thread = new SplCalcThread(this);
     thread->setName(source.name());
+    thread->setRunning(source.isRunningFlagSet());
     for (const AbstractLineArray* array : source.arrays()) {
         if (!model_)
             break;
@@ -157,7 +155,8 @@ void SplCalcThreadManager::assign(const SplCalcThreadManager& other, Model* mode
         if (source == other.current_)
             newCurrent = copy;
     }
-    current_ = newCurrent;
+    // The held main model is still current here, so the switch stops it.
+    setCurrentCalcThread(newCurrent);
     delete held;
     followListedArrays();
     if (model_)
@@ -172,7 +171,11 @@ bool SplCalcThreadManager::setCurrentCalcThread(SplCalcThread* thread)
         return false;
     if (thread && std::find(threads_.begin(), threads_.end(), thread) == threads_.end())
         threads_.push_back(thread);
+    if (current_)
+        current_->setRunning(false);
     current_ = thread;
+    if (current_)
+        current_->setRunning(true);
     return true;
 }
 
@@ -227,6 +230,7 @@ void SplCalcThreadManager::addCalcThread(const std::vector<AbstractLineArray*>& 
         thread->setName(name.isEmpty() ? freeModelName() : name);
     threads_.push_back(thread);
     followListedArrays();
+    thread->setRunning(false);
     if (!current_)
         setCurrentCalcThread(thread);
     thread->notifyAdded();

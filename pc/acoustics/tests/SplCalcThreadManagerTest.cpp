@@ -151,6 +151,39 @@ TEST_F(SplCalcThreadManagerTest, RemovingTheOnlyArrayOfAnSplModelDropsIt)
     EXPECT_FALSE(manager.containsArray(right));
 }
 
+TEST_F(SplCalcThreadManagerTest, OnlyTheCurrentSplModelsWorkerRuns)
+{
+    SplCalcThread* main = manager.calcThreads()[0];
+    EXPECT_TRUE(main->isRunning());
+    manager.addCalcThread({left}, "");
+    SplCalcThread* single = manager.calcThreads()[1];
+    EXPECT_FALSE(single->isRunning());
+    EXPECT_FALSE(manager.setCurrentCalcThread(main));
+    EXPECT_TRUE(manager.setCurrentCalcThread(single));
+    EXPECT_FALSE(main->isRunning());
+    EXPECT_FALSE(main->isRunningFlagSet());
+    EXPECT_TRUE(single->isRunning());
+    EXPECT_FALSE(single->isInterrupted());
+
+    // A snapshot's copy runs like its source until its owner stops it.
+    Model snapshot(model);
+    SplCalcThreadManager copy(&snapshot, manager);
+    SplCalcThread* copied = copy.currentCalcThread();
+    EXPECT_TRUE(copied->isRunning());
+    EXPECT_FALSE(copy.calcThreads()[0]->isRunning());
+    copied->setRunning(false);
+    EXPECT_FALSE(copied->isRunning());
+    EXPECT_TRUE(copied->isInterrupted());
+
+    manager.assign(copy, &model);
+    // A restore starts the restored current SPL model again.
+    EXPECT_EQ(manager.currentCalcThread(), manager.calcThreads()[1]);
+    EXPECT_TRUE(manager.currentCalcThread()->isRunning());
+    EXPECT_TRUE(manager.setCurrentCalcThread(nullptr));
+    EXPECT_TRUE(manager.calcThreads()[0]->isRunning());
+    EXPECT_EQ(manager.calcThreads()[1]->typeName(), "SPL Model: \"Left\"");
+}
+
 TEST(SplCalcThreadManagerLifetime, DocumentDestroyedBeforeItsManager)
 {
     auto* model = new Model();
