@@ -90,7 +90,8 @@ SweepPoint SweepSegment::intersect(const SweepSegment& other) const
 
 void VisibilitySweep::reset()
 {
-    events.clear();
+    links.clear();
+    points.clear();
     head = tail = cursor = -1;
     records.clear();
     cur = SweepSegment();
@@ -99,51 +100,51 @@ void VisibilitySweep::reset()
 
 void VisibilitySweep::linkBefore(int before, const SweepPoint& p)
 {
-    const int node = int(events.size());
-    events.push_back({p, -1, -1});
-    Event& e = events.back();
+    const int node = int(links.size());
+    points.push_back(p);
     if (before < 0) {
-        e.prev = tail;
+        links.push_back({p.angle, tail, -1});
         if (tail >= 0)
-            events[tail].next = node;
+            links[std::size_t(tail)].next = node;
         else
             head = node;
         tail = node;
         return;
     }
-    e.prev = events[before].prev;
-    e.next = before;
-    if (e.prev >= 0)
-        events[e.prev].next = node;
+    const int prev = links[std::size_t(before)].prev;
+    links.push_back({p.angle, prev, before});
+    if (prev >= 0)
+        links[std::size_t(prev)].next = node;
     else
         head = node;
-    events[before].prev = node;
+    links[std::size_t(before)].prev = node;
 }
 
 void VisibilitySweep::unlink(int event)
 {
-    Event& e = events[event];
+    const Link& e = links[std::size_t(event)];
     if (e.prev >= 0)
-        events[e.prev].next = e.next;
+        links[std::size_t(e.prev)].next = e.next;
     else
         head = e.next;
     if (e.next >= 0)
-        events[e.next].prev = e.prev;
+        links[std::size_t(e.next)].prev = e.prev;
     else
         tail = e.prev;
 }
 
 void VisibilitySweep::insertEvent(const SweepPoint& p, bool restart)
 {
-    for (int at = head; at >= 0; at = events[at].next) {
-        const SweepPoint& e = events[at].point;
-        if (!nearlyEqual(p.angle, e.angle, sweepAngleTolerance)) {
-            if (p.angle < e.angle) {
+    for (int at = head; at >= 0; at = links[std::size_t(at)].next) {
+        const float angle = links[std::size_t(at)].angle;
+        if (!nearlyEqual(p.angle, angle, sweepAngleTolerance)) {
+            if (p.angle < angle) {
                 linkBefore(at, p);
                 return;
             }
             continue;
         }
+        const SweepPoint& e = points[std::size_t(at)];
         // A second start of one segment at one place would be taken for a segment
         // starting on itself and drop it. Another segment's start there is left to
         // the sweep, which keeps whichever of the two is nearer.
@@ -234,10 +235,10 @@ void VisibilitySweep::restartSegment(int index, const SweepPoint& p)
 
 void VisibilitySweep::dropSegment(int index)
 {
-    int at = events[cursor].next;
+    int at = links[std::size_t(cursor)].next;
     while (at >= 0) {
-        const int next = events[at].next;
-        const SweepPoint& e = events[at].point;
+        const int next = links[std::size_t(at)].next;
+        const SweepPoint& e = points[std::size_t(at)];
         if (e.index == index) {
             const bool wasEnd = e.kind == 'E';
             unlink(at);
@@ -347,7 +348,7 @@ void VisibilitySweep::run(const std::vector<Segment2D>& segments, std::vector<Se
 {
     reset();
     buildEvents(segments);
-    for (cursor = head; cursor >= 0; cursor = events[cursor].next) {
+    for (cursor = head; cursor >= 0; cursor = links[std::size_t(cursor)].next) {
         const SweepPoint ev = currentEvent();
         if (ev.index < 0)
             continue;

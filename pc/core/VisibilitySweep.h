@@ -59,12 +59,13 @@ private:
                                 int mode, VisibilitySweep& sweep, std::vector<Segment2D>& result);
 
     // The event list is a doubly linked list kept in a pool, so that events can be
-    // inserted anywhere while it is walked.
-    struct Event
+    // inserted anywhere while it is walked. The links carry the angle, which is all
+    // that most steps of an insertion walk look at, apart from the points.
+    struct Link
     {
-        SweepPoint point;
-        int prev = -1;
-        int next = -1;
+        float angle;
+        int prev;
+        int next;
     };
 
     void reset();
@@ -75,7 +76,7 @@ private:
     void insertEvent(const SweepPoint& p, bool restart);
     void linkBefore(int before, const SweepPoint& p);
     void unlink(int event);
-    const SweepPoint& currentEvent() const { return events[cursor].point; }
+    const SweepPoint& currentEvent() const { return points[std::size_t(cursor)]; }
     SweepSegment recordFromEvent(const SweepPoint& p) const;
     void restartSegment(int index, const SweepPoint& p);
     void dropSegment(int index);
@@ -83,7 +84,8 @@ private:
     void handleStart(const SweepPoint& ev);
     void mergePieces();
 
-    std::vector<Event> events;
+    std::vector<Link> links;
+    std::vector<SweepPoint> points;
     int head = -1;
     int tail = -1;
     int cursor = -1;
