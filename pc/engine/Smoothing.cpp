@@ -103,6 +103,10 @@ XferFxn Regridded(const XferFxn& source)
     const bool logarithmic = n > 0 && gapEnd > F(n - 1) / 2;
     const int type = logarithmic ? SweepDef::Logarithmic : SweepDef::Linear;
     const double step = logarithmic ? std::log2(ratio) : ratio;
+    // A list without a usable step (fewer than two distinct frequencies, or a
+    // single step up from 0 Hz) has no grid of its own and stays as it is.
+    if (!(gap > 0.0) || !(step > 0.0) || !std::isfinite(1.0 / step))
+        return source;
     const SweepDef standard = SweepDef::GetDefault();
     const SweepDef grid(standard.m_StartF, standard.m_StopF, 1.0 / step, type, gapEnd);
 

@@ -25,6 +25,24 @@ struct DefaultSweep {
 
 DefaultSweep defaultSweep;
 
+// A zero spacing or density gives an infinite count, which is no count at all.
+// The grid point nearest to a fractional index, kept within the range of an int
+// (FrequencyAt clamps what lies outside the sweep).
+int NearestIndex(double index)
+{
+    const double r = std::round(index);
+    if (std::isnan(r))
+        return 0;
+    return static_cast<int>(std::max(-2147483647.0, std::min(2147483646.0, r)));
+}
+
+int PointCount(double count)
+{
+    if (!std::isfinite(count) || count < 0.0 || count > 2147483647.0)
+        return 0;
+    return static_cast<int>(count);
+}
+
 }
 
 SweepDef::SweepDef()
@@ -79,12 +97,13 @@ void SweepDef::SetDefault(const SweepDef& sweep)
 double SweepDef::SnapFrequency(double x) const
 {
     switch (m_SweepType) {
+    // The grid index stays a double: at 0 Hz it is minus infinity, which snaps to 0.
     case Logarithmic: {
-        const int k = static_cast<int>(std::round(std::log10(x / 1000.0) * (m_PointsPerOctave * octavesPerDecade)));
+        const double k = std::round(std::log10(x / 1000.0) * (m_PointsPerOctave * octavesPerDecade));
         return 1000.0 * std::pow(10.0, k * decadesPerOctave / m_PointsPerOctave);
     }
     case Linear:
-        return static_cast<int>(std::round(x / m_LinSpc)) * m_LinSpc;
+        return std::round(x / m_LinSpc) * m_LinSpc;
     case Single:
         return 0.0;
     default:
@@ -149,7 +168,7 @@ double SweepDef::IndexOf(double x) const
 double SweepDef::StepDown(double a, double b) const
 {
     if (b == OneStep)
-        return FrequencyAt(static_cast<int>(std::round(IndexOf(a))) - 1);
+        return FrequencyAt(NearestIndex(IndexOf(a)) - 1);
     const double f = m_SweepType == Logarithmic ? a / std::pow(10.0, b * decadesPerOctave / m_PointsPerOctave)
                                                 : a - b * m_LinSpc;
     return std::max(m_StartF, std::min(m_StopF, f));
@@ -158,7 +177,7 @@ double SweepDef::StepDown(double a, double b) const
 double SweepDef::StepUp(double a, double b) const
 {
     if (b == OneStep)
-        return FrequencyAt(static_cast<int>(std::round(IndexOf(a))) + 1);
+        return FrequencyAt(NearestIndex(IndexOf(a)) + 1);
     const double f = m_SweepType == Logarithmic ? a * std::pow(10.0, b * decadesPerOctave / m_PointsPerOctave)
                                                 : a + b * m_LinSpc;
     return std::max(m_StartF, std::min(m_StopF, f));
@@ -167,6 +186,8 @@ double SweepDef::StepUp(double a, double b) const
 double SweepDef::NominalFrequencyAt(int i) const
 {
     const double a = FrequencyAt(i);
+    if (!(a > 0.0) || !std::isfinite(a))
+        return a;
     const double d = std::pow(10.0, static_cast<int>(std::log10(a)) - 1);
     double c = static_cast<int>(std::round(a / d * 2.0)) * 0.5;
     if (c == 79.5)
@@ -178,10 +199,10 @@ void SweepDef::CalcNumPts()
 {
     switch (m_SweepType) {
     case Logarithmic:
-        NumPts = static_cast<int>(std::round(std::log10(m_StopF / m_StartF) * (m_PointsPerOctave * octavesPerDecade))) + 1;
+        NumPts = PointCount(std::round(std::log10(m_StopF / m_StartF) * (m_PointsPerOctave * octavesPerDecade)) + 1);
         break;
     case Linear:
-        NumPts = static_cast<int>(std::round((m_StopF - m_StartF) / m_LinSpc)) + 1;
+        NumPts = PointCount(std::round((m_StopF - m_StartF) / m_LinSpc) + 1);
         break;
     case List:
         NumPts = static_cast<int>(m_dFreq.size());
