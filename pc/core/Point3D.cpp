@@ -100,7 +100,10 @@ Point3D Point3D::rotatedAboutAxis(float angle, const Line3D& axis) const
 Point3D Point3D::rayPlaneIntersection(const Point3D& direction, const Point3D& planePoint,
                                       const Point3D& planeNormal) const
 {
-    const float t = (planePoint - *this).dot(planeNormal) / planeNormal.dot(direction);
+    const float along = planeNormal.dot(direction);
+    if (along == 0.0f)
+        return *this;
+    const float t = (planePoint - *this).dot(planeNormal) / along;
     return *this + direction * t;
 }
 

@@ -89,8 +89,9 @@ public:
     // Turned by the right-hand rule about the line through the axis' ends.
     Point3D rotatedAboutAxis(float angle, const Line3D& axis) const;
 
-    // Where the ray from here along direction meets the plane; callers pass
-    // directions that do meet it.
+    // Where the ray from here along direction meets the plane. A direction
+    // parallel to the plane never meets it: the ray's start comes back rather
+    // than a point at infinity.
     Point3D rayPlaneIntersection(const Point3D& direction, const Point3D& planePoint,
                                  const Point3D& planeNormal) const;
     // Strictly in front of origin along direction; a zero direction gives false.

@@ -84,6 +84,8 @@ TEST(Point3D, RayPlaneIntersectionWithUnnormalisedVectors)
 {
     const Point3D hit = Point3D(0, 0, 1000).rayPlaneIntersection({3, 0, -3}, {5, 5, 0}, {0, 0, 2});
     expectNear(hit, {1000, 0, 0});
+    // Parallel to the plane: a finite answer, not infinity.
+    expectNear(Point3D(0, 0, 1000).rayPlaneIntersection({1, 0, 0}, {5, 5, 0}, {0, 0, 2}), {0, 0, 1000});
 }
 
 TEST(Point3D, ProjectionsAndDrawingMaps)
