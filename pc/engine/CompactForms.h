@@ -15,7 +15,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace sono_compact {
+// The functions live in cereal's namespace, where cereal finds them for its own
+// archives and boost.serialization does not look for its own.
+namespace cereal {
+
+namespace compact {
 
 // Reads a counted sequence element by element, so that a count larger than the
 // stream ends in the archive's read error, not in a huge allocation.
@@ -61,7 +65,7 @@ void load(Archive& ar, SweepDef& v, std::uint32_t const)
     v.NumPts = count;
     v.m_dFreq.clear();
     if (v.m_SweepType == SweepDef::List)
-        sono_compact::LoadSequence(ar, v.m_dFreq);
+        compact::LoadSequence(ar, v.m_dFreq);
     v.SetPointsPerOctave(pointsPerOctave);
 }
 
@@ -75,9 +79,11 @@ template <class Archive>
 void load(Archive& ar, XferFxn& v)
 {
     ar(v.t0);
-    sono_compact::LoadSequence(ar, v.m_xValue);
+    compact::LoadSequence(ar, v.m_xValue);
     ar(v.m_Sweep);
     v.SetWideSweep(false);
+}
+
 }
 
 CEREAL_CLASS_VERSION(ecomplex, 0)

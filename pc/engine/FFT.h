@@ -2,7 +2,6 @@
 
 #include "engine/SweepDef.h"
 
-#include <map>
 #include <memory>
 
 class XferFxn;

@@ -1,6 +1,5 @@
 #include "engine/XferFxnOperations.h"
 
-#include "engine/PointLoop.h"
 #include "engine/XferFxn.h"
 
 #include <algorithm>

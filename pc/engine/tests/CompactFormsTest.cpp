@@ -1,6 +1,10 @@
 #include "ByteBuilder.h"
 
 #include "engine/CompactForms.h"
+#include "engine/PortableForms.h"
+
+#include <boost/archive/polymorphic_text_iarchive.hpp>
+#include <boost/archive/polymorphic_text_oarchive.hpp>
 
 #include <cereal/archives/binary.hpp>
 
@@ -94,4 +98,30 @@ TEST(CompactForms, BadStreamsAreArchiveErrors)
         XferFxn x;
         EXPECT_THROW(reader(x), cereal::Exception);
     }
+}
+
+// The acoustic-model archive writes both forms from one place.
+TEST(CompactForms, LivesBesideThePortableForm)
+{
+    const XferFxn x = Response({ecomplex(1, 2), ecomplex(3, 4)});
+    std::ostringstream portable;
+    {
+        boost::archive::polymorphic_text_oarchive ar(portable);
+        ar << x;
+    }
+    std::ostringstream compact;
+    {
+        cereal::BinaryOutputArchive ar(compact);
+        ar(x);
+    }
+    std::istringstream portableIn(portable.str());
+    boost::archive::polymorphic_text_iarchive portableReader(portableIn);
+    XferFxn fromPortable;
+    portableReader >> fromPortable;
+    std::istringstream compactIn(compact.str());
+    cereal::BinaryInputArchive compactReader(compactIn);
+    XferFxn fromCompact;
+    compactReader(fromCompact);
+    EXPECT_EQ(fromPortable, x);
+    EXPECT_EQ(fromCompact, x);
 }

@@ -94,6 +94,12 @@ TEST(SweepDef, InsertFrequencyTurnsTheSweepIntoAList)
     EXPECT_EQ(s.InsertFrequency(120), 2);
     EXPECT_EQ(s.InsertFrequency(150), 5);
     EXPECT_EQ(s.GetStopF(), 150.0);
+
+    s.SetNumPts(2);
+    EXPECT_EQ(s.m_dFreq, (std::vector<double>{100, 110}));
+    SweepDef log;
+    log.SetNumPts(3);
+    EXPECT_EQ(log.NumPts, 240);
 }
 
 TEST(SweepDef, IndexOfAList)
