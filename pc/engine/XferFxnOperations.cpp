@@ -39,8 +39,10 @@ ecomplex DelayFactor(double t, double f)
 bool IsZero(const XferFxn& a)
 {
     const int n = std::min(a.GetNumPts(), static_cast<int>(a.m_xValue.size()));
+    // A finite delay factor has magnitude 1, so only the stored values decide.
+    const bool applyDelay = !std::isfinite(a.t0);
     for (int i = 0; i < n; ++i) {
-        if (a.ValueAtIndex(i, true) != ecomplex())
+        if (a.ValueAtIndex(i, applyDelay) != ecomplex())
             return false;
     }
     return true;
