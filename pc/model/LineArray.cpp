@@ -11,20 +11,14 @@ LineArray::LineArray(node::BaseNode* parent)
 
 std::unique_ptr<juce::XmlElement> LineArray::toXml() const
 {
-    auto element = std::make_unique<juce::XmlElement>("linearray");
-    element->addChildElement(ModelNode::toXml().release());
-    element->setAttribute("name", juce::String::fromUTF8(name_.c_str()));
-    return element;
+    return arrayElement("linearray", name_);
 }
 
 bool LineArray::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
 {
     if (!element)
         return false;
-    ModelNode::fromXml(element->getChildByName("node"), version, errors);
-    name_ = element->getStringAttribute("name").toStdString();
-    if (name_.empty())
-        name_ = "Array";
+    name_ = readArrayElement(*element, version, errors);
     return true;
 }
 
@@ -52,9 +46,7 @@ void LineArray::setName(const std::string& name)
 
 void LineArray::copyFrom(const LineArray& other)
 {
-    setUpdating(true);
-    copyNodeState(other);
-    BaseNode::copyFrom(other);
+    AbstractLineArray::copyFrom(other);
     name_ = other.name_;
 }
 

@@ -11,20 +11,14 @@ LineArrayGroup::LineArrayGroup(node::BaseNode* parent)
 
 std::unique_ptr<juce::XmlElement> LineArrayGroup::toXml() const
 {
-    auto element = std::make_unique<juce::XmlElement>("linearraygroup");
-    element->addChildElement(ModelNode::toXml().release());
-    element->setAttribute("name", juce::String::fromUTF8(name_.c_str()));
-    return element;
+    return arrayElement("linearraygroup", name_);
 }
 
 bool LineArrayGroup::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
 {
     if (!element)
         return false;
-    ModelNode::fromXml(element->getChildByName("node"), version, errors);
-    name_ = element->getStringAttribute("name").toStdString();
-    if (name_.empty())
-        name_ = "Array";
+    name_ = readArrayElement(*element, version, errors);
     return true;
 }
 
@@ -54,9 +48,7 @@ void LineArrayGroup::setName(const std::string& name)
 
 void LineArrayGroup::copyFrom(const LineArrayGroup& other)
 {
-    setUpdating(true);
-    copyNodeState(other);
-    BaseNode::copyFrom(other);
+    AbstractLineArray::copyFrom(other);
     name_ = other.name_;
 }
 
