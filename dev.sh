@@ -55,6 +55,13 @@ run_tests() {
 
 main_job() {
     "$build_dir/tools/coreinfo/coreinfo"
+    # The governor daemon starts under a folder of its own, never the real "/",
+    # and runs its main loop for a few seconds.
+    local root status=0
+    root=$(mktemp -d)
+    echo "--- LoskGovernorApp, root folder $root, for 3 seconds"
+    timeout 3 "$build_dir/loudspeaker/governor/LoskGovernorApp" --root "$root" || status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 124 ]
 }
 
 case "${1:-}" in
