@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace zok {
@@ -102,6 +103,48 @@ TEST(BandEffects, SecondOrderButterworthHighPassMatchesTheTextbook)
 
     // The analog response at the corner is j / sqrt(2): +90 degrees.
     EXPECT_NEAR(phaseAt(*effect, corner), Pi / 2.0, 0.01);
+}
+
+TEST(BandEffects, PassCharacteristicsMatchTheirAnalogPrototypes)
+{
+    // Textbook magnitudes, with r the frequency over the corner of the low-pass
+    // form (a high-pass is the same with 1/r): Butterworth 1 / sqrt(1 + r^2n),
+    // Linkwitz-Riley the square of a Butterworth of half the order, and the
+    // second-order Bessel 1 / (s^2 + sqrt(3) s + 1) scaled to -3 dB at the corner.
+    const auto butterworth = [](int order) {
+        return [order](double r) { return 1.0 / std::sqrt(1.0 + std::pow(r, 2 * order)); };
+    };
+    const auto linkwitzRiley = [](int order) {
+        return [order](double r) { return 1.0 / (1.0 + std::pow(r, order)); };
+    };
+    const auto bessel2 = [](double r) {
+        const double x = r / 1.27202;
+        return 1.0 / std::sqrt((1.0 - x * x) * (1.0 - x * x) + 3.0 * x * x);
+    };
+    const struct {
+        uint32_t characteristic;
+        std::function<double(double)> magnitude;
+    } cases[] = {
+        {Butterworth6, butterworth(1)},   {Butterworth12, butterworth(2)},  {Butterworth18, butterworth(3)},
+        {Butterworth24, butterworth(4)},  {Butterworth48, butterworth(8)},  {LinkwitzRiley12, linkwitzRiley(2)},
+        {LinkwitzRiley24, linkwitzRiley(4)}, {LinkwitzRiley48, linkwitzRiley(8)}, {Bessel12, bessel2},
+    };
+    const float corner = 400.0f;
+    const std::vector<float> frequencies = {100.0f, 200.0f, 400.0f, 800.0f, 1600.0f};
+    for (const auto& c : cases) {
+        for (bool highPass : {false, true}) {
+            const auto effect = passBand(highPass, corner, c.characteristic).createEffect(48000.0f);
+            ASSERT_NE(effect, nullptr);
+            const std::vector<float> db = levels(*effect, frequencies);
+            for (size_t i = 0; i < frequencies.size(); ++i) {
+                const double r = highPass ? corner / frequencies[i] : frequencies[i] / corner;
+                const double expected = 20.0 * std::log10(c.magnitude(r));
+                EXPECT_NEAR(db[i], expected, 0.1 + 0.01 * std::fabs(expected))
+                    << crossoverTypeName(int(c.characteristic)).toStdString() << (highPass ? " high" : " low")
+                    << "-pass at " << frequencies[i];
+            }
+        }
+    }
 }
 
 TEST(BandEffects, LirIsDrawnLikeLinkwitzRiley24)

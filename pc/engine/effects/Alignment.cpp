@@ -84,10 +84,10 @@ struct Sections {
 };
 
 template <typename FirstOrder, typename SecondOrder>
-void designSections(Sections& out, const AlignmentPlan& spec, float frequency, float sampleRate, bool highPass)
+void designSections(Sections& out, const AlignmentPlan& plan, float frequency, float sampleRate, bool highPass)
 {
     for (int s = 0; s < 4; ++s) {
-        const SectionPlan& section = spec.sections[s];
+        const SectionPlan& section = plan.sections[s];
         if (section.order == 0)
             continue;
         const float f = highPass ? frequency / section.factor : frequency * section.factor;
