@@ -142,6 +142,10 @@ void MAIN_LoopPass(void)
         main_SuperviseLinks(elapsedMs);
         PRM_ProcessMSec(elapsedMs);
         main_loop.previous = now;
+    } else if (elapsed < 0) {
+        // The time of day was set back: counting from the old reading would
+        // hold every timer until the clock caught up with it again.
+        main_loop.previous = now;
     }
     PLAT_ClockSleepUs(1000);
 }

@@ -46,6 +46,16 @@ TEST_F(MainLoopTest, TickCountsWholeMillisecondsAndKeepsTheRest)
     EXPECT_EQ(MANDOLIN_Tick(), 8u);
 }
 
+TEST_F(MainLoopTest, ClockSetBackDoesNotHoldTheTick)
+{
+    passAfter(5000);
+    EXPECT_EQ(MAIN_TickGet(), 5u);
+    passAfter(-3600000000LL);
+    EXPECT_EQ(MAIN_TickGet(), 5u);
+    passAfter(2000);
+    EXPECT_EQ(MAIN_TickGet(), 7u);
+}
+
 TEST_F(MainLoopTest, TickWrapsAfterOneDay)
 {
     passAfter(86399999000LL);
