@@ -46,6 +46,11 @@ void mandolin_Drop(RingBuffer* ring, MandolinReadError* error, int32_t code)
     ring->pendingSince = 0;
 }
 
+void mandolin_ReportTooLong(uint32_t length)
+{
+    std::printf("Message is dumped because too long, length=%u, max=%d", length, MANDOLIN_MAX_PAYLOAD_WORDS);
+}
+
 // Hunts for a start byte whose header check holds. Returns false when the
 // ring holds no such header yet.
 bool mandolin_HuntHeader(RingBuffer* ring)
@@ -169,8 +174,7 @@ uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error)
         if (size > ring->size - 1) {
             // This ring can never hold the whole message, so waiting for it
             // would only stall the link: drop its start and hunt on.
-            std::printf("Message is dumped because too long, length=%u, max=%d\n", length,
-                        MANDOLIN_MAX_PAYLOAD_WORDS);
+            mandolin_ReportTooLong(length);
             RingBuffer_Skip(ring, 1);
             ring->pendingSince = 0;
             continue;
@@ -219,8 +223,7 @@ uint32_t MANDOLIN_TakeFromRing(RingBuffer* ring, MandolinMsg* message, uint32_t*
     while (MANDOLIN_ReadFrame(ring, error) != 0) {
         uint32_t length = (uint32_t(RingBuffer_Peek(ring, 2)) << 8) | RingBuffer_Peek(ring, 3);
         if (length > MANDOLIN_MAX_PAYLOAD_WORDS) {
-            std::printf("Message is dumped because too long, length=%u, max=%d\n", length,
-                        MANDOLIN_MAX_PAYLOAD_WORDS);
+            mandolin_ReportTooLong(length);
             RingBuffer_Skip(ring, 4 * length + 6);
             ring->pendingSince = 0;
             continue;

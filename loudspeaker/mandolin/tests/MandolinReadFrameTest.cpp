@@ -65,7 +65,7 @@ TEST_F(ReadFrameTest, LongestMessageIsTakenAndOneWordMoreIsDumped)
     feed(mandolinBytes(11, 1, 0));
     std::string printed;
     ASSERT_EQ(take(&printed), 8u);
-    EXPECT_NE(printed.find("Message is dumped because too long, length=2049, max=2048"), std::string::npos);
+    EXPECT_EQ(printed, "Message is dumped because too long, length=2049, max=2048");
     EXPECT_EQ(message_.sequence, 11);
 }
 
