@@ -50,6 +50,27 @@ const struct option main_longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The debug-log settings, each taken as it is given.
+struct MainLevelOption {
+    int option;
+    int MainOptions::*field;
+};
+
+const MainLevelOption main_levelOptions[] = {
+    {'C', &MainOptions::brooklynLogLevel}, {'S', &MainOptions::sharcLogLevel},
+    {'K', &MainOptions::socketLogLevel},   {'c', &MainOptions::brooklynEchoLevel},
+    {'s', &MainOptions::sharcEchoLevel},   {'k', &MainOptions::socketEchoLevel},
+};
+
+int MainOptions::*main_LevelField(int option)
+{
+    for (const MainLevelOption& level : main_levelOptions) {
+        if (level.option == option)
+            return level.field;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
@@ -67,27 +88,15 @@ int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
         case 'b':
             options->minRx = main_MinRx(optarg);
             break;
-        case 'C':
-            options->brooklynLogLevel = std::atoi(optarg);
+        default: {
+            int MainOptions::*level = main_LevelField(option);
+            if (!level) {
+                main_Usage(argv[0]);
+                return 0;
+            }
+            options->*level = std::atoi(optarg);
             break;
-        case 'S':
-            options->sharcLogLevel = std::atoi(optarg);
-            break;
-        case 'K':
-            options->socketLogLevel = std::atoi(optarg);
-            break;
-        case 'c':
-            options->brooklynEchoLevel = std::atoi(optarg);
-            break;
-        case 's':
-            options->sharcEchoLevel = std::atoi(optarg);
-            break;
-        case 'k':
-            options->socketEchoLevel = std::atoi(optarg);
-            break;
-        default:
-            main_Usage(argv[0]);
-            return 0;
+        }
         }
     }
     return 1;

@@ -1,16 +1,8 @@
 #include "governor/ParamStore.h"
 
 #include <cfloat>
-#include <cstring>
 
 namespace {
-
-uint32_t prm_FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 ParameterDefinition prm_Row(uint16_t kind, uint32_t min, uint32_t max, uint32_t def)
 {
@@ -24,7 +16,7 @@ ParameterDefinition prm_Row(uint16_t kind, uint32_t min, uint32_t max, uint32_t 
 
 ParameterDefinition prm_FloatRow(float min, float max, float def)
 {
-    return prm_Row(PRM_KIND_FLOAT, prm_FloatBits(min), prm_FloatBits(max), prm_FloatBits(def));
+    return prm_Row(PRM_KIND_FLOAT, prm_FloatToWord(min), prm_FloatToWord(max), prm_FloatToWord(def));
 }
 
 // The DSP programme's own rows are product data that this build does not

@@ -16,20 +16,6 @@ namespace {
 uint32_t prm_state[PRM_STATE_WORDS];
 volatile bool prm_stateChanged = false;
 
-float prm_Float(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-uint32_t prm_Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 const char* prm_TargetName(uint32_t target)
 {
     static const char* const names[] = {"CURRENT_STATE", "METERS", "GLOBAL", "SNAPSHOT"};
@@ -94,8 +80,8 @@ bool prm_InRange(const ParameterDefinition* row, uint32_t value)
 {
     switch (row->kind) {
     case PRM_KIND_FLOAT: {
-        float real = prm_Float(value);
-        return !std::isnan(real) && real >= prm_Float(row->min) && real <= prm_Float(row->max);
+        float real = prm_WordToFloat(value);
+        return !std::isnan(real) && real >= prm_WordToFloat(row->min) && real <= prm_WordToFloat(row->max);
     }
     case PRM_KIND_UNSIGNED:
         return value >= row->min && value <= row->max;
@@ -110,8 +96,8 @@ void prm_ReportOutOfRange(uint32_t target, uint32_t number, const ParameterDefin
     if (row->kind == PRM_KIND_FLOAT)
         std::printf("PRM_ValidateTargetParameter: Target %s Parameter num=%d value not in range val=%f, min=%f, "
                     "max=%f\n",
-                    name, int(number), double(prm_Float(value)), double(prm_Float(row->min)),
-                    double(prm_Float(row->max)));
+                    name, int(number), double(prm_WordToFloat(value)), double(prm_WordToFloat(row->min)),
+                    double(prm_WordToFloat(row->max)));
     else if (row->kind == PRM_KIND_UNSIGNED)
         std::printf("PRM_ValidateTargetParameter: Target %s Parameter num=%d value not in range val=%x, min=%x, "
                     "max=%x\n",
@@ -232,8 +218,8 @@ uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step
     uint32_t value = PRM_GetTargetParameter(target, number);
     switch (row->kind) {
     case PRM_KIND_FLOAT: {
-        float sum = prm_Float(value) + prm_Float(step);
-        return sum > prm_Float(row->max) ? row->min : prm_Bits(sum);
+        float sum = prm_WordToFloat(value) + prm_WordToFloat(step);
+        return sum > prm_WordToFloat(row->max) ? row->min : prm_FloatToWord(sum);
     }
     case PRM_KIND_UNSIGNED: {
         uint64_t sum = uint64_t(value) + step;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct PortDesc;
 
@@ -42,6 +43,21 @@ struct ParameterDefinition {
     uint32_t max;
     uint32_t def;
 };
+
+// Real-valued parameters travel and are stored as the bits of a float.
+inline float prm_WordToFloat(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+inline uint32_t prm_FloatToWord(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
 
 void PRM_Init(void);
 void PRM_CurrentStateRead(void);

@@ -1,23 +1,7 @@
 #include "governor/ParamStore.h"
 #include "governor/tests/GovernorFixture.h"
 
-#include <cstring>
-
 namespace {
-
-uint32_t bits(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-float real(uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
 
 class ParamStoreTest : public GovernorFixture {
 protected:
@@ -52,10 +36,10 @@ TEST_F(ParamStoreTest, CountsPerTarget)
 
 TEST_F(ParamStoreTest, SetAndGetShareOneSetForCurrentStateAndSnapshot)
 {
-    EXPECT_EQ(real(PRM_GetTargetParameter(3, 4)), -100.0f);
-    EXPECT_EQ(PRM_SetTargetParameter(0, 4, bits(-6.0f)), 1);
+    EXPECT_EQ(prm_WordToFloat(PRM_GetTargetParameter(3, 4)), -100.0f);
+    EXPECT_EQ(PRM_SetTargetParameter(0, 4, prm_FloatToWord(-6.0f)), 1);
     EXPECT_TRUE(PRM_StateChanged());
-    EXPECT_EQ(real(PRM_GetTargetParameter(3, 4)), -6.0f);
+    EXPECT_EQ(prm_WordToFloat(PRM_GetTargetParameter(3, 4)), -6.0f);
     EXPECT_EQ(PRM_SetTargetParameter(2, 16, 7), 1);
     EXPECT_EQ(PRM_GetTargetParameter(2, 16), 7u);
     struct Refused {
@@ -76,12 +60,12 @@ TEST_F(ParamStoreTest, SettingAValueToItselfChangesNothing)
 
 TEST_F(ParamStoreTest, ValidationChecksTheDefinitionAndReplacesWithTheDefault)
 {
-    uint32_t value = bits(20.5f);
+    uint32_t value = prm_FloatToWord(20.5f);
     std::string printed = printedBy([&] { EXPECT_EQ(PRM_ValidateTargetParameter(3, 4, &value), 0); });
-    EXPECT_EQ(real(value), -100.0f);
+    EXPECT_EQ(prm_WordToFloat(value), -100.0f);
     EXPECT_TRUE(contains(printed, "Target SNAPSHOT Parameter num=4 value not in range val=20.500000, "
                                   "min=-100.000000, max=20.000000"));
-    value = bits(20.0f);
+    value = prm_FloatToWord(20.0f);
     EXPECT_EQ(PRM_ValidateTargetParameter(0, 4, &value), 1);
     value = 0x2711;
     printed = printedBy([&] { EXPECT_EQ(PRM_ValidateTargetParameter(2, 14, &value), 0); });
@@ -101,9 +85,9 @@ TEST_F(ParamStoreTest, ValidationChecksTheDefinitionAndReplacesWithTheDefault)
 
 TEST_F(ParamStoreTest, StepWrapsToTheMinimumPastTheMaximum)
 {
-    PRM_SetTargetParameter(3, 9, bits(19000.0f));
-    EXPECT_EQ(real(PRM_StepTargetParameter(3, 9, bits(500.0f))), 19500.0f);
-    EXPECT_EQ(real(PRM_StepTargetParameter(3, 9, bits(1500.0f))), 20.0f);
+    PRM_SetTargetParameter(3, 9, prm_FloatToWord(19000.0f));
+    EXPECT_EQ(prm_WordToFloat(PRM_StepTargetParameter(3, 9, prm_FloatToWord(500.0f))), 19500.0f);
+    EXPECT_EQ(prm_WordToFloat(PRM_StepTargetParameter(3, 9, prm_FloatToWord(1500.0f))), 20.0f);
     PRM_SetTargetParameter(2, 14, 0x2710);
     EXPECT_EQ(PRM_StepTargetParameter(2, 14, 1), 0u);
     PRM_SetTargetParameter(2, 13, 0);
