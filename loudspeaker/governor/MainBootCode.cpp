@@ -45,15 +45,19 @@ int MAIN_RebootCodeGet(void)
         std::printf("Error with devmem\n");
         return -1;
     }
+    MAIN_FileLock();
     FILE* file = PLAT_Fopen(main_bootCodeFile, "r");
+    char line[100] = "";
+    if (file) {
+        if (!std::fgets(line, sizeof line, file))
+            line[0] = '\0';
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
     if (!file) {
         std::printf("Error opening file %s\n", main_bootCodeFile);
         return 0;
     }
-    char line[100] = "";
-    if (!std::fgets(line, sizeof line, file))
-        line[0] = '\0';
-    std::fclose(file);
     int code = int(std::strtoul(line, nullptr, 16));
     std::printf("BootCode=%d\n", code);
     return code;
