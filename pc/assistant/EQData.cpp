@@ -9,6 +9,32 @@ namespace zok {
 
 using eq_data::FilterT;
 
+namespace {
+
+// A band that does not exist reads as 0.
+float readFloat(const BandValues* band, Param BandValues::*field, float (Param::*read)() const = &Param::toFloat)
+{
+    return band ? ((band->*field).*read)() : 0.0f;
+}
+
+int readInt(const BandValues* band, Param BandValues::*field)
+{
+    return band ? (band->*field).toInt() : 0;
+}
+
+bool readBool(const BandValues* band, Param BandValues::*field)
+{
+    return band && (band->*field).toBool();
+}
+
+// The gain of a type without gain reads like that of a missing band.
+const BandValues* withGain(const BandValues* band)
+{
+    return band && band->hasGain() ? band : nullptr;
+}
+
+} // namespace
+
 void EQData::DataListener::onEQDataDestroyed(EQData*)
 {
 }
@@ -325,80 +351,67 @@ const BandValues* EQData::peqBand(int i) const
 
 int EQData::peqType(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->type.toInt() : 0;
+    return readInt(peqBand(i), &BandValues::type);
 }
 
 int EQData::peqSubtype(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->subtype.toInt() : 0;
+    return readInt(peqBand(i), &BandValues::subtype);
 }
 
 float EQData::peqFreq(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->freq.toFloat() : 0.0f;
+    return readFloat(peqBand(i), &BandValues::freq);
 }
 
 float EQData::peqQ(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->q.toFloat() : 0.0f;
+    return readFloat(peqBand(i), &BandValues::q);
 }
 
 float EQData::peqGain(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band && band->hasGain() ? band->gain.toFloat() : 0.0f;
+    return readFloat(withGain(peqBand(i)), &BandValues::gain);
 }
 
 float EQData::peqFreqMinimum(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->freq.minimumAsFloat() : 0.0f;
+    return readFloat(peqBand(i), &BandValues::freq, &Param::minimumAsFloat);
 }
 
 float EQData::peqFreqMaximum(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->freq.maximumAsFloat() : 0.0f;
+    return readFloat(peqBand(i), &BandValues::freq, &Param::maximumAsFloat);
 }
 
 float EQData::peqGainMinimum(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band && band->hasGain() ? band->gain.minimumAsFloat() : 0.0f;
+    return readFloat(withGain(peqBand(i)), &BandValues::gain, &Param::minimumAsFloat);
 }
 
 float EQData::peqGainMaximum(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band && band->hasGain() ? band->gain.maximumAsFloat() : 0.0f;
+    return readFloat(withGain(peqBand(i)), &BandValues::gain, &Param::maximumAsFloat);
 }
 
 float EQData::peqQMinimum(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->q.minimumAsFloat() : 0.0f;
+    return readFloat(peqBand(i), &BandValues::q, &Param::minimumAsFloat);
 }
 
 float EQData::peqQMaximum(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band ? band->q.maximumAsFloat() : 0.0f;
+    return readFloat(peqBand(i), &BandValues::q, &Param::maximumAsFloat);
 }
 
 bool EQData::isPEQEnabled(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band && m_peqAllEnabled && band->enabled.toBool();
+    return m_peqAllEnabled && readBool(peqBand(i), &BandValues::enabled);
 }
 
 bool EQData::isPEQHidden(int i) const
 {
-    const BandValues* band = peqBand(i);
-    return band && band->hidden.toBool();
+    return readBool(peqBand(i), &BandValues::hidden);
 }
 
 const BandValues* EQData::bandForFilter(FilterT key) const
@@ -428,44 +441,37 @@ BandValues* EQData::bandForFilter(FilterT key)
 
 bool EQData::filterEnabled(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band && band->enabled.toBool();
+    return readBool(bandForFilter(key), &BandValues::enabled);
 }
 
 int EQData::filterSubtype(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band ? band->subtype.toInt() : 0;
+    return readInt(bandForFilter(key), &BandValues::subtype);
 }
 
 float EQData::filterFreq(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band ? band->freq.toFloat() : 0.0f;
+    return readFloat(bandForFilter(key), &BandValues::freq);
 }
 
 float EQData::filterFreqMinimum(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band ? band->freq.minimumAsFloat() : 0.0f;
+    return readFloat(bandForFilter(key), &BandValues::freq, &Param::minimumAsFloat);
 }
 
 float EQData::filterFreqMaximum(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band ? band->freq.maximumAsFloat() : 0.0f;
+    return readFloat(bandForFilter(key), &BandValues::freq, &Param::maximumAsFloat);
 }
 
 float EQData::filterGain(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band ? band->gain.toFloat() : 0.0f;
+    return readFloat(bandForFilter(key), &BandValues::gain);
 }
 
 float EQData::filterQ(FilterT key) const
 {
-    const BandValues* band = bandForFilter(key);
-    return band ? band->q.toFloat() : 0.0f;
+    return readFloat(bandForFilter(key), &BandValues::q);
 }
 
 BandValues* EQData::bandAt(int flatIndex)
@@ -523,26 +529,22 @@ bool EQData::isBandActive(int flatIndex) const
 
 bool EQData::isBandHidden(int flatIndex) const
 {
-    const BandValues* band = bandAt(flatIndex);
-    return band && band->hidden.toBool();
+    return readBool(bandAt(flatIndex), &BandValues::hidden);
 }
 
 int EQData::subtypeAt(int flatIndex) const
 {
-    const BandValues* band = bandAt(flatIndex);
-    return band ? band->subtype.toInt() : 0;
+    return readInt(bandAt(flatIndex), &BandValues::subtype);
 }
 
 float EQData::freqAt(int flatIndex) const
 {
-    const BandValues* band = bandAt(flatIndex);
-    return band ? band->freq.toFloat() : 0.0f;
+    return readFloat(bandAt(flatIndex), &BandValues::freq);
 }
 
 float EQData::gainAt(int flatIndex) const
 {
-    const BandValues* band = bandAt(flatIndex);
-    return band && band->hasGain() ? band->gain.toFloat() : 0.0f;
+    return readFloat(withGain(bandAt(flatIndex)), &BandValues::gain);
 }
 
 float EQData::qAt(int flatIndex) const
