@@ -3,6 +3,7 @@
 #include "core/WorkspaceSettings.h"
 
 #include <QCoreApplication>
+#include <QSaveFile>
 
 namespace zok {
 
@@ -44,9 +45,19 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
 
 bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
 {
-    // JUCE writes UTF-8 with the declaration, through a temporary file beside the
-    // target that it renames over it once complete.
-    return document.writeTo(file);
+    juce::MemoryOutputStream text;
+    document.writeTo(text);
+    // JUCE's own file writer takes a write that goes through only in part, as on a
+    // full disk, for success and renames the cut-off file over the old project.
+    // QSaveFile fails the save instead and discards its temporary file unless every
+    // byte reached it.
+    QSaveFile out(QString::fromUtf8(file.getFullPathName().toRawUTF8()));
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const auto size = static_cast<qint64>(text.getDataSize());
+    if (out.write(static_cast<const char*>(text.getData()), size) != size || !out.flush())
+        return false;
+    return out.commit();
 }
 
 } // namespace zok

@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using zok::LoadErrors;
@@ -70,6 +73,53 @@ TEST_F(DocumentFileTest, FailedSaveKeepsWhatWasThere)
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 0);
 
     EXPECT_FALSE(zok::writeDocumentFile(*document, folder.getChildFile("missing/project.zoksonoplexis")));
+}
+
+// Lets this process write files only up to a size, as a nearly full disk does: the
+// write that crosses the limit goes through in part and the next one fails.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(DocumentFileTest, SaveCutShortIsAFailureAndKeepsTheOldProject)
+{
+    const juce::File target = folder.getChildFile("project.zoksonoplexis");
+    ASSERT_TRUE(target.replaceWithText("old project"));
+    Model model;
+    for (int index = 0; index < 20; ++index)
+        model.addArray(new zok::LineArray());
+    auto document = zok::createDocumentElement();
+    document->addChildElement(model.toXml().release());
+
+    bool saved = true;
+    {
+        const FileSizeLimit limit(64);
+        saved = zok::writeDocumentFile(*document, target);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(target.loadFileAsString(), "old project");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
+
+    ASSERT_TRUE(zok::writeDocumentFile(*document, target));
+    EXPECT_TRUE(target.loadFileAsString().endsWith("</document>\r\n"));
 }
 
 TEST_F(DocumentFileTest, MalformedFilesParseAsNothing)
