@@ -224,6 +224,13 @@ private:
     BandValues* peqBand(int i);
     const BandValues* peqBand(int i) const;
     int flatIndexOf(eq_data::FilterT key) const;
+    // Announces a change of one band, first with its key, then with its index.
+    template <typename Value>
+    void announce(eq_data::FilterT key, int index, Value value, void (EQData::*withKey)(eq_data::FilterT, Value),
+                  void (EQData::*withIndex)(int, Value));
+    // The key form of a flat-index slot; a key that names no band does nothing.
+    template <typename Value>
+    bool byKey(eq_data::FilterT ft, bool (EQData::*slot)(int, Value), Value value);
     void switchThru(int index, BandValues* band, bool thru);
 
     bool m_enabled = true;

@@ -18,6 +18,21 @@ FilterT peqKey(int index)
 
 } // namespace
 
+template <typename Value>
+void EQData::announce(FilterT key, int index, Value value, void (EQData::*withKey)(FilterT, Value),
+                      void (EQData::*withIndex)(int, Value))
+{
+    emit(this->*withKey)(key, value);
+    emit(this->*withIndex)(index, value);
+}
+
+template <typename Value>
+bool EQData::byKey(FilterT ft, bool (EQData::*slot)(int, Value), Value value)
+{
+    const int index = flatIndexOf(ft);
+    return index >= 0 && (this->*slot)(index, value);
+}
+
 void EQData::reset()
 {
     m_gainBand.reset();
@@ -242,8 +257,7 @@ void EQData::setPEQBand(int idx, BandValues values)
         return;
     *band = values;
     band->index = idx;
-    emit filterBandChanged(band->filterType(), *band);
-    emit filterBandChanged(idx, *band);
+    announce(band->filterType(), idx, *band, &EQData::filterBandChanged, &EQData::filterBandChanged);
 }
 
 bool EQData::setPEQType(int idx, uint32_t type, uint32_t subtype)
@@ -277,8 +291,7 @@ bool EQData::setPEQFreq(int idx, float freq)
     BandValues* band = peqBand(idx);
     if (!band || !band->freq.setFloat(freq))
         return false;
-    emit filterFreqChanged(band->filterType(), band->freq.toFloat());
-    emit filterFreqChanged(idx, band->freq.toFloat());
+    announce(band->filterType(), idx, band->freq.toFloat(), &EQData::filterFreqChanged, &EQData::filterFreqChanged);
     return true;
 }
 
@@ -287,8 +300,7 @@ bool EQData::setPEQGain(int idx, float gain)
     BandValues* band = peqBand(idx);
     if (!band || !band->hasGain() || !band->gain.setFloat(gain))
         return false;
-    emit filterGainChanged(band->filterType(), band->gain.toFloat());
-    emit filterGainChanged(idx, band->gain.toFloat());
+    announce(band->filterType(), idx, band->gain.toFloat(), &EQData::filterGainChanged, &EQData::filterGainChanged);
     return true;
 }
 
@@ -303,8 +315,7 @@ bool EQData::setPEQQ(int idx, float q)
     const bool takesQ = code == 0 || code == 6 || code == 7 || (code == 3 && (shelf == 7 || shelf == 8));
     if (!takesQ || !band->q.setFloat(q))
         return false;
-    emit filterQChanged(band->filterType(), band->q.toFloat());
-    emit filterQChanged(idx, band->q.toFloat());
+    announce(band->filterType(), idx, band->q.toFloat(), &EQData::filterQChanged, &EQData::filterQChanged);
     return true;
 }
 
@@ -313,8 +324,7 @@ bool EQData::setPEQEnabled(int idx, bool enabled)
     BandValues* band = peqBand(idx);
     if (!band || !band->enabled.setBool(enabled))
         return false;
-    emit filterEnabledChanged(peqKey(idx), enabled);
-    emit filterEnabledChanged(idx, enabled);
+    announce(peqKey(idx), idx, enabled, &EQData::filterEnabledChanged, &EQData::filterEnabledChanged);
     return true;
 }
 
@@ -323,8 +333,7 @@ bool EQData::setPEQHidden(int idx, bool hide)
     BandValues* band = peqBand(idx);
     if (!band || !band->hidden.setBool(hide))
         return false;
-    emit filterHiddenChanged(peqKey(idx), hide);
-    emit filterHiddenChanged(idx, hide);
+    announce(peqKey(idx), idx, hide, &EQData::filterHiddenChanged, &EQData::filterHiddenChanged);
     return true;
 }
 
@@ -333,15 +342,13 @@ bool EQData::setFilterEnabled(int index, bool enabled)
     BandValues* band = bandAt(index);
     if (!band || !band->enabled.setBool(enabled))
         return false;
-    emit filterEnabledChanged(band->filterType(), enabled);
-    emit filterEnabledChanged(index, enabled);
+    announce(band->filterType(), index, enabled, &EQData::filterEnabledChanged, &EQData::filterEnabledChanged);
     return true;
 }
 
 bool EQData::setFilterEnabled(FilterT ft, bool enabled)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterEnabled(index, enabled);
+    return byKey(ft, &EQData::setFilterEnabled, enabled);
 }
 
 bool EQData::setFilterHidden(int index, bool hide)
@@ -349,15 +356,13 @@ bool EQData::setFilterHidden(int index, bool hide)
     BandValues* band = bandAt(index);
     if (!band || !band->hidden.setBool(hide))
         return false;
-    emit filterHiddenChanged(band->filterType(), hide);
-    emit filterHiddenChanged(index, hide);
+    announce(band->filterType(), index, hide, &EQData::filterHiddenChanged, &EQData::filterHiddenChanged);
     return true;
 }
 
 bool EQData::setFilterHidden(FilterT ft, bool hide)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterHidden(index, hide);
+    return byKey(ft, &EQData::setFilterHidden, hide);
 }
 
 void EQData::switchThru(int index, BandValues* band, bool thru)
@@ -373,8 +378,7 @@ void EQData::switchThru(int index, BandValues* band, bool thru)
         band->subtype.setMinimum(band->thruSavedMinimum);
     }
     const uint32_t stored = band->subtype.value().intPayload();
-    emit filterSubtypeChanged(band->filterType(), stored);
-    emit filterSubtypeChanged(index, stored);
+    announce(band->filterType(), index, stored, &EQData::filterSubtypeChanged, &EQData::filterSubtypeChanged);
 }
 
 bool EQData::setFilterSubtype(int index, uint32_t subtype)
@@ -388,8 +392,7 @@ bool EQData::setFilterSubtype(int index, uint32_t subtype)
             // While switched to "Through" a new characteristic waits for the way back.
             band->thruSavedSubtype = subtype;
             band->thruActive = true;
-            emit filterSubtypeChanged(band->filterType(), 0u);
-            emit filterSubtypeChanged(index, 0u);
+            announce(band->filterType(), index, 0u, &EQData::filterSubtypeChanged, &EQData::filterSubtypeChanged);
             return false;
         }
         if (subtype == 0) {
@@ -399,15 +402,14 @@ bool EQData::setFilterSubtype(int index, uint32_t subtype)
     }
     if (!band->subtype.setInt(subtype))
         return false;
-    emit filterSubtypeChanged(band->filterType(), band->subtype.value().intPayload());
-    emit filterSubtypeChanged(index, band->subtype.value().intPayload());
+    announce(band->filterType(), index, band->subtype.value().intPayload(), &EQData::filterSubtypeChanged,
+             &EQData::filterSubtypeChanged);
     return true;
 }
 
 bool EQData::setFilterSubtype(FilterT ft, uint32_t subtype)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterSubtype(index, subtype);
+    return byKey(ft, &EQData::setFilterSubtype, subtype);
 }
 
 bool EQData::setFilterFreq(int index, float freq)
@@ -416,10 +418,9 @@ bool EQData::setFilterFreq(int index, float freq)
     if (!band)
         return false;
     const bool changed = band->freq.setFloat(freq);
-    if (changed) {
-        emit filterFreqChanged(band->filterType(), band->freq.toFloat());
-        emit filterFreqChanged(index, band->freq.toFloat());
-    }
+    if (changed)
+        announce(band->filterType(), index, band->freq.toFloat(), &EQData::filterFreqChanged,
+                 &EQData::filterFreqChanged);
     if (band->thruHack)
         setFilterThruHack(index, band->isBeyondThruLimit());
     return changed;
@@ -432,8 +433,7 @@ bool EQData::setFilterFreq(int index, double freq)
 
 bool EQData::setFilterFreq(FilterT ft, float freq)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterFreq(index, freq);
+    return byKey(ft, &EQData::setFilterFreq, freq);
 }
 
 bool EQData::setFilterFreq(FilterT ft, double freq)
@@ -449,8 +449,7 @@ bool EQData::setFilterBandRelativeFreq(int index, float freqDelta)
 
 bool EQData::setFilterBandRelativeFreq(FilterT ft, float freqDelta)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterBandRelativeFreq(index, freqDelta);
+    return byKey(ft, &EQData::setFilterBandRelativeFreq, freqDelta);
 }
 
 bool EQData::setFilterGain(int index, float gain)
@@ -458,15 +457,13 @@ bool EQData::setFilterGain(int index, float gain)
     BandValues* band = bandAt(index);
     if (!band || !band->hasGain() || !band->gain.setFloat(gain))
         return false;
-    emit filterGainChanged(band->filterType(), band->gain.toFloat());
-    emit filterGainChanged(index, band->gain.toFloat());
+    announce(band->filterType(), index, band->gain.toFloat(), &EQData::filterGainChanged, &EQData::filterGainChanged);
     return true;
 }
 
 bool EQData::setFilterGain(FilterT ft, float gain)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterGain(index, gain);
+    return byKey(ft, &EQData::setFilterGain, gain);
 }
 
 bool EQData::setFilterQ(int index, float q)
@@ -474,15 +471,13 @@ bool EQData::setFilterQ(int index, float q)
     BandValues* band = bandAt(index);
     if (!band || !band->q.setFloat(q))
         return false;
-    emit filterQChanged(band->filterType(), band->q.toFloat());
-    emit filterQChanged(index, band->q.toFloat());
+    announce(band->filterType(), index, band->q.toFloat(), &EQData::filterQChanged, &EQData::filterQChanged);
     return true;
 }
 
 bool EQData::setFilterQ(FilterT ft, float q)
 {
-    const int index = flatIndexOf(ft);
-    return index >= 0 && setFilterQ(index, q);
+    return byKey(ft, &EQData::setFilterQ, q);
 }
 
 void EQData::setFilterThruHack(int index, bool thru)
