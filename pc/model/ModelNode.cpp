@@ -157,7 +157,7 @@ bool ModelNode::isMovementLockedInTree() const
 int64_t readInt64Attribute(const juce::XmlElement& element, const char* name)
 {
     const juce::String text = element.getStringAttribute(name).trimStart();
-    int length = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int length = text[0] == '-' ? 1 : 0;
     while (juce::CharacterFunctions::isDigit(text[length]))
         ++length;
     bool ok = false;

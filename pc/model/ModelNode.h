@@ -48,7 +48,7 @@ private:
 extern const QString networkPositionKey;
 
 // The leading decimal integer of an attribute; 0 when it is missing, does not begin
-// with a number or does not fit 64 bits.
+// with a digit or a minus sign, or does not fit 64 bits.
 int64_t readInt64Attribute(const juce::XmlElement& element, const char* name);
 
 // A number as the files hold it: decimal text of a double, at most 9 significant

@@ -105,6 +105,7 @@ TEST_F(ViewMetadataTest, ReadingTheNodeElement)
         {R"(<node id="17" movementLocked=" y"/>)", 17, true},
         {R"(<node id="12abc" movementLocked="0"/>)", 12, false},
         {R"(<node id="abc" movementLocked="no"/>)", 0, false},
+        {R"(<node id="+17" movementLocked="false"/>)", 0, false},
         {R"(<node id="99999999999999999999999"/>)", 0, false},
         {R"(<node/>)", 0, false},
     };

@@ -164,14 +164,31 @@ TEST_F(ModelTest, ProcessorsAreReadSkippedOrReported)
 
 TEST_F(ModelTest, Version1MovesVenueHangSettingsOntoEveryLineArray)
 {
-    read(R"(<model><venue hangMax="8000"/><linearray name="A"/><linearraygroup name="G"/><linearray name="B" hangMin="1"/></model>)",
-         "1");
-    for (const auto* array : element->getChildWithTagNameIterator("linearray")) {
-        EXPECT_EQ(array->getStringAttribute("hangMin"), "3000");
-        EXPECT_EQ(array->getStringAttribute("hangMax"), "8000");
-        EXPECT_EQ(array->getStringAttribute("stageHeight"), "1300");
+    const struct
+    {
+        const char* venue;
+        const char* hangMin;
+        const char* hangMax;
+        const char* stageHeight;
+    } cases[] = {
+        {"<venue/>", "3000", "10000", "1300"},
+        {"", "3000", "10000", "1300"},
+        {R"(<venue hangMax="8000"/>)", "3000", "8000", "1300"},
+        {R"(<venue hangMin="2500.5" hangMax="9000" stageHeight="1e400"/>)", "2500.5", "9000", "1300"},
+    };
+    for (const auto& item : cases) {
+        Model target;
+        const auto text = juce::String("<model>") + item.venue
+                          + R"(<linearray name="A"/><linearraygroup name="G"/><linearray name="B" hangMin="1"/></model>)";
+        const auto tree = juce::parseXML(text);
+        target.fromXml(tree.get(), "1", errors);
+        for (const auto* array : tree->getChildWithTagNameIterator("linearray")) {
+            EXPECT_EQ(array->getStringAttribute("hangMin"), item.hangMin) << item.venue;
+            EXPECT_EQ(array->getStringAttribute("hangMax"), item.hangMax) << item.venue;
+            EXPECT_EQ(array->getStringAttribute("stageHeight"), item.stageHeight) << item.venue;
+        }
+        EXPECT_FALSE(tree->getChildByName("linearraygroup")->hasAttribute("hangMin"));
     }
-    EXPECT_FALSE(element->getChildByName("linearraygroup")->hasAttribute("hangMin"));
 
     const auto current = parse(R"(<model><venue/><linearray name="A"/></model>)");
     Model version2;
