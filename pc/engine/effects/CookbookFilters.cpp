@@ -11,6 +11,28 @@ namespace {
 
 constexpr double TwoPi = 6.283185307179586;
 constexpr double Pi = 3.141592653589793;
+// The second-order all-pass takes no Q of its own.
+const double FixedAllPassQ = std::sqrt(0.5);
+
+// Where a class finds its design values: the cookbook type, the positions of the
+// frequency, the Q and the gain among its parameters (-1: not a parameter), and
+// the Q used when it is not one.
+struct CookbookLayout {
+    int type;
+    int frequencyAt;
+    int qAt;
+    int gainAt;
+    double fixedQ;
+};
+
+BiquadCoeffs designFrom(const CookbookLayout& layout, const float* values, int count, float sampleRate)
+{
+    using section_design::parameterOr;
+    const double q = layout.qAt >= 0 ? parameterOr(values, count, layout.qAt, 1.0f) : layout.fixedQ;
+    const double gainDb = layout.gainAt >= 0 ? parameterOr(values, count, layout.gainAt, 0.0f) : 0.0;
+    return CookbookDesign(layout.type, parameterOr(values, count, layout.frequencyAt, 1000.0f), sampleRate, q,
+                          gainDb);
+}
 
 } // namespace
 
@@ -81,10 +103,7 @@ CMarletAllPassFirstOrder::CMarletAllPassFirstOrder()
 
 int CMarletAllPassFirstOrder::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
-    setSection(0, CookbookDesign(4, section_design::parameterOr(values, count, 0, 1000.0f), sampleRate, 1.0, 0.0));
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, designFrom({4, 0, -1, -1, 1.0}, values, count, sampleRate));
 }
 
 CMarletAllPassSecondOrder::CMarletAllPassSecondOrder()
@@ -94,10 +113,7 @@ CMarletAllPassSecondOrder::CMarletAllPassSecondOrder()
 
 int CMarletAllPassSecondOrder::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
-    setSection(0, CookbookDesign(5, section_design::parameterOr(values, count, 0, 1000.0f), sampleRate, std::sqrt(0.5), 0.0));
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, designFrom({5, 0, -1, -1, FixedAllPassQ}, values, count, sampleRate));
 }
 
 CMarletBandPass::CMarletBandPass()
@@ -107,11 +123,7 @@ CMarletBandPass::CMarletBandPass()
 
 int CMarletBandPass::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
-    setSection(0, CookbookDesign(6, section_design::parameterOr(values, count, 0, 1000.0f), sampleRate,
-                                 section_design::parameterOr(values, count, 1, 1.0f), 0.0));
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, designFrom({6, 0, 1, -1, 0.0}, values, count, sampleRate));
 }
 
 CMarletNotch::CMarletNotch()
@@ -121,11 +133,7 @@ CMarletNotch::CMarletNotch()
 
 int CMarletNotch::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
-    setSection(0, CookbookDesign(7, section_design::parameterOr(values, count, 0, 1000.0f), sampleRate,
-                                 section_design::parameterOr(values, count, 1, 1.0f), 0.0));
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, designFrom({7, 0, 1, -1, 0.0}, values, count, sampleRate));
 }
 
 CMarletLowShelfQ::CMarletLowShelfQ()
@@ -135,11 +143,7 @@ CMarletLowShelfQ::CMarletLowShelfQ()
 
 int CMarletLowShelfQ::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
-    setSection(0, CookbookDesign(10, section_design::parameterOr(values, count, 1, 1000.0f), sampleRate,
-                                 section_design::parameterOr(values, count, 2, 1.0f), section_design::parameterOr(values, count, 0, 0.0f)));
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, designFrom({10, 1, 2, 0, 0.0}, values, count, sampleRate));
 }
 
 CMarletHighShelfQ::CMarletHighShelfQ()
@@ -149,11 +153,7 @@ CMarletHighShelfQ::CMarletHighShelfQ()
 
 int CMarletHighShelfQ::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
-    setSection(0, CookbookDesign(14, section_design::parameterOr(values, count, 1, 1000.0f), sampleRate,
-                                 section_design::parameterOr(values, count, 2, 1.0f), section_design::parameterOr(values, count, 0, 0.0f)));
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, designFrom({14, 1, 2, 0, 0.0}, values, count, sampleRate));
 }
 
 } // namespace zok

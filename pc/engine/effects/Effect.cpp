@@ -29,6 +29,14 @@ int CEffect::SetParameters(const float* values, int count, float sampleRate)
     return m_coefficientCount;
 }
 
+int CEffect::storeDesign(const float* values, int count, float sampleRate, const BiquadCoeffs& section)
+{
+    m_sampleRate = sampleRate;
+    storeParameters(values, count);
+    setSection(0, section);
+    return m_coefficientCount;
+}
+
 void CEffect::setIdentitySections(int sections)
 {
     m_coefficientCount = std::clamp(sections, 0, MaxCoefficients / SectionSize) * SectionSize;

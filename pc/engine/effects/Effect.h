@@ -43,6 +43,9 @@ protected:
     void setSection(int section, const BiquadCoeffs& coefficients);
     void setSampleRate(float sampleRate) { m_sampleRate = sampleRate; }
     void storeParameters(const float* values, int count);
+    // The whole of a one-section design: the rate, the values and the section made
+    // from them; returns the coefficient count.
+    int storeDesign(const float* values, int count, float sampleRate, const BiquadCoeffs& section);
 
 private:
     float m_parameters[MaxParameters] = {};
