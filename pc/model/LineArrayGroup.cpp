@@ -50,6 +50,9 @@ void LineArrayGroup::copyFrom(const LineArrayGroup& other)
 {
     AbstractLineArray::copyFrom(other);
     name_ = other.name_;
+    // Taken as it is: a copy is soloed with its source, and the document's solo set
+    // is left alone.
+    solo_ = other.solo_;
 }
 
 } // namespace zok

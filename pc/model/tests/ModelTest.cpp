@@ -264,9 +264,14 @@ TEST_F(ModelTest, CopyKeepsSoloedArraysSoloed)
     source.addArray(soloed);
     source.addArray(namedArray("B"));
     source.soloArray(soloed);
+    auto* group = new LineArrayGroup();
+    source.addArray(group);
+    group->setSolo(true);
     model.copyFrom(source);
     EXPECT_TRUE(model.arrays()[0]->isSolo());
     EXPECT_FALSE(model.arrays()[1]->isSolo());
+    EXPECT_TRUE(model.arrays()[2]->isSolo());
+    EXPECT_TRUE(Model(source).arrays()[2]->isSolo());
 }
 
 TEST_F(ModelTest, SoloNoticesAreQuietWithOneArray)
