@@ -224,7 +224,10 @@ BandValues* EQData::addShelfBand(uint32_t shelfIndex)
 void EQData::setFilterBand(FilterT key, const BandValues& band)
 {
     if (BandValues* existing = bandForFilter(key)) {
+        // The position stays the list's: a band read from elsewhere may carry another.
+        const int position = existing->index;
         *existing = band;
+        existing->index = position;
         existing->addListener(this);
         return;
     }

@@ -155,6 +155,37 @@ TEST(EQDataBands, FindKeysByKindAndShelf)
     EXPECT_FALSE(data.findShelfKey(6, 2, &key));
 }
 
+TEST(EQDataBands, SetFilterBandOverwritesInPlaceOrAppends)
+{
+    EQData data(2, true);
+    RecordingDataListener listener;
+    data.addDataListener(&listener);
+
+    // A band read from a file may carry any position; the list decides it.
+    BandValues incoming;
+    incoming.makeHighPass();
+    incoming.freq.setFloat(120.0f);
+    incoming.index = 7;
+    const FilterT highPass(eq_data::HPF, 0, 0);
+    data.setFilterBand(highPass, incoming);
+    EXPECT_EQ(data.filterBandCount(), 2);
+    EXPECT_EQ(data.bandAt(2)->index, 0);
+    EXPECT_EQ(data.bandForFilter(highPass), data.bandAt(2));
+    EXPECT_FLOAT_EQ(data.filterFreq(highPass), 120.0f);
+
+    BandValues shelf;
+    shelf.makeShelf(1);
+    shelf.index = 9;
+    data.setFilterBand(FilterT(eq_data::HSF, 0, 2), shelf);
+    ASSERT_EQ(data.filterBandCount(), 3);
+    EXPECT_EQ(data.bandAt(4)->index, 2);
+    ASSERT_NE(data.bandForFilter(FilterT(eq_data::HSF, 0, 2)), nullptr);
+
+    listener.filterKeys.clear();
+    data.setFilterGain(4, 3.0f);
+    EXPECT_EQ(listener.filterKeys, std::vector<FilterT>{FilterT(eq_data::HSF, 0, 2)});
+}
+
 TEST(EQDataDelay, ClampsButAnnouncesTheAskedValue)
 {
     EQData data(0, false);
