@@ -17,7 +17,9 @@ constexpr int maxElementDepth = 64;
 // Records one document may expand to: parameters, meters, sections, channels,
 // effects, bands and every repetition of a range, instance or band index.
 constexpr qint64 maxRecords = 200000;
-// Characters of the names, ids and paths those records carry.
+// Characters of the names, ids and paths those records carry, and of the work that
+// is repeated for every instance, range copy or band index: the attribute texts it
+// converts again and the child nodes it walks again (each node counting one).
 constexpr qint64 maxRecordCharacters = 32 * 1024 * 1024;
 
 } // namespace zok::definition_limits

@@ -26,14 +26,32 @@ int instanceCount(const QDomElement& element)
     return ok && count > 0 ? count : 0;
 }
 
-// The instances of an element, taken from the budget with the names they will carry
-// and the version list each of them scans; 0 when they do not fit.
+// The instances of an element, taken from the budget with what reading each of them
+// costs: the names it will carry, the version list it scans and the child nodes it
+// walks. The "instances" text itself is scanned once per call. 0 when they do not fit.
 int takeInstances(const QDomElement& element, const QString& prefix, ExpansionBudget& budget)
 {
+    if (!budget.take(0, element.attribute(instancesAttribute).size()))
+        return 0;
     const int count = instanceCount(element);
+    if (count == 0)
+        return 0;
     const qint64 perInstance = prefix.size() + element.attribute(nameAttribute).size()
-                               + element.attribute(versionAttribute).size() + 12;
+                               + element.attribute(versionAttribute).size() + element.childNodes().size() + 12;
     return budget.take(count, count * perInstance) ? count : 0;
+}
+
+// Reads every instance of each child element of the tag; stops once the budget is
+// exhausted, as the reading has failed by then.
+template <typename ReadInstance>
+void forEachInstance(const QDomElement& parent, const QString& tag, const QString& prefix, ExpansionBudget& budget,
+                     ReadInstance readInstance)
+{
+    for (QDomElement child = parent.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag)) {
+        const int count = takeInstances(child, prefix, budget);
+        for (int i = 0; i < count && !budget.exhausted(); ++i)
+            readInstance(child, i);
+    }
 }
 
 // An element that carries "instances", with any value, numbers its instances from 1
@@ -58,10 +76,11 @@ template <typename Record>
 void readRecords(const QDomElement& parent, const QString& tag, const QString& prefix, int version,
                  QVector<Record>& records, ExpansionBudget& budget)
 {
-    for (QDomElement child = parent.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag)) {
+    for (QDomElement child = parent.firstChildElement(tag); !child.isNull() && !budget.exhausted();
+         child = child.nextSiblingElement(tag)) {
         Record record;
         record.read(child, prefix, version);
-        if (!budget.take(1, record.id.size()))
+        if (!budget.take(1, record.id.size() + child.attribute(versionAttribute).size()))
             return;
         records.append(record);
     }
@@ -112,19 +131,15 @@ void LoudspeakerParameterFile::Effect::read(const QDomElement& element, const QS
 
     const QString bandTag =
         element.firstChildElement(QStringLiteral("Band")).isNull() ? QStringLiteral("Qual") : QStringLiteral("Band");
-    for (QDomElement bandElement = element.firstChildElement(bandTag); !bandElement.isNull();
-         bandElement = bandElement.nextSiblingElement(bandTag)) {
-        const int count = takeInstances(bandElement, effectPrefix, budget);
-        for (int k = 0; k < count; ++k) {
-            Band band;
-            band.version = instanceVersion(bandElement, k, version);
-            band.name = bandElement.attribute(nameAttribute);
-            band.fullName = effectPrefix + QLatin1Char('_') + band.name;
-            readRecords(bandElement, paramTag, instancePrefix(bandElement, band.fullName, k), band.version,
-                        band.parameters, budget);
-            bands.append(band);
-        }
-    }
+    forEachInstance(element, bandTag, effectPrefix, budget, [&](const QDomElement& bandElement, int k) {
+        Band band;
+        band.version = instanceVersion(bandElement, k, version);
+        band.name = bandElement.attribute(nameAttribute);
+        band.fullName = effectPrefix + QLatin1Char('_') + band.name;
+        readRecords(bandElement, paramTag, instancePrefix(bandElement, band.fullName, k), band.version,
+                    band.parameters, budget);
+        bands.append(band);
+    });
     readRecords(element, meterTag, effectPrefix, version, meters, budget);
 }
 
@@ -138,16 +153,11 @@ void LoudspeakerParameterFile::Channel::read(const QDomElement& element, const Q
     const QString channelPrefix = instancePrefix(element, fullName, instance);
     readRecords(element, paramTag, channelPrefix, version, parameters, budget);
 
-    const QString effectTag = QStringLiteral("Effect");
-    for (QDomElement effectElement = element.firstChildElement(effectTag); !effectElement.isNull();
-         effectElement = effectElement.nextSiblingElement(effectTag)) {
-        const int count = takeInstances(effectElement, channelPrefix, budget);
-        for (int j = 0; j < count; ++j) {
-            Effect effect;
-            effect.read(effectElement, channelPrefix, j, version, budget);
-            effects.append(effect);
-        }
-    }
+    forEachInstance(element, QStringLiteral("Effect"), channelPrefix, budget, [&](const QDomElement& child, int j) {
+        Effect effect;
+        effect.read(child, channelPrefix, j, version, budget);
+        effects.append(effect);
+    });
     readRecords(element, meterTag, channelPrefix, version, meters, budget);
 }
 
@@ -157,56 +167,33 @@ void LoudspeakerParameterFile::Segment::read(const QDomElement& element, Expansi
     name = element.attribute(nameAttribute);
     readRecords(element, paramTag, name, version, parameters, budget);
 
-    const QString snapshotTag = QStringLiteral("Snapshot");
-    for (QDomElement child = element.firstChildElement(snapshotTag); !child.isNull();
-         child = child.nextSiblingElement(snapshotTag)) {
-        const int count = takeInstances(child, name, budget);
-        for (int i = 0; i < count; ++i) {
-            Snapshot snapshot;
-            snapshot.version = instanceVersion(child, i, version);
-            snapshot.name = child.attribute(nameAttribute);
-            snapshot.fullName = name + QLatin1Char('_') + snapshot.name;
-            readRecords(child, paramTag, instancePrefix(child, snapshot.fullName, i), snapshot.version,
-                        snapshot.parameters, budget);
-            snapshots.append(snapshot);
-        }
-    }
-
-    const QString imageTag = QStringLiteral("Image");
-    for (QDomElement child = element.firstChildElement(imageTag); !child.isNull();
-         child = child.nextSiblingElement(imageTag)) {
-        const int count = takeInstances(child, name, budget);
-        for (int i = 0; i < count; ++i) {
-            Image image;
-            image.version = instanceVersion(child, i, version);
-            image.fullName = name + QStringLiteral("_image");
-            readRecords(child, paramTag, instancePrefix(child, image.fullName, i), image.version, image.parameters,
-                        budget);
-            images.append(image);
-        }
-    }
-
-    const QString channelTag = QStringLiteral("Channel");
-    for (QDomElement child = element.firstChildElement(channelTag); !child.isNull();
-         child = child.nextSiblingElement(channelTag)) {
-        const int count = takeInstances(child, name, budget);
-        for (int i = 0; i < count; ++i) {
-            Channel channel;
-            channel.read(child, name, i, version, budget);
-            channels.append(channel);
-        }
-    }
-
-    const QString effectTag = QStringLiteral("Effect");
-    for (QDomElement child = element.firstChildElement(effectTag); !child.isNull();
-         child = child.nextSiblingElement(effectTag)) {
-        const int count = takeInstances(child, name, budget);
-        for (int i = 0; i < count; ++i) {
-            Effect effect;
-            effect.read(child, name, i, version, budget);
-            effects.append(effect);
-        }
-    }
+    forEachInstance(element, QStringLiteral("Snapshot"), name, budget, [&](const QDomElement& child, int i) {
+        Snapshot snapshot;
+        snapshot.version = instanceVersion(child, i, version);
+        snapshot.name = child.attribute(nameAttribute);
+        snapshot.fullName = name + QLatin1Char('_') + snapshot.name;
+        readRecords(child, paramTag, instancePrefix(child, snapshot.fullName, i), snapshot.version,
+                    snapshot.parameters, budget);
+        snapshots.append(snapshot);
+    });
+    forEachInstance(element, QStringLiteral("Image"), name, budget, [&](const QDomElement& child, int i) {
+        Image image;
+        image.version = instanceVersion(child, i, version);
+        image.fullName = name + QStringLiteral("_image");
+        readRecords(child, paramTag, instancePrefix(child, image.fullName, i), image.version, image.parameters,
+                    budget);
+        images.append(image);
+    });
+    forEachInstance(element, QStringLiteral("Channel"), name, budget, [&](const QDomElement& child, int i) {
+        Channel channel;
+        channel.read(child, name, i, version, budget);
+        channels.append(channel);
+    });
+    forEachInstance(element, QStringLiteral("Effect"), name, budget, [&](const QDomElement& child, int i) {
+        Effect effect;
+        effect.read(child, name, i, version, budget);
+        effects.append(effect);
+    });
 }
 
 bool LoudspeakerParameterFile::read(const QString& text)

@@ -19,12 +19,10 @@ class ExpansionBudget;
 class LoudspeakerParameterFile
 {
 public:
-    struct Parameter
+    // The texts that parameters and meters carry alike, exactly as in the file.
+    struct RecordTexts
     {
-        // The 1-based position given by the expansion for a version; 0 as read.
-        int index = 0;
-        int version = 0;
-        // "ePID_" and the upper-cased full name.
+        // "ePID_" or "eMID_" and the upper-cased full name.
         QString id;
         QString name;
         // May name an enum type.
@@ -32,22 +30,22 @@ public:
         QString defaultValue;
         QString min;
         QString max;
+    };
+
+    struct Parameter : RecordTexts
+    {
+        // The 1-based position given by the expansion for a version; 0 as read.
+        int index = 0;
+        int version = 0;
 
         void read(const QDomElement& element, const QString& prefix, int defaultVersion);
     };
 
-    struct Meter
+    struct Meter : RecordTexts
     {
         int version = 0;
         // The 1-based position within its segment's meter list; 0 as read.
         int position = 0;
-        // "eMID_" and the upper-cased full name.
-        QString id;
-        QString name;
-        QString format;
-        QString defaultValue;
-        QString min;
-        QString max;
 
         void read(const QDomElement& element, const QString& prefix, int defaultVersion);
     };

@@ -38,7 +38,16 @@ bool QuembraPDFGroup::read(const QDomElement& element, const QString& groupPath,
             context.band = true;
             const int from = domAttributeInt(child, QStringLiteral("from"), 0, 10);
             const int to = domAttributeInt(child, QStringLiteral("to"), 0, 10);
-            if (!budget.take(qMax<qint64>(0, qint64(to) - from + 1), 0))
+            // Every index walks the band's children again and reads its parameters anew.
+            qint64 perIndex = child.childNodes().size();
+            // Counting stops once one index costs more than any budget holds, so that the
+            // product below cannot overflow.
+            for (QDomElement bandParam = child.firstChildElement(paramTag);
+                 !bandParam.isNull() && perIndex <= definition_limits::maxRecordCharacters;
+                 bandParam = bandParam.nextSiblingElement(paramTag))
+                perIndex += QuembraPDFParam::scannedCharacters(bandParam) + context.variable.size();
+            const qint64 count = qMax<qint64>(0, qint64(to) - from + 1);
+            if (!budget.take(count, count * perIndex))
                 return false;
             for (qint64 index = from; index <= to; ++index) {
                 context.index = int(index);

@@ -90,6 +90,14 @@ bool QuembraPDFParam::read(const QDomElement& element, const QuembraPDFReadConte
     return true;
 }
 
+qint64 QuembraPDFParam::scannedCharacters(const QDomElement& element)
+{
+    qint64 total = 0;
+    for (const char* attribute : {"version", "unit", "enum", "save", "len", "type", "def", "min", "max", "pdef", "resol"})
+        total += element.attribute(QLatin1String(attribute)).size();
+    return total;
+}
+
 void QuembraPDFParam::readValues(const QDomElement& element, const QuembraPDFReadContext& context)
 {
     auto readSigned = [this](qint32 lowest, qint32 highest) {
@@ -182,7 +190,8 @@ int QuembraPDFParam::byteSize() const
 
 int QuembraPDFParam::maxLength() const
 {
-    return type == C8 ? len - 1 : len;
+    // The most negative len has no value one below it.
+    return type == C8 && len > std::numeric_limits<int>::min() ? len - 1 : len;
 }
 
 bool QuembraPDFParam::floatLimits(float& lower, float& upper, float& defaultCell) const

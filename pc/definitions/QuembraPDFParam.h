@@ -23,6 +23,9 @@ struct QuembraPDFParam
 
     // Reads the attributes of a "Param" or "Meter" element; always true.
     bool read(const QDomElement& element, const QuembraPDFReadContext& context);
+    // The characters of the texts that one read of the element converts or evaluates,
+    // for readers that read one element many times.
+    static qint64 scannedCharacters(const QDomElement& element);
     // Back to the values of a new record.
     void reset();
     // Gives a copy its new name; the path keeps its parent part.

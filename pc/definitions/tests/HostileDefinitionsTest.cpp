@@ -122,6 +122,34 @@ TEST(HostileDefinitions, QuembraNamesBeyondTheCharacterBudget)
                                                   "characters");
 }
 
+TEST(HostileDefinitions, WorkRepeatedForEveryInstanceIsCharged)
+{
+    // Each of these is small in records but makes every instance or band index scan a
+    // long text or walk many child nodes again.
+    const QString longText = "1" + QStringLiteral("x").repeated(100000);
+    const QString manyChildren = QStringLiteral("<x/>").repeated(5000);
+    const QString segment = "<r><Device><Segment name='s'>%1</Segment></Device></r>";
+    expectRefused<LoudspeakerParameterFile>(
+        segment.arg("<Channel name='c' instances='20000'><Param name='p' version='" + longText + "'/></Channel>"),
+        "characters");
+    expectRefused<LoudspeakerParameterFile>(
+        segment.arg("<Channel name='c' instances='20000'><Effect name='e' instances='" + longText + "'/></Channel>"),
+        "characters");
+    expectRefused<LoudspeakerParameterFile>(
+        segment.arg("<Channel name='c' instances='100000'><Param name='p'/>" + manyChildren + "</Channel>"),
+        "characters");
+
+    const QString group = "<r><Device><Segment name='s'><Section name='g'>%1</Section></Segment></Device></r>";
+    expectRefused<QuembraParameterDefinitionFile>(
+        group.arg("<band var='#' from='0' to='19999'><Param name='p#' type='float' pdef='" + longText
+                  + "'/></band>"),
+        "characters");
+    expectRefused<QuembraParameterDefinitionFile>(
+        group.arg("<band var='" + longText + "' from='0' to='19999'><Param name='p'/></band>"), "characters");
+    expectRefused<QuembraParameterDefinitionFile>(
+        group.arg("<band var='#' from='0' to='49999'><Param name='p#'/>" + manyChildren + "</band>"), "characters");
+}
+
 TEST(HostileDefinitions, MissingAttributesTakeDefaults)
 {
     QuembraParameterDefinitionFile quembra;

@@ -122,6 +122,8 @@ TEST(QuembraParam, SizesByTypeAndLength)
         {"type='i32'", 7, 0, 4, 0, 0},
         {"type='F32' len='2'", 0, 2, 1, 2, 2},
         {"type='u8' len='x'", 2, 0, 1, 0, 0},
+        {"type='i32' len='2147483647'", 7, 2147483647, 4, 2147483647, 2147483647},
+        {"type='c8' len='-2147483648'", 1, -2147483647 - 1, 1, -1, -2147483647 - 1},
     };
     for (const auto& c : cases) {
         const QuembraPDFParam param = readParam(c.attributes);
