@@ -16,29 +16,35 @@ protected:
     ~Interpolation() = default;
 };
 
-// c00 at (0, 0), c10 at (1, 0), c01 at (0, 1), c11 at (1, 1).
-class NearestNeighborInterpolation : public Interpolation
+// The four corner values of a cell: c00 at (0, 0), c10 at (1, 0), c01 at (0, 1), c11
+// at (1, 1).
+class CornerInterpolation : public Interpolation
 {
 public:
-    NearestNeighborInterpolation(float c00, float c10, float c01, float c11)
-        : c00(c00), c10(c10), c01(c01), c11(c11) {}
+    CornerInterpolation(float c00, float c10, float c01, float c11) : c00(c00), c10(c10), c01(c01), c11(c11) {}
+
+    float c00, c10, c01, c11;
+
+protected:
+    ~CornerInterpolation() = default;
+};
+
+class NearestNeighborInterpolation : public CornerInterpolation
+{
+public:
+    using CornerInterpolation::CornerInterpolation;
 
     // The corner of the quarter holding the point, halves going to the lower
     // corner; 0 for a point that is not a number.
     float interpolate(float x, float y) const override;
-
-    float c00, c10, c01, c11;
 };
 
-class BilinearInterpolation : public Interpolation
+class BilinearInterpolation : public CornerInterpolation
 {
 public:
-    BilinearInterpolation(float c00, float c10, float c01, float c11)
-        : c00(c00), c10(c10), c01(c01), c11(c11) {}
+    using CornerInterpolation::CornerInterpolation;
 
     float interpolate(float x, float y) const override;
-
-    float c00, c10, c01, c11;
 };
 
 // Catmull-Rom over the 4 x 4 neighbourhood of the cell.

@@ -60,29 +60,28 @@ Point3D Point3D::perpendicular() const
     return {y, -x, 0.0f};
 }
 
+namespace {
+
+// Turns the pair (a, b) by angle, a towards b. Both new values come from the old
+// pair; a zero angle leaves them bit for bit.
+void turn(float angle, float& a, float& b)
+{
+    if (angle == 0.0f)
+        return;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float na = c * a - s * b;
+    const float nb = c * b + s * a;
+    a = na;
+    b = nb;
+}
+
+} // namespace
+
 void Point3D::rotate(float ax, float ay, float az)
 {
-    if (ax != 0.0f) {
-        const float c = std::cos(ax), s = std::sin(ax);
-        const float ny = c * y - s * z;
-        const float nz = c * z + s * y;
-        y = ny;
-        z = nz;
-    }
-    if (ay != 0.0f) {
-        const float c = std::cos(ay), s = std::sin(ay);
-        const float nx = c * x - s * z;
-        const float nz = c * z + s * x;
-        x = nx;
-        z = nz;
-    }
-    if (az != 0.0f) {
-        const float c = std::cos(az), s = std::sin(az);
-        const float nx = c * x - s * y;
-        const float ny = c * y + s * x;
-        x = nx;
-        y = ny;
-    }
+    turn(ax, y, z);
+    turn(ay, x, z);
+    turn(az, x, y);
 }
 
 Point3D Point3D::rotatedAboutAxis(float angle, const Line3D& axis) const
