@@ -67,11 +67,15 @@ TEST(Plane3D, ValidityStepsInOrder)
     for (const auto& c : cases)
         EXPECT_EQ(c.quad.isValidQuad(), c.valid) << c.name;
 
-    // The bow-tie is planar with distinct corners, so only the convexity step can
-    // refuse it; the trapezoid passes convexity, so only symmetry can.
-    const Plane3D bowTie({0, 0, 0}, {1000, 0, 0}, {0, 2000, 0}, {1000, 2000, 0});
-    const Point3D p = bowTie.corner(2) - bowTie.corner(0);
-    EXPECT_GT(p.cross(bowTie.corner(1) - bowTie.corner(0)).dot(p.cross(bowTie.corner(3) - bowTie.corner(0))), 0.0f);
+    // Both lie flat with distinct corners. Corners 1 and 3 of the bow-tie lie on one
+    // side of the diagonal 0-2, so convexity refuses it; the trapezoid passes
+    // convexity, so only symmetry can refuse it.
+    const auto diagonalSides = [](const Plane3D& q) {
+        const Point3D p = q.corner(2) - q.corner(0);
+        return p.cross(q.corner(1) - q.corner(0)).dot(p.cross(q.corner(3) - q.corner(0)));
+    };
+    EXPECT_GT(diagonalSides({{0, 0, 0}, {1000, 0, 0}, {0, 2000, 0}, {1000, 2000, 0}}), 0.0f);
+    EXPECT_LT(diagonalSides({{0, 0, 0}, {1000, 0, 0}, {800, 2000, 0}, {0, 2000, 0}}), 0.0f);
 }
 
 TEST(Plane3D, TrapezoidToRectangleAndTapering)

@@ -32,7 +32,8 @@ TEST(ShadowTrimming, NearerLineSplitsTheLongerOne)
     expectLines(trimShadowedLines(lines, Point3D()),
                 {{{5000, 0, 10000}, {2000, 0, 10000}},
                  {{1000, 0, 5000}, {-1000, 0, 5000}},
-                 {{-2000, 0, 10000}, {-5000, 0, 10000}}});
+                 {{-2000, 0, 10000}, {-5000, 0, 10000}}},
+                0.0f);
 }
 
 TEST(ShadowTrimming, FewLinesAreOnlyOrientedAndSorted)

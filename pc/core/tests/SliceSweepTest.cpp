@@ -23,17 +23,18 @@ Segment2D segment(int id, float x0, float y0, float x1, float y1)
     return s;
 }
 
-void expectPieces(const std::vector<Segment2D>& actual, const std::vector<Segment2D>& expected)
+void expectPieces(const std::vector<Segment2D>& actual, const std::vector<Segment2D>& expected,
+                  float tolerance = 0.05f)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actual[i].id, expected[i].id);
         EXPECT_EQ(actual[i].flag, 0);
-        EXPECT_NEAR(actual[i].start.x, expected[i].start.x, 0.05f);
-        EXPECT_NEAR(actual[i].start.y, expected[i].start.y, 0.05f);
-        EXPECT_NEAR(actual[i].end.x, expected[i].end.x, 0.05f);
-        EXPECT_NEAR(actual[i].end.y, expected[i].end.y, 0.05f);
+        EXPECT_NEAR(actual[i].start.x, expected[i].start.x, tolerance);
+        EXPECT_NEAR(actual[i].start.y, expected[i].start.y, tolerance);
+        EXPECT_NEAR(actual[i].end.x, expected[i].end.x, tolerance);
+        EXPECT_NEAR(actual[i].end.y, expected[i].end.y, tolerance);
     }
 }
 
@@ -63,8 +64,10 @@ TEST(SliceSweep, NearestFirstGivesTheSamePiecesAsTheAngularSweep)
 {
     std::vector<Segment2D> segments = farAndNear;
     sweepSlices(segments, 0);
-    expectPieces(segments, {segment(1, 5000, 10000, 2000, 10000), segment(2, 1000, 5000, -1000, 5000),
-                            segment(1, -2000, 10000, -5000, 10000)});
+    expectPieces(segments,
+                 {segment(1, 5000, 10000, 2000, 10000), segment(2, 1000, 5000, -1000, 5000),
+                  segment(1, -2000, 10000, -5000, 10000)},
+                 0.0f);
 
     // As mode 1 of the entry, relative to the viewpoint.
     std::vector<Segment2D> moved = farAndNear;
@@ -81,7 +84,7 @@ TEST(SliceSweep, FarthestFirstKeepsTheFarSegmentWhole)
 {
     std::vector<Segment2D> segments = farAndNear;
     sweepSlices(segments, 1);
-    expectPieces(segments, {segment(1, 5000, 10000, -5000, 10000)});
+    expectPieces(segments, {segment(1, 5000, 10000, -5000, 10000)}, 0.0f);
 }
 
 TEST(SliceSweep, SectionFormWorksInTheXZPlane)

@@ -52,10 +52,10 @@ TEST(NearlyEqual, ToleranceOfTheSmallerOperand)
 TEST(VisibilitySweep, NearerSegmentCutsTheFartherInTwo)
 {
     const std::vector<Segment2D> pieces = visibleSegments(nearAndFar, Point2D(0, 0), 0);
-    expectPieces(pieces, {segment(1, 5000, 10000, 2000, 10000), segment(2, 1000, 5000, -1000, 5000),
-                          segment(1, -2000, 10000, -5000, 10000)});
-    EXPECT_EQ(pieces[0].start, Point2D(5000, 10000));
-    EXPECT_EQ(pieces[2].end, Point2D(-5000, 10000));
+    expectPieces(pieces,
+                 {segment(1, 5000, 10000, 2000, 10000), segment(2, 1000, 5000, -1000, 5000),
+                  segment(1, -2000, 10000, -5000, 10000)},
+                 0.0f);
 
     // Everything is relative to the viewpoint.
     std::vector<Segment2D> moved;
