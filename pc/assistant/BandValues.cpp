@@ -126,22 +126,23 @@ bool BandValues::isBeyondThruLimit() const
     return freq.toFloat() > thruFreqLimit;
 }
 
-void BandValues::makeHighPass()
+void BandValues::makePass(uint32_t code, float frequency)
 {
-    setStock(type, 2u);
-    setStock(freq, 50.0f);
+    setStock(type, code);
+    setStock(freq, frequency);
     setStock(enabled, true);
     setStock(hidden, false);
     setStock(subtype, 0u);
 }
 
+void BandValues::makeHighPass()
+{
+    makePass(2u, 50.0f);
+}
+
 void BandValues::makeLowPass()
 {
-    setStock(type, 1u);
-    setStock(freq, 10000.0f);
-    setStock(enabled, true);
-    setStock(hidden, false);
-    setStock(subtype, 0u);
+    makePass(1u, 10000.0f);
 }
 
 void BandValues::makeShelf(uint32_t shelfIndex)

@@ -69,6 +69,8 @@ public:
     void paramChanged(Param* param) override;
 
 private:
+    // The stock high- or low-pass of a band type code, its values also its defaults.
+    void makePass(uint32_t code, float frequency);
     Param* params(size_t i);
     void stopListeningToParams();
 
