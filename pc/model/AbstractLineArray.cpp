@@ -5,15 +5,13 @@ namespace zok {
 void AbstractLineArray::copyFrom(const AbstractLineArray& other)
 {
     setUpdating(true);
-    copyNodeState(other);
-    BaseNode::copyFrom(other);
+    copyNodeFrom(other);
 }
 
 std::unique_ptr<juce::XmlElement> AbstractLineArray::arrayElement(const char* tag,
                                                                   const std::string& name) const
 {
-    auto element = std::make_unique<juce::XmlElement>(tag);
-    element->addChildElement(ModelNode::toXml().release());
+    auto element = elementWithNode(tag);
     element->setAttribute("name", juce::String::fromUTF8(name.c_str()));
     return element;
 }
@@ -21,7 +19,7 @@ std::unique_ptr<juce::XmlElement> AbstractLineArray::arrayElement(const char* ta
 std::string AbstractLineArray::readArrayElement(const juce::XmlElement& element,
                                                 const QString& version, LoadErrors& errors)
 {
-    ModelNode::fromXml(element.getChildByName("node"), version, errors);
+    readNodeChild(element, version, errors);
     std::string name = element.getStringAttribute("name").toStdString();
     return name.empty() ? "Array" : name;
 }

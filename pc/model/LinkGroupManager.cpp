@@ -9,22 +9,19 @@ LinkGroupManager::LinkGroupManager(node::BaseNode* parent)
 
 std::unique_ptr<juce::XmlElement> LinkGroupManager::toXml() const
 {
-    auto element = std::make_unique<juce::XmlElement>("linkgroups");
-    element->addChildElement(ModelNode::toXml().release());
-    return element;
+    return elementWithNode("linkgroups");
 }
 
 bool LinkGroupManager::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
 {
     if (!element)
         return true;
-    return ModelNode::fromXml(element->getChildByName("node"), version, errors);
+    return readNodeChild(*element, version, errors);
 }
 
 void LinkGroupManager::copyFrom(const LinkGroupManager& other)
 {
-    copyNodeState(other);
-    BaseNode::copyFrom(other);
+    copyNodeFrom(other);
     notifyChanged(true, false);
 }
 

@@ -92,8 +92,7 @@ std::vector<node::BaseNode*> Model::getChildren() const
 
 std::unique_ptr<juce::XmlElement> Model::toXml() const
 {
-    auto element = std::make_unique<juce::XmlElement>("model");
-    element->addChildElement(ModelNode::toXml().release());
+    auto element = elementWithNode("model");
     element->addChildElement(venue_->toXml().release());
     for (const AbstractLineArray* array : arrays_)
         element->addChildElement(array->toXml().release());
@@ -107,7 +106,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
 {
     if (!element)
         return false;
-    ModelNode::fromXml(element->getChildByName("node"), version, errors);
+    readNodeChild(*element, version, errors);
     setUpdating(true);
     // The caller hands over a tree it owns and expects it to be edited in place.
     auto& model = const_cast<juce::XmlElement&>(*element);
@@ -164,8 +163,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
 void Model::copyFrom(const Model& other)
 {
     setUpdating(true);
-    copyNodeState(other);
-    BaseNode::copyFrom(other);
+    copyNodeFrom(other);
     setUpdating(true);
     solo_.clear();
 

@@ -82,10 +82,23 @@ ModelNode::ModelNode(const ModelNode& other)
 {
 }
 
-void ModelNode::copyNodeState(const ModelNode& other)
+void ModelNode::copyNodeFrom(const ModelNode& other)
 {
     movementLocked_ = other.movementLocked_;
     viewMetadata_ = other.viewMetadata_;
+    BaseNode::copyFrom(other);
+}
+
+std::unique_ptr<juce::XmlElement> ModelNode::elementWithNode(const char* tag) const
+{
+    auto element = std::make_unique<juce::XmlElement>(tag);
+    element->addChildElement(ModelNode::toXml().release());
+    return element;
+}
+
+bool ModelNode::readNodeChild(const juce::XmlElement& element, const QString& version, LoadErrors& errors)
+{
+    return ModelNode::fromXml(element.getChildByName("node"), version, errors);
 }
 
 std::unique_ptr<juce::XmlElement> ModelNode::toXml() const

@@ -36,8 +36,14 @@ public:
     bool isMovementLockedInTree() const;
 
 protected:
-    // The lock and the view metadata, as derived copy operations take them over.
-    void copyNodeState(const ModelNode& other);
+    // The copy step every derived copy begins with: the lock, the view metadata, and
+    // the source's identity as stored id.
+    void copyNodeFrom(const ModelNode& other);
+    // A new element of the tag holding this node's "node" element, as every derived
+    // element begins.
+    std::unique_ptr<juce::XmlElement> elementWithNode(const char* tag) const;
+    // Reads the "node" child of a derived element.
+    bool readNodeChild(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
 
 private:
     bool movementLocked_ = false;

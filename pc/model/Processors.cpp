@@ -25,8 +25,7 @@ void Processors::append(ProcessorNode* processor)
 
 void Processors::copyFrom(const Processors& other)
 {
-    copyNodeState(other);
-    BaseNode::copyFrom(other);
+    copyNodeFrom(other);
     clear();
     for (const ProcessorNode* processor : other.processors_) {
         append(processor->clone());

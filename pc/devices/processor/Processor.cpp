@@ -18,9 +18,8 @@ void Processor::activate()
 
 std::unique_ptr<juce::XmlElement> Processor::toXml() const
 {
-    auto element = std::make_unique<juce::XmlElement>("processor");
+    auto element = elementWithNode("processor");
     element->setAttribute("productid", juce::String::fromUTF8(productId_.c_str()));
-    element->addChildElement(ModelNode::toXml().release());
     return element;
 }
 
@@ -28,7 +27,7 @@ bool Processor::fromXml(const juce::XmlElement* element, const QString& version,
 {
     if (!element || !element->hasTagName("processor"))
         return false;
-    return ModelNode::fromXml(element->getChildByName("node"), version, errors);
+    return readNodeChild(*element, version, errors);
 }
 
 } // namespace zok

@@ -21,22 +21,20 @@ public:
     ProcessorNode* clone() const override
     {
         auto* copy = new TestProcessor(nullptr);
-        copy->copyNodeState(*this);
-        copy->BaseNode::copyFrom(*this);
+        copy->copyNodeFrom(*this);
         copy->gain = gain;
         return copy;
     }
     std::unique_ptr<juce::XmlElement> toXml() const override
     {
-        auto element = std::make_unique<juce::XmlElement>("processor");
-        element->addChildElement(ModelNode::toXml().release());
+        auto element = elementWithNode("processor");
         element->setAttribute("productid", "TP-1");
         element->setAttribute("gain", juce::String(gain.c_str()));
         return element;
     }
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override
     {
-        ModelNode::fromXml(element->getChildByName("node"), version, errors);
+        readNodeChild(*element, version, errors);
         gain = element->getStringAttribute("gain").toStdString();
         presetPath = errors.detail(LoadErrors::ProcessorPresetPath);
         return gain != "bad";

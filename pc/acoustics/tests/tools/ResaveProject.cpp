@@ -22,19 +22,18 @@ public:
     zok::ProcessorNode* clone() const override
     {
         auto* copy = new DemoProcessor(nullptr);
-        copy->BaseNode::copyFrom(*this);
+        copy->copyNodeFrom(*this);
         return copy;
     }
     std::unique_ptr<juce::XmlElement> toXml() const override
     {
-        auto element = std::make_unique<juce::XmlElement>("processor");
+        auto element = elementWithNode("processor");
         element->setAttribute("productid", "DEMO-AMP");
-        element->addChildElement(ModelNode::toXml().release());
         return element;
     }
     bool fromXml(const juce::XmlElement* element, const QString& version, zok::LoadErrors& errors) override
     {
-        return ModelNode::fromXml(element->getChildByName("node"), version, errors);
+        return readNodeChild(*element, version, errors);
     }
 };
 
