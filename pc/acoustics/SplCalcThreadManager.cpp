@@ -1,5 +1,6 @@
 #include "acoustics/SplCalcThreadManager.h"
 
+#include "core/TextFunctions.h"
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 
@@ -22,11 +23,6 @@ AbstractLineArray* findTopLevelArray(const Model* model, int64_t id)
         if (array->getId(true) == id)
             return array;
     return nullptr;
-}
-
-juce::String toJuce(const QString& text)
-{
-    return juce::String::fromUTF8(text.toUtf8().constData());
 }
 
 QString fromJuce(const juce::String& text)
@@ -317,7 +313,7 @@ std::unique_ptr<juce::XmlElement> SplCalcThreadManager::writeXml() const
         if (arrays.empty())
             continue;
         auto* model = element->createNewChildElement("spl_model");
-        model->setAttribute("name", toJuce(thread->name()));
+        model->setAttribute("name", toJuceString(thread->name()));
         if (arrays.size() == 1) {
             model->setAttribute("id", juce::String(arrays.front()->getId(false)));
             continue;

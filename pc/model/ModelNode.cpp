@@ -63,11 +63,6 @@ QVariant decodeMetadataValue(const juce::String& text)
     return variantFromString(encoded);
 }
 
-juce::String toJuce(const QString& text)
-{
-    return juce::String::fromUTF8(text.toUtf8().constData());
-}
-
 } // namespace
 
 ModelNode::ModelNode(node::BaseNode* parent)
@@ -110,8 +105,8 @@ std::unique_ptr<juce::XmlElement> ModelNode::toXml() const
         auto* metadata = element->createNewChildElement("viewmetadata");
         for (auto entry = viewMetadata_.constBegin(); entry != viewMetadata_.constEnd(); ++entry) {
             auto* item = metadata->createNewChildElement("viewmetadataitem");
-            item->setAttribute("name", toJuce(entry.key()));
-            item->setAttribute("val", toJuce(variantToString(entry.value())));
+            item->setAttribute("name", toJuceString(entry.key()));
+            item->setAttribute("val", toJuceString(variantToString(entry.value())));
         }
     }
     return element;
