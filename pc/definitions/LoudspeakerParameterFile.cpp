@@ -99,6 +99,32 @@ void readRecordFields(Record& record, const QDomElement& element, const QString&
     record.id = idPrefix + (prefix + QLatin1Char('_') + record.name).toUpper();
 }
 
+// Snapshots and bands: version, name, full name and their parameters.
+template <typename Record>
+Record readNamedPart(const QDomElement& element, const QString& prefix, int instance, int defaultVersion,
+                     ExpansionBudget& budget)
+{
+    Record record;
+    record.version = instanceVersion(element, instance, defaultVersion);
+    record.name = element.attribute(nameAttribute);
+    record.fullName = prefix + QLatin1Char('_') + record.name;
+    readRecords(element, paramTag, instancePrefix(element, record.fullName, instance), record.version,
+                record.parameters, budget);
+    return record;
+}
+
+// What channels and effects read alike: version, name, type and full name. Gives the
+// prefix that the element hands to the records below it.
+template <typename Record>
+QString readHead(Record& record, const QDomElement& element, const QString& prefix, int instance, int defaultVersion)
+{
+    record.version = instanceVersion(element, instance, defaultVersion);
+    record.name = element.attribute(nameAttribute);
+    record.type = element.attribute(QStringLiteral("type"));
+    record.fullName = prefix + QLatin1Char('_') + record.name;
+    return instancePrefix(element, record.fullName, instance);
+}
+
 } // namespace
 
 int pickInstanceVersion(const QString& versions, int instance)
@@ -122,23 +148,13 @@ void LoudspeakerParameterFile::Meter::read(const QDomElement& element, const QSt
 void LoudspeakerParameterFile::Effect::read(const QDomElement& element, const QString& prefix, int instance,
                                             int defaultVersion, ExpansionBudget& budget)
 {
-    version = instanceVersion(element, instance, defaultVersion);
-    name = element.attribute(nameAttribute);
-    type = element.attribute(QStringLiteral("type"));
-    fullName = prefix + QLatin1Char('_') + name;
-    const QString effectPrefix = instancePrefix(element, fullName, instance);
+    const QString effectPrefix = readHead(*this, element, prefix, instance, defaultVersion);
     readRecords(element, paramTag, effectPrefix, version, parameters, budget);
 
     const QString bandTag =
         element.firstChildElement(QStringLiteral("Band")).isNull() ? QStringLiteral("Qual") : QStringLiteral("Band");
-    forEachInstance(element, bandTag, effectPrefix, budget, [&](const QDomElement& bandElement, int k) {
-        Band band;
-        band.version = instanceVersion(bandElement, k, version);
-        band.name = bandElement.attribute(nameAttribute);
-        band.fullName = effectPrefix + QLatin1Char('_') + band.name;
-        readRecords(bandElement, paramTag, instancePrefix(bandElement, band.fullName, k), band.version,
-                    band.parameters, budget);
-        bands.append(band);
+    forEachInstance(element, bandTag, effectPrefix, budget, [&](const QDomElement& child, int k) {
+        bands.append(readNamedPart<Band>(child, effectPrefix, k, version, budget));
     });
     readRecords(element, meterTag, effectPrefix, version, meters, budget);
 }
@@ -146,11 +162,7 @@ void LoudspeakerParameterFile::Effect::read(const QDomElement& element, const QS
 void LoudspeakerParameterFile::Channel::read(const QDomElement& element, const QString& prefix, int instance,
                                              int defaultVersion, ExpansionBudget& budget)
 {
-    version = instanceVersion(element, instance, defaultVersion);
-    name = element.attribute(nameAttribute);
-    type = element.attribute(QStringLiteral("type"));
-    fullName = prefix + QLatin1Char('_') + name;
-    const QString channelPrefix = instancePrefix(element, fullName, instance);
+    const QString channelPrefix = readHead(*this, element, prefix, instance, defaultVersion);
     readRecords(element, paramTag, channelPrefix, version, parameters, budget);
 
     forEachInstance(element, QStringLiteral("Effect"), channelPrefix, budget, [&](const QDomElement& child, int j) {
@@ -168,13 +180,7 @@ void LoudspeakerParameterFile::Segment::read(const QDomElement& element, Expansi
     readRecords(element, paramTag, name, version, parameters, budget);
 
     forEachInstance(element, QStringLiteral("Snapshot"), name, budget, [&](const QDomElement& child, int i) {
-        Snapshot snapshot;
-        snapshot.version = instanceVersion(child, i, version);
-        snapshot.name = child.attribute(nameAttribute);
-        snapshot.fullName = name + QLatin1Char('_') + snapshot.name;
-        readRecords(child, paramTag, instancePrefix(child, snapshot.fullName, i), snapshot.version,
-                    snapshot.parameters, budget);
-        snapshots.append(snapshot);
+        snapshots.append(readNamedPart<Snapshot>(child, name, i, version, budget));
     });
     forEachInstance(element, QStringLiteral("Image"), name, budget, [&](const QDomElement& child, int i) {
         Image image;
