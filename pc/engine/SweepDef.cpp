@@ -25,7 +25,6 @@ struct DefaultSweep {
 
 DefaultSweep defaultSweep;
 
-// A zero spacing or density gives an infinite count, which is no count at all.
 // The grid point nearest to a fractional index, kept within the range of an int
 // (FrequencyAt clamps what lies outside the sweep).
 int NearestIndex(double index)
@@ -36,6 +35,7 @@ int NearestIndex(double index)
     return static_cast<int>(std::max(-2147483647.0, std::min(2147483646.0, r)));
 }
 
+// A zero spacing or density gives an infinite count, which is no count at all.
 int PointCount(double count)
 {
     if (!std::isfinite(count) || count < 0.0 || count > 2147483647.0)

@@ -46,41 +46,37 @@ quaternion quaternion::MakeTranslation(const XFGL::vector& v)
     return m;
 }
 
-quaternion quaternion::MakeRotationX(double angle)
+namespace {
+
+// The identity with the rotation by angle in the plane of the axes a and b.
+quaternion PlaneRotation(int a, int b, double angle)
 {
     quaternion m;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    m.elem[1][1] = c;
-    m.elem[1][2] = s;
-    m.elem[2][1] = -s;
-    m.elem[2][2] = c;
+    m.elem[a][a] = c;
+    m.elem[a][b] = s;
+    m.elem[b][a] = -s;
+    m.elem[b][b] = c;
     return m;
 }
 
+}
+
+quaternion quaternion::MakeRotationX(double angle)
+{
+    return PlaneRotation(1, 2, angle);
+}
+
+// Turns x toward z: the right-handed rotation about y by -angle.
 quaternion quaternion::MakeRotationY(double angle)
 {
-    // The rotation by -angle in the x-z plane.
-    quaternion m;
-    const double c = std::cos(-angle);
-    const double s = std::sin(-angle);
-    m.elem[0][0] = c;
-    m.elem[0][2] = -s;
-    m.elem[2][0] = s;
-    m.elem[2][2] = c;
-    return m;
+    return PlaneRotation(0, 2, angle);
 }
 
 quaternion quaternion::MakeRotationZ(double angle)
 {
-    quaternion m;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    m.elem[0][0] = c;
-    m.elem[0][1] = s;
-    m.elem[1][0] = -s;
-    m.elem[1][1] = c;
-    return m;
+    return PlaneRotation(0, 1, angle);
 }
 
 quaternion quaternion::Product(const quaternion& n) const

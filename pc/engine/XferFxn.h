@@ -83,6 +83,6 @@ XferFxn operator/(const XferFxn& a, const XferFxn& b);
 XferFxn operator+(const XferFxn& a, const XferFxn& b);
 XferFxn operator-(const XferFxn& a, const XferFxn& b);
 
-// The single-precision value an archived double becomes: never rounded to 0 or
-// to infinity unless it was one.
+// The single-precision value an archived double becomes: never rounded to 0
+// unless it was 0, and never infinite (infinities become the largest float).
 float ClampToFloat(double value);

@@ -77,6 +77,7 @@ TEST(EngineArchive, ClampToFloat)
     EXPECT_EQ(ClampToFloat(1e-40), 1.1754943508222875e-38f);
     EXPECT_EQ(ClampToFloat(-1e-40), -1.1754943508222875e-38f);
     EXPECT_EQ(ClampToFloat(-1e300), -3.4028234663852886e38f);
+    EXPECT_EQ(ClampToFloat(HUGE_VAL), 3.4028234663852886e38f);
     EXPECT_EQ(ClampToFloat(0.1), 0.1f);
     EXPECT_TRUE(std::isnan(ClampToFloat(std::nan(""))));
 }
