@@ -61,6 +61,12 @@ void load(Archive& ar, std::vector<ecomplex>& values, unsigned)
 }
 
 template <class Archive>
+void load(Archive& ar, std::vector<XFGL::vector>& points, unsigned)
+{
+    LoadItems(ar, points);
+}
+
+template <class Archive>
 void serialize(Archive& ar, ecomplex& v, unsigned)
 {
     ar& make_nvp("R", v.R) & make_nvp("X", v.X);
@@ -207,6 +213,7 @@ SONO_PORTABLE_SPLIT_FORM(XferFxn)
 SONO_PORTABLE_SPLIT_FORM(XferFxnDisplay)
 
 template void load(archive::polymorphic_iarchive&, std::vector<ecomplex>&, unsigned);
+template void load(archive::polymorphic_iarchive&, std::vector<XFGL::vector>&, unsigned);
 
 #undef SONO_PORTABLE_SPLIT_FORM
 

@@ -22,9 +22,12 @@ namespace serialization {
 
 template <class Archive>
 void serialize(Archive& ar, ecomplex& v, unsigned version);
-// Takes the place of the library's vector loader for the samples of a response.
+// These take the place of the library's vector loader for the samples of a
+// response and for lists of points.
 template <class Archive>
 void load(Archive& ar, std::vector<ecomplex>& values, unsigned version);
+template <class Archive>
+void load(Archive& ar, std::vector<XFGL::vector>& points, unsigned version);
 template <class Archive>
 void serialize(Archive& ar, ResponsePoint& v, unsigned version);
 template <class Archive>
