@@ -1,4 +1,5 @@
 #include "engine/PortableForms.h"
+#include "engine/PortableTextArchive.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/polymorphic_text_iarchive.hpp>
@@ -139,6 +140,43 @@ TEST(PortableForms, CurveThroughABasePointerInTheTextArchive)
     EXPECT_EQ(owned->m_szHistory, "two words");
 }
 
+TEST(PortableForms, TextLengthsBeyondTheFileAreArchiveErrors)
+{
+    XferFxnDisplay curve(ListResponse());
+    curve.description = "Sub array";
+    std::ostringstream out;
+    {
+        boost::archive::polymorphic_text_oarchive ar(out);
+        const XferFxnDisplay* root = &curve;
+        ar << boost::serialization::make_nvp("RootXferFxnDisplay", root);
+    }
+    const auto read = [](const std::string& text) {
+        std::istringstream in(text);
+        PortableTextIArchive ar(in);
+        XferFxnDisplay* loaded = nullptr;
+        ar >> boost::serialization::make_nvp("RootXferFxnDisplay", loaded);
+        return std::unique_ptr<XferFxnDisplay>(loaded);
+    };
+    const std::string text = out.str();
+    const auto back = read(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->description, "Sub array");
+    EXPECT_EQ(back->m_XferFxn, curve.m_XferFxn);
+
+    struct Case {
+        const char* what;
+        std::string stored;
+    };
+    for (const Case& c : {Case{"description", "9 Sub array"}, Case{"archive signature", "22 serialization::archive"}}) {
+        std::string bad = text;
+        const std::size_t at = bad.find(c.stored);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        bad.replace(at, c.stored.find(' '), "1000000000000");
+        EXPECT_THROW(read(bad), boost::archive::archive_exception) << c.what;
+    }
+    EXPECT_THROW(read(text.substr(0, text.find("Sub array") + 3)), boost::archive::archive_exception);
+}
+
 TEST(PortableForms, ExportKeys)
 {
     using boost::serialization::guid;
@@ -163,6 +201,11 @@ TEST(PortableForms, CountsBeyondTheFileAndTruncatedFilesAreArchiveErrors)
         XferFxn x;
         EXPECT_THROW(FromXml(bad, "x", x), boost::archive::archive_exception);
     }
+
+    std::string points = AsXml("points", std::vector<XFGL::vector>(2));
+    points.replace(points.find(two), two.size(), "<count>1000000000000</count>");
+    std::vector<XFGL::vector> pointsBack;
+    EXPECT_THROW(FromXml(points, "points", pointsBack), boost::archive::archive_exception);
 }
 
 TEST(PortableForms, MatrixCountAboveFourIsRefused)
