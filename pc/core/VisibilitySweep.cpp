@@ -183,7 +183,13 @@ void VisibilitySweep::buildEvents(const std::vector<Segment2D>& segments)
         if (!hasFiniteEnds(s))
             continue;
         Point2D a = s.start, b = s.end;
-        if (b.y * a.x - b.x * a.y < 0.0f)
+        const float turn = b.y * a.x - b.x * a.y;
+        // A line through the viewpoint is seen edge-on even where its ends' angles
+        // differ: an end at the viewpoint has no angle of its own, and ends on either
+        // side of it lie half a turn apart. Kept, it would hide everything it spans.
+        if (turn == 0.0f)
+            continue;
+        if (turn < 0.0f)
             std::swap(a, b);
         const int k = int(records.size());
         const SweepPoint pa = sweepPoint(a, 'S', k, s.id);

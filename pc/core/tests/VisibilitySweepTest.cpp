@@ -105,6 +105,19 @@ TEST(VisibilitySweep, HiddenAndPartlyHiddenSegments)
                  {segment(2, 4000, 5000, -2000, 5000), segment(1, -4000, 10000, -6000, 10000)});
 }
 
+TEST(VisibilitySweep, SegmentsWhoseLineRunsThroughTheViewpointHideNothing)
+{
+    // An edge that ends at the viewpoint, and one that passes through it (a ceiling
+    // at the height of the array), are seen edge-on like an edge pointing at it.
+    const Segment2D beyond = segment(2, 5000, 1000, 1000, 5000);
+    for (const Segment2D& edgeOn : {segment(1, 0, 0, 1000, 1000), segment(1, -1000, 0, 1000, 0),
+                                    segment(1, 0, -1000, 0, 1000), segment(1, 3000, 3000, -2000, -2000)}) {
+        SCOPED_TRACE(edgeOn.end.x);
+        expectPieces(visibleSegments({edgeOn, beyond}, Point2D(0, 0), 0), {beyond}, 0.0f);
+        expectPieces(visibleSegments({beyond, edgeOn}, Point2D(0, 0), 0), {beyond}, 0.0f);
+    }
+}
+
 TEST(VisibilitySweep, SegmentsFromOneStartPointKeepTheNearerAtTheEnd)
 {
     // Both leave (2000, 1000) and end at the same angle; the nearer end wins, in
