@@ -55,11 +55,6 @@ void CEffect::setSection(int section, double b0, double b1, double b2, double a1
     m_coefficientCount = std::max(m_coefficientCount, (section + 1) * SectionSize);
 }
 
-void CEffect::setSection(int section, const float* coefficients)
-{
-    setSection(section, coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4]);
-}
-
 void CEffect::setSection(int section, const BiquadCoeffs& c)
 {
     setSection(section, c.b0, c.b1, c.b2, c.a1, c.a2);

@@ -39,7 +39,6 @@ protected:
     void setIdentitySections(int sections);
     // Writes one section; section counts from 0.
     void setSection(int section, double b0, double b1, double b2, double a1, double a2);
-    void setSection(int section, const float* coefficients);
     void setSection(int section, const BiquadCoeffs& coefficients);
     void setSampleRate(float sampleRate) { m_sampleRate = sampleRate; }
     void storeParameters(const float* values, int count);

@@ -23,26 +23,24 @@ CPEQ::CPEQ()
 
 int CPEQ::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
     const double f0 = section_design::parameterOr(values, count, 0, 1000.0f);
     const double gainDb = section_design::parameterOr(values, count, 1, 0.0f);
     const double q = section_design::parameterOr(values, count, 2, 1.0f);
-    if (gainDb == 0.0) {
-        setIdentitySections(1);
-        return GetCoefficientCount();
-    }
+    if (gainDb == 0.0)
+        return storeDesign(values, count, sampleRate, BiquadCoeffs());
     const double g = std::pow(10.0, std::fabs(gainDb) / 20.0);
     const double poleQ = g > 2.0 ? q * g / std::sqrt(g * g - 2.0) : std::sqrt(g) * q;
     const section_design::Poles poles = section_design::poleRule(TwoPi * f0 / sampleRate, poleQ);
     const section_design::Numerator n = section_design::matchNumerator(
         poles, sampleRate, f0,
         [g, poleQ](std::complex<double> s) { return (s * s + s * g / poleQ + 1.0) / (s * s + s / poleQ + 1.0); });
-    if (gainDb > 0.0)
-        setSection(0, n.b0, n.b1, n.b2, poles.a1, poles.a2);
-    else
-        setSection(0, 1.0 / n.b0, poles.a1 / n.b0, poles.a2 / n.b0, n.b1 / n.b0, n.b2 / n.b0);
-    return GetCoefficientCount();
+    if (gainDb < 0.0) {
+        // A cut is the boost turned upside down.
+        return storeDesign(values, count, sampleRate,
+                           section_design::section(1.0 / n.b0, poles.a1 / n.b0, poles.a2 / n.b0, n.b1 / n.b0,
+                                                   n.b2 / n.b0));
+    }
+    return storeDesign(values, count, sampleRate, section_design::section(n.b0, n.b1, n.b2, poles.a1, poles.a2));
 }
 
 CBandpass2::CBandpass2()
@@ -52,8 +50,6 @@ CBandpass2::CBandpass2()
 
 int CBandpass2::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
     const double f0 = section_design::parameterOr(values, count, 0, 1000.0f);
     const double q = section_design::parameterOr(values, count, 1, 1.0f);
     const double w = TwoPi * f0 / sampleRate;
@@ -65,8 +61,8 @@ int CBandpass2::SetParameters(const float* values, int count, float sampleRate)
     const double analog = std::abs(u / (u * u + u / q + 1.0)) / q;
     const double ratio = analog / std::abs(atQuarter);
     const double l = (1.0 + std::sqrt(std::max(2.0 * ratio * ratio - 1.0, 0.0))) / 2.0;
-    setSection(0, l * a, a * (1.0 - 2.0 * l), a * (l - 1.0), poles.a1, poles.a2);
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate,
+                       section_design::section(l * a, a * (1.0 - 2.0 * l), a * (l - 1.0), poles.a1, poles.a2));
 }
 
 CShelf::CShelf()
@@ -76,8 +72,6 @@ CShelf::CShelf()
 
 int CShelf::SetParameters(const float* values, int count, float sampleRate)
 {
-    setSampleRate(sampleRate);
-    storeParameters(values, count);
     const float f0 = section_design::parameterOr(values, count, 0, 1000.0f);
     const double gainDb = section_design::parameterOr(values, count, 1, 0.0f);
     const int code = int(section_design::parameterOr(values, count, 2, 1.0f));
@@ -108,25 +102,22 @@ int CShelf::SetParameters(const float* values, int count, float sampleRate)
     if (code != 2 && code != 4)
         h *= gainDb < 0.0 ? 1.0 / g : g;
     h /= 1.0 + c1 + c2;
-    setSection(0, h, c1 * h, c2 * h, a1, a2);
-    return GetCoefficientCount();
+    return storeDesign(values, count, sampleRate, section_design::section(h, c1 * h, c2 * h, a1, a2));
 }
 
 void CShelf::SetShelf(float frequency, float gainDb, int code, float sampleRate, float slope)
 {
-    setSampleRate(sampleRate);
     if (code == 7) {
         code = 6;
         slope = 12.0f;
     }
     if (code == 5 || code == 6) {
-        const float parameters[] = {frequency, gainDb, float(code), slope};
-        storeParameters(parameters, 4);
         // The slope shelves are laid out for 48 kHz; asking for the frequency that
         // lands at the wanted one on this rate keeps the curve right at any rate.
         BiquadCoeffs c;
         ShelfBiquad(code == 6, double(frequency) * 48000.0 / sampleRate, slope, gainDb, &c);
-        setSection(0, c);
+        const float parameters[] = {frequency, gainDb, float(code), slope};
+        storeDesign(parameters, 4, sampleRate, c);
         return;
     }
     const float parameters[] = {frequency, gainDb, float(code)};

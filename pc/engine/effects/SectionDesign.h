@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/effects/CrossoverBiquads.h"
+
 #include <complex>
 #include <functional>
 
@@ -16,6 +18,9 @@ struct Numerator {
     double b1;
     double b2;
 };
+
+// A section designed in double precision, stored as floats.
+BiquadCoeffs section(double b0, double b1, double b2, double a1, double a2);
 
 // The i-th of count design values, or the fallback when fewer were given.
 inline float parameterOr(const float* values, int count, int i, float fallback)
