@@ -30,7 +30,7 @@ public:
     void UpdateAllViews(int hint);
 
     bool IsEqual(const XF_Model& other) const;
-    // True while some thread's model comparison compares the curves of two models.
+    // True while a model comparison on this thread compares the curves of two models.
     static bool IsComparingCurves();
 
     std::uint32_t m_CurveColors[10] = {
