@@ -63,8 +63,7 @@ TEST_F(ViewMetadataTest, NetworkPositionIsKeptIn96DpiUnits)
     const auto* item = element->getChildByName("viewmetadata")->getChildByName("viewmetadataitem");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getStringAttribute("name"), "NETWORK_POSITION");
-    const QVariant stored = variantFromString(QString::fromUtf8(item->getStringAttribute("val").toRawUTF8()));
-    EXPECT_EQ(stored.toPointF(), QPointF(100, 100));
+    EXPECT_EQ(QString::fromUtf8(item->getStringAttribute("val").toRawUTF8()), variantToString(QPointF(100, 100)));
 
     screenLogicalDpi = 96;
     PlainNode reread;
