@@ -12,6 +12,9 @@ namespace zok::definition_limits {
 constexpr int maxDocumentCharacters = 8 * 1024 * 1024;
 // Elements in one document.
 constexpr int maxElements = 500000;
+// Attributes in one document, all elements together: each costs the document tree
+// far more memory than its text.
+constexpr int maxAttributes = 1000000;
 // Levels of element nesting, the document element being level 1.
 constexpr int maxElementDepth = 64;
 // Records one document may expand to: parameters, meters, sections, channels,

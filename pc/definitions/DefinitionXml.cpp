@@ -22,6 +22,7 @@ bool withinBounds(const QString& text, DefinitionXmlError& error)
     reader.setNamespaceProcessing(false);
     int depth = 0;
     int elements = 0;
+    int attributes = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
@@ -35,6 +36,11 @@ bool withinBounds(const QString& text, DefinitionXmlError& error)
             }
             if (++elements > maxElements) {
                 error.message = QStringLiteral("the document holds more than %1 elements").arg(maxElements);
+                return false;
+            }
+            attributes += int(reader.attributes().size());
+            if (attributes > maxAttributes) {
+                error.message = QStringLiteral("the document holds more than %1 attributes").arg(maxAttributes);
                 return false;
             }
         }

@@ -45,6 +45,14 @@ TEST(HostileDefinitions, OversizedDocumentsAreRefused)
     expectRefused<QuembraParameterDefinitionFile>("<r><Device/>" + padding + "</r>", "characters");
     const QString elements = QStringLiteral("<x/>").repeated(definition_limits::maxElements);
     expectRefused<LoudspeakerParameterFile>("<r><Device>" + elements + "</Device></r>", "elements");
+    // Many short attributes stay inside the character and element bounds.
+    QString attributes;
+    for (int i = 0; i < 1001; ++i)
+        attributes += QStringLiteral(" a%1=''").arg(i, 0, 36);
+    const QString element = "<x" + attributes + "/>";
+    const QString crowded = element.repeated(definition_limits::maxAttributes / 1001 + 1);
+    ASSERT_LT(crowded.size(), definition_limits::maxDocumentCharacters);
+    expectRefused<QuembraParameterDefinitionFile>("<r><Device>" + crowded + "</Device></r>", "attributes");
 }
 
 TEST(HostileDefinitions, EntityExpansionDoesNotRun)
