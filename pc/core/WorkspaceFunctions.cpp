@@ -15,7 +15,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -182,11 +184,16 @@ int compareVersions(const QString& first, const QString& second)
 {
     const QStringList a = first.split(QLatin1Char('.'));
     const QStringList b = second.split(QLatin1Char('.'));
+    // Parts are read as 64-bit numbers and the difference is capped to the int
+    // range, so a long part still compares as the larger one and nothing overflows.
+    constexpr quint64 cap = quint64(std::numeric_limits<int>::max());
     for (int i = 0; i < a.size() && i < b.size(); ++i) {
-        const int x = a.at(i).toInt();
-        const int y = b.at(i).toInt();
-        if (x != y)
-            return y - x;
+        const qint64 x = a.at(i).toLongLong();
+        const qint64 y = b.at(i).toLongLong();
+        if (y > x)
+            return int(std::min(quint64(y) - quint64(x), cap));
+        if (x > y)
+            return -int(std::min(quint64(x) - quint64(y), cap));
     }
     return b.size() - a.size();
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <limits>
 
 namespace {
 
@@ -171,7 +172,11 @@ TEST(VersionTexts, CompareAndParse)
         int expected;
     };
     for (const Case& c : {Case{"2.12.0", "2.12.1", 1}, Case{"2.12", "2.12.0", 1}, Case{"3", "2.99", -1},
-                          Case{"2.12.0.78", "2.12.0.78", 0}, Case{"1.x.2", "1.0.2", 0}, Case{"1.2.0", "1.2", -1}})
+                          Case{"2.12.0.78", "2.12.0.78", 0}, Case{"1.x.2", "1.0.2", 0}, Case{"1.2.0", "1.2", -1},
+                          // Parts beyond the int range still order, and the result stays an int.
+                          Case{"2", "99999999999", std::numeric_limits<int>::max()},
+                          Case{"-2147483648", "2147483647", std::numeric_limits<int>::max()},
+                          Case{"2147483647", "-2147483648", -std::numeric_limits<int>::max()}})
         EXPECT_EQ(compareVersions(c.first, c.second), c.expected) << c.first << " vs " << c.second;
 
     EXPECT_EQ(parseVersionNumbers("2.12.0.78"), (std::vector<unsigned>{2, 12, 0, 78}));
