@@ -34,6 +34,22 @@ const char* main_RebootTarget(int type)
     }
 }
 
+// The first line of a file the shell has just written, read under the file mutex;
+// false when the file cannot be opened (line is then empty).
+bool main_ReadFirstLine(const char* path, char* line, int size)
+{
+    line[0] = '\0';
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "r");
+    if (file) {
+        if (!std::fgets(line, size, file))
+            line[0] = '\0';
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+    return file != nullptr;
+}
+
 } // namespace
 
 int MAIN_RebootCodeGet(void)
@@ -45,16 +61,9 @@ int MAIN_RebootCodeGet(void)
         std::printf("Error with devmem\n");
         return -1;
     }
-    MAIN_FileLock();
-    FILE* file = PLAT_Fopen(main_bootCodeFile, "r");
     char line[100] = "";
-    if (file) {
-        if (!std::fgets(line, sizeof line, file))
-            line[0] = '\0';
-        std::fclose(file);
-    }
-    MAIN_FileUnlock();
-    if (!file) {
+    const bool found = main_ReadFirstLine(main_bootCodeFile, line, sizeof line);
+    if (!found) {
         std::printf("Error opening file %s\n", main_bootCodeFile);
         return 0;
     }
@@ -86,15 +95,8 @@ uint32_t MAIN_KernelVersionRead(void)
 {
     std::snprintf(main_sharedCommand, sizeof main_sharedCommand, "uname -r > %s", main_kernelVersionFile);
     MAIN_DoSystemCall(main_sharedCommand);
-    MAIN_FileLock();
-    FILE* file = PLAT_Fopen(main_kernelVersionFile, "r");
     char line[100] = "";
-    if (file) {
-        if (!std::fgets(line, sizeof line, file))
-            line[0] = '\0';
-        std::fclose(file);
-    }
-    MAIN_FileUnlock();
+    main_ReadFirstLine(main_kernelVersionFile, line, sizeof line);
     const char* c = line;
     while (*c && !std::isdigit(static_cast<unsigned char>(*c)))
         ++c;
