@@ -59,6 +59,8 @@ main_job() {
     # and runs its main loop for a few seconds.
     local root status=0
     root=$(mktemp -d)
+    # The folders a loudspeaker's file system already has when the daemon starts.
+    mkdir -p "$root/DebugLogs" "$root/var/tmp" "$root/home/user"
     echo "--- LoskGovernorApp, root folder $root, for 3 seconds"
     timeout 3 "$build_dir/loudspeaker/governor/LoskGovernorApp" --root "$root" || status=$?
     [ "$status" -eq 0 ] || [ "$status" -eq 124 ]
