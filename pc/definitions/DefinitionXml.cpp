@@ -6,11 +6,7 @@
 
 namespace zok {
 
-namespace {
-
-// False with the error filled in when the text passes a bound. A text that is not
-// well-formed passes: the document parser reports it in its own words.
-bool withinBounds(const QString& text, DefinitionXmlError& error)
+bool definitionXmlWithinBounds(const QString& text, DefinitionXmlError& error)
 {
     using namespace definition_limits;
     error.kind = DefinitionXmlError::Refused;
@@ -49,11 +45,9 @@ bool withinBounds(const QString& text, DefinitionXmlError& error)
     return true;
 }
 
-} // namespace
-
 bool parseDefinitionXml(const QString& text, QDomDocument& document, DefinitionXmlError& error)
 {
-    if (!withinBounds(text, error))
+    if (!definitionXmlWithinBounds(text, error))
         return false;
     if (document.setContent(text, false, &error.message, &error.line, &error.column))
         return true;

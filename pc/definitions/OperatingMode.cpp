@@ -1,0 +1,293 @@
+#include "definitions/OperatingMode.h"
+
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionElements.h"
+#include "definitions/ZokDefinitionFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace zok {
+
+using namespace definition_elements;
+
+namespace {
+
+const QString switchKey = QStringLiteral("switch");
+
+// The index of a frequency on the third-octave grid 20 * 2^(k/3) Hz.
+double gridIndex(double frequency)
+{
+    return 3.0 * std::log(frequency / 20.0) / std::log(2.0);
+}
+
+// The grid frequency nearest to the index. Truncated as a double: a band edge at
+// 0 Hz gives an infinite index, which snaps to 0 Hz rather than to garbage.
+double gridFrequency(double index)
+{
+    return 20.0 * std::pow(2.0, std::trunc(index + 0.5) / 3.0);
+}
+
+bool isWb415k(const QString& modeName)
+{
+    return modeName.startsWith(QLatin1String("WB415K"));
+}
+
+} // namespace
+
+void OperatingModeBand::read(const QDomElement& element)
+{
+    forEachChild(element, [this](const QDomElement& child) {
+        if (hasTag(child, "starting_frequency"))
+            starting_frequency = textNumber(child);
+        else if (hasTag(child, "ending_frequency"))
+            ending_frequency = textNumber(child);
+        else if (hasTag(child, "sensitivity"))
+            sensitivity = textNumber(child);
+        else if (hasTag(child, "max_spl"))
+            max_spl = textNumber(child);
+        else if (hasTag(child, "impedance"))
+            impedance = textNumber(child);
+        else if (hasTag(child, "max_power"))
+            max_power = textNumber(child);
+    });
+}
+
+OperatingMode::OperatingMode(const OperatingMode& other)
+    : name(other.name), glo_file(other.glo_file), text_settings(other.text_settings), pglo_file(other.pglo_file),
+      sablink_version(other.sablink_version), bands(other.bands), gridBands(other.gridBands), meters(other.meters),
+      modifierGroups(other.modifierGroups), minimumHeadroom(other.minimumHeadroom),
+      dyneq(other.dyneq ? std::make_unique<Modifier>(*other.dyneq) : nullptr)
+{
+}
+
+OperatingMode& OperatingMode::operator=(const OperatingMode& other)
+{
+    if (this != &other) {
+        OperatingMode copy(other);
+        std::swap(name, copy.name);
+        std::swap(glo_file, copy.glo_file);
+        std::swap(text_settings, copy.text_settings);
+        std::swap(pglo_file, copy.pglo_file);
+        std::swap(sablink_version, copy.sablink_version);
+        std::swap(bands, copy.bands);
+        std::swap(gridBands, copy.gridBands);
+        std::swap(meters, copy.meters);
+        std::swap(modifierGroups, copy.modifierGroups);
+        std::swap(minimumHeadroom, copy.minimumHeadroom);
+        std::swap(dyneq, copy.dyneq);
+    }
+    return *this;
+}
+
+OperatingMode::~OperatingMode() = default;
+
+bool OperatingMode::read(const QDomElement& element)
+{
+    bool ok = true;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (hasTag(child, "name")) {
+            name = text(child);
+        } else if (hasTag(child, "glo_file")) {
+            glo_file = text(child);
+        } else if (hasTag(child, "text_settings")) {
+            text_settings = text(child);
+        } else if (hasTag(child, "pglo_file")) {
+            pglo_file = text(child);
+        } else if (hasTag(child, "sablink_version")) {
+            sablink_version = text(child);
+        } else if (hasTag(child, "bands")) {
+            forEachChild(child, [this](const QDomElement& bandElement) {
+                if (!hasTag(bandElement, "band"))
+                    return;
+                OperatingModeBand band;
+                band.read(bandElement);
+                bands.append(band);
+            });
+            std::stable_sort(bands.begin(), bands.end(), [](const OperatingModeBand& a, const OperatingModeBand& b) {
+                return a.starting_frequency < b.starting_frequency;
+            });
+        } else if (hasTag(child, "meters")) {
+            meters.read(child);
+        } else if (hasTag(child, "dyneq")) {
+            auto option = std::make_unique<Modifier>();
+            if (option->read(child)) {
+                dyneq = std::move(option);
+            } else {
+                dyneq.reset();
+                ok = false;
+            }
+        } else if (hasTag(child, "modifiers") && ok) {
+            ok = readModifiers(child);
+        }
+    }
+    finalize();
+    return ok;
+}
+
+bool OperatingMode::readModifiers(const QDomElement& element)
+{
+    const bool wb415k = isWb415k(name);
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (!hasTag(child, "modifier"))
+            continue;
+        Modifier option;
+        if (!option.read(child))
+            return false;
+        if (wb415k && option.name.contains(QLatin1String("FLAT")) && !option.name.contains(QLatin1String("BOOST")))
+            option.isDefault = true;
+        addOption(option.type.toLower(), option);
+    }
+    ModifierGroup* switches = findModifier(switchKey);
+    if (wb415k && switches && switches->options.size() >= 2) {
+        for (int i = 1; i < switches->options.size(); ++i) {
+            if (switches->options[i].name == QLatin1String("FLAT")) {
+                switches->options.move(i, 0);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void OperatingMode::finalize()
+{
+    const int n = bands.size();
+    for (int i = 0; i < n; ++i) {
+        const OperatingModeBand& band = bands[i];
+        double start = gridIndex(band.starting_frequency);
+        if (i > 0 && bands[i - 1].ending_frequency > band.starting_frequency)
+            start = (start + gridIndex(bands[i - 1].ending_frequency)) / 2.0;
+        double end = gridIndex(band.ending_frequency);
+        if (i < n - 1 && band.ending_frequency > bands[i + 1].starting_frequency)
+            end = (end + gridIndex(bands[i + 1].starting_frequency)) / 2.0;
+        OperatingModeBand snapped = band;
+        snapped.starting_frequency = gridFrequency(start);
+        snapped.ending_frequency = gridFrequency(end);
+        gridBands.append(snapped);
+    }
+
+    if (minimumHeadroom == 0.0 && !gridBands.isEmpty()) {
+        minimumHeadroom = gridBands.first().headroom();
+        for (const OperatingModeBand& band : gridBands)
+            minimumHeadroom = std::min(minimumHeadroom, band.headroom());
+    }
+
+    ModifierGroup* switches = findModifier(switchKey);
+    if (!switches)
+        return;
+    for (Modifier& option : switches->options) {
+        for (const ModifierPoint& point : option.points) {
+            option.levelCurve.append({point.frequency, point.db + headroomAt(point.frequency), point.phase});
+            option.minimumHeadroomCurve.append({point.frequency, point.db + minimumHeadroom, point.phase});
+        }
+    }
+    if (gridBands.isEmpty())
+        return;
+
+    // Outside the mode's range both curves stay at the value of their nearest point
+    // inside it.
+    const double low = gridBands.first().starting_frequency;
+    const double high = gridBands.last().ending_frequency;
+    for (Modifier& option : switches->options) {
+        const int count = std::min(option.levelCurve.size(), option.points.size());
+        double level = 0.0;
+        double minimum = 0.0;
+        for (int j = count - 1; j >= 0; --j) {
+            if (option.points[j].frequency >= low) {
+                level = option.levelCurve[j].db;
+                minimum = option.minimumHeadroomCurve[j].db;
+            } else {
+                option.levelCurve[j].db = level;
+                option.minimumHeadroomCurve[j].db = minimum;
+            }
+        }
+        level = 0.0;
+        minimum = 0.0;
+        for (int j = 0; j < count; ++j) {
+            if (option.points[j].frequency <= high) {
+                level = option.levelCurve[j].db;
+                minimum = option.minimumHeadroomCurve[j].db;
+            } else {
+                option.levelCurve[j].db = level;
+                option.minimumHeadroomCurve[j].db = minimum;
+            }
+        }
+    }
+}
+
+double OperatingMode::headroomAt(double frequency) const
+{
+    const int last = gridBands.size() - 1;
+    for (int i = 0; i <= last; ++i) {
+        const OperatingModeBand& band = gridBands[i];
+        if (band.starting_frequency < frequency && frequency < band.ending_frequency)
+            return band.headroom();
+        if (frequency == band.ending_frequency && i < last)
+            return (band.headroom() + gridBands[i + 1].headroom()) / 2.0;
+        if (frequency == band.starting_frequency && i > 0)
+            return (gridBands[i - 1].headroom() + band.headroom()) / 2.0;
+        if (i == 0 && frequency <= band.starting_frequency)
+            return band.headroom();
+        if (i == last && frequency >= band.ending_frequency)
+            return band.headroom();
+    }
+    return 0.0;
+}
+
+void OperatingMode::makeDummy()
+{
+    name = QStringLiteral("Dummy Op Mode");
+    glo_file.clear();
+    gridBands.append(OperatingModeBand());
+    Modifier none;
+    none.makeNone();
+    addOption(switchKey, none);
+    finalize();
+}
+
+ModifierGroup* OperatingMode::findModifier(const QString& key)
+{
+    for (ModifierGroup& group : modifierGroups) {
+        if (group.key == key)
+            return &group;
+    }
+    return nullptr;
+}
+
+const ModifierGroup* OperatingMode::findModifier(const QString& key) const
+{
+    return const_cast<OperatingMode*>(this)->findModifier(key);
+}
+
+void OperatingMode::addOption(const QString& key, const Modifier& option)
+{
+    if (ModifierGroup* group = findModifier(key)) {
+        group->options.append(option);
+        return;
+    }
+    modifierGroups.append(ModifierGroup{key, {option}});
+}
+
+QVector<QPair<int, QString>> profileOptions(const ZokDefinitionFile& definition)
+{
+    std::set<std::pair<int, QString>> found;
+    if (definition.acousticData) {
+        for (const OperatingMode& mode : definition.acousticData->operatingModes) {
+            const ModifierGroup* profiles = mode.findModifier(QStringLiteral("profile"));
+            if (!profiles)
+                continue;
+            for (const Modifier& option : profiles->options) {
+                if (!option.value.isEmpty())
+                    found.emplace(option.value.toInt(), option.name);
+            }
+        }
+    }
+    QVector<QPair<int, QString>> result;
+    for (const auto& entry : found)
+        result.append(qMakePair(entry.first, entry.second));
+    return result;
+}
+
+} // namespace zok
