@@ -1,0 +1,20 @@
+#pragma once
+
+#include "mandolin/MandolinMsg.h"
+
+#include <cstdint>
+
+// Reply builders and operations on whole messages.
+
+// 0 when the request wants no reply.
+int MANDOLIN_MakeAck(MandolinMsg* reply, const MandolinMsg* request);
+int MANDOLIN_MakeReply(MandolinMsg* reply, const MandolinMsg* request, const uint32_t* words, uint32_t count);
+// Wraps a finished message into a finished CMWrap frame in the buffer; size
+// holds the room on entry and the frame's bytes on success.
+int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_t address2, uint8_t* buffer,
+                          uint32_t* size);
+int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message);
+uint32_t MANDOLIN_PeekRingMessage(RingBuffer* ring, MandolinMsg* message);
+// Room is the bytes of the queued message's store, header included.
+uint32_t MANDOLIN_MergeSetMessages(MandolinMsg* queued, const MandolinMsg* newer, uint32_t room);
+uint32_t MANDOLIN_CopyMsg(MandolinMsg* destination, const MandolinMsg* source, uint32_t room);
