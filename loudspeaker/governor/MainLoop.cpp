@@ -1,9 +1,12 @@
 #include "governor/MainLoop.h"
 
+#include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
 #include "governor/Main.h"
 #include "governor/MainOptions.h"
 #include "governor/MainTemperature.h"
+#include "governor/MandolinReceive.h"
+#include "governor/MandolinSend.h"
 #include "governor/ParamFiles.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
@@ -32,6 +35,8 @@ struct MainLoopState {
     uint32_t brooklynSilence;
     bool brooklynAnswered;
     bool pulseDone;
+    MandolinContext brooklynContext;
+    MandolinContext dspContext;
 };
 
 MainLoopState main_loop;
@@ -57,10 +62,29 @@ void main_StartupPulse(void)
     main_loop.pulseDone = true;
 }
 
+// The port's receive context; replies and refusals go back through it.
+void main_ServiceRx(PortDesc* port, MandolinContext* context)
+{
+    if (!port->receivePending)
+        return;
+    *context = MandolinContext{};
+    context->portType = port->portType;
+    context->portIndex = port->portIndex;
+    if (port->framing == PORTDESC_FRAMING_MANDOLIN) {
+        MANDOLIN_ProcessPortRx(port, context, &port->mandolinRx);
+        port->receivePending = !RingBuffer_IsEmpty(&port->mandolinRx);
+    } else if (port->framing == PORTDESC_FRAMING_CMWRAP) {
+        CMWrap_ProcessPortRx(port, context, &port->cmwrapRx);
+        port->receivePending = !RingBuffer_IsEmpty(&port->cmwrapRx.ring);
+    }
+}
+
 void main_SuperviseLinks(int elapsedMs)
 {
     if (main_loop.dspSilence > main_silentAfterMs)
         main_loop.dspAnswered = false;
+    if (!main_loop.dspAnswered)
+        BROOKLYN_PingProcessMSec(&g_PortSharc1, elapsedMs);
     main_loop.dspSilence = main_SilenceAdd(main_loop.dspSilence, elapsedMs);
     if (main_loop.dspSilence > main_pulseSilenceMs && main_loop.tick > main_pulseFirstTick
         && main_loop.tick <= main_pulseLastTick && !main_loop.pulseDone)
@@ -68,6 +92,8 @@ void main_SuperviseLinks(int elapsedMs)
 
     if (main_loop.brooklynSilence > main_silentAfterMs)
         main_loop.brooklynAnswered = false;
+    if (!main_loop.brooklynAnswered)
+        BROOKLYN_PingProcessMSec(&g_PortBrooklyn, elapsedMs);
     main_loop.brooklynSilence = main_SilenceAdd(main_loop.brooklynSilence, elapsedMs);
 }
 
@@ -86,15 +112,35 @@ uint32_t MAIN_TickGet(void)
     return main_loop.tick;
 }
 
-void MAIN_NoteLinkMessage(uint32_t portType)
+bool MAIN_NoteLinkMessage(uint32_t portType)
 {
+    bool first = false;
     if (portType == MANDOLIN_PORT_SHARC) {
         main_loop.dspSilence = 0;
+        first = !main_loop.dspAnswered;
         main_loop.dspAnswered = true;
     } else if (portType == MANDOLIN_PORT_BROOKLYN) {
         main_loop.brooklynSilence = 0;
+        first = !main_loop.brooklynAnswered;
         main_loop.brooklynAnswered = true;
     }
+    return first;
+}
+
+void MAIN_LinkForget(uint32_t portType)
+{
+    if (portType == MANDOLIN_PORT_SHARC)
+        main_loop.dspAnswered = false;
+    else if (portType == MANDOLIN_PORT_BROOKLYN)
+        main_loop.brooklynAnswered = false;
+}
+
+void MAIN_ServicePorts(void)
+{
+    PORTDESC_ServiceTxMsg(&g_PortBrooklyn);
+    PORTDESC_ServiceTxMsg(&g_PortSharc1);
+    main_ServiceRx(&g_PortBrooklyn, &main_loop.brooklynContext);
+    main_ServiceRx(&g_PortSharc1, &main_loop.dspContext);
 }
 
 uint32_t MAIN_DspSilence(void)
@@ -127,6 +173,7 @@ void MAIN_LoopInit(void)
 
 void MAIN_LoopPass(void)
 {
+    MAIN_ServicePorts();
     struct timeval now;
     PLAT_ClockNow(&now);
     double elapsed = double(now.tv_sec - main_loop.previous.tv_sec) * 1000.0
@@ -139,6 +186,8 @@ void MAIN_LoopPass(void)
             main_ProcessorTemperatureRead();
         }
         main_loop.tick = (main_loop.tick + uint32_t(elapsedMs)) % MANDOLIN_TICK_WRAP;
+        PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
+        PORTDESC_TxTimeoutProcessMSec(&g_PortSharc1, elapsedMs);
         main_SuperviseLinks(elapsedMs);
         PRM_ProcessMSec(elapsedMs);
         main_loop.previous = now;

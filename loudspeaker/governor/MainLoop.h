@@ -19,8 +19,15 @@ void MAIN_LoopInit(void);
 // One pass of the loop.
 void MAIN_LoopPass(void);
 
+// One pass's transmit and receive steps of the Dante-module and DSP ports.
+void MAIN_ServicePorts(void);
+
 // A message arrived from the DSP (port type 1) or the Dante module (3).
-void MAIN_NoteLinkMessage(uint32_t portType);
+// True when that link had not answered before: its first contact.
+bool MAIN_NoteLinkMessage(uint32_t portType);
+// The link is taken as not having answered, so that its next message is a
+// first contact again.
+void MAIN_LinkForget(uint32_t portType);
 uint32_t MAIN_DspSilence(void);
 // The boot code read at start, before it was set back to 0.
 int MAIN_BootCodeAtStart(void);

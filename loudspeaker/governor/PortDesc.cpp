@@ -4,6 +4,7 @@
 #include "mandolin/MandolinIds.h"
 
 #include <cstdio>
+#include <cstring>
 
 PortDesc g_PortBrooklyn;
 PortDesc g_PortSharc1;
@@ -26,7 +27,16 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     port->portType = portType;
     port->portIndex = portIndex;
     port->receivePending = 0;
+    port->counts = PortQueueCounts{};
+    port->awaitingReply = 0;
+    port->replyTimeout = 0;
+    port->timeoutsInRow = 0;
+    port->sentAt = 0;
+    port->awaitedId = 0;
+    port->savedRequest = MandolinMsg{};
+    port->savedRequest.payload = port->savedPayload;
     port->pingTimer = 0;
+    port->testQueued = 0;
     port->sequence = 1;
     pthread_mutex_init(&port->transmitMutex, nullptr);
     port->bTxMsgBuffer.bTxMsgBufferEmpty = true;
@@ -34,6 +44,13 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     port->bTxMsgBuffer.size = txBufferSize;
     port->bTxMsgBuffer.writePointer = txBuffer;
     port->bTxMsgBuffer.readPointer = txBuffer;
+    CMWrap_RingInit(&port->cmwrapRx, sizeof port->cmwrapRxBytes, port->cmwrapRxBytes);
+    CMWrap_RingInit(&port->cmwrapTx, sizeof port->cmwrapTxBytes, port->cmwrapTxBytes);
+    CMWrap_RingInit(&port->metering, sizeof port->meteringBytes, port->meteringBytes);
+    port->ringToggle = 0;
+    RingBuffer_Init(&port->mandolinRx, sizeof port->mandolinRxBytes, port->mandolinRxBytes);
+    RingBuffer_Init(&port->requestFifo, sizeof port->requestBytes, port->requestBytes);
+    RingBuffer_Init(&port->replyFifo, sizeof port->replyBytes, port->replyBytes);
     PRM_PortStateInit(port);
     port->active = active;
 }
@@ -46,4 +63,21 @@ PortDesc* PORTDESC_Find(uint32_t portType, uint32_t portIndex)
             return port;
     }
     return nullptr;
+}
+
+uint32_t PORTDESC_TxBufferTake(PortDesc* port, uint8_t* destination, uint32_t max)
+{
+    TxMsgBuffer* buffer = &port->bTxMsgBuffer;
+    pthread_mutex_lock(&port->transmitMutex);
+    uint32_t held = uint32_t(buffer->writePointer - buffer->readPointer);
+    uint32_t count = held < max ? held : max;
+    std::memcpy(destination, buffer->readPointer, count);
+    buffer->readPointer += count;
+    if (buffer->readPointer == buffer->writePointer) {
+        buffer->readPointer = buffer->base;
+        buffer->writePointer = buffer->base;
+        buffer->bTxMsgBufferEmpty = true;
+    }
+    pthread_mutex_unlock(&port->transmitMutex);
+    return count;
 }

@@ -1,13 +1,30 @@
 #pragma once
 
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinMsg.h"
+#include "mandolin/MandolinRing.h"
+
 #include <cstdint>
 #include <pthread.h>
 
-// One link over which the governor exchanges MANDOLIN messages.
+// One link over which the governor exchanges MANDOLIN messages, with its
+// receive rings, its queues, the buffer that the link's thread sends from,
+// the wait for the reply to its last request, and the ping timer.
 
 enum PortFraming {
     PORTDESC_FRAMING_MANDOLIN = 1,
     PORTDESC_FRAMING_CMWRAP = 2
+};
+
+enum {
+    PORTDESC_CMWRAP_RING_BYTES = 32880,
+    PORTDESC_METERING_RING_BYTES = 8256,
+    PORTDESC_MANDOLIN_RING_BYTES = 32864,
+    PORTDESC_SAVED_PAYLOAD_BYTES = 8192,
+    PORTDESC_REPLY_TIMEOUT_MS = 2000,
+    PORTDESC_TIMEOUTS_TO_FAIL = 6,
+    PORTDESC_PING_PERIOD_MS = 5000,
+    PORTDESC_PING_RETRY_MS = 2500
 };
 
 // The buffer that the link's thread sends from; its storage lies outside the
@@ -31,6 +48,16 @@ struct PortStatePush {
     uint32_t pushCount;
 };
 
+// Kept by the queuing side, taken down by the transmit service.
+struct PortQueueCounts {
+    uint32_t requests;
+    uint32_t requestsHigh;
+    uint32_t expectingReply;
+    uint32_t expectingReplyHigh;
+    uint32_t replies;
+    uint32_t repliesHigh;
+};
+
 struct PortDesc {
     uint32_t active;
     uint32_t framing;
@@ -39,11 +66,33 @@ struct PortDesc {
     uint32_t portType;
     uint32_t portIndex;
     uint32_t receivePending;
+    CMWrapRing cmwrapRx;
+    CMWrapRing cmwrapTx;
+    CMWrapRing metering;
+    uint8_t ringToggle;
+    RingBuffer mandolinRx;
+    RingBuffer requestFifo;
+    RingBuffer replyFifo;
+    PortQueueCounts counts;
+    uint32_t awaitingReply;
+    int32_t replyTimeout;
+    uint32_t timeoutsInRow;
+    uint32_t sentAt;
+    uint8_t awaitedId;
+    MandolinMsg savedRequest;
+    uint32_t savedPayload[PORTDESC_SAVED_PAYLOAD_BYTES / 4 + 1];
     TxMsgBuffer bTxMsgBuffer;
     pthread_mutex_t transmitMutex;
     uint8_t sequence;
     int32_t pingTimer;
+    uint32_t testQueued;
     PortStatePush statePush;
+    uint8_t cmwrapRxBytes[PORTDESC_CMWRAP_RING_BYTES];
+    uint8_t cmwrapTxBytes[PORTDESC_CMWRAP_RING_BYTES];
+    uint8_t meteringBytes[PORTDESC_METERING_RING_BYTES];
+    uint8_t mandolinRxBytes[PORTDESC_MANDOLIN_RING_BYTES];
+    uint8_t requestBytes[PORTDESC_MANDOLIN_RING_BYTES];
+    uint8_t replyBytes[PORTDESC_MANDOLIN_RING_BYTES];
 };
 
 extern PortDesc g_PortBrooklyn;
@@ -54,3 +103,14 @@ extern PortDesc g_PortSocket1;
 void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t portIndex, uint32_t active,
                    int32_t keepAlive, uint8_t* txBuffer, uint32_t txBufferSize);
 PortDesc* PORTDESC_Find(uint32_t portType, uint32_t portIndex);
+
+// The link thread's side of the transmit buffer: copies at most max bytes
+// from the read pointer and, when everything is sent, marks the buffer empty.
+uint32_t PORTDESC_TxBufferTake(PortDesc* port, uint8_t* destination, uint32_t max);
+
+// The main loop's transmit step and its two framings' halves.
+void PORTDESC_ServiceTxMsg(PortDesc* port);
+void PORTDESC_ServiceTxMsgMandolin(PortDesc* port);
+void PORTDESC_ServiceTxMsgCMWrap(PortDesc* port, uint8_t ringToggle);
+void PORTDESC_TxTimeoutProcessMSec(PortDesc* port, int elapsedMs);
+void BROOKLYN_PingProcessMSec(PortDesc* port, int elapsedMs);

@@ -1,0 +1,143 @@
+#include "governor/MandolinDispatch.h"
+
+#include "governor/CMWrapPort.h"
+#include "governor/DebugLog.h"
+#include "governor/MainLoop.h"
+#include "governor/MandolinSend.h"
+#include "governor/PortDesc.h"
+#include "mandolin/MandolinBuild.h"
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinNames.h"
+#include "mandolin/MandolinTick.h"
+
+#include <cstdio>
+
+namespace {
+
+void mandolin_SendEmptyRequest(PortDesc* port, uint32_t node, int (*build)(MandolinMsg*, uint8_t))
+{
+    MandolinMsg request{};
+    uint32_t payload[2];
+    request.payload = payload;
+    build(&request, 0);
+    MandolinContext context{};
+    context.portType = port->portType;
+    context.portIndex = port->portIndex;
+    context.node = node;
+    context.message = &request;
+    MANDOLIN_SendMsg(&context);
+}
+
+void mandolin_FirstContactDsp(void)
+{
+    if (!MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC))
+        return;
+    PortDesc* dsp = &g_PortSharc1;
+    if (dsp->active && dsp->keepAlive != 0)
+        mandolin_SendEmptyRequest(dsp, MANDOLIN_NODE_NONE, MANDOLIN_BuildGetSoftwareInfo);
+    dsp->statePush.step = 0;
+}
+
+// The Dante module's own information is asked for in requests of the
+// governor, which carry no client.
+void mandolin_FirstContactDante(void)
+{
+    if (!MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN))
+        return;
+    std::printf("Brooklyn has received a Message, Ping startup passed\n");
+    CMWrapRxContext kept = g_CMWrapRxContext;
+    g_CMWrapRxContext.address1 = 0;
+    g_CMWrapRxContext.address2 = 0;
+    PortDesc* dante = &g_PortBrooklyn;
+    if (dante->active) {
+        if (dante->keepAlive != 0) {
+            std::printf("Sending Get Software Info directed at Brooklyn\n");
+            mandolin_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetSoftwareInfo);
+        }
+        if (dante->framing == PORTDESC_FRAMING_CMWRAP)
+            std::printf("Sending Get Hardware Info directed at Brooklyn\n");
+        mandolin_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetHardwareInfo);
+    }
+    g_CMWrapRxContext = kept;
+}
+
+void mandolin_LogRefusal(PortDesc* port, const MandolinMsg* message, int32_t code, uint32_t subId)
+{
+    char errorName[64];
+    char idName[64];
+    MANDOLIN_ErrorName(errorName, sizeof errorName, code);
+    MANDOLIN_MsgIdName(idName, sizeof idName, message->id, subId);
+    char line[256];
+    std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s\r\n",
+                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), errorName,
+                  idName);
+    DEBUGLOG_PortPrint(port, line, 2, true);
+}
+
+} // namespace
+
+MandolinHandler MANDOLIN_HandlerFor(uint32_t id)
+{
+    switch (id) {
+    case MANDOLIN_MSG_PING:
+        return MANDOLIN_handle_PING;
+    default:
+        return nullptr;
+    }
+}
+
+int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
+{
+    MandolinMsg* message = context->message;
+    if (port->keepAlive >= 0)
+        port->keepAlive = MANDOLIN_KEEP_ALIVE_MS;
+    if (port->portType == MANDOLIN_PORT_SHARC)
+        mandolin_FirstContactDsp();
+    else if (port->portType == MANDOLIN_PORT_BROOKLYN)
+        mandolin_FirstContactDante();
+
+    bool hasSubId = MANDOLIN_HasSubId(message->id);
+    uint32_t subId = hasSubId && message->length > 0 ? message->payload[0] : 0;
+    if (message->flags & MANDOLIN_FLAG_REPLY)
+        return 0;
+
+    char name[64];
+    MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
+    std::printf("%s seq=0x%2.2x\n", name, message->sequence);
+
+    MandolinHandler handler = MANDOLIN_HandlerFor(message->id);
+    int32_t result = handler ? handler(port, context) : int32_t(MANDOLIN_ERROR_UNIMPLEMENTED_MSGID);
+    bool wantsAnswer = (message->flags & MANDOLIN_FLAG_NO_REPLY) == 0;
+    if (result == MANDOLIN_NO_ERROR || result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE) {
+        if (wantsAnswer) {
+            if (hasSubId)
+                MANDOLIN_SendAckWord(context, subId);
+            else
+                MANDOLIN_SendAck(context);
+        }
+        return result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE ? 1 : 0;
+    }
+    if (result > 0) {
+        mandolin_LogRefusal(port, message, result, subId);
+        if (wantsAnswer) {
+            if (hasSubId)
+                MANDOLIN_SendNackSub(context, subId, result);
+            else
+                MANDOLIN_SendNack(context, result);
+        }
+    }
+    return 0;
+}
+
+int32_t MANDOLIN_handle_PING(PortDesc* port, MandolinContext* context)
+{
+    (void)port;
+    const MandolinMsg* message = context->message;
+    uint32_t words = message->length > 0 ? message->payload[0] & 0xFFFF : 0;
+    if (words > MANDOLIN_REPLY_WORDS)
+        words = MANDOLIN_REPLY_WORDS;
+    for (uint32_t i = 0; i < words; ++i)
+        MANDOLIN_ReplyPayload[i] = 0;
+    MANDOLIN_SendReplyBuffer(context, words);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+}

@@ -1,0 +1,235 @@
+#include "governor/MandolinReceive.h"
+
+#include "governor/CMWrapPort.h"
+#include "governor/DebugLog.h"
+#include "governor/MainLoop.h"
+#include "governor/MandolinDispatch.h"
+#include "governor/MandolinSend.h"
+#include "governor/PortDesc.h"
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinNames.h"
+#include "mandolin/MandolinTick.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+struct NestedPendingEntry {
+    uint32_t node;
+    uint8_t id;
+    uint8_t innerId;
+    uint8_t sequenceSent;
+    uint8_t sequenceReceived;
+    uint32_t clientId[2];
+    uint32_t stamp;
+    NestedPendingEntry* next;
+};
+
+NestedPendingEntry* mandolin_pending = nullptr;
+
+// The message received on a MANDOLIN-framed port, overwritten by the next.
+MandolinMsg mandolin_rxMessage;
+uint32_t mandolin_rxPayload[MANDOLIN_PAYLOAD_BUFFER_WORDS];
+
+void mandolin_LogRx(PortDesc* port, const MandolinMsg* message)
+{
+    char text[256];
+    MANDOLIN_MsgToText(text, sizeof text, message);
+    char line[384];
+    std::snprintf(line, sizeof line, "RX: port(%u:%u) %s \r\n", port->portType, port->portIndex, text);
+    DEBUGLOG_PortPrint(port, line, 1, true);
+}
+
+// A refused parameter write that the current-state push did not send.
+void mandolin_LogParameterNack(PortDesc* port, const MandolinMsg* message)
+{
+    char name[64];
+    MANDOLIN_MsgIdName(name, sizeof name, message->id, 0);
+    char line[256];
+    std::snprintf(line, sizeof line, "RX: ***NACK Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s\r\n",
+                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), name);
+    DEBUGLOG_PortPrint(port, line, 2, true);
+}
+
+void mandolin_PurgePending(void)
+{
+    uint32_t now = MANDOLIN_Tick();
+    NestedPendingEntry** link = &mandolin_pending;
+    while (*link) {
+        NestedPendingEntry* entry = *link;
+        if (MANDOLIN_TickElapsed(now, entry->stamp) > MANDOLIN_NESTED_PENDING_MS) {
+            *link = entry->next;
+            delete entry;
+        } else {
+            link = &entry->next;
+        }
+    }
+}
+
+uint8_t mandolin_InnerId(const MandolinMsg* message)
+{
+    return uint8_t(message->payload[0] >> 16);
+}
+
+// A NESTED message from the DSP goes on to the Dante module; an answer to a
+// request that the Dante module sent gets back that request's number and
+// client.
+void mandolin_PassToDante(MandolinContext* context)
+{
+    MandolinMsg* message = context->message;
+    uint32_t node = message->payload[0] & 0xFFFF;
+    bool reply = (message->flags & MANDOLIN_FLAG_REPLY) != 0;
+    if (reply) {
+        mandolin_PurgePending();
+        for (NestedPendingEntry** link = &mandolin_pending; *link; link = &(*link)->next) {
+            NestedPendingEntry* entry = *link;
+            if (entry->node == node && entry->id == MANDOLIN_MSG_NESTED && entry->innerId == mandolin_InnerId(message)
+                && entry->sequenceSent == message->sequence) {
+                message->sequence = entry->sequenceReceived;
+                g_CMWrapRxContext.address1 = entry->clientId[0];
+                g_CMWrapRxContext.address2 = entry->clientId[1];
+                *link = entry->next;
+                delete entry;
+                break;
+            }
+        }
+    }
+    MandolinContext leg{};
+    leg.replyFlag = context->replyFlag;
+    leg.forwarded = 1;
+    leg.portType = MANDOLIN_PORT_BROOKLYN;
+    leg.message = message;
+    MANDOLIN_SendMsg(&leg);
+    g_CMWrapRxContext = CMWrapRxContext{};
+}
+
+void mandolin_PassToDsp(MandolinContext* context)
+{
+    MandolinMsg* message = context->message;
+    if (mandolin_InnerId(message) == MANDOLIN_MSG_REBOOT)
+        MAIN_LinkForget(MANDOLIN_PORT_SHARC);
+    uint8_t received = message->sequence;
+    uint32_t client[2] = {g_CMWrapRxContext.address1, g_CMWrapRxContext.address2};
+    MandolinContext leg{};
+    leg.replyFlag = context->replyFlag;
+    leg.forwarded = 1;
+    leg.portType = MANDOLIN_PORT_SHARC;
+    leg.message = message;
+    MANDOLIN_SendMsg(&leg);
+    if ((message->flags & (MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NO_REPLY)) == 0) {
+        NestedPendingEntry* entry = new (std::nothrow) NestedPendingEntry;
+        if (entry) {
+            *entry = NestedPendingEntry{MANDOLIN_NODE_DSP1, MANDOLIN_MSG_NESTED, mandolin_InnerId(message),
+                                        message->sequence, received, {client[0], client[1]}, MANDOLIN_Tick(),
+                                        mandolin_pending};
+            mandolin_pending = entry;
+        }
+    }
+    mandolin_PurgePending();
+}
+
+void mandolin_Unwrap(MandolinMsg* message)
+{
+    --message->length;
+    ++message->payload;
+}
+
+} // namespace
+
+uint32_t MANDOLIN_NestedPendingCount(void)
+{
+    uint32_t count = 0;
+    for (NestedPendingEntry* entry = mandolin_pending; entry; entry = entry->next)
+        ++count;
+    return count;
+}
+
+void MANDOLIN_NestedPendingClear(void)
+{
+    while (mandolin_pending) {
+        NestedPendingEntry* entry = mandolin_pending;
+        mandolin_pending = entry->next;
+        delete entry;
+    }
+}
+
+uint32_t MANDOLIN_ProcessPortRx(PortDesc* port, MandolinContext* context, RingBuffer* ring)
+{
+    if (RingBuffer_IsEmpty(ring) || !port->active)
+        return 0;
+    MandolinReadError error;
+    while (MANDOLIN_TakeFromRing(ring, &mandolin_rxMessage, mandolin_rxPayload, &error) != 0) {
+        context->message = &mandolin_rxMessage;
+        port->receivePending = 1;
+        MANDOLIN_ProcessRxMsg(port, context);
+    }
+    if (error.code > 0) {
+        if (error.id != 0 && (error.flags & (MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NO_REPLY)) == 0) {
+            MandolinContext refusal{};
+            refusal.portType = port->portType;
+            refusal.portIndex = port->portIndex;
+            refusal.message = MANDOLIN_MakeNack(&error);
+            MANDOLIN_SendMsg(&refusal);
+        }
+        char errorName[64];
+        char idName[64];
+        MANDOLIN_ErrorName(errorName, sizeof errorName, error.code);
+        MANDOLIN_MsgIdName(idName, sizeof idName, error.id, 0);
+        char line[256];
+        std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s\r\n",
+                      port->portType, port->portIndex, error.id, error.sequence, MANDOLIN_Tick(), errorName, idName);
+        DEBUGLOG_PortPrint(port, line, 2, true);
+    }
+    return 0;
+}
+
+void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
+{
+    MandolinMsg* message = context->message;
+    mandolin_LogRx(port, message);
+    context->node = MANDOLIN_NODE_NONE;
+    context->replyFlag = message->flags & MANDOLIN_FLAG_REPLY;
+    if (context->replyFlag) {
+        port->awaitingReply = 0;
+        port->replyTimeout = 0;
+        port->timeoutsInRow = 0;
+        if ((message->flags & MANDOLIN_FLAG_NACK) && message->id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER
+            && port->statePush.step == 0)
+            mandolin_LogParameterNack(port, message);
+    }
+    context->forwarded = 0;
+    if (message->id != MANDOLIN_MSG_NESTED || message->length == 0) {
+        MANDOLIN_handle_MSG(port, context);
+        context->node = MANDOLIN_NODE_NONE;
+        return;
+    }
+    uint32_t node = message->payload[0] & 0xFFFF;
+    message->id = mandolin_InnerId(message);
+    switch (node) {
+    case MANDOLIN_NODE_BROOKLYN:
+        if (!context->replyFlag)
+            return;
+        mandolin_Unwrap(message);
+        context->node = node;
+        MANDOLIN_handle_MSG(port, context);
+        break;
+    case MANDOLIN_NODE_GOVN:
+        mandolin_Unwrap(message);
+        context->node = node;
+        MANDOLIN_handle_MSG(port, context);
+        break;
+    case MANDOLIN_NODE_DSP1:
+    case MANDOLIN_NODE_DSP2:
+        message->id = MANDOLIN_MSG_NESTED;
+        context->node = MANDOLIN_NODE_NONE;
+        if (port->portType == MANDOLIN_PORT_SHARC)
+            mandolin_PassToDante(context);
+        else if (port->portType == MANDOLIN_PORT_BROOKLYN && node == MANDOLIN_NODE_DSP1)
+            mandolin_PassToDsp(context);
+        return;
+    default:
+        return;
+    }
+    context->node = MANDOLIN_NODE_NONE;
+}

@@ -1,0 +1,237 @@
+#include "governor/MandolinSend.h"
+
+#include "governor/CMWrapPort.h"
+#include "governor/DebugLog.h"
+#include "governor/PortDesc.h"
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
+#include "mandolin/MandolinNames.h"
+#include "mandolin/MandolinTick.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The NESTED address word and a copy of the inner payload, with the check.
+uint32_t mandolin_nestedStaging[MANDOLIN_MAX_PAYLOAD_WORDS + 2];
+
+void mandolin_Raise(uint32_t* count, uint32_t* high)
+{
+    ++*count;
+    if (*count > *high)
+        *high = *count;
+}
+
+void mandolin_Wrap(MandolinMsg* message, uint32_t node)
+{
+    if (message->length > MANDOLIN_MAX_PAYLOAD_WORDS - 1u)
+        message->length = MANDOLIN_MAX_PAYLOAD_WORDS - 1u;
+    if (message->length > 0)
+        std::memmove(mandolin_nestedStaging + 1, message->payload, 4u * message->length);
+    mandolin_nestedStaging[0] = (node & 0xFFFF) + (uint32_t(message->id) << 16);
+    message->id = MANDOLIN_MSG_NESTED;
+    message->payload = mandolin_nestedStaging;
+    ++message->length;
+}
+
+// Numbers, wraps and finishes the context's message for the port it names.
+bool mandolin_Prepare(MandolinContext* context, PortDesc* port)
+{
+    MandolinMsg* message = context->message;
+    if ((message->flags & MANDOLIN_FLAG_REPLY) == 0)
+        message->sequence = MANDOLIN_NextSequence(port);
+    if (context->node != 0)
+        mandolin_Wrap(message, context->node);
+    g_CMWrapRxContext.message = message;
+    MANDOLIN_FinalizeHeader(message, message->sequence);
+    return (message->flags & (MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK)) == 0;
+}
+
+int mandolin_HandToPort(MandolinContext* context, PortDesc* port, bool replyExpected, int metering)
+{
+    if (!port)
+        return 1;
+    if (port->framing == PORTDESC_FRAMING_MANDOLIN)
+        return MANDOLIN_TransmitToOpenPort(context, port, replyExpected);
+    if (port->framing == PORTDESC_FRAMING_CMWRAP) {
+        bool reply = (context->message->flags & MANDOLIN_FLAG_REPLY) != 0;
+        return CMWrap_handle_MSG_send(port, &g_CMWrapRxContext, reply, replyExpected, metering != 0);
+    }
+    return 1;
+}
+
+int mandolin_Answer(MandolinContext* request, uint8_t addedFlags, uint16_t length)
+{
+    MandolinMsg* asked = request->message;
+    MANDOLIN_ReplyContext = *request;
+    MANDOLIN_ReplyContext.message = &MANDOLIN_ReplyMsg;
+    MANDOLIN_ReplyMsg.id = asked->id;
+    MANDOLIN_ReplyMsg.sequence = asked->sequence;
+    MANDOLIN_ReplyMsg.flags = uint8_t(asked->flags | addedFlags);
+    MANDOLIN_ReplyMsg.length = length;
+    MANDOLIN_ReplyMsg.payload = MANDOLIN_ReplyPayload;
+    return MANDOLIN_SendMsg(&MANDOLIN_ReplyContext);
+}
+
+uint16_t mandolin_ReplyLength(uint32_t count)
+{
+    return uint16_t(count < uint32_t(MANDOLIN_REPLY_WORDS) ? count : uint32_t(MANDOLIN_REPLY_WORDS));
+}
+
+} // namespace
+
+MandolinMsg MANDOLIN_ReplyMsg;
+uint32_t MANDOLIN_ReplyPayload[MANDOLIN_REPLY_WORDS + 1];
+MandolinContext MANDOLIN_ReplyContext;
+
+uint8_t MANDOLIN_NextSequence(PortDesc* port)
+{
+    if (!port)
+        return 0;
+    uint8_t sequence = port->sequence == 0 ? 1 : port->sequence;
+    port->sequence = sequence == 255 ? 1 : uint8_t(sequence + 1);
+    return sequence;
+}
+
+int MANDOLIN_SendMsg(MandolinContext* context)
+{
+    return MANDOLIN_ForwardMsg(context, 0, 0);
+}
+
+int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering)
+{
+    if (!context->message)
+        return 0;
+    PortDesc* port = PORTDESC_Find(context->portType, context->portIndex);
+    bool replyExpected = mandolin_Prepare(context, port);
+    if (mode == 0)
+        return mandolin_HandToPort(context, port, replyExpected, metering);
+    bool reply = (context->message->flags & MANDOLIN_FLAG_REPLY) != 0;
+    int result = reply ? 0 : 1;
+    if (port != &g_PortBrooklyn)
+        result = mandolin_HandToPort(context, &g_PortBrooklyn, replyExpected, metering);
+    if (mode != 3 && mode != 4 && port != &g_PortSharc1)
+        result = mandolin_HandToPort(context, &g_PortSharc1, replyExpected, metering);
+    return result;
+}
+
+int MANDOLIN_SendMsgToPort(PortDesc* port, MandolinMsg* message)
+{
+    MandolinContext context{};
+    context.portType = port->portType;
+    context.portIndex = port->portIndex;
+    context.message = message;
+    return MANDOLIN_SendMsg(&context);
+}
+
+void MANDOLIN_SendMsgToDspAndDante(MandolinMsg* message)
+{
+    MANDOLIN_SendMsgToPort(&g_PortSharc1, message);
+    MANDOLIN_SendMsgToPort(&g_PortBrooklyn, message);
+}
+
+int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool replyExpected)
+{
+    MandolinMsg* message = context->message;
+    bool reply = (message->flags & MANDOLIN_FLAG_REPLY) != 0;
+    RingBuffer* fifo = reply ? &port->replyFifo : &port->requestFifo;
+    if (MANDOLIN_SerializeToRing(fifo, message)) {
+        PortQueueCounts* counts = &port->counts;
+        if (reply) {
+            mandolin_Raise(&counts->replies, &counts->repliesHigh);
+        } else {
+            mandolin_Raise(&counts->requests, &counts->requestsHigh);
+            if (replyExpected)
+                mandolin_Raise(&counts->expectingReply, &counts->expectingReplyHigh);
+        }
+        return 1;
+    }
+    port->transmitFailed = 1;
+    uint32_t subId = MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
+    char name[64];
+    MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
+    char line[256];
+    std::snprintf(line, sizeof line, "TX: ***FIFO FULL, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, Need=%u, Space %u, %s \r\n",
+                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(),
+                  MANDOLIN_MsgSize(message), RingBuffer_Space(fifo), name);
+    DEBUGLOG_PortPrint(port, line, 2, true);
+    return 0;
+}
+
+int MANDOLIN_TransmitToOpenPort(MandolinContext* context, PortDesc* port, bool replyExpected)
+{
+    if (!port || !port->active || port->keepAlive == 0)
+        return 1;
+    return MANDOLIN_TransmitToPort(context, port, replyExpected);
+}
+
+int MANDOLIN_ForwardToPort(MandolinContext* context, uint32_t portType, uint32_t portIndex, uint16_t length,
+                           uint32_t* payload)
+{
+    MandolinMsg forward = *context->message;
+    forward.length = length;
+    forward.payload = payload;
+    MandolinContext leg = *context;
+    leg.portType = portType;
+    leg.portIndex = portIndex;
+    leg.forwarded = 1;
+    leg.message = &forward;
+    int result = MANDOLIN_SendMsg(&leg);
+    context->message->sequence = forward.sequence;
+    return result;
+}
+
+int MANDOLIN_SendAck(MandolinContext* request)
+{
+    return mandolin_Answer(request, MANDOLIN_FLAG_REPLY, 0);
+}
+
+int MANDOLIN_SendAckWord(MandolinContext* request, uint32_t word)
+{
+    MANDOLIN_ReplyPayload[0] = word;
+    return mandolin_Answer(request, MANDOLIN_FLAG_REPLY, 1);
+}
+
+int MANDOLIN_SendNack(MandolinContext* request, int32_t code)
+{
+    MANDOLIN_ReplyPayload[0] = uint32_t(code);
+    return mandolin_Answer(request, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK, 1);
+}
+
+int MANDOLIN_SendNackSub(MandolinContext* request, uint32_t subId, int32_t code)
+{
+    MANDOLIN_ReplyPayload[0] = subId;
+    MANDOLIN_ReplyPayload[1] = uint32_t(code);
+    return mandolin_Answer(request, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK, 2);
+}
+
+int MANDOLIN_SendReplyData(MandolinContext* request, const uint32_t* words, uint32_t count)
+{
+    return MANDOLIN_SendReplyWords(request, words, count, false);
+}
+
+int MANDOLIN_SendReplyWords(MandolinContext* request, const uint32_t* words, uint32_t count, bool refusal)
+{
+    uint16_t length = mandolin_ReplyLength(count);
+    if (length > 0)
+        std::memmove(MANDOLIN_ReplyPayload, words, 4u * length);
+    uint8_t flags = refusal ? uint8_t(MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK) : uint8_t(MANDOLIN_FLAG_REPLY);
+    return mandolin_Answer(request, flags, length);
+}
+
+int MANDOLIN_SendReplyBuffer(MandolinContext* request, uint32_t count)
+{
+    return mandolin_Answer(request, MANDOLIN_FLAG_REPLY, mandolin_ReplyLength(count));
+}
+
+MandolinMsg* MANDOLIN_MakeNack(const MandolinReadError* result)
+{
+    MANDOLIN_ReplyMsg.id = result->id;
+    MANDOLIN_ReplyMsg.sequence = result->sequence;
+    MANDOLIN_ReplyMsg.flags = uint8_t(result->flags | MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK);
+    MANDOLIN_ReplyMsg.length = 1;
+    MANDOLIN_ReplyMsg.payload = MANDOLIN_ReplyPayload;
+    MANDOLIN_ReplyPayload[0] = uint32_t(result->code);
+    return &MANDOLIN_ReplyMsg;
+}

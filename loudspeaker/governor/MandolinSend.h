@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mandolin/MandolinMsg.h"
+
+#include <cstdint>
+
+struct PortDesc;
+
+// The context of one message being handled or sent. A node other than 0
+// wraps the message NESTED for that node when it is sent.
+struct MandolinContext {
+    uint32_t replyFlag;
+    uint32_t forwarded;
+    uint32_t portType;
+    uint32_t portIndex;
+    uint32_t node;
+    MandolinMsg* message;
+};
+
+enum {
+    MANDOLIN_REPLY_WORDS = MANDOLIN_MAX_PAYLOAD_WORDS
+};
+
+// The shared reply: its header, its payload buffer (with room for the check
+// word) and its context.
+extern MandolinMsg MANDOLIN_ReplyMsg;
+extern uint32_t MANDOLIN_ReplyPayload[MANDOLIN_REPLY_WORDS + 1];
+extern MandolinContext MANDOLIN_ReplyContext;
+
+uint8_t MANDOLIN_NextSequence(PortDesc* port);
+int MANDOLIN_SendMsg(MandolinContext* context);
+// Mode 0 sends to the context's port; any other mode to the Dante-module
+// port and, except in modes 3 and 4, the DSP port, leaving out the port the
+// message came from.
+int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering);
+int MANDOLIN_SendMsgToPort(PortDesc* port, MandolinMsg* message);
+void MANDOLIN_SendMsgToDspAndDante(MandolinMsg* message);
+int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool replyExpected);
+int MANDOLIN_TransmitToOpenPort(MandolinContext* context, PortDesc* port, bool replyExpected);
+int MANDOLIN_ForwardToPort(MandolinContext* context, uint32_t portType, uint32_t portIndex, uint16_t length,
+                           uint32_t* payload);
+
+// Answers on the request's port and node, keeping its id and sequence.
+int MANDOLIN_SendAck(MandolinContext* request);
+int MANDOLIN_SendAckWord(MandolinContext* request, uint32_t word);
+int MANDOLIN_SendNack(MandolinContext* request, int32_t code);
+int MANDOLIN_SendNackSub(MandolinContext* request, uint32_t subId, int32_t code);
+int MANDOLIN_SendReplyData(MandolinContext* request, const uint32_t* words, uint32_t count);
+int MANDOLIN_SendReplyWords(MandolinContext* request, const uint32_t* words, uint32_t count, bool refusal);
+// The words are already in MANDOLIN_ReplyPayload.
+int MANDOLIN_SendReplyBuffer(MandolinContext* request, uint32_t count);
+// The shared reply as a one-word refusal of a dropped message; not sent.
+MandolinMsg* MANDOLIN_MakeNack(const MandolinReadError* result);

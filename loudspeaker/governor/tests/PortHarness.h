@@ -1,0 +1,130 @@
+#pragma once
+
+#include "governor/DebugLog.h"
+#include "governor/MainLoop.h"
+#include "governor/MandolinReceive.h"
+#include "governor/PortDesc.h"
+#include "governor/tests/GovernorFixture.h"
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinIds.h"
+#include "mandolin/tests/MandolinTestSupport.h"
+#include "platform/PlatClock.h"
+
+#include <string>
+#include <vector>
+
+typedef std::vector<uint8_t> Bytes;
+
+// The governor's ports in the test process: bytes go into a port's receive
+// ring as its link thread would put them, main-loop passes run under the
+// manual clock, and what the transmit path hands to the link comes back.
+class PortHarness : public GovernorFixture {
+protected:
+    void SetUp() override
+    {
+        root_.makeFolder("/DebugLogs");
+        PLAT_ClockSetManual(1);
+        for (uint32_t type : {MANDOLIN_PORT_BROOKLYN, MANDOLIN_PORT_SHARC, MANDOLIN_PORT_SOCKET})
+            DEBUGLOG_SetLevels(type, DEBUGLOG_DEFAULT_LEVEL, 2);
+        printedBy([] { DEBUGLOG_Init(); });
+        MAIN_LoopInit();
+        MANDOLIN_NestedPendingClear();
+    }
+    void TearDown() override
+    {
+        MANDOLIN_NestedPendingClear();
+        for (uint32_t type : {MANDOLIN_PORT_BROOKLYN, MANDOLIN_PORT_SHARC, MANDOLIN_PORT_SOCKET})
+            DEBUGLOG_SetLevels(type, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL);
+        PLAT_ClockSetManual(0);
+    }
+
+    static void feed(PortDesc* port, const Bytes& bytes)
+    {
+        RingBuffer* ring = port->framing == PORTDESC_FRAMING_CMWRAP ? &port->cmwrapRx.ring : &port->mandolinRx;
+        RingBuffer_Put(ring, bytes.data(), uint32_t(bytes.size()));
+        port->receivePending = 1;
+    }
+
+    // What the link thread would send of a port now.
+    static Bytes drain(PortDesc* port)
+    {
+        Bytes out(port->bTxMsgBuffer.size);
+        out.resize(PORTDESC_TxBufferTake(port, out.data(), uint32_t(out.size())));
+        return out;
+    }
+
+    // Runs passes without time passing; returns what each port sent.
+    Bytes passes(PortDesc* port, int count, std::string* printed = nullptr)
+    {
+        Bytes sent;
+        std::string out = printedBy([&] {
+            for (int i = 0; i < count; ++i) {
+                MAIN_LoopPass();
+                Bytes more = drain(port);
+                sent.insert(sent.end(), more.begin(), more.end());
+                drain(port == &g_PortBrooklyn ? &g_PortSharc1 : &g_PortBrooklyn);
+            }
+        });
+        if (printed)
+            *printed = out;
+        return sent;
+    }
+
+    // One pass after the given milliseconds.
+    std::string passAfter(int ms)
+    {
+        return printedBy([&] {
+            PLAT_ClockAdvanceUs(1000LL * ms);
+            MAIN_LoopPass();
+        });
+    }
+
+    static Bytes frame(uint8_t flags, uint64_t client, const Bytes& payload)
+    {
+        CMWrapFrame header{};
+        header.flags = flags;
+        header.length = uint16_t(payload.size() / 4);
+        header.address1 = uint32_t(client);
+        header.address2 = uint32_t(client >> 32);
+        Bytes copy = payload;
+        header.payload = copy.data();
+        CMWrap_FinalizeFrame(&header);
+        Bytes out(CMWrap_FrameSize(&header));
+        CMWrap_Serialize(out.data(), &header);
+        return out;
+    }
+
+    // Splits a stream of CMWrap frames or of bare messages.
+    static std::vector<Bytes> frames(const Bytes& stream)
+    {
+        return split(stream, [](const uint8_t* at) { return 4u * ((at[2] << 8 | at[3]) + 4); });
+    }
+    static std::vector<Bytes> messages(const Bytes& stream)
+    {
+        return split(stream, [](const uint8_t* at) {
+            uint32_t length = at[2] << 8 | at[3];
+            return length == 0 ? 8u : 4u * (length + 3);
+        });
+    }
+
+    template <typename SizeOf>
+    static std::vector<Bytes> split(const Bytes& stream, SizeOf sizeOf)
+    {
+        std::vector<Bytes> parts;
+        size_t at = 0;
+        while (at + 8 <= stream.size()) {
+            size_t size = sizeOf(stream.data() + at);
+            parts.emplace_back(stream.begin() + at, stream.begin() + std::min(stream.size(), at + size));
+            at += size;
+        }
+        return parts;
+    }
+
+    static Bytes concat(std::initializer_list<Bytes> parts)
+    {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+};
