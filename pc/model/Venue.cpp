@@ -1,27 +1,381 @@
 #include "model/Venue.h"
 
+#include "core/TextFunctions.h"
+#include "model/QuadSurface.h"
+#include "model/SimpleSurface.h"
+#include "model/SpectrumSnapshot.h"
+#include "model/SplDisplayNode.h"
+#include "model/SplPosition.h"
+#include "model/SpotMeasure.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
 namespace zok {
+
+namespace {
+
+const char* const modeTexts[] = {"narrow", "sweep", "avg", "wide", "minmax"};
+
+QString freeSurfaceName(const std::vector<Surface*>& surfaces)
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? defaultSurfaceName : defaultSurfaceName + QStringLiteral(" %1").arg(n);
+        const bool taken = std::any_of(surfaces.begin(), surfaces.end(),
+                                       [&candidate](const Surface* s) { return s->name() == candidate; });
+        if (!taken)
+            return candidate;
+    }
+}
+
+template <typename Node>
+std::vector<Node*> children(const juce::XmlElement& element, const char* tag)
+{
+    std::vector<Node*> found;
+    for (const auto* child = element.getChildByName(tag); child; child = child->getNextElementWithTagName(tag))
+        found.push_back(child);
+    return found;
+}
+
+QRectF grown(const QRectF& rect)
+{
+    return rect.adjusted(-0.125, -0.125, 0.125, 0.125);
+}
+
+} // namespace
+
+QString detectionModeText(int mode)
+{
+    return QString::fromLatin1(mode >= 0 && mode <= MinMax ? modeTexts[mode] : modeTexts[Narrow]);
+}
+
+int detectionModeFromText(const QString& text)
+{
+    static const int order[] = {Narrow, Wide, Avg, MinMax, Sweep};
+    for (int mode : order)
+        if (text.compare(QLatin1String(modeTexts[mode]), Qt::CaseInsensitive) == 0)
+            return mode;
+    return Narrow;
+}
 
 Venue::Venue(node::BaseNode* parent)
     : ModelNode(parent)
+    , displayNode_(new SplDisplayNode(this))
+    , splPosition_(new SplPosition(this))
 {
+}
+
+Venue::~Venue()
+{
+    beginDestruction();
+    notifyRemoved();
+    clearSnapshots();
+    clearSpotMeasures();
+    clearSurfaces();
+    delete displayNode_;
+    displayNode_ = nullptr;
+    delete splPosition_;
+    splPosition_ = nullptr;
+}
+
+void Venue::clearSurfaces()
+{
+    std::vector<Surface*> doomed;
+    doomed.swap(surfaces_);
+    for (Surface* surface : doomed)
+        delete surface;
+}
+
+void Venue::clearSpotMeasures()
+{
+    std::vector<SpotMeasure*> doomed;
+    doomed.swap(spotMeasures_);
+    for (SpotMeasure* spotMeasure : doomed)
+        delete spotMeasure;
+}
+
+void Venue::clearSnapshots()
+{
+    std::vector<SpectrumSnapshot*> doomed;
+    doomed.swap(snapshots_);
+    for (SpectrumSnapshot* snapshot : doomed)
+        delete snapshot;
+}
+
+std::vector<node::BaseNode*> Venue::getChildren() const
+{
+    std::vector<node::BaseNode*> result(surfaces_.begin(), surfaces_.end());
+    result.insert(result.end(), spotMeasures_.begin(), spotMeasures_.end());
+    result.insert(result.end(), snapshots_.begin(), snapshots_.end());
+    result.push_back(displayNode_);
+    return result;
+}
+
+std::vector<Surface*> Venue::allSurfaces() const
+{
+    std::vector<Surface*> result;
+    for (Surface* surface : surfaces_) {
+        result.push_back(surface);
+        if (auto* segment = dynamic_cast<SimpleSurface*>(surface))
+            for (SimpleSurface* next = segment->next(); next; next = next->next())
+                result.push_back(next);
+    }
+    return result;
+}
+
+void Venue::addSurface(Surface* surface)
+{
+    if (surface->name().isEmpty()) {
+        const std::vector<Surface*> present = allSurfaces();
+        if (present.empty() && !surface->isFoh()) {
+            surface->setFoh(true);
+            surface->notifyChanged(true, false);
+        }
+        surface->setName(freeSurfaceName(present));
+    }
+    surfaces_.push_back(surface);
+    foh_.update(fohSurface());
+    notifyChanged(true, false);
+    surface->setParent(this);
+    surface->notifyAdded();
+}
+
+Surface* Venue::fohSurface() const
+{
+    const auto found = std::find_if(surfaces_.begin(), surfaces_.end(), [](const Surface* s) { return s->isFoh(); });
+    return found == surfaces_.end() ? nullptr : *found;
+}
+
+void Venue::appendSpotMeasure(SpotMeasure* spotMeasure)
+{
+    spotMeasures_.push_back(spotMeasure);
+    spotMeasure->setParent(this);
+    spotMeasure->notifyAdded();
+}
+
+void Venue::addSpotMeasure(SpotMeasure* spotMeasure)
+{
+    appendSpotMeasure(spotMeasure);
+}
+
+void Venue::removeSpotMeasure(SpotMeasure* spotMeasure)
+{
+    const auto found = std::find(spotMeasures_.begin(), spotMeasures_.end(), spotMeasure);
+    if (found == spotMeasures_.end())
+        return;
+    spotMeasures_.erase(found);
+    delete spotMeasure;
+}
+
+void Venue::addSpectrumSnapshot(SpectrumSnapshot* snapshot)
+{
+    snapshots_.push_back(snapshot);
+    snapshot->setParent(this);
+    snapshot->notifyAdded();
+}
+
+void Venue::setDistanceToFOH(float distance)
+{
+    if (distance == fohOffset_.x)
+        return;
+    fohOffset_.x = distance;
+    foh_.setPosition(fohSurface(), fohOffset_);
+    if (foh_.isChanged())
+        notifyChanged(true, false);
+}
+
+void Venue::setEarHeightForAllSurfaces(double height)
+{
+    const double clamped = std::clamp(height, 0.0, 100000.0);
+    for (Surface* surface : surfaces_) {
+        auto* quad = dynamic_cast<QuadSurface*>(surface);
+        if (!quad || quad->isMovementLocked() || quad->earHeight() == clamped)
+            continue;
+        quad->setEarHeight(clamped);
+        quad->notifyChanged(false, true);
+    }
+}
+
+float Venue::displayFrequency() const
+{
+    return displayNode_->frequency();
+}
+
+void Venue::setDisplayFrequencyIndex(int index)
+{
+    displayNode_->setFrequencyIndex(index);
+}
+
+void Venue::setDisplayMode(int bandType)
+{
+    if (bandType == displayNode_->bandType())
+        return;
+    const float frequency = displayNode_->frequency();
+    displayNode_->setBandType(bandType);
+    displayNode_->setFrequency(frequency);
+    displayNode_->notifyChanged(false, true);
+}
+
+QRectF Venue::boundingRect(const ProjectionKey& key) const
+{
+    QRectF surfacesRect;
+    for (const Surface* surface : allSurfaces())
+        surfacesRect = surfacesRect.united(grown(surface->viewBounds(key)));
+    QRectF pointsRect;
+    for (const SpotMeasure* spotMeasure : spotMeasures_) {
+        const Point2D p = spotMeasure->position().toPoint2D(key);
+        pointsRect = pointsRect.united(QRectF(p.x - 0.125, p.y - 0.125, 0.25, 0.25));
+    }
+    return surfacesRect.united(pointsRect);
+}
+
+void Venue::copyFrom(const Venue& other)
+{
+    copyNodeFrom(other);
+    fohOffset_ = other.fohOffset_;
+    foh_ = other.foh_;
+    foh_.setChanged(true);
+    maxSpl_ = other.maxSpl_;
+    minSpl_ = other.minSpl_;
+    temperature_ = other.temperature_;
+    humidity_ = other.humidity_;
+    camera_ = other.camera_;
+    if (venueDetection_ != other.venueDetection_) {
+        venueDetection_ = other.venueDetection_;
+        notifyChanged(false, true);
+    }
+    displayNode_->copyFrom(*other.displayNode_);
+    splPosition_->copyFrom(*other.splPosition_);
+
+    clearSurfaces();
+    for (const Surface* surface : other.surfaces_)
+        addSurface(surface->clone());
+
+    const size_t sharedPoints = std::min(spotMeasures_.size(), other.spotMeasures_.size());
+    for (size_t i = 0; i < sharedPoints; ++i)
+        spotMeasures_[i]->copyFrom(*other.spotMeasures_[i]);
+    for (size_t i = sharedPoints; i < other.spotMeasures_.size(); ++i) {
+        auto* spotMeasure = new SpotMeasure(this, QString());
+        spotMeasure->copyFrom(*other.spotMeasures_[i]);
+        appendSpotMeasure(spotMeasure);
+    }
+    while (spotMeasures_.size() > other.spotMeasures_.size()) {
+        SpotMeasure* surplus = spotMeasures_.back();
+        spotMeasures_.pop_back();
+        delete surplus;
+    }
+
+    const size_t sharedSnapshots = std::min(snapshots_.size(), other.snapshots_.size());
+    for (size_t i = 0; i < sharedSnapshots; ++i)
+        snapshots_[i]->copyFrom(*other.snapshots_[i]);
+    for (size_t i = sharedSnapshots; i < other.snapshots_.size(); ++i) {
+        auto* snapshot = new SpectrumSnapshot(this);
+        snapshot->copyFrom(*other.snapshots_[i]);
+        addSpectrumSnapshot(snapshot);
+    }
+    while (snapshots_.size() > other.snapshots_.size()) {
+        SpectrumSnapshot* surplus = snapshots_.back();
+        snapshots_.pop_back();
+        delete surplus;
+    }
 }
 
 std::unique_ptr<juce::XmlElement> Venue::toXml() const
 {
-    return elementWithNode("venue");
+    auto element = elementWithNode("venue");
+    element->setAttribute("distanceToFOH", numberText(fohOffset_.x));
+    element->setAttribute("distanceYToFOH", numberText(fohOffset_.y));
+    element->setAttribute("maxSpl", numberText(maxSpl_));
+    element->setAttribute("minSpl", numberText(minSpl_));
+    element->setAttribute("temperature", numberText(temperature_));
+    element->setAttribute("humidity", numberText(humidity_));
+    QStringList camera;
+    for (float value : camera_)
+        camera.append(QString::number(double(value), 'f', 9));
+    element->setAttribute("camera", toJuceString(camera.join(QLatin1Char('|'))));
+    element->setAttribute("venueDetection", toJuceString(detectionModeText(venueDetection_)));
+    for (const Surface* surface : surfaces_)
+        element->addChildElement(surface->toXml().release());
+    for (const SpotMeasure* spotMeasure : spotMeasures_)
+        element->addChildElement(spotMeasure->toXml().release());
+    for (const SpectrumSnapshot* snapshot : snapshots_)
+        element->addChildElement(snapshot->toXml().release());
+    element->addChildElement(displayNode_->toXml().release());
+    return element;
+}
+
+// Only the corners of a legacy chain are kept: each segment becomes a quad surface
+// named anew.
+bool Venue::readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors)
+{
+    auto chain = std::make_unique<SimpleSurface>(this);
+    if (!chain->fromXml(&element, version, errors))
+        return false;
+    for (const SimpleSurface* segment = chain.get(); segment; segment = segment->next()) {
+        const Plane3D corners = segment->polygon();
+        // A degenerate segment would otherwise turn into a default surface.
+        if (!corners.isValidQuad())
+            continue;
+        auto* quad = new QuadSurface(this);
+        quad->setCorners(corners);
+        addSurface(quad);
+    }
+    return true;
 }
 
 bool Venue::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
 {
     if (!element)
         return true;
-    return readNodeChild(*element, version, errors);
-}
+    readNodeChild(*element, version, errors);
+    maxSpl_ = float(element->getDoubleAttribute("maxSpl", 120.0));
+    minSpl_ = float(element->getDoubleAttribute("minSpl", 60.0));
+    temperature_ = float(element->getDoubleAttribute("temperature", 25.0));
+    humidity_ = float(element->getDoubleAttribute("humidity", 50.0));
+    const QStringList camera = fromJuceString(element->getStringAttribute("camera")).split(QLatin1Char('|'));
+    if (camera.size() == int(camera_.size()))
+        for (size_t i = 0; i < camera_.size(); ++i)
+            camera_[i] = float(toJuceString(camera[int(i)]).getDoubleValue());
+    venueDetection_ = detectionModeFromText(fromJuceString(element->getStringAttribute("venueDetection")));
 
-void Venue::copyFrom(const Venue& other)
-{
-    copyNodeFrom(other);
+    clearSurfaces();
+    for (const auto* legacy : children<const juce::XmlElement>(*element, "surface"))
+        if (!readLegacySurface(*legacy, version, errors))
+            return false;
+    for (const auto* quadElement : children<const juce::XmlElement>(*element, "surface_quad")) {
+        auto* quad = new QuadSurface(this);
+        if (quad->fromXml(quadElement, version, errors))
+            addSurface(quad);
+        else
+            delete quad;
+    }
+
+    fohOffset_ = {float(element->getDoubleAttribute("distanceToFOH", 0.0)),
+                  float(element->getDoubleAttribute("distanceYToFOH", 0.0)), 0.0f};
+    foh_.setPosition(fohSurface(), fohOffset_);
+
+    clearSpotMeasures();
+    for (const auto* pointElement : children<const juce::XmlElement>(*element, "spotmeasure")) {
+        auto* spotMeasure = new SpotMeasure(this, QString());
+        if (!spotMeasure->fromXml(pointElement, version, errors)) {
+            delete spotMeasure;
+            return false;
+        }
+        appendSpotMeasure(spotMeasure);
+    }
+    clearSnapshots();
+    for (const auto* snapshotElement : children<const juce::XmlElement>(*element, "spectrumsnapshot")) {
+        auto* snapshot = new SpectrumSnapshot(this);
+        if (!snapshot->fromXml(snapshotElement, version, errors)) {
+            delete snapshot;
+            return false;
+        }
+        addSpectrumSnapshot(snapshot);
+    }
+    displayNode_->fromXml(element->getChildByName("splDisplay"), version, errors);
+    notifyChanged(false, true);
+    return true;
 }
 
 } // namespace zok

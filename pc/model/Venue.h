@@ -1,21 +1,116 @@
 #pragma once
 
+#include "model/FohPlacement.h"
 #include "model/ModelNode.h"
+#include "model/Surface.h"
+
+#include <QRectF>
+#include <array>
+#include <vector>
 
 namespace zok {
 
-// The room of a document. Its surfaces, spot measures, meshes and drawings are
-// added by the venue model; the document root relies on the element and the copy.
+class SpectrumSnapshot;
+class SplDisplayNode;
+class SplPosition;
+class SpotMeasure;
+
+// How arrays detect the venue surfaces they cover.
+enum VenueDetectionMode { Narrow = 0, Sweep = 1, Avg = 2, Wide = 3, MinMax = 4 };
+
+// The text of a mode in files; "narrow" for a value that is no mode.
+QString detectionModeText(int mode);
+// Case-insensitive; any other text, the empty one included, is narrow.
+int detectionModeFromText(const QString& text);
+
+// The room of a document: everything placed in it rather than on an array, and the
+// room-wide values the prediction and the views read.
 class Venue : public ModelNode
 {
 public:
     explicit Venue(node::BaseNode* parent);
+    ~Venue() override;
 
     std::string typeName() const override { return "Venue"; }
+    std::vector<node::BaseNode*> getChildren() const override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
+    // False at the first legacy surface, spot measure or snapshot that fails to read;
+    // a "surface_quad" that fails is only skipped.
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
-    // Makes this venue equal to the other in place: the object survives.
+    // Makes this venue equal to the other in place: the object, its spot measures and
+    // snapshots survive; surfaces are replaced by clones.
     void copyFrom(const Venue& other);
+
+    const std::vector<Surface*>& surfaces() const { return surfaces_; }
+    // Every surface and, for legacy chains, every segment behind it.
+    std::vector<Surface*> allSurfaces() const;
+    // Takes ownership; an unnamed surface gets the first free default name, and the
+    // first unnamed surface of an empty venue carries the front of house.
+    void addSurface(Surface* surface);
+    // The first surface that carries the front of house, or null.
+    Surface* fohSurface() const;
+
+    std::vector<SpotMeasure*> spotMeasures() const { return spotMeasures_; }
+    void addSpotMeasure(SpotMeasure* spotMeasure);
+    // Deletes the spot measure; a pointer the venue does not hold is ignored.
+    void removeSpotMeasure(SpotMeasure* spotMeasure);
+    std::vector<SpectrumSnapshot*> spectrumSnapshots() const { return snapshots_; }
+    void addSpectrumSnapshot(SpectrumSnapshot* snapshot);
+
+    float distanceToFOH() const { return fohOffset_.x; }
+    float distanceYToFOH() const { return fohOffset_.y; }
+    void setDistanceToFOH(float distance);
+    const FohPlacement& fohPlacement() const { return foh_; }
+
+    // Clamped to 0 ... 100000 mm; locked surfaces and legacy segments keep theirs.
+    void setEarHeightForAllSurfaces(double height);
+
+    SplDisplayNode* displayNode() const { return displayNode_; }
+    SplPosition* splPosition() const { return splPosition_; }
+    float displayFrequency() const;
+    // Outside the present band type's list nothing happens.
+    void setDisplayFrequencyIndex(int index);
+    // The frequency nearest to the present one is kept.
+    void setDisplayMode(int bandType);
+
+    // The extent of the surfaces and spot measures in a 2-D view.
+    QRectF boundingRect(const ProjectionKey& key) const;
+
+    float minSpl() const { return minSpl_; }
+    void setMinSpl(float value) { minSpl_ = value; }
+    float maxSpl() const { return maxSpl_; }
+    void setMaxSpl(float value) { maxSpl_ = value; }
+    float temperature() const { return temperature_; }
+    void setTemperature(float value) { temperature_ = value; }
+    float humidity() const { return humidity_; }
+    void setHumidity(float value) { humidity_ = value; }
+    // A point and four view values of the design view's 3-D camera.
+    const std::array<float, 7>& camera() const { return camera_; }
+    void setCamera(const std::array<float, 7>& camera) { camera_ = camera; }
+    int venueDetection() const { return venueDetection_; }
+    void setVenueDetection(int mode) { venueDetection_ = mode; }
+
+private:
+    void clearSurfaces();
+    void clearSpotMeasures();
+    void clearSnapshots();
+    void appendSpotMeasure(SpotMeasure* spotMeasure);
+    bool readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
+
+    std::vector<Surface*> surfaces_;
+    std::vector<SpotMeasure*> spotMeasures_;
+    std::vector<SpectrumSnapshot*> snapshots_;
+    // distanceToFOH, distanceYToFOH and the height the desk was placed from.
+    Point3D fohOffset_;
+    FohPlacement foh_;
+    std::array<float, 7> camera_ = {0.0f, 0.0f, 0.0f, 0.0f, 0.2617994f, -1.3089969f, 0.5f};
+    float minSpl_ = 80.0f;
+    float maxSpl_ = 130.0f;
+    float temperature_ = 25.0f;
+    float humidity_ = 50.0f;
+    int venueDetection_ = Narrow;
+    SplDisplayNode* displayNode_ = nullptr;
+    SplPosition* splPosition_ = nullptr;
 };
 
 } // namespace zok

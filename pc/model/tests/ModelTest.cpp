@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using zok::AbstractLineArray;
@@ -373,7 +375,13 @@ TEST(ModelLifetime, ArraysGoBeforeTheVenueTheyListenTo)
     EXPECT_TRUE(venueAlive);
     EXPECT_TRUE(probe.destroying);
     ASSERT_FALSE(recorder.heard.empty());
-    EXPECT_EQ(recorder.heard.back().description, "remove Model");
+    // The venue, destroyed last, announces its own removal after the document's.
+    const auto modelRemoved = std::find_if(recorder.heard.begin(), recorder.heard.end(),
+                                           [](const Heard& h) { return h.description == "remove Model"; });
+    const auto venueRemoved = std::find_if(recorder.heard.begin(), recorder.heard.end(),
+                                           [](const Heard& h) { return h.description == "remove Venue"; });
+    ASSERT_NE(modelRemoved, recorder.heard.end());
+    EXPECT_LT(modelRemoved, venueRemoved);
 }
 
 TEST_F(ModelTest, RereadingAnnouncesTheArraysItDiscards)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/Surface.h"
+
+namespace zok {
+
+// The straight surface of old project files: a chain of segments in the vertical
+// section (x, z), each as wide as the first. The venue reads chains and turns them
+// into quad surfaces.
+class SimpleSurface : public Surface
+{
+public:
+    explicit SimpleSurface(node::BaseNode* parent = nullptr);
+    // Copies the whole chain behind the other segment.
+    SimpleSurface(const SimpleSurface& other);
+    ~SimpleSurface() override;
+
+    Surface* clone() const override;
+    // The chain's name: that of its first segment.
+    QString name() const override;
+    QRectF viewBounds(const ProjectionKey& key) const override;
+    Plane3D polygon() const override;
+    std::vector<node::BaseNode*> getChildren() const override;
+    // The segments behind a changed one start where it ends, so they hear of it too.
+    void dispatchNotice(const Notice& notice) override;
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+
+    SimpleSurface* next() const { return next_; }
+    SimpleSurface* firstInChain();
+    Point3D startPoint() const;
+    Point3D endPoint() const;
+    float width() const;
+    float angle() const { return angle_; }
+    float segmentLength() const { return length_; }
+    void setStartPoint(const Point3D& point);
+    void setEndPoint(const Point3D& point);
+
+    // Takes ownership; the present next segment and the chain behind it are deleted.
+    void setNext(SimpleSurface* segment);
+    void insertAfter(SimpleSurface* segment);
+    void removeNext();
+
+    // The views that fold the section about the floor; their top mirrors the bottom.
+    static void setSharedViewKey(const ProjectionKey& key);
+
+private:
+    struct SegmentOnly
+    {
+    };
+    // A parentless copy of the segment alone, without the chain behind it.
+    SimpleSurface(const SimpleSurface& other, SegmentOnly);
+
+    bool isFirst() const;
+    // Parentless copies of the segments behind this one, in chain order; the chain
+    // itself is deleted.
+    std::vector<SimpleSurface*> detachChain();
+    void appendChain(const std::vector<SimpleSurface*>& segments);
+
+    SimpleSurface* next_ = nullptr;
+    Point3D start_{0.0f, 4000.0f, 0.0f};
+    float angle_ = 0.0f;
+    float length_ = 0.0f;
+};
+
+} // namespace zok

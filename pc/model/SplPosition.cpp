@@ -1,0 +1,76 @@
+#include "model/SplPosition.h"
+
+namespace zok {
+
+SplPosition::SplPosition(node::BaseNode* parent)
+    : ModelNode(parent)
+{
+}
+
+SplPosition::~SplPosition()
+{
+    beginDestruction();
+    notifyRemoved();
+}
+
+void SplPosition::setPosition(const Point3D& point, float rotXY)
+{
+    bool changed = false;
+    if (point != position_) {
+        changed = point.x != position_.x || point.y != position_.y;
+        position_ = point;
+    }
+    if (rotXY != rotXY_) {
+        rotXY_ = rotXY;
+        changed = true;
+    }
+    if (changed)
+        notifyChangedFlags(4, std::string());
+}
+
+Point3D SplPosition::planePoint(int viewMode) const
+{
+    switch (viewMode) {
+    case 4:
+        return {0.0f, position_.y, position_.z};
+    case 3:
+        return position_;
+    case 2:
+        return {position_.x, 0.0f, position_.z};
+    default:
+        return {};
+    }
+}
+
+void SplPosition::copyFrom(const SplPosition& other)
+{
+    copyNodeFrom(other);
+    position_ = other.position_;
+    rotXY_ = other.rotXY_;
+}
+
+std::unique_ptr<juce::XmlElement> SplPosition::toXml() const
+{
+    auto element = elementWithNode("SplPosition");
+    element->setAttribute("x", numberText(position_.x));
+    element->setAttribute("y", numberText(position_.y));
+    element->setAttribute("z", numberText(position_.z));
+    element->setAttribute("rotXY", numberText(rotXY_));
+    return element;
+}
+
+bool SplPosition::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
+{
+    if (!element)
+        return true;
+    readNodeChild(*element, version, errors);
+    if (element->getTagName() == "SplPositionY")
+        setPosition({0.0f, float(element->getDoubleAttribute("yPosition")), 0.0f}, 0.0f);
+    else if (element->getTagName() == "SplPosition")
+        setPosition({float(element->getDoubleAttribute("x")), float(element->getDoubleAttribute("y")),
+                     float(element->getDoubleAttribute("z"))},
+                    float(element->getDoubleAttribute("rotXY")));
+    return true;
+}
+
+} // namespace zok

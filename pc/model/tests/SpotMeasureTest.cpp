@@ -1,0 +1,136 @@
+#include "model/Model.h"
+#include "model/QuadSurface.h"
+#include "model/SpotMeasure.h"
+#include "model/Venue.h"
+
+#include "VenueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zok::LoadErrors;
+using zok::Model;
+using zok::Point3D;
+using zok::QuadSurface;
+using zok::SpotMeasure;
+using zok::Venue;
+using zok::testing::NoticeRecorder;
+
+void expectNear(const Point3D& actual, const Point3D& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 0.05f);
+    EXPECT_NEAR(actual.y, expected.y, 0.05f);
+    EXPECT_NEAR(actual.z, expected.z, 0.05f);
+}
+
+SpotMeasure* addPoint(Venue& venue, const QString& name = QString())
+{
+    auto* point = new SpotMeasure(&venue, name);
+    venue.addSpotMeasure(point);
+    return point;
+}
+
+// A venue with one default quad and a spot measure locked in its middle.
+class LockedSpotMeasure : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        surface = new QuadSurface();
+        surface->setName("Floor");
+        venue().addSurface(surface);
+        point = addPoint(venue(), "mic");
+        point->setPosition({5000, 0, 0});
+        point->setLockNode(surface);
+    }
+    Venue& venue() { return *model.venue(); }
+
+    Model model;
+    QuadSurface* surface = nullptr;
+    SpotMeasure* point = nullptr;
+};
+
+TEST(SpotMeasure, ColoursCycleThroughThePalette)
+{
+    Venue venue(nullptr);
+    std::vector<SpotMeasure*> points;
+    for (int i = 0; i < 9; ++i)
+        points.push_back(addPoint(venue));
+    EXPECT_EQ(points[0]->color(), QColor(128, 64, 0));
+    EXPECT_EQ(points[1]->color(), QColor(255, 0, 0));
+    EXPECT_EQ(points[7]->color(), QColor(128, 128, 128));
+    EXPECT_EQ(points[8]->color(), QColor(128, 64, 0));
+    EXPECT_EQ(SpotMeasure(nullptr, "loose").color(), QColor(128, 64, 0));
+}
+
+TEST(SpotMeasure, PositionIsClampedAndUnchangedPointsSendNothing)
+{
+    SpotMeasure point(nullptr, "");
+    EXPECT_EQ(point.typeName(), "mic");
+    NoticeRecorder recorder(&point);
+    point.setPosition({0, 0, 0});
+    EXPECT_TRUE(recorder.notices.empty());
+    point.setPosition({6e7f, -6e7f, 10});
+    EXPECT_EQ(point.position(), Point3D(5e7f, -5e7f, 10));
+    ASSERT_EQ(recorder.notices.size(), 1u);
+    EXPECT_EQ(recorder.notices[0].flags, 6);
+}
+
+TEST_F(LockedSpotMeasure, FollowsTheMiddleWhenTheSurfaceLengthens)
+{
+    expectNear(point->relative(), {0.5f, 0.5f, 0.0f});
+    surface->setLength(20000);
+    expectNear(point->position(), {10000, 0, 0});
+}
+
+TEST_F(LockedSpotMeasure, RisesWithTheEarHeight)
+{
+    surface->setEarHeight(1200);
+    surface->notifyChanged(false, true);
+    expectNear(point->position(), {5000, 0, 1200});
+}
+
+TEST(SpotMeasure, RemovingTheLockNodeUnlocksInPlace)
+{
+    Venue venue(nullptr);
+    auto surface = std::make_unique<QuadSurface>();
+    SpotMeasure* point = addPoint(venue);
+    point->setPosition({2500, 1000, 0});
+    point->setLockNode(surface.get());
+    EXPECT_EQ(surface->listeners().size(), 1u);
+    surface.reset();
+    EXPECT_EQ(point->lockNode(), nullptr);
+    expectNear(point->position(), {2500, 1000, 0});
+}
+
+TEST_F(LockedSpotMeasure, SavedAndReloadedIsLockedAgainAfterTheReferencePass)
+{
+    addPoint(venue(), "second");
+    const auto element = zok::testing::throughFile(*model.toXml());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getChildByName("venue")->getChildByName("spotmeasure")->getStringAttribute("locknode"),
+              juce::String(surface->getId(false)));
+
+    Model read;
+    LoadErrors errors;
+    ASSERT_TRUE(read.fromXml(element.get(), "2", errors));
+    const auto points = read.venue()->spotMeasures();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->lockNode(), read.venue()->surfaces()[0]);
+    EXPECT_EQ(points[1]->lockNode(), nullptr);
+    EXPECT_EQ(points[1]->color(), QColor(255, 0, 0));
+    static_cast<QuadSurface*>(read.venue()->surfaces()[0])->setLength(16000);
+    expectNear(points[0]->position(), {8000, 0, 0});
+}
+
+TEST_F(LockedSpotMeasure, DocumentCopyLocksToTheCopiedSurface)
+{
+    Model copy(model);
+    const auto points = copy.venue()->spotMeasures();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->lockNode(), copy.venue()->surfaces()[0]);
+    EXPECT_EQ(point->lockNode(), surface);
+}
+
+} // namespace
