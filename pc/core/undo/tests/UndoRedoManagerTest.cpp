@@ -1,0 +1,330 @@
+#include "core/undo/UndoRedoManager.h"
+#include "model/LineArray.h"
+#include "testing/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using zok::AbstractLineArray;
+using zok::LineArray;
+using zok::Model;
+using zok::SplCalcThreadManager;
+using zok::UndoRedoManager;
+using zok::node::BaseNode;
+using zok::testing::runEventLoopFor;
+using zok::testing::runEventLoopUntil;
+
+namespace {
+
+// Long enough past the quiet time that a snapshot would have been taken.
+constexpr int pastQuietTimeMs = UndoRedoManager::quietTimeMs + 400;
+
+struct Availability
+{
+    bool available = false;
+    QString text;
+};
+
+class NoticeCounter : public BaseNode::Listener
+{
+public:
+    void nodeChanged(const BaseNode::Notice&) override { ++heard; }
+    int heard = 0;
+};
+
+class UndoRedoManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"Left", "Right", "Fill"}) {
+            auto* array = new LineArray();
+            array->setName(name);
+            model.addArray(array);
+        }
+        spl.setModel(&model);
+        QObject::connect(&manager, &UndoRedoManager::undoAvailable, [this](bool available, const QString& text) {
+            undoState = {available, text};
+        });
+        QObject::connect(&manager, &UndoRedoManager::redoAvailable, [this](bool available, const QString& text) {
+            redoState = {available, text};
+        });
+        manager.setDocument(&model, &spl);
+    }
+    void TearDown() override
+    {
+        manager.setDocument(nullptr, nullptr);
+        spl.setModel(nullptr);
+    }
+
+    // Arrays are replaced by a restore, so they are looked up every time.
+    AbstractLineArray* array(size_t index) const { return model.arrays().at(index); }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const AbstractLineArray* each : model.arrays())
+            result.push_back(each->name());
+        return result;
+    }
+    // An edit made into a snapshot at once, as an undo or redo command would.
+    void editAndFlush(size_t index, const std::string& name)
+    {
+        array(index)->setName(name);
+        manager.redo();
+    }
+
+    SplCalcThreadManager spl;
+    Model model;
+    UndoRedoManager manager;
+    Availability undoState;
+    Availability redoState;
+};
+
+TEST_F(UndoRedoManagerTest, SettingTheDocumentTakesTheFirstSnapshotThatIsNeverUndone)
+{
+    ASSERT_EQ(manager.snapshots().size(), 1u);
+    EXPECT_EQ(manager.index(), 0);
+    EXPECT_FALSE(undoState.available);
+    EXPECT_FALSE(redoState.available);
+
+    manager.undo();
+    manager.redo();
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Left", "Right", "Fill"}));
+
+    manager.setDocument(&model, &spl);
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+}
+
+TEST_F(UndoRedoManagerTest, EditsWithinTheQuietTimeMakeOneSnapshotAfterIt)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::map<BaseNode*, std::string> descriptions;
+    const char* renamed[] = {"Left 2", "Right 2", "Fill 2"};
+    qint64 lastEditAt = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0)
+            runEventLoopFor(100);
+        array(i)->setName(renamed[i]);
+        lastEditAt = clock.elapsed();
+        descriptions[array(i)] = std::string("change ") + renamed[i];
+    }
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().size() == 2; }, 5000));
+    // JUCE's timer thread charges a restarted timer with the part of its current
+    // wait (at most 100 ms) that had already passed.
+    EXPECT_GE(clock.elapsed() - lastEditAt, UndoRedoManager::quietTimeMs - 110);
+    runEventLoopFor(pastQuietTimeMs);
+    EXPECT_EQ(manager.snapshots().size(), 2u);
+
+    // The first change record is that of the lowest node address.
+    const QString expected = QString::fromStdString(descriptions.begin()->second) + " and 2 other modifications";
+    EXPECT_EQ(manager.undoText(), expected);
+    EXPECT_TRUE(undoState.available);
+    EXPECT_EQ(undoState.text, expected);
+}
+
+TEST_F(UndoRedoManagerTest, ChangeTextNamesTheFirstChangeAndCountsTheOthers)
+{
+    array(0)->setName("Only");
+    manager.redo();
+    EXPECT_EQ(manager.undoText(), "change Only");
+
+    array(0)->setName("A");
+    array(1)->setName("B");
+    manager.redo();
+    const QString first = QString::fromStdString(std::min(array(0), array(1)) == array(0) ? "change A" : "change B");
+    EXPECT_EQ(manager.undoText(), first + " and 1 other modification");
+
+    // The same change of the same node counts once.
+    array(2)->notifyChangedFlags(6, "move Fill");
+    array(2)->notifyChangedFlags(6, "move Fill");
+    manager.redo();
+    EXPECT_EQ(manager.undoText(), "move Fill");
+    EXPECT_EQ(manager.snapshots().back()->changes.size(), 1u);
+}
+
+TEST_F(UndoRedoManagerTest, NoticesWithoutTheUndoableFlagMakeNoSnapshot)
+{
+    for (int flags : {0, 1, 4, 8}) {
+        array(0)->notifyChangedFlags(flags, "not undoable");
+        model.notifyChangedFlags(flags, "not undoable");
+        EXPECT_FALSE(manager.isTimerRunning()) << flags;
+    }
+    runEventLoopFor(pastQuietTimeMs);
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+    EXPECT_FALSE(undoState.available);
+}
+
+TEST_F(UndoRedoManagerTest, UndoWithinTheQuietTimeFirstKeepsTheEditThenRestoresTheStateBefore)
+{
+    array(0)->setName("Moved");
+    ASSERT_TRUE(manager.isTimerRunning());
+    manager.undo();
+
+    EXPECT_EQ(manager.snapshots().size(), 2u);
+    EXPECT_EQ(manager.index(), 0);
+    EXPECT_EQ(array(0)->name(), "Left");
+    EXPECT_FALSE(undoState.available);
+    EXPECT_TRUE(redoState.available);
+    EXPECT_EQ(redoState.text, "change Moved");
+
+    manager.redo();
+    EXPECT_EQ(array(0)->name(), "Moved");
+    EXPECT_EQ(manager.index(), 1);
+    EXPECT_FALSE(redoState.available);
+}
+
+TEST_F(UndoRedoManagerTest, RestoreKeepsTheLiveDocumentAndRecordsNothing)
+{
+    NoticeCounter onModel;
+    NoticeCounter onVenue;
+    model.addListener(&onModel);
+    model.venue()->addListener(&onVenue);
+    zok::Venue* venue = model.venue();
+    zok::LinkGroupManager* linkGroups = model.linkGroups();
+
+    editAndFlush(1, "Moved");
+    onModel.heard = 0;
+    manager.undo();
+
+    EXPECT_EQ(model.venue(), venue);
+    EXPECT_EQ(model.linkGroups(), linkGroups);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Left", "Right", "Fill"}));
+    // The views heard the arrays go and come back.
+    EXPECT_GT(onModel.heard, 0);
+
+    EXPECT_FALSE(manager.isTimerRunning());
+    runEventLoopFor(pastQuietTimeMs);
+    EXPECT_EQ(manager.snapshots().size(), 2u);
+    EXPECT_EQ(manager.index(), 0);
+    EXPECT_TRUE(redoState.available);
+
+    onModel.heard = 0;
+    array(0)->setName("After");
+    EXPECT_EQ(onModel.heard, 1);
+    EXPECT_TRUE(manager.isTimerRunning());
+    onVenue.heard = 0;
+    model.venue()->notifyChanged(false, true);
+    EXPECT_EQ(onVenue.heard, 1);
+
+    model.removeListener(&onModel);
+    model.venue()->removeListener(&onVenue);
+}
+
+TEST_F(UndoRedoManagerTest, NewEditAfterUndoDropsTheRedoStates)
+{
+    editAndFlush(0, "One");
+    editAndFlush(0, "Two");
+    manager.undo();
+    ASSERT_TRUE(redoState.available);
+
+    editAndFlush(0, "Other");
+    EXPECT_FALSE(redoState.available);
+    EXPECT_EQ(manager.snapshots().size(), 3u);
+    manager.undo();
+    EXPECT_EQ(array(0)->name(), "One");
+}
+
+TEST_F(UndoRedoManagerTest, AtMostFiftySnapshotsAreKept)
+{
+    for (int i = 0; i < 60; ++i)
+        editAndFlush(0, "Name " + std::to_string(i));
+    EXPECT_EQ(manager.snapshots().size(), 50u);
+    EXPECT_EQ(manager.index(), 49);
+
+    int steps = 0;
+    while (undoState.available && steps < 100) {
+        manager.undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 49);
+    EXPECT_EQ(array(0)->name(), "Name 10");
+}
+
+TEST_F(UndoRedoManagerTest, SnapshotsCarryTheSplModelsWithoutRunningWorkers)
+{
+    spl.addCalcThread({array(0)}, "");
+    editAndFlush(0, "Listed");
+    for (const auto& snapshot : manager.snapshots()) {
+        ASSERT_TRUE(snapshot->splState);
+        ASSERT_NE(snapshot->splState->currentCalcThread(), nullptr);
+        EXPECT_FALSE(snapshot->splState->currentCalcThread()->isRunning());
+    }
+    ASSERT_EQ(manager.snapshots().back()->splState->calcThreads().size(), 2u);
+
+    manager.undo();
+    EXPECT_EQ(spl.calcThreads().size(), 1u);
+    ASSERT_NE(spl.currentCalcThread(), nullptr);
+    EXPECT_TRUE(spl.currentCalcThread()->isRunning());
+
+    manager.redo();
+    ASSERT_EQ(spl.calcThreads().size(), 2u);
+    EXPECT_EQ(spl.calcThreads()[1]->arrays(), (std::vector<AbstractLineArray*>{array(0)}));
+    EXPECT_TRUE(spl.currentCalcThread()->isRunning());
+}
+
+TEST_F(UndoRedoManagerTest, JumpsOutsideTheHistoryDoNothing)
+{
+    editAndFlush(0, "One");
+    editAndFlush(0, "Two");
+    editAndFlush(0, "Three");
+    manager.jumpTo(0);
+    EXPECT_EQ(names().front(), "Left");
+    manager.jumpTo(2);
+    EXPECT_EQ(names().front(), "Two");
+
+    for (int position : {-1, 2, 4, 99})
+        manager.jumpTo(position);
+    EXPECT_EQ(manager.index(), 2);
+    EXPECT_EQ(names().front(), "Two");
+
+    // The pending edit becomes a snapshot and drops the tail the jump pointed into.
+    array(0)->setName("Fresh");
+    manager.jumpTo(3);
+    EXPECT_EQ(manager.snapshots().size(), 4u);
+    EXPECT_EQ(manager.index(), 3);
+    EXPECT_EQ(names().front(), "Fresh");
+    EXPECT_FALSE(redoState.available);
+}
+
+TEST_F(UndoRedoManagerTest, ReplacingTheDocumentWhileAnEditIsPendingLosesNothing)
+{
+    array(0)->setName("Pending");
+    Model other;
+    manager.setDocument(&other, nullptr);
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+    EXPECT_FALSE(undoState.available);
+    runEventLoopFor(pastQuietTimeMs);
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+    EXPECT_EQ(array(0)->name(), "Pending");
+    manager.setDocument(nullptr, nullptr);
+}
+
+TEST_F(UndoRedoManagerTest, DestroyedDocumentIsForgottenEvenWithAnEditPending)
+{
+    auto document = std::make_unique<Model>();
+    document->addArray(new LineArray());
+    manager.setDocument(document.get(), nullptr);
+    document->arrays().front()->setName("Pending");
+    editAndFlush(0, "Unrelated");
+    document->arrays().front()->setName("Pending again");
+
+    document.reset();
+    EXPECT_TRUE(manager.snapshots().empty());
+    EXPECT_FALSE(undoState.available);
+    EXPECT_FALSE(redoState.available);
+    runEventLoopFor(pastQuietTimeMs);
+    EXPECT_TRUE(manager.snapshots().empty());
+    manager.undo();
+    manager.redo();
+}
+
+} // namespace
