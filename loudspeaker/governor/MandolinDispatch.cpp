@@ -74,9 +74,9 @@ void mandolin_LogRefusal(PortDesc* port, const MandolinMsg* message, int32_t cod
     DEBUGLOG_PortPrint(port, line, 2, true);
 }
 
-} // namespace
-
-MandolinHandler MANDOLIN_HandlerFor(uint32_t id)
+// The handler of a request id, or none when the id is not handled: such
+// requests are refused as unimplemented.
+MandolinHandler mandolin_HandlerFor(uint32_t id)
 {
     switch (id) {
     case MANDOLIN_MSG_PING:
@@ -85,6 +85,8 @@ MandolinHandler MANDOLIN_HandlerFor(uint32_t id)
         return nullptr;
     }
 }
+
+} // namespace
 
 int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
 {
@@ -105,7 +107,7 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
     MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
     std::printf("%s seq=0x%2.2x\n", name, message->sequence);
 
-    MandolinHandler handler = MANDOLIN_HandlerFor(message->id);
+    MandolinHandler handler = mandolin_HandlerFor(message->id);
     int32_t result = handler ? handler(port, context) : int32_t(MANDOLIN_ERROR_UNIMPLEMENTED_MSGID);
     bool wantsAnswer = (message->flags & MANDOLIN_FLAG_NO_REPLY) == 0;
     if (result == MANDOLIN_NO_ERROR || result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE) {

@@ -18,7 +18,4 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context);
 // the message on itself, -2 no further reply, a positive code a refusal.
 typedef int32_t (*MandolinHandler)(PortDesc* port, MandolinContext* context);
 
-// The handler of a request id, or none when the id is not handled.
-MandolinHandler MANDOLIN_HandlerFor(uint32_t id);
-
 int32_t MANDOLIN_handle_PING(PortDesc* port, MandolinContext* context);

@@ -60,6 +60,17 @@ TEST_F(DantePortTest, MessagesOfOneFrameAreHandledInOrderForTheFramesClient)
     EXPECT_EQ(sent[1], frame(CMWRAP_FLAG_REPLY, client, mandolinBytes(6, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY)));
 }
 
+TEST_F(DantePortTest, OverlongFrameIsDumpedAndTheFrameBehindItIsAnswered)
+{
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+    feed(&g_PortBrooklyn, concat({frame(CMWRAP_FLAG_REQUEST, client, Bytes(4 * 2049, 0)), pingRequest}));
+    std::string printed;
+    std::vector<Bytes> sent = frames(passes(&g_PortBrooklyn, 6, &printed));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], pingReply);
+    EXPECT_TRUE(contains(printed, "Message is dumped because too long, length=2049, max=2048"));
+}
+
 TEST_F(DantePortTest, OnlyTheNewestMeteringFrameLeaves)
 {
     MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
@@ -120,6 +131,52 @@ TEST_F(DspPortTest, RepliesGoFirstAndOneRequestWaitsForItsReply)
     sent = messages(passes(&g_PortSharc1, 2));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], mandolinBytes(2, MANDOLIN_MSG_GET_HARDWARE_INFO, 0, {0}));
+}
+
+TEST_F(DspPortTest, NothingIsAddedWhileTheLinkHasNotSentTheBuffer)
+{
+    queue(0x21, MANDOLIN_FLAG_REPLY);
+    PORTDESC_ServiceTxMsg(&g_PortSharc1);
+    queue(0x22, MANDOLIN_FLAG_REPLY);
+    PORTDESC_ServiceTxMsg(&g_PortSharc1);
+    std::vector<Bytes> sent = messages(drain(&g_PortSharc1));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][1], 0x21);
+    PORTDESC_ServiceTxMsg(&g_PortSharc1);
+    sent = messages(drain(&g_PortSharc1));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][1], 0x22);
+}
+
+// The current-state push queues its messages to be completed at sending;
+// only the last one queued is sent.
+TEST_F(DspPortTest, OnlyTheLastQueuedStateMessageIsSent)
+{
+    g_PortSharc1.statePush.state = 1;
+    for (uint32_t value : {1u, 2u, 3u}) {
+        uint32_t payload[4] = {7, 0x20000000, value};
+        MandolinMsg message{};
+        message.payload = payload;
+        message.id = MANDOLIN_MSG_SET_APPLICATION_PARAMETER | 0x80;
+        message.length = 3;
+        ASSERT_EQ(MANDOLIN_SendMsgToPort(&g_PortSharc1, &message), 1);
+        ++g_PortSharc1.statePush.queued;
+    }
+    std::vector<Bytes> sent;
+    std::string printed = printedBy([&] {
+        for (int i = 0; i < 3; ++i) {
+            PORTDESC_ServiceTxMsg(&g_PortSharc1);
+            for (const Bytes& message : messages(drain(&g_PortSharc1)))
+                sent.push_back(message);
+        }
+    });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], mandolinBytes(3, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0, {7, 0x20000000, 3}));
+    EXPECT_EQ(g_PortSharc1.statePush.step, 2);
+    size_t notSending = 0;
+    for (size_t at = printed.find("Not sending"); at != std::string::npos; at = printed.find("Not sending", at + 1))
+        ++notSending;
+    EXPECT_EQ(notSending, 2u);
 }
 
 TEST_F(DspPortTest, UnansweredRequestTimesOutAfterTwoSecondsAndTheSixthMarksThePortFailed)
