@@ -191,7 +191,13 @@ TEST_F(DspPortTest, UnansweredRequestTimesOutAfterTwoSecondsAndTheSixthMarksTheP
                                   "(orignal message sent at 0\r\n"))
         << printed;
     EXPECT_EQ(messages(passes(&g_PortSharc1, 1)).size(), 1u);
-    for (int timeouts = 2; timeouts <= 6; ++timeouts) {
+    // Level 2 exactly: logged from level 2, not echoed from level 3.
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_SHARC, 2, 3);
+    EXPECT_FALSE(contains(passAfter(2000), "***Timeout TX"));
+    EXPECT_TRUE(contains(root_.read("/DebugLogs/DebugLogSharc1.txt"), "Sharc 1 ***Timeout TX: port(1:0) msgid=0x03, seq=0x02"));
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_SHARC, DEBUGLOG_DEFAULT_LEVEL, 2);
+    passes(&g_PortSharc1, 1);
+    for (int timeouts = 3; timeouts <= 6; ++timeouts) {
         EXPECT_EQ(g_PortSharc1.transmitFailed, 0u);
         MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
         printed = passAfter(2000);
