@@ -8,7 +8,6 @@
 namespace zok {
 
 class AbstractLineArray;
-class Drawing;
 class ModelNode;
 class SelectionListener;
 
@@ -52,11 +51,6 @@ public:
     }
     template <typename Node = AbstractLineArray>
     std::vector<Node*> selectedLineArrays() const
-    {
-        return selectedOf<Node>();
-    }
-    template <typename Node = Drawing>
-    std::vector<Node*> selectedDrawings() const
     {
         return selectedOf<Node>();
     }

@@ -102,6 +102,15 @@ TEST_F(UndoRedoManagerTest, SettingTheDocumentTakesTheFirstSnapshotThatIsNeverUn
     EXPECT_EQ(manager.snapshots().size(), 1u);
 }
 
+TEST_F(UndoRedoManagerTest, DocumentCanBeSetThroughAQueuedCallByName)
+{
+    Model other;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&manager, "setDocument", Qt::QueuedConnection, Q_ARG(zok::Model*, &other),
+                                          Q_ARG(zok::SplCalcThreadManager*, nullptr)));
+    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().front()->document->arrays().empty(); }, 2000));
+    manager.setDocument(nullptr, nullptr);
+}
+
 TEST_F(UndoRedoManagerTest, EditsWithinTheQuietTimeMakeOneSnapshotAfterIt)
 {
     QElapsedTimer clock;
