@@ -13,7 +13,8 @@
 
 namespace {
 
-// The NESTED address word and a copy of the inner payload, with the check.
+// The NESTED address word, a copy of the inner payload of up to 2048 words,
+// and the check.
 uint32_t mandolin_nestedStaging[MANDOLIN_MAX_PAYLOAD_WORDS + 2];
 
 void mandolin_Raise(uint32_t* count, uint32_t* high)
@@ -25,8 +26,6 @@ void mandolin_Raise(uint32_t* count, uint32_t* high)
 
 void mandolin_Wrap(MandolinMsg* message, uint32_t node)
 {
-    if (message->length > MANDOLIN_MAX_PAYLOAD_WORDS - 1u)
-        message->length = MANDOLIN_MAX_PAYLOAD_WORDS - 1u;
     if (message->length > 0)
         std::memmove(mandolin_nestedStaging + 1, message->payload, 4u * message->length);
     mandolin_nestedStaging[0] = (node & 0xFFFF) + (uint32_t(message->id) << 16);
