@@ -102,6 +102,9 @@ int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering)
 {
     if (!context->message)
         return 0;
+    // The staging buffer holds no more than the longest message.
+    if (context->node != 0 && context->message->length > MANDOLIN_MAX_PAYLOAD_WORDS)
+        return 0;
     PortDesc* port = PORTDESC_Find(context->portType, context->portIndex);
     bool replyExpected = mandolin_Prepare(context, port);
     if (mode == 0)
