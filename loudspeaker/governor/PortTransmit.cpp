@@ -217,7 +217,7 @@ void PORTDESC_ServiceTxMsgCMWrap(PortDesc* port, uint8_t ringToggle)
     bool parsed = MANDOLIN_ParseBuffer(&cursor, &remaining, message, portdesc_payload) != 0;
     if (parsed) {
         portdesc_Decrement(&port->counts.requests);
-        if (message->id & 0x80) {
+        if (message->id & portdesc_DeferredBit) {
             if (!portdesc_CompleteDeferred(port, message))
                 return;
             MANDOLIN_FinalizeHeader(message, message->sequence);
