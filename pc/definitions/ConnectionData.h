@@ -3,6 +3,7 @@
 #include <QDomElement>
 #include <QString>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace zok {
@@ -42,6 +43,9 @@ struct ColumnConnection
 
     // Angles agree to 1e-5 rad and lengths to 0.1 mm; id is not compared.
     bool operator==(const ColumnConnection& other) const;
+    // What equality compares, as one value.
+    using Key = std::tuple<QString, qint64, qint64, qint64, qint64, bool, bool>;
+    Key key() const;
 };
 
 using ConnectionItemMap = std::map<QString, std::vector<ConnectionItem>>;
@@ -72,6 +76,8 @@ public:
 // single precision with a negative one turned by a full circle.
 bool splayLessAscending(const ConnectionItem& a, const ConnectionItem& b);
 bool splayLessDescending(const ConnectionItem& a, const ConnectionItem& b);
+// Column order: by item, then theta, then angle.
+bool columnLess(const ColumnConnection& a, const ColumnConnection& b);
 
 // Reads the "splay" and "column" children of a connection_data element into the
 // source lists of data. A section with more entries than a product can plausibly

@@ -151,6 +151,9 @@ public:
     // The segment is looked up as given and then in lower case; null when neither
     // finds it or the segment has no parameter of that id.
     const Parameter* findInSegment(const QString& segmentName, const QString& id) const;
+    // The segment index's own entry, exact names; null when there is none. For the
+    // corrections of defaults that product-line rules make at load time.
+    Parameter* findIndexedParameter(const QString& segmentName, const QString& id);
     // The expanded, label-resolved parameters of the segments whose name matches
     // without regard to case (the last one wins); cached under the name as given.
     QVector<Parameter> segmentParameters(const QString& name);

@@ -142,6 +142,15 @@ const Parameter* LoudspeakerParameterFile::findInSegment(const QString& segmentN
     return parameter == segment->constEnd() ? nullptr : &*parameter;
 }
 
+Parameter* LoudspeakerParameterFile::findIndexedParameter(const QString& segmentName, const QString& id)
+{
+    const auto segment = segmentParameterIndex.find(segmentName);
+    if (segment == segmentParameterIndex.end())
+        return nullptr;
+    const auto parameter = segment->find(id);
+    return parameter == segment->end() ? nullptr : &*parameter;
+}
+
 QVector<Parameter> LoudspeakerParameterFile::segmentParameters(const QString& name)
 {
     auto cached = segmentParameterCache.find(name);
