@@ -209,10 +209,14 @@ void SimpleSurface::setSharedViewKey(const ProjectionKey& key)
     sharedViewKey() = key;
 }
 
+std::array<Point2D, 2> SimpleSurface::viewLine(const ProjectionKey& key) const
+{
+    return {startPoint().toPoint2D(key), endPoint().toPoint2D(key)};
+}
+
 QRectF SimpleSurface::viewBounds(const ProjectionKey& key) const
 {
-    const Point2D s = startPoint().toPoint2D(key);
-    const Point2D e = endPoint().toPoint2D(key);
+    const auto [s, e] = viewLine(key);
     const double left = std::min({s.x, e.x, 0.0f});
     const double right = std::max({s.x, e.x, 0.0f});
     double top = std::min({s.y, e.y, 0.0f});

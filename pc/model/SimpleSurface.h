@@ -2,6 +2,8 @@
 
 #include "model/Surface.h"
 
+#include <array>
+
 namespace zok {
 
 // The straight surface of old project files: a chain of segments in the vertical
@@ -40,6 +42,9 @@ public:
     void setNext(SimpleSurface* segment);
     void insertAfter(SimpleSurface* segment);
     void removeNext();
+
+    // Start and end point as the view shows them.
+    std::array<Point2D, 2> viewLine(const ProjectionKey& key) const;
 
     // The views that fold the section about the floor; their top mirrors the bottom.
     static void setSharedViewKey(const ProjectionKey& key);

@@ -1,6 +1,7 @@
 #include "model/Venue.h"
 
 #include "core/TextFunctions.h"
+#include "model/Mesh.h"
 #include "model/QuadSurface.h"
 #include "model/SimpleSurface.h"
 #include "model/SpectrumSnapshot.h"
@@ -70,6 +71,7 @@ Venue::~Venue()
 {
     beginDestruction();
     notifyRemoved();
+    clearMeshes();
     clearSnapshots();
     clearSpotMeasures();
     clearSurfaces();
@@ -103,11 +105,20 @@ void Venue::clearSnapshots()
         delete snapshot;
 }
 
+void Venue::clearMeshes()
+{
+    std::vector<Mesh*> doomed;
+    doomed.swap(meshes_);
+    for (Mesh* mesh : doomed)
+        delete mesh;
+}
+
 std::vector<node::BaseNode*> Venue::getChildren() const
 {
     std::vector<node::BaseNode*> result(surfaces_.begin(), surfaces_.end());
     result.insert(result.end(), spotMeasures_.begin(), spotMeasures_.end());
     result.insert(result.end(), snapshots_.begin(), snapshots_.end());
+    result.insert(result.end(), meshes_.begin(), meshes_.end());
     result.push_back(displayNode_);
     return result;
 }
@@ -173,6 +184,13 @@ void Venue::addSpectrumSnapshot(SpectrumSnapshot* snapshot)
     snapshots_.push_back(snapshot);
     snapshot->setParent(this);
     snapshot->notifyAdded();
+}
+
+void Venue::addMesh(Mesh* mesh)
+{
+    meshes_.push_back(mesh);
+    mesh->setParent(this);
+    mesh->notifyAdded();
 }
 
 void Venue::setDistanceToFOH(float distance)
@@ -301,6 +319,8 @@ std::unique_ptr<juce::XmlElement> Venue::toXml() const
         element->addChildElement(spotMeasure->toXml().release());
     for (const SpectrumSnapshot* snapshot : snapshots_)
         element->addChildElement(snapshot->toXml().release());
+    for (const Mesh* mesh : meshes_)
+        element->addChildElement(mesh->toXml().release());
     element->addChildElement(displayNode_->toXml().release());
     return element;
 }
@@ -372,6 +392,15 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
             return false;
         }
         addSpectrumSnapshot(snapshot);
+    }
+    clearMeshes();
+    for (const auto* meshElement : children<const juce::XmlElement>(*element, "mesh")) {
+        auto* mesh = new Mesh(this, QString(), QString());
+        if (!mesh->fromXml(meshElement, version, errors)) {
+            delete mesh;
+            return false;
+        }
+        addMesh(mesh);
     }
     displayNode_->fromXml(element->getChildByName("splDisplay"), version, errors);
     notifyChanged(false, true);

@@ -10,6 +10,7 @@
 
 namespace zok {
 
+class Mesh;
 class SpectrumSnapshot;
 class SplDisplayNode;
 class SplPosition;
@@ -34,8 +35,8 @@ public:
     std::string typeName() const override { return "Venue"; }
     std::vector<node::BaseNode*> getChildren() const override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
-    // False at the first legacy surface, spot measure or snapshot that fails to read;
-    // a "surface_quad" that fails is only skipped.
+    // False at the first legacy surface, spot measure, snapshot or mesh that fails to
+    // read; a "surface_quad" that fails is only skipped.
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
     // Makes this venue equal to the other in place: the object, its spot measures and
     // snapshots survive; surfaces are replaced by clones.
@@ -56,6 +57,9 @@ public:
     void removeSpotMeasure(SpotMeasure* spotMeasure);
     std::vector<SpectrumSnapshot*> spectrumSnapshots() const { return snapshots_; }
     void addSpectrumSnapshot(SpectrumSnapshot* snapshot);
+    // Meshes stay out of venue copies: each venue keeps its own.
+    std::vector<Mesh*> meshes() const { return meshes_; }
+    void addMesh(Mesh* mesh);
 
     float distanceToFOH() const { return fohOffset_.x; }
     float distanceYToFOH() const { return fohOffset_.y; }
@@ -94,12 +98,14 @@ private:
     void clearSurfaces();
     void clearSpotMeasures();
     void clearSnapshots();
+    void clearMeshes();
     void appendSpotMeasure(SpotMeasure* spotMeasure);
     bool readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
 
     std::vector<Surface*> surfaces_;
     std::vector<SpotMeasure*> spotMeasures_;
     std::vector<SpectrumSnapshot*> snapshots_;
+    std::vector<Mesh*> meshes_;
     // distanceToFOH, distanceYToFOH and the height the desk was placed from.
     Point3D fohOffset_;
     FohPlacement foh_;

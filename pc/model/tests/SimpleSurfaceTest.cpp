@@ -69,6 +69,22 @@ TEST(SimpleSurface, ChainCopiesAndEditsKeepTheOrder)
     EXPECT_FLOAT_EQ(copy.next()->segmentLength(), 500.0f);
 }
 
+TEST(SimpleSurface, ViewBoundsIncludeTheOriginAndMirrorInTheSharedView)
+{
+    const auto chain = readChain(R"(<surface x="1000" z="500" length="3000" angle="0.5"/>)");
+    const zok::ProjectionKey side{1, 0, 0, 0};
+    const auto line = chain->viewLine(side);
+    EXPECT_FLOAT_EQ(line[0].x, 1000.0f);
+    EXPECT_FLOAT_EQ(line[1].y, 500 + 3000 * std::sin(0.5f));
+    const QRectF bounds = chain->viewBounds(side);
+    EXPECT_DOUBLE_EQ(bounds.left(), 0.0);
+    EXPECT_DOUBLE_EQ(bounds.top(), 0.0);
+    EXPECT_NEAR(bounds.bottom(), line[1].y, 1e-3);
+    SimpleSurface::setSharedViewKey(side);
+    EXPECT_NEAR(chain->viewBounds(side).top(), -line[1].y, 1e-3);
+    SimpleSurface::setSharedViewKey({-1, 0, 0, 0});
+}
+
 TEST(SimpleSurface, MissingHalfWidthReadsAsTheDefault)
 {
     const auto chain = readChain(R"(<surface x="200" y="0" length="1000"/>)");

@@ -1,3 +1,4 @@
+#include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/SpectrumSnapshot.h"
@@ -225,6 +226,7 @@ TEST_F(VenueFile, RoundTripKeepsValuesAndChildrenInOrder)
     auto* snapshot = new zok::SpectrumSnapshot();
     snapshot->setName("snap");
     venue.addSpectrumSnapshot(snapshot);
+    venue.addMesh(new zok::Mesh(&venue, "hall.obj", "Hall"));
     venue.setMinSpl(72.5f);
     venue.setTemperature(18.25f);
     venue.setCamera({1000.5f, -2000, 300, 0.1f, 0.2f, -0.3f, 0.75f});
@@ -243,7 +245,8 @@ TEST_F(VenueFile, RoundTripKeepsValuesAndChildrenInOrder)
     QStringList tags;
     for (const auto* child : element->getChildIterator())
         tags.append(QString::fromUtf8(child->getTagName().toRawUTF8()));
-    EXPECT_EQ(tags, (QStringList{"node", "surface_quad", "surface_quad", "spotmeasure", "spectrumsnapshot", "splDisplay"}));
+    EXPECT_EQ(tags, (QStringList{"node", "surface_quad", "surface_quad", "spotmeasure", "spectrumsnapshot", "mesh",
+                           "splDisplay"}));
 
     Venue read(nullptr);
     VenueFile::read(read, *element);
@@ -257,6 +260,8 @@ TEST_F(VenueFile, RoundTripKeepsValuesAndChildrenInOrder)
     ASSERT_EQ(read.spotMeasures().size(), 1u);
     EXPECT_EQ(read.spotMeasures()[0]->name(), "mic 1");
     ASSERT_EQ(read.spectrumSnapshots().size(), 1u);
+    ASSERT_EQ(read.meshes().size(), 1u);
+    EXPECT_EQ(read.meshes()[0]->name(), "Hall");
 }
 
 TEST_F(VenueFile, LegacyChainsBecomeQuadSurfaces)
