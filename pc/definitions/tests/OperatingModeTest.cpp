@@ -1,5 +1,6 @@
 #include "definitions/AcousticData.h"
 #include "definitions/OperatingMode.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "definitions/tests/DefinitionTestSupport.h"
 #include "definitions/tests/PackageFixture.h"
 
@@ -175,6 +176,25 @@ TEST(Modifiers, UnderscoreModesAreInternal)
         ASSERT_TRUE(acoustic.read(elementOf(document, xml)));
         EXPECT_EQ(acoustic.operatingModes.size(), internal ? 2 : 1);
     }
+}
+
+TEST(ProfileOptions, ValuedProfilesOfAllModesSortedOnce)
+{
+    ZokDefinitionFile definition;
+    EXPECT_TRUE(profileOptions(definition).isEmpty());
+    definition.acousticData = std::make_unique<AcousticData>();
+    OperatingMode first;
+    Modifier option;
+    for (const auto& [value, name] : {std::pair{"2", "WHITE"}, std::pair{"1", "BLUE"}, std::pair{"", "none"},
+                                      std::pair{"x", "odd"}, std::pair{"1", "ALPHA"}}) {
+        option.value = value;
+        option.name = name;
+        first.addOption("profile", option);
+    }
+    OperatingMode second = first;
+    definition.acousticData->operatingModes = {first, second};
+    const QVector<QPair<int, QString>> expected = {{0, "odd"}, {1, "ALPHA"}, {1, "BLUE"}, {2, "WHITE"}};
+    EXPECT_EQ(profileOptions(definition), expected);
 }
 
 } // namespace

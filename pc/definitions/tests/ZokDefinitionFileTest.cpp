@@ -134,6 +134,22 @@ TEST(ZokDefinitionFileAcceptance, AnEntryWhoseSizeLiesIsNotRead)
     EXPECT_FALSE(definition.packageEntry("definition.xml").has_value());
 }
 
+TEST(ZokDefinitionFileAcceptance, HostileDocumentsAreRefusedByName)
+{
+    PackageFolder folder;
+    const QString deep = QString("<a>").repeated(200) + QString("</a>").repeated(200);
+    ZokDefinitionFile nested(folder.writeDefinition("deep.zokdf", definitionXml(loudspeaker + deep)));
+    EXPECT_FALSE(nested.open());
+    EXPECT_TRUE(nested.errorMessage().contains("deep.zokdf"));
+    EXPECT_TRUE(nested.ident.isEmpty());
+
+    ZokDefinitionFile many(folder.writeDefinition(
+        "many.zokdf", definitionXml(loudspeaker + QString("<hang_modes>%1</hang_modes>")
+                                                      .arg(QString("<hang_mode/>").repeated(600000)))));
+    EXPECT_FALSE(many.open());
+    EXPECT_TRUE(many.hangModes.isEmpty());
+}
+
 TEST(ZokDefinitionFileReading, ItemFieldsFollowTheLastElement)
 {
     ZokDefinitionFile definition;
@@ -264,6 +280,18 @@ TEST(ZokDefinitionFilePostLoad, StackableSubwooferGetsTurnedStackingModesOnce)
     straight.connectionData->groundUp = straight.connectionData->splays;
     straight.addTurnedHangModes();
     EXPECT_EQ(straight.hangModes.size(), 2);
+}
+
+TEST(ZokDefinitionFileConnections, ListChosenByTheFlagsIsAsked)
+{
+    ZokDefinitionFile definition;
+    EXPECT_FALSE(definition.hasConnection("X", true, false));
+    definition.makePlaceholder();
+    definition.connectionData->groundUpInverted["B"] = {ConnectionItem()};
+    EXPECT_TRUE(definition.hasConnection("B", false, true));
+    EXPECT_FALSE(definition.hasConnection("B", false, false));
+    EXPECT_FALSE(definition.hasConnection("b", false, true));
+    EXPECT_FALSE(definition.hasConnection("B", true, true));
 }
 
 TEST(ZokDefinitionFileHangModes, KindsAnswerFlownAndStacked)
