@@ -86,6 +86,30 @@ TEST(NetworkData, HaverstrandPresetsAreKeptWhateverTheirLoadGives)
     EXPECT_TRUE(definition.networkData->haverstrandPresets->presets().isEmpty());
 }
 
+TEST(NetworkData, LoudspeakerAndTarixFilesAreParsedFromTheirEntries)
+{
+    PackageFolder folder;
+    const QString speaker = zok::testing::fixtureText("loudspeaker-naming.xml");
+    ASSERT_FALSE(speaker.isEmpty());
+    const QString xml = definitionXml(QStringLiteral("<ident>L</ident>%1<network_data>"
+                                                     "<param_file>ls.xml</param_file></network_data>")
+                                          .arg(boxGeometry()));
+    ZokDefinitionFile definition(folder.write(
+        "l.zokdf", {{"definition.xml", xml.toStdString()}, {"ls.xml", speaker.toStdString()}}));
+    ASSERT_TRUE(definition.open());
+    definition.loadParameterFiles();
+    EXPECT_FALSE(definition.networkData->loudspeakerParameters.segments.isEmpty());
+
+    const QString tarixXml = definitionXml(QStringLiteral("<ident>T</ident>%1<network_data>"
+                                                          "<param_file type='tarix'>t.xml</param_file></network_data>")
+                                               .arg(boxGeometry()));
+    ZokDefinitionFile tarix(folder.write(
+        "t.zokdf", {{"definition.xml", tarixXml.toStdString()}, {"t.xml", "<tarix><p/></tarix>"}}));
+    ASSERT_TRUE(tarix.open());
+    tarix.loadParameterFiles();
+    EXPECT_FALSE(tarix.networkData->tarixParameters.isEmpty());
+}
+
 TEST(NetworkData, MissingParameterEntriesLeaveNothingParsed)
 {
     PackageFolder folder;
