@@ -16,7 +16,7 @@ CMWrapFrame cmwrap_rxFrame;
 uint8_t cmwrap_rxPayload[CMWRAP_PAYLOAD_BYTES];
 MandolinMsg cmwrap_rxMessage;
 uint32_t cmwrap_rxMessagePayload[MANDOLIN_PAYLOAD_BUFFER_WORDS];
-uint8_t cmwrap_txPayload[CMWRAP_PAYLOAD_BYTES + MANDOLIN_HEADER_BYTES + 4];
+uint8_t cmwrap_txPayload[CMWRAP_PAYLOAD_BYTES];
 
 } // namespace
 
@@ -59,6 +59,9 @@ int CMWrap_handle_MSG_send(PortDesc* port, CMWrapRxContext* sender, bool reply, 
     if (!port->active)
         return 1;
     if (port->framing != PORTDESC_FRAMING_CMWRAP)
+        return 0;
+    // A frame holds at most 2048 words, so a longer message cannot leave here.
+    if (MANDOLIN_MsgSize(sender->message) > CMWRAP_PAYLOAD_BYTES)
         return 0;
     CMWrapFrame frame{};
     frame.payload = cmwrap_txPayload;

@@ -28,5 +28,6 @@ extern CMWrapRxContext g_CMWrapRxContext;
 void CMWrap_ProcessPortRx(PortDesc* port, MandolinContext* context, CMWrapRing* ring);
 // Wraps the sender's finished message and queues the frame: 1 when queued
 // or the port is not active, 0 when there was no message, the port is not a
-// CMWrap port, or the queue had no room.
+// CMWrap port, the message is longer than a frame holds, or the queue had no
+// room.
 int CMWrap_handle_MSG_send(PortDesc* port, CMWrapRxContext* sender, bool reply, bool request, bool metering);

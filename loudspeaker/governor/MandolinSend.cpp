@@ -13,9 +13,9 @@
 
 namespace {
 
-// The NESTED address word, a copy of the inner payload of up to 2048 words,
+// The NESTED address word, a copy of the inner payload of up to 2047 words,
 // and the check.
-uint32_t mandolin_nestedStaging[MANDOLIN_MAX_PAYLOAD_WORDS + 2];
+uint32_t mandolin_nestedStaging[MANDOLIN_PAYLOAD_BUFFER_WORDS];
 
 void mandolin_Raise(uint32_t* count, uint32_t* high)
 {
@@ -102,8 +102,9 @@ int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering)
 {
     if (!context->message)
         return 0;
-    // The staging buffer holds no more than the longest message.
-    if (context->node != 0 && context->message->length > MANDOLIN_MAX_PAYLOAD_WORDS)
+    // Wrapped, the message gains its address word and must still be no
+    // longer than a message may be.
+    if (context->node != 0 && context->message->length >= MANDOLIN_MAX_PAYLOAD_WORDS)
         return 0;
     PortDesc* port = PORTDESC_Find(context->portType, context->portIndex);
     bool replyExpected = mandolin_Prepare(context, port);

@@ -24,7 +24,8 @@ enum {
 uint32_t portdesc_payload[MANDOLIN_PAYLOAD_BUFFER_WORDS];
 MandolinMsg portdesc_message;
 uint8_t portdesc_framePayload[CMWRAP_PAYLOAD_BYTES];
-uint8_t portdesc_messageBytes[CMWRAP_PAYLOAD_BYTES + MANDOLIN_HEADER_BYTES + 4];
+// The longest frame, which also holds the longest bare message.
+uint8_t portdesc_messageBytes[CMWRAP_HEADER_BYTES + CMWRAP_PAYLOAD_BYTES];
 
 void portdesc_Decrement(uint32_t* count)
 {

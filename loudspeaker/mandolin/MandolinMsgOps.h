@@ -10,7 +10,8 @@
 int MANDOLIN_MakeAck(MandolinMsg* reply, const MandolinMsg* request);
 int MANDOLIN_MakeReply(MandolinMsg* reply, const MandolinMsg* request, const uint32_t* words, uint32_t count);
 // Wraps a finished message into a finished CMWrap frame in the buffer; size
-// holds the room on entry and the frame's bytes on success.
+// holds the room on entry and the frame's bytes on success. 0 when the room
+// is short or the message is longer than a frame's 2048 words.
 int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_t address2, uint8_t* buffer,
                           uint32_t* size);
 int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message);

@@ -76,6 +76,38 @@ TEST_F(SendTest, ReplyWrappedNestedAgainKeepsItsRequestsNumber)
     EXPECT_EQ(g_PortSharc1.sequence, 1);
 }
 
+// A frame carries at most 2048 words, so the Dante-module port takes a
+// message of at most 2045; a NESTED answer gains a word and may not pass 2048.
+TEST_F(SendTest, AnswerLongerThanItsFramingAllowsIsNotQueued)
+{
+    struct Case {
+        PortDesc* port;
+        uint32_t node;
+        uint32_t count;
+        int result;
+        uint32_t queued;
+    };
+    const Case cases[] = {
+        {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2045, 1, 16 + 4 * (2045 + 3)},
+        {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2046, 0, 0},
+        {&g_PortBrooklyn, MANDOLIN_NODE_GOVN, 2045, 0, 0},
+        {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2047, 1, 4 * (2048 + 3)},
+        {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2048, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t payload[2];
+        MandolinMsg request = emptyRequest(MANDOLIN_MSG_PING, payload);
+        MandolinContext context{};
+        context.portType = c.port->portType;
+        context.node = c.node;
+        context.message = &request;
+        RingBuffer* queue = c.port == &g_PortBrooklyn ? &g_PortBrooklyn.cmwrapTx.ring : &g_PortSharc1.replyFifo;
+        RingBuffer_Skip(queue, RingBuffer_Used(queue));
+        EXPECT_EQ(MANDOLIN_SendReplyBuffer(&context, c.count), c.result) << c.count << " node " << c.node;
+        EXPECT_EQ(RingBuffer_Used(queue), c.queued) << c.count << " node " << c.node;
+    }
+}
+
 TEST_F(SendTest, InactivePortTakesNothingAndMessageWithoutBodyIsRefused)
 {
     uint32_t payload[2];

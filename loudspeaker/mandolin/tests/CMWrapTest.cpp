@@ -55,6 +55,17 @@ TEST_F(CMWrapTest, MessageWrappedForItsClientGivesTheWireBytes)
     EXPECT_EQ(out, pingFrame);
     uint32_t small = 23;
     EXPECT_EQ(MANDOLIN_WrapInCMWrap(&message, 0, 0, out.data(), &small), 0);
+
+    // A frame holds at most 2048 words: a message of 2045 payload words.
+    std::vector<uint32_t> words(2049);
+    std::vector<uint8_t> large(16 + 4 * (2048 + 3));
+    message.payload = words.data();
+    for (uint16_t length : {uint16_t(2045), uint16_t(2046)}) {
+        message.length = length;
+        MANDOLIN_FinalizeHeader(&message, 1);
+        uint32_t room = uint32_t(large.size());
+        EXPECT_EQ(MANDOLIN_WrapInCMWrap(&message, 0, 0, large.data(), &room), length == 2045 ? 1 : 0) << length;
+    }
 }
 
 TEST_F(CMWrapTest, FoundFrameIsExtractedWithItsClientAndPayload)
