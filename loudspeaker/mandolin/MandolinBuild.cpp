@@ -11,7 +11,8 @@ enum {
     mandolin_IrdaEchoSubId = 6,
     mandolin_IrdaInterrogateSubId = 5,
     mandolin_TiltReportSubId = 3,
-    mandolin_FileOpenReadMode = 0x800000,
+    // The receiver opens for reading when word 0 is negative.
+    mandolin_FileOpenReadMode = 0x80000000u,
     mandolin_FileOpenValueMask = 0xFFFFFF
 };
 

@@ -85,7 +85,7 @@ int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_
                           uint32_t* size)
 {
     uint32_t messageBytes = MANDOLIN_MsgSize(message);
-    if (*size < CMWRAP_HEADER_BYTES + messageBytes)
+    if (messageBytes > 4u * CMWRAP_MAX_PAYLOAD_WORDS || *size < CMWRAP_HEADER_BYTES + messageBytes)
         return 0;
     CMWrapFrame frame{};
     frame.flags = uint8_t((message->flags & MANDOLIN_FLAG_REPLY) | CMWRAP_FLAG_REQUEST);
@@ -172,7 +172,7 @@ uint32_t MANDOLIN_MergeSetMessages(MandolinMsg* queued, const MandolinMsg* newer
         values[i] = mandolin_SetValue(newer, j);
     }
     uint32_t length = 2 * count + 1;
-    if (room < MANDOLIN_HEADER_BYTES + 4 * (length + 1))
+    if (length > MANDOLIN_MAX_PAYLOAD_WORDS || room < MANDOLIN_HEADER_BYTES + 4 * (length + 1))
         return 0;
     uint32_t lowByte = queued->payload[1] & 0xFF;
     uint32_t* words = queued->payload;

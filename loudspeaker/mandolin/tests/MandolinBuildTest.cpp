@@ -71,8 +71,12 @@ TEST(MandolinBuildTest, AckOfANoReplyRequestBuildsNothing)
 TEST(MandolinBuildTest, NamesAndBytesArePaddedToWholeWords)
 {
     Built open;
+    // Without data the file is opened for reading, which a negative word 0 asks for.
     ASSERT_EQ(MANDOLIN_SetStringPayload(&open.message, 1, 0x01020304, "a.bin", nullptr), 1);
-    EXPECT_EQ(open.words(), (std::vector<uint32_t>{0x00820304, 0x612E6269, 0x6E000000}));
+    EXPECT_EQ(open.words(), (std::vector<uint32_t>{0x80020304, 0x612E6269, 0x6E000000}));
+    const uint8_t data[1] = {0};
+    ASSERT_EQ(MANDOLIN_SetStringPayload(&open.message, 1, 0x01020304, "a.bin", data), 1);
+    EXPECT_EQ(open.store[0], 0x00020304u);
     const uint8_t bytes[5] = {1, 2, 3, 4, 5};
     Built post;
     ASSERT_EQ(MANDOLIN_BuildPostFile(&post.message, 1, 6, 100, 0, bytes, 5), 1);
@@ -133,6 +137,24 @@ TEST(MandolinBuildTest, QueuedSetTakesTheNewerValuesInPairForm)
     EXPECT_EQ(queued.words(), (std::vector<uint32_t>{5, 0x20000203u, 10, 6, 21, 7, 12, 9, 29}));
     newer.store[1] = 0x20000100;
     EXPECT_EQ(MANDOLIN_MergeSetMessages(&queued.message, &newer.message, 8 + 4 * 2049), 0u);
+}
+
+TEST(MandolinBuildTest, MergeThatWouldPassTheLongestMessageIsRefused)
+{
+    // 1100 consecutive values take 1102 words; in pair form they would take
+    // 2201, although the store has room for them.
+    std::vector<uint32_t> store(4 * MANDOLIN_PAYLOAD_BUFFER_WORDS);
+    store[0] = 1;
+    store[1] = 0x00000200;
+    MandolinMsg queued{};
+    queued.payload = store.data();
+    queued.id = MANDOLIN_MSG_SET_APPLICATION_PARAMETER;
+    queued.length = 1102;
+    Built newer;
+    const uint32_t number = 1, value = 5;
+    ASSERT_EQ(MANDOLIN_BuildSetParameters(&newer.message, 4, 2, &number, &value, 1, false), 1);
+    EXPECT_EQ(MANDOLIN_MergeSetMessages(&queued, &newer.message, uint32_t(4 * store.size())), 0u);
+    EXPECT_EQ(queued.length, 1102);
 }
 
 TEST(MandolinBuildTest, RingCopyAndPeekKeepTheWireForm)
