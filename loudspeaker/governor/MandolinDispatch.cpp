@@ -14,27 +14,13 @@
 
 namespace {
 
-void mandolin_SendEmptyRequest(PortDesc* port, uint32_t node, int (*build)(MandolinMsg*, uint8_t))
-{
-    MandolinMsg request{};
-    uint32_t payload[2];
-    request.payload = payload;
-    build(&request, 0);
-    MandolinContext context{};
-    context.portType = port->portType;
-    context.portIndex = port->portIndex;
-    context.node = node;
-    context.message = &request;
-    MANDOLIN_SendMsg(&context);
-}
-
 void mandolin_FirstContactDsp(void)
 {
     if (!MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC))
         return;
     PortDesc* dsp = &g_PortSharc1;
     if (dsp->active && dsp->keepAlive != 0)
-        mandolin_SendEmptyRequest(dsp, MANDOLIN_NODE_NONE, MANDOLIN_BuildGetSoftwareInfo);
+        MANDOLIN_SendEmptyRequest(dsp, MANDOLIN_NODE_NONE, MANDOLIN_BuildGetSoftwareInfo);
     dsp->statePush.step = 0;
 }
 
@@ -52,11 +38,11 @@ void mandolin_FirstContactDante(void)
     if (dante->active) {
         if (dante->keepAlive != 0) {
             std::printf("Sending Get Software Info directed at Brooklyn\n");
-            mandolin_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetSoftwareInfo);
+            MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetSoftwareInfo);
         }
         if (dante->framing == PORTDESC_FRAMING_CMWRAP)
             std::printf("Sending Get Hardware Info directed at Brooklyn\n");
-        mandolin_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetHardwareInfo);
+        MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetHardwareInfo);
     }
     g_CMWrapRxContext = kept;
 }

@@ -72,6 +72,18 @@ uint8_t mandolin_InnerId(const MandolinMsg* message)
     return uint8_t(message->payload[0] >> 16);
 }
 
+// The message goes on unchanged to the first port of the type; a request
+// takes that port's next number.
+void mandolin_PassOn(MandolinContext* context, uint32_t portType)
+{
+    MandolinContext leg{};
+    leg.replyFlag = context->replyFlag;
+    leg.forwarded = 1;
+    leg.portType = portType;
+    leg.message = context->message;
+    MANDOLIN_SendMsg(&leg);
+}
+
 // A NESTED message from the DSP goes on to the Dante module; an answer to a
 // request that the Dante module sent gets back that request's number and
 // client.
@@ -95,12 +107,7 @@ void mandolin_PassToDante(MandolinContext* context)
             }
         }
     }
-    MandolinContext leg{};
-    leg.replyFlag = context->replyFlag;
-    leg.forwarded = 1;
-    leg.portType = MANDOLIN_PORT_BROOKLYN;
-    leg.message = message;
-    MANDOLIN_SendMsg(&leg);
+    mandolin_PassOn(context, MANDOLIN_PORT_BROOKLYN);
     g_CMWrapRxContext = CMWrapRxContext{};
 }
 
@@ -111,12 +118,7 @@ void mandolin_PassToDsp(MandolinContext* context)
         MAIN_LinkForget(MANDOLIN_PORT_SHARC);
     uint8_t received = message->sequence;
     uint32_t client[2] = {g_CMWrapRxContext.address1, g_CMWrapRxContext.address2};
-    MandolinContext leg{};
-    leg.replyFlag = context->replyFlag;
-    leg.forwarded = 1;
-    leg.portType = MANDOLIN_PORT_SHARC;
-    leg.message = message;
-    MANDOLIN_SendMsg(&leg);
+    mandolin_PassOn(context, MANDOLIN_PORT_SHARC);
     if ((message->flags & (MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NO_REPLY)) == 0) {
         NestedPendingEntry* entry = new (std::nothrow) NestedPendingEntry;
         if (entry) {

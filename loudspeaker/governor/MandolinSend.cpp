@@ -128,6 +128,20 @@ int MANDOLIN_SendMsgToPort(PortDesc* port, MandolinMsg* message)
     return MANDOLIN_SendMsg(&context);
 }
 
+int MANDOLIN_SendEmptyRequest(PortDesc* port, uint32_t node, int (*build)(MandolinMsg*, uint8_t))
+{
+    MandolinMsg request{};
+    uint32_t payload[1];
+    request.payload = payload;
+    build(&request, 0);
+    MandolinContext context{};
+    context.portType = port->portType;
+    context.portIndex = port->portIndex;
+    context.node = node;
+    context.message = &request;
+    return MANDOLIN_SendMsg(&context);
+}
+
 void MANDOLIN_SendMsgToDspAndDante(MandolinMsg* message)
 {
     MANDOLIN_SendMsgToPort(&g_PortSharc1, message);

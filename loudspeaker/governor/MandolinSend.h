@@ -34,6 +34,9 @@ int MANDOLIN_SendMsg(MandolinContext* context);
 // message came from.
 int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering);
 int MANDOLIN_SendMsgToPort(PortDesc* port, MandolinMsg* message);
+// A request without payload from one of the builders, wrapped for the node
+// when it is not 0.
+int MANDOLIN_SendEmptyRequest(PortDesc* port, uint32_t node, int (*build)(MandolinMsg*, uint8_t));
 void MANDOLIN_SendMsgToDspAndDante(MandolinMsg* message);
 int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool replyExpected);
 int MANDOLIN_TransmitToOpenPort(MandolinContext* context, PortDesc* port, bool replyExpected);

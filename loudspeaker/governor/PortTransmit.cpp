@@ -265,18 +265,11 @@ void BROOKLYN_PingProcessMSec(PortDesc* port, int elapsedMs)
     port->pingTimer -= elapsedMs;
     if (port->pingTimer > 0)
         return;
-    MandolinMsg ping{};
-    uint32_t payload[2];
-    ping.payload = payload;
-    MANDOLIN_BuildPing(&ping, 0);
-    MandolinContext context{};
-    context.portType = port->portType;
-    context.portIndex = port->portIndex;
-    context.message = &ping;
+    uint32_t node = MANDOLIN_NODE_NONE;
     if (port->portType == MANDOLIN_PORT_BROOKLYN && port->framing == PORTDESC_FRAMING_CMWRAP) {
         std::printf("Sending Ping directed at Broolyn\n");
-        context.node = MANDOLIN_NODE_BROOKLYN;
+        node = MANDOLIN_NODE_BROOKLYN;
     }
-    bool queued = MANDOLIN_ForwardMsg(&context, 0, 0) != 0;
+    bool queued = MANDOLIN_SendEmptyRequest(port, node, MANDOLIN_BuildPing) != 0;
     port->pingTimer = queued ? PORTDESC_PING_PERIOD_MS : PORTDESC_PING_RETRY_MS;
 }
