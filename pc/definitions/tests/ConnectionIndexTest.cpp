@@ -227,6 +227,8 @@ protected:
         library->addDefinition(*cabinet);
     }
 
+    void TearDown() override { DefinitionLibrary::deleteInstance(); }
+
     DefinitionLibrary* library = nullptr;
 };
 

@@ -22,10 +22,23 @@ QStringList hangModeNames(const ZokDefinitionFile& definition)
 
 } // namespace
 
-// The demo packages of the fixture script, loaded as the program loads them.
-TEST(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
+class DemoDefinitions : public ::testing::Test
 {
+protected:
+    void TearDown() override
+    {
+        DefinitionLibrary::deleteInstance();
+        QDir data(folder);
+        for (const QString& file : data.entryList({"*.zokdf"}, QDir::Files))
+            data.remove(file);
+    }
+
     const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
+};
+
+// The demo packages of the fixture script, loaded as the program loads them.
+TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
+{
     QProcess script;
     script.start("python3", {DEMO_DEFINITIONS_SCRIPT, folder});
     ASSERT_TRUE(script.waitForFinished(60000));

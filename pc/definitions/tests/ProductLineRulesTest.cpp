@@ -1,4 +1,5 @@
 #include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
 #include "definitions/LoudspeakerParameterFile.h"
 #include "definitions/OperatingMode.h"
 #include "definitions/ProductLineRules.h"
@@ -222,4 +223,9 @@ TEST(DmvProductLine, IdentTests)
     module.acousticData = std::make_unique<AcousticData>();
     module.acousticData->steerable = true;
     EXPECT_TRUE(isQk5Module(module));
+
+    DefinitionLibrary::instance()->addDefinition(module);
+    EXPECT_TRUE(isQk5ModuleIdent("QK5-16"));
+    EXPECT_FALSE(isQk5ModuleIdent("QK5-99"));
+    DefinitionLibrary::deleteInstance();
 }
