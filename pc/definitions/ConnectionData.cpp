@@ -108,11 +108,6 @@ const ConnectionItemMap& ConnectionData::splayList(bool flown, bool inverted) co
     return inverted ? groundUpInverted : groundUp;
 }
 
-ConnectionItemMap& ConnectionData::splayList(bool flown, bool inverted)
-{
-    return const_cast<ConnectionItemMap&>(static_cast<const ConnectionData&>(*this).splayList(flown, inverted));
-}
-
 bool columnLess(const ColumnConnection& a, const ColumnConnection& b)
 {
     if (a.item != b.item)

@@ -69,7 +69,6 @@ public:
     // The derived splay list for an array that is flown or ground-stacked, with a hang
     // mode that inverts or not.
     const ConnectionItemMap& splayList(bool flown, bool inverted) const;
-    ConnectionItemMap& splayList(bool flown, bool inverted);
 };
 
 // Splay orders: by item, then angle (ascending or descending), then rotation taken in
