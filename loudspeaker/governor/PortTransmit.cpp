@@ -33,9 +33,14 @@ void portdesc_Decrement(uint32_t* count)
         --*count;
 }
 
-uint32_t portdesc_Fill(const TxMsgBuffer* buffer)
+// The link's thread may be sending from the buffer meanwhile and moves the
+// read pointer under the mutex.
+uint32_t portdesc_Fill(PortDesc* port)
 {
-    return uint32_t(buffer->writePointer - buffer->readPointer);
+    pthread_mutex_lock(&port->transmitMutex);
+    uint32_t fill = uint32_t(port->bTxMsgBuffer.writePointer - port->bTxMsgBuffer.readPointer);
+    pthread_mutex_unlock(&port->transmitMutex);
+    return fill;
 }
 
 void portdesc_LogTx(PortDesc* port, const MandolinMsg* message)
@@ -155,14 +160,13 @@ void PORTDESC_ServiceTxMsg(PortDesc* port)
 
 void PORTDESC_ServiceTxMsgMandolin(PortDesc* port)
 {
-    const TxMsgBuffer* buffer = &port->bTxMsgBuffer;
     uint32_t written = 0;
     MandolinMsg* message = &portdesc_message;
     bool lastReply = false;
     while (!lastReply && !RingBuffer_IsEmpty(&port->replyFifo)) {
-        if (portdesc_Fill(buffer) != written) {
+        if (portdesc_Fill(port) != written) {
             std::printf("PORTDESC_ServiceTxMsgMandolin length mismatch (in reply fifo) %d!=%d\n",
-                        int(portdesc_Fill(buffer)), int(written));
+                        int(portdesc_Fill(port)), int(written));
             lastReply = true;
         }
         if (portdesc_NextFitting(port, &port->replyFifo, written) == 0)
@@ -176,8 +180,8 @@ void PORTDESC_ServiceTxMsgMandolin(PortDesc* port)
 
     if (port->awaitingReply || RingBuffer_IsEmpty(&port->requestFifo))
         return;
-    if (portdesc_Fill(buffer) != written)
-        std::printf("PORTDESC_ServiceTxMsgMandolin length mismatch (in fifo) %d!=%d\n", int(portdesc_Fill(buffer)),
+    if (portdesc_Fill(port) != written)
+        std::printf("PORTDESC_ServiceTxMsgMandolin length mismatch (in fifo) %d!=%d\n", int(portdesc_Fill(port)),
                     int(written));
     if (portdesc_NextFitting(port, &port->requestFifo, written) == 0)
         return;
