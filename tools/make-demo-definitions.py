@@ -5,10 +5,7 @@ The packages describe invented demo products: a line-array cabinet, the flybar t
 carries it, a subwoofer that stacks on the ground, and a processor. Their engine model
 entries are placeholders. Usage:
 
-    make-demo-definitions.py OUTPUT_FOLDER [--copies N]
-
-With --copies the line-array cabinet is also written N times under numbered idents,
-which gives a folder of many packages for load-time measurements.
+    make-demo-definitions.py OUTPUT_FOLDER
 """
 
 import argparse
@@ -139,7 +136,6 @@ def write_package(path, xml, entries):
 def main(argv):
     parser = argparse.ArgumentParser(description="Writes demo product definition packages.")
     parser.add_argument("output", help="folder to write the packages into (created when missing)")
-    parser.add_argument("--copies", type=int, default=0, help="extra numbered copies of the line-array cabinet")
     options = parser.parse_args(argv)
 
     os.makedirs(options.output, exist_ok=True)
@@ -150,8 +146,6 @@ def main(argv):
         "demo-subwoofer.zokdf": subwoofer(cabinet),
         "demo-processor.zokdf": processor(),
     }
-    for index in range(options.copies):
-        packages["demo-line-array-%04d.zokdf" % index] = line_array("%s-%04d" % (cabinet, index))
     for name, (xml, entries) in packages.items():
         write_package(os.path.join(options.output, name), xml, entries)
     return 0
