@@ -91,6 +91,7 @@ TEST_F(SendTest, AnswerLongerThanItsFramingAllowsIsNotQueued)
         {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2045, 1, 16 + 4 * (2045 + 3)},
         {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2046, 0, 0},
         {&g_PortBrooklyn, MANDOLIN_NODE_GOVN, 2045, 0, 0},
+        {&g_PortBrooklyn, MANDOLIN_NODE_GOVN, 2048, 0, 0},
         {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2047, 1, 4 * (2048 + 3)},
         {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2048, 0, 0},
     };
