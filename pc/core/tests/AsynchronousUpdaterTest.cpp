@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using zok::testing::runEventLoopFor;
@@ -22,13 +23,14 @@ public:
     struct Call
     {
         int id;
+        bool withArgument;
         qint64 atMs;
     };
 
     RecordingUpdater() { clock.start(); }
 
-    void handleAsyncUpdate(int requestId) override { record(requestId); }
-    void handleAsyncUpdate() override { record(0); }
+    void handleAsyncUpdate(int requestId) override { record(requestId, true); }
+    void handleAsyncUpdate() override { record(0, false); }
 
     QElapsedTimer clock;
     std::vector<Call> calls;
@@ -36,9 +38,9 @@ public:
     QThread* ranOn = nullptr;
 
 private:
-    void record(int id)
+    void record(int id, bool withArgument)
     {
-        calls.push_back({id, clock.elapsed()});
+        calls.push_back({id, withArgument, clock.elapsed()});
         ranOn = QThread::currentThread();
         if (retriggers > 0) {
             --retriggers;
@@ -49,20 +51,30 @@ private:
 
 // Coarse Qt timers may fire up to 5 % early.
 constexpr qint64 earlyMarginMs = 5;
+// Waits for handler calls; only a machine that stalls for this long makes it fail.
+constexpr int generousWaitMs = 10000;
+
+// Between requests the thread sleeps rather than serving its event loop, so that a
+// slow machine can delay the pending timer but never fire it between the requests.
+void pause(unsigned long milliseconds)
+{
+    QThread::msleep(milliseconds);
+}
 
 TEST(AsynchronousUpdater, RequestsWithinTheDelayMergeIntoOneUpdate)
 {
     RecordingUpdater updater;
     updater.triggerAsyncUpdate(0, 50);
-    runEventLoopFor(10);
+    pause(10);
     updater.triggerAsyncUpdate(0, 50);
-    runEventLoopFor(10);
+    pause(10);
     updater.triggerAsyncUpdate(0, 50);
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, 2000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, generousWaitMs));
     runEventLoopFor(150);
     ASSERT_EQ(updater.calls.size(), 1u);
     EXPECT_EQ(updater.calls[0].id, 0);
+    EXPECT_FALSE(updater.calls[0].withArgument);
     EXPECT_GE(updater.calls[0].atMs, 50 - earlyMarginMs);
 }
 
@@ -70,11 +82,11 @@ TEST(AsynchronousUpdater, ForcedRequestStartsTheDelayAgain)
 {
     RecordingUpdater updater;
     updater.triggerAsyncUpdate(0, 50);
-    runEventLoopFor(30);
+    pause(30);
     const qint64 forcedAt = updater.clock.elapsed();
     updater.triggerAsyncUpdate(0, 50, true);
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, 2000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, generousWaitMs));
     runEventLoopFor(150);
     ASSERT_EQ(updater.calls.size(), 1u);
     EXPECT_GE(updater.calls[0].atMs - forcedAt, 50 - earlyMarginMs);
@@ -87,12 +99,29 @@ TEST(AsynchronousUpdater, EachIdGetsItsOwnHandlerCall)
     updater.triggerAsyncUpdate(0, 20);
     updater.triggerAsyncUpdate(7, 20);
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return updater.calls.size() >= 2; }, 2000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return updater.calls.size() >= 2; }, generousWaitMs));
     runEventLoopFor(100);
     ASSERT_EQ(updater.calls.size(), 2u);
-    std::vector<int> ids{updater.calls[0].id, updater.calls[1].id};
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int>{0, 7}));
+    std::vector<std::pair<int, bool>> heard;
+    for (const auto& call : updater.calls)
+        heard.emplace_back(call.id, call.withArgument);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::pair<int, bool>>{{0, false}, {7, true}}));
+}
+
+TEST(AsynchronousUpdater, RequestWhileThePendingUpdateIsLateStartsTheDelayAgain)
+{
+    RecordingUpdater updater;
+    updater.triggerAsyncUpdate(0, 50);
+    // The event loop is busy well past delay + 100 ms, so the pending update is late.
+    pause(200);
+    const qint64 lateRequestAt = updater.clock.elapsed();
+    updater.triggerAsyncUpdate(0, 50);
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, generousWaitMs));
+    runEventLoopFor(150);
+    ASSERT_EQ(updater.calls.size(), 1u);
+    EXPECT_GE(updater.calls[0].atMs - lateRequestAt, 50 - earlyMarginMs);
 }
 
 TEST(AsynchronousUpdater, RequestFromTheHandlerRunsItAgain)
@@ -101,7 +130,7 @@ TEST(AsynchronousUpdater, RequestFromTheHandlerRunsItAgain)
     updater.retriggers = 1;
     updater.triggerAsyncUpdate(3, 20);
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return updater.calls.size() >= 2; }, 2000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return updater.calls.size() >= 2; }, generousWaitMs));
     runEventLoopFor(100);
     ASSERT_EQ(updater.calls.size(), 2u);
     EXPECT_EQ(updater.calls[1].id, 3);
@@ -143,7 +172,7 @@ TEST(AsynchronousUpdater, RequestFromAnotherThreadRunsOnTheUpdatersThread)
     });
     worker.join();
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, 2000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return !updater.calls.empty(); }, generousWaitMs));
     runEventLoopFor(100);
     EXPECT_EQ(updater.calls.size(), 1u);
     EXPECT_EQ(updater.ranOn, QThread::currentThread());
