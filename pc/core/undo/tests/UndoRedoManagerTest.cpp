@@ -3,6 +3,7 @@
 #include "testing/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ namespace {
 
 // Long enough past the quiet time that a snapshot would have been taken.
 constexpr int pastQuietTimeMs = UndoRedoManager::quietTimeMs + 400;
+// Waits for a snapshot; only a machine that stalls for this long makes it fail.
+constexpr int generousWaitMs = 20000;
 
 struct Availability
 {
@@ -107,7 +110,8 @@ TEST_F(UndoRedoManagerTest, DocumentCanBeSetThroughAQueuedCallByName)
     Model other;
     ASSERT_TRUE(QMetaObject::invokeMethod(&manager, "setDocument", Qt::QueuedConnection, Q_ARG(zok::Model*, &other),
                                           Q_ARG(zok::SplCalcThreadManager*, nullptr)));
-    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().front()->document->arrays().empty(); }, 2000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().front()->document->arrays().empty(); },
+                                  generousWaitMs));
     manager.setDocument(nullptr, nullptr);
 }
 
@@ -119,17 +123,20 @@ TEST_F(UndoRedoManagerTest, EditsWithinTheQuietTimeMakeOneSnapshotAfterIt)
     const char* renamed[] = {"Left 2", "Right 2", "Fill 2"};
     qint64 lastEditAt = 0;
     for (size_t i = 0; i < 3; ++i) {
+        // Sleeping rather than serving the event loop: a slow machine can then delay
+        // the snapshot but never take it between the edits.
         if (i > 0)
-            runEventLoopFor(100);
+            QThread::msleep(200);
         array(i)->setName(renamed[i]);
         lastEditAt = clock.elapsed();
         descriptions[array(i)] = std::string("change ") + renamed[i];
     }
 
-    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().size() == 2; }, 5000));
+    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().size() == 2; }, generousWaitMs));
     // JUCE's timer thread charges a restarted timer with the part of its current
-    // wait (at most 100 ms) that had already passed.
-    EXPECT_GE(clock.elapsed() - lastEditAt, UndoRedoManager::quietTimeMs - 110);
+    // wait (100 ms, more on a machine slow to wake it) that had already passed. A
+    // wait not restarted by the last edit would end 350 ms after it.
+    EXPECT_GE(clock.elapsed() - lastEditAt, UndoRedoManager::quietTimeMs - 250);
     runEventLoopFor(pastQuietTimeMs);
     EXPECT_EQ(manager.snapshots().size(), 2u);
 
@@ -295,11 +302,13 @@ TEST_F(UndoRedoManagerTest, JumpsOutsideTheHistoryDoNothing)
     EXPECT_EQ(manager.index(), 2);
     EXPECT_EQ(names().front(), "Two");
 
-    // The pending edit becomes a snapshot and drops the tail the jump pointed into.
+    // The pending edit becomes a snapshot and drops the tail the jump pointed into,
+    // so the position no longer exists.
+    manager.jumpTo(1);
     array(0)->setName("Fresh");
     manager.jumpTo(3);
-    EXPECT_EQ(manager.snapshots().size(), 4u);
-    EXPECT_EQ(manager.index(), 3);
+    EXPECT_EQ(manager.snapshots().size(), 3u);
+    EXPECT_EQ(manager.index(), 2);
     EXPECT_EQ(names().front(), "Fresh");
     EXPECT_FALSE(redoState.available);
 }
