@@ -107,7 +107,11 @@ void SelectionManager::nodeChanged(const node::BaseNode::Notice& notice)
     // keeping it would leave a pointer to a destroyed node behind.
     if (notice.kind != 2 || !selection_.erase(notice.source))
         return;
+    // Unlocked while the listeners hear it, so that they may move the selection on.
+    const bool wasLocked = locked_;
+    locked_ = false;
     drop(notice.source);
+    locked_ = wasLocked;
 }
 
 void SelectionManager::tellListeners(int kind, node::BaseNode* node)

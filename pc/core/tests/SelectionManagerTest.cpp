@@ -112,10 +112,28 @@ TEST_F(SelectionManagerTest, LockedSelectionIgnoresSelectAndDeselectButNotRemova
     EXPECT_TRUE(listener.heard.empty());
     EXPECT_EQ(manager->selection().size(), 2u);
 
+    // A listener that hears the removal may move the selection to another node.
+    struct Reselecting : SelectionListener
+    {
+        void selectionChanged(int kind, BaseNode*) override
+        {
+            if (kind == Deselected && target)
+                SelectionManager::instance()->select(std::exchange(target, nullptr), true);
+        }
+        BaseNode* target = nullptr;
+    } reselecting;
+    PlainNode replacement;
+    reselecting.target = &replacement;
+
     second->notifyRemoved();
-    EXPECT_EQ(listener.heard, (Heard{{1, second}}));
-    EXPECT_EQ(manager->selection(), (std::vector<BaseNode*>{first}));
+    EXPECT_EQ(listener.heard, (Heard{{1, second}, {0, &replacement}}));
+    EXPECT_TRUE(manager->isSelected(first));
+    EXPECT_TRUE(manager->isSelected(&replacement));
+    EXPECT_FALSE(manager->isSelected(second));
     EXPECT_TRUE(manager->isLocked());
+
+    manager->setLocked(false);
+    manager->deselect(&replacement);
 }
 
 TEST_F(SelectionManagerTest, OnlyTheRemovedNodeItselfLeavesTheSelection)
