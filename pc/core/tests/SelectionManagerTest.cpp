@@ -192,6 +192,7 @@ TEST_F(SelectionManagerTest, QueriesByClassKeepSelectionOrder)
         return static_cast<BaseNode*>(a) < static_cast<BaseNode*>(b);
     });
     EXPECT_EQ(manager->selectedOf<PlainNode>(), all);
+    manager->deselect(&other);
 }
 
 TEST(SelectionManagerInstance, IsCreatedOnceAndClearedWhenDestroyed)
