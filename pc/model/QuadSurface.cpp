@@ -185,10 +185,18 @@ QRectF QuadSurface::viewBounds(const ProjectionKey& key) const
     return rect;
 }
 
-void QuadSurface::setCorners(const Plane3D& corners)
+bool QuadSurface::acceptsCorners(const Plane3D& corners)
 {
     const Plane3D moved = shiftedInsideBox(corners);
-    if (!fitsTheBox(moved) || !moved.isValidQuad() || moved == corners_)
+    return fitsTheBox(moved) && moved.isValidQuad();
+}
+
+void QuadSurface::setCorners(const Plane3D& corners)
+{
+    if (!acceptsCorners(corners))
+        return;
+    const Plane3D moved = shiftedInsideBox(corners);
+    if (moved == corners_)
         return;
     corners_ = moved;
     emptyBoundsCache();
@@ -395,7 +403,7 @@ bool QuadSurface::fromXml(const juce::XmlElement* element, const QString& versio
     // refused like any other shape that is no quad.
     corners_ = shiftedInsideBox(read);
     notifyChanged(false, true);
-    return fitsTheBox(corners_) && corners_.isValidQuad();
+    return acceptsCorners(corners_);
 }
 
 } // namespace zok

@@ -26,6 +26,8 @@ public:
     // Kept inside the venue's coordinate box by moving the whole quad; a corner set
     // that is no valid quad is refused without notice.
     void setCorners(const Plane3D& corners);
+    // Whether setCorners would take the corners.
+    static bool acceptsCorners(const Plane3D& corners);
 
     Point3D edgeMidpoint01() const;
     Point3D edgeMidpoint23() const;

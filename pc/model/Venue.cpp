@@ -44,6 +44,45 @@ QRectF grown(const QRectF& rect)
     return rect.adjusted(-0.125, -0.125, 0.125, 0.125);
 }
 
+// The list is emptied before the first destructor runs, so that a listener woken by a
+// removal never finds a deleted node in it.
+template <typename Node>
+void deleteAll(std::vector<Node*>& nodes)
+{
+    std::vector<Node*> doomed;
+    doomed.swap(nodes);
+    for (Node* node : doomed)
+        delete node;
+}
+
+// Brings a live list to the other list's length and values in place: shared indices
+// copy, missing ones are made and appended, surplus ones are deleted from the end.
+template <typename Node, typename Make, typename Append>
+void matchByIndex(std::vector<Node*>& mine, const std::vector<Node*>& theirs, Make make, Append append)
+{
+    const size_t shared = std::min(mine.size(), theirs.size());
+    for (size_t i = 0; i < shared; ++i)
+        mine[i]->copyFrom(*theirs[i]);
+    for (size_t i = shared; i < theirs.size(); ++i) {
+        Node* node = make();
+        node->copyFrom(*theirs[i]);
+        append(node);
+    }
+    while (mine.size() > theirs.size()) {
+        Node* surplus = mine.back();
+        mine.pop_back();
+        delete surplus;
+    }
+}
+
+template <typename Node>
+void appendAndAnnounce(std::vector<Node*>& nodes, Node* node, node::BaseNode* parent)
+{
+    nodes.push_back(node);
+    node->setParent(parent);
+    node->notifyAdded();
+}
+
 } // namespace
 
 QString detectionModeText(int mode)
@@ -71,46 +110,15 @@ Venue::~Venue()
 {
     beginDestruction();
     notifyRemoved();
-    clearMeshes();
-    clearSnapshots();
-    clearSpotMeasures();
-    clearSurfaces();
+    drawings_.clear();
+    deleteAll(meshes_);
+    deleteAll(snapshots_);
+    deleteAll(spotMeasures_);
+    deleteAll(surfaces_);
     delete displayNode_;
     displayNode_ = nullptr;
     delete splPosition_;
     splPosition_ = nullptr;
-}
-
-void Venue::clearSurfaces()
-{
-    std::vector<Surface*> doomed;
-    doomed.swap(surfaces_);
-    for (Surface* surface : doomed)
-        delete surface;
-}
-
-void Venue::clearSpotMeasures()
-{
-    std::vector<SpotMeasure*> doomed;
-    doomed.swap(spotMeasures_);
-    for (SpotMeasure* spotMeasure : doomed)
-        delete spotMeasure;
-}
-
-void Venue::clearSnapshots()
-{
-    std::vector<SpectrumSnapshot*> doomed;
-    doomed.swap(snapshots_);
-    for (SpectrumSnapshot* snapshot : doomed)
-        delete snapshot;
-}
-
-void Venue::clearMeshes()
-{
-    std::vector<Mesh*> doomed;
-    doomed.swap(meshes_);
-    for (Mesh* mesh : doomed)
-        delete mesh;
 }
 
 std::vector<node::BaseNode*> Venue::getChildren() const
@@ -158,16 +166,9 @@ Surface* Venue::fohSurface() const
     return found == surfaces_.end() ? nullptr : *found;
 }
 
-void Venue::appendSpotMeasure(SpotMeasure* spotMeasure)
-{
-    spotMeasures_.push_back(spotMeasure);
-    spotMeasure->setParent(this);
-    spotMeasure->notifyAdded();
-}
-
 void Venue::addSpotMeasure(SpotMeasure* spotMeasure)
 {
-    appendSpotMeasure(spotMeasure);
+    appendAndAnnounce(spotMeasures_, spotMeasure, this);
 }
 
 void Venue::removeSpotMeasure(SpotMeasure* spotMeasure)
@@ -181,16 +182,12 @@ void Venue::removeSpotMeasure(SpotMeasure* spotMeasure)
 
 void Venue::addSpectrumSnapshot(SpectrumSnapshot* snapshot)
 {
-    snapshots_.push_back(snapshot);
-    snapshot->setParent(this);
-    snapshot->notifyAdded();
+    appendAndAnnounce(snapshots_, snapshot, this);
 }
 
 void Venue::addMesh(Mesh* mesh)
 {
-    meshes_.push_back(mesh);
-    mesh->setParent(this);
-    mesh->notifyAdded();
+    appendAndAnnounce(meshes_, mesh, this);
 }
 
 void Venue::setDistanceToFOH(float distance)
@@ -266,37 +263,19 @@ void Venue::copyFrom(const Venue& other)
     displayNode_->copyFrom(*other.displayNode_);
     splPosition_->copyFrom(*other.splPosition_);
 
-    clearSurfaces();
+    deleteAll(surfaces_);
     for (const Surface* surface : other.surfaces_)
         addSurface(surface->clone());
+    drawings_.clear();
+    for (const auto& drawing : other.drawings_)
+        drawings_.push_back(std::make_unique<juce::XmlElement>(*drawing));
 
-    const size_t sharedPoints = std::min(spotMeasures_.size(), other.spotMeasures_.size());
-    for (size_t i = 0; i < sharedPoints; ++i)
-        spotMeasures_[i]->copyFrom(*other.spotMeasures_[i]);
-    for (size_t i = sharedPoints; i < other.spotMeasures_.size(); ++i) {
-        auto* spotMeasure = new SpotMeasure(this, QString());
-        spotMeasure->copyFrom(*other.spotMeasures_[i]);
-        appendSpotMeasure(spotMeasure);
-    }
-    while (spotMeasures_.size() > other.spotMeasures_.size()) {
-        SpotMeasure* surplus = spotMeasures_.back();
-        spotMeasures_.pop_back();
-        delete surplus;
-    }
-
-    const size_t sharedSnapshots = std::min(snapshots_.size(), other.snapshots_.size());
-    for (size_t i = 0; i < sharedSnapshots; ++i)
-        snapshots_[i]->copyFrom(*other.snapshots_[i]);
-    for (size_t i = sharedSnapshots; i < other.snapshots_.size(); ++i) {
-        auto* snapshot = new SpectrumSnapshot(this);
-        snapshot->copyFrom(*other.snapshots_[i]);
-        addSpectrumSnapshot(snapshot);
-    }
-    while (snapshots_.size() > other.snapshots_.size()) {
-        SpectrumSnapshot* surplus = snapshots_.back();
-        snapshots_.pop_back();
-        delete surplus;
-    }
+    matchByIndex(
+        spotMeasures_, other.spotMeasures_, [this] { return new SpotMeasure(this, QString()); },
+        [this](SpotMeasure* spotMeasure) { addSpotMeasure(spotMeasure); });
+    matchByIndex(
+        snapshots_, other.snapshots_, [this] { return new SpectrumSnapshot(this); },
+        [this](SpectrumSnapshot* snapshot) { addSpectrumSnapshot(snapshot); });
 }
 
 std::unique_ptr<juce::XmlElement> Venue::toXml() const
@@ -322,6 +301,8 @@ std::unique_ptr<juce::XmlElement> Venue::toXml() const
     for (const Mesh* mesh : meshes_)
         element->addChildElement(mesh->toXml().release());
     element->addChildElement(displayNode_->toXml().release());
+    for (const auto& drawing : drawings_)
+        element->addChildElement(new juce::XmlElement(*drawing));
     return element;
 }
 
@@ -334,8 +315,9 @@ bool Venue::readLegacySurface(const juce::XmlElement& element, const QString& ve
         return false;
     for (const SimpleSurface* segment = chain.get(); segment; segment = segment->next()) {
         const Plane3D corners = segment->polygon();
-        // A degenerate segment would otherwise turn into a default surface.
-        if (!corners.isValidQuad())
+        // A segment the quad refuses (degenerate, damaged or too large) would
+        // otherwise turn into a default surface.
+        if (!QuadSurface::acceptsCorners(corners))
             continue;
         auto* quad = new QuadSurface(this);
         quad->setCorners(corners);
@@ -359,7 +341,7 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
             camera_[i] = float(toJuceString(camera[int(i)]).getDoubleValue());
     venueDetection_ = detectionModeFromText(fromJuceString(element->getStringAttribute("venueDetection")));
 
-    clearSurfaces();
+    deleteAll(surfaces_);
     for (const auto* legacy : children<const juce::XmlElement>(*element, "surface"))
         if (!readLegacySurface(*legacy, version, errors))
             return false;
@@ -375,16 +357,16 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
                   float(element->getDoubleAttribute("distanceYToFOH", 0.0)), 0.0f};
     foh_.setPosition(fohSurface(), fohOffset_);
 
-    clearSpotMeasures();
+    deleteAll(spotMeasures_);
     for (const auto* pointElement : children<const juce::XmlElement>(*element, "spotmeasure")) {
         auto* spotMeasure = new SpotMeasure(this, QString());
         if (!spotMeasure->fromXml(pointElement, version, errors)) {
             delete spotMeasure;
             return false;
         }
-        appendSpotMeasure(spotMeasure);
+        addSpotMeasure(spotMeasure);
     }
-    clearSnapshots();
+    deleteAll(snapshots_);
     for (const auto* snapshotElement : children<const juce::XmlElement>(*element, "spectrumsnapshot")) {
         auto* snapshot = new SpectrumSnapshot(this);
         if (!snapshot->fromXml(snapshotElement, version, errors)) {
@@ -393,7 +375,7 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
         }
         addSpectrumSnapshot(snapshot);
     }
-    clearMeshes();
+    deleteAll(meshes_);
     for (const auto* meshElement : children<const juce::XmlElement>(*element, "mesh")) {
         auto* mesh = new Mesh(this, QString(), QString());
         if (!mesh->fromXml(meshElement, version, errors)) {
@@ -403,6 +385,9 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
         addMesh(mesh);
     }
     displayNode_->fromXml(element->getChildByName("splDisplay"), version, errors);
+    drawings_.clear();
+    for (const auto* drawing : children<const juce::XmlElement>(*element, "drawing"))
+        drawings_.push_back(std::make_unique<juce::XmlElement>(*drawing));
     notifyChanged(false, true);
     return true;
 }

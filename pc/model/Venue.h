@@ -39,7 +39,7 @@ public:
     // read; a "surface_quad" that fails is only skipped.
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
     // Makes this venue equal to the other in place: the object, its spot measures and
-    // snapshots survive; surfaces are replaced by clones.
+    // snapshots survive; surfaces are replaced by clones and drawings by copies.
     void copyFrom(const Venue& other);
 
     const std::vector<Surface*>& surfaces() const { return surfaces_; }
@@ -95,17 +95,15 @@ public:
     void setVenueDetection(int mode) { venueDetection_ = mode; }
 
 private:
-    void clearSurfaces();
-    void clearSpotMeasures();
-    void clearSnapshots();
-    void clearMeshes();
-    void appendSpotMeasure(SpotMeasure* spotMeasure);
     bool readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
 
     std::vector<Surface*> surfaces_;
     std::vector<SpotMeasure*> spotMeasures_;
     std::vector<SpectrumSnapshot*> snapshots_;
     std::vector<Mesh*> meshes_;
+    // The imported drawings' elements as read, so that a document holding drawings
+    // keeps them through saving and copying.
+    std::vector<std::unique_ptr<juce::XmlElement>> drawings_;
     // distanceToFOH, distanceYToFOH and the height the desk was placed from.
     Point3D fohOffset_;
     FohPlacement foh_;

@@ -280,6 +280,43 @@ TEST_F(VenueFile, LegacyChainsBecomeQuadSurfaces)
     EXPECT_NEAR(venue.surfaces()[2]->polygon().corner(2).z, 3000 * std::sin(0.2f), 0.01f);
 }
 
+TEST_F(VenueFile, LegacySegmentsNoQuadCanHoldAreLeftOut)
+{
+    Venue venue(nullptr);
+    read(venue, *parseXml(R"(<venue><surface length="5000"><surface length="2e8"><surface length="1000"/>)"
+                          R"(</surface></surface><surface length="3000" z="nan"/></venue>)"));
+    ASSERT_EQ(venue.surfaces().size(), 2u);
+    EXPECT_EQ(venue.surfaces()[0]->polygon().corner(2), Point3D(5000, 4000, 0));
+    // The segment behind the oversized one still starts where that one ends, and is
+    // moved back into the box as a whole.
+    EXPECT_FLOAT_EQ(venue.surfaces()[1]->polygon().corner(2).x, 5e7f);
+    EXPECT_FLOAT_EQ(venue.surfaces()[1]->polygon().corner(0).x, 5e7f - 1000);
+}
+
+TEST_F(VenueFile, DrawingsAreKeptThroughSavingAndCopying)
+{
+    const char* drawings[] = {R"(<drawing name="Plan" filename="plan.png" rotation="90"><node id="41"/></drawing>)",
+                              R"(<drawing name="Section" opacity="0.5"/>)"};
+    Venue venue(nullptr);
+    read(venue, *parseXml((juce::String("<venue><surface_quad name=\"a\"/>") + drawings[0] + drawings[1] +
+                           "<splDisplay mode=\"0\" frequency=\"500\"/></venue>")
+                              .toRawUTF8()));
+    Venue copy(nullptr);
+    copy.copyFrom(venue);
+    for (const Venue* holder : {&venue, &copy}) {
+        const auto element = zok::testing::throughFile(*holder->toXml());
+        ASSERT_NE(element, nullptr);
+        const int count = element->getNumChildElements();
+        ASSERT_GE(count, 3);
+        EXPECT_EQ(element->getChildElement(count - 3)->getTagName(), "splDisplay");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(element->getChildElement(count - 2 + i)->isEquivalentTo(parseXml(drawings[i]).get(), false))
+                << i;
+    }
+    read(venue, *parseXml("<venue/>"));
+    EXPECT_EQ(venue.toXml()->getChildByName("drawing"), nullptr);
+}
+
 TEST_F(VenueFile, DetectionTextAndCameraAreReadLeniently)
 {
     Venue venue(nullptr);
