@@ -122,6 +122,8 @@ void Mesh::resolveReferences()
     if (lockNodeId_.isEmpty())
         return;
     node::BaseNode* node = getRoot()->findById(lockNodeId_.toLongLong());
+    if (!canCarryLock(node))
+        node = nullptr;
     if (node != lockNode_)
         moveLock(node);
 }

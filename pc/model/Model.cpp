@@ -71,6 +71,10 @@ Model::~Model()
 
 void Model::destroyArrays()
 {
+    // Announced one by one, so that no listener keeps an array that is gone: a spot
+    // measure locked to one outlives it when the document closes.
+    for (AbstractLineArray* array : arrays_)
+        array->notifyRemoved();
     std::vector<AbstractLineArray*> doomed;
     doomed.swap(arrays_);
     for (AbstractLineArray* array : doomed)
@@ -115,9 +119,6 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
 
     bool venueRead = venue_->fromXml(element->getChildByName("venue"), version, errors);
     solo_.clear();
-    // Announced one by one, so that no listener keeps an array that is gone.
-    for (AbstractLineArray* array : arrays_)
-        array->notifyRemoved();
     destroyArrays();
 
     int failures = 0;

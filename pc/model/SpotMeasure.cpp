@@ -143,6 +143,8 @@ void SpotMeasure::resolveReferences()
     if (lockId_.isEmpty())
         return;
     node::BaseNode* node = getRoot()->findById(lockId_.toLongLong());
+    if (!canCarryLock(node))
+        node = nullptr;
     if (node != lockNode_)
         moveLock(node);
 }

@@ -1,5 +1,7 @@
 #include "model/Surface.h"
 
+#include "model/AbstractLineArray.h"
+
 #include <algorithm>
 
 namespace zok {
@@ -41,6 +43,11 @@ void Surface::copySurfaceFrom(const Surface& other)
     foh_ = other.foh_;
     hidden_ = other.hidden_;
     notifyChanged(false, true);
+}
+
+bool canCarryLock(const node::BaseNode* node)
+{
+    return dynamic_cast<const Surface*>(node) || dynamic_cast<const AbstractLineArray*>(node);
 }
 
 float clampCoordinate(float value)

@@ -60,6 +60,10 @@ extern const QString defaultSurfaceName;
 // Largest distance from the origin, in millimetres, that the venue's geometry keeps to.
 constexpr float venueCoordinateLimit = 5e7f;
 
+// Whether a spot measure or a mesh may be locked to the node: a surface or an array,
+// the nodes whose removal is announced to their listeners.
+bool canCarryLock(const node::BaseNode* node);
+
 float clampCoordinate(float value);
 Point3D clampedPoint(const Point3D& point);
 Point3D midpoint(const Point3D& a, const Point3D& b);

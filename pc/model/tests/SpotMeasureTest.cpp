@@ -1,3 +1,5 @@
+#include "model/LineArray.h"
+#include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
@@ -102,6 +104,37 @@ TEST(SpotMeasure, RemovingTheLockNodeUnlocksInPlace)
     surface.reset();
     EXPECT_EQ(point->lockNode(), nullptr);
     expectNear(point->position(), {2500, 1000, 0});
+}
+
+// The document deletes its arrays before its venue; a point still listening to one
+// would reach a deleted node when it is itself destroyed.
+TEST(SpotMeasure, LockedToAnArrayLetsGoWhenTheDocumentCloses)
+{
+    auto model = std::make_unique<Model>();
+    auto* array = new zok::LineArray(model.get());
+    model->addArray(array);
+    SpotMeasure* point = addPoint(*model->venue(), "mic");
+    point->setLockNode(array);
+    EXPECT_EQ(array->listeners().size(), 1u);
+    model.reset();
+}
+
+// Only surfaces and arrays announce their removal; a point or a mesh held by any other
+// node would be left with a deleted one.
+TEST(SpotMeasure, StoredLocksToNodesThatAreNoSurfaceOrArrayAreDropped)
+{
+    const auto element = zok::testing::parseXml(
+        R"(<model><venue><spotmeasure name="a"><node id="900"/></spotmeasure><spotmeasure name="b" locknode="900"/>)"
+        R"(<mesh name="m" locknode="900"/></venue></model>)");
+    Model model;
+    LoadErrors errors;
+    ASSERT_TRUE(model.fromXml(element.get(), "2", errors));
+    const auto points = model.venue()->spotMeasures();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1]->lockNode(), nullptr);
+    ASSERT_EQ(model.venue()->meshes().size(), 1u);
+    EXPECT_EQ(model.venue()->meshes()[0]->lockNode(), nullptr);
+    EXPECT_TRUE(points[0]->listeners().empty());
 }
 
 TEST_F(LockedSpotMeasure, SavedAndReloadedIsLockedAgainAfterTheReferencePass)
