@@ -14,14 +14,8 @@ using zok::Mesh;
 using zok::Model;
 using zok::Point3D;
 using zok::QuadSurface;
+using zok::testing::expectNear;
 using zok::testing::NoticeRecorder;
-
-void expectNear(const Point3D& actual, const Point3D& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 0.05f);
-    EXPECT_NEAR(actual.y, expected.y, 0.05f);
-    EXPECT_NEAR(actual.z, expected.z, 0.05f);
-}
 
 TEST(Mesh, PositionIsLimitedAndTurningMakesNoUndoStep)
 {

@@ -12,14 +12,8 @@ using zok::LoadErrors;
 using zok::Plane3D;
 using zok::Point3D;
 using zok::QuadSurface;
+using zok::testing::expectNear;
 using zok::testing::NoticeRecorder;
-
-void expectNear(const Point3D& actual, const Point3D& expected, float tolerance = 0.01f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(QuadSurface, DefaultGeometry)
 {
@@ -63,7 +57,7 @@ TEST(QuadSurface, LengthMovesTheRearEdge)
     quad.setLength(15000);
     EXPECT_FLOAT_EQ(quad.length(), 15000.0f);
     EXPECT_EQ(quad.edgeMidpoint01(), Point3D(0, 0, 0));
-    expectNear(quad.edgeMidpoint23(), {15000, 0, 0});
+    expectNear(quad.edgeMidpoint23(), {15000, 0, 0}, 0.01f);
     EXPECT_FLOAT_EQ(quad.rearWidth(), 8000.0f);
 }
 
@@ -174,11 +168,11 @@ TEST(QuadSurface, EndPointTurnsAboutTheFrontEdge)
 {
     QuadSurface quad;
     quad.setEndPoint({0, 10000, 0});
-    expectNear(quad.edgeMidpoint23(), {0, 10000, 0});
+    expectNear(quad.edgeMidpoint23(), {0, 10000, 0}, 0.01f);
     EXPECT_EQ(quad.edgeMidpoint01(), Point3D(0, 0, 0));
     EXPECT_NEAR(quad.rotationAngle(), float(M_PI / 2), 1e-5f);
     quad.moveStartTo({1000, 1000, 0});
-    expectNear(quad.edgeMidpoint23(), {1000, 11000, 0});
+    expectNear(quad.edgeMidpoint23(), {1000, 11000, 0}, 0.01f);
 }
 
 TEST(QuadSurface, CloneKeepsGeometryAndFlagsButNotTheComment)

@@ -17,14 +17,8 @@ using zok::Point3D;
 using zok::QuadSurface;
 using zok::SpotMeasure;
 using zok::Venue;
+using zok::testing::expectNear;
 using zok::testing::NoticeRecorder;
-
-void expectNear(const Point3D& actual, const Point3D& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 0.05f);
-    EXPECT_NEAR(actual.y, expected.y, 0.05f);
-    EXPECT_NEAR(actual.z, expected.z, 0.05f);
-}
 
 SpotMeasure* addPoint(Venue& venue, const QString& name = QString())
 {

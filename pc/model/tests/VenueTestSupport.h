@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/BaseNode.h"
+#include "core/Point3D.h"
 #include "model/LoadErrors.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -24,6 +26,13 @@ public:
 private:
     node::BaseNode* node_;
 };
+
+inline void expectNear(const Point3D& actual, const Point3D& expected, float tolerance = 0.05f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 inline std::unique_ptr<juce::XmlElement> parseXml(const char* text)
 {
