@@ -121,9 +121,7 @@ void Mesh::resolveReferences()
 {
     if (lockNodeId_.isEmpty())
         return;
-    node::BaseNode* node = getRoot()->findById(lockNodeId_.toLongLong());
-    if (!canCarryLock(node))
-        node = nullptr;
+    node::BaseNode* node = lockNodeById(*this, lockNodeId_);
     if (node != lockNode_)
         moveLock(node);
 }

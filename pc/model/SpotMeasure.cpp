@@ -142,9 +142,7 @@ void SpotMeasure::resolveReferences()
 {
     if (lockId_.isEmpty())
         return;
-    node::BaseNode* node = getRoot()->findById(lockId_.toLongLong());
-    if (!canCarryLock(node))
-        node = nullptr;
+    node::BaseNode* node = lockNodeById(*this, lockId_);
     if (node != lockNode_)
         moveLock(node);
 }

@@ -45,9 +45,10 @@ void Surface::copySurfaceFrom(const Surface& other)
     notifyChanged(false, true);
 }
 
-bool canCarryLock(const node::BaseNode* node)
+node::BaseNode* lockNodeById(const node::BaseNode& member, const QString& id)
 {
-    return dynamic_cast<const Surface*>(node) || dynamic_cast<const AbstractLineArray*>(node);
+    node::BaseNode* node = member.getRoot()->findById(id.toLongLong());
+    return dynamic_cast<Surface*>(node) || dynamic_cast<AbstractLineArray*>(node) ? node : nullptr;
 }
 
 float clampCoordinate(float value)

@@ -60,9 +60,10 @@ extern const QString defaultSurfaceName;
 // Largest distance from the origin, in millimetres, that the venue's geometry keeps to.
 constexpr float venueCoordinateLimit = 5e7f;
 
-// Whether a spot measure or a mesh may be locked to the node: a surface or an array,
-// the nodes whose removal is announced to their listeners.
-bool canCarryLock(const node::BaseNode* node);
+// The node of the document that a stored lock id names, when a spot measure or a mesh
+// may be locked to it: a surface or an array, the nodes that announce their removal to
+// their listeners. Null otherwise.
+node::BaseNode* lockNodeById(const node::BaseNode& member, const QString& id);
 
 float clampCoordinate(float value);
 Point3D clampedPoint(const Point3D& point);
