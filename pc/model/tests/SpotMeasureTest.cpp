@@ -100,17 +100,34 @@ TEST(SpotMeasure, RemovingTheLockNodeUnlocksInPlace)
     expectNear(point->position(), {2500, 1000, 0});
 }
 
+// Notes whether anything still listens to it when it is deleted.
+class WatchedArray : public zok::LineArray
+{
+public:
+    WatchedArray(zok::node::BaseNode* parent, bool& heardAtDeletion)
+        : LineArray(parent)
+        , heardAtDeletion_(heardAtDeletion)
+    {
+    }
+    ~WatchedArray() override { heardAtDeletion_ = !listeners().empty(); }
+
+private:
+    bool& heardAtDeletion_;
+};
+
 // The document deletes its arrays before its venue; a point still listening to one
 // would reach a deleted node when it is itself destroyed.
 TEST(SpotMeasure, LockedToAnArrayLetsGoWhenTheDocumentCloses)
 {
+    bool heardAtDeletion = true;
     auto model = std::make_unique<Model>();
-    auto* array = new zok::LineArray(model.get());
+    auto* array = new WatchedArray(model.get(), heardAtDeletion);
     model->addArray(array);
     SpotMeasure* point = addPoint(*model->venue(), "mic");
     point->setLockNode(array);
-    EXPECT_EQ(array->listeners().size(), 1u);
+    ASSERT_EQ(array->listeners().size(), 1u);
     model.reset();
+    EXPECT_FALSE(heardAtDeletion);
 }
 
 // Only surfaces and arrays announce their removal; a point or a mesh held by any other
