@@ -2,6 +2,8 @@
 
 #include "definitions/DefinitionElements.h"
 
+#include <algorithm>
+
 namespace zok {
 
 using namespace definition_elements;
@@ -73,12 +75,8 @@ void MeterLayout::read(const QDomElement& metersElement)
             inputs.append(MeterDefinition());
             inputs.last().read(child);
         } else if (hasTag(child, "output")) {
-            MeterDefinition meter;
-            meter.read(child);
-            int position = 0;
-            while (position < outputs.size() && outputs[position].output_range.first <= meter.output_range.first)
-                ++position;
-            outputs.insert(position, meter);
+            outputs.append(MeterDefinition());
+            outputs.last().read(child);
         } else if (hasTag(child, "display")) {
             MeterDisplay display;
             display.read(child);
@@ -87,6 +85,11 @@ void MeterLayout::read(const QDomElement& metersElement)
             else if (display.conn.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
                 outputDisplay = display;
         }
+    });
+    // Each output goes before the first one of a greater first channel: a stable sort
+    // of the outputs in the order read, done once rather than a search per output.
+    std::stable_sort(outputs.begin(), outputs.end(), [](const MeterDefinition& a, const MeterDefinition& b) {
+        return a.output_range.first < b.output_range.first;
     });
 }
 

@@ -4,9 +4,14 @@
 #include "definitions/DefinitionElements.h"
 #include "definitions/ZokDefinitionFile.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace zok {
 
@@ -33,6 +38,86 @@ bool isWb415k(const QString& modeName)
 {
     return modeName.startsWith(QLatin1String("WB415K"));
 }
+
+// The headroom band i gives at the frequency, when the frequency falls to that band;
+// the bands are asked in order and the first that answers wins.
+bool bandHeadroom(const QVector<OperatingModeBand>& bands, int i, double frequency, double& headroom)
+{
+    const int last = bands.size() - 1;
+    const OperatingModeBand& band = bands[i];
+    if (band.starting_frequency < frequency && frequency < band.ending_frequency)
+        headroom = band.headroom();
+    else if (frequency == band.ending_frequency && i < last)
+        headroom = (band.headroom() + bands[i + 1].headroom()) / 2.0;
+    else if (frequency == band.starting_frequency && i > 0)
+        headroom = (bands[i - 1].headroom() + band.headroom()) / 2.0;
+    else if ((i == 0 && frequency <= band.starting_frequency) || (i == last && frequency >= band.ending_frequency))
+        headroom = band.headroom();
+    else
+        return false;
+    return true;
+}
+
+// Answers OperatingMode::headroomAt for frequencies asked in ascending order, finding
+// the first band that answers without asking every band: a mode's curves then cost
+// (bands + points) log bands rather than bands times points.
+class HeadroomSweep
+{
+public:
+    explicit HeadroomSweep(const QVector<OperatingModeBand>& bands) : bands(bands)
+    {
+        for (int i = 0; i < bands.size(); ++i) {
+            const double start = bands[i].starting_frequency;
+            const double end = bands[i].ending_frequency;
+            if (start < end) {
+                starts.emplace_back(start, i);
+                ends.emplace_back(end, i);
+            }
+            if (i + 1 < bands.size() && !std::isnan(end))
+                endEdges.emplace(end, i);
+            if (i > 0 && !std::isnan(start))
+                startEdges.emplace(start, i);
+        }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+    }
+
+    double at(double frequency)
+    {
+        // Bands whose open range holds the frequency.
+        for (; nextStart < starts.size() && starts[nextStart].first < frequency; ++nextStart)
+            inside.insert(starts[nextStart].second);
+        for (; nextEnd < ends.size() && ends[nextEnd].first <= frequency; ++nextEnd)
+            inside.erase(ends[nextEnd].second);
+
+        const int none = bands.size();
+        int first = inside.empty() ? none : *inside.begin();
+        // emplace keeps the first band of an edge value.
+        if (const auto edge = endEdges.find(frequency); edge != endEdges.end())
+            first = std::min(first, edge->second);
+        if (const auto edge = startEdges.find(frequency); edge != startEdges.end())
+            first = std::min(first, edge->second);
+        if (!bands.isEmpty() && frequency <= bands.first().starting_frequency)
+            first = 0;
+        if (!bands.isEmpty() && frequency >= bands.last().ending_frequency)
+            first = std::min(first, none - 1);
+
+        double headroom = 0.0;
+        if (first != none)
+            bandHeadroom(bands, first, frequency, headroom);
+        return headroom;
+    }
+
+private:
+    const QVector<OperatingModeBand>& bands;
+    std::vector<std::pair<double, int>> starts;
+    std::vector<std::pair<double, int>> ends;
+    std::map<double, int> endEdges;
+    std::map<double, int> startEdges;
+    std::size_t nextStart = 0;
+    std::size_t nextEnd = 0;
+    std::set<int> inside;
+};
 
 } // namespace
 
@@ -105,9 +190,6 @@ bool OperatingMode::read(const QDomElement& element)
                 band.read(bandElement);
                 bands.append(band);
             });
-            std::stable_sort(bands.begin(), bands.end(), [](const OperatingModeBand& a, const OperatingModeBand& b) {
-                return a.starting_frequency < b.starting_frequency;
-            });
         } else if (hasTag(child, "meters")) {
             meters.read(child);
         } else if (hasTag(child, "dyneq")) {
@@ -122,6 +204,11 @@ bool OperatingMode::read(const QDomElement& element)
             ok = readModifiers(child);
         }
     }
+    // One stable sort of all bands orders them as a sort after each bands element
+    // would, without costing a sort per element.
+    std::stable_sort(bands.begin(), bands.end(), [](const OperatingModeBand& a, const OperatingModeBand& b) {
+        return a.starting_frequency < b.starting_frequency;
+    });
     finalize();
     return ok;
 }
@@ -129,6 +216,10 @@ bool OperatingMode::read(const QDomElement& element)
 bool OperatingMode::readModifiers(const QDomElement& element)
 {
     const bool wb415k = isWb415k(name);
+    // Groups by key, so that a document of many keys costs no search per option.
+    QHash<QString, int> groupIndex;
+    for (int i = modifierGroups.size() - 1; i >= 0; --i)
+        groupIndex.insert(modifierGroups[i].key, i);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (!hasTag(child, "modifier"))
             continue;
@@ -137,7 +228,14 @@ bool OperatingMode::readModifiers(const QDomElement& element)
             return false;
         if (wb415k && option.name.contains(QLatin1String("FLAT")) && !option.name.contains(QLatin1String("BOOST")))
             option.isDefault = true;
-        addOption(option.type.toLower(), option);
+        const QString key = option.type.toLower();
+        const auto group = groupIndex.constFind(key);
+        if (group != groupIndex.constEnd()) {
+            modifierGroups[group.value()].options.append(option);
+        } else {
+            groupIndex.insert(key, modifierGroups.size());
+            modifierGroups.append(ModifierGroup{key, {option}});
+        }
     }
     ModifierGroup* switches = findModifier(switchKey);
     if (wb415k && switches && switches->options.size() >= 2) {
@@ -177,9 +275,33 @@ void OperatingMode::finalize()
     ModifierGroup* switches = findModifier(switchKey);
     if (!switches)
         return;
-    for (Modifier& option : switches->options) {
-        for (const ModifierPoint& point : option.points) {
-            option.levelCurve.append({point.frequency, point.db + headroomAt(point.frequency), point.phase});
+    // The band headroom of every point of every option, found in one ascending pass.
+    struct Asked
+    {
+        double frequency;
+        int option;
+        int point;
+    };
+    std::vector<Asked> asked;
+    QVector<QVector<double>> headrooms(switches->options.size());
+    for (int o = 0; o < switches->options.size(); ++o) {
+        const QVector<ModifierPoint>& points = switches->options[o].points;
+        headrooms[o].fill(0.0, points.size());
+        for (int p = 0; p < points.size(); ++p) {
+            // No band answers a frequency that is not a number.
+            if (!std::isnan(points[p].frequency))
+                asked.push_back({points[p].frequency, o, p});
+        }
+    }
+    std::sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.frequency < b.frequency; });
+    HeadroomSweep sweep(gridBands);
+    for (const Asked& point : asked)
+        headrooms[point.option][point.point] = sweep.at(point.frequency);
+    for (int o = 0; o < switches->options.size(); ++o) {
+        Modifier& option = switches->options[o];
+        for (int p = 0; p < option.points.size(); ++p) {
+            const ModifierPoint& point = option.points[p];
+            option.levelCurve.append({point.frequency, point.db + headrooms[o][p], point.phase});
             option.minimumHeadroomCurve.append({point.frequency, point.db + minimumHeadroom, point.phase});
         }
     }
@@ -219,19 +341,10 @@ void OperatingMode::finalize()
 
 double OperatingMode::headroomAt(double frequency) const
 {
-    const int last = gridBands.size() - 1;
-    for (int i = 0; i <= last; ++i) {
-        const OperatingModeBand& band = gridBands[i];
-        if (band.starting_frequency < frequency && frequency < band.ending_frequency)
-            return band.headroom();
-        if (frequency == band.ending_frequency && i < last)
-            return (band.headroom() + gridBands[i + 1].headroom()) / 2.0;
-        if (frequency == band.starting_frequency && i > 0)
-            return (gridBands[i - 1].headroom() + band.headroom()) / 2.0;
-        if (i == 0 && frequency <= band.starting_frequency)
-            return band.headroom();
-        if (i == last && frequency >= band.ending_frequency)
-            return band.headroom();
+    double headroom = 0.0;
+    for (int i = 0; i < gridBands.size(); ++i) {
+        if (bandHeadroom(gridBands, i, frequency, headroom))
+            return headroom;
     }
     return 0.0;
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 using namespace zok;
@@ -150,6 +153,46 @@ TEST(Modifiers, LevelCurvesRiseByHeadroomAndStayFlatOutsideTheRange)
     EXPECT_DOUBLE_EQ(option.levelCurve[0].db, 31.0);
     EXPECT_DOUBLE_EQ(option.levelCurve[2].db, 31.0);
     EXPECT_DOUBLE_EQ(option.minimumHeadroomCurve[1].db, 31.0);
+}
+
+// Bands as a damaged file may give them: out of order, overlapping, reversed, empty or
+// at 0 Hz. Every point inside the mode's range takes what headroomAt answers.
+TEST(Modifiers, LevelCurvesTakeTheHeadroomOfTheFirstAnsweringBand)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> gridStep(-1, 24);
+    std::uniform_int_distribution<int> level(80, 130);
+    const auto gridFrequency = [](int k) { return k < 0 ? 0.0 : 20.0 * std::pow(2.0, k / 3.0); };
+    for (int round = 0; round < 200; ++round) {
+        OperatingMode mode;
+        const int bandCount = 1 + round % 7;
+        for (int b = 0; b < bandCount; ++b) {
+            OperatingModeBand band;
+            band.starting_frequency = gridFrequency(gridStep(random));
+            band.ending_frequency = gridFrequency(gridStep(random));
+            band.sensitivity = 90;
+            band.max_spl = level(random);
+            mode.bands.append(band);
+        }
+        Modifier option;
+        option.name = "A";
+        for (int k = -1; k <= 24; ++k) {
+            option.points.append({gridFrequency(k), 0.0, 0.0});
+            option.points.append({gridFrequency(k) * 1.1, 0.0, 0.0});
+        }
+        mode.addOption("switch", option);
+        mode.finalize();
+
+        const double low = mode.gridBands.first().starting_frequency;
+        const double high = mode.gridBands.last().ending_frequency;
+        const Modifier& curves = mode.findModifier("switch")->at(0);
+        for (int p = 0; p < curves.points.size(); ++p) {
+            const double f = curves.points[p].frequency;
+            if (f >= low && f <= high) {
+                ASSERT_DOUBLE_EQ(curves.levelCurve[p].db, mode.headroomAt(f)) << "round " << round << " at " << f;
+            }
+        }
+    }
 }
 
 TEST(Modifiers, Wb415kPutsTheFlatOptionFirstAndDefault)

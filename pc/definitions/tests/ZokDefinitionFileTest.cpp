@@ -306,4 +306,45 @@ TEST(ZokDefinitionFileHangModes, KindsAnswerFlownAndStacked)
     EXPECT_TRUE(definition.hasHangModes(false));
 }
 
+// A document of many small elements, within the document bounds, reads in one pass:
+// none of these may cost a search or a sort per element.
+TEST(ZokDefinitionFileAcceptance, HugeCountsOfBandsOptionsAndMetersRead)
+{
+    const auto modeDefinition = [](const QString& modeContent) {
+        ZokDefinitionFile definition;
+        EXPECT_TRUE(definition.readDefinitionXml(
+            definitionXml(loudspeaker + "<acoustic_data><operating_modes><operating_mode><name>M</name>" + modeContent
+                          + "</operating_mode></operating_modes></acoustic_data>")));
+        return definition;
+    };
+
+    const ZokDefinitionFile bands = modeDefinition(QString("<bands><band/></bands>").repeated(240000));
+    ASSERT_NE(bands.acousticData, nullptr);
+    EXPECT_EQ(bands.acousticData->operatingModes[0].bands.size(), 240000);
+
+    QString modifiers;
+    QString outputs;
+    for (int i = 0; i < 160000; ++i) {
+        modifiers += QStringLiteral("<modifier type='t%1'><name>n</name></modifier>").arg(i);
+        outputs += QStringLiteral("<output><output_range first='%1'/></output>").arg(200000 - i);
+    }
+    const ZokDefinitionFile groups = modeDefinition("<modifiers>" + modifiers + "</modifiers>");
+    ASSERT_NE(groups.acousticData, nullptr);
+    EXPECT_EQ(groups.acousticData->operatingModes[0].modifierGroups.size(), 160000);
+    EXPECT_EQ(groups.acousticData->operatingModes[0].modifierGroups.last().key, "t159999");
+
+    const ZokDefinitionFile meters = modeDefinition("<meters>" + outputs + "</meters>");
+    ASSERT_NE(meters.acousticData, nullptr);
+    const QVector<MeterDefinition>& sorted = meters.acousticData->operatingModes[0].meters.outputs;
+    ASSERT_EQ(sorted.size(), 160000);
+    EXPECT_EQ(sorted.first().output_range.first, 40001);
+    EXPECT_EQ(sorted.last().output_range.first, 200000);
+
+    const ZokDefinitionFile curves = modeDefinition(
+        "<bands>" + QString("<band/>").repeated(240000) + "</bands><modifiers><modifier><name>n</name>"
+        + QString("<band frequency='1' db='1' phase='1'/>").repeated(100000) + "</modifier></modifiers>");
+    ASSERT_NE(curves.acousticData, nullptr);
+    EXPECT_EQ(curves.acousticData->operatingModes[0].findModifier("switch")->at(0).levelCurve.size(), 100000);
+}
+
 } // namespace
