@@ -70,6 +70,12 @@ void MeterDefinition::readLevels(const QDomElement& levelsElement)
 
 void MeterLayout::read(const QDomElement& metersElement)
 {
+    readUnordered(metersElement);
+    orderOutputs();
+}
+
+void MeterLayout::readUnordered(const QDomElement& metersElement)
+{
     forEachChild(metersElement, [this](const QDomElement& child) {
         if (hasTag(child, "input")) {
             inputs.append(MeterDefinition());
@@ -86,6 +92,10 @@ void MeterLayout::read(const QDomElement& metersElement)
                 outputDisplay = display;
         }
     });
+}
+
+void MeterLayout::orderOutputs()
+{
     // Each output goes before the first one of a greater first channel: a stable sort
     // of the outputs in the order read, done once rather than a search per output.
     std::stable_sort(outputs.begin(), outputs.end(), [](const MeterDefinition& a, const MeterDefinition& b) {

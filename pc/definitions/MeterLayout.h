@@ -57,6 +57,10 @@ struct MeterDefinition
 struct MeterLayout
 {
     void read(const QDomElement& metersElement);
+    // Reads like read but leaves the outputs in the order read, for a reader of many
+    // meters elements that orders them once with orderOutputs at the end.
+    void readUnordered(const QDomElement& metersElement);
+    void orderOutputs();
 
     // The display of the output meter of that ident (the first output meter for an
     // empty ident) when it names both a name and a ref, else the layout's own.

@@ -4,8 +4,6 @@
 #include "definitions/DefinitionElements.h"
 #include "definitions/ZokDefinitionFile.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -171,6 +169,10 @@ OperatingMode::~OperatingMode() = default;
 bool OperatingMode::read(const QDomElement& element)
 {
     bool ok = true;
+    // Groups by key, so that a document of many keys costs no search per option.
+    QHash<QString, int> groupIndex;
+    for (int i = modifierGroups.size() - 1; i >= 0; --i)
+        groupIndex.insert(modifierGroups[i].key, i);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (hasTag(child, "name")) {
             name = text(child);
@@ -191,7 +193,7 @@ bool OperatingMode::read(const QDomElement& element)
                 bands.append(band);
             });
         } else if (hasTag(child, "meters")) {
-            meters.read(child);
+            meters.readUnordered(child);
         } else if (hasTag(child, "dyneq")) {
             auto option = std::make_unique<Modifier>();
             if (option->read(child)) {
@@ -201,25 +203,22 @@ bool OperatingMode::read(const QDomElement& element)
                 ok = false;
             }
         } else if (hasTag(child, "modifiers") && ok) {
-            ok = readModifiers(child);
+            ok = readModifiers(child, groupIndex);
         }
     }
-    // One stable sort of all bands orders them as a sort after each bands element
-    // would, without costing a sort per element.
+    // One stable sort of all bands (and of all outputs) orders them as a sort after
+    // each bands (meters) element would, without costing a sort per element.
     std::stable_sort(bands.begin(), bands.end(), [](const OperatingModeBand& a, const OperatingModeBand& b) {
         return a.starting_frequency < b.starting_frequency;
     });
+    meters.orderOutputs();
     finalize();
     return ok;
 }
 
-bool OperatingMode::readModifiers(const QDomElement& element)
+bool OperatingMode::readModifiers(const QDomElement& element, QHash<QString, int>& groupIndex)
 {
     const bool wb415k = isWb415k(name);
-    // Groups by key, so that a document of many keys costs no search per option.
-    QHash<QString, int> groupIndex;
-    for (int i = modifierGroups.size() - 1; i >= 0; --i)
-        groupIndex.insert(modifierGroups[i].key, i);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (!hasTag(child, "modifier"))
             continue;
@@ -237,7 +236,8 @@ bool OperatingMode::readModifiers(const QDomElement& element)
             modifierGroups.append(ModifierGroup{key, {option}});
         }
     }
-    ModifierGroup* switches = findModifier(switchKey);
+    const auto switchGroup = groupIndex.constFind(switchKey);
+    ModifierGroup* switches = switchGroup == groupIndex.constEnd() ? nullptr : &modifierGroups[switchGroup.value()];
     if (wb415k && switches && switches->options.size() >= 2) {
         for (int i = 1; i < switches->options.size(); ++i) {
             if (switches->options[i].name == QLatin1String("FLAT")) {

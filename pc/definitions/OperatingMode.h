@@ -3,6 +3,7 @@
 #include "definitions/MeterLayout.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -120,7 +121,7 @@ public:
     std::unique_ptr<Modifier> dyneq;
 
 private:
-    bool readModifiers(const QDomElement& element);
+    bool readModifiers(const QDomElement& element, QHash<QString, int>& groupIndex);
 };
 
 // (value, name) of every "profile" option with a value, over all operating modes,

@@ -322,22 +322,24 @@ TEST(ZokDefinitionFileAcceptance, HugeCountsOfBandsOptionsAndMetersRead)
     ASSERT_NE(bands.acousticData, nullptr);
     EXPECT_EQ(bands.acousticData->operatingModes[0].bands.size(), 240000);
 
+    // Each in an element of its own, so that neither a search per option or output nor
+    // work per element over everything read before may hide.
     QString modifiers;
     QString outputs;
-    for (int i = 0; i < 160000; ++i) {
-        modifiers += QStringLiteral("<modifier type='t%1'><name>n</name></modifier>").arg(i);
-        outputs += QStringLiteral("<output><output_range first='%1'/></output>").arg(200000 - i);
+    for (int i = 0; i < 100000; ++i) {
+        modifiers += QStringLiteral("<modifiers><modifier type='t%1'><name>n</name></modifier></modifiers>").arg(i);
+        outputs += QStringLiteral("<meters><output><output_range first='%1'/></output></meters>").arg(200000 - i);
     }
-    const ZokDefinitionFile groups = modeDefinition("<modifiers>" + modifiers + "</modifiers>");
+    const ZokDefinitionFile groups = modeDefinition(modifiers);
     ASSERT_NE(groups.acousticData, nullptr);
-    EXPECT_EQ(groups.acousticData->operatingModes[0].modifierGroups.size(), 160000);
-    EXPECT_EQ(groups.acousticData->operatingModes[0].modifierGroups.last().key, "t159999");
+    EXPECT_EQ(groups.acousticData->operatingModes[0].modifierGroups.size(), 100000);
+    EXPECT_EQ(groups.acousticData->operatingModes[0].modifierGroups.last().key, "t99999");
 
-    const ZokDefinitionFile meters = modeDefinition("<meters>" + outputs + "</meters>");
+    const ZokDefinitionFile meters = modeDefinition(outputs);
     ASSERT_NE(meters.acousticData, nullptr);
     const QVector<MeterDefinition>& sorted = meters.acousticData->operatingModes[0].meters.outputs;
-    ASSERT_EQ(sorted.size(), 160000);
-    EXPECT_EQ(sorted.first().output_range.first, 40001);
+    ASSERT_EQ(sorted.size(), 100000);
+    EXPECT_EQ(sorted.first().output_range.first, 100001);
     EXPECT_EQ(sorted.last().output_range.first, 200000);
 
     const ZokDefinitionFile curves = modeDefinition(
