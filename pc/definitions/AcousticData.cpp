@@ -132,13 +132,7 @@ bool AcousticData::read(const QDomElement& element)
             limits->read(child);
             arrayAssistantLimits = std::move(limits);
         } else if (hasTag(child, "xover")) {
-            forEachChild(child, [this](const QDomElement& filterElement) {
-                if (!hasTag(filterElement, "filter"))
-                    return;
-                XoverFilter filter;
-                filter.read(filterElement);
-                xoverFilters.append(filter);
-            });
+            appendEachChild(child, "filter", xoverFilters);
         }
     }
     return true;

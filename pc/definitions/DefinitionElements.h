@@ -39,4 +39,18 @@ void forEachChild(const QDomElement& element, Function function)
         function(child);
 }
 
+// Appends to the list an item read from every child element of that tag, in
+// document order.
+template <typename List>
+void appendEachChild(const QDomElement& element, const char* tag, List& list)
+{
+    forEachChild(element, [tag, &list](const QDomElement& child) {
+        if (!hasTag(child, tag))
+            return;
+        typename List::value_type item;
+        item.read(child);
+        list.append(item);
+    });
+}
+
 } // namespace zok::definition_elements

@@ -72,13 +72,7 @@ void ZokDefinitionFile::readItem(const QDomElement& item)
         } else if (hasTag(child, "dxf_file")) {
             dxf_file = text(child);
         } else if (hasTag(child, "images")) {
-            forEachChild(child, [this](const QDomElement& imageElement) {
-                if (!hasTag(imageElement, "image"))
-                    return;
-                DefinitionImage image;
-                image.read(imageElement);
-                images.append(image);
-            });
+            appendEachChild(child, "image", images);
         } else if (hasTag(child, "release_notes")) {
             forEachChild(child, [this](const QDomElement& note) {
                 if (hasTag(note, "release_note"))
@@ -110,13 +104,7 @@ void ZokDefinitionFile::readItem(const QDomElement& item)
             }
             connectionData = std::move(connections);
         } else if (hasTag(child, "hang_modes")) {
-            forEachChild(child, [this](const QDomElement& modeElement) {
-                if (!hasTag(modeElement, "hang_mode"))
-                    return;
-                HangMode mode;
-                mode.read(modeElement);
-                hangModes.append(mode);
-            });
+            appendEachChild(child, "hang_mode", hangModes);
         } else if (hasTag(child, "network_data")) {
             auto network = std::make_unique<NetworkData>();
             network->read(child);

@@ -59,13 +59,7 @@ bool HangMode::read(const QDomElement& element)
         } else if (hasTag(child, "horizontal")) {
             orientation = orientationOf(child, orientation);
         } else if (hasTag(child, "holes")) {
-            forEachChild(child, [this](const QDomElement& holeElement) {
-                if (!hasTag(holeElement, "hole"))
-                    return;
-                Hole hole;
-                hole.read(holeElement);
-                holes.append(hole);
-            });
+            appendEachChild(child, "hole", holes);
         }
     });
     return true;

@@ -59,13 +59,7 @@ void MeterDefinition::read(const QDomElement& element)
 
 void MeterDefinition::readLevels(const QDomElement& levelsElement)
 {
-    forEachChild(levelsElement, [this](const QDomElement& child) {
-        if (!hasTag(child, "mref"))
-            return;
-        MeterLevel level;
-        level.read(child);
-        levels.append(level);
-    });
+    appendEachChild(levelsElement, "mref", levels);
 }
 
 void MeterLayout::read(const QDomElement& metersElement)

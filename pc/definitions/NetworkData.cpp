@@ -6,9 +6,30 @@
 #include "devices/haverstrand/HaverstrandPresetLibrary.h"
 #include "devices/quembra/parsing/QuembraSpeakerPresets.h"
 
+#include <optional>
+
 namespace zok {
 
 using namespace definition_elements;
+
+namespace {
+
+// The family a "type" attribute names; the older param_file element names no
+// haverstrand device.
+std::optional<NetworkDeviceType> namedDeviceType(const QString& typeText, bool withHaverstrand)
+{
+    if (typeText == QLatin1String("ZOK"))
+        return NetworkDeviceType::Loudspeaker;
+    if (typeText == QLatin1String("quembra"))
+        return NetworkDeviceType::Quembra;
+    if (typeText == QLatin1String("tarix"))
+        return NetworkDeviceType::Tarix;
+    if (withHaverstrand && typeText == QLatin1String("haverstrand"))
+        return NetworkDeviceType::Haverstrand;
+    return std::nullopt;
+}
+
+} // namespace
 
 NetworkData::~NetworkData() = default;
 
@@ -22,27 +43,13 @@ bool NetworkData::read(const QDomElement& element)
 {
     forEachChild(element, [this](const QDomElement& child) {
         const QString typeText = attribute(child, "type");
-        if (hasTag(child, "param_file_v2")) {
+        const bool current = hasTag(child, "param_file_v2");
+        // The older form is read only while param_file is still empty: a param_file_v2
+        // before it wins.
+        if (current || (hasTag(child, "param_file") && param_file.isEmpty())) {
             param_file = text(child);
-            if (typeText == QLatin1String("ZOK"))
-                setDeviceType(NetworkDeviceType::Loudspeaker);
-            else if (typeText == QLatin1String("quembra"))
-                setDeviceType(NetworkDeviceType::Quembra);
-            else if (typeText == QLatin1String("haverstrand"))
-                setDeviceType(NetworkDeviceType::Haverstrand);
-            else if (typeText == QLatin1String("tarix"))
-                setDeviceType(NetworkDeviceType::Tarix);
-        } else if (hasTag(child, "param_file")) {
-            // The older form; a param_file_v2 read before it wins.
-            if (!param_file.isEmpty())
-                return;
-            param_file = text(child);
-            if (typeText == QLatin1String("ZOK"))
-                setDeviceType(NetworkDeviceType::Loudspeaker);
-            else if (typeText == QLatin1String("quembra"))
-                setDeviceType(NetworkDeviceType::Quembra);
-            else if (typeText == QLatin1String("tarix"))
-                setDeviceType(NetworkDeviceType::Tarix);
+            if (const std::optional<NetworkDeviceType> named = namedDeviceType(typeText, current))
+                setDeviceType(*named);
         } else if (hasTag(child, "presets_file")) {
             if (typeText == QLatin1String("quembra") || typeText == QLatin1String("haverstrand"))
                 presets_file = text(child);

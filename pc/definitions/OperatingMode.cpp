@@ -185,13 +185,7 @@ bool OperatingMode::read(const QDomElement& element)
         } else if (hasTag(child, "sablink_version")) {
             sablink_version = text(child);
         } else if (hasTag(child, "bands")) {
-            forEachChild(child, [this](const QDomElement& bandElement) {
-                if (!hasTag(bandElement, "band"))
-                    return;
-                OperatingModeBand band;
-                band.read(bandElement);
-                bands.append(band);
-            });
+            appendEachChild(child, "band", bands);
         } else if (hasTag(child, "meters")) {
             meters.readUnordered(child);
         } else if (hasTag(child, "dyneq")) {

@@ -27,13 +27,7 @@ bool SafetyData::read(const QDomElement& element)
         if (hasTag(child, "max_hang")) {
             max_hang = textInteger(child);
         } else if (hasTag(child, "stresses")) {
-            forEachChild(child, [this](const QDomElement& stressElement) {
-                if (!hasTag(stressElement, "stress"))
-                    return;
-                SafetyStress stress;
-                stress.read(stressElement);
-                stresses.append(stress);
-            });
+            appendEachChild(child, "stress", stresses);
         }
     });
     return true;
