@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <tuple>
 
@@ -39,6 +41,19 @@ QString html(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// A message box sets its own fixed size from its layout each time it is shown or laid
+// out again, so the width goes into the layout as a spacer across the whole box.
+void fixWidth(QMessageBox& box, int width)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 auto versionKey(const QString& text)
 {
     const VersionNumber version = VersionNumber::parse(text);
@@ -52,10 +67,9 @@ bool askUseNewDuplicate(const ZokDefinitionFile& current, const QString& current
 {
     QMessageBox box(mainWindow());
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    box.setWindowTitle(QStringLiteral("Duplicate ZOKDF File Found"));
+    box.setWindowTitle(QObject::tr("Duplicate ZOKDF File Found"));
     box.setTextFormat(Qt::RichText);
     box.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    box.setFixedWidth(dpiScaleRounded(720));
     box.setText(QObject::tr("A duplicate ZOKDF file has been found for <b>%1</b> while reading in definitions.<br><br>"
                             "<b>Current</b>: %2<br>Version %3<br>Status %4<br>Path: %5<br><br>"
                             "<b>New</b>: %6<br>Version %7<br>Status %8<br>Path: %9<br><br>"
@@ -65,6 +79,7 @@ bool askUseNewDuplicate(const ZokDefinitionFile& current, const QString& current
                          html(candidate.file_version), html(candidate.status), html(candidatePath)));
     QPushButton* useNew = box.addButton(QObject::tr("New"), QMessageBox::NoRole);
     box.addButton(QObject::tr("Current"), QMessageBox::YesRole);
+    fixWidth(box, static_cast<int>(dpiScale(720)));
     if (darkThemeActive)
         win::dwmSetWindowAttribute(box.winId(), win::dwmUseImmersiveDarkMode, 1);
     box.exec();

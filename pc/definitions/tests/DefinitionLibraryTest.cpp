@@ -1,4 +1,5 @@
 #include "definitions/DefinitionLibrary.h"
+#include "definitions/GeometricData.h"
 #include "PackageFixture.h"
 
 #include "core/WorkspaceSettings.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 using namespace zok;
 
@@ -59,6 +61,9 @@ public:
     }
 
     QStringList texts;
+    // Per question: the role of "New", the role of "Current", the fixed width, whether
+    // the title bar has no close or help button.
+    std::vector<std::tuple<QMessageBox::ButtonRole, QMessageBox::ButtonRole, int, bool>> layouts;
 
 private:
     void answer()
@@ -67,6 +72,14 @@ private:
         if (!box || box->windowTitle() != "Duplicate ZOKDF File Found" || answers.isEmpty())
             return;
         texts << box->text();
+        QMessageBox::ButtonRole newRole = QMessageBox::InvalidRole;
+        QMessageBox::ButtonRole currentRole = QMessageBox::InvalidRole;
+        for (QAbstractButton* button : box->buttons())
+            (button->text() == "New" ? newRole : currentRole) = box->buttonRole(button);
+        const Qt::WindowFlags flags = box->windowFlags();
+        layouts.emplace_back(newRole, currentRole, box->minimumWidth() == box->maximumWidth() ? box->width() : -1,
+                             flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowCloseButtonHint)
+                                 && !flags.testFlag(Qt::WindowContextHelpButtonHint));
         const QString wanted = answers.takeFirst();
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == wanted)
@@ -141,6 +154,8 @@ TEST_F(DefinitionLibraryTest, InternalModeAsksOncePerExtraDuplicate)
     DefinitionLibrary* library = DefinitionLibrary::instance();
 
     ASSERT_EQ(answers.texts.size(), 2);
+    for (const auto& layout : answers.layouts)
+        EXPECT_EQ(layout, std::make_tuple(QMessageBox::NoRole, QMessageBox::YesRole, int(dpiScale(720)), true));
     EXPECT_TRUE(answers.texts[0].startsWith("A duplicate ZOKDF file has been found for <b>X</b>"));
     EXPECT_TRUE(answers.texts[0].endsWith("Which file do you want to use?"));
     const QString kept = shownVersion(answers.texts[0], "Current");
@@ -181,21 +196,32 @@ TEST_F(DefinitionLibraryTest, ReloadKeepsWhatAReaderHolds)
 
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
+    std::atomic<int> wrongReads{0};
+    // Each definition the reader takes is read again and again while the reloads go on.
     std::thread reader([&] {
         while (!done) {
-            if (const auto definition = library->sharedByIdent("X"))
-                reads += definition->ident == "X" ? 1 : 0;
+            const auto definition = library->sharedByIdent("X");
+            for (int i = 0; definition && i < 100; ++i) {
+                const bool whole = definition->ident == "X" && definition->geometricData
+                    && definition->geometricData->corners.size() == 8;
+                (whole ? reads : wrongReads) += 1;
+            }
         }
     });
+    while (reads == 0)
+        std::this_thread::yield();
     writePackage("x.zokdf", productXml("X", "2.0"));
     for (int i = 0; i < 20; ++i) {
         library->unload();
         library->loadAll();
     }
+    const int readsDuringReloads = reads;
+    while (reads == readsDuringReloads)
+        std::this_thread::yield();
     done = true;
     reader.join();
 
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrongReads.load(), 0);
     EXPECT_EQ(held->file_version, "1.0");
     EXPECT_EQ(library->findByIdent("X")->file_version, "2.0");
 }
