@@ -98,11 +98,6 @@ int colourCodeAt(NameScanner scanner)
     return 1;
 }
 
-bool rangeLess(const OptionRange& a, const OptionRange& b)
-{
-    return a.minimum != b.minimum ? a.minimum < b.minimum : a.maximum < b.maximum;
-}
-
 Modifier cardioidOption(const Modifier& source, int value, bool front)
 {
     Modifier option = source;
@@ -157,6 +152,11 @@ void deriveCardioidOptions(OperatingMode& mode)
 }
 
 } // namespace
+
+bool throwRangeLess(const OptionRange& a, const OptionRange& b)
+{
+    return a.minimum != b.minimum ? a.minimum < b.minimum : a.maximum < b.maximum;
+}
 
 void parseDmvOpModeName(const QString& name, QString& rest, int& colourCode, bool& rangeFound,
                         QString& rangeText, OptionRange& range)
@@ -219,7 +219,7 @@ void assignDmvThrowKeys(const std::vector<OptionRange>& ranges, OperatingMode& m
     if (!group)
         return;
     std::stable_sort(group->options.begin(), group->options.end(),
-                     [](const Modifier& a, const Modifier& b) { return rangeLess(a.range, b.range); });
+                     [](const Modifier& a, const Modifier& b) { return throwRangeLess(a.range, b.range); });
     for (Modifier& option : group->options) {
         const auto found = std::find(ranges.begin(), ranges.end(), option.range);
         const int j = static_cast<int>(found - ranges.begin());

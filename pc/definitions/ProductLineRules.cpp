@@ -14,11 +14,6 @@ namespace zok {
 
 namespace {
 
-bool rangeLess(const OptionRange& a, const OptionRange& b)
-{
-    return a.minimum != b.minimum ? a.minimum < b.minimum : a.maximum < b.maximum;
-}
-
 // The crossover filters learn their number in the device's "xover_type" enumeration.
 void assignXoverIndices(const LoudspeakerParameterFile& parameters, AcousticData& acoustic)
 {
@@ -40,7 +35,7 @@ void assignXoverIndices(const LoudspeakerParameterFile& parameters, AcousticData
 // switch options.
 void deriveOptionGroups(AcousticData& acoustic)
 {
-    std::set<OptionRange, decltype(&rangeLess)> throwRanges(&rangeLess);
+    std::set<OptionRange, decltype(&throwRangeLess)> throwRanges(&throwRangeLess);
     for (OperatingMode& mode : acoustic.operatingModes) {
         deriveDmvOptions(mode);
         if (const ModifierGroup* throws = mode.findModifier(QStringLiteral("throw"))) {

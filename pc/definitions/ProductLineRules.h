@@ -30,8 +30,9 @@ void parseDmvOpModeName(const QString& name, QString& rest, int& colourCode, boo
 // Turns the mode's name into its "profile" or "throw" option and its cardioid switch
 // options into a "cardioid" group.
 void deriveDmvOptions(OperatingMode& mode);
-// ranges: the four distinct throw ranges of all modes, ascending by minimum, then
-// maximum.
+// The order of throw ranges: by minimum, then maximum.
+bool throwRangeLess(const OptionRange& a, const OptionRange& b);
+// ranges: the four distinct throw ranges of all modes, in throwRangeLess order.
 void assignDmvThrowKeys(const std::vector<OptionRange>& ranges, OperatingMode& mode);
 
 // The subwoofers' active-crossover default.

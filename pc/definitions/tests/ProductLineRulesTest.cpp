@@ -54,6 +54,7 @@ TEST(DmvModeName, SplitsSeriesRangeAndColour)
     const Case cases[] = {
         {"DMV340L x 3-8 BLUE", "BLUE", 4, true, "3-8", 3, 8},
         {"DMW12 x 2+ SNGL 100", "SNGL 100", 2, true, "2+", 2, -1},
+        {"DMW12x 2+ SNGL 100", "SNGL 100", 2, true, "2+", 2, -1},
         {"  DMQ5M x4 WHITE ", "WHITE", 2, true, "4", 4, 4},
         {"DMV61F SAPPHIRE", "SAPPHIRE", 1, false, "", 0, 0},
         {"DMV261 GREY", "GREY", 3, false, "", 0, 0},
