@@ -113,6 +113,9 @@ TEST(ApplyXoverFilterSetting, SetsTheFirstBandOfTheKindWithCrossoverRanges)
     EXPECT_FLOAT_EQ(band->freq.defaultAsFloat(), 120.0f);
     EXPECT_EQ(band->subtype.toInt(), 15);
     EXPECT_EQ(band->subtype.maximum().toInt(), 19);
+    EXPECT_EQ(band->subtype.defaultValue().toInt(), 15);
+    EXPECT_TRUE(band->thruHack);
+    EXPECT_TRUE(band->thruActive);
 
     EQData withoutFilters(10, false, false);
     EXPECT_TRUE(applyXoverFilterSetting(setting, &withoutFilters));
