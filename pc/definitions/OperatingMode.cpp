@@ -4,6 +4,8 @@
 #include "definitions/DefinitionElements.h"
 #include "definitions/ZokDefinitionFile.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -166,13 +168,22 @@ OperatingMode& OperatingMode::operator=(const OperatingMode& other)
 
 OperatingMode::~OperatingMode() = default;
 
+// What the modifiers elements of one operating_mode element pass on to the next, so
+// that a document of many options or many modifiers elements costs no search per
+// option or per element.
+struct OperatingMode::ModifierReading
+{
+    QHash<QString, int> groupIndex;
+    // The "switch" options from index 1 up to this one are known not to be "FLAT".
+    int flatScanStart = 1;
+};
+
 bool OperatingMode::read(const QDomElement& element)
 {
     bool ok = true;
-    // Groups by key, so that a document of many keys costs no search per option.
-    QHash<QString, int> groupIndex;
+    ModifierReading reading;
     for (int i = modifierGroups.size() - 1; i >= 0; --i)
-        groupIndex.insert(modifierGroups[i].key, i);
+        reading.groupIndex.insert(modifierGroups[i].key, i);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (hasTag(child, "name")) {
             name = text(child);
@@ -197,7 +208,7 @@ bool OperatingMode::read(const QDomElement& element)
                 ok = false;
             }
         } else if (hasTag(child, "modifiers") && ok) {
-            ok = readModifiers(child, groupIndex);
+            ok = readModifiers(child, reading);
         }
     }
     // One stable sort of all bands (and of all outputs) orders them as a sort after
@@ -210,8 +221,9 @@ bool OperatingMode::read(const QDomElement& element)
     return ok;
 }
 
-bool OperatingMode::readModifiers(const QDomElement& element, QHash<QString, int>& groupIndex)
+bool OperatingMode::readModifiers(const QDomElement& element, ModifierReading& reading)
 {
+    QHash<QString, int>& groupIndex = reading.groupIndex;
     const bool wb415k = isWb415k(name);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (!hasTag(child, "modifier"))
@@ -233,11 +245,18 @@ bool OperatingMode::readModifiers(const QDomElement& element, QHash<QString, int
     const auto switchGroup = groupIndex.constFind(switchKey);
     ModifierGroup* switches = switchGroup == groupIndex.constEnd() ? nullptr : &modifierGroups[switchGroup.value()];
     if (wb415k && switches && switches->options.size() >= 2) {
-        for (int i = 1; i < switches->options.size(); ++i) {
-            if (switches->options[i].name == QLatin1String("FLAT")) {
-                switches->options.move(i, 0);
-                break;
-            }
+        QVector<Modifier>& options = switches->options;
+        const QLatin1String flat("FLAT");
+        int i = reading.flatScanStart;
+        while (i < options.size() && options.at(i).name != flat)
+            ++i;
+        if (i < options.size()) {
+            options.move(i, 0);
+            // The former first option is now second; the ones behind it up to the
+            // moved one were passed over.
+            reading.flatScanStart = options.at(1).name == flat ? 1 : i + 1;
+        } else {
+            reading.flatScanStart = options.size();
         }
     }
     return true;

@@ -3,7 +3,6 @@
 #include "definitions/MeterLayout.h"
 
 #include <QDomElement>
-#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -121,7 +120,8 @@ public:
     std::unique_ptr<Modifier> dyneq;
 
 private:
-    bool readModifiers(const QDomElement& element, QHash<QString, int>& groupIndex);
+    struct ModifierReading;
+    bool readModifiers(const QDomElement& element, ModifierReading& reading);
 };
 
 // (value, name) of every "profile" option with a value, over all operating modes,

@@ -208,6 +208,38 @@ TEST(Modifiers, Wb415kPutsTheFlatOptionFirstAndDefault)
     EXPECT_FALSE(switches->at(2).isDefault);
 }
 
+// Over several modifiers elements: after each, the first "FLAT" from the second option
+// on moves to the front.
+TEST(Modifiers, Wb415kMovesAFlatOptionAfterEveryModifiersElement)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        QString xml = "<operating_mode><name>WB415K</name>";
+        QStringList expected;
+        for (int element = 0; element < 1 + round % 6; ++element) {
+            xml += "<modifiers>";
+            for (int n = random() % 4; n > 0; --n) {
+                const QString name = random() % 2 ? QStringLiteral("FLAT") : QStringLiteral("X%1").arg(expected.size());
+                xml += "<modifier><name>" + name + "</name></modifier>";
+                expected.append(name);
+            }
+            xml += "</modifiers>";
+            for (int i = 1; expected.size() >= 2 && i < expected.size(); ++i) {
+                if (expected[i] == "FLAT") {
+                    expected.move(i, 0);
+                    break;
+                }
+            }
+        }
+        const OperatingMode mode = readMode(xml + "</operating_mode>");
+        const ModifierGroup* switches = mode.findModifier("switch");
+        QStringList names;
+        for (const Modifier& option : switches ? switches->options : QVector<Modifier>())
+            names.append(option.name);
+        ASSERT_EQ(names, expected) << xml.toStdString();
+    }
+}
+
 TEST(Modifiers, UnderscoreModesAreInternal)
 {
     const QString xml = "<acoustic_data><operating_modes><operating_mode><name>_lab</name></operating_mode>"

@@ -310,11 +310,11 @@ TEST(ZokDefinitionFileHangModes, KindsAnswerFlownAndStacked)
 // none of these may cost a search or a sort per element.
 TEST(ZokDefinitionFileAcceptance, HugeCountsOfBandsOptionsAndMetersRead)
 {
-    const auto modeDefinition = [](const QString& modeContent) {
+    const auto modeDefinition = [](const QString& modeContent, const QString& modeName = "M") {
         ZokDefinitionFile definition;
         EXPECT_TRUE(definition.readDefinitionXml(
-            definitionXml(loudspeaker + "<acoustic_data><operating_modes><operating_mode><name>M</name>" + modeContent
-                          + "</operating_mode></operating_modes></acoustic_data>")));
+            definitionXml(loudspeaker + "<acoustic_data><operating_modes><operating_mode><name>" + modeName + "</name>"
+                          + modeContent + "</operating_mode></operating_modes></acoustic_data>")));
         return definition;
     };
 
@@ -341,6 +341,12 @@ TEST(ZokDefinitionFileAcceptance, HugeCountsOfBandsOptionsAndMetersRead)
     ASSERT_EQ(sorted.size(), 100000);
     EXPECT_EQ(sorted.first().output_range.first, 100001);
     EXPECT_EQ(sorted.last().output_range.first, 200000);
+
+    // The mode whose "FLAT" option goes first, with nothing to move.
+    const ZokDefinitionFile flat =
+        modeDefinition(QString("<modifiers><modifier><name>X</name></modifier></modifiers>").repeated(120000), "WB415K");
+    ASSERT_NE(flat.acousticData, nullptr);
+    EXPECT_EQ(flat.acousticData->operatingModes[0].findModifier("switch")->options.size(), 120000);
 
     const ZokDefinitionFile curves = modeDefinition(
         "<bands>" + QString("<band/>").repeated(240000) + "</bands><modifiers><modifier><name>n</name>"
