@@ -1,4 +1,5 @@
 #include "definitions/OperatingMode.h"
+#include "definitions/OptionRangeScanner.h"
 #include "definitions/ProductLineRules.h"
 
 #include <algorithm>
@@ -7,78 +8,24 @@ namespace zok {
 
 namespace {
 
-// Reads over the mode name one UTF-16 code unit at a time; literals match with case.
-class NameScanner
-{
-public:
-    explicit NameScanner(const QString& text) : text(text) {}
-
-    void skipSpace()
-    {
-        while (position < text.size() && text.at(position).isSpace())
-            ++position;
-    }
-
-    bool at(const char* literal) const { return text.midRef(position).startsWith(QLatin1String(literal)); }
-
-    bool take(const char* literal)
-    {
-        if (!at(literal))
-            return false;
-        position += static_cast<int>(qstrlen(literal));
-        return true;
-    }
-
-    bool takeChar(char c)
-    {
-        if (position >= text.size() || text.at(position) != QLatin1Char(c))
-            return false;
-        ++position;
-        return true;
-    }
-
-    // A run of decimal digits, wrapped to 16 bits as the option ranges hold it.
-    bool takeNumber(qint16& number)
-    {
-        const int start = position;
-        quint16 value = 0;
-        while (position < text.size() && text.at(position).isDigit() && text.at(position).unicode() < 128) {
-            value = static_cast<quint16>(value * 10u + static_cast<quint16>(text.at(position).unicode() - '0'));
-            ++position;
-        }
-        number = static_cast<qint16>(value);
-        return position > start;
-    }
-
-    void skipDigits()
-    {
-        qint16 ignored = 0;
-        takeNumber(ignored);
-    }
-
-    const QString& text;
-    int position = 0;
-};
-
 // The range after "x": "N", "N-M" or "N+".
-bool readCountRange(NameScanner& scanner, OptionRange& range)
+bool readCountRange(OptionRangeScanner& scanner, OptionRange& range)
 {
     qint16 minimum = 0;
-    if (!scanner.takeNumber(minimum))
+    if (!scanner.number(minimum))
         return false;
     qint16 maximum = minimum;
-    if (scanner.takeChar('-')) {
-        if (!scanner.takeNumber(maximum))
+    if (scanner.take(QLatin1Char('-'))) {
+        if (!scanner.number(maximum))
             return false;
-    } else if (scanner.takeChar('+')) {
+    } else if (scanner.take(QLatin1Char('+'))) {
         maximum = -1;
     }
-    range.minimum = minimum < 0 ? 0 : minimum;
-    range.maximum = maximum < 0 ? -1 : maximum;
+    range = makeOptionRange(minimum, maximum);
     return true;
 }
 
-int colourCodeAt(NameScanner scanner)
+int colourCodeAt(OptionRangeScanner scanner)
 {
     if (scanner.at("BLUE"))
         return 4;
@@ -161,18 +108,19 @@ bool throwRangeLess(const OptionRange& a, const OptionRange& b)
 void parseDmvOpModeName(const QString& name, QString& rest, int& colourCode, bool& rangeFound,
                         QString& rangeText, OptionRange& range)
 {
-    NameScanner scanner(name);
+    OptionRangeScanner scanner(name);
     rangeFound = false;
     rangeText.clear();
     range = OptionRange();
     scanner.skipSpace();
     if (scanner.take("DMV") || scanner.take("DMW") || scanner.take("DMQ")) {
-        scanner.skipDigits();
-        if (!scanner.takeChar('L') && !scanner.takeChar('M'))
-            scanner.takeChar('F');
+        qint16 modelNumber = 0;
+        scanner.number(modelNumber);
+        if (!scanner.take(QLatin1Char('L')) && !scanner.take(QLatin1Char('M')))
+            scanner.take(QLatin1Char('F'));
     }
     scanner.skipSpace();
-    if (scanner.takeChar('x')) {
+    if (scanner.take(QLatin1Char('x'))) {
         scanner.skipSpace();
         const int rangeStart = scanner.position;
         OptionRange parsed;
