@@ -26,6 +26,27 @@ uint32_t mandolin_PeekWord(RingBuffer* ring, uint32_t distance)
            | (uint32_t(RingBuffer_Peek(ring, distance + 2)) << 8) | RingBuffer_Peek(ring, distance + 3);
 }
 
+uint16_t mandolin_PeekLength(RingBuffer* ring)
+{
+    return static_cast<uint16_t>((RingBuffer_Peek(ring, 2) << 8) | RingBuffer_Peek(ring, 3));
+}
+
+// Fills the message at the read index into the message's payload, leaving
+// it in the ring.
+void mandolin_PeekMessage(RingBuffer* ring, MandolinMsg* message, uint16_t length)
+{
+    message->start = RingBuffer_Peek(ring, 0);
+    message->sequence = RingBuffer_Peek(ring, 1);
+    message->length = length;
+    message->flags = RingBuffer_Peek(ring, 4);
+    message->id = RingBuffer_Peek(ring, 5);
+    message->headerCheck = static_cast<uint16_t>((RingBuffer_Peek(ring, 6) << 8) | RingBuffer_Peek(ring, 7));
+    if (length > 0) {
+        for (uint32_t i = 0; i <= length; ++i)
+            message->payload[i] = mandolin_PeekWord(ring, MANDOLIN_HEADER_BYTES + 4 * i);
+    }
+}
+
 uint32_t mandolin_ReadWord(const uint8_t* bytes)
 {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -160,7 +181,7 @@ uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error)
     for (;;) {
         if (ring->pendingSince == 0 && !mandolin_HuntHeader(ring))
             return 0;
-        uint32_t length = (uint32_t(RingBuffer_Peek(ring, 2)) << 8) | RingBuffer_Peek(ring, 3);
+        uint32_t length = mandolin_PeekLength(ring);
         if (length == 0)
             return 2;
         uint32_t now = MANDOLIN_Tick();
@@ -199,29 +220,32 @@ uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error)
 
 uint32_t MANDOLIN_ParseRing(RingBuffer* ring, MandolinMsg* message, uint32_t* payload)
 {
-    uint16_t length = static_cast<uint16_t>((RingBuffer_Peek(ring, 2) << 8) | RingBuffer_Peek(ring, 3));
+    uint16_t length = mandolin_PeekLength(ring);
     if (length > MANDOLIN_MAX_PAYLOAD_WORDS)
         return 0;
-    message->start = RingBuffer_Peek(ring, 0);
-    message->sequence = RingBuffer_Peek(ring, 1);
-    message->length = length;
-    message->flags = RingBuffer_Peek(ring, 4);
-    message->id = RingBuffer_Peek(ring, 5);
-    message->headerCheck = static_cast<uint16_t>((RingBuffer_Peek(ring, 6) << 8) | RingBuffer_Peek(ring, 7));
     message->payload = payload;
-    if (length > 0) {
-        for (uint32_t i = 0; i <= length; ++i)
-            payload[i] = mandolin_PeekWord(ring, MANDOLIN_HEADER_BYTES + 4 * i);
-    }
+    mandolin_PeekMessage(ring, message, length);
     uint32_t size = mandolin_Bytes(length);
     RingBuffer_Skip(ring, size);
+    return size;
+}
+
+uint32_t MANDOLIN_PeekRingMessage(RingBuffer* ring, MandolinMsg* message)
+{
+    if (RingBuffer_Used(ring) < MANDOLIN_HEADER_BYTES)
+        return 0;
+    uint16_t length = mandolin_PeekLength(ring);
+    uint32_t size = mandolin_Bytes(length);
+    if (length > MANDOLIN_MAX_PAYLOAD_WORDS || RingBuffer_Used(ring) < size || (length > 0 && !message->payload))
+        return 0;
+    mandolin_PeekMessage(ring, message, length);
     return size;
 }
 
 uint32_t MANDOLIN_TakeFromRing(RingBuffer* ring, MandolinMsg* message, uint32_t* payload, MandolinReadError* error)
 {
     while (MANDOLIN_ReadFrame(ring, error) != 0) {
-        uint32_t length = (uint32_t(RingBuffer_Peek(ring, 2)) << 8) | RingBuffer_Peek(ring, 3);
+        uint32_t length = mandolin_PeekLength(ring);
         if (length > MANDOLIN_MAX_PAYLOAD_WORDS) {
             mandolin_ReportTooLong(length);
             RingBuffer_Skip(ring, 4 * length + 6);

@@ -51,6 +51,9 @@ uint32_t MANDOLIN_Serialize(uint8_t* destination, const MandolinMsg* message);
 uint32_t MANDOLIN_ParseBuffer(const uint8_t** cursor, uint16_t* remaining, MandolinMsg* message, uint32_t* payload);
 uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error);
 uint32_t MANDOLIN_ParseRing(RingBuffer* ring, MandolinMsg* message, uint32_t* payload);
+// The complete message at the read index into the message's payload, left in
+// the ring; its size in bytes, or 0.
+uint32_t MANDOLIN_PeekRingMessage(RingBuffer* ring, MandolinMsg* message);
 
 // The calling order on a receive ring in one step: finds the next message,
 // dumps one whose length is over 2048 words, and takes the next one that is

@@ -123,30 +123,6 @@ int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message)
     return 1;
 }
 
-uint32_t MANDOLIN_PeekRingMessage(RingBuffer* ring, MandolinMsg* message)
-{
-    if (RingBuffer_Used(ring) < MANDOLIN_HEADER_BYTES)
-        return 0;
-    uint32_t length = (uint32_t(RingBuffer_Peek(ring, 2)) << 8) | RingBuffer_Peek(ring, 3);
-    MandolinMsg probe{};
-    probe.length = uint16_t(length);
-    uint32_t size = MANDOLIN_MsgSize(&probe);
-    if (length > MANDOLIN_MAX_PAYLOAD_WORDS || RingBuffer_Used(ring) < size || (length > 0 && !message->payload))
-        return 0;
-    message->start = RingBuffer_Peek(ring, 0);
-    message->sequence = RingBuffer_Peek(ring, 1);
-    message->length = uint16_t(length);
-    message->flags = RingBuffer_Peek(ring, 4);
-    message->id = RingBuffer_Peek(ring, 5);
-    message->headerCheck = uint16_t((RingBuffer_Peek(ring, 6) << 8) | RingBuffer_Peek(ring, 7));
-    for (uint32_t i = 0; length > 0 && i <= length; ++i) {
-        uint32_t at = MANDOLIN_HEADER_BYTES + 4 * i;
-        message->payload[i] = (uint32_t(RingBuffer_Peek(ring, at)) << 24) | (uint32_t(RingBuffer_Peek(ring, at + 1)) << 16)
-                              | (uint32_t(RingBuffer_Peek(ring, at + 2)) << 8) | RingBuffer_Peek(ring, at + 3);
-    }
-    return size;
-}
-
 uint32_t MANDOLIN_MergeSetMessages(MandolinMsg* queued, const MandolinMsg* newer, uint32_t room)
 {
     if (!mandolin_IsMergeableSet(queued) || !mandolin_IsMergeableSet(newer) || queued->flags != newer->flags

@@ -15,7 +15,6 @@ int MANDOLIN_MakeReply(MandolinMsg* reply, const MandolinMsg* request, const uin
 int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_t address2, uint8_t* buffer,
                           uint32_t* size);
 int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message);
-uint32_t MANDOLIN_PeekRingMessage(RingBuffer* ring, MandolinMsg* message);
 // Room is the bytes of the queued message's store, header included.
 uint32_t MANDOLIN_MergeSetMessages(MandolinMsg* queued, const MandolinMsg* newer, uint32_t room);
 uint32_t MANDOLIN_CopyMsg(MandolinMsg* destination, const MandolinMsg* source, uint32_t room);
