@@ -67,12 +67,6 @@ void portdesc_AppendMessage(PortDesc* port, const MandolinMsg* message)
     portdesc_Append(port, portdesc_messageBytes, size);
 }
 
-uint32_t portdesc_FrameBytes(RingBuffer* ring)
-{
-    uint32_t length = (uint32_t(RingBuffer_Peek(ring, 2)) << 8) | RingBuffer_Peek(ring, 3);
-    return length == 0 ? uint32_t(MANDOLIN_HEADER_BYTES) : 4 * (length + 3);
-}
-
 // Completes a message that another module queued to be completed at
 // sending. Returns false when it is not to be sent.
 bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
@@ -120,9 +114,9 @@ uint32_t portdesc_NextFitting(PortDesc* port, RingBuffer* fifo, uint32_t written
 {
     MandolinReadError error;
     for (;;) {
-        if (MANDOLIN_ReadFrame(fifo, &error) == 0)
+        uint32_t size = 4 * MANDOLIN_ReadFrame(fifo, &error);
+        if (size == 0)
             return 0;
-        uint32_t size = portdesc_FrameBytes(fifo);
         if (size >= port->bTxMsgBuffer.size) {
             RingBuffer_Skip(fifo, size);
             fifo->pendingSince = 0;
