@@ -47,19 +47,6 @@ void mandolin_FirstContactDante(void)
     g_CMWrapRxContext = kept;
 }
 
-void mandolin_LogRefusal(PortDesc* port, const MandolinMsg* message, int32_t code, uint32_t subId)
-{
-    char errorName[64];
-    char idName[64];
-    MANDOLIN_ErrorName(errorName, sizeof errorName, code);
-    MANDOLIN_MsgIdName(idName, sizeof idName, message->id, subId);
-    char line[256];
-    std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s\r\n",
-                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), errorName,
-                  idName);
-    DEBUGLOG_PortPrint(port, line, 2, true);
-}
-
 // The handler of a request id, or none when the id is not handled: such
 // requests are refused as unimplemented.
 MandolinHandler mandolin_HandlerFor(uint32_t id)
@@ -73,6 +60,18 @@ MandolinHandler mandolin_HandlerFor(uint32_t id)
 }
 
 } // namespace
+
+void MANDOLIN_LogRxError(PortDesc* port, uint8_t id, uint8_t sequence, int32_t code, uint32_t subId)
+{
+    char errorName[64];
+    char idName[64];
+    MANDOLIN_ErrorName(errorName, sizeof errorName, code);
+    MANDOLIN_MsgIdName(idName, sizeof idName, id, subId);
+    char line[256];
+    std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s\r\n",
+                  port->portType, port->portIndex, id, sequence, MANDOLIN_Tick(), errorName, idName);
+    DEBUGLOG_PortPrint(port, line, 2, true);
+}
 
 int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
 {
@@ -106,7 +105,7 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
         return result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE ? 1 : 0;
     }
     if (result > 0) {
-        mandolin_LogRefusal(port, message, result, subId);
+        MANDOLIN_LogRxError(port, message->id, message->sequence, result, subId);
         if (wantsAnswer) {
             if (hasSubId)
                 MANDOLIN_SendNackSub(context, subId, result);

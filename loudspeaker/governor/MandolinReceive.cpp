@@ -174,14 +174,7 @@ uint32_t MANDOLIN_ProcessPortRx(PortDesc* port, MandolinContext* context, RingBu
             refusal.message = MANDOLIN_MakeNack(&error);
             MANDOLIN_SendMsg(&refusal);
         }
-        char errorName[64];
-        char idName[64];
-        MANDOLIN_ErrorName(errorName, sizeof errorName, error.code);
-        MANDOLIN_MsgIdName(idName, sizeof idName, error.id, 0);
-        char line[256];
-        std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s\r\n",
-                      port->portType, port->portIndex, error.id, error.sequence, MANDOLIN_Tick(), errorName, idName);
-        DEBUGLOG_PortPrint(port, line, 2, true);
+        MANDOLIN_LogRxError(port, error.id, error.sequence, error.code, 0);
     }
     return 0;
 }
