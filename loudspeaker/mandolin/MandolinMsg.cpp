@@ -47,6 +47,27 @@ void mandolin_PeekMessage(RingBuffer* ring, MandolinMsg* message, uint16_t lengt
     }
 }
 
+// The header as it travels.
+void mandolin_Header(const MandolinMsg* message, uint8_t header[MANDOLIN_HEADER_BYTES])
+{
+    header[0] = message->start;
+    header[1] = message->sequence;
+    header[2] = uint8_t(message->length >> 8);
+    header[3] = uint8_t(message->length & 0xFF);
+    header[4] = message->flags;
+    header[5] = message->id;
+    header[6] = uint8_t(message->headerCheck >> 8);
+    header[7] = uint8_t(message->headerCheck & 0xFF);
+}
+
+void mandolin_WriteWord(uint8_t* bytes, uint32_t word)
+{
+    bytes[0] = uint8_t(word >> 24);
+    bytes[1] = uint8_t(word >> 16);
+    bytes[2] = uint8_t(word >> 8);
+    bytes[3] = uint8_t(word);
+}
+
 uint32_t mandolin_ReadWord(const uint8_t* bytes)
 {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -120,25 +141,30 @@ void MANDOLIN_FinalizeHeader(MandolinMsg* message, uint8_t sequence)
 
 uint32_t MANDOLIN_Serialize(uint8_t* destination, const MandolinMsg* message)
 {
-    uint8_t* out = destination;
-    *out++ = message->start;
-    *out++ = message->sequence;
-    *out++ = uint8_t(message->length >> 8);
-    *out++ = uint8_t(message->length & 0xFF);
-    *out++ = message->flags;
-    *out++ = message->id;
-    *out++ = uint8_t(message->headerCheck >> 8);
-    *out++ = uint8_t(message->headerCheck & 0xFF);
+    mandolin_Header(message, destination);
+    uint32_t size = MANDOLIN_HEADER_BYTES;
     if (message->length > 0) {
-        for (uint32_t i = 0; i <= message->length; ++i) {
-            uint32_t word = message->payload[i];
-            *out++ = uint8_t(word >> 24);
-            *out++ = uint8_t(word >> 16);
-            *out++ = uint8_t(word >> 8);
-            *out++ = uint8_t(word);
-        }
+        for (uint32_t i = 0; i <= message->length; ++i, size += 4)
+            mandolin_WriteWord(destination + size, message->payload[i]);
     }
-    return uint32_t(out - destination);
+    return size;
+}
+
+int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message)
+{
+    if (RingBuffer_Space(ring) < MANDOLIN_MsgSize(message))
+        return 0;
+    uint8_t header[MANDOLIN_HEADER_BYTES];
+    mandolin_Header(message, header);
+    RingBuffer_Put(ring, header, MANDOLIN_HEADER_BYTES);
+    if (message->length == 0)
+        return 1;
+    for (uint32_t i = 0; i <= message->length; ++i) {
+        uint8_t bytes[4];
+        mandolin_WriteWord(bytes, message->payload[i]);
+        RingBuffer_Put(ring, bytes, 4);
+    }
+    return 1;
 }
 
 uint32_t MANDOLIN_ParseBuffer(const uint8_t** cursor, uint16_t* remaining, MandolinMsg* message, uint32_t* payload)

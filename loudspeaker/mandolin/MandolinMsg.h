@@ -48,6 +48,8 @@ struct MandolinReadError {
 uint32_t MANDOLIN_MsgSize(const MandolinMsg* message);
 void MANDOLIN_FinalizeHeader(MandolinMsg* message, uint8_t sequence);
 uint32_t MANDOLIN_Serialize(uint8_t* destination, const MandolinMsg* message);
+// The whole message or nothing: 0 when the ring has no room for it.
+int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message);
 uint32_t MANDOLIN_ParseBuffer(const uint8_t** cursor, uint16_t* remaining, MandolinMsg* message, uint32_t* payload);
 uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error);
 uint32_t MANDOLIN_ParseRing(RingBuffer* ring, MandolinMsg* message, uint32_t* payload);

@@ -99,30 +99,6 @@ int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_
     return 1;
 }
 
-int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message)
-{
-    uint32_t size = MANDOLIN_MsgSize(message);
-    if (RingBuffer_Space(ring) < size)
-        return 0;
-    const uint8_t header[MANDOLIN_HEADER_BYTES] = {message->start,
-                                                   message->sequence,
-                                                   uint8_t(message->length >> 8),
-                                                   uint8_t(message->length),
-                                                   message->flags,
-                                                   message->id,
-                                                   uint8_t(message->headerCheck >> 8),
-                                                   uint8_t(message->headerCheck)};
-    RingBuffer_Put(ring, header, MANDOLIN_HEADER_BYTES);
-    if (message->length == 0)
-        return 1;
-    for (uint32_t i = 0; i <= message->length; ++i) {
-        uint32_t word = message->payload[i];
-        const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
-        RingBuffer_Put(ring, bytes, 4);
-    }
-    return 1;
-}
-
 uint32_t MANDOLIN_MergeSetMessages(MandolinMsg* queued, const MandolinMsg* newer, uint32_t room)
 {
     if (!mandolin_IsMergeableSet(queued) || !mandolin_IsMergeableSet(newer) || queued->flags != newer->flags
