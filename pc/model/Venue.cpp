@@ -30,15 +30,6 @@ QString freeSurfaceName(const std::vector<Surface*>& surfaces)
     }
 }
 
-template <typename Node>
-std::vector<Node*> children(const juce::XmlElement& element, const char* tag)
-{
-    std::vector<Node*> found;
-    for (const auto* child = element.getChildByName(tag); child; child = child->getNextElementWithTagName(tag))
-        found.push_back(child);
-    return found;
-}
-
 QRectF grown(const QRectF& rect)
 {
     return rect.adjusted(-0.125, -0.125, 0.125, 0.125);
@@ -342,10 +333,10 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
     venueDetection_ = detectionModeFromText(fromJuceString(element->getStringAttribute("venueDetection")));
 
     deleteAll(surfaces_);
-    for (const auto* legacy : children<const juce::XmlElement>(*element, "surface"))
+    for (const auto* legacy : element->getChildWithTagNameIterator("surface"))
         if (!readLegacySurface(*legacy, version, errors))
             return false;
-    for (const auto* quadElement : children<const juce::XmlElement>(*element, "surface_quad")) {
+    for (const auto* quadElement : element->getChildWithTagNameIterator("surface_quad")) {
         auto* quad = new QuadSurface(this);
         if (quad->fromXml(quadElement, version, errors))
             addSurface(quad);
@@ -358,7 +349,7 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
     foh_.setPosition(fohSurface(), fohOffset_);
 
     deleteAll(spotMeasures_);
-    for (const auto* pointElement : children<const juce::XmlElement>(*element, "spotmeasure")) {
+    for (const auto* pointElement : element->getChildWithTagNameIterator("spotmeasure")) {
         auto* spotMeasure = new SpotMeasure(this, QString());
         if (!spotMeasure->fromXml(pointElement, version, errors)) {
             delete spotMeasure;
@@ -367,7 +358,7 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
         addSpotMeasure(spotMeasure);
     }
     deleteAll(snapshots_);
-    for (const auto* snapshotElement : children<const juce::XmlElement>(*element, "spectrumsnapshot")) {
+    for (const auto* snapshotElement : element->getChildWithTagNameIterator("spectrumsnapshot")) {
         auto* snapshot = new SpectrumSnapshot(this);
         if (!snapshot->fromXml(snapshotElement, version, errors)) {
             delete snapshot;
@@ -376,7 +367,7 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
         addSpectrumSnapshot(snapshot);
     }
     deleteAll(meshes_);
-    for (const auto* meshElement : children<const juce::XmlElement>(*element, "mesh")) {
+    for (const auto* meshElement : element->getChildWithTagNameIterator("mesh")) {
         auto* mesh = new Mesh(this, QString(), QString());
         if (!mesh->fromXml(meshElement, version, errors)) {
             delete mesh;
@@ -386,7 +377,7 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
     }
     displayNode_->fromXml(element->getChildByName("splDisplay"), version, errors);
     drawings_.clear();
-    for (const auto* drawing : children<const juce::XmlElement>(*element, "drawing"))
+    for (const auto* drawing : element->getChildWithTagNameIterator("drawing"))
         drawings_.push_back(std::make_unique<juce::XmlElement>(*drawing));
     notifyChanged(false, true);
     return true;
