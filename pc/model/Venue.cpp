@@ -74,6 +74,22 @@ void appendAndAnnounce(std::vector<Node*>& nodes, Node* node, node::BaseNode* pa
     node->notifyAdded();
 }
 
+// Replaces the list with the nodes read from the element's children of the tag, in
+// order; false at the first that fails to read, which is not kept.
+template <typename Node, typename Make>
+bool readChildren(std::vector<Node*>& nodes, Make make, node::BaseNode* parent, const juce::XmlElement& element,
+                  const char* tag, const QString& version, LoadErrors& errors)
+{
+    deleteAll(nodes);
+    for (const auto* child : element.getChildWithTagNameIterator(tag)) {
+        std::unique_ptr<Node> node(make());
+        if (!node->fromXml(child, version, errors))
+            return false;
+        appendAndAnnounce(nodes, node.release(), parent);
+    }
+    return true;
+}
+
 } // namespace
 
 QString detectionModeText(int mode)
@@ -348,33 +364,13 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
                   float(element->getDoubleAttribute("distanceYToFOH", 0.0)), 0.0f};
     foh_.setPosition(fohSurface(), fohOffset_);
 
-    deleteAll(spotMeasures_);
-    for (const auto* pointElement : element->getChildWithTagNameIterator("spotmeasure")) {
-        auto* spotMeasure = new SpotMeasure(this, QString());
-        if (!spotMeasure->fromXml(pointElement, version, errors)) {
-            delete spotMeasure;
-            return false;
-        }
-        addSpotMeasure(spotMeasure);
-    }
-    deleteAll(snapshots_);
-    for (const auto* snapshotElement : element->getChildWithTagNameIterator("spectrumsnapshot")) {
-        auto* snapshot = new SpectrumSnapshot(this);
-        if (!snapshot->fromXml(snapshotElement, version, errors)) {
-            delete snapshot;
-            return false;
-        }
-        addSpectrumSnapshot(snapshot);
-    }
-    deleteAll(meshes_);
-    for (const auto* meshElement : element->getChildWithTagNameIterator("mesh")) {
-        auto* mesh = new Mesh(this, QString(), QString());
-        if (!mesh->fromXml(meshElement, version, errors)) {
-            delete mesh;
-            return false;
-        }
-        addMesh(mesh);
-    }
+    const auto newSpotMeasure = [this] { return new SpotMeasure(this, QString()); };
+    const auto newSnapshot = [this] { return new SpectrumSnapshot(this); };
+    const auto newMesh = [this] { return new Mesh(this, QString(), QString()); };
+    if (!readChildren(spotMeasures_, newSpotMeasure, this, *element, "spotmeasure", version, errors)
+        || !readChildren(snapshots_, newSnapshot, this, *element, "spectrumsnapshot", version, errors)
+        || !readChildren(meshes_, newMesh, this, *element, "mesh", version, errors))
+        return false;
     displayNode_->fromXml(element->getChildByName("splDisplay"), version, errors);
     drawings_.clear();
     for (const auto* drawing : element->getChildWithTagNameIterator("drawing"))
