@@ -15,15 +15,6 @@ bool isAcoustic(const ZokDefinitionFile& definition)
     return definition.acousticData != nullptr;
 }
 
-bool hasHangModeFor(const ZokDefinitionFile& definition, bool flown)
-{
-    for (const HangMode& mode : definition.hangModes) {
-        if (mode.buildup != flown)
-            return true;
-    }
-    return false;
-}
-
 using Lister = DefinitionLibrary::IdentSet (DefinitionLibrary::*)(const QString&, bool, bool) const;
 
 // The walk through passive definitions. Below the first level the flags are always
@@ -86,7 +77,7 @@ DefinitionLibrary::IdentSet DefinitionLibrary::definitionsListing(const QString&
 {
     IdentSet result;
     for (const auto& [key, definition] : definitions()) {
-        if (definition->connectionData && definition->connectionData->splayList(flown, inverted).count(ident))
+        if (definition->hasConnection(ident, flown, inverted))
             result.insert(key);
     }
     return result;
@@ -135,13 +126,13 @@ bool DefinitionLibrary::framesFor(const QString& ident, IdentSet& out, bool flow
             invertFlybar == invertSpeakers ? below : definitionsListing(from, flown, invertFlybar);
         for (const QString& other : below) {
             const ZokDefinitionFile* definition = findByIdent(other);
-            if (definition && !hasHangModeFor(*definition, flown) && !isAcoustic(*definition)
+            if (definition && !definition->hasHangModes(flown) && !isAcoustic(*definition)
                 && walked.insert(other).second)
                 pending.push_back(other);
         }
         for (const QString& other : carriers) {
             const ZokDefinitionFile* definition = findByIdent(other);
-            if (!definition || !hasHangModeFor(*definition, flown) || (isAcoustic(*definition) && !includeAcoustic))
+            if (!definition || !definition->hasHangModes(flown) || (isAcoustic(*definition) && !includeAcoustic))
                 continue;
             for (const HangMode& mode : definition->hangModes) {
                 if (mode.buildup != flown && mode.invert_flybar == invertFlybar
