@@ -33,11 +33,6 @@ constexpr std::array<CrossoverTexts, 19> crossoverTexts = {{
 
 const char* const xoverChoiceNames[] = {"bypass", "variable", "dmv"};
 
-bool lies(const ParamValue& value, const Param& param)
-{
-    return !value.lessThan(param.minimum()) && !param.maximum().lessThan(value);
-}
-
 } // namespace
 
 bool xoverFilterFor(const ZokDefinitionFile* definition, int xoverIndex, XoverFilterSetting& setting)
@@ -81,15 +76,14 @@ bool applyXoverFilterSetting(const XoverFilterSetting& setting, EQData* data)
     if (BandValues* band = data->bandForFilter(key); band && band->enabled.value().kind() == ParamValue::BoolTag) {
         band->enabled.setMinimum(false);
         band->enabled.setMaximum(true);
-        if (lies(ParamValue::fromBool(setting.enable), band->enabled))
-            band->enabled.setDefault(setting.enable);
+        // A default outside the range is refused by the Param itself.
+        band->enabled.setDefault(setting.enable);
         data->setFilterEnabled(data->indexOfBand(band), setting.enable);
     }
     if (BandValues* band = data->bandForFilter(key); band && band->freq.value().kind() == ParamValue::FloatTag) {
         band->freq.setMinimum(20.0f);
         band->freq.setMaximum(setting.kind == lowPassKind ? 250.0f : 20000.0f);
-        if (lies(ParamValue::fromFloat(setting.frequency), band->freq))
-            band->freq.setDefault(setting.frequency);
+        band->freq.setDefault(setting.frequency);
         data->setFilterFreq(data->indexOfBand(band), setting.frequency);
     }
     if (BandValues* band = data->bandForFilter(key); band && band->subtype.value().kind() == ParamValue::IntTag) {
