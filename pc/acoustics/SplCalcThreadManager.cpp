@@ -25,11 +25,6 @@ AbstractLineArray* findTopLevelArray(const Model* model, int64_t id)
     return nullptr;
 }
 
-QString fromJuce(const juce::String& text)
-{
-    return QString::fromUtf8(text.toRawUTF8());
-}
-
 } // namespace
 
 SplCalcThreadManager::SplCalcThreadManager()
@@ -348,7 +343,7 @@ bool SplCalcThreadManager::readXml(const juce::XmlElement& element, const QStrin
     if (!element.hasTagName("spl_models"))
         return false;
     for (const auto* stored : element.getChildWithTagNameIterator("spl_model")) {
-        const QString name = fromJuce(stored->getStringAttribute("name"));
+        const QString name = fromJuceString(stored->getStringAttribute("name"));
         std::vector<AbstractLineArray*> found;
         if (stored->getChildByName("spl_array")) {
             for (const auto* entry : stored->getChildWithTagNameIterator("spl_array")) {
@@ -357,7 +352,7 @@ bool SplCalcThreadManager::readXml(const juce::XmlElement& element, const QStrin
                 else
                     errors.add(LoadErrors::SplModelArrayMissing,
                                QStringLiteral("Array \"%1\" in SPL model \"%2\" not found in Model")
-                                   .arg(fromJuce(entry->getStringAttribute("name")), name));
+                                   .arg(fromJuceString(entry->getStringAttribute("name")), name));
             }
         } else if (AbstractLineArray* array = findTopLevelArray(model_, readInt64Attribute(*stored, "id"))) {
             found.push_back(array);

@@ -124,6 +124,11 @@ juce::String toJuceString(const QString& text)
     return juce::String(juce::CharPointer_UTF16(data), juce::CharPointer_UTF16(data + text.size()));
 }
 
+QString fromJuceString(const juce::String& text)
+{
+    return QString::fromUtf8(text.toRawUTF8());
+}
+
 QString colorToRgbString(const QColor& color)
 {
     return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());

@@ -38,6 +38,7 @@ QVariant variantFromString(const QString& text);
 bool equalsLatin1(const std::string& latin1, const QString& text);
 
 juce::String toJuceString(const QString& text);
+QString fromJuceString(const juce::String& text);
 
 // "rgb(r,g,b)" for style sheets.
 QString colorToRgbString(const QColor& color);

@@ -1,5 +1,6 @@
 #include "model/DocumentFile.h"
 
+#include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
     // full disk, for success and renames the cut-off file over the old project.
     // QSaveFile fails the save instead and discards its temporary file unless every
     // byte reached it.
-    QSaveFile out(QString::fromUtf8(file.getFullPathName().toRawUTF8()));
+    QSaveFile out(fromJuceString(file.getFullPathName()));
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const auto size = static_cast<qint64>(text.getDataSize());

@@ -1,5 +1,6 @@
 #include "model/DocumentReader.h"
 
+#include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -12,7 +13,7 @@ namespace {
 
 QString attributeText(const juce::XmlElement& element, const char* name)
 {
-    return QString::fromUtf8(element.getStringAttribute(name).toRawUTF8());
+    return fromJuceString(element.getStringAttribute(name));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "model/Model.h"
 
+#include "core/TextFunctions.h"
+
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
@@ -141,7 +143,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
             ProcessorNode* processor = createProcessorNode(productId.toStdString(), this);
             if (!processor) {
                 ++failures;
-                errors.add(LoadErrors::ProcessorNotSupported, QString::fromUtf8(productId.toRawUTF8()));
+                errors.add(LoadErrors::ProcessorNotSupported, fromJuceString(productId));
             } else if (processor->fromXml(child, version, errors)) {
                 addProcessor(processor);
             } else {

@@ -178,11 +178,6 @@ juce::String numberText(double value)
     return juce::String(QString::number(value, 'g', 9).toUtf8().constData());
 }
 
-QString fromJuceString(const juce::String& text)
-{
-    return QString::fromUtf8(text.toRawUTF8());
-}
-
 bool readFlagAttribute(const juce::XmlElement& element, const char* name)
 {
     const juce::String text = element.getStringAttribute(name).trimStart();

@@ -61,9 +61,6 @@ int64_t readInt64Attribute(const juce::XmlElement& element, const char* name);
 // digits, whatever the user's locale.
 juce::String numberText(double value);
 
-// Text of the files as the program holds it.
-QString fromJuceString(const juce::String& text);
-
 // Lenient flag of the files: true when the first character after leading blanks is
 // "1", "t", "T", "y" or "Y".
 bool readFlagAttribute(const juce::XmlElement& element, const char* name);
