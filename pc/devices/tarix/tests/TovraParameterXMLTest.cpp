@@ -1,19 +1,11 @@
 #include "devices/tarix/TovraParameterXML.h"
-
-#include <QStringList>
+#include "testing/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using zok::TovraParameterXML;
-
-QStringList* captured = nullptr;
-
-void capture(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    captured->append(message);
-}
 
 TEST(TovraParameterXML, ParseErrorIsReportedWithItsPositionAndKeepsTheOldContents)
 {
@@ -23,11 +15,12 @@ TEST(TovraParameterXML, ParseErrorIsReportedWithItsPositionAndKeepsTheOldContent
     EXPECT_EQ(parameters.definitions().documentElement().tagName(), "tarix");
 
     QStringList lines;
-    captured = &lines;
-    const QtMessageHandler previous = qInstallMessageHandler(capture);
-    const bool read = parameters.read("<tarix>\n<param>");
-    qInstallMessageHandler(previous);
-    captured = nullptr;
+    bool read = false;
+    {
+        zok::testing::MessageCapture capture;
+        read = parameters.read("<tarix>\n<param>");
+        lines = capture.lines;
+    }
 
     EXPECT_FALSE(read);
     ASSERT_EQ(lines.size(), 1);
