@@ -67,6 +67,25 @@ QByteArray DecompressionStreamReader::readAllFromEntry(std::shared_ptr<zipkit::E
     return reader.damaged ? QByteArray() : data;
 }
 
+std::optional<QByteArray> DecompressionStreamReader::readEntryUpTo(std::shared_ptr<zipkit::Entry> entry,
+                                                                 qint64 limit)
+{
+    DecompressionStreamReader reader(std::move(entry));
+    if (!reader.open(ReadOnly))
+        return std::nullopt;
+    QByteArray bytes;
+    char block[16384];
+    qint64 count = 0;
+    while ((count = reader.read(block, sizeof block)) > 0) {
+        if (bytes.size() + count > limit)
+            return std::nullopt;
+        bytes.append(block, int(count));
+    }
+    if (count < 0 || reader.damaged)
+        return std::nullopt;
+    return bytes;
+}
+
 QDomDocument DecompressionStreamReader::readXmlFromEntry(std::shared_ptr<zipkit::Entry> entry, QString* errorMessage,
                                                          int* errorLine, int* errorColumn)
 {

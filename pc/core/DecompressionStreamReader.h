@@ -7,6 +7,7 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
 
 namespace zipkit {
 class Entry;
@@ -29,6 +30,9 @@ public:
 
     // Empty when the entry is missing, cannot be opened or is damaged.
     static QByteArray readAllFromEntry(std::shared_ptr<zipkit::Entry> entry);
+    // The whole entry, or nothing when it is missing, cannot be opened, is damaged or
+    // inflates to more than limit bytes (whatever size the archive claims for it).
+    static std::optional<QByteArray> readEntryUpTo(std::shared_ptr<zipkit::Entry> entry, qint64 limit);
     // A null document when the entry is missing, cannot be opened, is damaged or does
     // not parse; the message, line and column say why (line and column are 0 unless
     // the parser failed).

@@ -1,5 +1,6 @@
 #include "definitions/ZokDefinitionFile.h"
 
+#include "core/DecompressionStreamReader.h"
 #include "definitions/DefinitionLibrary.h"
 #include "zipkit/Archive.h"
 
@@ -39,24 +40,7 @@ std::optional<QByteArray> readArchiveEntry(const QString& path, const QString& e
     const std::shared_ptr<zipkit::Entry> entry = archive->entry(entryName.toUtf8().toStdString());
     if (!entry)
         return std::nullopt;
-    std::istream* stream = entry->decompressionStream();
-    if (!stream)
-        return std::nullopt;
-    QByteArray bytes;
-    char block[16384];
-    while (*stream) {
-        stream->read(block, sizeof block);
-        const std::streamsize count = stream->gcount();
-        if (count <= 0)
-            break;
-        if (bytes.size() + count > limit)
-            return std::nullopt;
-        bytes.append(block, int(count));
-    }
-    // A damaged entry ends early with the bad bit; its part is not the entry.
-    if (stream->bad())
-        return std::nullopt;
-    return bytes;
+    return DecompressionStreamReader::readEntryUpTo(entry, limit);
 }
 
 std::unique_ptr<QImage> decodeImage(const QByteArray& bytes)

@@ -116,6 +116,19 @@ TEST_F(DecompressionStreamReaderTest, ReadAllGivesTheWholeEntryOrNothing)
     }
 }
 
+TEST_F(DecompressionStreamReaderTest, ReadUpToALimitRefusesLongerDamagedOrAbsentEntries)
+{
+    EXPECT_EQ(DecompressionStreamReader::readEntryUpTo(entry("data.bin"), 40000)->toStdString(), patternBytes(40000));
+    EXPECT_FALSE(DecompressionStreamReader::readEntryUpTo(entry("data.bin"), 39999));
+    const std::optional<QByteArray> empty = DecompressionStreamReader::readEntryUpTo(entry("empty.txt"), 0);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isEmpty());
+    for (const char* name : {"secret.xml", "damaged.xml", "missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(DecompressionStreamReader::readEntryUpTo(entry(name), 1 << 20));
+    }
+}
+
 TEST_F(DecompressionStreamReaderTest, ReadXmlGivesTheDocumentOrTheReasonForNone)
 {
     QString message = "untouched";
