@@ -2,15 +2,21 @@
 
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
+#include "governor/DspUpgrade.h"
+#include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MainOptions.h"
 #include "governor/MainTemperature.h"
+#include "governor/ManufacturingTest.h"
+#include "governor/MicSweep.h"
+#include "governor/MandolinMeters.h"
 #include "governor/MandolinReceive.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamFiles.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/RecordLog.h"
+#include "governor/TiltManager.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinTick.h"
@@ -174,6 +180,7 @@ void MAIN_LoopInit(void)
 void MAIN_LoopPass(void)
 {
     MAIN_ServicePorts();
+    IRDAMGR_ProcessRxPorts();
     struct timeval now;
     PLAT_ClockNow(&now);
     double elapsed = double(now.tv_sec - main_loop.previous.tv_sec) * 1000.0
@@ -188,8 +195,16 @@ void MAIN_LoopPass(void)
         main_loop.tick = (main_loop.tick + uint32_t(elapsedMs)) % MANDOLIN_TICK_WRAP;
         PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
         PORTDESC_TxTimeoutProcessMSec(&g_PortSharc1, elapsedMs);
+        IRDAMGR_ProcessMSec(elapsedMs);
+        micsweep_ProcessMSec(elapsedMs);
+        TILTMGR_ProcessMSec(elapsedMs);
         main_SuperviseLinks(elapsedMs);
+        MANDOLIN_SubscriptionProcessMSec(&g_PortBrooklyn, elapsedMs);
+        MANDOLIN_SubscriptionProcessMSec(&g_PortSocket0, elapsedMs);
+        MANDOLIN_SubscriptionProcessMSec(&g_PortSocket1, elapsedMs);
         PRM_ProcessMSec(elapsedMs);
+        UPSM_ProcessMSec(&g_PortSharc1, elapsedMs);
+        MANDOLIN_handle_TEST_ProcessMSec(elapsedMs);
         main_loop.previous = now;
     } else if (elapsed < 0) {
         // The time of day was set back: counting from the old reading would
@@ -217,7 +232,11 @@ int MAIN_Start(int argc, char** argv)
 
     DEBUGLOG_Init();
     PRM_Init();
+    IRDAMGR_Init();
+    MICSWEEP_Init();
+    TILTMGR_Init();
     UPM_Init();
+    MANDOLIN_MeterPollInit();
 
     std::printf("main - CurrentStateRead\n");
     PRM_CurrentStateRead();

@@ -3,7 +3,15 @@
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
 #include "governor/MainLoop.h"
+#include "governor/MandolinCustom.h"
+#include "governor/MandolinEvents.h"
+#include "governor/MandolinFiles.h"
+#include "governor/MandolinMeters.h"
+#include "governor/MandolinParams.h"
+#include "governor/MandolinReply.h"
 #include "governor/MandolinSend.h"
+#include "governor/MandolinSystem.h"
+#include "governor/ManufacturingTest.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
@@ -54,6 +62,58 @@ MandolinHandler mandolin_HandlerFor(uint32_t id)
     switch (id) {
     case MANDOLIN_MSG_PING:
         return MANDOLIN_handle_PING;
+    case MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO:
+        return MANDOLIN_handle_ADVERTIZE_HARDWARE_INFO;
+    case MANDOLIN_MSG_GET_HARDWARE_INFO:
+        return MANDOLIN_handle_GET_HARDWARE_INFO;
+    case MANDOLIN_MSG_GET_SOFTWARE_INFO:
+        return MANDOLIN_handle_GET_SOFTWARE_INFO;
+    case MANDOLIN_MSG_REBOOT:
+        return MANDOLIN_handle_REBOOT;
+    case MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT:
+        return MANDOLIN_handle_TRIGGER_SYSTEM_EVENT;
+    case MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT:
+        return MANDOLIN_handle_TRIGGER_APPLICATION_EVENT;
+    case MANDOLIN_MSG_TEST:
+        return MANDOLIN_handle_TEST;
+    case MANDOLIN_MSG_GET_INFO:
+        return MANDOLIN_handle_GET_INFO;
+    case MANDOLIN_MSG_FILE_OPEN:
+        return MANDOLIN_handle_FILE_OPEN;
+    case MANDOLIN_MSG_FILE_CLOSE:
+        return MANDOLIN_handle_FILE_CLOSE;
+    case MANDOLIN_MSG_GET_FILE:
+        return MANDOLIN_handle_GET_FILE;
+    case MANDOLIN_MSG_POST_FILE:
+        return MANDOLIN_handle_POST_FILE;
+    case MANDOLIN_MSG_GET_SYSTEM_STATUS:
+        return MANDOLIN_handle_GET_SYSTEM_STATUS;
+    case MANDOLIN_MSG_SET_SYSTEM_STATE:
+        return MANDOLIN_handle_SET_SYSTEM_STATE;
+    case MANDOLIN_MSG_RESET_SYSTEM_STATE:
+        return MANDOLIN_handle_RESET_SYSTEM_STATE;
+    case MANDOLIN_MSG_SUBSCRIBE_SYSTEM_STATE:
+        return MANDOLIN_handle_SUBSCRIBE_SYSTEM_STATE;
+    case MANDOLIN_MSG_GET_APPLICATION_PARAMETER:
+        return MANDOLIN_handle_GET_APPLICATION_PARAMETER;
+    case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
+        return MANDOLIN_handle_SET_APPLICATION_PARAMETER;
+    case MANDOLIN_MSG_RESET_APPLICATION_PARAMETER:
+        return MANDOLIN_handle_RESET_APPLICATION_PARAMETER;
+    case MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER:
+        return MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER;
+    case MANDOLIN_MSG_CREATE_PARAMETER_LIST:
+        return MANDOLIN_handle_CREATE_PARAMETER_LIST;
+    case MANDOLIN_MSG_GET_APPLICATION_STRING:
+        return MANDOLIN_handle_GET_APPLICATION_STRING;
+    case MANDOLIN_MSG_SET_APPLICATION_STRING:
+        return MANDOLIN_handle_SET_APPLICATION_STRING;
+    case MANDOLIN_MSG_RESET_APPLICATION_STRING:
+        return MANDOLIN_handle_RESET_APPLICATION_STRING;
+    case MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT:
+        return MANDOLIN_handle_NOTIFY_SYSTEM_EVENT;
+    case MANDOLIN_MSG_CUSTOM:
+        return MANDOLIN_handle_CUSTOM;
     default:
         return nullptr;
     }
@@ -85,8 +145,10 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
 
     bool hasSubId = MANDOLIN_HasSubId(message->id);
     uint32_t subId = hasSubId && message->length > 0 ? message->payload[0] : 0;
-    if (message->flags & MANDOLIN_FLAG_REPLY)
+    if (message->flags & MANDOLIN_FLAG_REPLY) {
+        MANDOLIN_handle_REPLY(port, context);
         return 0;
+    }
 
     char name[64];
     MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
@@ -114,17 +176,4 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
         }
     }
     return 0;
-}
-
-int32_t MANDOLIN_handle_PING(PortDesc* port, MandolinContext* context)
-{
-    (void)port;
-    const MandolinMsg* message = context->message;
-    uint32_t words = message->length > 0 ? message->payload[0] & 0xFFFF : 0;
-    if (words > MANDOLIN_REPLY_WORDS)
-        words = MANDOLIN_REPLY_WORDS;
-    for (uint32_t i = 0; i < words; ++i)
-        MANDOLIN_ReplyPayload[i] = 0;
-    MANDOLIN_SendReplyBuffer(context, words);
-    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }

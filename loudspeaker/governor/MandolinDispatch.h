@@ -19,5 +19,3 @@ void MANDOLIN_LogRxError(PortDesc* port, uint8_t id, uint8_t sequence, int32_t c
 // A handler's result: 0 acknowledge, -1 acknowledge after the handler passed
 // the message on itself, -2 no further reply, a positive code a refusal.
 typedef int32_t (*MandolinHandler)(PortDesc* port, MandolinContext* context);
-
-int32_t MANDOLIN_handle_PING(PortDesc* port, MandolinContext* context);

@@ -5,6 +5,7 @@
 #include "governor/MainLoop.h"
 #include "governor/MandolinDispatch.h"
 #include "governor/MandolinSend.h"
+#include "governor/MicSweep.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinNames.h"
@@ -192,6 +193,8 @@ void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
         if ((message->flags & MANDOLIN_FLAG_NACK) && message->id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER
             && port->statePush.step == 0)
             mandolin_LogParameterNack(port, message);
+        if (MICSWEEP_Running() && port->portType == MANDOLIN_PORT_SHARC && micsweep_ProcessReply(port, message))
+            return;
     }
     context->forwarded = 0;
     if (message->id != MANDOLIN_MSG_NESTED || message->length == 0) {

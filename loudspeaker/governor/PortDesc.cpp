@@ -1,5 +1,6 @@
 #include "governor/PortDesc.h"
 
+#include "governor/MandolinMeters.h"
 #include "governor/ParamStore.h"
 #include "mandolin/MandolinIds.h"
 
@@ -52,6 +53,10 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     RingBuffer_Init(&port->requestFifo, sizeof port->requestBytes, port->requestBytes);
     RingBuffer_Init(&port->replyFifo, sizeof port->replyBytes, port->replyBytes);
     PRM_PortStateInit(port);
+    port->parameterList.id = -1;
+    port->parameterList.count = 0;
+    MANDOLIN_PortMeteringInit(port);
+    port->peer = PortPeer{};
     port->active = active;
 }
 

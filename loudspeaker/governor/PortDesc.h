@@ -24,7 +24,9 @@ enum {
     PORTDESC_REPLY_TIMEOUT_MS = 2000,
     PORTDESC_TIMEOUTS_TO_FAIL = 6,
     PORTDESC_PING_PERIOD_MS = 5000,
-    PORTDESC_PING_RETRY_MS = 2500
+    PORTDESC_PING_RETRY_MS = 2500,
+    PORTDESC_PARAMETER_LIST_MAX = 300,
+    PORTDESC_DSP_VALUE_NUMBERS = 70
 };
 
 // The buffer that the link's thread sends from; its storage lies outside the
@@ -58,6 +60,36 @@ struct PortQueueCounts {
     uint32_t repliesHigh;
 };
 
+// The parameter numbers that a peer addresses by one list id.
+struct PortParameterList {
+    int32_t id;
+    uint32_t count;
+    uint32_t numbers[PORTDESC_PARAMETER_LIST_MAX];
+};
+
+// The DSP values kept for a reporting port, indexed by number (1 to 69),
+// and the port's metering subscription.
+struct PortMetering {
+    uint32_t current[PORTDESC_DSP_VALUE_NUMBERS];
+    uint32_t reported[PORTDESC_DSP_VALUE_NUMBERS];
+    int32_t rate;
+    int32_t listId;
+    uint32_t flags;
+    uint32_t enable;
+    int32_t countdown;
+    float decayStep;
+    uint32_t lastReportTick;
+    uint32_t lastPollTick;
+    uint32_t batchEnd;
+};
+
+// What the governor knows of the peer on the other end of a port.
+struct PortPeer {
+    uint32_t connected;
+    uint32_t hardware[2];
+    uint32_t maxMessageWords;
+};
+
 struct PortDesc {
     uint32_t active;
     uint32_t framing;
@@ -87,6 +119,9 @@ struct PortDesc {
     int32_t pingTimer;
     uint32_t testQueued;
     PortStatePush statePush;
+    PortParameterList parameterList;
+    PortMetering meters;
+    PortPeer peer;
     uint8_t cmwrapRxBytes[PORTDESC_CMWRAP_RING_BYTES];
     uint8_t cmwrapTxBytes[PORTDESC_CMWRAP_RING_BYTES];
     uint8_t meteringBytes[PORTDESC_METERING_RING_BYTES];

@@ -50,3 +50,25 @@ PortDesc* UPM_LockValue(void)
 {
     return MAIN_ExclusiveOwnerGet();
 }
+
+void UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size)
+{
+    (void)port;
+    (void)path;
+    (void)size;
+}
+
+void UPM_UpgradeRemoveFile(PortDesc* port, const char* path)
+{
+    (void)port;
+    (void)path;
+}
+
+int UPM_GetProgress(PortDesc* port, uint32_t* state, uint32_t* estimate, uint32_t* progress)
+{
+    (void)port;
+    (void)state;
+    (void)estimate;
+    (void)progress;
+    return 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct PortDesc;
 
 // The upgrade manager's transfer owner and its hold on the change lock.
@@ -12,3 +14,8 @@ int UPM_UpgradeEnd(PortDesc* port);
 PortDesc* UPM_OwnerGet(void);
 bool UPM_LockFlag(void);
 PortDesc* UPM_LockValue(void);
+// Files of the open upgrade: added when received or already on the device.
+void UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size);
+void UPM_UpgradeRemoveFile(PortDesc* port, const char* path);
+// 0 when the port does not own the upgrade.
+int UPM_GetProgress(PortDesc* port, uint32_t* state, uint32_t* estimate, uint32_t* progress);

@@ -1,0 +1,9 @@
+#include "governor/MandolinCustom.h"
+#include "mandolin/MandolinIds.h"
+
+int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context)
+{
+    (void)port;
+    (void)context;
+    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+}

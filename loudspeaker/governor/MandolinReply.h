@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+struct MandolinContext;
+struct MandolinMsg;
+struct PortDesc;
+
+// Replies to the governor's own requests. The result only decides whether
+// an error line is logged; replies are never answered.
+int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context);
