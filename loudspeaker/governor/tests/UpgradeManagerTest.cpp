@@ -1,8 +1,11 @@
 #include "governor/Main.h"
 #include "governor/UpgradeManager.h"
+#include "governor/tests/GovernorFixture.h"
 #include "mandolin/MandolinIds.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -26,6 +29,72 @@ TEST(UpgradeManager, OnePortOwnsTheTransferAndHoldsTheLock)
     EXPECT_EQ(UPM_UpgradeBegin(first), MANDOLIN_ERROR_LOCKED);
     EXPECT_EQ(UPM_OwnerGet(), nullptr);
     MAIN_ExclusiveOwnerSet(nullptr);
+}
+
+class UpgradeFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UPM_Init();
+        ASSERT_EQ(UPM_UpgradeBegin(owner_), MANDOLIN_NO_ERROR);
+    }
+    void TearDown() override
+    {
+        UPM_UpgradeEnd(nullptr);
+    }
+    PortDesc* owner_ = reinterpret_cast<PortDesc*>(0x100);
+    PortDesc* other_ = reinterpret_cast<PortDesc*>(0x200);
+};
+
+TEST_F(UpgradeFiles, OnlyTheOwnerChangesTheTableAndOnePathKeepsOneEntry)
+{
+    EXPECT_EQ(UPM_UpgradeAddFile(other_, "/var/tmp/a.zip", 10), 0);
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, "", 10), 0);
+    EXPECT_EQ(UPM_UpgradeFileCount(), 0);
+
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/a.zip", 10), 1);
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/b.bin", 20), 1);
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/a.zip", 30), 1);
+    EXPECT_EQ(UPM_UpgradeFileCount(), 2);
+    uint32_t size = 0;
+    ASSERT_STREQ(UPM_UpgradeFile(0, &size), "/var/tmp/a.zip");
+    EXPECT_EQ(size, 30u);
+
+    EXPECT_EQ(UPM_UpgradeRemoveFile(other_, "/var/tmp/b.bin"), 0);
+    EXPECT_EQ(UPM_UpgradeFileCount(), 2);
+    EXPECT_EQ(UPM_UpgradeRemoveFile(owner_, "/var/tmp/b.bin"), 1);
+    EXPECT_EQ(UPM_UpgradeRemoveFile(owner_, "/var/tmp/none"), 1);
+    EXPECT_EQ(UPM_UpgradeFileCount(), 1);
+    EXPECT_EQ(UPM_UpgradeFile(1, nullptr), nullptr);
+
+    UPM_UpgradeEnd(owner_);
+    ASSERT_EQ(UPM_UpgradeBegin(other_), MANDOLIN_NO_ERROR);
+    EXPECT_EQ(UPM_UpgradeFileCount(), 0);
+}
+
+TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
+{
+    std::string printed = printedBy([this] {
+        for (int i = 0; i < UPM_FILE_ENTRIES; ++i)
+            EXPECT_EQ(UPM_UpgradeAddFile(owner_, ("/var/tmp/f" + std::to_string(i)).c_str(), 1), 1);
+    });
+    EXPECT_TRUE(contains(printed, "UPM_UpgradeAddFile: filename=/var/tmp/f14, filesize=1\nUPM_UpgradeAddFile: nTableEntry=14\n"));
+    printed = printedBy([this] { EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/f15", 1), 0); });
+    EXPECT_EQ(printed, "UPM_UpgradeAddFile: filename=/var/tmp/f15, filesize=1\nUPM_UpgradeAddFile: nTableEntry=-1\n");
+    EXPECT_EQ(UPM_UpgradeFileCount(), UPM_FILE_ENTRIES);
+}
+
+TEST_F(UpgradeFiles, ProgressAnswersTheOwnerAndFilesThatCannotBeInstalledFail)
+{
+    uint32_t state = 9, estimate = 9, progress = 9;
+    EXPECT_EQ(UPM_GetProgress(other_, &state, &estimate, &progress), 0);
+    EXPECT_EQ(UPM_GetProgress(owner_, &state, &estimate, &progress), 1);
+    EXPECT_EQ(state, uint32_t(UPM_STATE_READY));
+    EXPECT_EQ(estimate, 0u);
+
+    UPM_UpgradeAddFile(owner_, "/var/tmp/LoskGovernorApp", 100);
+    EXPECT_EQ(UPM_GetProgress(owner_, &state, &estimate, &progress), 0);
+    EXPECT_EQ(state, uint32_t(UPM_STATE_FAILED));
 }
 
 } // namespace
