@@ -133,6 +133,15 @@ bool MAIN_NoteLinkMessage(uint32_t portType)
     return first;
 }
 
+bool MAIN_LinkAnswered(uint32_t portType)
+{
+    if (portType == MANDOLIN_PORT_SHARC)
+        return main_loop.dspAnswered;
+    if (portType == MANDOLIN_PORT_BROOKLYN)
+        return main_loop.brooklynAnswered;
+    return false;
+}
+
 void MAIN_LinkForget(uint32_t portType)
 {
     if (portType == MANDOLIN_PORT_SHARC)

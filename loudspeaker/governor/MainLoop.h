@@ -25,6 +25,8 @@ void MAIN_ServicePorts(void);
 // A message arrived from the DSP (port type 1) or the Dante module (3).
 // True when that link had not answered before: its first contact.
 bool MAIN_NoteLinkMessage(uint32_t portType);
+// True while the link has answered and not fallen silent since.
+bool MAIN_LinkAnswered(uint32_t portType);
 // The link is taken as not having answered, so that its next message is a
 // first contact again.
 void MAIN_LinkForget(uint32_t portType);

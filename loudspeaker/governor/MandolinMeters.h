@@ -8,9 +8,45 @@ struct PortDesc;
 
 // The DSP's values kept per reporting port and the metering reports.
 
+enum {
+    MANDOLIN_METER_REPORT_WORDS = 95,
+    MANDOLIN_METER_RATE_MS = 100,
+    MANDOLIN_METER_TIMEOUT_SLACK_MS = 100,
+    MANDOLIN_METER_POLL_MS = 30,
+    MANDOLIN_METER_POLL_MIN_MS = 20,
+    MANDOLIN_METER_POLL_RECHECK_MS = 5
+};
+
+// The DSP's numbers: 1 to 69 are real values, 70 to 76 packed words, 77
+// ends a batch.
+enum {
+    MANDOLIN_DSP_LAST_VALUE = 69,
+    MANDOLIN_DSP_RECORD_A = 70,
+    MANDOLIN_DSP_RECORD_B = 71,
+    MANDOLIN_DSP_SHORT = 72,
+    MANDOLIN_DSP_RECORD_C = 73,
+    MANDOLIN_DSP_RECORD_D = 74,
+    MANDOLIN_DSP_RECORD_E = 75,
+    MANDOLIN_DSP_TWO_BYTES = 76,
+    MANDOLIN_DSP_BATCH_END = 77
+};
+
 void MANDOLIN_PortMeteringInit(PortDesc* port);
 void MANDOLIN_MeterPollInit(void);
+// Takes one value of the DSP; values from any other port are ignored.
 void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value);
+void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value);
+int MANDOLIN_SendDspParameterSet(PortDesc* port);
+int MANDOLIN_SendDspParameterSetIfOpen(PortDesc* port);
 void MANDOLIN_SubscriptionProcessMSec(PortDesc* port, int elapsedMs);
+// The rate of the newest subscription, in ms.
+int32_t MANDOLIN_MeterRate(void);
+
+// The poll that asks the DSP for its values.
+void MANDOLIN_MeterPollProcessMSec(int elapsedMs);
+void MANDOLIN_MeterPollSetPeriod(int32_t periodMs);
+bool MANDOLIN_MeterPollInFlight(void);
+// The transmit service has sent the poll.
+void MANDOLIN_MeterPollSent(void);
 
 int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context);

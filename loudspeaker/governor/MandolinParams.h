@@ -14,6 +14,17 @@ uint32_t MANDOLIN_SharcTxSpace(void);
 // lack of room against the requesting port.
 bool MANDOLIN_SharcHasRoomFor(PortDesc* port, MandolinContext* context);
 
+enum {
+    MANDOLIN_PARAMETER_SET_PAIRS_MAX = 45,
+    MANDOLIN_PARAMETER_ANSWER_WORDS = 197
+};
+
+// A SET in pair form to the port, or without a port to the DSP port and then
+// the Dante-module port. Returns the last send's result; 0 when nothing was
+// sent (no pairs, or more than 45).
+int MANDOLIN_SendParameterSet(PortDesc* port, uint32_t target, const uint32_t* numbers, const uint32_t* values,
+                              uint32_t count, bool noReply);
+
 int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context);
 int32_t MANDOLIN_handle_GET_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context);
 int32_t MANDOLIN_handle_CREATE_PARAMETER_LIST(PortDesc* port, MandolinContext* context);

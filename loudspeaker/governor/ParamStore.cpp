@@ -143,6 +143,17 @@ bool PRM_StateChanged(void)
     return prm_stateChanged;
 }
 
+uint32_t PRM_GetStringCount(void)
+{
+    return 0;
+}
+
+const char* PRM_GetStringName(uint32_t number)
+{
+    (void)number;
+    return "";
+}
+
 uint32_t PRM_GetTargetParameterCount(uint32_t target)
 {
     switch (target) {

@@ -71,5 +71,9 @@ uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step
 // True while a change waits for the current-state writer.
 bool PRM_StateChanged(void);
 
+// The named string parameters: this build has none.
+uint32_t PRM_GetStringCount(void);
+const char* PRM_GetStringName(uint32_t number);
+
 // The definition row of a number, or none.
 const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);

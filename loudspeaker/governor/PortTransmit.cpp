@@ -2,6 +2,7 @@
 
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
+#include "governor/MandolinMeters.h"
 #include "governor/MandolinSend.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
@@ -92,6 +93,10 @@ bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
     }
     case MANDOLIN_MSG_TEST:
         portdesc_Decrement(&port->testQueued);
+        return true;
+    case MANDOLIN_MSG_GET_APPLICATION_PARAMETER:
+        if (port == &g_PortSharc1)
+            MANDOLIN_MeterPollSent();
         return true;
     default:
         return true;
