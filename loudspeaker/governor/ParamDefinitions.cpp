@@ -51,7 +51,7 @@ struct KnownTables {
     }
 };
 
-const KnownTables prm_tables;
+KnownTables prm_tables;
 
 } // namespace
 
@@ -68,4 +68,11 @@ const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number)
     default:
         return nullptr;
     }
+}
+
+void prm_DefinitionReplace(uint32_t target, uint32_t number, const ParameterDefinition& row)
+{
+    ParameterDefinition* stored = const_cast<ParameterDefinition*>(prm_Definition(target, number));
+    if (stored)
+        *stored = row;
 }

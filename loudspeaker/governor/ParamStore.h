@@ -77,3 +77,6 @@ const char* PRM_GetStringName(uint32_t number);
 
 // The definition row of a number, or none.
 const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);
+// Puts a row in place of a built-in one, for ranges that this build's tables
+// do not carry.
+void prm_DefinitionReplace(uint32_t target, uint32_t number, const ParameterDefinition& row);
