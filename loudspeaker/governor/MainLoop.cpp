@@ -9,6 +9,7 @@
 #include "governor/MainTemperature.h"
 #include "governor/ManufacturingTest.h"
 #include "governor/MicSweep.h"
+#include "governor/MandolinFiles.h"
 #include "governor/MandolinMeters.h"
 #include "governor/MandolinReceive.h"
 #include "governor/MandolinSend.h"
@@ -245,6 +246,7 @@ int MAIN_Start(int argc, char** argv)
     MICSWEEP_Init();
     TILTMGR_Init();
     UPM_Init();
+    MANDOLIN_FilesInit();
     MANDOLIN_MeterPollInit();
 
     std::printf("main - CurrentStateRead\n");

@@ -1,37 +1,259 @@
 #include "governor/MandolinFiles.h"
+
+#include "governor/MandolinSend.h"
+#include "governor/ParamFiles.h"
+#include "governor/PortDesc.h"
+#include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum {
+    mandolin_FILE_REQUEST_WORDS = 4,
+    mandolin_FILE_PATH_BYTES = 2 * PRM_FILE_NAME_BYTES,
+    mandolin_FILE_CHUNK_BYTES = MANDOLIN_GET_FILE_MAX_BYTES - 4 * mandolin_FILE_REQUEST_WORDS
+};
+
+// The bare name of the most recent FILE_OPEN; GET_FILE falls back on it as
+// a path of its own, relative to the working folder.
+char mandolin_lastOpenedName[MANDOLIN_FILE_NAME_CHARS + 1];
+
+uint8_t mandolin_chunk[MANDOLIN_GET_FILE_MAX_BYTES];
+
+uint8_t mandolin_PayloadByte(const uint32_t* words, uint32_t index)
+{
+    return uint8_t(words[index / 4] >> (24 - 8 * (index % 4)));
+}
+
+void mandolin_PackChunk(uint32_t* words, const uint8_t* bytes, uint32_t count)
+{
+    for (uint32_t i = 0; i < (count + 3) / 4; ++i)
+        words[i] = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        words[i / 4] |= uint32_t(bytes[i]) << (24 - 8 * (i % 4));
+}
+
+bool mandolin_NameStaysInFolder(const char* name)
+{
+    if (name[0] == '\0' || name[0] == '/')
+        return false;
+    for (const char* part = name; *part;) {
+        size_t length = std::strcspn(part, "/");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        part += length;
+        while (*part == '/')
+            ++part;
+    }
+    return true;
+}
+
+// The table's path of a file id, empty when the id is unknown.
+bool mandolin_FilePath(uint32_t fileId, char* path, int32_t* mode)
+{
+    *mode = 0;
+    return PRM_FileName(fileId, path, mandolin_FILE_PATH_BYTES, mode) == 0;
+}
+
+int32_t mandolin_AnswerWords(MandolinContext* context, const uint32_t* words, uint32_t count)
+{
+    MANDOLIN_SendReplyData(context, words, count);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+}
+
+int32_t mandolin_FileInfo(MandolinContext* context, uint32_t fileId)
+{
+    char path[mandolin_FILE_PATH_BYTES];
+    int32_t mode;
+    bool known = mandolin_FilePath(fileId, path, &mode);
+    std::printf("MANDOLIN_handle_GET_INFO-MANDOLIN_GI_FILE: id=%d, name=%s\n", int(fileId), path);
+    if (!known) {
+        const uint32_t unknown[4] = {MANDOLIN_GI_FILE, fileId, 0xFFFFFFFFu, 0};
+        return mandolin_AnswerWords(context, unknown, 4);
+    }
+    uint32_t length = 0;
+    uint32_t crc = 0;
+    uint32_t progress = PRM_GetFileInfo(fileId, &length, &crc);
+    if (progress == 0)
+        return MANDOLIN_ERROR_FLASH_READ;
+    if (progress == 100) {
+        const uint32_t ready[5] = {MANDOLIN_GI_FILE, fileId, length, 1, crc};
+        return mandolin_AnswerWords(context, ready, 5);
+    }
+    const uint32_t computing[5] = {MANDOLIN_GI_FILE, fileId, 0, 2, progress};
+    return mandolin_AnswerWords(context, computing, 5);
+}
+
+int32_t mandolin_ListInfo(PortDesc* port, MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    if (!port || message->length < 2)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    uint32_t listId = message->payload[1];
+    int32_t portList = port->parameterList.id;
+    bool hasList = portList >= 0;
+    if (listId != 0) {
+        const uint32_t same[2] = {MANDOLIN_GI_LIST, listId};
+        return mandolin_AnswerWords(context, same, hasList && uint32_t(portList) == listId ? 2 : 1);
+    }
+    const uint32_t current[3] = {MANDOLIN_GI_LIST, 0, uint32_t(portList)};
+    return mandolin_AnswerWords(context, current, hasList ? 3 : 2);
+}
+
+} // namespace
+
+void MANDOLIN_FilesInit(void)
+{
+    mandolin_lastOpenedName[0] = '\0';
+}
+
+const char* MANDOLIN_FileFolder(const char* name)
+{
+    if (UPM_OwnerGet())
+        return "/var/tmp/";
+    if (std::strstr(name, "MicSweep"))
+        return "/home/user/LoskGovernorApp/MicSweep/";
+    if (std::strstr(name, "Snapshot"))
+        return "/home/user/LoskGovernorApp/Snapshot/";
+    if (std::strstr(name, "Log"))
+        return "/home/user/LoskGovernorApp/Log/";
+    return "/home/user/LoskGovernorApp/";
+}
 
 int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload || message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    char name[MANDOLIN_FILE_NAME_CHARS + 1];
+    uint32_t available = 4u * message->length - 4;
+    uint32_t used = 0;
+    while (used < available && used < MANDOLIN_FILE_NAME_CHARS) {
+        uint8_t byte = mandolin_PayloadByte(message->payload, 4 + used);
+        if (byte == 0)
+            break;
+        name[used++] = char(byte);
+    }
+    name[used] = '\0';
+    if (!mandolin_NameStaysInFolder(name)) {
+        // A later GET_FILE must not fall back on an older name either.
+        mandolin_lastOpenedName[0] = '\0';
+        std::printf("MANDOLIN_handle_FILE_OPEN: name=%s refused, it leaves its folder\n", name);
+        return MANDOLIN_ERROR_INVALID_DATA;
+    }
+    std::memcpy(mandolin_lastOpenedName, name, used + 1);
+    uint32_t fileId = 0;
+    uint32_t reason = 0;
+    uint32_t answer[2];
+    if (PRM_FileOpen(port, name, MANDOLIN_FileFolder(name), int32_t(message->payload[0]), &fileId, &reason)) {
+        answer[0] = 1;
+        answer[1] = fileId;
+    } else {
+        answer[0] = 0;
+        answer[1] = reason;
+    }
+    return mandolin_AnswerWords(context, answer, 2);
 }
 
 int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload || message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    PRM_FileClose(port, message->payload[0]);
+    return MANDOLIN_NO_ERROR;
 }
 
 int32_t MANDOLIN_handle_GET_FILE(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length < mandolin_FILE_REQUEST_WORDS)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    const uint32_t* words = message->payload;
+    uint32_t fileId = words[0];
+    uint32_t offset = words[2];
+    uint32_t count = words[3];
+    char path[mandolin_FILE_PATH_BYTES];
+    int32_t mode;
+    mandolin_FilePath(fileId, path, &mode);
+    std::printf("MANDOLIN_handle_GET_FILE: id=%d, name=%s\n", int(fileId), path);
+    if (mandolin_lastOpenedName[0] == '\0' || count > mandolin_FILE_CHUNK_BYTES)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    uint32_t reason = 0;
+    if (!PRM_FileRead(port, path, mode, offset, count, mandolin_chunk, &reason)
+        && !PRM_FileRead(port, mandolin_lastOpenedName, mode, offset, count, mandolin_chunk, &reason))
+        return MANDOLIN_ERROR;
+    std::memcpy(MANDOLIN_ReplyPayload, words, 4 * mandolin_FILE_REQUEST_WORDS);
+    mandolin_PackChunk(MANDOLIN_ReplyPayload + mandolin_FILE_REQUEST_WORDS, mandolin_chunk, count);
+    MANDOLIN_SendReplyBuffer(context, mandolin_FILE_REQUEST_WORDS + (count + 3) / 4);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
 int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length < mandolin_FILE_REQUEST_WORDS)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    const uint32_t* words = message->payload;
+    uint32_t fileId = words[0];
+    uint32_t totalSize = words[1];
+    uint32_t position = words[2];
+    uint32_t count = words[3];
+    if (count > 4u * (message->length - mandolin_FILE_REQUEST_WORDS))
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    char path[mandolin_FILE_PATH_BYTES];
+    int32_t mode;
+    mandolin_FilePath(fileId, path, &mode);
+    std::printf("MANDOLIN_handle_POST_FILE: id=%d, name=%s\n", int(fileId), path);
+    if (mandolin_lastOpenedName[0] == '\0')
+        return MANDOLIN_ERROR_INVALID_DATA;
+    for (uint32_t i = 0; i < count; ++i)
+        mandolin_chunk[i] = mandolin_PayloadByte(words + mandolin_FILE_REQUEST_WORDS, i);
+    uint32_t result = 0;
+    int taken = PRM_PostFile(fileId, port, path, mode, totalSize, position, count, mandolin_chunk, &result);
+    std::printf("MANDOLIN_handle_POST_FILE (2): id=%d, name=%s\n", int(fileId), path);
+    if (!taken)
+        // The store gives no reason for an id that is not open for writing:
+        // the chunk was not taken, so it is refused.
+        return result != 0 ? int32_t(result) : int32_t(MANDOLIN_ERROR_INVALID_ID);
+    if (UPM_OwnerGet()) {
+        if (totalSize != 0 && position >= totalSize) {
+            std::printf("MANDOLIN_handle_POST_FILE (3): id=%d, name=%s\n", int(fileId), path);
+            UPM_UpgradeAddFile(port, path, totalSize);
+            std::printf("MANDOLIN_handle_POST_FILE (4): id=%d, name=%s\n", int(fileId), path);
+        } else if (totalSize == 0 && position == 0) {
+            UPM_UpgradeRemoveFile(port, path);
+        }
+    }
+    return mandolin_AnswerWords(context, &result, 1);
 }
 
 int32_t MANDOLIN_handle_GET_INFO(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    uint32_t subId = message->payload[0];
+    switch (subId) {
+    case MANDOLIN_GI_FILE:
+        if (message->length != 2)
+            return MANDOLIN_ERROR_LENGTH_MISMATCH;
+        return mandolin_FileInfo(context, message->payload[1]);
+    case MANDOLIN_GI_LIST:
+        return mandolin_ListInfo(port, context);
+    case MANDOLIN_GI_SNAPSHOT:
+    case MANDOLIN_GI_SHOW:
+        return mandolin_AnswerWords(context, &subId, 1);
+    default:
+        return MANDOLIN_ERROR_INVALID_DATA;
+    }
 }

@@ -6,7 +6,20 @@ struct MandolinContext;
 struct MandolinMsg;
 struct PortDesc;
 
-// Handlers of the file messages.
+// Handlers of the file messages. A peer's file name always stays inside the
+// folder it is opened in: names that are empty, absolute or climb with ".."
+// are refused.
+
+enum {
+    MANDOLIN_FILE_NAME_CHARS = 99,
+    // The largest GET_FILE answer in bytes, its four request words included.
+    MANDOLIN_GET_FILE_MAX_BYTES = 8192
+};
+
+// Forgets the last-opened name.
+void MANDOLIN_FilesInit(void);
+// The folder, ending in "/", that a file of the given name is opened in.
+const char* MANDOLIN_FileFolder(const char* name);
 
 int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context);
 int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc* port, MandolinContext* context);
