@@ -104,6 +104,15 @@ TEST_F(MetersTest, BatchEndSendsOneReportToEachOpenReportingPort)
     EXPECT_EQ(std::vector<uint32_t>(second[0].begin() + 2, second[0].begin() + 7),
               (std::vector<uint32_t>{word(2.0f), word(3.0f), word(4.0f), word(5.0f), start}));
     EXPECT_EQ(second[0][94], 0xBEF0u);
+
+    // A trigger ends a batch only when it is the DSP's.
+    MANDOLIN_SetMeterTrigger(&g_PortBrooklyn, 5);
+    EXPECT_EQ(g_PortBrooklyn.meters.batchEnd, 5u);
+    EXPECT_TRUE(reports(run()).empty());
+    MANDOLIN_SetMeterTrigger(&g_PortSharc1, 0xC0DE);
+    std::vector<std::vector<uint32_t>> third = reports(run());
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0][94], 0xC0DEu);
 }
 
 TEST_F(MetersTest, SubscriptionGoesToTheDspAndReportsLeaveAtItsRate)
