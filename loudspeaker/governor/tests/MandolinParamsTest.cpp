@@ -82,7 +82,8 @@ TEST_F(ParamsTest, SetIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], answer(5, SET, NACK, {MANDOLIN_ERROR_BUSY}));
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 3), 0u);
-    EXPECT_TRUE(contains(sent.printed, "Sharc Tx Fifo does not have enough in it to pass on Set, msglen=24, space=20\n"))
+    EXPECT_TRUE(
+        contains(sent.printed, "Sharc Tx Fifo does not have enough in it to pass on Set, msglen=24, space=20\n"))
         << sent.printed;
     EXPECT_TRUE(contains(sent.printed, "RX: ***SHARC HAS NO ROOM TO PASS ON, port(3:0) msgid=19, seq=05, msec=0, "
                                        "nNeed=24, Space=20, SET_APPLICATION_PARAMETER \r\n"))
