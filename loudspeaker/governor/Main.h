@@ -27,6 +27,9 @@ PortDesc* MAIN_ExclusiveOwnerGet(void);
 int MAIN_ExclusiveOwnerSet(PortDesc* port);
 
 int MAIN_DoSystemCall(const char* command);
+// The same, but a command that has not ended within the limit is ended and
+// reported as failed (0).
+int MAIN_DoSystemCallLimited(const char* command, unsigned limitMs);
 int MAIN_DoSystemCallNonBlocking(const char* command);
 void main_SystemCall_Run(const char* command);
 void MAIN_DoSystemCallKill(void);

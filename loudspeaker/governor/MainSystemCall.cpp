@@ -78,6 +78,24 @@ int MAIN_DoSystemCall(const char* command)
     return main_RunCommand(command, nullptr);
 }
 
+int MAIN_DoSystemCallLimited(const char* command, unsigned limitMs)
+{
+    pid_t child;
+    if (!PLAT_ShellStart(command, &child))
+        return 1;
+    bool timedOut = false;
+    int status = PLAT_ShellWaitLimited(child, limitMs, &timedOut);
+    if (timedOut) {
+        std::printf("MAIN_DoSystemCall: %s did not end within %u ms\n", command, limitMs);
+        return 0;
+    }
+    if (main_EndedByInterrupt(status)) {
+        std::printf("MAIN_DoSystemCall: %s has return code %d\n", command, status);
+        return 0;
+    }
+    return 1;
+}
+
 int MAIN_DoSystemCallNonBlocking(const char* command)
 {
     bool idle = false;

@@ -6,6 +6,36 @@ struct MandolinContext;
 struct MandolinMsg;
 struct PortDesc;
 
-// The service commands carried by CUSTOM.
+// The service commands carried by CUSTOM, chosen by the sub-id in word 0.
+// Commands that answer with data answer themselves, starting with the
+// request's words 0 and 1, and return "no further reply".
+
+enum {
+    // How long LINUX_COMMAND lets its command run before ending it.
+    MANDOLIN_LINUX_COMMAND_LIMIT_MS = 10000,
+    MANDOLIN_LINUX_COMMAND_MAX_OUTPUT = 8092,
+    // Longer output is cut to this many answer words.
+    MANDOLIN_LINUX_COMMAND_CUT_BYTES = 1275,
+    MANDOLIN_LINUX_COMMAND_CUT_WORDS = 320,
+    MANDOLIN_LOCAL_FILE_NAME_MAX = 99
+};
 
 int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context);
+
+// The commands of their own.
+int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_TIME(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context);
+int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinContext* context);
+
+// Payload word i of the request, 0 past its end.
+uint32_t MANDOLIN_CustomWord(const MandolinMsg* message, uint32_t index);
+// Payload byte i, the words read high byte first.
+uint8_t MANDOLIN_CustomByte(const uint32_t* words, uint32_t index);
+void MANDOLIN_CustomPutByte(uint32_t* words, uint32_t index, uint8_t value);
+// Answers with the words and returns "no further reply".
+int32_t MANDOLIN_CustomAnswer(MandolinContext* context, const uint32_t* words, uint32_t count);

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,6 +161,34 @@ int PLAT_ShellWait(pid_t child)
         return -1;
     plat_ObeyHalt();
     return status;
+}
+
+int PLAT_ShellWaitLimited(pid_t child, unsigned limitMs, bool* timedOut)
+{
+    // Real time, not the daemons' clock seam: a test's manual clock must not
+    // stop a command from ending.
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + limitMs;
+    *timedOut = false;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            plat_ObeyHalt();
+            return status;
+        }
+        if (done < 0 && errno != EINTR)
+            return -1;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= deadline) {
+            *timedOut = true;
+            PLAT_ShellKill(child);
+            return PLAT_ShellWait(child);
+        }
+        const struct timespec pause = {0, 5000000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 int PLAT_ShellRun(const char* command)

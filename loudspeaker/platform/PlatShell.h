@@ -27,6 +27,10 @@ int PLAT_ShellStart(const char* command, pid_t* child);
 // -1 when it cannot be waited for.
 int PLAT_ShellWait(pid_t child);
 
+// The same, but a command still running after the time limit is ended with
+// everything it started; timedOut tells whether that happened.
+int PLAT_ShellWaitLimited(pid_t child, unsigned limitMs, bool* timedOut);
+
 // Start and wait.
 int PLAT_ShellRun(const char* command);
 

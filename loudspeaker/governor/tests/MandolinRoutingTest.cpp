@@ -111,9 +111,9 @@ TEST_F(RoutingTest, RefusalsCarryTheSubIdWhereTheIdHasOneAndNoAnswerIsSentForFla
         std::vector<uint32_t> refusal;
     };
     const Case cases[] = {
-        {MANDOLIN_MSG_CUSTOM, 0, {99}, {99, 8}},
+        {MANDOLIN_MSG_CUSTOM, 0, {MANDOLIN_CUSTOM_MICSWEEP, 99}, {MANDOLIN_CUSTOM_MICSWEEP, 8}},
         {40, 0, {99}, {8}},
-        {MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_NO_REPLY, {99}, {}},
+        {MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_NO_REPLY, {MANDOLIN_CUSTOM_MICSWEEP, 99}, {}},
     };
     for (const Case& c : cases) {
         feed(&g_PortSharc1, mandolinBytes(0x44, c.id, c.flags, c.payload));

@@ -1,0 +1,228 @@
+#include "governor/MandolinCustom.h"
+
+#include "governor/Accelerometer.h"
+#include "governor/IrdaManager.h"
+#include "governor/Main.h"
+#include "governor/MainLoop.h"
+#include "governor/MandolinSend.h"
+#include "governor/MicSweep.h"
+#include "governor/TiltManager.h"
+#include "mandolin/MandolinIds.h"
+#include "platform/PlatClock.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+enum {
+    CUSTOM_MICSWEEP_CALIBRATE = 1,
+    CUSTOM_MICSWEEP_STATUS = 2,
+    CUSTOM_MICSWEEP_STOP_CALIBRATION = 3,
+    CUSTOM_MICSWEEP_SINGLE = 4,
+    CUSTOM_MICSWEEP_PROGRESS = 5,
+    CUSTOM_MICSWEEP_STOP_DSP = 6
+};
+
+enum {
+    CUSTOM_IRDA_BROADCAST = 1,
+    CUSTOM_IRDA_NEIGHBOURS = 2,
+    CUSTOM_IRDA_NEIGHBOUR_TRANSMIT = 3,
+    CUSTOM_IRDA_NEIGHBOUR_REQUEST = 4,
+    CUSTOM_IRDA_SEND_ECHO = 6,
+    CUSTOM_IRDA_SEND_SELF_TEST = 9
+};
+
+enum {
+    CUSTOM_TIME_SET = 1,
+    CUSTOM_TIME_GET = 2,
+    CUSTOM_TILT_READ = 1,
+    CUSTOM_TILT_TARE = 2,
+    CUSTOM_HW_INFO_GOVERNOR = 2
+};
+
+uint32_t custom_FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float custom_BitsFloat(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// An exchange's return value r goes into word 2, with its result value in
+// word 3 while it runs.
+int32_t custom_IrdaExchangeAnswer(MandolinContext* context, uint32_t* words, int code, uint32_t result)
+{
+    if (code != IRDAMGR_FAILED && code != IRDAMGR_DONE && code != IRDAMGR_RUNNING)
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    words[2] = uint32_t(code);
+    words[3] = result;
+    return MANDOLIN_CustomAnswer(context, words, code == IRDAMGR_RUNNING ? 4 : 3);
+}
+
+int32_t custom_IrdaNeighbours(MandolinContext* context, uint32_t* words)
+{
+    uint32_t hardware[IRDAMGR_NEIGHBOURS_MAX][2];
+    uint32_t status[IRDAMGR_NEIGHBOURS_MAX];
+    int found = IRDAMGR_GetNeighbours(hardware, status, IRDAMGR_NEIGHBOURS_MAX);
+    uint32_t count = uint32_t(found > IRDAMGR_PORTS ? IRDAMGR_PORTS : found);
+    MAIN_HardwareIdentityGet(words + 2);
+    uint32_t at = 4;
+    for (uint32_t i = 0; i < count; ++i) {
+        words[at++] = hardware[i][0];
+        words[at++] = hardware[i][1];
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        words[at++] = status[i];
+    return MANDOLIN_CustomAnswer(context, words, at);
+}
+
+} // namespace
+
+int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    uint32_t words[2 + MICSWEEP_STATUS_WORDS] = {MANDOLIN_CUSTOM_MICSWEEP, message->payload[1]};
+    uint32_t channel = MANDOLIN_CustomWord(message, 2);
+    float level = custom_BitsFloat(MANDOLIN_CustomWord(message, 3));
+    uint32_t burst = MANDOLIN_CustomWord(message, 4);
+    uint32_t startA = message->length < 6 ? 0 : message->payload[5];
+    uint32_t startB = message->length < 7 ? 10 : message->payload[6];
+    switch (message->payload[1]) {
+    case CUSTOM_MICSWEEP_CALIBRATE:
+        words[2] = MICSWEEP_GovCalibrateStart(channel, level, burst, startA, startB) ? 1 : 0;
+        return MANDOLIN_CustomAnswer(context, words, 3);
+    case CUSTOM_MICSWEEP_STATUS:
+        MICSWEEP_GetStatus(words + 2);
+        return MANDOLIN_CustomAnswer(context, words, 2 + MICSWEEP_STATUS_WORDS);
+    case CUSTOM_MICSWEEP_STOP_CALIBRATION:
+        words[2] = MICSWEEP_GovCalibrateStop() ? 1 : 0;
+        return MANDOLIN_CustomAnswer(context, words, 3);
+    case CUSTOM_MICSWEEP_SINGLE:
+        words[2] = MICSWEEP_GovSingleStart(channel, level, burst, startA, startB) ? 1 : 0;
+        return MANDOLIN_CustomAnswer(context, words, 3);
+    case CUSTOM_MICSWEEP_PROGRESS: {
+        uint32_t progress = 0;
+        int code = MICSWEEP_GetProgress(&progress);
+        if (code == 0 || code == 1) {
+            words[2] = uint32_t(code);
+            return MANDOLIN_CustomAnswer(context, words, 3);
+        }
+        words[2] = 2;
+        words[3] = progress;
+        return MANDOLIN_CustomAnswer(context, words, 4);
+    }
+    case CUSTOM_MICSWEEP_STOP_DSP:
+        words[2] = MICSWEEP_DSPSweepStop() ? 1 : 0;
+        return MANDOLIN_CustomAnswer(context, words, 3);
+    default:
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    }
+}
+
+int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    uint32_t words[4 + 3 * IRDAMGR_NEIGHBOURS_MAX] = {MANDOLIN_CUSTOM_IRDA, message->payload[1]};
+    uint32_t result = 0;
+    switch (message->payload[1]) {
+    case CUSTOM_IRDA_BROADCAST:
+        IRDAMGR_StartHardwareInfoBroadcast();
+        return MANDOLIN_CustomAnswer(context, words, 2);
+    case CUSTOM_IRDA_NEIGHBOURS:
+        return custom_IrdaNeighbours(context, words);
+    case CUSTOM_IRDA_NEIGHBOUR_TRANSMIT:
+    case CUSTOM_IRDA_NEIGHBOUR_REQUEST: {
+        uint32_t mask = MANDOLIN_CustomWord(message, 2);
+        uint32_t startMs = MANDOLIN_CustomWord(message, 3);
+        uint32_t endMs = MANDOLIN_CustomWord(message, 4);
+        int code = message->payload[1] == CUSTOM_IRDA_NEIGHBOUR_TRANSMIT
+                       ? IRDAMGR_NeigborTransmit(&result, mask, startMs, endMs)
+                       : IRDAMGR_NeigborRequest(&result, mask, startMs, endMs);
+        return custom_IrdaExchangeAnswer(context, words, code, result);
+    }
+    case CUSTOM_IRDA_SEND_ECHO: {
+        int32_t position = message->length == 2 ? -1 : int32_t(message->payload[2]);
+        uint8_t bytes[4 * MANDOLIN_MAX_PAYLOAD_WORDS];
+        uint32_t count = message->length > 3 ? 4u * (message->length - 3u) : 0;
+        for (uint32_t i = 0; i < count; ++i)
+            bytes[i] = MANDOLIN_CustomByte(message->payload + 3, i);
+        int code = IRDAMGR_SendEcho(&result, position, bytes, count);
+        return custom_IrdaExchangeAnswer(context, words, code, result);
+    }
+    case CUSTOM_IRDA_SEND_SELF_TEST: {
+        int code = IRDAMGR_SendSelfTest(&result, int32_t(MANDOLIN_CustomWord(message, 2)));
+        return custom_IrdaExchangeAnswer(context, words, code, result);
+    }
+    default:
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    }
+}
+
+int32_t MANDOLIN_handle_CUSTOM_TIME(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    uint32_t words[4] = {MANDOLIN_CUSTOM_TIME, message->payload[1]};
+    if (message->payload[1] == CUSTOM_TIME_SET) {
+        uint32_t date = MANDOLIN_CustomWord(message, 2);
+        uint32_t time = MANDOLIN_CustomWord(message, 3);
+        int set = MAIN_SetDateTime(int(date >> 16), int((date >> 8) & 0xFF), int(date & 0xFF), int((time >> 16) & 0xFF),
+                                   int((time >> 8) & 0xFF), int(time & 0xFF));
+        words[2] = set == 1 ? 1 : 0;
+        return MANDOLIN_CustomAnswer(context, words, 3);
+    }
+    if (message->payload[1] != CUSTOM_TIME_GET)
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    time_t seconds = now.tv_sec;
+    struct tm utc;
+    gmtime_r(&seconds, &utc);
+    words[2] = (uint32_t(utc.tm_year + 1900) << 16) + (uint32_t(utc.tm_mon + 1) << 8) + uint32_t(utc.tm_mday);
+    words[3] = (uint32_t(utc.tm_hour) << 16) + (uint32_t(utc.tm_min) << 8) + uint32_t(utc.tm_sec);
+    return MANDOLIN_CustomAnswer(context, words, 4);
+}
+
+int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    uint32_t command = message->payload[1];
+    if (command != CUSTOM_TILT_READ && command != CUSTOM_TILT_TARE)
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    if (command == CUSTOM_TILT_TARE)
+        TILTMGR_CalibrateTare(MANDOLIN_CustomWord(message, 2));
+    float tareX;
+    float tareY;
+    TILTMGR_GetTare(&tareX, &tareY);
+    float angleX;
+    float angleY;
+    TILTMGR_ReadTilt(&angleX, &angleY, tareX, tareY);
+    const uint32_t words[6] = {MANDOLIN_CUSTOM_TILTSENSOR, command, custom_FloatBits(angleX),
+                               custom_FloatBits(angleY), custom_FloatBits(tareX), custom_FloatBits(tareY)};
+    return MANDOLIN_CustomAnswer(context, words, 6);
+}
+
+int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    std::printf("MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS: ustom=%x, type%d,\n", message->payload[0],
+                int(message->payload[1]));
+    if (message->payload[1] != CUSTOM_HW_INFO_GOVERNOR) {
+        std::printf("MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS: invalide type\n");
+        return MANDOLIN_ERROR_INVALID_DATA;
+    }
+    // The contact mark of a second DSP would count too; this loudspeaker has one.
+    uint32_t dsps = MAIN_LinkAnswered(MANDOLIN_PORT_SHARC) ? 1 : 0;
+    const uint32_t words[5] = {message->payload[0], message->payload[1], uint32_t(TSACCELEROMETER_Type()),
+                               uint32_t(IRCTLR_ChipCount()), dsps};
+    std::printf("MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=%d,IRDA=%d,DSP=%d\n", int(words[2]), int(words[3]),
+                int(words[4]));
+    return MANDOLIN_CustomAnswer(context, words, 5);
+}

@@ -1,0 +1,165 @@
+#include "governor/MandolinCustom.h"
+
+#include "governor/Main.h"
+#include "governor/MandolinSend.h"
+#include "governor/UpgradeManager.h"
+#include "mandolin/MandolinIds.h"
+#include "platform/PlatRoot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+const char custom_CommandOutput[] = "/var/tmp/CommandOutput.txt";
+const char custom_ManuFolder[] = "/home/user/YubManuGovernorApp/";
+
+enum {
+    CUSTOM_MODEL_MANUFACTURING = 4,
+    CUSTOM_MODEL_APPLICATION = 5
+};
+
+std::string custom_Manu(const char* name)
+{
+    return std::string(custom_ManuFolder) + name;
+}
+
+bool custom_Exists(const std::string& path, off_t* size = nullptr)
+{
+    struct stat info;
+    if (PLAT_Stat(path.c_str(), &info) != 0)
+        return false;
+    if (size)
+        *size = info.st_size;
+    return true;
+}
+
+int custom_Run(const std::string& command)
+{
+    return MAIN_DoSystemCallLimited(command.c_str(), MANDOLIN_LINUX_COMMAND_LIMIT_MS);
+}
+
+// The command's text: from byte 4 up to a zero byte or the payload's end.
+std::string custom_CommandText(const MandolinMsg* message)
+{
+    std::string text;
+    for (uint32_t at = 4; at < 4u * message->length; ++at) {
+        uint8_t byte = MANDOLIN_CustomByte(message->payload, at);
+        if (byte == 0)
+            break;
+        text += char(byte);
+    }
+    return text;
+}
+
+// The output follows from byte 8, closed by a zero byte and padded to a
+// whole word; the number of answer words, or 0 when the file does not open.
+uint32_t custom_PutOutput(uint32_t* words)
+{
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(custom_CommandOutput, "rb");
+    char text[MANDOLIN_LINUX_COMMAND_MAX_OUTPUT];
+    size_t count = 0;
+    if (file) {
+        count = std::fread(text, 1, sizeof text, file);
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+    if (!file) {
+        std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: Unable to open %s\n", custom_CommandOutput);
+        return 0;
+    }
+    std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: Reading %d chars\n", int(count));
+    uint32_t bytes = uint32_t(count) + 1;
+    uint32_t padded = (bytes + 3) / 4 * 4;
+    for (uint32_t i = 0; i < padded; ++i)
+        MANDOLIN_CustomPutByte(words + 2, i, i < count ? uint8_t(text[i]) : 0);
+    uint32_t length = padded / 4 + 2;
+    std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Sending Msg with %d payload\n", int(length));
+    if (count > MANDOLIN_LINUX_COMMAND_CUT_BYTES) {
+        length = MANDOLIN_LINUX_COMMAND_CUT_WORDS;
+        std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Truncing Msg to %d payload\n", int(length));
+    }
+    return length;
+}
+
+} // namespace
+
+// Running the command it carries is this command's job. It runs through the
+// governor's command runner and is ended when it outlasts the time limit, so
+// that the main loop, which waits for it, goes on.
+int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    custom_Run(std::string("cd ") + MAIN_AppFolder);
+    std::string line = custom_CommandText(message) + " > " + custom_CommandOutput;
+    std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: %s\n", line.c_str());
+    int ran = custom_Run(line);
+
+    uint32_t* words = MANDOLIN_ReplyPayload;
+    words[0] = message->payload[0];
+    words[1] = 1;
+    uint32_t length = ran ? custom_PutOutput(words) : 0;
+    if (length == 0) {
+        std::memset(words + 1, 0, 7 * sizeof *words);
+        length = 8;
+    }
+    MANDOLIN_SendReplyBuffer(context, length);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+}
+
+// Chooses which of the installed applications starts next time.
+int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    const uint32_t words[3] = {message->payload[0], message->payload[1], 0};
+    switch (message->payload[1]) {
+    case CUSTOM_MODEL_MANUFACTURING:
+        MANDOLIN_CustomAnswer(context, words, 3);
+        if (!custom_Exists(custom_Manu("YubManuGovernorApp")) && custom_Exists(custom_Manu("YubManuGovernorApp2")))
+            custom_Run("mv " + custom_Manu("YubManuGovernorApp2") + " " + custom_Manu("YubManuGovernorApp"));
+        return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+    case CUSTOM_MODEL_APPLICATION:
+        if (!custom_Exists(std::string(MAIN_AppFolder) + "/LoskGovernorApp"))
+            return MANDOLIN_ERROR;
+        custom_Run("rm -r /home/user/YubGovernorApp");
+        custom_Run("mv " + custom_Manu("YubManuGovernorApp") + " " + custom_Manu("YubManuGovernorApp2"));
+        return MANDOLIN_CustomAnswer(context, words, 3);
+    case 0:
+    case 1:
+        return MANDOLIN_ERROR;
+    default:
+        return MANDOLIN_ERROR_INVALID_DATA;
+    }
+}
+
+// Adds a file already on the loudspeaker to the open upgrade of the port.
+int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    uint32_t words[3] = {message->payload[0], message->payload[1], 1};
+    if (port && port == UPM_OwnerGet()) {
+        std::string name;
+        for (uint32_t at = 8; at < 4u * message->length && name.size() < MANDOLIN_LOCAL_FILE_NAME_MAX; ++at) {
+            uint8_t byte = MANDOLIN_CustomByte(message->payload, at);
+            if (byte == 0)
+                break;
+            name += char(byte);
+        }
+        std::printf("MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Received flags=%d, len=%d, name=%s\n",
+                    int(message->payload[1]), int(message->length), name.c_str());
+        words[2] = MANDOLIN_ERROR_INVALID_DATA;
+        if (!name.empty()) {
+            std::string path = name[0] == '/' ? name : std::string(custom_ManuFolder) + name;
+            off_t size = 0;
+            if (custom_Exists(path, &size) && size > 0) {
+                std::printf("MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Adding file %s\n", path.c_str());
+                UPM_UpgradeAddFile(port, path.c_str(), uint32_t(size));
+                words[2] = 0;
+            }
+        }
+    }
+    return MANDOLIN_CustomAnswer(context, words, 3);
+}

@@ -1,0 +1,496 @@
+#include "governor/tests/PortHarness.h"
+
+#include "governor/ChannelDiagnostic.h"
+#include "governor/IrdaManager.h"
+#include "governor/Main.h"
+#include "governor/MandolinCustom.h"
+#include "governor/MandolinSend.h"
+#include "governor/MicSweep.h"
+#include "governor/TiltManager.h"
+#include "governor/UpgradeManager.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+const uint64_t client = 0x0102030405060708ull;
+
+struct Answer {
+    uint8_t sequence;
+    uint8_t flags;
+    uint8_t id;
+    std::vector<uint32_t> words;
+};
+
+Answer parse(const Bytes& message)
+{
+    Answer answer{message[1], message[4], message[5], {}};
+    uint32_t length = message[2] << 8 | message[3];
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint8_t* at = message.data() + 8 + 4 * i;
+        answer.words.push_back(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
+    }
+    return answer;
+}
+
+uint32_t bits(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// Text packed high byte first, closed by a zero byte.
+std::vector<uint32_t> packed(std::vector<uint32_t> words, const std::string& text)
+{
+    size_t first = words.size();
+    words.resize(first + (text.size() + 4) / 4, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        words[first + i / 4] |= uint32_t(uint8_t(text[i])) << (24 - 8 * (i % 4));
+    return words;
+}
+
+std::string unpacked(const std::vector<uint32_t>& words, size_t first)
+{
+    std::string text;
+    for (size_t i = 4 * first; i < 4 * words.size(); ++i) {
+        char byte = char(words[i / 4] >> (24 - 8 * (i % 4)));
+        if (byte == 0)
+            break;
+        text += byte;
+    }
+    return text;
+}
+
+// Both links answering; requests come from the Dante module, as the PC's do.
+class CustomTest : public PortHarness {
+protected:
+    void SetUp() override
+    {
+        PortHarness::SetUp();
+        MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+        MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+        printedBy([] {
+            MICSWEEP_Init();
+            IRDAMGR_Init();
+            UPM_Init();
+        });
+        CHANNELDIAG_Init();
+    }
+
+    // Runs passes; keeps what each port sent and what was printed.
+    void run(int count = 4)
+    {
+        printed_ += printedBy([&] {
+            for (int i = 0; i < count; ++i) {
+                MAIN_LoopPass();
+                for (const Bytes& frame : frames(drain(&g_PortBrooklyn)))
+                    dante_.push_back(parse(Bytes(frame.begin() + 16, frame.end())));
+                for (const Bytes& message : messages(drain(&g_PortSharc1)))
+                    dsp_.push_back(parse(message));
+            }
+        });
+    }
+    std::vector<Answer> ask(const std::vector<uint32_t>& payload, uint8_t flags = 0)
+    {
+        dante_.clear();
+        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(5, MANDOLIN_MSG_CUSTOM, flags, payload)));
+        run();
+        return dante_;
+    }
+    // The one data answer, which must keep the request's id and sequence.
+    std::vector<uint32_t> answer(const std::vector<uint32_t>& payload)
+    {
+        std::vector<Answer> answers = ask(payload);
+        EXPECT_EQ(answers.size(), 1u);
+        if (answers.size() != 1)
+            return {};
+        EXPECT_EQ(answers[0].id, MANDOLIN_MSG_CUSTOM);
+        EXPECT_EQ(answers[0].sequence, 5);
+        EXPECT_EQ(answers[0].flags, MANDOLIN_FLAG_REPLY);
+        return answers[0].words;
+    }
+    void fromDsp(const std::vector<uint32_t>& payload)
+    {
+        feed(&g_PortSharc1, mandolinBytes(9, MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_REPLY, payload));
+        run();
+    }
+
+    std::vector<Answer> dante_;
+    std::vector<Answer> dsp_;
+    std::string printed_;
+};
+
+TEST_F(CustomTest, SimpleCommandsAnswerAsTheirSubIdAsks)
+{
+    struct Case {
+        std::vector<uint32_t> request;
+        uint8_t flags;
+        std::vector<uint32_t> words;
+    };
+    const uint8_t ack = MANDOLIN_FLAG_REPLY;
+    const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
+    const Case cases[] = {
+        {{}, nack, {0, MANDOLIN_ERROR_LENGTH_MISMATCH}},
+        {{MANDOLIN_CUSTOM_ECHO, 0xDEADBEEF, 3}, ack, {MANDOLIN_CUSTOM_ECHO, 0xDEADBEEF, 3}},
+        {{MANDOLIN_CUSTOM_FLASH_ERASE}, ack, {MANDOLIN_CUSTOM_FLASH_ERASE}},
+        {{39}, ack, {39}},
+        {{MANDOLIN_CUSTOM_MEMORY_READ, 0x80056080, 4}, ack, {MANDOLIN_CUSTOM_MEMORY_READ, 0x80056080}},
+        {{MANDOLIN_CUSTOM_MEMORY_READ, 0x80056080}, nack, {MANDOLIN_CUSTOM_MEMORY_READ, MANDOLIN_ERROR_INVALID_DATA}},
+        {{MANDOLIN_CUSTOM_MEMORY_READ2, 1, 2}, ack, {MANDOLIN_CUSTOM_MEMORY_READ2}},
+        {{MANDOLIN_CUSTOM_TIME}, nack, {MANDOLIN_CUSTOM_TIME, MANDOLIN_ERROR_INVALID_DATA}},
+        {{MANDOLIN_CUSTOM_TIME, 3}, nack, {MANDOLIN_CUSTOM_TIME, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {{MANDOLIN_CUSTOM_MICSWEEP, 9}, nack, {MANDOLIN_CUSTOM_MICSWEEP, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {{MANDOLIN_CUSTOM_IRDA, 5}, nack, {MANDOLIN_CUSTOM_IRDA, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {{MANDOLIN_CUSTOM_TILTSENSOR, 3}, nack, {MANDOLIN_CUSTOM_TILTSENSOR, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {{MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 1}, nack,
+         {MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, MANDOLIN_ERROR_INVALID_DATA}},
+        {{MANDOLIN_CUSTOM_SET_MODEL_TYPE, 1}, nack, {MANDOLIN_CUSTOM_SET_MODEL_TYPE, MANDOLIN_ERROR}},
+        {{MANDOLIN_CUSTOM_SET_MODEL_TYPE, 7}, nack, {MANDOLIN_CUSTOM_SET_MODEL_TYPE, MANDOLIN_ERROR_INVALID_DATA}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Answer> answers = ask(c.request);
+        ASSERT_EQ(answers.size(), 1u) << c.request.size();
+        EXPECT_EQ(answers[0].flags, c.flags) << (c.request.empty() ? 0 : c.request[0]);
+        EXPECT_EQ(answers[0].words, c.words) << (c.request.empty() ? 0 : c.request[0]);
+    }
+}
+
+TEST_F(CustomTest, DataAnswersAreSentEvenWhenNoReplyIsWanted)
+{
+    std::vector<Answer> echoed = ask({MANDOLIN_CUSTOM_ECHO, 7}, MANDOLIN_FLAG_NO_REPLY);
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_EQ(echoed[0].flags, MANDOLIN_FLAG_NO_REPLY | MANDOLIN_FLAG_REPLY);
+    EXPECT_TRUE(ask({39}, MANDOLIN_FLAG_NO_REPLY).empty());
+}
+
+TEST_F(CustomTest, TimeIsReadInUtcFromTheClockAndSetThroughTheCommandRunner)
+{
+    struct tm moment = {};
+    moment.tm_year = 2024 - 1900;
+    moment.tm_mon = 2;
+    moment.tm_mday = 5;
+    moment.tm_hour = 13;
+    moment.tm_min = 7;
+    moment.tm_sec = 9;
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    PLAT_ClockAdvanceUs((timegm(&moment) - now.tv_sec) * 1000000LL - now.tv_usec + 250000);
+
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TIME, 2}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_TIME, 2, (2024u << 16) + (3u << 8) + 5, (13u << 16) + (7u << 8) + 9}));
+
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TIME, 1, (2025u << 16) + (12u << 8) + 31, (23u << 16) + (59u << 8) + 58}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_TIME, 1, 1}));
+    EXPECT_TRUE(contains(root_.read("/.platform/recorded-commands.txt"), "date -u -s 2025.12.31-23:59:58\n"));
+}
+
+class LinuxCommandTest : public CustomTest {
+protected:
+    void SetUp() override
+    {
+        CustomTest::SetUp();
+        root_.makeFolder("/var/tmp");
+        root_.makeFolder("/home/user/LoskGovernorApp");
+    }
+    std::vector<uint32_t> command(const std::string& text)
+    {
+        return answer(packed({MANDOLIN_CUSTOM_LINUX_COMMAND}, text));
+    }
+};
+
+TEST_F(LinuxCommandTest, OutputFollowsFromByte8ClosedByAZeroByte)
+{
+    std::vector<uint32_t> words = command("printf 'abcdef'");
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], uint32_t(MANDOLIN_CUSTOM_LINUX_COMMAND));
+    EXPECT_EQ(words[1], 1u);
+    EXPECT_EQ(unpacked(words, 2), "abcdef");
+    EXPECT_EQ(words[3] & 0xFFFF, 0u);
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND: printf 'abcdef' > /var/tmp/CommandOutput.txt\n"))
+        << printed_;
+    EXPECT_EQ(root_.read("/var/tmp/CommandOutput.txt"), "abcdef");
+
+    EXPECT_EQ(command("true"), (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 1, 0}));
+}
+
+TEST_F(LinuxCommandTest, LongOutputIsCutTo320Words)
+{
+    std::vector<uint32_t> words = command("printf '%2000s' x");
+    ASSERT_EQ(words.size(), 320u);
+    EXPECT_EQ(words[1], 1u);
+    EXPECT_EQ(unpacked(words, 2), std::string(4 * 318, ' '));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND: Reading 2000 chars\n"));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Sending Msg with 503 payload\n"));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Truncing Msg to 320 payload\n"));
+}
+
+TEST_F(LinuxCommandTest, AnOutputFileThatDoesNotOpenAnswersEightWordsWithWord1Zero)
+{
+    std::filesystem::remove_all(root_.at("/var/tmp"));
+    std::vector<uint32_t> words = command("printf 'lost'");
+    EXPECT_EQ(words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND: Unable to open /var/tmp/CommandOutput.txt\n"));
+}
+
+TEST_F(LinuxCommandTest, CommandsStayInsideTheRootAndAreEndedAfterTheTimeLimit)
+{
+    command("printf 'kept' > /home/user/LoskGovernorApp/made.txt; printf done");
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/made.txt"), "kept");
+
+    auto start = std::chrono::steady_clock::now();
+    int ran = 1;
+    printedBy([&] { ran = MAIN_DoSystemCallLimited("sleep 20", 200); });
+    EXPECT_EQ(ran, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(CustomTest, HardwareDetailsTellNoSensorNoInfraRedLinkAndTheDspThatSpoke)
+{
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2, 0xFFFFFFFF, 0, 1}));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=-1,IRDA=0,DSP=1\n")) << printed_;
+    MAIN_LinkForget(MANDOLIN_PORT_SHARC);
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2}).back(), 0u);
+}
+
+TEST_F(CustomTest, InfraRedRequestsFindNoNeighboursAndFailOnLinksThatAreNotFitted)
+{
+    uint32_t identity[2];
+    MAIN_HardwareIdentityGet(identity);
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 2}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 2, identity[0], identity[1]}));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 1}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 1}));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 3, 0x3, 10, 100}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 3, 0}));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 4, 0}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 4, 1}));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 6, 4, 0x01020304}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 6, 0}));
+    EXPECT_TRUE(contains(printed_, "IRDAMGR_SendEcho: FAIL: port 4 not in range\n"));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 9, 1}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 9, 0}));
+}
+
+class TiltTest : public CustomTest {
+protected:
+    std::vector<uint32_t> tilt(float x, float y, float tareX, float tareY, uint32_t command)
+    {
+        return {MANDOLIN_CUSTOM_TILTSENSOR, command, bits(x), bits(y), bits(tareX), bits(tareY)};
+    }
+};
+
+TEST_F(TiltTest, AnglesAreTheReadingsLessTheStoredTare)
+{
+    root_.write("/home/user/LoskGovernorApp/TiltTare.txt", "1.5\n-2.25\n");
+    printedBy([] { TILTMGR_Init(); });
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 1}), tilt(-1.5f, 2.25f, 1.5f, -2.25f, 1));
+
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 2, 1}), tilt(0.0f, 2.25f, 0.0f, -2.25f, 2));
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/TiltTare.txt"), "0.000000\n-2.250000\n");
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 2}), tilt(0.0f, 0.0f, 0.0f, 0.0f, 2));
+}
+
+TEST_F(TiltTest, WithoutATareFileTheCurrentReadingBecomesTheTare)
+{
+    root_.makeFolder("/home/user/LoskGovernorApp");
+    std::string printed = printedBy([] { TILTMGR_Init(); });
+    EXPECT_TRUE(contains(printed, "Tare file not read.. initialize with current read  0.00,  0.00\n")) << printed;
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/TiltTare.txt"), "0.000000\n0.000000\n");
+}
+
+class SetModelTypeTest : public CustomTest {
+protected:
+    void SetUp() override
+    {
+        CustomTest::SetUp();
+        root_.write("/home/user/YubManuGovernorApp/YubManuGovernorApp2", "manufacturing");
+        root_.write("/home/user/YubGovernorApp/YubGovernorApp", "other");
+    }
+};
+
+TEST_F(SetModelTypeTest, Type4BringsBackTheManufacturingApplication)
+{
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_SET_MODEL_TYPE, 4}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_SET_MODEL_TYPE, 4, 0}));
+    EXPECT_EQ(root_.read("/home/user/YubManuGovernorApp/YubManuGovernorApp"), "manufacturing");
+    EXPECT_FALSE(root_.exists("/home/user/YubManuGovernorApp/YubManuGovernorApp2"));
+}
+
+TEST_F(SetModelTypeTest, Type5NeedsThisApplicationAndPutsTheOthersAside)
+{
+    std::vector<Answer> refused = ask({MANDOLIN_CUSTOM_SET_MODEL_TYPE, 5});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_SET_MODEL_TYPE, MANDOLIN_ERROR}));
+
+    root_.write("/home/user/LoskGovernorApp/LoskGovernorApp", "this");
+    root_.write("/home/user/YubManuGovernorApp/YubManuGovernorApp", "current");
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_SET_MODEL_TYPE, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_SET_MODEL_TYPE, 5, 0}));
+    EXPECT_FALSE(root_.exists("/home/user/YubGovernorApp"));
+    EXPECT_EQ(root_.read("/home/user/YubManuGovernorApp/YubManuGovernorApp2"), "current");
+}
+
+TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
+{
+    root_.write("/home/user/YubManuGovernorApp/Sharc.ldr", "firmware");
+    root_.write("/home/user/Empty.bin", "");
+    const uint32_t local = MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE;
+    EXPECT_EQ(answer(packed({local, 0}, "Sharc.ldr")), (std::vector<uint32_t>{local, 0, 1}));
+
+    ASSERT_EQ(UPM_UpgradeBegin(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
+    struct Case {
+        std::string name;
+        uint32_t result;
+    };
+    const Case cases[] = {{"", 12}, {"Missing.ldr", 12}, {"/home/user/Empty.bin", 12}, {"Sharc.ldr", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(answer(packed({local, 0}, c.name)), (std::vector<uint32_t>{local, 0, c.result})) << c.name;
+    ASSERT_EQ(UPM_UpgradeFileCount(), 1);
+    uint32_t size = 0;
+    const char* path = nullptr;
+    for (int entry = 0; entry < UPM_FILE_ENTRIES && !path; ++entry)
+        path = UPM_UpgradeFile(entry, &size);
+    ASSERT_NE(path, nullptr);
+    EXPECT_STREQ(path, "/home/user/YubManuGovernorApp/Sharc.ldr");
+    EXPECT_EQ(size, 8u);
+    UPM_UpgradeEnd(&g_PortBrooklyn);
+}
+
+class MicSweepTest : public CustomTest {
+protected:
+    std::vector<uint32_t> status()
+    {
+        std::vector<uint32_t> words = answer({MANDOLIN_CUSTOM_MICSWEEP, 2});
+        EXPECT_EQ(words.size(), 18u);
+        return words;
+    }
+    static uint32_t entry(uint32_t channel, uint32_t state, uint32_t percent, uint32_t attempt)
+    {
+        return channel << 24 | (state & 0xFF) << 16 | percent << 8 | attempt;
+    }
+};
+
+TEST_F(MicSweepTest, ASingleSweepRunsOnTheDspUntilItReportsTheChannelDone)
+{
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 3, bits(-6.0f), 1500}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 4, 1}));
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 7, 3, bits(-6.0f), 1500, 0, 10}));
+    EXPECT_TRUE(MICSWEEP_Running());
+
+    std::vector<uint32_t> running = status();
+    EXPECT_EQ(running[2], 2u);
+    EXPECT_EQ(running[4 + 2], entry(3, 2, 20, 1));
+    EXPECT_EQ(running[4 + 0], entry(1, 0xFF, 0, 0));
+
+    dsp_.clear();
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 7, 1});
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 8}));
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 8, 2, 50});
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 2, 50}));
+
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 8, 1});
+    EXPECT_FALSE(MICSWEEP_Running());
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 1}));
+    std::vector<uint32_t> done = status();
+    EXPECT_EQ(done[2], 1u);
+    EXPECT_EQ(done[3], 100u);
+    EXPECT_EQ(done[4 + 2], entry(3, 1, 100, 1));
+}
+
+TEST_F(MicSweepTest, ADspThatDoesNotAnswerFailsTheRunAfterItsTimeOut)
+{
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 1, 0, bits(-10.0f), 2000, 0, 10}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 1, 1}));
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words[2], 1u);
+    EXPECT_EQ(status()[4 + 13], entry(14, 2, 1, 0));
+
+    passAfter(MICSWEEP_STATE_TIMEOUT_MS - 1);
+    EXPECT_TRUE(MICSWEEP_Running());
+    EXPECT_TRUE(contains(passAfter(1), "micsweep_ProcessMSec: Timeout in state 1, channel 1\n"));
+    EXPECT_FALSE(MICSWEEP_Running());
+    std::vector<uint32_t> failed = status();
+    EXPECT_EQ(failed[2], 0u);
+    EXPECT_EQ(failed[3], 100u);
+    EXPECT_EQ(failed[4 + 0], entry(1, 0, 100, 1));
+    EXPECT_EQ(failed[4 + 13], entry(14, 0, 100, 0));
+}
+
+TEST_F(MicSweepTest, StopsAndBadChannelsStartNothing)
+{
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 15, bits(-6.0f), 1500}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 4, 0}));
+    EXPECT_TRUE(dsp_.empty());
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 0}));
+
+    answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 2, bits(-6.0f), 1500});
+    // Still busy: no request of its own follows, so the port is free for the stop.
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 7, 0});
+    dsp_.clear();
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 6}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 6, 1}));
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 9}));
+    EXPECT_FALSE(MICSWEEP_Running());
+
+    dsp_.clear();
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 7, 1});
+    EXPECT_TRUE(dsp_.empty());
+}
+
+class DiagnosticTest : public CustomTest {
+protected:
+    // A report of the DSP, as the reply handler hands it over.
+    int report(const std::vector<uint32_t>& blocks, uint8_t flags = MANDOLIN_FLAG_REPLY)
+    {
+        std::vector<uint32_t> payload = {MANDOLIN_CUSTOM_DIAGNOSTIC, 1};
+        payload.insert(payload.end(), blocks.begin(), blocks.end());
+        payload.push_back(0);
+        MandolinMsg message{};
+        message.flags = flags;
+        message.id = MANDOLIN_MSG_CUSTOM;
+        message.length = uint16_t(payload.size() - 1);
+        message.payload = payload.data();
+        MandolinContext context{flags & 1u, 0, MANDOLIN_PORT_SHARC, 0, 0, &message};
+        return MANDOLIN_handle_CUSTOM_DIAGNOSTIC(&g_PortSharc1, &context);
+    }
+    static uint32_t temperatures(uint32_t now, uint32_t high, uint32_t low) { return now << 16 | high << 8 | low; }
+};
+
+TEST_F(DiagnosticTest, ReportsKeepTheExtremesUntilTheDanteModuleAsks)
+{
+    EXPECT_EQ(report({0xA1B20003, 0x5, temperatures(55, 42, 40), 0x07000000 | temperatures(8, 9, 7)}), 1);
+    const ChannelStatusRecord* record = CHANNELDIAG_Record(3);
+    EXPECT_EQ(record->tempNow, 55);
+    EXPECT_EQ(record->tempHigh, 55);
+    EXPECT_EQ(record->tempLow, 55);
+    EXPECT_EQ(report({0x00000003, 0x4, temperatures(50, 50, 50), temperatures(8, 8, 8), 0x00000019, 1, 0, 0}), 1);
+
+    std::vector<uint32_t> words = answer({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 3});
+    EXPECT_EQ(words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0x00000003, 0x5, temperatures(50, 55, 50),
+                                            temperatures(8, 9, 7)}));
+    words = answer({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 3});
+    EXPECT_EQ(words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0x00000003, 0x4, temperatures(50, 50, 50),
+                                            temperatures(8, 8, 8)}));
+
+    words = answer({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0});
+    ASSERT_EQ(words.size(), 98u);
+    EXPECT_EQ(words[2 + 4 * 23], 24u);
+    EXPECT_EQ(words[2 + 4 * 23 + 2], 0x00808080u);
+}
+
+TEST_F(DiagnosticTest, OnlyDspReportsAndDanteRequestsAreTaken)
+{
+    EXPECT_EQ(report({0x00000003, 0x1, 0, 0}, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK), 0);
+    EXPECT_EQ(CHANNELDIAG_Record(3)->flags, 0u);
+
+    feed(&g_PortSharc1, mandolinBytes(6, MANDOLIN_MSG_CUSTOM, 0, {MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0}));
+    run();
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_DIAGNOSTIC, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}));
+
+    for (uint32_t channel : {25u, 0x1Fu}) {
+        std::vector<Answer> answers = ask({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, channel});
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_DIAGNOSTIC, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}));
+    }
+}
+
+} // namespace
