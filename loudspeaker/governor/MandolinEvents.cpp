@@ -1,16 +1,148 @@
 #include "governor/MandolinEvents.h"
+
+#include "governor/CMWrapPort.h"
+#include "governor/DspUpgrade.h"
+#include "governor/IndicatorLed.h"
+#include "governor/MandolinParams.h"
+#include "governor/MandolinSend.h"
+#include "governor/ParamSnapshots.h"
+#include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
+#include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
+
+#include <cstdio>
+
+namespace {
+
+// The DSP blinks with the governor, so IDENTIFY goes on to it unchanged,
+// under the number it arrived with.
+int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    if (message->length > 1 && message->payload[1] != 0)
+        ILM_SetLEDEvent(ILM_EVENT_IDENTIFY, ILM_STATE_ON, int32_t(message->payload[1]));
+    else
+        ILM_SetLEDEvent(ILM_EVENT_IDENTIFY, ILM_STATE_OFF, -1);
+    if (port == &g_PortSharc1)
+        return MANDOLIN_NO_ERROR;
+    if (!MANDOLIN_SharcHasRoomFor(port, context))
+        return MANDOLIN_ERROR_BUSY;
+    if (UPSM_Running(&g_PortSharc1))
+        return MANDOLIN_NO_ERROR;
+    MandolinMsg copy = *message;
+    MandolinContext leg{};
+    leg.portType = g_PortSharc1.portType;
+    leg.portIndex = g_PortSharc1.portIndex;
+    leg.forwarded = 1;
+    leg.message = &copy;
+    context->forwarded = 1;
+    MANDOLIN_SendMsg(&leg);
+    return MANDOLIN_NO_ERROR;
+}
+
+void mandolin_SyncCurrentState(PortDesc* port, MandolinContext* context)
+{
+    if (port) {
+        port->statePush.step = 0;
+        port->statePush.address[0] = g_CMWrapRxContext.address1;
+        port->statePush.address[1] = g_CMWrapRxContext.address2;
+        port->statePush.address[2] = (g_CMWrapRxContext.portType << 8) + g_CMWrapRxContext.portIndex;
+    }
+    const MandolinMsg* message = context->message;
+    if (message->length >= 2 && message->payload[1] == 0)
+        g_PortSharc1.statePush.step = 0;
+}
+
+int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)
+{
+    uint32_t words[3] = {MANDOLIN_SE_PROCESS_FILES};
+    uint32_t count = 2;
+    if (UPM_OwnerGet()) {
+        uint32_t state = 0;
+        uint32_t estimate = 0;
+        uint32_t progress = 0;
+        if (!UPM_GetProgress(port, &state, &estimate, &progress))
+            return MANDOLIN_ERROR;
+        words[1] = state;
+        if (state == UPM_STATE_PROCESSING && estimate != 0) {
+            words[2] = progress;
+            count = 3;
+        }
+    } else if (UPSM_Running(&g_PortSharc1)) {
+        words[1] = UPM_STATE_PROCESSING;
+        words[2] = UPSM_Progress(&g_PortSharc1);
+        count = 3;
+    } else {
+        return MANDOLIN_ERROR;
+    }
+    MANDOLIN_SendReplyData(context, words, count);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+}
+
+int32_t mandolin_SnapshotResult(int result)
+{
+    return result == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
+}
+
+} // namespace
 
 int32_t MANDOLIN_handle_TRIGGER_SYSTEM_EVENT(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    switch (message->payload[0]) {
+    case MANDOLIN_SE_CONNECT:
+    case MANDOLIN_SE_LOCK_CHANGES:
+    case MANDOLIN_SE_UNLOCK_CHANGES:
+        return MANDOLIN_NO_ERROR;
+    case MANDOLIN_SE_DISCONNECT:
+        if (port)
+            port->peer.connected = 0;
+        return MANDOLIN_NO_ERROR;
+    case MANDOLIN_SE_IDENTIFY:
+        return mandolin_Identify(port, context);
+    case MANDOLIN_SE_SYNC_CURRENT_STATE:
+        mandolin_SyncCurrentState(port, context);
+        return MANDOLIN_NO_ERROR;
+    case MANDOLIN_SE_BEGIN_UPDATE:
+        return UPM_UpgradeBegin(port);
+    case MANDOLIN_SE_END_UPDATE:
+        return UPM_UpgradeEnd(port) == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
+    case MANDOLIN_SE_PROCESS_FILES:
+        return mandolin_ProcessFiles(port, context);
+    default:
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    }
 }
 
+// A snapshot number travels in word 1, so an event without it carries no
+// snapshot to load or store.
 int32_t MANDOLIN_handle_TRIGGER_APPLICATION_EVENT(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    switch (message->payload[0]) {
+    case MANDOLIN_AE_LOAD_SNAPSHOT:
+        std::printf("Handling Load Event\n");
+        if (message->length < 2)
+            return MANDOLIN_ERROR_INVALID_DATA;
+        return mandolin_SnapshotResult(PRM_SnapshotLoad(PRM_TARGET_SNAPSHOT, message->payload[1]));
+    case MANDOLIN_AE_STORE_SNAPSHOT:
+        if (message->length < 2)
+            return MANDOLIN_ERROR_INVALID_DATA;
+        return mandolin_SnapshotResult(PRM_SnapshotStore(PRM_TARGET_SNAPSHOT, message->payload[1]));
+    case MANDOLIN_AE_DELETE_SNAPSHOT:
+    case MANDOLIN_AE_MOVE_SNAPSHOT:
+    case MANDOLIN_AE_NAME_SNAPSHOT:
+    case MANDOLIN_AE_PUSH_SHOW:
+    case MANDOLIN_AE_PULL_SHOW:
+    case MANDOLIN_AE_NAME_SHOW:
+        return MANDOLIN_NO_ERROR;
+    default:
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    }
 }

@@ -9,3 +9,5 @@ struct PortDesc;
 // Replies to the governor's own requests. The result only decides whether
 // an error line is logged; replies are never answered.
 int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context);
+// True once the DSP has answered a request for its own values.
+bool MANDOLIN_DspValueReplyArrived(void);

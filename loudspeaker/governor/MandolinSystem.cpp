@@ -1,7 +1,127 @@
 #include "governor/MandolinSystem.h"
 
+#include "governor/Crc32.h"
+#include "governor/Main.h"
+#include "governor/MainLoop.h"
+#include "governor/MandolinRequests.h"
 #include "governor/MandolinSend.h"
+#include "governor/ParamSnapshots.h"
+#include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
+#include "governor/RecordLog.h"
+#include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+enum {
+    mandolin_maxMessageWords = 2050,
+    mandolin_softwareInfoWords = 13,
+    mandolin_queueStatusWords = 21,
+    mandolin_pushCountWords = 6,
+    mandolin_disconnectUpgrading = 4,
+    mandolin_sysStatusCrc = 10,
+    mandolin_sysStatusPushCounts = 11,
+    mandolin_sysStatusQueues = 12,
+    mandolin_sysStateResync = 13,
+    mandolin_recordFromDante = 6,
+    mandolin_recordFromDsp = 7,
+    mandolin_notifySaveRecord = 11
+};
+
+uint32_t mandolin_bootCode;
+
+PortDesc* const mandolin_statusPorts[] = {&g_PortSharc1, &g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+
+uint32_t mandolin_LockWord(const PortDesc* owner)
+{
+    return owner ? (owner->portType << 8) + owner->portIndex : 0;
+}
+
+// A peer that asks for the message size is taking up contact: it learns
+// first whether an upgrade or a lock keeps it out.
+void mandolin_ConnectStep(PortDesc* port)
+{
+    if (!port || port->peer.connected)
+        return;
+    if (UPM_OwnerGet()) {
+        MANDOLIN_SendDisconnect(port, mandolin_disconnectUpgrading, 0);
+    } else if (UPM_LockFlag()) {
+        MANDOLIN_SendLockChanges(port, true, mandolin_LockWord(UPM_LockValue()), 3);
+    } else {
+        port->peer.connected = 1;
+        MANDOLIN_SendConnect(port, 0);
+    }
+}
+
+uint32_t mandolin_LabelAnswer(uint32_t* words)
+{
+    const uint32_t* label = PRM_SystemLabel();
+    uint32_t count = 0;
+    while (count < PRM_LABEL_WORDS) {
+        words[1 + count] = label[count];
+        if (label[count++] == 0)
+            return 1 + count;
+    }
+    words[PRM_LABEL_WORDS] &= 0x00FFFFFFu;
+    return 1 + count;
+}
+
+uint32_t mandolin_IpAddressWord(void)
+{
+    char text[64];
+    uint32_t number = 0;
+    if (!SOCKETSRV_GetIPAddress(text, sizeof text, &number))
+        return 0;
+    return ((number & 0xFF) << 24) | ((number & 0xFF00) << 8) | ((number >> 8) & 0xFF00) | (number >> 24);
+}
+
+uint32_t mandolin_ParameterCrc(void)
+{
+    static uint32_t values[PRM_SNAPSHOT_WORDS];
+    for (uint32_t n = 1; n <= PRM_SNAPSHOT_WORDS; ++n)
+        values[n - 1] = PRM_GetTargetParameter(PRM_TARGET_CURRENT_STATE, n);
+    return CRC32_Compute(values, PRM_SNAPSHOT_WORDS);
+}
+
+uint32_t mandolin_PushCounts(uint32_t* words)
+{
+    words[1] = g_PortSharc1.statePush.pushCount;
+    words[2] = 0;
+    words[3] = g_PortBrooklyn.statePush.pushCount;
+    words[4] = g_PortSocket0.statePush.pushCount;
+    words[5] = g_PortSocket1.statePush.pushCount;
+    return mandolin_pushCountWords;
+}
+
+uint32_t mandolin_QueueStatus(uint32_t* words)
+{
+    uint32_t at = 1;
+    for (PortDesc* port : mandolin_statusPorts) {
+        words[at++] = (port->portType << 8) + port->portIndex;
+        words[at++] = RingBuffer_Used(&port->mandolinRx);
+        words[at++] = RingBuffer_Used(&port->requestFifo);
+        words[at++] = RingBuffer_Used(&port->replyFifo);
+        if (port == &g_PortSharc1) {
+            for (int i = 0; i < 4; ++i)
+                words[at++] = 0;
+        }
+    }
+    return mandolin_queueStatusWords;
+}
+
+void mandolin_SaveRecord(uint8_t type)
+{
+    std::printf("SAVING A RECORD: TYPE=%d\n", type);
+    const RecordLogHeader header = {type, 0, 0};
+    for (const char* log : {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"})
+        RECLOG_AppendLimited(log, &header, nullptr);
+}
+
+} // namespace
 
 int32_t MANDOLIN_handle_PING(PortDesc* port, MandolinContext* context)
 {
@@ -19,62 +139,147 @@ int32_t MANDOLIN_handle_PING(PortDesc* port, MandolinContext* context)
 int32_t MANDOLIN_handle_ADVERTIZE_HARDWARE_INFO(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    if (context->message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    const uint32_t taken = 1;
+    MANDOLIN_SendReplyData(context, &taken, 1);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
 int32_t MANDOLIN_handle_GET_HARDWARE_INFO(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    std::printf("Get hardware info message rx\n");
+    if (context->message->length > 0)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    uint32_t identity[2];
+    MAIN_HardwareIdentityGet(identity);
+    MANDOLIN_SendReplyData(context, identity, 2);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
 int32_t MANDOLIN_handle_GET_SOFTWARE_INFO(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    if (context->message->length > 0)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    const uint32_t words[mandolin_softwareInfoWords] = {
+        0x01010004, 2, 0x01000022, 4, MAIN_KernelVersion(), 7, g_PortSharc1.peer.softwareVersion,
+        7,          0, 6, g_PortBrooklyn.peer.softwareVersion, 5, 34};
+    MANDOLIN_SendReplyData(context, words, mandolin_softwareInfoWords);
+    BROOKLYN_SendGetSoftwareInfo(&g_PortSharc1);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
 int32_t MANDOLIN_handle_REBOOT(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    MAIN_RebootWithType(int(message->payload[0]));
+    return MANDOLIN_NO_ERROR;
 }
 
 int32_t MANDOLIN_handle_GET_SYSTEM_STATUS(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    uint32_t words[mandolin_queueStatusWords] = {message->payload[0]};
+    uint32_t count = 1;
+    switch (message->payload[0]) {
+    case MANDOLIN_SS_BOOT_CODE:
+        words[1] = mandolin_bootCode;
+        count = 2;
+        break;
+    case MANDOLIN_SS_MAX_MSG_WORDS:
+        words[1] = mandolin_maxMessageWords;
+        count = 2;
+        break;
+    case MANDOLIN_SS_SYSTEM_LABEL:
+        count = mandolin_LabelAnswer(words);
+        break;
+    case MANDOLIN_SS_SYSTEM_IP_ADDRESS:
+        words[1] = mandolin_IpAddressWord();
+        count = 2;
+        break;
+    case mandolin_sysStatusCrc:
+        words[1] = mandolin_ParameterCrc();
+        count = 2;
+        break;
+    case mandolin_sysStatusPushCounts:
+        count = mandolin_PushCounts(words);
+        break;
+    case mandolin_sysStatusQueues:
+        count = mandolin_QueueStatus(words);
+        break;
+    default:
+        break;
+    }
+    MANDOLIN_SendReplyData(context, words, count);
+    if (message->payload[0] == MANDOLIN_SS_MAX_MSG_WORDS)
+        mandolin_ConnectStep(port);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
 int32_t MANDOLIN_handle_SET_SYSTEM_STATE(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    const MandolinMsg* message = context->message;
+    if (!message->payload)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    switch (message->payload[0]) {
+    case MANDOLIN_SS_BOOT_CODE:
+        if (message->length != 2)
+            return MANDOLIN_ERROR_LENGTH_MISMATCH;
+        mandolin_bootCode = message->payload[1];
+        MAIN_RebootCodeSet(int(mandolin_bootCode));
+        return MANDOLIN_NO_ERROR;
+    case MANDOLIN_SS_MAX_MSG_WORDS:
+    case MANDOLIN_SS_SYSTEM_IP_ADDRESS:
+        return MANDOLIN_ERROR_INVALID_DATA;
+    case MANDOLIN_SS_SYSTEM_LABEL:
+        PRM_SystemLabelSet(message->payload + 1, message->length - 1u);
+        return MANDOLIN_NO_ERROR;
+    case mandolin_sysStateResync:
+        if (message->length > 1 && message->payload[1] == 0) {
+            if (port)
+                port->statePush.step = 0;
+            g_PortSharc1.statePush.step = 0;
+        }
+        return MANDOLIN_NO_ERROR;
+    default:
+        return MANDOLIN_NO_ERROR;
+    }
 }
 
 int32_t MANDOLIN_handle_RESET_SYSTEM_STATE(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    return context->message->length > 0 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR_INVALID_DATA;
 }
 
 int32_t MANDOLIN_handle_SUBSCRIBE_SYSTEM_STATE(PortDesc* port, MandolinContext* context)
 {
     (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    return context->message->length > 0 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR_INVALID_DATA;
 }
 
 int32_t MANDOLIN_handle_NOTIFY_SYSTEM_EVENT(PortDesc* port, MandolinContext* context)
 {
-    (void)port;
-    (void)context;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    std::printf("Handling MANDOLIN MSG NOTIFY SYSTEM EVENT message!\n");
+    const MandolinMsg* message = context->message;
+    if (message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->payload[0] == mandolin_notifySaveRecord && port) {
+        if (port->portType == MANDOLIN_PORT_SHARC)
+            mandolin_SaveRecord(mandolin_recordFromDsp);
+        else if (port->portType == MANDOLIN_PORT_BROOKLYN)
+            mandolin_SaveRecord(mandolin_recordFromDante);
+    }
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }

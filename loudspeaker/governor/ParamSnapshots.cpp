@@ -1,20 +1,171 @@
 #include "governor/ParamSnapshots.h"
 
+#include "governor/Crc32.h"
+#include "governor/Main.h"
+#include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
+#include "mandolin/MandolinIds.h"
+#include "platform/PlatRoot.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <cstring>
+
+namespace {
+
+// Parameters 1 to 3049 of the image follow its label and parameter 0.
+const uint32_t prm_snapshotBase = PRM_STATE_APPLICATION_BASE + 1;
+
+// The header in front of every snapshot file.
+struct PrmFileHeader {
+    uint32_t version;
+    uint32_t generation;
+    uint32_t count;
+    uint32_t crc;
+};
+
+uint32_t prm_snapshotHolding[PRM_SNAPSHOT_WORDS];
+
+void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size)
+{
+    std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", MAIN_AppFolder, snapshot);
+}
+
+int prm_SnapshotStoreWrite(uint32_t snapshot, const uint32_t* values, uint32_t count)
+{
+    PrmFileHeader header = {PRM_SNAPSHOT_FILE_VERSION, 0, count, CRC32_Compute(values, count)};
+    char path[160];
+    prm_SnapshotPath(snapshot, path, sizeof path);
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "wb");
+    bool written = false;
+    if (file) {
+        written = std::fwrite(&header, sizeof header, 1, file) == 1
+                  && std::fwrite(values, sizeof *values, count, file) == count;
+        written = std::fclose(file) == 0 && written;
+    }
+    MAIN_FileUnlock();
+    return written ? 1 : 0;
+}
+
+// A snapshot enters the state only whole and with its check intact.
+int prm_SnapshotLoadRead(uint32_t snapshot)
+{
+    std::printf("prm_SnapshotLoadRead: Snapshot=%d\n", int(snapshot));
+    char path[160];
+    prm_SnapshotPath(snapshot, path, sizeof path);
+    bool valid = false;
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "rb");
+    PrmFileHeader header{};
+    bool read = false;
+    if (file) {
+        std::printf("prm_SnapshotLoadRead: Reading Header of Length=%d\n", int(sizeof header));
+        if (std::fread(&header, sizeof header, 1, file) == 1) {
+            if (header.version == PRM_SNAPSHOT_FILE_VERSION && header.count == PRM_SNAPSHOT_WORDS) {
+                std::printf("prm_SnapshotLoadRead: Version match %d, Payload Length Match=%d\n", int(header.version),
+                            int(header.count));
+                read = std::fread(prm_snapshotHolding, sizeof *prm_snapshotHolding, PRM_SNAPSHOT_WORDS, file)
+                       == PRM_SNAPSHOT_WORDS;
+            } else {
+                std::printf("prm_SnapshotLoadRead: Faild Version match %d=%d, Payload Length Match %d=%d\n",
+                            int(header.version), PRM_SNAPSHOT_FILE_VERSION, int(header.count), PRM_SNAPSHOT_WORDS);
+            }
+        }
+        std::fclose(file);
+    }
+    MAIN_FileUnlock();
+    if (read) {
+        uint32_t crc = CRC32_Compute(prm_snapshotHolding, PRM_SNAPSHOT_WORDS);
+        std::printf("prm_SnapshotLoadRead: Checking CRC  %x=%x\n", header.crc, crc);
+        valid = crc == header.crc;
+    }
+    if (valid) {
+        std::printf("prm_SnapshotLoadRead: File Valid, transfer data\n");
+        std::memcpy(prm_StateImage() + prm_snapshotBase, prm_snapshotHolding, sizeof prm_snapshotHolding);
+    }
+    std::printf("prm_SnapshotLoadRead: Snapshot=%d end %s\n", int(snapshot), valid ? "VALID" : "NOT VALID");
+    return valid ? 1 : 0;
+}
+
+// Only the presence of the text form counts: the state keeps its values.
+int prm_FactoryDefaultsReadAsText(void)
+{
+    std::printf("PRM_FactoryDefaultsReadAsText: start\n");
+    char path[160];
+    std::snprintf(path, sizeof path, "%s/Current/FactoryDefault.txt", MAIN_AppFolder);
+    MAIN_FileLock();
+    FILE* file = PLAT_Fopen(path, "r");
+    if (file)
+        std::fclose(file);
+    MAIN_FileUnlock();
+    if (!file)
+        return 0;
+    std::printf("PRM_FactoryDefaultsReadAsText: end\n");
+    return 1;
+}
+
+int prm_FactoryDefaultsRead(void)
+{
+    std::printf("PRM_FactoryDefaultsRead: start\n");
+    std::printf("PRM_FactoryDefaultsRead: read as bin\n");
+    int result = prm_SnapshotLoadRead(0);
+    if (!result) {
+        std::printf("PRM_FactoryDefaultsRead: read as text\n");
+        result = prm_FactoryDefaultsReadAsText();
+    }
+    std::printf("PRM_FactoryDefaultsRead: success: %d\n", result);
+    return result;
+}
+
+void prm_StatePushStart(PortDesc* port)
+{
+    port->statePush.step = 0;
+}
+
+} // namespace
+
 int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
 {
-    (void)target;
-    (void)snapshot;
-    return 0;
+    if (target != PRM_TARGET_SNAPSHOT)
+        return 0;
+    int loaded = snapshot == 0 ? prm_FactoryDefaultsRead() : prm_SnapshotLoadRead(snapshot);
+    if (!loaded)
+        return 0;
+    prm_StateMarkChanged();
+    prm_StatePushStart(&g_PortSharc1);
+    prm_StatePushStart(&g_PortBrooklyn);
+    for (PortDesc* socket : {&g_PortSocket0, &g_PortSocket1}) {
+        if (socket->active)
+            prm_StatePushStart(socket);
+    }
+    return 1;
 }
 
 int PRM_SnapshotStore(uint32_t target, uint32_t snapshot)
 {
-    (void)target;
-    (void)snapshot;
-    return 0;
+    if (target != PRM_TARGET_SNAPSHOT || snapshot == 0)
+        return 0;
+    return prm_SnapshotStoreWrite(snapshot, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
 }
 
 int PRM_MakeFactoryDefaults(void)
 {
-    return 0;
+    return prm_SnapshotStoreWrite(0, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
+}
+
+const uint32_t* PRM_SystemLabel(void)
+{
+    return prm_StateImage();
+}
+
+void PRM_SystemLabelSet(const uint32_t* words, uint32_t count)
+{
+    uint32_t* label = prm_StateImage();
+    uint32_t kept = count < PRM_LABEL_TEXT_WORDS ? count : uint32_t(PRM_LABEL_TEXT_WORDS);
+    if (kept > 0)
+        std::memcpy(label, words, 4u * kept);
+    for (uint32_t i = kept; i < PRM_LABEL_WORDS; ++i)
+        label[i] = 0;
+    prm_StateMarkChanged();
 }

@@ -2,12 +2,25 @@
 
 #include <cstdint>
 
-struct MandolinContext;
-struct MandolinMsg;
-struct PortDesc;
-
 // Snapshots, factory defaults and the system label of the current state.
 
+enum {
+    PRM_SNAPSHOT_FILE_VERSION = 4,
+    PRM_SNAPSHOT_WORDS = 3049,
+    PRM_LABEL_WORDS = 16,
+    PRM_LABEL_TEXT_WORDS = 15
+};
+
+// Loads snapshot n (0: the factory defaults) of target 3 into the current
+// state and has the state pushed to the peers. Returns 1 when loaded.
 int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot);
+// Writes the current parameters as snapshot n (not 0) of target 3.
 int PRM_SnapshotStore(uint32_t target, uint32_t snapshot);
+// Writes the current parameters as the factory defaults (snapshot 0).
 int PRM_MakeFactoryDefaults(void);
+
+// The 15 words of label text and the terminating zero word.
+const uint32_t* PRM_SystemLabel(void);
+// Takes at most 15 words as the label, clears the rest and marks the state
+// changed.
+void PRM_SystemLabelSet(const uint32_t* words, uint32_t count);

@@ -143,6 +143,16 @@ bool PRM_StateChanged(void)
     return prm_stateChanged;
 }
 
+uint32_t* prm_StateImage(void)
+{
+    return prm_state;
+}
+
+void prm_StateMarkChanged(void)
+{
+    prm_stateChanged = true;
+}
+
 uint32_t PRM_GetStringCount(void)
 {
     return 0;

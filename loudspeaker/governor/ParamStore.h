@@ -75,6 +75,11 @@ bool PRM_StateChanged(void);
 uint32_t PRM_GetStringCount(void);
 const char* PRM_GetStringName(uint32_t number);
 
+// The live state image and its change mark, for the snapshots and the
+// system label kept beside the store.
+uint32_t* prm_StateImage(void);
+void prm_StateMarkChanged(void);
+
 // The definition row of a number, or none.
 const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);
 // Puts a row in place of a built-in one, for ranges that this build's tables

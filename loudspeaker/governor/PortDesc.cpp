@@ -1,5 +1,6 @@
 #include "governor/PortDesc.h"
 
+#include "governor/DspUpgrade.h"
 #include "governor/MandolinMeters.h"
 #include "governor/ParamStore.h"
 #include "mandolin/MandolinIds.h"
@@ -57,6 +58,7 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     port->parameterList.count = 0;
     MANDOLIN_PortMeteringInit(port);
     port->peer = PortPeer{};
+    UPSM_PortStateInit(port);
     port->active = active;
 }
 

@@ -83,11 +83,19 @@ struct PortMetering {
     uint32_t batchEnd;
 };
 
-// What the governor knows of the peer on the other end of a port.
+// What the governor knows of the peer on the other end of a port; the
+// connected mark is set once the governor has sent it CONNECT.
 struct PortPeer {
     uint32_t connected;
     uint32_t hardware[2];
     uint32_t maxMessageWords;
+    uint32_t softwareVersion;
+};
+
+// The DSP firmware upgrade's state on a port.
+struct PortDspUpgrade {
+    uint32_t running;
+    uint32_t progress;
 };
 
 struct PortDesc {
@@ -122,6 +130,7 @@ struct PortDesc {
     PortParameterList parameterList;
     PortMetering meters;
     PortPeer peer;
+    PortDspUpgrade dspUpgrade;
     uint8_t cmwrapRxBytes[PORTDESC_CMWRAP_RING_BYTES];
     uint8_t cmwrapTxBytes[PORTDESC_CMWRAP_RING_BYTES];
     uint8_t meteringBytes[PORTDESC_METERING_RING_BYTES];

@@ -1,0 +1,303 @@
+#include "governor/Main.h"
+#include "governor/MandolinSend.h"
+#include "governor/MandolinSystem.h"
+#include "governor/ParamSnapshots.h"
+#include "governor/RecordLog.h"
+#include "governor/tests/LinkedPorts.h"
+
+#include "platform/PlatShell.h"
+
+#include <zlib.h>
+
+namespace {
+
+const uint8_t ack = MANDOLIN_FLAG_REPLY;
+const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
+
+using SystemTest = LinkedPorts;
+
+TEST_F(SystemTest, PingAnswersAsManyWordsAsItsLowHalfAsks)
+{
+    struct Case {
+        std::vector<uint32_t> request;
+        size_t words;
+    };
+    const Case cases[] = {{{3}, 3}, {{}, 0}, {{0x00070005}, 5}, {{2000}, 2000}};
+    for (const Case& c : cases) {
+        Sent sent = fromDsp(mandolinBytes(0x21, MANDOLIN_MSG_PING, 0, c.request));
+        ASSERT_EQ(sent.dsp.size(), 1u) << c.words;
+        EXPECT_EQ(sent.dsp[0], mandolinBytes(0x21, MANDOLIN_MSG_PING, ack, std::vector<uint32_t>(c.words, 0)))
+            << c.words;
+    }
+}
+
+// The longest answer is more than a link here carries, so it is read where
+// the handler builds it.
+TEST_F(SystemTest, PingAnswerStopsAtTheLongestPayload)
+{
+    uint32_t payload[2] = {0xFFFF};
+    MandolinMsg message{};
+    message.id = MANDOLIN_MSG_PING;
+    message.length = 1;
+    message.payload = payload;
+    MandolinContext context{};
+    context.portType = MANDOLIN_PORT_SOCKET;
+    context.message = &message;
+    EXPECT_EQ(MANDOLIN_handle_PING(&g_PortSocket0, &context), MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
+    EXPECT_EQ(MANDOLIN_ReplyMsg.length, 2048);
+}
+
+TEST_F(SystemTest, SoftwareInfoBeforeThePeersAnsweredCarriesZeroVersionsAndAsksTheDsp)
+{
+    Sent sent = fromDante(mandolinBytes(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack,
+                                      {0x01010004, 2, 0x01000022, 4, MAIN_KernelVersion(), 7, 0, 7, 0, 6, 0, 5, 34}));
+    ASSERT_EQ(sent.dsp.size(), 1u);
+    EXPECT_EQ(sent.dsp[0], mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
+
+    sent = fromDante(mandolinBytes(6, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0, {1}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(6, MANDOLIN_MSG_GET_SOFTWARE_INFO, nack, {MANDOLIN_ERROR_LENGTH_MISMATCH}));
+}
+
+TEST_F(SystemTest, HardwareInfoAndItsAdvertisement)
+{
+    const uint32_t mac[2] = {0xA1B2, 0xC3D4E5F6};
+    MAIN_MACWordsSet(mac);
+    MAIN_HardwareIdentityFromMAC();
+    struct Case {
+        uint8_t id;
+        std::vector<uint32_t> request;
+        uint8_t flags;
+        std::vector<uint32_t> answer;
+    };
+    const Case cases[] = {
+        {MANDOLIN_MSG_GET_HARDWARE_INFO, {}, ack, {0x2005A1B2, 0xC3D4E5F6}},
+        {MANDOLIN_MSG_GET_HARDWARE_INFO, {0}, nack, {MANDOLIN_ERROR_LENGTH_MISMATCH}},
+        {MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, {0x20051111, 2}, ack, {1}},
+        {MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+    };
+    for (const Case& c : cases) {
+        Sent sent = fromDante(mandolinBytes(9, c.id, 0, c.request));
+        ASSERT_EQ(sent.dante.size(), 1u) << int(c.id);
+        EXPECT_EQ(sent.dante[0], toClient(9, c.id, c.flags, c.answer)) << int(c.id);
+    }
+}
+
+TEST_F(SystemTest, RebootRunsTheRebootCommandsThroughTheRunner)
+{
+    root_.makeFolder("/var/tmp");
+    EXPECT_EXIT(
+        {
+            feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(3, MANDOLIN_MSG_REBOOT, 0, {4})));
+            MAIN_LoopPass();
+        },
+        testing::ExitedWithCode(PLAT_EXIT_REBOOT), "");
+    EXPECT_EQ(root_.read("/.platform/recorded-commands.txt"), "devmem 0x80056080 32 1\nreboot\n");
+
+    Sent sent = fromDante(mandolinBytes(4, MANDOLIN_MSG_REBOOT, 0));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(4, MANDOLIN_MSG_REBOOT, nack, {MANDOLIN_ERROR_INVALID_DATA}));
+}
+
+TEST_F(SystemTest, FirstMaxMessageWordsConnectsOnceUntilDisconnected)
+{
+    const Bytes ask = mandolinBytes(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS});
+    const Bytes answer = toClient(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {MANDOLIN_SS_MAX_MSG_WORDS, 2050});
+    Sent sent = fromDante(ask);
+    ASSERT_EQ(sent.dante.size(), 2u);
+    EXPECT_EQ(sent.dante[0], answer);
+    EXPECT_EQ(sent.dante[1], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_CONNECT, 0}));
+    EXPECT_EQ(g_PortBrooklyn.peer.connected, 1u);
+
+    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REPLY, 0, mandolinBytes(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, ack, {0})));
+    sent = fromDante(ask);
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], answer);
+
+    fromDante(mandolinBytes(8, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_DISCONNECT, 0}));
+    EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
+    sent = fromDante(ask);
+    ASSERT_EQ(sent.dante.size(), 2u);
+    EXPECT_EQ(sent.dante[1], toClient(2, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_CONNECT, 0}));
+}
+
+TEST_F(SystemTest, PeerAskingDuringAnUpgradeIsToldToDisconnect)
+{
+    printedBy([] { UPM_UpgradeBegin(&g_PortSharc1); });
+    Sent sent = fromDante(mandolinBytes(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
+    ASSERT_EQ(sent.dante.size(), 2u);
+    EXPECT_EQ(sent.dante[1], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_DISCONNECT, 4}));
+    EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
+}
+
+std::vector<uint32_t> textWords(const std::string& text)
+{
+    std::vector<uint32_t> words((text.size() + 3) / 4, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        words[i / 4] |= uint32_t(uint8_t(text[i])) << (24 - 8 * (i % 4));
+    return words;
+}
+
+TEST_F(SystemTest, SystemLabelKeepsFifteenWordsAndEndsWithAZeroWord)
+{
+    std::vector<uint32_t> set = {MANDOLIN_SS_SYSTEM_LABEL};
+    for (uint32_t i = 0; i < 20; ++i)
+        set.push_back(0x41424300u + i + 1);
+    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, set));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_SET_SYSTEM_STATE, ack, {MANDOLIN_SS_SYSTEM_LABEL}));
+    EXPECT_TRUE(PRM_StateChanged());
+
+    std::vector<uint32_t> expected(set.begin(), set.begin() + 16);
+    expected.push_back(0);
+    sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_SYSTEM_LABEL}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, expected));
+
+    std::vector<uint32_t> shortLabel = textWords("Stage");
+    shortLabel.insert(shortLabel.begin(), MANDOLIN_SS_SYSTEM_LABEL);
+    fromDante(mandolinBytes(4, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, shortLabel));
+    shortLabel.push_back(0);
+    sent = fromDante(mandolinBytes(5, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_SYSTEM_LABEL}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(5, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, shortLabel));
+}
+
+// A label that fills all sixteen words, as a stored state may hold it.
+TEST_F(SystemTest, LabelWithoutZeroWordIsAnsweredWithItsLastTopByteCleared)
+{
+    uint32_t* image = prm_StateImage();
+    for (uint32_t i = 0; i < PRM_LABEL_WORDS; ++i)
+        image[i] = 0x61626364;
+    Sent sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_SYSTEM_LABEL}));
+    std::vector<uint32_t> expected(17, 0x61626364);
+    expected[0] = MANDOLIN_SS_SYSTEM_LABEL;
+    expected[16] = 0x00626364;
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, expected));
+}
+
+TEST_F(SystemTest, BootCodeIsKeptAndWrittenThroughTheRunner)
+{
+    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {MANDOLIN_SS_BOOT_CODE, 5}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_SET_SYSTEM_STATE, ack, {MANDOLIN_SS_BOOT_CODE}));
+    EXPECT_EQ(root_.read("/.platform/recorded-commands.txt"), "devmem 0x80056080 32 5\n");
+    sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_BOOT_CODE}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {MANDOLIN_SS_BOOT_CODE, 5}));
+}
+
+TEST_F(SystemTest, SystemStateRefusals)
+{
+    struct Case {
+        uint8_t id;
+        std::vector<uint32_t> request;
+        std::vector<uint32_t> answer;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {MANDOLIN_SS_BOOT_CODE}, {1, MANDOLIN_ERROR_LENGTH_MISMATCH}, nack},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {MANDOLIN_SS_BOOT_CODE, 1, 2}, {1, MANDOLIN_ERROR_LENGTH_MISMATCH}, nack},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {MANDOLIN_SS_MAX_MSG_WORDS, 9}, {2, MANDOLIN_ERROR_INVALID_DATA}, nack},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {MANDOLIN_SS_SYSTEM_IP_ADDRESS, 9}, {4, MANDOLIN_ERROR_INVALID_DATA}, nack},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {}, {0, MANDOLIN_ERROR_LENGTH_MISMATCH}, nack},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {7, 1}, {7}, ack},
+        {MANDOLIN_MSG_GET_SYSTEM_STATUS, {}, {0, MANDOLIN_ERROR_LENGTH_MISMATCH}, nack},
+        {MANDOLIN_MSG_GET_SYSTEM_STATUS, {99}, {99}, ack},
+        {MANDOLIN_MSG_RESET_SYSTEM_STATE, {1}, {}, ack},
+        {MANDOLIN_MSG_RESET_SYSTEM_STATE, {}, {MANDOLIN_ERROR_INVALID_DATA}, nack},
+        {MANDOLIN_MSG_SUBSCRIBE_SYSTEM_STATE, {1}, {}, ack},
+        {MANDOLIN_MSG_SUBSCRIBE_SYSTEM_STATE, {}, {MANDOLIN_ERROR_INVALID_DATA}, nack},
+    };
+    for (const Case& c : cases) {
+        Sent sent = fromDante(mandolinBytes(6, c.id, 0, c.request));
+        ASSERT_EQ(sent.dante.size(), 1u) << int(c.id);
+        EXPECT_EQ(sent.dante[0], toClient(6, c.id, c.flags, c.answer))
+            << int(c.id) << " " << (c.request.empty() ? -1 : int(c.request[0]));
+    }
+}
+
+TEST_F(SystemTest, ResyncStateStartsThePushOfTheRequesterAndTheDsp)
+{
+    g_PortBrooklyn.statePush.step = 4;
+    g_PortSharc1.statePush.step = 4;
+    fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {13, 1}));
+    EXPECT_EQ(g_PortBrooklyn.statePush.step, 4);
+    fromDante(mandolinBytes(3, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {13, 0}));
+    EXPECT_EQ(g_PortBrooklyn.statePush.step, 0);
+    EXPECT_EQ(g_PortSharc1.statePush.step, 0);
+}
+
+TEST_F(SystemTest, ParameterChecksumIsTheCrcOfTheApplicationParameters)
+{
+    PRM_SetTargetParameter(PRM_TARGET_CURRENT_STATE, 1, 3);
+    PRM_SetTargetParameter(PRM_TARGET_CURRENT_STATE, 3049, 0x12345678);
+    std::vector<uint8_t> bytes;
+    for (uint32_t n = 1; n <= 3049; ++n) {
+        uint32_t value = PRM_GetTargetParameter(PRM_TARGET_CURRENT_STATE, n);
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(uint8_t(value >> (8 * b)));
+    }
+    uint32_t crc = uint32_t(crc32(0, bytes.data(), uInt(bytes.size())));
+    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {10}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {10, crc}));
+}
+
+TEST_F(SystemTest, QueueAndPushCountStatusCoverEveryPort)
+{
+    g_PortSharc1.statePush.pushCount = 4;
+    g_PortBrooklyn.statePush.pushCount = 5;
+    g_PortSocket1.statePush.pushCount = 6;
+    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {11}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {11, 4, 0, 5, 0, 6}));
+
+    const Bytes held = mandolinBytes(1, MANDOLIN_MSG_PING, 0, {1});
+    RingBuffer_Put(&g_PortSocket0.requestFifo, held.data(), uint32_t(held.size()));
+    sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {12}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0],
+              toClient(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack,
+                       {12, 0x100, 0, 0, 0, 0, 0, 0, 0, 0x300, 0, 0, 0, 0x500, 0, uint32_t(held.size()), 0, 0x501, 0, 0, 0}));
+}
+
+TEST_F(SystemTest, SavedRecordNotificationFromTheDspWritesTheThreeLogsWithoutAnswer)
+{
+    Sent sent = fromDsp(mandolinBytes(0x30, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {11}));
+    EXPECT_TRUE(sent.dsp.empty());
+    EXPECT_TRUE(contains(sent.printed, "Handling MANDOLIN MSG NOTIFY SYSTEM EVENT message!\n")) << sent.printed;
+    EXPECT_TRUE(contains(sent.printed, "SAVING A RECORD: TYPE=7\n")) << sent.printed;
+    for (const char* log : {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"}) {
+        std::string written = root_.read(std::string("/home/user/LoskGovernorApp/Log/") + log);
+        ASSERT_EQ(written.size(), size_t(RECLOG_HEADER_BYTES)) << log;
+        EXPECT_EQ(uint8_t(written[4]), 7) << log;
+    }
+
+    sent = fromDsp(mandolinBytes(0x31, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {3}));
+    EXPECT_TRUE(sent.dsp.empty());
+    EXPECT_FALSE(contains(sent.printed, "SAVING A RECORD"));
+}
+
+TEST_F(SystemTest, SavedRecordNotificationFromASocketWritesNothing)
+{
+    uint32_t payload[2] = {11};
+    MandolinMsg message{};
+    message.id = MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT;
+    message.length = 1;
+    message.payload = payload;
+    MandolinContext context{};
+    context.portType = MANDOLIN_PORT_SOCKET;
+    context.message = &message;
+    int32_t result = 0;
+    std::string printed = printedBy([&] { result = MANDOLIN_handle_NOTIFY_SYSTEM_EVENT(&g_PortSocket0, &context); });
+    EXPECT_EQ(result, MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
+    EXPECT_FALSE(contains(printed, "SAVING A RECORD"));
+    EXPECT_FALSE(root_.exists("/home/user/LoskGovernorApp/Log/ErrorLog.dat"));
+    EXPECT_EQ(RingBuffer_Used(&g_PortSocket0.cmwrapTx.ring), 0u);
+}
+
+} // namespace
