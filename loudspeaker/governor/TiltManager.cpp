@@ -10,15 +10,12 @@
 
 namespace {
 
-struct TiltState {
+struct TiltTare {
     float tareX;
     float tareY;
-    float relativeX;
-    float relativeY;
-    int refreshTimer;
 };
 
-TiltState tiltmgr_state;
+TiltTare tiltmgr_state;
 
 std::string tiltmgr_TarePath(void)
 {
@@ -52,34 +49,26 @@ void tiltmgr_WriteTare(void)
     MAIN_FileUnlock();
 }
 
-void tiltmgr_Refresh(void)
-{
-    TILTMGR_ReadTilt(&tiltmgr_state.relativeX, &tiltmgr_state.relativeY, tiltmgr_state.tareX, tiltmgr_state.tareY);
-}
-
 } // namespace
 
 void TILTMGR_Init(void)
 {
-    tiltmgr_state = TiltState{};
-    tiltmgr_state.refreshTimer = TILTMGR_FIRST_REFRESH_MS;
+    tiltmgr_state = TiltTare{};
     TSACCELEROMETER_Init();
-    if (tiltmgr_ReadTare()) {
-        tiltmgr_Refresh();
+    if (tiltmgr_ReadTare())
         return;
-    }
-    std::printf("Tare file not read.. initialize with current read %5.2f, %5.2f\n", tiltmgr_state.relativeX,
-                tiltmgr_state.relativeY);
+    float x;
+    float y;
+    TILTMGR_ReadTilt(&x, &y, 0.0f, 0.0f);
+    std::printf("Tare file not read.. initialize with current read %5.2f, %5.2f\n", x, y);
     TILTMGR_CalibrateTare(0);
 }
 
+// The tilt is worked out when it is asked for; between requests nothing
+// changes while no sensor delivers samples.
 void TILTMGR_ProcessMSec(int elapsedMs)
 {
-    tiltmgr_state.refreshTimer -= elapsedMs;
-    if (tiltmgr_state.refreshTimer > 0)
-        return;
-    tiltmgr_state.refreshTimer = TILTMGR_REFRESH_MS;
-    tiltmgr_Refresh();
+    (void)elapsedMs;
 }
 
 void TILTMGR_ReadTilt(float* angleX, float* angleY, float tareX, float tareY)
@@ -104,8 +93,6 @@ int TILTMGR_CalibrateTare(uint32_t position)
     } else {
         tiltmgr_state.tareX = x;
         tiltmgr_state.tareY = y;
-        tiltmgr_state.relativeX = 0.0f;
-        tiltmgr_state.relativeY = 0.0f;
     }
     tiltmgr_WriteTare();
     std::printf("TILTMGR_CalibrateTare: New Tare X=%5.3f Y=%5.3f\n", tiltmgr_state.tareX, tiltmgr_state.tareY);

@@ -6,11 +6,6 @@
 // was known to hang straight, kept in "TiltTare.txt" of the application
 // folder.
 
-enum {
-    TILTMGR_REFRESH_MS = 2000,
-    TILTMGR_FIRST_REFRESH_MS = 5000
-};
-
 // Reads the tare file, or takes the current angles as the tare when there is none.
 void TILTMGR_Init(void);
 void TILTMGR_ProcessMSec(int elapsedMs);

@@ -166,6 +166,20 @@ TEST_F(CustomTest, DataAnswersAreSentEvenWhenNoReplyIsWanted)
     EXPECT_TRUE(ask({39}, MANDOLIN_FLAG_NO_REPLY).empty());
 }
 
+TEST_F(CustomTest, FactoryDefaultsAreAcknowledgedOnlyWhenStored)
+{
+    std::vector<Answer> refused = ask({MANDOLIN_CUSTOM_MAKE_FACTORY});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MAKE_FACTORY, MANDOLIN_ERROR}));
+
+    root_.makeFolder("/home/user/LoskGovernorApp/Snapshot");
+    std::vector<Answer> stored = ask({MANDOLIN_CUSTOM_MAKE_FACTORY});
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].flags, MANDOLIN_FLAG_REPLY);
+    EXPECT_EQ(stored[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MAKE_FACTORY}));
+    EXPECT_TRUE(root_.exists("/home/user/LoskGovernorApp/Snapshot/Snapshot0.dat"));
+}
+
 TEST_F(CustomTest, TimeIsReadInUtcFromTheClockAndSetThroughTheCommandRunner)
 {
     struct tm moment = {};
