@@ -219,7 +219,7 @@ int32_t mandolin_ReplyById(PortDesc* port, MandolinContext* context)
 int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context)
 {
     int32_t result = MANDOLIN_NO_ERROR;
-    if (!(UPSM_Running(port) && UPSM_handle_REPLY(port, context, &result)))
+    if (!UPSM_handle_REPLY(port, context, &result))
         result = mandolin_ReplyById(port, context);
     if (result > 0) {
         const MandolinMsg* message = context->message;

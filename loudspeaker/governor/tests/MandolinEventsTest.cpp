@@ -82,6 +82,22 @@ TEST_F(EventsTest, IdentifyStaysHereWhenItComesFromTheDspOrTheDspIsUpgrading)
     EXPECT_EQ(sent.dante[0], toClient(0x51, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, ack, {MANDOLIN_SE_IDENTIFY}));
 }
 
+TEST_F(EventsTest, IdentifyIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
+{
+    g_PortSharc1.awaitingReply = 1;
+    RingBuffer* queue = &g_PortSharc1.requestFifo;
+    Bytes filler(RingBuffer_Space(queue) - 16);
+    RingBuffer_Put(queue, filler.data(), uint32_t(filler.size()));
+    Sent sent = fromDante(systemEvent(0x42, {MANDOLIN_SE_IDENTIFY, 500}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(0x42, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, nack,
+                                      {MANDOLIN_SE_IDENTIFY, MANDOLIN_ERROR_BUSY}));
+    EXPECT_TRUE(
+        contains(sent.printed, "Sharc Tx Fifo does not have enough in it to pass on Set, msglen=20, space=16\n"))
+        << sent.printed;
+    EXPECT_EQ(RingBuffer_Space(queue), 16u);
+}
+
 TEST_F(EventsTest, SyncCurrentStateRestartsThePushToTheRequesterAtItsAddress)
 {
     g_PortBrooklyn.statePush.step = 5;

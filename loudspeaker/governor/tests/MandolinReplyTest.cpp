@@ -101,10 +101,23 @@ TEST_F(ReplyTest, ParameterValuesOfAReplyAreStoredInTheirDirection)
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_CURRENT_STATE, 4), 22u);
 }
 
+TEST_F(ReplyTest, DspValuesOfAReplyArePackedHalfUnits)
+{
+    const uint32_t kept = prm_FloatToWord(9.0f);
+    g_PortBrooklyn.meters.current[7] = kept;
+    fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, ack, {5, 0x100, 0x7E7F0102, 0x00007EFE}));
+    EXPECT_EQ(g_PortBrooklyn.meters.current[5], prm_FloatToWord(1.0f));
+    EXPECT_EQ(g_PortBrooklyn.meters.current[6], prm_FloatToWord(0.5f));
+    EXPECT_EQ(g_PortBrooklyn.meters.current[7], kept);
+    EXPECT_EQ(g_PortBrooklyn.meters.current[8], prm_FloatToWord(-1.0f));
+    EXPECT_TRUE(MANDOLIN_DspValueReplyArrived());
+}
+
 TEST_F(ReplyTest, AdvertisementRepliesDisconnectOrAskForTheMessageSize)
 {
     g_PortBrooklyn.peer.connected = 1;
-    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REPLY, 0, mandolinBytes(1, MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, ack, {0})));
+    feed(&g_PortBrooklyn,
+         frame(CMWRAP_FLAG_REPLY, 0, mandolinBytes(1, MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, ack, {0})));
     Sent sent = run();
     EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
     ASSERT_EQ(sent.dante.size(), 1u);

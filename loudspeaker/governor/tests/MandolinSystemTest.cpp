@@ -132,6 +132,19 @@ TEST_F(SystemTest, PeerAskingDuringAnUpgradeIsToldToDisconnect)
     EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
 }
 
+// The lock event goes out as the lock holder would have sent it: to the
+// Dante module, never back to the DSP that asked.
+TEST_F(SystemTest, PeerAskingWhileChangesAreLockedIsToldOfTheLock)
+{
+    MAIN_ExclusiveOwnerSet(&g_PortBrooklyn);
+    Sent sent = fromDsp(mandolinBytes(0x22, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
+    ASSERT_EQ(sent.dsp.size(), 1u);
+    EXPECT_EQ(sent.dsp[0], mandolinBytes(0x22, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {MANDOLIN_SS_MAX_MSG_WORDS, 2050}));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_LOCK_CHANGES, 0x300}));
+    EXPECT_EQ(g_PortSharc1.peer.connected, 0u);
+}
+
 std::vector<uint32_t> textWords(const std::string& text)
 {
     std::vector<uint32_t> words((text.size() + 3) / 4, 0);
@@ -262,7 +275,8 @@ TEST_F(SystemTest, QueueAndPushCountStatusCoverEveryPort)
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0],
               toClient(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack,
-                       {12, 0x100, 0, 0, 0, 0, 0, 0, 0, 0x300, 0, 0, 0, 0x500, 0, uint32_t(held.size()), 0, 0x501, 0, 0, 0}));
+                       {12, 0x100, 0, 0, 0, 0, 0, 0, 0, 0x300, 0, 0, 0, 0x500, 0, uint32_t(held.size()), 0, 0x501, 0,
+                        0, 0}));
 }
 
 TEST_F(SystemTest, SavedRecordNotificationFromTheDspWritesTheThreeLogsWithoutAnswer)
