@@ -294,6 +294,10 @@ TEST_F(SystemTest, SavedRecordNotificationFromTheDspWritesTheThreeLogsWithoutAns
     sent = fromDsp(mandolinBytes(0x31, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {3}));
     EXPECT_TRUE(sent.dsp.empty());
     EXPECT_FALSE(contains(sent.printed, "SAVING A RECORD"));
+
+    sent = fromDsp(mandolinBytes(0x32, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0));
+    ASSERT_EQ(sent.dsp.size(), 1u);
+    EXPECT_EQ(sent.dsp[0][4], nack);
 }
 
 TEST_F(SystemTest, SavedRecordNotificationFromASocketWritesNothing)
