@@ -80,9 +80,13 @@ int MAIN_DoSystemCall(const char* command)
 
 int MAIN_DoSystemCallLimited(const char* command, unsigned limitMs)
 {
+    // A command that never ran must not pass for one that did: its caller
+    // would read what an earlier command left behind.
     pid_t child;
-    if (!PLAT_ShellStart(command, &child))
-        return 1;
+    if (!PLAT_ShellStart(command, &child)) {
+        std::printf("MAIN_DoSystemCall: %s could not be started\n", command);
+        return 0;
+    }
     bool timedOut = false;
     int status = PLAT_ShellWaitLimited(child, limitMs, &timedOut);
     if (timedOut) {

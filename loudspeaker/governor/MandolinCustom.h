@@ -14,8 +14,7 @@ enum {
     // How long LINUX_COMMAND lets its command run before ending it.
     MANDOLIN_LINUX_COMMAND_LIMIT_MS = 10000,
     MANDOLIN_LINUX_COMMAND_MAX_OUTPUT = 8092,
-    // Longer output is cut to this many answer words.
-    MANDOLIN_LINUX_COMMAND_CUT_BYTES = 1275,
+    // Longer answers are cut to this many words.
     MANDOLIN_LINUX_COMMAND_CUT_WORDS = 320,
     MANDOLIN_LOCAL_FILE_NAME_MAX = 99
 };

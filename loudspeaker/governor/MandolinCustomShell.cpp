@@ -41,11 +41,12 @@ int custom_Run(const std::string& command)
     return MAIN_DoSystemCallLimited(command.c_str(), MANDOLIN_LINUX_COMMAND_LIMIT_MS);
 }
 
-// The command's text: from byte 4 up to a zero byte or the payload's end.
-std::string custom_CommandText(const MandolinMsg* message)
+// Text carried from a byte of the payload up to a zero byte, the payload's
+// end or the limit.
+std::string custom_Text(const MandolinMsg* message, uint32_t first, size_t limit)
 {
     std::string text;
-    for (uint32_t at = 4; at < 4u * message->length; ++at) {
+    for (uint32_t at = first; at < 4u * message->length && text.size() < limit; ++at) {
         uint8_t byte = MANDOLIN_CustomByte(message->payload, at);
         if (byte == 0)
             break;
@@ -78,7 +79,7 @@ uint32_t custom_PutOutput(uint32_t* words)
         MANDOLIN_CustomPutByte(words + 2, i, i < count ? uint8_t(text[i]) : 0);
     uint32_t length = padded / 4 + 2;
     std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Sending Msg with %d payload\n", int(length));
-    if (count > MANDOLIN_LINUX_COMMAND_CUT_BYTES) {
+    if (length > MANDOLIN_LINUX_COMMAND_CUT_WORDS) {
         length = MANDOLIN_LINUX_COMMAND_CUT_WORDS;
         std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Truncing Msg to %d payload\n", int(length));
     }
@@ -89,14 +90,15 @@ uint32_t custom_PutOutput(uint32_t* words)
 
 // Running the command it carries is this command's job. It runs through the
 // governor's command runner and is ended when it outlasts the time limit, so
-// that the main loop, which waits for it, goes on.
+// that the main loop, which waits for it, goes on. Senders name files
+// relative to the application folder ("rm TiltTare.txt"), so the command
+// runs there, in the same shell as the change of folder.
 int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    custom_Run(std::string("cd ") + MAIN_AppFolder);
-    std::string line = custom_CommandText(message) + " > " + custom_CommandOutput;
+    std::string line = custom_Text(message, 4, std::string::npos) + " > " + custom_CommandOutput;
     std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: %s\n", line.c_str());
-    int ran = custom_Run(line);
+    int ran = custom_Run(std::string("cd ") + MAIN_AppFolder + "; " + line);
 
     uint32_t* words = MANDOLIN_ReplyPayload;
     words[0] = message->payload[0];
@@ -141,13 +143,7 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
     const MandolinMsg* message = context->message;
     uint32_t words[3] = {message->payload[0], message->payload[1], 1};
     if (port && port == UPM_OwnerGet()) {
-        std::string name;
-        for (uint32_t at = 8; at < 4u * message->length && name.size() < MANDOLIN_LOCAL_FILE_NAME_MAX; ++at) {
-            uint8_t byte = MANDOLIN_CustomByte(message->payload, at);
-            if (byte == 0)
-                break;
-            name += char(byte);
-        }
+        std::string name = custom_Text(message, 8, MANDOLIN_LOCAL_FILE_NAME_MAX);
         std::printf("MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Received flags=%d, len=%d, name=%s\n",
                     int(message->payload[1]), int(message->length), name.c_str());
         words[2] = MANDOLIN_ERROR_INVALID_DATA;

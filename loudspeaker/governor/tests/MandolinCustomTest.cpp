@@ -8,10 +8,12 @@
 #include "governor/MicSweep.h"
 #include "governor/TiltManager.h"
 #include "governor/UpgradeManager.h"
+#include "platform/PlatRoot.h"
 
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -241,6 +243,30 @@ TEST_F(LinuxCommandTest, LongOutputIsCutTo320Words)
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Truncing Msg to 320 payload\n"));
 }
 
+TEST_F(LinuxCommandTest, NoAnswerPassesThe320Words)
+{
+    struct Case {
+        size_t bytes;
+        bool whole;
+    };
+    // 1271 bytes and their closing zero fill 318 words exactly; one more byte
+    // needs a 319th.
+    for (const Case& c : {Case{1271, true}, Case{1272, false}, Case{1275, false}}) {
+        printed_.clear();
+        std::vector<uint32_t> words = command("printf '%" + std::to_string(c.bytes) + "s' x");
+        ASSERT_EQ(words.size(), 320u) << c.bytes;
+        EXPECT_EQ(unpacked(words, 2).size(), c.whole ? c.bytes : 4 * 318u) << c.bytes;
+        EXPECT_EQ(contains(printed_, "Truncing Msg to 320 payload"), !c.whole) << c.bytes;
+    }
+}
+
+TEST_F(LinuxCommandTest, ACommandThatCannotStartDoesNotAnswerWithTheEarlierOutput)
+{
+    command("printf 'earlier'");
+    std::vector<uint32_t> words = command("cat /" + std::string(PLAT_PATH_MAX, 'a'));
+    EXPECT_EQ(words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(LinuxCommandTest, AnOutputFileThatDoesNotOpenAnswersEightWordsWithWord1Zero)
 {
     std::filesystem::remove_all(root_.at("/var/tmp"));
@@ -253,6 +279,8 @@ TEST_F(LinuxCommandTest, CommandsStayInsideTheRootAndAreEndedAfterTheTimeLimit)
 {
     command("printf 'kept' > /home/user/LoskGovernorApp/made.txt; printf done");
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/made.txt"), "kept");
+    command("printf 'here' > relative.txt; printf done");
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/relative.txt"), "here");
 
     auto start = std::chrono::steady_clock::now();
     int ran = 1;
