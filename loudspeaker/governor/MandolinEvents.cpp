@@ -44,14 +44,14 @@ int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
 void mandolin_SyncCurrentState(PortDesc* port, MandolinContext* context)
 {
     if (port) {
-        port->statePush.step = 0;
+        PRM_StatePushStart(port);
         port->statePush.address[0] = g_CMWrapRxContext.address1;
         port->statePush.address[1] = g_CMWrapRxContext.address2;
-        port->statePush.address[2] = (g_CMWrapRxContext.portType << 8) + g_CMWrapRxContext.portIndex;
+        port->statePush.address[2] = g_CMWrapRxContext.portType;
     }
     const MandolinMsg* message = context->message;
     if (message->length >= 2 && message->payload[1] == 0)
-        g_PortSharc1.statePush.step = 0;
+        PRM_StatePushStart(&g_PortSharc1);
 }
 
 int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)

@@ -248,8 +248,8 @@ int32_t MANDOLIN_handle_SET_SYSTEM_STATE(PortDesc* port, MandolinContext* contex
     case mandolin_sysStateResync:
         if (message->length > 1 && message->payload[1] == 0) {
             if (port)
-                port->statePush.step = 0;
-            g_PortSharc1.statePush.step = 0;
+                PRM_StatePushStart(port);
+            PRM_StatePushStart(&g_PortSharc1);
         }
         return MANDOLIN_NO_ERROR;
     default:

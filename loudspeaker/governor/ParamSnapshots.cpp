@@ -118,12 +118,12 @@ int prm_FactoryDefaultsRead(void)
     return result;
 }
 
-void prm_StatePushStart(PortDesc* port)
-{
-    port->statePush.step = 0;
-}
-
 } // namespace
+
+void PRM_StatePushStart(PortDesc* port)
+{
+    port->statePush.state = 0;
+}
 
 int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
 {
@@ -133,11 +133,11 @@ int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
     if (!loaded)
         return 0;
     prm_StateMarkChanged();
-    prm_StatePushStart(&g_PortSharc1);
-    prm_StatePushStart(&g_PortBrooklyn);
+    PRM_StatePushStart(&g_PortSharc1);
+    PRM_StatePushStart(&g_PortBrooklyn);
     for (PortDesc* socket : {&g_PortSocket0, &g_PortSocket1}) {
         if (socket->active)
-            prm_StatePushStart(socket);
+            PRM_StatePushStart(socket);
     }
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct PortDesc;
+
 // Snapshots, factory defaults and the system label of the current state.
 
 enum {
@@ -18,6 +20,8 @@ int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot);
 int PRM_SnapshotStore(uint32_t target, uint32_t snapshot);
 // Writes the current parameters as the factory defaults (snapshot 0).
 int PRM_MakeFactoryDefaults(void);
+// Has the whole current state sent to the port again from its first step.
+void PRM_StatePushStart(PortDesc* port);
 
 // The 15 words of label text and the terminating zero word.
 const uint32_t* PRM_SystemLabel(void);

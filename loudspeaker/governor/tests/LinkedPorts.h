@@ -1,25 +1,19 @@
 #pragma once
 
 #include "governor/Main.h"
-#include "governor/MainLoop.h"
 #include "governor/ParamStore.h"
 #include "governor/UpgradeManager.h"
-#include "governor/tests/PortHarness.h"
+#include "governor/tests/ParameterHarness.h"
 
-#include <string>
 #include <vector>
 
-// Both links already answering, a fresh parameter store and no upgrade, so
-// that only what a test sends produces traffic.
-class LinkedPorts : public PortHarness {
+// The parameter ports with a freshly made store and no upgrade, so that
+// only what a test sends produces traffic.
+class LinkedPorts : public ParameterHarness {
 protected:
-    static constexpr uint64_t client = 0x1122334455667788ull;
-
     void SetUp() override
     {
-        PortHarness::SetUp();
-        MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
-        MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+        ParameterHarness::SetUp();
         printedBy([] {
             PRM_Init();
             PRM_CurrentStateRead();
@@ -33,44 +27,21 @@ protected:
             UPM_Init();
         });
         MAIN_ExclusiveOwnerSet(nullptr);
-        PortHarness::TearDown();
+        ParameterHarness::TearDown();
     }
 
-    // What the ports sent during a few passes: frames to the Dante module,
-    // messages to the DSP, and the printed lines.
-    struct Sent {
-        std::vector<Bytes> dante;
-        std::vector<Bytes> dsp;
-        std::string printed;
-    };
-
-    Sent fromDante(const Bytes& message)
+    // A request of the governor's own leaves some passes after the answer
+    // that prompted it.
+    Traffic run() { return ParameterHarness::run(8); }
+    Traffic fromDante(const Bytes& message)
     {
         feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, message));
         return run();
     }
-    Sent fromDsp(const Bytes& message)
+    Traffic fromDsp(const Bytes& message)
     {
         feed(&g_PortSharc1, message);
         return run();
-    }
-    Sent run()
-    {
-        Bytes dante;
-        Bytes dsp;
-        Sent sent;
-        sent.printed = printedBy([&] {
-            for (int i = 0; i < 8; ++i) {
-                MAIN_LoopPass();
-                Bytes more = drain(&g_PortBrooklyn);
-                dante.insert(dante.end(), more.begin(), more.end());
-                more = drain(&g_PortSharc1);
-                dsp.insert(dsp.end(), more.begin(), more.end());
-            }
-        });
-        sent.dante = frames(dante);
-        sent.dsp = messages(dsp);
-        return sent;
     }
 
     // The frame of one answer to the client, or of a request of the

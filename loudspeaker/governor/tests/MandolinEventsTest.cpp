@@ -5,6 +5,7 @@
 #include "governor/ParamSnapshots.h"
 #include "governor/tests/LinkedPorts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(EventsTest, SystemEventsWithoutActionAreAcknowledgedAndUnknownOnesRefused
         {{}, nack, {0, MANDOLIN_ERROR_INVALID_DATA}},
     };
     for (const Case& c : cases) {
-        Sent sent = fromDante(systemEvent(4, c.request));
+        Traffic sent = fromDante(systemEvent(4, c.request));
         ASSERT_EQ(sent.dante.size(), 1u);
         EXPECT_EQ(sent.dante[0], toClient(4, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, c.flags, c.answer))
             << (c.request.empty() ? -1 : int(c.request[0]));
@@ -52,7 +53,7 @@ TEST_F(EventsTest, SystemEventsWithoutActionAreAcknowledgedAndUnknownOnesRefused
 
 TEST_F(EventsTest, IdentifyLightsTheLedAndGoesOnToTheDspUnderItsOwnNumber)
 {
-    Sent sent = fromDante(systemEvent(0x40, {MANDOLIN_SE_IDENTIFY, 3000}));
+    Traffic sent = fromDante(systemEvent(0x40, {MANDOLIN_SE_IDENTIFY, 3000}));
     EXPECT_TRUE(contains(sent.printed, "ILM_SetLEDEvent = type 01, state (On), timeout=3000\n")) << sent.printed;
     EXPECT_EQ(ILM_Event(ILM_EVENT_IDENTIFY)->state, uint32_t(ILM_STATE_ON));
     EXPECT_EQ(ILM_Event(ILM_EVENT_IDENTIFY)->timeoutMs, 3000);
@@ -71,7 +72,7 @@ TEST_F(EventsTest, IdentifyLightsTheLedAndGoesOnToTheDspUnderItsOwnNumber)
 
 TEST_F(EventsTest, IdentifyStaysHereWhenItComesFromTheDspOrTheDspIsUpgrading)
 {
-    Sent sent = fromDsp(systemEvent(0x50, {MANDOLIN_SE_IDENTIFY, 100}));
+    Traffic sent = fromDsp(systemEvent(0x50, {MANDOLIN_SE_IDENTIFY, 100}));
     ASSERT_EQ(sent.dsp.size(), 1u);
     EXPECT_EQ(sent.dsp[0], mandolinBytes(0x50, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, ack, {MANDOLIN_SE_IDENTIFY}));
 
@@ -88,7 +89,7 @@ TEST_F(EventsTest, IdentifyIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
     RingBuffer* queue = &g_PortSharc1.requestFifo;
     Bytes filler(RingBuffer_Space(queue) - 16);
     RingBuffer_Put(queue, filler.data(), uint32_t(filler.size()));
-    Sent sent = fromDante(systemEvent(0x42, {MANDOLIN_SE_IDENTIFY, 500}));
+    Traffic sent = fromDante(systemEvent(0x42, {MANDOLIN_SE_IDENTIFY, 500}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(0x42, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, nack,
                                       {MANDOLIN_SE_IDENTIFY, MANDOLIN_ERROR_BUSY}));
@@ -100,21 +101,21 @@ TEST_F(EventsTest, IdentifyIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
 
 TEST_F(EventsTest, SyncCurrentStateRestartsThePushToTheRequesterAtItsAddress)
 {
-    g_PortBrooklyn.statePush.step = 5;
-    g_PortSharc1.statePush.step = 5;
+    ASSERT_EQ(g_PortBrooklyn.statePush.state, -1);
+    ASSERT_EQ(g_PortSharc1.statePush.state, -1);
     fromDante(systemEvent(2, {MANDOLIN_SE_SYNC_CURRENT_STATE, 1}));
-    EXPECT_EQ(g_PortBrooklyn.statePush.step, 0);
-    EXPECT_EQ(g_PortBrooklyn.statePush.address[0], uint32_t(client));
-    EXPECT_EQ(g_PortBrooklyn.statePush.address[1], uint32_t(client >> 32));
-    EXPECT_EQ(g_PortSharc1.statePush.step, 5);
+    EXPECT_EQ(g_PortBrooklyn.statePush.state, 0);
+    const uint32_t address[3] = {uint32_t(client), uint32_t(client >> 32), MANDOLIN_PORT_BROOKLYN};
+    EXPECT_TRUE(std::equal(address, address + 3, g_PortBrooklyn.statePush.address));
+    EXPECT_EQ(g_PortSharc1.statePush.state, -1);
 
     fromDante(systemEvent(3, {MANDOLIN_SE_SYNC_CURRENT_STATE, 0}));
-    EXPECT_EQ(g_PortSharc1.statePush.step, 0);
+    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
 }
 
 TEST_F(EventsTest, UpdateIsOpenedAndEndedByItsOwner)
 {
-    Sent sent = fromDante(systemEvent(2, {MANDOLIN_SE_BEGIN_UPDATE}));
+    Traffic sent = fromDante(systemEvent(2, {MANDOLIN_SE_BEGIN_UPDATE}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, ack, {MANDOLIN_SE_BEGIN_UPDATE}));
     EXPECT_EQ(UPM_OwnerGet(), &g_PortBrooklyn);
@@ -136,7 +137,7 @@ TEST_F(EventsTest, UpdateIsOpenedAndEndedByItsOwner)
 
 TEST_F(EventsTest, ProcessFilesWithoutUpgradeReportsTheDspUpgradeOrRefuses)
 {
-    Sent sent = fromDante(systemEvent(2, {MANDOLIN_SE_PROCESS_FILES}));
+    Traffic sent = fromDante(systemEvent(2, {MANDOLIN_SE_PROCESS_FILES}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, nack,
                                       {MANDOLIN_SE_PROCESS_FILES, MANDOLIN_ERROR}));
@@ -169,23 +170,24 @@ TEST_F(EventsTest, StoredSnapshotIsWrittenWithItsHeaderAndLoadsBack)
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, 1, 3);
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, 3049, 0x41200000);
     const std::vector<uint32_t> stored = currentParameters();
-    Sent sent = fromDante(applicationEvent(2, {MANDOLIN_AE_STORE_SNAPSHOT, 2}));
+    Traffic sent = fromDante(applicationEvent(2, {MANDOLIN_AE_STORE_SNAPSHOT, 2}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, ack, {MANDOLIN_AE_STORE_SNAPSHOT}));
     EXPECT_EQ(root_.read(std::string(snapshotFolder) + "Snapshot2.dat"), snapshotFile(stored));
 
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, 1, 4);
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, 3049, 0);
-    g_PortSharc1.statePush.step = 7;
-    g_PortBrooklyn.statePush.step = 7;
+    g_PortSocket1.active = 1;
     sent = fromDante(applicationEvent(3, {MANDOLIN_AE_LOAD_SNAPSHOT, 2}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(3, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, ack, {MANDOLIN_AE_LOAD_SNAPSHOT}));
     EXPECT_TRUE(contains(sent.printed, "Handling Load Event\n"));
     EXPECT_EQ(currentParameters(), stored);
     EXPECT_TRUE(PRM_StateChanged());
-    EXPECT_EQ(g_PortSharc1.statePush.step, 0);
-    EXPECT_EQ(g_PortBrooklyn.statePush.step, 0);
+    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
+    EXPECT_EQ(g_PortBrooklyn.statePush.state, 0);
+    EXPECT_EQ(g_PortSocket1.statePush.state, 0);
+    EXPECT_EQ(g_PortSocket0.statePush.state, -1);
 }
 
 TEST_F(EventsTest, DamagedOrMissingSnapshotLeavesTheStateAsItWas)
@@ -198,7 +200,7 @@ TEST_F(EventsTest, DamagedOrMissingSnapshotLeavesTheStateAsItWas)
     root_.write(std::string(snapshotFolder) + "Snapshot4.dat", shortFile);
     const std::vector<uint32_t> before = currentParameters();
     for (uint32_t snapshot : {3u, 4u, 5u}) {
-        Sent sent = fromDante(applicationEvent(2, {MANDOLIN_AE_LOAD_SNAPSHOT, snapshot}));
+        Traffic sent = fromDante(applicationEvent(2, {MANDOLIN_AE_LOAD_SNAPSHOT, snapshot}));
         ASSERT_EQ(sent.dante.size(), 1u);
         EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, nack,
                                           {MANDOLIN_AE_LOAD_SNAPSHOT, MANDOLIN_ERROR}))
@@ -215,7 +217,7 @@ TEST_F(EventsTest, FactoryDefaultsAreSnapshotZeroAndCannotBeStoredAsASnapshot)
     ASSERT_EQ(PRM_MakeFactoryDefaults(), 1);
     EXPECT_EQ(root_.read(std::string(snapshotFolder) + "Snapshot0.dat"), snapshotFile(factory));
 
-    Sent sent = fromDante(applicationEvent(2, {MANDOLIN_AE_STORE_SNAPSHOT, 0}));
+    Traffic sent = fromDante(applicationEvent(2, {MANDOLIN_AE_STORE_SNAPSHOT, 0}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, nack,
                                       {MANDOLIN_AE_STORE_SNAPSHOT, MANDOLIN_ERROR}));
@@ -230,7 +232,7 @@ TEST_F(EventsTest, FactoryDefaultsAreSnapshotZeroAndCannotBeStoredAsASnapshot)
 TEST_F(EventsTest, TextFactoryDefaultsOnlyHaveToBePresent)
 {
     const std::vector<uint32_t> before = currentParameters();
-    Sent sent = fromDante(applicationEvent(2, {MANDOLIN_AE_LOAD_SNAPSHOT, 0}));
+    Traffic sent = fromDante(applicationEvent(2, {MANDOLIN_AE_LOAD_SNAPSHOT, 0}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, nack,
                                       {MANDOLIN_AE_LOAD_SNAPSHOT, MANDOLIN_ERROR}));
@@ -262,7 +264,7 @@ TEST_F(EventsTest, ApplicationEventsOtherThanSnapshotsAreAcknowledgedOrRefused)
         {{}, nack, {0, MANDOLIN_ERROR_INVALID_DATA}},
     };
     for (const Case& c : cases) {
-        Sent sent = fromDante(applicationEvent(4, c.request));
+        Traffic sent = fromDante(applicationEvent(4, c.request));
         ASSERT_EQ(sent.dante.size(), 1u);
         EXPECT_EQ(sent.dante[0], toClient(4, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, c.flags, c.answer))
             << (c.request.empty() ? -1 : int(c.request[0]));
@@ -283,7 +285,7 @@ TEST_F(EventsTest, ManufacturingTestRequestsAreCheckedBeforeBeingRefusedAsUnavai
         {{}, MANDOLIN_ERROR_INVALID_DATA},
     };
     for (const Case& c : cases) {
-        Sent sent = fromDsp(mandolinBytes(0x70, MANDOLIN_MSG_TEST, 0, c.request));
+        Traffic sent = fromDsp(mandolinBytes(0x70, MANDOLIN_MSG_TEST, 0, c.request));
         ASSERT_EQ(sent.dsp.size(), 1u);
         uint32_t testId = c.request.empty() ? 0 : c.request[0];
         EXPECT_EQ(sent.dsp[0], mandolinBytes(0x70, MANDOLIN_MSG_TEST, nack, {testId, c.code}))

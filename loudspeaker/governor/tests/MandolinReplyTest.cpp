@@ -28,7 +28,7 @@ protected:
 TEST_F(ReplyTest, DanteHardwareWordsBecomeTheMacAddressAndTheGovernorsIdentity)
 {
     feed(&g_PortBrooklyn, danteReply(1, MANDOLIN_MSG_GET_HARDWARE_INFO, {0x1234ABCD, 0x56789012}));
-    Sent sent = run();
+    Traffic sent = run();
     EXPECT_TRUE(sent.dante.empty());
     EXPECT_TRUE(contains(sent.printed, "Get hardware info reply message from Brooklyn: 1234ABCD,56789012\n"))
         << sent.printed;
@@ -49,7 +49,7 @@ TEST_F(ReplyTest, DanteHardwareWordsBecomeTheMacAddressAndTheGovernorsIdentity)
 
 TEST_F(ReplyTest, PeerSoftwareVersionsReachTheGovernorsSoftwareInfo)
 {
-    Sent sent = fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {0x01010004, 2, 0x0203}));
+    Traffic sent = fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {0x01010004, 2, 0x0203}));
     EXPECT_TRUE(sent.dsp.empty());
     feed(&g_PortBrooklyn, danteReply(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, {0x01010004, 6, 0x040506}));
     sent = run();
@@ -79,14 +79,14 @@ TEST_F(ReplyTest, UnusableRepliesAreOnlyLogged)
         {MANDOLIN_MSG_GET_APPLICATION_PARAMETER, {1, 0x800300, 5, 6}, "MANDOLIN_ERROR_INVALID_ID"},
     };
     for (const Case& c : cases) {
-        Sent sent = fromDsp(mandolinBytes(0x11, c.id, ack, c.words));
+        Traffic sent = fromDsp(mandolinBytes(0x11, c.id, ack, c.words));
         EXPECT_TRUE(sent.dsp.empty());
         EXPECT_TRUE(contains(sent.printed, "Sharc 1 RX: ***Error, port(1:0) msgid=" + std::to_string(c.id)
                                                + ", seq=11, msec=0, " + c.line))
             << sent.printed;
     }
 
-    Sent sent = fromDsp(mandolinBytes(0x12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, nack, {12}));
+    Traffic sent = fromDsp(mandolinBytes(0x12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, nack, {12}));
     EXPECT_TRUE(sent.dsp.empty());
     EXPECT_FALSE(contains(sent.printed, "REPLY\r\n")) << sent.printed;
 }
@@ -118,7 +118,7 @@ TEST_F(ReplyTest, AdvertisementRepliesDisconnectOrAskForTheMessageSize)
     g_PortBrooklyn.peer.connected = 1;
     feed(&g_PortBrooklyn,
          frame(CMWRAP_FLAG_REPLY, 0, mandolinBytes(1, MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, ack, {0})));
-    Sent sent = run();
+    Traffic sent = run();
     EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_DISCONNECT, 2}));
@@ -134,7 +134,7 @@ TEST_F(ReplyTest, AdvertisementRepliesDisconnectOrAskForTheMessageSize)
 TEST_F(ReplyTest, RunningDspUpgradeTakesTheDspsReplies)
 {
     g_PortSharc1.dspUpgrade.running = 1;
-    Sent sent = fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1}));
+    Traffic sent = fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1}));
     EXPECT_FALSE(contains(sent.printed, "REPLY\r\n")) << sent.printed;
     fromDsp(mandolinBytes(2, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1, 2, 3}));
     EXPECT_EQ(g_PortSharc1.peer.softwareVersion, 0u);
@@ -181,7 +181,7 @@ TEST_F(ReplyTest, OwnRequestsCarryTheirPayloads)
         g_PortSharc1.sequence = 1;
         g_PortSharc1.awaitingReply = 0;
         EXPECT_EQ(cases[i].send(&g_PortSharc1), 1) << i;
-        Sent sent = run();
+        Traffic sent = run();
         ASSERT_EQ(sent.dsp.size(), 1u) << i;
         EXPECT_EQ(sent.dsp[0], cases[i].expected) << i;
     }
@@ -193,10 +193,10 @@ TEST_F(ReplyTest, EchoCarriesItsNumberAndACountingBytePattern)
         MandolinHandle(&g_PortSharc1);
         g_PortSharc1.awaitingReply = 0;
     });
-    Sent first = run();
+    Traffic first = run();
     g_PortSharc1.awaitingReply = 0;
     printed += printedBy([] { MandolinHandle(&g_PortSharc1); });
-    Sent second = run();
+    Traffic second = run();
     ASSERT_EQ(first.dsp.size(), 1u);
     ASSERT_EQ(second.dsp.size(), 1u);
     const Bytes& message = first.dsp[0];
@@ -218,7 +218,7 @@ TEST_F(ReplyTest, EchoCarriesItsNumberAndACountingBytePattern)
 TEST_F(ReplyTest, RequestsForTheDanteModuleAreNestedForItsNode)
 {
     std::string printed = printedBy([] { BROOKLYN_SendGetSoftwareInfo(&g_PortBrooklyn); });
-    Sent sent = run();
+    Traffic sent = run();
     EXPECT_TRUE(contains(printed, "Sending Get Software Info directed at Brooklyn\n"));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(1, MANDOLIN_MSG_NESTED, 0,

@@ -1,4 +1,5 @@
 #include "governor/Main.h"
+#include "governor/MandolinDispatch.h"
 #include "governor/MandolinSend.h"
 #include "governor/MandolinSystem.h"
 #include "governor/ParamSnapshots.h"
@@ -7,7 +8,13 @@
 
 #include "platform/PlatShell.h"
 
+#include <gmock/gmock.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -24,7 +31,7 @@ TEST_F(SystemTest, PingAnswersAsManyWordsAsItsLowHalfAsks)
     };
     const Case cases[] = {{{3}, 3}, {{}, 0}, {{0x00070005}, 5}, {{2000}, 2000}};
     for (const Case& c : cases) {
-        Sent sent = fromDsp(mandolinBytes(0x21, MANDOLIN_MSG_PING, 0, c.request));
+        Traffic sent = fromDsp(mandolinBytes(0x21, MANDOLIN_MSG_PING, 0, c.request));
         ASSERT_EQ(sent.dsp.size(), 1u) << c.words;
         EXPECT_EQ(sent.dsp[0], mandolinBytes(0x21, MANDOLIN_MSG_PING, ack, std::vector<uint32_t>(c.words, 0)))
             << c.words;
@@ -33,23 +40,34 @@ TEST_F(SystemTest, PingAnswersAsManyWordsAsItsLowHalfAsks)
 
 // The longest answer is more than a link here carries, so it is read where
 // the handler builds it.
+// A request of socket port 0, whose link is not served here, handed on
+// directly.
+struct SocketRequest {
+    uint32_t payload[2];
+    MandolinMsg message{};
+    MandolinContext context{};
+
+    SocketRequest(uint8_t id, std::vector<uint32_t> words)
+    {
+        std::copy(words.begin(), words.end(), payload);
+        message.id = id;
+        message.length = uint16_t(words.size());
+        message.payload = payload;
+        context.portType = MANDOLIN_PORT_SOCKET;
+        context.message = &message;
+    }
+};
+
 TEST_F(SystemTest, PingAnswerStopsAtTheLongestPayload)
 {
-    uint32_t payload[2] = {0xFFFF};
-    MandolinMsg message{};
-    message.id = MANDOLIN_MSG_PING;
-    message.length = 1;
-    message.payload = payload;
-    MandolinContext context{};
-    context.portType = MANDOLIN_PORT_SOCKET;
-    context.message = &message;
-    EXPECT_EQ(MANDOLIN_handle_PING(&g_PortSocket0, &context), MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
+    SocketRequest ping(MANDOLIN_MSG_PING, {0xFFFF});
+    EXPECT_EQ(MANDOLIN_handle_PING(&g_PortSocket0, &ping.context), MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
     EXPECT_EQ(MANDOLIN_ReplyMsg.length, 2048);
 }
 
 TEST_F(SystemTest, SoftwareInfoBeforeThePeersAnsweredCarriesZeroVersionsAndAsksTheDsp)
 {
-    Sent sent = fromDante(mandolinBytes(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
+    Traffic sent = fromDante(mandolinBytes(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack,
                                       {0x01010004, 2, 0x01000022, 4, MAIN_KernelVersion(), 7, 0, 7, 0, 6, 0, 5, 34}));
@@ -79,24 +97,36 @@ TEST_F(SystemTest, HardwareInfoAndItsAdvertisement)
         {MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
     };
     for (const Case& c : cases) {
-        Sent sent = fromDante(mandolinBytes(9, c.id, 0, c.request));
+        Traffic sent = fromDante(mandolinBytes(9, c.id, 0, c.request));
         ASSERT_EQ(sent.dante.size(), 1u) << int(c.id);
         EXPECT_EQ(sent.dante[0], toClient(9, c.id, c.flags, c.answer)) << int(c.id);
     }
 }
 
+// The reboot ends the process, so it runs in a fresh copy of the test
+// program, where no thread left by an earlier test can hold a lock across
+// the fork. That copy works in a root of its own: on its way out it reports
+// the commands it recorded and removes that root.
 TEST_F(SystemTest, RebootRunsTheRebootCommandsThroughTheRunner)
 {
-    root_.makeFolder("/var/tmp");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            static const TempRoot* root = &root_;
+            root->makeFolder("/var/tmp");
+            std::atexit([] {
+                std::cerr << "recorded [" << root->read("/.platform/recorded-commands.txt") << "]" << std::endl;
+                std::error_code ignored;
+                std::filesystem::remove_all(root->path(), ignored);
+            });
             feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(3, MANDOLIN_MSG_REBOOT, 0, {4})));
             MAIN_LoopPass();
         },
-        testing::ExitedWithCode(PLAT_EXIT_REBOOT), "");
-    EXPECT_EQ(root_.read("/.platform/recorded-commands.txt"), "devmem 0x80056080 32 1\nreboot\n");
+        testing::ExitedWithCode(PLAT_EXIT_REBOOT), testing::HasSubstr("recorded [devmem 0x80056080 32 1\nreboot\n]"));
+    GTEST_FLAG_SET(death_test_style, style);
 
-    Sent sent = fromDante(mandolinBytes(4, MANDOLIN_MSG_REBOOT, 0));
+    Traffic sent = fromDante(mandolinBytes(4, MANDOLIN_MSG_REBOOT, 0));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(4, MANDOLIN_MSG_REBOOT, nack, {MANDOLIN_ERROR_INVALID_DATA}));
 }
@@ -105,7 +135,7 @@ TEST_F(SystemTest, FirstMaxMessageWordsConnectsOnceUntilDisconnected)
 {
     const Bytes ask = mandolinBytes(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS});
     const Bytes answer = toClient(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {MANDOLIN_SS_MAX_MSG_WORDS, 2050});
-    Sent sent = fromDante(ask);
+    Traffic sent = fromDante(ask);
     ASSERT_EQ(sent.dante.size(), 2u);
     EXPECT_EQ(sent.dante[0], answer);
     EXPECT_EQ(sent.dante[1], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_CONNECT, 0}));
@@ -126,7 +156,7 @@ TEST_F(SystemTest, FirstMaxMessageWordsConnectsOnceUntilDisconnected)
 TEST_F(SystemTest, PeerAskingDuringAnUpgradeIsToldToDisconnect)
 {
     printedBy([] { UPM_UpgradeBegin(&g_PortSharc1); });
-    Sent sent = fromDante(mandolinBytes(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
+    Traffic sent = fromDante(mandolinBytes(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
     ASSERT_EQ(sent.dante.size(), 2u);
     EXPECT_EQ(sent.dante[1], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_DISCONNECT, 4}));
     EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
@@ -137,7 +167,7 @@ TEST_F(SystemTest, PeerAskingDuringAnUpgradeIsToldToDisconnect)
 TEST_F(SystemTest, PeerAskingWhileChangesAreLockedIsToldOfTheLock)
 {
     MAIN_ExclusiveOwnerSet(&g_PortBrooklyn);
-    Sent sent = fromDsp(mandolinBytes(0x22, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
+    Traffic sent = fromDsp(mandolinBytes(0x22, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
     ASSERT_EQ(sent.dsp.size(), 1u);
     EXPECT_EQ(sent.dsp[0], mandolinBytes(0x22, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {MANDOLIN_SS_MAX_MSG_WORDS, 2050}));
     ASSERT_EQ(sent.dante.size(), 1u);
@@ -158,7 +188,7 @@ TEST_F(SystemTest, SystemLabelKeepsFifteenWordsAndEndsWithAZeroWord)
     std::vector<uint32_t> set = {MANDOLIN_SS_SYSTEM_LABEL};
     for (uint32_t i = 0; i < 20; ++i)
         set.push_back(0x41424300u + i + 1);
-    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, set));
+    Traffic sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, set));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_SET_SYSTEM_STATE, ack, {MANDOLIN_SS_SYSTEM_LABEL}));
     EXPECT_TRUE(PRM_StateChanged());
@@ -184,7 +214,7 @@ TEST_F(SystemTest, LabelWithoutZeroWordIsAnsweredWithItsLastTopByteCleared)
     uint32_t* image = prm_StateImage();
     for (uint32_t i = 0; i < PRM_LABEL_WORDS; ++i)
         image[i] = 0x61626364;
-    Sent sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_SYSTEM_LABEL}));
+    Traffic sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_SYSTEM_LABEL}));
     std::vector<uint32_t> expected(17, 0x61626364);
     expected[0] = MANDOLIN_SS_SYSTEM_LABEL;
     expected[16] = 0x00626364;
@@ -194,7 +224,7 @@ TEST_F(SystemTest, LabelWithoutZeroWordIsAnsweredWithItsLastTopByteCleared)
 
 TEST_F(SystemTest, BootCodeIsKeptAndWrittenThroughTheRunner)
 {
-    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {MANDOLIN_SS_BOOT_CODE, 5}));
+    Traffic sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {MANDOLIN_SS_BOOT_CODE, 5}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_SET_SYSTEM_STATE, ack, {MANDOLIN_SS_BOOT_CODE}));
     EXPECT_EQ(root_.read("/.platform/recorded-commands.txt"), "devmem 0x80056080 32 5\n");
@@ -226,7 +256,7 @@ TEST_F(SystemTest, SystemStateRefusals)
         {MANDOLIN_MSG_SUBSCRIBE_SYSTEM_STATE, {}, {MANDOLIN_ERROR_INVALID_DATA}, nack},
     };
     for (const Case& c : cases) {
-        Sent sent = fromDante(mandolinBytes(6, c.id, 0, c.request));
+        Traffic sent = fromDante(mandolinBytes(6, c.id, 0, c.request));
         ASSERT_EQ(sent.dante.size(), 1u) << int(c.id);
         EXPECT_EQ(sent.dante[0], toClient(6, c.id, c.flags, c.answer))
             << int(c.id) << " " << (c.request.empty() ? -1 : int(c.request[0]));
@@ -235,13 +265,14 @@ TEST_F(SystemTest, SystemStateRefusals)
 
 TEST_F(SystemTest, ResyncStateStartsThePushOfTheRequesterAndTheDsp)
 {
-    g_PortBrooklyn.statePush.step = 4;
-    g_PortSharc1.statePush.step = 4;
+    ASSERT_EQ(g_PortBrooklyn.statePush.state, -1);
+    ASSERT_EQ(g_PortSharc1.statePush.state, -1);
     fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {13, 1}));
-    EXPECT_EQ(g_PortBrooklyn.statePush.step, 4);
+    EXPECT_EQ(g_PortBrooklyn.statePush.state, -1);
+    EXPECT_EQ(g_PortSharc1.statePush.state, -1);
     fromDante(mandolinBytes(3, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {13, 0}));
-    EXPECT_EQ(g_PortBrooklyn.statePush.step, 0);
-    EXPECT_EQ(g_PortSharc1.statePush.step, 0);
+    EXPECT_EQ(g_PortBrooklyn.statePush.state, 0);
+    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
 }
 
 TEST_F(SystemTest, ParameterChecksumIsTheCrcOfTheApplicationParameters)
@@ -255,7 +286,7 @@ TEST_F(SystemTest, ParameterChecksumIsTheCrcOfTheApplicationParameters)
             bytes.push_back(uint8_t(value >> (8 * b)));
     }
     uint32_t crc = uint32_t(crc32(0, bytes.data(), uInt(bytes.size())));
-    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {10}));
+    Traffic sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {10}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {10, crc}));
 }
@@ -265,7 +296,7 @@ TEST_F(SystemTest, QueueAndPushCountStatusCoverEveryPort)
     g_PortSharc1.statePush.pushCount = 4;
     g_PortBrooklyn.statePush.pushCount = 5;
     g_PortSocket1.statePush.pushCount = 6;
-    Sent sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {11}));
+    Traffic sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {11}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {11, 4, 0, 5, 0, 6}));
 
@@ -281,7 +312,7 @@ TEST_F(SystemTest, QueueAndPushCountStatusCoverEveryPort)
 
 TEST_F(SystemTest, SavedRecordNotificationFromTheDspWritesTheThreeLogsWithoutAnswer)
 {
-    Sent sent = fromDsp(mandolinBytes(0x30, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {11}));
+    Traffic sent = fromDsp(mandolinBytes(0x30, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {11}));
     EXPECT_TRUE(sent.dsp.empty());
     EXPECT_TRUE(contains(sent.printed, "Handling MANDOLIN MSG NOTIFY SYSTEM EVENT message!\n")) << sent.printed;
     EXPECT_TRUE(contains(sent.printed, "SAVING A RECORD: TYPE=7\n")) << sent.printed;
@@ -300,22 +331,22 @@ TEST_F(SystemTest, SavedRecordNotificationFromTheDspWritesTheThreeLogsWithoutAns
     EXPECT_EQ(sent.dsp[0][4], nack);
 }
 
+// The refusal of an empty notification shows that an answer would reach
+// the socket's queue.
 TEST_F(SystemTest, SavedRecordNotificationFromASocketWritesNothing)
 {
-    uint32_t payload[2] = {11};
-    MandolinMsg message{};
-    message.id = MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT;
-    message.length = 1;
-    message.payload = payload;
-    MandolinContext context{};
-    context.portType = MANDOLIN_PORT_SOCKET;
-    context.message = &message;
-    int32_t result = 0;
-    std::string printed = printedBy([&] { result = MANDOLIN_handle_NOTIFY_SYSTEM_EVENT(&g_PortSocket0, &context); });
-    EXPECT_EQ(result, MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
+    g_PortSocket0.active = 1;
+    SocketRequest notify(MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, {11});
+    std::string printed = printedBy([&] { MANDOLIN_handle_MSG(&g_PortSocket0, &notify.context); });
+    EXPECT_TRUE(contains(printed, "Handling MANDOLIN MSG NOTIFY SYSTEM EVENT message!\n")) << printed;
     EXPECT_FALSE(contains(printed, "SAVING A RECORD"));
-    EXPECT_FALSE(root_.exists("/home/user/LoskGovernorApp/Log/ErrorLog.dat"));
+    for (const char* log : {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"})
+        EXPECT_FALSE(root_.exists(std::string("/home/user/LoskGovernorApp/Log/") + log)) << log;
     EXPECT_EQ(RingBuffer_Used(&g_PortSocket0.cmwrapTx.ring), 0u);
+
+    SocketRequest empty(MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, {});
+    printedBy([&] { MANDOLIN_handle_MSG(&g_PortSocket0, &empty.context); });
+    EXPECT_NE(RingBuffer_Used(&g_PortSocket0.cmwrapTx.ring), 0u);
 }
 
 } // namespace
