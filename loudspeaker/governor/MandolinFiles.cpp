@@ -51,11 +51,25 @@ bool mandolin_NameStaysInFolder(const char* name)
     return true;
 }
 
-// The table's path of a file id, empty when the id is unknown.
-bool mandolin_FilePath(uint32_t fileId, char* path, int32_t* mode)
+// The table's path of a file id, empty when the id is unknown, printed after
+// the handler's name.
+bool mandolin_FilePath(const char* handler, uint32_t fileId, char* path, int32_t* mode)
 {
     *mode = 0;
-    return PRM_FileName(fileId, path, mandolin_FILE_PATH_BYTES, mode) == 0;
+    bool known = PRM_FileName(fileId, path, mandolin_FILE_PATH_BYTES, mode) == 0;
+    std::printf("%s: id=%d, name=%s\n", handler, int(fileId), path);
+    return known;
+}
+
+// A chunk request carries the file id and three more words before any data;
+// a shorter one would have them read from beyond the message.
+int32_t mandolin_ChunkRequest(const MandolinMsg* message)
+{
+    if (!message->payload)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length < mandolin_FILE_REQUEST_WORDS)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    return MANDOLIN_NO_ERROR;
 }
 
 int32_t mandolin_AnswerWords(MandolinContext* context, const uint32_t* words, uint32_t count)
@@ -68,9 +82,7 @@ int32_t mandolin_FileInfo(MandolinContext* context, uint32_t fileId)
 {
     char path[mandolin_FILE_PATH_BYTES];
     int32_t mode;
-    bool known = mandolin_FilePath(fileId, path, &mode);
-    std::printf("MANDOLIN_handle_GET_INFO-MANDOLIN_GI_FILE: id=%d, name=%s\n", int(fileId), path);
-    if (!known) {
+    if (!mandolin_FilePath("MANDOLIN_handle_GET_INFO-MANDOLIN_GI_FILE", fileId, path, &mode)) {
         const uint32_t unknown[4] = {MANDOLIN_GI_FILE, fileId, 0xFFFFFFFFu, 0};
         return mandolin_AnswerWords(context, unknown, 4);
     }
@@ -170,18 +182,15 @@ int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc* port, MandolinContext* context)
 int32_t MANDOLIN_handle_GET_FILE(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    if (!message->payload)
-        return MANDOLIN_ERROR_INVALID_DATA;
-    if (message->length < mandolin_FILE_REQUEST_WORDS)
-        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    int32_t refusal = mandolin_ChunkRequest(message);
+    if (refusal != MANDOLIN_NO_ERROR)
+        return refusal;
     const uint32_t* words = message->payload;
-    uint32_t fileId = words[0];
     uint32_t offset = words[2];
     uint32_t count = words[3];
     char path[mandolin_FILE_PATH_BYTES];
     int32_t mode;
-    mandolin_FilePath(fileId, path, &mode);
-    std::printf("MANDOLIN_handle_GET_FILE: id=%d, name=%s\n", int(fileId), path);
+    mandolin_FilePath("MANDOLIN_handle_GET_FILE", words[0], path, &mode);
     if (mandolin_lastOpenedName[0] == '\0' || count > mandolin_FILE_CHUNK_BYTES)
         return MANDOLIN_ERROR_INVALID_DATA;
     uint32_t reason = 0;
@@ -197,10 +206,9 @@ int32_t MANDOLIN_handle_GET_FILE(PortDesc* port, MandolinContext* context)
 int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    if (!message->payload)
-        return MANDOLIN_ERROR_INVALID_DATA;
-    if (message->length < mandolin_FILE_REQUEST_WORDS)
-        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    int32_t refusal = mandolin_ChunkRequest(message);
+    if (refusal != MANDOLIN_NO_ERROR)
+        return refusal;
     const uint32_t* words = message->payload;
     uint32_t fileId = words[0];
     uint32_t totalSize = words[1];
@@ -210,8 +218,7 @@ int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
         return MANDOLIN_ERROR_LENGTH_MISMATCH;
     char path[mandolin_FILE_PATH_BYTES];
     int32_t mode;
-    mandolin_FilePath(fileId, path, &mode);
-    std::printf("MANDOLIN_handle_POST_FILE: id=%d, name=%s\n", int(fileId), path);
+    mandolin_FilePath("MANDOLIN_handle_POST_FILE", fileId, path, &mode);
     if (mandolin_lastOpenedName[0] == '\0')
         return MANDOLIN_ERROR_INVALID_DATA;
     for (uint32_t i = 0; i < count; ++i)

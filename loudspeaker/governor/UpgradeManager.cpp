@@ -45,6 +45,13 @@ bool upm_OwnerChanges(PortDesc* port, const char* path)
     return port && port == upm_owner && path && path[0];
 }
 
+// A path cut to fit an entry would name another file, and would never match
+// when the same file is added or removed again.
+bool upm_PathFits(const char* path)
+{
+    return std::strlen(path) < UPM_FILE_PATH_BYTES;
+}
+
 } // namespace
 
 void UPM_Init(void)
@@ -96,7 +103,7 @@ PortDesc* UPM_LockValue(void)
 int UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size)
 {
     std::printf("UPM_UpgradeAddFile: filename=%s, filesize=%d\n", path ? path : "", int(size));
-    if (!upm_OwnerChanges(port, path))
+    if (!upm_OwnerChanges(port, path) || !upm_PathFits(path))
         return 0;
     int entry = upm_FindFile(path);
     if (entry >= 0)

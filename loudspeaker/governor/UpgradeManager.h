@@ -23,7 +23,8 @@ bool UPM_LockFlag(void);
 PortDesc* UPM_LockValue(void);
 // Files of the open upgrade, added when received or already on the device;
 // only the owner changes the table. A path already in the table keeps one
-// entry. Both return 1 when taken, else 0.
+// entry; one longer than an entry holds is not taken. Both return 1 when
+// taken, else 0.
 int UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size);
 int UPM_UpgradeRemoveFile(PortDesc* port, const char* path);
 int UPM_UpgradeFileCount(void);

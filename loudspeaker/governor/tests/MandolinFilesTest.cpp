@@ -233,6 +233,7 @@ TEST_F(FilesTest, RequestsThatCannotBeServedAreRefused)
     expectRefused(post(1, 4, 0, "abcd"), MANDOLIN_ERROR_INVALID_DATA);
 
     uint32_t fileId = openFile(0, "Upload.bin");
+    uint32_t unwritable = openFile(0, "NoSuchFolder/Upload.bin");
     struct Case {
         uint8_t id;
         Words words;
@@ -249,10 +250,13 @@ TEST_F(FilesTest, RequestsThatCannotBeServedAreRefused)
         // Not the position where the file ends.
         {MANDOLIN_MSG_POST_FILE, {fileId, 8, 4, 4, 0x61626364}, PRM_POST_OUT_OF_SEQUENCE},
         // No file is open for writing under the id.
-        {MANDOLIN_MSG_POST_FILE, {fileId + 1, 4, 0, 4, 0x61626364}, MANDOLIN_ERROR_INVALID_ID},
+        {MANDOLIN_MSG_POST_FILE, {fileId + 2, 4, 0, 4, 0x61626364}, MANDOLIN_ERROR_INVALID_ID},
+        {MANDOLIN_MSG_POST_FILE, {unwritable, 4, 0, 4, 0x61626364}, PRM_POST_WRITE_FAILED},
         {MANDOLIN_MSG_GET_INFO, {}, MANDOLIN_ERROR_LENGTH_MISMATCH},
         {MANDOLIN_MSG_GET_INFO, {1, fileId}, MANDOLIN_ERROR_INVALID_DATA},
         {MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, fileId, 0}, MANDOLIN_ERROR_LENGTH_MISMATCH},
+        // Still being posted: neither length nor CRC can be given.
+        {MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, fileId}, MANDOLIN_ERROR_FLASH_READ},
         {MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_LIST}, MANDOLIN_ERROR_INVALID_DATA},
     };
     for (const Case& c : cases) {

@@ -72,6 +72,19 @@ TEST_F(UpgradeFiles, OnlyTheOwnerChangesTheTableAndOnePathKeepsOneEntry)
     EXPECT_EQ(UPM_UpgradeFileCount(), 0);
 }
 
+// A received file's path is its folder and a name of up to 99 characters, so
+// it can be longer than an entry holds; cut short it would name another file.
+TEST_F(UpgradeFiles, PathLongerThanAnEntryHoldsIsRefused)
+{
+    const std::string fits = "/var/tmp/" + std::string(UPM_FILE_PATH_BYTES - 1 - 9, 'n');
+    const std::string longer = fits + "x";
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, longer.c_str(), 10), 0);
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, longer.c_str(), 10), 0);
+    EXPECT_EQ(UPM_UpgradeFileCount(), 0);
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, fits.c_str(), 10), 1);
+    EXPECT_STREQ(UPM_UpgradeFile(0, nullptr), fits.c_str());
+}
+
 TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
 {
     std::string printed = printedBy([this] {
