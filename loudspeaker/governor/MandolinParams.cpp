@@ -51,6 +51,17 @@ int32_t params_Step(uint32_t control)
     return (control & params_DirectionBit) ? -1 : 1;
 }
 
+// Without its first number and its control word a parameter message names
+// neither a target nor a value.
+int32_t params_CheckWords(const MandolinMsg* message)
+{
+    if (message->length == 0)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    if (message->length < 2)
+        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    return MANDOLIN_NO_ERROR;
+}
+
 // How the values of one SET are laid out and where they go.
 struct ParamsSetWalk {
     PortDesc* port;
@@ -292,11 +303,8 @@ int MANDOLIN_SendParameterSet(PortDesc* port, uint32_t target, const uint32_t* n
 int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context)
 {
     MandolinMsg* message = context->message;
-    if (message->length == 0)
-        return MANDOLIN_ERROR_INVALID_DATA;
-    // Without its control word a SET has no target and no values.
-    if (message->length < 2)
-        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    if (int32_t refused = params_CheckWords(message))
+        return refused;
     const uint32_t* words = message->payload;
     uint32_t control = words[1];
     ParamsSetWalk walk{};
@@ -350,10 +358,8 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
 int32_t MANDOLIN_handle_GET_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    if (message->length == 0)
-        return MANDOLIN_ERROR_INVALID_DATA;
-    if (message->length < 2)
-        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    if (int32_t refused = params_CheckWords(message))
+        return refused;
     const uint32_t* words = message->payload;
     uint32_t control = words[1];
     uint32_t mode = params_Mode(control);
@@ -417,10 +423,8 @@ int32_t MANDOLIN_handle_CREATE_PARAMETER_LIST(PortDesc* port, MandolinContext* c
 int32_t MANDOLIN_handle_GET_APPLICATION_STRING(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    if (message->length == 0)
-        return MANDOLIN_ERROR_INVALID_DATA;
-    if (message->length < 2)
-        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    if (int32_t refused = params_CheckWords(message))
+        return refused;
     const uint32_t* words = message->payload;
     uint32_t control = words[1];
     uint32_t target = params_Target(control);

@@ -134,16 +134,26 @@ TEST_F(MetersTest, SubscriptionGoesToTheDspAndReportsLeaveAtItsRate)
                                        "Rate=100\nAutoMeterTimeout set to 200\n"))
         << sent.printed;
 
+    // Reports want no answer: with nothing answering on either link for
+    // longer than six reply time-outs, they keep leaving and the Dante
+    // module's port neither waits nor is marked failed.
     std::vector<uint32_t> reportTicks;
     size_t framesOut = 0;
-    for (int ms = 10; ms <= 600; ms += 10) {
+    uint32_t waited = 0;
+    for (int ms = 10; ms <= 15000; ms += 10) {
         passAfter(10);
         framesOut += reports(run(1)).size();
+        waited |= g_PortBrooklyn.awaitingReply;
         if (reportTicks.empty() || reportTicks.back() != meters.lastReportTick)
             reportTicks.push_back(meters.lastReportTick);
     }
-    EXPECT_EQ(reportTicks, (std::vector<uint32_t>{0, 200, 300, 400, 500, 600}));
-    EXPECT_EQ(framesOut, 5u);
+    std::vector<uint32_t> every100ms = {0};
+    for (uint32_t tick = 200; tick <= 15000; tick += 100)
+        every100ms.push_back(tick);
+    EXPECT_EQ(reportTicks, every100ms);
+    EXPECT_EQ(framesOut, every100ms.size() - 1);
+    EXPECT_EQ(waited, 0u);
+    EXPECT_EQ(g_PortBrooklyn.transmitFailed, 0u);
 }
 
 TEST_F(MetersTest, SubscriptionIsRefusedOrSilentWhenItCannotReport)

@@ -4,7 +4,6 @@
 #include "governor/ParamStore.h"
 #include "governor/tests/PortHarness.h"
 
-#include <cstring>
 
 // The ports with both links answering, the store at its defaults and the
 // DSP's values at their start, and what one exchange sends on each link.
@@ -78,17 +77,6 @@ protected:
         return words;
     }
 
-    static uint32_t word(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-
-    static float real(uint32_t bits)
-    {
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    static uint32_t word(float value) { return prm_FloatToWord(value); }
+    static float real(uint32_t bits) { return prm_WordToFloat(bits); }
 };
