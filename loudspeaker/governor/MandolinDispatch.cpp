@@ -12,6 +12,7 @@
 #include "governor/MandolinSend.h"
 #include "governor/MandolinSystem.h"
 #include "governor/ManufacturingTest.h"
+#include "governor/ParamSnapshots.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
@@ -29,7 +30,7 @@ void mandolin_FirstContactDsp(void)
     PortDesc* dsp = &g_PortSharc1;
     if (dsp->active && dsp->keepAlive != 0)
         MANDOLIN_SendEmptyRequest(dsp, MANDOLIN_NODE_NONE, MANDOLIN_BuildGetSoftwareInfo);
-    dsp->statePush.step = 0;
+    PRM_StatePushStart(dsp);
 }
 
 // The Dante module's own information is asked for in requests of the
