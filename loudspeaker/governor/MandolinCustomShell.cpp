@@ -152,8 +152,8 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
             off_t size = 0;
             if (custom_Exists(path, &size) && size > 0) {
                 std::printf("MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Adding file %s\n", path.c_str());
-                UPM_UpgradeAddFile(port, path.c_str(), uint32_t(size));
-                words[2] = 0;
+                if (UPM_UpgradeAddFile(port, path.c_str(), uint32_t(size)))
+                    words[2] = 0;
             }
         }
     }
