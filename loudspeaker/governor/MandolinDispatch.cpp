@@ -122,15 +122,16 @@ MandolinHandler mandolin_HandlerFor(uint32_t id)
 
 } // namespace
 
-void MANDOLIN_LogRxError(PortDesc* port, uint8_t id, uint8_t sequence, int32_t code, uint32_t subId)
+void MANDOLIN_LogRxError(PortDesc* port, uint8_t id, uint8_t sequence, int32_t code, uint32_t subId,
+                         const char* tail)
 {
     char errorName[64];
     char idName[64];
     MANDOLIN_ErrorName(errorName, sizeof errorName, code);
     MANDOLIN_MsgIdName(idName, sizeof idName, id, subId);
     char line[256];
-    std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s\r\n",
-                  port->portType, port->portIndex, id, sequence, MANDOLIN_Tick(), errorName, idName);
+    std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s%s\r\n",
+                  port->portType, port->portIndex, id, sequence, MANDOLIN_Tick(), errorName, idName, tail);
     DEBUGLOG_PortPrint(port, line, 2, true);
 }
 
@@ -168,7 +169,7 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
         return result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE ? 1 : 0;
     }
     if (result > 0) {
-        MANDOLIN_LogRxError(port, message->id, message->sequence, result, subId);
+        MANDOLIN_LogRxError(port, message->id, message->sequence, result, subId, "");
         if (wantsAnswer) {
             if (hasSubId)
                 MANDOLIN_SendNackSub(context, subId, result);

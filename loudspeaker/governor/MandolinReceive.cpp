@@ -175,7 +175,7 @@ uint32_t MANDOLIN_ProcessPortRx(PortDesc* port, MandolinContext* context, RingBu
             refusal.message = MANDOLIN_MakeNack(&error);
             MANDOLIN_SendMsg(&refusal);
         }
-        MANDOLIN_LogRxError(port, error.id, error.sequence, error.code, 0);
+        MANDOLIN_LogRxError(port, error.id, error.sequence, error.code, 0, "");
     }
     return 0;
 }

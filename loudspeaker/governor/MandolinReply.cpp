@@ -1,9 +1,9 @@
 #include "governor/MandolinReply.h"
 
 #include "governor/ChannelDiagnostic.h"
-#include "governor/DebugLog.h"
 #include "governor/DspUpgrade.h"
 #include "governor/Main.h"
+#include "governor/MandolinDispatch.h"
 #include "governor/MandolinMeters.h"
 #include "governor/MandolinRequests.h"
 #include "governor/MandolinSend.h"
@@ -11,7 +11,6 @@
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinNames.h"
-#include "mandolin/MandolinTick.h"
 
 #include <cstdio>
 
@@ -224,15 +223,7 @@ int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context)
     if (result > 0) {
         const MandolinMsg* message = context->message;
         uint32_t subId = MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
-        char errorName[64];
-        char idName[64];
-        MANDOLIN_ErrorName(errorName, sizeof errorName, result);
-        MANDOLIN_MsgIdName(idName, sizeof idName, message->id, subId);
-        char line[256];
-        std::snprintf(line, sizeof line, "RX: ***Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s %s REPLY\r\n",
-                      port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), errorName,
-                      idName);
-        DEBUGLOG_PortPrint(port, line, 2, true);
+        MANDOLIN_LogRxError(port, message->id, message->sequence, result, subId, " REPLY");
     }
     return result;
 }

@@ -11,6 +11,10 @@
 // only what a test sends produces traffic.
 class LinkedPorts : public ParameterHarness {
 protected:
+    // A request of the governor's own leaves some passes after the answer
+    // that prompted it.
+    LinkedPorts() { passes_ = 8; }
+
     void SetUp() override
     {
         ParameterHarness::SetUp();
@@ -30,19 +34,6 @@ protected:
         ParameterHarness::TearDown();
     }
 
-    // A request of the governor's own leaves some passes after the answer
-    // that prompted it.
-    Traffic run() { return ParameterHarness::run(8); }
-    Traffic fromDante(const Bytes& message)
-    {
-        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, message));
-        return run();
-    }
-    Traffic fromDsp(const Bytes& message)
-    {
-        feed(&g_PortSharc1, message);
-        return run();
-    }
 
     // The frame of one answer to the client, or of a request of the
     // governor's own, which carries no client.

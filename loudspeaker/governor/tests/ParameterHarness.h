@@ -26,7 +26,11 @@ protected:
         MANDOLIN_MeterPollInit();
     }
 
-    Traffic run(int count = 4)
+    // Main-loop passes that one exchange runs.
+    int passes_ = 4;
+
+    Traffic run() { return run(passes_); }
+    Traffic run(int count)
     {
         Bytes dante;
         Bytes dsp;
