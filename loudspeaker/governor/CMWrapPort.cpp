@@ -73,12 +73,19 @@ int CMWrap_handle_MSG_send(PortDesc* port, CMWrapRxContext* sender, bool reply, 
     frame.flags = uint8_t((request ? CMWRAP_FLAG_REQUEST : 0) | (reply ? CMWRAP_FLAG_REPLY : 0)
                           | (metering ? CMWRAP_FLAG_METERING : 0));
     CMWrap_FinalizeFrame(&frame);
+    uint32_t need = CMWrap_FrameSize(&frame);
+    // The transmit service drops a frame that its link buffer cannot hold, so
+    // the sender learns here that it will never leave.
+    if (need >= port->bTxMsgBuffer.size) {
+        std::printf("CMWrap_handle_MSG_send: Frame too large for Port type=%d,id=%d, Need=%d, Size=%d\n",
+                    int(port->portType), int(port->portIndex), int(need), int(port->bTxMsgBuffer.size));
+        return 0;
+    }
     CMWrapRing* ring = metering ? &port->metering : &port->cmwrapTx;
     if (metering) {
         RingBuffer_Skip(&ring->ring, RingBuffer_Used(&ring->ring));
         ring->frameFound = 0;
     }
-    uint32_t need = CMWrap_FrameSize(&frame);
     uint32_t space = RingBuffer_Space(&ring->ring);
     if (space < need) {
         std::printf("CMWrap_handle_MSG_enqueue: CMWrap queue is full\n");

@@ -153,6 +153,15 @@ int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool reply
     MandolinMsg* message = context->message;
     bool reply = (message->flags & MANDOLIN_FLAG_REPLY) != 0;
     RingBuffer* fifo = reply ? &port->replyFifo : &port->requestFifo;
+    // The transmit service drops a message that its link buffer cannot hold.
+    if (MANDOLIN_MsgSize(message) >= port->bTxMsgBuffer.size) {
+        char line[160];
+        std::snprintf(line, sizeof line, "TX: ***TOO LARGE, port(%u:%u) msgid=%d, seq=%2.2X, Need=%u, Size=%u\r\n",
+                      port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_MsgSize(message),
+                      port->bTxMsgBuffer.size);
+        DEBUGLOG_PortPrint(port, line, 2, true);
+        return 0;
+    }
     if (MANDOLIN_SerializeToRing(fifo, message)) {
         PortQueueCounts* counts = &port->counts;
         if (reply) {

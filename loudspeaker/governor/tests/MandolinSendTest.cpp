@@ -76,8 +76,9 @@ TEST_F(SendTest, ReplyWrappedNestedAgainKeepsItsRequestsNumber)
     EXPECT_EQ(g_PortSharc1.sequence, 1);
 }
 
-// A frame carries at most 2048 words, so the Dante-module port takes a
-// message of at most 2045; a NESTED answer gains a word and may not pass 2048.
+// What is queued must fit the link's 8195-byte transmit buffer, so the
+// Dante-module port takes a message of at most 2041 words (in a 16-byte frame
+// header) and the DSP port one of at most 2045; a NESTED answer gains a word.
 TEST_F(SendTest, AnswerLongerThanItsFramingAllowsIsNotQueued)
 {
     struct Case {
@@ -88,12 +89,12 @@ TEST_F(SendTest, AnswerLongerThanItsFramingAllowsIsNotQueued)
         uint32_t queued;
     };
     const Case cases[] = {
-        {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2045, 1, 16 + 4 * (2045 + 3)},
-        {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2046, 0, 0},
-        {&g_PortBrooklyn, MANDOLIN_NODE_GOVN, 2045, 0, 0},
+        {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2041, 1, 16 + 4 * (2041 + 3)},
+        {&g_PortBrooklyn, MANDOLIN_NODE_NONE, 2042, 0, 0},
+        {&g_PortBrooklyn, MANDOLIN_NODE_GOVN, 2041, 0, 0},
         {&g_PortBrooklyn, MANDOLIN_NODE_GOVN, 2048, 0, 0},
-        {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2047, 1, 4 * (2048 + 3)},
-        {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2048, 0, 0},
+        {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2044, 1, 4 * (2045 + 3)},
+        {&g_PortSharc1, MANDOLIN_NODE_GOVN, 2045, 0, 0},
     };
     for (const Case& c : cases) {
         uint32_t payload[2];

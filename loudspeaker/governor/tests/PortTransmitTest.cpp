@@ -234,7 +234,8 @@ TEST_F(DspPortTest, FullQueueLosesTheMessageAndMarksThePort)
     message.payload = payload;
     message.id = MANDOLIN_MSG_PING;
     message.flags = MANDOLIN_FLAG_REPLY;
-    message.length = 2048;
+    // The longest message that the link's transmit buffer can hold.
+    message.length = 2045;
     int sent = 0;
     std::string printed = printedBy([&] {
         while (MANDOLIN_SendMsgToPort(&g_PortSharc1, &message) == 1)
@@ -242,7 +243,7 @@ TEST_F(DspPortTest, FullQueueLosesTheMessageAndMarksThePort)
     });
     EXPECT_EQ(sent, 4);
     EXPECT_EQ(g_PortSharc1.transmitFailed, 1u);
-    EXPECT_TRUE(contains(printed, "TX: ***FIFO FULL, port(1:0) msgid=1, seq=00, msec=0, Need=8204, Space 47, PING \r\n"))
+    EXPECT_TRUE(contains(printed, "TX: ***FIFO FULL, port(1:0) msgid=1, seq=00, msec=0, Need=8192, Space 95, PING \r\n"))
         << printed;
 }
 
