@@ -6,12 +6,12 @@
 #include "governor/MainLoop.h"
 #include "governor/MandolinSend.h"
 #include "governor/MicSweep.h"
+#include "governor/ParamStore.h"
 #include "governor/TiltManager.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -41,20 +41,6 @@ enum {
     CUSTOM_TILT_TARE = 2,
     CUSTOM_HW_INFO_GOVERNOR = 2
 };
-
-uint32_t custom_FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float custom_BitsFloat(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // An exchange's return value r goes into word 2, with its result value in
 // word 3 while it runs.
@@ -91,7 +77,7 @@ int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
     const MandolinMsg* message = context->message;
     uint32_t words[2 + MICSWEEP_STATUS_WORDS] = {MANDOLIN_CUSTOM_MICSWEEP, message->payload[1]};
     uint32_t channel = MANDOLIN_CustomWord(message, 2);
-    float level = custom_BitsFloat(MANDOLIN_CustomWord(message, 3));
+    float level = prm_WordToFloat(MANDOLIN_CustomWord(message, 3));
     uint32_t burst = MANDOLIN_CustomWord(message, 4);
     uint32_t startA = message->length < 6 ? 0 : message->payload[5];
     uint32_t startB = message->length < 7 ? 10 : message->payload[6];
@@ -204,8 +190,8 @@ int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context)
     float angleX;
     float angleY;
     TILTMGR_ReadTilt(&angleX, &angleY, tareX, tareY);
-    const uint32_t words[6] = {MANDOLIN_CUSTOM_TILTSENSOR, command, custom_FloatBits(angleX),
-                               custom_FloatBits(angleY), custom_FloatBits(tareX), custom_FloatBits(tareY)};
+    const uint32_t words[6] = {MANDOLIN_CUSTOM_TILTSENSOR, command, prm_FloatToWord(angleX),
+                               prm_FloatToWord(angleY), prm_FloatToWord(tareX), prm_FloatToWord(tareY)};
     return MANDOLIN_CustomAnswer(context, words, 6);
 }
 

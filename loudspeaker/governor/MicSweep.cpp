@@ -1,12 +1,12 @@
 #include "governor/MicSweep.h"
 
 #include "governor/MandolinSend.h"
+#include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -64,10 +64,8 @@ void micsweep_Send(int (*build)(MandolinMsg*, uint8_t))
 
 void micsweep_SendStart(void)
 {
-    uint32_t levelBits;
-    std::memcpy(&levelBits, &micsweep_run.level, sizeof levelBits);
-    const uint32_t arguments[5] = {micsweep_run.channel, levelBits, micsweep_run.burst, micsweep_run.startA,
-                                   micsweep_run.startB};
+    const uint32_t arguments[5] = {micsweep_run.channel, prm_FloatToWord(micsweep_run.level), micsweep_run.burst,
+                                   micsweep_run.startA, micsweep_run.startB};
     uint32_t payload[8];
     MandolinMsg message{};
     message.payload = payload;

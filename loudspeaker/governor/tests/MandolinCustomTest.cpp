@@ -6,12 +6,12 @@
 #include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
 #include "governor/MicSweep.h"
+#include "governor/ParamStore.h"
 #include "governor/TiltManager.h"
 #include "governor/UpgradeManager.h"
 #include "platform/PlatRoot.h"
 
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -35,13 +35,6 @@ Answer parse(const Bytes& message)
         answer.words.push_back(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
     }
     return answer;
-}
-
-uint32_t bits(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 // Text packed high byte first, closed by a zero byte.
@@ -315,7 +308,8 @@ class TiltTest : public CustomTest {
 protected:
     std::vector<uint32_t> tilt(float x, float y, float tareX, float tareY, uint32_t command)
     {
-        return {MANDOLIN_CUSTOM_TILTSENSOR, command, bits(x), bits(y), bits(tareX), bits(tareY)};
+        return {MANDOLIN_CUSTOM_TILTSENSOR, command, prm_FloatToWord(x), prm_FloatToWord(y), prm_FloatToWord(tareX),
+                prm_FloatToWord(tareY)};
     }
 };
 
@@ -413,10 +407,11 @@ protected:
 
 TEST_F(MicSweepTest, ASingleSweepRunsOnTheDspUntilItReportsTheChannelDone)
 {
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 3, bits(-6.0f), 1500}),
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 3, prm_FloatToWord(-6.0f), 1500}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 4, 1}));
     ASSERT_EQ(dsp_.size(), 1u);
-    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 7, 3, bits(-6.0f), 1500, 0, 10}));
+    EXPECT_EQ(dsp_[0].words,
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 7, 3, prm_FloatToWord(-6.0f), 1500, 0, 10}));
     EXPECT_TRUE(MICSWEEP_Running());
 
     std::vector<uint32_t> running = status();
@@ -442,7 +437,7 @@ TEST_F(MicSweepTest, ASingleSweepRunsOnTheDspUntilItReportsTheChannelDone)
 
 TEST_F(MicSweepTest, ADspThatDoesNotAnswerFailsTheRunAfterItsTimeOut)
 {
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 1, 0, bits(-10.0f), 2000, 0, 10}),
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 1, 0, prm_FloatToWord(-10.0f), 2000, 0, 10}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 1, 1}));
     ASSERT_EQ(dsp_.size(), 1u);
     EXPECT_EQ(dsp_[0].words[2], 1u);
@@ -461,12 +456,12 @@ TEST_F(MicSweepTest, ADspThatDoesNotAnswerFailsTheRunAfterItsTimeOut)
 
 TEST_F(MicSweepTest, StopsAndBadChannelsStartNothing)
 {
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 15, bits(-6.0f), 1500}),
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 15, prm_FloatToWord(-6.0f), 1500}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 4, 0}));
     EXPECT_TRUE(dsp_.empty());
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 0}));
 
-    answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 2, bits(-6.0f), 1500});
+    answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 2, prm_FloatToWord(-6.0f), 1500});
     // Still busy: no request of its own follows, so the port is free for the stop.
     fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 7, 0});
     dsp_.clear();
