@@ -21,9 +21,14 @@ struct MainSystemCallJob {
     unsigned job;
 };
 
-bool main_EndedByInterrupt(int status)
+// 1, or 0 when the shell was ended by interrupt or quit, which is reported.
+int main_Outcome(const char* command, int status)
 {
-    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT);
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
+        std::printf("MAIN_DoSystemCall: %s has return code %d\n", command, status);
+        return 0;
+    }
+    return 1;
 }
 
 // Runs one command and reports a shell ended by interrupt or quit. A worker
@@ -42,11 +47,7 @@ int main_RunCommand(const char* command, const unsigned* job)
         if (job)
             main_systemCallChild = 0;
     }
-    if (main_EndedByInterrupt(status)) {
-        std::printf("MAIN_DoSystemCall: %s has return code %d\n", command, status);
-        return 0;
-    }
-    return 1;
+    return main_Outcome(command, status);
 }
 
 void main_SystemCallWork(const char* command, unsigned job)
@@ -93,11 +94,7 @@ int MAIN_DoSystemCallLimited(const char* command, unsigned limitMs)
         std::printf("MAIN_DoSystemCall: %s did not end within %u ms\n", command, limitMs);
         return 0;
     }
-    if (main_EndedByInterrupt(status)) {
-        std::printf("MAIN_DoSystemCall: %s has return code %d\n", command, status);
-        return 0;
-    }
-    return 1;
+    return main_Outcome(command, status);
 }
 
 int MAIN_DoSystemCallNonBlocking(const char* command)
