@@ -79,6 +79,15 @@ void plat_ObeyHalt()
     std::exit(std::strncmp(word, "reboot", 6) == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
 }
 
+// Real time, not the daemons' clock seam: a test's manual clock must not
+// stop a command from ending.
+long long plat_MonotonicMs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
 int PLAT_ShellMapCommand(const char* command, char* out, size_t outSize)
@@ -165,11 +174,7 @@ int PLAT_ShellWait(pid_t child)
 
 int PLAT_ShellWaitLimited(pid_t child, unsigned limitMs, bool* timedOut)
 {
-    // Real time, not the daemons' clock seam: a test's manual clock must not
-    // stop a command from ending.
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + limitMs;
+    long long deadline = plat_MonotonicMs() + limitMs;
     *timedOut = false;
     for (;;) {
         int status = 0;
@@ -180,8 +185,7 @@ int PLAT_ShellWaitLimited(pid_t child, unsigned limitMs, bool* timedOut)
         }
         if (done < 0 && errno != EINTR)
             return -1;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= deadline) {
+        if (plat_MonotonicMs() >= deadline) {
             *timedOut = true;
             PLAT_ShellKill(child);
             return PLAT_ShellWait(child);
