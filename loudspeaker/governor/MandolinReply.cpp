@@ -21,11 +21,9 @@ enum {
     mandolin_advertizePresent = 1,
     mandolin_disconnectPeerGone = 2,
     mandolin_dspNumbersTop = 72,
-    mandolin_dspPackedTop = 69,
     mandolin_packedEnd = 126,
     mandolin_packedSkip = 127,
     mandolin_valuesFirstWord = 2,
-    mandolin_wholeWordSkip = 0xFFFFFFFFu,
     mandolin_downwards = 1u << 23
 };
 
@@ -124,9 +122,8 @@ int32_t mandolin_DspValuesReply(PortDesc* port, const MandolinMsg* message, bool
         uint32_t word = message->payload[at];
         if (number < 1 || number > mandolin_dspNumbersTop)
             return MANDOLIN_ERROR_INVALID_ID;
-        if (number > mandolin_dspPackedTop) {
-            if (word != mandolin_wholeWordSkip)
-                MANDOLIN_SetDspParameter(port, number, word);
+        if (number > MANDOLIN_DSP_LAST_VALUE) {
+            MANDOLIN_SetDspParameter(port, number, word);
             number = mandolin_Step(number, downwards);
             continue;
         }
