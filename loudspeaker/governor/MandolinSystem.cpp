@@ -1,12 +1,10 @@
 #include "governor/MandolinSystem.h"
 
-#include "governor/Crc32.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinRequests.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamSnapshots.h"
-#include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/RecordLog.h"
 #include "governor/UpgradeManager.h"
@@ -77,14 +75,6 @@ uint32_t mandolin_IpAddressWord(void)
     if (!SOCKETSRV_GetIPAddress(text, sizeof text, &number))
         return 0;
     return ((number & 0xFF) << 24) | ((number & 0xFF00) << 8) | ((number >> 8) & 0xFF00) | (number >> 24);
-}
-
-uint32_t mandolin_ParameterCrc(void)
-{
-    static uint32_t values[PRM_SNAPSHOT_WORDS];
-    for (uint32_t n = 1; n <= PRM_SNAPSHOT_WORDS; ++n)
-        values[n - 1] = PRM_GetTargetParameter(PRM_TARGET_CURRENT_STATE, n);
-    return CRC32_Compute(values, PRM_SNAPSHOT_WORDS);
 }
 
 uint32_t mandolin_PushCounts(uint32_t* words)
@@ -207,7 +197,7 @@ int32_t MANDOLIN_handle_GET_SYSTEM_STATUS(PortDesc* port, MandolinContext* conte
         count = 2;
         break;
     case mandolin_sysStatusCrc:
-        words[1] = mandolin_ParameterCrc();
+        words[1] = PRM_SnapshotCrc();
         count = 2;
         break;
     case mandolin_sysStatusPushCounts:

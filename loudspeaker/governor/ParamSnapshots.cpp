@@ -154,6 +154,11 @@ int PRM_MakeFactoryDefaults(void)
     return prm_SnapshotStoreWrite(0, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
 }
 
+uint32_t PRM_SnapshotCrc(void)
+{
+    return CRC32_Compute(prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
+}
+
 const uint32_t* PRM_SystemLabel(void)
 {
     return prm_StateImage();

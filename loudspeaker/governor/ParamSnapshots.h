@@ -22,6 +22,8 @@ int PRM_SnapshotStore(uint32_t target, uint32_t snapshot);
 int PRM_MakeFactoryDefaults(void);
 // Has the whole current state sent to the port again from its first step.
 void PRM_StatePushStart(PortDesc* port);
+// The check word that a snapshot of the current parameters carries.
+uint32_t PRM_SnapshotCrc(void);
 
 // The 15 words of label text and the terminating zero word.
 const uint32_t* PRM_SystemLabel(void);
