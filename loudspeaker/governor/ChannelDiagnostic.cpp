@@ -1,5 +1,6 @@
 #include "governor/ChannelDiagnostic.h"
 
+#include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
 #include "mandolin/MandolinIds.h"
 
@@ -106,7 +107,7 @@ uint32_t channeldiag_PutBlock(uint32_t* words, ChannelStatusRecord* record)
 int channeldiag_Answer(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    uint32_t channel = message->length > 2 ? message->payload[2] & 0xFF : 0;
+    uint32_t channel = MANDOLIN_CustomWord(message, 2) & 0xFF;
     if (channel > CHANNELDIAG_CHANNELS)
         return 0;
     ChannelStatusRecord* records = channeldiag_Records();

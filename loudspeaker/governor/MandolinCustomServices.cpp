@@ -79,7 +79,7 @@ int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
     uint32_t channel = MANDOLIN_CustomWord(message, 2);
     float level = prm_WordToFloat(MANDOLIN_CustomWord(message, 3));
     uint32_t burst = MANDOLIN_CustomWord(message, 4);
-    uint32_t startA = message->length < 6 ? 0 : message->payload[5];
+    uint32_t startA = MANDOLIN_CustomWord(message, 5);
     uint32_t startB = message->length < 7 ? 10 : message->payload[6];
     switch (message->payload[1]) {
     case CUSTOM_MICSWEEP_CALIBRATE:

@@ -1,5 +1,6 @@
 #include "governor/MicSweep.h"
 
+#include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
@@ -173,7 +174,7 @@ void micsweep_ProgressAnswer(const MandolinMsg* message)
     if (micsweep_run.state != MICSWEEP_STATE_DSP_PROGRESS)
         return;
     uint32_t code = message->payload[2];
-    uint32_t percent = message->length > 3 ? message->payload[3] : 0;
+    uint32_t percent = MANDOLIN_CustomWord(message, 3);
     if (code == MICSWEEP_DSP_FAILED) {
         micsweep_ChannelDone(MICSWEEP_CHANNEL_FAILED);
         return;
