@@ -18,12 +18,11 @@ enum {
 
 uint32_t mandolin_echoCounter;
 
-int mandolin_SendBuilt(PortDesc* port, MandolinMsg* message, uint32_t node, int mode)
+int mandolin_SendBuilt(PortDesc* port, MandolinMsg* message, int mode)
 {
     MandolinContext context{};
     context.portType = port->portType;
     context.portIndex = port->portIndex;
-    context.node = node;
     context.message = message;
     return MANDOLIN_ForwardMsg(&context, mode, 0);
 }
@@ -39,7 +38,7 @@ int mandolin_SendWords(PortDesc* port, uint8_t id, const uint32_t* words, uint32
     message.id = id;
     message.length = uint16_t(count);
     message.payload = payload;
-    return mandolin_SendBuilt(port, &message, MANDOLIN_NODE_NONE, mode);
+    return mandolin_SendBuilt(port, &message, mode);
 }
 
 int mandolin_SendCustom(PortDesc* port, const uint32_t* words, uint32_t count)
@@ -97,7 +96,7 @@ int MANDOLIN_SendLockChanges(PortDesc* port, bool lock, uint32_t value, int mode
         MANDOLIN_BuildLockChanges(&message, 0, value);
     else
         MANDOLIN_BuildUnlockChanges(&message, 0, value);
-    return mandolin_SendBuilt(port, &message, MANDOLIN_NODE_NONE, mode);
+    return mandolin_SendBuilt(port, &message, mode);
 }
 
 int MANDOLIN_SendAdvertizeHardwareInfo(PortDesc* port)
@@ -145,7 +144,7 @@ int MANDOLIN_SendReboot(PortDesc* port, uint32_t rebootType)
     MandolinMsg message{};
     message.payload = payload;
     MANDOLIN_BuildReboot(&message, 0, rebootType);
-    return mandolin_SendBuilt(port, &message, MANDOLIN_NODE_NONE, 0);
+    return mandolin_SendBuilt(port, &message, 0);
 }
 
 int MANDOLIN_SendFlashErase(PortDesc* port, uint32_t address, uint32_t count)
