@@ -39,8 +39,8 @@ protected:
     // governor's own, which carries no client.
     static Bytes toClient(uint8_t sequence, uint8_t id, uint8_t flags, const std::vector<uint32_t>& words = {})
     {
-        bool reply = (flags & MANDOLIN_FLAG_REPLY) != 0;
-        return frame(reply ? CMWRAP_FLAG_REPLY : CMWRAP_FLAG_REQUEST, reply ? client : 0,
-                     mandolinBytes(sequence, id, flags, words));
+        if (flags & MANDOLIN_FLAG_REPLY)
+            return answer(sequence, id, flags, words);
+        return frame(CMWRAP_FLAG_REQUEST, 0, mandolinBytes(sequence, id, flags, words));
     }
 };
