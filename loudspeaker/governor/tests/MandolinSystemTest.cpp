@@ -38,8 +38,6 @@ TEST_F(SystemTest, PingAnswersAsManyWordsAsItsLowHalfAsks)
     }
 }
 
-// The longest answer is more than a link here carries, so it is read where
-// the handler builds it.
 // A request of socket port 0, whose link is not served here, handed on
 // directly.
 struct SocketRequest {
@@ -58,6 +56,8 @@ struct SocketRequest {
     }
 };
 
+// The longest answer is more than a link here carries, so it is read where
+// the handler builds it.
 TEST_F(SystemTest, PingAnswerStopsAtTheLongestPayload)
 {
     SocketRequest ping(MANDOLIN_MSG_PING, {0xFFFF});
