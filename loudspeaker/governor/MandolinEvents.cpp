@@ -15,8 +15,9 @@
 
 namespace {
 
-// The DSP blinks with the governor, so IDENTIFY goes on to it unchanged,
-// under the number it arrived with.
+// The DSP blinks with the governor, so IDENTIFY goes on to it unchanged as
+// a request of the DSP port's own; the requester is answered under the
+// number it arrived with.
 int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
