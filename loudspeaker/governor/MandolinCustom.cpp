@@ -10,17 +10,6 @@ uint32_t MANDOLIN_CustomWord(const MandolinMsg* message, uint32_t index)
     return index < message->length ? message->payload[index] : 0;
 }
 
-uint8_t MANDOLIN_CustomByte(const uint32_t* words, uint32_t index)
-{
-    return uint8_t(words[index / 4] >> (24 - 8 * (index % 4)));
-}
-
-void MANDOLIN_CustomPutByte(uint32_t* words, uint32_t index, uint8_t value)
-{
-    uint32_t shift = 24 - 8 * (index % 4);
-    words[index / 4] = (words[index / 4] & ~(0xFFu << shift)) | uint32_t(value) << shift;
-}
-
 int32_t MANDOLIN_CustomAnswer(MandolinContext* context, const uint32_t* words, uint32_t count)
 {
     MANDOLIN_SendReplyData(context, words, count);

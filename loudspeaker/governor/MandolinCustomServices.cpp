@@ -9,6 +9,7 @@
 #include "governor/ParamStore.h"
 #include "governor/TiltManager.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 #include "platform/PlatClock.h"
 
 #include <cstdio>
@@ -139,7 +140,7 @@ int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context)
         uint8_t bytes[4 * MANDOLIN_MAX_PAYLOAD_WORDS];
         uint32_t count = message->length > 3 ? 4u * (message->length - 3u) : 0;
         for (uint32_t i = 0; i < count; ++i)
-            bytes[i] = MANDOLIN_CustomByte(message->payload + 3, i);
+            bytes[i] = MANDOLIN_PayloadByte(message->payload + 3, i);
         int code = IRDAMGR_SendEcho(&result, position, bytes, count);
         return custom_IrdaExchangeAnswer(context, words, code, result);
     }

@@ -4,6 +4,7 @@
 #include "governor/MandolinSend.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 #include "platform/PlatRoot.h"
 
 #include <cstdio>
@@ -41,20 +42,6 @@ int custom_Run(const std::string& command)
     return MAIN_DoSystemCallLimited(command.c_str(), MANDOLIN_LINUX_COMMAND_LIMIT_MS);
 }
 
-// Text carried from a byte of the payload up to a zero byte, the payload's
-// end or the limit.
-std::string custom_Text(const MandolinMsg* message, uint32_t first, size_t limit)
-{
-    std::string text;
-    for (uint32_t at = first; at < 4u * message->length && text.size() < limit; ++at) {
-        uint8_t byte = MANDOLIN_CustomByte(message->payload, at);
-        if (byte == 0)
-            break;
-        text += char(byte);
-    }
-    return text;
-}
-
 // The output follows from byte 8, closed by a zero byte and padded to a
 // whole word; the number of answer words, or 0 when the file does not open.
 uint32_t custom_PutOutput(uint32_t* words)
@@ -76,7 +63,7 @@ uint32_t custom_PutOutput(uint32_t* words)
     uint32_t bytes = uint32_t(count) + 1;
     uint32_t padded = (bytes + 3) / 4 * 4;
     for (uint32_t i = 0; i < padded; ++i)
-        MANDOLIN_CustomPutByte(words + 2, i, i < count ? uint8_t(text[i]) : 0);
+        MANDOLIN_PutPayloadByte(words + 2, i, i < count ? uint8_t(text[i]) : 0);
     uint32_t length = padded / 4 + 2;
     std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Sending Msg with %d payload\n", int(length));
     if (length > MANDOLIN_LINUX_COMMAND_CUT_WORDS) {
@@ -96,7 +83,7 @@ uint32_t custom_PutOutput(uint32_t* words)
 int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    std::string line = custom_Text(message, 4, std::string::npos) + " > " + custom_CommandOutput;
+    std::string line = MANDOLIN_PayloadText(message, 4, std::string::npos) + " > " + custom_CommandOutput;
     std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: %s\n", line.c_str());
     int ran = custom_Run(std::string("cd ") + MAIN_AppFolder + "; " + line);
 
@@ -143,7 +130,7 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
     const MandolinMsg* message = context->message;
     uint32_t words[3] = {message->payload[0], message->payload[1], 1};
     if (port && port == UPM_OwnerGet()) {
-        std::string name = custom_Text(message, 8, MANDOLIN_LOCAL_FILE_NAME_MAX);
+        std::string name = MANDOLIN_PayloadText(message, 8, MANDOLIN_LOCAL_FILE_NAME_MAX);
         std::printf("MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Received flags=%d, len=%d, name=%s\n",
                     int(message->payload[1]), int(message->length), name.c_str());
         words[2] = MANDOLIN_ERROR_INVALID_DATA;

@@ -5,9 +5,11 @@
 #include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,19 +24,6 @@ enum {
 char mandolin_lastOpenedName[MANDOLIN_FILE_NAME_CHARS + 1];
 
 uint8_t mandolin_chunk[MANDOLIN_GET_FILE_MAX_BYTES];
-
-uint8_t mandolin_PayloadByte(const uint32_t* words, uint32_t index)
-{
-    return uint8_t(words[index / 4] >> (24 - 8 * (index % 4)));
-}
-
-void mandolin_PackChunk(uint32_t* words, const uint8_t* bytes, uint32_t count)
-{
-    for (uint32_t i = 0; i < (count + 3) / 4; ++i)
-        words[i] = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        words[i / 4] |= uint32_t(bytes[i]) << (24 - 8 * (i % 4));
-}
 
 bool mandolin_NameStaysInFolder(const char* name)
 {
@@ -140,23 +129,15 @@ int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context)
     const MandolinMsg* message = context->message;
     if (!message->payload || message->length == 0)
         return MANDOLIN_ERROR_INVALID_DATA;
-    char name[MANDOLIN_FILE_NAME_CHARS + 1];
-    uint32_t available = 4u * message->length - 4;
-    uint32_t used = 0;
-    while (used < available && used < MANDOLIN_FILE_NAME_CHARS) {
-        uint8_t byte = mandolin_PayloadByte(message->payload, 4 + used);
-        if (byte == 0)
-            break;
-        name[used++] = char(byte);
-    }
-    name[used] = '\0';
+    const std::string text = MANDOLIN_PayloadText(message, 4, MANDOLIN_FILE_NAME_CHARS);
+    const char* name = text.c_str();
     if (!mandolin_NameStaysInFolder(name)) {
         // A later GET_FILE must not fall back on an older name either.
         mandolin_lastOpenedName[0] = '\0';
         std::printf("MANDOLIN_handle_FILE_OPEN: name=%s refused, it leaves its folder\n", name);
         return MANDOLIN_ERROR_INVALID_DATA;
     }
-    std::memcpy(mandolin_lastOpenedName, name, used + 1);
+    std::memcpy(mandolin_lastOpenedName, name, text.size() + 1);
     uint32_t fileId = 0;
     uint32_t reason = 0;
     uint32_t answer[2];
@@ -198,7 +179,7 @@ int32_t MANDOLIN_handle_GET_FILE(PortDesc* port, MandolinContext* context)
         && !PRM_FileRead(port, mandolin_lastOpenedName, mode, offset, count, mandolin_chunk, &reason))
         return MANDOLIN_ERROR;
     std::memcpy(MANDOLIN_ReplyPayload, words, 4 * mandolin_FILE_REQUEST_WORDS);
-    mandolin_PackChunk(MANDOLIN_ReplyPayload + mandolin_FILE_REQUEST_WORDS, mandolin_chunk, count);
+    MANDOLIN_PackBytes(MANDOLIN_ReplyPayload + mandolin_FILE_REQUEST_WORDS, mandolin_chunk, count);
     MANDOLIN_SendReplyBuffer(context, mandolin_FILE_REQUEST_WORDS + (count + 3) / 4);
     return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
@@ -222,7 +203,7 @@ int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
     if (mandolin_lastOpenedName[0] == '\0')
         return MANDOLIN_ERROR_INVALID_DATA;
     for (uint32_t i = 0; i < count; ++i)
-        mandolin_chunk[i] = mandolin_PayloadByte(words + mandolin_FILE_REQUEST_WORDS, i);
+        mandolin_chunk[i] = MANDOLIN_PayloadByte(words + mandolin_FILE_REQUEST_WORDS, i);
     uint32_t result = 0;
     int taken = PRM_PostFile(fileId, port, path, mode, totalSize, position, count, mandolin_chunk, &result);
     std::printf("MANDOLIN_handle_POST_FILE (2): id=%d, name=%s\n", int(fileId), path);

@@ -8,6 +8,7 @@
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 #include "mandolin/MandolinNames.h"
 #include "mandolin/MandolinTick.h"
 
@@ -233,13 +234,10 @@ int32_t params_GetList(PortDesc* port, MandolinContext* context)
 uint32_t params_PackText(uint32_t* words, uint32_t byteOffset, const char* text)
 {
     size_t count = std::strlen(text) + 1;
-    for (size_t i = 0; i < count; ++i, ++byteOffset) {
-        uint32_t shift = 24 - 8 * (byteOffset % 4);
-        uint32_t* word = &words[byteOffset / 4];
-        if (byteOffset % 4 == 0)
-            *word = 0;
-        *word |= uint32_t(uint8_t(text[i])) << shift;
-    }
+    for (size_t i = 0; i < count; ++i)
+        MANDOLIN_PutPayloadByte(words, byteOffset++, uint8_t(text[i]));
+    for (uint32_t pad = byteOffset; pad % 4 != 0; ++pad)
+        MANDOLIN_PutPayloadByte(words, pad, 0);
     return byteOffset;
 }
 

@@ -1,6 +1,7 @@
 #include "mandolin/MandolinBuild.h"
 
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 
 #include <cstring>
 
@@ -44,15 +45,6 @@ int mandolin_EventValue(MandolinMsg* message, uint8_t sequence, uint32_t subId, 
 {
     const uint32_t words[2] = {subId, value};
     return mandolin_Words(message, sequence, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, words, 2);
-}
-
-// Bytes from a word boundary on, padded with zero bytes to a whole word.
-void mandolin_PackBytes(uint32_t* words, const uint8_t* bytes, uint32_t count)
-{
-    for (uint32_t i = 0; i < (count + 3) / 4; ++i)
-        words[i] = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        words[i / 4] |= uint32_t(bytes[i]) << (24 - 8 * (i % 4));
 }
 
 } // namespace
@@ -134,7 +126,7 @@ int MANDOLIN_SetStringPayload(MandolinMsg* message, uint8_t sequence, uint32_t v
     uint32_t nameBytes = uint32_t(std::strlen(name)) + 1;
     uint32_t words = (4 + nameBytes + 3) / 4;
     message->payload[0] = (value & mandolin_FileOpenValueMask) | (data ? 0u : uint32_t(mandolin_FileOpenReadMode));
-    mandolin_PackBytes(message->payload + 1, reinterpret_cast<const uint8_t*>(name), nameBytes);
+    MANDOLIN_PackBytes(message->payload + 1, reinterpret_cast<const uint8_t*>(name), nameBytes);
     return mandolin_Finish(message, sequence, MANDOLIN_MSG_FILE_OPEN, 0, uint16_t(words));
 }
 
@@ -164,7 +156,7 @@ int MANDOLIN_BuildPostFile(MandolinMsg* message, uint8_t sequence, uint32_t file
         return 0;
     const uint32_t head[4] = {fileId, totalSize, position, count};
     std::memcpy(message->payload, head, sizeof head);
-    mandolin_PackBytes(message->payload + 4, bytes, count);
+    MANDOLIN_PackBytes(message->payload + 4, bytes, count);
     return mandolin_Finish(message, sequence, MANDOLIN_MSG_POST_FILE, 0, uint16_t(length));
 }
 
@@ -276,7 +268,7 @@ int MANDOLIN_BuildIrdaEcho(MandolinMsg* message, uint8_t sequence, uint32_t posi
     message->payload[0] = MANDOLIN_CUSTOM_IRDA;
     message->payload[1] = mandolin_IrdaEchoSubId;
     message->payload[2] = position;
-    mandolin_PackBytes(message->payload + 3, bytes, count);
+    MANDOLIN_PackBytes(message->payload + 3, bytes, count);
     return mandolin_Finish(message, sequence, MANDOLIN_MSG_CUSTOM, 0, uint16_t(length));
 }
 

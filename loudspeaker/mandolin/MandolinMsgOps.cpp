@@ -153,3 +153,34 @@ uint32_t MANDOLIN_CopyMsg(MandolinMsg* destination, const MandolinMsg* source, u
         std::memmove(payload, source->payload, 4u * (source->length + 1u));
     return size;
 }
+
+uint8_t MANDOLIN_PayloadByte(const uint32_t* words, uint32_t index)
+{
+    return uint8_t(words[index / 4] >> (24 - 8 * (index % 4)));
+}
+
+void MANDOLIN_PutPayloadByte(uint32_t* words, uint32_t index, uint8_t value)
+{
+    uint32_t shift = 24 - 8 * (index % 4);
+    words[index / 4] = (words[index / 4] & ~(0xFFu << shift)) | uint32_t(value) << shift;
+}
+
+void MANDOLIN_PackBytes(uint32_t* words, const uint8_t* bytes, uint32_t count)
+{
+    for (uint32_t i = 0; i < (count + 3) / 4; ++i)
+        words[i] = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        words[i / 4] |= uint32_t(bytes[i]) << (24 - 8 * (i % 4));
+}
+
+std::string MANDOLIN_PayloadText(const MandolinMsg* message, uint32_t first, size_t limit)
+{
+    std::string text;
+    for (uint32_t at = first; at < 4u * message->length && text.size() < limit; ++at) {
+        uint8_t byte = MANDOLIN_PayloadByte(message->payload, at);
+        if (byte == 0)
+            break;
+        text += char(byte);
+    }
+    return text;
+}
