@@ -10,12 +10,6 @@ uint32_t MANDOLIN_CustomWord(const MandolinMsg* message, uint32_t index)
     return index < message->length ? message->payload[index] : 0;
 }
 
-int32_t MANDOLIN_CustomAnswer(MandolinContext* context, const uint32_t* words, uint32_t count)
-{
-    MANDOLIN_SendReplyData(context, words, count);
-    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
-}
-
 int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
@@ -29,13 +23,13 @@ int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context)
     case MANDOLIN_CUSTOM_MAKE_FACTORY:
         return PRM_MakeFactoryDefaults() == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
     case MANDOLIN_CUSTOM_ECHO:
-        return MANDOLIN_CustomAnswer(context, message->payload, message->length);
+        return MANDOLIN_AnswerWords(context, message->payload, message->length);
     case MANDOLIN_CUSTOM_LINUX_COMMAND:
         return MANDOLIN_handle_CUSTOM_LINUX_COMMAND(context);
     case MANDOLIN_CUSTOM_MEMORY_READ:
         if (message->length < 3)
             return MANDOLIN_ERROR_INVALID_DATA;
-        return MANDOLIN_CustomAnswer(context, head, 2);
+        return MANDOLIN_AnswerWords(context, head, 2);
     case MANDOLIN_CUSTOM_MEMORY_READ2:
         return message->length < 3 ? MANDOLIN_ERROR_INVALID_DATA : MANDOLIN_NO_ERROR;
     case MANDOLIN_CUSTOM_DIAGNOSTIC:

@@ -33,5 +33,3 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
 
 // Payload word i of the request, 0 past its end.
 uint32_t MANDOLIN_CustomWord(const MandolinMsg* message, uint32_t index);
-// Answers with the words and returns "no further reply".
-int32_t MANDOLIN_CustomAnswer(MandolinContext* context, const uint32_t* words, uint32_t count);

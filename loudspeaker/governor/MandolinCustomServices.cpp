@@ -51,7 +51,7 @@ int32_t custom_IrdaExchangeAnswer(MandolinContext* context, uint32_t* words, int
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
     words[2] = uint32_t(code);
     words[3] = result;
-    return MANDOLIN_CustomAnswer(context, words, code == IRDAMGR_RUNNING ? 4 : 3);
+    return MANDOLIN_AnswerWords(context, words, code == IRDAMGR_RUNNING ? 4 : 3);
 }
 
 int32_t custom_IrdaNeighbours(MandolinContext* context, uint32_t* words)
@@ -68,7 +68,7 @@ int32_t custom_IrdaNeighbours(MandolinContext* context, uint32_t* words)
     }
     for (uint32_t i = 0; i < count; ++i)
         words[at++] = status[i];
-    return MANDOLIN_CustomAnswer(context, words, at);
+    return MANDOLIN_AnswerWords(context, words, at);
 }
 
 } // namespace
@@ -85,30 +85,30 @@ int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
     switch (message->payload[1]) {
     case CUSTOM_MICSWEEP_CALIBRATE:
         words[2] = MICSWEEP_GovCalibrateStart(channel, level, burst, startA, startB) ? 1 : 0;
-        return MANDOLIN_CustomAnswer(context, words, 3);
+        return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_STATUS:
         MICSWEEP_GetStatus(words + 2);
-        return MANDOLIN_CustomAnswer(context, words, 2 + MICSWEEP_STATUS_WORDS);
+        return MANDOLIN_AnswerWords(context, words, 2 + MICSWEEP_STATUS_WORDS);
     case CUSTOM_MICSWEEP_STOP_CALIBRATION:
         words[2] = MICSWEEP_GovCalibrateStop() ? 1 : 0;
-        return MANDOLIN_CustomAnswer(context, words, 3);
+        return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_SINGLE:
         words[2] = MICSWEEP_GovSingleStart(channel, level, burst, startA, startB) ? 1 : 0;
-        return MANDOLIN_CustomAnswer(context, words, 3);
+        return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_PROGRESS: {
         uint32_t progress = 0;
         int code = MICSWEEP_GetProgress(&progress);
         if (code == 0 || code == 1) {
             words[2] = uint32_t(code);
-            return MANDOLIN_CustomAnswer(context, words, 3);
+            return MANDOLIN_AnswerWords(context, words, 3);
         }
         words[2] = 2;
         words[3] = progress;
-        return MANDOLIN_CustomAnswer(context, words, 4);
+        return MANDOLIN_AnswerWords(context, words, 4);
     }
     case CUSTOM_MICSWEEP_STOP_DSP:
         words[2] = MICSWEEP_DSPSweepStop() ? 1 : 0;
-        return MANDOLIN_CustomAnswer(context, words, 3);
+        return MANDOLIN_AnswerWords(context, words, 3);
     default:
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
     }
@@ -122,7 +122,7 @@ int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context)
     switch (message->payload[1]) {
     case CUSTOM_IRDA_BROADCAST:
         IRDAMGR_StartHardwareInfoBroadcast();
-        return MANDOLIN_CustomAnswer(context, words, 2);
+        return MANDOLIN_AnswerWords(context, words, 2);
     case CUSTOM_IRDA_NEIGHBOURS:
         return custom_IrdaNeighbours(context, words);
     case CUSTOM_IRDA_NEIGHBOUR_TRANSMIT:
@@ -163,7 +163,7 @@ int32_t MANDOLIN_handle_CUSTOM_TIME(MandolinContext* context)
         int set = MAIN_SetDateTime(int(date >> 16), int((date >> 8) & 0xFF), int(date & 0xFF), int((time >> 16) & 0xFF),
                                    int((time >> 8) & 0xFF), int(time & 0xFF));
         words[2] = set == 1 ? 1 : 0;
-        return MANDOLIN_CustomAnswer(context, words, 3);
+        return MANDOLIN_AnswerWords(context, words, 3);
     }
     if (message->payload[1] != CUSTOM_TIME_GET)
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
@@ -174,7 +174,7 @@ int32_t MANDOLIN_handle_CUSTOM_TIME(MandolinContext* context)
     gmtime_r(&seconds, &utc);
     words[2] = (uint32_t(utc.tm_year + 1900) << 16) + (uint32_t(utc.tm_mon + 1) << 8) + uint32_t(utc.tm_mday);
     words[3] = (uint32_t(utc.tm_hour) << 16) + (uint32_t(utc.tm_min) << 8) + uint32_t(utc.tm_sec);
-    return MANDOLIN_CustomAnswer(context, words, 4);
+    return MANDOLIN_AnswerWords(context, words, 4);
 }
 
 int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context)
@@ -193,7 +193,7 @@ int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context)
     TILTMGR_ReadTilt(&angleX, &angleY, tareX, tareY);
     const uint32_t words[6] = {MANDOLIN_CUSTOM_TILTSENSOR, command, prm_FloatToWord(angleX),
                                prm_FloatToWord(angleY), prm_FloatToWord(tareX), prm_FloatToWord(tareY)};
-    return MANDOLIN_CustomAnswer(context, words, 6);
+    return MANDOLIN_AnswerWords(context, words, 6);
 }
 
 int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context)
@@ -211,5 +211,5 @@ int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context)
                                uint32_t(IRCTLR_ChipCount()), dsps};
     std::printf("MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=%d,IRDA=%d,DSP=%d\n", int(words[2]), int(words[3]),
                 int(words[4]));
-    return MANDOLIN_CustomAnswer(context, words, 5);
+    return MANDOLIN_AnswerWords(context, words, 5);
 }

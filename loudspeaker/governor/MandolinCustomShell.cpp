@@ -106,7 +106,7 @@ int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context)
     const uint32_t words[3] = {message->payload[0], message->payload[1], 0};
     switch (message->payload[1]) {
     case CUSTOM_MODEL_MANUFACTURING:
-        MANDOLIN_CustomAnswer(context, words, 3);
+        MANDOLIN_AnswerWords(context, words, 3);
         if (!custom_Exists(custom_Manu("YubManuGovernorApp")) && custom_Exists(custom_Manu("YubManuGovernorApp2")))
             custom_Run("mv " + custom_Manu("YubManuGovernorApp2") + " " + custom_Manu("YubManuGovernorApp"));
         return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
@@ -115,7 +115,7 @@ int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context)
             return MANDOLIN_ERROR;
         custom_Run("rm -r /home/user/YubGovernorApp");
         custom_Run("mv " + custom_Manu("YubManuGovernorApp") + " " + custom_Manu("YubManuGovernorApp2"));
-        return MANDOLIN_CustomAnswer(context, words, 3);
+        return MANDOLIN_AnswerWords(context, words, 3);
     case 0:
     case 1:
         return MANDOLIN_ERROR;
@@ -144,5 +144,5 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
             }
         }
     }
-    return MANDOLIN_CustomAnswer(context, words, 3);
+    return MANDOLIN_AnswerWords(context, words, 3);
 }

@@ -77,8 +77,7 @@ int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)
     } else {
         return MANDOLIN_ERROR;
     }
-    MANDOLIN_SendReplyData(context, words, count);
-    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+    return MANDOLIN_AnswerWords(context, words, count);
 }
 
 int32_t mandolin_SnapshotResult(int result)

@@ -61,19 +61,13 @@ int32_t mandolin_ChunkRequest(const MandolinMsg* message)
     return MANDOLIN_NO_ERROR;
 }
 
-int32_t mandolin_AnswerWords(MandolinContext* context, const uint32_t* words, uint32_t count)
-{
-    MANDOLIN_SendReplyData(context, words, count);
-    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
-}
-
 int32_t mandolin_FileInfo(MandolinContext* context, uint32_t fileId)
 {
     char path[mandolin_FILE_PATH_BYTES];
     int32_t mode;
     if (!mandolin_FilePath("MANDOLIN_handle_GET_INFO-MANDOLIN_GI_FILE", fileId, path, &mode)) {
         const uint32_t unknown[4] = {MANDOLIN_GI_FILE, fileId, 0xFFFFFFFFu, 0};
-        return mandolin_AnswerWords(context, unknown, 4);
+        return MANDOLIN_AnswerWords(context, unknown, 4);
     }
     uint32_t length = 0;
     uint32_t crc = 0;
@@ -82,10 +76,10 @@ int32_t mandolin_FileInfo(MandolinContext* context, uint32_t fileId)
         return MANDOLIN_ERROR_FLASH_READ;
     if (progress == 100) {
         const uint32_t ready[5] = {MANDOLIN_GI_FILE, fileId, length, 1, crc};
-        return mandolin_AnswerWords(context, ready, 5);
+        return MANDOLIN_AnswerWords(context, ready, 5);
     }
     const uint32_t computing[5] = {MANDOLIN_GI_FILE, fileId, 0, 2, progress};
-    return mandolin_AnswerWords(context, computing, 5);
+    return MANDOLIN_AnswerWords(context, computing, 5);
 }
 
 int32_t mandolin_ListInfo(PortDesc* port, MandolinContext* context)
@@ -98,10 +92,10 @@ int32_t mandolin_ListInfo(PortDesc* port, MandolinContext* context)
     bool hasList = portList >= 0;
     if (listId != 0) {
         const uint32_t same[2] = {MANDOLIN_GI_LIST, listId};
-        return mandolin_AnswerWords(context, same, hasList && uint32_t(portList) == listId ? 2 : 1);
+        return MANDOLIN_AnswerWords(context, same, hasList && uint32_t(portList) == listId ? 2 : 1);
     }
     const uint32_t current[3] = {MANDOLIN_GI_LIST, 0, uint32_t(portList)};
-    return mandolin_AnswerWords(context, current, hasList ? 3 : 2);
+    return MANDOLIN_AnswerWords(context, current, hasList ? 3 : 2);
 }
 
 } // namespace
@@ -148,7 +142,7 @@ int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context)
         answer[0] = 0;
         answer[1] = reason;
     }
-    return mandolin_AnswerWords(context, answer, 2);
+    return MANDOLIN_AnswerWords(context, answer, 2);
 }
 
 int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc* port, MandolinContext* context)
@@ -220,7 +214,7 @@ int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
             UPM_UpgradeRemoveFile(port, path);
         }
     }
-    return mandolin_AnswerWords(context, &result, 1);
+    return MANDOLIN_AnswerWords(context, &result, 1);
 }
 
 int32_t MANDOLIN_handle_GET_INFO(PortDesc* port, MandolinContext* context)
@@ -240,7 +234,7 @@ int32_t MANDOLIN_handle_GET_INFO(PortDesc* port, MandolinContext* context)
         return mandolin_ListInfo(port, context);
     case MANDOLIN_GI_SNAPSHOT:
     case MANDOLIN_GI_SHOW:
-        return mandolin_AnswerWords(context, &subId, 1);
+        return MANDOLIN_AnswerWords(context, &subId, 1);
     default:
         return MANDOLIN_ERROR_INVALID_DATA;
     }

@@ -237,6 +237,12 @@ int MANDOLIN_SendReplyData(MandolinContext* request, const uint32_t* words, uint
     return MANDOLIN_SendReplyWords(request, words, count, false);
 }
 
+int32_t MANDOLIN_AnswerWords(MandolinContext* request, const uint32_t* words, uint32_t count)
+{
+    MANDOLIN_SendReplyData(request, words, count);
+    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+}
+
 int MANDOLIN_SendReplyWords(MandolinContext* request, const uint32_t* words, uint32_t count, bool refusal)
 {
     uint16_t length = mandolin_ReplyLength(count);

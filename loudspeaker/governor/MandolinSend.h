@@ -50,6 +50,9 @@ int MANDOLIN_SendNack(MandolinContext* request, int32_t code);
 int MANDOLIN_SendNackSub(MandolinContext* request, uint32_t subId, int32_t code);
 int MANDOLIN_SendReplyData(MandolinContext* request, const uint32_t* words, uint32_t count);
 int MANDOLIN_SendReplyWords(MandolinContext* request, const uint32_t* words, uint32_t count, bool refusal);
+// Answers with the words and returns "no further reply" for the handler to
+// pass on.
+int32_t MANDOLIN_AnswerWords(MandolinContext* request, const uint32_t* words, uint32_t count);
 // The words are already in MANDOLIN_ReplyPayload.
 int MANDOLIN_SendReplyBuffer(MandolinContext* request, uint32_t count);
 // The shared reply as a one-word refusal of a dropped message; not sent.

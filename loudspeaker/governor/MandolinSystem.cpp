@@ -132,8 +132,7 @@ int32_t MANDOLIN_handle_ADVERTIZE_HARDWARE_INFO(PortDesc* port, MandolinContext*
     if (context->message->length == 0)
         return MANDOLIN_ERROR_INVALID_DATA;
     const uint32_t taken = 1;
-    MANDOLIN_SendReplyData(context, &taken, 1);
-    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+    return MANDOLIN_AnswerWords(context, &taken, 1);
 }
 
 int32_t MANDOLIN_handle_GET_HARDWARE_INFO(PortDesc* port, MandolinContext* context)
@@ -144,8 +143,7 @@ int32_t MANDOLIN_handle_GET_HARDWARE_INFO(PortDesc* port, MandolinContext* conte
         return MANDOLIN_ERROR_LENGTH_MISMATCH;
     uint32_t identity[2];
     MAIN_HardwareIdentityGet(identity);
-    MANDOLIN_SendReplyData(context, identity, 2);
-    return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+    return MANDOLIN_AnswerWords(context, identity, 2);
 }
 
 int32_t MANDOLIN_handle_GET_SOFTWARE_INFO(PortDesc* port, MandolinContext* context)
