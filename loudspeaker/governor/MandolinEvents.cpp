@@ -31,14 +31,8 @@ int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
         return MANDOLIN_ERROR_BUSY;
     if (UPSM_Running(&g_PortSharc1))
         return MANDOLIN_NO_ERROR;
-    MandolinMsg copy = *message;
-    MandolinContext leg{};
-    leg.portType = g_PortSharc1.portType;
-    leg.portIndex = g_PortSharc1.portIndex;
-    leg.forwarded = 1;
-    leg.message = &copy;
     context->forwarded = 1;
-    MANDOLIN_SendMsg(&leg);
+    MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
     return MANDOLIN_NO_ERROR;
 }
 

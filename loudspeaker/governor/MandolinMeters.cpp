@@ -283,13 +283,7 @@ int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, Mandolin
 
     // The DSP takes the subscription as it came, as a request of its own
     // port; the requester is answered under its own number.
-    MandolinMsg forward = *message;
-    MandolinContext leg{};
-    leg.replyFlag = context->replyFlag;
-    leg.forwarded = 1;
-    leg.portType = MANDOLIN_PORT_SHARC;
-    leg.message = &forward;
-    MANDOLIN_SendMsg(&leg);
+    MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
 
     PortMetering* meters = &port->meters;
     meters->rate = int32_t(words[2] >> 16);

@@ -169,19 +169,6 @@ int32_t params_Walk(const ParamsSetWalk& walk, bool store, bool* bad)
     return MANDOLIN_NO_ERROR;
 }
 
-// The SET goes on unchanged to a port as that port's own request.
-void params_PassOn(MandolinContext* context, PortDesc* to)
-{
-    MandolinMsg copy = *context->message;
-    MandolinContext leg{};
-    leg.replyFlag = context->replyFlag;
-    leg.forwarded = 1;
-    leg.portType = to->portType;
-    leg.portIndex = to->portIndex;
-    leg.message = &copy;
-    MANDOLIN_SendMsg(&leg);
-}
-
 // One value of a GET, or the refusal code of its number.
 int32_t params_GetValue(PortDesc* port, uint32_t target, uint32_t number, uint32_t* value)
 {
@@ -346,9 +333,9 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
 
     if (forward && !fromDsp) {
         context->forwarded = 1;
-        params_PassOn(context, &g_PortSharc1);
+        MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
         if (port != &g_PortBrooklyn)
-            params_PassOn(context, &g_PortBrooklyn);
+            MANDOLIN_PassOnAsRequest(context, &g_PortBrooklyn);
     }
     return MANDOLIN_NO_ERROR_FORWARD_IN_PLACE;
 }

@@ -208,6 +208,18 @@ int MANDOLIN_ForwardToPort(MandolinContext* context, uint32_t portType, uint32_t
     return result;
 }
 
+int MANDOLIN_PassOnAsRequest(MandolinContext* context, PortDesc* to)
+{
+    MandolinMsg copy = *context->message;
+    MandolinContext leg{};
+    leg.replyFlag = context->replyFlag;
+    leg.forwarded = 1;
+    leg.portType = to->portType;
+    leg.portIndex = to->portIndex;
+    leg.message = &copy;
+    return MANDOLIN_SendMsg(&leg);
+}
+
 int MANDOLIN_SendAck(MandolinContext* request)
 {
     return mandolin_Answer(request, MANDOLIN_FLAG_REPLY, 0);

@@ -42,6 +42,9 @@ int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool reply
 int MANDOLIN_TransmitToOpenPort(MandolinContext* context, PortDesc* port, bool replyExpected);
 int MANDOLIN_ForwardToPort(MandolinContext* context, uint32_t portType, uint32_t portIndex, uint16_t length,
                            uint32_t* payload);
+// A copy of the message goes on unchanged to the port as that port's own
+// request; the message itself keeps the number it arrived with.
+int MANDOLIN_PassOnAsRequest(MandolinContext* context, PortDesc* to);
 
 // Answers on the request's port and node, keeping its id and sequence.
 int MANDOLIN_SendAck(MandolinContext* request);
