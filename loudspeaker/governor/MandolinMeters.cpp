@@ -16,7 +16,7 @@ enum {
     meters_Records = 5,
     meters_ReportFlags = 0x100,
     meters_ListMode = 1,
-    meters_PollId = MANDOLIN_MSG_GET_APPLICATION_PARAMETER | 0x80
+    meters_PollId = MANDOLIN_MSG_GET_APPLICATION_PARAMETER | PORTDESC_COMPLETE_AT_SENDING
 };
 
 const float meters_NoDefinitionStart = -40.0f;

@@ -26,7 +26,10 @@ enum {
     PORTDESC_PING_PERIOD_MS = 5000,
     PORTDESC_PING_RETRY_MS = 2500,
     PORTDESC_PARAMETER_LIST_MAX = 300,
-    PORTDESC_DSP_VALUE_NUMBERS = 70
+    PORTDESC_DSP_VALUE_NUMBERS = 70,
+    // A queued message whose id carries this bit is completed when it is
+    // taken out to be sent, and the bit cleared.
+    PORTDESC_COMPLETE_AT_SENDING = 0x80
 };
 
 // The buffer that the link's thread sends from; its storage lies outside the

@@ -16,7 +16,6 @@
 namespace {
 
 enum {
-    portdesc_DeferredBit = 0x80,
     portdesc_StatePushSending = 2,
     portdesc_StatePushNoReplyTimer = 50
 };
@@ -72,9 +71,9 @@ void portdesc_AppendMessage(PortDesc* port, const MandolinMsg* message)
 // sending. Returns false when it is not to be sent.
 bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
 {
-    if ((message->id & portdesc_DeferredBit) == 0)
+    if ((message->id & PORTDESC_COMPLETE_AT_SENDING) == 0)
         return true;
-    message->id = uint8_t(message->id & ~portdesc_DeferredBit);
+    message->id = uint8_t(message->id & ~PORTDESC_COMPLETE_AT_SENDING);
     switch (message->id) {
     case MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT:
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
@@ -221,7 +220,7 @@ void PORTDESC_ServiceTxMsgCMWrap(PortDesc* port, uint8_t ringToggle)
     bool parsed = MANDOLIN_ParseBuffer(&cursor, &remaining, message, portdesc_payload) != 0;
     if (parsed) {
         portdesc_Decrement(&port->counts.requests);
-        if (message->id & portdesc_DeferredBit) {
+        if (message->id & PORTDESC_COMPLETE_AT_SENDING) {
             if (!portdesc_CompleteDeferred(port, message))
                 return;
             MANDOLIN_FinalizeHeader(message, message->sequence);

@@ -157,7 +157,7 @@ TEST_F(DspPortTest, OnlyTheLastQueuedStateMessageIsSent)
         uint32_t payload[4] = {7, 0x20000000, value};
         MandolinMsg message{};
         message.payload = payload;
-        message.id = MANDOLIN_MSG_SET_APPLICATION_PARAMETER | 0x80;
+        message.id = MANDOLIN_MSG_SET_APPLICATION_PARAMETER | PORTDESC_COMPLETE_AT_SENDING;
         message.length = 3;
         ASSERT_EQ(MANDOLIN_SendMsgToPort(&g_PortSharc1, &message), 1);
         ++g_PortSharc1.statePush.queued;
