@@ -146,7 +146,7 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
         mandolin_FirstContactDante();
 
     bool hasSubId = MANDOLIN_HasSubId(message->id);
-    uint32_t subId = hasSubId && message->length > 0 ? message->payload[0] : 0;
+    uint32_t subId = MANDOLIN_SubId(message);
     if (message->flags & MANDOLIN_FLAG_REPLY) {
         MANDOLIN_handle_REPLY(port, context);
         return 0;

@@ -253,7 +253,7 @@ bool MANDOLIN_SharcHasRoomFor(PortDesc* port, MandolinContext* context)
         return true;
     std::printf("Sharc Tx Fifo does not have enough in it to pass on Set, msglen=%d, space=%d\n", int(need),
                 int(space));
-    uint32_t subId = MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
+    uint32_t subId = MANDOLIN_SubId(message);
     char name[64];
     MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
     char line[256];

@@ -219,7 +219,7 @@ int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context)
         result = mandolin_ReplyById(port, context);
     if (result > 0) {
         const MandolinMsg* message = context->message;
-        uint32_t subId = MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
+        uint32_t subId = MANDOLIN_SubId(message);
         MANDOLIN_LogRxError(port, message->id, message->sequence, result, subId, " REPLY");
     }
     return result;

@@ -174,7 +174,7 @@ int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool reply
         return 1;
     }
     port->transmitFailed = 1;
-    uint32_t subId = MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
+    uint32_t subId = MANDOLIN_SubId(message);
     char name[64];
     MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
     char line[256];

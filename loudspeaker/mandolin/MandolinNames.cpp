@@ -104,6 +104,11 @@ bool MANDOLIN_HasSubId(uint32_t id)
            || id == MANDOLIN_MSG_CUSTOM;
 }
 
+uint32_t MANDOLIN_SubId(const MandolinMsg* message)
+{
+    return MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
+}
+
 void MANDOLIN_MsgIdName(char* buffer, size_t size, uint32_t id, uint32_t subId)
 {
     const size_t known = sizeof mandolin_idNames / sizeof mandolin_idNames[0];

@@ -10,6 +10,8 @@
 // fits the buffer; the buffer is emptied first.
 
 bool MANDOLIN_HasSubId(uint32_t id);
+// Word 0 of a message whose id carries a sub-id there, else 0.
+uint32_t MANDOLIN_SubId(const MandolinMsg* message);
 void MANDOLIN_MsgIdName(char* buffer, size_t size, uint32_t id, uint32_t subId);
 void MANDOLIN_ErrorName(char* buffer, size_t size, int32_t code);
 void MANDOLIN_NodeName(char* buffer, size_t size, uint32_t node);
