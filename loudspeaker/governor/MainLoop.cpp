@@ -104,14 +104,6 @@ void main_SuperviseLinks(int elapsedMs)
     main_loop.brooklynSilence = main_SilenceAdd(main_loop.brooklynSilence, elapsedMs);
 }
 
-void main_AppendStartRecords(void)
-{
-    const char* const logs[] = {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"};
-    RecordLogHeader header = {1, 0, 0};
-    for (const char* log : logs)
-        RECLOG_AppendLimited(log, &header, nullptr);
-}
-
 } // namespace
 
 uint32_t MAIN_TickGet(void)
@@ -274,7 +266,8 @@ int MAIN_Start(int argc, char** argv)
     g_PortSharc1.transmitFailed = 0;
     PLAT_ClockNow(&main_loop.previous);
 
-    main_AppendStartRecords();
+    // The start of a run is marked in each record log.
+    RECLOG_AppendToEachLog(1);
     return 0;
 }
 

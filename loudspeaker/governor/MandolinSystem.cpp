@@ -106,9 +106,7 @@ uint32_t mandolin_QueueStatus(uint32_t* words)
 void mandolin_SaveRecord(uint8_t type)
 {
     std::printf("SAVING A RECORD: TYPE=%d\n", type);
-    const RecordLogHeader header = {type, 0, 0};
-    for (const char* log : {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"})
-        RECLOG_AppendLimited(log, &header, nullptr);
+    RECLOG_AppendToEachLog(type);
 }
 
 } // namespace

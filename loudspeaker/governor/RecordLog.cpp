@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 namespace {
 
@@ -104,4 +105,11 @@ uint32_t RECLOG_AppendLimited(const char* fileName, const RecordLogHeader* heade
         RECLOG_Truncate(fileName, errorLog ? RECLOG_KEEP_ERROR_LOG : RECLOG_KEEP_OTHER_LOGS, &size);
     }
     return written;
+}
+
+void RECLOG_AppendToEachLog(uint8_t type)
+{
+    const RecordLogHeader header = {type, 0, 0};
+    for (const char* log : {"ErrorLog.dat", "TemperatureLog.dat", "ImpedanceLog.dat"})
+        RECLOG_AppendLimited(log, &header, nullptr);
 }

@@ -25,5 +25,8 @@ uint32_t RECLOG_Append(const char* fileName, const RecordLogHeader* header, cons
 int RECLOG_Truncate(const char* fileName, uint32_t limit, uint32_t* size);
 // Appends a record and applies the size rule of the logs.
 uint32_t RECLOG_AppendLimited(const char* fileName, const RecordLogHeader* header, const uint8_t* data);
+// Appends a record of the type without data to each of the error,
+// temperature and impedance logs.
+void RECLOG_AppendToEachLog(uint8_t type);
 // The 16 header bytes of a record written at the given UTC time.
 void reclog_HeaderBytes(const RecordLogHeader* header, long long utcSeconds, uint8_t bytes[RECLOG_HEADER_BYTES]);
