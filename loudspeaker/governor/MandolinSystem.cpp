@@ -11,7 +11,6 @@
 #include "mandolin/MandolinIds.h"
 
 #include <cstdio>
-#include <initializer_list>
 
 namespace {
 
