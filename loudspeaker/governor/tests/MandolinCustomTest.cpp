@@ -28,35 +28,7 @@ struct Answer {
 
 Answer parse(const Bytes& message)
 {
-    Answer answer{message[1], message[4], message[5], {}};
-    uint32_t length = message[2] << 8 | message[3];
-    for (uint32_t i = 0; i < length; ++i) {
-        const uint8_t* at = message.data() + 8 + 4 * i;
-        answer.words.push_back(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
-    }
-    return answer;
-}
-
-// Text packed high byte first, closed by a zero byte.
-std::vector<uint32_t> packed(std::vector<uint32_t> words, const std::string& text)
-{
-    size_t first = words.size();
-    words.resize(first + (text.size() + 4) / 4, 0);
-    for (size_t i = 0; i < text.size(); ++i)
-        words[first + i / 4] |= uint32_t(uint8_t(text[i])) << (24 - 8 * (i % 4));
-    return words;
-}
-
-std::string unpacked(const std::vector<uint32_t>& words, size_t first)
-{
-    std::string text;
-    for (size_t i = 4 * first; i < 4 * words.size(); ++i) {
-        char byte = char(words[i / 4] >> (24 - 8 * (i % 4)));
-        if (byte == 0)
-            break;
-        text += byte;
-    }
-    return text;
+    return Answer{message[1], message[4], message[5], payloadOf(message)};
 }
 
 // Both links answering; requests come from the Dante module, as the PC's do.
@@ -206,7 +178,7 @@ protected:
     }
     std::vector<uint32_t> command(const std::string& text)
     {
-        return answer(packed({MANDOLIN_CUSTOM_LINUX_COMMAND}, text));
+        return answer(withText({MANDOLIN_CUSTOM_LINUX_COMMAND}, text));
     }
 };
 
@@ -216,7 +188,7 @@ TEST_F(LinuxCommandTest, OutputFollowsFromByte8ClosedByAZeroByte)
     ASSERT_EQ(words.size(), 4u);
     EXPECT_EQ(words[0], uint32_t(MANDOLIN_CUSTOM_LINUX_COMMAND));
     EXPECT_EQ(words[1], 1u);
-    EXPECT_EQ(unpacked(words, 2), "abcdef");
+    EXPECT_EQ(textIn(words, 2), "abcdef");
     EXPECT_EQ(words[3] & 0xFFFF, 0u);
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND: printf 'abcdef' > /var/tmp/CommandOutput.txt\n"))
         << printed_;
@@ -230,7 +202,7 @@ TEST_F(LinuxCommandTest, LongOutputIsCutTo320Words)
     std::vector<uint32_t> words = command("printf '%2000s' x");
     ASSERT_EQ(words.size(), 320u);
     EXPECT_EQ(words[1], 1u);
-    EXPECT_EQ(unpacked(words, 2), std::string(4 * 318, ' '));
+    EXPECT_EQ(textIn(words, 2), std::string(4 * 318, ' '));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND: Reading 2000 chars\n"));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Sending Msg with 503 payload\n"));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Truncing Msg to 320 payload\n"));
@@ -248,7 +220,7 @@ TEST_F(LinuxCommandTest, NoAnswerPassesThe320Words)
         printed_.clear();
         std::vector<uint32_t> words = command("printf '%" + std::to_string(c.bytes) + "s' x");
         ASSERT_EQ(words.size(), 320u) << c.bytes;
-        EXPECT_EQ(unpacked(words, 2).size(), c.whole ? c.bytes : 4 * 318u) << c.bytes;
+        EXPECT_EQ(textIn(words, 2).size(), c.whole ? c.bytes : 4 * 318u) << c.bytes;
         EXPECT_EQ(contains(printed_, "Truncing Msg to 320 payload"), !c.whole) << c.bytes;
     }
 }
@@ -370,7 +342,7 @@ TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
     const std::string longName = std::string(90, 'a') + ".ldr";
     root_.write("/home/user/YubManuGovernorApp/" + longName, "firmware");
     const uint32_t local = MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE;
-    EXPECT_EQ(answer(packed({local, 0}, "Sharc.ldr")), (std::vector<uint32_t>{local, 0, 1}));
+    EXPECT_EQ(answer(withText({local, 0}, "Sharc.ldr")), (std::vector<uint32_t>{local, 0, 1}));
 
     ASSERT_EQ(UPM_UpgradeBegin(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
     struct Case {
@@ -379,7 +351,7 @@ TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
     };
     const Case cases[] = {{"", 12}, {"Missing.ldr", 12}, {"/home/user/Empty.bin", 12}, {longName, 12}, {"Sharc.ldr", 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(answer(packed({local, 0}, c.name)), (std::vector<uint32_t>{local, 0, c.result})) << c.name;
+        EXPECT_EQ(answer(withText({local, 0}, c.name)), (std::vector<uint32_t>{local, 0, c.result})) << c.name;
     ASSERT_EQ(UPM_UpgradeFileCount(), 1);
     uint32_t size = 0;
     const char* path = nullptr;

@@ -24,27 +24,9 @@ struct Answer {
     Words words;
 };
 
-Words packed(const std::string& bytes)
-{
-    Words words((bytes.size() + 3) / 4, 0);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        words[i / 4] |= uint32_t(uint8_t(bytes[i])) << (24 - 8 * (i % 4));
-    return words;
-}
-
-std::string unpacked(const Words& words, size_t from, size_t count)
-{
-    std::string bytes;
-    for (size_t i = 0; i < count; ++i)
-        bytes += char(words[from + i / 4] >> (24 - 8 * (i % 4)));
-    return bytes;
-}
-
 Words openRequest(int32_t mode, const std::string& name)
 {
-    Words words = packed(name + '\0');
-    words.insert(words.begin(), uint32_t(mode));
-    return words;
+    return withText({uint32_t(mode)}, name);
 }
 
 // Files asked for and posted by a client of the Dante module, with both
@@ -91,11 +73,7 @@ protected:
         EXPECT_EQ(message[1], sequence_);
         answer.flags = message[4];
         answer.id = message[5];
-        uint32_t length = uint32_t(message[2]) << 8 | message[3];
-        for (uint32_t i = 0; i < length; ++i) {
-            const uint8_t* at = message + 8 + 4 * i;
-            answer.words.push_back(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
-        }
+        answer.words = payloadOf(message);
         return answer;
     }
     uint32_t openFile(int32_t mode, const std::string& name)

@@ -175,14 +175,6 @@ TEST_F(SystemTest, PeerAskingWhileChangesAreLockedIsToldOfTheLock)
     EXPECT_EQ(g_PortSharc1.peer.connected, 0u);
 }
 
-std::vector<uint32_t> textWords(const std::string& text)
-{
-    std::vector<uint32_t> words((text.size() + 3) / 4, 0);
-    for (size_t i = 0; i < text.size(); ++i)
-        words[i / 4] |= uint32_t(uint8_t(text[i])) << (24 - 8 * (i % 4));
-    return words;
-}
-
 TEST_F(SystemTest, SystemLabelKeepsFifteenWordsAndEndsWithAZeroWord)
 {
     std::vector<uint32_t> set = {MANDOLIN_SS_SYSTEM_LABEL};
@@ -199,7 +191,7 @@ TEST_F(SystemTest, SystemLabelKeepsFifteenWordsAndEndsWithAZeroWord)
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, expected));
 
-    std::vector<uint32_t> shortLabel = textWords("Stage");
+    std::vector<uint32_t> shortLabel = packed("Stage");
     shortLabel.insert(shortLabel.begin(), MANDOLIN_SS_SYSTEM_LABEL);
     fromDante(mandolinBytes(4, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, shortLabel));
     shortLabel.push_back(0);

@@ -70,17 +70,6 @@ protected:
     // The message inside a CMWrap frame.
     static Bytes inner(const Bytes& frame) { return Bytes(frame.begin() + 16, frame.end()); }
 
-    static std::vector<uint32_t> payloadOf(const Bytes& message)
-    {
-        uint32_t length = message[2] << 8 | message[3];
-        std::vector<uint32_t> words(length);
-        for (uint32_t i = 0; i < length; ++i) {
-            const uint8_t* at = message.data() + 8 + 4 * i;
-            words[i] = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-        }
-        return words;
-    }
-
     static uint32_t word(float value) { return prm_FloatToWord(value); }
     static float real(uint32_t bits) { return prm_WordToFloat(bits); }
 };

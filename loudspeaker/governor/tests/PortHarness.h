@@ -5,6 +5,7 @@
 #include "governor/MandolinReceive.h"
 #include "governor/PortDesc.h"
 #include "governor/tests/GovernorFixture.h"
+#include "governor/tests/PayloadWords.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/tests/MandolinTestSupport.h"
