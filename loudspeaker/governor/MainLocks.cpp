@@ -1,7 +1,8 @@
 #include "governor/Main.h"
 
+#include "platform/PlatDevice.h"
+
 #include <pthread.h>
-#include <sys/ioctl.h>
 
 namespace {
 
@@ -26,7 +27,7 @@ void MAIN_FileUnlock(void)
 int MAIN_IoctlLocked(int descriptor, unsigned long request, void* argument)
 {
     pthread_mutex_lock(&main_ioctlMutex);
-    int result = ioctl(descriptor, request, argument);
+    int result = PLAT_Ioctl(descriptor, request, argument);
     pthread_mutex_unlock(&main_ioctlMutex);
     return result;
 }

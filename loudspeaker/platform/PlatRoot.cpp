@@ -1,5 +1,7 @@
 #include "platform/PlatRoot.h"
 
+#include "platform/PlatDevice.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -137,7 +139,12 @@ FILE* PLAT_Fopen(const char* devicePath, const char* mode)
 int PLAT_Open(const char* devicePath, int flags)
 {
     char path[PLAT_PATH_MAX];
-    return PLAT_Path(devicePath, path, sizeof path) ? open(path, flags) : -1;
+    if (!PLAT_Path(devicePath, path, sizeof path))
+        return -1;
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISSOCK(info.st_mode))
+        return PLAT_SimDeviceConnect(path);
+    return open(path, flags);
 }
 
 int PLAT_Mkdir(const char* devicePath, unsigned mode)

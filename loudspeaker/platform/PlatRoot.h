@@ -27,6 +27,8 @@ int PLAT_Path(const char* devicePath, char* out, size_t outSize);
 int PLAT_DevicePath(const char* devicePath, char* out, size_t outSize);
 
 FILE* PLAT_Fopen(const char* devicePath, const char* mode);
+// A device node that is a Unix socket connects to the simulated device
+// listening there (PlatDevice.h); close such a descriptor with PLAT_Close.
 int PLAT_Open(const char* devicePath, int flags);
 int PLAT_Mkdir(const char* devicePath, unsigned mode);
 int PLAT_Stat(const char* devicePath, struct stat* info);

@@ -1,0 +1,225 @@
+#include "platform/PlatDevice.h"
+
+#include "platform/PlatSimWire.h"
+
+#include <cerrno>
+#include <cstring>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
+#include <linux/spi/spidev.h>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What a simulated SPI device was told; it reads back as written.
+struct PlatSimDevice {
+    int descriptor;
+    uint8_t mode;
+    uint8_t bitsPerWord;
+    uint32_t maxSpeedHz;
+};
+
+std::mutex plat_devicesMutex;
+std::vector<PlatSimDevice> plat_devices;
+
+bool plat_SimDeviceFind(int descriptor, PlatSimDevice* copy)
+{
+    std::lock_guard<std::mutex> lock(plat_devicesMutex);
+    for (const PlatSimDevice& device : plat_devices) {
+        if (device.descriptor == descriptor) {
+            *copy = device;
+            return true;
+        }
+    }
+    return false;
+}
+
+void plat_SimDeviceStore(const PlatSimDevice& changed)
+{
+    std::lock_guard<std::mutex> lock(plat_devicesMutex);
+    for (PlatSimDevice& device : plat_devices) {
+        if (device.descriptor == changed.descriptor)
+            device = changed;
+    }
+}
+
+// One request and its answer; the answer's size, or -1 with errno set.
+ssize_t plat_SimExchange(int descriptor, const std::vector<uint8_t>& request, uint8_t* answer, size_t answerSize)
+{
+    if (send(descriptor, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
+        errno = EIO;
+        return -1;
+    }
+    ssize_t received = recv(descriptor, answer, answerSize, 0);
+    if (received <= 0) {
+        errno = EIO;
+        return -1;
+    }
+    return received;
+}
+
+template <typename T>
+void plat_Append(std::vector<uint8_t>* bytes, const T& value)
+{
+    const uint8_t* start = reinterpret_cast<const uint8_t*>(&value);
+    bytes->insert(bytes->end(), start, start + sizeof value);
+}
+
+int plat_SimSpiTransfers(int descriptor, spi_ioc_transfer* transfers, unsigned count)
+{
+    int total = 0;
+    std::vector<uint8_t> answer(PLAT_SIM_MESSAGE_MAX);
+    for (unsigned i = 0; i < count; ++i) {
+        const spi_ioc_transfer& transfer = transfers[i];
+        if (transfer.len > PLAT_SIM_MESSAGE_MAX - sizeof(PlatSimSpiRequest)) {
+            errno = EMSGSIZE;
+            return -1;
+        }
+        std::vector<uint8_t> request;
+        plat_Append(&request, PlatSimSpiRequest{PLAT_SIM_SPI_TRANSFER, transfer.len, transfer.speed_hz});
+        const uint8_t* out = reinterpret_cast<const uint8_t*>(uintptr_t(transfer.tx_buf));
+        if (out)
+            request.insert(request.end(), out, out + transfer.len);
+        else
+            request.resize(request.size() + transfer.len, 0);
+        ssize_t received = plat_SimExchange(descriptor, request, answer.data(), answer.size());
+        if (received != ssize_t(transfer.len)) {
+            errno = EIO;
+            return -1;
+        }
+        if (transfer.rx_buf)
+            std::memcpy(reinterpret_cast<uint8_t*>(uintptr_t(transfer.rx_buf)), answer.data(), transfer.len);
+        total += int(transfer.len);
+    }
+    return total;
+}
+
+int plat_SimI2cTransfer(int descriptor, const i2c_rdwr_ioctl_data* data)
+{
+    if (data->nmsgs == 0 || data->nmsgs > PLAT_SIM_I2C_MESSAGES_MAX) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::vector<uint8_t> request;
+    plat_Append(&request, PlatSimI2cRequest{PLAT_SIM_I2C_TRANSFER, data->nmsgs});
+    size_t readBytes = 0;
+    for (unsigned i = 0; i < data->nmsgs; ++i) {
+        const i2c_msg& message = data->msgs[i];
+        plat_Append(&request, PlatSimI2cMessage{message.addr, message.flags, message.len, 0});
+        if (message.flags & I2C_M_RD)
+            readBytes += message.len;
+        else
+            request.insert(request.end(), message.buf, message.buf + message.len);
+    }
+    std::vector<uint8_t> answer(sizeof(PlatSimI2cAnswer) + readBytes);
+    ssize_t received = plat_SimExchange(descriptor, request, answer.data(), answer.size());
+    if (received < ssize_t(sizeof(PlatSimI2cAnswer))) {
+        errno = EIO;
+        return -1;
+    }
+    PlatSimI2cAnswer result;
+    std::memcpy(&result, answer.data(), sizeof result);
+    if (result.result < 0) {
+        errno = -result.result;
+        return -1;
+    }
+    if (size_t(received) != answer.size()) {
+        errno = EIO;
+        return -1;
+    }
+    const uint8_t* in = answer.data() + sizeof result;
+    for (unsigned i = 0; i < data->nmsgs; ++i) {
+        const i2c_msg& message = data->msgs[i];
+        if (message.flags & I2C_M_RD) {
+            std::memcpy(message.buf, in, message.len);
+            in += message.len;
+        }
+    }
+    return int(data->nmsgs);
+}
+
+int plat_SimIoctl(PlatSimDevice* device, unsigned long request, void* argument)
+{
+    if (_IOC_TYPE(request) == SPI_IOC_MAGIC && _IOC_NR(request) == 0 && _IOC_DIR(request) == _IOC_WRITE)
+        return plat_SimSpiTransfers(device->descriptor, static_cast<spi_ioc_transfer*>(argument),
+                                    _IOC_SIZE(request) / sizeof(spi_ioc_transfer));
+    switch (request) {
+    case SPI_IOC_WR_MODE:
+        device->mode = *static_cast<uint8_t*>(argument);
+        break;
+    case SPI_IOC_RD_MODE:
+        *static_cast<uint8_t*>(argument) = device->mode;
+        return 0;
+    case SPI_IOC_WR_BITS_PER_WORD:
+        device->bitsPerWord = *static_cast<uint8_t*>(argument);
+        break;
+    case SPI_IOC_RD_BITS_PER_WORD:
+        *static_cast<uint8_t*>(argument) = device->bitsPerWord;
+        return 0;
+    case SPI_IOC_WR_MAX_SPEED_HZ:
+        device->maxSpeedHz = *static_cast<uint32_t*>(argument);
+        break;
+    case SPI_IOC_RD_MAX_SPEED_HZ:
+        *static_cast<uint32_t*>(argument) = device->maxSpeedHz;
+        return 0;
+    case I2C_RDWR:
+        return plat_SimI2cTransfer(device->descriptor, static_cast<i2c_rdwr_ioctl_data*>(argument));
+    default:
+        errno = ENOTTY;
+        return -1;
+    }
+    plat_SimDeviceStore(*device);
+    return 0;
+}
+
+} // namespace
+
+int PLAT_SimDeviceConnect(const char* hostPath)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(hostPath) >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::strcpy(address.sun_path, hostPath);
+    int descriptor = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        int error = errno;
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(plat_devicesMutex);
+    plat_devices.push_back(PlatSimDevice{descriptor, 0, 8, 0});
+    return descriptor;
+}
+
+int PLAT_Ioctl(int descriptor, unsigned long request, void* argument)
+{
+    PlatSimDevice device;
+    if (plat_SimDeviceFind(descriptor, &device))
+        return plat_SimIoctl(&device, request, argument);
+    return ioctl(descriptor, request, argument);
+}
+
+int PLAT_Close(int descriptor)
+{
+    {
+        std::lock_guard<std::mutex> lock(plat_devicesMutex);
+        for (size_t i = 0; i < plat_devices.size(); ++i) {
+            if (plat_devices[i].descriptor == descriptor) {
+                plat_devices.erase(plat_devices.begin() + long(i));
+                break;
+            }
+        }
+    }
+    return close(descriptor);
+}

@@ -1,0 +1,101 @@
+#include "sim/loudspeaker/SimDeviceServer.h"
+
+#include "platform/PlatSimWire.h"
+
+#include <cstring>
+#include <poll.h>
+#include <tuple>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace sim {
+
+SimDeviceServer::SimDeviceServer(const std::string& hostPath, Handler handler)
+    : path_(hostPath), handler_(std::move(handler))
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path_.size() >= sizeof address.sun_path || pipe(wake_) != 0)
+        return;
+    std::strcpy(address.sun_path, path_.c_str());
+    unlink(path_.c_str());
+    listener_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (listener_ < 0)
+        return;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
+        close(listener_);
+        listener_ = -1;
+        return;
+    }
+    thread_ = std::thread([this] { run(); });
+}
+
+SimDeviceServer::~SimDeviceServer()
+{
+    if (wake_[1] >= 0)
+        std::ignore = write(wake_[1], "x", 1);
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0) {
+        close(listener_);
+        unlink(path_.c_str());
+    }
+    for (int end : wake_) {
+        if (end >= 0)
+            close(end);
+    }
+}
+
+void SimDeviceServer::run()
+{
+    for (;;) {
+        pollfd ready[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (poll(ready, 2, -1) < 0)
+            continue;
+        if (ready[1].revents)
+            return;
+        int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        ++connections_;
+        serve(connection);
+        close(connection);
+    }
+}
+
+void SimDeviceServer::serve(int connection)
+{
+    std::vector<uint8_t> request(PLAT_SIM_MESSAGE_MAX);
+    for (;;) {
+        pollfd ready[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (poll(ready, 2, -1) < 0)
+            continue;
+        if (ready[1].revents)
+            return;
+        ssize_t received = recv(connection, request.data(), request.size(), 0);
+        if (received <= 0)
+            return;
+        std::vector<uint8_t> answer = handler_(std::vector<uint8_t>(request.begin(), request.begin() + received));
+        if (send(connection, answer.data(), answer.size(), MSG_NOSIGNAL) < 0)
+            return;
+    }
+}
+
+SimDeviceServer::Handler SimSpiHandler(SimSpiPeer& peer)
+{
+    return [&peer](const std::vector<uint8_t>& request) {
+        PlatSimSpiRequest header;
+        if (request.size() < sizeof header)
+            return std::vector<uint8_t>();
+        std::memcpy(&header, request.data(), sizeof header);
+        if (header.kind != PLAT_SIM_SPI_TRANSFER || request.size() != sizeof header + header.length)
+            return std::vector<uint8_t>();
+        std::vector<uint8_t> clockedOut(request.begin() + sizeof header, request.end());
+        std::vector<uint8_t> clockedIn = peer.transfer(clockedOut, header.speedHz);
+        clockedIn.resize(header.length, 0);
+        return clockedIn;
+    };
+}
+
+} // namespace sim

@@ -1,0 +1,138 @@
+#include "platform/PlatDevice.h"
+#include "platform/PlatRoot.h"
+#include "platform/PlatSimWire.h"
+#include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/SimDeviceServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
+#include <linux/spi/spidev.h>
+
+namespace {
+
+// Answers each transfer with the bytes it was sent, each plus one.
+class IncrementingPeer : public sim::SimSpiPeer {
+public:
+    std::vector<uint8_t> transfer(const std::vector<uint8_t>& clockedOut, uint32_t speedHz) override
+    {
+        lastSpeed = speedHz;
+        std::vector<uint8_t> in(clockedOut);
+        for (uint8_t& byte : in)
+            ++byte;
+        return in;
+    }
+    uint32_t lastSpeed = 0;
+};
+
+class SimDeviceTest : public testing::Test {
+protected:
+    void SetUp() override { root_.makeFolder("/dev"); }
+    TempRoot root_;
+};
+
+TEST_F(SimDeviceTest, SpiDeviceNodeKeepsItsSettingsAndExchangesEachTransfer)
+{
+    IncrementingPeer peer;
+    sim::SimDeviceServer server(root_.at("/dev/spidev0.0"), sim::SimSpiHandler(peer));
+    ASSERT_TRUE(server.listening());
+    int device = PLAT_Open("/dev/spidev0.0", O_RDWR);
+    ASSERT_GE(device, 0);
+
+    uint8_t mode = SPI_MODE_3;
+    uint32_t speed = 5000000;
+    ASSERT_EQ(PLAT_Ioctl(device, SPI_IOC_WR_MODE, &mode), 0);
+    ASSERT_EQ(PLAT_Ioctl(device, SPI_IOC_WR_MAX_SPEED_HZ, &speed), 0);
+    uint8_t modeRead = 0;
+    uint32_t speedRead = 0;
+    EXPECT_EQ(PLAT_Ioctl(device, SPI_IOC_RD_MODE, &modeRead), 0);
+    EXPECT_EQ(PLAT_Ioctl(device, SPI_IOC_RD_MAX_SPEED_HZ, &speedRead), 0);
+    EXPECT_EQ(modeRead, SPI_MODE_3);
+    EXPECT_EQ(speedRead, 5000000u);
+
+    uint8_t out1[3] = {1, 2, 3}, in1[3] = {};
+    uint8_t in2[2] = {};
+    spi_ioc_transfer transfers[2] = {};
+    transfers[0].tx_buf = uintptr_t(out1);
+    transfers[0].rx_buf = uintptr_t(in1);
+    transfers[0].len = 3;
+    transfers[0].speed_hz = 500000;
+    transfers[1].rx_buf = uintptr_t(in2);
+    transfers[1].len = 2;
+    EXPECT_EQ(PLAT_Ioctl(device, SPI_IOC_MESSAGE(2), transfers), 5);
+    EXPECT_EQ(std::vector<uint8_t>(in1, in1 + 3), (std::vector<uint8_t>{2, 3, 4}));
+    EXPECT_EQ(std::vector<uint8_t>(in2, in2 + 2), (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(peer.lastSpeed, 0u);
+    PLAT_Close(device);
+
+    // The node serves the next daemon that opens it.
+    device = PLAT_Open("/dev/spidev0.0", O_RDWR);
+    ASSERT_GE(device, 0);
+    EXPECT_EQ(PLAT_Ioctl(device, SPI_IOC_MESSAGE(1), transfers), 3);
+    PLAT_Close(device);
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST_F(SimDeviceTest, ModelThatCannotAnswerFailsTheTransfer)
+{
+    sim::SimDeviceServer server(root_.at("/dev/spidev2.1"),
+                                [](const std::vector<uint8_t>&) { return std::vector<uint8_t>(); });
+    int device = PLAT_Open("/dev/spidev2.1", O_RDWR);
+    ASSERT_GE(device, 0);
+    uint8_t in[4] = {};
+    spi_ioc_transfer transfer = {};
+    transfer.rx_buf = uintptr_t(in);
+    transfer.len = 4;
+    errno = 0;
+    EXPECT_EQ(PLAT_Ioctl(device, SPI_IOC_MESSAGE(1), &transfer), -1);
+    EXPECT_EQ(errno, EIO);
+    PLAT_Close(device);
+}
+
+TEST_F(SimDeviceTest, I2cTransferCarriesWritesAndReadsInOrder)
+{
+    std::vector<uint8_t> seen;
+    sim::SimDeviceServer server(root_.at("/dev/i2c-0"), [&seen](const std::vector<uint8_t>& request) {
+        seen = request;
+        PlatSimI2cMessage first;
+        std::memcpy(&first, request.data() + sizeof(PlatSimI2cRequest), sizeof first);
+        PlatSimI2cAnswer answer = {first.address == 0x49 ? 0 : -ENXIO};
+        std::vector<uint8_t> bytes(sizeof answer);
+        std::memcpy(bytes.data(), &answer, sizeof answer);
+        if (answer.result == 0)
+            bytes.push_back(0x5A);
+        return bytes;
+    });
+    int bus = PLAT_Open("/dev/i2c-0", O_RDWR);
+    ASSERT_GE(bus, 0);
+    uint8_t reg = 0x58, value = 0;
+    i2c_msg messages[2] = {{0x49, 0, 1, &reg}, {0x49, I2C_M_RD, 1, &value}};
+    i2c_rdwr_ioctl_data data = {messages, 2};
+    EXPECT_EQ(PLAT_Ioctl(bus, I2C_RDWR, &data), 2);
+    EXPECT_EQ(value, 0x5A);
+    ASSERT_EQ(seen.size(), sizeof(PlatSimI2cRequest) + 2 * sizeof(PlatSimI2cMessage) + 1);
+    EXPECT_EQ(seen[sizeof(PlatSimI2cRequest) + sizeof(PlatSimI2cMessage)], 0x58);
+
+    messages[0].addr = messages[1].addr = 0x20;
+    errno = 0;
+    EXPECT_EQ(PLAT_Ioctl(bus, I2C_RDWR, &data), -1);
+    EXPECT_EQ(errno, ENXIO);
+    PLAT_Close(bus);
+}
+
+TEST_F(SimDeviceTest, PlainFilesStillOpenAsFiles)
+{
+    root_.write("/dev/rtc0", "");
+    int file = PLAT_Open("/dev/rtc0", O_RDONLY);
+    ASSERT_GE(file, 0);
+    int unused = 0;
+    EXPECT_EQ(PLAT_Ioctl(file, SPI_IOC_RD_MODE, &unused), -1);
+    PLAT_Close(file);
+    EXPECT_EQ(PLAT_Open("/dev/spidev9.9", O_RDWR), -1);
+}
+
+} // namespace
