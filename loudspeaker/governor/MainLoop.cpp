@@ -72,17 +72,21 @@ void main_StartupPulse(void)
 // The port's receive context; replies and refusals go back through it.
 void main_ServiceRx(PortDesc* port, MandolinContext* context)
 {
-    if (!port->receivePending)
+    // Taken before the ring is read: bytes that the link thread appends
+    // meanwhile mark the port again, so none wait for a later delivery.
+    if (!__atomic_exchange_n(&port->receivePending, 0, __ATOMIC_ACQ_REL))
         return;
     *context = MandolinContext{};
     context->portType = port->portType;
     context->portIndex = port->portIndex;
     if (port->framing == PORTDESC_FRAMING_MANDOLIN) {
         MANDOLIN_ProcessPortRx(port, context, &port->mandolinRx);
-        port->receivePending = !RingBuffer_IsEmpty(&port->mandolinRx);
+        if (!RingBuffer_IsEmpty(&port->mandolinRx))
+            __atomic_store_n(&port->receivePending, 1, __ATOMIC_RELEASE);
     } else if (port->framing == PORTDESC_FRAMING_CMWRAP) {
         CMWrap_ProcessPortRx(port, context, &port->cmwrapRx);
-        port->receivePending = !RingBuffer_IsEmpty(&port->cmwrapRx.ring);
+        if (!RingBuffer_IsEmpty(&port->cmwrapRx.ring))
+            __atomic_store_n(&port->receivePending, 1, __ATOMIC_RELEASE);
     }
 }
 

@@ -72,19 +72,52 @@ PortDesc* PORTDESC_Find(uint32_t portType, uint32_t portIndex)
     return nullptr;
 }
 
-uint32_t PORTDESC_TxBufferTake(PortDesc* port, uint8_t* destination, uint32_t max)
+uint32_t PORTDESC_TxBufferPeek(PortDesc* port, uint8_t* destination, uint32_t max)
 {
     TxMsgBuffer* buffer = &port->bTxMsgBuffer;
     pthread_mutex_lock(&port->transmitMutex);
     uint32_t held = uint32_t(buffer->writePointer - buffer->readPointer);
     uint32_t count = held < max ? held : max;
     std::memcpy(destination, buffer->readPointer, count);
-    buffer->readPointer += count;
+    pthread_mutex_unlock(&port->transmitMutex);
+    return count;
+}
+
+void PORTDESC_TxBufferRelease(PortDesc* port, uint32_t count)
+{
+    TxMsgBuffer* buffer = &port->bTxMsgBuffer;
+    pthread_mutex_lock(&port->transmitMutex);
+    uint32_t held = uint32_t(buffer->writePointer - buffer->readPointer);
+    // A count rounded up to whole words never moves the read pointer past
+    // what was written.
+    buffer->readPointer += count < held ? count : held;
     if (buffer->readPointer == buffer->writePointer) {
         buffer->readPointer = buffer->base;
         buffer->writePointer = buffer->base;
         buffer->bTxMsgBufferEmpty = true;
     }
     pthread_mutex_unlock(&port->transmitMutex);
+}
+
+uint32_t PORTDESC_RxSpace(PortDesc* port)
+{
+    RingBuffer* ring = port->framing == PORTDESC_FRAMING_MANDOLIN ? &port->mandolinRx : &port->cmwrapRx.ring;
+    return RingBuffer_Space(ring);
+}
+
+int PORTDESC_RxDeliver(PortDesc* port, const uint8_t* bytes, uint32_t count)
+{
+    RingBuffer* ring = port->framing == PORTDESC_FRAMING_MANDOLIN ? &port->mandolinRx : &port->cmwrapRx.ring;
+    if (RingBuffer_Space(ring) < count)
+        return 0;
+    RingBuffer_Put(ring, bytes, count);
+    __atomic_store_n(&port->receivePending, 1, __ATOMIC_RELEASE);
+    return 1;
+}
+
+uint32_t PORTDESC_TxBufferTake(PortDesc* port, uint8_t* destination, uint32_t max)
+{
+    uint32_t count = PORTDESC_TxBufferPeek(port, destination, max);
+    PORTDESC_TxBufferRelease(port, count);
     return count;
 }

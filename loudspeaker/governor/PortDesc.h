@@ -108,6 +108,7 @@ struct PortDesc {
     uint32_t transmitFailed;
     uint32_t portType;
     uint32_t portIndex;
+    // Set by the link thread after it appends, taken by the main loop.
     uint32_t receivePending;
     CMWrapRing cmwrapRx;
     CMWrapRing cmwrapTx;
@@ -151,9 +152,19 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
                    int32_t keepAlive, uint8_t* txBuffer, uint32_t txBufferSize);
 PortDesc* PORTDESC_Find(uint32_t portType, uint32_t portIndex);
 
-// The link thread's side of the transmit buffer: copies at most max bytes
-// from the read pointer and, when everything is sent, marks the buffer empty.
+// The link thread's side of the transmit buffer. Peek copies at most max
+// bytes from the read pointer and leaves them there; release moves the read
+// pointer on once they are sent (never past the write pointer) and, when
+// everything is sent, marks the buffer empty; take does both.
+uint32_t PORTDESC_TxBufferPeek(PortDesc* port, uint8_t* destination, uint32_t max);
+void PORTDESC_TxBufferRelease(PortDesc* port, uint32_t count);
 uint32_t PORTDESC_TxBufferTake(PortDesc* port, uint8_t* destination, uint32_t max);
+
+// The link thread's side of the receive ring of the port's framing: delivery
+// appends the whole count and marks the port's receive pending, or returns 0
+// and appends nothing when the ring has no room for it.
+uint32_t PORTDESC_RxSpace(PortDesc* port);
+int PORTDESC_RxDeliver(PortDesc* port, const uint8_t* bytes, uint32_t count);
 
 // The main loop's transmit step and its two framings' halves.
 void PORTDESC_ServiceTxMsg(PortDesc* port);
