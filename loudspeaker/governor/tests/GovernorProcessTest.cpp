@@ -1,103 +1,20 @@
 #include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/DaemonProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // The governor daemon as a process working in a temporary root.
-class GovernorProcess {
+class GovernorProcess : public sim::DaemonProcess {
 public:
     GovernorProcess(const TempRoot& root, std::vector<std::string> arguments, bool rootFromEnvironment = false)
+        : sim::DaemonProcess(LOSK_GOVERNOR_APP, root.path(), arguments, rootFromEnvironment)
     {
-        std::vector<std::string> all = {LOSK_GOVERNOR_APP};
-        if (!rootFromEnvironment)
-            all.push_back("--root=" + root.path());
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        int output[2];
-        if (pipe(output) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(output[1], 1);
-            dup2(output[1], 2);
-            close(output[0]);
-            close(output[1]);
-            if (chdir(root.path().c_str()) != 0)
-                _exit(126);
-            if (rootFromEnvironment)
-                setenv("SONOPLEXIS_ROOT", root.path().c_str(), 1);
-            std::vector<char*> argv;
-            for (std::string& argument : all)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(output[1]);
-        output_ = output[0];
     }
-    ~GovernorProcess()
-    {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0)
-            close(output_);
-    }
-
-    // Reads the console until the text appears or 10 s pass.
-    bool waitFor(const std::string& text)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (printed_.find(text) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(int(left.count())))
-                return false;
-        }
-        return true;
-    }
-
-    // Waits for the process to end and returns its exit status.
-    int exitStatus()
-    {
-        while (readSome(10000)) {
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    const std::string& printed() const { return printed_; }
-
-private:
-    bool readSome(int timeoutMs)
-    {
-        pollfd ready = {output_, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) <= 0)
-            return false;
-        char buffer[4096];
-        ssize_t count = read(output_, buffer, sizeof buffer);
-        if (count <= 0)
-            return false;
-        printed_.append(buffer, size_t(count));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int output_ = -1;
-    bool exited_ = false;
-    std::string printed_;
 };
 
 class GovernorProcessTest : public testing::Test {

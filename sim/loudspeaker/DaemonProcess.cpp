@@ -1,0 +1,99 @@
+#include "sim/loudspeaker/DaemonProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sim {
+
+DaemonProcess::DaemonProcess(const std::string& executable, const std::string& root,
+                             const std::vector<std::string>& arguments, bool rootFromEnvironment)
+{
+    std::vector<std::string> all = {executable};
+    if (!rootFromEnvironment)
+        all.push_back("--root=" + root);
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    int output[2];
+    if (pipe(output) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(output[1], 1);
+        dup2(output[1], 2);
+        close(output[0]);
+        close(output[1]);
+        if (chdir(root.c_str()) != 0)
+            _exit(126);
+        if (rootFromEnvironment)
+            setenv("SONOPLEXIS_ROOT", root.c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(output[1]);
+    output_ = output[0];
+}
+
+DaemonProcess::~DaemonProcess()
+{
+    if (pid_ > 0 && !exited_)
+        kill(SIGTERM);
+    if (output_ >= 0)
+        close(output_);
+}
+
+bool DaemonProcess::waitFor(const std::string& text, int timeoutMs, size_t from)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (printed_.find(text, from) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readSome(int(left.count())))
+            return false;
+    }
+    return true;
+}
+
+int DaemonProcess::exitStatus()
+{
+    if (pid_ <= 0)
+        return -1;
+    while (readSome(10000)) {
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void DaemonProcess::kill(int signal)
+{
+    if (pid_ <= 0 || exited_)
+        return;
+    ::kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    while (readSome(0)) {
+    }
+}
+
+bool DaemonProcess::readSome(int timeoutMs)
+{
+    pollfd ready = {output_, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0)
+        return false;
+    char buffer[4096];
+    ssize_t count = read(output_, buffer, sizeof buffer);
+    if (count <= 0)
+        return false;
+    printed_.append(buffer, size_t(count));
+    return true;
+}
+
+} // namespace sim

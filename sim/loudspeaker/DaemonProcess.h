@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace sim {
+
+// A loudspeaker daemon run as a process of its own under a root folder: it
+// works in the root, gets the root on its command line (or in its
+// environment), and its console is collected for the caller to read.
+class DaemonProcess {
+public:
+    DaemonProcess(const std::string& executable, const std::string& root, const std::vector<std::string>& arguments,
+                  bool rootFromEnvironment = false);
+    // Ends the process if it still runs.
+    ~DaemonProcess();
+    DaemonProcess(const DaemonProcess&) = delete;
+    DaemonProcess& operator=(const DaemonProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Reads the console until the text has appeared after the given offset
+    // of what was printed, or the time runs out.
+    bool waitFor(const std::string& text, int timeoutMs = 10000, size_t from = 0);
+    // Waits for the process to end and returns its exit status, -1 when a
+    // signal ended it.
+    int exitStatus();
+    // Sends a signal and waits for the process to end.
+    void kill(int signal);
+    const std::string& printed() const { return printed_; }
+
+private:
+    bool readSome(int timeoutMs);
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool exited_ = false;
+    std::string printed_;
+};
+
+} // namespace sim
