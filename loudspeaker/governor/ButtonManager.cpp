@@ -1,0 +1,169 @@
+#include "governor/ButtonManager.h"
+
+#include "governor/FrontPanelLeds.h"
+#include "governor/Gpio.h"
+#include "governor/MandolinParams.h"
+#include "governor/ParamSnapshots.h"
+#include "governor/ParamStore.h"
+
+#include <cstdio>
+
+namespace {
+
+struct BmButton {
+    void (*handler)(int event);
+    int pressCount;
+    int reading;
+    int previous;
+    int gpio;
+    int state;
+};
+
+const uint32_t bm_inputSourceNumber = 1;
+
+const BmButton bm_buttonsAtStart[BM_BUTTON_COUNT] = {
+    {BM_Btn0Event, 0, 0, 0, 59, BM_STATE_STARTUP},
+    {handleTestButton, 0, 0, 0, 55, BM_STATE_STARTUP}};
+
+BmButton bm_buttons[BM_BUTTON_COUNT] = {bm_buttonsAtStart[0], bm_buttonsAtStart[1]};
+bool bm_testMode = false;
+int bm_untilTickMs = BM_FIRST_TICK_MS;
+
+bool bm_Read(const BmButton& button, int* reading)
+{
+    int value = 0;
+    if (GPIO_ReadSysfsValue(button.gpio, &value) != 0)
+        return false;
+    *reading = value == 1 ? 1 : 0;
+    return true;
+}
+
+void bm_Step(int index, BmButton& button)
+{
+    const bool pressed = button.reading == 1;
+    switch (button.state) {
+    case BM_STATE_IDLE:
+        if (pressed) {
+            std::printf("\t\t\tBTN%d(ID:%d) Pressed\n", index, button.gpio);
+            button.pressCount = 0;
+            button.state = BM_STATE_HELD;
+        }
+        break;
+    case BM_STATE_STARTUP:
+        if (pressed) {
+            std::printf("\t\t\tBTN%d(ID:%d) Startup Pressed\n", index, button.gpio);
+            button.state = BM_STATE_HELD_SINCE_STARTUP;
+        } else {
+            std::printf("\t\t\tBTN%d(ID:%d) Startup Not Pressed\n", index, button.gpio);
+            button.state = BM_STATE_IDLE;
+        }
+        break;
+    case BM_STATE_HELD_SINCE_STARTUP:
+    case BM_STATE_HELD:
+        if (!pressed) {
+            button.state = BM_STATE_SHORT_PRESS;
+        } else if (++button.pressCount > BM_LONG_PRESS_COUNT) {
+            button.state =
+                button.state == BM_STATE_HELD_SINCE_STARTUP ? BM_STATE_STARTUP_LONG_PRESS : BM_STATE_LONG_PRESS;
+        }
+        break;
+    case BM_STATE_STARTUP_LONG_PRESS:
+        std::printf("\t\t\tBTN%d(ID:%d) Startup Long Press...\n", index, button.gpio);
+        button.handler(BM_STATE_STARTUP_LONG_PRESS);
+        button.state = BM_STATE_WAIT_RELEASE;
+        break;
+    case BM_STATE_LONG_PRESS:
+        std::printf("\t\t\tBTN%d(ID:%d) Long Press\n", index, button.gpio);
+        button.handler(BM_STATE_LONG_PRESS);
+        button.state = BM_STATE_WAIT_RELEASE;
+        break;
+    case BM_STATE_SHORT_PRESS:
+        std::printf("\t\t\tBTN%d(ID:%d) Short Press\n", index, button.gpio);
+        button.handler(BM_STATE_SHORT_PRESS);
+        button.state = BM_STATE_IDLE;
+        break;
+    case BM_STATE_WAIT_RELEASE:
+        if (!pressed) {
+            std::printf("\t\t\tBTN%d(ID:%d) Released\n", index, button.gpio);
+            button.state = BM_STATE_IDLE;
+        }
+        break;
+    default:
+        std::printf("Error, unknown button %d state=%d", index, button.state);
+        break;
+    }
+}
+
+} // namespace
+
+void BM_Init(void)
+{
+    for (int index = 0; index < BM_BUTTON_COUNT; ++index)
+        bm_buttons[index] = bm_buttonsAtStart[index];
+    bm_testMode = false;
+    bm_untilTickMs = BM_FIRST_TICK_MS;
+    LM_Init();
+}
+
+void BM_ProcessMSec(int elapsedMs)
+{
+    bm_untilTickMs -= elapsedMs;
+    if (bm_untilTickMs > 0)
+        return;
+    // One step per call: a long stall does not replay the ticks it missed.
+    bm_untilTickMs = BM_TICK_MS;
+    BM_ButtonEvent();
+    LM_ProcessMSec();
+}
+
+void BM_ButtonEvent(void)
+{
+    if (bm_testMode)
+        return;
+    for (int index = 0; index < BM_BUTTON_COUNT; ++index) {
+        BmButton& button = bm_buttons[index];
+        if (!bm_Read(button, &button.reading))
+            continue;
+        const bool steady = button.reading == button.previous;
+        button.previous = button.reading;
+        if (steady)
+            bm_Step(index, button);
+    }
+}
+
+void BM_PutInTestMode(int on)
+{
+    std::printf("BM_PutInTestMode: mode=%s\n", on ? "In Test Mode" : "Not in Test Mode");
+    bm_testMode = on != 0;
+}
+
+uint32_t BM_GetButtonStates(void)
+{
+    uint32_t states = 0;
+    for (int index = 0; index < BM_BUTTON_COUNT; ++index) {
+        int reading = 0;
+        if (bm_Read(bm_buttons[index], &reading) && reading)
+            states |= 1u << index;
+    }
+    return states;
+}
+
+void BM_Btn0Event(int event)
+{
+    if (event != BM_STATE_SHORT_PRESS)
+        return;
+    uint32_t value = PRM_StepTargetParameter(PRM_TARGET_SNAPSHOT, bm_inputSourceNumber, 1);
+    if (value == 0 || value == 5)
+        value = 1;
+    if (!PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, bm_inputSourceNumber, value))
+        return;
+    MANDOLIN_SendParameterSet(nullptr, PRM_TARGET_SNAPSHOT, &bm_inputSourceNumber, &value, 1, true);
+}
+
+void handleTestButton(int event)
+{
+    if (event != BM_STATE_STARTUP_LONG_PRESS)
+        return;
+    std::printf("handleTestButton: BUTTON_SERVICE_STARTUP_LONG_PRESS, Load Snapshot 0\n");
+    PRM_SnapshotLoad(PRM_TARGET_SNAPSHOT, 0);
+}

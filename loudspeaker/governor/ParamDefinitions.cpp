@@ -32,6 +32,11 @@ struct KnownTables {
         for (ParameterDefinition& row : application)
             row = prm_FloatRow(-FLT_MAX, FLT_MAX, 0.0f);
         application[0] = prm_Row(PRM_KIND_SWITCH, 0, 1, 0);
+        // The input source that the service button steps and the front-panel
+        // input LEDs show: 1 analog, 2 and 3 AES/EBU, 4 network. The range is
+        // chosen so that a step past 4 lands on 5 and a step past 5 wraps to
+        // 0, both of which the button turns into 1.
+        application[1] = prm_Row(PRM_KIND_SIGNED, 0, 5, 1);
         application[4] = prm_FloatRow(-100.0f, 20.0f, -100.0f);
         application[9] = prm_FloatRow(20.0f, 20000.0f, 20.0f);
         application[3049] = prm_FloatRow(0.1f, 64.0f, 2.0f);

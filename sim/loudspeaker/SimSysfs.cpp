@@ -1,0 +1,92 @@
+#include "sim/loudspeaker/SimSysfs.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+const int boardLines[] = {59, 55, 40, 50, 102, 103, 39, 44};
+
+const char* const ledNames[] = {"fp-green_nred-network_status", "fp-orange-input_network", "fp-orange-input_analog",
+                                "fp-orange-input_aes_ebu",      "fp-orange-function",      "fp-green_nred-test"};
+
+void writeNew(const std::string& path, const std::string& text)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+SimSysfs::SimSysfs(const std::string& root) : root_(root)
+{
+    for (int line : boardLines)
+        writeNew(gpioPath(line), "0\n");
+    for (const char* name : ledNames) {
+        writeNew(ledPath(name, "trigger"), "none\n");
+        writeNew(ledPath(name, "brightness"), "0\n");
+    }
+}
+
+bool SimSysfs::setGpio(int gpio, bool high)
+{
+    const std::string path = gpioPath(gpio);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const char level = high ? '1' : '0';
+    bool written = pwrite(file, &level, 1, 0) == 1;
+    close(file);
+    return written;
+}
+
+int SimSysfs::gpio(int gpio) const
+{
+    const std::string text = gpioText(gpio);
+    if (text.empty())
+        return -1;
+    return text[0] == '0' ? 0 : 1;
+}
+
+std::string SimSysfs::gpioText(int gpio) const
+{
+    return readAll(gpioPath(gpio));
+}
+
+std::string SimSysfs::ledTrigger(const std::string& name) const
+{
+    return readAll(ledPath(name, "trigger"));
+}
+
+std::string SimSysfs::ledBrightness(const std::string& name) const
+{
+    return readAll(ledPath(name, "brightness"));
+}
+
+std::string SimSysfs::gpioPath(int gpio) const
+{
+    return root_ + "/sys/class/gpio/gpio" + std::to_string(gpio) + "/value";
+}
+
+std::string SimSysfs::ledPath(const std::string& name, const std::string& file) const
+{
+    return root_ + "/sys/class/leds/" + name + "/" + file;
+}
+
+} // namespace sim

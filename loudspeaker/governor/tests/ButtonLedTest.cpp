@@ -1,0 +1,292 @@
+#include "governor/ButtonManager.h"
+#include "governor/FrontPanelLeds.h"
+#include "governor/ParamSnapshots.h"
+#include "governor/tests/ParameterHarness.h"
+#include "sim/loudspeaker/SimSysfs.h"
+
+#include <filesystem>
+
+namespace {
+
+const uint32_t inputSource = 1;
+const uint32_t networkStatus = 13;
+const uint32_t pairsOfTarget3 = 0x20000300;
+
+const char analog[] = "fp-orange-input_analog";
+const char network[] = "fp-orange-input_network";
+const char aesEbu[] = "fp-orange-input_aes_ebu";
+const char networkStatusLed[] = "fp-green_nred-network_status";
+const char testLed[] = "fp-green_nred-test";
+const char* const allLeds[] = {networkStatusLed, network, analog, aesEbu, "fp-orange-function", testLed};
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+// The governor's ports and store, the board's sysfs files under the root,
+// both buttons released when the manager starts, and the network up, so that
+// the network-status LED stays quiet.
+class ButtonLedTest : public ParameterHarness {
+protected:
+    void SetUp() override
+    {
+        ParameterHarness::SetUp();
+        printedBy([] {
+            PRM_Init();
+            PRM_CurrentStateRead();
+        });
+        PRM_SetTargetParameter(PRM_TARGET_GLOBAL, networkStatus, 1);
+        BM_Init();
+    }
+
+    // Button-manager ticks of 20 ms; the first call also waits out the
+    // manager's start.
+    std::string ticks(int count)
+    {
+        return printedBy([&] {
+            for (int i = 0; i < count; ++i) {
+                BM_ProcessMSec(started_ ? BM_TICK_MS : BM_FIRST_TICK_MS);
+                started_ = true;
+            }
+        });
+    }
+
+    // The LED's brightness as its first character gives it.
+    char brightness(const char* name) const { return sysfs_.ledBrightness(name).substr(0, 1)[0]; }
+
+    sim::SimSysfs sysfs_{root_.path()};
+    bool started_ = false;
+};
+
+TEST_F(ButtonLedTest, ShortPressOfButtonZeroStepsTheInputSourceOnceAndTellsBothPeers)
+{
+    g_PortSharc1.sequence = 0x42;
+    g_PortBrooklyn.sequence = 0x10;
+    ticks(1);
+    sysfs_.setGpio(59, true);
+    std::string held = ticks(5);
+    sysfs_.setGpio(59, false);
+    std::string released = ticks(3);
+
+    EXPECT_EQ(held, "\t\t\tBTN0(ID:59) Pressed\n");
+    EXPECT_EQ(released, "\t\t\tBTN0(ID:59) Short Press\n");
+    EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 2u);
+
+    Traffic sent = run();
+    auto set = [](uint8_t sequence) {
+        return mandolinBytes(sequence, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, MANDOLIN_FLAG_NO_REPLY,
+                             {inputSource, pairsOfTarget3, 2});
+    };
+    ASSERT_EQ(sent.dsp.size(), 1u);
+    EXPECT_EQ(sent.dsp[0], set(0x42));
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(inner(sent.dante[0]), set(0x10));
+
+    EXPECT_EQ(ticks(10), "");
+    EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 2u);
+}
+
+TEST_F(ButtonLedTest, TheFirstTickComesAfter100MsAndThenEvery20Ms)
+{
+    auto after = [](int ms) { return printedBy([&] { BM_ProcessMSec(ms); }); };
+    EXPECT_EQ(after(99), "");
+    EXPECT_EQ(after(1), "\t\t\tBTN0(ID:59) Startup Not Pressed\n\t\t\tBTN1(ID:55) Startup Not Pressed\n");
+    sysfs_.setGpio(59, true);
+    after(20);
+    EXPECT_EQ(after(19), "");
+    EXPECT_EQ(after(1), "\t\t\tBTN0(ID:59) Pressed\n");
+}
+
+TEST_F(ButtonLedTest, ButtonOneHeldFromStartUpLoadsTheFactoryDefaultsOnce)
+{
+    printedBy([] { ASSERT_EQ(PRM_MakeFactoryDefaults(), 1); });
+    PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource, 3);
+    sysfs_.setGpio(55, true);
+
+    std::string threeSeconds = ticks(150);
+    EXPECT_TRUE(contains(threeSeconds, "\t\t\tBTN1(ID:55) Startup Pressed\n")) << threeSeconds;
+    EXPECT_FALSE(contains(threeSeconds, "Long Press")) << threeSeconds;
+    EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 3u);
+
+    std::string heldOn = ticks(100);
+    EXPECT_EQ(count(heldOn, "\t\t\tBTN1(ID:55) Startup Long Press...\n"), 1u) << heldOn;
+    EXPECT_EQ(count(heldOn, "handleTestButton: BUTTON_SERVICE_STARTUP_LONG_PRESS, Load Snapshot 0\n"), 1u);
+    EXPECT_EQ(count(heldOn, "PRM_FactoryDefaultsRead: success: 1\n"), 1u) << heldOn;
+    EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 1u);
+
+    sysfs_.setGpio(55, false);
+    std::string released = ticks(2);
+    EXPECT_EQ(released, "\t\t\tBTN1(ID:55) Released\n");
+    EXPECT_EQ(ticks(5), "");
+}
+
+TEST_F(ButtonLedTest, ButtonZeroHeldLongGivesALongPressThatStepsNothing)
+{
+    ticks(1);
+    sysfs_.setGpio(59, true);
+    std::string held = ticks(200);
+    EXPECT_EQ(held, "\t\t\tBTN0(ID:59) Pressed\n\t\t\tBTN0(ID:59) Long Press\n");
+    sysfs_.setGpio(59, false);
+    EXPECT_EQ(ticks(2), "\t\t\tBTN0(ID:59) Released\n");
+    EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 1u);
+}
+
+TEST_F(ButtonLedTest, ABouncingButtonChangesNoState)
+{
+    ticks(1);
+    std::string printed;
+    for (int i = 0; i < 20; ++i) {
+        sysfs_.setGpio(59, i % 2 == 0);
+        printed += ticks(1);
+    }
+    EXPECT_EQ(printed, "");
+
+    sysfs_.setGpio(59, true);
+    EXPECT_EQ(ticks(3), "\t\t\tBTN0(ID:59) Pressed\n");
+    sysfs_.setGpio(59, false);
+    std::string glitch = ticks(1);
+    sysfs_.setGpio(59, true);
+    glitch += ticks(3);
+    EXPECT_EQ(glitch, "") << "a one-tick release inside a press is no short press";
+    EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 1u);
+}
+
+TEST_F(ButtonLedTest, AButtonWhoseValueFileIsMissingIsSkipped)
+{
+    std::filesystem::remove_all(root_.at("/sys/class/gpio/gpio55"));
+    EXPECT_EQ(ticks(1), "\t\t\tBTN0(ID:59) Startup Not Pressed\n");
+    sysfs_.setGpio(59, true);
+    sysfs_.setGpio(55, true);
+    EXPECT_EQ(BM_GetButtonStates(), 3u);
+    sysfs_.setGpio(59, false);
+    EXPECT_EQ(BM_GetButtonStates(), 2u);
+}
+
+TEST_F(ButtonLedTest, ShortPressStepsWrapAndLandOnOne)
+{
+    struct Case {
+        uint32_t before;
+        uint32_t after;
+    };
+    const Case cases[] = {{1, 2}, {3, 4}, {4, 1}, {5, 1}, {0, 1}};
+    for (const Case& c : cases) {
+        PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource, c.before);
+        BM_Btn0Event(BM_STATE_SHORT_PRESS);
+        EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), c.after) << "from " << c.before;
+    }
+    for (int event : {BM_STATE_STARTUP_LONG_PRESS, BM_STATE_LONG_PRESS}) {
+        BM_Btn0Event(event);
+        EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource), 1u) << "event " << event;
+    }
+}
+
+TEST_F(ButtonLedTest, InputSourceLightsItsInputLed)
+{
+    struct Case {
+        uint32_t source;
+        const char* lit;
+    };
+    const Case cases[] = {{1, analog}, {4, network}, {2, aesEbu}, {3, aesEbu}, {0, aesEbu}, {7, aesEbu}, {1, analog}};
+    for (const Case& c : cases) {
+        PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource, c.source);
+        ticks(1);
+        for (const char* led : {analog, network, aesEbu}) {
+            EXPECT_EQ(brightness(led), led == c.lit ? '1' : '0') << led << " with source " << c.source;
+            EXPECT_EQ(sysfs_.ledTrigger(led).substr(0, 4), "none") << led;
+        }
+    }
+    EXPECT_EQ(sysfs_.ledBrightness(analog), "1");
+}
+
+TEST_F(ButtonLedTest, NetworkStatusLedIsGreenWhileTheNetworkIsUp)
+{
+    PRM_SetTargetParameter(PRM_TARGET_GLOBAL, networkStatus, 0);
+    std::string down = ticks(1);
+    EXPECT_TRUE(contains(down, "FPLED_gpio_set_value: TEST_LED to RED\n")) << down;
+    EXPECT_EQ(sysfs_.gpioText(50), "0");
+    EXPECT_EQ(sysfs_.ledBrightness(networkStatusLed), "1");
+
+    PRM_SetTargetParameter(PRM_TARGET_GLOBAL, networkStatus, 1);
+    EXPECT_EQ(ticks(1), "");
+    EXPECT_EQ(sysfs_.gpioText(50), "1");
+    EXPECT_EQ(sysfs_.ledBrightness(networkStatusLed), "1");
+    EXPECT_EQ(ticks(1), "") << "an unchanged LED is not written again";
+}
+
+TEST_F(ButtonLedTest, TestModeTakesTheLedsOverAndLeavingItRestoresThem)
+{
+    ticks(1);
+    ASSERT_EQ(brightness(analog), '1');
+
+    std::string entered = printedBy([] {
+        LM_PutInTestMode(1);
+        BM_PutInTestMode(1);
+    });
+    EXPECT_EQ(entered, "LM_PutInTestMode: mode = In Test Mode\nBM_PutInTestMode: mode=In Test Mode\n");
+    for (const char* led : allLeds)
+        EXPECT_EQ(brightness(led), '0') << led;
+
+    sysfs_.setGpio(59, true);
+    PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource, 4);
+    EXPECT_EQ(ticks(5), "") << "the buttons are left to the test";
+    EXPECT_EQ(brightness(network), '0') << "the LEDs are left to the test";
+    EXPECT_EQ(BM_GetButtonStates(), 1u);
+
+    EXPECT_EQ(LM_TestSetLED(LM_LED_TEST, 1, LM_TRIGGER_RED), 1);
+    EXPECT_EQ(sysfs_.gpioText(103), std::string("0\0", 2));
+    EXPECT_EQ(sysfs_.gpioText(102), std::string("0\0", 2));
+    EXPECT_EQ(brightness(testLed), '1');
+    sysfs_.setGpio(103, true);
+    int mode = -1;
+    int colour = -1;
+    ASSERT_EQ(LM_TestGetLED(LM_LED_TEST, &mode, &colour), 1);
+    EXPECT_EQ(colour, 1);
+    EXPECT_EQ(LM_TestGetLED(LM_LED_FUNCTION, &mode, &colour), 0);
+
+    std::string left = printedBy([] {
+        LM_PutInTestMode(0);
+        BM_PutInTestMode(0);
+    });
+    EXPECT_EQ(left, "LM_PutInTestMode: mode = Not in Test Mode\nBM_PutInTestMode: mode=Not in Test Mode\n");
+    EXPECT_EQ(LM_TestSetLED(LM_LED_TEST, 1, LM_TRIGGER_GREEN), 0) << "outside test mode";
+    EXPECT_EQ(LM_TestGetLED(LM_LED_TEST, &mode, &colour), 0);
+    ticks(1);
+    EXPECT_EQ(brightness(network), '1');
+    EXPECT_EQ(brightness(analog), '0');
+    EXPECT_EQ(brightness(networkStatusLed), '1');
+    EXPECT_EQ(sysfs_.gpioText(50), "1");
+}
+
+TEST_F(ButtonLedTest, AnLedWhoseFilesAreMissingIsReportedAndLeftUnchanged)
+{
+    std::filesystem::remove_all(root_.at(std::string("/sys/class/leds/") + analog));
+    std::filesystem::remove_all(root_.at("/sys/class/gpio/gpio50"));
+    EXPECT_EQ(FPLED_gpio_set_value(LM_LED_INPUT_ANALOG, 1, LM_TRIGGER_NONE), 0);
+    EXPECT_EQ(FPLED_gpio_set_value(LM_LED_NETWORK_STATUS, 1, LM_TRIGGER_GREEN), 0);
+    EXPECT_EQ(FPLED_gpio_set_value(LM_LED_INPUT_AES_EBU, 1, LM_TRIGGER_NONE), 1);
+    EXPECT_FALSE(root_.exists(std::string("/sys/class/leds/") + analog));
+    EXPECT_FALSE(root_.exists("/sys/class/gpio/gpio50"));
+
+    ticks(1);
+    root_.write(std::string("/sys/class/leds/") + analog + "/brightness", "0");
+    ticks(3);
+    EXPECT_EQ(sysfs_.ledBrightness(analog), "0") << "a failed LED is not retried";
+}
+
+TEST_F(ButtonLedTest, SimulatedLinesAreWrittenInPlace)
+{
+    EXPECT_EQ(sysfs_.gpioText(40), "0\n");
+    ASSERT_TRUE(sysfs_.setGpio(40, true));
+    EXPECT_EQ(sysfs_.gpioText(40), "1\n");
+    EXPECT_EQ(sysfs_.gpio(40), 1);
+    std::filesystem::remove_all(root_.at("/sys/class/gpio/gpio40"));
+    EXPECT_EQ(sysfs_.gpio(40), -1);
+    ASSERT_TRUE(sysfs_.setGpio(40, false));
+    EXPECT_EQ(sysfs_.gpioText(40), "0");
+}
+
+} // namespace

@@ -171,7 +171,7 @@ TEST_F(ParamsTest, ParameterListKeepsThreeHundredNumbersAndServesGetAndSet)
     EXPECT_EQ(payloadOf(inner(sent.dante.at(0))).size(), 2u + 197u);
 
     // A list of target 2 answers zeros, whatever the store holds there.
-    fromDante(mandolinBytes(6, CREATE, 0, {0x66, 14, 1, 2}));
+    fromDante(mandolinBytes(6, CREATE, 0, {0x66, 14, 3, 2}));
     sent = fromDante(mandolinBytes(7, GET, 0, {0x66, 0x10000200}));
     EXPECT_EQ(sent.dante.at(0), answer(7, GET, ACK, {0x66, 0x10000200, 0, 0, 0}));
     sent = fromDante(mandolinBytes(7, GET, 0, {0x67, 0x10000300}));
