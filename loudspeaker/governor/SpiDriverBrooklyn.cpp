@@ -1,0 +1,234 @@
+#include "governor/SpiDriverBrooklyn.h"
+
+#include "governor/DebugLog.h"
+#include "governor/Gpio.h"
+#include "governor/Main.h"
+#include "governor/PortDesc.h"
+#include "platform/PlatClock.h"
+#include "platform/PlatDevice.h"
+#include "platform/PlatRoot.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/spi/spidev.h>
+
+namespace {
+
+const uint8_t spibrooklyn_letters[4] = {'D', 'N', 'T', 'E'};
+const uint32_t spibrooklyn_transferSpeedHz = 500000;
+const uint32_t spibrooklyn_maxSpeedHz = 5000000;
+const unsigned spibrooklyn_pollUs = 3000;
+const unsigned spibrooklyn_inactiveUs = 100000;
+
+// The module packet being assembled: header and payload.
+struct SpiBrooklynRxPacket {
+    uint8_t bytes[SPIBROOKLYN_HEADER_BYTES + SPIBROOKLYN_PAYLOAD_MAX];
+    uint32_t position;
+    uint32_t length;
+};
+
+// Used only by the link thread (or by one test driving single passes).
+struct SpiBrooklynLink {
+    int descriptor;
+    uint8_t transmit[SPIBROOKLYN_HEADER_BYTES + SPIBROOKLYN_TRANSFER_MAX];
+    uint8_t receive[SPIBROOKLYN_HEADER_BYTES + SPIBROOKLYN_TRANSFER_MAX];
+    SpiBrooklynRxPacket packet;
+    uint32_t bytesExpected;
+    uint32_t minimumRead;
+};
+
+SpiBrooklynLink spibrooklyn_link = {-1, {}, {}, {}, 0, SPIBROOKLYN_MIN_READ_DEFAULT};
+std::atomic<bool> spibrooklyn_run{false};
+
+void spibrooklyn_Deliver(const uint8_t* payload, uint32_t length)
+{
+    if (!PORTDESC_RxDeliver(&g_PortBrooklyn, payload, length))
+        return;
+    // Level 0 lines reach the file or the screen only at setting 0.
+    char line[80];
+    std::snprintf(line, sizeof line, "Rx from Brooklyn, enqueuing bytes: %u bytes\r\n", length);
+    DEBUGLOG_WriteText(&g_PortBrooklyn, line, 0, true);
+    DEBUGLOG_WriteHex(&g_PortBrooklyn, payload, length, 0, true);
+}
+
+// Takes one clocked-in byte; index is its place in the transfer.
+void spibrooklyn_Parse(SpiBrooklynRxPacket* packet, uint8_t byte, uint32_t index)
+{
+    uint32_t position = packet->position;
+    if (position >= 1 && position <= 3 && byte != spibrooklyn_letters[position]) {
+        std::printf("SPIDriverBrooklyn_ReadWriteData: pos=%u, headerpos=%u, rx=%2.2x want=%2.2x \n", index, position,
+                    byte, spibrooklyn_letters[position]);
+        packet->position = position = 0;
+    }
+    if (position == 0) {
+        if (byte == spibrooklyn_letters[0])
+            packet->bytes[packet->position++] = byte;
+        return;
+    }
+    packet->bytes[packet->position++] = byte;
+    if (position == 5) {
+        packet->length = uint32_t(packet->bytes[4]) << 8 | byte;
+        if (packet->length > SPIBROOKLYN_PAYLOAD_MAX) {
+            std::printf("SPIDriverBrooklyn_ReadWriteData: ERROR: SPI packet size too large: %u > %d\n",
+                        packet->length, SPIBROOKLYN_PAYLOAD_MAX);
+            packet->position = 0;
+            if (byte == spibrooklyn_letters[0])
+                packet->bytes[packet->position++] = byte;
+        }
+        return;
+    }
+    if (position == 7 && byte != SPIBROOKLYN_PIPE_ID)
+        std::printf("SPIDriverBrooklyn_ReadWriteData: PIPE ID %u != %d\n", byte, SPIBROOKLYN_PIPE_ID);
+    if (packet->position < SPIBROOKLYN_HEADER_BYTES || packet->position - SPIBROOKLYN_HEADER_BYTES < packet->length)
+        return;
+    packet->position = 0;
+    if (packet->length != 0)
+        spibrooklyn_Deliver(packet->bytes + SPIBROOKLYN_HEADER_BYTES, packet->length);
+}
+
+uint32_t spibrooklyn_BytesExpected(const SpiBrooklynRxPacket* packet)
+{
+    if (packet->position == 0)
+        return 0;
+    if (packet->position < SPIBROOKLYN_HEADER_BYTES)
+        return SPIBROOKLYN_HEADER_BYTES - packet->position;
+    if (packet->position > packet->length + SPIBROOKLYN_HEADER_BYTES) {
+        std::printf("We have a problem expected length = %u, current pos =%u, pos should have been resetted\n",
+                    packet->length, packet->position);
+        return 0;
+    }
+    return packet->length + SPIBROOKLYN_HEADER_BYTES - packet->position;
+}
+
+// Sets one SPI setting and reads it back, printing the failing step.
+template <typename T>
+void spibrooklyn_Setting(int descriptor, unsigned long write, unsigned long read, T* value, const char* writeFailed,
+                         const char* readFailed)
+{
+    if (MAIN_IoctlLocked(descriptor, write, value) == -1)
+        std::printf("%s", writeFailed);
+    if (MAIN_IoctlLocked(descriptor, read, value) == -1)
+        std::printf("%s", readFailed);
+}
+
+} // namespace
+
+void SPIDriverBrooklyn_Open(int* descriptor, const char* devicePath)
+{
+    SpiBrooklynLink* link = &spibrooklyn_link;
+    std::memset(link->transmit + SPIBROOKLYN_HEADER_BYTES, SPIBROOKLYN_FILL, SPIBROOKLYN_TRANSFER_MAX);
+    std::memset(link->receive, SPIBROOKLYN_FILL, sizeof link->receive);
+    link->packet.position = 0;
+    link->bytesExpected = 0;
+
+    *descriptor = PLAT_Open(devicePath, O_RDWR);
+    if (*descriptor < 0)
+        std::printf("can't open device\n");
+    link->descriptor = *descriptor;
+
+    uint8_t mode = SPI_MODE_3;
+    uint8_t bits = 8;
+    uint32_t speed = spibrooklyn_maxSpeedHz;
+    spibrooklyn_Setting(*descriptor, SPI_IOC_WR_MODE, SPI_IOC_RD_MODE, &mode, "SPI_IOC_WR_MODE can't set spi mode\n",
+                        "SPI_IOC_RD_MODE can't get spi mode\n");
+    spibrooklyn_Setting(*descriptor, SPI_IOC_WR_BITS_PER_WORD, SPI_IOC_RD_BITS_PER_WORD, &bits,
+                        "can't set bits per word\n", "can't get bits per word\n");
+    spibrooklyn_Setting(*descriptor, SPI_IOC_WR_MAX_SPEED_HZ, SPI_IOC_RD_MAX_SPEED_HZ, &speed,
+                        "can't set max speed hz\n", "can't get max speed hz\n");
+
+    std::printf("-Opened the Brooklyn SPI interface at: %s, file=%d\n", devicePath, *descriptor);
+    std::printf("spi mode: %d\n", mode);
+    std::printf("bits per word: %d\n", bits);
+    std::printf("max speed: %u Hz (%u KHz)\n", speed, speed / 1000);
+}
+
+uint32_t SPIDriverBrooklyn_ReadWriteData(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
+                                         uint32_t* bytesExpected)
+{
+    uint32_t count = payloadLength > *bytesExpected ? payloadLength : *bytesExpected;
+    if (count == 0 || count > SPIBROOKLYN_TRANSFER_MAX)
+        return 0;
+
+    std::memcpy(transmitPacket, spibrooklyn_letters, sizeof spibrooklyn_letters);
+    transmitPacket[4] = uint8_t(payloadLength >> 8);
+    transmitPacket[5] = uint8_t(payloadLength);
+    transmitPacket[6] = 0xFF;
+    transmitPacket[7] = SPIBROOKLYN_PIPE_ID;
+
+    SpiBrooklynLink* link = &spibrooklyn_link;
+    spi_ioc_transfer transfer = {};
+    transfer.tx_buf = uintptr_t(transmitPacket);
+    transfer.rx_buf = uintptr_t(link->receive);
+    transfer.len = count + SPIBROOKLYN_HEADER_BYTES;
+    transfer.speed_hz = spibrooklyn_transferSpeedHz;
+    transfer.bits_per_word = 8;
+    int result = MAIN_IoctlLocked(descriptor, SPI_IOC_MESSAGE(1), &transfer);
+    if (result < 1) {
+        std::printf("Error in ioctrl to Brooklyn %d\n", result);
+        char line[80];
+        std::snprintf(line, sizeof line, "ioctrl error to Brooklyn (payload) error=%d\r\n", result);
+        DEBUGLOG_WriteText(&g_PortBrooklyn, line, 3, true);
+        return 0;
+    }
+
+    for (uint32_t i = 0; i < transfer.len; ++i)
+        spibrooklyn_Parse(&link->packet, link->receive[i], i);
+    *bytesExpected = spibrooklyn_BytesExpected(&link->packet);
+    return payloadLength;
+}
+
+int SPIDriverBrooklyn_ServicePass(uint32_t minimumRead)
+{
+    SpiBrooklynLink* link = &spibrooklyn_link;
+    uint32_t toRead = 0;
+    if (GPIO_ReadPin(SPIBROOKLYN_READY_BANK, SPIBROOKLYN_READY_PIN))
+        toRead = link->bytesExpected > minimumRead ? link->bytesExpected : minimumRead;
+
+    uint8_t* payload = link->transmit + SPIBROOKLYN_HEADER_BYTES;
+    uint32_t taken = PORTDESC_TxBufferPeek(&g_PortBrooklyn, payload, SPIBROOKLYN_PAYLOAD_MAX);
+    uint32_t length = (taken + 3) & ~3u;
+    std::memset(payload + taken, 0, length - taken);
+    if (toRead > length)
+        std::memset(payload + length, SPIBROOKLYN_FILL, toRead - length);
+    if (length == 0 && toRead == 0)
+        return 0;
+
+    uint32_t expected = toRead;
+    uint32_t sent = SPIDriverBrooklyn_ReadWriteData(link->descriptor, link->transmit, length, &expected);
+    link->bytesExpected = expected;
+    // The pad to a whole word was never written: the release stops at the
+    // write pointer, so the bytes queued next are not skipped.
+    if (sent > 0)
+        PORTDESC_TxBufferRelease(&g_PortBrooklyn, sent);
+    return 1;
+}
+
+void* SPIDriverBrooklyn_Run(void*)
+{
+    while (spibrooklyn_run.load()) {
+        SPIDriverBrooklyn_ServicePass(spibrooklyn_link.minimumRead);
+        if (!g_PortBrooklyn.active)
+            PLAT_ClockSleepUs(spibrooklyn_inactiveUs);
+        PLAT_ClockSleepUs(spibrooklyn_pollUs);
+    }
+    return nullptr;
+}
+
+int SPIDriverBrooklyn_StartThread(pthread_t* thread, void* argument)
+{
+    if (argument)
+        spibrooklyn_link.minimumRead = uint32_t(*static_cast<const int*>(argument));
+    spibrooklyn_run = true;
+    int result = pthread_create(thread, nullptr, SPIDriverBrooklyn_Run, nullptr);
+    if (result != 0)
+        spibrooklyn_run = false;
+    return result;
+}
+
+void SPIDriverBrooklyn_StopThread(pthread_t thread)
+{
+    spibrooklyn_run = false;
+    pthread_join(thread, nullptr);
+}

@@ -1,0 +1,377 @@
+#include "governor/DebugLog.h"
+#include "governor/Gpio.h"
+#include "governor/PortDesc.h"
+#include "governor/SpiDriverBrooklyn.h"
+#include "governor/tests/GovernorFixture.h"
+#include "mandolin/MandolinIds.h"
+#include "platform/PlatDevice.h"
+#include "sim/loudspeaker/SimDanteModule.h"
+#include "sim/loudspeaker/SimPinController.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+Bytes counting(size_t count, uint8_t first = 0)
+{
+    Bytes bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = uint8_t(first + i);
+    return bytes;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The governor's side of the link in the test process, against the
+// simulated module serving "/dev/spidev0.0" and driving the ready line
+// through the pin controller the governor maps.
+class SpiDriverBrooklynTest : public GovernorFixture {
+protected:
+    void SetUp() override
+    {
+        root_.makeFolder("/DebugLogs");
+        pins_ = std::make_unique<sim::SimPinController>(root_.path());
+        module_ = std::make_unique<sim::SimDanteModule>(*pins_);
+        sim::SimDeviceServer::Handler handler = sim::SimSpiHandler(*module_);
+        server_ = std::make_unique<sim::SimDeviceServer>(
+            root_.at("/dev/spidev0.0"), [this, handler](const Bytes& request) {
+                return failing_ ? Bytes() : handler(request);
+            });
+        ASSERT_TRUE(server_->listening());
+        printedBy([] {
+            GPIO_BanksRelease();
+            GPIO_BanksInit();
+            DEBUGLOG_Init();
+        });
+        opened_ = printedBy([this] { SPIDriverBrooklyn_Open(&descriptor_, "/dev/spidev0.0"); });
+        ASSERT_GE(descriptor_, 0);
+    }
+    void TearDown() override
+    {
+        PLAT_Close(descriptor_);
+        server_.reset();
+        GPIO_BanksRelease();
+        DEBUGLOG_SetLevels(MANDOLIN_PORT_BROOKLYN, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL);
+    }
+
+    // Puts bytes into the transmit buffer as the main loop's transmit step does.
+    static void queueTx(const Bytes& bytes)
+    {
+        TxMsgBuffer& buffer = g_PortBrooklyn.bTxMsgBuffer;
+        pthread_mutex_lock(&g_PortBrooklyn.transmitMutex);
+        std::memcpy(buffer.writePointer, bytes.data(), bytes.size());
+        buffer.writePointer += bytes.size();
+        buffer.bTxMsgBufferEmpty = false;
+        pthread_mutex_unlock(&g_PortBrooklyn.transmitMutex);
+    }
+    static uint32_t txHeld()
+    {
+        const TxMsgBuffer& buffer = g_PortBrooklyn.bTxMsgBuffer;
+        return uint32_t(buffer.writePointer - buffer.readPointer);
+    }
+
+    static RingBuffer* ring() { return &g_PortBrooklyn.cmwrapRx.ring; }
+    // What the link delivered and the main loop has not taken yet.
+    static Bytes delivered()
+    {
+        Bytes bytes(RingBuffer_Used(ring()));
+        for (uint32_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = RingBuffer_Peek(ring(), i);
+        return bytes;
+    }
+    static void takeDelivered() { RingBuffer_Skip(ring(), RingBuffer_Used(ring())); }
+
+    // Passes of the link thread for as long as the module has bytes to send.
+    std::string passesUntilSent()
+    {
+        return printedBy([this] {
+            for (int i = 0; i < 20 && module_->pending() > 0; ++i)
+                SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+        });
+    }
+
+    std::string logFile() const { return root_.read("/DebugLogs/DebugLogBrooklyn.txt"); }
+
+    std::unique_ptr<sim::SimPinController> pins_;
+    std::unique_ptr<sim::SimDanteModule> module_;
+    std::unique_ptr<sim::SimDeviceServer> server_;
+    std::atomic<bool> failing_{false};
+    int descriptor_ = -1;
+    std::string opened_;
+};
+
+TEST_F(SpiDriverBrooklynTest, OpenSetsModeWordSizeAndSpeedAndPrintsThemReadBack)
+{
+    EXPECT_TRUE(contains(opened_, "-Opened the Brooklyn SPI interface at: /dev/spidev0.0, file="));
+    EXPECT_TRUE(contains(opened_, "spi mode: 3\nbits per word: 8\nmax speed: 5000000 Hz (5000 KHz)\n"));
+
+    int missing = 0;
+    std::string printed = printedBy([&] { SPIDriverBrooklyn_Open(&missing, "/dev/spidev9.9"); });
+    EXPECT_EQ(missing, -1);
+    for (const char* line : {"can't open device\n", "SPI_IOC_WR_MODE can't set spi mode\n",
+                             "SPI_IOC_RD_MODE can't get spi mode\n", "can't set bits per word\n",
+                             "can't get bits per word\n", "can't set max speed hz\n", "can't get max speed hz\n",
+                             "-Opened the Brooklyn SPI interface at: /dev/spidev9.9, file=-1\n"})
+        EXPECT_TRUE(contains(printed, line)) << line;
+}
+
+TEST_F(SpiDriverBrooklynTest, NoTransferWhileTheReadyLineIsLowAndNothingWaits)
+{
+    EXPECT_EQ(SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT), 0);
+    EXPECT_EQ(module_->transferCount(), 0u);
+}
+
+TEST_F(SpiDriverBrooklynTest, ReadyLineWithNothingToSendClocksOutAnEmptyPacketFilledToTheMinimumRead)
+{
+    Bytes frame = counting(20, 0x30);
+    module_->send(frame);
+    printedBy([] { EXPECT_EQ(SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT), 1); });
+
+    std::vector<sim::SimDanteModule::Transfer> transfers = module_->transfers();
+    ASSERT_EQ(transfers.size(), 1u);
+    Bytes expected = {0x44, 0x4E, 0x54, 0x45, 0x00, 0x00, 0xFF, 0x08};
+    expected.resize(504 + 8, 0x0C);
+    EXPECT_EQ(transfers[0].clockedOut, expected);
+    EXPECT_EQ(transfers[0].speedHz, 500000u);
+    EXPECT_EQ(delivered(), frame);
+    EXPECT_EQ(g_PortBrooklyn.receivePending, 1u);
+
+    // Everything was clocked in: the module lets the line go low again.
+    EXPECT_EQ(SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT), 0);
+    EXPECT_EQ(module_->transferCount(), 1u);
+}
+
+TEST_F(SpiDriverBrooklynTest, ElevenWaitingBytesGoAsAWholeWordAndOnlyTheyAreReleased)
+{
+    Bytes waiting = counting(11, 0xA0);
+    queueTx(waiting);
+    EXPECT_EQ(SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT), 1);
+
+    Bytes expected = joined({{0x44, 0x4E, 0x54, 0x45, 0x00, 0x0C, 0xFF, 0x08}, waiting, {0x00}});
+    ASSERT_EQ(module_->transfers().size(), 1u);
+    EXPECT_EQ(module_->transfers()[0].clockedOut, expected);
+    EXPECT_EQ(module_->received(), joined({waiting, {0x00}}));
+
+    // The pad was never written: the buffer is empty and back at its base,
+    // so the next bytes queued start at the base and none are skipped.
+    const TxMsgBuffer& buffer = g_PortBrooklyn.bTxMsgBuffer;
+    EXPECT_TRUE(buffer.bTxMsgBufferEmpty);
+    EXPECT_EQ(buffer.readPointer, buffer.base);
+    EXPECT_EQ(buffer.writePointer, buffer.base);
+    Bytes next = counting(8, 0x10);
+    queueTx(next);
+    SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+    EXPECT_EQ(module_->received(), joined({waiting, {0x00}, next}));
+}
+
+TEST_F(SpiDriverBrooklynTest, WaitingBytesBeyondOnePacketLeaveOverSeveralTransfersAndFillToTheRead)
+{
+    Bytes waiting = counting(2000);
+    queueTx(waiting);
+    module_->send(counting(4));
+    printedBy([] {
+        SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+        SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+    });
+
+    std::vector<sim::SimDanteModule::Transfer> transfers = module_->transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0].clockedOut.size(), 1508u);
+    EXPECT_EQ(transfers[0].clockedOut[4] << 8 | transfers[0].clockedOut[5], 1500);
+    // The second goes while the line is low again: just its own 500 bytes.
+    EXPECT_EQ(transfers[1].clockedOut.size(), 508u);
+    EXPECT_EQ(module_->received(), waiting);
+    EXPECT_EQ(txHeld(), 0u);
+
+    // With the line high a short packet is filled with 0x0C up to the read.
+    module_->send(counting(4));
+    queueTx(counting(8));
+    printedBy([] { SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT); });
+    Bytes out = module_->transfers().back().clockedOut;
+    ASSERT_EQ(out.size(), 512u);
+    EXPECT_EQ(Bytes(out.begin() + 8, out.begin() + 16), counting(8));
+    EXPECT_EQ(Bytes(out.begin() + 16, out.end()), Bytes(496, 0x0C));
+}
+
+TEST_F(SpiDriverBrooklynTest, OversizePacketIsRefusedAndTheNextPacketInTheSameTransferIsFound)
+{
+    Bytes payload = counting(12, 0x60);
+    module_->sendRaw(joined({sim::SimDanteModule::packet(1501, {}), Bytes(16, 0x77),
+                             sim::SimDanteModule::packet(12, payload)}));
+    std::string printed = printedBy([] { SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT); });
+
+    EXPECT_EQ(module_->transferCount(), 1u);
+    EXPECT_TRUE(contains(printed, "SPIDriverBrooklyn_ReadWriteData: ERROR: SPI packet size too large: 1501 > 1500\n"));
+    EXPECT_EQ(delivered(), payload);
+}
+
+// A module packet cut by the end of a transfer: the bytes expected are what
+// is missing of it, and it is delivered once when the rest has come.
+TEST_F(SpiDriverBrooklynTest, PacketSplitOverTwoTransfersIsDeliveredOnceComplete)
+{
+    struct Case {
+        const char* name;
+        size_t lead;
+        size_t payload;
+        uint32_t expectedAfterFirst;
+    };
+    const Case cases[] = {
+        {"payload cut", 0, 600, 96},
+        {"header cut", 510, 8, 6},
+        {"cut right after the header", 504, 20, 20},
+    };
+    Bytes packet(8 + SPIBROOKLYN_TRANSFER_MAX, SPIBROOKLYN_FILL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes payload = counting(c.payload, 0x80);
+        module_->sendRaw(joined({Bytes(c.lead, 0x11), sim::SimDanteModule::packet(uint16_t(c.payload), payload)}));
+
+        uint32_t expected = 504;
+        EXPECT_EQ(SPIDriverBrooklyn_ReadWriteData(descriptor_, packet.data(), 0, &expected), 0u);
+        EXPECT_EQ(expected, c.expectedAfterFirst);
+        EXPECT_EQ(RingBuffer_Used(ring()), 0u);
+
+        SPIDriverBrooklyn_ReadWriteData(descriptor_, packet.data(), 0, &expected);
+        EXPECT_EQ(expected, 0u);
+        EXPECT_EQ(module_->transfers().back().clockedOut.size(), c.expectedAfterFirst + 8u);
+        EXPECT_EQ(delivered(), payload);
+        takeDelivered();
+    }
+}
+
+TEST_F(SpiDriverBrooklynTest, GarbageIsSkippedWithItsLinesAndTheParserRecovers)
+{
+    struct Case {
+        const char* name;
+        Bytes lead;
+        std::vector<std::string> lines;
+        Bytes deliveredBefore;
+    };
+    const Case cases[] = {
+        {"noise without a D", {0x00, 0x11, 0xFF, 0x0C}, {}, {}},
+        {"wrong second letter", {'D', 'X'}, {"SPIDriverBrooklyn_ReadWriteData: pos=1, headerpos=1, rx=58 want=4e \n"}, {}},
+        {"broken header restarts on its D",
+         {'D', 'N', 'D'},
+         {"SPIDriverBrooklyn_ReadWriteData: pos=2, headerpos=2, rx=44 want=54 \n",
+          "SPIDriverBrooklyn_ReadWriteData: pos=3, headerpos=1, rx=44 want=4e \n"},
+         {}},
+        {"wrong pipe id still taken",
+         sim::SimDanteModule::packet(3, {1, 2, 3}, 5),
+         {"SPIDriverBrooklyn_ReadWriteData: PIPE ID 5 != 8\n"},
+         {1, 2, 3}},
+        {"empty packet dropped", sim::SimDanteModule::packet(0, {}), {}, {}},
+    };
+    Bytes payload = counting(16, 0x20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module_->sendRaw(joined({c.lead, sim::SimDanteModule::packet(16, payload)}));
+        std::string printed = passesUntilSent();
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(contains(printed, line)) << printed;
+        if (c.lines.empty()) {
+            EXPECT_FALSE(contains(printed, "SPIDriverBrooklyn_ReadWriteData")) << printed;
+        }
+        EXPECT_EQ(delivered(), joined({c.deliveredBefore, payload}));
+        takeDelivered();
+    }
+}
+
+TEST_F(SpiDriverBrooklynTest, FullReceiveRingLosesThatPayloadSilentlyAndTakesTheNext)
+{
+    Bytes filler(RingBuffer_Space(ring()) - 10, 0x55);
+    RingBuffer_Put(ring(), filler.data(), uint32_t(filler.size()));
+    module_->send(counting(20));
+    std::string printed = passesUntilSent();
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(RingBuffer_Used(ring()), filler.size());
+
+    takeDelivered();
+    module_->send(counting(20, 0x40));
+    passesUntilSent();
+    EXPECT_EQ(delivered(), counting(20, 0x40));
+}
+
+TEST_F(SpiDriverBrooklynTest, ReceivedPacketsAreLoggedWithCountAndDumpAtLevelZero)
+{
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_BROOKLYN, 0, DEBUGLOG_DEFAULT_LEVEL);
+    module_->send(counting(20));
+    passesUntilSent();
+    EXPECT_TRUE(contains(logFile(), "Rx from Brooklyn, enqueuing bytes: 20 bytes\r\n"
+                                    "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n10 11 12 13 \r\n"))
+        << logFile();
+}
+
+TEST_F(SpiDriverBrooklynTest, FailedTransferKeepsTheWaitingBytesForTheNextPass)
+{
+    Bytes waiting = counting(8, 0x90);
+    queueTx(waiting);
+    failing_ = true;
+    std::string printed = printedBy([] { SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT); });
+    EXPECT_TRUE(contains(printed, "Error in ioctrl to Brooklyn -1\n"));
+    EXPECT_TRUE(contains(logFile(), "ioctrl error to Brooklyn (payload) error=-1\r\n"));
+    EXPECT_EQ(txHeld(), 8u);
+
+    failing_ = false;
+    SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+    EXPECT_EQ(module_->received(), waiting);
+    EXPECT_EQ(txHeld(), 0u);
+}
+
+TEST_F(SpiDriverBrooklynTest, TransferCountOutsideItsBoundsMakesNoTransfer)
+{
+    Bytes packet(8 + SPIBROOKLYN_TRANSFER_MAX, SPIBROOKLYN_FILL);
+    uint32_t none = 0;
+    EXPECT_EQ(SPIDriverBrooklyn_ReadWriteData(descriptor_, packet.data(), 0, &none), 0u);
+    uint32_t tooMany = SPIBROOKLYN_TRANSFER_MAX + 1;
+    EXPECT_EQ(SPIDriverBrooklyn_ReadWriteData(descriptor_, packet.data(), 0, &tooMany), 0u);
+    EXPECT_EQ(module_->transferCount(), 0u);
+    uint32_t longest = SPIBROOKLYN_TRANSFER_MAX;
+    SPIDriverBrooklyn_ReadWriteData(descriptor_, packet.data(), 0, &longest);
+    ASSERT_EQ(module_->transferCount(), 1u);
+    EXPECT_EQ(module_->transfers()[0].clockedOut.size(), 8u + SPIBROOKLYN_TRANSFER_MAX);
+}
+
+// The link thread on the real clock: a stream longer than one packet comes
+// in over several transfers while the governor's bytes go out.
+TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
+{
+    Bytes incoming = counting(3000, 7);
+    Bytes outgoing = counting(40, 0xC0);
+    module_->send(incoming);
+    queueTx(outgoing);
+
+    int minimumRead = 100;
+    pthread_t thread;
+    ASSERT_EQ(SPIDriverBrooklyn_StartThread(&thread, &minimumRead), 0);
+    minimumRead = 1500;
+    bool arrived = false;
+    for (int i = 0; i < 500 && !arrived; ++i) {
+        arrived = RingBuffer_Used(ring()) >= incoming.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool sent = module_->waitForReceived(outgoing.size(), 5000);
+    SPIDriverBrooklyn_StopThread(thread);
+
+    ASSERT_TRUE(arrived);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(delivered(), incoming);
+    EXPECT_EQ(module_->received(), outgoing);
+    // The minimum read was taken when the thread started.
+    EXPECT_EQ(module_->transfers().front().clockedOut.size(), 108u);
+    EXPECT_EQ(module_->badPackets(), 0);
+}
+
+} // namespace
