@@ -1,5 +1,6 @@
 #include "governor/ParamStore.h"
 
+#include "governor/IndicatorLed.h"
 #include "governor/Main.h"
 #include "governor/ParamFiles.h"
 #include "governor/PortDesc.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <sys/stat.h>
 
 namespace {
@@ -108,6 +110,25 @@ void prm_ReportOutOfRange(uint32_t target, uint32_t number, const ParameterDefin
                     name, int(number), int32_t(value), int32_t(row->min), int32_t(row->max));
 }
 
+// The indicator settings among the GLOBAL values reach the LED manager as
+// soon as they are stored.
+void prm_GlobalSideEffect(uint32_t number, uint32_t value)
+{
+    switch (number) {
+    case PRM_GLOBAL_INDICATOR_FLAGS:
+        ILM_SetLEDEventFlags(prm_WordToFloat(value));
+        break;
+    case PRM_GLOBAL_FAULT_SUMMARY:
+        ILM_SetLEDEvent(ILM_EVENT_FAULT, value ? ILM_STATE_ON : ILM_STATE_OFF, value ? -1 : 0);
+        break;
+    case PRM_GLOBAL_LIMIT_SUMMARY:
+        ILM_SetLEDEvent(ILM_EVENT_LIMIT, value ? ILM_STATE_ON : ILM_STATE_OFF, value ? -1 : 0);
+        break;
+    default:
+        break;
+    }
+}
+
 void prm_SetDefaults(void)
 {
     for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
@@ -129,6 +150,12 @@ void PRM_Init(void)
 void PRM_CurrentStateRead(void)
 {
     prm_SetDefaults();
+}
+
+void PRM_ApplyGlobalIndicators(void)
+{
+    for (uint32_t number : {PRM_GLOBAL_INDICATOR_FLAGS, PRM_GLOBAL_FAULT_SUMMARY, PRM_GLOBAL_LIMIT_SUMMARY})
+        prm_GlobalSideEffect(number, prm_state[PRM_STATE_GLOBAL_BASE + number]);
 }
 
 void PRM_PortStateInit(PortDesc* port)
@@ -211,6 +238,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
             return 0;
         prm_state[PRM_STATE_GLOBAL_BASE + number] = value;
         prm_stateChanged = true;
+        prm_GlobalSideEffect(number, value);
         return 1;
     default:
         return 0;

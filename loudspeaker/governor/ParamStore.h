@@ -27,6 +27,13 @@ enum {
     PRM_STATE_GLOBAL_BASE = 3066
 };
 
+// The GLOBAL values that drive the indicator LED.
+enum PrmGlobalNumber : uint32_t {
+    PRM_GLOBAL_INDICATOR_FLAGS = 8,
+    PRM_GLOBAL_FAULT_SUMMARY = 15,
+    PRM_GLOBAL_LIMIT_SUMMARY = 16
+};
+
 enum PrmKind {
     PRM_KIND_FLOAT = 0,
     PRM_KIND_SIGNED = 1,
@@ -61,6 +68,9 @@ inline uint32_t prm_FloatToWord(float value)
 
 void PRM_Init(void);
 void PRM_CurrentStateRead(void);
+// Hands the stored indicator settings to the LED manager as a change of
+// each would; called right after the current state is read.
+void PRM_ApplyGlobalIndicators(void);
 void PRM_PortStateInit(PortDesc* port);
 
 uint32_t PRM_GetTargetParameterCount(uint32_t target);
