@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -98,7 +99,7 @@ protected:
     std::string passesUntilSent()
     {
         return printedBy([this] {
-            for (int i = 0; i < 20 && module_->pending() > 0; ++i)
+            for (int i = 0; i < 200 && module_->pending() > 0; ++i)
                 SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
         });
     }
@@ -285,6 +286,30 @@ TEST_F(SpiDriverBrooklynTest, GarbageIsSkippedWithItsLinesAndTheParserRecovers)
             EXPECT_FALSE(contains(printed, "SPIDriverBrooklyn_ReadWriteData")) << printed;
         }
         EXPECT_EQ(delivered(), joined({c.deliveredBefore, payload}));
+        takeDelivered();
+    }
+}
+
+// Bytes drawn mostly from the header's own values, so that false starts,
+// broken headers and oversize lengths come often; a packet under way when
+// they end is run out by a stretch without any D.
+TEST_F(SpiDriverBrooklynTest, RandomGarbageNeverStopsTheLinkFromFindingTheNextPacket)
+{
+    const uint8_t alphabet[] = {'D', 'N', 'T', 'E', 0x00, 0x05, 0xDD, 0x08, 0xFF, 0x0C, 0x01};
+    Bytes payload = counting(24, 0xB0);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        Bytes garbage(5000);
+        for (uint8_t& byte : garbage)
+            byte = alphabet[random() % sizeof alphabet];
+        module_->sendRaw(joined({garbage, Bytes(SPIBROOKLYN_TRANSFER_MAX, 0x00)}));
+        passesUntilSent();
+        takeDelivered();
+
+        module_->send(payload);
+        passesUntilSent();
+        EXPECT_EQ(delivered(), payload);
         takeDelivered();
     }
 }
