@@ -1,0 +1,323 @@
+#include "governor/SpiDriverSharc.h"
+
+#include "governor/DebugLog.h"
+#include "governor/Gpio.h"
+#include "governor/Main.h"
+#include "governor/PortDesc.h"
+#include "platform/PlatClock.h"
+#include "platform/PlatRoot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/spi/spidev.h>
+
+namespace {
+
+const uint32_t spisharc_maxSpeedHz = 5000000;
+const uint32_t spisharc_transferSpeedHz = 500000;
+const uint8_t spisharc_bitsPerWord = 8;
+const uint8_t spisharc_fill = 0x0C;
+// The DSP number in the link's lines: only the first DSP is served.
+const int spisharc_lineDsp = 1;
+
+struct SharcLink {
+    int descriptor;
+    // Cleared by the stopping side, read by the link thread.
+    bool running;
+    uint8_t counter;
+    struct timeval lastPoll;
+    uint8_t packet[SPISHARC_PACKET_BYTES];
+    uint8_t receive[SPISHARC_RECEIVE_BYTES];
+};
+
+SharcLink spisharc_links[2];
+
+SharcLink* spisharc_Link(int dspIndex)
+{
+    return &spisharc_links[dspIndex == 1 ? 1 : 0];
+}
+
+void spisharc_Log(int level, const char* format, int first, int second)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, format, first, second);
+    DEBUGLOG_WriteText(&g_PortSharc1, line, level, true);
+}
+
+uint16_t spisharc_Complement(const uint8_t* bytes, int count)
+{
+    uint16_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum = uint16_t(sum + bytes[i]);
+    return uint16_t(~sum);
+}
+
+int spisharc_Transfer(int descriptor, const uint8_t* out, uint8_t* in, uint32_t length)
+{
+    spi_ioc_transfer transfer = {};
+    transfer.tx_buf = uintptr_t(out);
+    transfer.rx_buf = uintptr_t(in);
+    transfer.len = length;
+    transfer.speed_hz = spisharc_transferSpeedHz;
+    transfer.bits_per_word = spisharc_bitsPerWord;
+    return MAIN_IoctlLocked(descriptor, SPI_IOC_MESSAGE(1), &transfer);
+}
+
+void spisharc_PrintRaw(const uint8_t* bytes, uint32_t count)
+{
+    std::printf("SPISharc%d RX: received raw bytes: len=%u\n", spisharc_lineDsp, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::printf("%2.2x ", bytes[i]);
+        if ((i + 1) % 16 == 0 || i + 1 == count)
+            std::printf("\n");
+    }
+}
+
+// The answer header as it is hunted for over the reads of one exchange.
+struct SharcAnswerHunt {
+    uint8_t header[SPISHARC_ANSWER_HEADER_BYTES];
+    uint32_t position;
+};
+
+// Walks the bytes of one read from the index given; the index of the first
+// payload byte once a header with a good check was found, else -1 with the
+// header bytes collected so far kept in the hunt.
+long spisharc_Hunt(SharcAnswerHunt* hunt, const uint8_t* bytes, uint32_t from, uint32_t count)
+{
+    static const uint8_t letters[3] = {'D', 'S', 'P'};
+    bool rawPrinted = false;
+    uint32_t start = 0;
+    for (uint32_t i = from; i < count; ++i) {
+        uint8_t byte = bytes[i];
+        if (hunt->position < 3 && byte != letters[hunt->position]) {
+            if (hunt->position > 0 && !rawPrinted) {
+                spisharc_PrintRaw(bytes + from, count - from);
+                rawPrinted = true;
+            }
+            hunt->position = 0;
+            if (byte != letters[0])
+                continue;
+        }
+        if (hunt->position == 0)
+            start = i;
+        hunt->header[hunt->position++] = byte;
+        if (hunt->position < SPISHARC_ANSWER_HEADER_BYTES)
+            continue;
+        uint16_t check = uint16_t(hunt->header[6] << 8 | hunt->header[7]);
+        if (spisharc_Complement(hunt->header, 6) == check)
+            return long(i + 1);
+        // A header held back from an earlier read lies at the buffer's start.
+        hunt->position = 0;
+        i = start + 2;
+    }
+    return -1;
+}
+
+void spisharc_Deliver(const uint8_t* payload, uint32_t length)
+{
+    PortDesc* port = &g_PortSharc1;
+    uint32_t space = PORTDESC_RxSpace(port);
+    if (!PORTDESC_RxDeliver(port, payload, length)) {
+        char line[128];
+        std::snprintf(line, sizeof line, "RX Sharc%d FIFO is full want to insert, %u, but only have %u\r\n",
+                      spisharc_lineDsp, length, space);
+        DEBUGLOG_WriteText(port, line, 2, true);
+        return;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "Rx from Sharc %d, enqueuing bytes: %u bytes\r\n", spisharc_lineDsp, length);
+    DEBUGLOG_WriteText(port, line, 0, true);
+    DEBUGLOG_WriteHex(port, payload, length, 0, true);
+}
+
+void spisharc_Setting(int descriptor, unsigned long write, unsigned long read, void* value, const char* writeFailed,
+                      const char* readFailed)
+{
+    if (MAIN_IoctlLocked(descriptor, write, value) == -1)
+        std::printf("%s", writeFailed);
+    if (MAIN_IoctlLocked(descriptor, read, value) == -1)
+        std::printf("%s", readFailed);
+}
+
+// The bytes waiting in the DSP port's transmit buffer go into the packet's
+// payload, at most one packet's worth; the count taken.
+uint32_t spisharc_TakeWaiting(SharcLink* link)
+{
+    PortDesc* port = &g_PortSharc1;
+    uint8_t* payload = link->packet + SPISHARC_HEADER_BYTES;
+    uint32_t count = PORTDESC_TxBufferPeek(port, payload, SPISHARC_PAYLOAD_MAX + 1);
+    if (count > SPISHARC_PAYLOAD_MAX) {
+        pthread_mutex_lock(&port->transmitMutex);
+        uintptr_t write = uintptr_t(port->bTxMsgBuffer.writePointer);
+        uintptr_t read = uintptr_t(port->bTxMsgBuffer.readPointer);
+        pthread_mutex_unlock(&port->transmitMutex);
+        std::printf("Sharc SPI: Write (0x%8.8x)-Read (0x%8.8x)= %d, setting the nSharcTxLength to %d\n",
+                    unsigned(write), unsigned(read), int(write - read), int(SPISHARC_PAYLOAD_MAX));
+        count = SPISHARC_PAYLOAD_MAX;
+    }
+    return count;
+}
+
+// True when the forced poll is due; the poll time is then noted. A clock set
+// back makes it due at once rather than holding the poll until the old time
+// comes round again.
+bool spisharc_PollDue(SharcLink* link)
+{
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    long long elapsed = (long long)(now.tv_sec - link->lastPoll.tv_sec) * 1000000LL
+                        + (now.tv_usec - link->lastPoll.tv_usec);
+    if (elapsed >= 0 && elapsed <= SPISHARC_FORCED_POLL_US)
+        return false;
+    link->lastPoll = now;
+    return true;
+}
+
+} // namespace
+
+void SPIDriverSharc_Open(int* descriptor, int dspIndex)
+{
+    SharcLink* link = spisharc_Link(dspIndex);
+    const char* path = dspIndex == 1 ? "/dev/spidev3.0" : "/dev/spidev2.1";
+    *descriptor = PLAT_Open(path, O_RDWR);
+    if (*descriptor < 0)
+        std::printf("can't open device\n");
+
+    uint8_t mode = SPI_MODE_3;
+    spisharc_Setting(*descriptor, SPI_IOC_WR_MODE, SPI_IOC_RD_MODE, &mode, "SPI_IOC_WR_MODE can't set spi mode\n",
+                     "SPI_IOC_RD_MODE can't get spi mode\n");
+    uint8_t bits = spisharc_bitsPerWord;
+    spisharc_Setting(*descriptor, SPI_IOC_WR_BITS_PER_WORD, SPI_IOC_RD_BITS_PER_WORD, &bits,
+                     "can't set bits per word\n", "can't get bits per word\n");
+    uint32_t speed = spisharc_maxSpeedHz;
+    spisharc_Setting(*descriptor, SPI_IOC_WR_MAX_SPEED_HZ, SPI_IOC_RD_MAX_SPEED_HZ, &speed,
+                     "can't set max speed hz\n", "can't get max speed hz\n");
+    std::printf("-Opened the Sharc SPI interface at: %s, file=%d\n", path, *descriptor);
+    std::printf("spi mode: %d\n", mode);
+    std::printf("bits per word: %d\n", bits);
+    std::printf("max speed: %u Hz (%u KHz)\n", speed, speed / 1000);
+
+    link->descriptor = *descriptor;
+    link->counter = 0;
+    link->lastPoll = timeval{};
+    std::memset(link->packet, 0, SPISHARC_HEADER_BYTES);
+    link->packet[0] = 'G';
+    link->packet[1] = 'O';
+    link->packet[2] = 'V';
+    std::memset(link->packet + SPISHARC_HEADER_BYTES, spisharc_fill, SPISHARC_PACKET_PAYLOAD_BYTES);
+    PLAT_ClockSleepUs(1000);
+}
+
+uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
+                                uint8_t* receiveBuffer, uint32_t answerLength, uint8_t counter)
+{
+    if (payloadLength > SPISHARC_PAYLOAD_MAX || answerLength > SPISHARC_ANSWER_MAX)
+        return 0;
+    const uint32_t asked = answerLength + SPISHARC_ANSWER_HEADER_BYTES;
+    transmitPacket[3] = counter;
+    transmitPacket[4] = uint8_t(payloadLength >> 8);
+    transmitPacket[5] = uint8_t(payloadLength);
+    transmitPacket[6] = uint8_t(asked >> 8);
+    transmitPacket[7] = uint8_t(asked);
+    transmitPacket[8] = 0xFF;
+    transmitPacket[9] = 0xFF;
+    uint16_t check = spisharc_Complement(transmitPacket, 10);
+    transmitPacket[10] = uint8_t(check >> 8);
+    transmitPacket[11] = uint8_t(check);
+    int result = spisharc_Transfer(descriptor, transmitPacket, nullptr, payloadLength + SPISHARC_HEADER_BYTES);
+    if (result < 0) {
+        spisharc_Log(3, "ioctrl tx error to Sharc %d (payload) error=%d\n", spisharc_lineDsp, result);
+        return 0;
+    }
+    PLAT_ClockSleepUs(500);
+
+    // Each exchange hunts afresh: an answer left unfinished by the previous
+    // exchange was abandoned by the DSP with it.
+    SharcAnswerHunt hunt = {};
+    long payloadAt = -1;
+    for (int read = 0; read < SPISHARC_READS_MAX && payloadAt < 0; ++read) {
+        uint32_t kept = hunt.position;
+        std::memcpy(receiveBuffer, hunt.header, kept);
+        result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + kept, asked - kept);
+        if (result < 0) {
+            spisharc_Log(3, "ioctrl error to Sharc %d (payload) error=%d\n", spisharc_lineDsp, result);
+            return payloadLength;
+        }
+        payloadAt = spisharc_Hunt(&hunt, receiveBuffer, kept, asked);
+    }
+    if (payloadAt < 0)
+        return payloadLength;
+
+    uint32_t length = uint32_t(hunt.header[4] << 8 | hunt.header[5]);
+    if (length == 0)
+        return payloadLength;
+    if (length > answerLength)
+        length = answerLength;
+    uint32_t end = uint32_t(payloadAt) + length;
+    if (end > asked) {
+        result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + asked, end - asked);
+        if (result < 0) {
+            std::printf("Error in rx ioctrl remaining read from Sharc%d %d\n", spisharc_lineDsp, result);
+            spisharc_Log(3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\n", spisharc_lineDsp,
+                         result);
+            return payloadLength;
+        }
+    }
+    spisharc_Deliver(receiveBuffer + payloadAt, length);
+    return payloadLength;
+}
+
+void SPIDriverSharc_Service(int dspIndex)
+{
+    SharcLink* link = spisharc_Link(dspIndex);
+    PortDesc* port = &g_PortSharc1;
+    if (!port->active) {
+        PLAT_ClockSleepUs(SPISHARC_FORCED_POLL_US);
+        PLAT_ClockSleepUs(1);
+        return;
+    }
+    int ready = 0;
+    if (GPIO_ReadSysfsValue(SPISHARC_READY_GPIO, &ready) != 0)
+        std::printf("Cannot open value file, %s.\n", "/sys/class/gpio/gpio40/value");
+    bool ask = spisharc_PollDue(link) || ready == 1;
+
+    uint32_t taken = spisharc_TakeWaiting(link);
+    uint32_t rounded = (taken + 3) & ~3u;
+    std::memset(link->packet + SPISHARC_HEADER_BYTES + taken, 0, rounded - taken);
+    if (taken > 0 || ask) {
+        SPIDriverSharc_ParseRx(link->descriptor, link->packet, rounded, link->receive, SPISHARC_POLL_ANSWER,
+                               link->counter);
+        ++link->counter;
+    }
+    if (taken > 0)
+        PORTDESC_TxBufferRelease(port, taken);
+    PLAT_ClockSleepUs(1);
+}
+
+void* SPIDriverSharc_Run(void* argument)
+{
+    int dspIndex = int(reinterpret_cast<intptr_t>(argument));
+    if (dspIndex & 1)
+        return nullptr;
+    SharcLink* link = spisharc_Link(dspIndex);
+    while (__atomic_load_n(&link->running, __ATOMIC_ACQUIRE))
+        SPIDriverSharc_Service(dspIndex);
+    return nullptr;
+}
+
+int SPIDriverSharc_StartThread(pthread_t* thread, int dspIndex)
+{
+    SharcLink* link = spisharc_Link(dspIndex);
+    __atomic_store_n(&link->running, true, __ATOMIC_RELEASE);
+    int result = pthread_create(thread, nullptr, SPIDriverSharc_Run, reinterpret_cast<void*>(intptr_t(dspIndex)));
+    if (result != 0)
+        __atomic_store_n(&link->running, false, __ATOMIC_RELEASE);
+    return result;
+}
+
+void SPIDriverSharc_StopThread(pthread_t thread, int dspIndex)
+{
+    __atomic_store_n(&spisharc_Link(dspIndex)->running, false, __ATOMIC_RELEASE);
+    pthread_join(thread, nullptr);
+}

@@ -1,0 +1,288 @@
+#include "sim/loudspeaker/SimSharcDsp.h"
+
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsg.h"
+#include "mandolin/MandolinMsgOps.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+const size_t sharc_writeHeaderBytes = 12;
+const size_t sharc_answerHeaderBytes = 8;
+const uint32_t sharc_pairMode = 2;
+const uint32_t sharc_listMode = 1;
+const uint32_t sharc_downwards = 1u << 23;
+
+uint16_t sharc_Complement(const uint8_t* bytes, size_t count)
+{
+    uint16_t sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum = uint16_t(sum + bytes[i]);
+    return uint16_t(~sum);
+}
+
+bool sharc_IsWrite(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= sharc_writeHeaderBytes && bytes[0] == 'G' && bytes[1] == 'O' && bytes[2] == 'V';
+}
+
+void sharc_Append(std::vector<uint8_t>* bytes, const MandolinMsg& message)
+{
+    size_t at = bytes->size();
+    bytes->resize(at + MANDOLIN_MsgSize(&message));
+    MANDOLIN_Serialize(bytes->data() + at, &message);
+}
+
+} // namespace
+
+SimSharcDsp::SimSharcDsp(const std::string& root) : readyPath_(root + "/sys/class/gpio/gpio40/value")
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    updateReadyLine();
+}
+
+std::vector<uint8_t> SimSharcDsp::transfer(const std::vector<uint8_t>& clockedOut, uint32_t)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<uint8_t> clockedIn(clockedOut.size(), 0);
+    if (sharc_IsWrite(clockedOut)) {
+        takeWrite(clockedOut);
+    } else {
+        reads_.push_back(uint32_t(clockedOut.size()));
+        size_t count = std::min(clockedIn.size(), wire_.size());
+        std::copy(wire_.begin(), wire_.begin() + long(count), clockedIn.begin());
+        wire_.erase(wire_.begin(), wire_.begin() + long(count));
+    }
+    updateReadyLine();
+    changed_.notify_all();
+    return clockedIn;
+}
+
+void SimSharcDsp::takeWrite(const std::vector<uint8_t>& clockedOut)
+{
+    Write write;
+    write.header.assign(clockedOut.begin(), clockedOut.begin() + sharc_writeHeaderBytes);
+    write.counter = clockedOut[3];
+    write.payloadLength = uint32_t(clockedOut[4] << 8 | clockedOut[5]);
+    write.answerBytes = uint32_t(clockedOut[6] << 8 | clockedOut[7]);
+    write.checked = sharc_Complement(clockedOut.data(), 10) == uint16_t(clockedOut[10] << 8 | clockedOut[11])
+                    && clockedOut.size() == sharc_writeHeaderBytes + write.payloadLength;
+    writes_.push_back(write);
+    if (!write.checked)
+        return;
+    stream_.insert(stream_.end(), clockedOut.begin() + sharc_writeHeaderBytes, clockedOut.end());
+    reassemble();
+    armAnswer(write.answerBytes);
+}
+
+// Takes every complete, checked message from the front of the stream; bytes
+// that start none (the zero padding of a packet, say) are passed over.
+void SimSharcDsp::reassemble()
+{
+    size_t at = 0;
+    while (stream_.size() - at >= MANDOLIN_HEADER_BYTES) {
+        const uint8_t* bytes = stream_.data() + at;
+        uint32_t length = uint32_t(bytes[2] << 8 | bytes[3]);
+        if (bytes[0] != MANDOLIN_START || sharc_Complement(bytes, 6) != uint16_t(bytes[6] << 8 | bytes[7])
+            || length > MANDOLIN_MAX_PAYLOAD_WORDS) {
+            ++at;
+            continue;
+        }
+        size_t size = length == 0 ? size_t(MANDOLIN_HEADER_BYTES) : 4 * (length + 3);
+        if (stream_.size() - at < size)
+            break;
+        std::vector<uint32_t> payload(length + 1);
+        MandolinMsg message;
+        uint16_t remaining = uint16_t(size);
+        if (MANDOLIN_ParseBuffer(&bytes, &remaining, &message, payload.data()) == 0) {
+            ++at;
+            continue;
+        }
+        received_.push_back(Message{message.sequence, message.flags, message.id,
+                                    std::vector<uint32_t>(payload.begin(), payload.begin() + length)});
+        answer(message);
+        at += size;
+    }
+    stream_.erase(stream_.begin(), stream_.begin() + long(at));
+}
+
+void SimSharcDsp::answer(const MandolinMsg& request)
+{
+    if (request.flags & MANDOLIN_FLAG_REPLY)
+        return;
+    std::vector<uint32_t> words;
+    switch (request.id) {
+    case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
+        storeParameters(std::vector<uint32_t>(request.payload, request.payload + request.length));
+        break;
+    case MANDOLIN_MSG_GET_SOFTWARE_INFO:
+        words = {MANDOLIN_NODE_DSP1, 1, softwareVersion};
+        break;
+    case MANDOLIN_MSG_GET_HARDWARE_INFO:
+        words = {hardware[0], hardware[1]};
+        break;
+    default:
+        break;
+    }
+    std::vector<uint32_t> payload(std::max<size_t>(words.size(), 1) + 1);
+    MandolinMsg reply{};
+    reply.payload = payload.data();
+    int made = words.empty() ? MANDOLIN_MakeAck(&reply, &request)
+                             : MANDOLIN_MakeReply(&reply, &request, words.data(), uint32_t(words.size()));
+    if (made)
+        sharc_Append(&pending_, reply);
+}
+
+// Pair form: value 0 for word 0's number, then number and value in turn;
+// consecutive form: values for numbers up or down from word 0. The DSP keeps
+// no parameter list, so a list-form SET changes nothing here.
+void SimSharcDsp::storeParameters(const std::vector<uint32_t>& words)
+{
+    if (words.size() < 3)
+        return;
+    uint32_t mode = words[1] >> 28;
+    uint32_t target = (words[1] >> 8) & 0xFF;
+    if (mode == sharc_listMode)
+        return;
+    if (mode == sharc_pairMode) {
+        parameters_[{target, words[0]}] = words[2];
+        for (size_t at = 3; at + 1 < words.size(); at += 2)
+            parameters_[{target, words[at]}] = words[at + 1];
+        return;
+    }
+    bool downwards = (words[1] & sharc_downwards) != 0;
+    for (size_t i = 2; i < words.size(); ++i) {
+        uint32_t step = uint32_t(i - 2);
+        parameters_[{target, downwards ? words[0] - step : words[0] + step}] = words[i];
+    }
+}
+
+// The wire of one exchange: the injected bytes, then one answer packet
+// with as much as the governor asked for (an empty one when there is
+// nothing to say).
+void SimSharcDsp::armAnswer(uint32_t answerBytes)
+{
+    wire_ = std::move(raw_);
+    raw_.clear();
+    if (silent_)
+        return;
+    size_t room = answerBytes > sharc_answerHeaderBytes ? answerBytes - sharc_answerHeaderBytes : 0;
+    size_t length = std::min(room, pending_.size());
+    uint8_t header[sharc_answerHeaderBytes] = {'D', 'S', 'P', 0, uint8_t(length >> 8), uint8_t(length)};
+    uint16_t check = sharc_Complement(header, 6);
+    header[6] = uint8_t(check >> 8);
+    header[7] = uint8_t(check);
+    wire_.insert(wire_.end(), header, header + sharc_answerHeaderBytes);
+    wire_.insert(wire_.end(), pending_.begin(), pending_.begin() + long(length));
+    pending_.erase(pending_.begin(), pending_.begin() + long(length));
+}
+
+void SimSharcDsp::send(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    updateReadyLine();
+}
+
+void SimSharcDsp::sendRequest(uint8_t id, const std::vector<uint32_t>& words, uint8_t flags)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<uint32_t> payload(words);
+    payload.push_back(0);
+    MandolinMsg message{};
+    message.id = id;
+    message.flags = flags;
+    message.length = uint16_t(words.size());
+    message.payload = payload.data();
+    sequence_ = uint8_t(sequence_ % 255 + 1);
+    MANDOLIN_FinalizeHeader(&message, sequence_);
+    sharc_Append(&pending_, message);
+    updateReadyLine();
+}
+
+void SimSharcDsp::sendRaw(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    raw_.insert(raw_.end(), bytes.begin(), bytes.end());
+    updateReadyLine();
+}
+
+void SimSharcDsp::setSilent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    silent_ = silent;
+}
+
+std::vector<SimSharcDsp::Message> SimSharcDsp::received() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+bool SimSharcDsp::waitForMessage(uint8_t id, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+        return std::any_of(received_.begin(), received_.end(), [id](const Message& m) { return m.id == id; });
+    });
+}
+
+std::vector<SimSharcDsp::Write> SimSharcDsp::writes() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writes_;
+}
+
+bool SimSharcDsp::waitForWrites(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return writes_.size() >= count; });
+}
+
+std::vector<uint32_t> SimSharcDsp::reads() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+}
+
+uint32_t SimSharcDsp::parameter(uint32_t target, uint32_t number) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = parameters_.find({target, number});
+    return found == parameters_.end() ? 0 : found->second;
+}
+
+// Written in place, one byte at offset 0, so that a reader never finds the
+// file empty; made (through a complete file linked into place) when missing.
+void SimSharcDsp::updateReadyLine()
+{
+    int level = pending_.empty() && raw_.empty() ? 0 : 1;
+    if (level == readyLevel_)
+        return;
+    std::error_code ignored;
+    if (!std::filesystem::exists(readyPath_, ignored)) {
+        std::filesystem::path path(readyPath_);
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        std::string made = readyPath_ + ".made";
+        std::ofstream(made, std::ios::binary) << "0\n";
+        std::ignore = link(made.c_str(), readyPath_.c_str());
+        unlink(made.c_str());
+    }
+    int file = open(readyPath_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    const char value = level ? '1' : '0';
+    if (pwrite(file, &value, 1, 0) == 1)
+        readyLevel_ = level;
+    close(file);
+}
+
+} // namespace sim

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <pthread.h>
+
+// The SPI link to the SHARC DSP. Each exchange writes one packet from the
+// governor (G O V header, payload of bare MANDOLIN bytes) and then reads the
+// DSP's answer packet (D S P header, payload) into the DSP port's receive
+// ring. The DSP raises its ready line while it has something to say; without
+// it the link still asks for an answer every 100 ms.
+
+enum {
+    SPISHARC_HEADER_BYTES = 12,
+    SPISHARC_PACKET_PAYLOAD_BYTES = 1496,
+    SPISHARC_PACKET_BYTES = SPISHARC_HEADER_BYTES + SPISHARC_PACKET_PAYLOAD_BYTES,
+    SPISHARC_PAYLOAD_MAX = 1484,
+    SPISHARC_ANSWER_HEADER_BYTES = 8,
+    SPISHARC_ANSWER_MAX = SPISHARC_PACKET_PAYLOAD_BYTES,
+    // A read of answer length + 8 bytes, and the rest of an answer that
+    // began as late as it can.
+    SPISHARC_RECEIVE_BYTES = 2 * (SPISHARC_ANSWER_MAX + SPISHARC_ANSWER_HEADER_BYTES),
+    SPISHARC_POLL_ANSWER = 460,
+    SPISHARC_READS_MAX = 5,
+    SPISHARC_FORCED_POLL_US = 100000,
+    SPISHARC_READY_GPIO = 40
+};
+
+// Opens "/dev/spidev3.0" for DSP index 1 and "/dev/spidev2.1" otherwise.
+void SPIDriverSharc_Open(int* descriptor, int dspIndex);
+// Sets the DSP's run flag and starts its link thread; 0 when started.
+int SPIDriverSharc_StartThread(pthread_t* thread, int dspIndex);
+// Clears the DSP's run flag and waits for its link thread to end.
+void SPIDriverSharc_StopThread(pthread_t thread, int dspIndex);
+
+// One exchange. The transmit packet has SPISHARC_PACKET_BYTES, the receive
+// buffer SPISHARC_RECEIVE_BYTES. Returns the payload length once the packet
+// was written, 0 when nothing was written.
+uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
+                                uint8_t* receiveBuffer, uint32_t answerLength, uint8_t counter);
+
+// One pass of the link thread's loop for the DSP.
+void SPIDriverSharc_Service(int dspIndex);
+// The link thread; the argument carries the DSP index. Only index 0 is
+// served: an odd index returns at once.
+void* SPIDriverSharc_Run(void* argument);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "sim/loudspeaker/SimDeviceServer.h"
+
+#include "mandolin/MandolinMsg.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+// The loudspeaker's SHARC DSP on its SPI link ("/dev/spidev2.1"). A write
+// transfer carries the governor's packet (G O V header, checked); the
+// MANDOLIN messages of its payloads are reassembled, recorded and answered.
+// What the DSP has to say goes out in the governor's read transfers as
+// D S P answer packets, at most what the governor asked for each time, and
+// the DSP's ready line "<root>/sys/class/gpio/gpio40/value" reads "1" while
+// it has something to say.
+class SimSharcDsp : public SimSpiPeer {
+public:
+    struct Message {
+        uint8_t sequence;
+        uint8_t flags;
+        uint8_t id;
+        std::vector<uint32_t> words;
+    };
+    // One write transfer as the DSP read it.
+    struct Write {
+        std::vector<uint8_t> header;
+        bool checked;
+        uint8_t counter;
+        uint32_t payloadLength;
+        uint32_t answerBytes;
+    };
+
+    explicit SimSharcDsp(const std::string& root);
+
+    std::vector<uint8_t> transfer(const std::vector<uint8_t>& clockedOut, uint32_t speedHz) override;
+
+    // MANDOLIN bytes for the DSP to say, carried in its next answers.
+    void send(const std::vector<uint8_t>& bytes);
+    // A request of the DSP's own, with its next sequence number.
+    void sendRequest(uint8_t id, const std::vector<uint32_t>& words, uint8_t flags = 0);
+    // Bytes put on the wire exactly as given, ahead of the next answer.
+    void sendRaw(const std::vector<uint8_t>& bytes);
+    // A silent DSP clocks out zeros only, not even an empty answer.
+    void setSilent(bool silent);
+
+    std::vector<Message> received() const;
+    // Waits up to the time-out for a received message with the id.
+    bool waitForMessage(uint8_t id, std::chrono::milliseconds timeout) const;
+    std::vector<Write> writes() const;
+    bool waitForWrites(size_t count, std::chrono::milliseconds timeout) const;
+    // The length of each read transfer, in order.
+    std::vector<uint32_t> reads() const;
+    // A value the governor set; 0 when never set.
+    uint32_t parameter(uint32_t target, uint32_t number) const;
+
+    uint32_t softwareVersion = 0x01020003;
+    uint32_t hardware[2] = {0x30050001, 0x00000042};
+
+private:
+    void takeWrite(const std::vector<uint8_t>& clockedOut);
+    void reassemble();
+    void answer(const MandolinMsg& request);
+    void storeParameters(const std::vector<uint32_t>& words);
+    void armAnswer(uint32_t answerBytes);
+    void updateReadyLine();
+
+    std::string readyPath_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<uint8_t> stream_;
+    std::vector<uint8_t> pending_;
+    std::vector<uint8_t> raw_;
+    std::vector<uint8_t> wire_;
+    bool silent_ = false;
+    uint8_t sequence_ = 0;
+    std::vector<Message> received_;
+    std::vector<Write> writes_;
+    std::vector<uint32_t> reads_;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> parameters_;
+    int readyLevel_ = -1;
+};
+
+} // namespace sim
