@@ -107,7 +107,8 @@ long spisharc_Hunt(SharcAnswerHunt* hunt, const uint8_t* bytes, uint32_t from, u
         uint16_t check = uint16_t(hunt->header[6] << 8 | hunt->header[7]);
         if (spisharc_Complement(hunt->header, 6) == check)
             return long(i + 1);
-        // A header held back from an earlier read lies at the buffer's start.
+        // The hunt resumes at the failed header's fourth byte; one held back
+        // from an earlier read lies at the buffer's start, where start points.
         hunt->position = 0;
         i = start + 2;
     }
@@ -241,7 +242,7 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
         std::memcpy(receiveBuffer, hunt.header, kept);
         result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + kept, asked - kept);
         if (result < 0) {
-            spisharc_Log(3, "ioctrl error to Sharc %d (payload) error=%d\n", spisharc_lineDsp, result);
+            spisharc_Log(3, "ioctrl error to Sharc %d (payload) error=%d\r\n", spisharc_lineDsp, result);
             return payloadLength;
         }
         payloadAt = spisharc_Hunt(&hunt, receiveBuffer, kept, asked);
@@ -259,7 +260,7 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
         result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + asked, end - asked);
         if (result < 0) {
             std::printf("Error in rx ioctrl remaining read from Sharc%d %d\n", spisharc_lineDsp, result);
-            spisharc_Log(3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\n", spisharc_lineDsp,
+            spisharc_Log(3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\r\n", spisharc_lineDsp,
                          result);
             return payloadLength;
         }

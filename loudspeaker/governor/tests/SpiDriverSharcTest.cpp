@@ -2,6 +2,7 @@
 #include "governor/SpiDriverSharc.h"
 #include "governor/tests/PortHarness.h"
 #include "platform/PlatDevice.h"
+#include "platform/PlatSimWire.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
 
 #include <chrono>
@@ -268,6 +269,42 @@ TEST_F(SharcLinkTest, AFailedTransferStillReleasesTheBytesTaken)
     printed = printedBy([] { SPIDriverSharc_Service(0); });
     EXPECT_TRUE(contains(printed, "Cannot open value file, /sys/class/gpio/gpio40/value.\n"));
     EXPECT_TRUE(contains(printed, "ioctrl tx error to Sharc 1"));
+}
+
+TEST_F(SharcLinkTest, AFailedReadEndsTheExchangeWithItsLine)
+{
+    // A device that takes the write, clocks in the scripted bytes for the
+    // first read and fails the read after it.
+    PLAT_Close(descriptor_);
+    server_.reset();
+    std::vector<Bytes> script;
+    size_t served = 0;
+    sim::SimDeviceServer device(root_.at("/dev/spidev2.1"), [&](const Bytes& request) {
+        PlatSimSpiRequest header;
+        std::memcpy(&header, request.data(), sizeof header);
+        if (served == script.size())
+            return Bytes();
+        Bytes in = script[served++];
+        in.resize(header.length, 0);
+        return in;
+    });
+    openLink();
+
+    script = {Bytes(), Bytes()};
+    std::string printed = exchange();
+    EXPECT_TRUE(contains(printed, "ioctrl error to Sharc 1 (payload) error=-1\r\n"));
+
+    served = 0;
+    Bytes late(10, 0x11);
+    Bytes answer = answerPacket(Bytes(460, 0x22), 460, true);
+    late.insert(late.end(), answer.begin(), answer.end());
+    script = {Bytes(), late};
+    printed = exchange();
+    EXPECT_TRUE(contains(printed, "Error in rx ioctrl remaining read from Sharc1 -1\n"));
+    EXPECT_TRUE(contains(printed, "ioctrl error in remaining read from Sharc1 (payload) error=-1\r\n"));
+    EXPECT_TRUE(delivered().empty());
+    PLAT_Close(descriptor_);
+    descriptor_ = -1;
 }
 
 // The link thread and the main loop on the real clock: the governor answers
