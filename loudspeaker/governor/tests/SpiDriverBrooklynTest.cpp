@@ -1,9 +1,6 @@
-#include "governor/DebugLog.h"
 #include "governor/Gpio.h"
-#include "governor/PortDesc.h"
 #include "governor/SpiDriverBrooklyn.h"
-#include "governor/tests/GovernorFixture.h"
-#include "mandolin/MandolinIds.h"
+#include "governor/tests/PortHarness.h"
 #include "platform/PlatDevice.h"
 #include "sim/loudspeaker/SimDanteModule.h"
 #include "sim/loudspeaker/SimPinController.h"
@@ -18,8 +15,6 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
 Bytes counting(size_t count, uint8_t first = 0)
 {
     Bytes bytes(count);
@@ -28,22 +23,15 @@ Bytes counting(size_t count, uint8_t first = 0)
     return bytes;
 }
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // The governor's side of the link in the test process, against the
 // simulated module serving "/dev/spidev0.0" and driving the ready line
-// through the pin controller the governor maps.
-class SpiDriverBrooklynTest : public GovernorFixture {
+// through the pin controller the governor maps. The ports and the main loop
+// are those of the port harness, under its manual clock.
+class SpiDriverBrooklynTest : public PortHarness {
 protected:
     void SetUp() override
     {
-        root_.makeFolder("/DebugLogs");
+        PortHarness::SetUp();
         pins_ = std::make_unique<sim::SimPinController>(root_.path());
         module_ = std::make_unique<sim::SimDanteModule>(*pins_);
         sim::SimDeviceServer::Handler handler = sim::SimSpiHandler(*module_);
@@ -55,7 +43,6 @@ protected:
         printedBy([] {
             GPIO_BanksRelease();
             GPIO_BanksInit();
-            DEBUGLOG_Init();
         });
         opened_ = printedBy([this] { SPIDriverBrooklyn_Open(&descriptor_, "/dev/spidev0.0"); });
         ASSERT_GE(descriptor_, 0);
@@ -65,7 +52,7 @@ protected:
         PLAT_Close(descriptor_);
         server_.reset();
         GPIO_BanksRelease();
-        DEBUGLOG_SetLevels(MANDOLIN_PORT_BROOKLYN, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL);
+        PortHarness::TearDown();
     }
 
     // Puts bytes into the transmit buffer as the main loop's transmit step does.
@@ -161,10 +148,10 @@ TEST_F(SpiDriverBrooklynTest, ElevenWaitingBytesGoAsAWholeWordAndOnlyTheyAreRele
     queueTx(waiting);
     EXPECT_EQ(SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT), 1);
 
-    Bytes expected = joined({{0x44, 0x4E, 0x54, 0x45, 0x00, 0x0C, 0xFF, 0x08}, waiting, {0x00}});
+    Bytes expected = concat({{0x44, 0x4E, 0x54, 0x45, 0x00, 0x0C, 0xFF, 0x08}, waiting, {0x00}});
     ASSERT_EQ(module_->transfers().size(), 1u);
     EXPECT_EQ(module_->transfers()[0].clockedOut, expected);
-    EXPECT_EQ(module_->received(), joined({waiting, {0x00}}));
+    EXPECT_EQ(module_->received(), concat({waiting, {0x00}}));
 
     // The pad was never written: the buffer is empty and back at its base,
     // so the next bytes queued start at the base and none are skipped.
@@ -175,7 +162,7 @@ TEST_F(SpiDriverBrooklynTest, ElevenWaitingBytesGoAsAWholeWordAndOnlyTheyAreRele
     Bytes next = counting(8, 0x10);
     queueTx(next);
     SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
-    EXPECT_EQ(module_->received(), joined({waiting, {0x00}, next}));
+    EXPECT_EQ(module_->received(), concat({waiting, {0x00}, next}));
 }
 
 TEST_F(SpiDriverBrooklynTest, WaitingBytesBeyondOnePacketLeaveOverSeveralTransfersAndFillToTheRead)
@@ -210,7 +197,7 @@ TEST_F(SpiDriverBrooklynTest, WaitingBytesBeyondOnePacketLeaveOverSeveralTransfe
 TEST_F(SpiDriverBrooklynTest, OversizePacketIsRefusedAndTheNextPacketInTheSameTransferIsFound)
 {
     Bytes payload = counting(12, 0x60);
-    module_->sendRaw(joined({sim::SimDanteModule::packet(1501, {}), Bytes(16, 0x77),
+    module_->sendRaw(concat({sim::SimDanteModule::packet(1501, {}), Bytes(16, 0x77),
                              sim::SimDanteModule::packet(12, payload)}));
     std::string printed = printedBy([] { SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT); });
 
@@ -238,7 +225,7 @@ TEST_F(SpiDriverBrooklynTest, PacketSplitOverTwoTransfersIsDeliveredOnceComplete
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes payload = counting(c.payload, 0x80);
-        module_->sendRaw(joined({Bytes(c.lead, 0x11), sim::SimDanteModule::packet(uint16_t(c.payload), payload)}));
+        module_->sendRaw(concat({Bytes(c.lead, 0x11), sim::SimDanteModule::packet(uint16_t(c.payload), payload)}));
 
         uint32_t expected = 504;
         EXPECT_EQ(SPIDriverBrooklyn_ReadWriteData(descriptor_, packet.data(), 0, &expected), 0u);
@@ -278,14 +265,14 @@ TEST_F(SpiDriverBrooklynTest, GarbageIsSkippedWithItsLinesAndTheParserRecovers)
     Bytes payload = counting(16, 0x20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        module_->sendRaw(joined({c.lead, sim::SimDanteModule::packet(16, payload)}));
+        module_->sendRaw(concat({c.lead, sim::SimDanteModule::packet(16, payload)}));
         std::string printed = passesUntilSent();
         for (const std::string& line : c.lines)
             EXPECT_TRUE(contains(printed, line)) << printed;
         if (c.lines.empty()) {
             EXPECT_FALSE(contains(printed, "SPIDriverBrooklyn_ReadWriteData")) << printed;
         }
-        EXPECT_EQ(delivered(), joined({c.deliveredBefore, payload}));
+        EXPECT_EQ(delivered(), concat({c.deliveredBefore, payload}));
         takeDelivered();
     }
 }
@@ -303,7 +290,7 @@ TEST_F(SpiDriverBrooklynTest, RandomGarbageNeverStopsTheLinkFromFindingTheNextPa
         Bytes garbage(5000);
         for (uint8_t& byte : garbage)
             byte = alphabet[random() % sizeof alphabet];
-        module_->sendRaw(joined({garbage, Bytes(SPIBROOKLYN_TRANSFER_MAX, 0x00)}));
+        module_->sendRaw(concat({garbage, Bytes(SPIBROOKLYN_TRANSFER_MAX, 0x00)}));
         passesUntilSent();
         takeDelivered();
 
@@ -378,6 +365,7 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     module_->send(incoming);
     queueTx(outgoing);
 
+    PLAT_ClockSetManual(0);
     int minimumRead = 100;
     pthread_t thread;
     ASSERT_EQ(SPIDriverBrooklyn_StartThread(&thread, &minimumRead), 0);
@@ -397,6 +385,28 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     // The minimum read was taken when the thread started.
     EXPECT_EQ(module_->transfers().front().clockedOut.size(), 108u);
     EXPECT_EQ(module_->badPackets(), 0);
+}
+
+// A CMWrap request from the module's pipe reaches the dispatcher through the
+// link, and its reply goes back out over the link.
+TEST_F(SpiDriverBrooklynTest, RequestFromTheModuleIsAnsweredOverTheLink)
+{
+    const uint64_t client = 0x1122334455667788ull;
+    const uint32_t pingForGovernor = (MANDOLIN_MSG_PING << 16) + MANDOLIN_NODE_GOVN;
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+    module_->send(frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(7, MANDOLIN_MSG_NESTED, 0, {pingForGovernor})));
+
+    printedBy([] {
+        SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+        // The transmit step takes the reply ring and the metering ring in turns.
+        for (int i = 0; i < 4; ++i)
+            MAIN_LoopPass();
+        SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+    });
+    EXPECT_EQ(module_->received(),
+              frame(CMWRAP_FLAG_REPLY, client,
+                    mandolinBytes(7, MANDOLIN_MSG_NESTED, MANDOLIN_FLAG_REPLY, {pingForGovernor})));
 }
 
 } // namespace
