@@ -49,7 +49,7 @@ uint32_t SPIDriverBrooklyn_ReadWriteData(int descriptor, uint8_t* transmitPacket
 
 // One pass of the link thread: reads the ready line, takes what waits in the
 // transmit buffer and makes the transfer when there is anything to send or
-// to read; releases what was sent. Returns 1 when a transfer was made.
+// to read; releases what was sent. Returns 1 when a transfer was due.
 int SPIDriverBrooklyn_ServicePass(uint32_t minimumRead);
 
 // The link thread's body.
