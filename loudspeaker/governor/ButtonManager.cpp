@@ -38,25 +38,33 @@ bool bm_Read(const BmButton& button, int* reading)
     return true;
 }
 
+void bm_Report(int index, const BmButton& button, const char* what)
+{
+    std::printf("\t\t\tBTN%d(ID:%d) %s\n", index, button.gpio, what);
+}
+
+// A recognised press goes to the button's handler as the state that names it.
+void bm_Fire(int index, BmButton& button, const char* what, int next)
+{
+    bm_Report(index, button, what);
+    button.handler(button.state);
+    button.state = next;
+}
+
 void bm_Step(int index, BmButton& button)
 {
     const bool pressed = button.reading == 1;
     switch (button.state) {
     case BM_STATE_IDLE:
         if (pressed) {
-            std::printf("\t\t\tBTN%d(ID:%d) Pressed\n", index, button.gpio);
+            bm_Report(index, button, "Pressed");
             button.pressCount = 0;
             button.state = BM_STATE_HELD;
         }
         break;
     case BM_STATE_STARTUP:
-        if (pressed) {
-            std::printf("\t\t\tBTN%d(ID:%d) Startup Pressed\n", index, button.gpio);
-            button.state = BM_STATE_HELD_SINCE_STARTUP;
-        } else {
-            std::printf("\t\t\tBTN%d(ID:%d) Startup Not Pressed\n", index, button.gpio);
-            button.state = BM_STATE_IDLE;
-        }
+        bm_Report(index, button, pressed ? "Startup Pressed" : "Startup Not Pressed");
+        button.state = pressed ? BM_STATE_HELD_SINCE_STARTUP : BM_STATE_IDLE;
         break;
     case BM_STATE_HELD_SINCE_STARTUP:
     case BM_STATE_HELD:
@@ -68,23 +76,17 @@ void bm_Step(int index, BmButton& button)
         }
         break;
     case BM_STATE_STARTUP_LONG_PRESS:
-        std::printf("\t\t\tBTN%d(ID:%d) Startup Long Press...\n", index, button.gpio);
-        button.handler(BM_STATE_STARTUP_LONG_PRESS);
-        button.state = BM_STATE_WAIT_RELEASE;
+        bm_Fire(index, button, "Startup Long Press...", BM_STATE_WAIT_RELEASE);
         break;
     case BM_STATE_LONG_PRESS:
-        std::printf("\t\t\tBTN%d(ID:%d) Long Press\n", index, button.gpio);
-        button.handler(BM_STATE_LONG_PRESS);
-        button.state = BM_STATE_WAIT_RELEASE;
+        bm_Fire(index, button, "Long Press", BM_STATE_WAIT_RELEASE);
         break;
     case BM_STATE_SHORT_PRESS:
-        std::printf("\t\t\tBTN%d(ID:%d) Short Press\n", index, button.gpio);
-        button.handler(BM_STATE_SHORT_PRESS);
-        button.state = BM_STATE_IDLE;
+        bm_Fire(index, button, "Short Press", BM_STATE_IDLE);
         break;
     case BM_STATE_WAIT_RELEASE:
         if (!pressed) {
-            std::printf("\t\t\tBTN%d(ID:%d) Released\n", index, button.gpio);
+            bm_Report(index, button, "Released");
             button.state = BM_STATE_IDLE;
         }
         break;
