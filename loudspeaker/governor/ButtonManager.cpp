@@ -112,8 +112,11 @@ void BM_ProcessMSec(int elapsedMs)
     bm_untilTickMs -= elapsedMs;
     if (bm_untilTickMs > 0)
         return;
-    // One step per call: a long stall does not replay the ticks it missed.
-    bm_untilTickMs = BM_TICK_MS;
+    // The overshoot is carried, so that uneven loop ticks keep the 20 ms
+    // marks; one step per call, so a long stall does not replay what it missed.
+    bm_untilTickMs += BM_TICK_MS;
+    if (bm_untilTickMs <= 0)
+        bm_untilTickMs = BM_TICK_MS;
     BM_ButtonEvent();
     LM_ProcessMSec();
 }

@@ -101,6 +101,22 @@ TEST_F(ButtonLedTest, TheFirstTickComesAfter100MsAndThenEvery20Ms)
     EXPECT_EQ(after(1), "\t\t\tBTN0(ID:59) Pressed\n");
 }
 
+TEST_F(ButtonLedTest, UnevenLoopTicksKeepTheStepsOnTheTwentyMsMarks)
+{
+    auto after = [](int ms) { return printedBy([&] { BM_ProcessMSec(ms); }); };
+    for (int call = 0; call < 6; ++call)
+        EXPECT_EQ(after(15), "") << "at " << 15 * (call + 1) << " ms";
+    EXPECT_EQ(after(15), "\t\t\tBTN0(ID:59) Startup Not Pressed\n\t\t\tBTN1(ID:55) Startup Not Pressed\n");
+    // The marks at 120 and 140 ms fall to the calls at 120 and 150 ms: the
+    // first sees the press, the second acts on it.
+    sysfs_.setGpio(59, true);
+    EXPECT_EQ(after(15), "");
+    EXPECT_EQ(after(15), "");
+    EXPECT_EQ(after(15), "\t\t\tBTN0(ID:59) Pressed\n");
+    EXPECT_EQ(after(4000), "") << "a stall is one step, not the 200 it spans";
+    EXPECT_EQ(after(19), "");
+}
+
 TEST_F(ButtonLedTest, ButtonOneHeldFromStartUpLoadsTheFactoryDefaultsOnce)
 {
     printedBy([] { ASSERT_EQ(PRM_MakeFactoryDefaults(), 1); });
