@@ -72,13 +72,15 @@ void ilm_StepOn(IlmEvent* event, int elapsedMs)
 {
     event->output = 1;
     if (event->timeoutMs != ilm_noTimeout) {
-        event->timeoutMs -= elapsedMs;
-        if (event->timeoutMs <= 0) {
+        // Compared before subtracting: a time-out taken from a message may
+        // lie anywhere below zero, where subtracting would overflow.
+        if (event->timeoutMs <= elapsedMs) {
             event->state = ILM_STATE_OFF;
             event->output = 0;
             event->timeoutMs = 0;
             return;
         }
+        event->timeoutMs -= elapsedMs;
     }
     if (event->blink) {
         event->blinkCountdownMs -= elapsedMs;

@@ -4,6 +4,7 @@
 #include "governor/tests/GovernorFixture.h"
 #include "sim/loudspeaker/SimI2cBus.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -238,6 +239,20 @@ TEST_F(IndicatorLedTest, IdentifyOffHandsTheLedToTheNextEventOneStepLater)
     EXPECT_EQ(changes[0].level, 0);
     EXPECT_LE(changes[0].atMs, 250 + 11);
     EXPECT_TRUE(blinks(changes, 250));
+}
+
+// An identify time-out arrives from outside as any 32-bit word; every one
+// below zero other than -1 has already run out.
+TEST_F(IndicatorLedTest, IdentifyWithATimeOutBelowZeroEndsAtTheNextStep)
+{
+    for (int32_t timeoutMs : {-2, INT32_MIN}) {
+        restart(5);
+        printedBy([timeoutMs] { ILM_SetLEDEvent(ILM_EVENT_IDENTIFY, ILM_STATE_ON, timeoutMs); });
+        std::vector<LedChange> changes = run(11, 11);
+        EXPECT_EQ(ILM_Event(ILM_EVENT_IDENTIFY)->state, uint32_t(ILM_STATE_OFF)) << timeoutMs;
+        ASSERT_EQ(changes.size(), 1u) << timeoutMs;
+        EXPECT_EQ(changes[0].level, 0) << timeoutMs;
+    }
 }
 
 TEST_F(IndicatorLedTest, StoredGlobalIndicatorValuesReachTheLedManager)
