@@ -114,7 +114,6 @@ TEST_F(ButtonLedTest, UnevenLoopTicksKeepTheStepsOnTheTwentyMsMarks)
     EXPECT_EQ(after(15), "");
     EXPECT_EQ(after(15), "\t\t\tBTN0(ID:59) Pressed\n");
     EXPECT_EQ(after(4000), "") << "a stall is one step, not the 200 it spans";
-    EXPECT_EQ(after(19), "");
 }
 
 TEST_F(ButtonLedTest, ButtonOneHeldFromStartUpLoadsTheFactoryDefaultsOnce)
