@@ -1,8 +1,12 @@
 #include "governor/MainLoop.h"
 
+#include "governor/ButtonManager.h"
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
 #include "governor/DspUpgrade.h"
+#include "governor/Gpio.h"
+#include "governor/I2cInterface.h"
+#include "governor/IndicatorLed.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MainOptions.h"
@@ -17,6 +21,8 @@
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/RecordLog.h"
+#include "governor/SpiDriverBrooklyn.h"
+#include "governor/SpiDriverSharc.h"
 #include "governor/TiltManager.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
@@ -48,6 +54,10 @@ struct MainLoopState {
 
 MainLoopState main_loop;
 MainOptions main_options;
+int main_brooklynSpi = -1;
+int main_sharcSpi = -1;
+pthread_t main_brooklynThread;
+pthread_t main_sharcThread;
 int main_bootCodeAtStart;
 uint32_t main_kernelVersion;
 
@@ -203,6 +213,7 @@ void MAIN_LoopPass(void)
         PORTDESC_TxTimeoutProcessMSec(&g_PortSharc1, elapsedMs);
         IRDAMGR_ProcessMSec(elapsedMs);
         micsweep_ProcessMSec(elapsedMs);
+        ILM_ProcessMSec(elapsedMs);
         TILTMGR_ProcessMSec(elapsedMs);
         main_SuperviseLinks(elapsedMs);
         MANDOLIN_SubscriptionProcessMSec(&g_PortBrooklyn, elapsedMs);
@@ -211,6 +222,7 @@ void MAIN_LoopPass(void)
         PRM_ProcessMSec(elapsedMs);
         UPSM_ProcessMSec(&g_PortSharc1, elapsedMs);
         MANDOLIN_handle_TEST_ProcessMSec(elapsedMs);
+        BM_ProcessMSec(elapsedMs);
         main_loop.previous = now;
     } else if (elapsed < 0) {
         // The time of day was set back: counting from the old reading would
@@ -237,22 +249,32 @@ int MAIN_Start(int argc, char** argv)
     MAIN_RebootCodeSet(0);
 
     DEBUGLOG_Init();
+    I2CI_Open();
     PRM_Init();
+    GPIO_BanksInit();
     IRDAMGR_Init();
     MICSWEEP_Init();
+    ILM_Init();
     TILTMGR_Init();
     UPM_Init();
     MANDOLIN_FilesInit();
     MANDOLIN_MeterPollInit();
 
+    std::printf("main - SPI Driver Init\n");
+    SPIDriverBrooklyn_Open(&main_brooklynSpi, "/dev/spidev0.0");
+    SPIDriverSharc_Open(&main_sharcSpi, 0);
+
     std::printf("main - CurrentStateRead\n");
     PRM_CurrentStateRead();
+    PRM_ApplyGlobalIndicators();
 
     const uint32_t preset[2] = {PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 5),
                                 PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 6)};
     MAIN_MACWordsSet(preset);
     MAIN_HardwareIdentityFromMAC();
 
+    SPIDriverBrooklyn_StartThread(&main_brooklynThread, &main_options.minRx);
+    SPIDriverSharc_StartThread(&main_sharcThread, 0);
     MAIN_StartTemperatureThread();
 
     main_kernelVersion = MAIN_KernelVersionRead();
