@@ -55,15 +55,10 @@ run_tests() {
 
 main_job() {
     "$build_dir/tools/coreinfo/coreinfo"
-    # The governor daemon starts under a folder of its own, never the real "/",
-    # and runs its main loop for a few seconds.
-    local root status=0
-    root=$(mktemp -d)
-    # The folders a loudspeaker's file system already has when the daemon starts.
-    mkdir -p "$root/DebugLogs" "$root/var/tmp" "$root/home/user"
-    echo "--- LoskGovernorApp, root folder $root, for 3 seconds"
-    timeout 3 "$build_dir/loudspeaker/governor/LoskGovernorApp" --root "$root" || status=$?
-    [ "$status" -eq 0 ] || [ "$status" -eq 124 ]
+    # One simulated loudspeaker: its hardware under a root folder of its own,
+    # never the real "/", and the governor daemon answering a client on the far
+    # side of the Dante module, printed as it happens.
+    "$build_dir/sim/loudspeaker/SimLoudspeaker" "$build_dir/loudspeaker/governor/LoskGovernorApp"
 }
 
 case "${1:-}" in

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
@@ -12,7 +13,10 @@ namespace sim {
 DaemonProcess::DaemonProcess(const std::string& executable, const std::string& root,
                              const std::vector<std::string>& arguments, bool rootFromEnvironment)
 {
-    std::vector<std::string> all = {executable};
+    // The daemon starts in its root, so a relative program path is taken
+    // from the caller's folder first.
+    std::error_code ignored;
+    std::vector<std::string> all = {std::filesystem::absolute(executable, ignored).string()};
     if (!rootFromEnvironment)
         all.push_back("--root=" + root);
     all.insert(all.end(), arguments.begin(), arguments.end());

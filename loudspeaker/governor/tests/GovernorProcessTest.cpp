@@ -1,5 +1,6 @@
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,9 @@ public:
 
 class GovernorProcessTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_.makeFolder("/DebugLogs");
-        root_.makeFolder("/var/tmp");
-        root_.makeFolder("/home/user");
-    }
+    void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
     TempRoot root_;
+    sim::SimLoudspeaker loudspeaker_{root_.path()};
 };
 
 TEST_F(GovernorProcessTest, StartsWithItsOptionsAndWritesOnlyBelowTheRoot)

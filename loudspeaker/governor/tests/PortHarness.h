@@ -10,6 +10,7 @@
 #include "mandolin/MandolinIds.h"
 #include "mandolin/tests/MandolinTestSupport.h"
 #include "platform/PlatClock.h"
+#include "sim/loudspeaker/SimFrames.h"
 
 #include <string>
 #include <vector>
@@ -82,17 +83,7 @@ protected:
 
     static Bytes frame(uint8_t flags, uint64_t client, const Bytes& payload)
     {
-        CMWrapFrame header{};
-        header.flags = flags;
-        header.length = uint16_t(payload.size() / 4);
-        header.address1 = uint32_t(client);
-        header.address2 = uint32_t(client >> 32);
-        Bytes copy = payload;
-        header.payload = copy.data();
-        CMWrap_FinalizeFrame(&header);
-        Bytes out(CMWrap_FrameSize(&header));
-        CMWrap_Serialize(out.data(), &header);
-        return out;
+        return sim::SimCMWrapFrame(flags, client, payload);
     }
 
     // Splits a stream of CMWrap frames or of bare messages.

@@ -1,0 +1,129 @@
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinIds.h"
+#include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimFrames.h"
+#include "sim/loudspeaker/SimLoudspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+const uint64_t client = 0x0123456789ABCDEFull;
+
+// The client's PING and the governor's reply, as the Dante module's pipe
+// carries them.
+const Bytes ping = {0xAC, 0x02, 0x00, 0x02, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67,
+                    0xFE, 0x01, 0xFA, 0x90, 0xAB, 0x01, 0x00, 0x00, 0x00, 0x01, 0xFF, 0x52};
+const Bytes pingReply = {0xAC, 0x01, 0x00, 0x02, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67,
+                         0xFE, 0x01, 0xFA, 0x91, 0xAB, 0x01, 0x00, 0x00, 0x01, 0x01, 0xFF, 0x51};
+
+// Parameter 1 of target 3 set to 2, and its acknowledgement.
+const Bytes set = {0xAB, 0x07, 0x00, 0x03, 0x00, 0x13, 0xFF, 0x37, 0x00, 0x00, 0x00, 0x01,
+                   0x20, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xD9};
+const Bytes setAck = {0xAB, 0x07, 0x00, 0x00, 0x01, 0x13, 0xFF, 0x39};
+
+bool holds(const Bytes& stream, const Bytes& part)
+{
+    return std::search(stream.begin(), stream.end(), part.begin(), part.end()) != stream.end();
+}
+
+// A governor process among the simulated hardware of its loudspeaker.
+class GovernorLinksProcessTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
+
+    void startGovernor()
+    {
+        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{});
+        ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
+    }
+
+    // Waits until the module has been sent the bytes, after what it had.
+    bool moduleReceives(const Bytes& expected, size_t after = 0, int timeoutMs = 5000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Bytes received = loudspeaker_.module().received();
+            if (received.size() > after && holds(Bytes(received.begin() + long(after), received.end()), expected))
+                return true;
+            loudspeaker_.module().waitForReceived(received.size() + 1, 100);
+        }
+        return false;
+    }
+
+    TempRoot root_;
+    sim::SimLoudspeaker loudspeaker_{root_.path()};
+    std::unique_ptr<sim::DaemonProcess> governor_;
+};
+
+TEST_F(GovernorLinksProcessTest, AnswersPingAndSetOverBothLinks)
+{
+    startGovernor();
+    loudspeaker_.module().send(ping);
+    EXPECT_TRUE(moduleReceives(pingReply)) << governor_->printed();
+
+    loudspeaker_.module().send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, set));
+    EXPECT_TRUE(moduleReceives(sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, client, setAck))) << governor_->printed();
+    ASSERT_TRUE(loudspeaker_.dsp().waitForMessage(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, std::chrono::seconds(5)));
+    EXPECT_EQ(loudspeaker_.dsp().parameter(3, 1), 2u);
+    EXPECT_EQ(governor_->printed().find("Cannot open value file"), std::string::npos);
+    EXPECT_EQ(governor_->printed().find("ioctrl"), std::string::npos);
+}
+
+TEST_F(GovernorLinksProcessTest, KilledAndStartedAgainItAnswersAndItsFilesStandWhole)
+{
+    const std::string errorLog = "/home/user/LoskGovernorApp/Log/ErrorLog.dat";
+    startGovernor();
+    loudspeaker_.module().send(ping);
+    ASSERT_TRUE(moduleReceives(pingReply));
+    const std::string firstStart = root_.read(errorLog);
+    ASSERT_EQ(firstStart.size(), 16u);
+    governor_->kill(SIGKILL);
+
+    size_t before = loudspeaker_.module().received().size();
+    startGovernor();
+    loudspeaker_.module().send(ping);
+    EXPECT_TRUE(moduleReceives(pingReply, before)) << governor_->printed();
+    const std::string bothStarts = root_.read(errorLog);
+    ASSERT_EQ(bothStarts.size(), 32u);
+    EXPECT_EQ(bothStarts.substr(0, 16), firstStart);
+    EXPECT_EQ(root_.read("/DebugLogs/DebugLogSharc1.txt").size(), 27u);
+}
+
+TEST_F(GovernorLinksProcessTest, GarbageFromBothPeersIsSkippedAndTheNextRequestAnswered)
+{
+    startGovernor();
+    std::mt19937 random(7);
+    Bytes garbage(3000);
+    for (uint8_t& byte : garbage)
+        byte = uint8_t(random());
+    sim::SimDanteModule& module = loudspeaker_.module();
+    module.sendRaw(garbage);
+    module.sendRaw(sim::SimDanteModule::packet(1501, Bytes(40, 0x44)));
+    Bytes badFrame = ping;
+    badFrame[20] ^= 0xFF;
+    module.send(badFrame);
+    // One frame cut over two module packets.
+    module.sendRaw(sim::SimDanteModule::packet(10, Bytes(ping.begin(), ping.begin() + 10)));
+    module.sendRaw(sim::SimDanteModule::packet(14, Bytes(ping.begin() + 10, ping.end())));
+    loudspeaker_.dsp().sendRaw(garbage);
+    loudspeaker_.dsp().sendRaw({'D', 'S', 'P', 0, 0x01, 0x00, 0x00, 0x00});
+    EXPECT_TRUE(moduleReceives(pingReply)) << governor_->printed();
+
+    size_t before = module.received().size();
+    module.send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, set));
+    EXPECT_TRUE(moduleReceives(sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, client, setAck), before));
+    EXPECT_TRUE(governor_->waitFor("SPI packet size too large: 1501 > 1500")) << governor_->printed();
+}
+
+} // namespace
