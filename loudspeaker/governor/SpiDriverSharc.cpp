@@ -255,9 +255,11 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
         return payloadLength;
     if (length > answerLength)
         length = answerLength;
-    uint32_t end = uint32_t(payloadAt) + length;
-    if (end > asked) {
-        result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + asked, end - asked);
+    // A late answer is followed by as many more bytes as it was late,
+    // however short it is; that always covers the payload still missing.
+    uint32_t late = uint32_t(payloadAt) - SPISHARC_ANSWER_HEADER_BYTES;
+    if (late > 0) {
+        result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + asked, late);
         if (result < 0) {
             std::printf("Error in rx ioctrl remaining read from Sharc%d %d\n", spisharc_lineDsp, result);
             spisharc_Log(3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\r\n", spisharc_lineDsp,

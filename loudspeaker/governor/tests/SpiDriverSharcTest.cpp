@@ -159,6 +159,9 @@ TEST_F(SharcLinkTest, AnswersAreFoundWhereverTheyBeginAndBadOnesAreSkipped)
     Bytes announced600(600);
     for (size_t i = 0; i < announced600.size(); ++i)
         announced600[i] = uint8_t(i * 7 + 1);
+    Bytes badSplit(463, 0);
+    Bytes bad = answerPacket({}, 4, false);
+    badSplit.insert(badSplit.end(), bad.begin(), bad.end());
     struct Case {
         const char* name;
         Bytes raw;
@@ -168,13 +171,15 @@ TEST_F(SharcLinkTest, AnswersAreFoundWhereverTheyBeginAndBadOnesAreSkipped)
         std::vector<uint32_t> reads;
     } cases[] = {
         {"a bad header check, then a valid answer", answerPacket(Bytes(20, 0x55), 20, false), small, false, small,
-         {468}},
+         {468, 28}},
         {"ten bytes late", Bytes(10, 0x11), full, false, full, {468, 10}},
+        {"a short answer ten bytes late", Bytes(10, 0x11), small, false, small, {468, 10}},
         {"600 announced", answerPacket(announced600, 600, true), {}, false,
          Bytes(announced600.begin(), announced600.begin() + 460), {468}},
         {"the header split over two reads", Bytes(465, 0), small, false, small, {468, 465}},
+        {"a bad header split over two reads, then a valid answer", badSplit, small, false, small, {468, 463, 8}},
         {"false starts", Bytes{'D', 'S', 'x', 'D', 'D', 'S', 'P', 1, 0, 4, 0x12, 0x34, 'D', 'S', 'P'}, small, false,
-         small, {468}},
+         small, {468, 15}},
         {"a silent DSP", {}, {}, true, {}, {468, 468, 468, 468, 468}},
     };
     for (const Case& c : cases) {
