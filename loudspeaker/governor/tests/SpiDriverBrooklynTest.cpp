@@ -256,6 +256,11 @@ TEST_F(SpiDriverBrooklynTest, GarbageIsSkippedWithItsLinesAndTheParserRecovers)
          {"SPIDriverBrooklyn_ReadWriteData: pos=2, headerpos=2, rx=44 want=54 \n",
           "SPIDriverBrooklyn_ReadWriteData: pos=3, headerpos=1, rx=44 want=4e \n"},
          {}},
+        {"oversize length whose low byte is a D restarts on it",
+         {'D', 'N', 'T', 'E', 0x06, 'D'},
+         {"SPIDriverBrooklyn_ReadWriteData: ERROR: SPI packet size too large: 1604 > 1500\n",
+          "SPIDriverBrooklyn_ReadWriteData: pos=6, headerpos=1, rx=44 want=4e \n"},
+         {}},
         {"wrong pipe id still taken",
          sim::SimDanteModule::packet(3, {1, 2, 3}, 5),
          {"SPIDriverBrooklyn_ReadWriteData: PIPE ID 5 != 8\n"},
@@ -384,6 +389,44 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     EXPECT_EQ(module_->received(), outgoing);
     // The minimum read was taken when the thread started.
     EXPECT_EQ(module_->transfers().front().clockedOut.size(), 108u);
+    EXPECT_EQ(module_->badPackets(), 0);
+}
+
+// The link thread and the main loop at once, as in the daemon: many requests
+// come in while their replies go out, so the receive ring, the pending flag
+// and the transmit buffer are handed between the two threads again and again.
+TEST_F(SpiDriverBrooklynTest, LinkThreadAndMainLoopAnswerEveryRequestWhileRunningTogether)
+{
+    const uint64_t client = 0x0102030405060708ull;
+    const uint32_t pingForGovernor = (MANDOLIN_MSG_PING << 16) + MANDOLIN_NODE_GOVN;
+    const int requests = 60;
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+    Bytes answers;
+    for (int i = 1; i <= requests; ++i)
+        answers = concat({answers, frame(CMWRAP_FLAG_REPLY, client,
+                                         mandolinBytes(uint8_t(i), MANDOLIN_MSG_NESTED, MANDOLIN_FLAG_REPLY,
+                                                       {pingForGovernor}))});
+
+    PLAT_ClockSetManual(0);
+    int minimumRead = SPIBROOKLYN_MIN_READ_DEFAULT;
+    pthread_t thread;
+    ASSERT_EQ(SPIDriverBrooklyn_StartThread(&thread, &minimumRead), 0);
+    printedBy([&] {
+        for (int i = 1; i <= requests; ++i) {
+            module_->send(frame(CMWRAP_FLAG_REQUEST, client,
+                                mandolinBytes(uint8_t(i), MANDOLIN_MSG_NESTED, 0, {pingForGovernor})));
+            for (int pass = 0; pass < 20; ++pass)
+                MAIN_LoopPass();
+        }
+        for (int i = 0; i < 5000 && module_->received().size() < answers.size(); ++i) {
+            MAIN_LoopPass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    SPIDriverBrooklyn_StopThread(thread);
+
+    EXPECT_EQ(module_->received(), answers);
     EXPECT_EQ(module_->badPackets(), 0);
 }
 
