@@ -21,11 +21,19 @@ const uint8_t spisharc_fill = 0x0C;
 // The DSP number in the link's lines: only the first DSP is served.
 const int spisharc_lineDsp = 1;
 
+// The answer header as it is hunted for, read after read; a header cut off
+// by an exchange's last read is carried into the next exchange's reads.
+struct SharcAnswerHunt {
+    uint8_t header[SPISHARC_ANSWER_HEADER_BYTES];
+    uint32_t position;
+};
+
 struct SharcLink {
     int descriptor;
     // Cleared by the stopping side, read by the link thread.
     bool running;
     uint8_t counter;
+    SharcAnswerHunt hunt;
     struct timeval lastPoll;
     uint8_t packet[SPISHARC_PACKET_BYTES];
     uint8_t receive[SPISHARC_RECEIVE_BYTES];
@@ -73,12 +81,6 @@ void spisharc_PrintRaw(const uint8_t* bytes, uint32_t count)
             std::printf("\n");
     }
 }
-
-// The answer header as it is hunted for over the reads of one exchange.
-struct SharcAnswerHunt {
-    uint8_t header[SPISHARC_ANSWER_HEADER_BYTES];
-    uint32_t position;
-};
 
 // Walks the bytes of one read from the index given; the index of the first
 // payload byte once a header with a good check was found, else -1 with the
@@ -201,6 +203,7 @@ void SPIDriverSharc_Open(int* descriptor, int dspIndex)
 
     link->descriptor = *descriptor;
     link->counter = 0;
+    link->hunt.position = 0;
     link->lastPoll = timeval{};
     std::memset(link->packet, 0, SPISHARC_HEADER_BYTES);
     link->packet[0] = 'G';
@@ -233,9 +236,8 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
     }
     PLAT_ClockSleepUs(500);
 
-    // Each exchange hunts afresh: an answer left unfinished by the previous
-    // exchange was abandoned by the DSP with it.
-    SharcAnswerHunt hunt = {};
+    // Only the first DSP's link exchanges.
+    SharcAnswerHunt& hunt = spisharc_Link(0)->hunt;
     long payloadAt = -1;
     for (int read = 0; read < SPISHARC_READS_MAX && payloadAt < 0; ++read) {
         uint32_t kept = hunt.position;
@@ -251,6 +253,7 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
         return payloadLength;
 
     uint32_t length = uint32_t(hunt.header[4] << 8 | hunt.header[5]);
+    hunt.position = 0;
     if (length == 0)
         return payloadLength;
     if (length > answerLength)

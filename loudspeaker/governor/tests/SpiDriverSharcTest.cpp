@@ -159,6 +159,12 @@ TEST_F(SharcLinkTest, AnswersAreFoundWhereverTheyBeginAndBadOnesAreSkipped)
     Bytes announced600(600);
     for (size_t i = 0; i < announced600.size(); ++i)
         announced600[i] = uint8_t(i * 7 + 1);
+    // An answer header cut off by the last of an exchange's five reads and
+    // finished in the next exchange's first read.
+    Bytes cutOff(5 * 468 - 3, 0);
+    Bytes continued = answerPacket(small, 40, true);
+    cutOff.insert(cutOff.end(), continued.begin(), continued.begin() + 3);
+    continued.erase(continued.begin(), continued.begin() + 3);
     Bytes badSplit(463, 0);
     Bytes bad = answerPacket({}, 4, false);
     badSplit.insert(badSplit.end(), bad.begin(), bad.end());
@@ -181,6 +187,8 @@ TEST_F(SharcLinkTest, AnswersAreFoundWhereverTheyBeginAndBadOnesAreSkipped)
         {"false starts", Bytes{'D', 'S', 'x', 'D', 'D', 'S', 'P', 1, 0, 4, 0x12, 0x34, 'D', 'S', 'P'}, small, false,
          small, {468, 15}},
         {"a silent DSP", {}, {}, true, {}, {468, 468, 468, 468, 468}},
+        {"a header cut off by the last read", cutOff, {}, true, {}, {468, 468, 468, 468, 468}},
+        {"the cut-off header finished in the next exchange", continued, {}, true, small, {465}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
