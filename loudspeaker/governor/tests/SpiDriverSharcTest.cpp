@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -203,6 +204,43 @@ TEST_F(SharcLinkTest, AnswersAreFoundWhereverTheyBeginAndBadOnesAreSkipped)
     }
     dsp_->setSilent(false);
     // After all of it the link goes on as before.
+    dsp_->send(small);
+    exchange();
+    EXPECT_EQ(delivered(), small);
+}
+
+// Garbage full of answer-like pieces (letters, headers with good checks and
+// any announced length) never takes the link past its buffers or keeps it
+// from the next answer.
+TEST_F(SharcLinkTest, GarbageNeverKeepsTheLinkFromTheNextAnswer)
+{
+    std::mt19937 random(7);
+    auto byte = [&] { return uint8_t(random()); };
+    for (int round = 0; round < 200; ++round) {
+        Bytes raw;
+        size_t pieces = random() % 40;
+        for (size_t p = 0; p < pieces; ++p) {
+            switch (random() % 4) {
+            case 0: {
+                Bytes header = answerPacket({}, uint16_t(random()), random() % 2 == 0);
+                raw.insert(raw.end(), header.begin(), header.begin() + long(random() % 9));
+                break;
+            }
+            case 1:
+                raw.insert(raw.end(), {'D', 'S', 'P'});
+                break;
+            default:
+                for (size_t n = random() % 60; n > 0; --n)
+                    raw.push_back(byte());
+            }
+        }
+        dsp_->setSilent(random() % 3 == 0);
+        dsp_->sendRaw(raw);
+        exchange();
+        delivered();
+    }
+    dsp_->setSilent(false);
+    Bytes small = messageOfSize(40);
     dsp_->send(small);
     exchange();
     EXPECT_EQ(delivered(), small);
