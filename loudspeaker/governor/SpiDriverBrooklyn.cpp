@@ -4,21 +4,16 @@
 #include "governor/Gpio.h"
 #include "governor/Main.h"
 #include "governor/PortDesc.h"
+#include "governor/SpiDevice.h"
 #include "platform/PlatClock.h"
-#include "platform/PlatDevice.h"
-#include "platform/PlatRoot.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <linux/spi/spidev.h>
 
 namespace {
 
 const uint8_t spibrooklyn_letters[4] = {'D', 'N', 'T', 'E'};
-const uint32_t spibrooklyn_transferSpeedHz = 500000;
-const uint32_t spibrooklyn_maxSpeedHz = 5000000;
 const unsigned spibrooklyn_pollUs = 3000;
 const unsigned spibrooklyn_inactiveUs = 100000;
 
@@ -102,17 +97,6 @@ uint32_t spibrooklyn_BytesExpected(const SpiBrooklynRxPacket* packet)
     return packet->length + SPIBROOKLYN_HEADER_BYTES - packet->position;
 }
 
-// Sets one SPI setting and reads it back, printing the failing step.
-template <typename T>
-void spibrooklyn_Setting(int descriptor, unsigned long write, unsigned long read, T* value, const char* writeFailed,
-                         const char* readFailed)
-{
-    if (MAIN_IoctlLocked(descriptor, write, value) == -1)
-        std::printf("%s", writeFailed);
-    if (MAIN_IoctlLocked(descriptor, read, value) == -1)
-        std::printf("%s", readFailed);
-}
-
 } // namespace
 
 void SPIDriverBrooklyn_Open(int* descriptor, const char* devicePath)
@@ -123,25 +107,8 @@ void SPIDriverBrooklyn_Open(int* descriptor, const char* devicePath)
     link->packet.position = 0;
     link->bytesExpected = 0;
 
-    *descriptor = PLAT_Open(devicePath, O_RDWR);
-    if (*descriptor < 0)
-        std::printf("can't open device\n");
+    *descriptor = SPIDEV_Open(devicePath, "Brooklyn");
     link->descriptor = *descriptor;
-
-    uint8_t mode = SPI_MODE_3;
-    uint8_t bits = 8;
-    uint32_t speed = spibrooklyn_maxSpeedHz;
-    spibrooklyn_Setting(*descriptor, SPI_IOC_WR_MODE, SPI_IOC_RD_MODE, &mode, "SPI_IOC_WR_MODE can't set spi mode\n",
-                        "SPI_IOC_RD_MODE can't get spi mode\n");
-    spibrooklyn_Setting(*descriptor, SPI_IOC_WR_BITS_PER_WORD, SPI_IOC_RD_BITS_PER_WORD, &bits,
-                        "can't set bits per word\n", "can't get bits per word\n");
-    spibrooklyn_Setting(*descriptor, SPI_IOC_WR_MAX_SPEED_HZ, SPI_IOC_RD_MAX_SPEED_HZ, &speed,
-                        "can't set max speed hz\n", "can't get max speed hz\n");
-
-    std::printf("-Opened the Brooklyn SPI interface at: %s, file=%d\n", devicePath, *descriptor);
-    std::printf("spi mode: %d\n", mode);
-    std::printf("bits per word: %d\n", bits);
-    std::printf("max speed: %u Hz (%u KHz)\n", speed, speed / 1000);
 }
 
 uint32_t SPIDriverBrooklyn_ReadWriteData(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
@@ -158,13 +125,7 @@ uint32_t SPIDriverBrooklyn_ReadWriteData(int descriptor, uint8_t* transmitPacket
     transmitPacket[7] = SPIBROOKLYN_PIPE_ID;
 
     SpiBrooklynLink* link = &spibrooklyn_link;
-    spi_ioc_transfer transfer = {};
-    transfer.tx_buf = uintptr_t(transmitPacket);
-    transfer.rx_buf = uintptr_t(link->receive);
-    transfer.len = count + SPIBROOKLYN_HEADER_BYTES;
-    transfer.speed_hz = spibrooklyn_transferSpeedHz;
-    transfer.bits_per_word = 8;
-    int result = MAIN_IoctlLocked(descriptor, SPI_IOC_MESSAGE(1), &transfer);
+    int result = SPIDEV_Transfer(descriptor, transmitPacket, link->receive, count + SPIBROOKLYN_HEADER_BYTES);
     if (result < 1) {
         std::printf("Error in ioctrl to Brooklyn %d\n", result);
         char line[80];
@@ -173,7 +134,7 @@ uint32_t SPIDriverBrooklyn_ReadWriteData(int descriptor, uint8_t* transmitPacket
         return 0;
     }
 
-    for (uint32_t i = 0; i < transfer.len; ++i)
+    for (uint32_t i = 0; i < count + SPIBROOKLYN_HEADER_BYTES; ++i)
         spibrooklyn_Parse(&link->packet, link->receive[i], i);
     *bytesExpected = spibrooklyn_BytesExpected(&link->packet);
     return payloadLength;

@@ -4,19 +4,15 @@
 #include "governor/Gpio.h"
 #include "governor/Main.h"
 #include "governor/PortDesc.h"
+#include "governor/SpiDevice.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <linux/spi/spidev.h>
 
 namespace {
 
-const uint32_t spisharc_maxSpeedHz = 5000000;
-const uint32_t spisharc_transferSpeedHz = 500000;
-const uint8_t spisharc_bitsPerWord = 8;
 const uint8_t spisharc_fill = 0x0C;
 // The DSP number in the link's lines: only the first DSP is served.
 const int spisharc_lineDsp = 1;
@@ -59,17 +55,6 @@ uint16_t spisharc_Complement(const uint8_t* bytes, int count)
     for (int i = 0; i < count; ++i)
         sum = uint16_t(sum + bytes[i]);
     return uint16_t(~sum);
-}
-
-int spisharc_Transfer(int descriptor, const uint8_t* out, uint8_t* in, uint32_t length)
-{
-    spi_ioc_transfer transfer = {};
-    transfer.tx_buf = uintptr_t(out);
-    transfer.rx_buf = uintptr_t(in);
-    transfer.len = length;
-    transfer.speed_hz = spisharc_transferSpeedHz;
-    transfer.bits_per_word = spisharc_bitsPerWord;
-    return MAIN_IoctlLocked(descriptor, SPI_IOC_MESSAGE(1), &transfer);
 }
 
 void spisharc_PrintRaw(const uint8_t* bytes, uint32_t count)
@@ -134,15 +119,6 @@ void spisharc_Deliver(const uint8_t* payload, uint32_t length)
     DEBUGLOG_WriteHex(port, payload, length, 0, true);
 }
 
-void spisharc_Setting(int descriptor, unsigned long write, unsigned long read, void* value, const char* writeFailed,
-                      const char* readFailed)
-{
-    if (MAIN_IoctlLocked(descriptor, write, value) == -1)
-        std::printf("%s", writeFailed);
-    if (MAIN_IoctlLocked(descriptor, read, value) == -1)
-        std::printf("%s", readFailed);
-}
-
 // The bytes waiting in the DSP port's transmit buffer go into the packet's
 // payload, at most one packet's worth; the count taken.
 uint32_t spisharc_TakeWaiting(SharcLink* link)
@@ -183,23 +159,7 @@ void SPIDriverSharc_Open(int* descriptor, int dspIndex)
 {
     SharcLink* link = spisharc_Link(dspIndex);
     const char* path = dspIndex == 1 ? "/dev/spidev3.0" : "/dev/spidev2.1";
-    *descriptor = PLAT_Open(path, O_RDWR);
-    if (*descriptor < 0)
-        std::printf("can't open device\n");
-
-    uint8_t mode = SPI_MODE_3;
-    spisharc_Setting(*descriptor, SPI_IOC_WR_MODE, SPI_IOC_RD_MODE, &mode, "SPI_IOC_WR_MODE can't set spi mode\n",
-                     "SPI_IOC_RD_MODE can't get spi mode\n");
-    uint8_t bits = spisharc_bitsPerWord;
-    spisharc_Setting(*descriptor, SPI_IOC_WR_BITS_PER_WORD, SPI_IOC_RD_BITS_PER_WORD, &bits,
-                     "can't set bits per word\n", "can't get bits per word\n");
-    uint32_t speed = spisharc_maxSpeedHz;
-    spisharc_Setting(*descriptor, SPI_IOC_WR_MAX_SPEED_HZ, SPI_IOC_RD_MAX_SPEED_HZ, &speed,
-                     "can't set max speed hz\n", "can't get max speed hz\n");
-    std::printf("-Opened the Sharc SPI interface at: %s, file=%d\n", path, *descriptor);
-    std::printf("spi mode: %d\n", mode);
-    std::printf("bits per word: %d\n", bits);
-    std::printf("max speed: %u Hz (%u KHz)\n", speed, speed / 1000);
+    *descriptor = SPIDEV_Open(path, "Sharc");
 
     link->descriptor = *descriptor;
     link->counter = 0;
@@ -229,7 +189,7 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
     uint16_t check = spisharc_Complement(transmitPacket, 10);
     transmitPacket[10] = uint8_t(check >> 8);
     transmitPacket[11] = uint8_t(check);
-    int result = spisharc_Transfer(descriptor, transmitPacket, nullptr, payloadLength + SPISHARC_HEADER_BYTES);
+    int result = SPIDEV_Transfer(descriptor, transmitPacket, nullptr, payloadLength + SPISHARC_HEADER_BYTES);
     if (result < 0) {
         spisharc_Log(3, "ioctrl tx error to Sharc %d (payload) error=%d\n", spisharc_lineDsp, result);
         return 0;
@@ -242,7 +202,7 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
     for (int read = 0; read < SPISHARC_READS_MAX && payloadAt < 0; ++read) {
         uint32_t kept = hunt.position;
         std::memcpy(receiveBuffer, hunt.header, kept);
-        result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + kept, asked - kept);
+        result = SPIDEV_Transfer(descriptor, nullptr, receiveBuffer + kept, asked - kept);
         if (result < 0) {
             spisharc_Log(3, "ioctrl error to Sharc %d (payload) error=%d\r\n", spisharc_lineDsp, result);
             return payloadLength;
@@ -262,7 +222,7 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
     // however short it is; that always covers the payload still missing.
     uint32_t late = uint32_t(payloadAt) - SPISHARC_ANSWER_HEADER_BYTES;
     if (late > 0) {
-        result = spisharc_Transfer(descriptor, nullptr, receiveBuffer + asked, late);
+        result = SPIDEV_Transfer(descriptor, nullptr, receiveBuffer + asked, late);
         if (result < 0) {
             std::printf("Error in rx ioctrl remaining read from Sharc%d %d\n", spisharc_lineDsp, result);
             spisharc_Log(3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\r\n", spisharc_lineDsp,
