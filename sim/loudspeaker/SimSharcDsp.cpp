@@ -3,13 +3,10 @@
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
 #include "mandolin/MandolinMsgOps.h"
+#include "sim/loudspeaker/SimFrames.h"
+#include "sim/loudspeaker/SimSysfs.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <tuple>
-#include <unistd.h>
 
 namespace sim {
 
@@ -195,16 +192,9 @@ void SimSharcDsp::send(const std::vector<uint8_t>& bytes)
 void SimSharcDsp::sendRequest(uint8_t id, const std::vector<uint32_t>& words, uint8_t flags)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<uint32_t> payload(words);
-    payload.push_back(0);
-    MandolinMsg message{};
-    message.id = id;
-    message.flags = flags;
-    message.length = uint16_t(words.size());
-    message.payload = payload.data();
     sequence_ = uint8_t(sequence_ % 255 + 1);
-    MANDOLIN_FinalizeHeader(&message, sequence_);
-    sharc_Append(&pending_, message);
+    std::vector<uint8_t> bytes = SimMandolinMessage(sequence_, id, flags, words);
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     updateReadyLine();
 }
 
@@ -267,22 +257,8 @@ void SimSharcDsp::updateReadyLine()
     int level = pending_.empty() && raw_.empty() ? 0 : 1;
     if (level == readyLevel_)
         return;
-    std::error_code ignored;
-    if (!std::filesystem::exists(readyPath_, ignored)) {
-        std::filesystem::path path(readyPath_);
-        std::filesystem::create_directories(path.parent_path(), ignored);
-        std::string made = readyPath_ + ".made";
-        std::ofstream(made, std::ios::binary) << "0\n";
-        std::ignore = link(made.c_str(), readyPath_.c_str());
-        unlink(made.c_str());
-    }
-    int file = open(readyPath_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (file < 0)
-        return;
-    const char value = level ? '1' : '0';
-    if (pwrite(file, &value, 1, 0) == 1)
+    if (SimDriveLine(readyPath_, level != 0))
         readyLevel_ = level;
-    close(file);
 }
 
 } // namespace sim

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace sim {
@@ -44,16 +45,7 @@ SimSysfs::SimSysfs(const std::string& root) : root_(root)
 
 bool SimSysfs::setGpio(int gpio, bool high)
 {
-    const std::string path = gpioPath(gpio);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (file < 0)
-        return false;
-    const char level = high ? '1' : '0';
-    bool written = pwrite(file, &level, 1, 0) == 1;
-    close(file);
-    return written;
+    return SimDriveLine(gpioPath(gpio), high);
 }
 
 int SimSysfs::gpio(int gpio) const
@@ -87,6 +79,25 @@ std::string SimSysfs::gpioPath(int gpio) const
 std::string SimSysfs::ledPath(const std::string& name, const std::string& file) const
 {
     return root_ + "/sys/class/leds/" + name + "/" + file;
+}
+
+bool SimDriveLine(const std::string& valuePath, bool high)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(valuePath, ignored)) {
+        std::filesystem::create_directories(std::filesystem::path(valuePath).parent_path(), ignored);
+        const std::string made = valuePath + ".made";
+        std::ofstream(made, std::ios::binary) << "0\n";
+        std::ignore = link(made.c_str(), valuePath.c_str());
+        unlink(made.c_str());
+    }
+    int file = open(valuePath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const char level = high ? '1' : '0';
+    bool written = pwrite(file, &level, 1, 0) == 1;
+    close(file);
+    return written;
 }
 
 } // namespace sim

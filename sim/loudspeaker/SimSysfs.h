@@ -29,4 +29,9 @@ private:
     std::string root_;
 };
 
+// Drives a line through its value file: the level is written in place, and
+// a missing file is made whole before it appears, so a concurrent reader
+// never finds it empty.
+bool SimDriveLine(const std::string& valuePath, bool high);
+
 } // namespace sim

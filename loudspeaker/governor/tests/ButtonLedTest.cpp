@@ -300,8 +300,8 @@ TEST_F(ButtonLedTest, SimulatedLinesAreWrittenInPlace)
     EXPECT_EQ(sysfs_.gpio(40), 1);
     std::filesystem::remove_all(root_.at("/sys/class/gpio/gpio40"));
     EXPECT_EQ(sysfs_.gpio(40), -1);
-    ASSERT_TRUE(sysfs_.setGpio(40, false));
-    EXPECT_EQ(sysfs_.gpioText(40), "0");
+    ASSERT_TRUE(sysfs_.setGpio(40, true));
+    EXPECT_EQ(sysfs_.gpioText(40), "1\n") << "a missing value file comes back whole";
 }
 
 } // namespace
