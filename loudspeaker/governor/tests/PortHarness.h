@@ -12,6 +12,7 @@
 #include "platform/PlatClock.h"
 #include "sim/loudspeaker/SimFrames.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,38 @@ protected:
         PLAT_ClockSetManual(0);
     }
 
+    static RingBuffer* rxRing(PortDesc* port)
+    {
+        return port->framing == PORTDESC_FRAMING_CMWRAP ? &port->cmwrapRx.ring : &port->mandolinRx;
+    }
+
     static void feed(PortDesc* port, const Bytes& bytes)
     {
-        RingBuffer* ring = port->framing == PORTDESC_FRAMING_CMWRAP ? &port->cmwrapRx.ring : &port->mandolinRx;
-        RingBuffer_Put(ring, bytes.data(), uint32_t(bytes.size()));
+        RingBuffer_Put(rxRing(port), bytes.data(), uint32_t(bytes.size()));
         port->receivePending = 1;
+    }
+
+    // What a link has put into the port's receive ring and the main loop has
+    // not taken yet; the ring is left as it is.
+    static Bytes unread(PortDesc* port)
+    {
+        RingBuffer* ring = rxRing(port);
+        Bytes bytes(RingBuffer_Used(ring));
+        for (uint32_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = RingBuffer_Peek(ring, i);
+        return bytes;
+    }
+
+    // Puts bytes into the port's transmit buffer as the main loop's transmit
+    // step does, for the port's link to send.
+    static void queueTx(PortDesc* port, const Bytes& bytes)
+    {
+        TxMsgBuffer& buffer = port->bTxMsgBuffer;
+        pthread_mutex_lock(&port->transmitMutex);
+        std::memcpy(buffer.writePointer, bytes.data(), bytes.size());
+        buffer.writePointer += bytes.size();
+        buffer.bTxMsgBufferEmpty = false;
+        pthread_mutex_unlock(&port->transmitMutex);
     }
 
     // What the link thread would send of a port now.

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
@@ -55,16 +54,6 @@ protected:
         PortHarness::TearDown();
     }
 
-    // Puts bytes into the transmit buffer as the main loop's transmit step does.
-    static void queueTx(const Bytes& bytes)
-    {
-        TxMsgBuffer& buffer = g_PortBrooklyn.bTxMsgBuffer;
-        pthread_mutex_lock(&g_PortBrooklyn.transmitMutex);
-        std::memcpy(buffer.writePointer, bytes.data(), bytes.size());
-        buffer.writePointer += bytes.size();
-        buffer.bTxMsgBufferEmpty = false;
-        pthread_mutex_unlock(&g_PortBrooklyn.transmitMutex);
-    }
     static uint32_t txHeld()
     {
         const TxMsgBuffer& buffer = g_PortBrooklyn.bTxMsgBuffer;
@@ -72,14 +61,7 @@ protected:
     }
 
     static RingBuffer* ring() { return &g_PortBrooklyn.cmwrapRx.ring; }
-    // What the link delivered and the main loop has not taken yet.
-    static Bytes delivered()
-    {
-        Bytes bytes(RingBuffer_Used(ring()));
-        for (uint32_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = RingBuffer_Peek(ring(), i);
-        return bytes;
-    }
+    static Bytes delivered() { return unread(&g_PortBrooklyn); }
     static void takeDelivered() { RingBuffer_Skip(ring(), RingBuffer_Used(ring())); }
 
     // Passes of the link thread for as long as the module has bytes to send.
@@ -145,7 +127,7 @@ TEST_F(SpiDriverBrooklynTest, ReadyLineWithNothingToSendClocksOutAnEmptyPacketFi
 TEST_F(SpiDriverBrooklynTest, ElevenWaitingBytesGoAsAWholeWordAndOnlyTheyAreReleased)
 {
     Bytes waiting = counting(11, 0xA0);
-    queueTx(waiting);
+    queueTx(&g_PortBrooklyn, waiting);
     EXPECT_EQ(SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT), 1);
 
     Bytes expected = concat({{0x44, 0x4E, 0x54, 0x45, 0x00, 0x0C, 0xFF, 0x08}, waiting, {0x00}});
@@ -160,7 +142,7 @@ TEST_F(SpiDriverBrooklynTest, ElevenWaitingBytesGoAsAWholeWordAndOnlyTheyAreRele
     EXPECT_EQ(buffer.readPointer, buffer.base);
     EXPECT_EQ(buffer.writePointer, buffer.base);
     Bytes next = counting(8, 0x10);
-    queueTx(next);
+    queueTx(&g_PortBrooklyn, next);
     SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
     EXPECT_EQ(module_->received(), concat({waiting, {0x00}, next}));
 }
@@ -168,7 +150,7 @@ TEST_F(SpiDriverBrooklynTest, ElevenWaitingBytesGoAsAWholeWordAndOnlyTheyAreRele
 TEST_F(SpiDriverBrooklynTest, WaitingBytesBeyondOnePacketLeaveOverSeveralTransfersAndFillToTheRead)
 {
     Bytes waiting = counting(2000);
-    queueTx(waiting);
+    queueTx(&g_PortBrooklyn, waiting);
     module_->send(counting(4));
     printedBy([] {
         SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
@@ -186,7 +168,7 @@ TEST_F(SpiDriverBrooklynTest, WaitingBytesBeyondOnePacketLeaveOverSeveralTransfe
 
     // With the line high a short packet is filled with 0x0C up to the read.
     module_->send(counting(4));
-    queueTx(counting(8));
+    queueTx(&g_PortBrooklyn, counting(8));
     printedBy([] { SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT); });
     Bytes out = module_->transfers().back().clockedOut;
     ASSERT_EQ(out.size(), 512u);
@@ -334,7 +316,7 @@ TEST_F(SpiDriverBrooklynTest, ReceivedPacketsAreLoggedWithCountAndDumpAtLevelZer
 TEST_F(SpiDriverBrooklynTest, FailedTransferKeepsTheWaitingBytesForTheNextPass)
 {
     Bytes waiting = counting(8, 0x90);
-    queueTx(waiting);
+    queueTx(&g_PortBrooklyn, waiting);
     failing_ = true;
     std::string printed = printedBy([] { SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT); });
     EXPECT_TRUE(contains(printed, "Error in ioctrl to Brooklyn -1\n"));
@@ -368,7 +350,7 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     Bytes incoming = counting(3000, 7);
     Bytes outgoing = counting(40, 0xC0);
     module_->send(incoming);
-    queueTx(outgoing);
+    queueTx(&g_PortBrooklyn, outgoing);
 
     PLAT_ClockSetManual(0);
     int minimumRead = 100;

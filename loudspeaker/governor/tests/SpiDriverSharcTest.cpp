@@ -42,26 +42,11 @@ protected:
         return printedBy([&] { SPIDriverSharc_Open(&descriptor_, 0); });
     }
 
-    // Puts bytes into the DSP port's transmit buffer as the transmit service
-    // does.
-    static void queue(const Bytes& bytes)
-    {
-        PortDesc* port = &g_PortSharc1;
-        pthread_mutex_lock(&port->transmitMutex);
-        std::memcpy(port->bTxMsgBuffer.writePointer, bytes.data(), bytes.size());
-        port->bTxMsgBuffer.writePointer += bytes.size();
-        port->bTxMsgBuffer.bTxMsgBufferEmpty = false;
-        pthread_mutex_unlock(&port->transmitMutex);
-    }
-
     // Takes what the link delivered into the DSP port's receive ring.
     static Bytes delivered()
     {
-        RingBuffer* ring = &g_PortSharc1.mandolinRx;
-        Bytes bytes(RingBuffer_Used(ring));
-        for (uint32_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = RingBuffer_Peek(ring, i);
-        RingBuffer_Skip(ring, uint32_t(bytes.size()));
+        Bytes bytes = unread(&g_PortSharc1);
+        RingBuffer_Skip(&g_PortSharc1.mandolinRx, uint32_t(bytes.size()));
         return bytes;
     }
 
@@ -129,7 +114,7 @@ TEST_F(SharcLinkTest, OpenSetsTheLinkUpAndTheFirstHeaderCarriesItsCheck)
 TEST_F(SharcLinkTest, QueuedBytesBeyondOnePacketLeaveInTwoExchanges)
 {
     Bytes message = messageOfSize(2000);
-    queue(message);
+    queueTx(&g_PortSharc1, message);
 
     std::string printed = printedBy([] { SPIDriverSharc_Service(0); });
     EXPECT_TRUE(contains(printed, "= 2000, setting the nSharcTxLength to 1484\n"));
@@ -308,7 +293,7 @@ TEST_F(SharcLinkTest, AFailedTransferStillReleasesTheBytesTaken)
     EXPECT_TRUE(contains(printed, "SPI_IOC_WR_MODE can't set spi mode\n"));
     EXPECT_EQ(descriptor_, -1);
 
-    queue(messageOfSize(40));
+    queueTx(&g_PortSharc1, messageOfSize(40));
     printed = printedBy([] { SPIDriverSharc_Service(0); });
     EXPECT_TRUE(contains(printed, "ioctrl tx error to Sharc 1 (payload) error=-1"));
     EXPECT_TRUE(g_PortSharc1.bTxMsgBuffer.bTxMsgBufferEmpty);
