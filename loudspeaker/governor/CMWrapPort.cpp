@@ -26,7 +26,6 @@ void CMWrap_ProcessPortRx(PortDesc* port, MandolinContext* context, CMWrapRing* 
         return;
     CMWrapReadError error;
     while (CMWrap_ReadFrame(ring, &error) != 0) {
-        port->receivePending = 1;
         if (port->keepAlive >= 0)
             port->keepAlive = CMWRAP_KEEP_ALIVE_MS;
         uint32_t length = (uint32_t(RingBuffer_Peek(&ring->ring, 2)) << 8) | RingBuffer_Peek(&ring->ring, 3);

@@ -164,7 +164,6 @@ uint32_t MANDOLIN_ProcessPortRx(PortDesc* port, MandolinContext* context, RingBu
     MandolinReadError error;
     while (MANDOLIN_TakeFromRing(ring, &mandolin_rxMessage, mandolin_rxPayload, &error) != 0) {
         context->message = &mandolin_rxMessage;
-        port->receivePending = 1;
         MANDOLIN_ProcessRxMsg(port, context);
     }
     if (error.code > 0) {
