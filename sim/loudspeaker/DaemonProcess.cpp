@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,13 @@ DaemonProcess::DaemonProcess(const std::string& executable, const std::string& r
     int output[2];
     if (pipe(output) != 0)
         return;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // A test process that dies without ending its daemon takes the
+        // daemon with it, so no daemon is left running behind it.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(126);
         dup2(output[1], 1);
         dup2(output[1], 2);
         close(output[0]);

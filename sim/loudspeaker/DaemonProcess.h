@@ -8,7 +8,9 @@ namespace sim {
 
 // A loudspeaker daemon run as a process of its own under a root folder: it
 // works in the root, gets the root on its command line (or in its
-// environment), and its console is collected for the caller to read.
+// environment), and its console is collected for the caller to read. The
+// daemon is killed when the thread that started it ends, so a caller that
+// dies leaves no daemon behind.
 class DaemonProcess {
 public:
     DaemonProcess(const std::string& executable, const std::string& root, const std::vector<std::string>& arguments,

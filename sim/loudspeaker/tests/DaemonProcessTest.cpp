@@ -1,0 +1,60 @@
+#include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// True once the process has ended (gone, or a zombie nobody has reaped yet).
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidField, name, state;
+    if (!(stat >> pidField >> name >> state))
+        return true;
+    return state == "Z" || state == "X";
+}
+
+TEST(DaemonProcessTest, DaemonEndsWithTheProcessThatStartedIt)
+{
+    TempRoot root;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        // A test process that dies without ending its daemon.
+        close(report[0]);
+        sim::DaemonProcess daemon("/bin/sh", root.path(), {"-c", "echo $$; exec sleep 60"}, true);
+        bool started = daemon.waitFor("\n");
+        std::string pid = started ? daemon.printed() : "0\n";
+        _exit(write(report[1], pid.data(), pid.size()) == ssize_t(pid.size()) ? 0 : 1);
+    }
+    close(report[1]);
+    char text[32] = {};
+    ssize_t count = read(report[0], text, sizeof text - 1);
+    close(report[0]);
+    int status = 0;
+    waitpid(starter, &status, 0);
+    ASSERT_GT(count, 0);
+    pid_t daemon = pid_t(std::stol(text));
+    ASSERT_GT(daemon, 0);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended(daemon) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool endedWithItsStarter = ended(daemon);
+    if (!endedWithItsStarter)
+        kill(daemon, SIGKILL);
+    EXPECT_TRUE(endedWithItsStarter);
+}
+
+} // namespace
