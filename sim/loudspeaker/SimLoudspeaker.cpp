@@ -8,10 +8,13 @@ namespace {
 
 bool simFolders(const std::string& root)
 {
-    std::error_code error;
-    for (const char* folder : {"/DebugLogs", "/var/tmp", "/home/user", "/dev"})
+    for (const char* folder : {"/DebugLogs", "/var/tmp", "/home/user", "/dev"}) {
+        std::error_code error;
         std::filesystem::create_directories(root + folder, error);
-    return !error;
+        if (error)
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/PlatSimWire.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,13 @@ TEST_F(SimDeviceTest, PlainFilesStillOpenAsFiles)
     EXPECT_EQ(PLAT_Ioctl(file, SPI_IOC_RD_MODE, &unused), -1);
     PLAT_Close(file);
     EXPECT_EQ(PLAT_Open("/dev/spidev9.9", O_RDWR), -1);
+}
+
+TEST_F(SimDeviceTest, LoudspeakerWhoseFoldersCannotAllBeMadeIsNotReady)
+{
+    root_.write("/DebugLogs", "");
+    sim::SimLoudspeaker loudspeaker(root_.path());
+    EXPECT_FALSE(loudspeaker.ready());
 }
 
 } // namespace
