@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 // One simulated loudspeaker with its governor daemon: the client on the far
@@ -74,6 +73,19 @@ bool simExchange(sim::SimLoudspeaker& loudspeaker, sim::DaemonProcess& governor,
     return false;
 }
 
+// Waits, echoing the governor, until the front panel and the indicator LED
+// show the settings the client made, or the time runs out.
+void simAwaitSettings(sim::SimLoudspeaker& loudspeaker, sim::DaemonProcess& governor, size_t* shown)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((loudspeaker.sysfs().ledBrightness("fp-orange-input_network") != "1"
+            || loudspeaker.bus().reg(sim::SimLoudspeaker::LED_DRIVER_ADDRESS, 0x58) != 1)
+           && std::chrono::steady_clock::now() < deadline) {
+        governor.waitFor("\n", 50, governor.printed().size());
+        simEcho(governor, shown);
+    }
+}
+
 Bytes simSetMessage(uint8_t sequence, uint32_t target, uint32_t number, uint32_t value)
 {
     return sim::SimMandolinMessage(sequence, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
@@ -129,8 +141,7 @@ int main(int argc, char** argv)
             if (answered && loudspeaker.dsp().waitForMessage(MANDOLIN_MSG_SET_APPLICATION_PARAMETER,
                                                              std::chrono::seconds(2))) {
                 std::printf("DSP holds input source %u\n", loudspeaker.dsp().parameter(3, 1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                simEcho(governor, &shown);
+                simAwaitSettings(loudspeaker, governor, &shown);
                 std::printf("front panel: fp-orange-input_network brightness \"%s\"\n",
                             loudspeaker.sysfs().ledBrightness("fp-orange-input_network").c_str());
                 std::printf("indicator LED driver 0x49, register 0x58 = %u\n",
