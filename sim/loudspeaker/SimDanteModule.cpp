@@ -78,6 +78,15 @@ bool SimDanteModule::waitForReceived(size_t count, int timeoutMs) const
     return waitFor(timeoutMs, [this, count] { return received_.size() >= count; });
 }
 
+bool SimDanteModule::waitForBytes(const std::vector<uint8_t>& bytes, size_t from, int timeoutMs) const
+{
+    return waitFor(timeoutMs, [this, &bytes, from] {
+        return received_.size() >= from
+               && std::search(received_.begin() + long(from), received_.end(), bytes.begin(), bytes.end())
+                      != received_.end();
+    });
+}
+
 int SimDanteModule::badPackets() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -59,6 +59,8 @@ public:
     // The payloads of the governor's packets, in order.
     std::vector<uint8_t> received() const;
     bool waitForReceived(size_t count, int timeoutMs) const;
+    // Waits until the payloads from the given offset on hold the bytes.
+    bool waitForBytes(const std::vector<uint8_t>& bytes, size_t from, int timeoutMs) const;
     // Governor packets whose header was not "DNTE", 0xFF, 8 with a length
     // that fits the transfer.
     int badPackets() const;

@@ -5,7 +5,6 @@
 #include "sim/loudspeaker/SimFrames.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -62,9 +61,7 @@ bool simExchange(sim::SimLoudspeaker& loudspeaker, sim::DaemonProcess& governor,
     while (std::chrono::steady_clock::now() < deadline) {
         governor.waitFor("\n", 50, governor.printed().size());
         simEcho(governor, shown);
-        Bytes received = loudspeaker.module().received();
-        if (std::search(received.begin() + long(before), received.end(), answer.begin(), answer.end())
-            != received.end()) {
+        if (loudspeaker.module().waitForBytes(answer, before, 0)) {
             std::printf("governor -> client:\n  %s\n", simHex(answer).c_str());
             return true;
         }

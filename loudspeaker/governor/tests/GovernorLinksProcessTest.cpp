@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -32,11 +31,6 @@ const Bytes set = {0xAB, 0x07, 0x00, 0x03, 0x00, 0x13, 0xFF, 0x37, 0x00, 0x00, 0
                    0x20, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xD9};
 const Bytes setAck = {0xAB, 0x07, 0x00, 0x00, 0x01, 0x13, 0xFF, 0x39};
 
-bool holds(const Bytes& stream, const Bytes& part)
-{
-    return std::search(stream.begin(), stream.end(), part.begin(), part.end()) != stream.end();
-}
-
 // A governor process among the simulated hardware of its loudspeaker.
 class GovernorLinksProcessTest : public testing::Test {
 protected:
@@ -49,16 +43,9 @@ protected:
     }
 
     // Waits until the module has been sent the bytes, after what it had.
-    bool moduleReceives(const Bytes& expected, size_t after = 0, int timeoutMs = 5000)
+    bool moduleReceives(const Bytes& expected, size_t after = 0)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Bytes received = loudspeaker_.module().received();
-            if (received.size() > after && holds(Bytes(received.begin() + long(after), received.end()), expected))
-                return true;
-            loudspeaker_.module().waitForReceived(received.size() + 1, 100);
-        }
-        return false;
+        return loudspeaker_.module().waitForBytes(expected, after, 5000);
     }
 
     TempRoot root_;
