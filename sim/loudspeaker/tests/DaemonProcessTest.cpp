@@ -13,14 +13,15 @@
 
 namespace {
 
-// True once the process has ended (gone, or a zombie nobody has reaped yet).
+// True once the sleeping daemon has ended (gone, a zombie nobody has reaped
+// yet, or its number taken by another program).
 bool ended(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string pidField, name, state;
     if (!(stat >> pidField >> name >> state))
         return true;
-    return state == "Z" || state == "X";
+    return name != "(sleep)" || state == "Z" || state == "X";
 }
 
 TEST(DaemonProcessTest, DaemonEndsWithTheProcessThatStartedIt)
