@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -22,7 +23,7 @@ DaemonProcess::DaemonProcess(const std::string& executable, const std::string& r
         all.push_back("--root=" + root);
     all.insert(all.end(), arguments.begin(), arguments.end());
     int output[2];
-    if (pipe(output) != 0)
+    if (pipe2(output, O_CLOEXEC) != 0)
         return;
     const pid_t parent = getpid();
     pid_ = fork();

@@ -3,6 +3,7 @@
 #include "platform/PlatSimWire.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <tuple>
 #include <sys/socket.h>
@@ -16,7 +17,7 @@ SimDeviceServer::SimDeviceServer(const std::string& hostPath, Handler handler)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (path_.size() >= sizeof address.sun_path || pipe(wake_) != 0)
+    if (path_.size() >= sizeof address.sun_path || pipe2(wake_, O_CLOEXEC) != 0)
         return;
     std::strcpy(address.sun_path, path_.c_str());
     unlink(path_.c_str());
