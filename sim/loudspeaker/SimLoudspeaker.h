@@ -29,7 +29,6 @@ public:
     SimSharcDsp& dsp() { return dsp_; }
     SimI2cBus& bus() { return bus_; }
     SimSysfs& sysfs() { return sysfs_; }
-    SimPinController& pins() { return pins_; }
 
 private:
     std::string root_;

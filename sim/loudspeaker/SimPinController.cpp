@@ -33,11 +33,6 @@ bool SimPinController::setInput(int bank, int pin, bool high)
     return writeRegister(offset, value);
 }
 
-uint32_t SimPinController::output(int bank) const
-{
-    return readRegister(GPIO_OUTPUT_REGISTER + GPIO_BANK_STRIDE * unsigned(bank));
-}
-
 uint32_t SimPinController::readRegister(unsigned offset) const
 {
     uint32_t value = 0;

@@ -8,7 +8,7 @@ namespace sim {
 // The processor's pin controller as the governor maps it: the memory device
 // under a root is a sparse file as large as the physical address space up to
 // the GPIO registers, so the daemon maps it at the registers' own address.
-// The model drives input lines and reads what the daemon drives.
+// The model drives the input lines the daemon reads.
 class SimPinController {
 public:
     explicit SimPinController(const std::string& root);
@@ -18,7 +18,6 @@ public:
 
     bool ready() const { return file_ >= 0; }
     bool setInput(int bank, int pin, bool high);
-    uint32_t output(int bank) const;
 
 private:
     uint32_t readRegister(unsigned offset) const;
