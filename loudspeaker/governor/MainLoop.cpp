@@ -1,6 +1,7 @@
 #include "governor/MainLoop.h"
 
 #include "governor/ButtonManager.h"
+#include "governor/ChannelHealth.h"
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
 #include "governor/DspUpgrade.h"
@@ -18,6 +19,7 @@
 #include "governor/MandolinReceive.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamFiles.h"
+#include "governor/ParamStateUpload.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/RecordLog.h"
@@ -53,6 +55,8 @@ struct MainLoopState {
 };
 
 MainLoopState main_loop;
+// The ports that can carry a current-state upload.
+PortDesc* const main_uploadPorts[] = {&g_PortSharc1, &g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
 MainOptions main_options;
 int main_brooklynSpi = -1;
 int main_sharcSpi = -1;
@@ -219,7 +223,12 @@ void MAIN_LoopPass(void)
         MANDOLIN_SubscriptionProcessMSec(&g_PortBrooklyn, elapsedMs);
         MANDOLIN_SubscriptionProcessMSec(&g_PortSocket0, elapsedMs);
         MANDOLIN_SubscriptionProcessMSec(&g_PortSocket1, elapsedMs);
+        for (PortDesc* port : main_uploadPorts) {
+            if (port->stateUpload.state != PRM_UPLOAD_IDLE)
+                PRM_SendStateProcessMSec(port, elapsedMs);
+        }
         PRM_ProcessMSec(elapsedMs);
+        HEALTH_ProcessMSec(elapsedMs);
         UPSM_ProcessMSec(&g_PortSharc1, elapsedMs);
         MANDOLIN_handle_TEST_ProcessMSec(elapsedMs);
         BM_ProcessMSec(elapsedMs);
@@ -257,6 +266,7 @@ int MAIN_Start(int argc, char** argv)
     ILM_Init();
     TILTMGR_Init();
     UPM_Init();
+    HEALTH_Init();
     MANDOLIN_FilesInit();
     MANDOLIN_MeterPollInit();
 
@@ -276,6 +286,7 @@ int MAIN_Start(int argc, char** argv)
     SPIDriverBrooklyn_StartThread(&main_brooklynThread, &main_options.minRx);
     SPIDriverSharc_StartThread(&main_sharcThread, 0);
     MAIN_StartTemperatureThread();
+    PRM_StartCurrentStateWriter();
 
     main_kernelVersion = MAIN_KernelVersionRead();
     MAIN_MACAddressRead();

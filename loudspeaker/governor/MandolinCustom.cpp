@@ -1,6 +1,6 @@
 #include "governor/MandolinCustom.h"
 
-#include "governor/ChannelDiagnostic.h"
+#include "governor/ChannelHealth.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamSnapshots.h"
 #include "mandolin/MandolinIds.h"
@@ -21,7 +21,7 @@ int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context)
     const uint32_t head[2] = {subId, MANDOLIN_CustomWord(message, 1)};
     switch (subId) {
     case MANDOLIN_CUSTOM_MAKE_FACTORY:
-        return PRM_MakeFactoryDefaults() == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
+        return PRM_MakeFactorySnapshot() == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
     case MANDOLIN_CUSTOM_ECHO:
         return MANDOLIN_AnswerWords(context, message->payload, message->length);
     case MANDOLIN_CUSTOM_LINUX_COMMAND:

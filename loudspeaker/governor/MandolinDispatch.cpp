@@ -13,6 +13,7 @@
 #include "governor/MandolinSystem.h"
 #include "governor/ManufacturingTest.h"
 #include "governor/ParamSnapshots.h"
+#include "governor/ParamStateUpload.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
@@ -30,7 +31,7 @@ void mandolin_FirstContactDsp(void)
     PortDesc* dsp = &g_PortSharc1;
     if (dsp->active && dsp->keepAlive != 0)
         MANDOLIN_SendEmptyRequest(dsp, MANDOLIN_NODE_NONE, MANDOLIN_BuildGetSoftwareInfo);
-    PRM_StatePushStart(dsp);
+    PRM_SendStateStart(dsp, PRM_UPLOAD_START);
 }
 
 // The Dante module's own information is asked for in requests of the

@@ -6,6 +6,7 @@
 #include "governor/MandolinParams.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamSnapshots.h"
+#include "governor/ParamStateUpload.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
@@ -39,14 +40,14 @@ int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
 void mandolin_SyncCurrentState(PortDesc* port, MandolinContext* context)
 {
     if (port) {
-        PRM_StatePushStart(port);
-        port->statePush.address[0] = g_CMWrapRxContext.address1;
-        port->statePush.address[1] = g_CMWrapRxContext.address2;
-        port->statePush.address[2] = g_CMWrapRxContext.portType;
+        PRM_SendStateStart(port, PRM_UPLOAD_START);
+        port->stateUpload.node = int32_t(context->node);
+        port->stateUpload.client[0] = int32_t(g_CMWrapRxContext.address1);
+        port->stateUpload.client[1] = int32_t(g_CMWrapRxContext.address2);
     }
     const MandolinMsg* message = context->message;
     if (message->length >= 2 && message->payload[1] == 0)
-        PRM_StatePushStart(&g_PortSharc1);
+        PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
 }
 
 int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)

@@ -417,7 +417,7 @@ int32_t MANDOLIN_handle_GET_APPLICATION_STRING(PortDesc* port, MandolinContext* 
         return MANDOLIN_ERROR_INVALID_FLAGS;
     bool fromList = params_Mode(control) == params_ModeList;
     uint32_t count = fromList ? port->parameterList.count : params_RequestedCount(control);
-    if (count > PRM_GetStringCount())
+    if (count > PRM_GetApplicationStringCount())
         return MANDOLIN_ERROR_INVALID_FLAGS;
     uint32_t* answer = MANDOLIN_ReplyPayload;
     answer[0] = words[0];
@@ -427,7 +427,7 @@ int32_t MANDOLIN_handle_GET_APPLICATION_STRING(PortDesc* port, MandolinContext* 
     for (uint32_t k = 0; k < count; ++k) {
         if (fromList)
             number = port->parameterList.numbers[k];
-        bytes = params_PackText(answer + 2, bytes, PRM_GetStringName(number));
+        bytes = params_PackText(answer + 2, bytes, PRM_GetApplicationString(number));
         number += uint32_t(params_Step(control));
     }
     MANDOLIN_SendReplyBuffer(context, 2 + (bytes + 3) / 4);
@@ -439,7 +439,7 @@ int32_t MANDOLIN_handle_SET_APPLICATION_STRING(PortDesc* port, MandolinContext* 
     (void)port;
     const MandolinMsg* message = context->message;
     // The store names no strings here, so no number is one it can write.
-    if (message->length == 0 || message->payload[0] < 1 || message->payload[0] >= PRM_GetStringCount())
+    if (message->length == 0 || message->payload[0] < 1 || message->payload[0] >= PRM_GetApplicationStringCount())
         return MANDOLIN_ERROR_INVALID_DATA;
     return MANDOLIN_NO_ERROR;
 }

@@ -190,7 +190,7 @@ void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
         port->replyTimeout = 0;
         port->timeoutsInRow = 0;
         if ((message->flags & MANDOLIN_FLAG_NACK) && message->id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER
-            && port->statePush.step == 0)
+            && port->stateUpload.txMark == 0)
             mandolin_LogParameterNack(port, message);
         if (MICSWEEP_Running() && port->portType == MANDOLIN_PORT_SHARC && micsweep_ProcessReply(port, message))
             return;

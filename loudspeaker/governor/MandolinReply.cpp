@@ -1,6 +1,6 @@
 #include "governor/MandolinReply.h"
 
-#include "governor/ChannelDiagnostic.h"
+#include "governor/ChannelHealth.h"
 #include "governor/DspUpgrade.h"
 #include "governor/Main.h"
 #include "governor/MandolinDispatch.h"

@@ -5,6 +5,7 @@
 #include "governor/MandolinRequests.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamSnapshots.h"
+#include "governor/ParamStateUpload.h"
 #include "governor/PortDesc.h"
 #include "governor/RecordLog.h"
 #include "governor/UpgradeManager.h"
@@ -78,11 +79,11 @@ uint32_t mandolin_IpAddressWord(void)
 
 uint32_t mandolin_PushCounts(uint32_t* words)
 {
-    words[1] = g_PortSharc1.statePush.pushCount;
+    words[1] = g_PortSharc1.stateUpload.tries;
     words[2] = 0;
-    words[3] = g_PortBrooklyn.statePush.pushCount;
-    words[4] = g_PortSocket0.statePush.pushCount;
-    words[5] = g_PortSocket1.statePush.pushCount;
+    words[3] = g_PortBrooklyn.stateUpload.tries;
+    words[4] = g_PortSocket0.stateUpload.tries;
+    words[5] = g_PortSocket1.stateUpload.tries;
     return mandolin_pushCountWords;
 }
 
@@ -233,8 +234,8 @@ int32_t MANDOLIN_handle_SET_SYSTEM_STATE(PortDesc* port, MandolinContext* contex
     case mandolin_sysStateResync:
         if (message->length > 1 && message->payload[1] == 0) {
             if (port)
-                PRM_StatePushStart(port);
-            PRM_StatePushStart(&g_PortSharc1);
+                PRM_SendStateStart(port, PRM_UPLOAD_START);
+            PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
         }
         return MANDOLIN_NO_ERROR;
     default:

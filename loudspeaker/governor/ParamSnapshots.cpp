@@ -2,6 +2,7 @@
 
 #include "governor/Crc32.h"
 #include "governor/Main.h"
+#include "governor/ParamStateUpload.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
@@ -120,11 +121,6 @@ int prm_FactoryDefaultsRead(void)
 
 } // namespace
 
-void PRM_StatePushStart(PortDesc* port)
-{
-    port->statePush.state = 0;
-}
-
 int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
 {
     if (target != PRM_TARGET_SNAPSHOT)
@@ -133,11 +129,11 @@ int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
     if (!loaded)
         return 0;
     prm_StateMarkChanged();
-    PRM_StatePushStart(&g_PortSharc1);
-    PRM_StatePushStart(&g_PortBrooklyn);
+    PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
+    PRM_SendStateStart(&g_PortBrooklyn, PRM_UPLOAD_START);
     for (PortDesc* socket : {&g_PortSocket0, &g_PortSocket1}) {
         if (socket->active)
-            PRM_StatePushStart(socket);
+            PRM_SendStateStart(socket, PRM_UPLOAD_START);
     }
     return 1;
 }
@@ -149,7 +145,7 @@ int PRM_SnapshotStore(uint32_t target, uint32_t snapshot)
     return prm_SnapshotStoreWrite(snapshot, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
 }
 
-int PRM_MakeFactoryDefaults(void)
+int PRM_MakeFactorySnapshot(void)
 {
     return prm_SnapshotStoreWrite(0, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
 }

@@ -19,9 +19,7 @@ int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot);
 // Writes the current parameters as snapshot n (not 0) of target 3.
 int PRM_SnapshotStore(uint32_t target, uint32_t snapshot);
 // Writes the current parameters as the factory defaults (snapshot 0).
-int PRM_MakeFactoryDefaults(void);
-// Has the whole current state sent to the port again from its first step.
-void PRM_StatePushStart(PortDesc* port);
+int PRM_MakeFactorySnapshot(void);
 // The check word that a snapshot of the current parameters carries.
 uint32_t PRM_SnapshotCrc(void);
 

@@ -158,13 +158,6 @@ void PRM_ApplyGlobalIndicators(void)
         prm_GlobalSideEffect(number, prm_state[PRM_STATE_GLOBAL_BASE + number]);
 }
 
-void PRM_PortStateInit(PortDesc* port)
-{
-    port->statePush = PortStatePush{};
-    port->statePush.state = -1;
-    port->statePush.secondTimer = -1;
-}
-
 bool PRM_StateChanged(void)
 {
     return prm_stateChanged;
@@ -180,14 +173,14 @@ void prm_StateMarkChanged(void)
     prm_stateChanged = true;
 }
 
-uint32_t PRM_GetStringCount(void)
+uint32_t PRM_GetApplicationStringCount(void)
 {
     return 0;
 }
 
-const char* PRM_GetStringName(uint32_t number)
+const char* PRM_GetApplicationString(uint32_t index)
 {
-    (void)number;
+    (void)index;
     return "";
 }
 

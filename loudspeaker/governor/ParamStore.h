@@ -67,11 +67,19 @@ inline uint32_t prm_FloatToWord(float value)
 }
 
 void PRM_Init(void);
+// Loads the newer valid current-state file, or rebuilds the state from the
+// factory defaults and writes both files.
 void PRM_CurrentStateRead(void);
+// Writes the image to the current-state file after the one written last,
+// with the next generation.
+void PRM_CurrentStateWrite(const uint32_t* image, uint32_t count);
+// The thread that saves the changed state; stopping clears its run flag and
+// waits for it. Start returns 1 when the thread runs.
+int PRM_StartCurrentStateWriter(void);
+void PRM_StopCurrentStateWriter(void);
 // Hands the stored indicator settings to the LED manager as a change of
 // each would; called right after the current state is read.
 void PRM_ApplyGlobalIndicators(void);
-void PRM_PortStateInit(PortDesc* port);
 
 uint32_t PRM_GetTargetParameterCount(uint32_t target);
 uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number);
@@ -81,9 +89,9 @@ uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step
 // True while a change waits for the current-state writer.
 bool PRM_StateChanged(void);
 
-// The named string parameters: this build has none.
-uint32_t PRM_GetStringCount(void);
-const char* PRM_GetStringName(uint32_t number);
+// The application strings: this build keeps none.
+uint32_t PRM_GetApplicationStringCount(void);
+const char* PRM_GetApplicationString(uint32_t index);
 
 // The live state image and its change mark, for the snapshots and the
 // system label kept beside the store.

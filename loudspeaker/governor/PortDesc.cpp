@@ -2,6 +2,7 @@
 
 #include "governor/DspUpgrade.h"
 #include "governor/MandolinMeters.h"
+#include "governor/ParamStateUpload.h"
 #include "governor/ParamStore.h"
 #include "mandolin/MandolinIds.h"
 
@@ -53,7 +54,7 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     RingBuffer_Init(&port->mandolinRx, sizeof port->mandolinRxBytes, port->mandolinRxBytes);
     RingBuffer_Init(&port->requestFifo, sizeof port->requestBytes, port->requestBytes);
     RingBuffer_Init(&port->replyFifo, sizeof port->replyBytes, port->replyBytes);
-    PRM_PortStateInit(port);
+    PRM_SendStateReset(port);
     port->parameterList.id = -1;
     port->parameterList.count = 0;
     MANDOLIN_PortMeteringInit(port);

@@ -42,15 +42,32 @@ struct TxMsgBuffer {
     uint8_t* readPointer;
 };
 
-// The parameter store's per-port state of the current-state push.
-struct PortStatePush {
+// The parameter store's current-state upload to the peer on this port.
+// Every field is signed; timers are in milliseconds.
+struct PortStateUpload {
+    // -1 idle, 0 start, 2 value block out, 3 next values, 4 end event out,
+    // 5 finish, 6 abort notice out, 7 after the abort notice.
     int32_t state;
-    int32_t step;
-    int32_t timer;
-    int32_t secondTimer;
-    uint32_t queued;
-    uint32_t address[3];
-    uint32_t pushCount;
+    // 1 when a message was queued, 2 once the port has transmitted it.
+    int32_t txMark;
+    int32_t tries;
+    int32_t retryDelay;
+    // Counts down to the next state; -1 off.
+    int32_t stepDelay;
+    int32_t pending;
+    int32_t lastKind;
+    int32_t target;
+    int32_t first;
+    int32_t count;
+    int32_t startTick;
+    int32_t endTick;
+    int32_t elapsed;
+    // 1 aborted, 2 cancelled.
+    int32_t reason;
+    // Where the upload's messages go back to: the NESTED node and the
+    // client words of the request that asked for it.
+    int32_t node;
+    int32_t client[2];
 };
 
 // Kept by the queuing side, taken down by the transmit service.
@@ -130,7 +147,7 @@ struct PortDesc {
     uint8_t sequence;
     int32_t pingTimer;
     uint32_t testQueued;
-    PortStatePush statePush;
+    PortStateUpload stateUpload;
     PortParameterList parameterList;
     PortMetering meters;
     PortPeer peer;

@@ -78,14 +78,15 @@ bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
     case MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT:
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
     case MANDOLIN_MSG_SET_APPLICATION_STRING: {
-        PortStatePush* push = &port->statePush;
-        portdesc_Decrement(&push->queued);
-        push->step = portdesc_StatePushSending;
+        PortStateUpload* upload = &port->stateUpload;
+        if (upload->pending > 0)
+            --upload->pending;
+        upload->txMark = portdesc_StatePushSending;
         if (message->flags & MANDOLIN_FLAG_NO_REPLY) {
-            push->timer = portdesc_StatePushNoReplyTimer;
-            push->secondTimer = 0;
+            upload->stepDelay = portdesc_StatePushNoReplyTimer;
+            upload->retryDelay = 0;
         }
-        if (push->state > 0 && push->queued == 0)
+        if (upload->state > 0 && upload->pending == 0)
             return true;
         std::printf("Portdesc_ServiceTxMsgMandolin: Not sending\n");
         return false;

@@ -118,7 +118,7 @@ TEST_F(ButtonLedTest, UnevenLoopTicksKeepTheStepsOnTheTwentyMsMarks)
 
 TEST_F(ButtonLedTest, ButtonOneHeldFromStartUpLoadsTheFactoryDefaultsOnce)
 {
-    printedBy([] { ASSERT_EQ(PRM_MakeFactoryDefaults(), 1); });
+    printedBy([] { ASSERT_EQ(PRM_MakeFactorySnapshot(), 1); });
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource, 3);
     sysfs_.setGpio(55, true);
 

@@ -34,7 +34,7 @@ TEST_F(DebugLogTest, StartCreatesEveryPortsFileWithTheTimeHeader)
     EXPECT_EQ(g_PortSocket1.active, 0u);
     EXPECT_EQ(g_PortSharc1.active, 1u);
     EXPECT_EQ(g_PortSharc1.sequence, 1);
-    EXPECT_EQ(g_PortBrooklyn.statePush.state, -1);
+    EXPECT_EQ(g_PortBrooklyn.stateUpload.state, -1);
     EXPECT_EQ(PORTDESC_Find(7, 0), nullptr);
 }
 

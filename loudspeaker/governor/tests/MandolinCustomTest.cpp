@@ -1,6 +1,6 @@
 #include "governor/tests/PortHarness.h"
 
-#include "governor/ChannelDiagnostic.h"
+#include "governor/ChannelHealth.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MandolinCustom.h"
@@ -44,7 +44,7 @@ protected:
             IRDAMGR_Init();
             UPM_Init();
         });
-        CHANNELDIAG_Init();
+        health_RecordsInit();
     }
 
     // Runs passes; keeps what each port sent and what was printed.
@@ -469,7 +469,7 @@ protected:
 TEST_F(DiagnosticTest, ReportsKeepTheExtremesUntilTheDanteModuleAsks)
 {
     EXPECT_EQ(report({0xA1B20003, 0x5, temperatures(55, 42, 40), 0x07000000 | temperatures(8, 9, 7)}), 1);
-    const ChannelStatusRecord* record = CHANNELDIAG_Record(3);
+    const ChannelHealthRecord* record = HEALTH_Record(3);
     EXPECT_EQ(record->tempNow, 55);
     EXPECT_EQ(record->tempHigh, 55);
     EXPECT_EQ(record->tempLow, 55);
@@ -491,7 +491,7 @@ TEST_F(DiagnosticTest, ReportsKeepTheExtremesUntilTheDanteModuleAsks)
 TEST_F(DiagnosticTest, OnlyDspReportsAndDanteRequestsAreTaken)
 {
     EXPECT_EQ(report({0x00000003, 0x1, 0, 0}, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK), 0);
-    EXPECT_EQ(CHANNELDIAG_Record(3)->flags, 0u);
+    EXPECT_EQ(HEALTH_Record(3)->flags, 0u);
 
     feed(&g_PortSharc1, mandolinBytes(6, MANDOLIN_MSG_CUSTOM, 0, {MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0}));
     run();

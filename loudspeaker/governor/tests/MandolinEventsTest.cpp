@@ -101,16 +101,16 @@ TEST_F(EventsTest, IdentifyIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
 
 TEST_F(EventsTest, SyncCurrentStateRestartsThePushToTheRequesterAtItsAddress)
 {
-    ASSERT_EQ(g_PortBrooklyn.statePush.state, -1);
-    ASSERT_EQ(g_PortSharc1.statePush.state, -1);
+    ASSERT_EQ(g_PortBrooklyn.stateUpload.state, -1);
+    ASSERT_EQ(g_PortSharc1.stateUpload.state, -1);
     fromDante(systemEvent(2, {MANDOLIN_SE_SYNC_CURRENT_STATE, 1}));
-    EXPECT_EQ(g_PortBrooklyn.statePush.state, 0);
-    const uint32_t address[3] = {uint32_t(client), uint32_t(client >> 32), MANDOLIN_PORT_BROOKLYN};
-    EXPECT_TRUE(std::equal(address, address + 3, g_PortBrooklyn.statePush.address));
-    EXPECT_EQ(g_PortSharc1.statePush.state, -1);
+    EXPECT_EQ(g_PortBrooklyn.stateUpload.state, 0);
+    EXPECT_EQ(uint32_t(g_PortBrooklyn.stateUpload.client[0]), uint32_t(client));
+    EXPECT_EQ(uint32_t(g_PortBrooklyn.stateUpload.client[1]), uint32_t(client >> 32));
+    EXPECT_EQ(g_PortSharc1.stateUpload.state, -1);
 
     fromDante(systemEvent(3, {MANDOLIN_SE_SYNC_CURRENT_STATE, 0}));
-    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
+    EXPECT_EQ(g_PortSharc1.stateUpload.state, 0);
 }
 
 TEST_F(EventsTest, UpdateIsOpenedAndEndedByItsOwner)
@@ -184,10 +184,10 @@ TEST_F(EventsTest, StoredSnapshotIsWrittenWithItsHeaderAndLoadsBack)
     EXPECT_TRUE(contains(sent.printed, "Handling Load Event\n"));
     EXPECT_EQ(currentParameters(), stored);
     EXPECT_TRUE(PRM_StateChanged());
-    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
-    EXPECT_EQ(g_PortBrooklyn.statePush.state, 0);
-    EXPECT_EQ(g_PortSocket1.statePush.state, 0);
-    EXPECT_EQ(g_PortSocket0.statePush.state, -1);
+    EXPECT_EQ(g_PortSharc1.stateUpload.state, 0);
+    EXPECT_EQ(g_PortBrooklyn.stateUpload.state, 0);
+    EXPECT_EQ(g_PortSocket1.stateUpload.state, 0);
+    EXPECT_EQ(g_PortSocket0.stateUpload.state, -1);
 }
 
 TEST_F(EventsTest, DamagedOrMissingSnapshotLeavesTheStateAsItWas)
@@ -214,7 +214,7 @@ TEST_F(EventsTest, FactoryDefaultsAreSnapshotZeroAndCannotBeStoredAsASnapshot)
 {
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, 2, 9);
     const std::vector<uint32_t> factory = currentParameters();
-    ASSERT_EQ(PRM_MakeFactoryDefaults(), 1);
+    ASSERT_EQ(PRM_MakeFactorySnapshot(), 1);
     EXPECT_EQ(root_.read(std::string(snapshotFolder) + "Snapshot0.dat"), snapshotFile(factory));
 
     Traffic sent = fromDante(applicationEvent(2, {MANDOLIN_AE_STORE_SNAPSHOT, 0}));

@@ -147,13 +147,13 @@ using FirstContactTest = PortHarness;
 TEST_F(FirstContactTest, FirstDspMessageAsksForItsSoftwareAndRestartsTheStatePush)
 {
     MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
-    g_PortSharc1.statePush.state = -1;
+    g_PortSharc1.stateUpload.state = -1;
     feed(&g_PortSharc1, mandolinBytes(0x10, MANDOLIN_MSG_PING, 0));
     std::vector<Bytes> sent = messages(passes(&g_PortSharc1, 3));
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], mandolinBytes(0x10, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY));
     EXPECT_EQ(sent[1], mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
-    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
+    EXPECT_EQ(g_PortSharc1.stateUpload.state, 0);
 }
 
 TEST_F(FirstContactTest, NestedRebootForTheDspMakesItsNextMessageAFirstContact)

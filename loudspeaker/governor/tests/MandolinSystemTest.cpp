@@ -257,14 +257,14 @@ TEST_F(SystemTest, SystemStateRefusals)
 
 TEST_F(SystemTest, ResyncStateStartsThePushOfTheRequesterAndTheDsp)
 {
-    ASSERT_EQ(g_PortBrooklyn.statePush.state, -1);
-    ASSERT_EQ(g_PortSharc1.statePush.state, -1);
+    ASSERT_EQ(g_PortBrooklyn.stateUpload.state, -1);
+    ASSERT_EQ(g_PortSharc1.stateUpload.state, -1);
     fromDante(mandolinBytes(2, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {13, 1}));
-    EXPECT_EQ(g_PortBrooklyn.statePush.state, -1);
-    EXPECT_EQ(g_PortSharc1.statePush.state, -1);
+    EXPECT_EQ(g_PortBrooklyn.stateUpload.state, -1);
+    EXPECT_EQ(g_PortSharc1.stateUpload.state, -1);
     fromDante(mandolinBytes(3, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {13, 0}));
-    EXPECT_EQ(g_PortBrooklyn.statePush.state, 0);
-    EXPECT_EQ(g_PortSharc1.statePush.state, 0);
+    EXPECT_EQ(g_PortBrooklyn.stateUpload.state, 0);
+    EXPECT_EQ(g_PortSharc1.stateUpload.state, 0);
 }
 
 TEST_F(SystemTest, ParameterChecksumIsTheCrcOfTheApplicationParameters)
@@ -285,9 +285,9 @@ TEST_F(SystemTest, ParameterChecksumIsTheCrcOfTheApplicationParameters)
 
 TEST_F(SystemTest, QueueAndPushCountStatusCoverEveryPort)
 {
-    g_PortSharc1.statePush.pushCount = 4;
-    g_PortBrooklyn.statePush.pushCount = 5;
-    g_PortSocket1.statePush.pushCount = 6;
+    g_PortSharc1.stateUpload.tries = 4;
+    g_PortBrooklyn.stateUpload.tries = 5;
+    g_PortSocket1.stateUpload.tries = 6;
     Traffic sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {11}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {11, 4, 0, 5, 0, 6}));

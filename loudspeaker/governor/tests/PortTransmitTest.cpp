@@ -152,7 +152,7 @@ TEST_F(DspPortTest, NothingIsAddedWhileTheLinkHasNotSentTheBuffer)
 // only the last one queued is sent.
 TEST_F(DspPortTest, OnlyTheLastQueuedStateMessageIsSent)
 {
-    g_PortSharc1.statePush.state = 1;
+    g_PortSharc1.stateUpload.state = 1;
     for (uint32_t value : {1u, 2u, 3u}) {
         uint32_t payload[4] = {7, 0x20000000, value};
         MandolinMsg message{};
@@ -160,7 +160,7 @@ TEST_F(DspPortTest, OnlyTheLastQueuedStateMessageIsSent)
         message.id = MANDOLIN_MSG_SET_APPLICATION_PARAMETER | PORTDESC_COMPLETE_AT_SENDING;
         message.length = 3;
         ASSERT_EQ(MANDOLIN_SendMsgToPort(&g_PortSharc1, &message), 1);
-        ++g_PortSharc1.statePush.queued;
+        ++g_PortSharc1.stateUpload.pending;
     }
     std::vector<Bytes> sent;
     std::string printed = printedBy([&] {
@@ -172,7 +172,7 @@ TEST_F(DspPortTest, OnlyTheLastQueuedStateMessageIsSent)
     });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], mandolinBytes(3, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0, {7, 0x20000000, 3}));
-    EXPECT_EQ(g_PortSharc1.statePush.step, 2);
+    EXPECT_EQ(g_PortSharc1.stateUpload.txMark, 2);
     size_t notSending = 0;
     for (size_t at = printed.find("Not sending"); at != std::string::npos; at = printed.find("Not sending", at + 1))
         ++notSending;

@@ -1,4 +1,4 @@
-#include "governor/ChannelDiagnostic.h"
+#include "governor/ChannelHealth.h"
 
 #include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
@@ -11,13 +11,13 @@ enum {
     CHANNELDIAG_BLOCK_WORDS = 4
 };
 
-ChannelStatusRecord channeldiag_records[CHANNELDIAG_CHANNELS];
+ChannelHealthRecord channeldiag_records[HEALTH_CHANNELS];
 bool channeldiag_ready = false;
 
-ChannelStatusRecord* channeldiag_Records(void)
+ChannelHealthRecord* channeldiag_Records(void)
 {
     if (!channeldiag_ready)
-        CHANNELDIAG_Init();
+        health_RecordsInit();
     return channeldiag_records;
 }
 
@@ -33,10 +33,10 @@ uint32_t channeldiag_Word(int8_t low, int8_t high, int8_t now, uint8_t top)
 
 bool channeldiag_Missing(int8_t value)
 {
-    return value == CHANNELDIAG_NO_VALUE;
+    return value == HEALTH_NO_VALUE;
 }
 
-void channeldiag_MergeTemperature(ChannelStatusRecord* record, uint32_t word)
+void channeldiag_MergeTemperature(ChannelHealthRecord* record, uint32_t word)
 {
     int8_t now = channeldiag_Byte(word, 16);
     int8_t high = channeldiag_Byte(word, 8);
@@ -54,7 +54,7 @@ void channeldiag_MergeTemperature(ChannelStatusRecord* record, uint32_t word)
         record->tempLow = low;
 }
 
-void channeldiag_MergeImpedance(ChannelStatusRecord* record, uint32_t word)
+void channeldiag_MergeImpedance(ChannelHealthRecord* record, uint32_t word)
 {
     int8_t now = channeldiag_Byte(word, 16);
     int8_t high = channeldiag_Byte(word, 8);
@@ -73,13 +73,13 @@ void channeldiag_MergeImpedance(ChannelStatusRecord* record, uint32_t word)
 // The DSP's report: one block per channel after words 0 and 1.
 void channeldiag_Merge(const MandolinMsg* message)
 {
-    ChannelStatusRecord* records = channeldiag_Records();
+    ChannelHealthRecord* records = channeldiag_Records();
     for (uint32_t at = 2; at + CHANNELDIAG_BLOCK_WORDS <= message->length; at += CHANNELDIAG_BLOCK_WORDS) {
         const uint32_t* block = message->payload + at;
         uint32_t channel = block[0] & 0xFF;
-        if (channel < 1 || channel > CHANNELDIAG_CHANNELS)
+        if (channel < 1 || channel > HEALTH_CHANNELS)
             continue;
-        ChannelStatusRecord* record = &records[channel - 1];
+        ChannelHealthRecord* record = &records[channel - 1];
         record->statusA = uint8_t(block[0] >> 24);
         record->statusB = uint8_t(block[0] >> 16);
         record->flags = block[1];
@@ -92,7 +92,7 @@ void channeldiag_Merge(const MandolinMsg* message)
 
 // Each channel's block carries what happened since the last answer, which
 // then starts anew from the present readings.
-uint32_t channeldiag_PutBlock(uint32_t* words, ChannelStatusRecord* record)
+uint32_t channeldiag_PutBlock(uint32_t* words, ChannelHealthRecord* record)
 {
     words[0] = uint32_t(record->channel) | uint32_t(record->statusB) << 16 | uint32_t(record->statusA) << 24;
     words[1] = record->reportedFlags;
@@ -108,11 +108,11 @@ int channeldiag_Answer(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     uint32_t channel = MANDOLIN_CustomWord(message, 2) & 0xFF;
-    if (channel > CHANNELDIAG_CHANNELS)
+    if (channel > HEALTH_CHANNELS)
         return 0;
-    ChannelStatusRecord* records = channeldiag_Records();
+    ChannelHealthRecord* records = channeldiag_Records();
     uint32_t first = channel == 0 ? 1 : channel;
-    uint32_t last = channel == 0 ? uint32_t(CHANNELDIAG_CHANNELS) : channel;
+    uint32_t last = channel == 0 ? uint32_t(HEALTH_CHANNELS) : channel;
     uint32_t* words = MANDOLIN_ReplyPayload;
     words[0] = MANDOLIN_CUSTOM_DIAGNOSTIC;
     words[1] = CHANNELDIAG_REPORT;
@@ -125,21 +125,21 @@ int channeldiag_Answer(MandolinContext* context)
 
 } // namespace
 
-void CHANNELDIAG_Init(void)
+void health_RecordsInit(void)
 {
-    for (int i = 0; i < CHANNELDIAG_CHANNELS; ++i) {
-        ChannelStatusRecord& record = channeldiag_records[i];
-        record = ChannelStatusRecord{};
+    for (int i = 0; i < HEALTH_CHANNELS; ++i) {
+        ChannelHealthRecord& record = channeldiag_records[i];
+        record = ChannelHealthRecord{};
         record.channel = uint8_t(i + 1);
-        record.tempNow = record.tempHigh = record.tempLow = CHANNELDIAG_NO_VALUE;
-        record.impNow = record.impHigh = record.impLow = CHANNELDIAG_NO_VALUE;
+        record.tempNow = record.tempHigh = record.tempLow = HEALTH_NO_VALUE;
+        record.impNow = record.impHigh = record.impLow = HEALTH_NO_VALUE;
     }
     channeldiag_ready = true;
 }
 
-const ChannelStatusRecord* CHANNELDIAG_Record(uint32_t channel)
+const ChannelHealthRecord* HEALTH_Record(uint32_t channel)
 {
-    if (channel < 1 || channel > CHANNELDIAG_CHANNELS)
+    if (channel < 1 || channel > HEALTH_CHANNELS)
         return nullptr;
     return &channeldiag_Records()[channel - 1];
 }

@@ -11,11 +11,11 @@ struct PortDesc;
 // message is CUSTOM with words 11 and 1, followed by four words per channel.
 
 enum {
-    CHANNELDIAG_CHANNELS = 24,
-    CHANNELDIAG_NO_VALUE = -128
+    HEALTH_CHANNELS = 24,
+    HEALTH_NO_VALUE = -128
 };
 
-struct ChannelStatusRecord {
+struct ChannelHealthRecord {
     uint8_t channel;
     uint8_t statusA;
     uint8_t statusB;
@@ -31,10 +31,18 @@ struct ChannelStatusRecord {
 };
 
 // Every channel numbered, with no flags and no readings.
-void CHANNELDIAG_Init(void);
+void health_RecordsInit(void);
 // The record of channel 1 to 24, or none.
-const ChannelStatusRecord* CHANNELDIAG_Record(uint32_t channel);
+const ChannelHealthRecord* HEALTH_Record(uint32_t channel);
 
 // Non-zero when it answered a CUSTOM DIAGNOSTIC request; it also takes the
 // DIAGNOSTIC replies whose word 1 is 1.
 int MANDOLIN_handle_CUSTOM_DIAGNOSTIC(PortDesc* port, MandolinContext* context);
+
+// The module's timers and records as at start-up.
+void HEALTH_Init(void);
+// Collection, logging, the DSP's DIAGNOSTIC request and the indicators.
+void HEALTH_ProcessMSec(int elapsedMs);
+// Folds the channels' flags into the fault and limit summaries, logs new
+// faults and passes the summaries on.
+void HEALTH_CollectErrorRecord(void);
