@@ -5,9 +5,11 @@
 #include "governor/UpgradeManager.h"
 #include "platform/PlatRoot.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +140,28 @@ void prm_FileInfoStep(void)
 }
 
 } // namespace
+
+int prm_MakeFolder(const char* path, unsigned mode)
+{
+    struct stat info;
+    if (PLAT_Stat(path, &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return 0;
+        errno = ENOTDIR;
+        return -1;
+    }
+    // The folders above it are made first, so that a fresh root can take
+    // the application's folders.
+    char parent[PLAT_PATH_MAX];
+    std::snprintf(parent, sizeof parent, "%s", path);
+    char* slash = std::strrchr(parent, '/');
+    if (slash && slash != parent) {
+        *slash = '\0';
+        if (prm_MakeFolder(parent, mode) != 0)
+            return -1;
+    }
+    return PLAT_Mkdir(path, mode) == 0 || errno == EEXIST ? 0 : -1;
+}
 
 void prm_FileTableInit(void)
 {

@@ -23,6 +23,9 @@ enum {
 };
 
 void prm_FileTableInit(void);
+// 0 when the path is a folder or has been made one (with the folders above
+// it), else -1 with errno set (ENOTDIR for a file of that name).
+int prm_MakeFolder(const char* path, unsigned mode);
 int PRM_FileOpen(PortDesc* port, const char* name, const char* folder, int32_t mode, uint32_t* fileId,
                  uint32_t* reason);
 int PRM_FileClose(PortDesc* port, uint32_t fileId);

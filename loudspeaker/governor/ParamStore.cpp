@@ -24,24 +24,6 @@ const char* prm_TargetName(uint32_t target)
     return target < 4 ? names[target] : "UNKNOWN";
 }
 
-// Creates a folder and the folders above it that are missing.
-int prm_MakeFolder(const char* path)
-{
-    struct stat info;
-    if (PLAT_Stat(path, &info) == 0)
-        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-    char parent[PLAT_PATH_MAX];
-    std::snprintf(parent, sizeof parent, "%s", path);
-    char* slash = std::strrchr(parent, '/');
-    if (slash && slash != parent) {
-        *slash = '\0';
-        int error = prm_MakeFolder(parent);
-        if (error != 0)
-            return error;
-    }
-    return PLAT_Mkdir(path, 0755) == 0 || errno == EEXIST ? 0 : errno;
-}
-
 void prm_CreateFolder(const char* path, const char* existsLine)
 {
     struct stat info;
@@ -52,9 +34,8 @@ void prm_CreateFolder(const char* path, const char* existsLine)
             std::printf("mkdir of %s produced error code %d\r\n", path, 20);
         return;
     }
-    int error = prm_MakeFolder(path);
-    if (error != 0)
-        std::printf("mkdir of %s produced error code %d\r\n", path, error);
+    if (prm_MakeFolder(path, 0755) != 0)
+        std::printf("mkdir of %s produced error code %d\r\n", path, errno);
 }
 
 void prm_CreateFolders(void)
