@@ -37,17 +37,19 @@ int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
     return MANDOLIN_NO_ERROR;
 }
 
+// A start clears the return address, so the requester's upload is started
+// last: its messages go back to the node and client that asked.
 void mandolin_SyncCurrentState(PortDesc* port, MandolinContext* context)
 {
+    const MandolinMsg* message = context->message;
+    if (message->length >= 2 && message->payload[1] == 0)
+        PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
     if (port) {
         PRM_SendStateStart(port, PRM_UPLOAD_START);
         port->stateUpload.node = int32_t(context->node);
         port->stateUpload.client[0] = int32_t(g_CMWrapRxContext.address1);
         port->stateUpload.client[1] = int32_t(g_CMWrapRxContext.address2);
     }
-    const MandolinMsg* message = context->message;
-    if (message->length >= 2 && message->payload[1] == 0)
-        PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
 }
 
 int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)

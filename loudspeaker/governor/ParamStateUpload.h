@@ -24,7 +24,8 @@ enum PrmUploadState {
 // The port's record as a fresh descriptor has it: idle.
 void PRM_SendStateReset(PortDesc* port);
 // Sets the record's state (0 begins a new upload from parameter 1) and
-// clears its tries, delays, pending count and last kind.
+// clears its tries, delays, pending count and last kind, and the return
+// address: an upload that a peer asked for sets it after the start.
 void PRM_SendStateStart(PortDesc* port, int32_t state);
 // One step of the port's upload; the main loop calls it for every port
 // whose upload is not idle.

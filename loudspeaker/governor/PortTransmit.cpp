@@ -67,15 +67,36 @@ void portdesc_AppendMessage(PortDesc* port, const MandolinMsg* message)
     portdesc_Append(port, portdesc_messageBytes, size);
 }
 
-// Completes a message that another module queued to be completed at
-// sending. Returns false when it is not to be sent.
+// A message that another module queued to be completed at sending carries
+// the mark in its id byte; wrapped NESTED for a node, in the inner id of its
+// address word.
+bool portdesc_IsDeferred(const MandolinMsg* message)
+{
+    if (message->id & PORTDESC_COMPLETE_AT_SENDING)
+        return true;
+    return message->id == MANDOLIN_MSG_NESTED && message->length > 0
+           && (message->payload[0] & (uint32_t(PORTDESC_COMPLETE_AT_SENDING) << 16)) != 0;
+}
+
+// Clears the mark and returns the id that carried it.
+uint8_t portdesc_TakeDeferredId(MandolinMsg* message)
+{
+    if (message->id & PORTDESC_COMPLETE_AT_SENDING) {
+        message->id = uint8_t(message->id & ~PORTDESC_COMPLETE_AT_SENDING);
+        return message->id;
+    }
+    message->payload[0] &= ~(uint32_t(PORTDESC_COMPLETE_AT_SENDING) << 16);
+    return uint8_t(message->payload[0] >> 16);
+}
+
+// Completes a deferred message. Returns false when it is not to be sent.
 bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
 {
-    if ((message->id & PORTDESC_COMPLETE_AT_SENDING) == 0)
+    if (!portdesc_IsDeferred(message))
         return true;
-    message->id = uint8_t(message->id & ~PORTDESC_COMPLETE_AT_SENDING);
-    switch (message->id) {
+    switch (portdesc_TakeDeferredId(message)) {
     case MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT:
+    case MANDOLIN_MSG_SET_SYSTEM_STATE:
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
     case MANDOLIN_MSG_SET_APPLICATION_STRING: {
         PortStateUpload* upload = &port->stateUpload;
@@ -221,7 +242,7 @@ void PORTDESC_ServiceTxMsgCMWrap(PortDesc* port, uint8_t ringToggle)
     bool parsed = MANDOLIN_ParseBuffer(&cursor, &remaining, message, portdesc_payload) != 0;
     if (parsed) {
         portdesc_Decrement(&port->counts.requests);
-        if (message->id & PORTDESC_COMPLETE_AT_SENDING) {
+        if (portdesc_IsDeferred(message)) {
             if (!portdesc_CompleteDeferred(port, message))
                 return;
             MANDOLIN_FinalizeHeader(message, message->sequence);
