@@ -179,6 +179,75 @@ TEST_F(DspPortTest, OnlyTheLastQueuedStateMessageIsSent)
     EXPECT_EQ(notSending, 2u);
 }
 
+// The ids of the upload's messages are reported when they leave, on both
+// framings and wrapped for a node or not; the report of a message that wants
+// no reply paces the next step. Other marked ids are only cleared.
+TEST_F(DspPortTest, MarkedUploadMessagesAreReportedWhenTheyLeave)
+{
+    struct Case {
+        uint8_t id;
+        uint8_t flags;
+        uint32_t node;
+        bool reported;
+    };
+    const Case cases[] = {
+        {MANDOLIN_MSG_SET_APPLICATION_PARAMETER, MANDOLIN_FLAG_NO_REPLY, 0, true},
+        {MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, MANDOLIN_FLAG_NO_REPLY, 0, true},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, MANDOLIN_FLAG_NO_REPLY, 0, true},
+        {MANDOLIN_MSG_SET_APPLICATION_STRING, MANDOLIN_FLAG_NO_REPLY, 0, true},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, MANDOLIN_FLAG_NO_REPLY, MANDOLIN_NODE_GOVN, true},
+        {MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0, 0, true},
+        {MANDOLIN_MSG_GET_SYSTEM_STATUS, MANDOLIN_FLAG_NO_REPLY, 0, false},
+    };
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+    for (PortDesc* port : {&g_PortSharc1, &g_PortBrooklyn}) {
+        for (const Case& c : cases) {
+            PortStateUpload& upload = port->stateUpload;
+            upload = PortStateUpload{};
+            upload.state = 2;
+            upload.pending = 1;
+            upload.stepDelay = -1;
+            upload.retryDelay = 7000;
+            uint32_t payload[3] = {15, 1};
+            MandolinMsg message{};
+            message.payload = payload;
+            message.id = uint8_t(c.id | PORTDESC_COMPLETE_AT_SENDING);
+            message.flags = c.flags;
+            message.length = 2;
+            MandolinContext context{};
+            context.portType = port->portType;
+            context.portIndex = port->portIndex;
+            context.node = c.node;
+            context.message = &message;
+            ASSERT_EQ(MANDOLIN_SendMsg(&context), 1);
+            std::vector<Bytes> sent;
+            for (int i = 0; i < 2 && sent.empty(); ++i) {
+                PORTDESC_ServiceTxMsg(port);
+                Bytes stream = drain(port);
+                if (port->framing == PORTDESC_FRAMING_CMWRAP) {
+                    for (const Bytes& frame : frames(stream))
+                        sent.emplace_back(frame.begin() + 16, frame.end());
+                } else {
+                    sent = messages(stream);
+                }
+            }
+            std::string label = std::to_string(port->portType) + ":" + std::to_string(c.id) + "/" + std::to_string(c.node);
+            ASSERT_EQ(sent.size(), 1u) << label;
+            std::vector<uint32_t> words = {15, 1};
+            if (c.node != 0)
+                words.insert(words.begin(), c.node | uint32_t(c.id) << 16);
+            EXPECT_EQ(sent[0][5], c.node != 0 ? uint8_t(MANDOLIN_MSG_NESTED) : c.id) << label;
+            EXPECT_EQ(payloadOf(sent[0]), words) << label;
+            EXPECT_EQ(upload.pending, c.reported ? 0 : 1) << label;
+            EXPECT_EQ(upload.txMark, c.reported ? 2 : 0) << label;
+            bool paced = c.reported && c.flags == MANDOLIN_FLAG_NO_REPLY;
+            EXPECT_EQ(upload.stepDelay, paced ? 50 : -1) << label;
+            EXPECT_EQ(upload.retryDelay, paced ? 0 : 7000) << label;
+            port->awaitingReply = 0;
+        }
+    }
+}
+
 TEST_F(DspPortTest, UnansweredRequestTimesOutAfterTwoSecondsAndTheSixthMarksThePortFailed)
 {
     for (int i = 0; i < 7; ++i)
