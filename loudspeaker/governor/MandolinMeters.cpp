@@ -157,6 +157,29 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
     }
 }
 
+uint32_t MANDOLIN_GetDspParameter(uint32_t number)
+{
+    if (number <= MANDOLIN_DSP_LAST_VALUE)
+        return meters_state.current[number];
+    int record = meters_RecordOf(number);
+    if (record >= 0) {
+        uint32_t packed = 0;
+        for (int byte = 0; byte < meters_RecordWords; ++byte)
+            packed |= meters_state.records[record][byte] << (8 * byte);
+        return packed;
+    }
+    switch (number) {
+    case MANDOLIN_DSP_SHORT:
+        return meters_state.shortWord;
+    case MANDOLIN_DSP_TWO_BYTES:
+        return meters_state.twoBytes[0] | meters_state.twoBytes[1] << 8;
+    case MANDOLIN_DSP_BATCH_END:
+        return meters_state.batchEnd;
+    default:
+        return 0;
+    }
+}
+
 void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value)
 {
     if (!port)

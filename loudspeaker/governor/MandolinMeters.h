@@ -35,6 +35,9 @@ void MANDOLIN_PortMeteringInit(PortDesc* port);
 void MANDOLIN_MeterPollInit(void);
 // Takes one value of the DSP; values from any other port are ignored.
 void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value);
+// The DSP's value of a number as it last reported it; the packed words come
+// back as they arrived. 0 for a number the DSP does not send.
+uint32_t MANDOLIN_GetDspParameter(uint32_t number);
 void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value);
 int MANDOLIN_SendDspParameterSet(PortDesc* port);
 int MANDOLIN_SendDspParameterSetIfOpen(PortDesc* port);

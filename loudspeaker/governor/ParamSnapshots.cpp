@@ -9,21 +9,13 @@
 #include "platform/PlatRoot.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 // Parameters 1 to 3049 of the image follow its label and parameter 0.
 const uint32_t prm_snapshotBase = PRM_STATE_APPLICATION_BASE + 1;
-
-// The header in front of every snapshot file.
-struct PrmFileHeader {
-    uint32_t version;
-    uint32_t generation;
-    uint32_t count;
-    uint32_t crc;
-};
 
 uint32_t prm_snapshotHolding[PRM_SNAPSHOT_WORDS];
 
@@ -32,21 +24,33 @@ void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size)
     std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", MAIN_AppFolder, snapshot);
 }
 
+enum { prm_TextLineBytes = 255 };
+
+// A text line ends at a line feed, at a NUL byte or after 255 bytes; false
+// at the end of the file with nothing read.
+bool prm_TextLineRead(FILE* file, char* line)
+{
+    size_t length = 0;
+    int c = EOF;
+    while (length < prm_TextLineBytes && (c = std::fgetc(file)) != EOF && c != '\n' && c != '\0')
+        line[length++] = char(c);
+    line[length] = '\0';
+    return length > 0 || c != EOF;
+}
+
+} // namespace
+
+// A torn snapshot would be a lost one, so it is replaced whole like the
+// current state.
 int prm_SnapshotStoreWrite(uint32_t snapshot, const uint32_t* values, uint32_t count)
 {
-    PrmFileHeader header = {PRM_SNAPSHOT_FILE_VERSION, 0, count, CRC32_Compute(values, count)};
+    PrmFileHeader header = {PRM_FILE_VERSION, 0, count, CRC32_Compute(values, count)};
     char path[160];
     prm_SnapshotPath(snapshot, path, sizeof path);
     MAIN_FileLock();
-    FILE* file = PLAT_Fopen(path, "wb");
-    bool written = false;
-    if (file) {
-        written = std::fwrite(&header, sizeof header, 1, file) == 1
-                  && std::fwrite(values, sizeof *values, count, file) == count;
-        written = std::fclose(file) == 0 && written;
-    }
+    int written = prm_StateFileReplace(path, &header, values);
     MAIN_FileUnlock();
-    return written ? 1 : 0;
+    return written;
 }
 
 // A snapshot enters the state only whole and with its check intact.
@@ -63,14 +67,14 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
     if (file) {
         std::printf("prm_SnapshotLoadRead: Reading Header of Length=%d\n", int(sizeof header));
         if (std::fread(&header, sizeof header, 1, file) == 1) {
-            if (header.version == PRM_SNAPSHOT_FILE_VERSION && header.count == PRM_SNAPSHOT_WORDS) {
+            if (header.version == PRM_FILE_VERSION && header.count == PRM_SNAPSHOT_WORDS) {
                 std::printf("prm_SnapshotLoadRead: Version match %d, Payload Length Match=%d\n", int(header.version),
                             int(header.count));
                 read = std::fread(prm_snapshotHolding, sizeof *prm_snapshotHolding, PRM_SNAPSHOT_WORDS, file)
                        == PRM_SNAPSHOT_WORDS;
             } else {
                 std::printf("prm_SnapshotLoadRead: Faild Version match %d=%d, Payload Length Match %d=%d\n",
-                            int(header.version), PRM_SNAPSHOT_FILE_VERSION, int(header.count), PRM_SNAPSHOT_WORDS);
+                            int(header.version), PRM_FILE_VERSION, int(header.count), PRM_SNAPSHOT_WORDS);
             }
         }
         std::fclose(file);
@@ -89,46 +93,49 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
     return valid ? 1 : 0;
 }
 
-// Only the presence of the text form counts: the state keeps its values.
-int prm_FactoryDefaultsReadAsText(void)
+// Only the presence of the text form counts: its lines are read, but no
+// line sets a value, so the state keeps the values it had.
+int PRM_FactoryDefaultsReadAsText(void)
 {
     std::printf("PRM_FactoryDefaultsReadAsText: start\n");
     char path[160];
     std::snprintf(path, sizeof path, "%s/Current/FactoryDefault.txt", MAIN_AppFolder);
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, "r");
-    if (file)
-        std::fclose(file);
-    MAIN_FileUnlock();
-    if (!file)
+    if (!file) {
+        MAIN_FileUnlock();
         return 0;
+    }
+    char line[prm_TextLineBytes + 1];
+    while (prm_TextLineRead(file, line))
+        continue;
+    std::fclose(file);
+    MAIN_FileUnlock();
     std::printf("PRM_FactoryDefaultsReadAsText: end\n");
     return 1;
 }
 
-int prm_FactoryDefaultsRead(void)
+int PRM_FactoryDefaultsRead(void)
 {
     std::printf("PRM_FactoryDefaultsRead: start\n");
     std::printf("PRM_FactoryDefaultsRead: read as bin\n");
     int result = prm_SnapshotLoadRead(0);
     if (!result) {
         std::printf("PRM_FactoryDefaultsRead: read as text\n");
-        result = prm_FactoryDefaultsReadAsText();
+        result = PRM_FactoryDefaultsReadAsText();
     }
     std::printf("PRM_FactoryDefaultsRead: success: %d\n", result);
     return result;
 }
 
-} // namespace
-
 int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
 {
     if (target != PRM_TARGET_SNAPSHOT)
         return 0;
-    int loaded = snapshot == 0 ? prm_FactoryDefaultsRead() : prm_SnapshotLoadRead(snapshot);
+    int loaded = snapshot == 0 ? PRM_FactoryDefaultsRead() : prm_SnapshotLoadRead(snapshot);
     if (!loaded)
         return 0;
-    prm_StateMarkChanged();
+    prm_StateForceWrite();
     PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
     PRM_SendStateStart(&g_PortBrooklyn, PRM_UPLOAD_START);
     for (PortDesc* socket : {&g_PortSocket0, &g_PortSocket1}) {

@@ -20,6 +20,15 @@ int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot);
 int PRM_SnapshotStore(uint32_t target, uint32_t snapshot);
 // Writes the current parameters as the factory defaults (snapshot 0).
 int PRM_MakeFactorySnapshot(void);
+// The factory-default step: snapshot 0, else the presence of the text form.
+// Returns 1 when either served.
+int PRM_FactoryDefaultsRead(void);
+int PRM_FactoryDefaultsReadAsText(void);
+// Copies snapshot n into the parameters when its file is whole and its check
+// matches. Returns 1 when it did.
+int prm_SnapshotLoadRead(uint32_t snapshot);
+// Writes the values as snapshot n. Returns 1 when the file was replaced.
+int prm_SnapshotStoreWrite(uint32_t snapshot, const uint32_t* values, uint32_t count);
 // The check word that a snapshot of the current parameters carries.
 uint32_t PRM_SnapshotCrc(void);
 

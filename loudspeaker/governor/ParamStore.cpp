@@ -2,8 +2,9 @@
 
 #include "governor/IndicatorLed.h"
 #include "governor/Main.h"
+#include "governor/MandolinMeters.h"
 #include "governor/ParamFiles.h"
-#include "governor/PortDesc.h"
+#include "governor/ParamStateUpload.h"
 #include "platform/PlatRoot.h"
 
 #include <cerrno>
@@ -16,7 +17,6 @@
 namespace {
 
 uint32_t prm_state[PRM_STATE_WORDS];
-volatile bool prm_stateChanged = false;
 
 const char* prm_TargetName(uint32_t target)
 {
@@ -110,27 +110,23 @@ void prm_GlobalSideEffect(uint32_t number, uint32_t value)
     }
 }
 
-void prm_SetDefaults(void)
-{
-    for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
-        prm_state[PRM_STATE_APPLICATION_BASE + n] = prm_Definition(PRM_TARGET_SNAPSHOT, n)->def;
-    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
-        prm_state[PRM_STATE_GLOBAL_BASE + n] = prm_Definition(PRM_TARGET_GLOBAL, n)->def;
-}
-
 } // namespace
 
 void PRM_Init(void)
 {
     std::memset(prm_state, 0, sizeof prm_state);
-    prm_stateChanged = false;
+    prm_CurrentStateInit();
+    prm_UploadMessageInit();
     prm_FileTableInit();
     prm_CreateFolders();
 }
 
-void PRM_CurrentStateRead(void)
+void prm_StateSetDefaults(void)
 {
-    prm_SetDefaults();
+    for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
+        prm_state[PRM_STATE_APPLICATION_BASE + n] = prm_Definition(PRM_TARGET_SNAPSHOT, n)->def;
+    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
+        prm_state[PRM_STATE_GLOBAL_BASE + n] = prm_Definition(PRM_TARGET_GLOBAL, n)->def;
 }
 
 void PRM_ApplyGlobalIndicators(void)
@@ -139,19 +135,9 @@ void PRM_ApplyGlobalIndicators(void)
         prm_GlobalSideEffect(number, prm_state[PRM_STATE_GLOBAL_BASE + number]);
 }
 
-bool PRM_StateChanged(void)
-{
-    return prm_stateChanged;
-}
-
 uint32_t* prm_StateImage(void)
 {
     return prm_state;
-}
-
-void prm_StateMarkChanged(void)
-{
-    prm_stateChanged = true;
 }
 
 uint32_t PRM_GetApplicationStringCount(void)
@@ -188,6 +174,8 @@ uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number)
         return number < PRM_APPLICATION_COUNT ? prm_state[PRM_STATE_APPLICATION_BASE + number] : 0;
     case PRM_TARGET_GLOBAL:
         return number < PRM_GLOBAL_COUNT ? prm_state[PRM_STATE_GLOBAL_BASE + number] : 0;
+    case PRM_TARGET_METERS:
+        return MANDOLIN_GetDspParameter(number);
     default:
         return 0;
     }
@@ -203,7 +191,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
         uint32_t& stored = prm_state[PRM_STATE_APPLICATION_BASE + number];
         if (stored != value) {
             stored = value;
-            prm_stateChanged = true;
+            prm_StateMarkChanged();
         }
         return 1;
     }
@@ -211,7 +199,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
         if (number < 1 || number >= PRM_GLOBAL_COUNT)
             return 0;
         prm_state[PRM_STATE_GLOBAL_BASE + number] = value;
-        prm_stateChanged = true;
+        prm_StateMarkChanged();
         prm_GlobalSideEffect(number, value);
         return 1;
     default:
@@ -236,7 +224,7 @@ int PRM_ValidateTargetParameter(uint32_t target, uint32_t number, uint32_t* valu
 uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step)
 {
     const ParameterDefinition* row = prm_Definition(target, number);
-    if (!row || target == PRM_TARGET_METERS)
+    if (!row)
         return 0;
     uint32_t value = PRM_GetTargetParameter(target, number);
     switch (row->kind) {

@@ -24,7 +24,10 @@ enum {
     PRM_METERS_DEFINED = 70,
     PRM_STATE_WORDS = 3083,
     PRM_STATE_APPLICATION_BASE = 16,
-    PRM_STATE_GLOBAL_BASE = 3066
+    PRM_STATE_GLOBAL_BASE = 3066,
+    PRM_FILE_VERSION = 4,
+    PRM_WRITER_IDLE_MS = 1000,
+    PRM_WRITER_PAUSE_MS = 5000
 };
 
 // The GLOBAL values that drive the indicator LED.
@@ -72,7 +75,8 @@ void PRM_Init(void);
 void PRM_CurrentStateRead(void);
 // Writes the image to the current-state file after the one written last,
 // with the next generation.
-void PRM_CurrentStateWrite(const uint32_t* image, uint32_t count);
+// Returns 1 when the file was replaced whole, 0 when the old one stands.
+int PRM_CurrentStateWrite(const uint32_t* image, uint32_t count);
 // The thread that saves the changed state; stopping clears its run flag and
 // waits for it. Start returns 1 when the thread runs.
 int PRM_StartCurrentStateWriter(void);
@@ -93,10 +97,37 @@ bool PRM_StateChanged(void);
 uint32_t PRM_GetApplicationStringCount(void);
 const char* PRM_GetApplicationString(uint32_t index);
 
-// The live state image and its change mark, for the snapshots and the
-// system label kept beside the store.
+// The header in front of every current-state and snapshot file.
+struct PrmFileHeader {
+    uint32_t version;
+    uint32_t generation;
+    uint32_t count;
+    uint32_t crc;
+};
+
+// The live state image and its change marks, for the snapshots and the
+// system label kept beside the store. A forced write saves the whole image.
 uint32_t* prm_StateImage(void);
 void prm_StateMarkChanged(void);
+void prm_StateForceWrite(void);
+// Parameters and GLOBAL values at their table defaults.
+void prm_StateSetDefaults(void);
+// Forgets which file was written last and what the writer saw.
+void prm_CurrentStateInit(void);
+
+// One pass of the current-state writer: how long the thread sleeps before
+// the next one, and whether this one wrote a file.
+struct PrmWriterPass {
+    uint32_t sleepMs;
+    bool wrote;
+};
+PrmWriterPass prm_CurrentStateWritePass(void);
+
+// Replaces a file with the header and its words so that a crash at any
+// moment leaves either the old file or the new one: a temporary beside it is
+// written and flushed to the disk, then renamed over it. The caller holds the
+// file lock. Returns 1, or 0 with the old file untouched.
+int prm_StateFileReplace(const char* path, const PrmFileHeader* header, const uint32_t* words);
 
 // The definition row of a number, or none.
 const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);

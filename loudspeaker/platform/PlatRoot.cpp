@@ -2,6 +2,8 @@
 
 #include "platform/PlatDevice.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -157,4 +159,25 @@ int PLAT_Stat(const char* devicePath, struct stat* info)
 {
     char path[PLAT_PATH_MAX];
     return PLAT_Path(devicePath, path, sizeof path) ? stat(path, info) : -1;
+}
+
+int PLAT_Rename(const char* fromDevicePath, const char* toDevicePath)
+{
+    char from[PLAT_PATH_MAX];
+    char to[PLAT_PATH_MAX];
+    if (!PLAT_Path(fromDevicePath, from, sizeof from) || !PLAT_Path(toDevicePath, to, sizeof to)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+int PLAT_Remove(const char* devicePath)
+{
+    char path[PLAT_PATH_MAX];
+    if (!PLAT_Path(devicePath, path, sizeof path)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return std::remove(path);
 }

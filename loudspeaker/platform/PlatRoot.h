@@ -32,3 +32,6 @@ FILE* PLAT_Fopen(const char* devicePath, const char* mode);
 int PLAT_Open(const char* devicePath, int flags);
 int PLAT_Mkdir(const char* devicePath, unsigned mode);
 int PLAT_Stat(const char* devicePath, struct stat* info);
+// rename(2) and remove(3) of device paths: 0 on success, -1 with errno set.
+int PLAT_Rename(const char* fromDevicePath, const char* toDevicePath);
+int PLAT_Remove(const char* devicePath);

@@ -231,6 +231,8 @@ TEST_F(EventsTest, FactoryDefaultsAreSnapshotZeroAndCannotBeStoredAsASnapshot)
 
 TEST_F(EventsTest, TextFactoryDefaultsOnlyHaveToBePresent)
 {
+    // The start-up on a fresh root wrote the factory snapshot; without it only the text form can serve.
+    std::filesystem::remove(root_.at(std::string(snapshotFolder) + "Snapshot0.dat"));
     const std::vector<uint32_t> before = currentParameters();
     Traffic sent = fromDante(applicationEvent(2, {MANDOLIN_AE_LOAD_SNAPSHOT, 0}));
     ASSERT_EQ(sent.dante.size(), 1u);

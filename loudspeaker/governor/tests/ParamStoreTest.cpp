@@ -1,4 +1,6 @@
+#include "governor/MandolinMeters.h"
 #include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
 #include "governor/tests/GovernorFixture.h"
 
 namespace {
@@ -94,7 +96,11 @@ TEST_F(ParamStoreTest, StepWrapsToTheMinimumPastTheMaximum)
     EXPECT_EQ(PRM_StepTargetParameter(2, 13, 1), 1u);
     PRM_SetTargetParameter(2, 13, 1);
     EXPECT_EQ(PRM_StepTargetParameter(2, 13, 1), 0u);
-    EXPECT_EQ(PRM_StepTargetParameter(1, 3, 1), 0u);
+    // The DSP's own values step as well, but only those with a row.
+    MANDOLIN_MeterPollInit();
+    MANDOLIN_SetDspParameter(&g_PortSharc1, 3, prm_FloatToWord(2.0f));
+    EXPECT_EQ(prm_WordToFloat(PRM_StepTargetParameter(1, 3, prm_FloatToWord(1.5f))), 3.5f);
+    EXPECT_EQ(PRM_StepTargetParameter(1, 70, 1), 0u);
 }
 
 } // namespace

@@ -89,6 +89,20 @@ TEST(PlatRoot, FileCallsWriteBelowTheRoot)
     EXPECT_EQ(root.read("/var/note.txt"), "kept");
 }
 
+TEST(PlatRoot, RenameAndRemoveStayBelowTheRoot)
+{
+    TempRoot root;
+    root.write("/var/new.txt", "new");
+    root.write("/var/old.txt", "old");
+    ASSERT_EQ(PLAT_Rename("/var/new.txt", "/var/../var/old.txt"), 0);
+    EXPECT_EQ(root.read("/var/old.txt"), "new");
+    EXPECT_FALSE(root.exists("/var/new.txt"));
+    EXPECT_EQ(PLAT_Remove("/../../var/old.txt"), 0);
+    EXPECT_FALSE(root.exists("/var/old.txt"));
+    EXPECT_EQ(PLAT_Remove("/var/old.txt"), -1);
+    EXPECT_EQ(PLAT_Rename("/var/missing.txt", "/var/other.txt"), -1);
+}
+
 TEST(PlatRoot, OverlongPathIsRefused)
 {
     TempRoot root;
