@@ -2,6 +2,7 @@
 
 #include "governor/Main.h"
 #include "governor/MandolinSend.h"
+#include "governor/ParamFiles.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,14 +27,9 @@ std::string custom_Manu(const char* name)
     return std::string(custom_ManuFolder) + name;
 }
 
-bool custom_Exists(const std::string& path, off_t* size = nullptr)
+bool custom_Exists(const std::string& path)
 {
-    struct stat info;
-    if (PLAT_Stat(path.c_str(), &info) != 0)
-        return false;
-    if (size)
-        *size = info.st_size;
-    return true;
+    return PRM_PathExists(path.c_str()) == 1;
 }
 
 int custom_Run(const std::string& command)
@@ -108,13 +103,13 @@ int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context)
     case CUSTOM_MODEL_MANUFACTURING:
         MANDOLIN_AnswerWords(context, words, 3);
         if (!custom_Exists(custom_Manu("YubManuGovernorApp")) && custom_Exists(custom_Manu("YubManuGovernorApp2")))
-            custom_Run("mv " + custom_Manu("YubManuGovernorApp2") + " " + custom_Manu("YubManuGovernorApp"));
+            PRM_MovePath(custom_Manu("YubManuGovernorApp2").c_str(), custom_Manu("YubManuGovernorApp").c_str());
         return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
     case CUSTOM_MODEL_APPLICATION:
         if (!custom_Exists(std::string(MAIN_AppFolder) + "/LoskGovernorApp"))
             return MANDOLIN_ERROR;
-        custom_Run("rm -r /home/user/YubGovernorApp");
-        custom_Run("mv " + custom_Manu("YubManuGovernorApp") + " " + custom_Manu("YubManuGovernorApp2"));
+        PRM_RemoveTree("/home/user/YubGovernorApp");
+        PRM_MovePath(custom_Manu("YubManuGovernorApp").c_str(), custom_Manu("YubManuGovernorApp2").c_str());
         return MANDOLIN_AnswerWords(context, words, 3);
     case 0:
     case 1:
@@ -136,10 +131,10 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
         words[2] = MANDOLIN_ERROR_INVALID_DATA;
         if (!name.empty()) {
             std::string path = name[0] == '/' ? name : std::string(custom_ManuFolder) + name;
-            off_t size = 0;
-            if (custom_Exists(path, &size) && size > 0) {
+            uint32_t size = PRM_FileSize(path.c_str());
+            if (size > 0) {
                 std::printf("MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Adding file %s\n", path.c_str());
-                if (UPM_UpgradeAddFile(port, path.c_str(), uint32_t(size)))
+                if (UPM_UpgradeAddFile(port, path.c_str(), size))
                     words[2] = 0;
             }
         }

@@ -15,7 +15,6 @@ namespace {
 
 enum {
     mandolin_FILE_REQUEST_WORDS = 4,
-    mandolin_FILE_PATH_BYTES = 2 * PRM_FILE_NAME_BYTES,
     mandolin_FILE_CHUNK_BYTES = MANDOLIN_GET_FILE_MAX_BYTES - 4 * mandolin_FILE_REQUEST_WORDS
 };
 
@@ -27,25 +26,15 @@ uint8_t mandolin_chunk[MANDOLIN_GET_FILE_MAX_BYTES];
 
 bool mandolin_NameStaysInFolder(const char* name)
 {
-    if (name[0] == '\0' || name[0] == '/')
-        return false;
-    for (const char* part = name; *part;) {
-        size_t length = std::strcspn(part, "/");
-        if (length == 2 && part[0] == '.' && part[1] == '.')
-            return false;
-        part += length;
-        while (*part == '/')
-            ++part;
-    }
-    return true;
+    return name[0] != '\0' && !std::strchr(name, '/') && !std::strstr(name, "..");
 }
 
 // The table's path of a file id, empty when the id is unknown, printed after
 // the handler's name.
-bool mandolin_FilePath(const char* handler, uint32_t fileId, char* path, int32_t* mode)
+bool mandolin_FilePath(const char* handler, uint32_t fileId, char* path)
 {
-    *mode = 0;
-    bool known = PRM_FileName(fileId, path, mandolin_FILE_PATH_BYTES, mode) == 0;
+    int32_t mode = 0;
+    bool known = PRM_FileNameById(fileId, path, PRM_FILE_PATH_BYTES, &mode) == 0;
     std::printf("%s: id=%d, name=%s\n", handler, int(fileId), path);
     return known;
 }
@@ -63,9 +52,8 @@ int32_t mandolin_ChunkRequest(const MandolinMsg* message)
 
 int32_t mandolin_FileInfo(MandolinContext* context, uint32_t fileId)
 {
-    char path[mandolin_FILE_PATH_BYTES];
-    int32_t mode;
-    if (!mandolin_FilePath("MANDOLIN_handle_GET_INFO-MANDOLIN_GI_FILE", fileId, path, &mode)) {
+    char path[PRM_FILE_PATH_BYTES];
+    if (!mandolin_FilePath("MANDOLIN_handle_GET_INFO-MANDOLIN_GI_FILE", fileId, path)) {
         const uint32_t unknown[4] = {MANDOLIN_GI_FILE, fileId, 0xFFFFFFFFu, 0};
         return MANDOLIN_AnswerWords(context, unknown, 4);
     }
@@ -105,19 +93,6 @@ void MANDOLIN_FilesInit(void)
     mandolin_lastOpenedName[0] = '\0';
 }
 
-const char* MANDOLIN_FileFolder(const char* name)
-{
-    if (UPM_OwnerGet())
-        return "/var/tmp/";
-    if (std::strstr(name, "MicSweep"))
-        return "/home/user/LoskGovernorApp/MicSweep/";
-    if (std::strstr(name, "Snapshot"))
-        return "/home/user/LoskGovernorApp/Snapshot/";
-    if (std::strstr(name, "Log"))
-        return "/home/user/LoskGovernorApp/Log/";
-    return "/home/user/LoskGovernorApp/";
-}
-
 int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
@@ -133,28 +108,28 @@ int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context)
     }
     std::memcpy(mandolin_lastOpenedName, name, text.size() + 1);
     uint32_t fileId = 0;
-    uint32_t reason = 0;
+    uint32_t error = 0;
     uint32_t answer[2];
-    if (PRM_FileOpen(port, name, MANDOLIN_FileFolder(name), int32_t(message->payload[0]), &fileId, &reason)) {
+    if (PRM_FileOpen(port, name, prm_FileFolder(name), int32_t(message->payload[0]), &fileId, &error)) {
         answer[0] = 1;
         answer[1] = fileId;
     } else {
         answer[0] = 0;
-        answer[1] = reason;
+        answer[1] = error;
     }
     return MANDOLIN_AnswerWords(context, answer, 2);
 }
 
-int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc* port, MandolinContext* context)
+int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc*, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     if (!message->payload || message->length == 0)
         return MANDOLIN_ERROR_INVALID_DATA;
-    PRM_FileClose(port, message->payload[0]);
+    PRM_FileClose(message->payload[0]);
     return MANDOLIN_NO_ERROR;
 }
 
-int32_t MANDOLIN_handle_GET_FILE(PortDesc* port, MandolinContext* context)
+int32_t MANDOLIN_handle_GET_FILE(PortDesc*, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     int32_t refusal = mandolin_ChunkRequest(message);
@@ -163,14 +138,13 @@ int32_t MANDOLIN_handle_GET_FILE(PortDesc* port, MandolinContext* context)
     const uint32_t* words = message->payload;
     uint32_t offset = words[2];
     uint32_t count = words[3];
-    char path[mandolin_FILE_PATH_BYTES];
-    int32_t mode;
-    mandolin_FilePath("MANDOLIN_handle_GET_FILE", words[0], path, &mode);
+    char path[PRM_FILE_PATH_BYTES];
+    mandolin_FilePath("MANDOLIN_handle_GET_FILE", words[0], path);
     if (mandolin_lastOpenedName[0] == '\0' || count > mandolin_FILE_CHUNK_BYTES)
         return MANDOLIN_ERROR_INVALID_DATA;
-    uint32_t reason = 0;
-    if (!PRM_FileRead(port, path, mode, offset, count, mandolin_chunk, &reason)
-        && !PRM_FileRead(port, mandolin_lastOpenedName, mode, offset, count, mandolin_chunk, &reason))
+    uint32_t status = 0;
+    if (!PRM_ReadFile(path, offset, count, mandolin_chunk, &status)
+        && !PRM_ReadFile(mandolin_lastOpenedName, offset, count, mandolin_chunk, &status))
         return MANDOLIN_ERROR;
     std::memcpy(MANDOLIN_ReplyPayload, words, 4 * mandolin_FILE_REQUEST_WORDS);
     MANDOLIN_PackBytes(MANDOLIN_ReplyPayload + mandolin_FILE_REQUEST_WORDS, mandolin_chunk, count);
@@ -191,15 +165,14 @@ int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
     uint32_t count = words[3];
     if (count > 4u * (message->length - mandolin_FILE_REQUEST_WORDS))
         return MANDOLIN_ERROR_LENGTH_MISMATCH;
-    char path[mandolin_FILE_PATH_BYTES];
-    int32_t mode;
-    mandolin_FilePath("MANDOLIN_handle_POST_FILE", fileId, path, &mode);
+    char path[PRM_FILE_PATH_BYTES];
+    mandolin_FilePath("MANDOLIN_handle_POST_FILE", fileId, path);
     if (mandolin_lastOpenedName[0] == '\0')
         return MANDOLIN_ERROR_INVALID_DATA;
     for (uint32_t i = 0; i < count; ++i)
         mandolin_chunk[i] = MANDOLIN_PayloadByte(words + mandolin_FILE_REQUEST_WORDS, i);
     uint32_t result = 0;
-    int taken = PRM_PostFile(fileId, port, path, mode, totalSize, position, count, mandolin_chunk, &result);
+    int taken = PRM_PostFile(fileId, port, path, totalSize, position, count, mandolin_chunk, &result);
     std::printf("MANDOLIN_handle_POST_FILE (2): id=%d, name=%s\n", int(fileId), path);
     if (!taken)
         // The store gives no reason for an id that is not open for writing:

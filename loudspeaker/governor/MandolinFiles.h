@@ -7,8 +7,8 @@ struct MandolinMsg;
 struct PortDesc;
 
 // Handlers of the file messages. A peer's file name always stays inside the
-// folder it is opened in: names that are empty, absolute or climb with ".."
-// are refused.
+// folder it is opened in: names that are empty or hold "/" or ".." are
+// refused.
 
 enum {
     MANDOLIN_FILE_NAME_CHARS = 99,
@@ -18,8 +18,6 @@ enum {
 
 // Forgets the last-opened name.
 void MANDOLIN_FilesInit(void);
-// The folder, ending in "/", that a file of the given name is opened in.
-const char* MANDOLIN_FileFolder(const char* name);
 
 int32_t MANDOLIN_handle_FILE_OPEN(PortDesc* port, MandolinContext* context);
 int32_t MANDOLIN_handle_FILE_CLOSE(PortDesc* port, MandolinContext* context);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -47,6 +48,11 @@ void prm_EntryPath(const PrmFileEntry& entry, char* path, size_t size)
     std::snprintf(path, size, "%s%s", entry.folder, entry.name);
 }
 
+int prm_EntryIndex(const PrmFileEntry& entry)
+{
+    return int(&entry - prm_files);
+}
+
 PrmFileEntry* prm_FindEntry(uint32_t fileId)
 {
     if (fileId == 0)
@@ -72,13 +78,31 @@ void prm_AdvanceFileId(void)
     }
 }
 
+// Prints the line with the entry's name, id and index, then frees it.
 void prm_FreeEntry(PrmFileEntry& entry, const char* line)
 {
-    char path[2 * PRM_FILE_NAME_BYTES];
-    prm_EntryPath(entry, path, sizeof path);
-    std::printf(line, path, int(entry.id), int(&entry - prm_files));
+    std::printf(line, entry.name, int(entry.id), prm_EntryIndex(entry));
     entry.id = 0;
     entry.activityTimer = 0;
+}
+
+void prm_CloseEntry(PrmFileEntry& entry)
+{
+    prm_FreeEntry(entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
+}
+
+// A path as one word of a shell command, whatever characters a peer put in
+// its name.
+std::string prm_ShellQuoted(const char* path)
+{
+    std::string quoted = "'";
+    for (const char* c = path; *c; ++c) {
+        if (*c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += *c;
+    }
+    return quoted + "'";
 }
 
 // One slice of the length-and-CRC computation of a complete file.
@@ -95,7 +119,7 @@ void prm_FileInfoSlice(PrmFileEntry& entry)
     std::printf("prm_GetFileInfo_ProcessMSec: id=%d, name=%s\n", int(entry.id), entry.name);
     if (entry.infoPosition == 0)
         entry.crc = 0xFFFFFFFFu;
-    char path[2 * PRM_FILE_NAME_BYTES];
+    char path[PRM_FILE_PATH_BYTES];
     prm_EntryPath(entry, path, sizeof path);
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, "rb");
@@ -141,6 +165,26 @@ void prm_FileInfoStep(void)
 
 } // namespace
 
+void prm_FileTableInit(void)
+{
+    std::memset(prm_files, 0, sizeof prm_files);
+    prm_nextFileId = 1;
+    prm_crcCountdown = prm_crcPeriodMs;
+}
+
+const char* prm_FileFolder(const char* name)
+{
+    if (UPM_OwnerGet())
+        return "/var/tmp/";
+    if (std::strstr(name, "MicSweep"))
+        return "/home/user/LoskGovernorApp/MicSweep/";
+    if (std::strstr(name, "Snapshot"))
+        return "/home/user/LoskGovernorApp/Snapshot/";
+    if (std::strstr(name, "Log"))
+        return "/home/user/LoskGovernorApp/Log/";
+    return "/home/user/LoskGovernorApp/";
+}
+
 int prm_MakeFolder(const char* path, unsigned mode)
 {
     struct stat info;
@@ -163,18 +207,33 @@ int prm_MakeFolder(const char* path, unsigned mode)
     return PLAT_Mkdir(path, mode) == 0 || errno == EEXIST ? 0 : -1;
 }
 
-void prm_FileTableInit(void)
+int PRM_PathExists(const char* path)
 {
-    std::memset(prm_files, 0, sizeof prm_files);
-    prm_nextFileId = 1;
-    prm_crcCountdown = prm_crcPeriodMs;
+    struct stat info;
+    return PLAT_Stat(path, &info) == 0 ? 1 : 0;
+}
+
+uint32_t PRM_FileSize(const char* path)
+{
+    struct stat info;
+    return PLAT_Stat(path, &info) == 0 ? uint32_t(info.st_size) : 0;
+}
+
+int PRM_RemoveTree(const char* path)
+{
+    return MAIN_DoSystemCall(("rm -r -- " + prm_ShellQuoted(path)).c_str());
+}
+
+int PRM_MovePath(const char* from, const char* to)
+{
+    return MAIN_DoSystemCall(("mv -- " + prm_ShellQuoted(from) + " " + prm_ShellQuoted(to)).c_str());
 }
 
 int PRM_FileOpen(PortDesc* port, const char* name, const char* folder, int32_t mode, uint32_t* fileId,
-                 uint32_t* reason)
+                 uint32_t* error)
 {
     *fileId = 0;
-    *reason = 0;
+    *error = 0;
     PrmFileEntry* entry = nullptr;
     for (PrmFileEntry& candidate : prm_files) {
         if (candidate.id == 0) {
@@ -194,31 +253,33 @@ int PRM_FileOpen(PortDesc* port, const char* name, const char* folder, int32_t m
     entry->activityTimer = PRM_FILE_ACTIVITY_MS;
     std::snprintf(entry->name, sizeof entry->name, "%s", name);
     std::snprintf(entry->folder, sizeof entry->folder, "%s", folder);
-    int index = int(entry - prm_files);
     if (mode >= 0) {
-        std::printf("PRM_FileOpen: name=%s, id=%d, entry=%d, %s Mode\n", name, int(entry->id), index, "WRITE");
+        std::printf("PRM_FileOpen: name=%s, id=%d, entry=%d, %s Mode\n", name, int(entry->id), prm_EntryIndex(*entry),
+                    "WRITE");
         entry->direction = PRM_DIRECTION_WRITE;
         entry->postState = 1;
         *fileId = entry->id;
         return 1;
     }
-    std::printf("PRM_FileOpen: name=%s, id=%d, entry=%d, %s Mode\n", name, int(entry->id), index, "READ");
+    std::printf("PRM_FileOpen: name=%s, id=%d, entry=%d, %s Mode\n", name, int(entry->id), prm_EntryIndex(*entry),
+                "READ");
     entry->direction = PRM_DIRECTION_READ;
-    char path[2 * PRM_FILE_NAME_BYTES];
+    char path[PRM_FILE_PATH_BYTES];
     prm_EntryPath(*entry, path, sizeof path);
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, "rb");
     long length = 0;
     if (file) {
-        std::fseek(file, 0, SEEK_END);
-        length = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_END) == 0)
+            length = std::ftell(file);
         std::fclose(file);
     }
     MAIN_FileUnlock();
     if (!file || length <= 0) {
         std::printf("PRM_FileOpen: READ, Cound not open file %s\n", path);
         entry->id = 0;
-        *reason = UPM_OwnerGet() ? PRM_FILE_OPEN_FAILED_UPGRADE : PRM_FILE_OPEN_FAILED;
+        entry->activityTimer = 0;
+        *error = UPM_OwnerGet() ? PRM_FILE_OPEN_FAILED_UPGRADE : PRM_FILE_OPEN_FAILED;
         return 0;
     }
     entry->length = uint32_t(length);
@@ -227,18 +288,27 @@ int PRM_FileOpen(PortDesc* port, const char* name, const char* folder, int32_t m
     return 1;
 }
 
-int PRM_FileClose(PortDesc*, uint32_t fileId)
+int PRM_FileClose(uint32_t fileId)
 {
     if (fileId == 0)
         return 1;
     PrmFileEntry* entry = prm_FindEntry(fileId);
     if (!entry)
         return 0;
-    prm_FreeEntry(*entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
+    prm_CloseEntry(*entry);
     return 1;
 }
 
-int PRM_FileName(uint32_t fileId, char* path, size_t pathSize, int32_t* mode)
+int PRM_FileCloseAll(PortDesc* port)
+{
+    for (PrmFileEntry& entry : prm_files) {
+        if (entry.id != 0 && entry.owner == port)
+            prm_FreeEntry(entry, "PRM_FileCloseAll: name=%s, id=%d, entry=%d\n");
+    }
+    return 1;
+}
+
+int PRM_FileNameById(uint32_t fileId, char* path, size_t pathSize, int32_t* mode)
 {
     PrmFileEntry* entry = prm_FindEntry(fileId);
     if (!entry) {
@@ -252,10 +322,9 @@ int PRM_FileName(uint32_t fileId, char* path, size_t pathSize, int32_t* mode)
     return 0;
 }
 
-int PRM_FileRead(PortDesc*, const char* path, int32_t, uint32_t offset, uint32_t count, uint8_t* buffer,
-                 uint32_t* reason)
+int PRM_ReadFile(const char* path, uint32_t offset, uint32_t length, uint8_t* buffer, uint32_t* status)
 {
-    *reason = PRM_FILE_READ_FAILED;
+    *status = PRM_FILE_READ_FAILED;
     if (!path[0])
         return 0;
     MAIN_FileLock();
@@ -263,28 +332,28 @@ int PRM_FileRead(PortDesc*, const char* path, int32_t, uint32_t offset, uint32_t
     size_t read = 0;
     if (file) {
         if (std::fseek(file, long(offset), SEEK_SET) == 0)
-            read = std::fread(buffer, 1, count, file);
+            read = std::fread(buffer, 1, length, file);
         std::fclose(file);
     }
     MAIN_FileUnlock();
-    if (read != count)
+    if (read != length)
         return 0;
-    std::memset(buffer + count, 0, (4 - count % 4) % 4);
-    *reason = 0;
+    std::memset(buffer + length, 0, (4 - length % 4) % 4);
+    *status = 0;
     return 1;
 }
 
-int PRM_PostFile(uint32_t fileId, PortDesc*, const char* path, int32_t, uint32_t totalSize, uint32_t position,
-                 uint32_t count, const uint8_t* bytes, uint32_t* result)
+int PRM_PostFile(uint32_t fileId, PortDesc*, const char* path, uint32_t fileSize, uint32_t position,
+                 uint32_t length, const uint8_t* data, uint32_t* status)
 {
     PrmFileEntry* entry = prm_FindEntry(fileId);
     if (!entry || entry->direction != PRM_DIRECTION_WRITE)
         return 0;
     entry->postState = 1;
     entry->activityTimer = PRM_FILE_ACTIVITY_MS;
-    *result = 1;
-    std::printf("PRM_PostFile: Fie id=%d (entry=%d), name=%s, pos=%d/%d\n", int(fileId), int(entry - prm_files),
-                path, int(position), int(totalSize));
+    *status = PRM_POST_TAKEN;
+    std::printf("PRM_PostFile: Fie id=%d (entry=%d), name=%s, pos=%d/%d\n", int(fileId), prm_EntryIndex(*entry),
+                path, int(position), int(fileSize));
     entry->postTimer = PRM_FILE_POST_MS;
     const char* openMode = "ab";
     if (position == 0) {
@@ -292,32 +361,33 @@ int PRM_PostFile(uint32_t fileId, PortDesc*, const char* path, int32_t, uint32_t
         entry->lastPosition = 0;
         entry->lastLength = 0;
         openMode = "wb";
-    } else if (entry->posted == entry->lastPosition && count == entry->lastLength) {
+    } else if (entry->posted == entry->lastPosition && length == entry->lastLength) {
         return 1;
     } else if (position != entry->posted) {
-        *result = PRM_POST_OUT_OF_SEQUENCE;
+        *status = PRM_POST_OUT_OF_SEQUENCE;
         return 0;
     }
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, openMode);
     size_t written = 0;
     if (file) {
-        written = count > 0 ? std::fwrite(bytes, 1, count, file) : 0;
+        written = length > 0 ? std::fwrite(data, 1, length, file) : 0;
+        // What a full disk refuses shows only when the buffer is written out.
         if (std::fclose(file) != 0)
             written = 0;
     }
     MAIN_FileUnlock();
-    if (!file || written != count) {
-        *result = PRM_POST_WRITE_FAILED;
+    if (!file || written != length) {
+        *status = PRM_POST_WRITE_FAILED;
         return 0;
     }
-    entry->lastLength = count;
+    entry->lastLength = length;
     entry->lastPosition = entry->posted;
-    entry->posted += count;
-    if (position >= totalSize) {
+    entry->posted += length;
+    if (position >= fileSize) {
         entry->postState = 0;
         entry->infoPosition = 0;
-        entry->length = totalSize;
+        entry->length = fileSize;
         entry->infoProgress = 1;
         prm_FileInfoSlice(*entry);
     }
@@ -332,13 +402,15 @@ uint32_t PRM_GetFileInfo(uint32_t fileId, uint32_t* length, uint32_t* crc)
         reason = PRM_INFO_UNKNOWN_ID;
     else if (entry->postState != 0)
         reason = PRM_INFO_WRITE_MODE;
-    else if (entry->infoProgress == 0)
-        reason = PRM_INFO_NOT_STARTED;
+    if (reason == 0) {
+        entry->activityTimer = PRM_FILE_ACTIVITY_MS;
+        if (entry->infoProgress == 0)
+            reason = PRM_INFO_NOT_STARTED;
+    }
     if (reason != 0) {
         std::printf("PRM_GetFileInfo failed for reason %d!\n", int(reason));
         return 0;
     }
-    entry->activityTimer = PRM_FILE_ACTIVITY_MS;
     if (entry->infoProgress == 100) {
         *length = entry->length;
         *crc = entry->crc;
@@ -354,20 +426,21 @@ void PRM_ProcessMSec(int elapsedMs)
         prm_FileInfoStep();
     }
     for (PrmFileEntry& entry : prm_files) {
-        if (entry.id != 0 && entry.postState == 1 && entry.postTimer > 0) {
-            entry.postTimer -= elapsedMs;
-            if (entry.postTimer <= 0) {
-                std::printf("PRM_PostFile_ProcessMSec: Post File Timeout\n");
-                prm_FreeEntry(entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
-                continue;
-            }
+        if (entry.id == 0 || entry.postState != 1 || entry.postTimer <= 0)
+            continue;
+        entry.postTimer -= elapsedMs;
+        if (entry.postTimer <= 0) {
+            std::printf("PRM_PostFile_ProcessMSec: Post File Timeout\n");
+            prm_CloseEntry(entry);
         }
-        if (entry.id != 0 && entry.activityTimer > 0) {
-            entry.activityTimer -= elapsedMs;
-            if (entry.activityTimer <= 0) {
-                std::printf("PRM_ProcessMSec: File Activity Timeout\n");
-                prm_FreeEntry(entry, "PRM_FileClose: name=%s, id=%d, entry=%d\n");
-            }
+    }
+    for (PrmFileEntry& entry : prm_files) {
+        if (entry.id == 0 || entry.activityTimer <= 0)
+            continue;
+        entry.activityTimer -= elapsedMs;
+        if (entry.activityTimer <= 0) {
+            std::printf("PRM_ProcessMSec: File Activity Timeout\n");
+            prm_CloseEntry(entry);
         }
     }
 }

@@ -120,26 +120,6 @@ protected:
     uint8_t sequence_ = 0;
 };
 
-TEST(FileFolder, NamesChooseTheirFolderAndAnOpenUpgradeTakesThemAll)
-{
-    struct Case {
-        const char* name;
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"MicSweepSnapshot.dat", "/home/user/LoskGovernorApp/MicSweep/"},
-        {"Snapshot1.dat", "/home/user/LoskGovernorApp/Snapshot/"},
-        {"ErrorLog.dat", "/home/user/LoskGovernorApp/Log/"},
-        {"Settings.txt", "/home/user/LoskGovernorApp/"},
-    };
-    UPM_Init();
-    for (const Case& c : cases)
-        EXPECT_STREQ(MANDOLIN_FileFolder(c.name), c.folder) << c.name;
-    ASSERT_EQ(UPM_UpgradeBegin(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
-    EXPECT_STREQ(MANDOLIN_FileFolder("Snapshot1.dat"), "/var/tmp/");
-    UPM_UpgradeEnd(nullptr);
-}
-
 TEST_F(FilesTest, PostedSnapshotLandsInItsFolderAndReadsBackWithItsLengthAndCrc)
 {
     const std::string content = "snapshot bytes that do not end on a word: 0123456789";
@@ -211,7 +191,9 @@ TEST_F(FilesTest, RequestsThatCannotBeServedAreRefused)
     expectRefused(post(1, 4, 0, "abcd"), MANDOLIN_ERROR_INVALID_DATA);
 
     uint32_t fileId = openFile(0, "Upload.bin");
-    uint32_t unwritable = openFile(0, "NoSuchFolder/Upload.bin");
+    // A folder of that name takes no bytes.
+    root_.makeFolder("/home/user/LoskGovernorApp/Unwritable.bin");
+    uint32_t unwritable = openFile(0, "Unwritable.bin");
     struct Case {
         uint8_t id;
         Words words;
@@ -309,25 +291,66 @@ TEST_F(FilesTest, FinalPostDuringAnUpgradeHandsTheFileToTheUpgradeOnce)
     EXPECT_EQ(UPM_UpgradeFileCount(), 0);
 }
 
-TEST_F(FilesTest, NamesThatLeaveTheirFolderAreRefusedAndDebugLogsAreStillServed)
+TEST_F(FilesTest, NamesWithASlashOrTwoDotsAreRefused)
 {
     root_.write("/etc/passwd", "root:x:0:0\n");
     root_.write(std::string(snapshotFolder) + "Snapshot1.dat", "kept");
-    for (const char* name : {"../../etc/passwd", "/etc/passwd", "Snapshot/../../../../etc/passwd", ".."}) {
+    for (const char* name : {"../../etc/passwd", "/etc/passwd", "Snapshot/Snapshot1.dat", "..", "a..b",
+                             "DebugLogs/DebugLogBrooklyn.txt", ""}) {
         SCOPED_TRACE(name);
         openFile(-1, "Snapshot1.dat");
         expectRefused(ask(MANDOLIN_MSG_FILE_OPEN, openRequest(-1, name)), MANDOLIN_ERROR_INVALID_DATA);
         // Nor does the chunk read fall back on the refused name or an older one.
         expectRefused(getFile(0, 0, 4), MANDOLIN_ERROR_INVALID_DATA);
     }
+}
 
-    std::string log = root_.read("/DebugLogs/DebugLogBrooklyn.txt");
-    root_.write("/DebugLogs/DebugLogBrooklyn.txt", log + "first lines of the Dante-module log\n");
-    EXPECT_EQ(ask(MANDOLIN_MSG_FILE_OPEN, openRequest(-1, "DebugLogs/DebugLogBrooklyn.txt")).words,
-              (Words{0, uint32_t(PRM_FILE_OPEN_FAILED)}));
-    Answer chunk = getFile(0, 0, 20);
-    ASSERT_EQ(chunk.words.size(), 4u + 5u);
-    EXPECT_EQ(unpacked(chunk.words, 4, 20), root_.read("/DebugLogs/DebugLogBrooklyn.txt").substr(0, 20));
+TEST_F(FilesTest, TheTwentyFirstOpenFileIsRefusedWithErrorZero)
+{
+    for (int i = 0; i < PRM_FILE_ENTRIES; ++i)
+        EXPECT_EQ(openFile(0, "Upload" + std::to_string(i) + ".bin"), uint32_t(i + 1));
+    std::string printed;
+    EXPECT_EQ(ask(MANDOLIN_MSG_FILE_OPEN, openRequest(0, "OneTooMany.bin"), &printed).words, (Words{0, 0}));
+    EXPECT_TRUE(contains(printed, "PRM_FileOpen: name=OneTooMany.bin, Could not find an empty record in table\n"));
+    ask(MANDOLIN_MSG_FILE_CLOSE, {7});
+    EXPECT_EQ(openFile(0, "OneTooMany.bin"), 21u);
+}
+
+// A megabyte posted in chunks, then asked about while the main loop computes
+// its CRC slice by slice.
+TEST_F(FilesTest, CompletedUploadReportsItsProgressThenItsCrc)
+{
+    std::string content(1 << 20, '\0');
+    uint32_t seed = 12345;
+    for (char& byte : content) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 24);
+    }
+    uint32_t fileId = openFile(0, "Upgrade.zokfw");
+    postWhole(fileId, content, 4096);
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/Upgrade.zokfw"), content);
+
+    std::vector<Words> answers;
+    for (int i = 0; i < 200; ++i) {
+        answers.push_back(ask(MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, fileId}).words);
+        if (answers.back().size() != 5 || answers.back()[3] != 2)
+            break;
+        passAfter(10);
+    }
+    ASSERT_GT(answers.size(), 3u);
+    for (size_t i = 0; i + 1 < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(answers[i].size(), 5u);
+        EXPECT_EQ(answers[i][3], 2u);
+        EXPECT_GE(answers[i][4], 1u);
+        EXPECT_LE(answers[i][4], 99u);
+        if (i > 0) {
+            EXPECT_GE(answers[i][4], answers[i - 1][4]);
+        }
+    }
+    EXPECT_EQ(answers.back(), (Words{MANDOLIN_GI_FILE, fileId, uint32_t(content.size()), 1,
+                                     uint32_t(crc32(0, reinterpret_cast<const Bytef*>(content.data()),
+                                                    uInt(content.size())))}));
 }
 
 } // namespace
