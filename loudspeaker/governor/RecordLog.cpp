@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,14 +61,18 @@ uint32_t RECLOG_Append(const char* fileName, const RecordLogHeader* header, cons
     FILE* file = PLAT_Fopen(path, "ab");
     uint32_t written = 0;
     if (file) {
-        if (std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes) {
+        // Each part is flushed on its own, so that a full disk shows which of
+        // them reached the file.
+        if (std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes && std::fflush(file) == 0) {
             written = RECLOG_HEADER_BYTES;
-            if (header->length != 0 && std::fwrite(data, 1, header->length, file) == header->length)
+            if (header->length != 0 && std::fwrite(data, 1, header->length, file) == header->length
+                && std::fflush(file) == 0)
                 written += header->length;
         }
-        std::fseek(file, 0, SEEK_END);
-        *size = uint32_t(std::ftell(file));
         std::fclose(file);
+        struct stat info;
+        if (PLAT_Stat(path, &info) == 0)
+            *size = uint32_t(info.st_size);
     }
     MAIN_FileUnlock();
     return written;
@@ -86,14 +91,16 @@ int RECLOG_Truncate(const char* fileName, uint32_t limit, uint32_t* size)
     std::fseek(file, 0, SEEK_END);
     *size = uint32_t(std::ftell(file));
     std::fclose(file);
+    int done = 1;
     if (*size > limit) {
         FILE* emptied = PLAT_Fopen(path, "wb");
-        if (emptied)
-            std::fclose(emptied);
-        *size = 0;
+        if (emptied && std::fclose(emptied) == 0)
+            *size = 0;
+        else
+            done = 0;
     }
     MAIN_FileUnlock();
-    return 1;
+    return done;
 }
 
 uint32_t RECLOG_AppendLimited(const char* fileName, const RecordLogHeader* header, const uint8_t* data)

@@ -1,60 +1,136 @@
 #include "governor/RecordLog.h"
 #include "governor/tests/GovernorFixture.h"
+#include "platform/PlatClock.h"
 
 #include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
 
+const std::string logFolder = "/home/user/LoskGovernorApp/Log/";
+
+typedef std::vector<uint8_t> Bytes;
+
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
 class RecordLogTest : public GovernorFixture {
 protected:
-    void SetUp() override { root_.makeFolder("/home/user/LoskGovernorApp/Log"); }
+    void SetUp() override
+    {
+        root_.makeFolder(logFolder);
+        PLAT_ClockSetManual(1);
+    }
+    void TearDown() override { PLAT_ClockSetManual(0); }
+
+    static void setClock(int year, int month, int day, int hour, int minute, int second)
+    {
+        struct tm utc = {};
+        utc.tm_year = year - 1900;
+        utc.tm_mon = month - 1;
+        utc.tm_mday = day;
+        utc.tm_hour = hour;
+        utc.tm_min = minute;
+        utc.tm_sec = second;
+        struct timeval now;
+        PLAT_ClockNow(&now);
+        PLAT_ClockAdvanceUs((timegm(&utc) - now.tv_sec) * 1000000LL - now.tv_usec);
+    }
 };
 
-TEST_F(RecordLogTest, HeaderOfAStartRecord)
+TEST_F(RecordLogTest, StartRecordIsStampedWithTheUtcTime)
 {
-    struct tm utc = {};
-    utc.tm_year = 2024 - 1900;
-    utc.tm_mon = 2;
-    utc.tm_mday = 5;
-    utc.tm_hour = 7;
-    utc.tm_min = 8;
-    utc.tm_sec = 9;
-    RecordLogHeader header = {1, 0, 0};
-    uint8_t bytes[RECLOG_HEADER_BYTES];
-    reclog_HeaderBytes(&header, timegm(&utc), bytes);
-    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 16),
-              (std::vector<uint8_t>{0xA5, 0xC3, 0x00, 0x00, 0x01, 0x00, 0x07, 0xE8, 0x03, 0x05, 0x00, 0x07, 0x08,
-                                    0x09, 0xFD, 0x87}));
-}
-
-TEST_F(RecordLogTest, AppendWritesHeaderAndDataInTheLogFolder)
-{
-    RecordLogHeader start = {1, 0, 0};
+    setClock(2024, 3, 5, 7, 8, 9);
+    const RecordLogHeader start = {1, 0, 0};
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 16u);
-    std::vector<uint8_t> data(24, 0x33);
-    RecordLogHeader temperatures = {2, 0, 24};
-    EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &temperatures, data.data(), &size), 40u);
-    EXPECT_EQ(size, 56u);
-    std::string text = root_.read("/home/user/LoskGovernorApp/Log/ErrorLog.dat");
-    ASSERT_EQ(text.size(), 56u);
-    EXPECT_EQ(uint8_t(text[16]), 0xA5);
-    EXPECT_EQ(uint8_t(text[19]), 24);
-    EXPECT_EQ(uint8_t(text[55]), 0x33);
-    EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &temperatures, nullptr, &size), 0u);
-    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/Log/ErrorLog.dat").size(), 56u);
+    EXPECT_EQ(size, 16u);
+    EXPECT_EQ(bytesOf(root_.read(logFolder + "ErrorLog.dat")),
+              (Bytes{0xA5, 0xC3, 0x00, 0x00, 0x01, 0x00, 0x07, 0xE8, 0x03, 0x05, 0x00, 0x07, 0x08, 0x09, 0xFD, 0x87}));
 }
 
-TEST_F(RecordLogTest, LogPastTheLimitIsEmptied)
+TEST_F(RecordLogTest, RecordsFollowEachOtherWithTheirData)
 {
-    root_.write("/home/user/LoskGovernorApp/Log/TemperatureLog.dat", std::string(511990, 'x'));
-    std::vector<uint8_t> data(24, 1);
-    RecordLogHeader record = {2, 0, 24};
-    EXPECT_EQ(RECLOG_AppendLimited("TemperatureLog.dat", &record, data.data()), 40u);
-    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/Log/TemperatureLog.dat"), "");
-    uint32_t size = 1;
-    EXPECT_EQ(RECLOG_Truncate("Missing.dat", 10, &size), 0);
+    setClock(2025, 12, 31, 23, 59, 58);
+    const RecordLogHeader start = {1, 0, 0};
+    uint32_t size = 0;
+    EXPECT_EQ(RECLOG_Append("TestLog.dat", &start, nullptr, &size), 16u);
+    const uint8_t result[8] = {0, 0, 0, 7, 0, 0, 0, 1};
+    const RecordLogHeader test = {5, 0, 8};
+    EXPECT_EQ(RECLOG_Append("TestLog.dat", &test, result, &size), 24u);
+    EXPECT_EQ(size, 40u);
+    Bytes file = bytesOf(root_.read(logFolder + "TestLog.dat"));
+    ASSERT_EQ(file.size(), 40u);
+    Bytes second(file.begin() + 16, file.end());
+    uint16_t sum = 0;
+    for (int i = 0; i < 14; ++i)
+        sum = uint16_t(sum + second[i]);
+    sum = uint16_t(~sum);
+    EXPECT_EQ(second, (Bytes{0xA5, 0xC3, 0x00, 0x08, 0x05, 0x00, 0x07, 0xE9, 12, 31, 0, 23, 59, 58, uint8_t(sum >> 8),
+                             uint8_t(sum), 0, 0, 0, 7, 0, 0, 0, 1}));
+
+    // A length without data writes nothing.
+    EXPECT_EQ(RECLOG_Append("TestLog.dat", &test, nullptr, &size), 0u);
+    EXPECT_EQ(root_.read(logFolder + "TestLog.dat").size(), 40u);
+}
+
+TEST_F(RecordLogTest, LogThatCannotBeOpenedIsSkipped)
+{
+    std::filesystem::remove_all(root_.at(logFolder));
+    const RecordLogHeader start = {1, 0, 0};
+    uint32_t size = 5;
+    EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 0u);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(RECLOG_Truncate("ErrorLog.dat", 10, &size), 0);
+}
+
+// A full disk takes nothing: not even the header counts.
+TEST_F(RecordLogTest, RecordRefusedByAFullDiskCountsNothing)
+{
+    std::filesystem::create_symlink("/dev/full", root_.at(logFolder + "ErrorLog.dat"));
+    const RecordLogHeader start = {1, 0, 0};
+    uint32_t size = 0;
+    EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 0u);
+}
+
+TEST_F(RecordLogTest, RecordThatCarriesALogPastTheLimitEmptiesIt)
+{
+    struct Case {
+        const char* log;
+        size_t before;
+        size_t after;
+    };
+    const Case cases[] = {
+        // 511990 + 40 passes 512000: the log starts again, empty.
+        {"TemperatureLog.dat", 511990, 0},
+        {"ErrorLog.dat", 511990, 0},
+        {"ImpedanceLog.dat", 511990, 0},
+        // Reaching the limit exactly is not passing it.
+        {"TemperatureLog.dat", 511960, 512000},
+    };
+    const std::vector<uint8_t> data(24, 1);
+    const RecordLogHeader record = {2, 0, 24};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.log << " " << c.before);
+        root_.write(logFolder + c.log, std::string(c.before, 'x'));
+        EXPECT_EQ(RECLOG_AppendLimited(c.log, &record, data.data()), 40u);
+        EXPECT_EQ(root_.read(logFolder + c.log).size(), c.after);
+    }
+}
+
+TEST_F(RecordLogTest, TruncateEmptiesOnlyALogLargerThanTheLimit)
+{
+    root_.write(logFolder + "ErrorLog.dat", std::string(100, 'x'));
+    uint32_t size = 0;
+    EXPECT_EQ(RECLOG_Truncate("ErrorLog.dat", 100, &size), 1);
+    EXPECT_EQ(size, 100u);
+    EXPECT_EQ(RECLOG_Truncate("ErrorLog.dat", 99, &size), 1);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(root_.read(logFolder + "ErrorLog.dat"), "");
 }
 
 } // namespace
