@@ -2,9 +2,11 @@
 #include "governor/tests/GovernorFixture.h"
 #include "platform/PlatClock.h"
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -95,6 +97,25 @@ TEST_F(RecordLogTest, RecordRefusedByAFullDiskCountsNothing)
     const RecordLogHeader start = {1, 0, 0};
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 0u);
+}
+
+// The file may grow by the header and a third of the data only.
+TEST_F(RecordLogTest, DataThatIsNotWrittenInFullCountsOnlyTheHeader)
+{
+    const std::vector<uint8_t> data(24, 7);
+    const RecordLogHeader record = {2, 0, 24};
+    uint32_t size = 0;
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit small = previous;
+    small.rlim_cur = RECLOG_HEADER_BYTES + 8;
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    uint32_t written = RECLOG_Append("TemperatureLog.dat", &record, data.data(), &size);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(written, uint32_t(RECLOG_HEADER_BYTES));
+    EXPECT_EQ(size, uint32_t(RECLOG_HEADER_BYTES + 8));
 }
 
 TEST_F(RecordLogTest, RecordThatCarriesALogPastTheLimitEmptiesIt)
