@@ -46,7 +46,7 @@ TEST_F(ParamStoreTest, SetAndGetShareOneSetForCurrentStateAndSnapshot)
     EXPECT_EQ(PRM_GetTargetParameter(2, 16), 7u);
     struct Refused {
         uint32_t target, number;
-    } refused[] = {{0, 0}, {3, 3050}, {2, 0}, {2, 17}, {1, 5}, {4, 1}};
+    } refused[] = {{0, 0}, {0, 3050}, {3, 3050}, {2, 0}, {2, 17}, {1, 5}, {4, 1}};
     for (const Refused& r : refused)
         EXPECT_EQ(PRM_SetTargetParameter(r.target, r.number, 1), 0) << r.target << ":" << r.number;
 }
