@@ -486,6 +486,9 @@ TEST_F(DiagnosticTest, ReportsKeepTheExtremesUntilTheDanteModuleAsks)
     ASSERT_EQ(words.size(), 98u);
     EXPECT_EQ(words[2 + 4 * 23], 24u);
     EXPECT_EQ(words[2 + 4 * 23 + 2], 0x00808080u);
+    words = answer({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 5});
+    ASSERT_EQ(words.size(), 6u);
+    EXPECT_EQ(words[2], 5u);
 }
 
 TEST_F(DiagnosticTest, OnlyDspReportsAndDanteRequestsAreTaken)
