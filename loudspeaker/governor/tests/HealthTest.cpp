@@ -60,13 +60,13 @@ protected:
     }
     static uint32_t global(uint32_t number) { return PRM_GetTargetParameter(PRM_TARGET_GLOBAL, number); }
 
-    // Passes of the given step until the milliseconds have gone; keeps what
+    // Passes a second apart until the milliseconds have gone; keeps what
     // each port sent.
-    void advance(int ms, int stepMs = 1000)
+    void advance(int ms)
     {
         printedBy([&] {
-            for (int done = 0; done < ms; done += stepMs) {
-                PLAT_ClockAdvanceUs(1000LL * stepMs);
+            for (int done = 0; done < ms; done += 1000) {
+                PLAT_ClockAdvanceUs(1000000LL);
                 MAIN_LoopPass();
                 collect();
             }
