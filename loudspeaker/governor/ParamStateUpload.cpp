@@ -14,8 +14,8 @@ namespace {
 enum {
     prm_uploadMaxTries = 5,
     prm_uploadBlockValues = 100,
-    // How long a queued message may wait for its transmission report; also
-    // the pause before a step whose message was lost is tried again.
+    // How long a queued message may wait for its transmission report before
+    // the upload looks whether it was lost.
     prm_uploadTransmitWaitMs = 7000,
     prm_uploadNoRoomRetryMs = 50,
     prm_uploadAborted = 1,
@@ -153,6 +153,14 @@ void prm_UploadAbortNotice(PortDesc* port)
     prm_UploadSend(port);
 }
 
+// Whether the port still holds requests that its transmit service has not
+// taken yet.
+bool prm_UploadMayBeQueued(PortDesc* port)
+{
+    RingBuffer* queue = port->framing == PORTDESC_FRAMING_CMWRAP ? &port->cmwrapTx.ring : &port->requestFifo;
+    return !RingBuffer_IsEmpty(queue);
+}
+
 int32_t prm_CountDown(int32_t value, int elapsedMs)
 {
     return value > elapsedMs ? value - elapsedMs : 0;
@@ -194,9 +202,17 @@ void PRM_SendStateProcessMSec(PortDesc* port, int elapsedMs)
     if (upload->stepDelay > 0)
         upload->stepDelay = prm_CountDown(upload->stepDelay, elapsedMs);
     // A message still without its transmission report when its wait has
-    // run out never left the port: its step is tried again, and counted.
-    if (upload->pending > 0 && upload->retryDelay != 0)
-        return;
+    // run out is waited for again while it may be queued behind a slow
+    // link, so that no second copy follows it; one no longer queued was
+    // lost, and its step is tried again, counted.
+    if (upload->pending > 0) {
+        if (upload->retryDelay != 0)
+            return;
+        if (prm_UploadMayBeQueued(port)) {
+            upload->retryDelay = prm_uploadTransmitWaitMs;
+            return;
+        }
+    }
     upload->pending = 0;
     if (upload->stepDelay == 0)
         prm_UploadEnterState(upload, upload->state + 1);

@@ -209,6 +209,28 @@ TEST_F(StateUploadTest, FiveLostValueBlocksAbortWithTheNoticeThenTheEndEvent)
     EXPECT_GT(g_PortSharc1.stateUpload.endTick, 35001);
 }
 
+// A link that takes nothing for longer than a message's wait, then drains:
+// the message that waited is not queued a second time, so the peer still
+// gets each block once and in order.
+TEST_F(StateUploadTest, ASlowLinkGetsEachMessageOnce)
+{
+    for (PortDesc* port : {&g_PortSharc1, &g_PortBrooklyn}) {
+        printed_.clear();
+        PRM_SendStateStart(port, PRM_UPLOAD_START);
+        printedBy([&] {
+            for (int ms = 0; ms < 7000 + 7000 + 500; ++ms) {
+                ++now_;
+                PRM_SendStateProcessMSec(port, 1);
+            }
+        });
+        EXPECT_EQ(port->stateUpload.tries, 1) << port->portType;
+        EXPECT_EQ(port->stateUpload.pending, 1) << port->portType;
+        expectWholeUpload(step(port, 5000));
+        EXPECT_FALSE(contains(printed_, "Not sending")) << printed_;
+        EXPECT_EQ(port->stateUpload.state, PRM_UPLOAD_IDLE);
+    }
+}
+
 TEST_F(StateUploadTest, FiveLostEndEventsCancelTheUpload)
 {
     PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_END_OUT);
