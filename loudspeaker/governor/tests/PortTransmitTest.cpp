@@ -221,12 +221,15 @@ TEST_F(DspPortTest, MarkedUploadMessagesAreReportedWhenTheyLeave)
             context.message = &message;
             ASSERT_EQ(MANDOLIN_SendMsg(&context), 1);
             std::vector<Bytes> sent;
+            std::vector<Bytes> sentFrames;
             for (int i = 0; i < 2 && sent.empty(); ++i) {
                 PORTDESC_ServiceTxMsg(port);
                 Bytes stream = drain(port);
                 if (port->framing == PORTDESC_FRAMING_CMWRAP) {
-                    for (const Bytes& frame : frames(stream))
+                    for (const Bytes& frame : frames(stream)) {
+                        sentFrames.push_back(frame);
                         sent.emplace_back(frame.begin() + 16, frame.end());
+                    }
                 } else {
                     sent = messages(stream);
                 }
@@ -236,8 +239,14 @@ TEST_F(DspPortTest, MarkedUploadMessagesAreReportedWhenTheyLeave)
             std::vector<uint32_t> words = {15, 1};
             if (c.node != 0)
                 words.insert(words.begin(), c.node | uint32_t(c.id) << 16);
-            EXPECT_EQ(sent[0][5], c.node != 0 ? uint8_t(MANDOLIN_MSG_NESTED) : c.id) << label;
-            EXPECT_EQ(payloadOf(sent[0]), words) << label;
+            uint8_t wireId = c.node != 0 ? uint8_t(MANDOLIN_MSG_NESTED) : c.id;
+            // Whole bytes: the checks must be those of the message as it
+            // leaves, with the mark cleared.
+            Bytes expected = mandolinBytes(sent[0][1], wireId, c.flags, words);
+            EXPECT_EQ(sent[0], expected) << label;
+            if (port->framing == PORTDESC_FRAMING_CMWRAP) {
+                EXPECT_EQ(sentFrames[0], frame(CMWRAP_FLAG_REQUEST, 0, expected)) << label;
+            }
             EXPECT_EQ(upload.pending, c.reported ? 0 : 1) << label;
             EXPECT_EQ(upload.txMark, c.reported ? 2 : 0) << label;
             bool paced = c.reported && c.flags == MANDOLIN_FLAG_NO_REPLY;
