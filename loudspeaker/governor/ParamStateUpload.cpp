@@ -50,8 +50,10 @@ void prm_UploadBuild(uint8_t id, uint16_t length)
 }
 
 // Queues the built message for the port's peer, at the return address that
-// the upload was asked from. The sender numbers and wraps a copy, so the
-// shared message stays as built for a repeat.
+// the upload was asked from. The sender numbers and wraps the message it is
+// handed, so it gets a copy and the shared message keeps its own header and
+// payload. The sender takes the client words from the received-frame
+// context, which is put back as the handler of a received frame had it.
 bool prm_UploadQueue(PortDesc* port)
 {
     PortStateUpload* upload = &port->stateUpload;
