@@ -66,16 +66,18 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
     bool read = false;
     if (file) {
         std::printf("prm_SnapshotLoadRead: Reading Header of Length=%d\n", int(sizeof header));
-        if (std::fread(&header, sizeof header, 1, file) == 1) {
-            if (header.version == PRM_FILE_VERSION && header.count == PRM_SNAPSHOT_WORDS) {
-                std::printf("prm_SnapshotLoadRead: Version match %d, Payload Length Match=%d\n", int(header.version),
-                            int(header.count));
-                read = std::fread(prm_snapshotHolding, sizeof *prm_snapshotHolding, PRM_SNAPSHOT_WORDS, file)
-                       == PRM_SNAPSHOT_WORDS;
-            } else {
-                std::printf("prm_SnapshotLoadRead: Faild Version match %d=%d, Payload Length Match %d=%d\n",
-                            int(header.version), PRM_FILE_VERSION, int(header.count), PRM_SNAPSHOT_WORDS);
-            }
+        // A header cut short fails like a wrong one and shows as zeros.
+        bool headerRead = std::fread(&header, sizeof header, 1, file) == 1;
+        if (!headerRead)
+            header = PrmFileHeader{};
+        if (headerRead && header.version == PRM_FILE_VERSION && header.count == PRM_SNAPSHOT_WORDS) {
+            std::printf("prm_SnapshotLoadRead: Version match %d, Payload Length Match=%d\n", int(header.version),
+                        int(header.count));
+            read = std::fread(prm_snapshotHolding, sizeof *prm_snapshotHolding, PRM_SNAPSHOT_WORDS, file)
+                   == PRM_SNAPSHOT_WORDS;
+        } else {
+            std::printf("prm_SnapshotLoadRead: Faild Version match %d=%d, Payload Length Match %d=%d\n",
+                        int(header.version), PRM_FILE_VERSION, int(header.count), PRM_SNAPSHOT_WORDS);
         }
         std::fclose(file);
     }

@@ -30,6 +30,8 @@ class ParamCurrentStateTest : public GovernorFixture {
 protected:
     void SetUp() override
     {
+        // The daemon fills the table with its debug logs; a test run alone must too.
+        CRC32_InitTable();
         root_.makeFolder("/home/user");
         printedBy([] {
             PRM_Init();
@@ -228,6 +230,56 @@ TEST_F(ParamCurrentStateTest, NeitherFileGoodRebuildsBothFromTheDefaults)
     EXPECT_EQ(readFile(statePath(0)).words, defaults_);
 }
 
+TEST_F(ParamCurrentStateTest, CutSnapshotsAreNotLoaded)
+{
+    printedBy([] { PRM_CurrentStateRead(); });
+    Words values(PRM_SNAPSHOT_WORDS, prm_FloatToWord(30.0f));
+    PrmFileHeader header = {4, 0, PRM_SNAPSHOT_WORDS, CRC32_Compute(values.data(), PRM_SNAPSHOT_WORDS)};
+    const std::string whole = fileBytes(header, values);
+    struct Case {
+        const char* name;
+        size_t length;
+        bool headerMismatch;
+    } cases[] = {
+        {"zero-length", 0, true},
+        {"header cut", 10, true},
+        {"payload cut", 16 + 4 * 3000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_.write(snapshotFolder + "Snapshot5.dat", whole.substr(0, c.length));
+        std::string printed = printedBy([] { EXPECT_EQ(PRM_SnapshotLoad(3, 5), 0); });
+        EXPECT_EQ(contains(printed, "prm_SnapshotLoadRead: Faild Version match 0=4, Payload Length Match 0=3049\n"),
+                  c.headerMismatch)
+            << printed;
+        EXPECT_TRUE(contains(printed, "prm_SnapshotLoadRead: Snapshot=5 end NOT VALID\n")) << printed;
+        EXPECT_FALSE(PRM_StateChanged());
+        EXPECT_EQ(liveParameter(9), 20.0f);
+    }
+}
+
+// The full device fails every write the way a full disk does.
+TEST_F(ParamCurrentStateTest, ASnapshotThatCannotBeWrittenIsReportedAndTheOldOneKept)
+{
+    printedBy([] { PRM_CurrentStateRead(); });
+    ASSERT_EQ(PRM_SnapshotStore(3, 2), 1);
+    const std::string stored = root_.read(snapshotFolder + "Snapshot2.dat");
+    const std::string factory = root_.read(snapshotFolder + "Snapshot0.dat");
+    PRM_SetTargetParameter(0, 9, prm_FloatToWord(880.0f));
+    for (const char* name : {"Snapshot2.dat.new", "Snapshot0.dat.new"})
+        std::filesystem::create_symlink("/dev/full", root_.at(snapshotFolder + name));
+    std::string printed = printedBy([] {
+        EXPECT_EQ(PRM_SnapshotStore(3, 2), 0);
+        EXPECT_EQ(PRM_MakeFactorySnapshot(), 0);
+    });
+    EXPECT_TRUE(contains(printed, "prm_StateFileReplace: writing /home/user/LoskGovernorApp/Snapshot/Snapshot2.dat "
+                                  "failed, error 28\n"))
+        << printed;
+    EXPECT_EQ(root_.read(snapshotFolder + "Snapshot2.dat"), stored);
+    EXPECT_EQ(root_.read(snapshotFolder + "Snapshot0.dat"), factory);
+    EXPECT_FALSE(std::filesystem::is_symlink(root_.at(snapshotFolder + "Snapshot2.dat.new")));
+}
+
 class CurrentStateWriterTest : public ParamCurrentStateTest {
 protected:
     void SetUp() override
@@ -314,22 +366,43 @@ TEST_F(CurrentStateWriterTest, ALoadedSnapshotIsWrittenWhole)
 
 TEST_F(CurrentStateWriterTest, AFailedWriteKeepsTheOldFileAndIsTriedAgain)
 {
-    PRM_SetTargetParameter(0, 9, prm_FloatToWord(777.0f));
-    // A folder in the way of the temporary file makes the write fail.
-    root_.makeFolder(statePath(1) + ".new/x");
-    std::string printed;
-    PrmWriterPass failed = pass(&printed);
-    EXPECT_FALSE(failed.wrote);
-    EXPECT_TRUE(contains(printed, "CurrentState1.dat")) << printed;
-    EXPECT_EQ(generation(1), 1u);
-    EXPECT_EQ(readFile(statePath(1)).words, defaults_);
+    // A folder in the way of the temporary file fails its opening; the full
+    // device fails the writing itself, as a full disk does.
+    struct Obstacle {
+        const char* name;
+        bool fullDisk;
+    } obstacles[] = {{"folder in the way", false}, {"full disk", true}};
+    uint32_t index = 1;
+    uint32_t nextGeneration = 3;
+    float value = 777.0f;
+    for (const Obstacle& o : obstacles) {
+        SCOPED_TRACE(o.name);
+        const std::string temporary = root_.at(statePath(index) + ".new");
+        const StateFile before = readFile(statePath(index));
+        PRM_SetTargetParameter(0, 9, prm_FloatToWord(value));
+        if (o.fullDisk)
+            std::filesystem::create_symlink("/dev/full", temporary);
+        else
+            root_.makeFolder(statePath(index) + ".new/x");
+        std::string printed;
+        PrmWriterPass failed = pass(&printed);
+        EXPECT_FALSE(failed.wrote);
+        EXPECT_TRUE(contains(printed, "CurrentState" + std::to_string(index) + ".dat")) << printed;
+        const StateFile after = readFile(statePath(index));
+        EXPECT_EQ(after.header.generation, before.header.generation);
+        EXPECT_EQ(after.words, before.words);
+        EXPECT_EQ(std::filesystem::is_symlink(temporary), false);
 
-    std::filesystem::remove_all(root_.at(statePath(1) + ".new"));
-    PrmWriterPass retried = pass();
-    EXPECT_TRUE(retried.wrote);
-    StateFile file = readFile(statePath(1));
-    EXPECT_EQ(file.header.generation, 3u);
-    EXPECT_EQ(parameter(file.words, 9), 777.0f);
+        std::filesystem::remove_all(temporary);
+        PrmWriterPass retried = pass();
+        EXPECT_TRUE(retried.wrote);
+        StateFile file = readFile(statePath(index));
+        EXPECT_EQ(file.header.generation, nextGeneration);
+        EXPECT_EQ(parameter(file.words, 9), value);
+        index ^= 1;
+        ++nextGeneration;
+        value += 1.0f;
+    }
 }
 
 TEST_F(CurrentStateWriterTest, TheThreadWritesAChangeAndStopsPromptly)
