@@ -1,11 +1,16 @@
 #include "governor/tests/PortHarness.h"
 
+#include "governor/ButtonManager.h"
 #include "governor/ChannelHealth.h"
 #include "governor/MainTemperature.h"
 #include "governor/ParamStore.h"
 #include "governor/RecordLog.h"
+#include "sim/loudspeaker/SimSysfs.h"
 
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +32,47 @@ uint32_t temperatures(int now, int high, int low)
 {
     return uint32_t(uint8_t(now)) << 16 | uint32_t(uint8_t(high)) << 8 | uint8_t(low);
 }
+
+// Counts the writes of the status LED's two colour lines. The LED shows a
+// colour once that colour's line was pulsed (written 1, then 0) after the
+// other line was cleared: green is one write of the red line and two of the
+// green one. The opens are watched too, so that the kernel does not fold two
+// closes of one line into one event.
+class LineWrites {
+public:
+    LineWrites(const std::string& red, const std::string& green)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          red_(inotify_add_watch(fd_, red.c_str(), IN_OPEN | IN_CLOSE_WRITE)),
+          green_(inotify_add_watch(fd_, green.c_str(), IN_OPEN | IN_CLOSE_WRITE))
+    {
+    }
+    ~LineWrites() { close(fd_); }
+    bool watching() const { return fd_ >= 0 && red_ >= 0 && green_ >= 0; }
+
+    // The writes of the red and the green line since the last call.
+    std::pair<int, int> take()
+    {
+        std::pair<int, int> writes{0, 0};
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_CLOSE_WRITE) {
+                    writes.first += event->wd == red_;
+                    writes.second += event->wd == green_;
+                }
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return writes;
+    }
+
+private:
+    int fd_;
+    int red_;
+    int green_;
+};
 
 // The health module on the main loop under the manual clock, with the DSP
 // and the Dante module answering and every mask open unless a test says
@@ -139,13 +185,20 @@ protected:
 
 TEST_F(HealthTest, SilentDspMarksItsChannelsAndTheCollectionLogsIt)
 {
-    advance(30000);
-    EXPECT_EQ(HEALTH_Record(1)->flags, 0u) << "30 s of silence are not yet unresponsive";
+    // Heard last at 25 s, the DSP has been silent for 35 s at the collection
+    // of 60 s: not yet more than 35 s.
+    advance(25000);
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+    advance(35000);
+    ASSERT_EQ(MAIN_DspSilence(), 35000u);
+    EXPECT_EQ(HEALTH_Record(1)->flags, 0u) << "35 s of silence are not yet unresponsive";
     EXPECT_FALSE(root_.exists(std::string(logFolder) + "/ErrorLog.dat"));
 
-    advance(6000);
-    ASSERT_GT(MAIN_DspSilence(), 35000u);
+    // Heard last at 84 s: 36 s of silence at the collection of 120 s.
     advance(24000);
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+    advance(36000);
+    ASSERT_EQ(MAIN_DspSilence(), 36000u);
     for (uint32_t channel = 1; channel <= HEALTH_CHANNELS; ++channel) {
         uint32_t expected = channel <= HEALTH_DSP_CHANNELS ? HEALTH_FLAG_DSP_UNRESPONSIVE : 0u;
         EXPECT_EQ(HEALTH_Record(channel)->flags, expected) << "channel " << channel;
@@ -348,10 +401,46 @@ TEST_F(HealthTest, DspIsAskedEveryHalfMinuteUnlessItsFirmwareIsBeingUpgraded)
     keepTalking(1000);
     EXPECT_EQ(requests().size(), 3u) << "15 s after the upgrade";
 
-    for (auto& m : dsp_)
     // A silent DSP is not asked.
     advance(60000);
     EXPECT_EQ(requests().size(), 3u);
+}
+
+TEST_F(HealthTest, StatusLedTurnsRedWhileTheMaskedFaultSummaryHoldsABit)
+{
+    sim::SimSysfs sysfs(root_.path());
+    LineWrites lines(sysfs.gpioPath(102), sysfs.gpioPath(103));
+    ASSERT_TRUE(lines.watching());
+    const std::pair<int, int> none{0, 0}, green{1, 2}, red{2, 1};
+    BM_Init();
+    // The LED manager applies a change at its next 20 ms step, which these
+    // passes all reach.
+    int at = 0;
+    auto stepTo = [&](int ms) {
+        printedBy([&] {
+            for (; at < ms; at += 20) {
+                PLAT_ClockAdvanceUs(20000);
+                MAIN_LoopPass();
+            }
+        });
+        return lines.take();
+    };
+    const std::vector<uint32_t> faulty = {0x00000002, HEALTH_FLAG_IMPEDANCE_FAULT, 0, 0};
+    const std::vector<uint32_t> healthy = {0x00000002, 0, 0, 0};
+
+    EXPECT_EQ(stepTo(280), none);
+    EXPECT_EQ(stepTo(300), green) << "first after 300 ms";
+    report(faulty);
+    EXPECT_EQ(stepTo(780), none);
+    EXPECT_EQ(stepTo(800), red) << "then every 500 ms";
+    EXPECT_EQ(stepTo(1300), none) << "an unchanged colour is not written again";
+    report(healthy);
+    EXPECT_EQ(stepTo(1780), none);
+    EXPECT_EQ(stepTo(1800), green);
+
+    setGlobal(7, 0);
+    report(faulty);
+    EXPECT_EQ(stepTo(2300), none) << "GLOBAL 7 masks the fault away";
 }
 
 TEST_F(HealthTest, GovernorSensorsFillTheLastTwoChannels)
