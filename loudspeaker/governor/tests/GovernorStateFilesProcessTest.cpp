@@ -11,9 +11,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <random>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -160,9 +165,39 @@ TEST_F(GovernorStateFilesProcessTest, ASetValueReachesTheDiskSoonAfter)
     EXPECT_EQ(real(file.words[16 + 9]), 2500.0f);
 }
 
-// Killed at random moments around its writes, the governor must always find
-// one whole state file when it starts again, and every parameter in it must
-// hold a value that it really had. The seed makes a failure replayable.
+// The temporary file of the next write made a pipe that holds less than a
+// state file: the governor's writer stops inside its write once the pipe is
+// full, so a kill then lands after part of the new state was written and
+// before it could replace the old file. Returns the pipe's reading end.
+int holdTheNextWrite(const std::string& temporary, int* capacity)
+{
+    // A cut temporary of an earlier kill may still lie there.
+    unlink(temporary.c_str());
+    if (mkfifo(temporary.c_str(), 0644) != 0)
+        return -1;
+    int pipe = open(temporary.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pipe >= 0)
+        *capacity = fcntl(pipe, F_SETPIPE_SZ, 4096);
+    return pipe;
+}
+
+// What the writer had put into the pipe becomes the cut temporary file that
+// a kill inside a write leaves on disk.
+std::string leaveTheCutTemporary(int pipe, const std::string& temporary, int capacity)
+{
+    std::string written(size_t(capacity), '\0');
+    ssize_t count = read(pipe, &written[0], written.size());
+    written.resize(count > 0 ? size_t(count) : 0);
+    close(pipe);
+    unlink(temporary.c_str());
+    std::ofstream(temporary, std::ios::binary) << written;
+    return written;
+}
+
+// Killed at random moments around its writes, and in every fourth round
+// inside one, the governor must always find one whole state file when it
+// starts again, and every parameter in it must hold a value that it really
+// had. The seed makes a failure replayable.
 TEST_F(GovernorStateFilesProcessTest, KilledAroundItsWritesItAlwaysRestartsFromAWholeFile)
 {
     const unsigned seed = 20240305;
@@ -178,16 +213,48 @@ TEST_F(GovernorStateFilesProcessTest, KilledAroundItsWritesItAlwaysRestartsFromA
     int roundsThatChangedTheFile = 0;
     startGovernor();
     for (int round = 1; round <= rounds; ++round) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+        const bool insideTheWrite = round % 4 == 0;
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round)
+                     + (insideTheWrite ? " inside the write" : ""));
+        const int used = chosenFile();
+        const std::string temporary = root_.at(statePath(used ^ 1) + ".new");
+        int capacity = 0;
+        int pipe = -1;
+        if (insideTheWrite) {
+            pipe = holdTheNextWrite(temporary, &capacity);
+            ASSERT_GE(pipe, 0);
+            ASSERT_GT(capacity, 0);
+        }
         std::vector<std::pair<uint32_t, uint32_t>> values;
         for (int i = 0; i < parametersPerRound; ++i)
             values.push_back({firstParameter + i, bits(float(round * 100 + i))});
         loudspeaker_.module().send(setFrames(&sequence, values));
-        std::this_thread::sleep_for(std::chrono::milliseconds(killDelayMs(random)));
+        const int delayMs = killDelayMs(random);
+        if (insideTheWrite) {
+            int held = 0;
+            for (int wait = 0; wait < 500 && held < capacity; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ioctl(pipe, FIONREAD, &held);
+            }
+            ASSERT_EQ(held, capacity) << "the writer never filled its temporary file";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        }
         governor_->kill(SIGKILL);
+        if (insideTheWrite) {
+            std::string cut = leaveTheCutTemporary(pipe, temporary, capacity);
+            uint32_t header[4] = {};
+            ASSERT_GE(cut.size(), sizeof header);
+            std::memcpy(header, cut.data(), sizeof header);
+            EXPECT_EQ(header[0], 4u);
+            EXPECT_EQ(header[2], 3083u);
+        }
 
         int chosen = chosenFile();
         ASSERT_GE(chosen, 0) << "no whole current-state file";
+        if (insideTheWrite) {
+            EXPECT_EQ(chosen, used);
+        }
         StateFile file = readState(root_, statePath(chosen));
         bool changed = false;
         for (int i = 0; i < parametersPerRound; ++i) {
@@ -198,6 +265,7 @@ TEST_F(GovernorStateFilesProcessTest, KilledAroundItsWritesItAlwaysRestartsFromA
             changed = changed || stored != onDisk[i];
             onDisk[i] = stored;
         }
+        EXPECT_FALSE(insideTheWrite && changed);
         roundsThatChangedTheFile += changed ? 1 : 0;
 
         startGovernor();
@@ -207,7 +275,6 @@ TEST_F(GovernorStateFilesProcessTest, KilledAroundItsWritesItAlwaysRestartsFromA
             << governor_->printed();
     }
     EXPECT_GT(roundsThatChangedTheFile, 0);
-    EXPECT_LT(roundsThatChangedTheFile, rounds);
 }
 
 } // namespace
