@@ -85,6 +85,19 @@ TEST_F(ParamStoreTest, ValidationChecksTheDefinitionAndReplacesWithTheDefault)
     EXPECT_EQ(PRM_ValidateTargetParameter(5, 1, &value), 0);
 }
 
+TEST_F(ParamStoreTest, MetersAreTheValuesTheDspSentLast)
+{
+    MANDOLIN_MeterPollInit();
+    MANDOLIN_SetDspParameter(&g_PortSharc1, 3, prm_FloatToWord(-12.5f));
+    MANDOLIN_SetDspParameter(&g_PortSharc1, 70, 0x12345678u);
+    MANDOLIN_SetDspParameter(&g_PortSharc1, 71, 0xCAFEu);
+    MANDOLIN_SetDspParameter(&g_PortBrooklyn, 4, prm_FloatToWord(9.0f));
+    EXPECT_EQ(prm_WordToFloat(PRM_GetTargetParameter(1, 3)), -12.5f);
+    EXPECT_EQ(PRM_GetTargetParameter(1, 70), 0x12345678u);
+    EXPECT_EQ(PRM_GetTargetParameter(1, 71), 0xCAFEu);
+    EXPECT_NE(prm_WordToFloat(PRM_GetTargetParameter(1, 4)), 9.0f);
+}
+
 TEST_F(ParamStoreTest, StepWrapsToTheMinimumPastTheMaximum)
 {
     PRM_SetTargetParameter(3, 9, prm_FloatToWord(19000.0f));
