@@ -5,6 +5,7 @@
 #include "governor/UpgradeManager.h"
 #include "platform/PlatRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -130,13 +131,16 @@ void prm_FileInfoSlice(PrmFileEntry& entry)
         entry.infoProgress = 0;
         return;
     }
+    // The CRC is given with the length, so it covers exactly that many bytes,
+    // whatever was appended since; a file that ends sooner was cut meanwhile
+    // and has no CRC to give.
     uint8_t block[1024];
     uint32_t taken = 0;
-    bool atEnd = false;
-    while (taken <= prm_crcSliceBytes) {
-        size_t count = std::fread(block, 1, sizeof block, file);
+    bool cut = false;
+    while (entry.infoPosition < entry.length && taken <= prm_crcSliceBytes) {
+        size_t count = std::fread(block, 1, std::min<size_t>(sizeof block, entry.length - entry.infoPosition), file);
         if (count == 0) {
-            atEnd = true;
+            cut = true;
             break;
         }
         for (size_t i = 0; i < count; ++i)
@@ -146,7 +150,11 @@ void prm_FileInfoSlice(PrmFileEntry& entry)
     }
     std::fclose(file);
     MAIN_FileUnlock();
-    if (atEnd) {
+    if (cut) {
+        entry.infoProgress = 0;
+        return;
+    }
+    if (entry.infoPosition == entry.length) {
         entry.crc = ~entry.crc;
         entry.infoProgress = 100;
         return;
@@ -349,7 +357,6 @@ int PRM_PostFile(uint32_t fileId, PortDesc*, const char* path, uint32_t fileSize
     PrmFileEntry* entry = prm_FindEntry(fileId);
     if (!entry || entry->direction != PRM_DIRECTION_WRITE)
         return 0;
-    entry->postState = 1;
     entry->activityTimer = PRM_FILE_ACTIVITY_MS;
     *status = PRM_POST_TAKEN;
     std::printf("PRM_PostFile: Fie id=%d (entry=%d), name=%s, pos=%d/%d\n", int(fileId), prm_EntryIndex(*entry),
@@ -367,6 +374,9 @@ int PRM_PostFile(uint32_t fileId, PortDesc*, const char* path, uint32_t fileSize
         *status = PRM_POST_OUT_OF_SEQUENCE;
         return 0;
     }
+    // Only a chunk that is written makes the file one being posted again: a
+    // repeated end marker or a stray chunk leaves a finished file finished.
+    entry->postState = 1;
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, openMode);
     size_t written = 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -208,6 +209,71 @@ TEST_F(ParamFilesTest, ChunksOutOfSequenceAreRefusedAndPositionZeroTruncates)
     EXPECT_EQ(crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>("helloHELLO!!"), 12)));
 }
 
+// A sender whose end marker went unanswered sends it again; a stray chunk
+// may follow. Neither may turn the finished file back into one being posted,
+// which would refuse its information and close it 12 s later.
+TEST_F(ParamFilesTest, ChunksNotTakenLeaveACompleteFileComplete)
+{
+    uint32_t id = open("notes.txt", 0);
+    EXPECT_EQ(post(id, 5, 0, "hello"), uint32_t(PRM_POST_TAKEN));
+    EXPECT_EQ(post(id, 5, 5, ""), uint32_t(PRM_POST_TAKEN));
+    EXPECT_EQ(post(id, 5, 5, ""), uint32_t(PRM_POST_TAKEN));
+    EXPECT_EQ(post(id, 5, 3, "x"), uint32_t(PRM_POST_OUT_OF_SEQUENCE));
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/notes.txt"), "hello");
+    std::string printed = printedBy([&] {
+        for (int ms = 0; ms < 13000; ms += 100)
+            PRM_ProcessMSec(100);
+    });
+    EXPECT_FALSE(contains(printed, "Post File Timeout"));
+    uint32_t length = 0;
+    uint32_t crc = 0;
+    EXPECT_EQ(PRM_GetFileInfo(id, &length, &crc), 100u);
+    EXPECT_EQ(length, 5u);
+    EXPECT_EQ(crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>("hello"), 5)));
+}
+
+// The length given with the CRC is the one taken when the file was opened or
+// declared when it was posted; the CRC must describe those bytes, even when
+// the file holds more (a log appended to meanwhile, a sender that posted past
+// its size) or has lost some (a log emptied meanwhile).
+TEST_F(ParamFilesTest, CrcCoversTheLengthItIsGivenWith)
+{
+    const std::string file = "/home/user/LoskGovernorApp/ErrorLog.dat";
+    const std::string content(30000, 'r');
+    const uLong crcOfContent = crc32(0, reinterpret_cast<const Bytef*>(content.data()), uInt(content.size()));
+    uint32_t length = 0;
+    uint32_t crc = 0;
+    auto finish = [&](uint32_t id) {
+        uint32_t progress = 0;
+        printedBy([&] {
+            for (int i = 0; i < 10 && progress != 100; ++i) {
+                PRM_ProcessMSec(10);
+                progress = PRM_GetFileInfo(id, &length, &crc);
+            }
+        });
+        return progress;
+    };
+
+    root_.write(file, content);
+    uint32_t grown = open("ErrorLog.dat", -1);
+    std::ofstream(root_.at(file), std::ios::binary | std::ios::app) << std::string(100, 'n');
+    EXPECT_EQ(finish(grown), 100u);
+    EXPECT_EQ(length, content.size());
+    EXPECT_EQ(crc, uint32_t(crcOfContent));
+
+    root_.write(file, content);
+    uint32_t shrunk = open("ErrorLog.dat", -1);
+    root_.write(file, content.substr(0, 1000));
+    EXPECT_EQ(finish(shrunk), 0u);
+
+    uint32_t posted = open("posted.bin", 0);
+    EXPECT_EQ(post(posted, 4, 0, "abcdef"), uint32_t(PRM_POST_TAKEN));
+    EXPECT_EQ(post(posted, 4, 6, ""), uint32_t(PRM_POST_TAKEN));
+    EXPECT_EQ(finish(posted), 100u);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>("abcd"), 4)));
+}
+
 TEST_F(ParamFilesTest, PostsThatCannotBeTakenOrWritten)
 {
     root_.write("/home/user/LoskGovernorApp/data.bin", "abcdefgh");
@@ -342,7 +408,7 @@ TEST_F(ParamFilesTest, MovingAndRemovingTakePathsAsTheyAre)
 {
     const std::string folder = "/home/user/LoskGovernorApp/";
     // Were it read by the shell, it would make files in the working folder.
-    const std::string awkward = folder + "it's a name; touch planted $(touch ran) `touch ran`";
+    const std::string awkward = folder + "it's a name;\ntouch planted $(touch ran) `touch ran`\t-r";
     root_.write(awkward + "/inside.txt", "inside");
     printedBy([&] { EXPECT_EQ(PRM_MovePath(awkward.c_str(), (folder + "moved 'here'").c_str()), 1); });
     EXPECT_FALSE(root_.exists(awkward));
