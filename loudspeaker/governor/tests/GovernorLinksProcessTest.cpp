@@ -1,9 +1,7 @@
+#include "governor/tests/SimulatedGovernor.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
-#include "platform/tests/TempRoot.h"
-#include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimFrames.h"
-#include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
 
@@ -32,25 +30,13 @@ const Bytes set = {0xAB, 0x07, 0x00, 0x03, 0x00, 0x13, 0xFF, 0x37, 0x00, 0x00, 0
 const Bytes setAck = {0xAB, 0x07, 0x00, 0x00, 0x01, 0x13, 0xFF, 0x39};
 
 // A governor process among the simulated hardware of its loudspeaker.
-class GovernorLinksProcessTest : public testing::Test {
+class GovernorLinksProcessTest : public SimulatedGovernorTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
-
-    void startGovernor()
-    {
-        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{});
-        ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
-    }
-
     // Waits until the module has been sent the bytes, after what it had.
     bool moduleReceives(const Bytes& expected, size_t after = 0)
     {
         return loudspeaker_.module().waitForBytes(expected, after, 5000);
     }
-
-    TempRoot root_;
-    sim::SimLoudspeaker loudspeaker_{root_.path()};
-    std::unique_ptr<sim::DaemonProcess> governor_;
 };
 
 TEST_F(GovernorLinksProcessTest, AnswersPingAndSetOverBothLinks)

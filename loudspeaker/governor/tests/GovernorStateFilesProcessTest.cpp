@@ -1,9 +1,7 @@
+#include "governor/tests/SimulatedGovernor.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
-#include "platform/tests/TempRoot.h"
-#include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimFrames.h"
-#include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -92,16 +90,8 @@ Bytes setFrames(uint8_t* sequence, const std::vector<std::pair<uint32_t, uint32_
     return frames;
 }
 
-class GovernorStateFilesProcessTest : public testing::Test {
+class GovernorStateFilesProcessTest : public SimulatedGovernorTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
-
-    void startGovernor()
-    {
-        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{});
-        ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
-    }
-
     // The file that a start would choose: whole, and the newer by the signed
     // difference of the generations; -1 when neither is whole.
     int chosenFile() const
@@ -114,10 +104,6 @@ protected:
             return int32_t(file0.generation - file1.generation) > 0 ? 0 : 1;
         return good0 ? 0 : good1 ? 1 : -1;
     }
-
-    TempRoot root_;
-    sim::SimLoudspeaker loudspeaker_{root_.path()};
-    std::unique_ptr<sim::DaemonProcess> governor_;
 };
 
 TEST_F(GovernorStateFilesProcessTest, AFreshRootGetsBothStateFilesAndTheFactorySnapshot)

@@ -1,11 +1,9 @@
 #include "governor/ParamStore.h"
+#include "governor/tests/SimulatedGovernor.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/tests/MandolinTestSupport.h"
-#include "platform/tests/TempRoot.h"
-#include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimFrames.h"
-#include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
 
@@ -61,16 +59,8 @@ std::vector<Message> lastUpload(const std::vector<Message>& received, size_t aft
     return upload;
 }
 
-class GovernorUploadProcessTest : public testing::Test {
+class GovernorUploadProcessTest : public SimulatedGovernorTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
-
-    void startGovernor()
-    {
-        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{});
-        ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
-    }
-
     // Waits until an upload after the count has reached its end event.
     std::vector<Message> waitForUpload(size_t after, int timeoutMs)
     {
@@ -82,10 +72,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-
-    TempRoot root_;
-    sim::SimLoudspeaker loudspeaker_{root_.path()};
-    std::unique_ptr<sim::DaemonProcess> governor_;
 };
 
 TEST_F(GovernorUploadProcessTest, LoadingTheFactoryDefaultsUploadsThemToTheDsp)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimLoudspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A governor process among the simulated hardware of its loudspeaker, under
+// a fresh root.
+class SimulatedGovernorTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
+
+    void startGovernor()
+    {
+        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{});
+        ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
+    }
+
+    TempRoot root_;
+    sim::SimLoudspeaker loudspeaker_{root_.path()};
+    std::unique_ptr<sim::DaemonProcess> governor_;
+};
