@@ -2,6 +2,7 @@
 
 #include "governor/Crc32.h"
 #include "governor/Main.h"
+#include "governor/ParamFiles.h"
 #include "governor/ParamSnapshots.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,12 +37,6 @@ bool prm_writerStarted = false;
 void prm_CurrentStatePath(uint32_t index, char* path, size_t size)
 {
     std::snprintf(path, size, "%s/Current/CurrentState%u.dat", MAIN_AppFolder, index);
-}
-
-bool prm_FileExists(const char* path)
-{
-    struct stat info;
-    return PLAT_Stat(path, &info) == 0;
 }
 
 bool prm_WriteAll(FILE* file, const void* bytes, size_t count)
@@ -92,7 +86,7 @@ bool prm_CurrentStateFileRead(uint32_t index, uint32_t* image, uint32_t* generat
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, "rb");
     if (!file) {
-        if (prm_FileExists(path))
+        if (PRM_PathExists(path))
             std::printf("File exists but cannot open %s\n", path);
         char command[prm_PathBytes + 8];
         std::snprintf(command, sizeof command, "rm -f %s", path);
