@@ -1,3 +1,4 @@
+#include "governor/ParamStore.h"
 #include "governor/tests/SimulatedGovernor.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
@@ -27,20 +28,6 @@ typedef std::vector<uint32_t> Words;
 const uint64_t client = 0x0123456789ABCDEFull;
 const std::string currentFolder = "/home/user/LoskGovernorApp/Current/";
 const uint32_t snapshotGroup = 0x20000000u | 3u << 8;
-
-float real(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-uint32_t bits(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 // A current-state or snapshot file as the governor leaves it on disk.
 struct StateFile {
@@ -121,8 +108,8 @@ TEST_F(GovernorStateFilesProcessTest, AFreshRootGetsBothStateFilesAndTheFactoryS
     ASSERT_TRUE(snapshot.whole(3049));
     EXPECT_EQ(snapshot.generation, 0u);
     EXPECT_EQ(Words(file0.words.begin() + 17, file0.words.begin() + 3066), snapshot.words);
-    EXPECT_EQ(real(snapshot.words[4 - 1]), -100.0f);
-    EXPECT_EQ(real(snapshot.words[3049 - 1]), 2.0f);
+    EXPECT_EQ(prm_WordToFloat(snapshot.words[4 - 1]), -100.0f);
+    EXPECT_EQ(prm_WordToFloat(snapshot.words[3049 - 1]), 2.0f);
 
     governor_->kill(SIGKILL);
     startGovernor();
@@ -135,7 +122,7 @@ TEST_F(GovernorStateFilesProcessTest, ASetValueReachesTheDiskSoonAfter)
     startGovernor();
     uint8_t sequence = 1;
     auto sent = std::chrono::steady_clock::now();
-    loudspeaker_.module().send(setFrames(&sequence, {{9, bits(2500.0f)}}));
+    loudspeaker_.module().send(setFrames(&sequence, {{9, prm_FloatToWord(2500.0f)}}));
     Bytes ack = sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, client,
                                     sim::SimMandolinMessage(1, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 1));
     ASSERT_TRUE(loudspeaker_.module().waitForBytes(ack, 0, 5000)) << governor_->printed();
@@ -148,7 +135,7 @@ TEST_F(GovernorStateFilesProcessTest, ASetValueReachesTheDiskSoonAfter)
     }
     ASSERT_EQ(file.generation, 3u) << governor_->printed();
     EXPECT_TRUE(file.whole(3083));
-    EXPECT_EQ(real(file.words[16 + 9]), 2500.0f);
+    EXPECT_EQ(prm_WordToFloat(file.words[16 + 9]), 2500.0f);
 }
 
 // The temporary file of the next write made a pipe that holds less than a
@@ -213,7 +200,7 @@ TEST_F(GovernorStateFilesProcessTest, KilledAroundItsWritesItAlwaysRestartsFromA
         }
         std::vector<std::pair<uint32_t, uint32_t>> values;
         for (int i = 0; i < parametersPerRound; ++i)
-            values.push_back({firstParameter + i, bits(float(round * 100 + i))});
+            values.push_back({firstParameter + i, prm_FloatToWord(float(round * 100 + i))});
         loudspeaker_.module().send(setFrames(&sequence, values));
         const int delayMs = killDelayMs(random);
         if (insideTheWrite) {
@@ -244,7 +231,7 @@ TEST_F(GovernorStateFilesProcessTest, KilledAroundItsWritesItAlwaysRestartsFromA
         StateFile file = readState(root_, statePath(chosen));
         bool changed = false;
         for (int i = 0; i < parametersPerRound; ++i) {
-            float stored = real(file.words[16 + firstParameter + i]);
+            float stored = prm_WordToFloat(file.words[16 + firstParameter + i]);
             float written = float(round * 100 + i);
             EXPECT_TRUE(stored == onDisk[i] || stored == written)
                 << "parameter " << firstParameter + i << " holds " << stored;
