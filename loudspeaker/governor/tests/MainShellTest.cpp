@@ -3,6 +3,7 @@
 #include "platform/PlatShell.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -77,7 +78,14 @@ TEST_F(MainShellTest, SecondNonBlockingCommandIsRefusedWhileOneRuns)
 
 TEST_F(MainShellTest, InterruptedShellIsReported)
 {
+    // A test binary started in the background of a script inherits SIGINT
+    // ignored, and so would the shell; the interrupt must reach it.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    struct sigaction inherited;
+    sigaction(SIGINT, &byDefault, &inherited);
     std::string printed = printedBy([] { EXPECT_EQ(MAIN_DoSystemCall("kill -INT $$"), 0); });
+    sigaction(SIGINT, &inherited, nullptr);
     EXPECT_TRUE(contains(printed, "MAIN_DoSystemCall: kill -INT $$ has return code 2\n"));
     EXPECT_EQ(MAIN_DoSystemCall("exit 3"), 1);
 }
