@@ -9,6 +9,7 @@
 #include <csignal>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,6 +38,21 @@ protected:
     {
         return loudspeaker_.module().waitForBytes(expected, after, 5000);
     }
+    // Waits until the DSP has been sent parameter 1 of target 3 set to 2.
+    bool dspReceivesSetOfTwo()
+    {
+        const std::vector<uint32_t> words = {1, 0x20000300, 2};
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            for (const sim::SimSharcDsp::Message& message : loudspeaker_.dsp().received()) {
+                if (message.id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER && message.words == words)
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 };
 
 TEST_F(GovernorLinksProcessTest, AnswersPingAndSetOverBothLinks)
@@ -47,7 +63,9 @@ TEST_F(GovernorLinksProcessTest, AnswersPingAndSetOverBothLinks)
 
     loudspeaker_.module().send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, set));
     EXPECT_TRUE(moduleReceives(sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, client, setAck))) << governor_->printed();
-    ASSERT_TRUE(loudspeaker_.dsp().waitForMessage(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, std::chrono::seconds(5)));
+    // The DSP's first contact starts the upload of the whole state, whose
+    // SET messages may come first: the one passed on is the one with 2.
+    EXPECT_TRUE(dspReceivesSetOfTwo()) << governor_->printed();
     EXPECT_EQ(loudspeaker_.dsp().parameter(3, 1), 2u);
     EXPECT_EQ(governor_->printed().find("Cannot open value file"), std::string::npos);
     EXPECT_EQ(governor_->printed().find("ioctrl"), std::string::npos);
