@@ -449,6 +449,17 @@ TEST_F(MicSweepTest, StopsAndBadChannelsStartNothing)
 
 class DiagnosticTest : public CustomTest {
 protected:
+    // Each report is collected: with the summaries in GLOBAL 15 and 16 at 0
+    // and closed by GLOBAL 9, whatever other tests left there, none changes
+    // and the Dante module hears nothing but its answers.
+    void SetUp() override
+    {
+        CustomTest::SetUp();
+        printedBy([] {
+            for (uint32_t number : {9u, 15u, 16u})
+                PRM_SetTargetParameter(PRM_TARGET_GLOBAL, number, 0);
+        });
+    }
     // A report of the DSP, as the reply handler hands it over.
     int report(const std::vector<uint32_t>& blocks, uint8_t flags = MANDOLIN_FLAG_REPLY)
     {
