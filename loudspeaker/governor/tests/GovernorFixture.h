@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/PlatClock.h"
 #include "platform/tests/TempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 // A fresh root for governor code run in the test process.
@@ -24,4 +26,19 @@ std::string printedBy(Action action)
 inline bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Moves the manual clock to a UTC date and time, plus some microseconds.
+inline void setManualClockUtc(int year, int month, int day, int hour, int minute, int second, long long extraUs = 0)
+{
+    struct tm utc = {};
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    utc.tm_sec = second;
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    PLAT_ClockAdvanceUs((timegm(&utc) - now.tv_sec) * 1000000LL - now.tv_usec + extraUs);
 }

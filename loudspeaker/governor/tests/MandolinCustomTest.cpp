@@ -149,16 +149,7 @@ TEST_F(CustomTest, FactoryDefaultsAreAcknowledgedOnlyWhenStored)
 
 TEST_F(CustomTest, TimeIsReadInUtcFromTheClockAndSetThroughTheCommandRunner)
 {
-    struct tm moment = {};
-    moment.tm_year = 2024 - 1900;
-    moment.tm_mon = 2;
-    moment.tm_mday = 5;
-    moment.tm_hour = 13;
-    moment.tm_min = 7;
-    moment.tm_sec = 9;
-    struct timeval now;
-    PLAT_ClockNow(&now);
-    PLAT_ClockAdvanceUs((timegm(&moment) - now.tv_sec) * 1000000LL - now.tv_usec + 250000);
+    setManualClockUtc(2024, 3, 5, 13, 7, 9, 250000);
 
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_TIME, 2}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_TIME, 2, (2024u << 16) + (3u << 8) + 5, (13u << 16) + (7u << 8) + 9}));

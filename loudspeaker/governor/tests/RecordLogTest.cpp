@@ -28,25 +28,11 @@ protected:
         PLAT_ClockSetManual(1);
     }
     void TearDown() override { PLAT_ClockSetManual(0); }
-
-    static void setClock(int year, int month, int day, int hour, int minute, int second)
-    {
-        struct tm utc = {};
-        utc.tm_year = year - 1900;
-        utc.tm_mon = month - 1;
-        utc.tm_mday = day;
-        utc.tm_hour = hour;
-        utc.tm_min = minute;
-        utc.tm_sec = second;
-        struct timeval now;
-        PLAT_ClockNow(&now);
-        PLAT_ClockAdvanceUs((timegm(&utc) - now.tv_sec) * 1000000LL - now.tv_usec);
-    }
 };
 
 TEST_F(RecordLogTest, StartRecordIsStampedWithTheUtcTime)
 {
-    setClock(2024, 3, 5, 7, 8, 9);
+    setManualClockUtc(2024, 3, 5, 7, 8, 9);
     const RecordLogHeader start = {1, 0, 0};
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 16u);
@@ -57,7 +43,7 @@ TEST_F(RecordLogTest, StartRecordIsStampedWithTheUtcTime)
 
 TEST_F(RecordLogTest, RecordsFollowEachOtherWithTheirData)
 {
-    setClock(2025, 12, 31, 23, 59, 58);
+    setManualClockUtc(2025, 12, 31, 23, 59, 58);
     const RecordLogHeader start = {1, 0, 0};
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Append("TestLog.dat", &start, nullptr, &size), 16u);
