@@ -126,8 +126,11 @@ TEST_F(GovernorStateFilesProcessTest, ASetValueReachesTheDiskSoonAfter)
     Bytes ack = sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, client,
                                     sim::SimMandolinMessage(1, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 1));
     ASSERT_TRUE(loudspeaker_.module().waitForBytes(ack, 0, 5000)) << governor_->printed();
+    // The writer's idle pass comes within a second; the rest of the bound is
+    // room for the flushes to disk on a busy machine. The pass's exact timing
+    // is the writer's unit test.
     StateFile file;
-    while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(2500)) {
+    while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(4000)) {
         file = readState(root_, statePath(1));
         if (file.generation == 3)
             break;
