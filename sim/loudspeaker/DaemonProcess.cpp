@@ -13,7 +13,8 @@
 namespace sim {
 
 DaemonProcess::DaemonProcess(const std::string& executable, const std::string& root,
-                             const std::vector<std::string>& arguments, bool rootFromEnvironment)
+                             const std::vector<std::string>& arguments, bool rootFromEnvironment,
+                             const std::vector<std::string>& environment)
 {
     // The daemon starts in its root, so a relative program path is taken
     // from the caller's folder first.
@@ -40,6 +41,11 @@ DaemonProcess::DaemonProcess(const std::string& executable, const std::string& r
             _exit(126);
         if (rootFromEnvironment)
             setenv("SONOPLEXIS_ROOT", root.c_str(), 1);
+        for (const std::string& entry : environment) {
+            size_t equals = entry.find('=');
+            if (equals != std::string::npos)
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
         std::vector<char*> argv;
         for (std::string& argument : all)
             argv.push_back(argument.data());

@@ -13,8 +13,9 @@ namespace sim {
 // dies leaves no daemon behind.
 class DaemonProcess {
 public:
+    // The environment entries ("NAME=value") are added to the daemon's own.
     DaemonProcess(const std::string& executable, const std::string& root, const std::vector<std::string>& arguments,
-                  bool rootFromEnvironment = false);
+                  bool rootFromEnvironment = false, const std::vector<std::string>& environment = {});
     // Ends the process if it still runs.
     ~DaemonProcess();
     DaemonProcess(const DaemonProcess&) = delete;

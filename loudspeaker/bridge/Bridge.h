@@ -1,0 +1,110 @@
+#pragma once
+
+#include "bridge/BridgeVariant.h"
+#include "bridge/ConMonClient.h"
+#include "mandolin/MandolinRing.h"
+
+#include <cstdint>
+#include <mutex>
+#include <sys/time.h>
+
+// The daemon on the Dante module: the only path between the Dante network
+// and the main processor. Frames from the network are staged and written to
+// the SPI pipe unchanged; frames from the pipe go out as ConMon status (or
+// metering) messages. Besides, the daemon answers MANDOLIN messages for the
+// Dante module itself and reports the module's own state to the governor.
+
+enum {
+    BRIDGE_STAGING_BYTES = 65548,
+    BRIDGE_LOCAL_RING_BYTES = 65548,
+    // Longest frame from the pipe that may go on: 4 x L + 14 bytes.
+    BRIDGE_PIPE_FRAME_MAX = 1536,
+    BRIDGE_EVENT_PERIOD_MS = 10000,
+    BRIDGE_DEVICE_NAME_BYTES = 64,
+    BRIDGE_PORT_STATUS_MAX = 6
+};
+
+// SET_SYSTEM_STATE types that the daemon originates.
+enum BridgeStateEvent : uint32_t {
+    BRIDGE_EVENT_DEVICE_NAME = 3,
+    BRIDGE_EVENT_IP_ADDRESSES = 4,
+    BRIDGE_EVENT_PORT_STATUS = 5
+};
+
+// Every frame bound for the governor passes through here; only the main loop
+// empties it.
+struct ConMonStagingBuffer {
+    uint8_t bytes[BRIDGE_STAGING_BYTES];
+    volatile uint32_t fill;
+    std::mutex lock;
+    // The ConMon module's queue lock.
+    std::mutex queueLock;
+    // Wall clock of the last periodic link check, and how many were made.
+    timeval lastLinkCheck;
+    uint32_t linkChecks;
+};
+
+// The side a message for the local handler came from; its answer goes back
+// the same way.
+enum BridgeSide {
+    BRIDGE_SIDE_CONMON = 0,
+    BRIDGE_SIDE_SPI = 1
+};
+
+struct BridgePort {
+    BridgeSide side;
+};
+
+// The module's own state as ConMon and the port-status device report it.
+struct BridgeModuleState {
+    char deviceName[BRIDGE_DEVICE_NAME_BYTES];
+    // Network order, first octet first; 0.0.0.0 while the link is down.
+    uint8_t primaryIp[4];
+    uint8_t secondaryIp[4];
+    // MAC bytes 0 and 1 (byte 0 high), and bytes 2 to 5 (byte 2 highest).
+    uint16_t macHigh;
+    uint32_t macLow;
+    uint16_t portStatus[BRIDGE_PORT_STATUS_MAX];
+    uint8_t portCount;
+    int portStatusDescriptor;
+    // Counter values at which events 3, 4 and 5 were last sent.
+    uint32_t eventTimer[6];
+};
+
+// The program's clock: only the main loop writes it.
+extern volatile uint32_t bridge_millis;
+extern ConMonStagingBuffer bridge_staging;
+extern BridgeModuleState bridge_module;
+extern BridgePort bridge_conmon_port;
+extern BridgePort bridge_spi_port;
+extern CmcContext bridge_cmc;
+// The client id of every frame that the daemon itself originates.
+extern uint32_t bridge_own_client[2];
+extern const uint8_t BRIDGE_VENDOR_ID[CONMON_VENDOR_ID_LENGTH];
+
+// printf-style, one line to standard output under the log lock.
+void bridge_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Start-up steps 1 to 9, then the main loop; never returns.
+int bridge_main(const BridgeVariant* variant);
+void bridge_startup(const BridgeVariant* variant);
+// One pass of the main loop without its sleep.
+void bridge_loop_pass(void);
+
+// Appends one frame to the staging buffer; callable from any thread.
+void receive_callback(CmcContext* context, const uint8_t* bytes, uint32_t length);
+void bridge_stage(const uint8_t* bytes, uint32_t length);
+void send_system_state_event(CmcContext* context, uint32_t type);
+// Main loop only.
+void route_conmon_to_local(const uint8_t* bytes, uint32_t length);
+void route_spi_to_conmon(void);
+// Sends SET_APPLICATION_PARAMETER group 2 with the link parameter of the
+// build and the value 1 or 0.
+void bridge_send_link_state(uint32_t linkUp);
+
+// ConMon callbacks, run on the ConMon thread.
+void conmon_handle_control_message(conmon_client* client, const conmon_message_head* head,
+                                   const conmon_message_body* body);
+void conmon_handle_networks_changed(conmon_client* client);
+void conmon_handle_name_changed(conmon_client* client);
+void conmon_handle_periodic(CmcContext* context);

@@ -1,0 +1,1 @@
+#include "sim/dante/SimDanteController.h"

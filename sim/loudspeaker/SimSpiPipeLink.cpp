@@ -1,0 +1,1 @@
+#include "sim/loudspeaker/SimPty.h"
