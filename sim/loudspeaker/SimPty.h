@@ -1,11 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace sim {
@@ -22,12 +20,25 @@ public:
     SimPty& operator=(const SimPty&) = delete;
 
     bool ready() const;
+    // Queues bytes for the daemon; they go out in order on the pty's thread.
     void write(const std::vector<uint8_t>& bytes);
     // Every byte the daemon wrote so far.
     std::vector<uint8_t> received() const;
     bool waitForReceived(size_t count, int timeoutMs) const;
     // Waits until the bytes from the given offset on hold the sequence.
     bool waitForBytes(const std::vector<uint8_t>& bytes, size_t from, int timeoutMs) const;
+    // Waits until every queued byte has been handed to the daemon's side.
+    bool waitUntilWritten(int timeoutMs) const;
+
+    // What write() queues goes out in pieces of at most this many bytes with
+    // the pause between them (0 bytes: whole, as queued).
+    void setChunks(size_t bytes, int pauseMs);
+    // A stalled pty moves nothing either way: the daemon's writes pile up in
+    // the terminal until it takes no more, and queued bytes wait.
+    void setStalled(bool stalled);
+    // Called on the pty's thread with every run of bytes the daemon wrote,
+    // besides keeping them.
+    void setListener(std::function<void(const std::vector<uint8_t>&)> listener);
 
 private:
     struct PrivateImpl;

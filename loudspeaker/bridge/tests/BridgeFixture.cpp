@@ -1,1 +1,115 @@
-#include <gtest/gtest.h>
+#include "bridge/tests/BridgeFixture.h"
+
+#include "sim/loudspeaker/SimFrames.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string stars(60, '*');
+const std::string hubListening = "SimDanteHub listening on 127.0.0.1:";
+
+// A loopback UDP port that nothing holds now: the system picks it, and it is
+// let go for the daemon to bind.
+uint16_t freeUdpPort()
+{
+    int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return 0;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    uint16_t port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(probe);
+    return port;
+}
+
+} // namespace
+
+void BridgeProcessTest::SetUp()
+{
+    char pattern[] = "/tmp/sonoplexis-bridge-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    coapPort_ = freeUdpPort();
+    ASSERT_NE(coapPort_, 0);
+
+    hub_ = std::make_unique<sim::DaemonProcess>(SIM_DANTE_HUB_APP, root_, std::vector<std::string>{"--port=0"},
+                                                true);
+    ASSERT_TRUE(hub_->started());
+    ASSERT_TRUE(hub_->waitFor(hubListening, 5000)) << hub_->printed();
+    size_t at = hub_->printed().find(hubListening) + hubListening.size();
+    ASSERT_TRUE(hub_->waitFor("\n", 5000, at)) << hub_->printed();
+    hubPort_ = uint16_t(std::strtoul(hub_->printed().c_str() + at, nullptr, 10));
+    ASSERT_NE(hubPort_, 0) << hub_->printed();
+
+    pc_ = std::make_unique<sim::SimDanteController>(hubPort_);
+    ASSERT_TRUE(pc_->connected()) << hub_->printed();
+}
+
+void BridgeProcessTest::TearDown()
+{
+    // The bridge goes before its pipe, so it never reads a hang-up.
+    bridge_.reset();
+    pipe_.reset();
+    pc_.reset();
+    hub_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void BridgeProcessTest::startBridge(const std::string& program, bool withPipe, int velmaric)
+{
+    if (withPipe) {
+        pipe_ = std::make_unique<sim::SimPty>(root_ + "/dev/spi/pipe8");
+        ASSERT_TRUE(pipe_->ready());
+    }
+    if (velmaric >= 0) {
+        std::filesystem::create_directories(root_ + "/etc/config");
+        std::ofstream(root_ + "/etc/config/zok_velmaric_api.conf") << velmaric;
+    }
+    bridge_ = std::make_unique<sim::DaemonProcess>(
+        program, root_, std::vector<std::string>{}, true,
+        std::vector<std::string>{"SONOPLEXIS_DANTE_HUB=127.0.0.1:" + std::to_string(hubPort_),
+                                 "SONOPLEXIS_DANTE_NAME=" + deviceName_,
+                                 "SONOPLEXIS_COAP_PORT=" + std::to_string(coapPort_)});
+    ASSERT_TRUE(bridge_->started());
+    ASSERT_TRUE(bridge_->waitFor(" Version ")) << bridge_->printed();
+    size_t banner = bridge_->printed().find(" Version ");
+    ASSERT_TRUE(bridge_->waitFor(stars + "\n", 10000, banner)) << bridge_->printed();
+}
+
+bool BridgeProcessTest::waitForBridgeOnHub(int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool listed = false;
+    while (!listed && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : pc_->browse())
+            listed = listed || name == deviceName_;
+        if (!listed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The client reports the networks once it has registered for control
+    // messages, the last step before it takes them.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return listed && bridge_->waitFor("conmon_handle_networks_changed\n", int(std::max<long>(left.count(), 0)));
+}
+
+std::vector<uint8_t> BridgeProcessTest::frame(uint8_t cmwrapFlags, uint64_t client,
+                                              const std::vector<uint8_t>& message)
+{
+    return sim::SimCMWrapFrame(cmwrapFlags, client, message);
+}
