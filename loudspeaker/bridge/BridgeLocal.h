@@ -18,7 +18,12 @@ enum {
     BRIDGE_WAIT_TRIES = 200,
     BRIDGE_WAIT_SLICE_MS = 10,
     BRIDGE_SET_PAIRS_MAX = 20,
-    BRIDGE_METER_PAIRS_MAX = 200
+    // The governor answers at most 98 ids of one GET.
+    BRIDGE_GET_IDS_MAX = 98,
+    BRIDGE_METER_PAIRS_MAX = 200,
+    // Replies of this many words or more are never captured.
+    BRIDGE_CAPTURE_LIMIT_WORDS = 256,
+    BRIDGE_CAPTURE_LIMIT_BYTES = 1024
 };
 
 // The message the handler works on, where it came from and for whom the
@@ -59,8 +64,20 @@ void mandolin_reply_data(BridgeMandolinContext* context, const uint32_t* words, 
 void mandolin_reply_ack(BridgeMandolinContext* context);
 void mandolin_reply_ack_subid(BridgeMandolinContext* context, uint32_t subId);
 void mandolin_reply_nack(BridgeMandolinContext* context, uint32_t code);
+// Without words, the reply buffer's words go out as they stand. An answer
+// that the reply buffer or the side's frame limit cannot carry is replaced
+// by a refusal with MANDOLIN_ERROR_INVALID_DATA.
 void mandolin_reply_bytes(BridgeMandolinContext* context, bool nack, uint32_t count, const uint32_t* words);
 void send_to_conmon(BridgeMandolinContext* context, bool metering);
+
+// A finished message in a CMWrap frame: the frame's bytes, or 0 when the
+// room is short or the message is longer than a frame carries.
+uint32_t bridge_wrap(const MandolinMsg* message, uint8_t cmwrapFlags, uint32_t address1, uint32_t address2,
+                     uint8_t* out, uint32_t room);
+// The (id, value) pairs of a SET_APPLICATION_PARAMETER payload, or of the
+// reply to a GET, at most max of them; -1 when the payload cannot be read.
+int32_t bridge_decode_parameters(const MandolinMsg* message, uint32_t* ids, uint32_t* values, uint32_t max,
+                                 uint32_t* group);
 
 // The daemon's own requests to the governor, on the caller's thread.
 void bridge_send_set_parameters(uint32_t group, const uint32_t* ids, const uint32_t* values, uint32_t count);
@@ -75,9 +92,16 @@ void bridge_subscribe_input_meters(void);
 void bridge_send_startup_notice(void);
 
 void expect_reply(uint8_t id, uint8_t sequence);
-// The captured reply: its header and payload words (at most limit bytes).
+// Keeps the message when it is the awaited reply (main thread).
+void bridge_capture_reply(const MandolinMsg* message);
+// The captured reply: its header and payload words (payload of less than
+// limit bytes; the payload buffer holds BRIDGE_CAPTURE_WORDS + 1 words).
 bool take_expected_reply(MandolinMsg* message, uint32_t* payload, uint32_t limit);
+// Stages the request frame and waits about 2 s for its reply.
 bool velmaric_api_wait_reply(uint8_t id, uint8_t sequence, const uint8_t* bytes, uint32_t length);
+// The same, keeping the reply.
+bool velmaric_api_wait_reply(uint8_t id, uint8_t sequence, const uint8_t* bytes, uint32_t length,
+                             MandolinMsg* reply, uint32_t* payload);
 
 // Copies of the tables; each returns the table's timestamp.
 uint32_t copy_channel_table(ChannelStatusTable* out);
