@@ -105,9 +105,14 @@ void SimPty::PrivateImpl::run()
             while (read(wake[0], drained, sizeof drained) > 0) {
             }
         }
-        if (count > 0 && (ready[1].revents & POLLIN))
+        lock.lock();
+        // A stall set while the poll waited holds from its call on.
+        if (count <= 0 || stalled || stop)
+            continue;
+        lock.unlock();
+        if (ready[1].revents & POLLIN)
             readMaster();
-        if (count > 0 && (ready[1].revents & POLLOUT))
+        if (ready[1].revents & POLLOUT)
             writeMaster();
         lock.lock();
     }
