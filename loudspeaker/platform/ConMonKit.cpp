@@ -1,1 +1,632 @@
 #include "platform/ConMonKit.h"
+
+#include "platform/DanteHubWire.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+const uint8_t CONMON_VENDOR_ID_AUDINATE[CONMON_VENDOR_ID_LENGTH] = {'A', 'u', 'd', 'i', 'n', 'a', 't', 'e'};
+
+struct aud_env {
+    int clients;
+};
+
+struct conmon_client_config {
+    std::string clientName;
+    uint32_t options = 0;
+    bool hasHubPort = false;
+    uint16_t hubPort = 0;
+    bool hasDeviceName = false;
+    std::string deviceName;
+};
+
+namespace {
+
+struct KitRequest {
+    conmon_request_id_t id;
+    conmon_response_fn* handler;
+    timeval deadline;
+};
+
+enum { KIT_CHANNELS = CONMON_CHANNEL_LOCAL + 1 };
+
+} // namespace
+
+struct conmon_client {
+    aud_env* environment = nullptr;
+    int socket = -1;
+    sockaddr_in hub{};
+    uint32_t options = 0;
+    std::string requestedName;
+    void* context = nullptr;
+    bool connected = false;
+    conmon_request_id_t connectRequest = CONMON_REQUEST_ID_NONE;
+    char name[CONMON_DEVICE_NAME_LENGTH] = {};
+    conmon_networks networks{};
+    conmon_message_fn* controlCallback = nullptr;
+    conmon_message_fn* monitoringCallback[KIT_CHANNELS] = {};
+    conmon_client_event_fn* networksChanged = nullptr;
+    conmon_client_event_fn* nameChanged = nullptr;
+    uint32_t maxRequests = CONMON_DEFAULT_MAX_REQUESTS;
+    std::vector<KitRequest> requests;
+    conmon_request_id_t lastRequest = CONMON_REQUEST_ID_NONE;
+};
+
+namespace {
+
+timeval kit_now()
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return now;
+}
+
+timeval kit_later(timeval from, uint32_t milliseconds)
+{
+    from.tv_sec += milliseconds / 1000;
+    from.tv_usec += (milliseconds % 1000) * 1000;
+    if (from.tv_usec >= 1000000) {
+        from.tv_sec += 1;
+        from.tv_usec -= 1000000;
+    }
+    return from;
+}
+
+bool kit_before(const timeval& a, const timeval& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_usec < b.tv_usec);
+}
+
+// "127.0.0.1:38700"; a missing port takes the default.
+bool kit_parse_hub(const char* text, sockaddr_in* address)
+{
+    std::string value = text;
+    std::string host = value;
+    unsigned long port = DANTE_HUB_DEFAULT_PORT;
+    const size_t colon = value.rfind(':');
+    if (colon != std::string::npos) {
+        host = value.substr(0, colon);
+        const std::string digits = value.substr(colon + 1);
+        char* end = nullptr;
+        port = std::strtoul(digits.c_str(), &end, 10);
+        if (digits.empty() || *end != '\0' || port == 0 || port > 65535)
+            return false;
+    }
+    address->sin_family = AF_INET;
+    address->sin_port = htons(static_cast<uint16_t>(port));
+    return inet_pton(AF_INET, host.c_str(), &address->sin_addr) == 1;
+}
+
+bool kit_send(conmon_client* client, uint16_t type, conmon_request_id_t request, const void* body, size_t size)
+{
+    uint8_t datagram[sizeof(DanteHubHeader) + sizeof(DanteHubMessage)];
+    if (size > sizeof(datagram) - sizeof(DanteHubHeader))
+        return false;
+    DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
+    std::memcpy(datagram, &header, sizeof(header));
+    if (size > 0)
+        std::memcpy(datagram + sizeof(header), body, size);
+    const ssize_t sent = sendto(client->socket, datagram, sizeof(header) + size, 0,
+                                reinterpret_cast<const sockaddr*>(&client->hub), sizeof(client->hub));
+    return sent == static_cast<ssize_t>(sizeof(header) + size);
+}
+
+aud_error_t kit_request(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request,
+                        uint16_t type, const void* body, size_t size)
+{
+    if (!client)
+        return AUD_ERR_INVALIDPARAMETER;
+    if (type != DANTE_HUB_CONNECT && !client->connected)
+        return AUD_ERR_NOTCONNECTED;
+    if (client->requests.size() >= client->maxRequests)
+        return AUD_ERR_NOBUFS;
+    conmon_request_id_t id = client->lastRequest + 1;
+    if (id == CONMON_REQUEST_ID_NONE)
+        id = 1;
+    if (!kit_send(client, type, id, body, size))
+        return AUD_ERR_SYSTEM;
+    client->lastRequest = id;
+    client->requests.push_back({id, handler, kit_later(kit_now(), CONMON_REQUEST_TIMEOUT_MS)});
+    if (type == DANTE_HUB_CONNECT)
+        client->connectRequest = id;
+    if (request)
+        *request = id;
+    return AUD_SUCCESS;
+}
+
+bool kit_copy_name(char* out, const char* name)
+{
+    if (!name || std::strlen(name) >= DANTE_HUB_NAME_BYTES)
+        return false;
+    std::strncpy(out, name, DANTE_HUB_NAME_BYTES);
+    return true;
+}
+
+bool kit_monitoring_channel(uint16_t channel)
+{
+    return channel == CONMON_CHANNEL_METERING || channel == CONMON_CHANNEL_STATUS || channel == CONMON_CHANNEL_LOCAL;
+}
+
+aud_error_t kit_check_body(const uint8_t* vendorId, const uint8_t* body, uint16_t size)
+{
+    if (!vendorId || (!body && size > 0))
+        return AUD_ERR_INVALIDPARAMETER;
+    if (size > CONMON_MESSAGE_MAX_BODY_SIZE)
+        return AUD_ERR_RANGE;
+    if (std::memcmp(vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_LENGTH) == 0 &&
+        size < CONMON_AUDINATE_HEADER_BYTES)
+        return AUD_ERR_RANGE;
+    return AUD_SUCCESS;
+}
+
+aud_error_t kit_send_message(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request,
+                             const char* deviceName, uint16_t channel, uint16_t instance, const uint8_t* vendorId,
+                             const uint8_t* body, uint16_t size)
+{
+    const aud_error_t checked = kit_check_body(vendorId, body, size);
+    if (checked != AUD_SUCCESS)
+        return checked;
+    DanteHubMessage message{};
+    if (!kit_copy_name(message.device, deviceName))
+        return AUD_ERR_INVALIDPARAMETER;
+    std::memcpy(message.vendorId, vendorId, CONMON_VENDOR_ID_LENGTH);
+    message.channel = channel;
+    message.instance = instance;
+    message.size = size;
+    if (size > 0)
+        std::memcpy(message.body, body, size);
+    return kit_request(client, handler, request, DANTE_HUB_SEND, &message, DANTE_HUB_MESSAGE_FIXED_BYTES + size);
+}
+
+void kit_finish_request(conmon_client* client, conmon_request_id_t id, aud_error_t result)
+{
+    for (auto it = client->requests.begin(); it != client->requests.end(); ++it) {
+        if (it->id != id)
+            continue;
+        conmon_response_fn* handler = it->handler;
+        client->requests.erase(it);
+        if (id == client->connectRequest) {
+            client->connectRequest = CONMON_REQUEST_ID_NONE;
+            client->connected = result == AUD_SUCCESS;
+        }
+        if (handler)
+            handler(client, id, result);
+        return;
+    }
+}
+
+void kit_take_state(conmon_client* client, const DanteHubState& state)
+{
+    conmon_networks networks{};
+    networks.count = state.count < uint32_t(CONMON_MAX_NETWORKS) ? state.count : uint32_t(CONMON_MAX_NETWORKS);
+    for (uint32_t i = 0; i < networks.count; ++i) {
+        const DanteHubInterface& from = state.interfaces[i];
+        conmon_network& to = networks.interfaces[i];
+        to.linkUp = from.linkUp;
+        std::memcpy(to.mac, from.mac, sizeof(to.mac));
+        std::memcpy(to.ipv4, from.ipv4, sizeof(to.ipv4));
+        to.interfaceIndex = from.interfaceIndex;
+    }
+    char name[CONMON_DEVICE_NAME_LENGTH] = {};
+    std::memcpy(name, state.name, sizeof(name) - 1);
+
+    const bool networksDiffer = std::memcmp(&networks, &client->networks, sizeof(networks)) != 0;
+    const bool nameDiffers = std::strcmp(name, client->name) != 0;
+    client->networks = networks;
+    std::memcpy(client->name, name, sizeof(name));
+    if (networksDiffer && client->networksChanged)
+        client->networksChanged(client);
+    if (nameDiffers && client->nameChanged)
+        client->nameChanged(client);
+}
+
+void kit_deliver(conmon_client* client, const DanteHubMessage& message)
+{
+    if (!client->connected || message.size > CONMON_MESSAGE_MAX_BODY_SIZE || message.channel >= KIT_CHANNELS)
+        return;
+    conmon_message_fn* callback = message.channel == CONMON_CHANNEL_CONTROL ? client->controlCallback
+                                                                            : client->monitoringCallback[message.channel];
+    if (!callback)
+        return;
+    conmon_message_head head{};
+    std::memcpy(head.sourceName, message.device, sizeof(head.sourceName) - 1);
+    std::memcpy(head.vendorId, message.vendorId, sizeof(head.vendorId));
+    head.channel = message.channel;
+    head.bodySize = message.size;
+    conmon_message_body body{};
+    std::memcpy(body.data, message.body, message.size);
+    callback(client, &head, &body);
+}
+
+void kit_handle(conmon_client* client, const uint8_t* datagram, size_t size)
+{
+    DanteHubHeader header;
+    if (size < sizeof(header))
+        return;
+    std::memcpy(&header, datagram, sizeof(header));
+    if (header.magic != DANTE_HUB_MAGIC || header.version != DANTE_HUB_VERSION)
+        return;
+    const uint8_t* body = datagram + sizeof(header);
+    const size_t bodySize = size - sizeof(header);
+    if (header.type == DANTE_HUB_RESULT && bodySize >= sizeof(DanteHubResult)) {
+        DanteHubResult result;
+        std::memcpy(&result, body, sizeof(result));
+        kit_finish_request(client, header.request, result.result);
+    } else if (header.type == DANTE_HUB_STATE && bodySize >= sizeof(DanteHubState)) {
+        DanteHubState state;
+        std::memcpy(&state, body, sizeof(state));
+        kit_take_state(client, state);
+    } else if (header.type == DANTE_HUB_DELIVER && bodySize >= DANTE_HUB_MESSAGE_FIXED_BYTES) {
+        DanteHubMessage message{};
+        std::memcpy(&message, body, bodySize < sizeof(message) ? bodySize : sizeof(message));
+        if (DANTE_HUB_MESSAGE_FIXED_BYTES + message.size <= bodySize)
+            kit_deliver(client, message);
+    }
+}
+
+// Only the hub's datagrams count: anything else on loopback is ignored.
+void kit_read_pending(conmon_client* client)
+{
+    static thread_local uint8_t datagram[DANTE_HUB_DATAGRAM_MAX];
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof(from);
+        const ssize_t got = recvfrom(client->socket, datagram, sizeof(datagram), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (from.sin_addr.s_addr == client->hub.sin_addr.s_addr && from.sin_port == client->hub.sin_port)
+            kit_handle(client, datagram, static_cast<size_t>(got));
+    }
+}
+
+void kit_expire_requests(conmon_client* client)
+{
+    const timeval now = kit_now();
+    std::vector<conmon_request_id_t> expired;
+    for (const KitRequest& request : client->requests) {
+        if (!kit_before(now, request.deadline))
+            expired.push_back(request.id);
+    }
+    for (conmon_request_id_t id : expired)
+        kit_finish_request(client, id, AUD_ERR_TIMEDOUT);
+}
+
+void kit_next_timer(conmon_client* client, timeval* nextTimer)
+{
+    if (!nextTimer)
+        return;
+    timeval next = kit_later(kit_now(), 1000);
+    for (const KitRequest& request : client->requests) {
+        if (kit_before(request.deadline, next))
+            next = request.deadline;
+    }
+    *nextTimer = next;
+}
+
+} // namespace
+
+aud_error_t aud_env_setup(aud_env** environment)
+{
+    if (!environment)
+        return AUD_ERR_INVALIDPARAMETER;
+    *environment = new aud_env{0};
+    return AUD_SUCCESS;
+}
+
+void aud_env_release(aud_env* environment)
+{
+    delete environment;
+}
+
+conmon_client_config* conmon_client_config_new(const char* name)
+{
+    conmon_client_config* config = new conmon_client_config;
+    config->clientName = name ? name : "";
+    return config;
+}
+
+void conmon_client_config_enable_option(conmon_client_config* config, uint32_t option)
+{
+    if (config)
+        config->options |= option;
+}
+
+void conmon_client_config_delete(conmon_client_config* config)
+{
+    delete config;
+}
+
+void conmon_client_config_set_hub_port(conmon_client_config* config, uint16_t port)
+{
+    if (!config)
+        return;
+    config->hasHubPort = true;
+    config->hubPort = port;
+}
+
+void conmon_client_config_set_device_name(conmon_client_config* config, const char* name)
+{
+    if (!config)
+        return;
+    config->hasDeviceName = true;
+    config->deviceName = name ? name : "";
+}
+
+aud_error_t conmon_client_new_config(aud_env* environment, const conmon_client_config* config,
+                                     conmon_client** client)
+{
+    if (!environment || !config || !client)
+        return AUD_ERR_INVALIDPARAMETER;
+    sockaddr_in hub{};
+    if (config->hasHubPort) {
+        hub.sin_family = AF_INET;
+        hub.sin_port = htons(config->hubPort);
+        hub.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    } else {
+        const char* setting = std::getenv("SONOPLEXIS_DANTE_HUB");
+        if (!kit_parse_hub(setting && *setting ? setting : "127.0.0.1", &hub))
+            return AUD_ERR_INVALIDPARAMETER;
+    }
+    std::string name = config->deviceName;
+    if (!config->hasDeviceName) {
+        const char* setting = std::getenv("SONOPLEXIS_DANTE_NAME");
+        name = setting ? setting : "";
+    }
+    if (name.size() >= CONMON_DEVICE_NAME_LENGTH)
+        return AUD_ERR_INVALIDPARAMETER;
+
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return AUD_ERR_SYSTEM;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+        close(fd);
+        return AUD_ERR_SYSTEM;
+    }
+    conmon_client* made = new conmon_client;
+    made->environment = environment;
+    made->socket = fd;
+    made->hub = hub;
+    made->options = config->options;
+    made->requestedName = name;
+    environment->clients += 1;
+    *client = made;
+    return AUD_SUCCESS;
+}
+
+void conmon_client_delete(conmon_client* client)
+{
+    if (!client)
+        return;
+    conmon_client_disconnect(client);
+    close(client->socket);
+    client->environment->clients -= 1;
+    delete client;
+}
+
+void conmon_client_set_context(conmon_client* client, void* context)
+{
+    if (client)
+        client->context = context;
+}
+
+void* conmon_client_context(conmon_client* client)
+{
+    return client ? client->context : nullptr;
+}
+
+aud_error_t conmon_client_set_max_requests(conmon_client* client, uint32_t size)
+{
+    if (!client || size == 0)
+        return AUD_ERR_INVALIDPARAMETER;
+    client->maxRequests = size;
+    return AUD_SUCCESS;
+}
+
+uint32_t conmon_client_max_requests(conmon_client* client)
+{
+    return client ? client->maxRequests : 0;
+}
+
+uint32_t conmon_client_num_requests(conmon_client* client)
+{
+    return client ? static_cast<uint32_t>(client->requests.size()) : 0;
+}
+
+aud_error_t conmon_client_connect(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request)
+{
+    if (!client)
+        return AUD_ERR_INVALIDPARAMETER;
+    DanteHubConnect connect{};
+    std::strncpy(connect.name, client->requestedName.c_str(), sizeof(connect.name) - 1);
+    return kit_request(client, handler, request, DANTE_HUB_CONNECT, &connect, sizeof(connect));
+}
+
+void conmon_client_disconnect(conmon_client* client)
+{
+    if (!client || (!client->connected && client->connectRequest == CONMON_REQUEST_ID_NONE))
+        return;
+    kit_send(client, DANTE_HUB_DISCONNECT, CONMON_REQUEST_ID_NONE, nullptr, 0);
+    client->connected = false;
+    client->connectRequest = CONMON_REQUEST_ID_NONE;
+    client->requests.clear();
+}
+
+aud_error_t conmon_client_set_tx_metering_enabled(conmon_client* client, conmon_response_fn* handler,
+                                                  conmon_request_id_t* request, bool enabled)
+{
+    if (client && enabled && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
+        return AUD_ERR_INVALIDPARAMETER;
+    DanteHubValue value{enabled ? 1u : 0u};
+    return kit_request(client, handler, request, DANTE_HUB_TX_METERING, &value, sizeof(value));
+}
+
+aud_error_t conmon_client_register_control_messages(conmon_client* client, conmon_response_fn* handler,
+                                                    conmon_request_id_t* request, conmon_message_fn* callback)
+{
+    const aud_error_t result = kit_request(client, handler, request, DANTE_HUB_REGISTER_CONTROL, nullptr, 0);
+    if (result == AUD_SUCCESS)
+        client->controlCallback = callback;
+    return result;
+}
+
+aud_error_t conmon_client_subscribe_global(conmon_client* client, conmon_response_fn* handler,
+                                           conmon_request_id_t* request, uint16_t channel)
+{
+    if (client && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
+        return AUD_ERR_INVALIDPARAMETER;
+    if (channel != CONMON_CHANNEL_METERING && channel != CONMON_CHANNEL_STATUS)
+        return AUD_ERR_INVALIDPARAMETER;
+    DanteHubValue value{channel};
+    return kit_request(client, handler, request, DANTE_HUB_SUBSCRIBE_GLOBAL, &value, sizeof(value));
+}
+
+aud_error_t conmon_client_register_monitoring_messages(conmon_client* client, conmon_response_fn* handler,
+                                                       conmon_request_id_t* request, uint16_t channel,
+                                                       uint32_t filter, conmon_message_fn* callback)
+{
+    (void)filter;
+    if (client && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
+        return AUD_ERR_INVALIDPARAMETER;
+    if (channel != CONMON_CHANNEL_METERING && channel != CONMON_CHANNEL_STATUS)
+        return AUD_ERR_INVALIDPARAMETER;
+    DanteHubValue value{channel};
+    const aud_error_t result =
+        kit_request(client, handler, request, DANTE_HUB_REGISTER_MONITORING, &value, sizeof(value));
+    if (result == AUD_SUCCESS)
+        client->monitoringCallback[channel] = callback;
+    return result;
+}
+
+static aud_error_t kit_subscription(conmon_client* client, conmon_response_fn* handler,
+                                    conmon_request_id_t* request, uint16_t type, uint16_t channel,
+                                    const char* deviceName)
+{
+    if (client && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
+        return AUD_ERR_INVALIDPARAMETER;
+    DanteHubSubscription subscription{};
+    subscription.channel = channel;
+    if ((channel != CONMON_CHANNEL_METERING && channel != CONMON_CHANNEL_STATUS) ||
+        !kit_copy_name(subscription.device, deviceName) || !*deviceName)
+        return AUD_ERR_INVALIDPARAMETER;
+    return kit_request(client, handler, request, type, &subscription, sizeof(subscription));
+}
+
+aud_error_t conmon_client_subscribe(conmon_client* client, conmon_response_fn* handler,
+                                    conmon_request_id_t* request, uint16_t channel, const char* deviceName)
+{
+    return kit_subscription(client, handler, request, DANTE_HUB_SUBSCRIBE, channel, deviceName);
+}
+
+aud_error_t conmon_client_unsubscribe(conmon_client* client, conmon_response_fn* handler,
+                                      conmon_request_id_t* request, uint16_t channel, const char* deviceName)
+{
+    return kit_subscription(client, handler, request, DANTE_HUB_UNSUBSCRIBE, channel, deviceName);
+}
+
+aud_error_t conmon_client_send_control_message(conmon_client* client, conmon_response_fn* handler,
+                                               conmon_request_id_t* request, const char* deviceName,
+                                               uint16_t instance, const uint8_t* vendorId, const uint8_t* body,
+                                               uint16_t size)
+{
+    if (!deviceName || !*deviceName)
+        return AUD_ERR_INVALIDPARAMETER;
+    return kit_send_message(client, handler, request, deviceName, CONMON_CHANNEL_CONTROL, instance, vendorId, body,
+                            size);
+}
+
+aud_error_t conmon_client_send_monitoring_message(conmon_client* client, conmon_response_fn* handler,
+                                                  conmon_request_id_t* request, uint16_t channel,
+                                                  uint16_t instance, const uint8_t* vendorId, const uint8_t* body,
+                                                  uint16_t size)
+{
+    if (!kit_monitoring_channel(channel))
+        return AUD_ERR_INVALIDPARAMETER;
+    return kit_send_message(client, handler, request, "", channel, instance, vendorId, body, size);
+}
+
+const conmon_networks* conmon_client_get_networks(conmon_client* client)
+{
+    return client ? &client->networks : nullptr;
+}
+
+const char* conmon_client_get_dante_device_name(conmon_client* client)
+{
+    return client ? client->name : "";
+}
+
+void conmon_client_set_networks_changed_callback(conmon_client* client, conmon_client_event_fn* callback)
+{
+    if (client)
+        client->networksChanged = callback;
+}
+
+void conmon_client_set_dante_device_name_changed_callback(conmon_client* client, conmon_client_event_fn* callback)
+{
+    if (client)
+        client->nameChanged = callback;
+}
+
+aud_error_t conmon_client_get_sockets(conmon_client* client, aud_socket_list* sockets)
+{
+    if (!client || !sockets)
+        return AUD_ERR_INVALIDPARAMETER;
+    sockets->count = 1;
+    sockets->socket[0] = client->socket;
+    return AUD_SUCCESS;
+}
+
+aud_error_t conmon_client_process_sockets(conmon_client* client, const aud_socket_list* ready, timeval* nextTimer)
+{
+    if (!client)
+        return AUD_ERR_INVALIDPARAMETER;
+    bool readable = !ready;
+    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_MAX_SOCKETS; ++i)
+        readable = readable || ready->socket[i] == client->socket;
+    if (readable)
+        kit_read_pending(client);
+    kit_expire_requests(client);
+    kit_next_timer(client, nextTimer);
+    return AUD_SUCCESS;
+}
+
+aud_error_t conmon_client_process(conmon_client* client, timeval* nextTimer)
+{
+    return conmon_client_process_sockets(client, nullptr, nextTimer);
+}
+
+uint16_t conmon_audinate_message_type(const uint8_t* body, uint16_t size)
+{
+    if (!body || size < CONMON_AUDINATE_HEADER_BYTES)
+        return 0;
+    return static_cast<uint16_t>(body[2] << 8 | body[3]);
+}
+
+uint16_t conmon_audinate_build_message(uint8_t* body, uint16_t room, uint16_t type, const uint8_t* data,
+                                       uint16_t size)
+{
+    const uint32_t total = CONMON_AUDINATE_HEADER_BYTES + static_cast<uint32_t>(size);
+    if (!body || total > room || total > CONMON_MESSAGE_MAX_BODY_SIZE || (!data && size > 0))
+        return 0;
+    body[0] = 0x07;
+    body[1] = 0x37;
+    body[2] = static_cast<uint8_t>(type >> 8);
+    body[3] = static_cast<uint8_t>(type);
+    std::memset(body + 4, 0, 4);
+    if (size > 0)
+        std::memcpy(body + CONMON_AUDINATE_HEADER_BYTES, data, size);
+    return static_cast<uint16_t>(total);
+}

@@ -39,7 +39,9 @@ enum {
     // The value the daemons pass where the kit takes a message instance.
     CONMON_INSTANCE_ANY = 0xFFFF,
     // The option that switches on monitoring (status and metering) traffic.
-    CONMON_CLIENT_OPTION_MONITORING = 2
+    CONMON_CLIENT_OPTION_MONITORING = 2,
+    CONMON_REQUEST_TIMEOUT_MS = 3000,
+    CONMON_DEFAULT_MAX_REQUESTS = 128
 };
 
 enum ConMonChannel : uint16_t {
@@ -111,6 +113,11 @@ void aud_env_release(aud_env* environment);
 conmon_client_config* conmon_client_config_new(const char* name);
 void conmon_client_config_enable_option(conmon_client_config* config, uint32_t option);
 void conmon_client_config_delete(conmon_client_config* config);
+// A program that runs several clients at once (a test controller) gives each
+// its hub port and device name here instead of through the environment. An
+// empty name lets the hub name the device.
+void conmon_client_config_set_hub_port(conmon_client_config* config, uint16_t port);
+void conmon_client_config_set_device_name(conmon_client_config* config, const char* name);
 
 aud_error_t conmon_client_new_config(aud_env* environment, const conmon_client_config* config,
                                      conmon_client** client);
@@ -126,8 +133,13 @@ uint32_t conmon_client_max_requests(conmon_client* client);
 uint32_t conmon_client_num_requests(conmon_client* client);
 
 // Requests: each takes a response handler, called once with the request id
-// and the result when the hub answered (or the request failed); the id of
-// the request is stored through the pointer.
+// and the result when the hub answered, or with AUD_ERR_TIMEDOUT when no
+// answer came within CONMON_REQUEST_TIMEOUT_MS; the id of the request is
+// stored through the pointer when it is not null. Every request but connect
+// fails with AUD_ERR_NOTCONNECTED until the connect succeeded.
+// Transmit metering on, global subscriptions, monitoring registrations and
+// subscriptions need CONMON_CLIENT_OPTION_MONITORING in the client's
+// configuration; without it they fail with AUD_ERR_INVALIDPARAMETER.
 aud_error_t conmon_client_connect(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request);
 void conmon_client_disconnect(conmon_client* client);
 aud_error_t conmon_client_set_tx_metering_enabled(conmon_client* client, conmon_response_fn* handler,

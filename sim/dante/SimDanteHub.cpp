@@ -1,1 +1,537 @@
-// The hub of the simulated Dante network.
+#include "sim/dante/SimDanteHub.h"
+
+#include "platform/ConMonKit.h"
+#include "platform/DanteHubWire.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A device keeps only its newest local messages.
+constexpr size_t kLocalsKept = 16;
+
+struct HubDevice {
+    std::string name;
+    sockaddr_in address{};
+    uint8_t mac[6] = {};
+    bool linkUp = true;
+    bool txMetering = false;
+    std::set<uint32_t> globalChannels;
+    std::set<std::pair<uint32_t, std::string>> subscriptions;
+    std::deque<std::vector<uint8_t>> locals;
+};
+
+struct Delayed {
+    Clock::time_point due;
+    sockaddr_in to;
+    std::vector<uint8_t> datagram;
+};
+
+bool sameAddress(const sockaddr_in& a, const sockaddr_in& b)
+{
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+std::string macText(const uint8_t* mac)
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return text;
+}
+
+std::string hexText(const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    char pair[3];
+    for (uint8_t byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        text += pair;
+    }
+    return text;
+}
+
+bool validName(const std::string& name)
+{
+    return !name.empty() && name.size() < DANTE_HUB_NAME_BYTES;
+}
+
+} // namespace
+
+struct SimDanteHub::PrivateImpl {
+    int socket = -1;
+    int wake[2] = {-1, -1};
+    uint16_t port = 0;
+    std::thread thread;
+    std::mutex stopLock;
+
+    std::vector<HubDevice> devices;
+    uint32_t nextMac = 1;
+    uint32_t dropNext = 0;
+    uint32_t duplicateNext = 0;
+    int delayMs = 0;
+    std::vector<Delayed> delayed;
+
+    void serve();
+    void handle(const sockaddr_in& from, const uint8_t* datagram, size_t size);
+
+    void send(const sockaddr_in& to, uint16_t type, uint32_t request, const void* body, size_t size);
+    void answer(const sockaddr_in& to, uint32_t request, aud_error_t result);
+    void pushState(const HubDevice& device);
+    void route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message);
+    void flushDelayed();
+    int msUntilDelayed() const;
+
+    HubDevice* byAddress(const sockaddr_in& address);
+    HubDevice* byName(const std::string& name);
+    void remove(const std::string& name);
+
+    void connect(const sockaddr_in& from, uint32_t request, const DanteHubConnect& connect);
+    aud_error_t request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size);
+    aud_error_t sendMessage(HubDevice& device, const DanteHubMessage& message);
+    void browse(const sockaddr_in& from, uint32_t request);
+    std::string command(const std::string& text);
+};
+
+SimDanteHub::SimDanteHub(uint16_t port) : impl_(new PrivateImpl)
+{
+    if (pipe2(impl_->wake, O_CLOEXEC) != 0)
+        return;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        close(fd);
+        return;
+    }
+    impl_->socket = fd;
+    impl_->port = ntohs(address.sin_port);
+}
+
+SimDanteHub::~SimDanteHub()
+{
+    stop();
+    if (impl_->socket >= 0)
+        close(impl_->socket);
+    for (int end : impl_->wake) {
+        if (end >= 0)
+            close(end);
+    }
+}
+
+bool SimDanteHub::listening() const
+{
+    return impl_->socket >= 0;
+}
+
+uint16_t SimDanteHub::port() const
+{
+    return impl_->port;
+}
+
+void SimDanteHub::run()
+{
+    if (listening())
+        impl_->serve();
+}
+
+void SimDanteHub::start()
+{
+    std::lock_guard<std::mutex> hold(impl_->stopLock);
+    if (listening() && !impl_->thread.joinable())
+        impl_->thread = std::thread([this] { impl_->serve(); });
+}
+
+void SimDanteHub::stop()
+{
+    std::lock_guard<std::mutex> hold(impl_->stopLock);
+    if (impl_->wake[1] >= 0)
+        std::ignore = write(impl_->wake[1], "x", 1);
+    if (impl_->thread.joinable())
+        impl_->thread.join();
+}
+
+void SimDanteHub::PrivateImpl::serve()
+{
+    std::vector<uint8_t> datagram(DANTE_HUB_DATAGRAM_MAX);
+    for (;;) {
+        pollfd ready[2] = {{socket, POLLIN, 0}, {wake[0], POLLIN, 0}};
+        const int polled = poll(ready, 2, msUntilDelayed());
+        if (polled < 0)
+            continue;
+        if (ready[1].revents) {
+            char drained;
+            std::ignore = read(wake[0], &drained, 1);
+            return;
+        }
+        flushDelayed();
+        if (!(ready[0].revents & POLLIN))
+            continue;
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t got = recvfrom(socket, datagram.data(), datagram.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (got > 0 && from.sin_family == AF_INET)
+            handle(from, datagram.data(), static_cast<size_t>(got));
+    }
+}
+
+void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* datagram, size_t size)
+{
+    DanteHubHeader header;
+    if (size < sizeof header)
+        return;
+    std::memcpy(&header, datagram, sizeof header);
+    if (header.magic != DANTE_HUB_MAGIC || header.version != DANTE_HUB_VERSION)
+        return;
+    const uint8_t* body = datagram + sizeof header;
+    const size_t bodySize = size - sizeof header;
+
+    switch (header.type) {
+    case DANTE_HUB_CONNECT: {
+        DanteHubConnect connectBody{};
+        if (bodySize < sizeof connectBody)
+            return answer(from, header.request, AUD_ERR_INVALIDPARAMETER);
+        std::memcpy(&connectBody, body, sizeof connectBody);
+        return connect(from, header.request, connectBody);
+    }
+    case DANTE_HUB_DISCONNECT:
+        if (HubDevice* device = byAddress(from))
+            remove(device->name);
+        return;
+    case DANTE_HUB_BROWSE:
+        return browse(from, header.request);
+    case DANTE_HUB_COMMAND: {
+        const std::string reply = command(std::string(reinterpret_cast<const char*>(body), bodySize));
+        return send(from, DANTE_HUB_COMMAND_REPLY, header.request, reply.data(), reply.size());
+    }
+    default:
+        break;
+    }
+    HubDevice* device = byAddress(from);
+    if (!device)
+        return answer(from, header.request, AUD_ERR_NOTCONNECTED);
+    answer(from, header.request, request(*device, header.type, body, bodySize));
+}
+
+void SimDanteHub::PrivateImpl::send(const sockaddr_in& to, uint16_t type, uint32_t request, const void* body,
+                                    size_t size)
+{
+    std::vector<uint8_t> datagram(sizeof(DanteHubHeader) + size);
+    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
+    std::memcpy(datagram.data(), &header, sizeof header);
+    if (size > 0)
+        std::memcpy(datagram.data() + sizeof header, body, size);
+    sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+void SimDanteHub::PrivateImpl::answer(const sockaddr_in& to, uint32_t request, aud_error_t result)
+{
+    const DanteHubResult body{result};
+    send(to, DANTE_HUB_RESULT, request, &body, sizeof body);
+}
+
+void SimDanteHub::PrivateImpl::pushState(const HubDevice& device)
+{
+    DanteHubState state{};
+    std::strncpy(state.name, device.name.c_str(), sizeof state.name - 1);
+    state.count = 1;
+    DanteHubInterface& primary = state.interfaces[0];
+    primary.linkUp = device.linkUp ? 1 : 0;
+    std::memcpy(primary.mac, device.mac, sizeof primary.mac);
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    std::memcpy(primary.ipv4, loopback, sizeof loopback);
+    primary.interfaceIndex = 1;
+    send(device.address, DANTE_HUB_STATE, 0, &state, sizeof state);
+}
+
+// The test's faults apply to every copy the hub delivers: a dropped copy is
+// lost on the way, which the sender, as on a real network, never hears of.
+void SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message)
+{
+    if (dropNext > 0) {
+        --dropNext;
+        return;
+    }
+    DanteHubMessage delivered = message;
+    std::memset(delivered.device, 0, sizeof delivered.device);
+    std::strncpy(delivered.device, source.name.c_str(), sizeof delivered.device - 1);
+    std::vector<uint8_t> datagram(sizeof(DanteHubHeader) + DANTE_HUB_MESSAGE_FIXED_BYTES + message.size);
+    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, DANTE_HUB_DELIVER, 0};
+    std::memcpy(datagram.data(), &header, sizeof header);
+    std::memcpy(datagram.data() + sizeof header, &delivered, DANTE_HUB_MESSAGE_FIXED_BYTES + message.size);
+    int copies = 1;
+    if (duplicateNext > 0) {
+        --duplicateNext;
+        copies = 2;
+    }
+    for (int i = 0; i < copies; ++i) {
+        if (delayMs > 0)
+            delayed.push_back({Clock::now() + std::chrono::milliseconds(delayMs), to, datagram});
+        else
+            sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+}
+
+void SimDanteHub::PrivateImpl::flushDelayed()
+{
+    const Clock::time_point now = Clock::now();
+    std::vector<Delayed> waiting;
+    for (Delayed& entry : delayed) {
+        if (entry.due <= now)
+            sendto(socket, entry.datagram.data(), entry.datagram.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&entry.to), sizeof entry.to);
+        else
+            waiting.push_back(std::move(entry));
+    }
+    delayed.swap(waiting);
+}
+
+int SimDanteHub::PrivateImpl::msUntilDelayed() const
+{
+    if (delayed.empty())
+        return -1;
+    Clock::time_point first = delayed.front().due;
+    for (const Delayed& entry : delayed)
+        first = std::min(first, entry.due);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left) + 1;
+}
+
+HubDevice* SimDanteHub::PrivateImpl::byAddress(const sockaddr_in& address)
+{
+    for (HubDevice& device : devices) {
+        if (sameAddress(device.address, address))
+            return &device;
+    }
+    return nullptr;
+}
+
+HubDevice* SimDanteHub::PrivateImpl::byName(const std::string& name)
+{
+    for (HubDevice& device : devices) {
+        if (device.name == name)
+            return &device;
+    }
+    return nullptr;
+}
+
+void SimDanteHub::PrivateImpl::remove(const std::string& name)
+{
+    for (auto it = devices.begin(); it != devices.end(); ++it) {
+        if (it->name == name) {
+            devices.erase(it);
+            return;
+        }
+    }
+}
+
+void SimDanteHub::PrivateImpl::connect(const sockaddr_in& from, uint32_t request, const DanteHubConnect& connectBody)
+{
+    char requested[DANTE_HUB_NAME_BYTES] = {};
+    std::memcpy(requested, connectBody.name, sizeof requested - 1);
+    if (HubDevice* again = byAddress(from))
+        remove(again->name);
+
+    HubDevice device;
+    device.address = from;
+    const uint8_t mac[6] = {0x02, 0x5A, 0x4B, static_cast<uint8_t>(nextMac >> 16), static_cast<uint8_t>(nextMac >> 8),
+                            static_cast<uint8_t>(nextMac)};
+    ++nextMac;
+    std::memcpy(device.mac, mac, sizeof mac);
+    device.name = requested;
+    if (device.name.empty()) {
+        char name[16];
+        std::snprintf(name, sizeof name, "ZOK-%02X%02X%02X", mac[3], mac[4], mac[5]);
+        device.name = name;
+    }
+    remove(device.name);
+    devices.push_back(device);
+    pushState(devices.back());
+    answer(from, request, AUD_SUCCESS);
+}
+
+aud_error_t SimDanteHub::PrivateImpl::request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size)
+{
+    DanteHubValue value{};
+    DanteHubSubscription subscription{};
+    switch (type) {
+    case DANTE_HUB_TX_METERING:
+        if (size < sizeof value)
+            return AUD_ERR_INVALIDPARAMETER;
+        std::memcpy(&value, body, sizeof value);
+        device.txMetering = value.value != 0;
+        return AUD_SUCCESS;
+    case DANTE_HUB_REGISTER_CONTROL:
+    case DANTE_HUB_REGISTER_MONITORING:
+        return AUD_SUCCESS;
+    case DANTE_HUB_SUBSCRIBE_GLOBAL:
+        if (size < sizeof value)
+            return AUD_ERR_INVALIDPARAMETER;
+        std::memcpy(&value, body, sizeof value);
+        device.globalChannels.insert(value.value);
+        return AUD_SUCCESS;
+    case DANTE_HUB_SUBSCRIBE:
+    case DANTE_HUB_UNSUBSCRIBE: {
+        if (size < sizeof subscription)
+            return AUD_ERR_INVALIDPARAMETER;
+        std::memcpy(&subscription, body, sizeof subscription);
+        subscription.device[sizeof subscription.device - 1] = '\0';
+        const auto entry = std::make_pair(subscription.channel, std::string(subscription.device));
+        if (type == DANTE_HUB_SUBSCRIBE)
+            device.subscriptions.insert(entry);
+        else
+            device.subscriptions.erase(entry);
+        return AUD_SUCCESS;
+    }
+    case DANTE_HUB_SEND: {
+        DanteHubMessage message{};
+        if (size < DANTE_HUB_MESSAGE_FIXED_BYTES || size > sizeof message)
+            return AUD_ERR_INVALIDPARAMETER;
+        std::memcpy(&message, body, size);
+        if (message.size > DANTE_HUB_BODY_MAX || DANTE_HUB_MESSAGE_FIXED_BYTES + message.size != size)
+            return AUD_ERR_RANGE;
+        message.device[sizeof message.device - 1] = '\0';
+        return sendMessage(device, message);
+    }
+    default:
+        return AUD_ERR_INVALIDPARAMETER;
+    }
+}
+
+aud_error_t SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteHubMessage& message)
+{
+    switch (message.channel) {
+    case CONMON_CHANNEL_CONTROL: {
+        const HubDevice* target = byName(message.device);
+        if (!target)
+            return AUD_ERR_NOTFOUND;
+        route(target->address, source, message);
+        return AUD_SUCCESS;
+    }
+    case CONMON_CHANNEL_METERING:
+    case CONMON_CHANNEL_STATUS:
+        if (message.channel == CONMON_CHANNEL_METERING && !source.txMetering)
+            return AUD_SUCCESS;
+        for (const HubDevice& receiver : devices) {
+            if (&receiver == &source)
+                continue;
+            if (receiver.globalChannels.count(message.channel) ||
+                receiver.subscriptions.count(std::make_pair(uint32_t(message.channel), source.name)))
+                route(receiver.address, source, message);
+        }
+        return AUD_SUCCESS;
+    case CONMON_CHANNEL_LOCAL:
+        source.locals.emplace_back(message.body, message.body + message.size);
+        if (source.locals.size() > kLocalsKept)
+            source.locals.pop_front();
+        return AUD_SUCCESS;
+    default:
+        return AUD_ERR_INVALIDPARAMETER;
+    }
+}
+
+void SimDanteHub::PrivateImpl::browse(const sockaddr_in& from, uint32_t request)
+{
+    DanteHubDeviceList list{};
+    for (const HubDevice& device : devices) {
+        if (list.count == DANTE_HUB_MAX_DEVICES)
+            break;
+        DanteHubDevice& entry = list.devices[list.count++];
+        std::strncpy(entry.name, device.name.c_str(), sizeof entry.name - 1);
+        std::memcpy(entry.mac, device.mac, sizeof entry.mac);
+        const uint8_t loopback[4] = {127, 0, 0, 1};
+        std::memcpy(entry.ipv4, loopback, sizeof loopback);
+    }
+    send(from, DANTE_HUB_DEVICE_LIST, request, &list, sizeof list.count + list.count * sizeof(DanteHubDevice));
+}
+
+std::string SimDanteHub::PrivateImpl::command(const std::string& text)
+{
+    std::istringstream words(text);
+    std::string verb;
+    words >> verb;
+    if (verb == "drop" || verb == "duplicate" || verb == "delay") {
+        long count = -1;
+        if (!(words >> count) || count < 0 || count > 1000000)
+            return "error " + verb + " needs a count";
+        if (verb == "drop")
+            dropNext = static_cast<uint32_t>(count);
+        else if (verb == "duplicate")
+            duplicateNext = static_cast<uint32_t>(count);
+        else
+            delayMs = static_cast<int>(count);
+        return "ok " + verb + " " + std::to_string(count);
+    }
+    if (verb == "devices") {
+        std::string reply = "ok " + std::to_string(devices.size());
+        for (const HubDevice& device : devices)
+            reply += "\n" + device.name + " " + macText(device.mac) + " 127.0.0.1 link " +
+                     (device.linkUp ? "1" : "0");
+        return reply;
+    }
+    std::string name;
+    if (!(words >> name))
+        return "error unknown command";
+    HubDevice* device = byName(name);
+    if (verb != "remove" && verb != "rename" && verb != "link" && verb != "locals")
+        return "error unknown command";
+    if (!device)
+        return "error no device " + name;
+    if (verb == "remove") {
+        remove(name);
+        return "ok removed " + name;
+    }
+    if (verb == "locals") {
+        std::string reply = "ok " + std::to_string(device->locals.size());
+        for (const std::vector<uint8_t>& local : device->locals)
+            reply += "\n" + hexText(local);
+        return reply;
+    }
+    std::string value;
+    if (!(words >> value))
+        return "error " + verb + " needs a value";
+    if (verb == "rename") {
+        if (!validName(value))
+            return "error bad name " + value;
+        if (byName(value))
+            return "error name taken " + value;
+        device->name = value;
+        pushState(*device);
+        return "ok renamed " + name + " " + value;
+    }
+    if (value != "0" && value != "1")
+        return "error link needs 0 or 1";
+    device->linkUp = value == "1";
+    pushState(*device);
+    return "ok link " + name + " " + value;
+}
+
+} // namespace sim

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What the ConMon client here and the simulated Dante network's hub say to
+// each other: one UDP datagram per message on loopback, in host order, a
+// header followed by the body its type names. Requests carry a non-zero id
+// that the hub's result repeats; pushes from the hub carry id 0.
+
+enum : uint32_t { DANTE_HUB_MAGIC = 0x5A44484Eu };
+enum : uint16_t { DANTE_HUB_VERSION = 1 };
+// The hub's port when SONOPLEXIS_DANTE_HUB does not name one.
+enum : uint16_t { DANTE_HUB_DEFAULT_PORT = 38700 };
+
+enum {
+    DANTE_HUB_NAME_BYTES = 64,
+    DANTE_HUB_VENDOR_BYTES = 8,
+    DANTE_HUB_BODY_MAX = 1448,
+    DANTE_HUB_MAX_INTERFACES = 2,
+    // A device list never grows past what one datagram carries.
+    DANTE_HUB_MAX_DEVICES = 256,
+    DANTE_HUB_DATAGRAM_MAX = 65000
+};
+
+enum DanteHubType : uint16_t {
+    // Client to hub, each answered with DANTE_HUB_RESULT.
+    DANTE_HUB_CONNECT = 1,          // DanteHubConnect; a DANTE_HUB_STATE comes first
+    DANTE_HUB_DISCONNECT = 2,       // no body, no answer
+    DANTE_HUB_TX_METERING = 3,      // DanteHubValue: 1 on, 0 off
+    DANTE_HUB_REGISTER_CONTROL = 4, // no body
+    DANTE_HUB_SUBSCRIBE_GLOBAL = 5, // DanteHubValue: the channel
+    DANTE_HUB_REGISTER_MONITORING = 6, // DanteHubValue: the channel
+    DANTE_HUB_SUBSCRIBE = 7,        // DanteHubSubscription
+    DANTE_HUB_UNSUBSCRIBE = 8,      // DanteHubSubscription
+    DANTE_HUB_SEND = 9,             // DanteHubMessage: the target device (control) or empty
+
+    // Hub to client.
+    DANTE_HUB_RESULT = 32,  // DanteHubResult
+    DANTE_HUB_STATE = 33,   // DanteHubState: the device's name and interfaces
+    DANTE_HUB_DELIVER = 34, // DanteHubMessage: the source device
+
+    // From any socket on loopback, answered to it.
+    DANTE_HUB_BROWSE = 64,        // no body
+    DANTE_HUB_DEVICE_LIST = 65,   // DanteHubDeviceList
+    DANTE_HUB_COMMAND = 66,       // the command's text, without a NUL
+    DANTE_HUB_COMMAND_REPLY = 67  // the answer's text, without a NUL
+};
+
+struct DanteHubHeader {
+    uint32_t magic;
+    uint16_t version;
+    uint16_t type;
+    uint32_t request;
+};
+
+// The hub gives every device its MAC address; a device that asks for a name
+// another one holds takes it over (a restarted module comes back under its
+// own name).
+struct DanteHubConnect {
+    char name[DANTE_HUB_NAME_BYTES]; // empty: the hub names the device
+};
+
+struct DanteHubValue {
+    uint32_t value;
+};
+
+struct DanteHubSubscription {
+    uint32_t channel;
+    char device[DANTE_HUB_NAME_BYTES];
+};
+
+struct DanteHubResult {
+    int32_t result;
+};
+
+struct DanteHubInterface {
+    uint8_t linkUp;
+    uint8_t mac[6];
+    uint8_t ipv4[4]; // network order
+    uint8_t pad;
+    uint32_t interfaceIndex;
+};
+
+struct DanteHubState {
+    char name[DANTE_HUB_NAME_BYTES];
+    uint32_t count;
+    DanteHubInterface interfaces[DANTE_HUB_MAX_INTERFACES];
+};
+
+// Sent with only the first `size` bytes of the body.
+struct DanteHubMessage {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint8_t vendorId[DANTE_HUB_VENDOR_BYTES];
+    uint16_t channel;
+    uint16_t instance;
+    uint16_t size;
+    uint16_t pad;
+    uint8_t body[DANTE_HUB_BODY_MAX];
+};
+
+constexpr size_t DANTE_HUB_MESSAGE_FIXED_BYTES = sizeof(DanteHubMessage) - DANTE_HUB_BODY_MAX;
+
+struct DanteHubDevice {
+    char name[DANTE_HUB_NAME_BYTES];
+    uint8_t mac[6];
+    uint8_t ipv4[4];
+    uint8_t pad[2];
+};
+
+// Sent with only the first `count` devices.
+struct DanteHubDeviceList {
+    uint32_t count;
+    DanteHubDevice devices[DANTE_HUB_MAX_DEVICES];
+};
