@@ -120,6 +120,12 @@ aud_error_t initialize_conmon(CmcContext* context);
 void cmc_send_messages(conmon_client* client, CmcContext* context);
 void do_all_commands(conmon_client* client, CmcContext* context);
 CmcTime cmc_timeval_add(CmcTime first, CmcTime second);
+// The pacing of both send passes: the pass interval for a rate in messages
+// per millisecond (0 for a rate that is not positive), and how many records
+// a pass may hand over now: none before the interval has passed since the
+// last send, never so many that fewer than twelve request slots stay free.
+uint32_t cmc_pass_interval_us(float rate);
+uint32_t cmc_pass_count(float rate, CmcTime lastSend, CmcTime now, uint32_t tableSize, uint32_t inUse);
 
 // The six ways the daemon sends: each builds one record and queues it.
 // Bodies longer than CMC_BODY_MAX are refused (0), as are records offered
