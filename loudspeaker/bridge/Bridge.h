@@ -88,8 +88,27 @@ void bridge_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Start-up steps 1 to 9, then the main loop; never returns.
 int bridge_main(const BridgeVariant* variant);
 void bridge_startup(const BridgeVariant* variant);
+// The state that start-up sets up without opening a device or starting a
+// thread: clock, port records, local frame ring, staging and the ConMon
+// context's configuration.
+void bridge_core_init(const BridgeVariant* variant);
 // One pass of the main loop without its sleep.
 void bridge_loop_pass(void);
+
+// Moves as many staged bytes as the SPI transmit ring takes, oldest first,
+// into the ring; the rest stay staged in order. Called under the staging
+// lock; the moved bytes are copied to moved when it is not null.
+uint32_t bridge_staging_to_pipe(uint8_t* moved);
+// Main-loop step 2: the staged bytes that moved into the SPI transmit ring
+// also go to the local handler, outside the staging lock (the handler may
+// stage requests of its own).
+void bridge_drain_staging(void);
+void bridge_staging_init(void);
+// Main-loop step 5: events 4, 3 and 5, each 10 s after it last went out.
+void bridge_periodic_events(void);
+// Takes one port-status record when the read returned 1; true when the
+// stored state changed (event 5 is then due).
+bool bridge_port_status_take(const uint8_t record[16], long readResult);
 
 // Appends one frame to the staging buffer; callable from any thread.
 void receive_callback(CmcContext* context, const uint8_t* bytes, uint32_t length);

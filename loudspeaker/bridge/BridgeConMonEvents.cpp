@@ -1,1 +1,251 @@
 #include "bridge/Bridge.h"
+
+#include "bridge/BridgeLocal.h"
+#include "bridge/SpiPipe.h"
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsg.h"
+#include "mandolin/MandolinMsgOps.h"
+#include "platform/PlatClock.h"
+
+#include <cstring>
+
+namespace {
+
+enum {
+    EVENT_NAME_WORDS_MAX = BRIDGE_DEVICE_NAME_BYTES / 4,
+    // Type, count and the values.
+    EVENT_WORDS_MAX = 2 + EVENT_NAME_WORDS_MAX,
+    EVENT_FRAME_BYTES = CMWRAP_HEADER_BYTES + MANDOLIN_HEADER_BYTES + 4 * (EVENT_WORDS_MAX + 1),
+    PORT_COUNT_BYTE = 12,
+    LINK_CHECK_MS = 1000,
+    LINK_CHECK_EVERY = 5,
+    IDENTIFY_TYPE = CONMON_AUDINATE_MSG_TYPE_IDENTIFY,
+    RESET_TYPE = CONMON_AUDINATE_MSG_TYPE_SYSTEM_RESET
+};
+
+uint32_t events_Address(const uint8_t ip[4])
+{
+    return uint32_t(ip[0]) << 24 | uint32_t(ip[1]) << 16 | uint32_t(ip[2]) << 8 | ip[3];
+}
+
+// The name's bytes as they lie in memory, up to and including the first
+// word that holds its end.
+uint32_t events_NameWords(uint32_t* words)
+{
+    uint32_t count = 0;
+    while (count < EVENT_NAME_WORDS_MAX) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, bridge_module.deviceName + 4 * count, 4);
+        std::memcpy(&words[count++], bytes, 4);
+        if (std::memchr(bytes, 0, 4))
+            break;
+    }
+    return count;
+}
+
+void events_StageMessage(CmcContext* context, MandolinMsg* message)
+{
+    MANDOLIN_FinalizeHeader(message, 0);
+    uint8_t frame[EVENT_FRAME_BYTES];
+    uint32_t size = sizeof frame;
+    if (MANDOLIN_WrapInCMWrap(message, bridge_own_client[0], bridge_own_client[1], frame, &size))
+        receive_callback(context, frame, size);
+}
+
+const conmon_network* events_Interface(conmon_client* client, uint32_t index)
+{
+    const conmon_networks* networks = client ? conmon_client_get_networks(client) : nullptr;
+    return networks && networks->count > index ? &networks->interfaces[index] : nullptr;
+}
+
+void events_LogMac(const uint8_t mac[6])
+{
+    bridge_log("MAC Address from networks changed = %2.2x:%2.2x:%2.2x:%2.2x:%2.2x:%2.2x\n", mac[0], mac[1], mac[2],
+               mac[3], mac[4], mac[5]);
+}
+
+void events_KeepAddress(uint8_t out[4], const conmon_network* network)
+{
+    if (network->linkUp)
+        std::memcpy(out, network->ipv4, 4);
+    else
+        std::memset(out, 0, 4);
+}
+
+void events_Reset(void)
+{
+    bridge_log("Handling Sys Reset\n");
+    uint32_t words[2] = {0, 0};
+    MandolinMsg reboot{};
+    reboot.id = MANDOLIN_MSG_REBOOT;
+    reboot.flags = MANDOLIN_FLAG_NO_REPLY;
+    reboot.length = 1;
+    reboot.payload = words;
+    events_StageMessage(&bridge_cmc, &reboot);
+    {
+        std::lock_guard<std::mutex> staged(bridge_staging.lock);
+        bridge_log("Enqueuing message to SPI Tx to gov\n");
+        // What moved is taken out of the staging buffer, so the main loop
+        // does not send it a second time.
+        bridge_staging_to_pipe(nullptr);
+    }
+    SPIThreadDataTxFlush(&bridge_pipe);
+}
+
+} // namespace
+
+void send_system_state_event(CmcContext* context, uint32_t type)
+{
+    uint32_t words[EVENT_WORDS_MAX + 1] = {type};
+    uint32_t length = 1;
+    switch (type) {
+    case BRIDGE_EVENT_DEVICE_NAME:
+        length += events_NameWords(words + 1);
+        bridge_module.eventTimer[BRIDGE_EVENT_DEVICE_NAME] = bridge_millis;
+        break;
+    case BRIDGE_EVENT_IP_ADDRESSES:
+        words[1] = events_Address(bridge_module.primaryIp);
+        words[2] = events_Address(bridge_module.secondaryIp);
+        length = 3;
+        break;
+    case BRIDGE_EVENT_PORT_STATUS:
+        words[1] = bridge_module.portCount;
+        for (uint32_t i = 0; i < bridge_module.portCount; ++i)
+            words[2 + i] = bridge_module.portStatus[i];
+        length = 2u + bridge_module.portCount;
+        bridge_module.eventTimer[BRIDGE_EVENT_PORT_STATUS] = bridge_millis;
+        break;
+    default:
+        break;
+    }
+    MandolinMsg message{};
+    message.id = MANDOLIN_MSG_SET_SYSTEM_STATE;
+    message.flags = MANDOLIN_FLAG_NO_REPLY;
+    message.length = uint16_t(length);
+    message.payload = words;
+    events_StageMessage(context, &message);
+}
+
+void bridge_periodic_events(void)
+{
+    if (!bridge_variant->periodicEvents)
+        return;
+    uint32_t* timer = bridge_module.eventTimer;
+    if (bridge_millis - timer[BRIDGE_EVENT_IP_ADDRESSES] > BRIDGE_EVENT_PERIOD_MS) {
+        timer[BRIDGE_EVENT_IP_ADDRESSES] = bridge_millis;
+        send_system_state_event(&bridge_cmc, BRIDGE_EVENT_IP_ADDRESSES);
+    }
+    if (bridge_millis - timer[BRIDGE_EVENT_DEVICE_NAME] > BRIDGE_EVENT_PERIOD_MS)
+        send_system_state_event(&bridge_cmc, BRIDGE_EVENT_DEVICE_NAME);
+    if (bridge_millis - timer[BRIDGE_EVENT_PORT_STATUS] > BRIDGE_EVENT_PERIOD_MS)
+        send_system_state_event(&bridge_cmc, BRIDGE_EVENT_PORT_STATUS);
+}
+
+bool bridge_port_status_take(const uint8_t record[16], long readResult)
+{
+    uint8_t count = record[PORT_COUNT_BYTE];
+    // A count past the record's six values cannot be read; such a record is
+    // left alone like a failed read.
+    if (readResult != 1 || count > BRIDGE_PORT_STATUS_MAX)
+        return false;
+    uint16_t values[BRIDGE_PORT_STATUS_MAX];
+    std::memcpy(values, record, sizeof values);
+    bool changed = count != bridge_module.portCount
+                   || std::memcmp(values, bridge_module.portStatus, count * sizeof values[0]) != 0;
+    bridge_module.portCount = count;
+    std::memcpy(bridge_module.portStatus, values, count * sizeof values[0]);
+    return changed;
+}
+
+void bridge_send_link_state(uint32_t linkUp)
+{
+    uint32_t value = linkUp ? 1 : 0;
+    if (bridge_variant->logLinkParameter)
+        bridge_log("HANDLING network link: %d\n", int(value));
+    uint32_t id = bridge_variant->linkParameter;
+    bridge_send_set_parameters(2, &id, &value, 1);
+}
+
+void conmon_handle_control_message(conmon_client* /*client*/, const conmon_message_head* head,
+                                   const conmon_message_body* body)
+{
+    uint16_t size = head->bodySize;
+    if (std::memcmp(head->vendorId, bridge_cmc.vendorId, CONMON_VENDOR_ID_LENGTH) == 0) {
+        receive_callback(&bridge_cmc, body->data, size);
+        return;
+    }
+    if (std::memcmp(head->vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_LENGTH) != 0)
+        return;
+    uint16_t type = conmon_audinate_message_type(body->data, size);
+    if (type == IDENTIFY_TYPE)
+        bridge_send_identify();
+    else if (type == RESET_TYPE)
+        events_Reset();
+}
+
+void conmon_handle_networks_changed(conmon_client* client)
+{
+    bridge_log("conmon_handle_networks_changed\n");
+    const conmon_network* first = events_Interface(client, 0);
+    if (!first)
+        return;
+    const uint8_t* mac = first->mac;
+    bridge_module.macHigh = uint16_t(mac[0] << 8 | mac[1]);
+    bridge_module.macLow = uint32_t(mac[2]) << 24 | uint32_t(mac[3]) << 16 | uint32_t(mac[4]) << 8 | mac[5];
+    events_LogMac(mac);
+    bool full = bridge_variant->fullNetworks;
+    bridge_log(full ? "conmon_handle_networks_changed mac: %8.8X-%8.8X\n" : "conmon_handle_networks_changed: %8.8X-%8.8X\n",
+               unsigned(bridge_module.macHigh), unsigned(bridge_module.macLow));
+    if (full) {
+        events_KeepAddress(bridge_module.primaryIp, first);
+        const uint8_t* ip = bridge_module.primaryIp;
+        bridge_log("conmon_handle_networks_changed ip: %d.%d.%d.%d\n", ip[0], ip[1], ip[2], ip[3]);
+    }
+    uint32_t link = first->linkUp ? 1 : 0;
+    if (link != bridge_cmc.spareWord) {
+        bridge_cmc.spareWord = link;
+        bridge_send_link_state(link);
+    }
+    if (!full)
+        return;
+    if (const conmon_network* second = events_Interface(client, 1)) {
+        const uint8_t* other = second->mac;
+        events_LogMac(other);
+        bridge_log("conmon_handle_networks_changed mac secondary: %8.8X-%8.8X\n", unsigned(other[0] << 8 | other[1]),
+                   unsigned(uint32_t(other[2]) << 24 | uint32_t(other[3]) << 16 | uint32_t(other[4]) << 8 | other[5]));
+        events_KeepAddress(bridge_module.secondaryIp, second);
+    }
+    send_system_state_event(&bridge_cmc, BRIDGE_EVENT_IP_ADDRESSES);
+}
+
+void conmon_handle_name_changed(conmon_client* client)
+{
+    const char* name = conmon_client_get_dante_device_name(client);
+    if (!name || !*name)
+        return;
+    // Always ends within the 64 bytes, so the event and every reader stop
+    // there.
+    std::strncpy(bridge_module.deviceName, name, BRIDGE_DEVICE_NAME_BYTES - 1);
+    bridge_module.deviceName[BRIDGE_DEVICE_NAME_BYTES - 1] = '\0';
+    send_system_state_event(&bridge_cmc, BRIDGE_EVENT_DEVICE_NAME);
+}
+
+void conmon_handle_periodic(CmcContext* context)
+{
+    ConMonStagingBuffer* block = &bridge_staging;
+    timeval now;
+    PLAT_ClockNow(&now);
+    long long since = (now.tv_sec - block->lastLinkCheck.tv_sec) * 1000LL
+                      + (now.tv_usec - block->lastLinkCheck.tv_usec) / 1000;
+    // A wall clock set back counts as a second gone by.
+    if (since >= 0 && since <= LINK_CHECK_MS)
+        return;
+    block->lastLinkCheck = now;
+    uint32_t checks = block->linkChecks++;
+    const conmon_network* first = events_Interface(context->client, 0);
+    uint32_t link = first && first->linkUp ? 1 : 0;
+    if (checks % LINK_CHECK_EVERY == 0 || link != context->spareWord) {
+        context->spareWord = link;
+        bridge_send_link_state(link);
+    }
+}

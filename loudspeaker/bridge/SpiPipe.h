@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mandolin/MandolinRing.h"
+#include "mandolin/CMWrap.h"
 
 #include <cstdint>
 #include <mutex>
@@ -21,7 +21,9 @@ struct SpiPipe {
     // False until the device is open and the rings are set up.
     bool ready;
     RingBuffer tx;
-    RingBuffer rx;
+    // The main loop reads whole frames from here, so the ring keeps the
+    // frame reader's state beside it.
+    CMWrapRing rx;
     uint8_t txBytes[SPI_PIPE_RING_BYTES];
     uint8_t rxBytes[SPI_PIPE_RING_BYTES];
     uint8_t readBuffer[SPI_PIPE_READ_BYTES];
