@@ -1,6 +1,7 @@
 #include "bridge/BridgeLocal.h"
 #include "bridge/SpiPipe.h"
 #include "bridge/VelmaricApi.h"
+#include "bridge/tests/BridgeTestFrames.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatRoot.h"
@@ -22,50 +23,7 @@
 
 namespace {
 
-// One frame the daemon sent, with the first message it carries.
-struct Frame {
-    uint8_t cmwrapFlags = 0;
-    uint32_t address1 = 0;
-    uint32_t address2 = 0;
-    uint8_t id = 0;
-    uint8_t flags = 0;
-    uint8_t sequence = 0;
-    std::vector<uint32_t> words;
-};
-
-// The frames of a byte stream, checked as the governor's reader checks
-// them; nothing may be left over.
-std::vector<Frame> readFrames(const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> store(bytes.size() + 1);
-    CMWrapRing ring;
-    CMWrap_RingInit(&ring, uint32_t(store.size()), store.data());
-    RingBuffer_Put(&ring.ring, bytes.data(), uint32_t(bytes.size()));
-    std::vector<Frame> frames;
-    std::vector<uint8_t> payload(4 * CMWRAP_MAX_PAYLOAD_WORDS);
-    std::vector<uint32_t> words(MANDOLIN_PAYLOAD_BUFFER_WORDS);
-    CMWrapReadError error{};
-    while (CMWrap_ReadFrame(&ring, &error)) {
-        CMWrapFrame header{};
-        CMWrap_ExtractFrame(&ring, &header, payload.data());
-        Frame frame;
-        frame.cmwrapFlags = header.flags;
-        frame.address1 = header.address1;
-        frame.address2 = header.address2;
-        const uint8_t* cursor = payload.data();
-        uint16_t remaining = uint16_t(4 * header.length);
-        MandolinMsg message{};
-        EXPECT_NE(MANDOLIN_ParseBuffer(&cursor, &remaining, &message, words.data()), 0u);
-        EXPECT_EQ(remaining, 0u);
-        frame.id = message.id;
-        frame.flags = message.flags;
-        frame.sequence = message.sequence;
-        frame.words.assign(words.begin(), words.begin() + message.length);
-        frames.push_back(frame);
-    }
-    EXPECT_EQ(RingBuffer_Used(&ring.ring), 0u) << "bytes that are no frame";
-    return frames;
-}
+using Frame = BridgeTestFrame;
 
 std::vector<uint8_t> message(uint8_t id, uint8_t flags, std::vector<uint32_t> words, uint8_t sequence = 7)
 {
@@ -121,7 +79,7 @@ protected:
             bytes.push_back(RingBuffer_Peek(&bridge_pipe.tx, 0));
             RingBuffer_Skip(&bridge_pipe.tx, 1);
         }
-        return readFrames(bytes);
+        return bridgeTestFrames(bytes);
     }
 
     // What the daemon staged for the governor since the last call.
@@ -133,7 +91,7 @@ protected:
             bytes.assign(bridge_staging.bytes, bridge_staging.bytes + bridge_staging.fill);
             bridge_staging.fill = 0;
         }
-        return readFrames(bytes);
+        return bridgeTestFrames(bytes);
     }
 
     // Plays the governor for a request that waits: takes the staged request

@@ -20,8 +20,8 @@ struct BridgeTestFrame {
 };
 
 // The frames of a byte stream, checked as the governor's reader checks
-// them; nothing may be left over.
-inline std::vector<BridgeTestFrame> bridgeTestFrames(const std::vector<uint8_t>& bytes)
+// them; nothing may be left over unless the stream may end inside a frame.
+inline std::vector<BridgeTestFrame> bridgeTestFrames(const std::vector<uint8_t>& bytes, bool whole = true)
 {
     std::vector<uint8_t> store(bytes.size() + 1);
     CMWrapRing ring;
@@ -48,6 +48,8 @@ inline std::vector<BridgeTestFrame> bridgeTestFrames(const std::vector<uint8_t>&
         frame.words.assign(words.begin(), words.begin() + message.length);
         frames.push_back(frame);
     }
-    EXPECT_EQ(RingBuffer_Used(&ring.ring), 0u) << "bytes that are no frame";
+    if (whole) {
+        EXPECT_EQ(RingBuffer_Used(&ring.ring), 0u) << "bytes that are no frame";
+    }
     return frames;
 }
