@@ -1,1 +1,573 @@
+#include "platform/ConMonKit.h"
+#include "sim/dante/SimDanteController.h"
+#include "sim/dante/SimDanteHub.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const uint8_t kZok[CONMON_VENDOR_ID_LENGTH] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+
+struct Received {
+    std::string source;
+    uint16_t channel;
+    std::vector<uint8_t> vendorId;
+    std::vector<uint8_t> body;
+};
+
+// One kit client whose callbacks keep what reached it.
+struct Peer {
+    conmon_client* client = nullptr;
+    std::vector<Received> messages;
+    std::map<conmon_request_id_t, std::vector<aud_error_t>> results;
+    int nameChanges = 0;
+    int networkChanges = 0;
+
+    static Peer& of(conmon_client* client) { return *static_cast<Peer*>(conmon_client_context(client)); }
+    static void onResult(conmon_client* client, conmon_request_id_t request, aud_error_t result)
+    {
+        of(client).results[request].push_back(result);
+    }
+    static void onMessage(conmon_client* client, const conmon_message_head* head, const conmon_message_body* body)
+    {
+        of(client).messages.push_back({head->sourceName, head->channel,
+                                       std::vector<uint8_t>(head->vendorId, head->vendorId + CONMON_VENDOR_ID_LENGTH),
+                                       std::vector<uint8_t>(body->data, body->data + head->bodySize)});
+    }
+    static void onName(conmon_client* client) { ++of(client).nameChanges; }
+    static void onNetworks(conmon_client* client) { ++of(client).networkChanges; }
+
+    size_t count(uint16_t channel) const
+    {
+        size_t found = 0;
+        for (const Received& message : messages)
+            found += message.channel == channel ? 1 : 0;
+        return found;
+    }
+};
+
+// Kit clients on a hub served on a thread of its own; the test thread runs
+// every client's event loop, as the one thread a client belongs to.
+class SimDanteHubTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hub_.listening());
+        hub_.start();
+        ASSERT_EQ(aud_env_setup(&environment_), AUD_SUCCESS);
+    }
+
+    void TearDown() override
+    {
+        for (auto& peer : peers_)
+            conmon_client_delete(peer->client);
+        aud_env_release(environment_);
+    }
+
+    Peer& add(const std::string& name, bool monitoring = true, uint16_t port = 0)
+    {
+        conmon_client_config* config = conmon_client_config_new("SimDanteHubTest");
+        if (monitoring)
+            conmon_client_config_enable_option(config, CONMON_CLIENT_OPTION_MONITORING);
+        conmon_client_config_set_hub_port(config, port ? port : hub_.port());
+        conmon_client_config_set_device_name(config, name.c_str());
+        peers_.push_back(std::make_unique<Peer>());
+        Peer& peer = *peers_.back();
+        EXPECT_EQ(conmon_client_new_config(environment_, config, &peer.client), AUD_SUCCESS);
+        conmon_client_config_delete(config);
+        conmon_client_set_context(peer.client, &peer);
+        return peer;
+    }
+
+    // A registered device with its control callback and, when monitoring,
+    // its monitoring callbacks.
+    Peer& device(const std::string& name, bool monitoring = true)
+    {
+        Peer& peer = add(name, monitoring);
+        conmon_request_id_t request = 0;
+        EXPECT_EQ(await(peer, conmon_client_connect(peer.client, Peer::onResult, &request), request), AUD_SUCCESS);
+        EXPECT_EQ(await(peer, conmon_client_register_control_messages(peer.client, Peer::onResult, &request,
+                                                                      Peer::onMessage),
+                        request),
+                  AUD_SUCCESS);
+        conmon_client_set_dante_device_name_changed_callback(peer.client, Peer::onName);
+        conmon_client_set_networks_changed_callback(peer.client, Peer::onNetworks);
+        if (monitoring) {
+            for (uint16_t channel : {CONMON_CHANNEL_METERING, CONMON_CHANNEL_STATUS})
+                EXPECT_EQ(await(peer, conmon_client_register_monitoring_messages(peer.client, Peer::onResult,
+                                                                                 &request, channel, 1,
+                                                                                 Peer::onMessage),
+                                request),
+                          AUD_SUCCESS);
+        }
+        return peer;
+    }
+
+    bool pump(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (Clock::now() > deadline)
+                return false;
+            std::vector<pollfd> sockets;
+            for (auto& peer : peers_) {
+                aud_socket_list list{};
+                conmon_client_get_sockets(peer->client, &list);
+                sockets.push_back({list.socket[0], POLLIN, 0});
+            }
+            poll(sockets.data(), sockets.size(), 2);
+            for (auto& peer : peers_)
+                conmon_client_process(peer->client, nullptr);
+        }
+        return true;
+    }
+
+    // The result of a request once its answer came.
+    // The id is read after the request was made, whatever order the
+    // arguments were worked out in.
+    aud_error_t await(Peer& peer, aud_error_t made, const conmon_request_id_t& request)
+    {
+        if (made != AUD_SUCCESS)
+            return made;
+        if (!pump([&] { return peer.results.count(request) > 0; }))
+            return -1;
+        return peer.results[request].front();
+    }
+
+    aud_error_t control(Peer& from, const std::string& to, const std::vector<uint8_t>& body,
+                        const uint8_t* vendorId = kZok)
+    {
+        conmon_request_id_t request = 0;
+        return await(from,
+                     conmon_client_send_control_message(from.client, Peer::onResult, &request, to.c_str(),
+                                                        CONMON_INSTANCE_ANY, vendorId, body.data(),
+                                                        static_cast<uint16_t>(body.size())),
+                     request);
+    }
+
+    aud_error_t monitoring(Peer& from, uint16_t channel, const std::vector<uint8_t>& body,
+                           const uint8_t* vendorId = kZok)
+    {
+        conmon_request_id_t request = 0;
+        return await(from,
+                     conmon_client_send_monitoring_message(from.client, Peer::onResult, &request, channel,
+                                                           CONMON_INSTANCE_ANY, vendorId, body.data(),
+                                                           static_cast<uint16_t>(body.size())),
+                     request);
+    }
+
+    // The hub serves one socket in order, so once a control message sent
+    // after everything else reached the peer, nothing routed earlier is
+    // still on its way.
+    void settle(Peer& from, Peer& to)
+    {
+        const size_t before = to.count(CONMON_CHANNEL_CONTROL);
+        ASSERT_EQ(control(from, conmon_client_get_dante_device_name(to.client), {0xEE}), AUD_SUCCESS);
+        ASSERT_TRUE(pump([&] { return to.count(CONMON_CHANNEL_CONTROL) > before; }));
+    }
+
+    std::string command(const std::string& text)
+    {
+        sim::SimDanteController asker(hub_.port(), "Asker");
+        return asker.command(text);
+    }
+
+    sim::SimDanteHub hub_;
+    aud_env* environment_ = nullptr;
+    std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+TEST_F(SimDanteHubTest, ControlMessagesReachTheNamedDeviceOnly)
+{
+    Peer& pc = device("PC");
+    Peer& first = device("First");
+    Peer& second = device("Second");
+    const std::vector<uint8_t> body = {0xAC, 0x02, 0x00, 0x01, 1, 2, 3, 4};
+
+    EXPECT_EQ(control(pc, "First", body), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return !first.messages.empty(); }));
+    EXPECT_EQ(first.messages[0].source, "PC");
+    EXPECT_EQ(first.messages[0].channel, CONMON_CHANNEL_CONTROL);
+    EXPECT_EQ(first.messages[0].vendorId, std::vector<uint8_t>(kZok, kZok + 8));
+    EXPECT_EQ(first.messages[0].body, body);
+
+    EXPECT_EQ(control(pc, "Nobody", body), AUD_ERR_NOTFOUND);
+    settle(pc, second);
+    EXPECT_EQ(second.count(CONMON_CHANNEL_CONTROL), 1u);
+    EXPECT_TRUE(pc.messages.empty());
+}
+
+TEST_F(SimDanteHubTest, StatusGoesToGlobalSubscribersAndMeteringToSubscribersOfThatDevice)
+{
+    Peer& module = device("Module");
+    Peer& other = device("Other");
+    Peer& pc = device("PC");
+    Peer& silent = device("Silent");
+    conmon_request_id_t request = 0;
+    ASSERT_EQ(await(pc, conmon_client_subscribe_global(pc.client, Peer::onResult, &request, CONMON_CHANNEL_STATUS),
+                    request),
+              AUD_SUCCESS);
+    ASSERT_EQ(await(pc, conmon_client_subscribe(pc.client, Peer::onResult, &request, CONMON_CHANNEL_METERING,
+                                                "Module"),
+                    request),
+              AUD_SUCCESS);
+    for (Peer* sender : {&module, &other})
+        ASSERT_EQ(await(*sender, conmon_client_set_tx_metering_enabled(sender->client, Peer::onResult, &request, true),
+                        request),
+                  AUD_SUCCESS);
+
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {1}), AUD_SUCCESS);
+    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_STATUS, {2}), AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {3}), AUD_SUCCESS);
+    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_METERING, {4}), AUD_SUCCESS);
+    settle(module, pc);
+    settle(module, silent);
+
+    ASSERT_EQ(pc.count(CONMON_CHANNEL_STATUS), 2u);
+    ASSERT_EQ(pc.count(CONMON_CHANNEL_METERING), 1u);
+    EXPECT_EQ(pc.messages[0].source, "Module");
+    EXPECT_EQ(pc.messages[0].body, std::vector<uint8_t>{1});
+    EXPECT_EQ(pc.messages[1].source, "Other");
+    EXPECT_EQ(pc.messages[2].channel, CONMON_CHANNEL_METERING);
+    EXPECT_EQ(pc.messages[2].body, std::vector<uint8_t>{3});
+    EXPECT_EQ(silent.count(CONMON_CHANNEL_STATUS) + silent.count(CONMON_CHANNEL_METERING), 0u);
+    EXPECT_TRUE(module.messages.empty());
+
+    // Metering stops with the subscription, and with the sender's metering.
+    ASSERT_EQ(await(pc, conmon_client_unsubscribe(pc.client, Peer::onResult, &request, CONMON_CHANNEL_METERING,
+                                                  "Module"),
+                    request),
+              AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {5}), AUD_SUCCESS);
+    ASSERT_EQ(await(pc, conmon_client_subscribe(pc.client, Peer::onResult, &request, CONMON_CHANNEL_METERING,
+                                                "Other"),
+                    request),
+              AUD_SUCCESS);
+    ASSERT_EQ(await(other, conmon_client_set_tx_metering_enabled(other.client, Peer::onResult, &request, false),
+                    request),
+              AUD_SUCCESS);
+    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_METERING, {6}), AUD_SUCCESS);
+    settle(module, pc);
+    EXPECT_EQ(pc.count(CONMON_CHANNEL_METERING), 1u);
+}
+
+TEST_F(SimDanteHubTest, RenameAndLinkChangesArePushedToTheDevice)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Module");
+    ASSERT_EQ(conmon_client_get_networks(module.client)->count, 1u);
+    const conmon_network primary = conmon_client_get_networks(module.client)->interfaces[0];
+    EXPECT_EQ(primary.linkUp, 1);
+    EXPECT_EQ(primary.ipv4[0], 127);
+    EXPECT_EQ(primary.ipv4[3], 1);
+
+    EXPECT_EQ(command("rename Module Renamed"), "ok renamed Module Renamed");
+    ASSERT_TRUE(pump([&] { return module.nameChanges == 1; }));
+    EXPECT_STREQ(conmon_client_get_dante_device_name(module.client), "Renamed");
+    EXPECT_EQ(module.networkChanges, 0);
+    EXPECT_EQ(control(pc, "Module", {1}), AUD_ERR_NOTFOUND);
+    EXPECT_EQ(control(pc, "Renamed", {1}), AUD_SUCCESS);
+
+    EXPECT_EQ(command("link Renamed 0"), "ok link Renamed 0");
+    ASSERT_TRUE(pump([&] { return module.networkChanges == 1; }));
+    EXPECT_EQ(conmon_client_get_networks(module.client)->interfaces[0].linkUp, 0);
+    EXPECT_EQ(std::memcmp(conmon_client_get_networks(module.client)->interfaces[0].mac, primary.mac, 6), 0);
+    EXPECT_EQ(command("link Renamed 1"), "ok link Renamed 1");
+    ASSERT_TRUE(pump([&] { return module.networkChanges == 2; }));
+    EXPECT_EQ(module.nameChanges, 1);
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"rename Nobody X", "error no device Nobody"},
+        {"rename Renamed PC", "error name taken PC"},
+        {"link Renamed 2", "error link needs 0 or 1"},
+        {"drop many", "error drop needs a count"},
+        {"fly Renamed", "error unknown command"},
+    };
+    for (const auto& [text, reply] : refused)
+        EXPECT_EQ(command(text), reply) << text;
+
+    EXPECT_EQ(command("remove Renamed"), "ok removed Renamed");
+    EXPECT_EQ(control(pc, "Renamed", {1}), AUD_ERR_NOTFOUND);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {1}), AUD_ERR_NOTCONNECTED);
+}
+
+TEST_F(SimDanteHubTest, TheRequestTableCountsRequestsUntilTheirAnswers)
+{
+    Peer& pc = device("PC");
+    device("Module");
+    ASSERT_EQ(conmon_client_set_max_requests(pc.client, 3), AUD_SUCCESS);
+    EXPECT_EQ(conmon_client_max_requests(pc.client), 3u);
+    EXPECT_EQ(conmon_client_num_requests(pc.client), 0u);
+
+    const uint8_t body[1] = {7};
+    std::vector<conmon_request_id_t> requests(4, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(conmon_client_send_control_message(pc.client, Peer::onResult, &requests[i], "Module",
+                                                     CONMON_INSTANCE_ANY, kZok, body, 1),
+                  AUD_SUCCESS);
+        EXPECT_EQ(conmon_client_num_requests(pc.client), uint32_t(i + 1));
+    }
+    EXPECT_EQ(conmon_client_send_control_message(pc.client, Peer::onResult, &requests[3], "Module",
+                                                 CONMON_INSTANCE_ANY, kZok, body, 1),
+              AUD_ERR_NOBUFS);
+    EXPECT_EQ(requests[3], CONMON_REQUEST_ID_NONE);
+    EXPECT_NE(requests[0], requests[1]);
+
+    ASSERT_TRUE(pump([&] { return conmon_client_num_requests(pc.client) == 0; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pc.results[requests[i]], std::vector<aud_error_t>{AUD_SUCCESS});
+}
+
+TEST_F(SimDanteHubTest, ARequestTheHubNeverAnswersTimesOut)
+{
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+
+    Peer& lost = add("Lost", true, ntohs(address.sin_port));
+    conmon_request_id_t request = 0;
+    const Clock::time_point sent = Clock::now();
+    ASSERT_EQ(conmon_client_connect(lost.client, Peer::onResult, &request), AUD_SUCCESS);
+    EXPECT_EQ(conmon_client_subscribe_global(lost.client, Peer::onResult, nullptr, CONMON_CHANNEL_STATUS),
+              AUD_ERR_NOTCONNECTED);
+    EXPECT_EQ(conmon_client_num_requests(lost.client), 1u);
+    ASSERT_TRUE(pump([&] { return lost.results.count(request) > 0; }, CONMON_REQUEST_TIMEOUT_MS + 3000));
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(CONMON_REQUEST_TIMEOUT_MS));
+    EXPECT_EQ(lost.results[request], std::vector<aud_error_t>{AUD_ERR_TIMEDOUT});
+    EXPECT_EQ(conmon_client_num_requests(lost.client), 0u);
+    close(silent);
+}
+
+TEST_F(SimDanteHubTest, DroppedDuplicatedAndDelayedMessages)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Module");
+
+    EXPECT_EQ(command("drop 1"), "ok drop 1");
+    EXPECT_EQ(control(pc, "Module", {1}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {2}), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
+    EXPECT_EQ(module.messages[0].body, std::vector<uint8_t>{2});
+
+    EXPECT_EQ(command("duplicate 1"), "ok duplicate 1");
+    EXPECT_EQ(control(pc, "Module", {3}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {4}), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return module.messages.size() == 4; }));
+    EXPECT_EQ(module.messages[1].body, std::vector<uint8_t>{3});
+    EXPECT_EQ(module.messages[2].body, std::vector<uint8_t>{3});
+    EXPECT_EQ(module.messages[3].body, std::vector<uint8_t>{4});
+
+    EXPECT_EQ(command("delay 300"), "ok delay 300");
+    const Clock::time_point sent = Clock::now();
+    EXPECT_EQ(control(pc, "Module", {5}), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return module.messages.size() == 5; }));
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(300));
+    EXPECT_EQ(command("delay 0"), "ok delay 0");
+    settle(pc, module);
+    EXPECT_EQ(module.messages.size(), 6u);
+}
+
+TEST_F(SimDanteHubTest, BodiesAndRequestsTheKitRefuses)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Module");
+    Peer& deaf = device("Deaf", false);
+
+    std::vector<uint8_t> largest(CONMON_MESSAGE_MAX_BODY_SIZE);
+    for (size_t i = 0; i < largest.size(); ++i)
+        largest[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(control(pc, "Module", largest), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
+    EXPECT_EQ(module.messages[0].body, largest);
+
+    const std::vector<uint8_t> tooLarge(CONMON_MESSAGE_MAX_BODY_SIZE + 1);
+    const std::vector<uint8_t> shortAudinate(CONMON_AUDINATE_HEADER_BYTES - 1);
+    const std::vector<uint8_t> audinate = {0x07, 0x37, 0x00, 0x63, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::function<aud_error_t()> call;
+        aud_error_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"control body over the limit", [&] { return control(pc, "Module", tooLarge); }, AUD_ERR_RANGE},
+        {"status body over the limit", [&] { return monitoring(pc, CONMON_CHANNEL_STATUS, tooLarge); }, AUD_ERR_RANGE},
+        {"Audinate body shorter than its header",
+         [&] { return control(pc, "Module", shortAudinate, CONMON_VENDOR_ID_AUDINATE); }, AUD_ERR_RANGE},
+        {"Audinate header alone", [&] { return control(pc, "Module", audinate, CONMON_VENDOR_ID_AUDINATE); },
+         AUD_SUCCESS},
+        {"no target", [&] { return control(pc, "", {1}); }, AUD_ERR_INVALIDPARAMETER},
+        {"monitoring on the control channel", [&] { return monitoring(pc, CONMON_CHANNEL_CONTROL, {1}); },
+         AUD_ERR_INVALIDPARAMETER},
+        {"subscription without the monitoring option",
+         [&] {
+             return conmon_client_subscribe(deaf.client, Peer::onResult, nullptr, CONMON_CHANNEL_METERING, "Module");
+         },
+         AUD_ERR_INVALIDPARAMETER},
+        {"metering without the monitoring option",
+         [&] { return conmon_client_set_tx_metering_enabled(deaf.client, Peer::onResult, nullptr, true); },
+         AUD_ERR_INVALIDPARAMETER},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(entry.call(), entry.expected) << entry.what;
+    ASSERT_TRUE(pump([&] { return module.messages.size() == 2; }));
+    EXPECT_EQ(module.messages[1].vendorId,
+              std::vector<uint8_t>(CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_AUDINATE + 8));
+    EXPECT_EQ(conmon_audinate_message_type(module.messages[1].body.data(), 8), CONMON_AUDINATE_MSG_TYPE_IDENTIFY);
+    EXPECT_EQ(conmon_client_num_requests(pc.client), 0u);
+}
+
+TEST_F(SimDanteHubTest, LocalMessagesStayWithTheHubAsAudinateBodies)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Module");
+    conmon_request_id_t request = 0;
+    ASSERT_EQ(await(pc, conmon_client_subscribe_global(pc.client, Peer::onResult, &request, CONMON_CHANNEL_STATUS),
+                    request),
+              AUD_SUCCESS);
+
+    uint8_t body[CONMON_MESSAGE_MAX_BODY_SIZE];
+    const uint8_t on[4] = {1, 0, 0, 0};
+    const uint16_t size =
+        conmon_audinate_build_message(body, sizeof body, CONMON_AUDINATE_MSG_TYPE_LOCAL_SETTING, on, sizeof on);
+    ASSERT_EQ(size, 12u);
+    EXPECT_EQ(conmon_audinate_message_type(body, size), CONMON_AUDINATE_MSG_TYPE_LOCAL_SETTING);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_LOCAL, std::vector<uint8_t>(body, body + size),
+                         CONMON_VENDOR_ID_AUDINATE),
+              AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_LOCAL, {0xAB, 0xCD}), AUD_SUCCESS);
+    EXPECT_EQ(command("locals Module"), "ok 2\n073700730000000001000000\nABCD");
+    EXPECT_EQ(command("locals PC"), "ok 0");
+    settle(module, pc);
+    EXPECT_EQ(pc.count(CONMON_CHANNEL_LOCAL) + pc.count(CONMON_CHANNEL_STATUS), 0u);
+
+    uint8_t small[11];
+    EXPECT_EQ(conmon_audinate_build_message(small, sizeof small, 0x73, on, sizeof on), 0u);
+    EXPECT_EQ(conmon_audinate_message_type(small, 7), 0u);
+}
+
+TEST_F(SimDanteHubTest, NamesAndAddressesOfRegisteredDevices)
+{
+    Peer& named = device("");
+    const conmon_network& interface = conmon_client_get_networks(named.client)->interfaces[0];
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "ZOK-%02X%02X%02X", interface.mac[3], interface.mac[4],
+                  interface.mac[5]);
+    EXPECT_STREQ(conmon_client_get_dante_device_name(named.client), expected);
+
+    // From the environment, as the module's daemon is configured.
+    const std::string hub = "127.0.0.1:" + std::to_string(hub_.port());
+    setenv("SONOPLEXIS_DANTE_HUB", hub.c_str(), 1);
+    setenv("SONOPLEXIS_DANTE_NAME", "Module", 1);
+    conmon_client_config* config = conmon_client_config_new("ConMonClient LIB");
+    peers_.push_back(std::make_unique<Peer>());
+    Peer& module = *peers_.back();
+    ASSERT_EQ(conmon_client_new_config(environment_, config, &module.client), AUD_SUCCESS);
+    conmon_client_set_context(module.client, &module);
+    conmon_request_id_t request = 0;
+    EXPECT_EQ(await(module, conmon_client_connect(module.client, Peer::onResult, &request), request), AUD_SUCCESS);
+    EXPECT_STREQ(conmon_client_get_dante_device_name(module.client), "Module");
+
+    for (const char* wrong : {"127.0.0.1:port", "127.0.0.1:70000", "somewhere:5"}) {
+        setenv("SONOPLEXIS_DANTE_HUB", wrong, 1);
+        conmon_client* refused = nullptr;
+        EXPECT_EQ(conmon_client_new_config(environment_, config, &refused), AUD_ERR_INVALIDPARAMETER) << wrong;
+    }
+    unsetenv("SONOPLEXIS_DANTE_HUB");
+    unsetenv("SONOPLEXIS_DANTE_NAME");
+    conmon_client_config_delete(config);
+
+    // A module that comes back under its name takes it over.
+    Peer& restarted = device("Module");
+    Peer& pc = device("PC");
+    EXPECT_EQ(control(pc, "Module", {9}), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return !restarted.messages.empty(); }));
+    EXPECT_TRUE(module.messages.empty());
+
+    sim::SimDanteController browser(hub_.port(), "Browser");
+    ASSERT_TRUE(browser.connected());
+    EXPECT_EQ(browser.browse(), (std::vector<std::string>{expected, "Module", "PC", "Browser"}));
+    const std::string devices = browser.command("devices");
+    EXPECT_EQ(devices.substr(0, 5), "ok 4\n");
+    EXPECT_NE(devices.find("\nModule 02:5A:4B:"), std::string::npos);
+    EXPECT_NE(devices.find(" 127.0.0.1 link 1"), std::string::npos);
+}
+
+TEST_F(SimDanteHubTest, TheControllerPlaysThePcOnTheNetwork)
+{
+    Peer& module = device("Module");
+    sim::SimDanteController pc(hub_.port());
+    ASSERT_TRUE(pc.connected());
+
+    const std::vector<uint8_t> frame = {0xAC, 0x02, 0x00, 0x00, 0, 0, 0, 1, 0, 0, 0, 2, 0xFF, 0xFF, 0x00, 0x00};
+    EXPECT_TRUE(pc.sendControl("Module", frame));
+    EXPECT_TRUE(pc.sendControl("Module", {0x07, 0x37, 0x00, 0x90, 0, 0, 0, 0}, true));
+    EXPECT_FALSE(pc.sendControl("Nobody", frame));
+    EXPECT_FALSE(pc.sendControl("Module", std::vector<uint8_t>(CONMON_MESSAGE_MAX_BODY_SIZE + 1)));
+    ASSERT_TRUE(pump([&] { return module.messages.size() == 2; }));
+    EXPECT_EQ(module.messages[0].source, "SonoplexisPC");
+    EXPECT_EQ(module.messages[0].vendorId, std::vector<uint8_t>(kZok, kZok + 8));
+    EXPECT_EQ(module.messages[0].body, frame);
+    EXPECT_EQ(conmon_audinate_message_type(module.messages[1].body.data(), 8),
+              CONMON_AUDINATE_MSG_TYPE_SYSTEM_RESET);
+
+    conmon_request_id_t request = 0;
+    ASSERT_EQ(await(module, conmon_client_set_tx_metering_enabled(module.client, Peer::onResult, &request, true),
+                    request),
+              AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {1}), AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {2}), AUD_SUCCESS);
+    sim::SimDanteMessage status;
+    ASSERT_TRUE(pc.waitFor([](const sim::SimDanteMessage& m) { return m.channel == CONMON_CHANNEL_STATUS; }, 5000, 0,
+                           &status));
+    EXPECT_EQ(status.source, "Module");
+    EXPECT_EQ(status.body, std::vector<uint8_t>{2});
+
+    ASSERT_TRUE(pc.subscribeMetering("Module"));
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {3}), AUD_SUCCESS);
+    ASSERT_TRUE(pc.waitFor([](const sim::SimDanteMessage& m) { return m.channel == CONMON_CHANNEL_METERING; }, 5000));
+    const std::vector<sim::SimDanteMessage> received = pc.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].body, std::vector<uint8_t>{3});
+    EXPECT_FALSE(pc.waitFor([](const sim::SimDanteMessage&) { return true; }, 50, received.size()));
+}
+
+TEST(SimDanteHubProgram, PrintsItsPortAndServesTheController)
+{
+    sim::DaemonProcess hub(SIM_DANTE_HUB_APP, "/", {"--port=0"}, true);
+    ASSERT_TRUE(hub.started());
+    const std::string prefix = "SimDanteHub listening on 127.0.0.1:";
+    ASSERT_TRUE(hub.waitFor("\n"));
+    ASSERT_EQ(hub.printed().compare(0, prefix.size(), prefix), 0) << hub.printed();
+    const int port = std::atoi(hub.printed().c_str() + prefix.size());
+    ASSERT_GT(port, 0);
+
+    sim::SimDanteController pc(static_cast<uint16_t>(port));
+    ASSERT_TRUE(pc.connected());
+    EXPECT_EQ(pc.browse(), std::vector<std::string>{"SonoplexisPC"});
+
+    sim::DaemonProcess wrong(SIM_DANTE_HUB_APP, "/", {"--port=abc"}, true);
+    EXPECT_EQ(wrong.exitStatus(), 2);
+}
+
+} // namespace
