@@ -92,12 +92,12 @@ int simGovernorRun(const char* governorPath, const std::string& root)
     float flags = 3.0f;
     uint32_t flagsWord;
     std::memcpy(&flagsWord, &flags, sizeof flagsWord);
+    Bytes setSource = sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, simClient, simSetMessage(2, 3, 1, 4));
+    Bytes setFlags = sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, simClient, simSetMessage(3, 2, 8, flagsWord));
     bool answered = started && simExchange(loudspeaker, echo, "PING", ping, pingReply)
-                    && simExchange(loudspeaker, echo, "input source (target 3, parameter 1) = 4, network",
-                                   sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, simClient, simSetMessage(2, 3, 1, 4)),
+                    && simExchange(loudspeaker, echo, "input source (target 3, parameter 1) = 4, network", setSource,
                                    sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, simClient, simAck(2, set)))
-                    && simExchange(loudspeaker, echo, "indicator LED flags (target 2, parameter 8) = 3",
-                                   sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, simClient, simSetMessage(3, 2, 8, flagsWord)),
+                    && simExchange(loudspeaker, echo, "indicator LED flags (target 2, parameter 8) = 3", setFlags,
                                    sim::SimCMWrapFrame(CMWRAP_FLAG_REPLY, simClient, simAck(3, set)));
     int status = 1;
     if (answered && loudspeaker.dsp().waitForMessage(set, std::chrono::seconds(2))) {

@@ -97,7 +97,11 @@ protected:
         link_ = std::make_unique<sim::SimSpiPipeLink>(root_ + "/dev/spi/pipe8", loudspeaker_->module());
         ASSERT_TRUE(link_->ready());
         startGovernor();
+        if (HasFatalFailure())
+            return;
         startBridge(DIVED_APP, false);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(waitForBridgeOnHub()) << bridge_->printed();
     }
 
