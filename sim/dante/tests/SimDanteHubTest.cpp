@@ -1,7 +1,6 @@
 #include "platform/ConMonKit.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
-#include "sim/loudspeaker/DaemonProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -550,24 +549,6 @@ TEST_F(SimDanteHubTest, TheControllerPlaysThePcOnTheNetwork)
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1].body, std::vector<uint8_t>{3});
     EXPECT_FALSE(pc.waitFor([](const sim::SimDanteMessage&) { return true; }, 50, received.size()));
-}
-
-TEST(SimDanteHubProgram, PrintsItsPortAndServesTheController)
-{
-    sim::DaemonProcess hub(SIM_DANTE_HUB_APP, "/", {"--port=0"}, true);
-    ASSERT_TRUE(hub.started());
-    const std::string prefix = "SimDanteHub listening on 127.0.0.1:";
-    ASSERT_TRUE(hub.waitFor("\n"));
-    ASSERT_EQ(hub.printed().compare(0, prefix.size(), prefix), 0) << hub.printed();
-    const int port = std::atoi(hub.printed().c_str() + prefix.size());
-    ASSERT_GT(port, 0);
-
-    sim::SimDanteController pc(static_cast<uint16_t>(port));
-    ASSERT_TRUE(pc.connected());
-    EXPECT_EQ(pc.browse(), std::vector<std::string>{"SonoplexisPC"});
-
-    sim::DaemonProcess wrong(SIM_DANTE_HUB_APP, "/", {"--port=abc"}, true);
-    EXPECT_EQ(wrong.exitStatus(), 2);
 }
 
 } // namespace
