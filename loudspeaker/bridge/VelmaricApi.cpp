@@ -35,6 +35,7 @@ struct VelmaricStart {
     pthread_t previous;
 };
 
+// Server thread only.
 uint32_t velmaric_last_diagnostics_notify = 0;
 uint32_t velmaric_last_meter_notify = 0;
 uint32_t velmaric_last_diagnostics_request = 0;
@@ -65,13 +66,23 @@ bool velmaric_port_setting(uint16_t* port)
     return true;
 }
 
-void velmaric_turn_timers(uint32_t started)
+// One turn's timers, in the Part's order of the loop.
+void velmaric_turn(const VelmaricApiResources& resources)
 {
     uint32_t now = bridge_millis;
-    if (velmaric_elapsed(now, started, VELMARIC_API_DIAGNOSTICS_MS) &&
-        velmaric_elapsed(now, velmaric_last_diagnostics_request, VELMARIC_API_DIAGNOSTICS_MS)) {
+    if (velmaric_elapsed(now, velmaric_last_diagnostics_notify, VELMARIC_API_DIAGNOSTICS_MS)) {
+        velmaric_last_diagnostics_notify = now;
+        if (resources.diagnostics != nullptr)
+            coap_resource_notify_observers(resources.diagnostics, nullptr);
+    }
+    if (velmaric_elapsed(now, velmaric_last_diagnostics_request, VELMARIC_API_DIAGNOSTICS_MS)) {
         velmaric_last_diagnostics_request = now;
         bridge_request_diagnostics();
+    }
+    if (velmaric_elapsed(now, velmaric_last_meter_notify, VELMARIC_API_METER_NOTIFY_MS)) {
+        velmaric_last_meter_notify = now;
+        if (resources.inputMeter != nullptr)
+            coap_resource_notify_observers(resources.inputMeter, nullptr);
     }
     if (velmaric_elapsed(now, velmaric_last_meter_check, VELMARIC_API_METER_CHECK_MS - 1)) {
         velmaric_last_meter_check = now;
@@ -86,22 +97,15 @@ void velmaric_serve(coap_context_t* context, uint32_t generation)
     VelmaricApiResources resources = {nullptr, nullptr};
     velmaric_api_add_resources(context, &resources);
     bridge_log("VelmaricAPI: Thread started\n");
+    // Every thread counts its periods from its own start.
     uint32_t started = bridge_millis;
+    velmaric_last_diagnostics_notify = started;
+    velmaric_last_diagnostics_request = started;
+    velmaric_last_meter_notify = started;
+    velmaric_last_meter_check = started;
     while (velmaric_api_switch != 0 && generation == velmaric_generation.load()) {
         coap_io_process(context, VELMARIC_API_TURN_MS);
-        uint32_t now = bridge_millis;
-        if (velmaric_elapsed(now, velmaric_last_diagnostics_notify, VELMARIC_API_DIAGNOSTICS_MS)) {
-            velmaric_last_diagnostics_notify = now;
-            if (resources.diagnostics != nullptr)
-                coap_resource_notify_observers(resources.diagnostics, nullptr);
-        }
-        velmaric_turn_timers(started);
-        now = bridge_millis;
-        if (velmaric_elapsed(now, velmaric_last_meter_notify, VELMARIC_API_METER_NOTIFY_MS)) {
-            velmaric_last_meter_notify = now;
-            if (resources.inputMeter != nullptr)
-                coap_resource_notify_observers(resources.inputMeter, nullptr);
-        }
+        velmaric_turn(resources);
     }
     bridge_log("VelmaricAPI: Thread exit\n");
 }
@@ -186,6 +190,10 @@ void start_velmaric_api(void)
     pthread_t thread;
     int error = pthread_create(&thread, &attributes, velmaric_api_thread_func, start);
     pthread_attr_destroy(&attributes);
+    // A system whose threads need more room than that (their thread-local
+    // storage lives on the stack) refuses the size: its default stack serves.
+    if (error == EINVAL)
+        error = pthread_create(&thread, nullptr, velmaric_api_thread_func, start);
     if (error != 0) {
         // The previous thread stays ours to join.
         delete start;
@@ -215,6 +223,9 @@ void* velmaric_api_thread_func(void* argument)
     delete static_cast<VelmaricStart*>(argument);
     if (start.hasPrevious)
         pthread_join(start.previous, nullptr);
+    // Switched on again while this one waited: the newer thread serves.
+    if (start.generation != velmaric_generation.load())
+        return nullptr;
 
     coap_context_t* context = nullptr;
     coap_endpoint_t* endpoint = nullptr;

@@ -22,33 +22,21 @@ const char VELMARIC_DIAGNOSTICS_HEADER[] =
 // The header and the longest line of each record ("255,1,1,1,1,1,1,-128,-128\n").
 const size_t VELMARIC_DIAGNOSTICS_BYTES = sizeof(VELMARIC_DIAGNOSTICS_HEADER) + BRIDGE_CHANNEL_RECORDS_MAX * 27;
 
-void velmaric_release_text(coap_session_t*, void* text)
+// 2.05 with the text as a text/plain body. libcoap adds the Observe option
+// itself when the answer goes to an observer.
+void velmaric_answer_text(coap_pdu_t* response, const char* text, size_t length)
 {
-    free(text);
-}
-
-// 2.05 with the text as a text/plain body; libcoap adds what an observer or
-// a block-wise reader needs and keeps the copy until it is sent.
-void velmaric_answer_text(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                          const coap_string_t* query, coap_pdu_t* response, const char* text, size_t length)
-{
+    uint8_t format[4];
     coap_pdu_set_code(response, COAP_RESPONSE_CODE_CONTENT);
-    uint8_t* copy = static_cast<uint8_t*>(malloc(length == 0 ? 1 : length));
-    if (copy == nullptr) {
+    coap_add_option(response, COAP_OPTION_CONTENT_FORMAT,
+                    coap_encode_var_safe(format, sizeof(format), COAP_MEDIATYPE_TEXT_PLAIN), format);
+    if (!coap_add_data(response, length, reinterpret_cast<const uint8_t*>(text)))
         coap_pdu_set_code(response, COAP_RESPONSE_CODE_INTERNAL_ERROR);
-        return;
-    }
-    memcpy(copy, text, length);
-    coap_add_data_large_response(resource, session, request, response, query, COAP_MEDIATYPE_TEXT_PLAIN, -1, 0,
-                                 length, copy, velmaric_release_text, copy);
 }
 
-void velmaric_answer_format(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                            const coap_string_t* query, coap_pdu_t* response, const char* format, ...)
-    __attribute__((format(printf, 6, 7)));
+void velmaric_answer_format(coap_pdu_t* response, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-void velmaric_answer_format(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                            const coap_string_t* query, coap_pdu_t* response, const char* format, ...)
+void velmaric_answer_format(coap_pdu_t* response, const char* format, ...)
 {
     char text[64];
     va_list arguments;
@@ -56,7 +44,7 @@ void velmaric_answer_format(coap_resource_t* resource, coap_session_t* session, 
     int length = vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
     size_t size = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof(text) - 1);
-    velmaric_answer_text(resource, session, request, query, response, text, size);
+    velmaric_answer_text(response, text, size);
 }
 
 // A write's payload as a terminated text: false when it is missing or too long.
@@ -104,21 +92,20 @@ uint32_t velmaric_bits(float value)
     return bits;
 }
 
-void velmaric_get_integer(uint32_t id, coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                          const coap_string_t* query, coap_pdu_t* response)
+void velmaric_get_integer(uint32_t id, coap_pdu_t* response)
 {
     uint32_t value = 0;
     if (!velmaric_read_parameter(id, &value)) {
         coap_pdu_set_code(response, COAP_RESPONSE_CODE_GATEWAY_TIMEOUT);
         return;
     }
-    velmaric_answer_format(resource, session, request, query, response, "%d", static_cast<int32_t>(value));
+    velmaric_answer_format(response, "%d", static_cast<int32_t>(value));
 }
 
-void hnd_get_source(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                    const coap_string_t* query, coap_pdu_t* response)
+void hnd_get_source(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
+                    const coap_string_t*, coap_pdu_t* response)
 {
-    velmaric_get_integer(VELMARIC_API_SOURCE, resource, session, request, query, response);
+    velmaric_get_integer(VELMARIC_API_SOURCE, response);
 }
 
 void hnd_put_source(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, const coap_string_t*,
@@ -133,15 +120,15 @@ void hnd_put_source(coap_resource_t*, coap_session_t*, const coap_pdu_t* request
     coap_pdu_set_code(response, COAP_RESPONSE_CODE_VALID);
 }
 
-void hnd_get_gain(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                  const coap_string_t* query, coap_pdu_t* response)
+void hnd_get_gain(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
+                  const coap_string_t*, coap_pdu_t* response)
 {
     uint32_t value = 0;
     if (!velmaric_read_parameter(VELMARIC_API_GAIN, &value)) {
         coap_pdu_set_code(response, COAP_RESPONSE_CODE_GATEWAY_TIMEOUT);
         return;
     }
-    velmaric_answer_format(resource, session, request, query, response, "%f",
+    velmaric_answer_format(response, "%f",
                            static_cast<double>(velmaric_float(value)));
 }
 
@@ -160,10 +147,10 @@ void hnd_put_gain(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, 
     coap_pdu_set_code(response, COAP_RESPONSE_CODE_VALID);
 }
 
-void hnd_get_mute(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                  const coap_string_t* query, coap_pdu_t* response)
+void hnd_get_mute(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
+                  const coap_string_t*, coap_pdu_t* response)
 {
-    velmaric_get_integer(VELMARIC_API_MUTE, resource, session, request, query, response);
+    velmaric_get_integer(VELMARIC_API_MUTE, response);
 }
 
 void hnd_put_mute(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, const coap_string_t*,
@@ -178,10 +165,10 @@ void hnd_put_mute(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, 
     coap_pdu_set_code(response, COAP_RESPONSE_CODE_VALID);
 }
 
-void hnd_get_preset(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                    const coap_string_t* query, coap_pdu_t* response)
+void hnd_get_preset(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
+                    const coap_string_t*, coap_pdu_t* response)
 {
-    velmaric_answer_text(resource, session, request, query, response, "1", 1);
+    velmaric_answer_text(response, "1", 1);
 }
 
 void hnd_put_preset(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, const coap_string_t*,
@@ -209,8 +196,8 @@ void hnd_put_ping(coap_resource_t*, coap_session_t*, const coap_pdu_t*, const co
                       bridge_ping_governor() ? COAP_RESPONSE_CODE_CONTENT : COAP_RESPONSE_CODE_GATEWAY_TIMEOUT);
 }
 
-void hnd_get_diagnostics(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                         const coap_string_t* query, coap_pdu_t* response)
+void hnd_get_diagnostics(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
+                         const coap_string_t*, coap_pdu_t* response)
 {
     ChannelStatusTable table;
     copy_channel_table(&table);
@@ -227,15 +214,15 @@ void hnd_get_diagnostics(coap_resource_t* resource, coap_session_t* session, con
             break;
         length += static_cast<size_t>(written);
     }
-    velmaric_answer_text(resource, session, request, query, response, text, length);
+    velmaric_answer_text(response, text, length);
 }
 
-void hnd_get_input_meter(coap_resource_t* resource, coap_session_t* session, const coap_pdu_t* request,
-                         const coap_string_t* query, coap_pdu_t* response)
+void hnd_get_input_meter(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
+                         const coap_string_t*, coap_pdu_t* response)
 {
     InputMeterTable table;
     copy_meter_table(&table);
-    velmaric_answer_format(resource, session, request, query, response, "%f",
+    velmaric_answer_format(response, "%f",
                            static_cast<double>(velmaric_float(table.values[VELMARIC_API_SOURCE])));
 }
 
