@@ -5,7 +5,6 @@
 #include "platform/PlatRoot.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/select.h>
