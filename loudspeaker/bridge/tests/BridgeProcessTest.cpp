@@ -53,11 +53,11 @@ protected:
         } while (std::chrono::steady_clock::now() < deadline);
         return false;
     }
-    static std::function<bool(const BridgeTestFrame&)> linkParameter(uint32_t value)
+    static std::function<bool(const BridgeTestFrame&)> linkParameter(uint32_t value, uint32_t parameter = 11)
     {
-        return [value](const BridgeTestFrame& frame) {
+        return [value, parameter](const BridgeTestFrame& frame) {
             return frame.id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER
-                   && frame.words == std::vector<uint32_t>{11, 0x20000200u, value};
+                   && frame.words == std::vector<uint32_t>{parameter, 0x20000200u, value};
         };
     }
 };
@@ -169,6 +169,20 @@ TEST_F(BridgeProgramTest, ModuleStateAndLinkReachTheGovernor)
 
     ASSERT_EQ(pc_->command("link " + deviceName_ + " 0").rfind("ok", 0), 0u);
     EXPECT_TRUE(waitForPipeFrame(linkParameter(0), 3000));
+}
+
+// The subwoofer build keeps only the first interface's MAC and sends the
+// link as parameter 13; it reports no addresses and no name.
+TEST_F(BridgeProgramTest, SubwooferBuildSendsTheLinkAsParameter13Only)
+{
+    startBridge(DIVED_DRUP_APP);
+    ASSERT_TRUE(waitForBridgeOnHub()) << bridge_->printed();
+    EXPECT_TRUE(waitForPipeFrame(linkParameter(1, 13), 3000));
+    EXPECT_TRUE(bridge_->waitFor("HANDLING network link: 1\n", 3000)) << bridge_->printed();
+    EXPECT_TRUE(bridge_->waitFor("conmon_handle_networks_changed: ", 3000)) << bridge_->printed();
+    EXPECT_EQ(bridge_->printed().find("conmon_handle_networks_changed ip:"), std::string::npos);
+    EXPECT_FALSE(waitForPipeFrame(
+        [](const BridgeTestFrame& frame) { return frame.id == MANDOLIN_MSG_SET_SYSTEM_STATE; }, 0));
 }
 
 } // namespace
