@@ -3,12 +3,14 @@
 #include "platform/ConMonKit.h"
 #include "platform/DanteHubWire.h"
 
+#include <array>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -87,6 +89,8 @@ struct SimDanteHub::PrivateImpl {
     std::mutex stopLock;
 
     std::vector<HubDevice> devices;
+    // A module that comes back under its name is the same hardware.
+    std::map<std::string, std::array<uint8_t, 6>> macsByName;
     uint32_t nextMac = 1;
     uint32_t dropNext = 0;
     uint32_t duplicateNext = 0;
@@ -362,16 +366,22 @@ void SimDanteHub::PrivateImpl::connect(const sockaddr_in& from, uint32_t request
 
     HubDevice device;
     device.address = from;
-    const uint8_t mac[6] = {0x02, 0x5A, 0x4B, static_cast<uint8_t>(nextMac >> 16), static_cast<uint8_t>(nextMac >> 8),
-                            static_cast<uint8_t>(nextMac)};
-    ++nextMac;
-    std::memcpy(device.mac, mac, sizeof mac);
     device.name = requested;
-    if (device.name.empty()) {
-        char name[16];
-        std::snprintf(name, sizeof name, "ZOK-%02X%02X%02X", mac[3], mac[4], mac[5]);
-        device.name = name;
+    std::array<uint8_t, 6> mac = {0x02, 0x5A, 0x4B, static_cast<uint8_t>(nextMac >> 16),
+                                  static_cast<uint8_t>(nextMac >> 8), static_cast<uint8_t>(nextMac)};
+    const auto known = macsByName.find(device.name);
+    if (known != macsByName.end()) {
+        mac = known->second;
+    } else {
+        ++nextMac;
+        if (device.name.empty()) {
+            char name[16];
+            std::snprintf(name, sizeof name, "ZOK-%02X%02X%02X", mac[3], mac[4], mac[5]);
+            device.name = name;
+        }
+        macsByName[device.name] = mac;
     }
+    std::memcpy(device.mac, mac.data(), mac.size());
     remove(device.name);
     devices.push_back(device);
     pushState(devices.back());
@@ -438,6 +448,7 @@ aud_error_t SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const Dante
     }
     case CONMON_CHANNEL_METERING:
     case CONMON_CHANNEL_STATUS:
+        // A device transmits metering only while it has switched it on.
         if (message.channel == CONMON_CHANNEL_METERING && !source.txMetering)
             return AUD_SUCCESS;
         for (const HubDevice& receiver : devices) {
@@ -524,6 +535,9 @@ std::string SimDanteHub::PrivateImpl::command(const std::string& text)
         if (byName(value))
             return "error name taken " + value;
         device->name = value;
+        std::array<uint8_t, 6> mac;
+        std::memcpy(mac.data(), device->mac, mac.size());
+        macsByName[value] = mac;
         pushState(*device);
         return "ok renamed " + name + " " + value;
     }

@@ -496,12 +496,18 @@ TEST_F(SimDanteHubTest, NamesAndAddressesOfRegisteredDevices)
     unsetenv("SONOPLEXIS_DANTE_NAME");
     conmon_client_config_delete(config);
 
-    // A module that comes back under its name takes it over.
+    // A module that comes back under its name takes it over, with its MAC.
     Peer& restarted = device("Module");
     Peer& pc = device("PC");
     EXPECT_EQ(control(pc, "Module", {9}), AUD_SUCCESS);
     ASSERT_TRUE(pump([&] { return !restarted.messages.empty(); }));
     EXPECT_TRUE(module.messages.empty());
+    EXPECT_EQ(std::memcmp(conmon_client_get_networks(restarted.client)->interfaces[0].mac,
+                          conmon_client_get_networks(module.client)->interfaces[0].mac, 6),
+              0);
+    EXPECT_NE(std::memcmp(conmon_client_get_networks(pc.client)->interfaces[0].mac,
+                          conmon_client_get_networks(module.client)->interfaces[0].mac, 6),
+              0);
 
     sim::SimDanteController browser(hub_.port(), "Browser");
     ASSERT_TRUE(browser.connected());
