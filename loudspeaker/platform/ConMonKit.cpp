@@ -14,12 +14,12 @@
 
 const uint8_t CONMON_VENDOR_ID_AUDINATE[CONMON_VENDOR_ID_LENGTH] = {'A', 'u', 'd', 'i', 'n', 'a', 't', 'e'};
 
+// The clients need nothing of the environment here; it stays a handle of
+// its own so that callers open and release it as the platform asks.
 struct aud_env {
-    int clients;
 };
 
 struct conmon_client_config {
-    std::string clientName;
     uint32_t options = 0;
     bool hasHubPort = false;
     uint16_t hubPort = 0;
@@ -40,7 +40,6 @@ enum { KIT_CHANNELS = CONMON_CHANNEL_LOCAL + 1 };
 } // namespace
 
 struct conmon_client {
-    aud_env* environment = nullptr;
     int socket = -1;
     sockaddr_in hub{};
     uint32_t options = 0;
@@ -320,7 +319,7 @@ aud_error_t aud_env_setup(aud_env** environment)
 {
     if (!environment)
         return AUD_ERR_INVALIDPARAMETER;
-    *environment = new aud_env{0};
+    *environment = new aud_env;
     return AUD_SUCCESS;
 }
 
@@ -329,11 +328,12 @@ void aud_env_release(aud_env* environment)
     delete environment;
 }
 
+// The client's own name labels it only on the platform's side; the hub
+// knows a device by its device name.
 conmon_client_config* conmon_client_config_new(const char* name)
 {
-    conmon_client_config* config = new conmon_client_config;
-    config->clientName = name ? name : "";
-    return config;
+    (void)name;
+    return new conmon_client_config;
 }
 
 void conmon_client_config_enable_option(conmon_client_config* config, uint32_t option)
@@ -397,12 +397,10 @@ aud_error_t conmon_client_new_config(aud_env* environment, const conmon_client_c
         return AUD_ERR_SYSTEM;
     }
     conmon_client* made = new conmon_client;
-    made->environment = environment;
     made->socket = fd;
     made->hub = hub;
     made->options = config->options;
     made->requestedName = name;
-    environment->clients += 1;
     *client = made;
     return AUD_SUCCESS;
 }
@@ -413,7 +411,6 @@ void conmon_client_delete(conmon_client* client)
         return;
     conmon_client_disconnect(client);
     close(client->socket);
-    client->environment->clients -= 1;
     delete client;
 }
 
