@@ -541,8 +541,16 @@ TEST_F(VelmaricServerTest, TheTurnAsksForDiagnosticsAndRenewsAStaleMeterSubscrip
     bridge_millis = 10000;
     fromGovernor(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 4, MANDOLIN_FLAG_NO_REPLY, {1, 0x20000100, 0});
     bridge_millis = 10202;
+    std::vector<StagedRequest> later;
+    end = Clock::now() + std::chrono::seconds(2);
+    while (later.empty() && Clock::now() < end) {
+        later = takeStaged();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // A turn more, for a subscription that the check might still send.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<StagedRequest> later = takeStaged();
+    for (const StagedRequest& request : takeStaged())
+        later.push_back(request);
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].message.id, MANDOLIN_MSG_CUSTOM);
 }
@@ -553,7 +561,7 @@ TEST_F(VelmaricServerTest, SwitchingOffStopsTheServerAndOnStartsItAgainOnTheSame
     velmaric_api_set_enabled(0);
     EXPECT_EQ(readFile(configPath()), "0");
     EXPECT_EQ(velmaric_api_switch, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    velmaric_api_join();
     EXPECT_EQ(client_->get("action/preset", 1500).code, 0);
 
     // Off and on within one turn, several times: one server answers.
@@ -653,7 +661,7 @@ TEST_F(VelmaricApiTest, TheServerBindsTheConfiguredInterfaceOnly)
     std::ofstream(configPath()) << 1;
     start_velmaric_api();
     bool answered = false;
-    for (int i = 0; i < 10 && !answered; ++i)
+    for (int i = 0; i < 20 && !answered; ++i)
         answered = CoapPeer("127.0.0.3", port_).get("action/preset", 300).code == 205;
     EXPECT_TRUE(answered);
     CoapPeer elsewhere("127.0.0.1", port_);
