@@ -105,10 +105,11 @@ long long cmc_timer_due_in(const timeval& timer)
 }
 
 // Step by step the opening waits for each answer; the first failure is kept.
-bool cmc_step(CmcContext* context, aud_error_t result, conmon_request_id_t request, int line)
+// The request id is read through the pointer once the request was made.
+bool cmc_step(CmcContext* context, aud_error_t result, const conmon_request_id_t* request, int line)
 {
     if (result == AUD_SUCCESS)
-        result = cmc_wait_response(request, context->client, CMC_OPEN_WAIT_MS);
+        result = cmc_wait_response(*request, context->client, CMC_OPEN_WAIT_MS);
     if (result != AUD_SUCCESS) {
         context->lastError = result;
         cmc_report_failure(line, "initialize_conmon", result);
@@ -121,7 +122,7 @@ bool cmc_open_steps(CmcContext* context)
     conmon_client* client = context->client;
     conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
 
-    if (!cmc_step(context, conmon_client_connect(client, cmc_response_callback, &request), request, __LINE__))
+    if (!cmc_step(context, conmon_client_connect(client, cmc_response_callback, &request), &request, __LINE__))
         return false;
     const conmon_networks* networks = conmon_client_get_networks(client);
     if (networks && networks->count > 0)
@@ -129,13 +130,13 @@ bool cmc_open_steps(CmcContext* context)
 
     if (context->transmitMetering &&
         !cmc_step(context, conmon_client_set_tx_metering_enabled(client, cmc_response_callback, &request, true),
-                  request, __LINE__))
+                  &request, __LINE__))
         return false;
     if (context->callbackControlMessage &&
         !cmc_step(context,
                   conmon_client_register_control_messages(client, cmc_response_callback, &request,
                                                           context->callbackControlMessage),
-                  request, __LINE__))
+                  &request, __LINE__))
         return false;
 
     if (context->callbackNetworksChanged) {
@@ -151,15 +152,15 @@ bool cmc_open_steps(CmcContext* context)
         conmon_message_fn* callback = context->callbackMonitoringMessage;
         if (!cmc_step(context,
                       conmon_client_subscribe_global(client, cmc_response_callback, &request, CONMON_CHANNEL_STATUS),
-                      request, __LINE__) ||
+                      &request, __LINE__) ||
             !cmc_step(context,
                       conmon_client_register_monitoring_messages(client, cmc_response_callback, &request,
                                                                  CONMON_CHANNEL_METERING, 1, callback),
-                      request, __LINE__) ||
+                      &request, __LINE__) ||
             !cmc_step(context,
                       conmon_client_register_monitoring_messages(client, cmc_response_callback, &request,
                                                                  CONMON_CHANNEL_STATUS, 1, callback),
-                      request, __LINE__))
+                      &request, __LINE__))
             return false;
     }
     return true;
@@ -428,7 +429,7 @@ void cmc_send_messages(conmon_client* client, CmcContext* context)
     uint32_t inUse = conmon_client_num_requests(client);
     CmcTime now = cmc_now();
     uint32_t count = cmc_pass_count(context->rate, context->lastSendTime, now, size, inUse);
-    if (count == 0 || !context->running || (!context->messageList && !context->latestMetering))
+    if (count == 0 || !context->running)
         return;
 
     CmcMessage* taken = nullptr;
@@ -449,6 +450,8 @@ void cmc_send_messages(conmon_client* client, CmcContext* context)
         ++takenCount;
     }
     cmc_unlock(context);
+    if (takenCount == 0)
+        return;
 
     while (taken) {
         CmcMessage* node = taken;
@@ -473,7 +476,7 @@ void do_all_commands(conmon_client* client, CmcContext* context)
     uint32_t inUse = conmon_client_num_requests(client);
     CmcTime now = cmc_now();
     uint32_t count = cmc_pass_count(context->rate, context->lastSendTime, now, size, inUse);
-    if (count == 0 || !context->running || !context->subscriptionList)
+    if (count == 0 || !context->running)
         return;
 
     CmcSubscription* taken = nullptr;
@@ -489,6 +492,8 @@ void do_all_commands(conmon_client* client, CmcContext* context)
         ++takenCount;
     }
     cmc_unlock(context);
+    if (takenCount == 0)
+        return;
 
     while (taken) {
         CmcSubscription* node = taken;

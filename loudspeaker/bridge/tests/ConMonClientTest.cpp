@@ -1,1 +1,613 @@
+#include "bridge/ConMonClient.h"
+
+#include "sim/dante/SimDanteController.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <ostream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const uint8_t ownVendor[CONMON_VENDOR_ID_LENGTH] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+const std::string hubListening = "SimDanteHub listening on 127.0.0.1:";
+const std::string pcName = "SonoplexisPC";
+
+CmcTime at(uint32_t seconds, uint32_t microseconds)
+{
+    return CmcTime{seconds, microseconds};
+}
+
+TEST(ConMonPacing, TimeSumsCarryWholeSeconds)
+{
+    struct Case {
+        CmcTime first, second, sum;
+    };
+    const Case cases[] = {
+        {at(1, 999999), at(0, 2), at(2, 1)},
+        {at(0, 600000), at(0, 600000), at(1, 200000)},
+        {at(7, 0), at(0, 999999), at(7, 999999)},
+        {at(3, 500000), at(2, 500000), at(6, 0)},
+    };
+    for (const Case& c : cases) {
+        CmcTime sum = cmc_timeval_add(c.first, c.second);
+        EXPECT_EQ(sum.seconds, c.sum.seconds);
+        EXPECT_EQ(sum.microseconds, c.sum.microseconds);
+    }
+}
+
+TEST(ConMonPacing, IntervalFollowsTheRateBelowOneMessagePerMillisecond)
+{
+    EXPECT_EQ(cmc_pass_interval_us(1.0f), 1000u);
+    EXPECT_EQ(cmc_pass_interval_us(3.0f), 1000u);
+    EXPECT_EQ(cmc_pass_interval_us(0.5f), 2000u);
+    EXPECT_EQ(cmc_pass_interval_us(0.3f), 3333u);
+    EXPECT_EQ(cmc_pass_interval_us(0.0f), 0u);
+    EXPECT_EQ(cmc_pass_interval_us(-1.0f), 0u);
+}
+
+TEST(ConMonPacing, PassCountKeepsTheIntervalAndTwelveFreeSlots)
+{
+    struct Case {
+        const char* what;
+        float rate;
+        CmcTime last;
+        CmcTime now;
+        uint32_t inUse;
+        uint32_t expected;
+    };
+    const CmcTime last = at(100, 500000);
+    const Case cases[] = {
+        {"rate 1, interval just passed", 1.0f, last, at(100, 501001), 0, 1},
+        {"rate 1, exactly one interval is not yet past it", 1.0f, last, at(100, 501000), 0, 0},
+        {"rate 0.5 waits 2000 us", 0.5f, last, at(100, 501500), 0, 0},
+        {"rate 0.5 after 2000 us sends one", 0.5f, last, at(100, 502001), 0, 1},
+        {"rate 3 sends three", 3.0f, last, at(100, 501001), 0, 3},
+        {"rate 0.3 sends one per 3333 us", 0.3f, last, at(100, 503334), 0, 1},
+        {"carry into the next second", 1.0f, at(10, 999500), at(11, 500), 0, 0},
+        {"carry into the next second, passed", 1.0f, at(10, 999500), at(11, 501), 0, 1},
+        {"116 in flight of 128 sends nothing", 3.0f, last, at(101, 0), 116, 0},
+        {"115 in flight leaves room for one", 3.0f, last, at(101, 0), 115, 1},
+        {"114 in flight leaves room for two", 3.0f, last, at(101, 0), 114, 2},
+        {"more in flight than the table", 1.0f, last, at(101, 0), 200, 0},
+        {"a rate that is not positive sends nothing", 0.0f, last, at(200, 0), 0, 0},
+        {"the first pass after start", 1.0f, at(0, 0), at(100, 0), 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cmc_pass_count(c.rate, c.last, c.now, CMC_REQUEST_TABLE, c.inUse), c.expected) << c.what;
+}
+
+// What the module's thread saw at the start of one loop pass.
+struct PassSample {
+    size_t messages;
+    size_t subscriptions;
+    CmcTime lastSend;
+};
+
+// The module on a thread of this test process, connected to a hub process of
+// its own; a controller on the same hub plays the PC.
+class ConMonClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sonoplexis-cmc-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        hub_ = std::make_unique<sim::DaemonProcess>(SIM_DANTE_HUB_APP, root_, std::vector<std::string>{"--port=0"},
+                                                    true);
+        ASSERT_TRUE(hub_->started());
+        ASSERT_TRUE(hub_->waitFor(hubListening, 5000)) << hub_->printed();
+        size_t from = hub_->printed().find(hubListening) + hubListening.size();
+        ASSERT_TRUE(hub_->waitFor("\n", 5000, from)) << hub_->printed();
+        hubPort_ = uint16_t(std::strtoul(hub_->printed().c_str() + from, nullptr, 10));
+        ASSERT_NE(hubPort_, 0);
+        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hubPort_)).c_str(), 1);
+        setenv("SONOPLEXIS_DANTE_NAME", moduleName_.c_str(), 1);
+
+        pc_ = std::make_unique<sim::SimDanteController>(hubPort_, pcName);
+        ASSERT_TRUE(pc_->connected()) << hub_->printed();
+        cmc_init_context(&context_);
+    }
+
+    void TearDown() override
+    {
+        stopModule();
+        pc_.reset();
+        hub_.reset();
+        unsetenv("SONOPLEXIS_DANTE_HUB");
+        unsetenv("SONOPLEXIS_DANTE_NAME");
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    // Configured as the bridge configures its module.
+    void startModule(float rate = 1.0f)
+    {
+        context_.vendorId = ownVendor;
+        context_.transmitMetering = 1;
+        context_.rate = rate;
+        context_.owner = this;
+        context_.callbackShouldStop = [](CmcContext* c) { return int(self(c)->stop_.load()); };
+        context_.callbackPeriodic = [](CmcContext* c) { self(c)->pass(); };
+        context_.callbackLock = [](CmcContext* c) { self(c)->queueLock_.lock(); };
+        context_.callbackUnlock = [](CmcContext* c) { self(c)->queueLock_.unlock(); };
+        context_.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
+        context_.callbackControlMessage = [](conmon_client* client, const conmon_message_head* head,
+                                             const conmon_message_body* body) {
+            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_context(client)));
+            std::lock_guard<std::mutex> hold(test->seenLock_);
+            test->controls_.push_back({head->sourceName, head->channel,
+                                       std::vector<uint8_t>(head->vendorId, head->vendorId + 8),
+                                       std::vector<uint8_t>(body->data, body->data + head->bodySize)});
+        };
+        context_.callbackNetworksChanged = [](conmon_client* client) {
+            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_context(client)));
+            const conmon_networks* networks = conmon_client_get_networks(client);
+            std::lock_guard<std::mutex> hold(test->seenLock_);
+            ++test->networksCalls_;
+            if (networks && networks->count > 0)
+                std::memcpy(test->firstMac_, networks->interfaces[0].mac, 6);
+        };
+        context_.callbackNameChanged = [](conmon_client* client) {
+            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_context(client)));
+            std::lock_guard<std::mutex> hold(test->seenLock_);
+            ++test->nameCalls_;
+            test->nameSeen_ = conmon_client_get_dante_device_name(client);
+        };
+        thread_ = std::thread([this] { cmc_thread_func(&context_); });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (passes_ == 0 && std::chrono::steady_clock::now() < deadline)
+            usleep(1000);
+        ASSERT_GT(passes_.load(), 0u) << "the module never reached its loop, error " << context_.lastError;
+    }
+
+    void stopModule()
+    {
+        stop_ = true;
+        hold_ = false;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // Holds the module's thread at the start of its next pass, so that what
+    // the test queues meanwhile is all waiting when the pass goes on.
+    void hold()
+    {
+        held_ = false;
+        hold_ = true;
+        while (!held_)
+            usleep(100);
+    }
+
+    void release() { hold_ = false; }
+
+    // The sample is taken after the hold, so it shows what the pass found.
+    void pass()
+    {
+        while (hold_) {
+            held_ = true;
+            usleep(100);
+        }
+        ++passes_;
+        if (recording_) {
+            PassSample sample{0, 0, context_.lastSendTime};
+            std::lock_guard<std::mutex> hold(queueLock_);
+            for (CmcMessage* m = context_.messageList; m; m = m->next)
+                ++sample.messages;
+            for (CmcSubscription* s = context_.subscriptionList; s; s = s->next)
+                ++sample.subscriptions;
+            samples_.push_back(sample);
+        }
+    }
+
+    bool queuesEmpty()
+    {
+        std::lock_guard<std::mutex> hold(queueLock_);
+        return !context_.messageList && !context_.latestMetering && !context_.subscriptionList;
+    }
+
+    // Waits until the module's thread has handed every queued record over
+    // and one more pass has begun.
+    bool waitQueuesEmpty(int timeoutMs = 5000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!queuesEmpty()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            usleep(500);
+        }
+        unsigned seen = passes_;
+        while (passes_ <= seen + 1)
+            usleep(500);
+        return true;
+    }
+
+    // The module's messages the controller got on a channel, in order.
+    std::vector<sim::SimDanteMessage> fromModule(uint16_t channel) const
+    {
+        std::vector<sim::SimDanteMessage> found;
+        for (const sim::SimDanteMessage& m : pc_->received())
+            if (m.source == moduleName_ && m.channel == channel)
+                found.push_back(m);
+        return found;
+    }
+
+    bool waitFromModule(uint16_t channel, const std::vector<uint8_t>& body, int timeoutMs = 5000)
+    {
+        return pc_->waitFor(
+            [&](const sim::SimDanteMessage& m) {
+                return m.source == moduleName_ && m.channel == channel && m.body == body;
+            },
+            timeoutMs);
+    }
+
+    static ConMonClientTest* self(CmcContext* context) { return static_cast<ConMonClientTest*>(context->owner); }
+
+    std::string root_;
+    std::string moduleName_ = "CmcModule";
+    uint16_t hubPort_ = 0;
+    std::unique_ptr<sim::DaemonProcess> hub_;
+    std::unique_ptr<sim::SimDanteController> pc_;
+
+    CmcContext context_;
+    std::thread thread_;
+    std::mutex queueLock_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> hold_{false};
+    std::atomic<bool> held_{false};
+    std::atomic<bool> recording_{false};
+    std::atomic<unsigned> passes_{0};
+    std::vector<PassSample> samples_;
+
+    std::mutex seenLock_;
+    std::vector<sim::SimDanteMessage> controls_;
+    int networksCalls_ = 0;
+    int nameCalls_ = 0;
+    std::string nameSeen_;
+    uint8_t firstMac_[6] = {};
+};
+
+TEST_F(ConMonClientTest, OpeningReportsTheModuleAndTakesControlMessages)
+{
+    startModule();
+    {
+        std::lock_guard<std::mutex> hold(seenLock_);
+        EXPECT_EQ(networksCalls_, 1);
+        EXPECT_EQ(nameCalls_, 1);
+        EXPECT_EQ(nameSeen_, moduleName_);
+        EXPECT_EQ(std::memcmp(context_.localMac, firstMac_, 6), 0);
+    }
+    EXPECT_NE(std::vector<uint8_t>(context_.localMac, context_.localMac + 6), std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(context_.lastError, AUD_SUCCESS);
+    EXPECT_EQ(context_.running, 1u);
+
+    const std::vector<uint8_t> frame = {0x00, 0x01, 0x00, 0x00, 0xAB, 0xCD};
+    ASSERT_TRUE(pc_->sendControl(moduleName_, frame));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(seenLock_);
+            if (!controls_.empty())
+                break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no control message reached the module";
+        usleep(1000);
+    }
+    std::lock_guard<std::mutex> hold(seenLock_);
+    ASSERT_EQ(controls_.size(), 1u);
+    EXPECT_EQ(controls_[0].source, pcName);
+    EXPECT_EQ(controls_[0].vendorId, std::vector<uint8_t>(ownVendor, ownVendor + 8));
+    EXPECT_EQ(controls_[0].body, frame);
+}
+
+struct RateCase {
+    float rate;
+    int records;
+    size_t perPass;
+    uint32_t intervalUs;
+};
+
+std::ostream& operator<<(std::ostream& out, const RateCase& c)
+{
+    return out << "rate " << c.rate << ", " << c.records << " records";
+}
+
+class ConMonClientRateTest : public ConMonClientTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(ConMonClientRateTest, EachPassHandsOverItsShareInQueueOrder)
+{
+    const RateCase& c = GetParam();
+    startModule(c.rate);
+    hold();
+    recording_ = true;
+    for (int i = 0; i < c.records; ++i) {
+        const uint8_t body[] = {0xC0, uint8_t(i), 0x55};
+        ASSERT_EQ(cmc_send_status_message(&context_, body, sizeof body), 1);
+    }
+    release();
+    const uint8_t last[] = {0xC0, uint8_t(c.records - 1), 0x55};
+    ASSERT_TRUE(waitFromModule(CONMON_CHANNEL_STATUS, std::vector<uint8_t>(last, last + 3)));
+    ASSERT_TRUE(waitQueuesEmpty());
+    recording_ = false;
+
+    std::vector<sim::SimDanteMessage> got = fromModule(CONMON_CHANNEL_STATUS);
+    ASSERT_EQ(got.size(), size_t(c.records));
+    for (int i = 0; i < c.records; ++i)
+        EXPECT_EQ(got[i].body[1], uint8_t(i)) << "record " << i << " out of order";
+
+    std::lock_guard<std::mutex> hold(queueLock_);
+    ASSERT_GE(samples_.size(), 2u);
+    EXPECT_EQ(samples_.front().messages, size_t(c.records));
+    std::vector<CmcTime> sendTimes;
+    for (size_t k = 0; k + 1 < samples_.size(); ++k) {
+        size_t sent = samples_[k].messages - samples_[k + 1].messages;
+        EXPECT_TRUE(sent == 0 || sent == c.perPass) << "pass " << k << " sent " << sent;
+        if (sent)
+            sendTimes.push_back(samples_[k + 1].lastSend);
+    }
+    EXPECT_EQ(sendTimes.size() * c.perPass, size_t(c.records));
+    for (size_t k = 1; k < sendTimes.size(); ++k) {
+        int64_t gap = (int64_t(sendTimes[k].seconds) - sendTimes[k - 1].seconds) * 1000000 +
+                      (int64_t(sendTimes[k].microseconds) - sendTimes[k - 1].microseconds);
+        EXPECT_GT(gap, int64_t(c.intervalUs)) << "send passes " << k - 1 << " and " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ConMonRates, ConMonClientRateTest,
+                         ::testing::Values(RateCase{1.0f, 5, 1, 1000}, RateCase{0.5f, 4, 1, 2000},
+                                           RateCase{3.0f, 9, 3, 1000}));
+
+TEST_F(ConMonClientTest, OnlyTheNewestMeteringRecordLeaves)
+{
+    ASSERT_TRUE(pc_->subscribeMetering(moduleName_));
+    startModule();
+    const std::vector<uint8_t> first = {0x4D, 0x01, 0x02, 0x03};
+    const std::vector<uint8_t> second = {0x4D, 0x04, 0x05, 0x06};
+    hold();
+    EXPECT_EQ(cmc_send_metering_message(&context_, first.data(), uint32_t(first.size())), 1);
+    EXPECT_EQ(cmc_send_metering_message(&context_, second.data(), uint32_t(second.size())), 1);
+    {
+        std::lock_guard<std::mutex> hold(queueLock_);
+        ASSERT_NE(context_.latestMetering, nullptr);
+        EXPECT_EQ(context_.latestMetering->body[1], 0x04);
+        EXPECT_EQ(context_.messageList, nullptr);
+    }
+    release();
+    ASSERT_TRUE(waitFromModule(CONMON_CHANNEL_METERING, second));
+
+    // A status message sent after it marks the end of what the module sent.
+    const std::vector<uint8_t> marker = {0xEE};
+    ASSERT_EQ(cmc_send_status_message(&context_, marker.data(), 1), 1);
+    ASSERT_TRUE(waitFromModule(CONMON_CHANNEL_STATUS, marker));
+    std::vector<sim::SimDanteMessage> metering = fromModule(CONMON_CHANNEL_METERING);
+    ASSERT_EQ(metering.size(), 1u);
+    EXPECT_EQ(metering[0].body, second);
+    EXPECT_EQ(metering[0].vendorId, std::vector<uint8_t>(ownVendor, ownVendor + 8));
+}
+
+TEST_F(ConMonClientTest, BodiesUpToTheLimitAreQueuedLongerOnesRefused)
+{
+    startModule();
+    std::vector<uint8_t> full(CMC_BODY_MAX);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i] = uint8_t(i * 7 + 1);
+    std::vector<uint8_t> over(CMC_BODY_MAX + 1, 0x11);
+
+    hold();
+    EXPECT_EQ(cmc_send_status_message(&context_, over.data(), uint32_t(over.size())), 0);
+    EXPECT_EQ(cmc_send_metering_message(&context_, over.data(), uint32_t(over.size())), 0);
+    EXPECT_EQ(cmc_send_local_message(&context_, over.data(), uint32_t(over.size())), 0);
+    EXPECT_EQ(cmc_send_local_message_audinate(&context_, over.data(), uint32_t(over.size())), 0);
+    EXPECT_EQ(cmc_send_control_message(&context_, pcName.c_str(), over.data(), uint32_t(over.size())), 0);
+    EXPECT_EQ(cmc_send_control_message_audinate(&context_, pcName.c_str(), over.data(), uint32_t(over.size())), 0);
+    EXPECT_TRUE(queuesEmpty());
+    EXPECT_EQ(cmc_send_status_message(&context_, full.data(), uint32_t(full.size())), 1);
+    release();
+
+    ASSERT_TRUE(waitFromModule(CONMON_CHANNEL_STATUS, full));
+    EXPECT_EQ(fromModule(CONMON_CHANNEL_STATUS).size(), 1u);
+}
+
+TEST_F(ConMonClientTest, EachSendOperationUsesItsChannelAndVendor)
+{
+    ASSERT_TRUE(pc_->subscribeMetering(moduleName_));
+    startModule();
+    const std::vector<uint8_t> own(ownVendor, ownVendor + 8);
+    const std::vector<uint8_t> audinate(CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_AUDINATE + 8);
+    const std::vector<uint8_t> control = {0x01, 0x02};
+    const std::vector<uint8_t> controlAudinate = {0x07, 0x37, 0x00, 0x63, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<uint8_t> status = {0x02, 0x02};
+    const std::vector<uint8_t> metering = {0x03, 0x03};
+    const std::vector<uint8_t> local = {0x04, 0xA1, 0xB2};
+    const std::vector<uint8_t> localAudinate = {0x07, 0x37, 0x00, 0x73, 0x00, 0x00, 0x00, 0x00,
+                                                0x01, 0x00, 0x00, 0x00};
+
+    EXPECT_EQ(cmc_send_control_message(&context_, pcName.c_str(), control.data(), 2), 1);
+    EXPECT_EQ(cmc_send_control_message_audinate(&context_, pcName.c_str(), controlAudinate.data(), 8), 1);
+    EXPECT_EQ(cmc_send_status_message(&context_, status.data(), 2), 1);
+    EXPECT_EQ(cmc_send_metering_message(&context_, metering.data(), 2), 1);
+    EXPECT_EQ(cmc_send_local_message(&context_, local.data(), 3), 1);
+    EXPECT_EQ(cmc_send_local_message_audinate(&context_, localAudinate.data(), 12), 1);
+    ASSERT_TRUE(waitQueuesEmpty());
+
+    struct Expected {
+        uint16_t channel;
+        const std::vector<uint8_t>& vendor;
+        const std::vector<uint8_t>& body;
+    };
+    const Expected expected[] = {
+        {CONMON_CHANNEL_CONTROL, own, control},
+        {CONMON_CHANNEL_CONTROL, audinate, controlAudinate},
+        {CONMON_CHANNEL_STATUS, own, status},
+        {CONMON_CHANNEL_METERING, own, metering},
+    };
+    for (const Expected& e : expected) {
+        sim::SimDanteMessage got;
+        ASSERT_TRUE(pc_->waitFor(
+            [&](const sim::SimDanteMessage& m) { return m.source == moduleName_ && m.body == e.body; }, 5000, 0,
+            &got))
+            << "channel " << e.channel;
+        EXPECT_EQ(got.channel, e.channel);
+        EXPECT_EQ(got.vendorId, e.vendor);
+    }
+
+    // Local messages stay with the hub, which lists them in hex.
+    auto hex = [](const std::vector<uint8_t>& bytes) {
+        std::string text;
+        char two[3];
+        for (uint8_t b : bytes) {
+            snprintf(two, sizeof two, "%02x", b);
+            text += two;
+        }
+        return text;
+    };
+    std::string locals = pc_->command("locals " + moduleName_);
+    for (char& ch : locals)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(locals.find(hex(local)), std::string::npos) << locals;
+    EXPECT_NE(locals.find(hex(localAudinate)), std::string::npos) << locals;
+    for (const sim::SimDanteMessage& m : pc_->received())
+        EXPECT_NE(m.body, local) << "a local message reached the controller";
+}
+
+TEST_F(ConMonClientTest, SubscriptionsGoOutOnlyInPassesThatSentNoMessage)
+{
+    startModule();
+    hold();
+    recording_ = true;
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t body[] = {0x5B, uint8_t(i)};
+        ASSERT_EQ(cmc_send_status_message(&context_, body, 2), 1);
+    }
+    {
+        // As the owner queues them: under the lock, at the tail.
+        std::lock_guard<std::mutex> hold(queueLock_);
+        CmcSubscription** tail = &context_.subscriptionList;
+        for (uint32_t kind : {uint32_t(CMC_SUBSCRIBE), uint32_t(CMC_UNSUBSCRIBE)}) {
+            CmcSubscription* s = static_cast<CmcSubscription*>(std::calloc(1, sizeof(CmcSubscription)));
+            s->kind = kind;
+            std::strcpy(s->deviceName, pcName.c_str());
+            *tail = s;
+            tail = &s->next;
+        }
+    }
+    release();
+    ASSERT_TRUE(waitQueuesEmpty());
+    recording_ = false;
+
+    std::lock_guard<std::mutex> hold(queueLock_);
+    bool subscriptionSent = false;
+    for (size_t k = 0; k + 1 < samples_.size(); ++k) {
+        size_t messages = samples_[k].messages - samples_[k + 1].messages;
+        size_t subscriptions = samples_[k].subscriptions - samples_[k + 1].subscriptions;
+        EXPECT_FALSE(messages && subscriptions) << "pass " << k << " sent both";
+        EXPECT_LE(subscriptions, 1u);
+        if (subscriptions)
+            subscriptionSent = true;
+        EXPECT_FALSE(messages && subscriptionSent) << "a message waited behind a subscription";
+    }
+    EXPECT_TRUE(subscriptionSent);
+    EXPECT_EQ(context_.lastError, AUD_SUCCESS);
+}
+
+TEST_F(ConMonClientTest, RecordsAreDroppedWhileTheModuleIsNotRunning)
+{
+    const uint8_t body[] = {0x0D, 0x0E};
+    EXPECT_EQ(cmc_send_status_message(&context_, body, 2), 0);
+    EXPECT_EQ(cmc_send_control_message(&context_, pcName.c_str(), body, 2), 0);
+    EXPECT_TRUE(queuesEmpty());
+
+    startModule();
+    // Records still waiting when the loop ends are freed with it.
+    hold();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cmc_send_status_message(&context_, body, 2), 1);
+    EXPECT_EQ(cmc_send_metering_message(&context_, body, 2), 1);
+    stopModule();
+
+    EXPECT_EQ(context_.running, 0u);
+    EXPECT_EQ(context_.client, nullptr);
+    EXPECT_EQ(context_.environment, nullptr);
+    EXPECT_TRUE(queuesEmpty());
+    EXPECT_EQ(cmc_send_status_message(&context_, body, 2), 0);
+    EXPECT_EQ(cmc_send_metering_message(&context_, body, 2), 0);
+    EXPECT_TRUE(queuesEmpty());
+}
+
+// A hub address where nothing ever answers.
+class SilentHub {
+public:
+    SilentHub()
+    {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentHub()
+    {
+        if (socket_ >= 0)
+            close(socket_);
+    }
+    uint16_t port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
+
+TEST(ConMonClientOpening, AConnectThatIsNeverAnsweredEndsTheThreadWithTimedOut)
+{
+    SilentHub silent;
+    ASSERT_NE(silent.port(), 0);
+    setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(silent.port())).c_str(), 1);
+    setenv("SONOPLEXIS_DANTE_NAME", "CmcSilent", 1);
+
+    CmcContext context;
+    cmc_init_context(&context);
+    context.vendorId = ownVendor;
+    context.transmitMetering = 1;
+    context.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
+    std::atomic<int> passes{0};
+    context.owner = &passes;
+    context.callbackPeriodic = [](CmcContext* c) { ++*static_cast<std::atomic<int>*>(c->owner); };
+
+    ::testing::internal::CaptureStdout();
+    auto started = std::chrono::steady_clock::now();
+    int result = cmc_thread_func(&context);
+    auto took = std::chrono::steady_clock::now() - started;
+    fflush(stdout);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    unsetenv("SONOPLEXIS_DANTE_HUB");
+    unsetenv("SONOPLEXIS_DANTE_NAME");
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(context.lastError, AUD_ERR_TIMEDOUT);
+    EXPECT_GE(took, std::chrono::milliseconds(CMC_OPEN_WAIT_MS - 50));
+    EXPECT_EQ(passes.load(), 0);
+    EXPECT_EQ(context.running, 0u);
+    EXPECT_EQ(context.client, nullptr);
+    EXPECT_NE(printed.find("AUD_FALSE ConMonClient:"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("initialize_conmon"), std::string::npos) << printed;
+}
+
+} // namespace
