@@ -141,6 +141,7 @@ uint32_t conmon_client_num_requests(conmon_client* client);
 // subscriptions need CONMON_CLIENT_OPTION_MONITORING in the client's
 // configuration; without it they fail with AUD_ERR_INVALIDPARAMETER.
 aud_error_t conmon_client_connect(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request);
+// Forgets the requests in flight without calling their handlers.
 void conmon_client_disconnect(conmon_client* client);
 aud_error_t conmon_client_set_tx_metering_enabled(conmon_client* client, conmon_response_fn* handler,
                                                   conmon_request_id_t* request, bool enabled);
