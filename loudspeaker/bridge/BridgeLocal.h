@@ -81,10 +81,13 @@ int32_t bridge_decode_parameters(const MandolinMsg* message, uint32_t* ids, uint
 
 // The daemon's own requests to the governor, on the caller's thread.
 void bridge_send_set_parameters(uint32_t group, const uint32_t* ids, const uint32_t* values, uint32_t count);
+// True only when the reply carries exactly one value.
 bool bridge_get_parameters(uint32_t group, const uint32_t* ids, uint32_t count, uint32_t* value);
+// True when the governor answered at all.
 bool bridge_ping_governor(void);
 void bridge_send_identify(void);
 void bridge_request_diagnostics(void);
+// True when the governor acknowledged; a refusal is no load.
 bool bridge_load_snapshot(uint32_t number);
 void bridge_recall_preset(uint32_t number);
 void bridge_subscribe_input_meters(void);
