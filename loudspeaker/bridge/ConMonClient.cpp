@@ -10,10 +10,9 @@
 
 namespace {
 
-// The sets that select waits on, and the highest socket in them.
+// The set that select waits on, and the highest socket in it.
 struct CmcSelectSets {
     fd_set read;
-    fd_set write;
     int highest;
 };
 
@@ -75,8 +74,7 @@ void cmc_sockets_keep_ready(aud_socket_list* sockets, const CmcSelectSets* sets)
     uint32_t kept = 0;
     for (uint32_t i = 0; i < sockets->count && i < CONMON_MAX_SOCKETS; ++i) {
         int socket = sockets->socket[i];
-        if (socket >= 0 && socket < CMC_SELECT_MAX &&
-            (FD_ISSET(socket, &sets->read) || FD_ISSET(socket, &sets->write)))
+        if (socket >= 0 && socket < CMC_SELECT_MAX && FD_ISSET(socket, &sets->read))
             sockets->socket[kept++] = socket;
     }
     sockets->count = kept;
@@ -212,7 +210,6 @@ bool cmc_serve_sockets(CmcContext* context, timeval* conmonTimer)
 {
     CmcSelectSets sets;
     FD_ZERO(&sets.read);
-    FD_ZERO(&sets.write);
     sets.highest = -1;
     aud_socket_list sockets{};
     if (context->client) {
@@ -228,7 +225,7 @@ bool cmc_serve_sockets(CmcContext* context, timeval* conmonTimer)
     }
     timeval timeout{0, static_cast<suseconds_t>(waitUs)};
 
-    int ready = select(sets.highest + 1, &sets.read, &sets.write, nullptr, &timeout);
+    int ready = select(sets.highest + 1, &sets.read, nullptr, nullptr, &timeout);
     if (ready < 0) {
         // A signal only cuts the wait short.
         if (errno == EINTR)
