@@ -66,7 +66,7 @@ bool velmaric_port_setting(uint16_t* port)
     return true;
 }
 
-// One turn's timers, in the Part's order of the loop.
+// What a turn does after libcoap's processing, in this order.
 void velmaric_turn(const VelmaricApiResources& resources)
 {
     uint32_t now = bridge_millis;

@@ -351,6 +351,8 @@ TEST_F(VelmaricServerTest, WritesAreCheckedAndAcceptedOnesStagedForTheGovernor)
         {&BRIDGE_VARIANT_LOSK, "param/input/1/source", "5", 203, 1, 5},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/source", "8", 406, -1, 0},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/source", "-1", 406, -1, 0},
+        {&BRIDGE_VARIANT_DRUP, "param/input/1/source", "-1", 406, -1, 0},
+        {&BRIDGE_VARIANT_LOSK, "param/input/1/source", "6", 406, -1, 0},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/source", "  3 inputs", 203, 1, 3},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/source", "none", 203, 1, 0},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/source", "99999999999999999999", 406, -1, 0},
