@@ -45,6 +45,13 @@ std::vector<uint8_t> askHub(uint16_t hubPort, uint16_t type, const std::string& 
     hub.sin_family = AF_INET;
     hub.sin_port = htons(hubPort);
     hub.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Bound before sending, so that the answer is awaited on loopback only.
+    sockaddr_in local = hub;
+    local.sin_port = 0;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        close(fd);
+        return {};
+    }
     static std::atomic<uint32_t> lastRequest{0};
     const uint32_t request = ++lastRequest;
     std::vector<uint8_t> datagram(sizeof(DanteHubHeader) + text.size());

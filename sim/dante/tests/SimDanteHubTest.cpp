@@ -1,9 +1,11 @@
 #include "platform/ConMonKit.h"
+#include "platform/DanteHubWire.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
@@ -59,6 +61,65 @@ struct Peer {
         for (const Received& message : messages)
             found += message.channel == channel ? 1 : 0;
         return found;
+    }
+};
+
+// A datagram of the hub's wire form, with whatever body the test makes up.
+std::vector<uint8_t> wireDatagram(uint16_t type, uint32_t request, const void* body, size_t size)
+{
+    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
+    std::vector<uint8_t> datagram(sizeof header + size);
+    std::memcpy(datagram.data(), &header, sizeof header);
+    if (size > 0)
+        std::memcpy(datagram.data() + sizeof header, body, size);
+    return datagram;
+}
+
+// A plain UDP socket on loopback that plays a peer of the wire by hand.
+struct RawSocket {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+
+    RawSocket()
+    {
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    }
+    ~RawSocket() { close(fd); }
+    uint16_t port() const { return ntohs(address.sin_port); }
+
+    void sendTo(const sockaddr_in& to, const std::vector<uint8_t>& datagram) const
+    {
+        sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    void sendTo(uint16_t port, const std::vector<uint8_t>& datagram) const
+    {
+        sockaddr_in to = address;
+        to.sin_port = htons(port);
+        sendTo(to, datagram);
+    }
+    // The next datagram and its header, or false when none came in time.
+    bool receive(DanteHubHeader* header, std::vector<uint8_t>* body, sockaddr_in* from = nullptr,
+                 int timeoutMs = 5000) const
+    {
+        pollfd ready = {fd, POLLIN, 0};
+        if (poll(&ready, 1, timeoutMs) <= 0)
+            return false;
+        std::vector<uint8_t> datagram(DANTE_HUB_DATAGRAM_MAX);
+        sockaddr_in sender{};
+        socklen_t size = sizeof sender;
+        const ssize_t got =
+            recvfrom(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender), &size);
+        if (got < static_cast<ssize_t>(sizeof *header))
+            return false;
+        std::memcpy(header, datagram.data(), sizeof *header);
+        body->assign(datagram.begin() + sizeof *header, datagram.begin() + got);
+        if (from)
+            *from = sender;
+        return true;
     }
 };
 
@@ -555,6 +616,167 @@ TEST_F(SimDanteHubTest, TheControllerPlaysThePcOnTheNetwork)
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1].body, std::vector<uint8_t>{3});
     EXPECT_FALSE(pc.waitFor([](const sim::SimDanteMessage&) { return true; }, 50, received.size()));
+}
+
+
+// The kit plays a device to a hand-made hub that lies about its lengths.
+TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
+{
+    RawSocket fakeHub;
+    RawSocket stranger;
+    Peer& module = add("Module", true, fakeHub.port());
+    const DanteHubResult ok{AUD_SUCCESS};
+    DanteHubHeader header{};
+    std::vector<uint8_t> body;
+    sockaddr_in kit{};
+
+    conmon_request_id_t request = 0;
+    ASSERT_EQ(conmon_client_connect(module.client, Peer::onResult, &request), AUD_SUCCESS);
+    ASSERT_TRUE(fakeHub.receive(&header, &body, &kit));
+    ASSERT_EQ(header.type, DANTE_HUB_CONNECT);
+    DanteHubState state{};
+    std::memset(state.name, 'N', sizeof state.name);
+    state.count = 1000;
+    state.interfaces[0].linkUp = 1;
+    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_STATE, 0, &state, sizeof state - 1));
+    // Loopback hands the datagram over within sendto, so it is pending now.
+    EXPECT_EQ(conmon_client_process(module.client, nullptr), AUD_SUCCESS);
+    EXPECT_EQ(conmon_client_get_networks(module.client)->count, 0u);
+    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_STATE, 0, &state, sizeof state));
+    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok - 1));
+    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
+    ASSERT_TRUE(pump([&] { return module.results.count(request) > 0; }));
+    EXPECT_EQ(module.results[request], std::vector<aud_error_t>{AUD_SUCCESS});
+    EXPECT_EQ(conmon_client_get_networks(module.client)->count, uint32_t(CONMON_MAX_NETWORKS));
+    EXPECT_EQ(std::string(conmon_client_get_dante_device_name(module.client)),
+              std::string(CONMON_DEVICE_NAME_LENGTH - 1, 'N'));
+
+    ASSERT_EQ(conmon_client_register_control_messages(module.client, Peer::onResult, &request, Peer::onMessage),
+              AUD_SUCCESS);
+    ASSERT_TRUE(fakeHub.receive(&header, &body));
+    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
+    ASSERT_TRUE(pump([&] { return module.results.count(request) > 0; }));
+
+    DanteHubMessage message{};
+    std::memset(message.device, 'S', sizeof message.device);
+    std::memcpy(message.vendorId, kZok, sizeof message.vendorId);
+    message.channel = CONMON_CHANNEL_CONTROL;
+    message.size = 4;
+    std::memcpy(message.body, "\x01\x02\x03\x04", 4);
+    const auto deliver = [](const DanteHubMessage& from, size_t size) {
+        std::vector<uint8_t> datagram = wireDatagram(DANTE_HUB_DELIVER, 0, nullptr, 0);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&from);
+        datagram.insert(datagram.end(), bytes, bytes + std::min(size, sizeof from));
+        datagram.resize(sizeof(DanteHubHeader) + size);
+        return datagram;
+    };
+    DanteHubMessage overLimit = message;
+    overLimit.size = CONMON_MESSAGE_MAX_BODY_SIZE + 1;
+    DanteHubMessage offChannel = message;
+    offChannel.channel = 9;
+    std::vector<uint8_t> wrongMagic = deliver(message, DANTE_HUB_MESSAGE_FIXED_BYTES + 4);
+    wrongMagic[0] ^= 0xFF;
+
+    fakeHub.sendTo(kit, deliver(message, DANTE_HUB_MESSAGE_FIXED_BYTES + 3));
+    fakeHub.sendTo(kit, deliver(message, DANTE_HUB_MESSAGE_FIXED_BYTES - 1));
+    fakeHub.sendTo(kit, deliver(overLimit, sizeof overLimit + 1));
+    fakeHub.sendTo(kit, deliver(offChannel, DANTE_HUB_MESSAGE_FIXED_BYTES + 4));
+    fakeHub.sendTo(kit, wrongMagic);
+    stranger.sendTo(kit, deliver(message, DANTE_HUB_MESSAGE_FIXED_BYTES + 4));
+    fakeHub.sendTo(kit, deliver(message, DANTE_HUB_MESSAGE_FIXED_BYTES + 4));
+    ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
+    message.body[0] = 9;
+    fakeHub.sendTo(kit, deliver(message, DANTE_HUB_MESSAGE_FIXED_BYTES + 4));
+    ASSERT_TRUE(pump([&] { return module.messages.size() >= 2; }));
+
+    ASSERT_EQ(module.messages.size(), 2u);
+    EXPECT_EQ(module.messages[0].source, std::string(CONMON_DEVICE_NAME_LENGTH - 1, 'S'));
+    EXPECT_EQ(module.messages[0].body, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(module.messages[1].body, (std::vector<uint8_t>{9, 2, 3, 4}));
+}
+
+// A hand-made device speaks to the real hub with lengths that do not fit.
+TEST_F(SimDanteHubTest, TheHubRefusesDatagramsThatDoNotHoldWhatTheySay)
+{
+    Peer& module = device("Module");
+    RawSocket raw;
+    uint32_t lastId = 0;
+    std::string pushedName;
+    // The hub's answer to one request, the state it pushes on the way noted.
+    const auto ask = [&](uint16_t type, const void* body, size_t size) {
+        const uint32_t id = ++lastId;
+        raw.sendTo(hub_.port(), wireDatagram(type, id, body, size));
+        DanteHubHeader header{};
+        std::vector<uint8_t> answer;
+        while (raw.receive(&header, &answer)) {
+            if (header.type == DANTE_HUB_STATE && answer.size() >= sizeof(DanteHubState))
+                pushedName.assign(reinterpret_cast<const char*>(answer.data()));
+            if (header.type != DANTE_HUB_RESULT)
+                continue;
+            DanteHubResult result{};
+            if (header.request != id || answer.size() != sizeof result)
+                return -1;
+            std::memcpy(&result, answer.data(), sizeof result);
+            return static_cast<int>(result.result);
+        }
+        return -1;
+    };
+
+    DanteHubMessage message{};
+    std::strcpy(message.device, "Module");
+    std::memcpy(message.vendorId, kZok, sizeof message.vendorId);
+    message.channel = CONMON_CHANNEL_CONTROL;
+    message.size = 1;
+    message.body[0] = 7;
+    const size_t whole = DANTE_HUB_MESSAGE_FIXED_BYTES + 1;
+    EXPECT_EQ(ask(DANTE_HUB_SEND, &message, whole), AUD_ERR_NOTCONNECTED);
+
+    DanteHubConnect connect{};
+    std::memset(connect.name, 'R', sizeof connect.name);
+    EXPECT_EQ(ask(DANTE_HUB_CONNECT, &connect, sizeof connect - 1), AUD_ERR_INVALIDPARAMETER);
+    EXPECT_EQ(ask(DANTE_HUB_CONNECT, &connect, sizeof connect), AUD_SUCCESS);
+    EXPECT_EQ(pushedName, std::string(DANTE_HUB_NAME_BYTES - 1, 'R'));
+
+    DanteHubMessage longer = message;
+    longer.size = 2;
+    const DanteHubValue value{1};
+    DanteHubSubscription subscription{};
+    std::memset(subscription.device, 'M', sizeof subscription.device);
+    std::vector<uint8_t> oversized(sizeof message + 1);
+    std::memcpy(oversized.data(), &message, sizeof message);
+    struct Case {
+        const char* what;
+        uint16_t type;
+        const void* body;
+        size_t size;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"size beyond the datagram", DANTE_HUB_SEND, &longer, whole, AUD_ERR_RANGE},
+        {"size short of the datagram", DANTE_HUB_SEND, &message, whole + 1, AUD_ERR_RANGE},
+        {"shorter than a message's fixed part", DANTE_HUB_SEND, &message, DANTE_HUB_MESSAGE_FIXED_BYTES - 1,
+         AUD_ERR_INVALIDPARAMETER},
+        {"longer than any message", DANTE_HUB_SEND, oversized.data(), oversized.size(), AUD_ERR_INVALIDPARAMETER},
+        {"metering switch without its value", DANTE_HUB_TX_METERING, &value, sizeof value - 1,
+         AUD_ERR_INVALIDPARAMETER},
+        {"global subscription without its channel", DANTE_HUB_SUBSCRIBE_GLOBAL, &value, sizeof value - 1,
+         AUD_ERR_INVALIDPARAMETER},
+        {"subscription short of its name", DANTE_HUB_SUBSCRIBE, &subscription, sizeof subscription - 1,
+         AUD_ERR_INVALIDPARAMETER},
+        {"subscription to a name without its end", DANTE_HUB_SUBSCRIBE, &subscription, sizeof subscription,
+         AUD_SUCCESS},
+        {"a type no device sends", DANTE_HUB_RESULT, &value, sizeof value, AUD_ERR_INVALIDPARAMETER},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(ask(entry.type, entry.body, entry.size), entry.expected) << entry.what;
+
+    // Less than a header is no request at all: the next answer is the next request's.
+    raw.sendTo(hub_.port(), std::vector<uint8_t>(sizeof(DanteHubHeader) - 1, 0));
+    EXPECT_EQ(ask(DANTE_HUB_SEND, &message, whole), AUD_SUCCESS);
+    ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
+    ASSERT_EQ(module.messages.size(), 1u);
+    EXPECT_EQ(module.messages[0].source, std::string(DANTE_HUB_NAME_BYTES - 1, 'R'));
+    EXPECT_EQ(module.messages[0].body, std::vector<uint8_t>{7});
 }
 
 } // namespace
