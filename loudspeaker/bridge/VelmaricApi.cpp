@@ -122,7 +122,7 @@ bool velmaric_api_bind_address(sockaddr_in* address)
     address->sin_port = htons(port);
     const char* text = getenv("SONOPLEXIS_COAP_ADDRESS");
     if (text != nullptr && *text != '\0')
-        return inet_pton(AF_INET, text, &address->sin_addr) == 1;
+        return inet_pton(AF_INET, text, &address->sin_addr) == 1 && address->sin_addr.s_addr != htonl(INADDR_ANY);
     uint8_t primary[4];
     memcpy(primary, bridge_module.primaryIp, sizeof(primary));
     if (primary[0] != 0 || primary[1] != 0 || primary[2] != 0 || primary[3] != 0)

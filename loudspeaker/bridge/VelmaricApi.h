@@ -43,7 +43,8 @@ void velmaric_api_join(void);
 // The server listens on one interface only: SONOPLEXIS_COAP_ADDRESS when it
 // is set, else the module's primary address once the network reported one,
 // else the loopback address; the port is SONOPLEXIS_COAP_PORT or 5683.
-// False when a setting does not read as an address or port.
+// False when a setting does not read as an address or port, or names the
+// any-address.
 bool velmaric_api_bind_address(sockaddr_in* address);
 
 // The resources whose observers the server thread notifies.

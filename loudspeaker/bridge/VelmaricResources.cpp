@@ -47,22 +47,23 @@ void velmaric_answer_format(coap_pdu_t* response, const char* format, ...)
     velmaric_answer_text(response, text, size);
 }
 
-// A write's payload as a terminated text: false when it is missing or too long.
-bool velmaric_payload(const coap_pdu_t* request, char (&text)[VELMARIC_API_PAYLOAD_MAX])
+// A write's payload as a terminated text and its length: 0 when it is
+// missing or too long.
+size_t velmaric_payload(const coap_pdu_t* request, char (&text)[VELMARIC_API_PAYLOAD_MAX])
 {
     size_t length = 0;
     const uint8_t* data = nullptr;
     if (!coap_get_data(request, &length, &data) || length == 0 || length >= VELMARIC_API_PAYLOAD_MAX)
-        return false;
+        return 0;
     memcpy(text, data, length);
     text[length] = '\0';
-    return true;
+    return length;
 }
 
 bool velmaric_payload_integer(const coap_pdu_t* request, long minimum, long maximum, long* value)
 {
     char text[VELMARIC_API_PAYLOAD_MAX];
-    if (!velmaric_payload(request, text))
+    if (velmaric_payload(request, text) == 0)
         return false;
     *value = strtol(text, nullptr, 10);
     return *value >= minimum && *value <= maximum;
@@ -138,7 +139,7 @@ void hnd_put_gain(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, 
     char text[VELMARIC_API_PAYLOAD_MAX];
     double gain = 0.0;
     // Written so that a payload reading as NaN is refused too.
-    bool accepted = velmaric_payload(request, text) && (gain = strtod(text, nullptr)) >= -100.0 && gain <= 20.0;
+    bool accepted = velmaric_payload(request, text) != 0 && (gain = strtod(text, nullptr)) >= -100.0 && gain <= 20.0;
     if (!accepted) {
         coap_pdu_set_code(response, COAP_RESPONSE_CODE_NOT_ACCEPTABLE);
         return;
@@ -157,7 +158,8 @@ void hnd_put_mute(coap_resource_t*, coap_session_t*, const coap_pdu_t* request, 
                   coap_pdu_t* response)
 {
     char text[VELMARIC_API_PAYLOAD_MAX];
-    if (!velmaric_payload(request, text) || (strcmp(text, "0") != 0 && strcmp(text, "1") != 0)) {
+    // The length too, so that a zero byte cannot end the text early.
+    if (velmaric_payload(request, text) != 1 || (text[0] != '0' && text[0] != '1')) {
         coap_pdu_set_code(response, COAP_RESPONSE_CODE_NOT_ACCEPTABLE);
         return;
     }

@@ -371,6 +371,7 @@ TEST_F(VelmaricServerTest, WritesAreCheckedAndAcceptedOnesStagedForTheGovernor)
         {&BRIDGE_VARIANT_DIVED, "param/input/1/mute", "0", 203, 3, 0},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/mute", "true", 406, -1, 0},
         {&BRIDGE_VARIANT_DIVED, "param/input/1/mute", "1 ", 406, -1, 0},
+        {&BRIDGE_VARIANT_DIVED, "param/input/1/mute", std::string("1\0", 2), 406, -1, 0},
         {&BRIDGE_VARIANT_DIVED, "action/preset", "0", 406, -1, 0},
         {&BRIDGE_VARIANT_DIVED, "action/preset", "11", 406, -1, 0},
         {&BRIDGE_VARIANT_DIVED, "action/preset", "first", 406, -1, 0},
@@ -655,8 +656,10 @@ TEST_F(VelmaricApiTest, TheServerBindsTheConfiguredInterfaceOnly)
         EXPECT_FALSE(velmaric_api_bind_address(&address)) << wrong;
     }
     setenv("SONOPLEXIS_COAP_PORT", port.c_str(), 1);
-    setenv("SONOPLEXIS_COAP_ADDRESS", "localhost", 1);
-    EXPECT_FALSE(velmaric_api_bind_address(&address));
+    for (const char* wrong : {"localhost", "0.0.0.0"}) {
+        setenv("SONOPLEXIS_COAP_ADDRESS", wrong, 1);
+        EXPECT_FALSE(velmaric_api_bind_address(&address)) << wrong;
+    }
 
     // Bound to 127.0.0.3, the server does not answer on another loopback address.
     setenv("SONOPLEXIS_COAP_ADDRESS", "127.0.0.3", 1);
