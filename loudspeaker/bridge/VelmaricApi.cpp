@@ -17,7 +17,7 @@
 #include <pthread.h>
 
 const char* const VELMARIC_API_CONFIG = "/etc/config/zok_velmaric_api.conf";
-volatile int32_t velmaric_api_switch = 0;
+std::atomic<int32_t> velmaric_api_switch{0};
 
 namespace {
 

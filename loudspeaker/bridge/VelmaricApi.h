@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct coap_context_t;
@@ -28,8 +29,9 @@ enum {
 };
 
 extern const char* const VELMARIC_API_CONFIG;
-// The last value read from or written to the configuration file.
-extern volatile int32_t velmaric_api_switch;
+// The last value read from or written to the configuration file; the main
+// thread sets it, the server thread reads it at each turn.
+extern std::atomic<int32_t> velmaric_api_switch;
 
 void start_velmaric_api(void);
 int32_t read_velmaric_api_config(void);
