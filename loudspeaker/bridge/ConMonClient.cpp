@@ -175,9 +175,13 @@ void cmc_close_conmon(CmcContext* context)
     context->client = nullptr;
 }
 
+// Stops the queues: running is cleared under the lock, so that a producer
+// that read it as set before this either queued its record before the lists
+// are taken here, or finds it clear under the lock and drops the record.
 void cmc_free_queues(CmcContext* context)
 {
     cmc_lock(context);
+    context->running = 0;
     CmcMessage* messages = context->messageList;
     CmcMessage* metering = context->latestMetering;
     CmcSubscription* subscriptions = context->subscriptionList;
@@ -240,6 +244,34 @@ bool cmc_serve_sockets(CmcContext* context, timeval* conmonTimer)
     if (sockets.count > 0 || cmc_timer_due_in(*conmonTimer) == 0)
         conmon_client_process_sockets(context->client, &sockets, conmonTimer);
     return true;
+}
+
+// How many records a send pass may hand over now; 0 when it must not send.
+uint32_t cmc_pass_budget(conmon_client* client, CmcContext* context, CmcTime* now)
+{
+    uint32_t size = conmon_client_max_requests(client);
+    uint32_t inUse = conmon_client_num_requests(client);
+    *now = cmc_now();
+    if (!context->running)
+        return 0;
+    return cmc_pass_count(context->rate, context->lastSendTime, *now, size, inUse);
+}
+
+// Moves up to count records from the head of a queue to the private list's
+// tail; the caller holds the lock.
+template <typename Node>
+uint32_t cmc_take(Node** queue, Node*** tail, uint32_t count)
+{
+    uint32_t taken = 0;
+    while (taken < count && *queue) {
+        Node* node = *queue;
+        *queue = node->next;
+        node->next = nullptr;
+        **tail = node;
+        *tail = &node->next;
+        ++taken;
+    }
+    return taken;
 }
 
 } // namespace
@@ -363,6 +395,8 @@ int cmc_thread_func(CmcContext* context)
             if (context->useConMon && context->client) {
                 cmc_send_messages(context->client, context);
                 do_all_commands(context->client, context);
+                if (context->lastError != AUD_SUCCESS)
+                    break;
             }
             if (!cmc_serve_sockets(context, &conmonTimer))
                 break;
@@ -375,7 +409,6 @@ int cmc_thread_func(CmcContext* context)
         aud_env_release(context->environment);
         context->environment = nullptr;
     }
-    context->running = 0;
     cmc_free_queues(context);
     return 0;
 }
@@ -400,10 +433,14 @@ int cmc_enqueue_message(CmcContext* context, const CmcMessage* message)
         }
     }
 
-    CmcMessage* replaced = nullptr;
+    CmcMessage* discarded = nullptr;
+    int queued = 1;
     cmc_lock(context);
-    if (node->kind == CMC_KIND_METERING) {
-        replaced = context->latestMetering;
+    if (!context->running) {
+        discarded = node;
+        queued = 0;
+    } else if (node->kind == CMC_KIND_METERING) {
+        discarded = context->latestMetering;
         context->latestMetering = node;
     } else {
         CmcMessage** tail = &context->messageList;
@@ -413,34 +450,24 @@ int cmc_enqueue_message(CmcContext* context, const CmcMessage* message)
     }
     cmc_unlock(context);
 
-    if (replaced) {
-        std::free(replaced->deviceName);
-        std::free(replaced);
+    if (discarded) {
+        std::free(discarded->deviceName);
+        std::free(discarded);
     }
-    return context->running;
+    return queued;
 }
 
 void cmc_send_messages(conmon_client* client, CmcContext* context)
 {
-    uint32_t size = conmon_client_max_requests(client);
-    uint32_t inUse = conmon_client_num_requests(client);
-    CmcTime now = cmc_now();
-    uint32_t count = cmc_pass_count(context->rate, context->lastSendTime, now, size, inUse);
-    if (count == 0 || !context->running)
+    CmcTime now;
+    uint32_t count = cmc_pass_budget(client, context, &now);
+    if (count == 0)
         return;
 
     CmcMessage* taken = nullptr;
     CmcMessage** tail = &taken;
-    uint32_t takenCount = 0;
     cmc_lock(context);
-    while (takenCount < count && context->messageList) {
-        CmcMessage* node = context->messageList;
-        context->messageList = node->next;
-        node->next = nullptr;
-        *tail = node;
-        tail = &node->next;
-        ++takenCount;
-    }
+    uint32_t takenCount = cmc_take(&context->messageList, &tail, count);
     if (takenCount < count && context->latestMetering) {
         *tail = context->latestMetering;
         context->latestMetering = nullptr;
@@ -467,27 +494,19 @@ void cmc_send_messages(conmon_client* client, CmcContext* context)
     context->lastSendTime = now;
 }
 
+// A subscription the platform refuses leaves the module without ConMon: the
+// code is kept as the last error, which ends the loop.
 void do_all_commands(conmon_client* client, CmcContext* context)
 {
-    uint32_t size = conmon_client_max_requests(client);
-    uint32_t inUse = conmon_client_num_requests(client);
-    CmcTime now = cmc_now();
-    uint32_t count = cmc_pass_count(context->rate, context->lastSendTime, now, size, inUse);
-    if (count == 0 || !context->running)
+    CmcTime now;
+    uint32_t count = cmc_pass_budget(client, context, &now);
+    if (count == 0)
         return;
 
     CmcSubscription* taken = nullptr;
     CmcSubscription** tail = &taken;
-    uint32_t takenCount = 0;
     cmc_lock(context);
-    while (takenCount < count && context->subscriptionList) {
-        CmcSubscription* node = context->subscriptionList;
-        context->subscriptionList = node->next;
-        node->next = nullptr;
-        *tail = node;
-        tail = &node->next;
-        ++takenCount;
-    }
+    uint32_t takenCount = cmc_take(&context->subscriptionList, &tail, count);
     cmc_unlock(context);
     if (takenCount == 0)
         return;
@@ -495,16 +514,20 @@ void do_all_commands(conmon_client* client, CmcContext* context)
     while (taken) {
         CmcSubscription* node = taken;
         taken = node->next;
-        node->deviceName[CMC_SUBSCRIPTION_NAME_BYTES - 1] = '\0';
-        conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
-        aud_error_t result =
-            node->kind == CMC_SUBSCRIBE
-                ? conmon_client_subscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
-                                          node->deviceName)
-                : conmon_client_unsubscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
-                                            node->deviceName);
-        if (result != AUD_SUCCESS)
-            cmc_report_failure(__LINE__, __func__, result);
+        if (context->lastError == AUD_SUCCESS) {
+            node->deviceName[CMC_SUBSCRIPTION_NAME_BYTES - 1] = '\0';
+            conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
+            aud_error_t result =
+                node->kind == CMC_SUBSCRIBE
+                    ? conmon_client_subscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
+                                              node->deviceName)
+                    : conmon_client_unsubscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
+                                                node->deviceName);
+            if (result != AUD_SUCCESS) {
+                context->lastError = result;
+                cmc_report_failure(__LINE__, __func__, result);
+            }
+        }
         std::free(node);
     }
     context->lastSendTime = now;

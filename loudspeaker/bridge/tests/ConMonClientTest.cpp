@@ -1,5 +1,6 @@
 #include "bridge/ConMonClient.h"
 
+#include "platform/PlatClock.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 
@@ -127,6 +128,7 @@ protected:
     void TearDown() override
     {
         stopModule();
+        PLAT_ClockSetManual(0);
         pc_.reset();
         hub_.reset();
         unsetenv("SONOPLEXIS_DANTE_HUB");
@@ -144,7 +146,14 @@ protected:
         context_.owner = this;
         context_.callbackShouldStop = [](CmcContext* c) { return int(self(c)->stop_.load()); };
         context_.callbackPeriodic = [](CmcContext* c) { self(c)->pass(); };
-        context_.callbackLock = [](CmcContext* c) { self(c)->queueLock_.lock(); };
+        context_.callbackLock = [](CmcContext* c) {
+            ConMonClientTest* test = self(c);
+            if (test->stopWhileQueuing_ && std::this_thread::get_id() != test->thread_.get_id()) {
+                test->stopWhileQueuing_ = false;
+                test->stopModule();
+            }
+            test->queueLock_.lock();
+        };
         context_.callbackUnlock = [](CmcContext* c) { self(c)->queueLock_.unlock(); };
         context_.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
         context_.callbackControlMessage = [](conmon_client* client, const conmon_message_head* head,
@@ -197,12 +206,15 @@ protected:
     void release() { hold_ = false; }
 
     // The sample is taken after the hold, so it shows what the pass found.
+    // With the clock stepped, every pass sees the time one interval on.
     void pass()
     {
         while (hold_) {
             held_ = true;
             usleep(100);
         }
+        if (stepClock_)
+            PLAT_ClockAdvanceUs(1001);
         ++passes_;
         if (recording_) {
             PassSample sample{0, 0, context_.lastSendTime};
@@ -271,6 +283,9 @@ protected:
     std::atomic<bool> hold_{false};
     std::atomic<bool> held_{false};
     std::atomic<bool> recording_{false};
+    std::atomic<bool> stepClock_{false};
+    // The next queue lock a producer takes first stops the module.
+    std::atomic<bool> stopWhileQueuing_{false};
     std::atomic<unsigned> passes_{0};
     std::vector<PassSample> samples_;
 
@@ -489,6 +504,10 @@ TEST_F(ConMonClientTest, SubscriptionsGoOutOnlyInPassesThatSentNoMessage)
 {
     startModule();
     hold();
+    // Both send passes of a loop pass read the clock; held still within the
+    // pass, they see one time, as on a module that is never preempted.
+    PLAT_ClockSetManual(1);
+    stepClock_ = true;
     recording_ = true;
     for (int i = 0; i < 3; ++i) {
         const uint8_t body[] = {0x5B, uint8_t(i)};
@@ -511,18 +530,40 @@ TEST_F(ConMonClientTest, SubscriptionsGoOutOnlyInPassesThatSentNoMessage)
     recording_ = false;
 
     std::lock_guard<std::mutex> hold(queueLock_);
-    bool subscriptionSent = false;
+    // What each pass that sent handed over: M a message, S a subscription.
+    std::string order;
     for (size_t k = 0; k + 1 < samples_.size(); ++k) {
-        size_t messages = samples_[k].messages - samples_[k + 1].messages;
-        size_t subscriptions = samples_[k].subscriptions - samples_[k + 1].subscriptions;
-        EXPECT_FALSE(messages && subscriptions) << "pass " << k << " sent both";
-        EXPECT_LE(subscriptions, 1u);
-        if (subscriptions)
-            subscriptionSent = true;
-        EXPECT_FALSE(messages && subscriptionSent) << "a message waited behind a subscription";
+        order += std::string(samples_[k].messages - samples_[k + 1].messages, 'M');
+        order += std::string(samples_[k].subscriptions - samples_[k + 1].subscriptions, 'S');
+        if (order.size() && order.back() != ' ')
+            order += ' ';
     }
-    EXPECT_TRUE(subscriptionSent);
+    EXPECT_EQ(order, "M M M S S ");
     EXPECT_EQ(context_.lastError, AUD_SUCCESS);
+}
+
+TEST_F(ConMonClientTest, ARefusedSubscriptionEndsTheModule)
+{
+    startModule();
+    ::testing::internal::CaptureStdout();
+    {
+        // No device name: the platform refuses the request at once.
+        std::lock_guard<std::mutex> hold(queueLock_);
+        context_.subscriptionList = static_cast<CmcSubscription*>(std::calloc(1, sizeof(CmcSubscription)));
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (context_.running && std::chrono::steady_clock::now() < deadline)
+        usleep(1000);
+    bool ended = !context_.running;
+    stopModule();
+    std::string printed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(ended) << "the module kept running";
+    EXPECT_EQ(context_.lastError, AUD_ERR_INVALIDPARAMETER);
+    EXPECT_EQ(context_.client, nullptr);
+    EXPECT_TRUE(queuesEmpty());
+    EXPECT_NE(printed.find("AUD_FALSE ConMonClient:"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("do_all_commands"), std::string::npos) << printed;
 }
 
 TEST_F(ConMonClientTest, RecordsAreDroppedWhileTheModuleIsNotRunning)
@@ -546,6 +587,18 @@ TEST_F(ConMonClientTest, RecordsAreDroppedWhileTheModuleIsNotRunning)
     EXPECT_TRUE(queuesEmpty());
     EXPECT_EQ(cmc_send_status_message(&context_, body, 2), 0);
     EXPECT_EQ(cmc_send_metering_message(&context_, body, 2), 0);
+    EXPECT_TRUE(queuesEmpty());
+}
+
+TEST_F(ConMonClientTest, ARecordOfferedAsTheModuleStopsIsNotLeftQueued)
+{
+    startModule();
+    const uint8_t body[] = {0x0A, 0x0B};
+    // The producer saw the module running; it stops before the record is in.
+    stopWhileQueuing_ = true;
+    EXPECT_EQ(cmc_send_status_message(&context_, body, 2), 0);
+    EXPECT_FALSE(stopWhileQueuing_.load());
+    EXPECT_EQ(context_.running, 0u);
     EXPECT_TRUE(queuesEmpty());
 }
 
