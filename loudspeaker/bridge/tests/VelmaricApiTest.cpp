@@ -567,7 +567,9 @@ TEST_F(VelmaricServerTest, SwitchingOffStopsTheServerAndOnStartsItAgainOnTheSame
     velmaric_api_join();
     EXPECT_EQ(client_->get("action/preset", 1500).code, 0);
 
-    // Off and on within one turn, several times: one server answers.
+    // Off and on within one turn, several times: a server answers, and none
+    // started before the one before it had ended.
+    testing::internal::CaptureStdout();
     for (int i = 0; i < 5; ++i) {
         velmaric_api_set_enabled(1);
         velmaric_api_set_enabled(0);
@@ -575,9 +577,25 @@ TEST_F(VelmaricServerTest, SwitchingOffStopsTheServerAndOnStartsItAgainOnTheSame
     velmaric_api_set_enabled(1);
     EXPECT_EQ(readFile(configPath()), "1");
     EXPECT_TRUE(answering());
+    velmaric_api_set_enabled(0);
+    velmaric_api_join();
+    std::istringstream printed(testing::internal::GetCapturedStdout());
+    std::string line;
+    std::string next = "VelmaricAPI: Thread started";
+    int servers = 0;
+    while (std::getline(printed, line)) {
+        if (line.rfind("VelmaricAPI: Thread ", 0) != 0)
+            continue;
+        EXPECT_EQ(line, next) << "after " << servers << " servers";
+        servers += line == "VelmaricAPI: Thread started" ? 1 : 0;
+        next = line == "VelmaricAPI: Thread started" ? "VelmaricAPI: Thread exit" : "VelmaricAPI: Thread started";
+    }
+    EXPECT_GE(servers, 1);
+    EXPECT_EQ(next, "VelmaricAPI: Thread started") << "the last server did not end";
+
     // Equal values leave the file alone.
     std::filesystem::remove(configPath());
-    velmaric_api_set_enabled(1);
+    velmaric_api_set_enabled(0);
     EXPECT_FALSE(std::filesystem::exists(configPath()));
 }
 
