@@ -3,6 +3,7 @@
 #include "bridge/SpiPipe.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 
 #include <cstring>
 
@@ -115,8 +116,9 @@ void send_to_conmon(BridgeMandolinContext* context, bool metering)
     MANDOLIN_FinalizeHeader(answer, request->sequence);
 
     uint8_t flags = uint8_t((answer->flags & MANDOLIN_FLAG_REPLY) | (metering ? CMWRAP_FLAG_METERING : 0));
-    uint32_t size = bridge_wrap(answer, flags, context->client[0], context->client[1], answers_Frame,
-                                sizeof answers_Frame);
+    uint32_t size = sizeof answers_Frame;
+    if (!MANDOLIN_WrapInCMWrapFlags(answer, flags, context->client[0], context->client[1], answers_Frame, &size))
+        return;
     if (toConMon) {
         if (metering)
             cmc_send_metering_message(&bridge_cmc, answers_Frame, size);
@@ -125,21 +127,4 @@ void send_to_conmon(BridgeMandolinContext* context, bool metering)
     } else if (!spi_pipe_put(&bridge_pipe, answers_Frame, size)) {
         bridge_log("send_to_conmon: no room in SPI Tx for the answer to id %u\n", request->id);
     }
-}
-
-uint32_t bridge_wrap(const MandolinMsg* message, uint8_t cmwrapFlags, uint32_t address1, uint32_t address2,
-                     uint8_t* out, uint32_t room)
-{
-    uint32_t messageBytes = MANDOLIN_MsgSize(message);
-    if (messageBytes > 4u * CMWRAP_MAX_PAYLOAD_WORDS || room < CMWRAP_HEADER_BYTES + messageBytes)
-        return 0;
-    CMWrapFrame frame{};
-    frame.flags = cmwrapFlags;
-    frame.length = uint16_t(messageBytes / 4);
-    frame.address1 = address1;
-    frame.address2 = address2;
-    frame.payload = out + CMWRAP_HEADER_BYTES;
-    MANDOLIN_Serialize(frame.payload, message);
-    CMWrap_FinalizeFrame(&frame);
-    return CMWrap_Serialize(out, &frame);
 }

@@ -70,10 +70,6 @@ void mandolin_reply_nack(BridgeMandolinContext* context, uint32_t code);
 void mandolin_reply_bytes(BridgeMandolinContext* context, bool nack, uint32_t count, const uint32_t* words);
 void send_to_conmon(BridgeMandolinContext* context, bool metering);
 
-// A finished message in a CMWrap frame: the frame's bytes, or 0 when the
-// room is short or the message is longer than a frame carries.
-uint32_t bridge_wrap(const MandolinMsg* message, uint8_t cmwrapFlags, uint32_t address1, uint32_t address2,
-                     uint8_t* out, uint32_t room);
 // The (id, value) pairs of a SET_APPLICATION_PARAMETER payload, or of the
 // reply to a GET, at most max of them; -1 when the payload cannot be read.
 int32_t bridge_decode_parameters(const MandolinMsg* message, uint32_t* ids, uint32_t* values, uint32_t max,

@@ -4,6 +4,7 @@
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsgOps.h"
 
 #include <atomic>
 #include <chrono>
@@ -69,11 +70,13 @@ void requests_Finish(RequestsMessage* request, uint8_t id, uint8_t flags, const 
     MANDOLIN_FinalizeHeader(message, requests_NextSequence());
 }
 
+// The frame's bytes, 0 when the message does not fit.
 uint32_t requests_Wrap(RequestsMessage* request)
 {
-    const MandolinMsg* message = &request->message;
-    return bridge_wrap(message, uint8_t((message->flags & MANDOLIN_FLAG_REPLY) | CMWRAP_FLAG_REQUEST),
-                       bridge_own_client[0], bridge_own_client[1], request->frame, sizeof request->frame);
+    uint32_t size = sizeof request->frame;
+    return MANDOLIN_WrapInCMWrap(&request->message, bridge_own_client[0], bridge_own_client[1], request->frame, &size)
+               ? size
+               : 0;
 }
 
 void requests_Stage(RequestsMessage* request)
@@ -107,12 +110,8 @@ bool bridge_get_parameters(uint32_t group, const uint32_t* ids, uint32_t count, 
     if (count == 0 || count > BRIDGE_GET_IDS_MAX)
         return false;
     RequestsMessage request;
-    uint32_t words[requests_PayloadWords];
-    words[0] = ids[0];
-    words[1] = MANDOLIN_SET_PAIR_MODE | (group << 8);
-    for (uint32_t i = 1; i < count; ++i)
-        words[i + 1] = ids[i];
-    requests_Finish(&request, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, 0, words, uint16_t(count + 1));
+    if (!MANDOLIN_BuildGetParameterPairs(&request.message, requests_NextSequence(), group, ids, count))
+        return false;
 
     MandolinMsg reply{};
     uint32_t payload[BRIDGE_CAPTURE_WORDS + 1];
@@ -186,9 +185,9 @@ void bridge_send_startup_notice(void)
     message->length = 1;
     request.payload[0] = requests_NoticeWord;
     MANDOLIN_FinalizeHeader(message, 0);
-    uint32_t size =
-        bridge_wrap(message, 0, bridge_own_client[0], bridge_own_client[1], request.frame, sizeof request.frame);
-    spi_pipe_put(&bridge_pipe, request.frame, size);
+    uint32_t size = sizeof request.frame;
+    if (MANDOLIN_WrapInCMWrapFlags(message, 0, bridge_own_client[0], bridge_own_client[1], request.frame, &size))
+        spi_pipe_put(&bridge_pipe, request.frame, size);
 }
 
 void expect_reply(uint8_t id, uint8_t sequence)

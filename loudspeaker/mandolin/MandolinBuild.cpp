@@ -47,6 +47,19 @@ int mandolin_EventValue(MandolinMsg* message, uint8_t sequence, uint32_t subId, 
     return mandolin_Words(message, sequence, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, words, 2);
 }
 
+// Word 1 is the addressing word; the further ids follow it.
+int mandolin_GetParameters(MandolinMsg* message, uint8_t sequence, uint32_t addressing, const uint32_t* numbers,
+                           uint32_t count)
+{
+    if (count == 0 || count >= MANDOLIN_MAX_PAYLOAD_WORDS || !message->payload)
+        return 0;
+    message->payload[0] = numbers[0];
+    message->payload[1] = addressing;
+    for (uint32_t i = 1; i < count; ++i)
+        message->payload[i + 1] = numbers[i];
+    return mandolin_Finish(message, sequence, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, 0, uint16_t(count + 1));
+}
+
 } // namespace
 
 int MANDOLIN_BuildPing(MandolinMsg* message, uint8_t sequence)
@@ -163,13 +176,13 @@ int MANDOLIN_BuildPostFile(MandolinMsg* message, uint8_t sequence, uint32_t file
 int MANDOLIN_BuildGetParameters(MandolinMsg* message, uint8_t sequence, uint32_t target, const uint32_t* numbers,
                                 uint32_t count)
 {
-    if (count == 0 || count >= MANDOLIN_MAX_PAYLOAD_WORDS || !message->payload)
-        return 0;
-    message->payload[0] = numbers[0];
-    message->payload[1] = target << 8;
-    for (uint32_t i = 1; i < count; ++i)
-        message->payload[i + 1] = numbers[i];
-    return mandolin_Finish(message, sequence, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, 0, uint16_t(count + 1));
+    return mandolin_GetParameters(message, sequence, target << 8, numbers, count);
+}
+
+int MANDOLIN_BuildGetParameterPairs(MandolinMsg* message, uint8_t sequence, uint32_t target, const uint32_t* numbers,
+                                    uint32_t count)
+{
+    return mandolin_GetParameters(message, sequence, MANDOLIN_SET_PAIR_MODE | (target << 8), numbers, count);
 }
 
 int MANDOLIN_BuildSetParameters(MandolinMsg* message, uint8_t sequence, uint32_t target, const uint32_t* numbers,

@@ -41,6 +41,9 @@ int MANDOLIN_BuildPostFile(MandolinMsg* message, uint8_t sequence, uint32_t file
                            uint32_t position, const uint8_t* bytes, uint32_t count);
 int MANDOLIN_BuildGetParameters(MandolinMsg* message, uint8_t sequence, uint32_t target, const uint32_t* numbers,
                                 uint32_t count);
+// The same request in pair form: the governor reads every id it lists.
+int MANDOLIN_BuildGetParameterPairs(MandolinMsg* message, uint8_t sequence, uint32_t target, const uint32_t* numbers,
+                                    uint32_t count);
 int MANDOLIN_BuildSetParameters(MandolinMsg* message, uint8_t sequence, uint32_t target, const uint32_t* numbers,
                                 const uint32_t* values, uint32_t count, bool noReply);
 int MANDOLIN_BuildSubscribe(MandolinMsg* message, uint8_t sequence, uint32_t listId, uint32_t target,

@@ -84,11 +84,18 @@ int MANDOLIN_MakeReply(MandolinMsg* reply, const MandolinMsg* request, const uin
 int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_t address2, uint8_t* buffer,
                           uint32_t* size)
 {
+    return MANDOLIN_WrapInCMWrapFlags(message, uint8_t((message->flags & MANDOLIN_FLAG_REPLY) | CMWRAP_FLAG_REQUEST),
+                                      address1, address2, buffer, size);
+}
+
+int MANDOLIN_WrapInCMWrapFlags(const MandolinMsg* message, uint8_t cmwrapFlags, uint32_t address1, uint32_t address2,
+                               uint8_t* buffer, uint32_t* size)
+{
     uint32_t messageBytes = MANDOLIN_MsgSize(message);
     if (messageBytes > 4u * CMWRAP_MAX_PAYLOAD_WORDS || *size < CMWRAP_HEADER_BYTES + messageBytes)
         return 0;
     CMWrapFrame frame{};
-    frame.flags = uint8_t((message->flags & MANDOLIN_FLAG_REPLY) | CMWRAP_FLAG_REQUEST);
+    frame.flags = cmwrapFlags;
     frame.length = uint16_t(messageBytes / 4);
     frame.address1 = address1;
     frame.address2 = address2;

@@ -16,6 +16,10 @@ int MANDOLIN_MakeReply(MandolinMsg* reply, const MandolinMsg* request, const uin
 // is short or the message is longer than a frame's 2048 words.
 int MANDOLIN_WrapInCMWrap(const MandolinMsg* message, uint32_t address1, uint32_t address2, uint8_t* buffer,
                           uint32_t* size);
+// The same with the frame's flags given: the frame of a request carries the
+// request mark, an answer only the reply bit.
+int MANDOLIN_WrapInCMWrapFlags(const MandolinMsg* message, uint8_t cmwrapFlags, uint32_t address1, uint32_t address2,
+                               uint8_t* buffer, uint32_t* size);
 // Room is the bytes of the queued message's store, header included.
 uint32_t MANDOLIN_MergeSetMessages(MandolinMsg* queued, const MandolinMsg* newer, uint32_t room);
 uint32_t MANDOLIN_CopyMsg(MandolinMsg* destination, const MandolinMsg* source, uint32_t room);

@@ -68,6 +68,34 @@ TEST_F(CMWrapTest, MessageWrappedForItsClientGivesTheWireBytes)
     }
 }
 
+TEST_F(CMWrapTest, FrameFlagsGivenByTheSenderAreCarriedUnderValidChecks)
+{
+    std::vector<uint8_t> inner = mandolinBytes(1, MANDOLIN_MSG_PING, 0);
+    MandolinMsg message{};
+    uint32_t payload[1] = {0};
+    message.payload = payload;
+    uint16_t remaining = uint16_t(inner.size());
+    const uint8_t* cursor = inner.data();
+    ASSERT_EQ(MANDOLIN_ParseBuffer(&cursor, &remaining, &message, payload), 8u);
+    for (uint8_t flags : {uint8_t(0), uint8_t(CMWRAP_FLAG_REPLY), uint8_t(CMWRAP_FLAG_REPLY | CMWRAP_FLAG_METERING)}) {
+        SCOPED_TRACE(int(flags));
+        std::vector<uint8_t> out(24);
+        uint32_t size = uint32_t(out.size());
+        ASSERT_EQ(MANDOLIN_WrapInCMWrapFlags(&message, flags, 0x89ABCDEF, 0x01234567, out.data(), &size), 1);
+        EXPECT_EQ(size, 24u);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 16, out.end()),
+                  std::vector<uint8_t>(pingFrame.begin() + 16, pingFrame.end()));
+        feed(out);
+        ASSERT_EQ(read(), 6u);
+        CMWrapFrame frame{};
+        uint8_t bytes[8];
+        CMWrap_ExtractFrame(&ring_, &frame, bytes);
+        EXPECT_EQ(frame.flags, flags);
+        EXPECT_EQ(frame.address1, 0x89ABCDEFu);
+        EXPECT_EQ(frame.address2, 0x01234567u);
+    }
+}
+
 TEST_F(CMWrapTest, FoundFrameIsExtractedWithItsClientAndPayload)
 {
     feed({0x00, 0x11});

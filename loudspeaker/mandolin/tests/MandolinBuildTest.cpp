@@ -98,6 +98,8 @@ TEST(MandolinBuildTest, FixedFormsCarryTheirIdAndWords)
         {"file info", [](MandolinMsg* m) { return MANDOLIN_BuildGetFileInfo(m, 1, 5); }, 9, {2, 5}},
         {"get", [](MandolinMsg* m) { const uint32_t n[2] = {3, 9}; return MANDOLIN_BuildGetParameters(m, 1, 1, n, 2); },
          18, {3, 1u << 8, 9}},
+        {"get pairs", [](MandolinMsg* m) { const uint32_t n[3] = {3, 9, 4}; return MANDOLIN_BuildGetParameterPairs(m, 1, 3, n, 3); },
+         18, {3, 0x20000300u, 9, 4}},
         {"subscribe", [](MandolinMsg* m) { return MANDOLIN_BuildSubscribe(m, 1, 4, 1, 100); }, 21,
          {4, 0x1F000100u, 100u << 16}},
         {"empty list", [](MandolinMsg* m) { return MANDOLIN_BuildCreateParameterList(m, 1, 4, nullptr, 0); }, 22, {4, 0}},
