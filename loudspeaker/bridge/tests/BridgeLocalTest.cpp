@@ -431,26 +431,6 @@ TEST_F(BridgeLocalTest, DiagnosticRepliesFillTheChannelTable)
     EXPECT_EQ(table.records[0].channel, 0);
 }
 
-TEST_F(BridgeLocalTest, ChannelTableKeepsTheBuildsRecords)
-{
-    const struct {
-        const BridgeVariant* variant;
-        uint32_t kept;
-    } builds[] = {{&BRIDGE_VARIANT_DIVED, 38}, {&BRIDGE_VARIANT_DRUP, 4}, {&BRIDGE_VARIANT_LOSK, 16}};
-    for (const auto& build : builds) {
-        SCOPED_TRACE(build.variant->programName);
-        bridge_variant = build.variant;
-        bridge_tables_reset();
-        deliver(message(MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_REPLY, diagnosticReply(40)));
-        ChannelStatusTable table{};
-        copy_channel_table(&table);
-        EXPECT_EQ(table.records[build.kept - 1].channel, build.kept);
-        if (build.kept < BRIDGE_CHANNEL_RECORDS_MAX) {
-            EXPECT_EQ(table.records[build.kept].channel, 0);
-        }
-    }
-}
-
 std::vector<uint32_t> consecutive(uint32_t first, uint32_t addressing, uint32_t count)
 {
     std::vector<uint32_t> words = {first, addressing};
@@ -505,23 +485,31 @@ TEST_F(BridgeLocalTest, MeterPushWithoutWordsInANestedMessageIsAcknowledged)
     EXPECT_EQ(answers[0].words, (std::vector<uint32_t>{(19u << 16) | 1}));
 }
 
-TEST_F(BridgeLocalTest, MeterTableKeepsTheBuildsValues)
+TEST_F(BridgeLocalTest, TablesKeepTheBuildsCounts)
 {
     const struct {
         const BridgeVariant* variant;
-        uint32_t kept;
-    } builds[] = {{&BRIDGE_VARIANT_DIVED, 157}, {&BRIDGE_VARIANT_DRUP, 15}, {&BRIDGE_VARIANT_LOSK, 70}};
+        uint32_t records;
+        uint32_t values;
+    } builds[] = {{&BRIDGE_VARIANT_DIVED, 38, 157}, {&BRIDGE_VARIANT_DRUP, 4, 15}, {&BRIDGE_VARIANT_LOSK, 16, 70}};
     for (const auto& build : builds) {
         SCOPED_TRACE(build.variant->programName);
         bridge_variant = build.variant;
         bridge_tables_reset();
+        deliver(message(MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_REPLY, diagnosticReply(40)));
         deliver(message(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, MANDOLIN_FLAG_NO_REPLY,
                         consecutive(0, 0x00000100, 200)));
-        InputMeterTable table{};
-        copy_meter_table(&table);
-        EXPECT_EQ(table.values[build.kept - 1], 1000 + build.kept - 1);
-        if (build.kept < BRIDGE_METER_VALUES_MAX) {
-            EXPECT_EQ(table.values[build.kept], 0u);
+        ChannelStatusTable channels{};
+        copy_channel_table(&channels);
+        EXPECT_EQ(channels.records[build.records - 1].channel, build.records);
+        if (build.records < BRIDGE_CHANNEL_RECORDS_MAX) {
+            EXPECT_EQ(channels.records[build.records].channel, 0);
+        }
+        InputMeterTable meters{};
+        copy_meter_table(&meters);
+        EXPECT_EQ(meters.values[build.values - 1], 1000 + build.values - 1);
+        if (build.values < BRIDGE_METER_VALUES_MAX) {
+            EXPECT_EQ(meters.values[build.values], 0u);
         }
     }
 }
