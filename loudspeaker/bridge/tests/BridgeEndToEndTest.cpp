@@ -180,4 +180,21 @@ TEST_F(BridgeEndToEndTest, WithoutTheGovernorARequestTimesOutAndARestartRestores
     EXPECT_TRUE(statusHolds(*pc_, setAcknowledgement(pcClient, 3), 10000, from)) << printed();
 }
 
+// The pipe hands the bridge the governor's frames in pieces far smaller than
+// a frame, with pauses: each acknowledgement still leaves whole, once.
+TEST_F(BridgeEndToEndTest, FramesCutIntoPiecesInThePipeLeaveWhole)
+{
+    link_->setChunks(5, 3);
+    size_t from = pc_->received().size();
+    for (uint8_t sequence = 1; sequence <= 3; ++sequence)
+        ASSERT_TRUE(pc_->sendControl(deviceName_, setRequest(pcClient, sequence, 30 + sequence, oneThousand)));
+    for (uint8_t sequence = 1; sequence <= 3; ++sequence)
+        EXPECT_TRUE(statusHolds(*pc_, setAcknowledgement(pcClient, sequence), 5000, from)) << printed();
+    size_t acknowledgements = 0;
+    for (const sim::SimDanteMessage& message : pc_->received())
+        acknowledgements += message.body == setAcknowledgement(pcClient, 2) ? 1 : 0;
+    EXPECT_EQ(acknowledgements, 1u);
+    EXPECT_EQ(bridge_->printed().find("Message is dumped"), std::string::npos);
+}
+
 } // namespace
