@@ -25,6 +25,8 @@ enum {
     VELMARIC_API_SOURCE = 1,
     VELMARIC_API_MUTE = 3,
     VELMARIC_API_GAIN = 4,
+    // The input-meter value that "status/input_meter" reports.
+    VELMARIC_API_INPUT_METER = 1,
     VELMARIC_API_PRESET_MAX = 10
 };
 

@@ -225,7 +225,7 @@ void hnd_get_input_meter(coap_resource_t*, coap_session_t*, const coap_pdu_t*,
     InputMeterTable table;
     copy_meter_table(&table);
     velmaric_answer_format(response, "%f",
-                           static_cast<double>(velmaric_float(table.values[VELMARIC_API_SOURCE])));
+                           static_cast<double>(velmaric_float(table.values[VELMARIC_API_INPUT_METER])));
 }
 
 coap_resource_t* velmaric_resource(coap_context_t* context, const char* path, coap_method_handler_t get,
