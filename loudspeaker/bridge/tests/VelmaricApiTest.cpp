@@ -516,6 +516,24 @@ TEST_F(VelmaricServerTest, InputMeterObserversAreNotifiedEverySecondOfTheModules
     EXPECT_EQ(client_->answers().back().payload, "-12.250000");
 }
 
+TEST_F(VelmaricServerTest, DiagnosticsObserversAreNotifiedAfterFiveSecondsOfTheModulesClock)
+{
+    startServer();
+    CoapAnswer first = client_->request(COAP_REQUEST_CODE_GET, "status/diagnostics", nullptr, 4000, true);
+    EXPECT_EQ(first.code, 205);
+    size_t before = client_->answers().size();
+    bridge_millis = 5000;
+    client_->serveUntil([] { return false; }, 400);
+    EXPECT_EQ(client_->answers().size(), before) << "notified before more than 5000 ms had passed";
+
+    bridge_millis = 5001;
+    client_->serveUntil([&] { return client_->answers().size() > before; }, 2000);
+    ASSERT_GT(client_->answers().size(), before);
+    EXPECT_EQ(client_->answers().back().code, 205);
+    EXPECT_EQ(client_->answers().back().contentFormat, COAP_MEDIATYPE_TEXT_PLAIN);
+    EXPECT_EQ(client_->answers().back().payload, zeroDiagnostics(36));
+}
+
 TEST_F(VelmaricServerTest, TheTurnAsksForDiagnosticsAndRenewsAStaleMeterSubscription)
 {
     bridge_millis = 100;
