@@ -2,6 +2,7 @@
 
 #include "platform/PlatClock.h"
 #include "sim/dante/SimDanteController.h"
+#include "sim/dante/SimDanteHub.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <netinet/in.h>
@@ -600,6 +602,95 @@ TEST_F(ConMonClientTest, ARecordOfferedAsTheModuleStopsIsNotLeftQueued)
     EXPECT_FALSE(stopWhileQueuing_.load());
     EXPECT_EQ(context_.running, 0u);
     EXPECT_TRUE(queuesEmpty());
+}
+
+// The module on a hub inside this test process, which the test can stop
+// answering and start again; every pass notes the requests in flight.
+struct SlotProbe {
+    CmcContext context;
+    std::mutex queueLock;
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> passes{0};
+    std::atomic<uint32_t> tableSize{0};
+    std::atomic<uint32_t> inFlight{0};
+    std::atomic<uint32_t> mostInFlight{0};
+
+    size_t queued()
+    {
+        std::lock_guard<std::mutex> hold(queueLock);
+        size_t count = 0;
+        for (CmcMessage* m = context.messageList; m; m = m->next)
+            ++count;
+        return count;
+    }
+
+    static SlotProbe* of(CmcContext* c) { return static_cast<SlotProbe*>(c->owner); }
+};
+
+TEST(ConMonClientSlots, TwelveRequestSlotsStayFreeWhileTheHubDoesNotAnswer)
+{
+    sim::SimDanteHub hub;
+    ASSERT_TRUE(hub.listening());
+    hub.start();
+    setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+    setenv("SONOPLEXIS_DANTE_NAME", "CmcSlots", 1);
+
+    SlotProbe probe;
+    cmc_init_context(&probe.context);
+    probe.context.vendorId = ownVendor;
+    probe.context.transmitMetering = 1;
+    // Far more per pass than the table has room for.
+    probe.context.rate = 200.0f;
+    probe.context.owner = &probe;
+    probe.context.callbackShouldStop = [](CmcContext* c) { return int(SlotProbe::of(c)->stop.load()); };
+    probe.context.callbackLock = [](CmcContext* c) { SlotProbe::of(c)->queueLock.lock(); };
+    probe.context.callbackUnlock = [](CmcContext* c) { SlotProbe::of(c)->queueLock.unlock(); };
+    probe.context.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
+    probe.context.callbackPeriodic = [](CmcContext* c) {
+        SlotProbe* probe = SlotProbe::of(c);
+        uint32_t inUse = conmon_client_num_requests(c->client);
+        probe->tableSize = conmon_client_max_requests(c->client);
+        probe->inFlight = inUse;
+        if (inUse > probe->mostInFlight)
+            probe->mostInFlight = inUse;
+        ++probe->passes;
+    };
+    std::thread module([&] { cmc_thread_func(&probe.context); });
+    auto waitUntil = [](const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            usleep(500);
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil([&] { return probe.passes > 0; })) << "error " << probe.context.lastError;
+
+    const uint32_t records = 150;
+    const uint32_t room = CMC_REQUEST_TABLE - CMC_FREE_SLOTS;
+    if (probe.passes > 0) {
+        hub.stop();
+        for (uint32_t i = 0; i < records; ++i) {
+            const uint8_t body[] = {0x5E, uint8_t(i)};
+            EXPECT_EQ(cmc_send_status_message(&probe.context, body, 2), 1);
+        }
+        EXPECT_TRUE(waitUntil([&] { return probe.queued() == records - room; }));
+        unsigned seen = probe.passes;
+        EXPECT_TRUE(waitUntil([&] { return probe.passes > seen + 20; }));
+        EXPECT_EQ(probe.tableSize.load(), uint32_t(CMC_REQUEST_TABLE));
+        EXPECT_EQ(probe.inFlight.load(), room);
+        EXPECT_EQ(probe.queued(), records - room) << "sent while only twelve slots were free";
+
+        hub.start();
+        EXPECT_TRUE(waitUntil([&] { return probe.queued() == 0 && probe.inFlight == 0; }));
+        EXPECT_EQ(probe.mostInFlight.load(), room);
+    }
+    probe.stop = true;
+    module.join();
+    unsetenv("SONOPLEXIS_DANTE_HUB");
+    unsetenv("SONOPLEXIS_DANTE_NAME");
+    EXPECT_EQ(probe.context.lastError, AUD_SUCCESS);
 }
 
 // A hub address where nothing ever answers.
