@@ -92,7 +92,46 @@ void velmaric_turn(const VelmaricApiResources& resources)
     }
 }
 
-void velmaric_serve(coap_context_t* context, uint32_t generation)
+bool velmaric_same_address(const sockaddr_in& one, const sockaddr_in& other)
+{
+    return one.sin_addr.s_addr == other.sin_addr.s_addr && one.sin_port == other.sin_port;
+}
+
+coap_endpoint_t* velmaric_listen(coap_context_t* context, const sockaddr_in& address)
+{
+    coap_address_t listen;
+    coap_address_init(&listen);
+    listen.addr.sin = address;
+    listen.size = sizeof(listen.addr.sin);
+    return coap_new_endpoint(context, &listen, COAP_PROTO_UDP);
+}
+
+// Where the server listens, and the address it last tried to move to.
+struct VelmaricListener {
+    coap_endpoint_t* endpoint;
+    sockaddr_in bound;
+    sockaddr_in tried;
+};
+
+// The module's address can come after the server started (it starts during
+// start-up) and changes with the link: the server moves to the interface it
+// names, and keeps the one it has while the new one cannot be bound.
+void velmaric_follow_address(coap_context_t* context, VelmaricListener* listener)
+{
+    sockaddr_in wanted;
+    if (!velmaric_api_bind_address(&wanted) || velmaric_same_address(wanted, listener->tried))
+        return;
+    listener->tried = wanted;
+    if (velmaric_same_address(wanted, listener->bound))
+        return;
+    if (coap_endpoint_t* endpoint = velmaric_listen(context, wanted)) {
+        coap_free_endpoint(listener->endpoint);
+        listener->endpoint = endpoint;
+        listener->bound = wanted;
+    }
+}
+
+void velmaric_serve(coap_context_t* context, VelmaricListener* listener, uint32_t generation)
 {
     VelmaricApiResources resources = {nullptr, nullptr};
     velmaric_api_add_resources(context, &resources);
@@ -106,6 +145,7 @@ void velmaric_serve(coap_context_t* context, uint32_t generation)
     while (velmaric_api_switch != 0 && generation == velmaric_generation.load()) {
         coap_io_process(context, VELMARIC_API_TURN_MS);
         velmaric_turn(resources);
+        velmaric_follow_address(context, listener);
     }
     bridge_log("VelmaricAPI: Thread exit\n");
 }
@@ -228,22 +268,20 @@ void* velmaric_api_thread_func(void* argument)
         return nullptr;
 
     coap_context_t* context = nullptr;
-    coap_endpoint_t* endpoint = nullptr;
-    coap_address_t address;
-    coap_address_init(&address);
-    if (velmaric_api_bind_address(&address.addr.sin)) {
-        address.size = sizeof(address.addr.sin);
+    VelmaricListener listener = {};
+    if (velmaric_api_bind_address(&listener.bound)) {
+        listener.tried = listener.bound;
         context = coap_new_context(nullptr);
         if (context != nullptr)
-            endpoint = coap_new_endpoint(context, &address, COAP_PROTO_UDP);
+            listener.endpoint = velmaric_listen(context, listener.bound);
     }
-    if (endpoint == nullptr) {
+    if (listener.endpoint == nullptr) {
         bridge_log("cannot initialize context\n");
         if (context != nullptr)
             coap_free_context(context);
         return nullptr;
     }
-    velmaric_serve(context, start.generation);
+    velmaric_serve(context, &listener, start.generation);
     coap_free_context(context);
     return nullptr;
 }

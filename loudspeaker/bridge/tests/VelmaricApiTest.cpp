@@ -320,11 +320,11 @@ protected:
     }
     // Each probe has a client of its own, so that no retransmission of an
     // unanswered one reaches the server later.
-    bool answering(int timeoutMs = 3000)
+    bool answering(const char* host = "127.0.0.1", int timeoutMs = 3000)
     {
         auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         while (Clock::now() < end) {
-            if (CoapPeer("127.0.0.1", port_).get("action/preset", 300).code == 205)
+            if (CoapPeer(host, port_).get("action/preset", 300).code == 205)
                 return true;
         }
         return false;
@@ -615,6 +615,20 @@ TEST_F(VelmaricServerTest, SwitchingOffStopsTheServerAndOnStartsItAgainOnTheSame
     std::filesystem::remove(configPath());
     velmaric_api_set_enabled(0);
     EXPECT_FALSE(std::filesystem::exists(configPath()));
+}
+
+TEST_F(VelmaricServerTest, TheServerMovesToTheModulesAddressWhenTheNetworkReportsOrDropsIt)
+{
+    startServer();
+    const uint8_t reported[4] = {127, 0, 0, 3};
+    memcpy(bridge_module.primaryIp, reported, sizeof reported);
+    EXPECT_TRUE(answering("127.0.0.3"));
+    EXPECT_EQ(CoapPeer("127.0.0.1", port_).get("action/preset", 800).code, 0);
+
+    // Link down: the address is 0.0.0.0 again, and the loopback serves.
+    memset(bridge_module.primaryIp, 0, sizeof bridge_module.primaryIp);
+    EXPECT_TRUE(answering("127.0.0.1"));
+    EXPECT_EQ(CoapPeer("127.0.0.3", port_).get("action/preset", 800).code, 0);
 }
 
 TEST_F(VelmaricServerTest, AnUnwritableConfigurationKeepsTheSwitchAndTheServer)
