@@ -55,10 +55,12 @@ run_tests() {
 
 main_job() {
     "$build_dir/tools/coreinfo/coreinfo"
-    # One simulated loudspeaker: its hardware under a root folder of its own,
-    # never the real "/", and the governor daemon answering a client on the far
-    # side of the Dante module, printed as it happens.
-    "$build_dir/sim/loudspeaker/SimLoudspeaker" "$build_dir/loudspeaker/governor/LoskGovernorApp"
+    # One simulated loudspeaker on a simulated Dante network: its hardware and
+    # both daemons under root folders of their own, never the real "/", and a
+    # PC on the network writing to the governor through the bridge, printed as
+    # it happens.
+    "$build_dir/sim/loudspeaker/SimLoudspeaker" "$build_dir/loudspeaker/governor/LoskGovernorApp" \
+        "$build_dir/loudspeaker/bridge/dived" "$build_dir/sim/dante/SimDanteHub"
 }
 
 case "${1:-}" in
