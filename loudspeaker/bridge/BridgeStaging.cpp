@@ -102,6 +102,25 @@ void staging_AppendLocal(const uint8_t* bytes, uint32_t length)
     RingBuffer_Put(ring, bytes, length);
 }
 
+// How many staged bytes fit into space and end where a producer's frame
+// ends: the local handler's answers go straight into the transmit ring, and
+// must not land inside a frame cut in two. A frame longer than the whole
+// ring can only cross in pieces.
+uint32_t staging_WholeFrames(uint32_t fill, uint32_t space)
+{
+    if (fill <= space)
+        return fill;
+    const uint8_t* ends = bridge_staging.frameEnd;
+    for (uint32_t count = space; count > 0; --count) {
+        if (ends[count - 1])
+            return count;
+    }
+    uint32_t first = space;
+    while (first < fill && !ends[first])
+        ++first;
+    return first >= SPI_PIPE_RING_BYTES - 1 ? space : 0;
+}
+
 } // namespace
 
 void bridge_staging_init(void)
@@ -125,6 +144,9 @@ void receive_callback(CmcContext* /*context*/, const uint8_t* bytes, uint32_t le
         return;
     }
     std::memcpy(bridge_staging.bytes + bridge_staging.fill, bytes, length);
+    std::memset(bridge_staging.frameEnd + bridge_staging.fill, 0, length);
+    if (length != 0)
+        bridge_staging.frameEnd[wanted - 1] = 1;
     bridge_staging.fill = uint32_t(wanted);
 }
 
@@ -138,12 +160,13 @@ uint32_t bridge_staging_to_pipe(uint8_t* moved)
     uint32_t fill = bridge_staging.fill;
     // Without a pipe the bytes still reach the local handler, so that the
     // module keeps answering for itself and the staging never fills.
-    uint32_t count = bridge_pipe.ready ? std::min(fill, spi_pipe_tx_space(&bridge_pipe)) : fill;
+    uint32_t count = bridge_pipe.ready ? staging_WholeFrames(fill, spi_pipe_tx_space(&bridge_pipe)) : fill;
     if (count == 0 || (bridge_pipe.ready && !spi_pipe_put(&bridge_pipe, bridge_staging.bytes, count)))
         return 0;
     if (moved)
         std::memcpy(moved, bridge_staging.bytes, count);
     std::memmove(bridge_staging.bytes, bridge_staging.bytes + count, fill - count);
+    std::memmove(bridge_staging.frameEnd, bridge_staging.frameEnd + count, fill - count);
     bridge_staging.fill = fill - count;
     return count;
 }

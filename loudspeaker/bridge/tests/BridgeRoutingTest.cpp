@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -149,42 +150,73 @@ TEST_F(BridgeRoutingTest, AddressFilterLetsRequestsFromOthersAndRepliesToTheModu
     }
 }
 
-TEST_F(BridgeRoutingTest, StagedFramesGoToThePipeInOrderAndOverflowWaitsForTheNextTick)
+// The governor's PING for the module arrives in the same tick: its answer
+// goes straight into the transmit ring and must land between whole frames.
+TEST_F(BridgeRoutingTest, StagedFramesGoToThePipeWholeAndInOrderAndOverflowWaitsForTheNextTick)
 {
     bridge_cmc.running = 1;
     // Four NESTED PINGs for the module, 1000 to 1448 bytes each: more than
     // the transmit ring holds.
-    std::vector<uint8_t> all;
+    std::vector<std::vector<uint8_t>> frames;
     const uint32_t lengths[] = {243, 355, 355, 355};
     for (uint32_t i = 0; i < 4; ++i) {
         std::vector<uint32_t> words(lengths[i] - 1, 0);
         words[0] = 1;
-        std::vector<uint8_t> bytes =
-            sim::SimCMWrapFrame(2, PC_CLIENT, nestedForModule(uint8_t(10 + i), 0, MANDOLIN_MSG_PING, words));
-        bridge_stage(bytes.data(), uint32_t(bytes.size()));
-        all.insert(all.end(), bytes.begin(), bytes.end());
+        frames.push_back(
+            sim::SimCMWrapFrame(2, PC_CLIENT, nestedForModule(uint8_t(10 + i), 0, MANDOLIN_MSG_PING, words)));
+        bridge_stage(frames[i].data(), uint32_t(frames[i].size()));
     }
-    ASSERT_EQ(all.size(), 1000u + 3 * 1448u);
+    ASSERT_EQ(frames[0].size() + frames[1].size(), 1000u + 1448u);
+    std::vector<uint8_t> governorPing = sim::SimCMWrapFrame(0, 0, sim::SimMandolinMessage(9, MANDOLIN_MSG_PING, 0));
+    RingBuffer_Put(&bridge_pipe.rx.ring, governorPing.data(), uint32_t(governorPing.size()));
 
     bridge_loop_pass();
     std::vector<uint8_t> first = takeTransmitted();
-    EXPECT_EQ(first.size(), 4095u);
-    EXPECT_EQ(staged().size(), all.size() - 4095);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), frames[i].begin(), frames[i].end());
+    ASSERT_GT(first.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), first.begin())) << "three whole frames first";
+    EXPECT_EQ(staged(), frames[3]);
+    std::vector<Frame> answer = readFrames(std::vector<uint8_t>(first.begin() + long(expected.size()), first.end()));
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].id, MANDOLIN_MSG_PING);
+    EXPECT_EQ(answer[0].sequence, 9);
+    EXPECT_EQ(answer[0].flags & 1, 1);
+
     bridge_loop_pass();
-    std::vector<uint8_t> second = takeTransmitted();
-    first.insert(first.end(), second.begin(), second.end());
-    EXPECT_EQ(first, all);
+    EXPECT_EQ(takeTransmitted(), frames[3]);
     EXPECT_EQ(bridge_staging.fill, 0u);
 
-    // Each frame reached the handler once: one answer each, in order.
+    // Each frame reached the handler once: one answer each, in order, with
+    // the governor's own frame forwarded between them.
     auto queued = takeQueued();
-    ASSERT_EQ(queued.size(), 4u);
-    for (uint32_t i = 0; i < 4; ++i) {
-        std::vector<Frame> answer = readFrames(queued[i].second);
-        ASSERT_EQ(answer.size(), 1u);
+    ASSERT_EQ(queued.size(), 5u);
+    const uint8_t sequences[] = {10, 11, 12, 9, 13};
+    for (uint32_t i = 0; i < 5; ++i) {
+        std::vector<Frame> sent = readFrames(queued[i].second);
+        ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(queued[i].first, CMC_KIND_STATUS);
-        EXPECT_EQ(answer[0].sequence, 10 + i);
+        EXPECT_EQ(sent[0].sequence, sequences[i]);
     }
+    EXPECT_EQ(queued[3].second, governorPing);
+}
+
+// A frame longer than the whole ring can only cross in pieces.
+TEST_F(BridgeRoutingTest, StagedFrameLongerThanTheRingCrossesInPieces)
+{
+    std::vector<uint8_t> bytes =
+        sim::SimCMWrapFrame(2, PC_CLIENT, sim::SimMandolinMessage(3, 19, 0, std::vector<uint32_t>(1500, 5)));
+    bridge_stage(bytes.data(), uint32_t(bytes.size()));
+    std::vector<uint8_t> arrived;
+    for (int pass = 0; pass < 3 && arrived.size() < bytes.size(); ++pass) {
+        bridge_loop_pass();
+        std::vector<uint8_t> piece = takeTransmitted();
+        EXPECT_FALSE(piece.empty());
+        arrived.insert(arrived.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(arrived, bytes);
+    EXPECT_EQ(bridge_staging.fill, 0u);
 }
 
 // NESTED PINGs from the PC that fill a frame: the module answers the ones
