@@ -4,6 +4,7 @@
 #include "bridge/ConMonClient.h"
 #include "mandolin/MandolinRing.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <sys/time.h>
@@ -35,7 +36,11 @@ enum BridgeStateEvent : uint32_t {
 // empties it.
 struct ConMonStagingBuffer {
     uint8_t bytes[BRIDGE_STAGING_BYTES];
-    volatile uint32_t fill;
+    // Non-zero at the last byte of each producer's frame, so that the main
+    // loop moves whole frames only.
+    uint8_t frameEnd[BRIDGE_STAGING_BYTES];
+    // Producers wait for room reading it without the lock.
+    std::atomic<uint32_t> fill;
     std::mutex lock;
     // The ConMon module's queue lock.
     std::mutex queueLock;
@@ -72,9 +77,12 @@ struct BridgeModuleState {
 };
 
 // The program's clock: only the main loop writes it.
-extern volatile uint32_t bridge_millis;
+extern std::atomic<uint32_t> bridge_millis;
 extern ConMonStagingBuffer bridge_staging;
 extern BridgeModuleState bridge_module;
+// Guards the fields of bridge_module that the ConMon thread writes (name,
+// addresses, MAC) and the event timers, which two threads restart.
+extern std::mutex bridge_module_lock;
 extern BridgePort bridge_conmon_port;
 extern BridgePort bridge_spi_port;
 extern CmcContext bridge_cmc;
@@ -95,9 +103,10 @@ void bridge_core_init(const BridgeVariant* variant);
 // One pass of the main loop without its sleep.
 void bridge_loop_pass(void);
 
-// Moves as many staged bytes as the SPI transmit ring takes, oldest first,
-// into the ring; the rest stay staged in order. Called under the staging
-// lock; the moved bytes are copied to moved when it is not null.
+// Moves as many whole staged frames as the SPI transmit ring takes, oldest
+// first, into the ring; the rest stay staged in order (a frame longer than
+// the ring goes in pieces). Called under the staging lock; the moved bytes
+// are copied to moved when it is not null.
 uint32_t bridge_staging_to_pipe(uint8_t* moved);
 // Main-loop step 2: the staged bytes that moved into the SPI transmit ring
 // also go to the local handler, outside the staging lock (the handler may

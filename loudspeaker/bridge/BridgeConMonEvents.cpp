@@ -98,6 +98,7 @@ void send_system_state_event(CmcContext* context, uint32_t type)
 {
     uint32_t words[EVENT_WORDS_MAX + 1] = {type};
     uint32_t length = 1;
+    std::unique_lock<std::mutex> held(bridge_module_lock);
     switch (type) {
     case BRIDGE_EVENT_DEVICE_NAME:
         length += events_NameWords(words + 1);
@@ -118,6 +119,7 @@ void send_system_state_event(CmcContext* context, uint32_t type)
     default:
         break;
     }
+    held.unlock();
     MandolinMsg message{};
     message.id = MANDOLIN_MSG_SET_SYSTEM_STATE;
     message.flags = MANDOLIN_FLAG_NO_REPLY;
@@ -130,15 +132,21 @@ void bridge_periodic_events(void)
 {
     if (!bridge_variant->periodicEvents)
         return;
-    uint32_t* timer = bridge_module.eventTimer;
-    if (bridge_millis - timer[BRIDGE_EVENT_IP_ADDRESSES] > BRIDGE_EVENT_PERIOD_MS) {
-        timer[BRIDGE_EVENT_IP_ADDRESSES] = bridge_millis;
-        send_system_state_event(&bridge_cmc, BRIDGE_EVENT_IP_ADDRESSES);
+    const uint32_t order[3] = {BRIDGE_EVENT_IP_ADDRESSES, BRIDGE_EVENT_DEVICE_NAME, BRIDGE_EVENT_PORT_STATUS};
+    bool due[3];
+    {
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        uint32_t now = bridge_millis;
+        uint32_t* timer = bridge_module.eventTimer;
+        for (int i = 0; i < 3; ++i)
+            due[i] = now - timer[order[i]] > BRIDGE_EVENT_PERIOD_MS;
+        if (due[0])
+            timer[BRIDGE_EVENT_IP_ADDRESSES] = now;
     }
-    if (bridge_millis - timer[BRIDGE_EVENT_DEVICE_NAME] > BRIDGE_EVENT_PERIOD_MS)
-        send_system_state_event(&bridge_cmc, BRIDGE_EVENT_DEVICE_NAME);
-    if (bridge_millis - timer[BRIDGE_EVENT_PORT_STATUS] > BRIDGE_EVENT_PERIOD_MS)
-        send_system_state_event(&bridge_cmc, BRIDGE_EVENT_PORT_STATUS);
+    for (int i = 0; i < 3; ++i) {
+        if (due[i])
+            send_system_state_event(&bridge_cmc, order[i]);
+    }
 }
 
 bool bridge_port_status_take(const uint8_t record[16], long readResult)
@@ -190,17 +198,23 @@ void conmon_handle_networks_changed(conmon_client* client)
     if (!first)
         return;
     const uint8_t* mac = first->mac;
-    bridge_module.macHigh = uint16_t(mac[0] << 8 | mac[1]);
-    bridge_module.macLow = uint32_t(mac[2]) << 24 | uint32_t(mac[3]) << 16 | uint32_t(mac[4]) << 8 | mac[5];
-    events_LogMac(mac);
+    uint16_t macHigh = uint16_t(mac[0] << 8 | mac[1]);
+    uint32_t macLow = uint32_t(mac[2]) << 24 | uint32_t(mac[3]) << 16 | uint32_t(mac[4]) << 8 | mac[5];
     bool full = bridge_variant->fullNetworks;
-    bridge_log(full ? "conmon_handle_networks_changed mac: %8.8X-%8.8X\n" : "conmon_handle_networks_changed: %8.8X-%8.8X\n",
-               unsigned(bridge_module.macHigh), unsigned(bridge_module.macLow));
-    if (full) {
-        events_KeepAddress(bridge_module.primaryIp, first);
-        const uint8_t* ip = bridge_module.primaryIp;
-        bridge_log("conmon_handle_networks_changed ip: %d.%d.%d.%d\n", ip[0], ip[1], ip[2], ip[3]);
+    uint8_t ip[4];
+    events_KeepAddress(ip, first);
+    {
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        bridge_module.macHigh = macHigh;
+        bridge_module.macLow = macLow;
+        if (full)
+            std::memcpy(bridge_module.primaryIp, ip, 4);
     }
+    events_LogMac(mac);
+    bridge_log(full ? "conmon_handle_networks_changed mac: %8.8X-%8.8X\n" : "conmon_handle_networks_changed: %8.8X-%8.8X\n",
+               unsigned(macHigh), unsigned(macLow));
+    if (full)
+        bridge_log("conmon_handle_networks_changed ip: %d.%d.%d.%d\n", ip[0], ip[1], ip[2], ip[3]);
     uint32_t link = first->linkUp ? 1 : 0;
     if (link != bridge_cmc.spareWord) {
         bridge_cmc.spareWord = link;
@@ -213,7 +227,9 @@ void conmon_handle_networks_changed(conmon_client* client)
         events_LogMac(other);
         bridge_log("conmon_handle_networks_changed mac secondary: %8.8X-%8.8X\n", unsigned(other[0] << 8 | other[1]),
                    unsigned(uint32_t(other[2]) << 24 | uint32_t(other[3]) << 16 | uint32_t(other[4]) << 8 | other[5]));
-        events_KeepAddress(bridge_module.secondaryIp, second);
+        events_KeepAddress(ip, second);
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        std::memcpy(bridge_module.secondaryIp, ip, 4);
     }
     send_system_state_event(&bridge_cmc, BRIDGE_EVENT_IP_ADDRESSES);
 }
@@ -225,8 +241,11 @@ void conmon_handle_name_changed(conmon_client* client)
         return;
     // Always ends within the 64 bytes, so the event and every reader stop
     // there.
-    std::strncpy(bridge_module.deviceName, name, BRIDGE_DEVICE_NAME_BYTES - 1);
-    bridge_module.deviceName[BRIDGE_DEVICE_NAME_BYTES - 1] = '\0';
+    {
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        std::strncpy(bridge_module.deviceName, name, BRIDGE_DEVICE_NAME_BYTES - 1);
+        bridge_module.deviceName[BRIDGE_DEVICE_NAME_BYTES - 1] = '\0';
+    }
     send_system_state_event(&bridge_cmc, BRIDGE_EVENT_DEVICE_NAME);
 }
 

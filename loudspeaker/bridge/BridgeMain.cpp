@@ -17,8 +17,9 @@
 #include <sys/select.h>
 #include <unistd.h>
 
-volatile uint32_t bridge_millis;
+std::atomic<uint32_t> bridge_millis;
 BridgeModuleState bridge_module;
+std::mutex bridge_module_lock;
 BridgePort bridge_conmon_port = {BRIDGE_SIDE_CONMON};
 BridgePort bridge_spi_port = {BRIDGE_SIDE_SPI};
 CmcContext bridge_cmc;
