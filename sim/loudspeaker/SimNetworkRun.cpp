@@ -6,6 +6,7 @@
 #include "sim/dante/SimDanteController.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimFrames.h"
+#include "sim/loudspeaker/SimHubPort.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 #include "sim/loudspeaker/SimRunOutput.h"
 #include "sim/loudspeaker/SimSpiPipeLink.h"
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -27,20 +27,8 @@ typedef std::vector<uint8_t> Bytes;
 const uint64_t pcClient = 0x5043000000000001ull;
 const char* const deviceName = "Loudspeaker-1";
 const char* const pcName = "SonoplexisPC";
-const std::string hubListening = "SimDanteHub listening on 127.0.0.1:";
 // Long runs in the pipe are shown by their start.
 const size_t pipeShown = 48;
-
-// The port the hub printed that it listens on, 0 when it did not start.
-uint16_t hubPort(DaemonProcess& hub)
-{
-    if (!hub.waitFor(hubListening, 5000))
-        return 0;
-    size_t at = hub.printed().find(hubListening) + hubListening.size();
-    if (!hub.waitFor("\n", 5000, at))
-        return 0;
-    return uint16_t(std::strtoul(hub.printed().c_str() + at, nullptr, 10));
-}
 
 void showPipe(bool towardsGovernor, const Bytes& bytes)
 {
@@ -125,12 +113,12 @@ int runOverTheNetwork(const char* governorPath, const char* bridgePath, const ch
 
     std::printf("--- SimDanteHub, the simulated Dante network, folder %s\n", hubRoot.c_str());
     DaemonProcess hub(hubPath, hubRoot, {"--port=0"}, true);
-    uint16_t port = hubPort(hub);
+    uint16_t port = SimHubPort(hub);
     if (port == 0) {
         std::printf("the hub did not start:\n%s\n", hub.printed().c_str());
         return 1;
     }
-    std::printf("  hub| %s%u\n", hubListening.c_str(), port);
+    std::printf("  hub| SimDanteHub listening on 127.0.0.1:%u\n", port);
 
     SimLoudspeaker loudspeaker(governorRoot);
     SimSpiPipeLink link(bridgeRoot + "/dev/spi/pipe8", loudspeaker.module());

@@ -1,6 +1,7 @@
 #include "bridge/tests/BridgeFixture.h"
 
 #include "sim/loudspeaker/SimFrames.h"
+#include "sim/loudspeaker/SimHubPort.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -16,7 +17,6 @@
 namespace {
 
 const std::string stars(60, '*');
-const std::string hubListening = "SimDanteHub listening on 127.0.0.1:";
 
 // A loopback UDP port that nothing holds now: the system picks it, and it is
 // let go for the daemon to bind.
@@ -50,10 +50,7 @@ void BridgeProcessTest::SetUp()
     hub_ = std::make_unique<sim::DaemonProcess>(SIM_DANTE_HUB_APP, root_, std::vector<std::string>{"--port=0"},
                                                 true);
     ASSERT_TRUE(hub_->started());
-    ASSERT_TRUE(hub_->waitFor(hubListening, 5000)) << hub_->printed();
-    size_t at = hub_->printed().find(hubListening) + hubListening.size();
-    ASSERT_TRUE(hub_->waitFor("\n", 5000, at)) << hub_->printed();
-    hubPort_ = uint16_t(std::strtoul(hub_->printed().c_str() + at, nullptr, 10));
+    hubPort_ = sim::SimHubPort(*hub_);
     ASSERT_NE(hubPort_, 0) << hub_->printed();
 
     pc_ = std::make_unique<sim::SimDanteController>(hubPort_);
