@@ -61,6 +61,38 @@ bool addressedTo(const Bytes& body, uint64_t client)
            && std::equal(frame.begin() + 4, frame.begin() + 12, body.begin() + 4);
 }
 
+// How often the status messages from the index on acknowledge the sequence
+// to the client, and how often to a client that is neither it nor the other.
+struct Acknowledged {
+    int own = 0;
+    int stray = 0;
+};
+
+Acknowledged acknowledgementsTo(const sim::SimDanteController& pc, uint64_t client, uint64_t other,
+                                uint8_t sequence, size_t from)
+{
+    const Bytes own = setAcknowledgement(client, sequence);
+    const Bytes others = setAcknowledgement(other, sequence);
+    Acknowledged counted;
+    std::vector<sim::SimDanteMessage> received = pc.received();
+    for (size_t at = from; at < received.size(); ++at) {
+        const Bytes& body = received[at].body;
+        // The same reply under any address: flags and length before the
+        // address, the message behind the header.
+        bool acknowledgement = received[at].channel == 2 && body.size() == own.size()
+                               && std::equal(own.begin(), own.begin() + 4, body.begin())
+                               && std::equal(own.begin() + CMWRAP_HEADER_BYTES, own.end(),
+                                             body.begin() + CMWRAP_HEADER_BYTES);
+        if (!acknowledgement)
+            continue;
+        if (body == own)
+            ++counted.own;
+        else if (body != others)
+            ++counted.stray;
+    }
+    return counted;
+}
+
 // The payload words of a current-state file: its 16-byte header of version,
 // generation, count and CRC first. Empty when the file is not there.
 struct StateFile {
@@ -154,6 +186,14 @@ TEST_F(BridgeEndToEndTest, AParameterWriteReachesTheStateFileAndIsAcknowledgedTo
 
     EXPECT_TRUE(statusHolds(*pc_, setAcknowledgement(pcClient, 7), 5000, from)) << printed();
     EXPECT_TRUE(statusHolds(otherPc, setAcknowledgement(otherPcClient, 7), 5000, otherFrom)) << printed();
+    // Every PC hears every status message: each acknowledgement names only
+    // the client whose request it answers, once.
+    Acknowledged toPc = acknowledgementsTo(*pc_, pcClient, otherPcClient, 7, from);
+    EXPECT_EQ(toPc.own, 1);
+    EXPECT_EQ(toPc.stray, 0);
+    Acknowledged toOtherPc = acknowledgementsTo(otherPc, otherPcClient, pcClient, 7, otherFrom);
+    EXPECT_EQ(toOtherPc.own, 1);
+    EXPECT_EQ(toOtherPc.stray, 0);
 
     while (storedWord(9) != oneThousand && std::chrono::steady_clock::now() - sent < std::chrono::seconds(6))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
