@@ -97,8 +97,12 @@ void local_HardwareInfo(BridgeMandolinContext* context)
         mandolin_reply_nack(context, MANDOLIN_ERROR_LENGTH_MISMATCH);
         return;
     }
-    const uint32_t words[2] = {
-        local_HardwareInfoMark | (bridge_variant->hardwareCode << 16) | bridge_module.macHigh, bridge_module.macLow};
+    uint32_t words[2];
+    {
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        words[0] = local_HardwareInfoMark | (bridge_variant->hardwareCode << 16) | bridge_module.macHigh;
+        words[1] = bridge_module.macLow;
+    }
     bridge_log("Hardware info = %8.8X, %8.8X\n", words[0], words[1]);
     mandolin_reply_data(context, words, 2);
 }

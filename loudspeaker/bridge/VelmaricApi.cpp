@@ -164,7 +164,10 @@ bool velmaric_api_bind_address(sockaddr_in* address)
     if (text != nullptr && *text != '\0')
         return inet_pton(AF_INET, text, &address->sin_addr) == 1 && address->sin_addr.s_addr != htonl(INADDR_ANY);
     uint8_t primary[4];
-    memcpy(primary, bridge_module.primaryIp, sizeof(primary));
+    {
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        memcpy(primary, bridge_module.primaryIp, sizeof(primary));
+    }
     if (primary[0] != 0 || primary[1] != 0 || primary[2] != 0 || primary[3] != 0)
         memcpy(&address->sin_addr, primary, sizeof(primary));
     else
