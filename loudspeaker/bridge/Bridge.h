@@ -88,7 +88,7 @@ extern BridgePort bridge_spi_port;
 extern CmcContext bridge_cmc;
 // The client id of every frame that the daemon itself originates.
 extern uint32_t bridge_own_client[2];
-extern const uint8_t BRIDGE_VENDOR_ID[CONMON_VENDOR_ID_LENGTH];
+extern const uint8_t BRIDGE_VENDOR_ID[CONMON_VENDOR_ID_BYTES];
 
 // printf-style, one line to standard output under the log lock.
 void bridge_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -131,8 +131,8 @@ void route_spi_to_conmon(void);
 void bridge_send_link_state(uint32_t linkUp);
 
 // ConMon callbacks, run on the ConMon thread.
-void conmon_handle_control_message(conmon_client* client, const conmon_message_head* head,
-                                   const conmon_message_body* body);
+void conmon_handle_control_message(conmon_client* client, const conmon_message_info* head,
+                                   const conmon_message_data* body);
 void conmon_handle_networks_changed(conmon_client* client);
 void conmon_handle_name_changed(conmon_client* client);
 void conmon_handle_periodic(CmcContext* context);

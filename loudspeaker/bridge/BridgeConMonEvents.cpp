@@ -19,8 +19,8 @@ enum {
     PORT_COUNT_BYTE = 12,
     LINK_CHECK_MS = 1000,
     LINK_CHECK_EVERY = 5,
-    IDENTIFY_TYPE = CONMON_AUDINATE_MSG_TYPE_IDENTIFY,
-    RESET_TYPE = CONMON_AUDINATE_MSG_TYPE_SYSTEM_RESET
+    IDENTIFY_TYPE = CONMON_PLATFORM_IDENTIFY,
+    RESET_TYPE = CONMON_PLATFORM_SYSTEM_RESET
 };
 
 uint32_t events_Address(const uint8_t ip[4])
@@ -52,9 +52,9 @@ void events_StageMessage(CmcContext* context, MandolinMsg* message)
         receive_callback(context, frame, size);
 }
 
-const conmon_network* events_Interface(conmon_client* client, uint32_t index)
+const conmon_interface_info* events_Interface(conmon_client* client, uint32_t index)
 {
-    const conmon_networks* networks = client ? conmon_client_get_networks(client) : nullptr;
+    const conmon_interface_list* networks = client ? conmon_client_interfaces(client) : nullptr;
     return networks && networks->count > index ? &networks->interfaces[index] : nullptr;
 }
 
@@ -64,7 +64,7 @@ void events_LogMac(const uint8_t mac[6])
                mac[3], mac[4], mac[5]);
 }
 
-void events_KeepAddress(uint8_t out[4], const conmon_network* network)
+void events_KeepAddress(uint8_t out[4], const conmon_interface_info* network)
 {
     if (network->linkUp)
         std::memcpy(out, network->ipv4, 4);
@@ -174,17 +174,17 @@ void bridge_send_link_state(uint32_t linkUp)
     bridge_send_set_parameters(2, &id, &value, 1);
 }
 
-void conmon_handle_control_message(conmon_client* /*client*/, const conmon_message_head* head,
-                                   const conmon_message_body* body)
+void conmon_handle_control_message(conmon_client* /*client*/, const conmon_message_info* head,
+                                   const conmon_message_data* body)
 {
     uint16_t size = head->bodySize;
-    if (std::memcmp(head->vendorId, bridge_cmc.vendorId, CONMON_VENDOR_ID_LENGTH) == 0) {
+    if (std::memcmp(head->vendorId, bridge_cmc.vendorId, CONMON_VENDOR_ID_BYTES) == 0) {
         receive_callback(&bridge_cmc, body->data, size);
         return;
     }
-    if (std::memcmp(head->vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_LENGTH) != 0)
+    if (std::memcmp(head->vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES) != 0)
         return;
-    uint16_t type = conmon_audinate_message_type(body->data, size);
+    uint16_t type = conmon_platform_message_type(body->data, size);
     if (type == IDENTIFY_TYPE)
         bridge_send_identify();
     else if (type == RESET_TYPE)
@@ -194,7 +194,7 @@ void conmon_handle_control_message(conmon_client* /*client*/, const conmon_messa
 void conmon_handle_networks_changed(conmon_client* client)
 {
     bridge_log("conmon_handle_networks_changed\n");
-    const conmon_network* first = events_Interface(client, 0);
+    const conmon_interface_info* first = events_Interface(client, 0);
     if (!first)
         return;
     const uint8_t* mac = first->mac;
@@ -222,7 +222,7 @@ void conmon_handle_networks_changed(conmon_client* client)
     }
     if (!full)
         return;
-    if (const conmon_network* second = events_Interface(client, 1)) {
+    if (const conmon_interface_info* second = events_Interface(client, 1)) {
         const uint8_t* other = second->mac;
         events_LogMac(other);
         bridge_log("conmon_handle_networks_changed mac secondary: %8.8X-%8.8X\n", unsigned(other[0] << 8 | other[1]),
@@ -236,7 +236,7 @@ void conmon_handle_networks_changed(conmon_client* client)
 
 void conmon_handle_name_changed(conmon_client* client)
 {
-    const char* name = conmon_client_get_dante_device_name(client);
+    const char* name = conmon_client_device_name(client);
     if (!name || !*name)
         return;
     // Always ends within the 64 bytes, so the event and every reader stop
@@ -261,7 +261,7 @@ void conmon_handle_periodic(CmcContext* context)
         return;
     block->lastLinkCheck = now;
     uint32_t checks = block->linkChecks++;
-    const conmon_network* first = events_Interface(context->client, 0);
+    const conmon_interface_info* first = events_Interface(context->client, 0);
     uint32_t link = first && first->linkUp ? 1 : 0;
     if (checks % LINK_CHECK_EVERY == 0 || link != context->spareWord) {
         context->spareWord = link;

@@ -24,7 +24,7 @@ BridgePort bridge_conmon_port = {BRIDGE_SIDE_CONMON};
 BridgePort bridge_spi_port = {BRIDGE_SIDE_SPI};
 CmcContext bridge_cmc;
 uint32_t bridge_own_client[2];
-const uint8_t BRIDGE_VENDOR_ID[CONMON_VENDOR_ID_LENGTH] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+const uint8_t BRIDGE_VENDOR_ID[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 
 namespace {
 

@@ -16,7 +16,7 @@ struct CmcSelectSets {
     int highest;
 };
 
-void cmc_report_failure(int line, const char* function, aud_error_t error)
+void cmc_report_failure(int line, const char* function, aud_result error)
 {
     bridge_log("AUD_FALSE ConMonClient:%d %s (error %d)\n", line, function, error);
 }
@@ -62,17 +62,17 @@ void cmc_socket_set_add(fd_set* set, int* highest, int socket)
         *highest = socket;
 }
 
-void cmc_sockets_merge(const aud_socket_list* sockets, CmcSelectSets* sets)
+void cmc_sockets_merge(const conmon_socket_list* sockets, CmcSelectSets* sets)
 {
-    for (uint32_t i = 0; i < sockets->count && i < CONMON_MAX_SOCKETS; ++i)
+    for (uint32_t i = 0; i < sockets->count && i < CONMON_SOCKETS_MAX; ++i)
         cmc_socket_set_add(&sets->read, &sets->highest, sockets->socket[i]);
 }
 
 // The platform processes only what select reported ready.
-void cmc_sockets_keep_ready(aud_socket_list* sockets, const CmcSelectSets* sets)
+void cmc_sockets_keep_ready(conmon_socket_list* sockets, const CmcSelectSets* sets)
 {
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < sockets->count && i < CONMON_MAX_SOCKETS; ++i) {
+    for (uint32_t i = 0; i < sockets->count && i < CONMON_SOCKETS_MAX; ++i) {
         int socket = sockets->socket[i];
         if (socket >= 0 && socket < CMC_SELECT_MAX && FD_ISSET(socket, &sets->read))
             sockets->socket[kept++] = socket;
@@ -80,16 +80,16 @@ void cmc_sockets_keep_ready(aud_socket_list* sockets, const CmcSelectSets* sets)
     sockets->count = kept;
 }
 
-aud_error_t cmc_system_error(int error)
+aud_result cmc_system_error(int error)
 {
     switch (error) {
     case ENOMEM:
-        return AUD_ERR_NOMEMORY;
+        return AUD_RESULT_NO_MEMORY;
     case EINVAL:
     case EBADF:
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     default:
-        return AUD_ERR_SYSTEM;
+        return AUD_RESULT_SYSTEM_ERROR;
     }
 }
 
@@ -104,25 +104,25 @@ long long cmc_timer_due_in(const timeval& timer)
 
 // Step by step the opening waits for each answer; the first failure is kept.
 // The request id is read through the pointer once the request was made.
-bool cmc_step(CmcContext* context, aud_error_t result, const conmon_request_id_t* request, int line)
+bool cmc_step(CmcContext* context, aud_result result, const conmon_request_ref* request, int line)
 {
-    if (result == AUD_SUCCESS)
+    if (result == AUD_RESULT_OK)
         result = cmc_wait_response(*request, context->client, CMC_OPEN_WAIT_MS);
-    if (result != AUD_SUCCESS) {
+    if (result != AUD_RESULT_OK) {
         context->lastError = result;
         cmc_report_failure(line, "initialize_conmon", result);
     }
-    return result == AUD_SUCCESS;
+    return result == AUD_RESULT_OK;
 }
 
 bool cmc_open_steps(CmcContext* context)
 {
     conmon_client* client = context->client;
-    conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
+    conmon_request_ref request = CONMON_REQUEST_REF_NONE;
 
-    if (!cmc_step(context, conmon_client_connect(client, cmc_response_callback, &request), &request, __LINE__))
+    if (!cmc_step(context, conmon_client_open_connection(client, cmc_response_callback, &request), &request, __LINE__))
         return false;
-    const conmon_networks* networks = conmon_client_get_networks(client);
+    const conmon_interface_list* networks = conmon_client_interfaces(client);
     if (networks && networks->count > 0)
         std::memcpy(context->localMac, networks->interfaces[0].mac, sizeof context->localMac);
 
@@ -138,16 +138,16 @@ bool cmc_open_steps(CmcContext* context)
         return false;
 
     if (context->callbackNetworksChanged) {
-        conmon_client_set_networks_changed_callback(client, context->callbackNetworksChanged);
+        conmon_client_on_networks_changed(client, context->callbackNetworksChanged);
         context->callbackNetworksChanged(client);
     }
     if (context->callbackNameChanged) {
-        conmon_client_set_dante_device_name_changed_callback(client, context->callbackNameChanged);
+        conmon_client_on_name_changed(client, context->callbackNameChanged);
         context->callbackNameChanged(client);
     }
 
     if (context->callbackMonitoringMessage) {
-        conmon_message_fn* callback = context->callbackMonitoringMessage;
+        conmon_message_handler* callback = context->callbackMonitoringMessage;
         if (!cmc_step(context,
                       conmon_client_subscribe_global(client, cmc_response_callback, &request, CONMON_CHANNEL_STATUS),
                       &request, __LINE__) ||
@@ -168,10 +168,10 @@ void cmc_close_conmon(CmcContext* context)
 {
     if (!context->client)
         return;
-    conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
+    conmon_request_ref request = CONMON_REQUEST_REF_NONE;
     conmon_client_set_tx_metering_enabled(context->client, cmc_response_callback, &request, false);
-    conmon_client_disconnect(context->client);
-    conmon_client_delete(context->client);
+    conmon_client_close_connection(context->client);
+    conmon_client_destroy(context->client);
     context->client = nullptr;
 }
 
@@ -215,9 +215,9 @@ bool cmc_serve_sockets(CmcContext* context, timeval* conmonTimer)
     CmcSelectSets sets;
     FD_ZERO(&sets.read);
     sets.highest = -1;
-    aud_socket_list sockets{};
+    conmon_socket_list sockets{};
     if (context->client) {
-        conmon_client_get_sockets(context->client, &sockets);
+        conmon_client_sockets(context->client, &sockets);
         cmc_sockets_merge(&sockets, &sets);
     }
 
@@ -242,15 +242,15 @@ bool cmc_serve_sockets(CmcContext* context, timeval* conmonTimer)
         return true;
     cmc_sockets_keep_ready(&sockets, &sets);
     if (sockets.count > 0 || cmc_timer_due_in(*conmonTimer) == 0)
-        conmon_client_process_sockets(context->client, &sockets, conmonTimer);
+        conmon_client_process_ready(context->client, &sockets, conmonTimer);
     return true;
 }
 
 // How many records a send pass may hand over now; 0 when it must not send.
 uint32_t cmc_pass_budget(conmon_client* client, CmcContext* context, CmcTime* now)
 {
-    uint32_t size = conmon_client_max_requests(client);
-    uint32_t inUse = conmon_client_num_requests(client);
+    uint32_t size = conmon_client_request_limit(client);
+    uint32_t inUse = conmon_client_requests_in_flight(client);
     *now = cmc_now();
     if (!context->running)
         return 0;
@@ -316,64 +316,64 @@ uint32_t cmc_pass_count(float rate, CmcTime lastSend, CmcTime now, uint32_t tabl
     return count < room ? static_cast<uint32_t>(count) : room;
 }
 
-void cmc_response_callback(conmon_client* client, conmon_request_id_t request, aud_error_t result)
+void cmc_response_callback(conmon_client* client, conmon_request_ref request, aud_result result)
 {
-    CmcContext* context = static_cast<CmcContext*>(conmon_client_context(client));
+    CmcContext* context = static_cast<CmcContext*>(conmon_client_attached_context(client));
     if (!context || !context->awaitingResponse || context->awaitedRequest != request)
         return;
     context->responseResult = result;
     context->awaitingResponse = 0;
 }
 
-aud_error_t cmc_wait_response(conmon_request_id_t request, conmon_client* client, uint32_t timeoutMs)
+aud_result cmc_wait_response(conmon_request_ref request, conmon_client* client, uint32_t timeoutMs)
 {
-    CmcContext* context = static_cast<CmcContext*>(conmon_client_context(client));
+    CmcContext* context = static_cast<CmcContext*>(conmon_client_attached_context(client));
     CmcTime now = cmc_now();
     CmcTime deadline = cmc_timeval_add(now, CmcTime{timeoutMs / 1000, (timeoutMs % 1000) * 1000});
     context->awaitedRequest = request;
-    context->responseResult = AUD_SUCCESS;
+    context->responseResult = AUD_RESULT_OK;
     context->awaitingResponse = 1;
     while (context->awaitingResponse && !cmc_time_before(deadline, now)) {
-        conmon_client_process(client, nullptr);
+        conmon_client_process_pending(client, nullptr);
         now = cmc_now();
         cmc_sleep(context, 1);
     }
-    context->awaitedRequest = CONMON_REQUEST_ID_NONE;
+    context->awaitedRequest = CONMON_REQUEST_REF_NONE;
     if (context->awaitingResponse) {
         context->awaitingResponse = 0;
-        return AUD_ERR_TIMEDOUT;
+        return AUD_RESULT_TIMED_OUT;
     }
     return context->responseResult;
 }
 
-aud_error_t initialize_conmon(CmcContext* context)
+aud_result initialize_conmon(CmcContext* context)
 {
     if (!context->useConMon) {
         context->connectPending = 0;
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     }
-    conmon_client_config* config = conmon_client_config_new("ConMonClient LIB");
+    conmon_client_settings* config = conmon_client_settings_new("ConMonClient LIB");
     if (!config) {
-        context->lastError = AUD_ERR_NOMEMORY;
+        context->lastError = AUD_RESULT_NO_MEMORY;
         cmc_report_failure(__LINE__, __func__, context->lastError);
         return context->lastError;
     }
     if (context->callbackMonitoringMessage || context->transmitMetering)
-        conmon_client_config_enable_option(config, CONMON_CLIENT_OPTION_MONITORING);
-    aud_error_t result = conmon_client_new_config(context->environment, config, &context->client);
-    conmon_client_config_delete(config);
-    if (result != AUD_SUCCESS) {
+        conmon_client_settings_option_on(config, CONMON_CLIENT_OPTION_MONITORING);
+    aud_result result = conmon_client_create(context->environment, config, &context->client);
+    conmon_client_settings_free(config);
+    if (result != AUD_RESULT_OK) {
         context->client = nullptr;
         context->lastError = result;
         cmc_report_failure(__LINE__, __func__, result);
         return result;
     }
-    conmon_client_set_context(context->client, context);
-    conmon_client_set_max_requests(context->client, CMC_REQUEST_TABLE);
+    conmon_client_attach_context(context->client, context);
+    conmon_client_set_request_limit(context->client, CMC_REQUEST_TABLE);
 
     if (cmc_open_steps(context)) {
         context->connectPending = 0;
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     }
     cmc_close_conmon(context);
     return context->lastError;
@@ -382,11 +382,11 @@ aud_error_t initialize_conmon(CmcContext* context)
 int cmc_thread_func(CmcContext* context)
 {
     context->running = 1;
-    context->lastError = aud_env_setup(&context->environment);
-    if (context->lastError != AUD_SUCCESS) {
+    context->lastError = aud_env_open(&context->environment);
+    if (context->lastError != AUD_RESULT_OK) {
         context->environment = nullptr;
         cmc_report_failure(__LINE__, __func__, context->lastError);
-    } else if (initialize_conmon(context) == AUD_SUCCESS) {
+    } else if (initialize_conmon(context) == AUD_RESULT_OK) {
         // Long past, so the platform's timer is served at the first pass.
         timeval conmonTimer{0, 0};
         while (!(context->callbackShouldStop && context->callbackShouldStop(context))) {
@@ -395,7 +395,7 @@ int cmc_thread_func(CmcContext* context)
             if (context->useConMon && context->client) {
                 cmc_send_messages(context->client, context);
                 do_all_commands(context->client, context);
-                if (context->lastError != AUD_SUCCESS)
+                if (context->lastError != AUD_RESULT_OK)
                     break;
             }
             if (!cmc_serve_sockets(context, &conmonTimer))
@@ -480,7 +480,7 @@ void cmc_send_messages(conmon_client* client, CmcContext* context)
     while (taken) {
         CmcMessage* node = taken;
         taken = node->next;
-        conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
+        conmon_request_ref request = CONMON_REQUEST_REF_NONE;
         if (node->kind == CMC_KIND_CONTROL)
             conmon_client_send_control_message(client, cmc_response_callback, &request,
                                                node->deviceName ? node->deviceName : "", CONMON_INSTANCE_ANY,
@@ -514,16 +514,16 @@ void do_all_commands(conmon_client* client, CmcContext* context)
     while (taken) {
         CmcSubscription* node = taken;
         taken = node->next;
-        if (context->lastError == AUD_SUCCESS) {
+        if (context->lastError == AUD_RESULT_OK) {
             node->deviceName[CMC_SUBSCRIPTION_NAME_BYTES - 1] = '\0';
-            conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
-            aud_error_t result =
+            conmon_request_ref request = CONMON_REQUEST_REF_NONE;
+            aud_result result =
                 node->kind == CMC_SUBSCRIBE
                     ? conmon_client_subscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
                                               node->deviceName)
                     : conmon_client_unsubscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
                                                 node->deviceName);
-            if (result != AUD_SUCCESS) {
+            if (result != AUD_RESULT_OK) {
                 context->lastError = result;
                 cmc_report_failure(__LINE__, __func__, result);
             }

@@ -78,17 +78,17 @@ struct CmcContext {
     uint32_t routingSocketsChanged;
     uint32_t browseStateFlag;
     volatile uint32_t awaitingResponse;
-    conmon_request_id_t awaitedRequest;
-    aud_error_t responseResult;
-    aud_error_t lastError;
+    conmon_request_ref awaitedRequest;
+    aud_result responseResult;
+    aud_result lastError;
     CmcMessage* messageList;
     CmcMessage* latestMetering;
     CmcSubscription* subscriptionList;
     CmcShouldStopFn* callbackShouldStop;
-    conmon_message_fn* callbackControlMessage;
-    conmon_message_fn* callbackMonitoringMessage;
-    conmon_client_event_fn* callbackNetworksChanged;
-    conmon_client_event_fn* callbackNameChanged;
+    conmon_message_handler* callbackControlMessage;
+    conmon_message_handler* callbackMonitoringMessage;
+    conmon_event_handler* callbackNetworksChanged;
+    conmon_event_handler* callbackNameChanged;
     void* callbackBrowseDevice;
     CmcContextFn* callbackRoutingReset;
     CmcRoutingFn* callbackRoutingTick;
@@ -114,9 +114,9 @@ int cmc_thread_func(CmcContext* context);
 // Copies the record (and its device name) into the queue; returns the
 // running flag, so 0 when the record was dropped.
 int cmc_enqueue_message(CmcContext* context, const CmcMessage* message);
-aud_error_t cmc_wait_response(conmon_request_id_t request, conmon_client* client, uint32_t timeoutMs);
-void cmc_response_callback(conmon_client* client, conmon_request_id_t request, aud_error_t result);
-aud_error_t initialize_conmon(CmcContext* context);
+aud_result cmc_wait_response(conmon_request_ref request, conmon_client* client, uint32_t timeoutMs);
+void cmc_response_callback(conmon_client* client, conmon_request_ref request, aud_result result);
+aud_result initialize_conmon(CmcContext* context);
 void cmc_send_messages(conmon_client* client, CmcContext* context);
 void do_all_commands(conmon_client* client, CmcContext* context);
 CmcTime cmc_timeval_add(CmcTime first, CmcTime second);

@@ -202,7 +202,7 @@ void velmaric_api_set_enabled(int32_t value)
     fclose(file);
 
     uint8_t body[16];
-    uint16_t length = conmon_audinate_build_message(body, sizeof(body), VELMARIC_AUDINATE_TYPE,
+    uint16_t length = conmon_platform_message_build(body, sizeof(body), VELMARIC_AUDINATE_TYPE,
                                                     VELMARIC_AUDINATE_DATA, sizeof(VELMARIC_AUDINATE_DATA));
     if (length != 0)
         cmc_send_local_message_audinate(&bridge_cmc, body, length);

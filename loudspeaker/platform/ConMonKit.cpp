@@ -12,14 +12,14 @@
 #include <unistd.h>
 #include <vector>
 
-const uint8_t CONMON_VENDOR_ID_AUDINATE[CONMON_VENDOR_ID_LENGTH] = {'A', 'u', 'd', 'i', 'n', 'a', 't', 'e'};
+const uint8_t CONMON_VENDOR_ID_AUDINATE[CONMON_VENDOR_ID_BYTES] = {'A', 'u', 'd', 'i', 'n', 'a', 't', 'e'};
 
 // The clients need nothing of the environment here; it stays a handle of
 // its own so that callers open and release it as the platform asks.
 struct aud_env {
 };
 
-struct conmon_client_config {
+struct conmon_client_settings {
     uint32_t options = 0;
     bool hasHubPort = false;
     uint16_t hubPort = 0;
@@ -30,8 +30,8 @@ struct conmon_client_config {
 namespace {
 
 struct KitRequest {
-    conmon_request_id_t id;
-    conmon_response_fn* handler;
+    conmon_request_ref id;
+    conmon_reply_handler* handler;
     timeval deadline;
 };
 
@@ -46,16 +46,16 @@ struct conmon_client {
     std::string requestedName;
     void* context = nullptr;
     bool connected = false;
-    conmon_request_id_t connectRequest = CONMON_REQUEST_ID_NONE;
-    char name[CONMON_DEVICE_NAME_LENGTH] = {};
-    conmon_networks networks{};
-    conmon_message_fn* controlCallback = nullptr;
-    conmon_message_fn* monitoringCallback[KIT_CHANNELS] = {};
-    conmon_client_event_fn* networksChanged = nullptr;
-    conmon_client_event_fn* nameChanged = nullptr;
-    uint32_t maxRequests = CONMON_DEFAULT_MAX_REQUESTS;
+    conmon_request_ref connectRequest = CONMON_REQUEST_REF_NONE;
+    char name[CONMON_NAME_BYTES] = {};
+    conmon_interface_list networks{};
+    conmon_message_handler* controlCallback = nullptr;
+    conmon_message_handler* monitoringCallback[KIT_CHANNELS] = {};
+    conmon_event_handler* networksChanged = nullptr;
+    conmon_event_handler* nameChanged = nullptr;
+    uint32_t maxRequests = CONMON_REQUEST_LIMIT_DEFAULT;
     std::vector<KitRequest> requests;
-    conmon_request_id_t lastRequest = CONMON_REQUEST_ID_NONE;
+    conmon_request_ref lastRequest = CONMON_REQUEST_REF_NONE;
 };
 
 namespace {
@@ -103,7 +103,7 @@ bool kit_parse_hub(const char* text, sockaddr_in* address)
     return inet_pton(AF_INET, host.c_str(), &address->sin_addr) == 1;
 }
 
-bool kit_send(conmon_client* client, uint16_t type, conmon_request_id_t request, const void* body, size_t size)
+bool kit_send(conmon_client* client, uint16_t type, conmon_request_ref request, const void* body, size_t size)
 {
     uint8_t datagram[sizeof(DanteHubHeader) + sizeof(DanteHubMessage)];
     if (size > sizeof(datagram) - sizeof(DanteHubHeader))
@@ -117,27 +117,27 @@ bool kit_send(conmon_client* client, uint16_t type, conmon_request_id_t request,
     return sent == static_cast<ssize_t>(sizeof(header) + size);
 }
 
-aud_error_t kit_request(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request,
+aud_result kit_request(conmon_client* client, conmon_reply_handler* handler, conmon_request_ref* request,
                         uint16_t type, const void* body, size_t size)
 {
     if (!client)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     if (type != DANTE_HUB_CONNECT && !client->connected)
-        return AUD_ERR_NOTCONNECTED;
+        return AUD_RESULT_NOT_CONNECTED;
     if (client->requests.size() >= client->maxRequests)
-        return AUD_ERR_NOBUFS;
-    conmon_request_id_t id = client->lastRequest + 1;
-    if (id == CONMON_REQUEST_ID_NONE)
+        return AUD_RESULT_TABLE_FULL;
+    conmon_request_ref id = client->lastRequest + 1;
+    if (id == CONMON_REQUEST_REF_NONE)
         id = 1;
     if (!kit_send(client, type, id, body, size))
-        return AUD_ERR_SYSTEM;
+        return AUD_RESULT_SYSTEM_ERROR;
     client->lastRequest = id;
     client->requests.push_back({id, handler, kit_later(kit_now(), CONMON_REQUEST_TIMEOUT_MS)});
     if (type == DANTE_HUB_CONNECT)
         client->connectRequest = id;
     if (request)
         *request = id;
-    return AUD_SUCCESS;
+    return AUD_RESULT_OK;
 }
 
 bool kit_copy_name(char* out, const char* name)
@@ -153,29 +153,29 @@ bool kit_monitoring_channel(uint16_t channel)
     return channel == CONMON_CHANNEL_METERING || channel == CONMON_CHANNEL_STATUS || channel == CONMON_CHANNEL_LOCAL;
 }
 
-aud_error_t kit_check_body(const uint8_t* vendorId, const uint8_t* body, uint16_t size)
+aud_result kit_check_body(const uint8_t* vendorId, const uint8_t* body, uint16_t size)
 {
     if (!vendorId || (!body && size > 0))
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     if (size > CONMON_MESSAGE_MAX_BODY_SIZE)
-        return AUD_ERR_RANGE;
-    if (std::memcmp(vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_LENGTH) == 0 &&
-        size < CONMON_AUDINATE_HEADER_BYTES)
-        return AUD_ERR_RANGE;
-    return AUD_SUCCESS;
+        return AUD_RESULT_TOO_LONG;
+    if (std::memcmp(vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES) == 0 &&
+        size < CONMON_PLATFORM_HEADER_BYTES)
+        return AUD_RESULT_TOO_LONG;
+    return AUD_RESULT_OK;
 }
 
-aud_error_t kit_send_message(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request,
+aud_result kit_send_message(conmon_client* client, conmon_reply_handler* handler, conmon_request_ref* request,
                              const char* deviceName, uint16_t channel, uint16_t instance, const uint8_t* vendorId,
                              const uint8_t* body, uint16_t size)
 {
-    const aud_error_t checked = kit_check_body(vendorId, body, size);
-    if (checked != AUD_SUCCESS)
+    const aud_result checked = kit_check_body(vendorId, body, size);
+    if (checked != AUD_RESULT_OK)
         return checked;
     DanteHubMessage message{};
     if (!kit_copy_name(message.device, deviceName))
-        return AUD_ERR_INVALIDPARAMETER;
-    std::memcpy(message.vendorId, vendorId, CONMON_VENDOR_ID_LENGTH);
+        return AUD_RESULT_BAD_ARGUMENT;
+    std::memcpy(message.vendorId, vendorId, CONMON_VENDOR_ID_BYTES);
     message.channel = channel;
     message.instance = instance;
     message.size = size;
@@ -184,16 +184,16 @@ aud_error_t kit_send_message(conmon_client* client, conmon_response_fn* handler,
     return kit_request(client, handler, request, DANTE_HUB_SEND, &message, DANTE_HUB_MESSAGE_FIXED_BYTES + size);
 }
 
-void kit_finish_request(conmon_client* client, conmon_request_id_t id, aud_error_t result)
+void kit_finish_request(conmon_client* client, conmon_request_ref id, aud_result result)
 {
     for (auto it = client->requests.begin(); it != client->requests.end(); ++it) {
         if (it->id != id)
             continue;
-        conmon_response_fn* handler = it->handler;
+        conmon_reply_handler* handler = it->handler;
         client->requests.erase(it);
         if (id == client->connectRequest) {
-            client->connectRequest = CONMON_REQUEST_ID_NONE;
-            client->connected = result == AUD_SUCCESS;
+            client->connectRequest = CONMON_REQUEST_REF_NONE;
+            client->connected = result == AUD_RESULT_OK;
         }
         if (handler)
             handler(client, id, result);
@@ -203,17 +203,17 @@ void kit_finish_request(conmon_client* client, conmon_request_id_t id, aud_error
 
 void kit_take_state(conmon_client* client, const DanteHubState& state)
 {
-    conmon_networks networks{};
-    networks.count = state.count < uint32_t(CONMON_MAX_NETWORKS) ? state.count : uint32_t(CONMON_MAX_NETWORKS);
+    conmon_interface_list networks{};
+    networks.count = state.count < uint32_t(CONMON_INTERFACES_MAX) ? state.count : uint32_t(CONMON_INTERFACES_MAX);
     for (uint32_t i = 0; i < networks.count; ++i) {
         const DanteHubInterface& from = state.interfaces[i];
-        conmon_network& to = networks.interfaces[i];
+        conmon_interface_info& to = networks.interfaces[i];
         to.linkUp = from.linkUp;
         std::memcpy(to.mac, from.mac, sizeof(to.mac));
         std::memcpy(to.ipv4, from.ipv4, sizeof(to.ipv4));
         to.interfaceIndex = from.interfaceIndex;
     }
-    char name[CONMON_DEVICE_NAME_LENGTH] = {};
+    char name[CONMON_NAME_BYTES] = {};
     std::memcpy(name, state.name, sizeof(name) - 1);
 
     const bool networksDiffer = std::memcmp(&networks, &client->networks, sizeof(networks)) != 0;
@@ -230,16 +230,16 @@ void kit_deliver(conmon_client* client, const DanteHubMessage& message)
 {
     if (!client->connected || message.size > CONMON_MESSAGE_MAX_BODY_SIZE || message.channel >= KIT_CHANNELS)
         return;
-    conmon_message_fn* callback = message.channel == CONMON_CHANNEL_CONTROL ? client->controlCallback
+    conmon_message_handler* callback = message.channel == CONMON_CHANNEL_CONTROL ? client->controlCallback
                                                                             : client->monitoringCallback[message.channel];
     if (!callback)
         return;
-    conmon_message_head head{};
+    conmon_message_info head{};
     std::memcpy(head.sourceName, message.device, sizeof(head.sourceName) - 1);
     std::memcpy(head.vendorId, message.vendorId, sizeof(head.vendorId));
     head.channel = message.channel;
     head.bodySize = message.size;
-    conmon_message_body body{};
+    conmon_message_data body{};
     std::memcpy(body.data, message.body, message.size);
     callback(client, &head, &body);
 }
@@ -292,13 +292,13 @@ void kit_read_pending(conmon_client* client)
 void kit_expire_requests(conmon_client* client)
 {
     const timeval now = kit_now();
-    std::vector<conmon_request_id_t> expired;
+    std::vector<conmon_request_ref> expired;
     for (const KitRequest& request : client->requests) {
         if (!kit_before(now, request.deadline))
             expired.push_back(request.id);
     }
-    for (conmon_request_id_t id : expired)
-        kit_finish_request(client, id, AUD_ERR_TIMEDOUT);
+    for (conmon_request_ref id : expired)
+        kit_finish_request(client, id, AUD_RESULT_TIMED_OUT);
 }
 
 void kit_next_timer(conmon_client* client, timeval* nextTimer)
@@ -315,12 +315,12 @@ void kit_next_timer(conmon_client* client, timeval* nextTimer)
 
 } // namespace
 
-aud_error_t aud_env_setup(aud_env** environment)
+aud_result aud_env_open(aud_env** environment)
 {
     if (!environment)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     *environment = new aud_env;
-    return AUD_SUCCESS;
+    return AUD_RESULT_OK;
 }
 
 void aud_env_release(aud_env* environment)
@@ -330,24 +330,24 @@ void aud_env_release(aud_env* environment)
 
 // The client's own name labels it only on the platform's side; the hub
 // knows a device by its device name.
-conmon_client_config* conmon_client_config_new(const char* name)
+conmon_client_settings* conmon_client_settings_new(const char* name)
 {
     (void)name;
-    return new conmon_client_config;
+    return new conmon_client_settings;
 }
 
-void conmon_client_config_enable_option(conmon_client_config* config, uint32_t option)
+void conmon_client_settings_option_on(conmon_client_settings* config, uint32_t option)
 {
     if (config)
         config->options |= option;
 }
 
-void conmon_client_config_delete(conmon_client_config* config)
+void conmon_client_settings_free(conmon_client_settings* config)
 {
     delete config;
 }
 
-void conmon_client_config_set_hub_port(conmon_client_config* config, uint16_t port)
+void conmon_client_settings_hub_port(conmon_client_settings* config, uint16_t port)
 {
     if (!config)
         return;
@@ -355,7 +355,7 @@ void conmon_client_config_set_hub_port(conmon_client_config* config, uint16_t po
     config->hubPort = port;
 }
 
-void conmon_client_config_set_device_name(conmon_client_config* config, const char* name)
+void conmon_client_settings_name(conmon_client_settings* config, const char* name)
 {
     if (!config)
         return;
@@ -363,11 +363,11 @@ void conmon_client_config_set_device_name(conmon_client_config* config, const ch
     config->deviceName = name ? name : "";
 }
 
-aud_error_t conmon_client_new_config(aud_env* environment, const conmon_client_config* config,
+aud_result conmon_client_create(aud_env* environment, const conmon_client_settings* config,
                                      conmon_client** client)
 {
     if (!environment || !config || !client)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     sockaddr_in hub{};
     if (config->hasHubPort) {
         hub.sin_family = AF_INET;
@@ -376,25 +376,25 @@ aud_error_t conmon_client_new_config(aud_env* environment, const conmon_client_c
     } else {
         const char* setting = std::getenv("SONOPLEXIS_DANTE_HUB");
         if (!kit_parse_hub(setting && *setting ? setting : "127.0.0.1", &hub))
-            return AUD_ERR_INVALIDPARAMETER;
+            return AUD_RESULT_BAD_ARGUMENT;
     }
     std::string name = config->deviceName;
     if (!config->hasDeviceName) {
         const char* setting = std::getenv("SONOPLEXIS_DANTE_NAME");
         name = setting ? setting : "";
     }
-    if (name.size() >= CONMON_DEVICE_NAME_LENGTH)
-        return AUD_ERR_INVALIDPARAMETER;
+    if (name.size() >= CONMON_NAME_BYTES)
+        return AUD_RESULT_BAD_ARGUMENT;
 
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return AUD_ERR_SYSTEM;
+        return AUD_RESULT_SYSTEM_ERROR;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
         close(fd);
-        return AUD_ERR_SYSTEM;
+        return AUD_RESULT_SYSTEM_ERROR;
     }
     conmon_client* made = new conmon_client;
     made->socket = fd;
@@ -402,220 +402,220 @@ aud_error_t conmon_client_new_config(aud_env* environment, const conmon_client_c
     made->options = config->options;
     made->requestedName = name;
     *client = made;
-    return AUD_SUCCESS;
+    return AUD_RESULT_OK;
 }
 
-void conmon_client_delete(conmon_client* client)
+void conmon_client_destroy(conmon_client* client)
 {
     if (!client)
         return;
-    conmon_client_disconnect(client);
+    conmon_client_close_connection(client);
     close(client->socket);
     delete client;
 }
 
-void conmon_client_set_context(conmon_client* client, void* context)
+void conmon_client_attach_context(conmon_client* client, void* context)
 {
     if (client)
         client->context = context;
 }
 
-void* conmon_client_context(conmon_client* client)
+void* conmon_client_attached_context(conmon_client* client)
 {
     return client ? client->context : nullptr;
 }
 
-aud_error_t conmon_client_set_max_requests(conmon_client* client, uint32_t size)
+aud_result conmon_client_set_request_limit(conmon_client* client, uint32_t size)
 {
     if (!client || size == 0)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     client->maxRequests = size;
-    return AUD_SUCCESS;
+    return AUD_RESULT_OK;
 }
 
-uint32_t conmon_client_max_requests(conmon_client* client)
+uint32_t conmon_client_request_limit(conmon_client* client)
 {
     return client ? client->maxRequests : 0;
 }
 
-uint32_t conmon_client_num_requests(conmon_client* client)
+uint32_t conmon_client_requests_in_flight(conmon_client* client)
 {
     return client ? static_cast<uint32_t>(client->requests.size()) : 0;
 }
 
-aud_error_t conmon_client_connect(conmon_client* client, conmon_response_fn* handler, conmon_request_id_t* request)
+aud_result conmon_client_open_connection(conmon_client* client, conmon_reply_handler* handler, conmon_request_ref* request)
 {
     if (!client)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     DanteHubConnect connect{};
     std::strncpy(connect.name, client->requestedName.c_str(), sizeof(connect.name) - 1);
     return kit_request(client, handler, request, DANTE_HUB_CONNECT, &connect, sizeof(connect));
 }
 
-void conmon_client_disconnect(conmon_client* client)
+void conmon_client_close_connection(conmon_client* client)
 {
-    if (!client || (!client->connected && client->connectRequest == CONMON_REQUEST_ID_NONE))
+    if (!client || (!client->connected && client->connectRequest == CONMON_REQUEST_REF_NONE))
         return;
-    kit_send(client, DANTE_HUB_DISCONNECT, CONMON_REQUEST_ID_NONE, nullptr, 0);
+    kit_send(client, DANTE_HUB_DISCONNECT, CONMON_REQUEST_REF_NONE, nullptr, 0);
     client->connected = false;
-    client->connectRequest = CONMON_REQUEST_ID_NONE;
+    client->connectRequest = CONMON_REQUEST_REF_NONE;
     client->requests.clear();
 }
 
-aud_error_t conmon_client_set_tx_metering_enabled(conmon_client* client, conmon_response_fn* handler,
-                                                  conmon_request_id_t* request, bool enabled)
+aud_result conmon_client_set_tx_metering_enabled(conmon_client* client, conmon_reply_handler* handler,
+                                                  conmon_request_ref* request, bool enabled)
 {
     if (client && enabled && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     DanteHubValue value{enabled ? 1u : 0u};
     return kit_request(client, handler, request, DANTE_HUB_TX_METERING, &value, sizeof(value));
 }
 
-aud_error_t conmon_client_register_control_messages(conmon_client* client, conmon_response_fn* handler,
-                                                    conmon_request_id_t* request, conmon_message_fn* callback)
+aud_result conmon_client_register_control_messages(conmon_client* client, conmon_reply_handler* handler,
+                                                    conmon_request_ref* request, conmon_message_handler* callback)
 {
-    const aud_error_t result = kit_request(client, handler, request, DANTE_HUB_REGISTER_CONTROL, nullptr, 0);
-    if (result == AUD_SUCCESS)
+    const aud_result result = kit_request(client, handler, request, DANTE_HUB_REGISTER_CONTROL, nullptr, 0);
+    if (result == AUD_RESULT_OK)
         client->controlCallback = callback;
     return result;
 }
 
-aud_error_t conmon_client_subscribe_global(conmon_client* client, conmon_response_fn* handler,
-                                           conmon_request_id_t* request, uint16_t channel)
+aud_result conmon_client_subscribe_global(conmon_client* client, conmon_reply_handler* handler,
+                                           conmon_request_ref* request, uint16_t channel)
 {
     if (client && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     if (channel != CONMON_CHANNEL_METERING && channel != CONMON_CHANNEL_STATUS)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     DanteHubValue value{channel};
     return kit_request(client, handler, request, DANTE_HUB_SUBSCRIBE_GLOBAL, &value, sizeof(value));
 }
 
-aud_error_t conmon_client_register_monitoring_messages(conmon_client* client, conmon_response_fn* handler,
-                                                       conmon_request_id_t* request, uint16_t channel,
-                                                       uint32_t filter, conmon_message_fn* callback)
+aud_result conmon_client_register_monitoring_messages(conmon_client* client, conmon_reply_handler* handler,
+                                                       conmon_request_ref* request, uint16_t channel,
+                                                       uint32_t filter, conmon_message_handler* callback)
 {
     (void)filter;
     if (client && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     if (channel != CONMON_CHANNEL_METERING && channel != CONMON_CHANNEL_STATUS)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     DanteHubValue value{channel};
-    const aud_error_t result =
+    const aud_result result =
         kit_request(client, handler, request, DANTE_HUB_REGISTER_MONITORING, &value, sizeof(value));
-    if (result == AUD_SUCCESS)
+    if (result == AUD_RESULT_OK)
         client->monitoringCallback[channel] = callback;
     return result;
 }
 
-static aud_error_t kit_subscription(conmon_client* client, conmon_response_fn* handler,
-                                    conmon_request_id_t* request, uint16_t type, uint16_t channel,
+static aud_result kit_subscription(conmon_client* client, conmon_reply_handler* handler,
+                                    conmon_request_ref* request, uint16_t type, uint16_t channel,
                                     const char* deviceName)
 {
     if (client && !(client->options & CONMON_CLIENT_OPTION_MONITORING))
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     DanteHubSubscription subscription{};
     subscription.channel = channel;
     if ((channel != CONMON_CHANNEL_METERING && channel != CONMON_CHANNEL_STATUS) ||
         !kit_copy_name(subscription.device, deviceName) || !*deviceName)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     return kit_request(client, handler, request, type, &subscription, sizeof(subscription));
 }
 
-aud_error_t conmon_client_subscribe(conmon_client* client, conmon_response_fn* handler,
-                                    conmon_request_id_t* request, uint16_t channel, const char* deviceName)
+aud_result conmon_client_subscribe(conmon_client* client, conmon_reply_handler* handler,
+                                    conmon_request_ref* request, uint16_t channel, const char* deviceName)
 {
     return kit_subscription(client, handler, request, DANTE_HUB_SUBSCRIBE, channel, deviceName);
 }
 
-aud_error_t conmon_client_unsubscribe(conmon_client* client, conmon_response_fn* handler,
-                                      conmon_request_id_t* request, uint16_t channel, const char* deviceName)
+aud_result conmon_client_unsubscribe(conmon_client* client, conmon_reply_handler* handler,
+                                      conmon_request_ref* request, uint16_t channel, const char* deviceName)
 {
     return kit_subscription(client, handler, request, DANTE_HUB_UNSUBSCRIBE, channel, deviceName);
 }
 
-aud_error_t conmon_client_send_control_message(conmon_client* client, conmon_response_fn* handler,
-                                               conmon_request_id_t* request, const char* deviceName,
+aud_result conmon_client_send_control_message(conmon_client* client, conmon_reply_handler* handler,
+                                               conmon_request_ref* request, const char* deviceName,
                                                uint16_t instance, const uint8_t* vendorId, const uint8_t* body,
                                                uint16_t size)
 {
     if (!deviceName || !*deviceName)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     return kit_send_message(client, handler, request, deviceName, CONMON_CHANNEL_CONTROL, instance, vendorId, body,
                             size);
 }
 
-aud_error_t conmon_client_send_monitoring_message(conmon_client* client, conmon_response_fn* handler,
-                                                  conmon_request_id_t* request, uint16_t channel,
+aud_result conmon_client_send_monitoring_message(conmon_client* client, conmon_reply_handler* handler,
+                                                  conmon_request_ref* request, uint16_t channel,
                                                   uint16_t instance, const uint8_t* vendorId, const uint8_t* body,
                                                   uint16_t size)
 {
     if (!kit_monitoring_channel(channel))
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     return kit_send_message(client, handler, request, "", channel, instance, vendorId, body, size);
 }
 
-const conmon_networks* conmon_client_get_networks(conmon_client* client)
+const conmon_interface_list* conmon_client_interfaces(conmon_client* client)
 {
     return client ? &client->networks : nullptr;
 }
 
-const char* conmon_client_get_dante_device_name(conmon_client* client)
+const char* conmon_client_device_name(conmon_client* client)
 {
     return client ? client->name : "";
 }
 
-void conmon_client_set_networks_changed_callback(conmon_client* client, conmon_client_event_fn* callback)
+void conmon_client_on_networks_changed(conmon_client* client, conmon_event_handler* callback)
 {
     if (client)
         client->networksChanged = callback;
 }
 
-void conmon_client_set_dante_device_name_changed_callback(conmon_client* client, conmon_client_event_fn* callback)
+void conmon_client_on_name_changed(conmon_client* client, conmon_event_handler* callback)
 {
     if (client)
         client->nameChanged = callback;
 }
 
-aud_error_t conmon_client_get_sockets(conmon_client* client, aud_socket_list* sockets)
+aud_result conmon_client_sockets(conmon_client* client, conmon_socket_list* sockets)
 {
     if (!client || !sockets)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     sockets->count = 1;
     sockets->socket[0] = client->socket;
-    return AUD_SUCCESS;
+    return AUD_RESULT_OK;
 }
 
-aud_error_t conmon_client_process_sockets(conmon_client* client, const aud_socket_list* ready, timeval* nextTimer)
+aud_result conmon_client_process_ready(conmon_client* client, const conmon_socket_list* ready, timeval* nextTimer)
 {
     if (!client)
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     bool readable = !ready;
-    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_MAX_SOCKETS; ++i)
+    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_SOCKETS_MAX; ++i)
         readable = readable || ready->socket[i] == client->socket;
     if (readable)
         kit_read_pending(client);
     kit_expire_requests(client);
     kit_next_timer(client, nextTimer);
-    return AUD_SUCCESS;
+    return AUD_RESULT_OK;
 }
 
-aud_error_t conmon_client_process(conmon_client* client, timeval* nextTimer)
+aud_result conmon_client_process_pending(conmon_client* client, timeval* nextTimer)
 {
-    return conmon_client_process_sockets(client, nullptr, nextTimer);
+    return conmon_client_process_ready(client, nullptr, nextTimer);
 }
 
-uint16_t conmon_audinate_message_type(const uint8_t* body, uint16_t size)
+uint16_t conmon_platform_message_type(const uint8_t* body, uint16_t size)
 {
-    if (!body || size < CONMON_AUDINATE_HEADER_BYTES)
+    if (!body || size < CONMON_PLATFORM_HEADER_BYTES)
         return 0;
     return static_cast<uint16_t>(body[2] << 8 | body[3]);
 }
 
-uint16_t conmon_audinate_build_message(uint8_t* body, uint16_t room, uint16_t type, const uint8_t* data,
+uint16_t conmon_platform_message_build(uint8_t* body, uint16_t room, uint16_t type, const uint8_t* data,
                                        uint16_t size)
 {
-    const uint32_t total = CONMON_AUDINATE_HEADER_BYTES + static_cast<uint32_t>(size);
+    const uint32_t total = CONMON_PLATFORM_HEADER_BYTES + static_cast<uint32_t>(size);
     if (!body || total > room || total > CONMON_MESSAGE_MAX_BODY_SIZE || (!data && size > 0))
         return 0;
     body[0] = 0x07;
@@ -624,6 +624,6 @@ uint16_t conmon_audinate_build_message(uint8_t* body, uint16_t room, uint16_t ty
     body[3] = static_cast<uint8_t>(type);
     std::memset(body + 4, 0, 4);
     if (size > 0)
-        std::memcpy(body + CONMON_AUDINATE_HEADER_BYTES, data, size);
+        std::memcpy(body + CONMON_PLATFORM_HEADER_BYTES, data, size);
     return static_cast<uint16_t>(total);
 }

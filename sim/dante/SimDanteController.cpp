@@ -26,9 +26,9 @@ namespace sim {
 
 namespace {
 
-const uint8_t kMakerVendorId[CONMON_VENDOR_ID_LENGTH] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+const uint8_t kMakerVendorId[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 // Longer than the kit's own request time-out, so every request ends with
-// the hub's answer or the kit's AUD_ERR_TIMEDOUT.
+// the hub's answer or the kit's AUD_RESULT_TIMED_OUT.
 constexpr int kRequestWaitMs = CONMON_REQUEST_TIMEOUT_MS + 1000;
 constexpr int kHubAnswerWaitMs = 2000;
 
@@ -103,7 +103,7 @@ struct SimDanteController::PrivateImpl {
     State state = State::Starting;
     bool stopping = false;
     std::deque<std::function<void()>> tasks;
-    std::map<conmon_request_id_t, aud_error_t> results;
+    std::map<conmon_request_ref, aud_result> results;
     std::vector<SimDanteMessage> received;
 
     // Only the loop thread touches these.
@@ -113,33 +113,33 @@ struct SimDanteController::PrivateImpl {
     void run();
     bool open();
     // The id is read after the request was made.
-    aud_error_t awaitOnLoop(aud_error_t made, const conmon_request_id_t& request);
+    aud_result awaitOnLoop(aud_result made, const conmon_request_ref& request);
     void serve();
     void close();
     // Runs a kit request on the loop thread and waits for its answer.
-    aud_error_t call(std::function<aud_error_t(conmon_client*, conmon_request_id_t*)> request);
+    aud_result call(std::function<aud_result(conmon_client*, conmon_request_ref*)> request);
 
-    static void onResponse(conmon_client* client, conmon_request_id_t request, aud_error_t result);
-    static void onMessage(conmon_client* client, const conmon_message_head* head, const conmon_message_body* body);
+    static void onResponse(conmon_client* client, conmon_request_ref request, aud_result result);
+    static void onMessage(conmon_client* client, const conmon_message_info* head, const conmon_message_data* body);
 };
 
-void SimDanteController::PrivateImpl::onResponse(conmon_client* client, conmon_request_id_t request,
-                                                 aud_error_t result)
+void SimDanteController::PrivateImpl::onResponse(conmon_client* client, conmon_request_ref request,
+                                                 aud_result result)
 {
-    PrivateImpl* self = static_cast<PrivateImpl*>(conmon_client_context(client));
+    PrivateImpl* self = static_cast<PrivateImpl*>(conmon_client_attached_context(client));
     std::lock_guard<std::mutex> hold(self->lock);
     self->results[request] = result;
     self->changed.notify_all();
 }
 
-void SimDanteController::PrivateImpl::onMessage(conmon_client* client, const conmon_message_head* head,
-                                                const conmon_message_body* body)
+void SimDanteController::PrivateImpl::onMessage(conmon_client* client, const conmon_message_info* head,
+                                                const conmon_message_data* body)
 {
-    PrivateImpl* self = static_cast<PrivateImpl*>(conmon_client_context(client));
+    PrivateImpl* self = static_cast<PrivateImpl*>(conmon_client_attached_context(client));
     SimDanteMessage message;
     message.source = head->sourceName;
     message.channel = head->channel;
-    message.vendorId.assign(head->vendorId, head->vendorId + CONMON_VENDOR_ID_LENGTH);
+    message.vendorId.assign(head->vendorId, head->vendorId + CONMON_VENDOR_ID_BYTES);
     message.body.assign(body->data, body->data + head->bodySize);
     std::lock_guard<std::mutex> hold(self->lock);
     self->received.push_back(std::move(message));
@@ -159,56 +159,56 @@ void SimDanteController::PrivateImpl::run()
     close();
 }
 
-aud_error_t SimDanteController::PrivateImpl::awaitOnLoop(aud_error_t made, const conmon_request_id_t& request)
+aud_result SimDanteController::PrivateImpl::awaitOnLoop(aud_result made, const conmon_request_ref& request)
 {
-    if (made != AUD_SUCCESS)
+    if (made != AUD_RESULT_OK)
         return made;
     for (;;) {
         {
             std::lock_guard<std::mutex> hold(lock);
             const auto found = results.find(request);
             if (found != results.end()) {
-                const aud_error_t result = found->second;
+                const aud_result result = found->second;
                 results.erase(found);
                 return result;
             }
             if (stopping)
-                return AUD_ERR_NOTCONNECTED;
+                return AUD_RESULT_NOT_CONNECTED;
         }
-        aud_socket_list sockets{};
-        conmon_client_get_sockets(client, &sockets);
+        conmon_socket_list sockets{};
+        conmon_client_sockets(client, &sockets);
         pollfd ready = {sockets.socket[0], POLLIN, 0};
         poll(&ready, 1, 5);
-        conmon_client_process(client, nullptr);
+        conmon_client_process_pending(client, nullptr);
     }
 }
 
 bool SimDanteController::PrivateImpl::open()
 {
-    if (aud_env_setup(&environment) != AUD_SUCCESS)
+    if (aud_env_open(&environment) != AUD_RESULT_OK)
         return false;
-    conmon_client_config* config = conmon_client_config_new("SimDanteController");
-    conmon_client_config_enable_option(config, CONMON_CLIENT_OPTION_MONITORING);
-    conmon_client_config_set_hub_port(config, hubPort);
-    conmon_client_config_set_device_name(config, name.c_str());
-    const aud_error_t made = conmon_client_new_config(environment, config, &client);
-    conmon_client_config_delete(config);
-    if (made != AUD_SUCCESS)
+    conmon_client_settings* config = conmon_client_settings_new("SimDanteController");
+    conmon_client_settings_option_on(config, CONMON_CLIENT_OPTION_MONITORING);
+    conmon_client_settings_hub_port(config, hubPort);
+    conmon_client_settings_name(config, name.c_str());
+    const aud_result made = conmon_client_create(environment, config, &client);
+    conmon_client_settings_free(config);
+    if (made != AUD_RESULT_OK)
         return false;
-    conmon_client_set_context(client, this);
-    conmon_request_id_t request = CONMON_REQUEST_ID_NONE;
-    if (awaitOnLoop(conmon_client_connect(client, onResponse, &request), request) != AUD_SUCCESS)
+    conmon_client_attach_context(client, this);
+    conmon_request_ref request = CONMON_REQUEST_REF_NONE;
+    if (awaitOnLoop(conmon_client_open_connection(client, onResponse, &request), request) != AUD_RESULT_OK)
         return false;
     if (awaitOnLoop(conmon_client_register_control_messages(client, onResponse, &request, onMessage), request) !=
-        AUD_SUCCESS)
+        AUD_RESULT_OK)
         return false;
     if (awaitOnLoop(conmon_client_subscribe_global(client, onResponse, &request, CONMON_CHANNEL_STATUS), request) !=
-        AUD_SUCCESS)
+        AUD_RESULT_OK)
         return false;
     for (uint16_t channel : {CONMON_CHANNEL_METERING, CONMON_CHANNEL_STATUS}) {
         if (awaitOnLoop(conmon_client_register_monitoring_messages(client, onResponse, &request, channel, 1,
                                                                    onMessage),
-                        request) != AUD_SUCCESS)
+                        request) != AUD_RESULT_OK)
             return false;
     }
     return true;
@@ -227,8 +227,8 @@ void SimDanteController::PrivateImpl::serve()
         for (const auto& task : due)
             task();
 
-        aud_socket_list sockets{};
-        conmon_client_get_sockets(client, &sockets);
+        conmon_socket_list sockets{};
+        conmon_client_sockets(client, &sockets);
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(wake, &readable);
@@ -244,41 +244,41 @@ void SimDanteController::PrivateImpl::serve()
             uint64_t count;
             std::ignore = read(wake, &count, sizeof count);
         }
-        aud_socket_list ready{};
+        conmon_socket_list ready{};
         for (uint32_t i = 0; i < sockets.count; ++i) {
             if (FD_ISSET(sockets.socket[i], &readable))
                 ready.socket[ready.count++] = sockets.socket[i];
         }
-        conmon_client_process_sockets(client, &ready, nullptr);
+        conmon_client_process_ready(client, &ready, nullptr);
     }
 }
 
 void SimDanteController::PrivateImpl::close()
 {
     if (client)
-        conmon_client_delete(client);
+        conmon_client_destroy(client);
     if (environment)
         aud_env_release(environment);
     client = nullptr;
     environment = nullptr;
 }
 
-aud_error_t SimDanteController::PrivateImpl::call(
-    std::function<aud_error_t(conmon_client*, conmon_request_id_t*)> request)
+aud_result SimDanteController::PrivateImpl::call(
+    std::function<aud_result(conmon_client*, conmon_request_ref*)> request)
 {
     // Shared with the task, which may still be queued when the wait gives up.
     struct Made {
         bool done = false;
-        aud_error_t result = AUD_SUCCESS;
-        conmon_request_id_t id = CONMON_REQUEST_ID_NONE;
+        aud_result result = AUD_RESULT_OK;
+        conmon_request_ref id = CONMON_REQUEST_REF_NONE;
     };
     const auto made = std::make_shared<Made>();
     std::unique_lock<std::mutex> hold(lock);
     if (state != State::Connected || stopping)
-        return AUD_ERR_NOTCONNECTED;
+        return AUD_RESULT_NOT_CONNECTED;
     tasks.push_back([this, made, request] {
-        conmon_request_id_t id = CONMON_REQUEST_ID_NONE;
-        const aud_error_t result = request(client, &id);
+        conmon_request_ref id = CONMON_REQUEST_REF_NONE;
+        const aud_result result = request(client, &id);
         std::lock_guard<std::mutex> done(lock);
         made->result = result;
         made->id = id;
@@ -289,15 +289,15 @@ aud_error_t SimDanteController::PrivateImpl::call(
     std::ignore = write(wake, &one, sizeof one);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestWaitMs);
     if (!changed.wait_until(hold, deadline, [&] { return made->done || stopping; }) || !made->done)
-        return AUD_ERR_NOTCONNECTED;
-    if (made->result != AUD_SUCCESS)
+        return AUD_RESULT_NOT_CONNECTED;
+    if (made->result != AUD_RESULT_OK)
         return made->result;
     if (!changed.wait_until(hold, deadline, [&] { return results.count(made->id) > 0 || stopping; }))
-        return AUD_ERR_TIMEDOUT;
+        return AUD_RESULT_TIMED_OUT;
     const auto found = results.find(made->id);
     if (found == results.end())
-        return AUD_ERR_NOTCONNECTED;
-    const aud_error_t result = found->second;
+        return AUD_RESULT_NOT_CONNECTED;
+    const aud_result result = found->second;
     results.erase(found);
     return result;
 }
@@ -336,19 +336,19 @@ bool SimDanteController::sendControl(const std::string& device, const std::vecto
     if (body.size() > 0xFFFF)
         return false;
     const uint8_t* vendorId = audinate ? CONMON_VENDOR_ID_AUDINATE : kMakerVendorId;
-    return impl_->call([device, body, vendorId](conmon_client* client, conmon_request_id_t* request) {
+    return impl_->call([device, body, vendorId](conmon_client* client, conmon_request_ref* request) {
                return conmon_client_send_control_message(client, PrivateImpl::onResponse, request, device.c_str(),
                                                          CONMON_INSTANCE_ANY, vendorId, body.data(),
                                                          static_cast<uint16_t>(body.size()));
-           }) == AUD_SUCCESS;
+           }) == AUD_RESULT_OK;
 }
 
 bool SimDanteController::subscribeMetering(const std::string& device)
 {
-    return impl_->call([device](conmon_client* client, conmon_request_id_t* request) {
+    return impl_->call([device](conmon_client* client, conmon_request_ref* request) {
                return conmon_client_subscribe(client, PrivateImpl::onResponse, request, CONMON_CHANNEL_METERING,
                                               device.c_str());
-           }) == AUD_SUCCESS;
+           }) == AUD_RESULT_OK;
 }
 
 std::vector<SimDanteMessage> SimDanteController::received() const

@@ -101,7 +101,7 @@ struct SimDanteHub::PrivateImpl {
     void handle(const sockaddr_in& from, const uint8_t* datagram, size_t size);
 
     void send(const sockaddr_in& to, uint16_t type, uint32_t request, const void* body, size_t size);
-    void answer(const sockaddr_in& to, uint32_t request, aud_error_t result);
+    void answer(const sockaddr_in& to, uint32_t request, aud_result result);
     void pushState(const HubDevice& device);
     void route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message);
     void flushDelayed();
@@ -112,8 +112,8 @@ struct SimDanteHub::PrivateImpl {
     void remove(const std::string& name);
 
     void connect(const sockaddr_in& from, uint32_t request, const DanteHubConnect& connect);
-    aud_error_t request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size);
-    aud_error_t sendMessage(HubDevice& device, const DanteHubMessage& message);
+    aud_result request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size);
+    aud_result sendMessage(HubDevice& device, const DanteHubMessage& message);
     void browse(const sockaddr_in& from, uint32_t request);
     std::string command(const std::string& text);
 };
@@ -222,7 +222,7 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
     case DANTE_HUB_CONNECT: {
         DanteHubConnect connectBody{};
         if (bodySize < sizeof connectBody)
-            return answer(from, header.request, AUD_ERR_INVALIDPARAMETER);
+            return answer(from, header.request, AUD_RESULT_BAD_ARGUMENT);
         std::memcpy(&connectBody, body, sizeof connectBody);
         return connect(from, header.request, connectBody);
     }
@@ -241,7 +241,7 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
     }
     HubDevice* device = byAddress(from);
     if (!device)
-        return answer(from, header.request, AUD_ERR_NOTCONNECTED);
+        return answer(from, header.request, AUD_RESULT_NOT_CONNECTED);
     answer(from, header.request, request(*device, header.type, body, bodySize));
 }
 
@@ -256,7 +256,7 @@ void SimDanteHub::PrivateImpl::send(const sockaddr_in& to, uint16_t type, uint32
     sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
-void SimDanteHub::PrivateImpl::answer(const sockaddr_in& to, uint32_t request, aud_error_t result)
+void SimDanteHub::PrivateImpl::answer(const sockaddr_in& to, uint32_t request, aud_result result)
 {
     const DanteHubResult body{result};
     send(to, DANTE_HUB_RESULT, request, &body, sizeof body);
@@ -385,33 +385,33 @@ void SimDanteHub::PrivateImpl::connect(const sockaddr_in& from, uint32_t request
     remove(device.name);
     devices.push_back(device);
     pushState(devices.back());
-    answer(from, request, AUD_SUCCESS);
+    answer(from, request, AUD_RESULT_OK);
 }
 
-aud_error_t SimDanteHub::PrivateImpl::request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size)
+aud_result SimDanteHub::PrivateImpl::request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size)
 {
     DanteHubValue value{};
     DanteHubSubscription subscription{};
     switch (type) {
     case DANTE_HUB_TX_METERING:
         if (size < sizeof value)
-            return AUD_ERR_INVALIDPARAMETER;
+            return AUD_RESULT_BAD_ARGUMENT;
         std::memcpy(&value, body, sizeof value);
         device.txMetering = value.value != 0;
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     case DANTE_HUB_REGISTER_CONTROL:
     case DANTE_HUB_REGISTER_MONITORING:
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     case DANTE_HUB_SUBSCRIBE_GLOBAL:
         if (size < sizeof value)
-            return AUD_ERR_INVALIDPARAMETER;
+            return AUD_RESULT_BAD_ARGUMENT;
         std::memcpy(&value, body, sizeof value);
         device.globalChannels.insert(value.value);
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     case DANTE_HUB_SUBSCRIBE:
     case DANTE_HUB_UNSUBSCRIBE: {
         if (size < sizeof subscription)
-            return AUD_ERR_INVALIDPARAMETER;
+            return AUD_RESULT_BAD_ARGUMENT;
         std::memcpy(&subscription, body, sizeof subscription);
         subscription.device[sizeof subscription.device - 1] = '\0';
         const auto entry = std::make_pair(subscription.channel, std::string(subscription.device));
@@ -419,38 +419,38 @@ aud_error_t SimDanteHub::PrivateImpl::request(HubDevice& device, uint16_t type, 
             device.subscriptions.insert(entry);
         else
             device.subscriptions.erase(entry);
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     }
     case DANTE_HUB_SEND: {
         DanteHubMessage message{};
         if (size < DANTE_HUB_MESSAGE_FIXED_BYTES || size > sizeof message)
-            return AUD_ERR_INVALIDPARAMETER;
+            return AUD_RESULT_BAD_ARGUMENT;
         std::memcpy(&message, body, size);
         if (message.size > DANTE_HUB_BODY_MAX || DANTE_HUB_MESSAGE_FIXED_BYTES + message.size != size)
-            return AUD_ERR_RANGE;
+            return AUD_RESULT_TOO_LONG;
         message.device[sizeof message.device - 1] = '\0';
         return sendMessage(device, message);
     }
     default:
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     }
 }
 
-aud_error_t SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteHubMessage& message)
+aud_result SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteHubMessage& message)
 {
     switch (message.channel) {
     case CONMON_CHANNEL_CONTROL: {
         const HubDevice* target = byName(message.device);
         if (!target)
-            return AUD_ERR_NOTFOUND;
+            return AUD_RESULT_NO_SUCH_DEVICE;
         route(target->address, source, message);
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     }
     case CONMON_CHANNEL_METERING:
     case CONMON_CHANNEL_STATUS:
         // A device transmits metering only while it has switched it on.
         if (message.channel == CONMON_CHANNEL_METERING && !source.txMetering)
-            return AUD_SUCCESS;
+            return AUD_RESULT_OK;
         for (const HubDevice& receiver : devices) {
             if (&receiver == &source)
                 continue;
@@ -458,14 +458,14 @@ aud_error_t SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const Dante
                 receiver.subscriptions.count(std::make_pair(uint32_t(message.channel), source.name)))
                 route(receiver.address, source, message);
         }
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     case CONMON_CHANNEL_LOCAL:
         source.locals.emplace_back(message.body, message.body + message.size);
         if (source.locals.size() > kLocalsKept)
             source.locals.pop_front();
-        return AUD_SUCCESS;
+        return AUD_RESULT_OK;
     default:
-        return AUD_ERR_INVALIDPARAMETER;
+        return AUD_RESULT_BAD_ARGUMENT;
     }
 }
 

@@ -434,10 +434,10 @@ TEST_F(BridgeRoutingTest, FullStagingDropsTheFrameAfterItsWait)
 
 TEST_F(BridgeRoutingTest, AudinateIdentifyAndSystemReset)
 {
-    conmon_message_head head{};
-    conmon_message_body body{};
-    std::memcpy(head.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_LENGTH);
-    head.bodySize = conmon_audinate_build_message(body.data, sizeof body.data, 99, nullptr, 0);
+    conmon_message_info head{};
+    conmon_message_data body{};
+    std::memcpy(head.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES);
+    head.bodySize = conmon_platform_message_build(body.data, sizeof body.data, 99, nullptr, 0);
     conmon_handle_control_message(nullptr, &head, &body);
     std::vector<Frame> frames = readFrames(staged());
     ASSERT_EQ(frames.size(), 1u);
@@ -446,7 +446,7 @@ TEST_F(BridgeRoutingTest, AudinateIdentifyAndSystemReset)
 
     // A reset puts what waits and its REBOOT into the ring before it waits
     // for the pipe, and leaves nothing staged to go a second time.
-    head.bodySize = conmon_audinate_build_message(body.data, sizeof body.data, 144, nullptr, 0);
+    head.bodySize = conmon_platform_message_build(body.data, sizeof body.data, 144, nullptr, 0);
     testing::internal::CaptureStdout();
     conmon_handle_control_message(nullptr, &head, &body);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -465,7 +465,7 @@ TEST_F(BridgeRoutingTest, AudinateIdentifyAndSystemReset)
 
     // The maker's own control messages are staged as they came; others are
     // not for the module.
-    std::memcpy(head.vendorId, BRIDGE_VENDOR_ID, CONMON_VENDOR_ID_LENGTH);
+    std::memcpy(head.vendorId, BRIDGE_VENDOR_ID, CONMON_VENDOR_ID_BYTES);
     const uint8_t raw[5] = {1, 2, 3, 4, 5};
     std::memcpy(body.data, raw, sizeof raw);
     head.bodySize = sizeof raw;

@@ -27,7 +27,7 @@
 
 namespace {
 
-const uint8_t ownVendor[CONMON_VENDOR_ID_LENGTH] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 const std::string hubListening = "SimDanteHub listening on 127.0.0.1:";
 const std::string pcName = "SonoplexisPC";
 
@@ -158,27 +158,27 @@ protected:
         };
         context_.callbackUnlock = [](CmcContext* c) { self(c)->queueLock_.unlock(); };
         context_.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
-        context_.callbackControlMessage = [](conmon_client* client, const conmon_message_head* head,
-                                             const conmon_message_body* body) {
-            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_context(client)));
+        context_.callbackControlMessage = [](conmon_client* client, const conmon_message_info* head,
+                                             const conmon_message_data* body) {
+            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_attached_context(client)));
             std::lock_guard<std::mutex> hold(test->seenLock_);
             test->controls_.push_back({head->sourceName, head->channel,
                                        std::vector<uint8_t>(head->vendorId, head->vendorId + 8),
                                        std::vector<uint8_t>(body->data, body->data + head->bodySize)});
         };
         context_.callbackNetworksChanged = [](conmon_client* client) {
-            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_context(client)));
-            const conmon_networks* networks = conmon_client_get_networks(client);
+            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_attached_context(client)));
+            const conmon_interface_list* networks = conmon_client_interfaces(client);
             std::lock_guard<std::mutex> hold(test->seenLock_);
             ++test->networksCalls_;
             if (networks && networks->count > 0)
                 std::memcpy(test->firstMac_, networks->interfaces[0].mac, 6);
         };
         context_.callbackNameChanged = [](conmon_client* client) {
-            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_context(client)));
+            ConMonClientTest* test = self(static_cast<CmcContext*>(conmon_client_attached_context(client)));
             std::lock_guard<std::mutex> hold(test->seenLock_);
             ++test->nameCalls_;
-            test->nameSeen_ = conmon_client_get_dante_device_name(client);
+            test->nameSeen_ = conmon_client_device_name(client);
         };
         thread_ = std::thread([this] { cmc_thread_func(&context_); });
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -310,7 +310,7 @@ TEST_F(ConMonClientTest, OpeningReportsTheModuleAndTakesControlMessages)
         EXPECT_EQ(std::memcmp(context_.localMac, firstMac_, 6), 0);
     }
     EXPECT_NE(std::vector<uint8_t>(context_.localMac, context_.localMac + 6), std::vector<uint8_t>(6, 0));
-    EXPECT_EQ(context_.lastError, AUD_SUCCESS);
+    EXPECT_EQ(context_.lastError, AUD_RESULT_OK);
     EXPECT_EQ(context_.running, 1u);
 
     const std::vector<uint8_t> frame = {0x00, 0x01, 0x00, 0x00, 0xAB, 0xCD};
@@ -541,7 +541,7 @@ TEST_F(ConMonClientTest, SubscriptionsGoOutOnlyInPassesThatSentNoMessage)
             order += ' ';
     }
     EXPECT_EQ(order, "M M M S S ");
-    EXPECT_EQ(context_.lastError, AUD_SUCCESS);
+    EXPECT_EQ(context_.lastError, AUD_RESULT_OK);
 }
 
 TEST_F(ConMonClientTest, ARefusedSubscriptionEndsTheModule)
@@ -561,7 +561,7 @@ TEST_F(ConMonClientTest, ARefusedSubscriptionEndsTheModule)
     std::string printed = ::testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(ended) << "the module kept running";
-    EXPECT_EQ(context_.lastError, AUD_ERR_INVALIDPARAMETER);
+    EXPECT_EQ(context_.lastError, AUD_RESULT_BAD_ARGUMENT);
     EXPECT_EQ(context_.client, nullptr);
     EXPECT_TRUE(queuesEmpty());
     EXPECT_NE(printed.find("AUD_FALSE ConMonClient:"), std::string::npos) << printed;
@@ -648,8 +648,8 @@ TEST(ConMonClientSlots, TwelveRequestSlotsStayFreeWhileTheHubDoesNotAnswer)
     probe.context.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
     probe.context.callbackPeriodic = [](CmcContext* c) {
         SlotProbe* probe = SlotProbe::of(c);
-        uint32_t inUse = conmon_client_num_requests(c->client);
-        probe->tableSize = conmon_client_max_requests(c->client);
+        uint32_t inUse = conmon_client_requests_in_flight(c->client);
+        probe->tableSize = conmon_client_request_limit(c->client);
         probe->inFlight = inUse;
         if (inUse > probe->mostInFlight)
             probe->mostInFlight = inUse;
@@ -690,7 +690,7 @@ TEST(ConMonClientSlots, TwelveRequestSlotsStayFreeWhileTheHubDoesNotAnswer)
     module.join();
     unsetenv("SONOPLEXIS_DANTE_HUB");
     unsetenv("SONOPLEXIS_DANTE_NAME");
-    EXPECT_EQ(probe.context.lastError, AUD_SUCCESS);
+    EXPECT_EQ(probe.context.lastError, AUD_RESULT_OK);
 }
 
 // A hub address where nothing ever answers.
@@ -745,7 +745,7 @@ TEST(ConMonClientOpening, AConnectThatIsNeverAnsweredEndsTheThreadWithTimedOut)
     unsetenv("SONOPLEXIS_DANTE_NAME");
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(context.lastError, AUD_ERR_TIMEDOUT);
+    EXPECT_EQ(context.lastError, AUD_RESULT_TIMED_OUT);
     EXPECT_GE(took, std::chrono::milliseconds(CMC_OPEN_WAIT_MS - 50));
     EXPECT_EQ(passes.load(), 0);
     EXPECT_EQ(context.running, 0u);

@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const uint8_t kZok[CONMON_VENDOR_ID_LENGTH] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+const uint8_t kZok[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 
 struct Received {
     std::string source;
@@ -37,19 +37,19 @@ struct Received {
 struct Peer {
     conmon_client* client = nullptr;
     std::vector<Received> messages;
-    std::map<conmon_request_id_t, std::vector<aud_error_t>> results;
+    std::map<conmon_request_ref, std::vector<aud_result>> results;
     int nameChanges = 0;
     int networkChanges = 0;
 
-    static Peer& of(conmon_client* client) { return *static_cast<Peer*>(conmon_client_context(client)); }
-    static void onResult(conmon_client* client, conmon_request_id_t request, aud_error_t result)
+    static Peer& of(conmon_client* client) { return *static_cast<Peer*>(conmon_client_attached_context(client)); }
+    static void onResult(conmon_client* client, conmon_request_ref request, aud_result result)
     {
         of(client).results[request].push_back(result);
     }
-    static void onMessage(conmon_client* client, const conmon_message_head* head, const conmon_message_body* body)
+    static void onMessage(conmon_client* client, const conmon_message_info* head, const conmon_message_data* body)
     {
         of(client).messages.push_back({head->sourceName, head->channel,
-                                       std::vector<uint8_t>(head->vendorId, head->vendorId + CONMON_VENDOR_ID_LENGTH),
+                                       std::vector<uint8_t>(head->vendorId, head->vendorId + CONMON_VENDOR_ID_BYTES),
                                        std::vector<uint8_t>(body->data, body->data + head->bodySize)});
     }
     static void onName(conmon_client* client) { ++of(client).nameChanges; }
@@ -131,28 +131,28 @@ protected:
     {
         ASSERT_TRUE(hub_.listening());
         hub_.start();
-        ASSERT_EQ(aud_env_setup(&environment_), AUD_SUCCESS);
+        ASSERT_EQ(aud_env_open(&environment_), AUD_RESULT_OK);
     }
 
     void TearDown() override
     {
         for (auto& peer : peers_)
-            conmon_client_delete(peer->client);
+            conmon_client_destroy(peer->client);
         aud_env_release(environment_);
     }
 
     Peer& add(const std::string& name, bool monitoring = true, uint16_t port = 0)
     {
-        conmon_client_config* config = conmon_client_config_new("SimDanteHubTest");
+        conmon_client_settings* config = conmon_client_settings_new("SimDanteHubTest");
         if (monitoring)
-            conmon_client_config_enable_option(config, CONMON_CLIENT_OPTION_MONITORING);
-        conmon_client_config_set_hub_port(config, port ? port : hub_.port());
-        conmon_client_config_set_device_name(config, name.c_str());
+            conmon_client_settings_option_on(config, CONMON_CLIENT_OPTION_MONITORING);
+        conmon_client_settings_hub_port(config, port ? port : hub_.port());
+        conmon_client_settings_name(config, name.c_str());
         peers_.push_back(std::make_unique<Peer>());
         Peer& peer = *peers_.back();
-        EXPECT_EQ(conmon_client_new_config(environment_, config, &peer.client), AUD_SUCCESS);
-        conmon_client_config_delete(config);
-        conmon_client_set_context(peer.client, &peer);
+        EXPECT_EQ(conmon_client_create(environment_, config, &peer.client), AUD_RESULT_OK);
+        conmon_client_settings_free(config);
+        conmon_client_attach_context(peer.client, &peer);
         return peer;
     }
 
@@ -161,21 +161,21 @@ protected:
     Peer& device(const std::string& name, bool monitoring = true)
     {
         Peer& peer = add(name, monitoring);
-        conmon_request_id_t request = 0;
-        EXPECT_EQ(await(peer, conmon_client_connect(peer.client, Peer::onResult, &request), request), AUD_SUCCESS);
+        conmon_request_ref request = 0;
+        EXPECT_EQ(await(peer, conmon_client_open_connection(peer.client, Peer::onResult, &request), request), AUD_RESULT_OK);
         EXPECT_EQ(await(peer, conmon_client_register_control_messages(peer.client, Peer::onResult, &request,
                                                                       Peer::onMessage),
                         request),
-                  AUD_SUCCESS);
-        conmon_client_set_dante_device_name_changed_callback(peer.client, Peer::onName);
-        conmon_client_set_networks_changed_callback(peer.client, Peer::onNetworks);
+                  AUD_RESULT_OK);
+        conmon_client_on_name_changed(peer.client, Peer::onName);
+        conmon_client_on_networks_changed(peer.client, Peer::onNetworks);
         if (monitoring) {
             for (uint16_t channel : {CONMON_CHANNEL_METERING, CONMON_CHANNEL_STATUS})
                 EXPECT_EQ(await(peer, conmon_client_register_monitoring_messages(peer.client, Peer::onResult,
                                                                                  &request, channel, 1,
                                                                                  Peer::onMessage),
                                 request),
-                          AUD_SUCCESS);
+                          AUD_RESULT_OK);
         }
         return peer;
     }
@@ -188,13 +188,13 @@ protected:
                 return false;
             std::vector<pollfd> sockets;
             for (auto& peer : peers_) {
-                aud_socket_list list{};
-                conmon_client_get_sockets(peer->client, &list);
+                conmon_socket_list list{};
+                conmon_client_sockets(peer->client, &list);
                 sockets.push_back({list.socket[0], POLLIN, 0});
             }
             poll(sockets.data(), sockets.size(), 2);
             for (auto& peer : peers_)
-                conmon_client_process(peer->client, nullptr);
+                conmon_client_process_pending(peer->client, nullptr);
         }
         return true;
     }
@@ -202,19 +202,19 @@ protected:
     // The result of a request once its answer came.
     // The id is read after the request was made, whatever order the
     // arguments were worked out in.
-    aud_error_t await(Peer& peer, aud_error_t made, const conmon_request_id_t& request)
+    aud_result await(Peer& peer, aud_result made, const conmon_request_ref& request)
     {
-        if (made != AUD_SUCCESS)
+        if (made != AUD_RESULT_OK)
             return made;
         if (!pump([&] { return peer.results.count(request) > 0; }))
             return -1;
         return peer.results[request].front();
     }
 
-    aud_error_t control(Peer& from, const std::string& to, const std::vector<uint8_t>& body,
+    aud_result control(Peer& from, const std::string& to, const std::vector<uint8_t>& body,
                         const uint8_t* vendorId = kZok)
     {
-        conmon_request_id_t request = 0;
+        conmon_request_ref request = 0;
         return await(from,
                      conmon_client_send_control_message(from.client, Peer::onResult, &request, to.c_str(),
                                                         CONMON_INSTANCE_ANY, vendorId, body.data(),
@@ -222,10 +222,10 @@ protected:
                      request);
     }
 
-    aud_error_t monitoring(Peer& from, uint16_t channel, const std::vector<uint8_t>& body,
+    aud_result monitoring(Peer& from, uint16_t channel, const std::vector<uint8_t>& body,
                            const uint8_t* vendorId = kZok)
     {
-        conmon_request_id_t request = 0;
+        conmon_request_ref request = 0;
         return await(from,
                      conmon_client_send_monitoring_message(from.client, Peer::onResult, &request, channel,
                                                            CONMON_INSTANCE_ANY, vendorId, body.data(),
@@ -239,7 +239,7 @@ protected:
     void settle(Peer& from, Peer& to)
     {
         const size_t before = to.count(CONMON_CHANNEL_CONTROL);
-        ASSERT_EQ(control(from, conmon_client_get_dante_device_name(to.client), {0xEE}), AUD_SUCCESS);
+        ASSERT_EQ(control(from, conmon_client_device_name(to.client), {0xEE}), AUD_RESULT_OK);
         ASSERT_TRUE(pump([&] { return to.count(CONMON_CHANNEL_CONTROL) > before; }));
     }
 
@@ -261,14 +261,14 @@ TEST_F(SimDanteHubTest, ControlMessagesReachTheNamedDeviceOnly)
     Peer& second = device("Second");
     const std::vector<uint8_t> body = {0xAC, 0x02, 0x00, 0x01, 1, 2, 3, 4};
 
-    EXPECT_EQ(control(pc, "First", body), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "First", body), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return !first.messages.empty(); }));
     EXPECT_EQ(first.messages[0].source, "PC");
     EXPECT_EQ(first.messages[0].channel, CONMON_CHANNEL_CONTROL);
     EXPECT_EQ(first.messages[0].vendorId, std::vector<uint8_t>(kZok, kZok + 8));
     EXPECT_EQ(first.messages[0].body, body);
 
-    EXPECT_EQ(control(pc, "Nobody", body), AUD_ERR_NOTFOUND);
+    EXPECT_EQ(control(pc, "Nobody", body), AUD_RESULT_NO_SUCH_DEVICE);
     settle(pc, second);
     EXPECT_EQ(second.count(CONMON_CHANNEL_CONTROL), 1u);
     EXPECT_TRUE(pc.messages.empty());
@@ -280,23 +280,23 @@ TEST_F(SimDanteHubTest, StatusGoesToGlobalSubscribersAndMeteringToSubscribersOfT
     Peer& other = device("Other");
     Peer& pc = device("PC");
     Peer& silent = device("Silent");
-    conmon_request_id_t request = 0;
+    conmon_request_ref request = 0;
     ASSERT_EQ(await(pc, conmon_client_subscribe_global(pc.client, Peer::onResult, &request, CONMON_CHANNEL_STATUS),
                     request),
-              AUD_SUCCESS);
+              AUD_RESULT_OK);
     ASSERT_EQ(await(pc, conmon_client_subscribe(pc.client, Peer::onResult, &request, CONMON_CHANNEL_METERING,
                                                 "Module"),
                     request),
-              AUD_SUCCESS);
+              AUD_RESULT_OK);
     for (Peer* sender : {&module, &other})
         ASSERT_EQ(await(*sender, conmon_client_set_tx_metering_enabled(sender->client, Peer::onResult, &request, true),
                         request),
-                  AUD_SUCCESS);
+                  AUD_RESULT_OK);
 
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {1}), AUD_SUCCESS);
-    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_STATUS, {2}), AUD_SUCCESS);
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {3}), AUD_SUCCESS);
-    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_METERING, {4}), AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {1}), AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_STATUS, {2}), AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {3}), AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_METERING, {4}), AUD_RESULT_OK);
     settle(module, pc);
     settle(module, silent);
 
@@ -314,16 +314,16 @@ TEST_F(SimDanteHubTest, StatusGoesToGlobalSubscribersAndMeteringToSubscribersOfT
     ASSERT_EQ(await(pc, conmon_client_unsubscribe(pc.client, Peer::onResult, &request, CONMON_CHANNEL_METERING,
                                                   "Module"),
                     request),
-              AUD_SUCCESS);
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {5}), AUD_SUCCESS);
+              AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {5}), AUD_RESULT_OK);
     ASSERT_EQ(await(pc, conmon_client_subscribe(pc.client, Peer::onResult, &request, CONMON_CHANNEL_METERING,
                                                 "Other"),
                     request),
-              AUD_SUCCESS);
+              AUD_RESULT_OK);
     ASSERT_EQ(await(other, conmon_client_set_tx_metering_enabled(other.client, Peer::onResult, &request, false),
                     request),
-              AUD_SUCCESS);
-    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_METERING, {6}), AUD_SUCCESS);
+              AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(other, CONMON_CHANNEL_METERING, {6}), AUD_RESULT_OK);
     settle(module, pc);
     EXPECT_EQ(pc.count(CONMON_CHANNEL_METERING), 1u);
 }
@@ -332,23 +332,23 @@ TEST_F(SimDanteHubTest, RenameAndLinkChangesArePushedToTheDevice)
 {
     Peer& pc = device("PC");
     Peer& module = device("Module");
-    ASSERT_EQ(conmon_client_get_networks(module.client)->count, 1u);
-    const conmon_network primary = conmon_client_get_networks(module.client)->interfaces[0];
+    ASSERT_EQ(conmon_client_interfaces(module.client)->count, 1u);
+    const conmon_interface_info primary = conmon_client_interfaces(module.client)->interfaces[0];
     EXPECT_EQ(primary.linkUp, 1);
     EXPECT_EQ(primary.ipv4[0], 127);
     EXPECT_EQ(primary.ipv4[3], 1);
 
     EXPECT_EQ(command("rename Module Renamed"), "ok renamed Module Renamed");
     ASSERT_TRUE(pump([&] { return module.nameChanges == 1; }));
-    EXPECT_STREQ(conmon_client_get_dante_device_name(module.client), "Renamed");
+    EXPECT_STREQ(conmon_client_device_name(module.client), "Renamed");
     EXPECT_EQ(module.networkChanges, 0);
-    EXPECT_EQ(control(pc, "Module", {1}), AUD_ERR_NOTFOUND);
-    EXPECT_EQ(control(pc, "Renamed", {1}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {1}), AUD_RESULT_NO_SUCH_DEVICE);
+    EXPECT_EQ(control(pc, "Renamed", {1}), AUD_RESULT_OK);
 
     EXPECT_EQ(command("link Renamed 0"), "ok link Renamed 0");
     ASSERT_TRUE(pump([&] { return module.networkChanges == 1; }));
-    EXPECT_EQ(conmon_client_get_networks(module.client)->interfaces[0].linkUp, 0);
-    EXPECT_EQ(std::memcmp(conmon_client_get_networks(module.client)->interfaces[0].mac, primary.mac, 6), 0);
+    EXPECT_EQ(conmon_client_interfaces(module.client)->interfaces[0].linkUp, 0);
+    EXPECT_EQ(std::memcmp(conmon_client_interfaces(module.client)->interfaces[0].mac, primary.mac, 6), 0);
     EXPECT_EQ(command("link Renamed 1"), "ok link Renamed 1");
     ASSERT_TRUE(pump([&] { return module.networkChanges == 2; }));
     EXPECT_EQ(module.nameChanges, 1);
@@ -364,35 +364,35 @@ TEST_F(SimDanteHubTest, RenameAndLinkChangesArePushedToTheDevice)
         EXPECT_EQ(command(text), reply) << text;
 
     EXPECT_EQ(command("remove Renamed"), "ok removed Renamed");
-    EXPECT_EQ(control(pc, "Renamed", {1}), AUD_ERR_NOTFOUND);
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {1}), AUD_ERR_NOTCONNECTED);
+    EXPECT_EQ(control(pc, "Renamed", {1}), AUD_RESULT_NO_SUCH_DEVICE);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {1}), AUD_RESULT_NOT_CONNECTED);
 }
 
 TEST_F(SimDanteHubTest, TheRequestTableCountsRequestsUntilTheirAnswers)
 {
     Peer& pc = device("PC");
     device("Module");
-    ASSERT_EQ(conmon_client_set_max_requests(pc.client, 3), AUD_SUCCESS);
-    EXPECT_EQ(conmon_client_max_requests(pc.client), 3u);
-    EXPECT_EQ(conmon_client_num_requests(pc.client), 0u);
+    ASSERT_EQ(conmon_client_set_request_limit(pc.client, 3), AUD_RESULT_OK);
+    EXPECT_EQ(conmon_client_request_limit(pc.client), 3u);
+    EXPECT_EQ(conmon_client_requests_in_flight(pc.client), 0u);
 
     const uint8_t body[1] = {7};
-    std::vector<conmon_request_id_t> requests(4, 0);
+    std::vector<conmon_request_ref> requests(4, 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(conmon_client_send_control_message(pc.client, Peer::onResult, &requests[i], "Module",
                                                      CONMON_INSTANCE_ANY, kZok, body, 1),
-                  AUD_SUCCESS);
-        EXPECT_EQ(conmon_client_num_requests(pc.client), uint32_t(i + 1));
+                  AUD_RESULT_OK);
+        EXPECT_EQ(conmon_client_requests_in_flight(pc.client), uint32_t(i + 1));
     }
     EXPECT_EQ(conmon_client_send_control_message(pc.client, Peer::onResult, &requests[3], "Module",
                                                  CONMON_INSTANCE_ANY, kZok, body, 1),
-              AUD_ERR_NOBUFS);
-    EXPECT_EQ(requests[3], CONMON_REQUEST_ID_NONE);
+              AUD_RESULT_TABLE_FULL);
+    EXPECT_EQ(requests[3], CONMON_REQUEST_REF_NONE);
     EXPECT_NE(requests[0], requests[1]);
 
-    ASSERT_TRUE(pump([&] { return conmon_client_num_requests(pc.client) == 0; }));
+    ASSERT_TRUE(pump([&] { return conmon_client_requests_in_flight(pc.client) == 0; }));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(pc.results[requests[i]], std::vector<aud_error_t>{AUD_SUCCESS});
+        EXPECT_EQ(pc.results[requests[i]], std::vector<aud_result>{AUD_RESULT_OK});
 }
 
 TEST_F(SimDanteHubTest, ARequestTheHubNeverAnswersTimesOut)
@@ -406,16 +406,16 @@ TEST_F(SimDanteHubTest, ARequestTheHubNeverAnswersTimesOut)
     ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
 
     Peer& lost = add("Lost", true, ntohs(address.sin_port));
-    conmon_request_id_t request = 0;
+    conmon_request_ref request = 0;
     const Clock::time_point sent = Clock::now();
-    ASSERT_EQ(conmon_client_connect(lost.client, Peer::onResult, &request), AUD_SUCCESS);
+    ASSERT_EQ(conmon_client_open_connection(lost.client, Peer::onResult, &request), AUD_RESULT_OK);
     EXPECT_EQ(conmon_client_subscribe_global(lost.client, Peer::onResult, nullptr, CONMON_CHANNEL_STATUS),
-              AUD_ERR_NOTCONNECTED);
-    EXPECT_EQ(conmon_client_num_requests(lost.client), 1u);
+              AUD_RESULT_NOT_CONNECTED);
+    EXPECT_EQ(conmon_client_requests_in_flight(lost.client), 1u);
     ASSERT_TRUE(pump([&] { return lost.results.count(request) > 0; }, CONMON_REQUEST_TIMEOUT_MS + 3000));
     EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(CONMON_REQUEST_TIMEOUT_MS));
-    EXPECT_EQ(lost.results[request], std::vector<aud_error_t>{AUD_ERR_TIMEDOUT});
-    EXPECT_EQ(conmon_client_num_requests(lost.client), 0u);
+    EXPECT_EQ(lost.results[request], std::vector<aud_result>{AUD_RESULT_TIMED_OUT});
+    EXPECT_EQ(conmon_client_requests_in_flight(lost.client), 0u);
     close(silent);
 }
 
@@ -425,14 +425,14 @@ TEST_F(SimDanteHubTest, DroppedDuplicatedAndDelayedMessages)
     Peer& module = device("Module");
 
     EXPECT_EQ(command("drop 1"), "ok drop 1");
-    EXPECT_EQ(control(pc, "Module", {1}), AUD_SUCCESS);
-    EXPECT_EQ(control(pc, "Module", {2}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {1}), AUD_RESULT_OK);
+    EXPECT_EQ(control(pc, "Module", {2}), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
     EXPECT_EQ(module.messages[0].body, std::vector<uint8_t>{2});
 
     EXPECT_EQ(command("duplicate 1"), "ok duplicate 1");
-    EXPECT_EQ(control(pc, "Module", {3}), AUD_SUCCESS);
-    EXPECT_EQ(control(pc, "Module", {4}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {3}), AUD_RESULT_OK);
+    EXPECT_EQ(control(pc, "Module", {4}), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return module.messages.size() == 4; }));
     EXPECT_EQ(module.messages[1].body, std::vector<uint8_t>{3});
     EXPECT_EQ(module.messages[2].body, std::vector<uint8_t>{3});
@@ -440,7 +440,7 @@ TEST_F(SimDanteHubTest, DroppedDuplicatedAndDelayedMessages)
 
     EXPECT_EQ(command("delay 300"), "ok delay 300");
     const Clock::time_point sent = Clock::now();
-    EXPECT_EQ(control(pc, "Module", {5}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {5}), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return module.messages.size() == 5; }));
     EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(300));
     EXPECT_EQ(command("delay 0"), "ok delay 0");
@@ -457,117 +457,117 @@ TEST_F(SimDanteHubTest, BodiesAndRequestsTheKitRefuses)
     std::vector<uint8_t> largest(CONMON_MESSAGE_MAX_BODY_SIZE);
     for (size_t i = 0; i < largest.size(); ++i)
         largest[i] = static_cast<uint8_t>(i * 7);
-    EXPECT_EQ(control(pc, "Module", largest), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", largest), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
     EXPECT_EQ(module.messages[0].body, largest);
 
     const std::vector<uint8_t> tooLarge(CONMON_MESSAGE_MAX_BODY_SIZE + 1);
-    const std::vector<uint8_t> shortAudinate(CONMON_AUDINATE_HEADER_BYTES - 1);
+    const std::vector<uint8_t> shortAudinate(CONMON_PLATFORM_HEADER_BYTES - 1);
     const std::vector<uint8_t> audinate = {0x07, 0x37, 0x00, 0x63, 0, 0, 0, 0};
     struct Case {
         const char* what;
-        std::function<aud_error_t()> call;
-        aud_error_t expected;
+        std::function<aud_result()> call;
+        aud_result expected;
     };
     const std::vector<Case> cases = {
-        {"control body over the limit", [&] { return control(pc, "Module", tooLarge); }, AUD_ERR_RANGE},
-        {"status body over the limit", [&] { return monitoring(pc, CONMON_CHANNEL_STATUS, tooLarge); }, AUD_ERR_RANGE},
+        {"control body over the limit", [&] { return control(pc, "Module", tooLarge); }, AUD_RESULT_TOO_LONG},
+        {"status body over the limit", [&] { return monitoring(pc, CONMON_CHANNEL_STATUS, tooLarge); }, AUD_RESULT_TOO_LONG},
         {"Audinate body shorter than its header",
-         [&] { return control(pc, "Module", shortAudinate, CONMON_VENDOR_ID_AUDINATE); }, AUD_ERR_RANGE},
+         [&] { return control(pc, "Module", shortAudinate, CONMON_VENDOR_ID_AUDINATE); }, AUD_RESULT_TOO_LONG},
         {"Audinate header alone", [&] { return control(pc, "Module", audinate, CONMON_VENDOR_ID_AUDINATE); },
-         AUD_SUCCESS},
-        {"no target", [&] { return control(pc, "", {1}); }, AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_OK},
+        {"no target", [&] { return control(pc, "", {1}); }, AUD_RESULT_BAD_ARGUMENT},
         {"monitoring on the control channel", [&] { return monitoring(pc, CONMON_CHANNEL_CONTROL, {1}); },
-         AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
         {"subscription without the monitoring option",
          [&] {
              return conmon_client_subscribe(deaf.client, Peer::onResult, nullptr, CONMON_CHANNEL_METERING, "Module");
          },
-         AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
         {"metering without the monitoring option",
          [&] { return conmon_client_set_tx_metering_enabled(deaf.client, Peer::onResult, nullptr, true); },
-         AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(entry.call(), entry.expected) << entry.what;
     ASSERT_TRUE(pump([&] { return module.messages.size() == 2; }));
     EXPECT_EQ(module.messages[1].vendorId,
               std::vector<uint8_t>(CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_AUDINATE + 8));
-    EXPECT_EQ(conmon_audinate_message_type(module.messages[1].body.data(), 8), CONMON_AUDINATE_MSG_TYPE_IDENTIFY);
-    EXPECT_EQ(conmon_client_num_requests(pc.client), 0u);
+    EXPECT_EQ(conmon_platform_message_type(module.messages[1].body.data(), 8), CONMON_PLATFORM_IDENTIFY);
+    EXPECT_EQ(conmon_client_requests_in_flight(pc.client), 0u);
 }
 
 TEST_F(SimDanteHubTest, LocalMessagesStayWithTheHubAsAudinateBodies)
 {
     Peer& pc = device("PC");
     Peer& module = device("Module");
-    conmon_request_id_t request = 0;
+    conmon_request_ref request = 0;
     ASSERT_EQ(await(pc, conmon_client_subscribe_global(pc.client, Peer::onResult, &request, CONMON_CHANNEL_STATUS),
                     request),
-              AUD_SUCCESS);
+              AUD_RESULT_OK);
 
     uint8_t body[CONMON_MESSAGE_MAX_BODY_SIZE];
     const uint8_t on[4] = {1, 0, 0, 0};
     const uint16_t size =
-        conmon_audinate_build_message(body, sizeof body, CONMON_AUDINATE_MSG_TYPE_LOCAL_SETTING, on, sizeof on);
+        conmon_platform_message_build(body, sizeof body, CONMON_PLATFORM_LOCAL_SETTING, on, sizeof on);
     ASSERT_EQ(size, 12u);
-    EXPECT_EQ(conmon_audinate_message_type(body, size), CONMON_AUDINATE_MSG_TYPE_LOCAL_SETTING);
+    EXPECT_EQ(conmon_platform_message_type(body, size), CONMON_PLATFORM_LOCAL_SETTING);
     EXPECT_EQ(monitoring(module, CONMON_CHANNEL_LOCAL, std::vector<uint8_t>(body, body + size),
                          CONMON_VENDOR_ID_AUDINATE),
-              AUD_SUCCESS);
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_LOCAL, {0xAB, 0xCD}), AUD_SUCCESS);
+              AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_LOCAL, {0xAB, 0xCD}), AUD_RESULT_OK);
     EXPECT_EQ(command("locals Module"), "ok 2\n073700730000000001000000\nABCD");
     EXPECT_EQ(command("locals PC"), "ok 0");
     settle(module, pc);
     EXPECT_EQ(pc.count(CONMON_CHANNEL_LOCAL) + pc.count(CONMON_CHANNEL_STATUS), 0u);
 
     uint8_t small[11];
-    EXPECT_EQ(conmon_audinate_build_message(small, sizeof small, 0x73, on, sizeof on), 0u);
-    EXPECT_EQ(conmon_audinate_message_type(small, 7), 0u);
+    EXPECT_EQ(conmon_platform_message_build(small, sizeof small, 0x73, on, sizeof on), 0u);
+    EXPECT_EQ(conmon_platform_message_type(small, 7), 0u);
 }
 
 TEST_F(SimDanteHubTest, NamesAndAddressesOfRegisteredDevices)
 {
     Peer& named = device("");
-    const conmon_network& interface = conmon_client_get_networks(named.client)->interfaces[0];
+    const conmon_interface_info& interface = conmon_client_interfaces(named.client)->interfaces[0];
     char expected[16];
     std::snprintf(expected, sizeof expected, "ZOK-%02X%02X%02X", interface.mac[3], interface.mac[4],
                   interface.mac[5]);
-    EXPECT_STREQ(conmon_client_get_dante_device_name(named.client), expected);
+    EXPECT_STREQ(conmon_client_device_name(named.client), expected);
 
     // From the environment, as the module's daemon is configured.
     const std::string hub = "127.0.0.1:" + std::to_string(hub_.port());
     setenv("SONOPLEXIS_DANTE_HUB", hub.c_str(), 1);
     setenv("SONOPLEXIS_DANTE_NAME", "Module", 1);
-    conmon_client_config* config = conmon_client_config_new("ConMonClient LIB");
+    conmon_client_settings* config = conmon_client_settings_new("ConMonClient LIB");
     peers_.push_back(std::make_unique<Peer>());
     Peer& module = *peers_.back();
-    ASSERT_EQ(conmon_client_new_config(environment_, config, &module.client), AUD_SUCCESS);
-    conmon_client_set_context(module.client, &module);
-    conmon_request_id_t request = 0;
-    EXPECT_EQ(await(module, conmon_client_connect(module.client, Peer::onResult, &request), request), AUD_SUCCESS);
-    EXPECT_STREQ(conmon_client_get_dante_device_name(module.client), "Module");
+    ASSERT_EQ(conmon_client_create(environment_, config, &module.client), AUD_RESULT_OK);
+    conmon_client_attach_context(module.client, &module);
+    conmon_request_ref request = 0;
+    EXPECT_EQ(await(module, conmon_client_open_connection(module.client, Peer::onResult, &request), request), AUD_RESULT_OK);
+    EXPECT_STREQ(conmon_client_device_name(module.client), "Module");
 
     for (const char* wrong : {"127.0.0.1:port", "127.0.0.1:70000", "somewhere:5"}) {
         setenv("SONOPLEXIS_DANTE_HUB", wrong, 1);
         conmon_client* refused = nullptr;
-        EXPECT_EQ(conmon_client_new_config(environment_, config, &refused), AUD_ERR_INVALIDPARAMETER) << wrong;
+        EXPECT_EQ(conmon_client_create(environment_, config, &refused), AUD_RESULT_BAD_ARGUMENT) << wrong;
     }
     unsetenv("SONOPLEXIS_DANTE_HUB");
     unsetenv("SONOPLEXIS_DANTE_NAME");
-    conmon_client_config_delete(config);
+    conmon_client_settings_free(config);
 
     // A module that comes back under its name takes it over, with its MAC.
     Peer& restarted = device("Module");
     Peer& pc = device("PC");
-    EXPECT_EQ(control(pc, "Module", {9}), AUD_SUCCESS);
+    EXPECT_EQ(control(pc, "Module", {9}), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return !restarted.messages.empty(); }));
     EXPECT_TRUE(module.messages.empty());
-    EXPECT_EQ(std::memcmp(conmon_client_get_networks(restarted.client)->interfaces[0].mac,
-                          conmon_client_get_networks(module.client)->interfaces[0].mac, 6),
+    EXPECT_EQ(std::memcmp(conmon_client_interfaces(restarted.client)->interfaces[0].mac,
+                          conmon_client_interfaces(module.client)->interfaces[0].mac, 6),
               0);
-    EXPECT_NE(std::memcmp(conmon_client_get_networks(pc.client)->interfaces[0].mac,
-                          conmon_client_get_networks(module.client)->interfaces[0].mac, 6),
+    EXPECT_NE(std::memcmp(conmon_client_interfaces(pc.client)->interfaces[0].mac,
+                          conmon_client_interfaces(module.client)->interfaces[0].mac, 6),
               0);
 
     sim::SimDanteController browser(hub_.port(), "Browser");
@@ -594,15 +594,15 @@ TEST_F(SimDanteHubTest, TheControllerPlaysThePcOnTheNetwork)
     EXPECT_EQ(module.messages[0].source, "SonoplexisPC");
     EXPECT_EQ(module.messages[0].vendorId, std::vector<uint8_t>(kZok, kZok + 8));
     EXPECT_EQ(module.messages[0].body, frame);
-    EXPECT_EQ(conmon_audinate_message_type(module.messages[1].body.data(), 8),
-              CONMON_AUDINATE_MSG_TYPE_SYSTEM_RESET);
+    EXPECT_EQ(conmon_platform_message_type(module.messages[1].body.data(), 8),
+              CONMON_PLATFORM_SYSTEM_RESET);
 
-    conmon_request_id_t request = 0;
+    conmon_request_ref request = 0;
     ASSERT_EQ(await(module, conmon_client_set_tx_metering_enabled(module.client, Peer::onResult, &request, true),
                     request),
-              AUD_SUCCESS);
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {1}), AUD_SUCCESS);
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {2}), AUD_SUCCESS);
+              AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {1}), AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {2}), AUD_RESULT_OK);
     sim::SimDanteMessage status;
     ASSERT_TRUE(pc.waitFor([](const sim::SimDanteMessage& m) { return m.channel == CONMON_CHANNEL_STATUS; }, 5000, 0,
                            &status));
@@ -610,7 +610,7 @@ TEST_F(SimDanteHubTest, TheControllerPlaysThePcOnTheNetwork)
     EXPECT_EQ(status.body, std::vector<uint8_t>{2});
 
     ASSERT_TRUE(pc.subscribeMetering("Module"));
-    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {3}), AUD_SUCCESS);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_METERING, {3}), AUD_RESULT_OK);
     ASSERT_TRUE(pc.waitFor([](const sim::SimDanteMessage& m) { return m.channel == CONMON_CHANNEL_METERING; }, 5000));
     const std::vector<sim::SimDanteMessage> received = pc.received();
     ASSERT_EQ(received.size(), 2u);
@@ -625,13 +625,13 @@ TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
     RawSocket fakeHub;
     RawSocket stranger;
     Peer& module = add("Module", true, fakeHub.port());
-    const DanteHubResult ok{AUD_SUCCESS};
+    const DanteHubResult ok{AUD_RESULT_OK};
     DanteHubHeader header{};
     std::vector<uint8_t> body;
     sockaddr_in kit{};
 
-    conmon_request_id_t request = 0;
-    ASSERT_EQ(conmon_client_connect(module.client, Peer::onResult, &request), AUD_SUCCESS);
+    conmon_request_ref request = 0;
+    ASSERT_EQ(conmon_client_open_connection(module.client, Peer::onResult, &request), AUD_RESULT_OK);
     ASSERT_TRUE(fakeHub.receive(&header, &body, &kit));
     ASSERT_EQ(header.type, DANTE_HUB_CONNECT);
     DanteHubState state{};
@@ -640,19 +640,19 @@ TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
     state.interfaces[0].linkUp = 1;
     fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_STATE, 0, &state, sizeof state - 1));
     // Loopback hands the datagram over within sendto, so it is pending now.
-    EXPECT_EQ(conmon_client_process(module.client, nullptr), AUD_SUCCESS);
-    EXPECT_EQ(conmon_client_get_networks(module.client)->count, 0u);
+    EXPECT_EQ(conmon_client_process_pending(module.client, nullptr), AUD_RESULT_OK);
+    EXPECT_EQ(conmon_client_interfaces(module.client)->count, 0u);
     fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_STATE, 0, &state, sizeof state));
     fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok - 1));
     fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
     ASSERT_TRUE(pump([&] { return module.results.count(request) > 0; }));
-    EXPECT_EQ(module.results[request], std::vector<aud_error_t>{AUD_SUCCESS});
-    EXPECT_EQ(conmon_client_get_networks(module.client)->count, uint32_t(CONMON_MAX_NETWORKS));
-    EXPECT_EQ(std::string(conmon_client_get_dante_device_name(module.client)),
-              std::string(CONMON_DEVICE_NAME_LENGTH - 1, 'N'));
+    EXPECT_EQ(module.results[request], std::vector<aud_result>{AUD_RESULT_OK});
+    EXPECT_EQ(conmon_client_interfaces(module.client)->count, uint32_t(CONMON_INTERFACES_MAX));
+    EXPECT_EQ(std::string(conmon_client_device_name(module.client)),
+              std::string(CONMON_NAME_BYTES - 1, 'N'));
 
     ASSERT_EQ(conmon_client_register_control_messages(module.client, Peer::onResult, &request, Peer::onMessage),
-              AUD_SUCCESS);
+              AUD_RESULT_OK);
     ASSERT_TRUE(fakeHub.receive(&header, &body));
     fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
     ASSERT_TRUE(pump([&] { return module.results.count(request) > 0; }));
@@ -690,7 +690,7 @@ TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
     ASSERT_TRUE(pump([&] { return module.messages.size() >= 2; }));
 
     ASSERT_EQ(module.messages.size(), 2u);
-    EXPECT_EQ(module.messages[0].source, std::string(CONMON_DEVICE_NAME_LENGTH - 1, 'S'));
+    EXPECT_EQ(module.messages[0].source, std::string(CONMON_NAME_BYTES - 1, 'S'));
     EXPECT_EQ(module.messages[0].body, (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(module.messages[1].body, (std::vector<uint8_t>{9, 2, 3, 4}));
 }
@@ -729,12 +729,12 @@ TEST_F(SimDanteHubTest, TheHubRefusesDatagramsThatDoNotHoldWhatTheySay)
     message.size = 1;
     message.body[0] = 7;
     const size_t whole = DANTE_HUB_MESSAGE_FIXED_BYTES + 1;
-    EXPECT_EQ(ask(DANTE_HUB_SEND, &message, whole), AUD_ERR_NOTCONNECTED);
+    EXPECT_EQ(ask(DANTE_HUB_SEND, &message, whole), AUD_RESULT_NOT_CONNECTED);
 
     DanteHubConnect connect{};
     std::memset(connect.name, 'R', sizeof connect.name);
-    EXPECT_EQ(ask(DANTE_HUB_CONNECT, &connect, sizeof connect - 1), AUD_ERR_INVALIDPARAMETER);
-    EXPECT_EQ(ask(DANTE_HUB_CONNECT, &connect, sizeof connect), AUD_SUCCESS);
+    EXPECT_EQ(ask(DANTE_HUB_CONNECT, &connect, sizeof connect - 1), AUD_RESULT_BAD_ARGUMENT);
+    EXPECT_EQ(ask(DANTE_HUB_CONNECT, &connect, sizeof connect), AUD_RESULT_OK);
     EXPECT_EQ(pushedName, std::string(DANTE_HUB_NAME_BYTES - 1, 'R'));
 
     DanteHubMessage longer = message;
@@ -752,27 +752,27 @@ TEST_F(SimDanteHubTest, TheHubRefusesDatagramsThatDoNotHoldWhatTheySay)
         int expected;
     };
     const std::vector<Case> cases = {
-        {"size beyond the datagram", DANTE_HUB_SEND, &longer, whole, AUD_ERR_RANGE},
-        {"size short of the datagram", DANTE_HUB_SEND, &message, whole + 1, AUD_ERR_RANGE},
+        {"size beyond the datagram", DANTE_HUB_SEND, &longer, whole, AUD_RESULT_TOO_LONG},
+        {"size short of the datagram", DANTE_HUB_SEND, &message, whole + 1, AUD_RESULT_TOO_LONG},
         {"shorter than a message's fixed part", DANTE_HUB_SEND, &message, DANTE_HUB_MESSAGE_FIXED_BYTES - 1,
-         AUD_ERR_INVALIDPARAMETER},
-        {"longer than any message", DANTE_HUB_SEND, oversized.data(), oversized.size(), AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
+        {"longer than any message", DANTE_HUB_SEND, oversized.data(), oversized.size(), AUD_RESULT_BAD_ARGUMENT},
         {"metering switch without its value", DANTE_HUB_TX_METERING, &value, sizeof value - 1,
-         AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
         {"global subscription without its channel", DANTE_HUB_SUBSCRIBE_GLOBAL, &value, sizeof value - 1,
-         AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
         {"subscription short of its name", DANTE_HUB_SUBSCRIBE, &subscription, sizeof subscription - 1,
-         AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_BAD_ARGUMENT},
         {"subscription to a name without its end", DANTE_HUB_SUBSCRIBE, &subscription, sizeof subscription,
-         AUD_SUCCESS},
-        {"a type no device sends", DANTE_HUB_RESULT, &value, sizeof value, AUD_ERR_INVALIDPARAMETER},
+         AUD_RESULT_OK},
+        {"a type no device sends", DANTE_HUB_RESULT, &value, sizeof value, AUD_RESULT_BAD_ARGUMENT},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(ask(entry.type, entry.body, entry.size), entry.expected) << entry.what;
 
     // Less than a header is no request at all: the next answer is the next request's.
     raw.sendTo(hub_.port(), std::vector<uint8_t>(sizeof(DanteHubHeader) - 1, 0));
-    EXPECT_EQ(ask(DANTE_HUB_SEND, &message, whole), AUD_SUCCESS);
+    EXPECT_EQ(ask(DANTE_HUB_SEND, &message, whole), AUD_RESULT_OK);
     ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
     ASSERT_EQ(module.messages.size(), 1u);
     EXPECT_EQ(module.messages[0].source, std::string(DANTE_HUB_NAME_BYTES - 1, 'R'));
