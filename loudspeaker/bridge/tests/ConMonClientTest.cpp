@@ -4,6 +4,7 @@
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 #include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimHubPort.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 namespace {
 
 const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
-const std::string hubListening = "SimDanteHub listening on 127.0.0.1:";
 const std::string pcName = "SonoplexisPC";
 
 CmcTime at(uint32_t seconds, uint32_t microseconds)
@@ -114,11 +114,8 @@ protected:
         hub_ = std::make_unique<sim::DaemonProcess>(SIM_DANTE_HUB_APP, root_, std::vector<std::string>{"--port=0"},
                                                     true);
         ASSERT_TRUE(hub_->started());
-        ASSERT_TRUE(hub_->waitFor(hubListening, 5000)) << hub_->printed();
-        size_t from = hub_->printed().find(hubListening) + hubListening.size();
-        ASSERT_TRUE(hub_->waitFor("\n", 5000, from)) << hub_->printed();
-        hubPort_ = uint16_t(std::strtoul(hub_->printed().c_str() + from, nullptr, 10));
-        ASSERT_NE(hubPort_, 0);
+        hubPort_ = sim::SimHubPort(*hub_);
+        ASSERT_NE(hubPort_, 0) << hub_->printed();
         setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hubPort_)).c_str(), 1);
         setenv("SONOPLEXIS_DANTE_NAME", moduleName_.c_str(), 1);
 
