@@ -1,41 +1,20 @@
 #include "bridge/tests/BridgeFixture.h"
 
+#include "bridge/tests/FreeUdpPort.h"
 #include "sim/loudspeaker/SimFrames.h"
 #include "sim/loudspeaker/SimHubPort.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 const std::string stars(60, '*');
-
-// A loopback UDP port that nothing holds now: the system picks it, and it is
-// let go for the daemon to bind.
-uint16_t freeUdpPort()
-{
-    int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return 0;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(probe);
-    return port;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "bridge/Bridge.h"
 #include "bridge/BridgeLocal.h"
+#include "bridge/tests/FreeUdpPort.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
@@ -29,21 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-uint16_t freeUdpPort()
-{
-    int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(probe);
-    return port;
-}
 
 uint32_t floatBits(float value)
 {
