@@ -26,17 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 const uint8_t kZok[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 
-struct Received {
-    std::string source;
-    uint16_t channel;
-    std::vector<uint8_t> vendorId;
-    std::vector<uint8_t> body;
-};
-
 // One kit client whose callbacks keep what reached it.
 struct Peer {
     conmon_client* client = nullptr;
-    std::vector<Received> messages;
+    std::vector<sim::SimDanteMessage> messages;
     std::map<conmon_request_ref, std::vector<aud_result>> results;
     int nameChanges = 0;
     int networkChanges = 0;
@@ -58,7 +51,7 @@ struct Peer {
     size_t count(uint16_t channel) const
     {
         size_t found = 0;
-        for (const Received& message : messages)
+        for (const sim::SimDanteMessage& message : messages)
             found += message.channel == channel ? 1 : 0;
         return found;
     }
