@@ -105,16 +105,12 @@ bool kit_parse_hub(const char* text, sockaddr_in* address)
 
 bool kit_send(conmon_client* client, uint16_t type, conmon_request_ref request, const void* body, size_t size)
 {
-    uint8_t datagram[sizeof(DanteHubHeader) + sizeof(DanteHubMessage)];
-    if (size > sizeof(datagram) - sizeof(DanteHubHeader))
+    if (size > sizeof(DanteHubMessage))
         return false;
-    DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
-    std::memcpy(datagram, &header, sizeof(header));
-    if (size > 0)
-        std::memcpy(datagram + sizeof(header), body, size);
-    const ssize_t sent = sendto(client->socket, datagram, sizeof(header) + size, 0,
+    const std::vector<uint8_t> datagram = dante_hub_datagram(type, request, body, size);
+    const ssize_t sent = sendto(client->socket, datagram.data(), datagram.size(), 0,
                                 reinterpret_cast<const sockaddr*>(&client->hub), sizeof(client->hub));
-    return sent == static_cast<ssize_t>(sizeof(header) + size);
+    return sent == static_cast<ssize_t>(datagram.size());
 }
 
 aud_result kit_request(conmon_client* client, conmon_reply_handler* handler, conmon_request_ref* request,

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 // What the ConMon client here and the simulated Dante network's hub say to
 // each other: one UDP datagram per message on loopback, in host order, a
@@ -53,6 +55,17 @@ struct DanteHubHeader {
     uint16_t type;
     uint32_t request;
 };
+
+// One datagram: the header, then the body's bytes.
+inline std::vector<uint8_t> dante_hub_datagram(uint16_t type, uint32_t request, const void* body, size_t size)
+{
+    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
+    std::vector<uint8_t> datagram(sizeof header + size);
+    std::memcpy(datagram.data(), &header, sizeof header);
+    if (size > 0)
+        std::memcpy(datagram.data() + sizeof header, body, size);
+    return datagram;
+}
 
 // The hub gives every device its MAC address; a device that asks for a name
 // another one holds takes it over (a restarted module comes back under its

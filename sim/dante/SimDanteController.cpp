@@ -54,10 +54,7 @@ std::vector<uint8_t> askHub(uint16_t hubPort, uint16_t type, const std::string& 
     }
     static std::atomic<uint32_t> lastRequest{0};
     const uint32_t request = ++lastRequest;
-    std::vector<uint8_t> datagram(sizeof(DanteHubHeader) + text.size());
-    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
-    std::memcpy(datagram.data(), &header, sizeof header);
-    std::memcpy(datagram.data() + sizeof header, text.data(), text.size());
+    const std::vector<uint8_t> datagram = dante_hub_datagram(type, request, text.data(), text.size());
     std::vector<uint8_t> answer;
     if (sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&hub), sizeof hub) < 0) {
         close(fd);

@@ -248,11 +248,7 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
 void SimDanteHub::PrivateImpl::send(const sockaddr_in& to, uint16_t type, uint32_t request, const void* body,
                                     size_t size)
 {
-    std::vector<uint8_t> datagram(sizeof(DanteHubHeader) + size);
-    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
-    std::memcpy(datagram.data(), &header, sizeof header);
-    if (size > 0)
-        std::memcpy(datagram.data() + sizeof header, body, size);
+    const std::vector<uint8_t> datagram = dante_hub_datagram(type, request, body, size);
     sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
@@ -287,10 +283,8 @@ void SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& sou
     DanteHubMessage delivered = message;
     std::memset(delivered.device, 0, sizeof delivered.device);
     std::strncpy(delivered.device, source.name.c_str(), sizeof delivered.device - 1);
-    std::vector<uint8_t> datagram(sizeof(DanteHubHeader) + DANTE_HUB_MESSAGE_FIXED_BYTES + message.size);
-    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, DANTE_HUB_DELIVER, 0};
-    std::memcpy(datagram.data(), &header, sizeof header);
-    std::memcpy(datagram.data() + sizeof header, &delivered, DANTE_HUB_MESSAGE_FIXED_BYTES + message.size);
+    const std::vector<uint8_t> datagram =
+        dante_hub_datagram(DANTE_HUB_DELIVER, 0, &delivered, DANTE_HUB_MESSAGE_FIXED_BYTES + message.size);
     int copies = 1;
     if (duplicateNext > 0) {
         --duplicateNext;

@@ -57,17 +57,6 @@ struct Peer {
     }
 };
 
-// A datagram of the hub's wire form, with whatever body the test makes up.
-std::vector<uint8_t> wireDatagram(uint16_t type, uint32_t request, const void* body, size_t size)
-{
-    const DanteHubHeader header{DANTE_HUB_MAGIC, DANTE_HUB_VERSION, type, request};
-    std::vector<uint8_t> datagram(sizeof header + size);
-    std::memcpy(datagram.data(), &header, sizeof header);
-    if (size > 0)
-        std::memcpy(datagram.data() + sizeof header, body, size);
-    return datagram;
-}
-
 // A plain UDP socket on loopback that plays a peer of the wire by hand.
 struct RawSocket {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -631,13 +620,13 @@ TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
     std::memset(state.name, 'N', sizeof state.name);
     state.count = 1000;
     state.interfaces[0].linkUp = 1;
-    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_STATE, 0, &state, sizeof state - 1));
+    fakeHub.sendTo(kit, dante_hub_datagram(DANTE_HUB_STATE, 0, &state, sizeof state - 1));
     // Loopback hands the datagram over within sendto, so it is pending now.
     EXPECT_EQ(conmon_client_process_pending(module.client, nullptr), AUD_RESULT_OK);
     EXPECT_EQ(conmon_client_interfaces(module.client)->count, 0u);
-    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_STATE, 0, &state, sizeof state));
-    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok - 1));
-    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
+    fakeHub.sendTo(kit, dante_hub_datagram(DANTE_HUB_STATE, 0, &state, sizeof state));
+    fakeHub.sendTo(kit, dante_hub_datagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok - 1));
+    fakeHub.sendTo(kit, dante_hub_datagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
     ASSERT_TRUE(pump([&] { return module.results.count(request) > 0; }));
     EXPECT_EQ(module.results[request], std::vector<aud_result>{AUD_RESULT_OK});
     EXPECT_EQ(conmon_client_interfaces(module.client)->count, uint32_t(CONMON_INTERFACES_MAX));
@@ -647,7 +636,7 @@ TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
     ASSERT_EQ(conmon_client_register_control_messages(module.client, Peer::onResult, &request, Peer::onMessage),
               AUD_RESULT_OK);
     ASSERT_TRUE(fakeHub.receive(&header, &body));
-    fakeHub.sendTo(kit, wireDatagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
+    fakeHub.sendTo(kit, dante_hub_datagram(DANTE_HUB_RESULT, header.request, &ok, sizeof ok));
     ASSERT_TRUE(pump([&] { return module.results.count(request) > 0; }));
 
     DanteHubMessage message{};
@@ -657,9 +646,7 @@ TEST_F(SimDanteHubTest, TheKitTakesOnlyWhatTheHubsDatagramsHold)
     message.size = 4;
     std::memcpy(message.body, "\x01\x02\x03\x04", 4);
     const auto deliver = [](const DanteHubMessage& from, size_t size) {
-        std::vector<uint8_t> datagram = wireDatagram(DANTE_HUB_DELIVER, 0, nullptr, 0);
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&from);
-        datagram.insert(datagram.end(), bytes, bytes + std::min(size, sizeof from));
+        std::vector<uint8_t> datagram = dante_hub_datagram(DANTE_HUB_DELIVER, 0, &from, std::min(size, sizeof from));
         datagram.resize(sizeof(DanteHubHeader) + size);
         return datagram;
     };
@@ -698,7 +685,7 @@ TEST_F(SimDanteHubTest, TheHubRefusesDatagramsThatDoNotHoldWhatTheySay)
     // The hub's answer to one request, the state it pushes on the way noted.
     const auto ask = [&](uint16_t type, const void* body, size_t size) {
         const uint32_t id = ++lastId;
-        raw.sendTo(hub_.port(), wireDatagram(type, id, body, size));
+        raw.sendTo(hub_.port(), dante_hub_datagram(type, id, body, size));
         DanteHubHeader header{};
         std::vector<uint8_t> answer;
         while (raw.receive(&header, &answer)) {
