@@ -41,6 +41,10 @@ struct ConMonStagingBuffer {
     uint8_t frameEnd[BRIDGE_STAGING_BYTES];
     // Producers wait for room reading it without the lock.
     std::atomic<uint32_t> fill;
+    // Bytes moved out since start-up: a frame that ended at moved + fill
+    // when it was staged has reached the SPI transmit ring once moved has
+    // grown to that count.
+    uint64_t moved;
     std::mutex lock;
     // The ConMon module's queue lock.
     std::mutex queueLock;
@@ -121,6 +125,10 @@ bool bridge_port_status_take(const uint8_t record[16], long readResult);
 
 // Appends one frame to the staging buffer; callable from any thread.
 void receive_callback(CmcContext* context, const uint8_t* bytes, uint32_t length);
+// The system reset: stages the frame, then moves the staged frames into the
+// SPI transmit ring until that frame is in it, waiting a while for the pipe
+// to make room. What moved is not sent a second time.
+void bridge_stage_into_pipe(const uint8_t* bytes, uint32_t length);
 void bridge_stage(const uint8_t* bytes, uint32_t length);
 void send_system_state_event(CmcContext* context, uint32_t type);
 // Main loop only.

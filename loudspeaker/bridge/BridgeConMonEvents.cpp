@@ -43,12 +43,18 @@ uint32_t events_NameWords(uint32_t* words)
     return count;
 }
 
-void events_StageMessage(CmcContext* context, MandolinMsg* message)
+// The frame's bytes, 0 when the message does not fit.
+uint32_t events_Frame(MandolinMsg* message, uint8_t (&frame)[EVENT_FRAME_BYTES])
 {
     MANDOLIN_FinalizeHeader(message, 0);
-    uint8_t frame[EVENT_FRAME_BYTES];
     uint32_t size = sizeof frame;
-    if (MANDOLIN_WrapInCMWrap(message, bridge_own_client[0], bridge_own_client[1], frame, &size))
+    return MANDOLIN_WrapInCMWrap(message, bridge_own_client[0], bridge_own_client[1], frame, &size) ? size : 0;
+}
+
+void events_StageMessage(CmcContext* context, MandolinMsg* message)
+{
+    uint8_t frame[EVENT_FRAME_BYTES];
+    if (uint32_t size = events_Frame(message, frame))
         receive_callback(context, frame, size);
 }
 
@@ -81,14 +87,9 @@ void events_Reset(void)
     reboot.flags = MANDOLIN_FLAG_NO_REPLY;
     reboot.length = 1;
     reboot.payload = words;
-    events_StageMessage(&bridge_cmc, &reboot);
-    {
-        std::lock_guard<std::mutex> staged(bridge_staging.lock);
-        bridge_log("Enqueuing message to SPI Tx to gov\n");
-        // What moved is taken out of the staging buffer, so the main loop
-        // does not send it a second time.
-        bridge_staging_to_pipe(nullptr);
-    }
+    uint8_t frame[EVENT_FRAME_BYTES];
+    if (uint32_t size = events_Frame(&reboot, frame))
+        bridge_stage_into_pipe(frame, size);
     SPIThreadDataTxFlush(&bridge_pipe);
 }
 

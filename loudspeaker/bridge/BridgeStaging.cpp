@@ -16,6 +16,8 @@ namespace {
 enum {
     STAGING_WAIT_TRIES = 10,
     STAGING_WAIT_US = 1000,
+    PIPE_ROOM_TRIES = 15,
+    PIPE_ROOM_WAIT_US = 20000,
     FRAME_BYTES_MAX = CMWRAP_HEADER_BYTES + 4 * CMWRAP_MAX_PAYLOAD_WORDS
 };
 
@@ -121,16 +123,9 @@ uint32_t staging_WholeFrames(uint32_t fill, uint32_t space)
     return first >= SPI_PIPE_RING_BYTES - 1 ? space : 0;
 }
 
-} // namespace
-
-void bridge_staging_init(void)
-{
-    CMWrap_RingInit(&local_ring, BRIDGE_LOCAL_RING_BYTES, local_ringBytes);
-    std::lock_guard<std::mutex> staged(bridge_staging.lock);
-    bridge_staging.fill = 0;
-}
-
-void receive_callback(CmcContext* /*context*/, const uint8_t* bytes, uint32_t length)
+// The bytes staged since start-up up to the frame's end, or 0 when the
+// frame was dropped.
+uint64_t staging_Receive(const uint8_t* bytes, uint32_t length)
 {
     for (int tries = 0; tries < STAGING_WAIT_TRIES && uint64_t(bridge_staging.fill) + length > BRIDGE_STAGING_BYTES;
          ++tries)
@@ -141,13 +136,45 @@ void receive_callback(CmcContext* /*context*/, const uint8_t* bytes, uint32_t le
     if (wanted > BRIDGE_STAGING_BYTES) {
         bridge_log("receive_callback: could not receive the len=%d chars, buffer %d > max %d\n", int(length),
                    int(wanted), BRIDGE_STAGING_BYTES);
-        return;
+        return 0;
     }
     std::memcpy(bridge_staging.bytes + bridge_staging.fill, bytes, length);
     std::memset(bridge_staging.frameEnd + bridge_staging.fill, 0, length);
     if (length != 0)
         bridge_staging.frameEnd[wanted - 1] = 1;
     bridge_staging.fill = uint32_t(wanted);
+    return bridge_staging.moved + wanted;
+}
+
+} // namespace
+
+void bridge_staging_init(void)
+{
+    CMWrap_RingInit(&local_ring, BRIDGE_LOCAL_RING_BYTES, local_ringBytes);
+    std::lock_guard<std::mutex> staged(bridge_staging.lock);
+    bridge_staging.fill = 0;
+    bridge_staging.moved = 0;
+}
+
+void receive_callback(CmcContext* /*context*/, const uint8_t* bytes, uint32_t length)
+{
+    staging_Receive(bytes, length);
+}
+
+void bridge_stage_into_pipe(const uint8_t* bytes, uint32_t length)
+{
+    uint64_t end = staging_Receive(bytes, length);
+    for (int tries = 0;; ++tries) {
+        {
+            std::lock_guard<std::mutex> staged(bridge_staging.lock);
+            if (tries == 0)
+                bridge_log("Enqueuing message to SPI Tx to gov\n");
+            bridge_staging_to_pipe(nullptr);
+            if (bridge_staging.moved >= end || tries == PIPE_ROOM_TRIES)
+                return;
+        }
+        PLAT_ClockSleepUs(PIPE_ROOM_WAIT_US);
+    }
 }
 
 void bridge_stage(const uint8_t* bytes, uint32_t length)
@@ -168,6 +195,7 @@ uint32_t bridge_staging_to_pipe(uint8_t* moved)
     std::memmove(bridge_staging.bytes, bridge_staging.bytes + count, fill - count);
     std::memmove(bridge_staging.frameEnd, bridge_staging.frameEnd + count, fill - count);
     bridge_staging.fill = fill - count;
+    bridge_staging.moved += count;
     return count;
 }
 

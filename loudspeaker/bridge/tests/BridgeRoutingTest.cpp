@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -475,6 +477,47 @@ TEST_F(BridgeRoutingTest, AudinateIdentifyAndSystemReset)
     conmon_handle_control_message(nullptr, &head, &body);
     EXPECT_EQ(staged().size(), 5u);
     bridge_staging.fill = 0;
+}
+
+// More waits than the transmit ring takes at once: the REBOOT still reaches
+// the ring before the wait for the pipe ends, so the governor hears it.
+TEST_F(BridgeRoutingTest, SystemResetBehindMoreThanTheRingHoldsStillSendsItsReboot)
+{
+    PLAT_ClockSetManual(0);
+    std::vector<uint8_t> waiting;
+    for (uint8_t sequence = 1; sequence <= 3; ++sequence) {
+        std::vector<uint8_t> frame =
+            sim::SimCMWrapFrame(2, PC_CLIENT, sim::SimMandolinMessage(sequence, 19, 0, std::vector<uint32_t>(355, 5)));
+        ASSERT_EQ(frame.size(), 1448u);
+        bridge_stage(frame.data(), uint32_t(frame.size()));
+        waiting.insert(waiting.end(), frame.begin(), frame.end());
+    }
+    std::atomic<bool> stop{false};
+    std::vector<uint8_t> governor;
+    std::thread pipe([&] {
+        uint8_t packet[SPI_PIPE_RING_BYTES];
+        while (!stop) {
+            spi_pipe_turn(&bridge_pipe);
+            for (ssize_t got; (got = recv(peer_, packet, sizeof packet, MSG_DONTWAIT)) > 0;)
+                governor.insert(governor.end(), packet, packet + got);
+        }
+    });
+    conmon_message_info head{};
+    conmon_message_data body{};
+    std::memcpy(head.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES);
+    head.bodySize = conmon_platform_message_build(body.data, sizeof body.data, 144, nullptr, 0);
+    testing::internal::CaptureStdout();
+    conmon_handle_control_message(nullptr, &head, &body);
+    testing::internal::GetCapturedStdout();
+    stop = true;
+    pipe.join();
+
+    EXPECT_EQ(bridge_staging.fill, 0u);
+    ASSERT_GT(governor.size(), waiting.size());
+    EXPECT_TRUE(std::equal(waiting.begin(), waiting.end(), governor.begin()));
+    std::vector<Frame> rest = readFrames(std::vector<uint8_t>(governor.begin() + long(waiting.size()), governor.end()));
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].id, MANDOLIN_MSG_REBOOT);
 }
 
 TEST_F(BridgeRoutingTest, PeriodicLinkCheckEveryFifthSecondAndAtOnceOnAChange)
