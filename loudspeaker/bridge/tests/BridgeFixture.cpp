@@ -84,6 +84,24 @@ bool BridgeProcessTest::waitForBridgeOnHub(int timeoutMs)
     return listed && bridge_->waitFor("conmon_handle_networks_changed\n", int(std::max<long>(left.count(), 0)));
 }
 
+std::vector<BridgeTestFrame> BridgeProcessTest::piped() const
+{
+    return bridgeTestFrames(pipe_->received(), false);
+}
+
+bool BridgeProcessTest::waitForPipeFrame(const std::function<bool(const BridgeTestFrame&)>& accept,
+                                         int timeoutMs) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        for (const BridgeTestFrame& frame : piped())
+            if (accept(frame))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 std::vector<uint8_t> BridgeProcessTest::frame(uint8_t cmwrapFlags, uint64_t client,
                                               const std::vector<uint8_t>& message)
 {

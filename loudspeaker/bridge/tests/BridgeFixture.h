@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/tests/BridgeTestFrames.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimPty.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@ protected:
     void startBridge(const std::string& program = DIVED_APP, bool withPipe = true, int velmaric = -1);
     // Waits until the bridge's ConMon client has registered with the hub.
     bool waitForBridgeOnHub(int timeoutMs = 5000);
+    // The frames the bridge wrote into the pipe so far; the last may still
+    // be on its way.
+    std::vector<BridgeTestFrame> piped() const;
+    // Waits until the frames the bridge wrote into the pipe hold one that
+    // the test accepts.
+    bool waitForPipeFrame(const std::function<bool(const BridgeTestFrame&)>& accept, int timeoutMs) const;
     // Bytes of a CMWrap frame around one MANDOLIN message.
     static std::vector<uint8_t> frame(uint8_t cmwrapFlags, uint64_t client, const std::vector<uint8_t>& message);
 

@@ -55,10 +55,6 @@ protected:
         return true;
     }
 
-    // The frames the bridge wrote into the pipe so far; the last may still
-    // be on its way.
-    std::vector<BridgeTestFrame> piped() { return bridgeTestFrames(pipe_->received(), false); }
-
     // The value printed behind a text in the bridge's console, in hex.
     uint32_t printedHex(const std::string& text, size_t skip = 0)
     {

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,19 +38,6 @@ bool isModuleReply(const sim::SimDanteMessage& message, uint8_t sequence)
 
 class BridgeProgramTest : public BridgeProcessTest {
 protected:
-    // Waits until the frames the bridge wrote into the pipe hold one that
-    // the test accepts.
-    bool waitForPipeFrame(const std::function<bool(const BridgeTestFrame&)>& accept, int timeoutMs)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            for (const BridgeTestFrame& frame : bridgeTestFrames(pipe_->received(), false))
-                if (accept(frame))
-                    return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
     static std::function<bool(const BridgeTestFrame&)> linkParameter(uint32_t value, uint32_t parameter = 11)
     {
         return [value, parameter](const BridgeTestFrame& frame) {

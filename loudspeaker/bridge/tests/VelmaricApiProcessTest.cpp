@@ -4,14 +4,12 @@
 #include "platform/ConMonKit.h"
 #include "sim/loudspeaker/SimFrames.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -68,22 +66,15 @@ protected:
         return reply;
     }
 
-    // The frames the bridge wrote into the pipe so far.
-    std::vector<BridgeTestFrame> piped() { return bridgeTestFrames(pipe_->received(), false); }
-
     bool pipedParameterSet(uint32_t parameter, uint32_t value, int timeoutMs = 3000)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            for (const BridgeTestFrame& frame : piped()) {
-                if (frame.id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER && frame.address1 == 0 && frame.address2 == 0
-                    && frame.cmwrapFlags == CMWRAP_FLAG_REQUEST
-                    && frame.words == std::vector<uint32_t>{parameter, 0x20000000u | 3u << 8, value})
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return waitForPipeFrame(
+            [&](const BridgeTestFrame& frame) {
+                return frame.id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER && frame.address1 == 0 && frame.address2 == 0
+                       && frame.cmwrapFlags == CMWRAP_FLAG_REQUEST
+                       && frame.words == std::vector<uint32_t>{parameter, 0x20000000u | 3u << 8, value};
+            },
+            timeoutMs);
     }
 
     std::string configuration()
