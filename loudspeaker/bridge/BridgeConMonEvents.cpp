@@ -208,8 +208,9 @@ void conmon_handle_networks_changed(conmon_client* client)
         std::lock_guard<std::mutex> held(bridge_module_lock);
         bridge_module.macHigh = macHigh;
         bridge_module.macLow = macLow;
-        if (full)
-            std::memcpy(bridge_module.primaryIp, ip, 4);
+        // Every build keeps the address its CoAP server binds; only the full
+        // one reports it to the governor.
+        std::memcpy(bridge_module.primaryIp, ip, 4);
     }
     events_LogMac(mac);
     bridge_log(full ? "conmon_handle_networks_changed mac: %8.8X-%8.8X\n" : "conmon_handle_networks_changed: %8.8X-%8.8X\n",

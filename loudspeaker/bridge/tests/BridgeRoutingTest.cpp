@@ -2,6 +2,7 @@
 #include "bridge/BridgeLocal.h"
 #include "bridge/SpiPipe.h"
 #include "bridge/tests/BridgeTestFrames.h"
+#include "sim/dante/SimDanteHub.h"
 #include "sim/loudspeaker/SimFrames.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <sys/socket.h>
@@ -566,6 +568,52 @@ TEST_F(BridgeRoutingTest, PeriodicLinkCheckEveryFifthSecondAndAtOnceOnAChange)
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(printed.find("HANDLING network link: 0\n") != std::string::npos, c.variant->logLinkParameter);
     }
+}
+
+// The builds that report no addresses still keep the first interface's, for
+// their CoAP server binds the module's own interface only.
+TEST_F(BridgeRoutingTest, EveryBuildKeepsTheAddressItsApiBindsButOnlyTheFullOneReportsIt)
+{
+    sim::SimDanteHub hub;
+    ASSERT_TRUE(hub.listening());
+    hub.start();
+    aud_env* environment = nullptr;
+    ASSERT_EQ(aud_env_open(&environment), AUD_RESULT_OK);
+    conmon_client_settings* settings = conmon_client_settings_new("BridgeRoutingTest");
+    conmon_client_settings_hub_port(settings, hub.port());
+    conmon_client_settings_name(settings, "Sub-1");
+    conmon_client* client = nullptr;
+    ASSERT_EQ(conmon_client_create(environment, settings, &client), AUD_RESULT_OK);
+    conmon_client_settings_free(settings);
+    conmon_request_ref request = 0;
+    ASSERT_EQ(conmon_client_open_connection(client, [](conmon_client*, conmon_request_ref, aud_result) {}, &request),
+              AUD_RESULT_OK);
+    for (int turn = 0; turn < 2500 && conmon_client_interfaces(client)->count == 0; ++turn) {
+        conmon_socket_list sockets{};
+        conmon_client_sockets(client, &sockets);
+        pollfd ready = {sockets.socket[0], POLLIN, 0};
+        poll(&ready, 1, 2);
+        conmon_client_process_pending(client, nullptr);
+    }
+    ASSERT_GT(conmon_client_interfaces(client)->count, 0u);
+
+    for (const BridgeVariant* variant : {&BRIDGE_VARIANT_DIVED, &BRIDGE_VARIANT_DRUP, &BRIDGE_VARIANT_LOSK}) {
+        begin(variant);
+        testing::internal::CaptureStdout();
+        conmon_handle_networks_changed(client);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::vector<uint8_t>(bridge_module.primaryIp, bridge_module.primaryIp + 4),
+                  (std::vector<uint8_t>{127, 0, 0, 1}))
+            << variant->programName;
+        std::vector<Frame> frames = readFrames(staged());
+        bool reported = std::any_of(frames.begin(), frames.end(),
+                                    [](const Frame& frame) { return frame.id == MANDOLIN_MSG_SET_SYSTEM_STATE; });
+        EXPECT_EQ(reported, variant->fullNetworks) << variant->programName;
+        bridge_staging.fill = 0;
+    }
+    conmon_client_destroy(client);
+    aud_env_release(environment);
+    hub.stop();
 }
 
 } // namespace
