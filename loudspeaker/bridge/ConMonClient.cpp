@@ -16,6 +16,17 @@ struct CmcSelectSets {
     int highest;
 };
 
+// Producers on other threads read the flag before they take the queue lock.
+uint32_t cmc_running(const CmcContext* context)
+{
+    return __atomic_load_n(&context->running, __ATOMIC_ACQUIRE);
+}
+
+void cmc_set_running(CmcContext* context, uint32_t running)
+{
+    __atomic_store_n(&context->running, running, __ATOMIC_RELEASE);
+}
+
 void cmc_report_failure(int line, const char* function, aud_result error)
 {
     bridge_log("AUD_FALSE ConMonClient:%d %s (error %d)\n", line, function, error);
@@ -181,7 +192,7 @@ void cmc_close_conmon(CmcContext* context)
 void cmc_free_queues(CmcContext* context)
 {
     cmc_lock(context);
-    context->running = 0;
+    cmc_set_running(context, 0);
     CmcMessage* messages = context->messageList;
     CmcMessage* metering = context->latestMetering;
     CmcSubscription* subscriptions = context->subscriptionList;
@@ -252,7 +263,7 @@ uint32_t cmc_pass_budget(conmon_client* client, CmcContext* context, CmcTime* no
     uint32_t size = conmon_client_request_limit(client);
     uint32_t inUse = conmon_client_requests_in_flight(client);
     *now = cmc_now();
-    if (!context->running)
+    if (!cmc_running(context))
         return 0;
     return cmc_pass_count(context->rate, context->lastSendTime, *now, size, inUse);
 }
@@ -381,7 +392,7 @@ aud_result initialize_conmon(CmcContext* context)
 
 int cmc_thread_func(CmcContext* context)
 {
-    context->running = 1;
+    cmc_set_running(context, 1);
     context->lastError = aud_env_open(&context->environment);
     if (context->lastError != AUD_RESULT_OK) {
         context->environment = nullptr;
@@ -415,13 +426,13 @@ int cmc_thread_func(CmcContext* context)
 
 int cmc_enqueue_message(CmcContext* context, const CmcMessage* message)
 {
-    if (!context->running)
+    if (!cmc_running(context))
         return 0;
     if (message->length > CMC_BODY_MAX)
         return 0;
     CmcMessage* node = static_cast<CmcMessage*>(std::malloc(sizeof(CmcMessage)));
     if (!node)
-        return context->running;
+        return cmc_running(context);
     std::memcpy(node, message, sizeof(CmcMessage));
     node->next = nullptr;
     node->deviceName = nullptr;
@@ -429,14 +440,14 @@ int cmc_enqueue_message(CmcContext* context, const CmcMessage* message)
         node->deviceName = strdup(message->deviceName);
         if (!node->deviceName) {
             std::free(node);
-            return context->running;
+            return cmc_running(context);
         }
     }
 
     CmcMessage* discarded = nullptr;
     int queued = 1;
     cmc_lock(context);
-    if (!context->running) {
+    if (!cmc_running(context)) {
         discarded = node;
         queued = 0;
     } else if (node->kind == CMC_KIND_METERING) {
