@@ -193,13 +193,19 @@ protected:
     }
 
     // Holds the module's thread at the start of its next pass, so that what
-    // the test queues meanwhile is all waiting when the pass goes on.
-    void hold()
+    // the test queues meanwhile is all waiting when the pass goes on. False
+    // when the thread does not come round within the time.
+    bool hold(int timeoutMs = 5000)
     {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         held_ = false;
         hold_ = true;
-        while (!held_)
+        while (!held_) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             usleep(100);
+        }
+        return true;
     }
 
     void release() { hold_ = false; }
@@ -243,8 +249,11 @@ protected:
             usleep(500);
         }
         unsigned seen = passes_;
-        while (passes_ <= seen + 1)
+        while (passes_ <= seen + 1) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             usleep(500);
+        }
         return true;
     }
 
@@ -347,7 +356,7 @@ TEST_P(ConMonClientRateTest, EachPassHandsOverItsShareInQueueOrder)
 {
     const RateCase& c = GetParam();
     startModule(c.rate);
-    hold();
+    ASSERT_TRUE(hold());
     recording_ = true;
     for (int i = 0; i < c.records; ++i) {
         const uint8_t body[] = {0xC0, uint8_t(i), 0x55};
@@ -392,7 +401,7 @@ TEST_F(ConMonClientTest, OnlyTheNewestMeteringRecordLeaves)
     startModule();
     const std::vector<uint8_t> first = {0x4D, 0x01, 0x02, 0x03};
     const std::vector<uint8_t> second = {0x4D, 0x04, 0x05, 0x06};
-    hold();
+    ASSERT_TRUE(hold());
     EXPECT_EQ(cmc_send_metering_message(&context_, first.data(), uint32_t(first.size())), 1);
     EXPECT_EQ(cmc_send_metering_message(&context_, second.data(), uint32_t(second.size())), 1);
     {
@@ -422,7 +431,7 @@ TEST_F(ConMonClientTest, BodiesUpToTheLimitAreQueuedLongerOnesRefused)
         full[i] = uint8_t(i * 7 + 1);
     std::vector<uint8_t> over(CMC_BODY_MAX + 1, 0x11);
 
-    hold();
+    ASSERT_TRUE(hold());
     EXPECT_EQ(cmc_send_status_message(&context_, over.data(), uint32_t(over.size())), 0);
     EXPECT_EQ(cmc_send_metering_message(&context_, over.data(), uint32_t(over.size())), 0);
     EXPECT_EQ(cmc_send_local_message(&context_, over.data(), uint32_t(over.size())), 0);
@@ -502,7 +511,7 @@ TEST_F(ConMonClientTest, EachSendOperationUsesItsChannelAndVendor)
 TEST_F(ConMonClientTest, SubscriptionsGoOutOnlyInPassesThatSentNoMessage)
 {
     startModule();
-    hold();
+    ASSERT_TRUE(hold());
     // Both send passes of a loop pass read the clock; held still within the
     // pass, they see one time, as on a module that is never preempted.
     PLAT_ClockSetManual(1);
@@ -574,7 +583,7 @@ TEST_F(ConMonClientTest, RecordsAreDroppedWhileTheModuleIsNotRunning)
 
     startModule();
     // Records still waiting when the loop ends are freed with it.
-    hold();
+    ASSERT_TRUE(hold());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(cmc_send_status_message(&context_, body, 2), 1);
     EXPECT_EQ(cmc_send_metering_message(&context_, body, 2), 1);
