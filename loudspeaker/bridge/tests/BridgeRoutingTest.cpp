@@ -154,6 +154,37 @@ TEST_F(BridgeRoutingTest, AddressFilterLetsRequestsFromOthersAndRepliesToTheModu
     }
 }
 
+// Frames the PC sent for the governor: staged, moved in one tick, and
+// written to the pipe in runs of at most 1436 bytes.
+TEST_F(BridgeRoutingTest, FourThousandStagedBytesLeaveInThreeWritesOfAtMost1436)
+{
+    std::vector<uint8_t> sent;
+    for (uint32_t words : {355u, 355u, 269u}) {
+        std::vector<uint8_t> frame = sim::SimCMWrapFrame(
+            2, PC_CLIENT,
+            sim::SimMandolinMessage(uint8_t(words), MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
+                                    std::vector<uint32_t>(words, 0)));
+        bridge_stage(frame.data(), uint32_t(frame.size()));
+        sent.insert(sent.end(), frame.begin(), frame.end());
+    }
+    ASSERT_EQ(sent.size(), 4000u);
+    bridge_loop_pass();
+    EXPECT_EQ(bridge_staging.fill, 0u);
+
+    std::vector<size_t> writes;
+    std::vector<uint8_t> arrived;
+    for (int turn = 0; turn < 3; ++turn) {
+        spi_pipe_turn(&bridge_pipe);
+        uint8_t packet[4096];
+        ssize_t got = recv(peer_, packet, sizeof packet, MSG_DONTWAIT);
+        ASSERT_GT(got, 0);
+        writes.push_back(size_t(got));
+        arrived.insert(arrived.end(), packet, packet + got);
+    }
+    EXPECT_EQ(writes, (std::vector<size_t>{1436, 1436, 1128}));
+    EXPECT_EQ(arrived, sent);
+}
+
 // The governor's PING for the module arrives in the same tick: its answer
 // goes straight into the transmit ring and must land between whole frames.
 TEST_F(BridgeRoutingTest, StagedFramesGoToThePipeWholeAndInOrderAndOverflowWaitsForTheNextTick)
