@@ -2,6 +2,7 @@
 #include "bridge/SpiPipe.h"
 #include "bridge/VelmaricApi.h"
 #include "bridge/tests/BridgeTestFrames.h"
+#include "bridge/tests/BridgeTestPipe.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatRoot.h"
@@ -74,11 +75,8 @@ protected:
     // What the answers left in the SPI transmit ring.
     std::vector<Frame> sent()
     {
-        std::vector<uint8_t> bytes;
-        while (!RingBuffer_IsEmpty(&bridge_pipe.tx)) {
-            bytes.push_back(RingBuffer_Peek(&bridge_pipe.tx, 0));
-            RingBuffer_Skip(&bridge_pipe.tx, 1);
-        }
+        std::vector<uint8_t> bytes = bridgeRingBytes(&bridge_pipe.tx);
+        RingBuffer_Skip(&bridge_pipe.tx, uint32_t(bytes.size()));
         return bridgeTestFrames(bytes);
     }
 

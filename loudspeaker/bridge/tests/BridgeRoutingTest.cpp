@@ -2,6 +2,7 @@
 #include "bridge/BridgeLocal.h"
 #include "bridge/SpiPipe.h"
 #include "bridge/tests/BridgeTestFrames.h"
+#include "bridge/tests/BridgeTestPipe.h"
 #include "sim/dante/SimDanteHub.h"
 #include "sim/loudspeaker/SimFrames.h"
 #include "mandolin/MandolinIds.h"
@@ -38,14 +39,6 @@ std::vector<uint8_t> nestedForModule(uint8_t sequence, uint8_t flags, uint8_t in
 
 const uint64_t PC_CLIENT = 0x0000000100000002ull;
 
-std::vector<uint8_t> ringContents(RingBuffer* ring)
-{
-    std::vector<uint8_t> bytes(RingBuffer_Used(ring));
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = RingBuffer_Peek(ring, uint32_t(i));
-    return bytes;
-}
-
 // The daemon's state in this process, on the manual clock, with a socket
 // pair as its pipe device and no pipe or ConMon thread.
 class BridgeRoutingTest : public ::testing::Test {
@@ -81,7 +74,7 @@ protected:
     }
     static std::vector<uint8_t> takeTransmitted()
     {
-        std::vector<uint8_t> bytes = ringContents(&bridge_pipe.tx);
+        std::vector<uint8_t> bytes = bridgeRingBytes(&bridge_pipe.tx);
         RingBuffer_Skip(&bridge_pipe.tx, uint32_t(bytes.size()));
         return bytes;
     }
@@ -171,16 +164,8 @@ TEST_F(BridgeRoutingTest, FourThousandStagedBytesLeaveInThreeWritesOfAtMost1436)
     bridge_loop_pass();
     EXPECT_EQ(bridge_staging.fill, 0u);
 
-    std::vector<size_t> writes;
     std::vector<uint8_t> arrived;
-    for (int turn = 0; turn < 3; ++turn) {
-        spi_pipe_turn(&bridge_pipe);
-        uint8_t packet[4096];
-        ssize_t got = recv(peer_, packet, sizeof packet, MSG_DONTWAIT);
-        ASSERT_GT(got, 0);
-        writes.push_back(size_t(got));
-        arrived.insert(arrived.end(), packet, packet + got);
-    }
+    std::vector<size_t> writes = bridgePipeWrites(&bridge_pipe, peer_, 3, &arrived);
     EXPECT_EQ(writes, (std::vector<size_t>{1436, 1436, 1128}));
     EXPECT_EQ(arrived, sent);
 }

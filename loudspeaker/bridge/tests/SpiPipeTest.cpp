@@ -1,4 +1,5 @@
 #include "bridge/SpiPipe.h"
+#include "bridge/tests/BridgeTestPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@ std::vector<uint8_t> pattern(size_t count, size_t from = 0)
     std::vector<uint8_t> bytes(count);
     for (size_t i = 0; i < count; ++i)
         bytes[i] = uint8_t((from + i) * 7 + (from + i) / 251);
-    return bytes;
-}
-
-std::vector<uint8_t> ringContents(RingBuffer* ring)
-{
-    std::vector<uint8_t> bytes(RingBuffer_Used(ring));
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = RingBuffer_Peek(ring, uint32_t(i));
     return bytes;
 }
 
@@ -62,16 +55,8 @@ TEST_F(SpiPipeTest, TransmitRingLeavesInWritesOfAtMost1436Bytes)
 
     std::vector<uint8_t> sent = pattern(4000);
     ASSERT_TRUE(spi_pipe_put(pipe_.get(), sent.data(), 4000));
-    std::vector<size_t> writes;
     std::vector<uint8_t> arrived;
-    for (int turn = 0; turn < 3; ++turn) {
-        spi_pipe_turn(pipe_.get());
-        uint8_t packet[4096];
-        ssize_t got = recv(peer_, packet, sizeof packet, MSG_DONTWAIT);
-        ASSERT_GT(got, 0);
-        writes.push_back(size_t(got));
-        arrived.insert(arrived.end(), packet, packet + got);
-    }
+    std::vector<size_t> writes = bridgePipeWrites(pipe_.get(), peer_, 3, &arrived);
     EXPECT_EQ(writes, (std::vector<size_t>{1436, 1436, 1128}));
     EXPECT_EQ(arrived, sent);
     EXPECT_TRUE(RingBuffer_IsEmpty(&pipe_->tx));
@@ -89,12 +74,12 @@ TEST_F(SpiPipeTest, ReadWithoutRoomInTheReceiveRingIsDroppedAndLogged)
     spi_pipe_turn(pipe_.get());
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "SPI Rx, not enough space, space=1000,message=1536\n");
-    EXPECT_EQ(ringContents(&pipe_->rx.ring), held);
+    EXPECT_EQ(bridgeRingBytes(&pipe_->rx.ring), held);
 
     RingBuffer_Skip(&pipe_->rx.ring, 3095);
     ASSERT_EQ(send(peer_, read.data(), read.size(), 0), 1536);
     spi_pipe_turn(pipe_.get());
-    EXPECT_EQ(ringContents(&pipe_->rx.ring), read);
+    EXPECT_EQ(bridgeRingBytes(&pipe_->rx.ring), read);
 }
 
 // A pseudo-terminal nobody reads takes bytes until its buffer is full, and
@@ -128,7 +113,7 @@ TEST_F(SpiPipeTest, ShortWriteLeavesTheRestAtTheHeadForTheNextTurn)
         written += taken;
         shortWrite = taken > 0 && taken < SPI_PIPE_WRITE_BYTES;
         if (taken == 0) {
-            EXPECT_EQ(ringContents(&pipe_->tx), pattern(before, written)) << "a refused write moved bytes";
+            EXPECT_EQ(bridgeRingBytes(&pipe_->tx), pattern(before, written)) << "a refused write moved bytes";
         }
     }
     std::string printed = testing::internal::GetCapturedStdout();
