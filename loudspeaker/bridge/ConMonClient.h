@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ConMonKit.h"
+#include "platform/dante/ConMonKit.h"
 
 #include <cstdint>
 

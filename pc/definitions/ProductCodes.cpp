@@ -8,24 +8,24 @@ const char* const productNames[] = {"KV72",    "KVQ7111", "KVQ7111D", "KVQ7113",
                                     "KVQ7116", "KVQ7217", "KVQ7217D", "KVQ7120", "KVQ7126",
                                     "KVQ7220", "MIRT",    "MIRT2",    "LOSK",    "DRUP"};
 
-quint64 packedName(const char* name)
+} // namespace
+
+quint64 packedAsciiCode(const QByteArray& text)
 {
     quint64 code = 0;
     for (int i = 0; i < 8; ++i) {
         code <<= 8;
-        if (*name)
-            code |= static_cast<unsigned char>(*name++);
+        if (i < text.size())
+            code |= static_cast<unsigned char>(text.at(i));
     }
     return code;
 }
-
-} // namespace
 
 quint64 productCodeFromName(const QString& name)
 {
     for (const char* row : productNames) {
         if (name.compare(QLatin1String(row), Qt::CaseInsensitive) == 0)
-            return packedName(row);
+            return packedAsciiCode(QByteArray(row));
     }
     return 0;
 }

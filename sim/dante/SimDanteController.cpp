@@ -1,7 +1,7 @@
 #include "sim/dante/SimDanteController.h"
 
-#include "platform/ConMonKit.h"
-#include "platform/DanteHubWire.h"
+#include "platform/dante/ConMonKit.h"
+#include "platform/dante/DanteHubWire.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

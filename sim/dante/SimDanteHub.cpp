@@ -1,7 +1,7 @@
 #include "sim/dante/SimDanteHub.h"
 
-#include "platform/ConMonKit.h"
-#include "platform/DanteHubWire.h"
+#include "platform/dante/ConMonKit.h"
+#include "platform/dante/DanteHubWire.h"
 
 #include <array>
 #include <arpa/inet.h>

@@ -1,7 +1,7 @@
 #include "bridge/tests/BridgeFixture.h"
 #include "bridge/tests/BridgeTestFrames.h"
 #include "mandolin/MandolinIds.h"
-#include "platform/ConMonKit.h"
+#include "platform/dante/ConMonKit.h"
 #include "sim/loudspeaker/SimFrames.h"
 
 #include <cstdio>

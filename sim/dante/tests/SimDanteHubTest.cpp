@@ -1,5 +1,5 @@
-#include "platform/ConMonKit.h"
-#include "platform/DanteHubWire.h"
+#include "platform/dante/ConMonKit.h"
+#include "platform/dante/DanteHubWire.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 

@@ -1,6 +1,6 @@
-#include "platform/ConMonKit.h"
+#include "platform/dante/ConMonKit.h"
 
-#include "platform/DanteHubWire.h"
+#include "platform/dante/DanteHubWire.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -25,9 +25,13 @@ enum {
     AUD_RESULT_SYSTEM_ERROR = 5,
     AUD_RESULT_NOT_CONNECTED = 6,
     AUD_RESULT_TIMED_OUT = 10,
-    AUD_RESULT_TABLE_FULL = 12,
+    AUD_RESULT_TABLE_FULL = 11,
+    // Device discovery could not be reached.
+    AUD_RESULT_DNS_SD_FAILED = 12,
     AUD_RESULT_TOO_LONG = 14,
-    AUD_RESULT_NO_SUCH_DEVICE = 24
+    // The platform's service is not there, or went away.
+    AUD_RESULT_CONNECTION_RESET = 24,
+    AUD_RESULT_NO_SUCH_DEVICE = 25
 };
 
 enum {

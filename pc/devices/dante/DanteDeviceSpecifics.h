@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/BaseNode.h"
+#include "devices/dante/DanteNeighbor.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+
+class DanteThreadItem;
+
+namespace zok {
+
+class DanteDevice;
+class DanteMeterListener;
+
+// The product-specific behaviour of one Dante device: how it is spoken to,
+// what it can do, how its firmware is upgraded. Its parent is the owning
+// DanteDevice. The base gives neutral answers; product classes override.
+class DanteDeviceSpecifics : public node::BaseNode
+{
+public:
+    enum UpgradeStatus : quint16 { UpgradeNone = 0, UpgradeDone = 2, UpgradeFailed = 3, UpgradeInProgress = 4 };
+
+    DanteDeviceSpecifics() = default;
+    DanteDeviceSpecifics(const DanteDeviceSpecifics& other);
+    ~DanteDeviceSpecifics() override;
+
+    std::string typeName() const override;
+
+    // The owning record; null while detached.
+    DanteDevice* device() const;
+
+    virtual void destroy();
+    virtual DanteDeviceSpecifics* clone() const = 0;
+    virtual void loadParameterDefinitions() = 0;
+    virtual QString productName() const = 0;
+    virtual void querySoftwareInfo();
+    virtual int inputSource() = 0;
+    virtual bool supportsInputType(int type) = 0;
+    virtual void handleDeviceControlReply(const quint8* bytes, int length);
+    virtual void handleVendorMessage(const quint8* bytes, int length) = 0;
+    virtual bool subscribeMeters(DanteMeterListener* listener, bool on);
+    virtual void subscribeParameterList(bool on);
+    virtual bool supportsMetering() = 0;
+    virtual bool providesMeters();
+    virtual void clearNeighbours();
+    virtual void transmitNeighbourInfo(int positionMask, bool waitForAnswer);
+    virtual bool readNeighbours(QMap<int, DanteNeighbor>& neighbours, DanteThreadItem* worker);
+    virtual bool isSubwoofer();
+    virtual bool firmwarePackageMatches(const QString& packagePath) = 0;
+    virtual int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) = 0;
+    virtual bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) = 0;
+    virtual bool setDeviceTime(int year, int month, int day, int hour, int minute, int second);
+    virtual void pollStatus();
+    virtual int governorSilentCount();
+    virtual int syncState(const QSet<QString>& ids);
+    virtual void requestDiagnostics();
+    virtual bool hasFaultChannels();
+    virtual QSet<int> faultChannels();
+    virtual bool canIdentify();
+    virtual QString dumpText();
+
+    // The manager's writes of the last Dante module upgrade report, and of
+    // the name under which a restarted device came back.
+    void setDeviceName(const QString& name) { restartName = name; }
+
+    quint16 upgradeStatus = UpgradeNone;
+    quint16 upgradeError = 0;
+    float upgradeProgress = 0.0f;
+    QString restartName;
+};
+
+// The reply record that a waiting worker registers: the awaited code, and
+// the reply copied in when it came.
+struct ReplyMsgUserData
+{
+    enum { ReplyBytes = 1500 };
+
+    virtual ~ReplyMsgUserData() = default;
+
+    quint8 reply[ReplyBytes] = {};
+    quint16 code = 0;
+    quint16 length = 0;
+};
+
+// Called around the reboot requests of a module firmware upload; a restart
+// after an upload happens only while enabled.
+class DanteDeviceRebootGuard
+{
+public:
+    virtual ~DanteDeviceRebootGuard() = default;
+    virtual void beforeReboot() {}
+    virtual void afterReboot() {}
+
+    bool enabled = true;
+};
+
+} // namespace zok

@@ -1,0 +1,1 @@
+#include "devices/dante/DeviceSpecificsCreator.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace zok {
+
+class DanteDeviceSpecifics;
+
+// Mixed into every product class of device specifics: the prototype that
+// knows which devices its class serves and makes specifics for them. Ids are
+// ASCII texts packed big-endian into 64 bits, zero padded ("ZOK", "LOSK").
+class DeviceSpecificsCreator
+{
+public:
+    virtual ~DeviceSpecificsCreator() = default;
+    virtual bool matches(quint64 manufacturerId, quint64 modelId) = 0;
+    virtual QString productName() const = 0;
+    virtual bool matchesName(const QString& name);
+    // Creates with both ids 0; the name is not used.
+    virtual DanteDeviceSpecifics* createByName(const QString& name);
+    virtual DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) = 0;
+};
+
+// The process-wide registry of prototypes, filled at start-up and only read
+// afterwards. False for no creator or when one of the same class is there.
+bool registerCreator(DeviceSpecificsCreator* creator);
+// The specifics of the last registered prototype that matches both ids,
+// with their parameter definitions loaded; null when none matches. The
+// caller owns the result.
+DanteDeviceSpecifics* findPrototype(quint64 manufacturerId, quint64 modelId);
+
+} // namespace zok

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include <mutex>
+
+// The network log window as the device layers reach it: any thread hands a
+// line to the open window, which keeps it queued until the window takes it
+// for display. Only one window is open at a time; a line logged while none
+// is open, or while the open window's queue cannot be had within 50 ms, is
+// dropped (a log line is never worth stalling a device thread for).
+class NetworkLogWindow
+{
+public:
+    enum Kind { Normal = 0, Error = 1, Internal = 2 };
+
+    struct Line
+    {
+        QString text;
+        int kind = Normal;
+    };
+
+    // Opens the window: from now on it receives the lines.
+    NetworkLogWindow();
+    // Closes it; lines logged afterwards are dropped.
+    ~NetworkLogWindow();
+    NetworkLogWindow(const NetworkLogWindow&) = delete;
+    NetworkLogWindow& operator=(const NetworkLogWindow&) = delete;
+
+    static void log(const QString& text, int kind);
+
+    // The lines queued since the last call, oldest first.
+    QVector<Line> takeLines();
+
+private:
+    std::timed_mutex queueLock;
+    QVector<Line> queue;
+};

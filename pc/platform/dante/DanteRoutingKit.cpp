@@ -1,0 +1,1 @@
+#include "platform/dante/DanteKit.h"
