@@ -33,7 +33,10 @@ public:
     // The lines queued since the last call, oldest first.
     QVector<Line> takeLines();
 
-private:
+protected:
+    // Held by whoever reads or fills the queue.
     std::timed_mutex queueLock;
+
+private:
     QVector<Line> queue;
 };
