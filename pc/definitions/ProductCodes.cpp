@@ -30,4 +30,13 @@ quint64 productCodeFromName(const QString& name)
     return 0;
 }
 
+QString productNameFromCode(quint64 code)
+{
+    for (const char* row : productNames) {
+        if (packedAsciiCode(QByteArray(row)) == code)
+            return QString::fromLatin1(row);
+    }
+    return QString();
+}
+
 } // namespace zok

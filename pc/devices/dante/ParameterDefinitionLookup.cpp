@@ -1,0 +1,65 @@
+#include "devices/dante/ParameterDefinitionLookup.h"
+
+#include "core/WorkspaceSettings.h"
+#include "network/log/NetworkLogWindow.h"
+
+namespace zok {
+
+namespace {
+
+// A decimal number reads as true when it is not zero; any other text only
+// when it is "true" in some case.
+bool textAsBool(const QString& text)
+{
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    if (isNumber)
+        return number != 0;
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// An unreadable text gives 0.
+uint32_t textAsInt(const QString& text)
+{
+    return static_cast<uint32_t>(text.toInt());
+}
+
+} // namespace
+
+bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, const QString& parameterName,
+                         const LoudspeakerParameterFile::SegmentIndex& definitions)
+{
+    for (auto segment = definitions.constBegin(); segment != definitions.constEnd(); ++segment) {
+        if (segment.key().compare(segmentName, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto record = segment->constFind(parameterName);
+        if (record == segment->constEnd())
+            return false;
+        id = static_cast<quint32>(record->index);
+        range = parameterRange(*record);
+        return true;
+    }
+    return false;
+}
+
+Param parameterRange(const LoudspeakerParameterFile::Parameter& record)
+{
+    if (record.format == QLatin1String("bool")) {
+        const bool value = textAsBool(record.defaultValue);
+        return Param(value, value, false, true);
+    }
+    if (record.format == QLatin1String("float")) {
+        const float value = record.defaultValue.toFloat();
+        return Param(value, value, record.min.toFloat(), record.max.toFloat());
+    }
+    const uint32_t value = textAsInt(record.defaultValue);
+    return Param(value, value, textAsInt(record.min), textAsInt(record.max));
+}
+
+void logInternal(const QString& text)
+{
+    if (isInternalMode())
+        NetworkLogWindow::log(text, NetworkLogWindow::Internal);
+}
+
+} // namespace zok

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "assistant/Param.h"
+#include "definitions/LoudspeakerParameterFile.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace zok {
+
+// The id and value range of one parameter of a product's loaded definitions:
+// the first segment whose name equals the segment name without regard to case,
+// then the parameter by its exact name within that segment only. False when
+// either is missing, leaving id and range untouched.
+bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, const QString& parameterName,
+                         const LoudspeakerParameterFile::SegmentIndex& definitions);
+
+// A boolean, float or integer Param by the record's type text ("bool",
+// "float", anything else integer), its value and default from the default
+// text and its limits from the minimum and maximum texts.
+Param parameterRange(const LoudspeakerParameterFile::Parameter& record);
+
+// A device line for internal users: written to the network log window, as an
+// internal line, only in internal mode.
+void logInternal(const QString& text);
+
+} // namespace zok
