@@ -1,1 +1,62 @@
 #include "devices/dante/DeviceSpecificsCreator.h"
+
+#include "devices/dante/DanteDeviceSpecifics.h"
+
+#include <typeinfo>
+#include <vector>
+
+namespace zok {
+
+namespace {
+
+// Filled on the GUI thread while the main window is set up, read there
+// afterwards; never emptied, as the prototypes live until the program ends.
+std::vector<DeviceSpecificsCreator*>& registry()
+{
+    static std::vector<DeviceSpecificsCreator*> creators;
+    return creators;
+}
+
+} // namespace
+
+bool DeviceSpecificsCreator::matchesName(const QString& name)
+{
+    return productName() == name;
+}
+
+DanteDeviceSpecifics* DeviceSpecificsCreator::createByName(const QString&)
+{
+    return create(0, 0);
+}
+
+bool registerCreator(DeviceSpecificsCreator* creator)
+{
+    if (!creator)
+        return false;
+    auto& creators = registry();
+    for (const DeviceSpecificsCreator* registered : creators) {
+        if (typeid(*registered) == typeid(*creator))
+            return false;
+    }
+    creators.push_back(creator);
+    return true;
+}
+
+DanteDeviceSpecifics* findPrototype(quint64 manufacturerId, quint64 modelId)
+{
+    DanteDeviceSpecifics* found = nullptr;
+    for (DeviceSpecificsCreator* creator : registry()) {
+        if (!creator->matches(manufacturerId, modelId))
+            continue;
+        DanteDeviceSpecifics* made = creator->create(manufacturerId, modelId);
+        if (!made)
+            continue;
+        made->loadParameterDefinitions();
+        if (found)
+            found->destroy();
+        found = made;
+    }
+    return found;
+}
+
+} // namespace zok
