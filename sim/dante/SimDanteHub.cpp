@@ -6,6 +6,7 @@
 #include <array>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -97,6 +98,11 @@ struct SimDanteHub::PrivateImpl {
     int delayMs = 0;
     std::vector<Delayed> delayed;
 
+    // The machine's own Dante interface configuration and the ConMon-manager
+    // clients told of its changes.
+    DanteHubManagerConfig managerConfig{{{1, 0, 0}, {0, 0, 0}}};
+    std::vector<sockaddr_in> managers;
+
     void serve();
     void handle(const sockaddr_in& from, const uint8_t* datagram, size_t size);
 
@@ -115,7 +121,11 @@ struct SimDanteHub::PrivateImpl {
     aud_result request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size);
     aud_result sendMessage(HubDevice& device, const DanteHubMessage& message);
     void browse(const sockaddr_in& from, uint32_t request);
+    void connectManager(const sockaddr_in& from, uint32_t request);
+    void disconnectManager(const sockaddr_in& from);
+    void pushManagers(uint16_t type, const void* body, size_t size);
     std::string command(const std::string& text);
+    std::string managerCommand(const std::string& verb, std::istringstream& words);
 };
 
 SimDanteHub::SimDanteHub(uint16_t port) : impl_(new PrivateImpl)
@@ -232,6 +242,10 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
         return;
     case DANTE_HUB_BROWSE:
         return browse(from, header.request);
+    case DANTE_HUB_MANAGER_CONNECT:
+        return connectManager(from, header.request);
+    case DANTE_HUB_MANAGER_DISCONNECT:
+        return disconnectManager(from);
     case DANTE_HUB_COMMAND: {
         const std::string reply = command(std::string(reinterpret_cast<const char*>(body), bodySize));
         return send(from, DANTE_HUB_COMMAND_REPLY, header.request, reply.data(), reply.size());
@@ -478,11 +492,56 @@ void SimDanteHub::PrivateImpl::browse(const sockaddr_in& from, uint32_t request)
     send(from, DANTE_HUB_DEVICE_LIST, request, &list, sizeof list.count + list.count * sizeof(DanteHubDevice));
 }
 
+void SimDanteHub::PrivateImpl::connectManager(const sockaddr_in& from, uint32_t request)
+{
+    disconnectManager(from);
+    managers.push_back(from);
+    send(from, DANTE_HUB_MANAGER_CONFIG, request, &managerConfig, sizeof managerConfig);
+}
+
+void SimDanteHub::PrivateImpl::disconnectManager(const sockaddr_in& from)
+{
+    for (auto it = managers.begin(); it != managers.end(); ++it) {
+        if (sameAddress(*it, from)) {
+            managers.erase(it);
+            return;
+        }
+    }
+}
+
+void SimDanteHub::PrivateImpl::pushManagers(uint16_t type, const void* body, size_t size)
+{
+    for (const sockaddr_in& manager : managers)
+        send(manager, type, 0, body, size);
+}
+
+std::string SimDanteHub::PrivateImpl::managerCommand(const std::string& verb, std::istringstream& words)
+{
+    if (verb == "manager-options") {
+        pushManagers(DANTE_HUB_MANAGER_OPTIONS, nullptr, 0);
+        return "ok manager-options";
+    }
+    unsigned long values[4];
+    for (unsigned long& value : values) {
+        if (!(words >> value))
+            return "error manager-config needs four numbers";
+    }
+    if (values[0] > UINT32_MAX || values[1] > UINT16_MAX || values[2] > UINT32_MAX || values[3] > UINT16_MAX)
+        return "error manager-config value out of range";
+    for (int i = 0; i < DANTE_HUB_MAX_INTERFACES; ++i)
+        managerConfig.entries[i] = {static_cast<uint32_t>(values[2 * i]), static_cast<uint16_t>(values[2 * i + 1]), 0};
+    pushManagers(DANTE_HUB_MANAGER_CONFIG, &managerConfig, sizeof managerConfig);
+    return "ok manager-config " + std::to_string(values[0]) + " " + std::to_string(values[1]) + " " +
+           std::to_string(values[2]) + " " + std::to_string(values[3]);
+}
+
 std::string SimDanteHub::PrivateImpl::command(const std::string& text)
 {
     std::istringstream words(text);
     std::string verb;
     words >> verb;
+    if (verb == "manager-config" || verb == "manager-options")
+        return managerCommand(verb, words);
     if (verb == "drop" || verb == "duplicate" || verb == "delay") {
         long count = -1;
         if (!(words >> count) || count < 0 || count > 1000000)

@@ -1,14 +1,12 @@
 #include "platform/dante/ConMonKit.h"
 
-#include "platform/dante/DanteHubWire.h"
+#include "platform/dante/DanteHubLink.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,34 +81,11 @@ bool kit_before(const timeval& a, const timeval& b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_usec < b.tv_usec);
 }
 
-// "127.0.0.1:38700"; a missing port takes the default.
-bool kit_parse_hub(const char* text, sockaddr_in* address)
-{
-    std::string value = text;
-    std::string host = value;
-    unsigned long port = DANTE_HUB_DEFAULT_PORT;
-    const size_t colon = value.rfind(':');
-    if (colon != std::string::npos) {
-        host = value.substr(0, colon);
-        const std::string digits = value.substr(colon + 1);
-        char* end = nullptr;
-        port = std::strtoul(digits.c_str(), &end, 10);
-        if (digits.empty() || *end != '\0' || port == 0 || port > 65535)
-            return false;
-    }
-    address->sin_family = AF_INET;
-    address->sin_port = htons(static_cast<uint16_t>(port));
-    return inet_pton(AF_INET, host.c_str(), &address->sin_addr) == 1;
-}
-
 bool kit_send(conmon_client* client, uint16_t type, conmon_request_ref request, const void* body, size_t size)
 {
     if (size > sizeof(DanteHubMessage))
         return false;
-    const std::vector<uint8_t> datagram = dante_hub_datagram(type, request, body, size);
-    const ssize_t sent = sendto(client->socket, datagram.data(), datagram.size(), 0,
-                                reinterpret_cast<const sockaddr*>(&client->hub), sizeof(client->hub));
-    return sent == static_cast<ssize_t>(datagram.size());
+    return dante_hub_send(client->socket, client->hub, type, request, body, size);
 }
 
 aud_result kit_request(conmon_client* client, conmon_reply_handler* handler, conmon_request_ref* request,
@@ -240,16 +215,11 @@ void kit_deliver(conmon_client* client, const DanteHubMessage& message)
     callback(client, &head, &body);
 }
 
-void kit_handle(conmon_client* client, const uint8_t* datagram, size_t size)
+void kit_handle(conmon_client* client, const DanteHubReceived& received)
 {
-    DanteHubHeader header;
-    if (size < sizeof(header))
-        return;
-    std::memcpy(&header, datagram, sizeof(header));
-    if (header.magic != DANTE_HUB_MAGIC || header.version != DANTE_HUB_VERSION)
-        return;
-    const uint8_t* body = datagram + sizeof(header);
-    const size_t bodySize = size - sizeof(header);
+    const DanteHubHeader& header = received.header;
+    const uint8_t* body = received.body;
+    const size_t bodySize = received.size;
     if (header.type == DANTE_HUB_RESULT && bodySize >= sizeof(DanteHubResult)) {
         DanteHubResult result;
         std::memcpy(&result, body, sizeof(result));
@@ -266,23 +236,11 @@ void kit_handle(conmon_client* client, const uint8_t* datagram, size_t size)
     }
 }
 
-// Only the hub's datagrams count: anything else on loopback is ignored.
 void kit_read_pending(conmon_client* client)
 {
-    static thread_local uint8_t datagram[DANTE_HUB_DATAGRAM_MAX];
-    for (;;) {
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof(from);
-        const ssize_t got = recvfrom(client->socket, datagram, sizeof(datagram), MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &fromSize);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (from.sin_addr.s_addr == client->hub.sin_addr.s_addr && from.sin_port == client->hub.sin_port)
-            kit_handle(client, datagram, static_cast<size_t>(got));
-    }
+    DanteHubReceived received;
+    while (dante_hub_receive(client->socket, client->hub, &received))
+        kit_handle(client, received);
 }
 
 void kit_expire_requests(conmon_client* client)
@@ -370,8 +328,7 @@ aud_result conmon_client_create(aud_env* environment, const conmon_client_settin
         hub.sin_port = htons(config->hubPort);
         hub.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     } else {
-        const char* setting = std::getenv("SONOPLEXIS_DANTE_HUB");
-        if (!kit_parse_hub(setting && *setting ? setting : "127.0.0.1", &hub))
+        if (!dante_hub_address_from_environment(&hub))
             return AUD_RESULT_BAD_ARGUMENT;
     }
     std::string name = config->deviceName;
@@ -382,16 +339,9 @@ aud_result conmon_client_create(aud_env* environment, const conmon_client_settin
     if (name.size() >= CONMON_NAME_BYTES)
         return AUD_RESULT_BAD_ARGUMENT;
 
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = dante_hub_open_socket();
     if (fd < 0)
         return AUD_RESULT_SYSTEM_ERROR;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
-        close(fd);
-        return AUD_RESULT_SYSTEM_ERROR;
-    }
     conmon_client* made = new conmon_client;
     made->socket = fd;
     made->hub = hub;

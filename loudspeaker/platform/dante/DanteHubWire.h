@@ -37,10 +37,19 @@ enum DanteHubType : uint16_t {
     DANTE_HUB_UNSUBSCRIBE = 8,      // DanteHubSubscription
     DANTE_HUB_SEND = 9,             // DanteHubMessage: the target device (control) or empty
 
+    // A ConMon-manager client to the hub: connect is answered with the
+    // machine's configuration under the request's id; disconnect has no
+    // body and no answer.
+    DANTE_HUB_MANAGER_CONNECT = 16,
+    DANTE_HUB_MANAGER_DISCONNECT = 17,
+
     // Hub to client.
     DANTE_HUB_RESULT = 32,  // DanteHubResult
     DANTE_HUB_STATE = 33,   // DanteHubState: the device's name and interfaces
     DANTE_HUB_DELIVER = 34, // DanteHubMessage: the source device
+    // Hub to every connected manager client; pushes carry id 0.
+    DANTE_HUB_MANAGER_CONFIG = 35,  // DanteHubManagerConfig
+    DANTE_HUB_MANAGER_OPTIONS = 36, // no body
 
     // From any socket on loopback, answered to it.
     DANTE_HUB_BROWSE = 64,        // no body
@@ -125,4 +134,15 @@ struct DanteHubDevice {
 struct DanteHubDeviceList {
     uint32_t count;
     DanteHubDevice devices[DANTE_HUB_MAX_DEVICES];
+};
+
+// One Dante interface of the machine's configuration: primary, secondary.
+struct DanteHubManagerEntry {
+    uint32_t interfaceIndex;
+    uint16_t flags;
+    uint16_t pad;
+};
+
+struct DanteHubManagerConfig {
+    DanteHubManagerEntry entries[DANTE_HUB_MAX_INTERFACES];
 };
