@@ -1,1 +1,183 @@
 #include "platform/dante/DanteKit.h"
+
+#include "platform/dante/DanteHubLink.h"
+#include "platform/dante/DanteKitTime.h"
+
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// How long connect waits for the service's answer.
+constexpr int kConnectWaitMs = 2000;
+// The manager has no timer of its own; its loop still looks at it this often.
+constexpr uint32_t kIdleTimerMs = 1000;
+
+static_assert(int(CMM_INTERFACE_ENTRIES) == int(DANTE_HUB_MAX_INTERFACES), "one wire entry for every interface entry");
+
+} // namespace
+
+struct cmm_client {
+    int socket = -1;
+    sockaddr_in hub{};
+    void* context = nullptr;
+    cmm_event_handler* handler = nullptr;
+    bool initialised = false;
+    bool connected = false;
+    uint32_t lastRequest = 0;
+    cmm_system_config config{};
+};
+
+namespace {
+
+bool cmm_take_config(cmm_client* manager, const DanteHubReceived& received)
+{
+    DanteHubManagerConfig wire;
+    if (received.size != sizeof(wire))
+        return false;
+    std::memcpy(&wire, received.body, sizeof(wire));
+    for (int i = 0; i < CMM_INTERFACE_ENTRIES; ++i) {
+        manager->config.interfaces[i].interfaceIndex = wire.entries[i].interfaceIndex;
+        manager->config.interfaces[i].flags = wire.entries[i].flags;
+    }
+    return true;
+}
+
+int cmm_ms_left(const timeval& deadline)
+{
+    const timeval now = dante_kit_now();
+    if (!dante_kit_before(now, deadline))
+        return 0;
+    const long long left = (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_usec - now.tv_usec) / 1000;
+    return left < 1 ? 1 : static_cast<int>(left);
+}
+
+} // namespace
+
+aud_result cmm_client_create(aud_env* environment, cmm_client** manager)
+{
+    if (!environment || !manager)
+        return AUD_RESULT_BAD_ARGUMENT;
+    sockaddr_in hub{};
+    if (!dante_hub_address_from_environment(&hub))
+        return AUD_RESULT_BAD_ARGUMENT;
+    const int fd = dante_hub_open_socket();
+    if (fd < 0)
+        return AUD_RESULT_SYSTEM_ERROR;
+    cmm_client* made = new cmm_client;
+    made->socket = fd;
+    made->hub = hub;
+    *manager = made;
+    return AUD_RESULT_OK;
+}
+
+// The name labels the client only on the platform's side.
+aud_result cmm_client_init(cmm_client* manager, const char* name)
+{
+    if (!manager || !name || std::strlen(name) >= CONMON_NAME_BYTES)
+        return AUD_RESULT_BAD_ARGUMENT;
+    manager->initialised = true;
+    return AUD_RESULT_OK;
+}
+
+void cmm_client_attach_context(cmm_client* manager, void* context)
+{
+    if (manager)
+        manager->context = context;
+}
+
+void* cmm_client_attached_context(cmm_client* manager)
+{
+    return manager ? manager->context : nullptr;
+}
+
+void cmm_client_on_event(cmm_client* manager, cmm_event_handler* handler)
+{
+    if (manager)
+        manager->handler = handler;
+}
+
+aud_result cmm_client_connect(cmm_client* manager)
+{
+    if (!manager || !manager->initialised)
+        return AUD_RESULT_BAD_ARGUMENT;
+    const uint32_t request = manager->lastRequest + 1 == 0 ? 1 : manager->lastRequest + 1;
+    manager->lastRequest = request;
+    if (!dante_hub_send(manager->socket, manager->hub, DANTE_HUB_MANAGER_CONNECT, request, nullptr, 0))
+        return AUD_RESULT_CONNECTION_RESET;
+    const timeval deadline = dante_kit_later(dante_kit_now(), kConnectWaitMs);
+    for (;;) {
+        DanteHubReceived received;
+        while (dante_hub_receive(manager->socket, manager->hub, &received)) {
+            if (received.header.type == DANTE_HUB_MANAGER_CONFIG && received.header.request == request &&
+                cmm_take_config(manager, received)) {
+                manager->connected = true;
+                return AUD_RESULT_OK;
+            }
+        }
+        const int left = cmm_ms_left(deadline);
+        if (left == 0)
+            return AUD_RESULT_CONNECTION_RESET;
+        pollfd ready{manager->socket, POLLIN, 0};
+        poll(&ready, 1, left);
+    }
+}
+
+timeval cmm_client_timeout(cmm_client* manager)
+{
+    (void)manager;
+    return dante_kit_later(dante_kit_now(), kIdleTimerMs);
+}
+
+int cmm_client_socket(cmm_client* manager)
+{
+    return manager ? manager->socket : -1;
+}
+
+aud_result cmm_client_process(cmm_client* manager, timeval* nextTimer)
+{
+    if (!manager)
+        return AUD_RESULT_BAD_ARGUMENT;
+    if (!manager->connected)
+        return AUD_RESULT_NOT_CONNECTED;
+    DanteHubReceived received;
+    while (dante_hub_receive(manager->socket, manager->hub, &received)) {
+        uint32_t events = 0;
+        if (received.header.type == DANTE_HUB_MANAGER_CONFIG && cmm_take_config(manager, received))
+            events = CMM_EVENT_CONFIGURATION_CHANGED;
+        else if (received.header.type == DANTE_HUB_MANAGER_OPTIONS && received.size == 0)
+            events = CMM_EVENT_OPTIONS_CHANGED;
+        if (events && manager->handler)
+            manager->handler(manager, events);
+        // A handler may disconnect the client; what is still pending waits
+        // for the next connect.
+        if (!manager->connected)
+            break;
+    }
+    if (nextTimer)
+        *nextTimer = cmm_client_timeout(manager);
+    return AUD_RESULT_OK;
+}
+
+const cmm_system_config* cmm_client_system_config(cmm_client* manager)
+{
+    return manager && manager->connected ? &manager->config : nullptr;
+}
+
+void cmm_client_disconnect(cmm_client* manager)
+{
+    if (!manager || !manager->connected)
+        return;
+    dante_hub_send(manager->socket, manager->hub, DANTE_HUB_MANAGER_DISCONNECT, 0, nullptr, 0);
+    manager->connected = false;
+}
+
+void cmm_client_destroy(cmm_client* manager)
+{
+    if (!manager)
+        return;
+    cmm_client_disconnect(manager);
+    close(manager->socket);
+    delete manager;
+}

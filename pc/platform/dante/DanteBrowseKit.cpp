@@ -1,1 +1,250 @@
 #include "platform/dante/DanteKit.h"
+
+#include "platform/dante/DanteHubLink.h"
+#include "platform/dante/DanteKitTime.h"
+
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The hub is asked for its device list this often while browsing runs, so a
+// device it drops or renames shows within two of these.
+constexpr uint32_t kPollMs = 100;
+
+bool sameDevice(const dante_browse_device& a, const dante_browse_device& b)
+{
+    return std::memcmp(a.mac, b.mac, sizeof a.mac) == 0 && std::memcmp(a.ipv4, b.ipv4, sizeof a.ipv4) == 0;
+}
+
+} // namespace
+
+struct dante_browse {
+    sockaddr_in hub{};
+    int socket = -1;
+    uint32_t limit = DANTE_BROWSE_LIMIT_DEFAULT;
+    void* context = nullptr;
+    dante_browse_device_handler* deviceHandler = nullptr;
+    dante_browse_event_handler* socketsChanged = nullptr;
+    dante_browse_event_handler* stateChanged = nullptr;
+    timeval nextPoll{};
+    // What the handler was told, and what the hub listed last.
+    std::vector<dante_browse_device> known;
+    std::vector<dante_browse_device> listed;
+    bool reconciling = false;
+};
+
+namespace {
+
+template <typename Devices>
+auto findByName(Devices& devices, const char* name) -> decltype(&devices[0])
+{
+    for (auto& device : devices) {
+        if (std::strcmp(device.name, name) == 0)
+            return &device;
+    }
+    return nullptr;
+}
+
+// A list whose count does not match its length is refused whole; entries
+// without a name, or with one already listed, are passed over.
+bool browse_parse_list(const DanteHubReceived& received, std::vector<dante_browse_device>* devices)
+{
+    uint32_t count = 0;
+    if (received.size < sizeof count)
+        return false;
+    std::memcpy(&count, received.body, sizeof count);
+    if (count > DANTE_HUB_MAX_DEVICES || received.size != sizeof count + count * sizeof(DanteHubDevice))
+        return false;
+    devices->clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        DanteHubDevice entry;
+        std::memcpy(&entry, received.body + sizeof count + i * sizeof entry, sizeof entry);
+        dante_browse_device device{};
+        static_assert(sizeof device.name == sizeof entry.name, "names of one size");
+        std::memcpy(device.name, entry.name, sizeof device.name - 1);
+        std::memcpy(device.mac, entry.mac, sizeof device.mac);
+        std::memcpy(device.ipv4, entry.ipv4, sizeof device.ipv4);
+        if (device.name[0] != '\0' && !findByName(*devices, device.name))
+            devices->push_back(device);
+    }
+    return true;
+}
+
+void browse_report(dante_browse* browse, const dante_browse_device& device, uint32_t event)
+{
+    if (browse->deviceHandler)
+        browse->deviceHandler(browse, &device, event);
+}
+
+// Tells the handler what differs between what it knows and the hub's list:
+// every removal at once, additions and changes up to the limit.
+void browse_reconcile(dante_browse* browse)
+{
+    for (size_t i = 0; i < browse->known.size();) {
+        if (findByName(browse->listed, browse->known[i].name)) {
+            ++i;
+            continue;
+        }
+        const dante_browse_device gone = browse->known[i];
+        browse->known.erase(browse->known.begin() + static_cast<long>(i));
+        browse_report(browse, gone, DANTE_BROWSE_DEVICE_REMOVED);
+    }
+    uint32_t reported = 0;
+    browse->reconciling = false;
+    for (const dante_browse_device& device : browse->listed) {
+        dante_browse_device* known = findByName(browse->known, device.name);
+        if (known && sameDevice(*known, device))
+            continue;
+        if (reported == browse->limit) {
+            browse->reconciling = true;
+            return;
+        }
+        ++reported;
+        if (known) {
+            *known = device;
+            browse_report(browse, device, DANTE_BROWSE_DEVICE_CHANGED);
+        } else {
+            browse->known.push_back(device);
+            browse_report(browse, device, DANTE_BROWSE_DEVICE_ADDED);
+        }
+    }
+}
+
+} // namespace
+
+void dante_interface_selection_defaults(dante_interface_selection* selection)
+{
+    if (selection)
+        *selection = dante_interface_selection{};
+}
+
+// The hub lists every kind of device alike, so the types only have to name one.
+aud_result dante_browse_create(aud_env* environment, uint32_t types, dante_browse** browse)
+{
+    if (!environment || types == 0 || !browse)
+        return AUD_RESULT_BAD_ARGUMENT;
+    sockaddr_in hub{};
+    if (!dante_hub_address_from_environment(&hub))
+        return AUD_RESULT_BAD_ARGUMENT;
+    dante_browse* made = new dante_browse;
+    made->hub = hub;
+    *browse = made;
+    return AUD_RESULT_OK;
+}
+
+aud_result dante_browse_set_limit(dante_browse* browse, uint32_t limit)
+{
+    if (!browse || limit == 0)
+        return AUD_RESULT_BAD_ARGUMENT;
+    browse->limit = limit;
+    return AUD_RESULT_OK;
+}
+
+void dante_browse_on_device(dante_browse* browse, dante_browse_device_handler* handler)
+{
+    if (browse)
+        browse->deviceHandler = handler;
+}
+
+void dante_browse_on_sockets_changed(dante_browse* browse, dante_browse_event_handler* handler)
+{
+    if (browse)
+        browse->socketsChanged = handler;
+}
+
+void dante_browse_on_state_changed(dante_browse* browse, dante_browse_event_handler* handler)
+{
+    if (browse)
+        browse->stateChanged = handler;
+}
+
+void dante_browse_attach_context(dante_browse* browse, void* context)
+{
+    if (browse)
+        browse->context = context;
+}
+
+void* dante_browse_attached_context(dante_browse* browse)
+{
+    return browse ? browse->context : nullptr;
+}
+
+// Every interface reaches the same hub here; the selection is checked, not kept.
+aud_result dante_browse_start(dante_browse* browse, const dante_interface_selection* selection)
+{
+    if (!browse || (selection && selection->count > CONMON_INTERFACES_MAX))
+        return AUD_RESULT_BAD_ARGUMENT;
+    if (browse->socket >= 0)
+        return AUD_RESULT_OK;
+    const int fd = dante_hub_open_socket();
+    if (fd < 0)
+        return AUD_RESULT_SYSTEM_ERROR;
+    if (!dante_hub_send(fd, browse->hub, DANTE_HUB_BROWSE, 0, nullptr, 0)) {
+        close(fd);
+        return AUD_RESULT_DNS_SD_FAILED;
+    }
+    browse->socket = fd;
+    browse->nextPoll = dante_kit_later(dante_kit_now(), kPollMs);
+    if (browse->socketsChanged)
+        browse->socketsChanged(browse);
+    return AUD_RESULT_OK;
+}
+
+aud_result dante_browse_sockets(dante_browse* browse, conmon_socket_list* sockets)
+{
+    if (!browse || !sockets)
+        return AUD_RESULT_BAD_ARGUMENT;
+    sockets->count = 0;
+    if (browse->socket >= 0)
+        sockets->socket[sockets->count++] = browse->socket;
+    return AUD_RESULT_OK;
+}
+
+aud_result dante_browse_process(dante_browse* browse, const conmon_socket_list* ready, timeval* nextTimer)
+{
+    if (!browse)
+        return AUD_RESULT_BAD_ARGUMENT;
+    if (browse->socket < 0)
+        return AUD_RESULT_NOT_CONNECTED;
+    bool readable = !ready;
+    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_SOCKETS_MAX; ++i)
+        readable = readable || ready->socket[i] == browse->socket;
+    bool listReceived = false;
+    DanteHubReceived received;
+    while (readable && dante_hub_receive(browse->socket, browse->hub, &received)) {
+        if (received.header.type == DANTE_HUB_DEVICE_LIST && browse_parse_list(received, &browse->listed))
+            listReceived = true;
+    }
+    const timeval now = dante_kit_now();
+    if (!dante_kit_before(now, browse->nextPoll)) {
+        if (!dante_hub_send(browse->socket, browse->hub, DANTE_HUB_BROWSE, 0, nullptr, 0))
+            return AUD_RESULT_DNS_SD_FAILED;
+        browse->nextPoll = dante_kit_later(now, kPollMs);
+    }
+    if (listReceived || browse->reconciling)
+        browse_reconcile(browse);
+    if (listReceived && browse->stateChanged)
+        browse->stateChanged(browse);
+    if (nextTimer)
+        *nextTimer = browse->reconciling ? now : browse->nextPoll;
+    return AUD_RESULT_OK;
+}
+
+void dante_browse_stop(dante_browse* browse)
+{
+    if (!browse || browse->socket < 0)
+        return;
+    close(browse->socket);
+    browse->socket = -1;
+    browse->known.clear();
+    browse->listed.clear();
+    browse->reconciling = false;
+}
+
+void dante_browse_destroy(dante_browse* browse)
+{
+    dante_browse_stop(browse);
+    delete browse;
+}

@@ -65,10 +65,12 @@ enum {
     DANTE_BROWSE_LIMIT_DEFAULT = 18
 };
 
+// The values the platform's device events carry: 1 for a change, 2 for a
+// removal, anything else for a new device.
 enum DanteBrowseEvent : uint32_t {
-    DANTE_BROWSE_DEVICE_ADDED = 1,
-    DANTE_BROWSE_DEVICE_REMOVED = 2,
-    DANTE_BROWSE_DEVICE_CHANGED = 3
+    DANTE_BROWSE_DEVICE_ADDED = 0,
+    DANTE_BROWSE_DEVICE_CHANGED = 1,
+    DANTE_BROWSE_DEVICE_REMOVED = 2
 };
 
 struct dante_browse;
@@ -92,13 +94,16 @@ typedef void dante_browse_event_handler(dante_browse* browse);
 
 void dante_interface_selection_defaults(dante_interface_selection* selection);
 aud_result dante_browse_create(aud_env* environment, uint32_t types, dante_browse** browse);
+// How many devices one processing reports as added or changed at most; the
+// rest follow in the next ones, whose timer is then due at once.
 aud_result dante_browse_set_limit(dante_browse* browse, uint32_t limit);
 void dante_browse_on_device(dante_browse* browse, dante_browse_device_handler* handler);
 void dante_browse_on_sockets_changed(dante_browse* browse, dante_browse_event_handler* handler);
 void dante_browse_on_state_changed(dante_browse* browse, dante_browse_event_handler* handler);
 void dante_browse_attach_context(dante_browse* browse, void* context);
 void* dante_browse_attached_context(dante_browse* browse);
-// Null selects all interfaces.
+// Null selects all interfaces. The browse's socket set changes here, from
+// none to its one socket.
 aud_result dante_browse_start(dante_browse* browse, const dante_interface_selection* selection);
 aud_result dante_browse_sockets(dante_browse* browse, conmon_socket_list* sockets);
 // Null for ready processes whatever is pending.
