@@ -1,1 +1,122 @@
 #include "devices/dante/DanteDeviceSpecifics.h"
+
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteVersions.h"
+
+namespace zok {
+
+DanteDeviceSpecifics::DanteDeviceSpecifics(const DanteDeviceSpecifics& other)
+    : BaseNode(other)
+    , upgradeStatus(other.upgradeStatus)
+    , upgradeError(other.upgradeError)
+    , upgradeProgress(other.upgradeProgress)
+    , restartName(other.restartName)
+{
+}
+
+DanteDeviceSpecifics::~DanteDeviceSpecifics()
+{
+    beginDestruction();
+    notifyRemoved();
+}
+
+std::string DanteDeviceSpecifics::typeName() const
+{
+    return "DanteDeviceSpecifics";
+}
+
+DanteDevice* DanteDeviceSpecifics::device() const
+{
+    return dynamic_cast<DanteDevice*>(parent());
+}
+
+void DanteDeviceSpecifics::destroy()
+{
+    delete this;
+}
+
+void DanteDeviceSpecifics::querySoftwareInfo()
+{
+}
+
+void DanteDeviceSpecifics::handleDeviceControlReply(const quint8*, int)
+{
+}
+
+bool DanteDeviceSpecifics::subscribeMeters(DanteMeterListener*, bool)
+{
+    return false;
+}
+
+void DanteDeviceSpecifics::subscribeParameterList(bool)
+{
+}
+
+bool DanteDeviceSpecifics::providesMeters()
+{
+    return false;
+}
+
+void DanteDeviceSpecifics::clearNeighbours()
+{
+}
+
+void DanteDeviceSpecifics::transmitNeighbourInfo(int, bool)
+{
+}
+
+bool DanteDeviceSpecifics::readNeighbours(QMap<int, DanteNeighbor>&, DanteThreadItem*)
+{
+    return true;
+}
+
+bool DanteDeviceSpecifics::isSubwoofer()
+{
+    return false;
+}
+
+bool DanteDeviceSpecifics::setDeviceTime(int, int, int, int, int, int)
+{
+    return true;
+}
+
+void DanteDeviceSpecifics::pollStatus()
+{
+}
+
+int DanteDeviceSpecifics::governorSilentCount()
+{
+    return 0;
+}
+
+int DanteDeviceSpecifics::syncState(const QSet<QString>&)
+{
+    return 0;
+}
+
+void DanteDeviceSpecifics::requestDiagnostics()
+{
+}
+
+bool DanteDeviceSpecifics::hasFaultChannels()
+{
+    return false;
+}
+
+QSet<int> DanteDeviceSpecifics::faultChannels()
+{
+    return {};
+}
+
+bool DanteDeviceSpecifics::canIdentify()
+{
+    const DanteDevice* owner = device();
+    return owner && owner->versions() && (owner->versions()->capabilities & DanteCanIdentify) != 0;
+}
+
+QString DanteDeviceSpecifics::dumpText()
+{
+    return QString();
+}
+
+} // namespace zok

@@ -56,6 +56,7 @@ class DanteVersions : public DanteVersionsBase
 public:
     DanteVersions() = default;
     DanteVersions(const DanteVersions& other);
+    ~DanteVersions() override;
 
     quint32 apiVersion = 0;
     quint32 bootLoaderVersion = 0;
@@ -75,6 +76,7 @@ class DanteManfVersions : public DanteVersionsBase
 public:
     DanteManfVersions() = default;
     DanteManfVersions(const DanteManfVersions& other);
+    ~DanteManfVersions() override;
 
     quint64 manufacturerId = 0;
     QString serialId;

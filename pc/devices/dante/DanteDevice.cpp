@@ -1,0 +1,397 @@
+#include "devices/dante/DanteDevice.h"
+
+#include "definitions/ProductCodes.h"
+#include "devices/dante/DanteDeviceSpecifics.h"
+#include "devices/dante/DanteInterface.h"
+#include "devices/dante/DanteRecordFields.h"
+#include "devices/dante/DanteRoutingInfo.h"
+#include "devices/dante/DanteRxChannel.h"
+#include "devices/dante/DanteTxChannel.h"
+#include "devices/dante/DanteVersions.h"
+#include "devices/dante/DeviceSpecificsCreator.h"
+#include "network/log/NetworkLogWindow.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace zok {
+
+namespace {
+
+// A first copy is added as a child; a differing record takes the values
+// over field by field, each changed field announcing itself.
+template <typename Record>
+bool storeRecord(node::BaseNode& owner, Record*& slot, const Record& record)
+{
+    if (!slot) {
+        slot = new Record(record);
+        slot->setParent(&owner);
+        slot->notifyAdded();
+        return true;
+    }
+    if (slot->equals(record))
+        return false;
+    return slot->assignFrom(record);
+}
+
+// The slot is cleared first, so that listeners told of the removal no
+// longer find the record among the owner's children.
+template <typename Record>
+void destroyRecord(Record*& slot, bool detach)
+{
+    Record* record = slot;
+    slot = nullptr;
+    if (!record)
+        return;
+    if (detach)
+        record->setParent(nullptr);
+    delete record;
+}
+
+template <typename Channel>
+bool updateChannels(node::BaseNode& owner, std::vector<Channel*>& list, const std::vector<Channel*>& channels)
+{
+    bool changed = false;
+    const size_t common = std::min(list.size(), channels.size());
+    for (size_t index = 0; index < common; ++index) {
+        if (!list[index]->equals(*channels[index])) {
+            list[index]->assignFrom(*channels[index]);
+            changed = true;
+        }
+    }
+    for (size_t index = common; index < channels.size(); ++index) {
+        auto* channel = new Channel(*channels[index]);
+        channel->setParent(&owner);
+        list.push_back(channel);
+        channel->notifyAdded();
+        changed = true;
+    }
+    if (list.size() > channels.size()) {
+        while (list.size() > channels.size()) {
+            Channel* surplus = list.back();
+            list.pop_back();
+            delete surplus;
+        }
+        owner.notifyChanged(false, true);
+        changed = true;
+    }
+    return changed;
+}
+
+template <typename Channel>
+void destroyChannels(std::vector<Channel*>& list)
+{
+    while (!list.empty()) {
+        Channel* channel = list.back();
+        list.pop_back();
+        channel->setParent(nullptr);
+        delete channel;
+    }
+}
+
+void destroySpecifics(DanteDeviceSpecifics*& slot)
+{
+    DanteDeviceSpecifics* specifics = slot;
+    slot = nullptr;
+    if (!specifics)
+        return;
+    specifics->setParent(nullptr);
+    specifics->destroy();
+}
+
+} // namespace
+
+DanteDevice::DanteDevice(const QString& name, const QString& defaultName, const QString& id)
+    : deviceId(id)
+    , deviceName(name)
+    , factoryName(defaultName)
+{
+}
+
+DanteDevice::DanteDevice(const DanteDevice& other)
+    : BaseNode(other)
+{
+    copyFrom(other);
+}
+
+DanteDevice::~DanteDevice()
+{
+    beginDestruction();
+    notifyRemoved();
+    if (metering)
+        setMetering(false);
+    destroyRecord(versionsRecord, true);
+    destroyRecord(manfVersionsRecord, true);
+    destroyRecord(interfaceRecord, true);
+    destroyRecord(routingRecord, true);
+    destroySpecifics(specificsObject);
+    destroyChannels(rxList);
+    destroyChannels(txList);
+}
+
+bool DanteDevice::setId(const QString& text)
+{
+    return assignAnnounced(*this, deviceId, text);
+}
+
+bool DanteDevice::setName(const QString& text)
+{
+    return assignAnnounced(*this, deviceName, text);
+}
+
+bool DanteDevice::setDefaultName(const QString& text)
+{
+    return assignAnnounced(*this, factoryName, text);
+}
+
+bool DanteDevice::setVersions(const DanteVersions& versions)
+{
+    return storeRecord(*this, versionsRecord, versions);
+}
+
+bool DanteDevice::setManfVersions(const DanteManfVersions& manfVersions)
+{
+    const bool stored = storeManfVersions(manfVersions);
+    const DanteDeviceSpecifics* before = specificsObject;
+    chooseSpecifics();
+    return stored || specificsObject != before;
+}
+
+bool DanteDevice::storeManfVersions(const DanteManfVersions& manfVersions)
+{
+    return storeRecord(*this, manfVersionsRecord, manfVersions);
+}
+
+void DanteDevice::chooseSpecifics()
+{
+    if (!manfVersionsRecord || specificsObject)
+        return;
+    DanteDeviceSpecifics* prototype = findPrototype(manfVersionsRecord->manufacturerId, manfVersionsRecord->modelId);
+    if (!prototype)
+        return;
+    setSpecifics(prototype);
+    prototype->destroy();
+}
+
+bool DanteDevice::setInterface(const DanteInterface& networkInterface)
+{
+    return storeRecord(*this, interfaceRecord, networkInterface);
+}
+
+bool DanteDevice::setRoutingInfo(const DanteRoutingInfo& routingInfo)
+{
+    return storeRecord(*this, routingRecord, routingInfo);
+}
+
+bool DanteDevice::setTxChannels(const std::vector<DanteTxChannel*>& channels)
+{
+    return updateChannels(*this, txList, channels);
+}
+
+bool DanteDevice::setRxChannels(const std::vector<DanteRxChannel*>& channels)
+{
+    return updateChannels(*this, rxList, channels);
+}
+
+bool DanteDevice::mergeNeighbors(const QMap<int, DanteNeighbor>& neighbors)
+{
+    bool changed = false;
+    for (auto entry = neighbors.cbegin(); entry != neighbors.cend(); ++entry) {
+        const auto found = neighborMap.find(entry.key());
+        if (found == neighborMap.end()) {
+            neighborMap.insert(entry.key(), entry.value());
+            changed = true;
+        } else if (found->neighbor != entry->neighbor || found->facingPosition != entry->facingPosition) {
+            *found = entry.value();
+            changed = true;
+        }
+    }
+    if (changed)
+        notifyChanged(false, true);
+    return changed;
+}
+
+bool DanteDevice::setSpecifics(const DanteDeviceSpecifics* prototype)
+{
+    if (prototype && specificsObject && typeid(*prototype) == typeid(*specificsObject))
+        return false;
+    if (!prototype && !specificsObject)
+        return false;
+    replaceSpecifics(prototype);
+    notifyChanged(false, true);
+    return true;
+}
+
+void DanteDevice::replaceSpecifics(const DanteDeviceSpecifics* source)
+{
+    destroySpecifics(specificsObject);
+    if (!source)
+        return;
+    specificsObject = source->clone();
+    if (!specificsObject)
+        return;
+    specificsObject->setParent(this);
+    specificsObject->notifyAdded();
+}
+
+void DanteDevice::removeVersions()
+{
+    destroyRecord(versionsRecord, false);
+}
+
+void DanteDevice::removeManfVersions()
+{
+    destroyRecord(manfVersionsRecord, false);
+}
+
+void DanteDevice::removeInterface()
+{
+    destroyRecord(interfaceRecord, false);
+}
+
+void DanteDevice::copyFrom(const node::BaseNode& other)
+{
+    BaseNode::copyFrom(other);
+    if (const auto* device = dynamic_cast<const DanteDevice*>(&other))
+        copyFrom(*device);
+}
+
+void DanteDevice::copyFrom(const DanteDevice& other)
+{
+    setId(other.deviceId);
+    setName(other.deviceName);
+    setDefaultName(other.factoryName);
+    if (other.versionsRecord)
+        setVersions(*other.versionsRecord);
+    else
+        removeVersions();
+    // The specifics are taken from the other record below, never chosen here.
+    if (other.manfVersionsRecord)
+        storeManfVersions(*other.manfVersionsRecord);
+    else
+        removeManfVersions();
+    if (other.interfaceRecord)
+        setInterface(*other.interfaceRecord);
+    else
+        removeInterface();
+    replaceSpecifics(other.specificsObject);
+    setTxChannels(other.txList);
+    setRxChannels(other.rxList);
+    mergeNeighbors(other.neighborMap);
+}
+
+bool DanteDevice::equals(const DanteDevice& other) const
+{
+    if (deviceId != other.deviceId || deviceName != other.deviceName || factoryName != other.factoryName)
+        return false;
+    const auto sameRecord = [](const auto* first, const auto* second) {
+        return (!first && !second) || (first && second && first->equals(*second));
+    };
+    if (!sameRecord(versionsRecord, other.versionsRecord) || !sameRecord(manfVersionsRecord, other.manfVersionsRecord)
+        || !sameRecord(interfaceRecord, other.interfaceRecord))
+        return false;
+    const auto sameChannels = [](const auto& first, const auto& second) {
+        if (first.size() != second.size())
+            return false;
+        for (size_t index = 0; index < first.size(); ++index)
+            if (!first[index]->equals(*second[index]))
+                return false;
+        return true;
+    };
+    if (!sameChannels(txList, other.txList) || !sameChannels(rxList, other.rxList))
+        return false;
+    if (neighborMap.size() != other.neighborMap.size())
+        return false;
+    for (auto mine = neighborMap.cbegin(), theirs = other.neighborMap.cbegin(); mine != neighborMap.cend();
+         ++mine, ++theirs) {
+        if (mine.key() != theirs.key() || mine->neighbor != theirs->neighbor
+            || mine->facingPosition != theirs->facingPosition)
+            return false;
+    }
+    return true;
+}
+
+DanteNeighbor DanteDevice::neighbor(int position) const
+{
+    return neighborMap.value(position);
+}
+
+bool DanteDevice::modelIs(const QString& model) const
+{
+    return versionsRecord && versionsRecord->model == model;
+}
+
+bool DanteDevice::isBrooklynII() const
+{
+    return versionsRecord && versionsRecord->modelId == packedAsciiCode(QByteArrayLiteral("Bklyn2"));
+}
+
+bool DanteDevice::isBrooklyn3() const
+{
+    return versionsRecord && versionsRecord->modelId == packedAsciiCode(QByteArrayLiteral("Bklyn3"));
+}
+
+bool DanteDevice::canMeter() const
+{
+    if (specificsObject)
+        return specificsObject->supportsMetering();
+    if (!versionsRecord || (versionsRecord->capabilities & DanteHasMetering) == 0)
+        return false;
+    // A device that announces a manufacturer report is metered only once
+    // that report has arrived.
+    return (versionsRecord->capabilities & DanteHasManufacturerVersions) == 0 || manfVersionsRecord;
+}
+
+bool DanteDevice::providesOwnMeters() const
+{
+    return specificsObject && specificsObject->providesMeters();
+}
+
+bool DanteDevice::setMetering(bool on)
+{
+    if (!canMeter() || metering == on)
+        return false;
+    if (specificsObject)
+        specificsObject->subscribeParameterList(on);
+    metering = on;
+    notifyChanged(false, true);
+    return true;
+}
+
+bool DanteDevice::setMeteringFor(DanteMeterListener* listener, bool on)
+{
+    if (!specificsObject || !specificsObject->subscribeMeters(listener, on))
+        return false;
+    metering = on;
+    notifyChanged(false, true);
+    return true;
+}
+
+QString DanteDevice::logLine(const QString& text) const
+{
+    return deviceName + QStringLiteral(" : ") + text;
+}
+
+void DanteDevice::log(const QString& text, bool error) const
+{
+    NetworkLogWindow::log(logLine(text), error ? NetworkLogWindow::Error : NetworkLogWindow::Normal);
+}
+
+std::string DanteDevice::typeName() const
+{
+    return "DanteDevice";
+}
+
+std::vector<node::BaseNode*> DanteDevice::getChildren() const
+{
+    std::vector<node::BaseNode*> children;
+    for (node::BaseNode* record : std::initializer_list<node::BaseNode*>{versionsRecord, manfVersionsRecord,
+                                                                          interfaceRecord, specificsObject})
+        if (record)
+            children.push_back(record);
+    children.insert(children.end(), txList.begin(), txList.end());
+    children.insert(children.end(), rxList.begin(), rxList.end());
+    return children;
+}
+
+} // namespace zok

@@ -1,0 +1,106 @@
+#include "DanteDeviceFixture.h"
+#include "DanteNoticeRecorder.h"
+#include "devices/dante/DanteDeviceSpecifics.h"
+
+#include <gtest/gtest.h>
+
+namespace zok {
+namespace {
+
+using namespace recordtest;
+
+// Only what the base leaves open, so that every other answer is the base's.
+class BareSpecifics : public DanteDeviceSpecifics
+{
+public:
+    BareSpecifics() = default;
+    BareSpecifics(const BareSpecifics& other) = default;
+    DanteDeviceSpecifics* clone() const override { return new BareSpecifics(*this); }
+    void loadParameterDefinitions() override {}
+    QString productName() const override { return QStringLiteral("Bare"); }
+    int inputSource() override { return 0; }
+    bool supportsInputType(int) override { return false; }
+    void handleVendorMessage(const quint8*, int) override {}
+    bool supportsMetering() override { return false; }
+    bool firmwarePackageMatches(const QString&) override { return false; }
+    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
+    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
+};
+
+TEST(DanteDeviceSpecificsTest, BaseAnswersAreNeutral)
+{
+    BareSpecifics specifics;
+    EXPECT_EQ(specifics.typeName(), "DanteDeviceSpecifics");
+    EXPECT_EQ(specifics.device(), nullptr);
+    EXPECT_FALSE(specifics.subscribeMeters(nullptr, true));
+    EXPECT_FALSE(specifics.providesMeters());
+    EXPECT_FALSE(specifics.isSubwoofer());
+    EXPECT_TRUE(specifics.setDeviceTime(2026, 12, 16, 11, 0, 0));
+    EXPECT_EQ(specifics.governorSilentCount(), 0);
+    EXPECT_EQ(specifics.syncState({QStringLiteral("a")}), 0);
+    EXPECT_FALSE(specifics.hasFaultChannels());
+    EXPECT_TRUE(specifics.faultChannels().isEmpty());
+    EXPECT_TRUE(specifics.dumpText().isEmpty());
+    EXPECT_FALSE(specifics.canIdentify());
+    EXPECT_EQ(specifics.upgradeStatus, DanteDeviceSpecifics::UpgradeNone);
+}
+
+TEST(DanteDeviceSpecificsTest, ReadNeighboursSucceedsWithAnEmptyMap)
+{
+    BareSpecifics specifics;
+    QMap<int, DanteNeighbor> neighbours;
+    EXPECT_TRUE(specifics.readNeighbours(neighbours, nullptr));
+    EXPECT_TRUE(neighbours.isEmpty());
+}
+
+TEST(DanteDeviceSpecificsTest, CanIdentifyFollowsTheDevicesCapability)
+{
+    DanteDevice device(QStringLiteral("D"), QStringLiteral("D"), QStringLiteral("id"));
+    const BareSpecifics prototype;
+    device.setSpecifics(&prototype);
+    DanteDeviceSpecifics* const specifics = device.specifics();
+    ASSERT_NE(specifics, nullptr);
+    EXPECT_EQ(specifics->device(), &device);
+    EXPECT_FALSE(specifics->canIdentify());
+
+    DanteVersions versions = brooklynVersions();
+    versions.capabilities = DanteHasMetering | DanteCanReset;
+    device.setVersions(versions);
+    EXPECT_FALSE(specifics->canIdentify());
+
+    versions.capabilities |= DanteCanIdentify;
+    device.setVersions(versions);
+    EXPECT_TRUE(specifics->canIdentify());
+}
+
+TEST(DanteDeviceSpecificsTest, CopyKeepsTheUpgradeReportButNotTheParent)
+{
+    DanteDevice device(QStringLiteral("D"), QStringLiteral("D"), QStringLiteral("id"));
+    BareSpecifics prototype;
+    prototype.upgradeStatus = DanteDeviceSpecifics::UpgradeInProgress;
+    prototype.upgradeError = 7;
+    prototype.upgradeProgress = 0.25f;
+    prototype.setDeviceName(QStringLiteral("Back-Again"));
+    device.setSpecifics(&prototype);
+
+    const std::unique_ptr<DanteDeviceSpecifics> copy(device.specifics()->clone());
+    EXPECT_EQ(copy->upgradeStatus, DanteDeviceSpecifics::UpgradeInProgress);
+    EXPECT_EQ(copy->upgradeError, 7);
+    EXPECT_FLOAT_EQ(copy->upgradeProgress, 0.25f);
+    EXPECT_EQ(copy->restartName, QStringLiteral("Back-Again"));
+    EXPECT_EQ(copy->device(), nullptr);
+}
+
+TEST(DanteDeviceSpecificsTest, DestroyAnnouncesRemoval)
+{
+    auto* specifics = new BareSpecifics;
+    DanteNoticeRecorder recorder(*specifics);
+    recorder.forget();
+    specifics->destroy();
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].kind, 2);
+    EXPECT_EQ(recorder.seen[0].type, "DanteDeviceSpecifics");
+}
+
+} // namespace
+} // namespace zok
