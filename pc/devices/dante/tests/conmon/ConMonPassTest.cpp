@@ -1,0 +1,243 @@
+#include "ConMonTestSupport.h"
+
+#include "devices/dante/ConMonClientInternal.h"
+#include "sim/dante/SimDanteController.h"
+#include "sim/dante/SimDanteHub.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/time.h>
+#include <vector>
+
+namespace zok {
+namespace {
+
+using testing::cmcRecord;
+using testing::waitUntil;
+
+const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+const std::string peerName = "CmcPeer";
+const std::string ownName = "CmcPasses";
+
+// The send passes driven by the test thread on a connected ConMon client of
+// the kit, against a hub in this process. Nothing processes the client
+// between passes, so every record handed over stays in flight and the
+// test sees exactly what each pass gave to the kit.
+class ConMonPassTest : public ::testing::Test, protected testing::ConMonOwner {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hub_.listening());
+        hub_.start();
+        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub_.port())).c_str(), 1);
+        setenv("SONOPLEXIS_DANTE_NAME", ownName.c_str(), 1);
+        peer_ = std::make_unique<sim::SimDanteController>(hub_.port(), peerName);
+        ASSERT_TRUE(peer_->connected());
+    }
+
+    void TearDown() override
+    {
+        cmc_close_conmon(&context);
+        if (context.environment)
+            aud_env_release(context.environment);
+        cmc_free_queues(&context);
+        peer_.reset();
+        hub_.stop();
+        unsetenv("SONOPLEXIS_DANTE_HUB");
+        unsetenv("SONOPLEXIS_DANTE_NAME");
+    }
+
+    // Opened as the loop opens it; running as from the loop's first step.
+    void open(float rate, bool transmitMetering = false)
+    {
+        context.vendorId = ownVendor;
+        context.rate = rate;
+        context.transmitMetering = transmitMetering;
+        context.running = 1;
+        ASSERT_EQ(aud_env_open(&context.environment), AUD_RESULT_OK);
+        ASSERT_EQ(initialize_conmon(&context), AUD_RESULT_OK);
+        ASSERT_NE(context.client, nullptr);
+        ASSERT_EQ(conmon_client_requests_in_flight(context.client), 0u);
+    }
+
+    void queueControl(uint8_t tag)
+    {
+        CmcMessage record = cmcRecord(CMC_KIND_CONTROL, ownVendor, peerName.c_str(), {0xC0, tag});
+        ASSERT_EQ(cmc_enqueue_message(&context, &record), 1);
+    }
+
+    // One loop pass's sends, once the pass interval has gone by since the
+    // last one that sent; checked to have taken less than one interval when
+    // the test relies on both passes seeing the same interval.
+    void pass(bool withinOneInterval = false)
+    {
+        const uint32_t interval = cmc_pass_interval_us(context.rate);
+        CmcTime due = cmc_timeval_add(context.lastSendTime, CmcTime{0, interval});
+        ASSERT_TRUE(waitUntil([&] { return cmc_time_before(due, cmc_now()); }));
+        CmcTime started = cmc_now();
+        cmc_send_messages(context.client, &context);
+        do_all_commands(context.client, &context);
+        const CmcTime oneIntervalOn = cmc_timeval_add(started, CmcTime{0, interval});
+        ASSERT_TRUE(!withinOneInterval || cmc_time_before(cmc_now(), oneIntervalOn))
+            << "the test thread was held longer than one pass interval";
+    }
+
+    uint32_t inFlight() { return conmon_client_requests_in_flight(context.client); }
+
+    std::vector<uint8_t> receivedTags(uint16_t channel)
+    {
+        std::vector<uint8_t> tags;
+        for (const sim::SimDanteMessage& m : peer_->received())
+            if (m.source == ownName && m.channel == channel && m.body.size() == 2)
+                tags.push_back(m.body[1]);
+        return tags;
+    }
+
+    bool waitReceived(uint16_t channel, size_t count)
+    {
+        return waitUntil([&] { return receivedTags(channel).size() >= count; });
+    }
+
+    sim::SimDanteHub hub_;
+    std::unique_ptr<sim::SimDanteController> peer_;
+};
+
+struct RateCase {
+    float rate;
+    int records;
+    std::vector<size_t> perPass;
+};
+
+void PrintTo(const RateCase& c, std::ostream* out)
+{
+    *out << "rate " << c.rate << ", " << c.records << " records";
+}
+
+class ConMonRateTest : public ConMonPassTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(ConMonRateTest, EachPassHandsItsShareToTheKitInQueueOrder)
+{
+    const RateCase& c = GetParam();
+    open(c.rate);
+    for (int i = 0; i < c.records; ++i)
+        queueControl(uint8_t(i));
+
+    size_t sent = 0;
+    for (size_t expected : c.perPass) {
+        pass();
+        sent += expected;
+        EXPECT_EQ(inFlight(), sent);
+        EXPECT_EQ(queuedMessages(), size_t(c.records) - sent);
+    }
+    ASSERT_TRUE(waitReceived(CONMON_CHANNEL_CONTROL, size_t(c.records)));
+    std::vector<uint8_t> expectedTags;
+    for (int i = 0; i < c.records; ++i)
+        expectedTags.push_back(uint8_t(i));
+    EXPECT_EQ(receivedTags(CONMON_CHANNEL_CONTROL), expectedTags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ConMonRateTest,
+                         ::testing::Values(RateCase{1.0f, 5, {1, 1, 1, 1, 1}}, RateCase{0.5f, 3, {1, 1, 1}},
+                                           RateCase{3.0f, 7, {3, 3, 1}}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+TEST_F(ConMonPassTest, OfTwoMeteringRecordsOnlyTheSecondIsSent)
+{
+    ASSERT_TRUE(peer_->subscribeMetering(ownName));
+    open(1.0f, true);
+    CmcMessage first = cmcRecord(CMC_KIND_METERING, ownVendor, nullptr, {0x3E, 1});
+    CmcMessage second = cmcRecord(CMC_KIND_METERING, ownVendor, nullptr, {0x3E, 2});
+    ASSERT_EQ(cmc_enqueue_message(&context, &first), 1);
+    ASSERT_EQ(cmc_enqueue_message(&context, &second), 1);
+    pass();
+    EXPECT_TRUE(queuesEmpty());
+    EXPECT_EQ(inFlight(), 1u);
+
+    // A control message behind it marks the end of what was sent.
+    queueControl(0xEE);
+    pass();
+    ASSERT_TRUE(waitReceived(CONMON_CHANNEL_CONTROL, 1));
+    ASSERT_TRUE(waitReceived(CONMON_CHANNEL_METERING, 1));
+    EXPECT_EQ(receivedTags(CONMON_CHANNEL_METERING), std::vector<uint8_t>{2});
+}
+
+TEST_F(ConMonPassTest, NothingIsSentWhile116RequestsAreInFlight)
+{
+    open(200.0f);
+    const size_t records = 130;
+    for (size_t i = 0; i < records; ++i)
+        queueControl(uint8_t(i));
+
+    pass();
+    EXPECT_EQ(inFlight(), 116u);
+    EXPECT_EQ(queuedMessages(), records - 116);
+    for (int i = 0; i < 3; ++i) {
+        pass();
+        EXPECT_EQ(inFlight(), 116u) << "pass " << i << " sent into the last twelve slots";
+        EXPECT_EQ(queuedMessages(), records - 116);
+    }
+
+    // The hub's answers complete the requests; then the rest goes out.
+    ASSERT_TRUE(waitUntil([&] {
+        conmon_client_process_pending(context.client, nullptr);
+        return inFlight() == 0;
+    }));
+    pass();
+    EXPECT_EQ(queuedMessages(), 0u);
+    EXPECT_EQ(inFlight(), records - 116);
+    ASSERT_TRUE(waitReceived(CONMON_CHANNEL_CONTROL, records));
+    std::vector<uint8_t> tags = receivedTags(CONMON_CHANNEL_CONTROL);
+    for (size_t i = 0; i < records; ++i)
+        EXPECT_EQ(tags[i], uint8_t(i));
+}
+
+TEST_F(ConMonPassTest, ASubscriptionWaitsForAPassThatSentNoMessage)
+{
+    // Subscriptions need the client's monitoring option, which metering
+    // brings. Both passes of a loop pass read the clock; at one record per
+    // 100 ms they fall within one interval unless the thread is held that
+    // long, which the pass helper reports.
+    open(0.01f, true);
+    queueControl(1);
+    queueControl(2);
+    ASSERT_EQ(cmc_enqueue_subscription(&context, CMC_SUBSCRIBE, peerName.c_str()), 1);
+    ASSERT_EQ(cmc_enqueue_subscription(&context, CMC_UNSUBSCRIBE, peerName.c_str()), 1);
+
+    // What each pass handed over: M a message, S a subscription.
+    std::string order;
+    for (int i = 0; i < 4; ++i) {
+        size_t messages = queuedMessages();
+        size_t subscriptions = queuedSubscriptions();
+        pass(true);
+        order += std::string(messages - queuedMessages(), 'M');
+        order += std::string(subscriptions - queuedSubscriptions(), 'S');
+        order += ' ';
+    }
+    EXPECT_EQ(order, "M M S S ");
+    EXPECT_EQ(inFlight(), 4u);
+}
+
+TEST_F(ConMonPassTest, RecordsOfOtherKindsAndRefusedBodiesAreFreedWithoutHarm)
+{
+    open(3.0f);
+    CmcMessage local = cmcRecord(4, ownVendor, nullptr, {0x4C, 0});
+    // The kit refuses an Audinate body shorter than its header.
+    CmcMessage shortAudinate = cmcRecord(CMC_KIND_CONTROL, CONMON_VENDOR_ID_AUDINATE, peerName.c_str(), {1});
+    ASSERT_EQ(cmc_enqueue_message(&context, &local), 1);
+    ASSERT_EQ(cmc_enqueue_message(&context, &shortAudinate), 1);
+    queueControl(0x77);
+    pass();
+    EXPECT_TRUE(queuesEmpty());
+    EXPECT_EQ(inFlight(), 1u);
+    ASSERT_TRUE(waitReceived(CONMON_CHANNEL_CONTROL, 1));
+    EXPECT_EQ(receivedTags(CONMON_CHANNEL_CONTROL), std::vector<uint8_t>{0x77});
+}
+
+} // namespace
+} // namespace zok
