@@ -12,6 +12,7 @@
 #include "network/log/NetworkLogWindow.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <typeinfo>
 
 namespace zok {
@@ -234,21 +235,6 @@ void DanteDevice::replaceSpecifics(const DanteDeviceSpecifics* source)
     specificsObject->notifyAdded();
 }
 
-void DanteDevice::removeVersions()
-{
-    destroyRecord(versionsRecord, false);
-}
-
-void DanteDevice::removeManfVersions()
-{
-    destroyRecord(manfVersionsRecord, false);
-}
-
-void DanteDevice::removeInterface()
-{
-    destroyRecord(interfaceRecord, false);
-}
-
 void DanteDevice::copyFrom(const node::BaseNode& other)
 {
     BaseNode::copyFrom(other);
@@ -264,16 +250,16 @@ void DanteDevice::copyFrom(const DanteDevice& other)
     if (other.versionsRecord)
         setVersions(*other.versionsRecord);
     else
-        removeVersions();
+        destroyRecord(versionsRecord, false);
     // The specifics are taken from the other record below, never chosen here.
     if (other.manfVersionsRecord)
         storeManfVersions(*other.manfVersionsRecord);
     else
-        removeManfVersions();
+        destroyRecord(manfVersionsRecord, false);
     if (other.interfaceRecord)
         setInterface(*other.interfaceRecord);
     else
-        removeInterface();
+        destroyRecord(interfaceRecord, false);
     replaceSpecifics(other.specificsObject);
     setTxChannels(other.txList);
     setRxChannels(other.rxList);

@@ -105,9 +105,6 @@ private:
     bool storeManfVersions(const DanteManfVersions& manfVersions);
     void chooseSpecifics();
     void replaceSpecifics(const DanteDeviceSpecifics* source);
-    void removeVersions();
-    void removeManfVersions();
-    void removeInterface();
 
     QString deviceId;
     QString deviceName;
