@@ -84,6 +84,7 @@ protected:
                 ++self(c)->routingClosings_;
         };
         context.callbackConfigurationChanged = [](CmcContext* c) { ++self(c)->configurationEvents_; };
+        context.callbackOptionsChanged = [](CmcContext* c) { ++self(c)->optionsEvents_; };
         thread_ = std::thread([this] { cmc_thread_func(&context); });
         ASSERT_TRUE(waitUntil([this] { return passes_ > 0; }, 10000))
             << "the loop never began, error " << context.lastError;
@@ -140,6 +141,7 @@ protected:
     std::atomic<int> routingResets_{0};
     std::atomic<int> routingClosings_{0};
     std::atomic<int> configurationEvents_{0};
+    std::atomic<int> optionsEvents_{0};
     std::mutex seenLock_;
     std::vector<std::vector<uint8_t>> controls_;
     std::vector<std::string> browsed_;
@@ -211,6 +213,22 @@ TEST_F(ConMonThreadTest, AnInterfaceChangeReopensConMonBrowsingAndRouting)
     EXPECT_EQ(context.lastError, AUD_RESULT_OK);
     EXPECT_EQ(routingResets_.load(), 3);
     EXPECT_EQ(routingClosings_.load(), 3);
+}
+
+TEST_F(ConMonThreadTest, AChangeOfTheManagerOptionsIsReportedWithoutAReconnect)
+{
+    startThread();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(peer_->command("manager-options").rfind("ok", 0), 0u);
+    bool reported = waitUntil([&] { return optionsEvents_ == 1; });
+    bool passed = waitPasses(5);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(reported);
+    ASSERT_TRUE(passed);
+    EXPECT_NE(printed.find("cmm_options_changed!\n"), std::string::npos) << printed;
+    EXPECT_EQ(context.managerOptionsChanged, 0u);
+    EXPECT_EQ(routingResets_.load(), 0);
+    EXPECT_EQ(networksCalls_.load(), 1);
 }
 
 // A hub address where nothing ever answers.
