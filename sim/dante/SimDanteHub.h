@@ -12,7 +12,8 @@ namespace sim {
 // devices subscribed to them, local messages kept per device. The same
 // socket answers browsing and a text control channel for tests, which can
 // drop, delay or duplicate routed messages and remove, rename or unplug
-// devices.
+// devices. It also keeps the machine's own Dante interface configuration
+// and pushes every change of it to the ConMon-manager clients connected.
 class SimDanteHub {
 public:
     // Port 0 picks a free one.
