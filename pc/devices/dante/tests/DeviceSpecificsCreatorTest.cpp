@@ -10,8 +10,10 @@ using specifics_test::TestProduct;
 
 namespace {
 
+// A model of the maker's own that no product class answers, so that the other
+// tests of this program, which share the registry, never meet this prototype.
 const quint64 zokId = packedAsciiCode("ZOK");
-const quint64 loskId = packedAsciiCode("LOSK");
+const quint64 testModelId = packedAsciiCode("ZTEST1");
 
 } // namespace
 
@@ -35,21 +37,21 @@ TEST(DeviceSpecificsCreator, RegistryRefusesNoneAndASecondPrototypeOfARegistered
 
 TEST(DeviceSpecificsCreator, ZokWithAModelNoPrototypeAnswersGivesNoSpecifics)
 {
-    static TestProduct<3> losk(zokId, loskId);
-    static const bool registered = registerCreator(&losk);
+    static TestProduct<3> zokProduct(zokId, testModelId);
+    static const bool registered = registerCreator(&zokProduct);
     ASSERT_TRUE(registered);
     TestProduct<3>::calls = {};
 
     EXPECT_EQ(findPrototype(zokId, packedAsciiCode("NOPE")), nullptr);
-    EXPECT_EQ(findPrototype(packedAsciiCode("ZOX"), loskId), nullptr);
+    EXPECT_EQ(findPrototype(packedAsciiCode("ZOX"), testModelId), nullptr);
     EXPECT_EQ(TestProduct<3>::calls.created, 0);
 
-    DanteDeviceSpecifics* found = findPrototype(zokId, loskId);
+    DanteDeviceSpecifics* found = findPrototype(zokId, testModelId);
     ASSERT_NE(found, nullptr);
     auto* product = dynamic_cast<TestProduct<3>*>(found);
     ASSERT_NE(product, nullptr);
     EXPECT_EQ(product->manufacturerId, zokId);
-    EXPECT_EQ(product->modelId, loskId);
+    EXPECT_EQ(product->modelId, testModelId);
     EXPECT_TRUE(product->definitionsLoaded);
     found->destroy();
 }
@@ -86,7 +88,7 @@ TEST(DeviceSpecificsCreator, FindPrototypeKeepsTheLastMatchAndDestroysTheEarlier
 
 TEST(DeviceSpecificsCreator, CreateByNameIgnoresItsTextAndMatchesNameComparesTheProductName)
 {
-    TestProduct<8> prototype(zokId, loskId);
+    TestProduct<8> prototype(zokId, testModelId);
 
     DanteDeviceSpecifics* made = prototype.createByName("anything at all");
     auto* product = dynamic_cast<TestProduct<8>*>(made);
