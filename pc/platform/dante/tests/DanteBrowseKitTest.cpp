@@ -113,9 +113,10 @@ DanteHubDevice hubDevice(const std::string& name, uint8_t macEnd)
 
 TEST_F(DanteBrowseKitTest, DevicesOnTheHubAreAddedRemovedAndRenamed)
 {
+    // The hub lists devices in the order they connected.
     sim::SimDanteController amp(hub_.port(), "Amp-1");
-    sim::SimDanteController desk(hub_.port(), "Desk");
     ASSERT_TRUE(amp.connected());
+    sim::SimDanteController desk(hub_.port(), "Desk");
     ASSERT_TRUE(desk.connected());
     create();
     conmon_socket_list sockets{};
@@ -202,7 +203,11 @@ TEST_F(DanteBrowseKitTest, ChangedAddressesAreChangesAndTheLimitSpreadsNewDevice
     std::vector<DanteHubDevice> devices;
     for (uint8_t i = 0; i < 5; ++i)
         devices.push_back(hubDevice("D" + std::to_string(i), i));
+    conmon_socket_list sockets{};
+    ASSERT_EQ(dante_browse_sockets(browser_.browse, &sockets), AUD_RESULT_OK);
+    pollfd pending{sockets.socket[0], POLLIN, 0};
     fakeHub.sendTo(kit, deviceList(devices));
+    ASSERT_EQ(poll(&pending, 1, 5000), 1);
     timeval next{};
     std::vector<size_t> reported;
     for (int pass = 0; pass < 3; ++pass) {
@@ -222,6 +227,7 @@ TEST_F(DanteBrowseKitTest, ChangedAddressesAreChangesAndTheLimitSpreadsNewDevice
     devices.erase(devices.begin());
     browser_.events.clear();
     fakeHub.sendTo(kit, deviceList(devices));
+    ASSERT_EQ(poll(&pending, 1, 5000), 1);
     ASSERT_EQ(dante_browse_process(browser_.browse, nullptr, nullptr), AUD_RESULT_OK);
     EXPECT_EQ(browser_.events, (std::vector<BrowseEvent>{{"D0", DANTE_BROWSE_DEVICE_REMOVED},
                                                          {"D3", DANTE_BROWSE_DEVICE_CHANGED},

@@ -36,17 +36,19 @@ TEST(DanteRoutingKitTest, TheCollectionKeepsItsLimitContextAndOneSocketThatProce
     const int socket = sockets.socket[0];
     const sockaddr_in kit = kittest::socketAddress(socket);
 
-    // What the hub sends is read whether or not the caller names the socket
-    // ready; a list without it leaves the socket alone.
+    // Processing reads the socket when the ready list names it or when no
+    // list is given; a list without it leaves the socket alone.
     const DanteHubResult result{AUD_RESULT_OK};
+    pollfd pending{socket, POLLIN, 0};
     hub.sendTo(kit, dante_hub_datagram(DANTE_HUB_RESULT, 7, &result, sizeof result));
+    ASSERT_EQ(poll(&pending, 1, 5000), 1);
     conmon_socket_list elsewhere{1, {socket + 100}};
     EXPECT_EQ(dr_devices_process(devices, &elsewhere), AUD_RESULT_OK);
-    pollfd pending{socket, POLLIN, 0};
     EXPECT_EQ(poll(&pending, 1, 0), 1);
     EXPECT_EQ(dr_devices_process(devices, &sockets), AUD_RESULT_OK);
     EXPECT_EQ(poll(&pending, 1, 0), 0);
     hub.sendTo(kit, std::vector<uint8_t>(3, 0xEE));
+    ASSERT_EQ(poll(&pending, 1, 5000), 1);
     EXPECT_EQ(dr_devices_process(devices, nullptr), AUD_RESULT_OK);
     EXPECT_EQ(poll(&pending, 1, 0), 0);
     EXPECT_EQ(dr_devices_requests_in_flight(devices), 0u);

@@ -22,6 +22,8 @@ public:
     // Opens the object against the hub; returns the object's address.
     virtual sockaddr_in open(aud_env* environment, kittest::RawSocket& hub) = 0;
     virtual void process() = 0;
+    // The socket the object reads the hub on.
+    virtual int socket() const = 0;
     // The one datagram that must reach the owner, and how that shows.
     virtual std::vector<uint8_t> valid() const = 0;
     virtual bool validArrived() const = 0;
@@ -48,6 +50,12 @@ public:
         return kit;
     }
     void process() override { conmon_client_process_pending(client_, nullptr); }
+    int socket() const override
+    {
+        conmon_socket_list sockets{};
+        conmon_client_sockets(client_, &sockets);
+        return sockets.socket[0];
+    }
     std::vector<uint8_t> valid() const override
     {
         DanteHubState state{};
@@ -97,6 +105,7 @@ public:
         return kit;
     }
     void process() override { EXPECT_EQ(cmm_client_process(manager_, nullptr), AUD_RESULT_OK); }
+    int socket() const override { return cmm_client_socket(manager_); }
     std::vector<uint8_t> valid() const override
     {
         const DanteHubManagerConfig config{{{42, 0, 0}, {43, 0, 0}}};
@@ -132,6 +141,12 @@ public:
         return kit;
     }
     void process() override { EXPECT_EQ(dante_browse_process(browse_, nullptr, nullptr), AUD_RESULT_OK); }
+    int socket() const override
+    {
+        conmon_socket_list sockets{};
+        dante_browse_sockets(browse_, &sockets);
+        return sockets.socket[0];
+    }
     std::vector<uint8_t> valid() const override
     {
         DanteHubDeviceList list{};
@@ -157,6 +172,12 @@ public:
         return kittest::socketAddress(sockets.socket[0]);
     }
     void process() override { EXPECT_EQ(dr_devices_process(devices_, nullptr), AUD_RESULT_OK); }
+    int socket() const override
+    {
+        conmon_socket_list sockets{};
+        dr_devices_get_sockets(devices_, &sockets);
+        return sockets.socket[0];
+    }
     // Nothing the hub sends reaches a routing owner yet.
     std::vector<uint8_t> valid() const override { return {}; }
     bool validArrived() const override { return true; }
@@ -188,11 +209,15 @@ protected:
         aud_env_release(environment_);
     }
 
-    // Sends one datagram and lets the object read it: on loopback it is
-    // pending as soon as sendto returns.
-    void feed(const std::vector<uint8_t>& datagram)
+    // Sends one datagram and lets the object read it once it is pending;
+    // each read drains the socket, so what is pending is this one.
+    void feed(const std::vector<uint8_t>& datagram) { feedFrom(hub_, datagram); }
+
+    void feedFrom(const kittest::RawSocket& sender, const std::vector<uint8_t>& datagram)
     {
-        ASSERT_TRUE(hub_.sendTo(address_, datagram)) << datagram.size();
+        ASSERT_TRUE(sender.sendTo(address_, datagram)) << datagram.size();
+        pollfd pending{kit_->socket(), POLLIN, 0};
+        ASSERT_EQ(poll(&pending, 1, 5000), 1) << datagram.size();
         kit_->process();
     }
 
@@ -280,8 +305,7 @@ TEST_P(KitBadInputTest, ADatagramFromAnotherSenderIsIgnoredWithOneLine)
     kittest::RawSocket stranger;
     const std::vector<uint8_t> valid = kit_->valid();
     ::testing::internal::CaptureStderr();
-    stranger.sendTo(address_, valid.empty() ? std::vector<uint8_t>(4, 0) : valid);
-    kit_->process();
+    feedFrom(stranger, valid.empty() ? std::vector<uint8_t>(4, 0) : valid);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "Dante kit: ignored a datagram from 127.0.0.1:" + std::to_string(stranger.port()) + "\n");
     EXPECT_EQ(kit_->reported, baseline_);
