@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/time.h>
@@ -17,27 +15,21 @@ namespace zok {
 namespace {
 
 using testing::cmcRecord;
+using testing::ownVendor;
+using testing::peerName;
 using testing::waitUntil;
 
-const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
-const std::string peerName = "CmcPeer";
 const std::string ownName = "CmcPasses";
 
 // The send passes driven by the test thread on a connected ConMon client of
 // the kit, against a hub in this process. Nothing processes the client
 // between passes, so every record handed over stays in flight and the
 // test sees exactly what each pass gave to the kit.
-class ConMonPassTest : public ::testing::Test, protected testing::ConMonOwner {
+class ConMonPassTest : public ::testing::Test,
+                       protected testing::ConMonOwner,
+                       protected testing::ConMonHubWithPeer {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(hub_.listening());
-        hub_.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub_.port())).c_str(), 1);
-        setenv("SONOPLEXIS_DANTE_NAME", ownName.c_str(), 1);
-        peer_ = std::make_unique<sim::SimDanteController>(hub_.port(), peerName);
-        ASSERT_TRUE(peer_->connected());
-    }
+    void SetUp() override { startHub(ownName); }
 
     void TearDown() override
     {
@@ -45,10 +37,7 @@ protected:
         if (context.environment)
             aud_env_release(context.environment);
         cmc_free_queues(&context);
-        peer_.reset();
-        hub_.stop();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
+        stopHub();
     }
 
     // Opened as the loop opens it; running as from the loop's first step.
@@ -101,9 +90,6 @@ protected:
     {
         return waitUntil([&] { return receivedTags(channel).size() >= count; });
     }
-
-    sim::SimDanteHub hub_;
-    std::unique_ptr<sim::SimDanteController> peer_;
 };
 
 struct RateCase {

@@ -12,8 +12,7 @@ namespace zok {
 namespace {
 
 using testing::cmcRecord;
-
-const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+using testing::ownVendor;
 
 CmcTime at(uint32_t seconds, uint32_t microseconds)
 {

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "devices/dante/ConMonClient.h"
+#include "sim/dante/SimDanteController.h"
+#include "sim/dante/SimDanteHub.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace zok::testing {
@@ -63,6 +70,34 @@ struct ConMonOwner {
     }
 
     static ConMonOwner* of(CmcContext* c) { return static_cast<ConMonOwner*>(c->owner); }
+};
+
+inline const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
+inline const std::string peerName = "CmcPeer";
+
+// A hub in the test process that the kit is pointed at under the test's own
+// device name, and a controller on it that plays a loudspeaker (peerName).
+struct ConMonHubWithPeer {
+    void startHub(const std::string& ownName)
+    {
+        ASSERT_TRUE(hub_.listening());
+        hub_.start();
+        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub_.port())).c_str(), 1);
+        setenv("SONOPLEXIS_DANTE_NAME", ownName.c_str(), 1);
+        peer_ = std::make_unique<sim::SimDanteController>(hub_.port(), peerName);
+        ASSERT_TRUE(peer_->connected());
+    }
+
+    void stopHub()
+    {
+        peer_.reset();
+        hub_.stop();
+        unsetenv("SONOPLEXIS_DANTE_HUB");
+        unsetenv("SONOPLEXIS_DANTE_NAME");
+    }
+
+    sim::SimDanteHub hub_;
+    std::unique_ptr<sim::SimDanteController> peer_;
 };
 
 inline CmcMessage cmcRecord(uint16_t kind, const uint8_t* vendorId, const char* deviceName,

@@ -9,9 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <netinet/in.h>
-#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -22,34 +20,25 @@ namespace zok {
 namespace {
 
 using testing::cmcRecord;
+using testing::ownVendor;
+using testing::peerName;
 using testing::waitUntil;
 
-const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
-const std::string peerName = "CmcPeer";
 const std::string ownName = "CmcThread";
 
 // The module's thread with every service open, as the Dante manager's worker
 // runs it, against a hub in this process; a controller on the hub plays a
 // loudspeaker.
-class ConMonThreadTest : public ::testing::Test, protected testing::ConMonOwner {
+class ConMonThreadTest : public ::testing::Test,
+                         protected testing::ConMonOwner,
+                         protected testing::ConMonHubWithPeer {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(hub_.listening());
-        hub_.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub_.port())).c_str(), 1);
-        setenv("SONOPLEXIS_DANTE_NAME", ownName.c_str(), 1);
-        peer_ = std::make_unique<sim::SimDanteController>(hub_.port(), peerName);
-        ASSERT_TRUE(peer_->connected());
-    }
+    void SetUp() override { startHub(ownName); }
 
     void TearDown() override
     {
         stopThread();
-        peer_.reset();
-        hub_.stop();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
+        stopHub();
     }
 
     void startThread()
@@ -131,8 +120,6 @@ protected:
 
     static ConMonThreadTest* self(CmcContext* c) { return static_cast<ConMonThreadTest*>(ConMonOwner::of(c)); }
 
-    sim::SimDanteHub hub_;
-    std::unique_ptr<sim::SimDanteController> peer_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> passes_{0};
