@@ -26,16 +26,15 @@ QString hexCode(qint32 code)
 
 QString DanteDevice::dumpText() const
 {
-    QString text = danteFormat(
-        QStringLiteral("DanteDevice\n name     : %1\n id       : %2\n def name : %3\n neighbors:\n"),
-        {deviceName, deviceId, factoryName});
+    QString text = QStringLiteral("DanteDevice\n name     : %1\n id       : %2\n def name : %3\n neighbors:\n")
+                       .arg(deviceName, deviceId, factoryName);
     for (int position = DantePositionUnknown; position <= DantePositionBottom2; ++position) {
         const auto entry = neighborMap.constFind(position);
         if (entry == neighborMap.cend())
             continue;
-        text += danteFormat(QStringLiteral("          : %1 - %2, manf=%3, model=%4\n"),
-                            {dantePositionText(position), entry->neighbor, hexCode(entry->manufacturerCode),
-                             hexCode(entry->modelCode)});
+        text += QStringLiteral("          : %1 - %2, manf=%3, model=%4\n")
+                    .arg(dantePositionText(position), entry->neighbor, hexCode(entry->manufacturerCode),
+                         hexCode(entry->modelCode));
     }
     if (specificsObject)
         text += nestedDump(specificsObject->dumpText());

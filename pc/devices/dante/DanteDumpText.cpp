@@ -4,37 +4,6 @@
 
 namespace zok {
 
-QString danteFormat(const QString& pattern, const QStringList& values)
-{
-    QString result;
-    result.reserve(pattern.size() + 16 * values.size());
-    int index = 0;
-    while (index < pattern.size()) {
-        const QChar c = pattern.at(index);
-        if (c != QLatin1Char('%') || index + 1 >= pattern.size() || !pattern.at(index + 1).isDigit()) {
-            result += c;
-            ++index;
-            continue;
-        }
-        // The longest number of at most two digits that names a value.
-        int number = pattern.at(index + 1).digitValue();
-        int length = 2;
-        if (index + 2 < pattern.size() && pattern.at(index + 2).isDigit()) {
-            const int twoDigits = number * 10 + pattern.at(index + 2).digitValue();
-            if (twoDigits <= values.size()) {
-                number = twoDigits;
-                length = 3;
-            }
-        }
-        if (number >= 1 && number <= values.size())
-            result += values.at(number - 1);
-        else
-            result += pattern.midRef(index, length);
-        index += length;
-    }
-    return result;
-}
-
 QString danteIndented(const QString& text)
 {
     QString result = text;

@@ -47,11 +47,11 @@ bool DantePort::assignFrom(const DantePort& other)
 
 QString DantePort::dumpText() const
 {
-    return danteFormat(QStringLiteral("DantePort\n flags    : %1\n link spd : %2\n ip       : %3\n netmask  : %4\n"
-                                      " dns      : %5\n gateway  : %6\n mac      : %7"),
-                       {QString::number(flags), QString::number(linkSpeed), danteAddressText(address),
-                        danteAddressText(netmask), danteAddressText(dnsServer), danteAddressText(gateway),
-                        formatMacBytes(mac[0], mac[1], mac[2], mac[3], mac[4], mac[5])});
+    return QStringLiteral("DantePort\n flags    : %1\n link spd : %2\n ip       : %3\n netmask  : %4\n"
+                          " dns      : %5\n gateway  : %6\n mac      : %7")
+        .arg(QString::number(flags), QString::number(linkSpeed), danteAddressText(address), danteAddressText(netmask),
+             danteAddressText(dnsServer), danteAddressText(gateway),
+             formatMacBytes(mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]));
 }
 
 std::string DantePort::typeName() const
@@ -125,8 +125,8 @@ bool DanteInterface::assignFrom(const DanteInterface& other)
 
 QString DanteInterface::dumpText() const
 {
-    QString text = danteFormat(QStringLiteral("DanteInterface\n flags    : %1\n mode     : %2"),
-                               {QString::number(flags), QString::number(mode)});
+    QString text = QStringLiteral("DanteInterface\n flags    : %1\n mode     : %2")
+                       .arg(QString::number(flags), QString::number(mode));
     for (const DantePort* port : portList)
         text += QLatin1Char('\n') + danteIndented(port->dumpText());
     return text;

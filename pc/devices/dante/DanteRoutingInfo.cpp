@@ -106,13 +106,12 @@ bool DanteRoutingInfo::assignFrom(const DanteRoutingInfo& other)
 
 QString DanteRoutingInfo::dumpText() const
 {
-    return danteFormat(QStringLiteral("DanteRoutingInfo\n proto ver: %1\n rxlat    : %2\n rxlat max: %3\n"
-                                      " rx fpp   : %4\n rx fppmin: %5\n txlat    : %6\n txlat min: %7\n"
-                                      " tx fpp   : %8\n stat flgs: %9\n"),
-                       {QString::number(protocolVersion), QString::number(rxLatency), QString::number(rxLatencyMax),
-                        QString::number(rxFramesPerPacket), QString::number(rxFramesPerPacketMin),
-                        QString::number(txLatency), QString::number(txLatencyMin),
-                        QString::number(txFramesPerPacket), QString::number(statusFlags)});
+    return QStringLiteral("DanteRoutingInfo\n proto ver: %1\n rxlat    : %2\n rxlat max: %3\n"
+                          " rx fpp   : %4\n rx fppmin: %5\n txlat    : %6\n txlat min: %7\n"
+                          " tx fpp   : %8\n stat flgs: %9\n")
+        .arg(QString::number(protocolVersion), QString::number(rxLatency), QString::number(rxLatencyMax),
+             QString::number(rxFramesPerPacket), QString::number(rxFramesPerPacketMin), QString::number(txLatency),
+             QString::number(txLatencyMin), QString::number(txFramesPerPacket), QString::number(statusFlags));
 }
 
 std::string DanteRoutingInfo::typeName() const

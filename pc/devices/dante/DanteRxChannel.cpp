@@ -65,12 +65,12 @@ bool DanteRxChannel::assignFrom(const DanteRxChannel& other)
 
 QString DanteRxChannel::dumpText() const
 {
-    return danteFormat(QStringLiteral("DanteRxChannel\n id         : %1\n name       : %2\n samplerate : %3\n"
-                                      " muted      : %4\n stale      : %5\n selfsubscr : %6\n subscr dev : %7\n"
-                                      " subscr chan: %8\n subscr ltnc: %9\n subscr stat: %10\n"),
-                       {QString::number(id), name, QString::number(sampleRate), danteBoolText(muted),
-                        danteBoolText(stale), danteBoolText(selfSubscribed), subscribedDevice, subscribedChannel,
-                        QString::number(subscriptionLatency), QString::number(subscriptionStatus)});
+    return QStringLiteral("DanteRxChannel\n id         : %1\n name       : %2\n samplerate : %3\n"
+                          " muted      : %4\n stale      : %5\n selfsubscr : %6\n subscr dev : %7\n"
+                          " subscr chan: %8\n subscr ltnc: %9\n subscr stat: %10\n")
+        .arg(QString::number(id), name, QString::number(sampleRate), danteBoolText(muted), danteBoolText(stale),
+             danteBoolText(selfSubscribed), subscribedDevice, subscribedChannel, QString::number(subscriptionLatency),
+             QString::number(subscriptionStatus));
 }
 
 std::string DanteRxChannel::typeName() const

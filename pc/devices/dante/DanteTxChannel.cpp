@@ -106,13 +106,12 @@ bool DanteTxChannel::assignFrom(const DanteTxChannel& other)
 
 QString DanteTxChannel::dumpText() const
 {
-    QString text = danteFormat(QStringLiteral("DanteTxChannel\n id        : %1\n c name    : %2\n samplerate: %3\n"
-                                              " muted     : %4\n enabled   : %5\n stale     : %6"),
-                               {QString::number(id), name, QString::number(sampleRate), danteBoolText(muted),
-                                danteBoolText(enabled), danteBoolText(stale)});
+    QString text = QStringLiteral("DanteTxChannel\n id        : %1\n c name    : %2\n samplerate: %3\n"
+                                  " muted     : %4\n enabled   : %5\n stale     : %6")
+                       .arg(QString::number(id), name, QString::number(sampleRate), danteBoolText(muted),
+                            danteBoolText(enabled), danteBoolText(stale));
     for (const DanteLabel* label : labelList)
-        text += QLatin1Char('\n')
-                + danteIndented(danteFormat(QStringLiteral("DanteLabel\n  name  : %1"), {label->name}));
+        text += QLatin1Char('\n') + danteIndented(QStringLiteral("DanteLabel\n  name  : %1").arg(label->name));
     return text;
 }
 

@@ -82,33 +82,25 @@ bool DanteVersions::assignFrom(const DanteVersions& other)
 
 QString DanteVersions::dumpText() const
 {
-    return danteFormat(
-        QStringLiteral("DanteVersions\n model     : %1\n soft ver  : %2\n soft bld  : %3\n firm ver  : %4\n"
-                       " firm bld  : %5\n api ver   : %6\n uboot ver : %7\n upgrd ver : %8\n preflnkspd: %9\n"
-                       " caps      : %10\n can id    : %11\n can rest  : %12\n has manfac: %13\n has meter : %14\n"
-                       " has web   : %15\n has tftp  : %16\n can set sr: %17\n can setenc: %18\n has leds  : %19\n"
-                       " has redun : %20\n has switch: %21\n"),
-        {model,
-         danteVersionText(softwareVersion),
-         QString::number(softwareBuild),
-         danteVersionText(firmwareVersion),
-         QString::number(firmwareBuild),
-         danteVersionText(apiVersion),
-         danteVersionText(bootLoaderVersion),
-         danteVersionText(upgradeVersion),
-         QString::number(preferredLinkSpeed),
-         QString::number(capabilities),
-         danteBoolText(hasCapability(capabilities, DanteCanIdentify)),
-         danteBoolText(hasCapability(capabilities, DanteCanReset)),
-         danteBoolText(hasCapability(capabilities, DanteHasManufacturerVersions)),
-         danteBoolText(hasCapability(capabilities, DanteHasMetering)),
-         danteBoolText(hasCapability(capabilities, DanteHasWeb)),
-         danteBoolText(hasCapability(capabilities, DanteHasTftp)),
-         danteBoolText(hasCapability(capabilities, DanteCanSetSampleRate)),
-         danteBoolText(hasCapability(capabilities, DanteCanSetEncoding)),
-         danteBoolText(hasCapability(capabilities, DanteHasLeds)),
-         danteBoolText(hasCapability(capabilities, DanteHasRedundancy)),
-         danteBoolText(hasCapability(capabilities, DanteHasSwitch))});
+    return QStringLiteral("DanteVersions\n model     : %1\n soft ver  : %2\n soft bld  : %3\n firm ver  : %4\n"
+                          " firm bld  : %5\n api ver   : %6\n uboot ver : %7\n upgrd ver : %8\n preflnkspd: %9\n"
+                          " caps      : %10\n can id    : %11\n can rest  : %12\n has manfac: %13\n has meter : %14\n"
+                          " has web   : %15\n has tftp  : %16\n can set sr: %17\n can setenc: %18\n has leds  : %19\n"
+                          " has redun : %20\n has switch: %21\n")
+        .arg(model, danteVersionText(softwareVersion), QString::number(softwareBuild),
+             danteVersionText(firmwareVersion), QString::number(firmwareBuild), danteVersionText(apiVersion),
+             danteVersionText(bootLoaderVersion), danteVersionText(upgradeVersion), QString::number(preferredLinkSpeed),
+             QString::number(capabilities), danteBoolText(hasCapability(capabilities, DanteCanIdentify)),
+             danteBoolText(hasCapability(capabilities, DanteCanReset)),
+             danteBoolText(hasCapability(capabilities, DanteHasManufacturerVersions)),
+             danteBoolText(hasCapability(capabilities, DanteHasMetering)),
+             danteBoolText(hasCapability(capabilities, DanteHasWeb)),
+             danteBoolText(hasCapability(capabilities, DanteHasTftp)),
+             danteBoolText(hasCapability(capabilities, DanteCanSetSampleRate)),
+             danteBoolText(hasCapability(capabilities, DanteCanSetEncoding)),
+             danteBoolText(hasCapability(capabilities, DanteHasLeds)),
+             danteBoolText(hasCapability(capabilities, DanteHasRedundancy)),
+             danteBoolText(hasCapability(capabilities, DanteHasSwitch)));
 }
 
 std::string DanteVersions::typeName() const
@@ -172,13 +164,12 @@ bool DanteManfVersions::firmwareOlderThan(const QString& version) const
 
 QString DanteManfVersions::dumpText() const
 {
-    return danteFormat(
-        QStringLiteral("DanteManfVersions\n manufact  : %1\n manufac id: 0x%2\n model     : %3\n model id  : 0x%4\n"
-                       " serialid  : %5\n soft ver  : %6\n soft bld  : %7\n firm ver  : %8\n firm bld  : %9\n"
-                       " upgrd ver : %10\n caps      : %11"),
-        {manufacturer, QString::number(manufacturerId, 16), model, QString::number(modelId, 16), serialId,
-         danteVersionText(softwareVersion), QString::number(softwareBuild), danteVersionText(firmwareVersion),
-         QString::number(firmwareBuild), danteVersionText(upgradeVersion), QString::number(capabilities)});
+    return QStringLiteral("DanteManfVersions\n manufact  : %1\n manufac id: 0x%2\n model     : %3\n model id  : 0x%4\n"
+                          " serialid  : %5\n soft ver  : %6\n soft bld  : %7\n firm ver  : %8\n firm bld  : %9\n"
+                          " upgrd ver : %10\n caps      : %11")
+        .arg(manufacturer, QString::number(manufacturerId, 16), model, QString::number(modelId, 16), serialId,
+             danteVersionText(softwareVersion), QString::number(softwareBuild), danteVersionText(firmwareVersion),
+             QString::number(firmwareBuild), danteVersionText(upgradeVersion), QString::number(capabilities));
 }
 
 std::string DanteManfVersions::typeName() const

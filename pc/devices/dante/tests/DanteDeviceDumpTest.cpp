@@ -60,6 +60,12 @@ TEST(DanteDeviceDumpTest, NamesHoldingPlaceholdersArePrintedAsTheyAre)
     DanteDevice device(QStringLiteral("Amp %2"), QStringLiteral("%1%3"), QStringLiteral("%10"));
     EXPECT_TRUE(device.dumpText().startsWith(
         QStringLiteral("DanteDevice\n name     : Amp %2\n id       : %10\n def name : %1%3\n")));
+
+    auto channel = rxChannel(1, QStringLiteral("In %10"));
+    channel->subscribedDevice = QStringLiteral("%9%1");
+    EXPECT_TRUE(channel->dumpText().startsWith(QStringLiteral(
+        "DanteRxChannel\n id         : 1\n name       : In %10\n samplerate : 48000\n muted      : false\n"
+        " stale      : false\n selfsubscr : true\n subscr dev : %9%1\n subscr chan: Out 7\n")));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "DanteDeviceFixture.h"
 #include "DanteNoticeRecorder.h"
-#include "devices/dante/DanteDumpText.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +61,6 @@ TEST(DanteDeviceRecordsTest, PositionTexts)
         EXPECT_EQ(dantePositionText(position), QString::fromLatin1(texts[position]));
     EXPECT_TRUE(dantePositionText(-1).isEmpty());
     EXPECT_TRUE(dantePositionText(9).isEmpty());
-}
-
-TEST(DanteDeviceRecordsTest, FormatFillsEachMarkerOnce)
-{
-    QStringList values;
-    for (int index = 1; index <= 10; ++index)
-        values << QStringLiteral("v%1").arg(index);
-    EXPECT_EQ(danteFormat(QStringLiteral("%1|%10|%2%3"), values), QStringLiteral("v1|v10|v2v3"));
-    EXPECT_EQ(danteFormat(QStringLiteral("%1 %2 %3"), {QStringLiteral("%2"), QStringLiteral("b")}),
-              QStringLiteral("%2 b %3"));
-    EXPECT_EQ(danteFormat(QStringLiteral("100% %"), {}), QStringLiteral("100% %"));
 }
 
 TEST(DanteDeviceRecordsTest, VersionsTakeOverFieldByFieldAnnouncingEachChange)
