@@ -1,5 +1,6 @@
 #include "DanteDeviceFixture.h"
 #include "DanteNoticeRecorder.h"
+#include "DanteRecordTestSpecifics.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +9,6 @@ namespace zok {
 namespace {
 
 using namespace recordtest;
-
-// Only what the base leaves open, so that every other answer is the base's.
-class BareSpecifics : public DanteDeviceSpecifics
-{
-public:
-    BareSpecifics() = default;
-    BareSpecifics(const BareSpecifics& other) = default;
-    DanteDeviceSpecifics* clone() const override { return new BareSpecifics(*this); }
-    void loadParameterDefinitions() override {}
-    QString productName() const override { return QStringLiteral("Bare"); }
-    int inputSource() override { return 0; }
-    bool supportsInputType(int) override { return false; }
-    void handleVendorMessage(const quint8*, int) override {}
-    bool supportsMetering() override { return false; }
-    bool firmwarePackageMatches(const QString&) override { return false; }
-    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
-    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
-};
 
 TEST(DanteDeviceSpecificsTest, BaseAnswersAreNeutral)
 {

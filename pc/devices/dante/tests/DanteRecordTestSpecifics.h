@@ -11,14 +11,32 @@
 
 namespace zok::recordtest {
 
+// Only what the base leaves open, so that every other answer is the base's.
+class BareSpecifics : public DanteDeviceSpecifics
+{
+public:
+    BareSpecifics() = default;
+    BareSpecifics(const BareSpecifics& other) = default;
+    DanteDeviceSpecifics* clone() const override { return new BareSpecifics(*this); }
+    void loadParameterDefinitions() override {}
+    QString productName() const override { return QStringLiteral("Bare"); }
+    int inputSource() override { return 0; }
+    bool supportsInputType(int) override { return false; }
+    void handleVendorMessage(const quint8*, int) override {}
+    bool supportsMetering() override { return false; }
+    bool firmwarePackageMatches(const QString&) override { return false; }
+    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
+    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
+};
+
 // Product specifics that answer what the device record asks of them and
 // count how often they were asked.
-class RecordTestSpecifics : public DanteDeviceSpecifics, public DeviceSpecificsCreator
+class RecordTestSpecifics : public BareSpecifics, public DeviceSpecificsCreator
 {
 public:
     RecordTestSpecifics() = default;
     RecordTestSpecifics(const RecordTestSpecifics& other)
-        : DanteDeviceSpecifics(other)
+        : BareSpecifics(other)
         , DeviceSpecificsCreator(other)
         , metering(other.metering)
         , acceptMeters(other.acceptMeters)
@@ -28,17 +46,10 @@ public:
     }
 
     DanteDeviceSpecifics* clone() const override { return new RecordTestSpecifics(*this); }
-    void loadParameterDefinitions() override {}
     QString productName() const override { return QStringLiteral("Record test"); }
-    int inputSource() override { return 0; }
-    bool supportsInputType(int) override { return false; }
-    void handleVendorMessage(const quint8*, int) override {}
     bool supportsMetering() override { return metering; }
     bool subscribeMeters(DanteMeterListener*, bool) override { return acceptMeters; }
     void subscribeParameterList(bool on) override { parameterListCalls->push_back(on); }
-    bool firmwarePackageMatches(const QString&) override { return false; }
-    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
-    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
     QString dumpText() override { return QStringLiteral("RecordTestSpecifics\n ready : yes"); }
 
     bool matches(quint64 manufacturerId, quint64 modelId) override
