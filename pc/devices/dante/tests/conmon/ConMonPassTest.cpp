@@ -209,6 +209,26 @@ TEST_F(ConMonPassTest, ASubscriptionWaitsForAPassThatSentNoMessage)
     EXPECT_EQ(inFlight(), 4u);
 }
 
+TEST_F(ConMonPassTest, AClockSetBackDoesNotHoldTheQueuesBack)
+{
+    open(0.01f, true);
+    queueControl(1);
+    ASSERT_EQ(cmc_enqueue_subscription(&context, CMC_SUBSCRIBE, peerName.c_str()), 1);
+    // The last send as the clock read before it was set back an hour.
+    const CmcTime before = cmc_now();
+    context.lastSendTime = cmc_timeval_add(before, CmcTime{3600, 0});
+
+    cmc_send_messages(context.client, &context);
+    EXPECT_EQ(queuedMessages(), 0u);
+    EXPECT_EQ(inFlight(), 1u);
+    EXPECT_TRUE(cmc_time_before(context.lastSendTime, cmc_timeval_add(before, CmcTime{1, 0})));
+    // The shared last send time is the clock's again: the subscription
+    // follows one interval later.
+    pass();
+    EXPECT_EQ(queuedSubscriptions(), 0u);
+    EXPECT_EQ(inFlight(), 2u);
+}
+
 TEST_F(ConMonPassTest, RecordsOfOtherKindsAndRefusedBodiesAreFreedWithoutHarm)
 {
     open(3.0f);
