@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zok {
 namespace {
 
@@ -523,6 +525,40 @@ TEST(DanteDeviceLifetimeTest, DestructionAnnouncesRemovalFirstAndSwitchesMeterin
     EXPECT_EQ(channelRecorder.seen[0].type, "DanteTxChannel");
     EXPECT_EQ(channelRecorder.count(2, "DanteLabel"), 1);
     EXPECT_EQ(recorder.count(2), 1);
+}
+
+TEST(DanteDeviceLifetimeTest, SubRecordsGoInRecordOrderAndChannelsFromTheLast)
+{
+    const RecordTestSpecifics prototype;
+    auto device = std::make_unique<DanteDevice>(QStringLiteral("D"), QStringLiteral("D"), QStringLiteral("id"));
+    device->setSpecifics(&prototype);
+    device->setRoutingInfo(routingFigures());
+    device->setInterface(*twoPortInterface());
+    device->setManfVersions(loskManfVersions());
+    device->setVersions(brooklynVersions());
+    std::vector<std::unique_ptr<DanteTxChannel>> tx;
+    tx.push_back(txChannel(1, QStringLiteral("01"), {}));
+    tx.push_back(txChannel(2, QStringLiteral("02"), {}));
+    device->setTxChannels(channelList(tx));
+    std::vector<std::unique_ptr<DanteRxChannel>> rx;
+    rx.push_back(rxChannel(1, QStringLiteral("In 1")));
+    device->setRxChannels(channelList(rx));
+
+    const std::vector<node::BaseNode*> expected = {
+        device->versions(),       device->manfVersions(), device->networkInterface(), device->routingInfo(),
+        device->specifics(),      device->rxChannels()[0], device->txChannels()[1],   device->txChannels()[0]};
+    // One listener on every sub-record, so that their removals show in one sequence.
+    DanteNoticeRecorder recorder(*expected[0]);
+    for (node::BaseNode* record : expected)
+        record->addListener(&recorder);
+    recorder.forget();
+    device.reset();
+
+    std::vector<node::BaseNode*> removed;
+    for (const DanteNoticeRecorder::Seen& notice : recorder.seen)
+        if (notice.kind == 2 && std::find(expected.begin(), expected.end(), notice.source) != expected.end())
+            removed.push_back(notice.source);
+    EXPECT_EQ(removed, expected);
 }
 
 } // namespace
