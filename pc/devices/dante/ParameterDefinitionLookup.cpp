@@ -1,22 +1,12 @@
 #include "devices/dante/ParameterDefinitionLookup.h"
 
+#include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 #include "network/log/NetworkLogWindow.h"
 
 namespace zok {
 
 namespace {
-
-// A decimal number reads as true when it is not zero; any other text only
-// when it is "true" in some case.
-bool textAsBool(const QString& text)
-{
-    bool isNumber = false;
-    const qlonglong number = text.toLongLong(&isNumber);
-    if (isNumber)
-        return number != 0;
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
 
 // An unreadable text gives 0.
 uint32_t textAsInt(const QString& text)
@@ -45,7 +35,7 @@ bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, 
 Param parameterRange(const LoudspeakerParameterFile::Parameter& record)
 {
     if (record.format == QLatin1String("bool")) {
-        const bool value = textAsBool(record.defaultValue);
+        const bool value = textToBool(record.defaultValue);
         return Param(value, value, false, true);
     }
     if (record.format == QLatin1String("float")) {

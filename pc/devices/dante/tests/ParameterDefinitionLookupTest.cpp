@@ -68,7 +68,8 @@ TEST(ParameterDefinitionLookup, BoolRangeReadsNumbersAndTrueOnly)
         const char* text;
         bool value;
     } cases[] = {{"1", true}, {"TRUE", true}, {"true", true}, {"yes", false},
-                 {"0", false}, {"2", true}, {"", false}, {"-1", true}};
+                 {"0", false}, {"2", true}, {"", false}, {"-1", true},
+                 {"99999999999999999999", true}, {" 0 ", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const Param range = parameterRange(record(1, "bool", c.text, "ignored", "ignored"));
