@@ -153,7 +153,8 @@ void do_all_commands(conmon_client* client, CmcContext* context);
 // The pacing both send passes share: the pass interval for a rate in
 // messages per millisecond (0 for a rate that is not positive), and how many
 // records a pass may hand over now: none before the interval has passed
-// since the last send, never so many that fewer than twelve slots stay free.
+// since the last send (a last send after now, a clock set back, counts as
+// passed), never so many that fewer than twelve slots stay free.
 uint32_t cmc_pass_interval_us(float rate);
 uint32_t cmc_pass_count(float rate, CmcTime lastSend, CmcTime now, uint32_t tableSize, uint32_t inUse);
 
