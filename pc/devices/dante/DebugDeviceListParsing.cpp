@@ -25,6 +25,16 @@ VersionItem versionItem(const QString& text)
     return item;
 }
 
+void readSoftwareAndFirmware(DanteVersionsBase& to, const QString& software, const QString& firmware)
+{
+    const VersionItem softwareItem = versionItem(software);
+    to.softwareVersion = softwareItem.word;
+    to.softwareBuild = softwareItem.build;
+    const VersionItem firmwareItem = versionItem(firmware);
+    to.firmwareVersion = firmwareItem.word;
+    to.firmwareBuild = firmwareItem.build;
+}
+
 void copyBase(DanteVersionsBase& to, const DanteVersionsBase& from)
 {
     to.modelId = from.modelId;
@@ -43,12 +53,7 @@ void readVersions(const QStringList& items, DebugVersionDefinition& definition)
     DanteVersions& versions = definition.versions;
     versions.model = item(2);
     versions.modelId = 0;
-    const VersionItem software = versionItem(item(3));
-    versions.softwareVersion = software.word;
-    versions.softwareBuild = software.build;
-    const VersionItem firmware = versionItem(item(4));
-    versions.firmwareVersion = firmware.word;
-    versions.firmwareBuild = firmware.build;
+    readSoftwareAndFirmware(versions, item(3), item(4));
     versions.apiVersion = versionItem(item(5)).word;
     versions.bootLoaderVersion = versionItem(item(6)).word;
     versions.upgradeVersion = versionItem(item(7)).word;
@@ -67,12 +72,7 @@ void readManfVersions(const QStringList& items, DebugVersionDefinition& definiti
     manf.model = item(4);
     manf.modelId = item(5).toULongLong(nullptr, 16);
     manf.serialId = item(6);
-    const VersionItem software = versionItem(item(7));
-    manf.softwareVersion = software.word;
-    manf.softwareBuild = software.build;
-    const VersionItem firmware = versionItem(item(8));
-    manf.firmwareVersion = firmware.word;
-    manf.firmwareBuild = firmware.build;
+    readSoftwareAndFirmware(manf, item(7), item(8));
     manf.upgradeVersion = versionItem(item(9)).word;
     manf.capabilities = item(10).toUInt();
     copyBase(definition.versions, manf);
