@@ -26,7 +26,7 @@ TEST(ProductCodes, NamesAndCodesOfTheTableConvertBothWays)
 
 TEST(ProductCodes, NamesCompareWithoutCaseAndUnknownsGiveNothing)
 {
-    EXPECT_EQ(productCodeFromName("losk"), productCodeFromName("LOSK"));
+    EXPECT_EQ(productCodeFromName("losk"), 0x4C4F534B00000000ull);
     EXPECT_EQ(productCodeFromName("kvq7217d"), 0x4B56513732313744ull);
     EXPECT_EQ(productCodeFromName("LOSK2"), 0u);
     EXPECT_EQ(productCodeFromName(""), 0u);

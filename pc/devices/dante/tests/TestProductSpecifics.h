@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
+#include "devices/dante/tests/DanteRecordTestSpecifics.h"
 
 namespace specifics_test {
 
@@ -17,7 +17,7 @@ struct Calls
 // prototypes of distinct classes in the process-wide registry. A prototype
 // answers its manufacturer id and its model id, or any model when that is 0.
 template <int Tag>
-class TestProduct : public zok::DanteDeviceSpecifics, public zok::DeviceSpecificsCreator
+class TestProduct : public zok::recordtest::BareSpecifics, public zok::DeviceSpecificsCreator
 {
 public:
     static inline Calls calls;
@@ -46,13 +46,6 @@ public:
         ++calls.loaded;
         definitionsLoaded = true;
     }
-    int inputSource() override { return 0; }
-    bool supportsInputType(int) override { return false; }
-    void handleVendorMessage(const quint8*, int) override {}
-    bool supportsMetering() override { return false; }
-    bool firmwarePackageMatches(const QString&) override { return false; }
-    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
-    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
 
     quint64 manufacturerId;
     quint64 modelId;
