@@ -317,8 +317,10 @@ uint32_t cmc_pass_count(float rate, CmcTime lastSend, CmcTime now, uint32_t tabl
     uint32_t interval = cmc_pass_interval_us(rate);
     if (interval == 0)
         return 0;
+    // A last send after now means the system clock was set back: waiting
+    // for it to catch up would hold every queue back that long.
     CmcTime due = cmc_timeval_add(lastSend, CmcTime{interval / 1000000, interval % 1000000});
-    if (!cmc_time_before(due, now))
+    if (!cmc_time_before(now, lastSend) && !cmc_time_before(due, now))
         return 0;
     double count = static_cast<double>(interval / 1000) * rate + 0.5;
     if (count < 1.0 || inUse + CMC_FREE_SLOTS >= tableSize)

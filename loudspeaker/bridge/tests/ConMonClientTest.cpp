@@ -90,6 +90,8 @@ TEST(ConMonPacing, PassCountKeepsTheIntervalAndTwelveFreeSlots)
         {"more in flight than the table", 1.0f, last, at(101, 0), 200, 0},
         {"a rate that is not positive sends nothing", 0.0f, last, at(200, 0), 0, 0},
         {"the first pass after start", 1.0f, at(0, 0), at(100, 0), 0, 1},
+        {"a clock set back an hour does not hold the queue", 1.0f, last, at(100 - 3600, 0), 0, 1},
+        {"a clock set back a little does not either", 1.0f, last, at(100, 499999), 0, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cmc_pass_count(c.rate, c.last, c.now, CMC_REQUEST_TABLE, c.inUse), c.expected) << c.what;
