@@ -1,6 +1,7 @@
 #include "platform/dante/ConMonKit.h"
 
 #include "platform/dante/DanteHubLink.h"
+#include "platform/dante/DanteKitTime.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -58,29 +59,6 @@ struct conmon_client {
 
 namespace {
 
-timeval kit_now()
-{
-    timeval now;
-    gettimeofday(&now, nullptr);
-    return now;
-}
-
-timeval kit_later(timeval from, uint32_t milliseconds)
-{
-    from.tv_sec += milliseconds / 1000;
-    from.tv_usec += (milliseconds % 1000) * 1000;
-    if (from.tv_usec >= 1000000) {
-        from.tv_sec += 1;
-        from.tv_usec -= 1000000;
-    }
-    return from;
-}
-
-bool kit_before(const timeval& a, const timeval& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_usec < b.tv_usec);
-}
-
 bool kit_send(conmon_client* client, uint16_t type, conmon_request_ref request, const void* body, size_t size)
 {
     if (size > sizeof(DanteHubMessage))
@@ -103,7 +81,7 @@ aud_result kit_request(conmon_client* client, conmon_reply_handler* handler, con
     if (!kit_send(client, type, id, body, size))
         return AUD_RESULT_SYSTEM_ERROR;
     client->lastRequest = id;
-    client->requests.push_back({id, handler, kit_later(kit_now(), CONMON_REQUEST_TIMEOUT_MS)});
+    client->requests.push_back({id, handler, dante_kit_later(dante_kit_now(), CONMON_REQUEST_TIMEOUT_MS)});
     if (type == DANTE_HUB_CONNECT)
         client->connectRequest = id;
     if (request)
@@ -245,10 +223,10 @@ void kit_read_pending(conmon_client* client)
 
 void kit_expire_requests(conmon_client* client)
 {
-    const timeval now = kit_now();
+    const timeval now = dante_kit_now();
     std::vector<conmon_request_ref> expired;
     for (const KitRequest& request : client->requests) {
-        if (!kit_before(now, request.deadline))
+        if (!dante_kit_before(now, request.deadline))
             expired.push_back(request.id);
     }
     for (conmon_request_ref id : expired)
@@ -259,9 +237,9 @@ void kit_next_timer(conmon_client* client, timeval* nextTimer)
 {
     if (!nextTimer)
         return;
-    timeval next = kit_later(kit_now(), 1000);
+    timeval next = dante_kit_later(dante_kit_now(), 1000);
     for (const KitRequest& request : client->requests) {
-        if (kit_before(request.deadline, next))
+        if (dante_kit_before(request.deadline, next))
             next = request.deadline;
     }
     *nextTimer = next;
@@ -536,9 +514,7 @@ aud_result conmon_client_process_ready(conmon_client* client, const conmon_socke
 {
     if (!client)
         return AUD_RESULT_BAD_ARGUMENT;
-    bool readable = !ready;
-    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_SOCKETS_MAX; ++i)
-        readable = readable || ready->socket[i] == client->socket;
+    const bool readable = dante_hub_socket_ready(ready, client->socket);
     if (readable)
         kit_read_pending(client);
     kit_expire_requests(client);

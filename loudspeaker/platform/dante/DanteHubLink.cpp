@@ -56,6 +56,25 @@ int dante_hub_open_socket()
     return fd;
 }
 
+aud_result dante_hub_open_link(sockaddr_in* hub, int* socket)
+{
+    if (!dante_hub_address_from_environment(hub))
+        return AUD_RESULT_BAD_ARGUMENT;
+    *socket = dante_hub_open_socket();
+    return *socket < 0 ? AUD_RESULT_SYSTEM_ERROR : AUD_RESULT_OK;
+}
+
+bool dante_hub_socket_ready(const conmon_socket_list* ready, int socket)
+{
+    if (!ready)
+        return true;
+    for (uint32_t i = 0; i < ready->count && i < CONMON_SOCKETS_MAX; ++i) {
+        if (ready->socket[i] == socket)
+            return true;
+    }
+    return false;
+}
+
 bool dante_hub_send(int socket, const sockaddr_in& hub, uint16_t type, uint32_t request, const void* body,
                     size_t size)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dante/ConMonKit.h"
 #include "platform/dante/DanteHubWire.h"
 
 #include <cstddef>
@@ -17,6 +18,11 @@ bool dante_hub_parse_address(const char* text, sockaddr_in* address);
 bool dante_hub_address_from_environment(sockaddr_in* address);
 // A UDP socket bound to 127.0.0.1 at a port the system picks; -1 on failure.
 int dante_hub_open_socket();
+// The hub's address from the environment and a socket of its own.
+aud_result dante_hub_open_link(sockaddr_in* hub, int* socket);
+// Whether a processing call with this list of ready sockets reads the
+// socket: a null list stands for every socket.
+bool dante_hub_socket_ready(const conmon_socket_list* ready, int socket);
 bool dante_hub_send(int socket, const sockaddr_in& hub, uint16_t type, uint32_t request, const void* body,
                     size_t size);
 

@@ -60,11 +60,10 @@ aud_result cmm_client_create(aud_env* environment, cmm_client** manager)
     if (!environment || !manager)
         return AUD_RESULT_BAD_ARGUMENT;
     sockaddr_in hub{};
-    if (!dante_hub_address_from_environment(&hub))
-        return AUD_RESULT_BAD_ARGUMENT;
-    const int fd = dante_hub_open_socket();
-    if (fd < 0)
-        return AUD_RESULT_SYSTEM_ERROR;
+    int fd = -1;
+    const aud_result opened = dante_hub_open_link(&hub, &fd);
+    if (opened != AUD_RESULT_OK)
+        return opened;
     cmm_client* made = new cmm_client;
     made->socket = fd;
     made->hub = hub;

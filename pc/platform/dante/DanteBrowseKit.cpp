@@ -208,9 +208,7 @@ aud_result dante_browse_process(dante_browse* browse, const conmon_socket_list* 
         return AUD_RESULT_BAD_ARGUMENT;
     if (browse->socket < 0)
         return AUD_RESULT_NOT_CONNECTED;
-    bool readable = !ready;
-    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_SOCKETS_MAX; ++i)
-        readable = readable || ready->socket[i] == browse->socket;
+    const bool readable = dante_hub_socket_ready(ready, browse->socket);
     bool listReceived = false;
     DanteHubReceived received;
     while (readable && dante_hub_receive(browse->socket, browse->hub, &received)) {

@@ -26,11 +26,10 @@ aud_result dr_devices_create(aud_env* environment, dr_devices** devices)
     if (!environment || !devices)
         return AUD_RESULT_BAD_ARGUMENT;
     sockaddr_in hub{};
-    if (!dante_hub_address_from_environment(&hub))
-        return AUD_RESULT_BAD_ARGUMENT;
-    const int fd = dante_hub_open_socket();
-    if (fd < 0)
-        return AUD_RESULT_SYSTEM_ERROR;
+    int fd = -1;
+    const aud_result opened = dante_hub_open_link(&hub, &fd);
+    if (opened != AUD_RESULT_OK)
+        return opened;
     dr_devices* made = new dr_devices;
     made->hub = hub;
     made->socket = fd;
@@ -81,9 +80,7 @@ aud_result dr_devices_process(dr_devices* devices, const conmon_socket_list* rea
 {
     if (!devices)
         return AUD_RESULT_BAD_ARGUMENT;
-    bool readable = !ready;
-    for (uint32_t i = 0; ready && i < ready->count && i < CONMON_SOCKETS_MAX; ++i)
-        readable = readable || ready->socket[i] == devices->socket;
+    const bool readable = dante_hub_socket_ready(ready, devices->socket);
     DanteHubReceived received;
     while (readable && dante_hub_receive(devices->socket, devices->hub, &received)) {
     }
