@@ -178,9 +178,15 @@ TEST_F(DanteBrowseKitTest, ProcessingOnlyLooksAtItsOwnReadySocketAndReturnsThePo
     gettimeofday(&before, nullptr);
     timeval next{};
     ASSERT_EQ(dante_browse_process(browser_.browse, &other, &next), AUD_RESULT_OK);
+    timeval after;
+    gettimeofday(&after, nullptr);
     EXPECT_TRUE(browser_.events.empty());
     EXPECT_EQ(browser_.stateChanges, 0);
-    EXPECT_GE(next.tv_sec * 1000000LL + next.tv_usec, before.tv_sec * 1000000LL + before.tv_usec);
+    // The browse asks the hub again by itself at most 100 ms on, so a device
+    // the hub drops or renames is reported within two such asks.
+    const long long nextUs = next.tv_sec * 1000000LL + next.tv_usec;
+    EXPECT_GE(nextUs, before.tv_sec * 1000000LL + before.tv_usec);
+    EXPECT_LE(nextUs, after.tv_sec * 1000000LL + after.tv_usec + 100000);
 
     ASSERT_EQ(dante_browse_process(browser_.browse, &sockets, &next), AUD_RESULT_OK);
     EXPECT_EQ(browser_.events, (std::vector<BrowseEvent>{{"Amp-1", DANTE_BROWSE_DEVICE_ADDED}}));
