@@ -8,8 +8,9 @@
 // The network log window as the device layers reach it: any thread hands a
 // line to the open window, which keeps it queued until the window takes it
 // for display. Only one window is open at a time; a line logged while none
-// is open, or while the open window's queue cannot be had within 50 ms, is
-// dropped (a log line is never worth stalling a device thread for).
+// is open, while a window opens or closes, or while the open window's queue
+// cannot be had within 50 ms, is dropped (a log line is never worth stalling
+// a device thread for).
 class NetworkLogWindow
 {
 public:

@@ -84,6 +84,37 @@ TEST(NetworkLogWindow, LoggerWaitsForABusyQueueButNotPast50ms)
     EXPECT_EQ(texts(window.takeLines()), QStringList{"waited"});
 }
 
+TEST(NetworkLogWindow, AWindowOpensWhileLoggersKeepWaitingOnABusyQueue)
+{
+    HeldLogWindow busy;
+    std::unique_lock<std::timed_mutex> hold(busy.lock());
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 4; ++t) {
+        loggers.emplace_back([&stop, &started] {
+            NetworkLogWindow::log("waiting", NetworkLogWindow::Normal);
+            ++started;
+            while (!stop.load())
+                NetworkLogWindow::log("waiting", NetworkLogWindow::Normal);
+        });
+    }
+    while (started.load() < 4)
+        std::this_thread::yield();
+
+    {
+        NetworkLogWindow newer;
+        stop = true;
+        for (auto& logger : loggers)
+            logger.join();
+        newer.takeLines();
+        NetworkLogWindow::log("to the newer one", NetworkLogWindow::Normal);
+        EXPECT_EQ(texts(newer.takeLines()), QStringList{"to the newer one"});
+    }
+    hold.unlock();
+    EXPECT_TRUE(texts(busy.takeLines()).isEmpty());
+}
+
 TEST(NetworkLogWindow, ThreadsMayLogWhileWindowsOpenAndClose)
 {
     std::atomic<bool> stop{false};
