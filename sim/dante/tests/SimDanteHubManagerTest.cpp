@@ -1,15 +1,11 @@
 #include "platform/dante/DanteHubWire.h"
 #include "sim/dante/SimDanteHub.h"
+#include "sim/dante/tests/RawHubSocket.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstring>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,36 +13,17 @@ namespace {
 // A ConMon-manager client of the hub, played by hand on a socket of its own.
 class ManagerSocket {
 public:
-    explicit ManagerSocket(uint16_t hubPort)
-    {
-        hub_.sin_family = AF_INET;
-        hub_.sin_port = htons(hubPort);
-        hub_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sockaddr_in local = hub_;
-        local.sin_port = 0;
-        bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local);
-    }
-    ~ManagerSocket() { close(fd_); }
+    explicit ManagerSocket(uint16_t hubPort) : hubPort_(hubPort) {}
 
-    void send(uint16_t type, uint32_t request, const std::string& body = {}) const
+    void send(uint16_t type, uint32_t request) const
     {
-        const std::vector<uint8_t> datagram = dante_hub_datagram(type, request, body.data(), body.size());
-        sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&hub_), sizeof hub_);
+        socket_.sendTo(hubPort_, dante_hub_datagram(type, request, nullptr, 0));
     }
 
     // The next datagram from the hub, or false when none came in time.
     bool receive(DanteHubHeader* header, std::vector<uint8_t>* body, int timeoutMs = 5000) const
     {
-        pollfd ready = {fd_, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) <= 0)
-            return false;
-        std::vector<uint8_t> datagram(DANTE_HUB_DATAGRAM_MAX);
-        const ssize_t got = recv(fd_, datagram.data(), datagram.size(), 0);
-        if (got < static_cast<ssize_t>(sizeof *header))
-            return false;
-        std::memcpy(header, datagram.data(), sizeof *header);
-        body->assign(datagram.begin() + sizeof *header, datagram.begin() + got);
-        return true;
+        return socket_.receive(header, body, nullptr, timeoutMs);
     }
 
     DanteHubManagerConfig config(uint32_t request) const
@@ -63,21 +40,11 @@ public:
         return config;
     }
 
-    std::string command(const std::string& text) const
-    {
-        send(DANTE_HUB_COMMAND, 9, text);
-        DanteHubHeader header{};
-        std::vector<uint8_t> body;
-        while (receive(&header, &body)) {
-            if (header.type == DANTE_HUB_COMMAND_REPLY)
-                return std::string(body.begin(), body.end());
-        }
-        return {};
-    }
+    std::string command(const std::string& text) const { return simtest::hubCommand(hubPort_, text); }
 
 private:
-    int fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in hub_{};
+    simtest::RawSocket socket_;
+    uint16_t hubPort_;
 };
 
 void expectEntries(const DanteHubManagerConfig& config, const std::vector<uint32_t>& values)

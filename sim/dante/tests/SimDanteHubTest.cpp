@@ -2,6 +2,7 @@
 #include "platform/dante/DanteHubWire.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
+#include "sim/dante/tests/RawHubSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -57,53 +58,7 @@ struct Peer {
     }
 };
 
-// A plain UDP socket on loopback that plays a peer of the wire by hand.
-struct RawSocket {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-
-    RawSocket()
-    {
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    }
-    ~RawSocket() { close(fd); }
-    uint16_t port() const { return ntohs(address.sin_port); }
-
-    void sendTo(const sockaddr_in& to, const std::vector<uint8_t>& datagram) const
-    {
-        sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-    void sendTo(uint16_t port, const std::vector<uint8_t>& datagram) const
-    {
-        sockaddr_in to = address;
-        to.sin_port = htons(port);
-        sendTo(to, datagram);
-    }
-    // The next datagram and its header, or false when none came in time.
-    bool receive(DanteHubHeader* header, std::vector<uint8_t>* body, sockaddr_in* from = nullptr,
-                 int timeoutMs = 5000) const
-    {
-        pollfd ready = {fd, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) <= 0)
-            return false;
-        std::vector<uint8_t> datagram(DANTE_HUB_DATAGRAM_MAX);
-        sockaddr_in sender{};
-        socklen_t size = sizeof sender;
-        const ssize_t got =
-            recvfrom(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender), &size);
-        if (got < static_cast<ssize_t>(sizeof *header))
-            return false;
-        std::memcpy(header, datagram.data(), sizeof *header);
-        body->assign(datagram.begin() + sizeof *header, datagram.begin() + got);
-        if (from)
-            *from = sender;
-        return true;
-    }
-};
+using simtest::RawSocket;
 
 // Kit clients on a hub served on a thread of its own; the test thread runs
 // every client's event loop, as the one thread a client belongs to.

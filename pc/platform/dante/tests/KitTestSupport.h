@@ -1,20 +1,18 @@
 #pragma once
 
 #include "platform/dante/DanteHubWire.h"
+#include "sim/dante/tests/RawHubSocket.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace kittest {
 
@@ -34,70 +32,8 @@ public:
     HubSetting& operator=(const HubSetting&) = delete;
 };
 
-// A plain UDP socket on loopback: a hand-made hub, or a stranger.
-class RawSocket {
-public:
-    RawSocket()
-    {
-        address_.sin_family = AF_INET;
-        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address_;
-        bind(fd_, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &size);
-    }
-    ~RawSocket() { close(fd_); }
-    RawSocket(const RawSocket&) = delete;
-    RawSocket& operator=(const RawSocket&) = delete;
-
-    uint16_t port() const { return ntohs(address_.sin_port); }
-
-    bool sendTo(const sockaddr_in& to, const std::vector<uint8_t>& datagram) const
-    {
-        return sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-               static_cast<ssize_t>(datagram.size());
-    }
-
-    // The next datagram, or false when none came in time.
-    bool receive(DanteHubHeader* header, std::vector<uint8_t>* body, sockaddr_in* from, int timeoutMs = 5000) const
-    {
-        pollfd ready = {fd_, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) <= 0)
-            return false;
-        std::vector<uint8_t> datagram(DANTE_HUB_DATAGRAM_MAX);
-        socklen_t size = sizeof *from;
-        const ssize_t got =
-            recvfrom(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(from), &size);
-        if (got < static_cast<ssize_t>(sizeof *header))
-            return false;
-        std::memcpy(header, datagram.data(), sizeof *header);
-        body->assign(datagram.begin() + sizeof *header, datagram.begin() + got);
-        return true;
-    }
-
-private:
-    int fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address_{};
-};
-
-// A command on the hub's control channel and its answer text; empty when
-// no answer came.
-inline std::string hubCommand(uint16_t hubPort, const std::string& text)
-{
-    RawSocket socket;
-    sockaddr_in hub{};
-    hub.sin_family = AF_INET;
-    hub.sin_port = htons(hubPort);
-    hub.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socket.sendTo(hub, dante_hub_datagram(DANTE_HUB_COMMAND, 1, text.data(), text.size()));
-    DanteHubHeader header{};
-    std::vector<uint8_t> body;
-    sockaddr_in from{};
-    while (socket.receive(&header, &body, &from)) {
-        if (header.type == DANTE_HUB_COMMAND_REPLY)
-            return std::string(body.begin(), body.end());
-    }
-    return {};
-}
+using simtest::hubCommand;
+using simtest::RawSocket;
 
 // Calls the step every couple of milliseconds until done, or false when the
 // time ran out.

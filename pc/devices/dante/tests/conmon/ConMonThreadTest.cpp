@@ -2,18 +2,15 @@
 
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
+#include "sim/dante/tests/RawHubSocket.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace zok {
@@ -218,32 +215,6 @@ TEST_F(ConMonThreadTest, AChangeOfTheManagerOptionsIsReportedWithoutAReconnect)
     EXPECT_EQ(networksCalls_.load(), 1);
 }
 
-// A hub address where nothing ever answers.
-class SilentHub {
-public:
-    SilentHub()
-    {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentHub()
-    {
-        if (socket_ >= 0)
-            close(socket_);
-    }
-    uint16_t port() const { return port_; }
-
-private:
-    int socket_ = -1;
-    uint16_t port_ = 0;
-};
-
 class ConMonSilentHubTest : public ::testing::Test, protected testing::ConMonOwner {
 protected:
     void SetUp() override
@@ -259,7 +230,8 @@ protected:
     }
     void TearDown() override { unsetenv("SONOPLEXIS_DANTE_HUB"); }
 
-    SilentHub silent_;
+    // A hub address where nothing ever answers.
+    simtest::RawSocket silent_;
     int passes_ = 0;
 };
 
