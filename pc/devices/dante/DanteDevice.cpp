@@ -67,12 +67,7 @@ bool updateChannels(node::BaseNode& owner, std::vector<Channel*>& list, const st
         channel->notifyAdded();
         changed = true;
     }
-    if (list.size() > channels.size()) {
-        while (list.size() > channels.size()) {
-            Channel* surplus = list.back();
-            list.pop_back();
-            delete surplus;
-        }
+    if (destroyRecordsPast(list, channels.size())) {
         owner.notifyChanged(false, true);
         changed = true;
     }

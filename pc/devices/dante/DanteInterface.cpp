@@ -79,11 +79,7 @@ DanteInterface::~DanteInterface()
 {
     beginDestruction();
     notifyRemoved();
-    while (!portList.empty()) {
-        DantePort* port = portList.back();
-        portList.pop_back();
-        delete port;
-    }
+    destroyRecordsPast(portList, 0);
 }
 
 void DanteInterface::appendPort(DantePort* port)
@@ -114,12 +110,7 @@ bool DanteInterface::assignFrom(const DanteInterface& other)
         portList.back()->notifyAdded();
         changed = true;
     }
-    while (portList.size() > other.portList.size()) {
-        DantePort* surplus = portList.back();
-        portList.pop_back();
-        delete surplus;
-        changed = true;
-    }
+    changed |= destroyRecordsPast(portList, other.portList.size());
     return changed;
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/BaseNode.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace zok {
 
 // Assigns a field of a record that mirrors kit data and, only when the value
@@ -14,6 +17,21 @@ bool assignAnnounced(node::BaseNode& record, T& field, const T& value)
     field = value;
     record.notifyChanged(false, true);
     return true;
+}
+
+// Destroys the records that an owned list holds past the first count, the
+// last one first; each leaves the list before it goes, so that listeners told
+// of its removal no longer find it there. True when any went.
+template <typename Record>
+bool destroyRecordsPast(std::vector<Record*>& list, std::size_t count)
+{
+    const bool any = list.size() > count;
+    while (list.size() > count) {
+        Record* surplus = list.back();
+        list.pop_back();
+        delete surplus;
+    }
+    return any;
 }
 
 } // namespace zok

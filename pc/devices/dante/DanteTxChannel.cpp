@@ -50,11 +50,7 @@ DanteTxChannel::~DanteTxChannel()
 {
     beginDestruction();
     notifyRemoved();
-    while (!labelList.empty()) {
-        DanteLabel* label = labelList.back();
-        labelList.pop_back();
-        delete label;
-    }
+    destroyRecordsPast(labelList, 0);
 }
 
 void DanteTxChannel::appendLabel(DanteLabel* label)
@@ -95,12 +91,7 @@ bool DanteTxChannel::assignFrom(const DanteTxChannel& other)
         labelList.push_back(new DanteLabel(other.labelList[index]->name));
         changed = true;
     }
-    while (labelList.size() > other.labelList.size()) {
-        DanteLabel* surplus = labelList.back();
-        labelList.pop_back();
-        delete surplus;
-        changed = true;
-    }
+    changed |= destroyRecordsPast(labelList, other.labelList.size());
     return changed;
 }
 
