@@ -271,15 +271,7 @@ bool DanteDevice::equals(const DanteDevice& other) const
     if (!sameRecord(versionsRecord, other.versionsRecord) || !sameRecord(manfVersionsRecord, other.manfVersionsRecord)
         || !sameRecord(interfaceRecord, other.interfaceRecord))
         return false;
-    const auto sameChannels = [](const auto& first, const auto& second) {
-        if (first.size() != second.size())
-            return false;
-        for (size_t index = 0; index < first.size(); ++index)
-            if (!first[index]->equals(*second[index]))
-                return false;
-        return true;
-    };
-    if (!sameChannels(txList, other.txList) || !sameChannels(rxList, other.rxList))
+    if (!sameRecords(txList, other.txList) || !sameRecords(rxList, other.rxList))
         return false;
     if (neighborMap.size() != other.neighborMap.size())
         return false;

@@ -90,12 +90,7 @@ void DanteInterface::appendPort(DantePort* port)
 
 bool DanteInterface::equals(const DanteInterface& other) const
 {
-    if (flags != other.flags || mode != other.mode || portList.size() != other.portList.size())
-        return false;
-    for (size_t index = 0; index < portList.size(); ++index)
-        if (!portList[index]->equals(*other.portList[index]))
-            return false;
-    return true;
+    return flags == other.flags && mode == other.mode && sameRecords(portList, other.portList);
 }
 
 bool DanteInterface::assignFrom(const DanteInterface& other)

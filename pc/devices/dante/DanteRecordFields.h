@@ -2,6 +2,7 @@
 
 #include "core/BaseNode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -32,6 +33,14 @@ bool destroyRecordsPast(std::vector<Record*>& list, std::size_t count)
         delete surplus;
     }
     return any;
+}
+
+// Both lists hold equal records in the same order.
+template <typename Record>
+bool sameRecords(const std::vector<Record*>& first, const std::vector<Record*>& second)
+{
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](const Record* mine, const Record* theirs) { return mine->equals(*theirs); });
 }
 
 } // namespace zok
