@@ -85,6 +85,13 @@ void destroyChannels(std::vector<Channel*>& list)
     }
 }
 
+// Neighbours count as the same by id and facing side; the maker and model
+// codes take no part.
+bool sameNeighbor(const DanteNeighbor& first, const DanteNeighbor& second)
+{
+    return first.neighbor == second.neighbor && first.facingPosition == second.facingPosition;
+}
+
 void destroySpecifics(DanteDeviceSpecifics*& slot)
 {
     DanteDeviceSpecifics* specifics = slot;
@@ -197,7 +204,7 @@ bool DanteDevice::mergeNeighbors(const QMap<int, DanteNeighbor>& neighbors)
         if (found == neighborMap.end()) {
             neighborMap.insert(entry.key(), entry.value());
             changed = true;
-        } else if (found->neighbor != entry->neighbor || found->facingPosition != entry->facingPosition) {
+        } else if (!sameNeighbor(*found, *entry)) {
             *found = entry.value();
             changed = true;
         }
@@ -277,8 +284,7 @@ bool DanteDevice::equals(const DanteDevice& other) const
         return false;
     for (auto mine = neighborMap.cbegin(), theirs = other.neighborMap.cbegin(); mine != neighborMap.cend();
          ++mine, ++theirs) {
-        if (mine.key() != theirs.key() || mine->neighbor != theirs->neighbor
-            || mine->facingPosition != theirs->facingPosition)
+        if (mine.key() != theirs.key() || !sameNeighbor(*mine, *theirs))
             return false;
     }
     return true;
