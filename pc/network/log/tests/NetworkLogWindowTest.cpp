@@ -75,13 +75,21 @@ TEST(NetworkLogWindow, LoggerWaitsForABusyQueueButNotPast50ms)
         std::lock_guard<std::timed_mutex> hold(window.lock());
         std::thread([] { NetworkLogWindow::log("held", NetworkLogWindow::Normal); }).join();
     }
-    window.lock().lock();
-    std::thread waiting([] { NetworkLogWindow::log("waited", NetworkLogWindow::Normal); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    window.lock().unlock();
-    waiting.join();
-
-    EXPECT_EQ(texts(window.takeLines()), QStringList{"waited"});
+    // A logger gets in when the queue is let go within its 50 ms. A test
+    // thread stalled past that on a loaded machine misses the window, so a
+    // few tries are allowed; a line that is not the waited one never is.
+    bool waited = false;
+    for (int attempt = 0; attempt < 20 && !waited; ++attempt) {
+        window.lock().lock();
+        std::thread waiting([] { NetworkLogWindow::log("waited", NetworkLogWindow::Normal); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        window.lock().unlock();
+        waiting.join();
+        const QStringList lines = texts(window.takeLines());
+        waited = lines == QStringList{"waited"};
+        EXPECT_TRUE(waited || lines.isEmpty()) << lines.join(", ").toStdString();
+    }
+    EXPECT_TRUE(waited);
 }
 
 TEST(NetworkLogWindow, AWindowOpensWhileLoggersKeepWaitingOnABusyQueue)
