@@ -1,5 +1,7 @@
 #include "assistant/EQData.h"
 
+#include "core/TextFunctions.h"
+
 namespace zok {
 
 namespace {
@@ -8,11 +10,6 @@ namespace {
 QString number(float value)
 {
     return QString::number(double(value), 'f', 6);
-}
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // Band prefixes of the filter list know only the kinds up to the shelves.
@@ -36,11 +33,11 @@ QString EQData::writeSettingsText(const QString& prefix) const
         line(bandPrefix + QStringLiteral("Q"), number(band.q.toFloat()));
     };
 
-    line(QStringLiteral("Enable"), flag(m_enabled));
+    line(QStringLiteral("Enable"), boolToText(m_enabled));
     if (!m_peqAllEnabled)
-        line(QStringLiteral("PEQsEnable"), flag(false));
-    line(QStringLiteral("Mute"), flag(m_muted));
-    line(QStringLiteral("Invert"), flag(m_invert.toBool()));
+        line(QStringLiteral("PEQsEnable"), boolToText(false));
+    line(QStringLiteral("Mute"), boolToText(m_muted));
+    line(QStringLiteral("Invert"), boolToText(m_invert.toBool()));
     line(QStringLiteral("Delay"), number(m_delay.toFloat()));
     line(QStringLiteral("Gain"), number(gain()));
     for (size_t i = 0; i < m_peqBands.size(); ++i)

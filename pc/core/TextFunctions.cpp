@@ -76,6 +76,11 @@ bool textToBool(const QString& text)
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+QString boolToText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 QString replaceChars(QString text, const QString& from, const QString& to)
 {
     const int count = qMin(from.size(), to.size());

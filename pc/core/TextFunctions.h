@@ -23,6 +23,8 @@ char hexDigitChar(int value);
 // Lenient reading of a stored flag: an integer text is true when not 0, any other
 // text only when it is "true" in any case.
 bool textToBool(const QString& text);
+// "true" or "false", as stored flags and text dumps write them.
+QString boolToText(bool value);
 
 // Replaces each from[i] by to[i], one i after the other, so later pairs also see
 // the characters earlier pairs wrote.

@@ -10,11 +10,6 @@ QString danteIndented(const QString& text)
     return result.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
 }
 
-QString danteBoolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString danteAddressText(quint32 address)
 {
     return ipv4ToString(static_cast<int>(address), static_cast<int>(address >> 8), static_cast<int>(address >> 16),

@@ -8,8 +8,6 @@ namespace zok {
 // A nested dump: every line break followed by two spaces.
 QString danteIndented(const QString& text);
 
-QString danteBoolText(bool value);
-
 // Kit addresses keep the first octet in the least significant byte.
 QString danteAddressText(quint32 address);
 

@@ -1,5 +1,6 @@
 #include "devices/dante/DanteRxChannel.h"
 
+#include "core/TextFunctions.h"
 #include "devices/dante/DanteDumpText.h"
 #include "devices/dante/DanteRecordFields.h"
 
@@ -68,8 +69,8 @@ QString DanteRxChannel::dumpText() const
     return QStringLiteral("DanteRxChannel\n id         : %1\n name       : %2\n samplerate : %3\n"
                           " muted      : %4\n stale      : %5\n selfsubscr : %6\n subscr dev : %7\n"
                           " subscr chan: %8\n subscr ltnc: %9\n subscr stat: %10\n")
-        .arg(QString::number(id), name, QString::number(sampleRate), danteBoolText(muted), danteBoolText(stale),
-             danteBoolText(selfSubscribed), subscribedDevice, subscribedChannel, QString::number(subscriptionLatency),
+        .arg(QString::number(id), name, QString::number(sampleRate), boolToText(muted), boolToText(stale),
+             boolToText(selfSubscribed), subscribedDevice, subscribedChannel, QString::number(subscriptionLatency),
              QString::number(subscriptionStatus));
 }
 

@@ -1,5 +1,6 @@
 #include "devices/dante/DanteTxChannel.h"
 
+#include "core/TextFunctions.h"
 #include "devices/dante/DanteDumpText.h"
 #include "devices/dante/DanteRecordFields.h"
 
@@ -99,8 +100,8 @@ QString DanteTxChannel::dumpText() const
 {
     QString text = QStringLiteral("DanteTxChannel\n id        : %1\n c name    : %2\n samplerate: %3\n"
                                   " muted     : %4\n enabled   : %5\n stale     : %6")
-                       .arg(QString::number(id), name, QString::number(sampleRate), danteBoolText(muted),
-                            danteBoolText(enabled), danteBoolText(stale));
+                       .arg(QString::number(id), name, QString::number(sampleRate), boolToText(muted),
+                            boolToText(enabled), boolToText(stale));
     for (const DanteLabel* label : labelList)
         text += QLatin1Char('\n') + danteIndented(QStringLiteral("DanteLabel\n  name  : %1").arg(label->name));
     return text;

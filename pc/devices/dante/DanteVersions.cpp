@@ -1,5 +1,6 @@
 #include "devices/dante/DanteVersions.h"
 
+#include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDumpText.h"
 #include "devices/dante/DanteRecordFields.h"
@@ -90,17 +91,17 @@ QString DanteVersions::dumpText() const
         .arg(model, danteVersionText(softwareVersion), QString::number(softwareBuild),
              danteVersionText(firmwareVersion), QString::number(firmwareBuild), danteVersionText(apiVersion),
              danteVersionText(bootLoaderVersion), danteVersionText(upgradeVersion), QString::number(preferredLinkSpeed),
-             QString::number(capabilities), danteBoolText(hasCapability(capabilities, DanteCanIdentify)),
-             danteBoolText(hasCapability(capabilities, DanteCanReset)),
-             danteBoolText(hasCapability(capabilities, DanteHasManufacturerVersions)),
-             danteBoolText(hasCapability(capabilities, DanteHasMetering)),
-             danteBoolText(hasCapability(capabilities, DanteHasWeb)),
-             danteBoolText(hasCapability(capabilities, DanteHasTftp)),
-             danteBoolText(hasCapability(capabilities, DanteCanSetSampleRate)),
-             danteBoolText(hasCapability(capabilities, DanteCanSetEncoding)),
-             danteBoolText(hasCapability(capabilities, DanteHasLeds)),
-             danteBoolText(hasCapability(capabilities, DanteHasRedundancy)),
-             danteBoolText(hasCapability(capabilities, DanteHasSwitch)));
+             QString::number(capabilities), boolToText(hasCapability(capabilities, DanteCanIdentify)),
+             boolToText(hasCapability(capabilities, DanteCanReset)),
+             boolToText(hasCapability(capabilities, DanteHasManufacturerVersions)),
+             boolToText(hasCapability(capabilities, DanteHasMetering)),
+             boolToText(hasCapability(capabilities, DanteHasWeb)),
+             boolToText(hasCapability(capabilities, DanteHasTftp)),
+             boolToText(hasCapability(capabilities, DanteCanSetSampleRate)),
+             boolToText(hasCapability(capabilities, DanteCanSetEncoding)),
+             boolToText(hasCapability(capabilities, DanteHasLeds)),
+             boolToText(hasCapability(capabilities, DanteHasRedundancy)),
+             boolToText(hasCapability(capabilities, DanteHasSwitch)));
 }
 
 std::string DanteVersions::typeName() const
