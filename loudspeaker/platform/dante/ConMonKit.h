@@ -38,6 +38,7 @@ enum {
     CONMON_MESSAGE_MAX_BODY_SIZE = 1448,
     CONMON_NAME_BYTES = 64,
     CONMON_VENDOR_ID_BYTES = 8,
+    CONMON_DEVICE_ID_BYTES = 8,
     CONMON_INTERFACES_MAX = 2,
     CONMON_SOCKETS_MAX = 8,
     // The value the daemons pass where the kit takes a message instance.
@@ -90,11 +91,16 @@ struct conmon_interface_list {
 };
 
 // What arrives with a message: where it came from and on which channel.
+// The source id is the sending device's 64-bit Dante id (its first
+// interface's MAC address with 0xFF, 0xFE between its halves); the source
+// process tells the sender's processes on that device apart.
 struct conmon_message_info {
     char sourceName[CONMON_NAME_BYTES];
     uint8_t vendorId[CONMON_VENDOR_ID_BYTES];
     uint16_t channel;
     uint16_t bodySize;
+    uint8_t sourceId[CONMON_DEVICE_ID_BYTES];
+    uint16_t sourceProcess;
 };
 
 struct conmon_message_data {
@@ -122,6 +128,9 @@ void conmon_client_settings_free(conmon_client_settings* config);
 // empty name lets the hub name the device.
 void conmon_client_settings_hub_port(conmon_client_settings* config, uint16_t port);
 void conmon_client_settings_name(conmon_client_settings* config, const char* name);
+// A client of a computer's ConMon service rather than a Dante device's own:
+// the network reaches it by its name, but device browsing does not list it.
+void conmon_client_settings_host(conmon_client_settings* config);
 
 aud_result conmon_client_create(aud_env* environment, const conmon_client_settings* config,
                                      conmon_client** client);

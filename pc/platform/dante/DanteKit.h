@@ -75,11 +75,31 @@ enum DanteBrowseEvent : uint32_t {
 
 struct dante_browse;
 
-// One browsed device as the hub lists it.
+enum {
+    DANTE_CHANNEL_NAME_BYTES = 32,
+    DANTE_BROWSE_TX_CHANNELS_MAX = 16,
+    DANTE_BROWSE_LABELS_MAX = 2
+};
+
+// One transmit channel as browsing reports it; ids are 1-based.
+struct dante_browse_txchannel {
+    uint32_t id;
+    char name[DANTE_CHANNEL_NAME_BYTES];
+    uint32_t sampleRate;
+    uint32_t labelCount;
+    char labels[DANTE_BROWSE_LABELS_MAX][DANTE_CHANNEL_NAME_BYTES];
+};
+
+// One browsed device as the hub lists it. A status other than 0 means the
+// device's record could not be read whole (it is still resolving).
 struct dante_browse_device {
     char name[CONMON_NAME_BYTES];
     uint8_t mac[6];
     uint8_t ipv4[4]; // network order
+    uint32_t status;
+    char defaultName[CONMON_NAME_BYTES];
+    uint32_t txChannelCount;
+    dante_browse_txchannel txChannels[DANTE_BROWSE_TX_CHANNELS_MAX];
 };
 
 // The interfaces browsing runs on; a count of 0 means all of them.

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+namespace zok {
+
+class DanteDevice;
+class DanteManagerListener;
+struct DanteManagerMessage;
+
+// The process-wide owner of the program's Dante layer, on the GUI thread:
+// the table of every Dante device on the network, the listeners told of
+// them, and the only path by which device-specific code sends bytes to a
+// device. Its private worker thread runs the ConMon client and posts every
+// event back here as a DanteManagerMessage.
+class DanteManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    class PrivateImpl;
+
+    // Created on first use; the program deletes it at shut-down.
+    static DanteManager* instance();
+    ~DanteManager() override;
+
+    void addListener(DanteManagerListener* listener);
+    void removeListener(DanteManagerListener* listener);
+    // A copy, in registration order.
+    std::vector<DanteManagerListener*> listeners() const;
+
+    // The live table, or the simulated one while "debugDeviceList" is on.
+    DanteDevice* getDevice(const QString& name) const;
+    DanteDevice* findDeviceById(const QString& id) const;
+    DanteDevice* findDeviceById(const std::string& id) const;
+    QMap<QString, DanteDevice*> devices() const;
+
+    // Safe from any thread. Bodies over 1448 bytes and unknown devices send
+    // nothing.
+    void sendVendorMessage(const QString& deviceName, const quint8* bytes, int length);
+    void sendKitMessage(const QString& deviceName, const quint8* bytes, int length);
+
+    // The Dante platform's device-control requests.
+    void queryVersions(const QString& deviceName);
+    void queryManfVersions(const QString& deviceName);
+    void queryInterface(const QString& deviceName);
+    void requestReboot(const QString& deviceName);
+
+    // Routing jobs for the worker; empty transmitter texts unsubscribe.
+    void subscribeChannel(const QString& rxDevice, const QString& rxChannel, const QString& txChannel,
+                          const QString& txDevice);
+    void ensureMulticastFlow(const QString& deviceName, quint32 txChannelId);
+    void refreshNeighbours(bool reset);
+
+    // The Dante part of the main window's network connect and disconnect
+    // actions: prepare and start the worker, then tell the listeners; stop
+    // the worker and re-arm the firmware check.
+    void connectNetwork();
+    void disconnectNetwork();
+
+    PrivateImpl* worker() const { return impl; }
+
+signals:
+    void postMessage(zok::DanteManagerMessage* message);
+    void deviceFirmwareOutOfDate();
+
+public slots:
+    void handleMessage(zok::DanteManagerMessage* message);
+    void handleThreadFinish();
+
+private:
+    DanteManager();
+
+    PrivateImpl* impl = nullptr;
+    std::vector<DanteManagerListener*> listenerList;
+};
+
+} // namespace zok
