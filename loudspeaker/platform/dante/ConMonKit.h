@@ -69,6 +69,10 @@ enum {
     CONMON_PLATFORM_HEADER_BYTES = 8
 };
 
+// The platform's short text for a result code ("operation timed out" for
+// AUD_RESULT_TIMED_OUT); a code it does not know gives "unknown error".
+const char* aud_error_message(aud_result result);
+
 typedef uint32_t conmon_request_ref;
 enum { CONMON_REQUEST_REF_NONE = 0 };
 
