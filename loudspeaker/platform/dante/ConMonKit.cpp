@@ -247,6 +247,36 @@ void kit_next_timer(conmon_client* client, timeval* nextTimer)
 
 } // namespace
 
+const char* aud_error_message(aud_result result)
+{
+    switch (result) {
+    case AUD_RESULT_OK:
+        return "no error";
+    case AUD_RESULT_BAD_ARGUMENT:
+        return "invalid argument";
+    case AUD_RESULT_NO_MEMORY:
+        return "out of memory";
+    case AUD_RESULT_SYSTEM_ERROR:
+        return "system error";
+    case AUD_RESULT_NOT_CONNECTED:
+        return "not connected";
+    case AUD_RESULT_TIMED_OUT:
+        return "operation timed out";
+    case AUD_RESULT_TABLE_FULL:
+        return "request table full";
+    case AUD_RESULT_DNS_SD_FAILED:
+        return "DNS-SD failure";
+    case AUD_RESULT_TOO_LONG:
+        return "message too long";
+    case AUD_RESULT_CONNECTION_RESET:
+        return "connection reset";
+    case AUD_RESULT_NO_SUCH_DEVICE:
+        return "no such device";
+    default:
+        return "unknown error";
+    }
+}
+
 aud_result aud_env_open(aud_env** environment)
 {
     if (!environment)
