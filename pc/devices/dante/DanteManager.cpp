@@ -1,0 +1,169 @@
+#include "devices/dante/DanteManager.h"
+
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecifics.h"
+#include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/DanteManagerMessage.h"
+#include "devices/dante/DanteManagerPrivate.h"
+
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+
+namespace zok {
+
+namespace {
+
+QMutex instanceMutex;
+// Read without the lock on every call after the first.
+std::atomic<DanteManager*> singleton{nullptr};
+
+} // namespace
+
+DanteManager* DanteManager::instance()
+{
+    DanteManager* manager = singleton.load(std::memory_order_acquire);
+    if (manager)
+        return manager;
+    QMutexLocker locker(&instanceMutex);
+    manager = singleton.load(std::memory_order_relaxed);
+    if (!manager) {
+        manager = new DanteManager();
+        singleton.store(manager, std::memory_order_release);
+    }
+    return manager;
+}
+
+DanteManager::DanteManager()
+{
+    qRegisterMetaType<zok::DanteManagerMessage*>("zok::DanteManagerMessage*");
+    impl = new PrivateImpl(this);
+    connect(impl, &QThread::finished, this, &DanteManager::handleThreadFinish);
+    connect(this, &DanteManager::postMessage, this, &DanteManager::handleMessage);
+    connect(&impl->firmwareChecker, &DanteFirmwareChecker::deviceFirmwareOutOfDate, this,
+            &DanteManager::deviceFirmwareOutOfDate);
+}
+
+DanteManager::~DanteManager()
+{
+    disconnect(&impl->firmwareChecker, nullptr, this, nullptr);
+    DanteManager* self = this;
+    singleton.compare_exchange_strong(self, nullptr);
+    if (impl->isRunning())
+        impl->stop();
+    delete impl;
+    impl = nullptr;
+}
+
+void DanteManager::addListener(DanteManagerListener* listener)
+{
+    if (std::find(listenerList.begin(), listenerList.end(), listener) == listenerList.end())
+        listenerList.push_back(listener);
+}
+
+void DanteManager::removeListener(DanteManagerListener* listener)
+{
+    listenerList.erase(std::remove(listenerList.begin(), listenerList.end(), listener), listenerList.end());
+}
+
+std::vector<DanteManagerListener*> DanteManager::listeners() const
+{
+    return listenerList;
+}
+
+namespace {
+
+bool onGuiThread(const QObject* object)
+{
+    return QThread::currentThread() == object->thread();
+}
+
+} // namespace
+
+// Only the GUI thread changes the tables, so it reads them without the lock;
+// other threads hold it for reading.
+DanteDevice* DanteManager::getDevice(const QString& name) const
+{
+    if (onGuiThread(this))
+        return impl->lookupTable().value(name, nullptr);
+    QReadLocker locker(&impl->tableLock);
+    return impl->lookupTable().value(name, nullptr);
+}
+
+DanteDevice* DanteManager::findDeviceById(const QString& id) const
+{
+    const auto find = [this, &id]() -> DanteDevice* {
+        for (DanteDevice* device : impl->lookupTable())
+            if (device->id() == id)
+                return device;
+        return nullptr;
+    };
+    if (onGuiThread(this))
+        return find();
+    QReadLocker locker(&impl->tableLock);
+    return find();
+}
+
+DanteDevice* DanteManager::findDeviceById(const std::string& id) const
+{
+    return findDeviceById(QString::fromLatin1(id.data(), int(id.size())));
+}
+
+QMap<QString, DanteDevice*> DanteManager::devices() const
+{
+    if (onGuiThread(this))
+        return impl->lookupTable();
+    QReadLocker locker(&impl->tableLock);
+    return impl->lookupTable();
+}
+
+void DanteManager::handleMessage(zok::DanteManagerMessage* message)
+{
+    switch (message->type) {
+    case DanteManagerMessage::DeviceFound:
+        impl->deviceFound(*message);
+        break;
+    case DanteManagerMessage::DeviceGone:
+        impl->deviceGone(*message);
+        break;
+    case DanteManagerMessage::DeviceUpdate:
+        impl->deviceUpdated(*message);
+        break;
+    case DanteManagerMessage::VendorMessage:
+        if (DanteDevice* device = getDevice(message->device.name())) {
+            if (DanteDeviceSpecifics* specifics = device->specifics())
+                specifics->handleVendorMessage(message->body, message->bodyLength);
+            for (DanteManagerListener* listener : listeners())
+                listener->vendorMessage(device, message->body, message->bodyLength);
+        }
+        break;
+    case DanteManagerMessage::StatusMessage:
+        if (DanteDevice* device = impl->statusMessage(*message)) {
+            if (DanteDeviceSpecifics* specifics = device->specifics())
+                specifics->handleDeviceControlReply(message->body, message->bodyLength);
+            for (DanteManagerListener* listener : listeners())
+                listener->danteStatusMessage(device, message->body, message->bodyLength);
+        }
+        break;
+    case DanteManagerMessage::PollTick:
+        impl->pollTick();
+        break;
+    case DanteManagerMessage::InterfacesChanged:
+        impl->interfacesChanged(*message);
+        break;
+    case DanteManagerMessage::Neighbours:
+        impl->neighboursReported(*message);
+        break;
+    case DanteManagerMessage::ForgetDevices:
+        impl->forgetAllDevices();
+        break;
+    default:
+        break;
+    }
+    delete message;
+}
+
+} // namespace zok
