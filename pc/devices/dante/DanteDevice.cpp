@@ -3,12 +3,15 @@
 #include "definitions/ProductCodes.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteInterface.h"
+#include "devices/dante/DanteManagerInternal.h"
+#include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteRecordFields.h"
 #include "devices/dante/DanteRoutingInfo.h"
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
+#include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "network/log/NetworkLogWindow.h"
 
 #include <algorithm>
@@ -326,12 +329,25 @@ bool DanteDevice::providesOwnMeters() const
     return specificsObject && specificsObject->providesMeters();
 }
 
+bool DanteDevice::clearNeighbors()
+{
+    if (neighborMap.isEmpty())
+        return false;
+    neighborMap.clear();
+    notifyChanged(false, true);
+    return true;
+}
+
 bool DanteDevice::setMetering(bool on)
 {
     if (!canMeter() || metering == on)
         return false;
     if (specificsObject)
         specificsObject->subscribeParameterList(on);
+    // Never creates the manager: a record may go away while it shuts down.
+    if (DanteManager* manager = danteManagerIfCreated())
+        cmc_enqueue_subscription(&manager->worker()->context, on ? CMC_SUBSCRIBE : CMC_UNSUBSCRIBE,
+                                 deviceName.toUtf8().constData());
     metering = on;
     notifyChanged(false, true);
     return true;
@@ -344,6 +360,20 @@ bool DanteDevice::setMeteringFor(DanteMeterListener* listener, bool on)
     metering = on;
     notifyChanged(false, true);
     return true;
+}
+
+void DanteDevice::requestReboot()
+{
+    QString target = deviceName;
+    const auto* kestor = dynamic_cast<const DanteDeviceSpecificsKestor*>(specificsObject);
+    if (kestor && kestor->waitingForDevice() && !kestor->restartName.isEmpty())
+        target = kestor->restartName;
+    DanteManager::instance()->requestReboot(target);
+}
+
+void DanteDevice::sendVendorMessage(const quint8* bytes, int length)
+{
+    DanteManager::instance()->sendVendorMessage(deviceName, bytes, length);
 }
 
 QString DanteDevice::logLine(const QString& text) const

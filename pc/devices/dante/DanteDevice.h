@@ -65,6 +65,9 @@ public:
     bool setRxChannels(const std::vector<DanteRxChannel*>& channels);
     // Inserts or updates the given positions; never removes one.
     bool mergeNeighbors(const QMap<int, DanteNeighbor>& neighbors);
+    // Empties the neighbour map; true (and a change announced) when it had
+    // entries.
+    bool clearNeighbors();
     // Attaches a clone of the prototype (which stays the caller's) unless
     // the specifics are already of its class; null removes them.
     bool setSpecifics(const DanteDeviceSpecifics* prototype);
@@ -88,6 +91,12 @@ public:
     bool setMetering(bool on);
     // Through the specifics only; true when they accepted.
     bool setMeteringFor(DanteMeterListener* listener, bool on);
+
+    // Through the Dante manager, under this device's Dante name; a Kestor
+    // device awaited back after a restart is addressed under the name it
+    // came back with.
+    void requestReboot();
+    void sendVendorMessage(const quint8* bytes, int length);
 
     void addMeterListener(DanteMeterListener* listener) { meterListenerSet.insert(listener); }
     void removeMeterListener(DanteMeterListener* listener) { meterListenerSet.erase(listener); }

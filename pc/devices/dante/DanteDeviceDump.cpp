@@ -3,6 +3,8 @@
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteDumpText.h"
 #include "devices/dante/DanteInterface.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteManagerInternal.h"
 #include "devices/dante/DanteRoutingInfo.h"
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteTxChannel.h"
@@ -22,6 +24,15 @@ QString hexCode(qint32 code)
     return QString::number(static_cast<quint32>(code), 16);
 }
 
+// The neighbour by name when the manager knows a device of that id. The
+// dump never creates the manager.
+QString neighborText(const QString& id)
+{
+    const DanteManager* manager = danteManagerIfCreated();
+    const DanteDevice* device = manager ? manager->findDeviceById(id) : nullptr;
+    return device ? device->name() : id;
+}
+
 } // namespace
 
 QString DanteDevice::dumpText() const
@@ -33,7 +44,7 @@ QString DanteDevice::dumpText() const
         if (entry == neighborMap.cend())
             continue;
         text += QStringLiteral("          : %1 - %2, manf=%3, model=%4\n")
-                    .arg(dantePositionText(position), entry->neighbor, hexCode(entry->manufacturerCode),
+                    .arg(dantePositionText(position), neighborText(entry->neighbor), hexCode(entry->manufacturerCode),
                          hexCode(entry->modelCode));
     }
     if (specificsObject)

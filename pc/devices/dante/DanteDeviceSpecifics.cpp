@@ -1,7 +1,11 @@
 #include "devices/dante/DanteDeviceSpecifics.h"
 
 #include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteVersions.h"
+#include "platform/dante/DanteDeviceStatus.h"
+
+#include <QtEndian>
 
 namespace zok {
 
@@ -112,6 +116,17 @@ bool DanteDeviceSpecifics::canIdentify()
 {
     const DanteDevice* owner = device();
     return owner && owner->versions() && (owner->versions()->capabilities & DanteCanIdentify) != 0;
+}
+
+void DanteDeviceSpecifics::identify(bool on)
+{
+    if (!on || !canIdentify())
+        return;
+    quint8 request[8];
+    qToBigEndian<quint16>(DANTE_CONTROL_VERSION, request);
+    qToBigEndian<quint16>(DANTE_REQUEST_IDENTIFY, request + 2);
+    qToBigEndian<quint32>(1000000, request + 4);
+    DanteManager::instance()->sendKitMessage(device()->name(), request, sizeof request);
 }
 
 QString DanteDeviceSpecifics::dumpText()

@@ -60,6 +60,8 @@ public:
     virtual bool hasFaultChannels();
     virtual QSet<int> faultChannels();
     virtual bool canIdentify();
+    // Switching on asks the device to show itself.
+    virtual void identify(bool on);
     virtual QString dumpText();
 
     // The manager's writes of the last Dante module upgrade report, and of

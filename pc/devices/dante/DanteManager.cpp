@@ -2,6 +2,7 @@
 
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
+#include "devices/dante/DanteManagerInternal.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
@@ -22,6 +23,11 @@ QMutex instanceMutex;
 std::atomic<DanteManager*> singleton{nullptr};
 
 } // namespace
+
+DanteManager* danteManagerIfCreated()
+{
+    return singleton.load(std::memory_order_acquire);
+}
 
 DanteManager* DanteManager::instance()
 {
@@ -164,6 +170,43 @@ void DanteManager::handleMessage(zok::DanteManagerMessage* message)
         break;
     }
     delete message;
+}
+
+void DanteManager::handleThreadFinish()
+{
+    const aud_result error = impl->context.lastError;
+    if (error != AUD_RESULT_OK) {
+        const char* text = aud_error_message(error);
+        if (error == AUD_RESULT_DNS_SD_FAILED)
+            text = "Could not connect to the Dante Discovery Service.\n\n"
+                   "Make sure the Dante Discovery Service is installed and running.";
+        else if (error == AUD_RESULT_CONNECTION_RESET)
+            text = "Could not connect to the ConMon Service.\n\n"
+                   "1. Make sure that the Dante Control and Monitoring Service\n"
+                   "    is installed and running (in Windows Services). Start it\n"
+                   "    if it is not running.\n\n"
+                   "2. Make sure that the Dante primary/secondary interfaces\n"
+                   "    are specified. Select \"Configure Dante...\" from the Network\n"
+                   "    menu.";
+        for (DanteManagerListener* listener : listeners())
+            listener->danteError(text);
+    }
+    impl->stop();
+}
+
+void DanteManager::connectNetwork()
+{
+    impl->setUpContext();
+    impl->stopFlag = 0;
+    impl->start(QThread::InheritPriority);
+    for (DanteManagerListener* listener : listeners())
+        listener->danteStarted();
+}
+
+void DanteManager::disconnectNetwork()
+{
+    impl->stop();
+    impl->firmwareChecker.rearm();
 }
 
 } // namespace zok

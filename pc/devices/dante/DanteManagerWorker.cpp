@@ -1,42 +1,12 @@
 #include "devices/dante/DanteManagerPrivate.h"
 
+#include "core/WorkspaceSettings.h"
+#include "devices/dante/DanteManagerEvents.h"
 #include "devices/dante/DanteManagerListener.h"
-#include "devices/dante/DanteManagerMessage.h"
 
 #include <QMutexLocker>
 
 namespace zok {
-
-namespace {
-
-const uint8_t ownVendorId[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
-
-DanteManager::PrivateImpl* workerOf(CmcContext* context)
-{
-    return static_cast<DanteManager::PrivateImpl*>(context->owner);
-}
-
-int shouldStop(CmcContext* context)
-{
-    return workerOf(context)->stopFlag.load();
-}
-
-void lockQueues(CmcContext* context)
-{
-    workerOf(context)->queueMutex.lock();
-}
-
-void unlockQueues(CmcContext* context)
-{
-    workerOf(context)->queueMutex.unlock();
-}
-
-void sleepFor(CmcContext*, uint32_t milliseconds)
-{
-    QThread::msleep(milliseconds);
-}
-
-} // namespace
 
 DanteManager::PrivateImpl::PrivateImpl(DanteManager* owner) : manager(owner)
 {
@@ -52,12 +22,18 @@ DanteManager::PrivateImpl::~PrivateImpl()
 void DanteManager::PrivateImpl::setUpContext()
 {
     cmc_init_context(&context);
-    context.vendorId = ownVendorId;
+    context.vendorId = danteOwnVendorId;
     context.owner = this;
-    context.callbackShouldStop = shouldStop;
-    context.callbackLock = lockQueues;
-    context.callbackUnlock = unlockQueues;
-    context.callbackSleep = sleepFor;
+    context.callbackShouldStop = danteevents::shouldStop;
+    context.callbackPeriodic = danteevents::periodic;
+    context.callbackSleep = danteevents::sleepFor;
+    context.callbackControlMessage = danteevents::controlMessage;
+    context.callbackMonitoringMessage = danteevents::monitoringMessage;
+    context.callbackNetworksChanged = danteevents::networksChanged;
+    context.callbackBrowseDevice = danteevents::browseDevice;
+    context.callbackRoutingReset = danteevents::routingReset;
+    context.callbackLock = danteevents::lockQueues;
+    context.callbackUnlock = danteevents::unlockQueues;
 }
 
 void DanteManager::PrivateImpl::queueJob(Job* job)
@@ -74,7 +50,17 @@ void DanteManager::PrivateImpl::queueTask(const DanteTask& task)
 
 void DanteManager::PrivateImpl::run()
 {
-    cmc_thread_func(&context);
+    if (!isDebugDeviceListEnabled()) {
+        cmc_thread_func(&context);
+        return;
+    }
+    // The simulated device list needs no network: only the poll tick and
+    // the queued jobs run.
+    while (!stopFlag.load()) {
+        danteevents::postPollTickWhenDue(this);
+        danteevents::runOneJob(this);
+        msleep(250);
+    }
 }
 
 void DanteManager::PrivateImpl::stop()

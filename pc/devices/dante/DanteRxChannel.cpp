@@ -1,7 +1,9 @@
 #include "devices/dante/DanteRxChannel.h"
 
 #include "core/TextFunctions.h"
+#include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDumpText.h"
+#include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteRecordFields.h"
 
 namespace zok {
@@ -39,6 +41,18 @@ bool DanteRxChannel::subscriptionSettled() const
     default:
         return false;
     }
+}
+
+void DanteRxChannel::subscribe(const QString& txDevice, const QString& txChannel)
+{
+    const auto* device = dynamic_cast<const DanteDevice*>(parent());
+    if (device)
+        DanteManager::instance()->subscribeChannel(device->name(), name, txChannel, txDevice);
+}
+
+void DanteRxChannel::unsubscribe()
+{
+    subscribe(QString(), QString());
 }
 
 bool DanteRxChannel::equals(const DanteRxChannel& other) const

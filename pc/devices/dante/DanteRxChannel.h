@@ -30,6 +30,11 @@ public:
     // category): 0, 4, 9, 10 and 14.
     bool subscriptionSettled() const;
 
+    // Routing jobs for the Dante manager's worker, for this channel of the
+    // parent device.
+    void subscribe(const QString& txDevice, const QString& txChannel);
+    void unsubscribe();
+
     bool equals(const DanteRxChannel& other) const;
     // Every field, each changed one announcing a change of this channel.
     bool assignFrom(const DanteRxChannel& other);

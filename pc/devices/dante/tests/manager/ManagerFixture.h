@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/tests/SettingsFixture.h"
+#include "devices/dante/ConMonClientInternal.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/DanteManagerMessage.h"
+#include "devices/dante/DanteManagerPrivate.h"
+#include "devices/dante/tests/DanteRecordTestSpecifics.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zok::managertest {
+
+// Everything the manager told one listener, one line per call, in order.
+class EventListener : public DanteManagerListener
+{
+public:
+    explicit EventListener(const QString& tag = QString()) : prefix(tag.isEmpty() ? tag : tag + QLatin1Char(' ')) {}
+
+    void danteStopped() override { events << prefix + QStringLiteral("stopped"); }
+    void danteStarted() override { events << prefix + QStringLiteral("started"); }
+    void deviceAdded(DanteDevice* device) override { events << prefix + QStringLiteral("added ") + device->name(); }
+    void deviceRemoved(DanteDevice* device) override
+    {
+        events << prefix + QStringLiteral("removed ") + device->name();
+    }
+    void deviceChanged(DanteDevice* device) override
+    {
+        events << prefix + QStringLiteral("changed ") + device->name();
+    }
+    void vendorMessage(DanteDevice* device, const quint8*, quint16 length) override
+    {
+        events << prefix + QStringLiteral("vendor %1 %2").arg(device->name()).arg(length);
+    }
+    void danteError(const char* text) override { events << prefix + QStringLiteral("error ") + QString::fromUtf8(text); }
+
+    QStringList take()
+    {
+        QStringList taken = events;
+        events.clear();
+        return taken;
+    }
+
+    QString prefix;
+    QStringList events;
+};
+
+// Specifics that write what reached them into a log shared by every clone.
+class LoggingSpecifics : public recordtest::BareSpecifics
+{
+public:
+    explicit LoggingSpecifics(std::shared_ptr<QStringList> shared) : log(std::move(shared)) {}
+    DanteDeviceSpecifics* clone() const override { return new LoggingSpecifics(*this); }
+    void handleVendorMessage(const quint8*, int length) override
+    {
+        *log << QStringLiteral("specifics vendor %1").arg(length);
+    }
+
+    std::shared_ptr<QStringList> log;
+};
+
+// One queued ConMon record, copied out of the context.
+struct QueuedRecord
+{
+    std::vector<quint8> vendorId;
+    quint16 kind = 0;
+    QString deviceName;
+    std::vector<quint8> body;
+};
+
+// A 127.0.0.1 UDP port that nothing listens on: bound, read, then closed.
+inline quint16 closedLoopbackPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+    close(socket);
+    return ntohs(address.sin_port);
+}
+
+// The process-wide manager, fresh for every test and deleted after it, with
+// one listener; its ConMon context accepts records as the running module's
+// does, so tests read what would be sent from its queue.
+class ManagerTest : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        manager = DanteManager::instance();
+        worker = manager->worker();
+        manager->addListener(&listener);
+    }
+
+    void TearDown() override
+    {
+        cmc_free_queues(&worker->context);
+        manager->removeListener(&listener);
+        delete manager;
+        SettingsFixture::TearDown();
+    }
+
+    void acceptRecords() { __atomic_store_n(&worker->context.running, 1u, __ATOMIC_RELEASE); }
+
+    std::vector<QueuedRecord> queued()
+    {
+        QMutexLocker locker(&worker->queueMutex);
+        std::vector<QueuedRecord> records;
+        for (const CmcMessage* message = worker->context.messageList; message; message = message->next) {
+            QueuedRecord record;
+            record.vendorId.assign(message->vendorId, message->vendorId + CONMON_VENDOR_ID_BYTES);
+            record.kind = message->kind;
+            record.deviceName = QString::fromUtf8(message->deviceName);
+            record.body.assign(message->body, message->body + message->length);
+            records.push_back(record);
+        }
+        return records;
+    }
+
+    // A live device, as the table keeps one once it is identified.
+    DanteDevice* addLiveDevice(const QString& name, const QString& id = QStringLiteral("00:1d:c1:00:00:01"))
+    {
+        auto* device = new DanteDevice(name, name, id);
+        worker->liveTable.insert(name, device);
+        return device;
+    }
+
+    DanteManager* manager = nullptr;
+    DanteManager::PrivateImpl* worker = nullptr;
+    EventListener listener;
+};
+
+inline std::vector<quint8> bytesOf(const char* text, size_t count)
+{
+    return std::vector<quint8>(text, text + count);
+}
+
+} // namespace zok::managertest

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "devices/dante/DanteDeviceSpecifics.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace zok {
+
+// The Kestor line's specifics. Its devices are spoken to over their own
+// TCP link rather than ConMon; the Dante side only finds them and passes
+// their bytes on.
+class DanteDeviceSpecificsKestor : public DanteDeviceSpecifics
+{
+public:
+    // The device's direct TCP link as the Dante layer sees it.
+    struct DirectLink
+    {
+        // Set while the link is up.
+        bool established = false;
+        // The Dante name under which the device's Dante interface sends its
+        // status messages.
+        QString statusName;
+
+        void setStatusName(const QString& name) { statusName = name; }
+    };
+
+    DanteDeviceSpecificsKestor(int deviceNumber, quint64 manufacturerId, quint64 modelId);
+
+    std::string typeName() const override;
+
+    DanteDeviceSpecifics* clone() const override;
+    void loadParameterDefinitions() override;
+    QString productName() const override;
+    int inputSource() override;
+    bool supportsInputType(int type) override;
+    void handleVendorMessage(const quint8* bytes, int length) override;
+    bool supportsMetering() override;
+    bool firmwarePackageMatches(const QString& packagePath) override;
+    int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+    bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
+
+    // While the direct link is down after a restart, the device is awaited
+    // back, possibly under another Dante name.
+    bool waitingForDevice() const { return !directLink.established; }
+
+    int deviceNumber() const { return number; }
+    quint64 manufacturerId64() const { return manufacturerId; }
+    quint64 modelId64() const { return modelId; }
+
+    DirectLink directLink;
+
+private:
+    int number;
+    quint64 manufacturerId;
+    quint64 modelId;
+};
+
+} // namespace zok

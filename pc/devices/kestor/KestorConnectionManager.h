@@ -1,0 +1,26 @@
+#pragma once
+
+#include "devices/kestor/KestorConnectionManagerMessage.h"
+
+#include <QObject>
+
+namespace zok {
+
+// The owner of the Kestor line's direct TCP links. Other code reaches it
+// only through postGUIMessage, whose handler on the GUI thread does the
+// sending.
+class KestorConnectionManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static KestorConnectionManager* instance();
+
+signals:
+    void postGUIMessage(const zok::KestorConnectionManagerMessage& message);
+
+private:
+    KestorConnectionManager();
+};
+
+} // namespace zok

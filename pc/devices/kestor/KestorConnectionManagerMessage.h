@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+namespace zok {
+
+// One request to the Kestor connection manager, carried by value so that
+// whoever posts it owns nothing afterwards.
+struct KestorConnectionManagerMessage
+{
+    enum Kind : int {
+        // Send the bytes over the named device's direct link.
+        SendBytes = 0
+    };
+
+    int kind = SendBytes;
+    QString deviceName;
+    QByteArray bytes;
+};
+
+} // namespace zok
+
+Q_DECLARE_METATYPE(zok::KestorConnectionManagerMessage)
