@@ -1,0 +1,246 @@
+#pragma once
+
+#include "core/tests/SettingsFixture.h"
+#include "definitions/ProductCodes.h"
+#include "devices/dante/ConMonClientInternal.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/DanteManagerMessage.h"
+#include "devices/dante/DanteManagerPrivate.h"
+#include "devices/dante/tests/DanteRecordTestSpecifics.h"
+#include "platform/dante/DanteDeviceStatus.h"
+
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zok::tabletest {
+
+// What the manager told its listeners, one line per call: "added Name",
+// "removed Name", "changed Name", "status Name".
+class RecordingListener : public DanteManagerListener
+{
+public:
+    void danteStopped() override { events << QStringLiteral("stopped"); }
+    void danteStarted() override { events << QStringLiteral("started"); }
+    void deviceAdded(DanteDevice* device) override { events << QStringLiteral("added ") + device->name(); }
+    void deviceRemoved(DanteDevice* device) override { events << QStringLiteral("removed ") + device->name(); }
+    void deviceChanged(DanteDevice* device) override { events << QStringLiteral("changed ") + device->name(); }
+    void danteStatusMessage(DanteDevice* device, const quint8*, quint16) override
+    {
+        events << QStringLiteral("status ") + device->name();
+    }
+
+    QStringList events;
+};
+
+// What the poll asked of a device's specifics, shared by every clone.
+struct PollCalls
+{
+    QStringList calls;
+};
+
+class PollSpecifics : public recordtest::BareSpecifics
+{
+public:
+    DanteDeviceSpecifics* clone() const override { return new PollSpecifics(*this); }
+    bool setDeviceTime(int year, int month, int day, int hour, int minute, int second) override
+    {
+        log->calls << QStringLiteral("time %1-%2-%3 %4:%5:%6").arg(year).arg(month).arg(day).arg(hour).arg(minute).arg(second);
+        return true;
+    }
+    void pollStatus() override { log->calls << QStringLiteral("status"); }
+    void requestDiagnostics() override { log->calls << QStringLiteral("diagnostics"); }
+    bool isSubwoofer() override { return subwoofer; }
+
+    std::shared_ptr<PollCalls> log = std::make_shared<PollCalls>();
+    bool subwoofer = false;
+};
+
+// A governor loudspeaker of one model. Attached to records directly: the
+// process-wide registry never learns of it.
+class ModelSpecifics : public DanteDeviceSpecificsYub
+{
+public:
+    explicit ModelSpecifics(const char* model) : model(packedAsciiCode(QByteArray(model))) {}
+    DanteDeviceSpecifics* clone() const override { return new ModelSpecifics(*this); }
+    quint64 modelId64() const override { return model; }
+    DanteDeviceSpecifics* create(quint64, quint64) override { return new ModelSpecifics(*this); }
+    void loadParameterDefinitions() override {}
+    QString productName() const override { return QStringLiteral("Model test"); }
+    int inputSource() override { return 0; }
+    bool supportsInputType(int) override { return false; }
+    void handleVendorMessage(const quint8*, int) override {}
+    bool supportsMetering() override { return false; }
+    bool firmwarePackageMatches(const QString&) override { return false; }
+    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
+    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
+
+    quint64 model;
+};
+
+using Body = std::vector<quint8>;
+
+inline quint32 versionWord(quint32 major, quint32 minor, quint32 patch)
+{
+    return major << 24 | minor << 16 | patch;
+}
+
+inline QString macText(quint8 last)
+{
+    return QStringLiteral("00:1d:c1:0a:0b:%1").arg(last, 2, 16, QLatin1Char('0'));
+}
+
+// Bodies as a Dante module writes them, through the kit's own writers.
+inline Body interfaceBody(quint8 lastMacByte)
+{
+    dante_status_interfaces status{};
+    status.flags = 3;
+    status.mode = 1;
+    status.count = 2;
+    status.ports[0] = {DANTE_STATUS_PORT_LINK_UP, 1000, {0x00, 0x1d, 0xc1, 0x0a, 0x0b, lastMacByte},
+                       {192, 168, 1, 20}, {255, 255, 255, 0}, {192, 168, 1, 1}, {192, 168, 1, 254}};
+    status.ports[1] = {0, 100, {0x00, 0x1d, 0xc1, 0x0a, 0x0c, lastMacByte}, {169, 254, 3, 4}, {255, 255, 0, 0},
+                       {}, {}};
+    Body body(CONMON_MESSAGE_MAX_BODY_SIZE);
+    body.resize(dante_status_interfaces_write(body.data(), static_cast<uint16_t>(body.size()), &status));
+    return body;
+}
+
+inline Body versionsBody(quint32 firmwareVersion, quint32 firmwareBuild)
+{
+    dante_status_versions status{};
+    std::memcpy(status.modelId, "Bklyn3", 6);
+    std::strcpy(status.model, "Brooklyn 3");
+    status.softwareVersion = versionWord(4, 2, 1);
+    status.softwareBuild = 17;
+    status.firmwareVersion = firmwareVersion;
+    status.firmwareBuild = firmwareBuild;
+    status.capabilities = 0x9041;
+    status.apiVersion = versionWord(1, 5, 0);
+    status.bootLoaderVersion = versionWord(2, 0, 7);
+    status.upgradeVersion = versionWord(1, 1, 0);
+    status.preferredLinkSpeed = 1000;
+    Body body(CONMON_MESSAGE_MAX_BODY_SIZE);
+    body.resize(dante_status_versions_write(body.data(), static_cast<uint16_t>(body.size()), &status));
+    return body;
+}
+
+// The ids of the record-test prototype, so that the report chooses its
+// specifics.
+inline Body manfVersionsBody()
+{
+    dante_status_manf_versions status{};
+    std::memcpy(status.manufacturerId, "RECTEST", 7);
+    std::strcpy(status.manufacturer, "Record Test Works");
+    std::memcpy(status.modelId, "SPEC1", 5);
+    std::strcpy(status.model, "Spec One");
+    std::strcpy(status.serialId, "SN-0042");
+    status.softwareVersion = versionWord(1, 3, 0);
+    status.softwareBuild = 12;
+    status.firmwareVersion = versionWord(1, 3, 2);
+    status.firmwareBuild = 8;
+    status.capabilities = 0x1000;
+    status.upgradeVersion = versionWord(1, 2, 0);
+    Body body(CONMON_MESSAGE_MAX_BODY_SIZE);
+    body.resize(dante_status_manf_versions_write(body.data(), static_cast<uint16_t>(body.size()), &status));
+    return body;
+}
+
+// Drives the real manager singleton through its GUI-thread slot, as the
+// worker's queued messages reach it.
+class DanteTableTest : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        manager = DanteManager::instance();
+        worker = manager->worker();
+        manager->addListener(&listener);
+    }
+
+    void TearDown() override
+    {
+        cmc_free_queues(&worker->context);
+        manager->removeListener(&listener);
+        delete manager;
+        SettingsFixture::TearDown();
+    }
+
+    void post(quint32 type, const std::function<void(DanteManagerMessage&)>& fill)
+    {
+        auto* message = new DanteManagerMessage(type);
+        fill(*message);
+        manager->handleMessage(message);
+    }
+
+    void browse(const QString& name, const QString& id = QString())
+    {
+        post(DanteManagerMessage::DeviceFound, [&](DanteManagerMessage& message) {
+            message.device.setName(name);
+            message.device.setDefaultName(name + QStringLiteral("-factory"));
+            message.device.setId(id);
+        });
+    }
+
+    void gone(const QString& name)
+    {
+        post(DanteManagerMessage::DeviceGone, [&](DanteManagerMessage& message) { message.device.setName(name); });
+    }
+
+    void status(const QString& name, const Body& body, const Body& sourceId = Body())
+    {
+        post(DanteManagerMessage::StatusMessage, [&](DanteManagerMessage& message) {
+            message.device.setName(name);
+            std::memcpy(message.body, body.data(), body.size());
+            message.bodyLength = static_cast<quint16>(body.size());
+            std::memcpy(message.sourceId, sourceId.data(), std::min<size_t>(sourceId.size(), 8));
+        });
+    }
+
+    void tick()
+    {
+        post(DanteManagerMessage::PollTick, [](DanteManagerMessage&) {});
+    }
+
+    // The ConMon context takes records as the running module's does.
+    void acceptRecords() { __atomic_store_n(&worker->context.running, 1u, __ATOMIC_RELEASE); }
+
+    // The device-control requests queued for the kit: "Name opcode"; the
+    // queue is emptied and keeps taking records.
+    QStringList takeRequests()
+    {
+        QStringList requests;
+        {
+            QMutexLocker locker(&worker->queueMutex);
+            for (const CmcMessage* message = worker->context.messageList; message; message = message->next)
+                requests << QStringLiteral("%1 %2")
+                                .arg(QString::fromUtf8(message->deviceName))
+                                .arg(dante_control_opcode(message->body, message->length));
+        }
+        cmc_free_queues(&worker->context);
+        acceptRecords();
+        return requests;
+    }
+
+    QStringList takeEvents()
+    {
+        QStringList events = listener.events;
+        listener.events.clear();
+        return events;
+    }
+
+    DanteManager* manager = nullptr;
+    DanteManager::PrivateImpl* worker = nullptr;
+    RecordingListener listener;
+};
+
+} // namespace zok::tabletest
