@@ -220,8 +220,8 @@ bool MandolinHandlers::dispatchReply(const MandolinMsg* message)
     case MANDOLIN_ID_GET_FILE:
         if (!m_table.fileDataReply.callback || length < 4)
             return false;
-        m_table.fileDataReply.callback(message, words[0], words[1], words[2], words[3], length > 4 ? words + 4 : nullptr,
-                                       m_table.fileDataReply.user);
+        m_table.fileDataReply.callback(message, words[0], words[1], words[2], words[3],
+                                       length > 4 ? words + 4 : nullptr, m_table.fileDataReply.user);
         return true;
     case MANDOLIN_ID_GET_APPLICATION_PARAMETER: {
         if ((message->flags & MANDOLIN_FLAG_NACK) || !m_table.parameterValues.callback)

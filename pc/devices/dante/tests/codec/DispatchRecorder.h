@@ -14,7 +14,10 @@ struct DispatchRecorder {
     std::vector<std::string> lines;
     int requestResult = 0;
 
-    void note(std::string line) { lines.push_back(line + " node=" + std::to_string(table->MandolinHandlers_lastNode())); }
+    void note(const std::string& line)
+    {
+        lines.push_back(line + " node=" + std::to_string(table->MandolinHandlers_lastNode()));
+    }
 
     static DispatchRecorder* of(void* user) { return static_cast<DispatchRecorder*>(user); }
 
