@@ -1,5 +1,7 @@
 #include "sim/dante/SimDanteHub.h"
 
+#include "sim/dante/SimDanteModule.h"
+
 #include "platform/dante/ConMonKit.h"
 #include "platform/dante/DanteHubWire.h"
 
@@ -40,6 +42,11 @@ struct HubDevice {
     uint8_t mac[6] = {};
     bool linkUp = true;
     bool txMetering = false;
+    // A computer's ConMon client: routed to by name, never browsed, and
+    // without a module of its own to answer device queries.
+    bool host = false;
+    // Tells the connection apart from the device's earlier ones.
+    uint16_t process = 0;
     std::set<uint32_t> globalChannels;
     std::set<std::pair<uint32_t, std::string>> subscriptions;
     std::deque<std::vector<uint8_t>> locals;
@@ -92,7 +99,10 @@ struct SimDanteHub::PrivateImpl {
     std::vector<HubDevice> devices;
     // A module that comes back under its name is the same hardware.
     std::map<std::string, std::array<uint8_t, 6>> macsByName;
+    std::map<std::array<uint8_t, 6>, SimDanteModule> modules;
     uint32_t nextMac = 1;
+    uint16_t lastProcess = 0;
+    uint32_t lastChannelsRevision = 0;
     uint32_t dropNext = 0;
     uint32_t duplicateNext = 0;
     int delayMs = 0;
@@ -115,12 +125,15 @@ struct SimDanteHub::PrivateImpl {
 
     HubDevice* byAddress(const sockaddr_in& address);
     HubDevice* byName(const std::string& name);
+    SimDanteModule& moduleOf(const HubDevice& device);
     void remove(const std::string& name);
 
     void connect(const sockaddr_in& from, uint32_t request, const DanteHubConnect& connect);
     aud_result request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size);
     aud_result sendMessage(HubDevice& device, const DanteHubMessage& message);
+    void answerAsModule(HubDevice& device, const DanteHubMessage& request);
     void browse(const sockaddr_in& from, uint32_t request);
+    void browseChannels(const sockaddr_in& from, uint32_t request, const uint8_t* body, size_t size);
     void connectManager(const sockaddr_in& from, uint32_t request);
     void disconnectManager(const sockaddr_in& from);
     void pushManagers(uint16_t type, const void* body, size_t size);
@@ -242,6 +255,8 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
         return;
     case DANTE_HUB_BROWSE:
         return browse(from, header.request);
+    case DANTE_HUB_BROWSE_CHANNELS:
+        return browseChannels(from, header.request, body, bodySize);
     case DANTE_HUB_MANAGER_CONNECT:
         return connectManager(from, header.request);
     case DANTE_HUB_MANAGER_DISCONNECT:
@@ -297,6 +312,8 @@ void SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& sou
     DanteHubMessage delivered = message;
     std::memset(delivered.device, 0, sizeof delivered.device);
     std::strncpy(delivered.device, source.name.c_str(), sizeof delivered.device - 1);
+    simModuleDeviceId(source.mac, delivered.sourceId);
+    delivered.sourceProcess = source.process;
     const std::vector<uint8_t> datagram =
         dante_hub_datagram(DANTE_HUB_DELIVER, 0, &delivered, DANTE_HUB_MESSAGE_FIXED_BYTES + message.size);
     int copies = 1;
@@ -355,6 +372,16 @@ HubDevice* SimDanteHub::PrivateImpl::byName(const std::string& name)
     return nullptr;
 }
 
+SimDanteModule& SimDanteHub::PrivateImpl::moduleOf(const HubDevice& device)
+{
+    std::array<uint8_t, 6> mac;
+    std::memcpy(mac.data(), device.mac, mac.size());
+    auto known = modules.find(mac);
+    if (known == modules.end())
+        known = modules.emplace(mac, simModuleDefaults(device.name, device.mac)).first;
+    return known->second;
+}
+
 void SimDanteHub::PrivateImpl::remove(const std::string& name)
 {
     for (auto it = devices.begin(); it != devices.end(); ++it) {
@@ -375,6 +402,10 @@ void SimDanteHub::PrivateImpl::connect(const sockaddr_in& from, uint32_t request
     HubDevice device;
     device.address = from;
     device.name = requested;
+    device.host = (connectBody.flags & DANTE_HUB_CONNECT_HOST) != 0;
+    if (++lastProcess == 0)
+        lastProcess = 1;
+    device.process = lastProcess;
     std::array<uint8_t, 6> mac = {0x02, 0x5A, 0x4B, static_cast<uint8_t>(nextMac >> 16),
                                   static_cast<uint8_t>(nextMac >> 8), static_cast<uint8_t>(nextMac)};
     const auto known = macsByName.find(device.name);
@@ -392,6 +423,7 @@ void SimDanteHub::PrivateImpl::connect(const sockaddr_in& from, uint32_t request
     std::memcpy(device.mac, mac.data(), mac.size());
     remove(device.name);
     devices.push_back(device);
+    moduleOf(devices.back());
     pushState(devices.back());
     answer(from, request, AUD_RESULT_OK);
 }
@@ -448,10 +480,11 @@ aud_result SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteH
 {
     switch (message.channel) {
     case CONMON_CHANNEL_CONTROL: {
-        const HubDevice* target = byName(message.device);
+        HubDevice* target = byName(message.device);
         if (!target)
             return AUD_RESULT_NO_SUCH_DEVICE;
         route(target->address, source, message);
+        answerAsModule(*target, message);
         return AUD_RESULT_OK;
     }
     case CONMON_CHANNEL_METERING:
@@ -477,19 +510,73 @@ aud_result SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteH
     }
 }
 
+// The module's firmware answers the platform's own queries as a status
+// message of the device, which reaches whoever follows the device's status;
+// the device's daemon has had the request as well.
+void SimDanteHub::PrivateImpl::answerAsModule(HubDevice& device, const DanteHubMessage& request)
+{
+    if (device.host || std::memcmp(request.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES) != 0)
+        return;
+    const std::vector<uint8_t> answer = simModuleAnswer(moduleOf(device), device.mac, device.linkUp, request.body,
+                                                        request.size);
+    if (answer.empty())
+        return;
+    DanteHubMessage status{};
+    std::memcpy(status.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES);
+    status.channel = CONMON_CHANNEL_STATUS;
+    status.instance = CONMON_INSTANCE_ANY;
+    status.size = static_cast<uint16_t>(answer.size());
+    std::memcpy(status.body, answer.data(), answer.size());
+    sendMessage(device, status);
+}
+
 void SimDanteHub::PrivateImpl::browse(const sockaddr_in& from, uint32_t request)
 {
     DanteHubDeviceList list{};
     for (const HubDevice& device : devices) {
+        if (device.host)
+            continue;
         if (list.count == DANTE_HUB_MAX_DEVICES)
             break;
+        const SimDanteModule& module = moduleOf(device);
         DanteHubDevice& entry = list.devices[list.count++];
         std::strncpy(entry.name, device.name.c_str(), sizeof entry.name - 1);
         std::memcpy(entry.mac, device.mac, sizeof entry.mac);
         const uint8_t loopback[4] = {127, 0, 0, 1};
         std::memcpy(entry.ipv4, loopback, sizeof loopback);
+        entry.status = module.browseStatus;
+        std::strncpy(entry.defaultName, module.defaultName.c_str(), sizeof entry.defaultName - 1);
+        entry.channelsRevision = module.channelsRevision;
     }
     send(from, DANTE_HUB_DEVICE_LIST, request, &list, sizeof list.count + list.count * sizeof(DanteHubDevice));
+}
+
+void SimDanteHub::PrivateImpl::browseChannels(const sockaddr_in& from, uint32_t request, const uint8_t* body,
+                                              size_t size)
+{
+    DanteHubChannelsQuery query{};
+    if (size != sizeof query)
+        return;
+    std::memcpy(&query, body, sizeof query);
+    query.device[sizeof query.device - 1] = '\0';
+    const HubDevice* device = byName(query.device);
+    if (!device || device->host)
+        return;
+    const SimDanteModule& module = moduleOf(*device);
+    DanteHubDeviceChannels answer{};
+    std::memcpy(answer.device, query.device, sizeof answer.device);
+    answer.revision = module.channelsRevision;
+    for (const SimTxChannel& channel : module.txChannels) {
+        DanteHubTxChannel& entry = answer.channels[answer.count++];
+        entry.id = channel.id;
+        entry.sampleRate = channel.sampleRate;
+        entry.labelCount = static_cast<uint32_t>(channel.labels.size());
+        std::strncpy(entry.name, channel.name.c_str(), sizeof entry.name - 1);
+        for (size_t i = 0; i < channel.labels.size(); ++i)
+            std::strncpy(entry.labels[i], channel.labels[i].c_str(), sizeof entry.labels[i] - 1);
+    }
+    send(from, DANTE_HUB_DEVICE_CHANNELS, request, &answer,
+         DANTE_HUB_CHANNELS_FIXED_BYTES + answer.count * sizeof(DanteHubTxChannel));
 }
 
 void SimDanteHub::PrivateImpl::connectManager(const sockaddr_in& from, uint32_t request)
@@ -565,10 +652,12 @@ std::string SimDanteHub::PrivateImpl::command(const std::string& text)
     if (!(words >> name))
         return "error unknown command";
     HubDevice* device = byName(name);
-    if (verb != "remove" && verb != "rename" && verb != "link" && verb != "locals")
+    if (verb != "remove" && verb != "rename" && verb != "link" && verb != "locals" && verb != "module")
         return "error unknown command";
     if (!device)
         return "error no device " + name;
+    if (verb == "module")
+        return simModuleCommand(moduleOf(*device), words, lastChannelsRevision);
     if (verb == "remove") {
         remove(name);
         return "ok removed " + name;

@@ -14,6 +14,19 @@ namespace sim {
 // drop, delay or duplicate routed messages and remove, rename or unplug
 // devices. It also keeps the machine's own Dante interface configuration
 // and pushes every change of it to the ConMon-manager clients connected.
+//
+// Each module's firmware answers the Audinate interface (19), versions (97)
+// and manufacturer-versions (193) queries sent to its device with a status
+// message of that device; by default it is a governor-based loudspeaker's
+// Brooklyn 3 module (manufacturer "ZOK", model "LOSK", firmware 1.1.0.1).
+// Tests change a module with these commands on the control channel, each
+// answered "ok ..." or "error ...":
+//   module <device> firmware <major.minor.patch> <build>
+//   module <device> model <id, 1 to 8 characters> <text>   (manufacturer versions)
+//   module <device> capabilities <decimal>                 (both version records)
+//   module <device> browse-status <decimal>
+//   module <device> tx-channels <rate> [<name>[,<label>[,<label>]] ...]
+//       at most 16 channels, ids from 1 in the order given; none clears them
 class SimDanteHub {
 public:
     // Port 0 picks a free one.

@@ -24,6 +24,7 @@ struct conmon_client_settings {
     uint16_t hubPort = 0;
     bool hasDeviceName = false;
     std::string deviceName;
+    bool host = false;
 };
 
 namespace {
@@ -43,6 +44,7 @@ struct conmon_client {
     sockaddr_in hub{};
     uint32_t options = 0;
     std::string requestedName;
+    bool host = false;
     void* context = nullptr;
     bool connected = false;
     conmon_request_ref connectRequest = CONMON_REQUEST_REF_NONE;
@@ -188,6 +190,9 @@ void kit_deliver(conmon_client* client, const DanteHubMessage& message)
     std::memcpy(head.vendorId, message.vendorId, sizeof(head.vendorId));
     head.channel = message.channel;
     head.bodySize = message.size;
+    static_assert(sizeof head.sourceId == sizeof message.sourceId, "ids of one size");
+    std::memcpy(head.sourceId, message.sourceId, sizeof head.sourceId);
+    head.sourceProcess = message.sourceProcess;
     conmon_message_data body{};
     std::memcpy(body.data, message.body, message.size);
     callback(client, &head, &body);
@@ -325,6 +330,12 @@ void conmon_client_settings_name(conmon_client_settings* config, const char* nam
     config->deviceName = name ? name : "";
 }
 
+void conmon_client_settings_host(conmon_client_settings* config)
+{
+    if (config)
+        config->host = true;
+}
+
 aud_result conmon_client_create(aud_env* environment, const conmon_client_settings* config,
                                      conmon_client** client)
 {
@@ -355,6 +366,7 @@ aud_result conmon_client_create(aud_env* environment, const conmon_client_settin
     made->hub = hub;
     made->options = config->options;
     made->requestedName = name;
+    made->host = config->host;
     *client = made;
     return AUD_RESULT_OK;
 }
@@ -403,6 +415,7 @@ aud_result conmon_client_open_connection(conmon_client* client, conmon_reply_han
         return AUD_RESULT_BAD_ARGUMENT;
     DanteHubConnect connect{};
     std::strncpy(connect.name, client->requestedName.c_str(), sizeof(connect.name) - 1);
+    connect.flags = client->host ? uint32_t(DANTE_HUB_CONNECT_HOST) : 0u;
     return kit_request(client, handler, request, DANTE_HUB_CONNECT, &connect, sizeof(connect));
 }
 

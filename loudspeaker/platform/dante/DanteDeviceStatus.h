@@ -32,6 +32,11 @@ enum DanteStatusType : uint16_t {
     DANTE_STATUS_MANF_VERSIONS = 192
 };
 
+enum : uint16_t {
+    // A port's flags: its link is up.
+    DANTE_STATUS_PORT_LINK_UP = 0x0001
+};
+
 // Addresses keep the first octet in the first byte.
 struct dante_status_port {
     uint16_t flags;

@@ -22,7 +22,11 @@ enum {
     DANTE_HUB_MAX_INTERFACES = 2,
     // A device list never grows past what one datagram carries.
     DANTE_HUB_MAX_DEVICES = 256,
-    DANTE_HUB_DATAGRAM_MAX = 65000
+    DANTE_HUB_DATAGRAM_MAX = 65000,
+    DANTE_HUB_DEVICE_ID_BYTES = 8,
+    DANTE_HUB_CHANNEL_NAME_BYTES = 32,
+    DANTE_HUB_TX_CHANNELS_MAX = 16,
+    DANTE_HUB_LABELS_MAX = 2
 };
 
 enum DanteHubType : uint16_t {
@@ -55,7 +59,9 @@ enum DanteHubType : uint16_t {
     DANTE_HUB_BROWSE = 64,        // no body
     DANTE_HUB_DEVICE_LIST = 65,   // DanteHubDeviceList
     DANTE_HUB_COMMAND = 66,       // the command's text, without a NUL
-    DANTE_HUB_COMMAND_REPLY = 67  // the answer's text, without a NUL
+    DANTE_HUB_COMMAND_REPLY = 67, // the answer's text, without a NUL
+    DANTE_HUB_BROWSE_CHANNELS = 68, // DanteHubChannelsQuery
+    DANTE_HUB_DEVICE_CHANNELS = 69  // DanteHubDeviceChannels; none for a device not listed
 };
 
 struct DanteHubHeader {
@@ -76,11 +82,17 @@ inline std::vector<uint8_t> dante_hub_datagram(uint16_t type, uint32_t request, 
     return datagram;
 }
 
+enum : uint32_t {
+    // A computer's ConMon client: reachable by name, never browsed.
+    DANTE_HUB_CONNECT_HOST = 1
+};
+
 // The hub gives every device its MAC address; a device that asks for a name
 // another one holds takes it over (a restarted module comes back under its
 // own name).
 struct DanteHubConnect {
     char name[DANTE_HUB_NAME_BYTES]; // empty: the hub names the device
+    uint32_t flags;
 };
 
 struct DanteHubValue {
@@ -110,7 +122,10 @@ struct DanteHubState {
     DanteHubInterface interfaces[DANTE_HUB_MAX_INTERFACES];
 };
 
-// Sent with only the first `size` bytes of the body.
+// Sent with only the first `size` bytes of the body. The source id and
+// process are the hub's to fill when it delivers (zero on a send): the
+// sender's Dante id (MAC bytes 0 to 2, 0xFF, 0xFE, MAC bytes 3 to 5) and the
+// number the hub gave the sender's connection.
 struct DanteHubMessage {
     char device[DANTE_HUB_NAME_BYTES];
     uint8_t vendorId[DANTE_HUB_VENDOR_BYTES];
@@ -118,16 +133,26 @@ struct DanteHubMessage {
     uint16_t instance;
     uint16_t size;
     uint16_t pad;
+    uint8_t sourceId[DANTE_HUB_DEVICE_ID_BYTES];
+    uint16_t sourceProcess;
+    uint16_t pad2;
     uint8_t body[DANTE_HUB_BODY_MAX];
 };
 
 constexpr size_t DANTE_HUB_MESSAGE_FIXED_BYTES = sizeof(DanteHubMessage) - DANTE_HUB_BODY_MAX;
 
+// A device as the list names it. Its transmit channels would not fit a
+// list of many devices, so the list carries their revision only: 0 while
+// the device has none, else a number the hub changes with every change of
+// them; a browser asks for the channels of a revision it does not know.
 struct DanteHubDevice {
     char name[DANTE_HUB_NAME_BYTES];
     uint8_t mac[6];
     uint8_t ipv4[4];
     uint8_t pad[2];
+    uint32_t status;
+    char defaultName[DANTE_HUB_NAME_BYTES];
+    uint32_t channelsRevision;
 };
 
 // Sent with only the first `count` devices.
@@ -135,6 +160,31 @@ struct DanteHubDeviceList {
     uint32_t count;
     DanteHubDevice devices[DANTE_HUB_MAX_DEVICES];
 };
+
+struct DanteHubChannelsQuery {
+    char device[DANTE_HUB_NAME_BYTES];
+};
+
+struct DanteHubTxChannel {
+    uint32_t id; // 1-based
+    uint32_t sampleRate;
+    uint32_t labelCount;
+    char name[DANTE_HUB_CHANNEL_NAME_BYTES];
+    char labels[DANTE_HUB_LABELS_MAX][DANTE_HUB_CHANNEL_NAME_BYTES];
+};
+
+// Sent with only the first `count` channels.
+struct DanteHubDeviceChannels {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint32_t revision;
+    uint32_t count;
+    DanteHubTxChannel channels[DANTE_HUB_TX_CHANNELS_MAX];
+};
+
+constexpr size_t DANTE_HUB_CHANNELS_FIXED_BYTES = sizeof(DanteHubDeviceChannels) -
+                                                  sizeof(DanteHubTxChannel) * DANTE_HUB_TX_CHANNELS_MAX;
+
+static_assert(sizeof(DanteHubDeviceList) < DANTE_HUB_DATAGRAM_MAX, "a whole list fits one datagram");
 
 // One Dante interface of the machine's configuration: primary, secondary.
 struct DanteHubManagerEntry {

@@ -225,6 +225,7 @@ aud_result initialize_conmon(CmcContext* context)
         return cmc_fail(context, AUD_RESULT_NO_MEMORY);
     if (context->callbackMonitoringMessage || context->transmitMetering)
         conmon_client_settings_option_on(config, CONMON_CLIENT_OPTION_MONITORING);
+    conmon_client_settings_host(config);
     aud_result result = conmon_client_create(context->environment, config, &context->client);
     conmon_client_settings_free(config);
     if (result != AUD_RESULT_OK) {

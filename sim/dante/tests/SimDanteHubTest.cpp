@@ -1,4 +1,5 @@
 #include "platform/dante/ConMonKit.h"
+#include "platform/dante/DanteDeviceStatus.h"
 #include "platform/dante/DanteHubWire.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
@@ -42,9 +43,14 @@ struct Peer {
     }
     static void onMessage(conmon_client* client, const conmon_message_info* head, const conmon_message_data* body)
     {
-        of(client).messages.push_back({head->sourceName, head->channel,
-                                       std::vector<uint8_t>(head->vendorId, head->vendorId + CONMON_VENDOR_ID_BYTES),
-                                       std::vector<uint8_t>(body->data, body->data + head->bodySize)});
+        sim::SimDanteMessage message;
+        message.source = head->sourceName;
+        message.channel = head->channel;
+        message.vendorId.assign(head->vendorId, head->vendorId + CONMON_VENDOR_ID_BYTES);
+        message.body.assign(body->data, body->data + head->bodySize);
+        message.sourceId.assign(head->sourceId, head->sourceId + CONMON_DEVICE_ID_BYTES);
+        message.sourceProcess = head->sourceProcess;
+        of(client).messages.push_back(message);
     }
     static void onName(conmon_client* client) { ++of(client).nameChanges; }
     static void onNetworks(conmon_client* client) { ++of(client).networkChanges; }
@@ -78,11 +84,13 @@ protected:
         aud_env_release(environment_);
     }
 
-    Peer& add(const std::string& name, bool monitoring = true, uint16_t port = 0)
+    Peer& add(const std::string& name, bool monitoring = true, uint16_t port = 0, bool host = false)
     {
         conmon_client_settings* config = conmon_client_settings_new("SimDanteHubTest");
         if (monitoring)
             conmon_client_settings_option_on(config, CONMON_CLIENT_OPTION_MONITORING);
+        if (host)
+            conmon_client_settings_host(config);
         conmon_client_settings_hub_port(config, port ? port : hub_.port());
         conmon_client_settings_name(config, name.c_str());
         peers_.push_back(std::make_unique<Peer>());
@@ -95,9 +103,9 @@ protected:
 
     // A registered device with its control callback and, when monitoring,
     // its monitoring callbacks.
-    Peer& device(const std::string& name, bool monitoring = true)
+    Peer& device(const std::string& name, bool monitoring = true, bool host = false)
     {
-        Peer& peer = add(name, monitoring);
+        Peer& peer = add(name, monitoring, 0, host);
         conmon_request_ref request = 0;
         EXPECT_EQ(await(peer, conmon_client_open_connection(peer.client, Peer::onResult, &request), request), AUD_RESULT_OK);
         EXPECT_EQ(await(peer, conmon_client_register_control_messages(peer.client, Peer::onResult, &request,
@@ -178,6 +186,27 @@ protected:
         const size_t before = to.count(CONMON_CHANNEL_CONTROL);
         ASSERT_EQ(control(from, conmon_client_device_name(to.client), {0xEE}), AUD_RESULT_OK);
         ASSERT_TRUE(pump([&] { return to.count(CONMON_CHANNEL_CONTROL) > before; }));
+    }
+
+    void subscribeGlobalStatus(Peer& peer)
+    {
+        conmon_request_ref request = 0;
+        ASSERT_EQ(await(peer, conmon_client_subscribe_global(peer.client, Peer::onResult, &request,
+                                                             CONMON_CHANNEL_STATUS),
+                        request),
+                  AUD_RESULT_OK);
+    }
+
+    // The status messages of one type that reached the peer.
+    static std::vector<sim::SimDanteMessage> statusOf(const Peer& peer, uint16_t type)
+    {
+        std::vector<sim::SimDanteMessage> found;
+        for (const sim::SimDanteMessage& message : peer.messages) {
+            if (message.channel == CONMON_CHANNEL_STATUS &&
+                dante_status_type(message.body.data(), static_cast<uint16_t>(message.body.size())) == type)
+                found.push_back(message);
+        }
+        return found;
     }
 
     std::string command(const std::string& text)
@@ -712,6 +741,202 @@ TEST_F(SimDanteHubTest, TheHubRefusesDatagramsThatDoNotHoldWhatTheySay)
     ASSERT_EQ(module.messages.size(), 1u);
     EXPECT_EQ(module.messages[0].source, std::string(DANTE_HUB_NAME_BYTES - 1, 'R'));
     EXPECT_EQ(module.messages[0].body, std::vector<uint8_t>{7});
+}
+
+// An Audinate query, as the PC sends it: protocol word, opcode, 1000000.
+std::vector<uint8_t> audinateQuery(uint16_t opcode, size_t size = 8)
+{
+    std::vector<uint8_t> body = {0x07, 0x26, static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode),
+                                 0x00, 0x0F, 0x42, 0x40};
+    body.resize(size);
+    return body;
+}
+
+std::vector<uint8_t> danteIdOf(const uint8_t* mac)
+{
+    return {mac[0], mac[1], mac[2], 0xFF, 0xFE, mac[3], mac[4], mac[5]};
+}
+
+TEST_F(SimDanteHubTest, TheModuleAnswersInterfaceAndVersionQueriesAsStatusOfItsDevice)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Loudspeaker");
+    Peer& watcher = device("Watcher");
+    Peer& silent = device("Silent");
+    subscribeGlobalStatus(pc);
+    conmon_request_ref request = 0;
+    ASSERT_EQ(await(watcher, conmon_client_subscribe(watcher.client, Peer::onResult, &request, CONMON_CHANNEL_STATUS,
+                                                     "Loudspeaker"),
+                    request),
+              AUD_RESULT_OK);
+    const uint8_t* mac = conmon_client_interfaces(module.client)->interfaces[0].mac;
+
+    const uint8_t* audinate = CONMON_VENDOR_ID_AUDINATE;
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_INTERFACE, 16), audinate), AUD_RESULT_OK);
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_VERSIONS), audinate), AUD_RESULT_OK);
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_MANF_VERSIONS), audinate), AUD_RESULT_OK);
+    // Identify gets no status answer, and a maker's body with a query's opcode is no query.
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_REQUEST_IDENTIFY), audinate), AUD_RESULT_OK);
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_VERSIONS)), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return pc.count(CONMON_CHANNEL_STATUS) >= 3 && watcher.count(CONMON_CHANNEL_STATUS) >= 3; }));
+    settle(module, pc);
+    settle(module, silent);
+
+    // The module's daemon had every request as well.
+    ASSERT_EQ(module.count(CONMON_CHANNEL_CONTROL), 5u);
+    EXPECT_EQ(module.messages[0].sourceId, danteIdOf(conmon_client_interfaces(pc.client)->interfaces[0].mac));
+    EXPECT_EQ(pc.count(CONMON_CHANNEL_STATUS), 3u);
+    EXPECT_EQ(watcher.count(CONMON_CHANNEL_STATUS), 3u);
+    EXPECT_EQ(silent.count(CONMON_CHANNEL_STATUS), 0u);
+
+    const uint16_t moduleProcess = statusOf(pc, DANTE_STATUS_INTERFACE).at(0).sourceProcess;
+    EXPECT_NE(moduleProcess, 0);
+    EXPECT_NE(module.messages[0].sourceProcess, moduleProcess);
+    for (const Peer* receiver : {&pc, &watcher}) {
+        for (const sim::SimDanteMessage& message : receiver->messages) {
+            if (message.channel != CONMON_CHANNEL_STATUS)
+                continue;
+            EXPECT_EQ(message.source, "Loudspeaker");
+            EXPECT_EQ(message.vendorId, std::vector<uint8_t>(audinate, audinate + CONMON_VENDOR_ID_BYTES));
+            EXPECT_EQ(message.sourceId, danteIdOf(mac));
+            EXPECT_EQ(message.sourceProcess, moduleProcess);
+        }
+    }
+
+    const std::vector<uint8_t> interfaceBody = statusOf(pc, DANTE_STATUS_INTERFACE).at(0).body;
+    dante_status_interfaces interfaces{};
+    ASSERT_TRUE(dante_status_interfaces_read(interfaceBody.data(), static_cast<uint16_t>(interfaceBody.size()),
+                                             &interfaces));
+    ASSERT_EQ(interfaces.count, 1);
+    EXPECT_EQ(interfaces.ports[0].flags, DANTE_STATUS_PORT_LINK_UP);
+    EXPECT_EQ(interfaces.ports[0].linkSpeed, 1000u);
+    EXPECT_EQ(std::memcmp(interfaces.ports[0].mac, mac, 6), 0);
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    const uint8_t netmask[4] = {255, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(interfaces.ports[0].ipv4, loopback, 4), 0);
+    EXPECT_EQ(std::memcmp(interfaces.ports[0].netmask, netmask, 4), 0);
+
+    const std::vector<uint8_t> versionsBody = statusOf(pc, DANTE_STATUS_VERSIONS).at(0).body;
+    dante_status_versions versions{};
+    ASSERT_TRUE(dante_status_versions_read(versionsBody.data(), static_cast<uint16_t>(versionsBody.size()), &versions));
+    EXPECT_EQ(std::memcmp(versions.modelId, "Bklyn3\0\0", 8), 0);
+    EXPECT_EQ(versions.capabilities, 0x1u | 0x2u | 0x40u | 0x1000u | 0x8000u);
+    EXPECT_GT(std::make_pair(versions.firmwareVersion, versions.firmwareBuild), std::make_pair(0x0100000Fu, 0u));
+
+    const std::vector<uint8_t> manfBody = statusOf(pc, DANTE_STATUS_MANF_VERSIONS).at(0).body;
+    dante_status_manf_versions manf{};
+    ASSERT_TRUE(dante_status_manf_versions_read(manfBody.data(), static_cast<uint16_t>(manfBody.size()), &manf));
+    EXPECT_EQ(std::memcmp(manf.manufacturerId, "ZOK\0\0\0\0\0", 8), 0);
+    EXPECT_STREQ(manf.manufacturer, "ZOK");
+    EXPECT_EQ(std::memcmp(manf.modelId, "LOSK\0\0\0\0", 8), 0);
+    EXPECT_STREQ(manf.model, "LOSK");
+}
+
+TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
+{
+    Peer& pc = device("PC");
+    device("Loudspeaker");
+    subscribeGlobalStatus(pc);
+    EXPECT_EQ(command("module Loudspeaker firmware 1.0.15 0"), "ok firmware 1.0.15 0");
+    EXPECT_EQ(command("module Loudspeaker model MIRT Mirt-Sub"), "ok model MIRT Mirt-Sub");
+    EXPECT_EQ(command("module Loudspeaker capabilities 3"), "ok capabilities 3");
+    const uint8_t* audinate = CONMON_VENDOR_ID_AUDINATE;
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_VERSIONS), audinate), AUD_RESULT_OK);
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_MANF_VERSIONS), audinate), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return pc.count(CONMON_CHANNEL_STATUS) == 2; }));
+
+    dante_status_versions versions{};
+    const std::vector<uint8_t> versionsBody = statusOf(pc, DANTE_STATUS_VERSIONS).at(0).body;
+    ASSERT_TRUE(dante_status_versions_read(versionsBody.data(), static_cast<uint16_t>(versionsBody.size()), &versions));
+    EXPECT_EQ(versions.firmwareVersion, 0x0100000Fu);
+    EXPECT_EQ(versions.firmwareBuild, 0u);
+    EXPECT_EQ(versions.capabilities, 3u);
+    dante_status_manf_versions manf{};
+    const std::vector<uint8_t> manfBody = statusOf(pc, DANTE_STATUS_MANF_VERSIONS).at(0).body;
+    ASSERT_TRUE(dante_status_manf_versions_read(manfBody.data(), static_cast<uint16_t>(manfBody.size()), &manf));
+    EXPECT_EQ(std::memcmp(manf.modelId, "MIRT\0\0\0\0", 8), 0);
+    EXPECT_STREQ(manf.model, "Mirt-Sub");
+    EXPECT_EQ(manf.firmwareVersion, 0x0100000Fu);
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"module Nobody firmware 1.0.0 1", "error no device Nobody"},
+        {"module Loudspeaker", "error unknown module setting "},
+        {"module Loudspeaker fly 1", "error unknown module setting fly"},
+        {"module Loudspeaker firmware 1.0 1", "error firmware needs <major.minor.patch> <build>"},
+        {"module Loudspeaker firmware 1.256.0 1", "error firmware needs <major.minor.patch> <build>"},
+        {"module Loudspeaker firmware 1.0.0 -1", "error firmware needs <major.minor.patch> <build>"},
+        {"module Loudspeaker model TOOLONGID x", "error model id takes 1 to 8 characters, its text at most 31"},
+        {"module Loudspeaker model LOSK", "error model needs <id> <text>"},
+        {"module Loudspeaker capabilities 0x10", "error capabilities needs a number"},
+        {"module Loudspeaker browse-status 99999999999", "error browse-status needs a number"},
+        {"module Loudspeaker tx-channels 0 A", "error tx-channels needs a sample rate"},
+        {"module Loudspeaker tx-channels 48000 A,,B", "error bad channel name in A,,B"},
+        {"module Loudspeaker tx-channels 48000 A,1,2,3", "error tx-channels takes at most two labels: A,1,2,3"},
+        {"module Loudspeaker tx-channels 48000 " + std::string(32, 'N'), "error bad channel name in " + std::string(32, 'N')},
+        {"module Loudspeaker tx-channels 48000 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17",
+         "error tx-channels takes at most 16 channels"},
+    };
+    for (const auto& [text, reply] : refused)
+        EXPECT_EQ(command(text), reply) << text;
+}
+
+TEST_F(SimDanteHubTest, AudinateRequestsShorterThanTheirHeaderAreRoutedButNotAnswered)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Module");
+    subscribeGlobalStatus(pc);
+    RawSocket raw;
+    DanteHubConnect connect{};
+    std::strcpy(connect.name, "Raw");
+    raw.sendTo(hub_.port(), dante_hub_datagram(DANTE_HUB_CONNECT, 1, &connect, sizeof connect));
+    DanteHubHeader header{};
+    std::vector<uint8_t> answer;
+    while (raw.receive(&header, &answer) && header.type != DANTE_HUB_RESULT) {
+    }
+    ASSERT_EQ(header.type, DANTE_HUB_RESULT);
+
+    DanteHubMessage message{};
+    std::strcpy(message.device, "Module");
+    std::memcpy(message.vendorId, CONMON_VENDOR_ID_AUDINATE, sizeof message.vendorId);
+    message.channel = CONMON_CHANNEL_CONTROL;
+    const std::vector<uint8_t> query = audinateQuery(DANTE_QUERY_VERSIONS);
+    std::memcpy(message.body, query.data(), query.size());
+    uint32_t id = 1;
+    for (uint16_t size : {0, 3, 4, 7, 8}) {
+        message.size = size;
+        raw.sendTo(hub_.port(), dante_hub_datagram(DANTE_HUB_SEND, ++id, &message, DANTE_HUB_MESSAGE_FIXED_BYTES + size));
+    }
+    ASSERT_TRUE(pump([&] { return module.count(CONMON_CHANNEL_CONTROL) == 5 && pc.count(CONMON_CHANNEL_STATUS) == 1; }));
+    settle(module, pc);
+    EXPECT_EQ(pc.count(CONMON_CHANNEL_STATUS), 1u);
+    EXPECT_EQ(statusOf(pc, DANTE_STATUS_VERSIONS).size(), 1u);
+}
+
+TEST_F(SimDanteHubTest, AHostIsReachedByNameButNeverBrowsed)
+{
+    Peer& host = device("Console", true, true);
+    Peer& module = device("Module");
+    sim::SimDanteController browser(hub_.port(), "Browser");
+    ASSERT_TRUE(browser.connected());
+    EXPECT_EQ(browser.browse(), (std::vector<std::string>{"Module", "Browser"}));
+
+    EXPECT_EQ(control(module, "Console", {1, 2}), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return host.count(CONMON_CHANNEL_CONTROL) == 1; }));
+    EXPECT_EQ(host.messages[0].source, "Module");
+    conmon_request_ref request = 0;
+    ASSERT_EQ(await(host, conmon_client_subscribe(host.client, Peer::onResult, &request, CONMON_CHANNEL_STATUS,
+                                                  "Module"),
+                    request),
+              AUD_RESULT_OK);
+    EXPECT_EQ(monitoring(module, CONMON_CHANNEL_STATUS, {3}), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return host.count(CONMON_CHANNEL_STATUS) == 1; }));
+
+    // A host has no module of its own to answer the platform's queries.
+    EXPECT_EQ(control(module, "Console", audinateQuery(DANTE_QUERY_VERSIONS), CONMON_VENDOR_ID_AUDINATE),
+              AUD_RESULT_OK);
+    settle(module, host);
+    EXPECT_EQ(host.count(CONMON_CHANNEL_STATUS), 1u);
+    EXPECT_EQ(browser.browse(), (std::vector<std::string>{"Module", "Browser"}));
 }
 
 } // namespace

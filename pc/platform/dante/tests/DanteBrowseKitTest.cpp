@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -252,6 +253,79 @@ TEST_F(DanteBrowseKitTest, BadArguments)
     tooMany.count = CONMON_INTERFACES_MAX + 1;
     EXPECT_EQ(dante_browse_start(browser_.browse, &tooMany), AUD_RESULT_BAD_ARGUMENT);
     EXPECT_EQ(dante_browse_sockets(browser_.browse, nullptr), AUD_RESULT_BAD_ARGUMENT);
+}
+
+TEST_F(DanteBrowseKitTest, DefaultNameStatusAndChannelsAreBrowsedAndEachChangeReported)
+{
+    sim::SimDanteController amp(hub_.port(), "Amp");
+    ASSERT_TRUE(amp.connected());
+    create();
+    ASSERT_EQ(dante_browse_start(browser_.browse, nullptr), AUD_RESULT_OK);
+    ASSERT_TRUE(waitFor({"Amp", DANTE_BROWSE_DEVICE_ADDED}));
+    EXPECT_EQ(browser_.devices.back().status, 0u);
+    EXPECT_STREQ(browser_.devices.back().defaultName, "Amp");
+    EXPECT_EQ(browser_.devices.back().txChannelCount, 0u);
+
+    ASSERT_EQ(hubCommandReply("module Amp tx-channels 48000 Left,Main,Front Right"), "ok tx-channels 2");
+    ASSERT_TRUE(waitFor({"Amp", DANTE_BROWSE_DEVICE_CHANGED}));
+    {
+        const dante_browse_device& changed = browser_.devices.back();
+        ASSERT_EQ(changed.txChannelCount, 2u);
+        EXPECT_EQ(changed.txChannels[0].id, 1u);
+        EXPECT_STREQ(changed.txChannels[0].name, "Left");
+        EXPECT_EQ(changed.txChannels[0].sampleRate, 48000u);
+        ASSERT_EQ(changed.txChannels[0].labelCount, 2u);
+        EXPECT_STREQ(changed.txChannels[0].labels[0], "Main");
+        EXPECT_STREQ(changed.txChannels[0].labels[1], "Front");
+        EXPECT_EQ(changed.txChannels[1].id, 2u);
+        EXPECT_STREQ(changed.txChannels[1].name, "Right");
+        EXPECT_EQ(changed.txChannels[1].labelCount, 0u);
+    }
+
+    // The same channels again are no change; a new status is.
+    ASSERT_EQ(hubCommandReply("module Amp tx-channels 48000 Left,Main,Front Right"), "ok tx-channels 2");
+    ASSERT_EQ(hubCommandReply("module Amp browse-status 3"), "ok browse-status 3");
+    browser_.events.clear();
+    ASSERT_TRUE(waitFor({"Amp", DANTE_BROWSE_DEVICE_CHANGED}));
+    EXPECT_EQ(browser_.devices.back().status, 3u);
+    EXPECT_EQ(browser_.devices.back().txChannelCount, 2u);
+
+    // A renamed module keeps the name it first had as its default name.
+    ASSERT_EQ(hubCommandReply("rename Amp Stage"), "ok renamed Amp Stage");
+    ASSERT_TRUE(waitFor({"Stage", DANTE_BROWSE_DEVICE_ADDED}));
+    EXPECT_STREQ(browser_.devices.back().defaultName, "Amp");
+    EXPECT_EQ(browser_.devices.back().txChannelCount, 2u);
+
+    ASSERT_EQ(hubCommandReply("module Stage tx-channels 96000"), "ok tx-channels 0");
+    browser_.events.clear();
+    ASSERT_TRUE(waitFor({"Stage", DANTE_BROWSE_DEVICE_CHANGED}));
+    EXPECT_EQ(browser_.devices.back().txChannelCount, 0u);
+    EXPECT_EQ(browser_.events, (std::vector<BrowseEvent>{{"Stage", DANTE_BROWSE_DEVICE_CHANGED}}));
+}
+
+TEST_F(DanteBrowseKitTest, ANetworkOfSixtyFourDevicesWithSixteenChannelsEachBrowsesWhole)
+{
+    std::vector<std::unique_ptr<sim::SimDanteController>> devices;
+    std::string channels;
+    for (int i = 1; i <= 16; ++i)
+        channels += " Channel-" + std::to_string(i) + ",Label-" + std::to_string(i) + "-a,Label-" + std::to_string(i) + "-b";
+    for (int i = 0; i < 64; ++i) {
+        const std::string name = "Speaker-" + std::to_string(i);
+        devices.push_back(std::make_unique<sim::SimDanteController>(hub_.port(), name));
+        ASSERT_TRUE(devices.back()->connected());
+        ASSERT_EQ(hubCommandReply("module " + name + " tx-channels 48000" + channels), "ok tx-channels 16");
+    }
+    create(64);
+    ASSERT_EQ(dante_browse_start(browser_.browse, nullptr), AUD_RESULT_OK);
+    ASSERT_TRUE(pumpUntil([&] { return browser_.events.size() >= 64; },
+                          [&] { EXPECT_EQ(dante_browse_process(browser_.browse, nullptr, nullptr), AUD_RESULT_OK); },
+                          10000));
+    ASSERT_EQ(browser_.devices.size(), 64u);
+    for (const dante_browse_device& device : browser_.devices) {
+        ASSERT_EQ(device.txChannelCount, 16u) << device.name;
+        EXPECT_STREQ(device.txChannels[15].name, "Channel-16");
+        EXPECT_STREQ(device.txChannels[15].labels[1], "Label-16-b");
+    }
 }
 
 } // namespace

@@ -233,7 +233,8 @@ const std::vector<uint16_t> kEveryType = {0,  DANTE_HUB_CONNECT, DANTE_HUB_DISCO
     DANTE_HUB_REGISTER_CONTROL, DANTE_HUB_SUBSCRIBE_GLOBAL, DANTE_HUB_REGISTER_MONITORING, DANTE_HUB_SUBSCRIBE,
     DANTE_HUB_UNSUBSCRIBE, DANTE_HUB_SEND, DANTE_HUB_MANAGER_CONNECT, DANTE_HUB_MANAGER_DISCONNECT, DANTE_HUB_RESULT,
     DANTE_HUB_STATE, DANTE_HUB_DELIVER, DANTE_HUB_MANAGER_CONFIG, DANTE_HUB_MANAGER_OPTIONS, DANTE_HUB_BROWSE,
-    DANTE_HUB_DEVICE_LIST, DANTE_HUB_COMMAND, DANTE_HUB_COMMAND_REPLY, 0xFFFF};
+    DANTE_HUB_DEVICE_LIST, DANTE_HUB_COMMAND, DANTE_HUB_COMMAND_REPLY, DANTE_HUB_BROWSE_CHANNELS,
+    DANTE_HUB_DEVICE_CHANNELS, 0xFFFF};
 
 // Bodies one short of each message's own size, and one larger than any
 // datagram the kit reads, which must not arrive cut down to something that
@@ -242,7 +243,8 @@ std::vector<size_t> lengthsShortOrBeyond()
 {
     std::vector<size_t> lengths = {0, 1, 3};
     for (size_t size : {sizeof(DanteHubResult), sizeof(DanteHubState), DANTE_HUB_MESSAGE_FIXED_BYTES,
-                        sizeof(DanteHubMessage), sizeof(DanteHubManagerConfig), sizeof(uint32_t) + sizeof(DanteHubDevice)})
+                        sizeof(DanteHubMessage), sizeof(DanteHubManagerConfig), sizeof(uint32_t) + sizeof(DanteHubDevice),
+                        DANTE_HUB_CHANNELS_FIXED_BYTES, sizeof(DanteHubDeviceChannels)})
         lengths.push_back(size - 1);
     lengths.push_back(DANTE_HUB_DATAGRAM_MAX + 400);
     return lengths;
@@ -312,6 +314,67 @@ TEST_P(KitBadInputTest, ADatagramFromAnotherSenderIsIgnoredWithOneLine)
     if (!valid.empty()) {
         EXPECT_FALSE(kit_->validArrived());
     }
+}
+
+// The channels of a listed device come apart from the list; a browse takes
+// only channels that fit their record, of the revision the list names.
+TEST(KitBadInputBrowseTest, ChannelsThatDoNotFitOrAreOfAnotherRevisionAreNotTaken)
+{
+    kittest::RawSocket hub;
+    kittest::HubSetting setting{hub.port()};
+    aud_env* environment = nullptr;
+    ASSERT_EQ(aud_env_open(&environment), AUD_RESULT_OK);
+    BrowseKit kit;
+    const sockaddr_in address = kit.open(environment, hub);
+    const auto feed = [&](const std::vector<uint8_t>& datagram) {
+        ASSERT_TRUE(hub.sendTo(address, datagram));
+        pollfd pending{kit.socket(), POLLIN, 0};
+        ASSERT_EQ(poll(&pending, 1, 5000), 1);
+        kit.process();
+    };
+
+    DanteHubDeviceList list{};
+    list.count = 1;
+    std::strcpy(list.devices[0].name, "Valid");
+    list.devices[0].channelsRevision = 5;
+    feed(dante_hub_datagram(DANTE_HUB_DEVICE_LIST, 0, &list, sizeof list.count + sizeof(DanteHubDevice)));
+    // The browse asks for the channels of the revision it does not know.
+    DanteHubHeader header{};
+    std::vector<uint8_t> body;
+    bool asked = false;
+    while (!asked && hub.receive(&header, &body, nullptr, 1000))
+        asked = header.type == DANTE_HUB_BROWSE_CHANNELS && body.size() == sizeof(DanteHubChannelsQuery) &&
+                std::string(reinterpret_cast<const char*>(body.data())) == "Valid";
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(kit.reported, 0);
+
+    DanteHubDeviceChannels channels{};
+    std::strcpy(channels.device, "Valid");
+    channels.revision = 5;
+    channels.count = 1;
+    channels.channels[0] = {1, 48000, 1, "Out", {"Main", ""}};
+    const auto datagram = [](const DanteHubDeviceChannels& from, size_t size) {
+        return dante_hub_datagram(DANTE_HUB_DEVICE_CHANNELS, 0, &from, size);
+    };
+    const size_t whole = DANTE_HUB_CHANNELS_FIXED_BYTES + sizeof(DanteHubTxChannel);
+    DanteHubDeviceChannels tooMany = channels;
+    tooMany.count = DANTE_HUB_TX_CHANNELS_MAX + 1;
+    DanteHubDeviceChannels tooManyLabels = channels;
+    tooManyLabels.channels[0].labelCount = DANTE_HUB_LABELS_MAX + 1;
+    DanteHubDeviceChannels otherRevision = channels;
+    otherRevision.revision = 4;
+    DanteHubDeviceChannels notListed = channels;
+    std::strcpy(notListed.device, "Other");
+    feed(datagram(channels, whole - 1));
+    feed(datagram(channels, whole + 1));
+    feed(datagram(tooMany, sizeof tooMany));
+    feed(datagram(tooManyLabels, whole));
+    feed(datagram(otherRevision, whole));
+    feed(datagram(notListed, whole));
+    EXPECT_EQ(kit.reported, 0);
+    feed(datagram(channels, whole));
+    EXPECT_EQ(kit.reported, 1);
+    aud_env_release(environment);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListener, KitBadInputTest,
