@@ -122,6 +122,13 @@ TEST_F(DanteTableTest, TwoFailingDevicesRaiseOneSignal)
     EXPECT_EQ(*outOfDate, 1);
     // Once done, nobody is watched any more.
     EXPECT_TRUE(manager->getDevice(QStringLiteral("Mirt"))->listeners().empty());
+
+    // The next connection checks afresh.
+    manager->disconnectNetwork();
+    browse(QStringLiteral("Losk"), macText(1));
+    status(QStringLiteral("Losk"), versionsBody(versionWord(1, 0, 15), 0));
+    manager->getDevice(QStringLiteral("Losk"))->setSpecifics(&losk);
+    EXPECT_EQ(*outOfDate, 2);
 }
 
 TEST_F(DanteTableTest, SpecificsBeforeVersionsAreCheckedWhenTheVersionsArrive)
