@@ -7,6 +7,7 @@
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QReadLocker>
 #include <QThread>
@@ -60,6 +61,9 @@ DanteManager::~DanteManager()
     singleton.compare_exchange_strong(self, nullptr);
     if (impl->isRunning())
         impl->stop();
+    // What the worker posted and the event loop has not delivered yet would
+    // be dropped with this object, and with it the messages it owns.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     delete impl;
     impl = nullptr;
 }

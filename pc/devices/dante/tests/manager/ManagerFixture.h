@@ -7,8 +7,10 @@
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
+#include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/tests/DanteRecordTestSpecifics.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
@@ -69,6 +71,74 @@ public:
     }
 
     std::shared_ptr<QStringList> log;
+};
+
+// What the worker posted, copied on its own thread as it posted it.
+struct PostedCopy
+{
+    quint32 type;
+    QString name;
+    QString defaultName;
+    QString id;
+    quint32 flags;
+    std::vector<quint8> body;
+    std::vector<quint8> sourceId;
+    quint16 sourceProcess;
+    int txChannels;
+    QString firstTxLabel;
+    size_t interfaces;
+    qint64 atMs;
+};
+
+class PostedMessages
+{
+public:
+    explicit PostedMessages(DanteManager* manager)
+    {
+        clock.start();
+        // The copy is made before the manager's own queued slot is called,
+        // which may delete the message at once on the GUI thread.
+        QObject::disconnect(manager, &DanteManager::postMessage, manager, &DanteManager::handleMessage);
+        connection = QObject::connect(
+            manager, &DanteManager::postMessage, manager,
+            [this](DanteManagerMessage* message) {
+                PostedCopy copy{message->type, message->device.name(), message->device.defaultName(),
+                                message->device.id(), message->changeFlags,
+                                std::vector<quint8>(message->body, message->body + message->bodyLength),
+                                std::vector<quint8>(message->sourceId, message->sourceId + 8),
+                                message->sourceProcess, int(message->device.txChannels().size()), QString(),
+                                message->interfaces.size(), clock.elapsed()};
+                if (!message->device.txChannels().empty() && !message->device.txChannels()[0]->labels().empty())
+                    copy.firstTxLabel = message->device.txChannels()[0]->labels()[0]->name;
+                QMutexLocker locker(&mutex);
+                copies.push_back(copy);
+            },
+            Qt::DirectConnection);
+        QObject::connect(manager, &DanteManager::postMessage, manager, &DanteManager::handleMessage);
+    }
+    ~PostedMessages() { QObject::disconnect(connection); }
+
+    std::vector<PostedCopy> of(quint32 type)
+    {
+        QMutexLocker locker(&mutex);
+        std::vector<PostedCopy> found;
+        for (const PostedCopy& copy : copies)
+            if (copy.type == type)
+                found.push_back(copy);
+        return found;
+    }
+
+    size_t count()
+    {
+        QMutexLocker locker(&mutex);
+        return copies.size();
+    }
+
+private:
+    QMetaObject::Connection connection;
+    QMutex mutex;
+    std::vector<PostedCopy> copies;
+    QElapsedTimer clock;
 };
 
 // One queued ConMon record, copied out of the context.

@@ -1,0 +1,110 @@
+#include "devices/dante/tests/manager/ManagerFixture.h"
+
+#include "sim/dante/SimDanteController.h"
+#include "sim/dante/SimDanteHub.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace zok::managertest {
+namespace {
+
+const char pcName[] = "SonoplexisPC";
+const char peerName[] = "Peer-1";
+
+// The manager connected to a hub in the test process, and a second device
+// on the network that plays a loudspeaker.
+class ManagerHubTest : public ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        ASSERT_TRUE(hub.listening());
+        hub.start();
+        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+        setenv("SONOPLEXIS_DANTE_NAME", pcName, 1);
+        peer = std::make_unique<sim::SimDanteController>(hub.port(), peerName);
+        ASSERT_TRUE(peer->connected());
+        posted = std::make_unique<PostedMessages>(manager);
+        manager->connectNetwork();
+    }
+
+    void TearDown() override
+    {
+        manager->disconnectNetwork();
+        posted.reset();
+        peer.reset();
+        hub.stop();
+        unsetenv("SONOPLEXIS_DANTE_HUB");
+        unsetenv("SONOPLEXIS_DANTE_NAME");
+        ManagerTest::TearDown();
+    }
+
+    // The MAC text the hub gives the device, as the table writes ids.
+    QString hubMacText(const std::string& device)
+    {
+        std::istringstream lines(peer->command("devices"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string name, mac;
+            if (words >> name >> mac && name == device)
+                return QString::fromStdString(mac).toLower();
+        }
+        return QString();
+    }
+
+    // The PC's own client is listed by the hub once it registered.
+    bool pcRegistered()
+    {
+        return testing::runEventLoopUntil([this] { return !hubMacText(pcName).isEmpty(); }, 10000);
+    }
+
+    sim::SimDanteHub hub;
+    std::unique_ptr<sim::SimDanteController> peer;
+    std::unique_ptr<PostedMessages> posted;
+};
+
+TEST_F(ManagerHubTest, OnlyControlMessagesWithTheOwnVendorIdArePosted)
+{
+    ASSERT_TRUE(pcRegistered());
+    ASSERT_TRUE(peer->sendControl(pcName, {0x07, 0x26, 0x00, 0x63, 0x00, 0x0F, 0x42, 0x40}, true));
+    ASSERT_TRUE(peer->sendControl(pcName, {0xAC, 0x03, 0x04}));
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [this] { return !posted->of(DanteManagerMessage::VendorMessage).empty(); }, 10000));
+    testing::runEventLoopFor(200);
+
+    const std::vector<PostedCopy> vendor = posted->of(DanteManagerMessage::VendorMessage);
+    ASSERT_EQ(vendor.size(), 1u);
+    EXPECT_EQ(vendor[0].name, QString::fromLatin1(peerName));
+    EXPECT_EQ(vendor[0].body, std::vector<quint8>({0xAC, 0x03, 0x04}));
+}
+
+TEST_F(ManagerHubTest, BrowsedDeviceReachesTheTableUnderItsMacText)
+{
+    DanteDevice* device = nullptr;
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] { return (device = manager->getDevice(QString::fromLatin1(peerName))) != nullptr; }, 15000));
+    EXPECT_TRUE(listener.events.contains(QStringLiteral("added ") + peerName));
+    EXPECT_EQ(device->id(), hubMacText(peerName));
+    EXPECT_TRUE(worker->isRunning());
+}
+
+TEST_F(ManagerHubTest, IdleLoopTicksAtMostOncePerSecond)
+{
+    testing::runEventLoopFor(2600);
+    const std::vector<PostedCopy> ticks = posted->of(DanteManagerMessage::PollTick);
+    ASSERT_GE(ticks.size(), 2u);
+    ASSERT_LE(ticks.size(), 3u);
+    for (size_t index = 1; index < ticks.size(); ++index)
+        EXPECT_GT(ticks[index].atMs - ticks[index - 1].atMs, 1000);
+}
+
+} // namespace
+} // namespace zok::managertest
