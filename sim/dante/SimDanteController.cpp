@@ -138,8 +138,6 @@ void SimDanteController::PrivateImpl::onMessage(conmon_client* client, const con
     message.channel = head->channel;
     message.vendorId.assign(head->vendorId, head->vendorId + CONMON_VENDOR_ID_BYTES);
     message.body.assign(body->data, body->data + head->bodySize);
-    message.sourceId.assign(head->sourceId, head->sourceId + CONMON_DEVICE_ID_BYTES);
-    message.sourceProcess = head->sourceProcess;
     std::lock_guard<std::mutex> hold(self->lock);
     self->received.push_back(std::move(message));
     self->changed.notify_all();

@@ -11,12 +11,9 @@ namespace sim {
 // One message a controller received from the network.
 struct SimDanteMessage {
     std::string source;
-    uint16_t channel = 0;
+    uint16_t channel;
     std::vector<uint8_t> vendorId;
     std::vector<uint8_t> body;
-    // The sender's 64-bit Dante id and the hub's number of its connection.
-    std::vector<uint8_t> sourceId;
-    uint16_t sourceProcess = 0;
 };
 
 // A controller on the simulated Dante network that plays the PC program in

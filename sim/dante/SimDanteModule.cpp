@@ -190,7 +190,8 @@ std::vector<uint8_t> simModuleAnswer(const SimDanteModule& module, const uint8_t
 std::string simModuleCommand(SimDanteModule& module, std::istringstream& words, uint32_t& lastRevision)
 {
     std::string what;
-    words >> what;
+    if (!(words >> what))
+        return "error module needs a setting";
     if (what == "firmware") {
         std::string version;
         uint32_t word = 0, build = 0;

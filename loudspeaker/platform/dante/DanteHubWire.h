@@ -11,7 +11,7 @@
 // that the hub's result repeats; pushes from the hub carry id 0.
 
 enum : uint32_t { DANTE_HUB_MAGIC = 0x5A44484Eu };
-enum : uint16_t { DANTE_HUB_VERSION = 1 };
+enum : uint16_t { DANTE_HUB_VERSION = 2 };
 // The hub's port when SONOPLEXIS_DANTE_HUB does not name one.
 enum : uint16_t { DANTE_HUB_DEFAULT_PORT = 38700 };
 

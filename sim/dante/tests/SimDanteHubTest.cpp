@@ -28,10 +28,16 @@ using Clock = std::chrono::steady_clock;
 
 const uint8_t kZok[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 
+// A message as the kit handed it over, with where the hub says it came from.
+struct PeerMessage : sim::SimDanteMessage {
+    std::vector<uint8_t> sourceId;
+    uint16_t sourceProcess = 0;
+};
+
 // One kit client whose callbacks keep what reached it.
 struct Peer {
     conmon_client* client = nullptr;
-    std::vector<sim::SimDanteMessage> messages;
+    std::vector<PeerMessage> messages;
     std::map<conmon_request_ref, std::vector<aud_result>> results;
     int nameChanges = 0;
     int networkChanges = 0;
@@ -43,7 +49,7 @@ struct Peer {
     }
     static void onMessage(conmon_client* client, const conmon_message_info* head, const conmon_message_data* body)
     {
-        sim::SimDanteMessage message;
+        PeerMessage message;
         message.source = head->sourceName;
         message.channel = head->channel;
         message.vendorId.assign(head->vendorId, head->vendorId + CONMON_VENDOR_ID_BYTES);
@@ -198,10 +204,10 @@ protected:
     }
 
     // The status messages of one type that reached the peer.
-    static std::vector<sim::SimDanteMessage> statusOf(const Peer& peer, uint16_t type)
+    static std::vector<PeerMessage> statusOf(const Peer& peer, uint16_t type)
     {
-        std::vector<sim::SimDanteMessage> found;
-        for (const sim::SimDanteMessage& message : peer.messages) {
+        std::vector<PeerMessage> found;
+        for (const PeerMessage& message : peer.messages) {
             if (message.channel == CONMON_CHANNEL_STATUS &&
                 dante_status_type(message.body.data(), static_cast<uint16_t>(message.body.size())) == type)
                 found.push_back(message);
@@ -793,7 +799,7 @@ TEST_F(SimDanteHubTest, TheModuleAnswersInterfaceAndVersionQueriesAsStatusOfItsD
     EXPECT_NE(moduleProcess, 0);
     EXPECT_NE(module.messages[0].sourceProcess, moduleProcess);
     for (const Peer* receiver : {&pc, &watcher}) {
-        for (const sim::SimDanteMessage& message : receiver->messages) {
+        for (const PeerMessage& message : receiver->messages) {
             if (message.channel != CONMON_CHANNEL_STATUS)
                 continue;
             EXPECT_EQ(message.source, "Loudspeaker");
@@ -860,7 +866,7 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
 
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"module Nobody firmware 1.0.0 1", "error no device Nobody"},
-        {"module Loudspeaker", "error unknown module setting "},
+        {"module Loudspeaker", "error module needs a setting"},
         {"module Loudspeaker fly 1", "error unknown module setting fly"},
         {"module Loudspeaker firmware 1.0 1", "error firmware needs <major.minor.patch> <build>"},
         {"module Loudspeaker firmware 1.256.0 1", "error firmware needs <major.minor.patch> <build>"},
