@@ -84,37 +84,26 @@ std::vector<DanteManagerListener*> DanteManager::listeners() const
     return listenerList;
 }
 
-namespace {
-
-bool onGuiThread(const QObject* object)
+QReadWriteLock* danteTableLockOffGuiThread(const DanteManager& manager)
 {
-    return QThread::currentThread() == object->thread();
+    return QThread::currentThread() == manager.thread() ? nullptr : &manager.worker()->tableLock;
 }
-
-} // namespace
 
 // Only the GUI thread changes the tables, so it reads them without the lock;
 // other threads hold it for reading.
 DanteDevice* DanteManager::getDevice(const QString& name) const
 {
-    if (onGuiThread(this))
-        return impl->lookupTable().value(name, nullptr);
-    QReadLocker locker(&impl->tableLock);
+    QReadLocker locker(danteTableLockOffGuiThread(*this));
     return impl->lookupTable().value(name, nullptr);
 }
 
 DanteDevice* DanteManager::findDeviceById(const QString& id) const
 {
-    const auto find = [this, &id]() -> DanteDevice* {
-        for (DanteDevice* device : impl->lookupTable())
-            if (device->id() == id)
-                return device;
-        return nullptr;
-    };
-    if (onGuiThread(this))
-        return find();
-    QReadLocker locker(&impl->tableLock);
-    return find();
+    QReadLocker locker(danteTableLockOffGuiThread(*this));
+    for (DanteDevice* device : impl->lookupTable())
+        if (device->id() == id)
+            return device;
+    return nullptr;
 }
 
 DanteDevice* DanteManager::findDeviceById(const std::string& id) const
@@ -124,9 +113,7 @@ DanteDevice* DanteManager::findDeviceById(const std::string& id) const
 
 QMap<QString, DanteDevice*> DanteManager::devices() const
 {
-    if (onGuiThread(this))
-        return impl->lookupTable();
-    QReadLocker locker(&impl->tableLock);
+    QReadLocker locker(danteTableLockOffGuiThread(*this));
     return impl->lookupTable();
 }
 
@@ -200,6 +187,9 @@ void DanteManager::handleThreadFinish()
 
 void DanteManager::connectNetwork()
 {
+    // A running worker's context is in use on its thread.
+    if (impl->isRunning())
+        return;
     impl->setUpContext();
     impl->stopFlag = 0;
     impl->start(QThread::InheritPriority);

@@ -3,6 +3,7 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManagerEvents.h"
+#include "devices/dante/DanteManagerInternal.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteRoutingInfo.h"
@@ -11,7 +12,6 @@
 #include "platform/dante/DanteDeviceStatus.h"
 
 #include <QReadLocker>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -47,7 +47,7 @@ void DanteManager::sendVendorMessage(const QString& deviceName, const quint8* by
 {
     // A worker object on another thread holds the read lock until it has
     // decided, so the record cannot go away under it.
-    QReadLocker locker(QThread::currentThread() == thread() ? nullptr : &impl->tableLock);
+    QReadLocker locker(danteTableLockOffGuiThread(*this));
     const DanteDevice* device = impl->lookupTable().value(deviceName, nullptr);
     if (!device || length < 0)
         return;
@@ -119,14 +119,17 @@ void DanteManager::subscribeChannel(const QString& rxDevice, const QString& rxCh
 
 void DanteManager::ensureMulticastFlow(const QString& deviceName, quint32 txChannelId)
 {
-    const DanteDevice* device = getDevice(deviceName);
-    if (!device)
-        return;
-    if (const DanteRoutingInfo* routing = device->routingInfo()) {
-        for (const DanteRoutingTxFlow& flow : routing->flows) {
-            const std::vector<quint32>& channels = flow.slotChannels;
-            if (flow.multicast && std::find(channels.begin(), channels.end(), txChannelId) != channels.end())
-                return;
+    {
+        QReadLocker locker(danteTableLockOffGuiThread(*this));
+        const DanteDevice* device = impl->lookupTable().value(deviceName, nullptr);
+        if (!device)
+            return;
+        if (const DanteRoutingInfo* routing = device->routingInfo()) {
+            for (const DanteRoutingTxFlow& flow : routing->flows) {
+                const std::vector<quint32>& channels = flow.slotChannels;
+                if (flow.multicast && std::find(channels.begin(), channels.end(), txChannelId) != channels.end())
+                    return;
+            }
         }
     }
     PrivateImpl::DanteTask task;
