@@ -104,6 +104,11 @@ TEST_F(ManagerHubTest, IdleLoopTicksAtMostOncePerSecond)
     ASSERT_LE(ticks.size(), 3u);
     for (size_t index = 1; index < ticks.size(); ++index)
         EXPECT_GT(ticks[index].atMs - ticks[index - 1].atMs, 1000);
+
+    // The client's interfaces came once it connected.
+    const std::vector<PostedCopy> networks = posted->of(DanteManagerMessage::InterfacesChanged);
+    ASSERT_FALSE(networks.empty());
+    EXPECT_GE(networks.back().interfaces, 1u);
 }
 
 } // namespace

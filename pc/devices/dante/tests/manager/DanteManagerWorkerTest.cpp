@@ -189,6 +189,29 @@ TEST_F(ManagerTest, UnreachableServiceGivesOneErrorThenStopsWithAnEmptyTable)
     EXPECT_FALSE(worker->isRunning());
 }
 
+TEST_F(ManagerTest, WorkerEndingByItselfReportsTheKitErrorByCode)
+{
+    const struct
+    {
+        aud_result code;
+        QStringList events;
+    } cases[] = {
+        {AUD_RESULT_DNS_SD_FAILED,
+         {"error Could not connect to the Dante Discovery Service.\n\n"
+          "Make sure the Dante Discovery Service is installed and running.",
+          "stopped"}},
+        {AUD_RESULT_CONNECTION_RESET, {QStringLiteral("error ") + conMonText, "stopped"}},
+        {AUD_RESULT_TIMED_OUT, {"error operation timed out", "stopped"}},
+        {AUD_RESULT_OK, {"stopped"}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.code);
+        worker->context.lastError = entry.code;
+        manager->handleThreadFinish();
+        EXPECT_EQ(listener.take(), entry.events);
+    }
+}
+
 class CountingJob : public DanteManager::PrivateImpl::Job
 {
 public:
