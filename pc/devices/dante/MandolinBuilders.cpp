@@ -8,29 +8,6 @@ namespace zok {
 namespace {
 
 enum : uint32_t {
-    EVENT_CONNECT = 0,
-    EVENT_IDENTIFY = 4,
-    EVENT_SYNC_CURRENT_STATE = 6,
-    EVENT_BEGIN_UPDATE = 8,
-    EVENT_END_UPDATE = 9,
-    EVENT_PROCESS_FILES = 10,
-    APP_LOAD_SNAPSHOT = 1,
-    APP_STORE_SNAPSHOT = 2,
-    APP_EVENT_67 = 67,
-    APP_EVENT_69 = 69,
-    TEST_128 = 128,
-    TEST_129 = 129,
-    INFO_FILE = 2,
-    STATUS_MAX_MSG_WORDS = 2,
-    STATUS_10 = 10,
-    CUSTOM_LINUX_COMMAND = 6,
-    CUSTOM_MICSWEEP = 7,
-    CUSTOM_IRDA = 10,
-    CUSTOM_DIAGNOSTIC = 11,
-    CUSTOM_TIME = 12,
-    CUSTOM_TILTSENSOR = 13,
-    CUSTOM_GET_API_STATE = 39,
-    CUSTOM_SET_API_STATE = 40,
     FILE_OPEN_READ = 0x80000000u,
     PAIR_ADDRESSING = 0x20000000u,
     SUBSCRIBE_ADDRESSING = 0x1F000000u,
@@ -85,14 +62,15 @@ bool micSweepStart(MandolinMsg* message, uint8_t seq, uint32_t command, uint32_t
 {
     uint32_t levelWord = 0;
     std::memcpy(&levelWord, &level, sizeof levelWord);
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_MICSWEEP, command, channel, levelWord, burst, a, b});
+    return words(message, seq, MANDOLIN_ID_CUSTOM,
+                 {MANDOLIN_CUSTOM_MICSWEEP, command, channel, levelWord, burst, a, b});
 }
 
 bool irdaWithValues(MandolinMsg* message, uint8_t seq, uint32_t command, uint32_t a1, uint32_t a2, uint32_t a3)
 {
     if (a2 == 0 && a3 == 0)
-        return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_IRDA, command, a1});
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_IRDA, command, a1, a2, a3});
+        return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_IRDA, command, a1});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_IRDA, command, a1, a2, a3});
 }
 
 bool nestedReboot(MandolinMsg* message, uint8_t seq, uint32_t node, uint32_t rebootType)
@@ -139,70 +117,72 @@ bool MandolinHandlers::MandolinMsg_buildSystemEvent(MandolinMsg* message, uint8_
 bool MandolinHandlers::MandolinMsg_buildConnect(MandolinMsg* message, uint8_t seq, uint32_t a1, uint32_t a2) const
 {
     if (a1 == 0)
-        return words(message, seq, MANDOLIN_ID_TRIGGER_SYSTEM_EVENT, {EVENT_CONNECT, a1});
-    return words(message, seq, MANDOLIN_ID_TRIGGER_SYSTEM_EVENT, {EVENT_CONNECT, a1, a2});
+        return words(message, seq, MANDOLIN_ID_TRIGGER_SYSTEM_EVENT, {MANDOLIN_EVENT_CONNECT, a1});
+    return words(message, seq, MANDOLIN_ID_TRIGGER_SYSTEM_EVENT, {MANDOLIN_EVENT_CONNECT, a1, a2});
 }
 
 bool MandolinHandlers::MandolinMsg_buildIdentify(MandolinMsg* message, uint8_t seq, uint32_t durationMs) const
 {
-    return words(message, seq, MANDOLIN_ID_TRIGGER_SYSTEM_EVENT, {EVENT_IDENTIFY, durationMs});
+    return words(message, seq, MANDOLIN_ID_TRIGGER_SYSTEM_EVENT, {MANDOLIN_EVENT_IDENTIFY, durationMs});
 }
 
 bool MandolinHandlers::MandolinMsg_buildSyncCurrentState(MandolinMsg* message, uint8_t seq) const
 {
-    return MandolinMsg_buildSystemEvent(message, seq, EVENT_SYNC_CURRENT_STATE);
+    return MandolinMsg_buildSystemEvent(message, seq, MANDOLIN_EVENT_SYNC_CURRENT_STATE);
 }
 
 bool MandolinHandlers::MandolinMsg_buildBeginUpdate(MandolinMsg* message, uint8_t seq) const
 {
-    return MandolinMsg_buildSystemEvent(message, seq, EVENT_BEGIN_UPDATE);
+    return MandolinMsg_buildSystemEvent(message, seq, MANDOLIN_EVENT_BEGIN_UPDATE);
 }
 
 bool MandolinHandlers::MandolinMsg_buildEndUpdate(MandolinMsg* message, uint8_t seq) const
 {
-    return MandolinMsg_buildSystemEvent(message, seq, EVENT_END_UPDATE);
+    return MandolinMsg_buildSystemEvent(message, seq, MANDOLIN_EVENT_END_UPDATE);
 }
 
 bool MandolinHandlers::MandolinMsg_buildProcessFiles(MandolinMsg* message, uint8_t seq) const
 {
-    return MandolinMsg_buildSystemEvent(message, seq, EVENT_PROCESS_FILES);
+    return MandolinMsg_buildSystemEvent(message, seq, MANDOLIN_EVENT_PROCESS_FILES);
 }
 
 bool MandolinHandlers::MandolinMsg_buildLoadSnapshot(MandolinMsg* message, uint8_t seq, uint32_t snapshot) const
 {
-    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT, {APP_LOAD_SNAPSHOT, snapshot ? snapshot : 1});
+    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT,
+                 {MANDOLIN_APP_LOAD_SNAPSHOT, snapshot ? snapshot : 1});
 }
 
 bool MandolinHandlers::MandolinMsg_buildStoreSnapshot(MandolinMsg* message, uint8_t seq, uint32_t snapshot) const
 {
-    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT, {APP_STORE_SNAPSHOT, snapshot ? snapshot : 1});
+    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT,
+                 {MANDOLIN_APP_STORE_SNAPSHOT, snapshot ? snapshot : 1});
 }
 
 bool MandolinHandlers::MandolinMsg_buildAppEvent67(MandolinMsg* message, uint8_t seq, uint32_t a1) const
 {
-    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT, {APP_EVENT_67, a1});
+    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT, {MANDOLIN_APP_EVENT_67, a1});
 }
 
 bool MandolinHandlers::MandolinMsg_buildAppEvent69(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT, {APP_EVENT_69});
+    return words(message, seq, MANDOLIN_ID_TRIGGER_APPLICATION_EVENT, {MANDOLIN_APP_EVENT_69});
 }
 
 bool MandolinHandlers::MandolinMsg_buildTest128(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_TEST, {TEST_128});
+    return words(message, seq, MANDOLIN_ID_TEST, {MANDOLIN_TEST_128});
 }
 
 bool MandolinHandlers::MandolinMsg_buildTest129(MandolinMsg* message, uint8_t seq, uint32_t a1) const
 {
     if (a1 == 0)
-        return words(message, seq, MANDOLIN_ID_TEST, {TEST_129});
-    return words(message, seq, MANDOLIN_ID_TEST, {TEST_129, a1});
+        return words(message, seq, MANDOLIN_ID_TEST, {MANDOLIN_TEST_129});
+    return words(message, seq, MANDOLIN_ID_TEST, {MANDOLIN_TEST_129, a1});
 }
 
 bool MandolinHandlers::MandolinMsg_buildGetFileInfo(MandolinMsg* message, uint8_t seq, uint32_t fileId) const
 {
-    return words(message, seq, MANDOLIN_ID_GET_INFO, {INFO_FILE, fileId});
+    return words(message, seq, MANDOLIN_ID_GET_INFO, {MANDOLIN_INFO_FILE, fileId});
 }
 
 bool MandolinHandlers::MandolinMsg_buildFileOpen(MandolinMsg* message, uint8_t seq, const char* name,
@@ -248,17 +228,18 @@ bool MandolinHandlers::MandolinMsg_buildPostFile(MandolinMsg* message, uint8_t s
 
 bool MandolinHandlers::MandolinMsg_buildGetMaxWords(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_GET_SYSTEM_STATUS, {STATUS_MAX_MSG_WORDS});
+    return words(message, seq, MANDOLIN_ID_GET_SYSTEM_STATUS, {MANDOLIN_STATUS_MAX_MSG_WORDS});
 }
 
 bool MandolinHandlers::MandolinMsg_buildMaxWordsReply(MandolinMsg* message, uint8_t seq, uint32_t maxWords) const
 {
-    return words(message, seq, MANDOLIN_ID_GET_SYSTEM_STATUS, {STATUS_MAX_MSG_WORDS, maxWords}, MANDOLIN_FLAG_REPLY);
+    return words(message, seq, MANDOLIN_ID_GET_SYSTEM_STATUS, {MANDOLIN_STATUS_MAX_MSG_WORDS, maxWords},
+                 MANDOLIN_FLAG_REPLY);
 }
 
 bool MandolinHandlers::MandolinMsg_buildGetSystemStatus10(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_GET_SYSTEM_STATUS, {STATUS_10});
+    return words(message, seq, MANDOLIN_ID_GET_SYSTEM_STATUS, {MANDOLIN_STATUS_10});
 }
 
 bool MandolinHandlers::MandolinMsg_buildGetParameters(MandolinMsg* message, uint8_t seq, uint32_t group,
@@ -316,7 +297,7 @@ bool MandolinHandlers::MandolinMsg_buildLinuxCommand(MandolinMsg* message, uint8
 {
     if (!message->payload)
         return false;
-    message->payload[0] = CUSTOM_LINUX_COMMAND;
+    message->payload[0] = MANDOLIN_CUSTOM_LINUX_COMMAND;
     return finish(message, seq, MANDOLIN_ID_CUSTOM, 1 + packText(message->payload + 1, command));
 }
 
@@ -328,12 +309,12 @@ bool MandolinHandlers::MandolinMsg_buildMicSweep1(MandolinMsg* message, uint8_t 
 
 bool MandolinHandlers::MandolinMsg_buildMicSweep2(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_MICSWEEP, 2});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 2});
 }
 
 bool MandolinHandlers::MandolinMsg_buildMicSweep3(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_MICSWEEP, 3});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 3});
 }
 
 bool MandolinHandlers::MandolinMsg_buildMicSweep4(MandolinMsg* message, uint8_t seq, uint32_t channel, float level,
@@ -344,22 +325,22 @@ bool MandolinHandlers::MandolinMsg_buildMicSweep4(MandolinMsg* message, uint8_t 
 
 bool MandolinHandlers::MandolinMsg_buildMicSweep5(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_MICSWEEP, 5});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 5});
 }
 
 bool MandolinHandlers::MandolinMsg_buildMicSweep6(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_MICSWEEP, 6});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 6});
 }
 
 bool MandolinHandlers::MandolinMsg_buildIrda1(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_IRDA, 1});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_IRDA, 1});
 }
 
 bool MandolinHandlers::MandolinMsg_buildIrda2(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_IRDA, 2});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_IRDA, 2});
 }
 
 bool MandolinHandlers::MandolinMsg_buildIrda3(MandolinMsg* message, uint8_t seq, uint32_t a1, uint32_t a2,
@@ -376,7 +357,7 @@ bool MandolinHandlers::MandolinMsg_buildIrda4(MandolinMsg* message, uint8_t seq,
 
 bool MandolinHandlers::MandolinMsg_buildGetDiagnostics(MandolinMsg* message, uint8_t seq, uint32_t a1) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_DIAGNOSTIC, 1, a1 & 0xFF});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_DIAGNOSTIC, 1, a1 & 0xFF});
 }
 
 bool MandolinHandlers::MandolinMsg_buildSetTime(MandolinMsg* message, uint8_t seq, uint32_t year, uint32_t month,
@@ -384,22 +365,22 @@ bool MandolinHandlers::MandolinMsg_buildSetTime(MandolinMsg* message, uint8_t se
 {
     const uint32_t date = (year & 0xFFFF) << 16 | (month & 0xFF) << 8 | (day & 0xFF);
     const uint32_t time = (hour & 0xFF) << 16 | (minute & 0xFF) << 8 | (second & 0xFF);
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_TIME, 1, date, time});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_TIME, 1, date, time});
 }
 
 bool MandolinHandlers::MandolinMsg_buildTiltCommand(MandolinMsg* message, uint8_t seq, uint32_t axes) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_TILTSENSOR, 2, axes & 3});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_TILTSENSOR, 2, axes & 3});
 }
 
 bool MandolinHandlers::MandolinMsg_buildGetApiState(MandolinMsg* message, uint8_t seq) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_GET_API_STATE});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_GET_API_STATE});
 }
 
 bool MandolinHandlers::MandolinMsg_buildSetApiState(MandolinMsg* message, uint8_t seq, bool on) const
 {
-    return words(message, seq, MANDOLIN_ID_CUSTOM, {CUSTOM_SET_API_STATE, on ? 1u : 0u});
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_SET_API_STATE, on ? 1u : 0u});
 }
 
 bool MandolinHandlers::MandolinMsg_buildRebootNode1(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const

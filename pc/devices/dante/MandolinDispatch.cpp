@@ -9,14 +9,6 @@ namespace zok {
 namespace {
 
 enum : uint32_t {
-    EVENT_PROCESS_FILES = 10,
-    INFO_FILE = 2,
-    CUSTOM_MICSWEEP = 7,
-    CUSTOM_IRDA = 10,
-    CUSTOM_DIAGNOSTIC = 11,
-    CUSTOM_TIME = 12,
-    CUSTOM_TILTSENSOR = 13,
-    CUSTOM_API_STATE = 39,
     TILT_REPORT = 3,
     DIAGNOSTIC_DATA = 1,
     MIC_SWEEP_RUNNING = 2,
@@ -183,7 +175,7 @@ bool MandolinHandlers::dispatchReply(const MandolinMsg* message)
     case MANDOLIN_ID_TRIGGER_SYSTEM_EVENT:
         if (length == 0)
             return false;
-        if (words[0] == EVENT_PROCESS_FILES && m_table.processFilesReply.callback && length >= 2
+        if (words[0] == MANDOLIN_EVENT_PROCESS_FILES && m_table.processFilesReply.callback && length >= 2
             && (words[1] != 2 || length >= 3)) {
             m_table.processFilesReply.callback(message, words[1], words[1] == 2 ? words[2] : 0,
                                                m_table.processFilesReply.user);
@@ -197,13 +189,14 @@ bool MandolinHandlers::dispatchReply(const MandolinMsg* message)
         if (!m_table.fileInfoReply.callback)
             return false;
         if (length >= 5) {
-            if (words[0] != INFO_FILE)
+            if (words[0] != MANDOLIN_INFO_FILE)
                 return false;
             m_table.fileInfoReply.callback(message, words[3], int32_t(words[4]), int32_t(words[2]),
                                            m_table.fileInfoReply.user);
             return true;
         }
-        m_table.fileInfoReply.callback(message, 0, length >= 2 && words[0] == INFO_FILE ? int32_t(words[1]) : -1, -1,
+        m_table.fileInfoReply.callback(message, 0,
+                                       length >= 2 && words[0] == MANDOLIN_INFO_FILE ? int32_t(words[1]) : -1, -1,
                                        m_table.fileInfoReply.user);
         return true;
     case MANDOLIN_ID_FILE_OPEN:
@@ -245,22 +238,22 @@ bool MandolinHandlers::dispatchCustomReply(const MandolinMsg* message)
 {
     const uint32_t* words = message->payload;
     switch (words[0]) {
-    case CUSTOM_MICSWEEP:
+    case MANDOLIN_CUSTOM_MICSWEEP:
         return dispatchMicSweepReply(message);
-    case CUSTOM_DIAGNOSTIC:
+    case MANDOLIN_CUSTOM_DIAGNOSTIC:
         if (!m_table.diagnosticReply.callback || words[1] != DIAGNOSTIC_DATA || message->length <= 2)
             return false;
         m_table.diagnosticReply.callback(message, words + 2, message->length - 2u, m_table.diagnosticReply.user);
         return true;
-    case CUSTOM_API_STATE:
+    case MANDOLIN_CUSTOM_GET_API_STATE:
         if (!m_table.apiStateReply.callback)
             return false;
         m_table.apiStateReply.callback(message, words[1] != 0, m_table.apiStateReply.user);
         return true;
     // The infra-red, time and tilt answers belong to the any-reply slot.
-    case CUSTOM_IRDA:
-    case CUSTOM_TIME:
-    case CUSTOM_TILTSENSOR:
+    case MANDOLIN_CUSTOM_IRDA:
+    case MANDOLIN_CUSTOM_TIME:
+    case MANDOLIN_CUSTOM_TILTSENSOR:
     default:
         return false;
     }
@@ -331,7 +324,8 @@ void MandolinHandlers::dispatchRequest(const MandolinMsg* message)
         break;
     }
     case MANDOLIN_ID_CUSTOM:
-        if (m_table.tiltRequest.callback && length >= 4 && words[0] == CUSTOM_TILTSENSOR && words[1] == TILT_REPORT)
+        if (m_table.tiltRequest.callback && length >= 4 && words[0] == MANDOLIN_CUSTOM_TILTSENSOR
+            && words[1] == TILT_REPORT)
             m_table.tiltRequest.callback(message, floatOf(words[2]), floatOf(words[3]), m_table.tiltRequest.user);
         break;
     default:

@@ -46,6 +46,14 @@ inline std::vector<uint8_t> wireMessage(uint8_t seq, uint8_t flags, uint8_t id, 
     return serialised(msg);
 }
 
+// The bits of a float as the payload word that carries it.
+inline uint32_t bitsOf(float value)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
 // A finished message with the given words, its payload empty when there are none.
 inline MessageRoom messageOf(uint8_t id, uint8_t flags, const std::vector<uint32_t>& payload)
 {

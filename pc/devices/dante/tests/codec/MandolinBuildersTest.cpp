@@ -4,20 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 using namespace zok;
+using zok::testing::bitsOf;
 using zok::testing::MessageRoom;
 
 namespace {
-
-uint32_t bitsOf(float value)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 struct BuilderCase {
     const char* name;
@@ -103,6 +96,7 @@ TEST(MandolinBuildersTest, EveryBuilderPlacesIdFlagsAndWords)
         {"Irda3 one value", [](H h, M m) { return h.MandolinMsg_buildIrda3(m, 4, 15, 0, 0); }, 112, 0, {10, 3, 15}},
         {"Irda3 range", [](H h, M m) { return h.MandolinMsg_buildIrda3(m, 4, 15, 0, 3); }, 112, 0, {10, 3, 15, 0, 3}},
         {"Irda4 range", [](H h, M m) { return h.MandolinMsg_buildIrda4(m, 4, 1, 2, 3); }, 112, 0, {10, 4, 1, 2, 3}},
+        {"Irda4 start only", [](H h, M m) { return h.MandolinMsg_buildIrda4(m, 4, 1, 2, 0); }, 112, 0, {10, 4, 1, 2, 0}},
         {"GetDiagnostics", [](H h, M m) { return h.MandolinMsg_buildGetDiagnostics(m, 4, 0x1FE); }, 112, 0,
          {11, 1, 0xFE}},
         {"SetTime", [](H h, M m) { return h.MandolinMsg_buildSetTime(m, 4, 2026, 12, 16, 13, 5, 59); }, 112, 0,

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace zok;
 using zok::testing::DispatchRecorder;
+using zok::testing::bitsOf;
 using zok::testing::MessageRoom;
 using zok::testing::messageOf;
 
@@ -15,13 +14,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 enum : uint8_t { REQUEST = 0, REPLY = 1, NACK = 5 };
-
-uint32_t bitsOf(float value)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 std::vector<uint32_t> micSweepResults()
 {
