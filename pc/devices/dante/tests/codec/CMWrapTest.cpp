@@ -78,11 +78,11 @@ TEST(CMWrapTest, WrapRefusesARoomTooSmallAndCopiesNothing)
 {
     MessageRoom room;
     MandolinHandlers().MandolinMsg_buildReboot(&room.msg, 1, 2);
-    std::vector<uint8_t> out(31, 0xEE);
+    std::vector<uint8_t> out(32, 0xEE);
     uint32_t size = 31;
     EXPECT_EQ(MandolinHandlers().CMWrap_wrap(&room.msg, 0, 0, out.data(), &size), 0);
     EXPECT_EQ(size, 31u);
-    EXPECT_EQ(out, std::vector<uint8_t>(31, 0xEE));
+    EXPECT_EQ(out, std::vector<uint8_t>(32, 0xEE));
     size = 32;
     EXPECT_EQ(MandolinHandlers().CMWrap_wrap(&room.msg, 0, 0, out.data(), &size), 1);
     EXPECT_EQ(size, 32u);
