@@ -119,7 +119,8 @@ struct SimDanteHub::PrivateImpl {
     void send(const sockaddr_in& to, uint16_t type, uint32_t request, const void* body, size_t size);
     void answer(const sockaddr_in& to, uint32_t request, aud_result result);
     void pushState(const HubDevice& device);
-    void route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message);
+    // How many copies went on their way: 0 when dropped, 2 when duplicated.
+    int route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message);
     void flushDelayed();
     int msUntilDelayed() const;
 
@@ -303,11 +304,11 @@ void SimDanteHub::PrivateImpl::pushState(const HubDevice& device)
 
 // The test's faults apply to every copy the hub delivers: a dropped copy is
 // lost on the way, which the sender, as on a real network, never hears of.
-void SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message)
+int SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& source, const DanteHubMessage& message)
 {
     if (dropNext > 0) {
         --dropNext;
-        return;
+        return 0;
     }
     DanteHubMessage delivered = message;
     std::memset(delivered.device, 0, sizeof delivered.device);
@@ -327,6 +328,7 @@ void SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& sou
         else
             sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
+    return copies;
 }
 
 void SimDanteHub::PrivateImpl::flushDelayed()
@@ -483,8 +485,9 @@ aud_result SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteH
         HubDevice* target = byName(message.device);
         if (!target)
             return AUD_RESULT_NO_SUCH_DEVICE;
-        route(target->address, source, message);
-        answerAsModule(*target, message);
+        const int copies = route(target->address, source, message);
+        for (int i = 0; i < copies; ++i)
+            answerAsModule(*target, message);
         return AUD_RESULT_OK;
     }
     case CONMON_CHANNEL_METERING:
@@ -510,9 +513,10 @@ aud_result SimDanteHub::PrivateImpl::sendMessage(HubDevice& source, const DanteH
     }
 }
 
-// The module's firmware answers the platform's own queries as a status
-// message of the device, which reaches whoever follows the device's status;
-// the device's daemon has had the request as well.
+// The module's firmware answers each copy of the platform's own queries
+// that reached the device as a status message of the device, which reaches
+// whoever follows the device's status; the device's daemon has had the
+// request as well.
 void SimDanteHub::PrivateImpl::answerAsModule(HubDevice& device, const DanteHubMessage& request)
 {
     if (device.host || std::memcmp(request.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES) != 0)

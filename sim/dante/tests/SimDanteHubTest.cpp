@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -884,6 +885,72 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
     };
     for (const auto& [text, reply] : refused)
         EXPECT_EQ(command(text), reply) << text;
+}
+
+// The hub serves its socket in order, so the first answer to come is the
+// one to the last, well-formed query: those before it got none.
+TEST_F(SimDanteHubTest, ChannelsAreAnsweredForAListedDeviceOnly)
+{
+    device("Module");
+    device("Console", true, true);
+    ASSERT_EQ(command("module Module tx-channels 48000 Out,Main"), "ok tx-channels 1");
+    RawSocket raw;
+    DanteHubChannelsQuery query{};
+    const auto ask = [&](const char* name, size_t size, uint32_t id, uint16_t version = DANTE_HUB_VERSION) {
+        query = DanteHubChannelsQuery{};
+        std::memcpy(query.device, name, strnlen(name, sizeof query.device));
+        std::vector<uint8_t> datagram = dante_hub_datagram(DANTE_HUB_BROWSE_CHANNELS, id, &query, sizeof query);
+        std::memcpy(datagram.data() + offsetof(DanteHubHeader, version), &version, sizeof version);
+        datagram.resize(sizeof(DanteHubHeader) + size);
+        raw.sendTo(hub_.port(), datagram);
+    };
+    ask("Module", sizeof query - 1, 1);
+    ask("Module", sizeof query + 1, 2);
+    ask("Module", sizeof query, 3, DANTE_HUB_VERSION - 1);
+    ask("Nobody", sizeof query, 4);
+    ask("Console", sizeof query, 5);
+    ask(std::string(sizeof query.device, 'M').c_str(), sizeof query, 6);
+    ask("Module", sizeof query, 7);
+
+    DanteHubHeader header{};
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(raw.receive(&header, &body));
+    EXPECT_EQ(header.type, DANTE_HUB_DEVICE_CHANNELS);
+    EXPECT_EQ(header.request, 7u);
+    ASSERT_EQ(body.size(), DANTE_HUB_CHANNELS_FIXED_BYTES + sizeof(DanteHubTxChannel));
+    DanteHubDeviceChannels channels{};
+    std::memcpy(&channels, body.data(), body.size());
+    EXPECT_STREQ(channels.device, "Module");
+    EXPECT_NE(channels.revision, 0u);
+    ASSERT_EQ(channels.count, 1u);
+    EXPECT_EQ(channels.channels[0].id, 1u);
+    EXPECT_EQ(channels.channels[0].sampleRate, 48000u);
+    EXPECT_STREQ(channels.channels[0].name, "Out");
+    ASSERT_EQ(channels.channels[0].labelCount, 1u);
+    EXPECT_STREQ(channels.channels[0].labels[0], "Main");
+}
+
+// The firmware answers only the queries that reached the module: a query
+// lost on the way gets no answer, one that came twice gets two.
+TEST_F(SimDanteHubTest, TheModuleAnswersOnlyTheQueriesThatReachedIt)
+{
+    Peer& pc = device("PC");
+    Peer& module = device("Module");
+    subscribeGlobalStatus(pc);
+    const uint8_t* audinate = CONMON_VENDOR_ID_AUDINATE;
+
+    EXPECT_EQ(command("drop 1"), "ok drop 1");
+    ASSERT_EQ(control(pc, "Module", audinateQuery(DANTE_QUERY_VERSIONS), audinate), AUD_RESULT_OK);
+    settle(pc, module);
+    EXPECT_EQ(module.count(CONMON_CHANNEL_CONTROL), 1u);
+    EXPECT_EQ(pc.count(CONMON_CHANNEL_STATUS), 0u);
+
+    EXPECT_EQ(command("duplicate 1"), "ok duplicate 1");
+    ASSERT_EQ(control(pc, "Module", audinateQuery(DANTE_QUERY_VERSIONS), audinate), AUD_RESULT_OK);
+    settle(pc, module);
+    settle(module, pc);
+    EXPECT_EQ(module.count(CONMON_CHANNEL_CONTROL), 4u);
+    EXPECT_EQ(statusOf(pc, DANTE_STATUS_VERSIONS).size(), 2u);
 }
 
 TEST_F(SimDanteHubTest, AudinateRequestsShorterThanTheirHeaderAreRoutedButNotAnswered)
