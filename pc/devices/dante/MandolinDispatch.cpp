@@ -191,7 +191,7 @@ bool MandolinHandlers::dispatchReply(const MandolinMsg* message)
         if (length >= 5) {
             if (words[0] != MANDOLIN_INFO_FILE)
                 return false;
-            m_table.fileInfoReply.callback(message, words[3], int32_t(words[4]), int32_t(words[2]),
+            m_table.fileInfoReply.callback(message, int32_t(words[3]), int32_t(words[4]), int32_t(words[2]),
                                            m_table.fileInfoReply.user);
             return true;
         }

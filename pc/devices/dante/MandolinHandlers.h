@@ -31,7 +31,9 @@ public:
     using FileOpenResultFn = void (*)(const MandolinMsg* message, bool opened, uint32_t word1, void* user);
     using FileOpenCodeFn = void (*)(const MandolinMsg* message, uint32_t word0, void* user);
     using ProcessFilesReplyFn = void (*)(const MandolinMsg* message, uint32_t state, uint32_t percent, void* user);
-    using FileInfoReplyFn = void (*)(const MandolinMsg* message, uint32_t crc, int32_t length, int32_t state,
+    // The governor answers a file's info with FILE, file id, length, state, CRC-32; the state
+    // comes first and is 0 when the CRC word carries the reason instead.
+    using FileInfoReplyFn = void (*)(const MandolinMsg* message, int32_t state, int32_t crc, int32_t length,
                                      void* user);
     using AnyRequestFn = int (*)(const MandolinMsg* message, void* user);
     using AnyReplyFn = void (*)(const MandolinMsg* message, void* user);

@@ -53,9 +53,9 @@ struct DispatchRecorder {
             },
             this);
         handlers.MandolinHandlers_setFileInfoReply(
-            [](const MandolinMsg*, uint32_t crc, int32_t length, int32_t state, void* user) {
-                of(user)->note("file-info " + std::to_string(crc) + " " + std::to_string(length) + " "
-                               + std::to_string(state));
+            [](const MandolinMsg*, int32_t state, int32_t crc, int32_t length, void* user) {
+                of(user)->note("file-info state=" + std::to_string(state) + " crc=" + std::to_string(crc)
+                               + " length=" + std::to_string(length));
             },
             this);
         handlers.MandolinHandlers_setAnyRequest(
