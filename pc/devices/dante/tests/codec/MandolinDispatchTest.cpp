@@ -59,6 +59,7 @@ TEST(MandolinDispatchTest, EachMessageReachesItsSlot)
         {"ping request", 1, REQUEST, {}, {"any-request 1 node=0"}},
         {"process files running", 6, REPLY, {10, 2, 40}, {"process-files 2 40 node=0"}},
         {"process files done", 6, REPLY, {10, 1}, {"process-files 1 0 node=0"}},
+        {"process files running without its percent", 6, REPLY, {10, 2}, {"system-event 10 node=0"}},
         {"system event reply", 6, REPLY, {6}, {"system-event 6 node=0"}},
         {"system event without payload", 6, REPLY, {}, {"any-reply 6 node=0"}},
         {"file info ready", 9, REPLY, {2, 4, 900, 1, 0xCAFE}, {"file-info state=1 crc=51966 length=900 node=0"}},
