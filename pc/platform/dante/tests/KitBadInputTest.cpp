@@ -128,10 +128,11 @@ public:
     {
         EXPECT_EQ(dante_browse_create(environment, DANTE_BROWSE_TYPES_DEFAULT, &browse_), AUD_RESULT_OK);
         dante_browse_attach_context(browse_, this);
-        dante_browse_on_device(browse_, [](dante_browse* browse, const dante_browse_device* device, uint32_t) {
+        dante_browse_on_device(browse_, [](dante_browse* browse, const dante_browse_device* device, uint32_t event) {
             BrowseKit& self = *static_cast<BrowseKit*>(dante_browse_attached_context(browse));
             self.reported++;
-            self.lastName_ = device->name;
+            self.last = *device;
+            self.lastEvent = event;
         });
         EXPECT_EQ(dante_browse_start(browse_, nullptr), AUD_RESULT_OK);
         DanteHubHeader header{};
@@ -154,11 +155,14 @@ public:
         std::strcpy(list.devices[0].name, "Valid");
         return dante_hub_datagram(DANTE_HUB_DEVICE_LIST, 0, &list, sizeof list.count + sizeof(DanteHubDevice));
     }
-    bool validArrived() const override { return lastName_ == "Valid"; }
+    bool validArrived() const override { return std::string(last.name) == "Valid"; }
+
+    // The device and event last reported.
+    dante_browse_device last{};
+    uint32_t lastEvent = 0;
 
 private:
     dante_browse* browse_ = nullptr;
-    std::string lastName_;
 };
 
 class RoutingKit : public KitUnderTest {
@@ -316,28 +320,55 @@ TEST_P(KitBadInputTest, ADatagramFromAnotherSenderIsIgnoredWithOneLine)
     }
 }
 
-// The channels of a listed device come apart from the list; a browse takes
-// only channels that fit their record, of the revision the list names.
-TEST(KitBadInputBrowseTest, ChannelsThatDoNotFitOrAreOfAnotherRevisionAreNotTaken)
-{
-    kittest::RawSocket hub;
-    kittest::HubSetting setting{hub.port()};
-    aud_env* environment = nullptr;
-    ASSERT_EQ(aud_env_open(&environment), AUD_RESULT_OK);
-    BrowseKit kit;
-    const sockaddr_in address = kit.open(environment, hub);
-    const auto feed = [&](const std::vector<uint8_t>& datagram) {
+// A browse against a hand-made hub that lists one device.
+class HandHubBrowse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(aud_env_open(&environment), AUD_RESULT_OK);
+        address = kit.open(environment, hub);
+    }
+    void TearDown() override { aud_env_release(environment); }
+
+    void feed(const std::vector<uint8_t>& datagram)
+    {
         ASSERT_TRUE(hub.sendTo(address, datagram));
         pollfd pending{kit.socket(), POLLIN, 0};
         ASSERT_EQ(poll(&pending, 1, 5000), 1);
         kit.process();
-    };
+    }
+    void feedList(const DanteHubDevice& device)
+    {
+        DanteHubDeviceList list{};
+        list.count = 1;
+        list.devices[0] = device;
+        feed(dante_hub_datagram(DANTE_HUB_DEVICE_LIST, 0, &list, sizeof list.count + sizeof(DanteHubDevice)));
+    }
+    void feedChannels(const DanteHubDeviceChannels& channels)
+    {
+        feed(dante_hub_datagram(DANTE_HUB_DEVICE_CHANNELS, 0, &channels,
+                                DANTE_HUB_CHANNELS_FIXED_BYTES + channels.count * sizeof(DanteHubTxChannel)));
+    }
 
+    kittest::RawSocket hub;
+    kittest::HubSetting setting{hub.port()};
+    aud_env* environment = nullptr;
+    BrowseKit kit;
+    sockaddr_in address{};
+};
+
+class KitBadInputBrowseTest : public HandHubBrowse {
+};
+
+// The channels of a listed device come apart from the list; a browse takes
+// only channels that fit their record, of the revision the list names.
+TEST_F(KitBadInputBrowseTest, ChannelsThatDoNotFitOrAreOfAnotherRevisionAreNotTaken)
+{
     DanteHubDeviceList list{};
     list.count = 1;
     std::strcpy(list.devices[0].name, "Valid");
     list.devices[0].channelsRevision = 5;
-    feed(dante_hub_datagram(DANTE_HUB_DEVICE_LIST, 0, &list, sizeof list.count + sizeof(DanteHubDevice)));
+    feedList(list.devices[0]);
     // The browse asks for the channels of the revision it does not know.
     DanteHubHeader header{};
     std::vector<uint8_t> body;
@@ -374,7 +405,90 @@ TEST(KitBadInputBrowseTest, ChannelsThatDoNotFitOrAreOfAnotherRevisionAreNotTake
     EXPECT_EQ(kit.reported, 0);
     feed(datagram(channels, whole));
     EXPECT_EQ(kit.reported, 1);
-    aud_env_release(environment);
+}
+
+class DanteBrowseChangeTest : public HandHubBrowse {
+};
+
+// Each step starts from what the one before left; a change is reported
+// exactly when a field the device record carries differs.
+TEST_F(DanteBrowseChangeTest, AChangeIsReportedExactlyWhenABrowsedFieldDiffers)
+{
+    DanteHubDevice device{};
+    std::strcpy(device.name, "Amp");
+    std::strcpy(device.defaultName, "Amp");
+    device.mac[5] = 1;
+    device.channelsRevision = 5;
+    DanteHubDeviceChannels channels{};
+    std::strcpy(channels.device, "Amp");
+    channels.revision = 5;
+    channels.count = 1;
+    channels.channels[0] = {1, 48000, 1, "Out", {"Main", ""}};
+    feedList(device);
+    feedChannels(channels);
+    ASSERT_EQ(kit.reported, 1);
+    EXPECT_EQ(kit.lastEvent, DANTE_BROWSE_DEVICE_ADDED);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool reported;
+    };
+    const std::vector<Step> steps = {
+        {"the same list again", [] {}, false},
+        {"the same channels under a new revision", [&] { device.channelsRevision = channels.revision = 6; }, false},
+        {"bytes past a channel's labels", [&] { std::strcpy(channels.channels[0].labels[1], "Stale"); }, false},
+        {"a status", [&] { device.status = 3; }, true},
+        {"a default name", [&] { std::strcpy(device.defaultName, "Stage"); }, true},
+        {"a MAC address", [&] { device.mac[5] = 2; }, true},
+        {"a label", [&] {
+             device.channelsRevision = channels.revision = 7;
+             std::strcpy(channels.channels[0].labels[0], "Side");
+         }, true},
+        {"a second label", [&] {
+             device.channelsRevision = channels.revision = 8;
+             channels.channels[0].labelCount = 2;
+         }, true},
+        {"a sample rate", [&] {
+             device.channelsRevision = channels.revision = 9;
+             channels.channels[0].sampleRate = 96000;
+         }, true},
+        {"a channel name", [&] {
+             device.channelsRevision = channels.revision = 10;
+             std::strcpy(channels.channels[0].name, "Left");
+         }, true},
+        {"another channel", [&] {
+             device.channelsRevision = channels.revision = 11;
+             channels.count = 2;
+             channels.channels[1] = {2, 96000, 0, "Right", {"", ""}};
+         }, true},
+        {"no channels", [&] {
+             device.channelsRevision = 0;
+             channels.count = 0;
+         }, true},
+    };
+    for (const Step& step : steps) {
+        const int before = kit.reported;
+        step.change();
+        feedList(device);
+        if (device.channelsRevision != 0)
+            feedChannels(channels);
+        ASSERT_EQ(kit.reported - before, step.reported ? 1 : 0) << step.what;
+        if (!step.reported)
+            continue;
+        EXPECT_EQ(kit.lastEvent, DANTE_BROWSE_DEVICE_CHANGED) << step.what;
+        EXPECT_EQ(kit.last.status, device.status) << step.what;
+        EXPECT_STREQ(kit.last.defaultName, device.defaultName) << step.what;
+        EXPECT_EQ(kit.last.mac[5], device.mac[5]) << step.what;
+        ASSERT_EQ(kit.last.txChannelCount, channels.count) << step.what;
+        for (uint32_t i = 0; i < channels.count; ++i) {
+            EXPECT_STREQ(kit.last.txChannels[i].name, channels.channels[i].name) << step.what;
+            EXPECT_EQ(kit.last.txChannels[i].sampleRate, channels.channels[i].sampleRate) << step.what;
+            ASSERT_EQ(kit.last.txChannels[i].labelCount, channels.channels[i].labelCount) << step.what;
+            for (uint32_t label = 0; label < channels.channels[i].labelCount; ++label)
+                EXPECT_STREQ(kit.last.txChannels[i].labels[label], channels.channels[i].labels[label]) << step.what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListener, KitBadInputTest,
