@@ -89,6 +89,87 @@ uint16_t interfacesSize(uint16_t count)
     return static_cast<uint16_t>(STATUS_PORTS_AT + STATUS_PORT_BYTES * count);
 }
 
+// Where each field of a version record sits, so that writing and reading
+// one record follow the same offsets.
+template <typename Record>
+struct IdField {
+    uint16_t at;
+    uint8_t (Record::*field)[8];
+};
+
+template <typename Record>
+struct TextField {
+    uint16_t at;
+    char (Record::*field)[DANTE_STATUS_TEXT_BYTES];
+};
+
+template <typename Record>
+struct WordField {
+    uint16_t at;
+    uint32_t Record::*field;
+};
+
+template <typename Record>
+struct Layout;
+
+template <>
+struct Layout<dante_status_versions> {
+    using R = dante_status_versions;
+    static constexpr uint16_t type = DANTE_STATUS_VERSIONS;
+    static constexpr uint16_t size = STATUS_VERSIONS_BYTES;
+    static constexpr IdField<R> ids[] = {{8, &R::modelId}};
+    static constexpr TextField<R> texts[] = {{16, &R::model}};
+    static constexpr WordField<R> words[] = {
+        {48, &R::softwareVersion}, {52, &R::softwareBuild},     {56, &R::firmwareVersion},
+        {60, &R::firmwareBuild},   {64, &R::capabilities},      {68, &R::apiVersion},
+        {72, &R::bootLoaderVersion}, {76, &R::upgradeVersion}, {80, &R::preferredLinkSpeed}};
+};
+
+template <>
+struct Layout<dante_status_manf_versions> {
+    using R = dante_status_manf_versions;
+    static constexpr uint16_t type = DANTE_STATUS_MANF_VERSIONS;
+    static constexpr uint16_t size = STATUS_MANF_VERSIONS_BYTES;
+    static constexpr IdField<R> ids[] = {{8, &R::manufacturerId}, {48, &R::modelId}};
+    static constexpr TextField<R> texts[] = {{16, &R::manufacturer}, {56, &R::model}, {88, &R::serialId}};
+    static constexpr WordField<R> words[] = {
+        {120, &R::softwareVersion}, {124, &R::softwareBuild}, {128, &R::firmwareVersion},
+        {132, &R::firmwareBuild},   {136, &R::capabilities},  {140, &R::upgradeVersion}};
+};
+
+template <typename Record>
+uint16_t writeRecord(uint8_t* body, uint16_t room, const Record* status)
+{
+    using L = Layout<Record>;
+    if (!status || !startBody(body, room, L::size, L::type))
+        return 0;
+    for (const auto& id : L::ids)
+        std::memcpy(body + id.at, status->*id.field, sizeof(status->*id.field));
+    for (const auto& text : L::texts)
+        putText(body + text.at, status->*text.field);
+    for (const auto& word : L::words)
+        put32(body + word.at, status->*word.field);
+    return L::size;
+}
+
+template <typename Record>
+bool readRecord(const uint8_t* body, uint16_t size, Record* status)
+{
+    using L = Layout<Record>;
+    if (!status)
+        return false;
+    *status = Record{};
+    if (!bodyIs(body, size, L::type, L::size))
+        return false;
+    for (const auto& id : L::ids)
+        std::memcpy(status->*id.field, body + id.at, sizeof(status->*id.field));
+    for (const auto& text : L::texts)
+        getText(status->*text.field, body + text.at);
+    for (const auto& word : L::words)
+        status->*word.field = get32(body + word.at);
+    return true;
+}
+
 } // namespace
 
 uint16_t dante_control_opcode(const uint8_t* body, uint16_t size)
@@ -158,78 +239,20 @@ bool dante_status_interfaces_read(const uint8_t* body, uint16_t size, dante_stat
 
 uint16_t dante_status_versions_write(uint8_t* body, uint16_t room, const dante_status_versions* status)
 {
-    if (!status || !startBody(body, room, STATUS_VERSIONS_BYTES, DANTE_STATUS_VERSIONS))
-        return 0;
-    std::memcpy(body + 8, status->modelId, 8);
-    putText(body + 16, status->model);
-    put32(body + 48, status->softwareVersion);
-    put32(body + 52, status->softwareBuild);
-    put32(body + 56, status->firmwareVersion);
-    put32(body + 60, status->firmwareBuild);
-    put32(body + 64, status->capabilities);
-    put32(body + 68, status->apiVersion);
-    put32(body + 72, status->bootLoaderVersion);
-    put32(body + 76, status->upgradeVersion);
-    put32(body + 80, status->preferredLinkSpeed);
-    return STATUS_VERSIONS_BYTES;
+    return writeRecord(body, room, status);
 }
 
 bool dante_status_versions_read(const uint8_t* body, uint16_t size, dante_status_versions* status)
 {
-    if (!status)
-        return false;
-    *status = dante_status_versions{};
-    if (!bodyIs(body, size, DANTE_STATUS_VERSIONS, STATUS_VERSIONS_BYTES))
-        return false;
-    std::memcpy(status->modelId, body + 8, 8);
-    getText(status->model, body + 16);
-    status->softwareVersion = get32(body + 48);
-    status->softwareBuild = get32(body + 52);
-    status->firmwareVersion = get32(body + 56);
-    status->firmwareBuild = get32(body + 60);
-    status->capabilities = get32(body + 64);
-    status->apiVersion = get32(body + 68);
-    status->bootLoaderVersion = get32(body + 72);
-    status->upgradeVersion = get32(body + 76);
-    status->preferredLinkSpeed = get32(body + 80);
-    return true;
+    return readRecord(body, size, status);
 }
 
 uint16_t dante_status_manf_versions_write(uint8_t* body, uint16_t room, const dante_status_manf_versions* status)
 {
-    if (!status || !startBody(body, room, STATUS_MANF_VERSIONS_BYTES, DANTE_STATUS_MANF_VERSIONS))
-        return 0;
-    std::memcpy(body + 8, status->manufacturerId, 8);
-    putText(body + 16, status->manufacturer);
-    std::memcpy(body + 48, status->modelId, 8);
-    putText(body + 56, status->model);
-    putText(body + 88, status->serialId);
-    put32(body + 120, status->softwareVersion);
-    put32(body + 124, status->softwareBuild);
-    put32(body + 128, status->firmwareVersion);
-    put32(body + 132, status->firmwareBuild);
-    put32(body + 136, status->capabilities);
-    put32(body + 140, status->upgradeVersion);
-    return STATUS_MANF_VERSIONS_BYTES;
+    return writeRecord(body, room, status);
 }
 
 bool dante_status_manf_versions_read(const uint8_t* body, uint16_t size, dante_status_manf_versions* status)
 {
-    if (!status)
-        return false;
-    *status = dante_status_manf_versions{};
-    if (!bodyIs(body, size, DANTE_STATUS_MANF_VERSIONS, STATUS_MANF_VERSIONS_BYTES))
-        return false;
-    std::memcpy(status->manufacturerId, body + 8, 8);
-    getText(status->manufacturer, body + 16);
-    std::memcpy(status->modelId, body + 48, 8);
-    getText(status->model, body + 56);
-    getText(status->serialId, body + 88);
-    status->softwareVersion = get32(body + 120);
-    status->softwareBuild = get32(body + 124);
-    status->firmwareVersion = get32(body + 128);
-    status->firmwareBuild = get32(body + 132);
-    status->capabilities = get32(body + 136);
-    status->upgradeVersion = get32(body + 140);
-    return true;
+    return readRecord(body, size, status);
 }
