@@ -78,16 +78,16 @@ std::string channelsCommand(SimDanteModule& module, std::istringstream& words, u
     if (!readNumber(words, &rate) || rate == 0)
         return "error tx-channels needs a sample rate";
     std::vector<SimTxChannel> channels;
-    std::string spec;
-    while (words >> spec) {
+    std::string channelText;
+    while (words >> channelText) {
         if (channels.size() == DANTE_HUB_TX_CHANNELS_MAX)
             return "error tx-channels takes at most 16 channels";
-        const std::vector<std::string> parts = splitAtCommas(spec);
+        const std::vector<std::string> parts = splitAtCommas(channelText);
         if (parts.size() > 1 + DANTE_HUB_LABELS_MAX)
-            return "error tx-channels takes at most two labels: " + spec;
+            return "error tx-channels takes at most two labels: " + channelText;
         for (const std::string& part : parts) {
             if (part.empty() || part.size() >= DANTE_HUB_CHANNEL_NAME_BYTES)
-                return "error bad channel name in " + spec;
+                return "error bad channel name in " + channelText;
         }
         SimTxChannel channel;
         channel.id = static_cast<uint32_t>(channels.size() + 1);
