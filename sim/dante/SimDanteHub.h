@@ -16,9 +16,10 @@ namespace sim {
 // and pushes every change of it to the ConMon-manager clients connected.
 //
 // Each module's firmware answers the Audinate interface (19), versions (97)
-// and manufacturer-versions (193) queries sent to its device with a status
-// message of that device; by default it is a governor-based loudspeaker's
-// Brooklyn 3 module (manufacturer "ZOK", model "LOSK", firmware 1.1.0.1).
+// and manufacturer-versions (193) queries that reach its device (none for a
+// dropped query, two for a duplicated one) with a status message of that
+// device; by default it is a governor-based loudspeaker's Brooklyn 3 module
+// (manufacturer "ZOK", model "LOSK", firmware 1.1.0.1).
 // Tests change a module with these commands on the control channel, each
 // answered "ok ..." or "error ...":
 //   module <device> firmware <major.minor.patch> <build>
