@@ -61,7 +61,7 @@ TEST_F(DanteTableTest, VersionReportsAreDecodedIntoTheRecord)
     EXPECT_EQ(manf->manufacturerId, recordtest::RecordTestSpecifics::manufacturerCode());
     EXPECT_EQ(manf->modelId, recordtest::RecordTestSpecifics::modelCode());
     EXPECT_EQ(manf->manufacturer, QStringLiteral("Record Test Works"));
-    EXPECT_EQ(manf->model, QStringLiteral("Spec One"));
+    EXPECT_EQ(manf->model, QStringLiteral("Record One"));
     EXPECT_EQ(manf->serialId, QStringLiteral("SN-0042"));
     EXPECT_EQ(danteVersionText(manf->firmwareVersion, manf->firmwareBuild), QStringLiteral("1.3.2.8"));
     EXPECT_EQ(manf->capabilities, 0x1000u);

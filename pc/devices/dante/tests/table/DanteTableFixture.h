@@ -141,7 +141,7 @@ inline Body manfVersionsBody()
     std::memcpy(status.manufacturerId, "RECTEST", 7);
     std::strcpy(status.manufacturer, "Record Test Works");
     std::memcpy(status.modelId, "SPEC1", 5);
-    std::strcpy(status.model, "Spec One");
+    std::strcpy(status.model, "Record One");
     std::strcpy(status.serialId, "SN-0042");
     status.softwareVersion = versionWord(1, 3, 0);
     status.softwareBuild = 12;
