@@ -1,6 +1,6 @@
 #include "sim/dante/SimDanteHub.h"
 
-#include "sim/dante/SimDanteModule.h"
+#include "sim/dante/SimModuleState.h"
 
 #include "platform/dante/ConMonKit.h"
 #include "platform/dante/DanteHubWire.h"
@@ -99,7 +99,7 @@ struct SimDanteHub::PrivateImpl {
     std::vector<HubDevice> devices;
     // A module that comes back under its name is the same hardware.
     std::map<std::string, std::array<uint8_t, 6>> macsByName;
-    std::map<std::array<uint8_t, 6>, SimDanteModule> modules;
+    std::map<std::array<uint8_t, 6>, SimModuleState> modules;
     uint32_t nextMac = 1;
     uint16_t lastProcess = 0;
     uint32_t lastChannelsRevision = 0;
@@ -126,7 +126,7 @@ struct SimDanteHub::PrivateImpl {
 
     HubDevice* byAddress(const sockaddr_in& address);
     HubDevice* byName(const std::string& name);
-    SimDanteModule& moduleOf(const HubDevice& device);
+    SimModuleState& moduleOf(const HubDevice& device);
     void remove(const std::string& name);
 
     void connect(const sockaddr_in& from, uint32_t request, const DanteHubConnect& connect);
@@ -374,7 +374,7 @@ HubDevice* SimDanteHub::PrivateImpl::byName(const std::string& name)
     return nullptr;
 }
 
-SimDanteModule& SimDanteHub::PrivateImpl::moduleOf(const HubDevice& device)
+SimModuleState& SimDanteHub::PrivateImpl::moduleOf(const HubDevice& device)
 {
     std::array<uint8_t, 6> mac;
     std::memcpy(mac.data(), device.mac, mac.size());
@@ -542,7 +542,7 @@ void SimDanteHub::PrivateImpl::browse(const sockaddr_in& from, uint32_t request)
             continue;
         if (list.count == DANTE_HUB_MAX_DEVICES)
             break;
-        const SimDanteModule& module = moduleOf(device);
+        const SimModuleState& module = moduleOf(device);
         DanteHubDevice& entry = list.devices[list.count++];
         std::strncpy(entry.name, device.name.c_str(), sizeof entry.name - 1);
         std::memcpy(entry.mac, device.mac, sizeof entry.mac);
@@ -566,7 +566,7 @@ void SimDanteHub::PrivateImpl::browseChannels(const sockaddr_in& from, uint32_t 
     const HubDevice* device = byName(query.device);
     if (!device || device->host)
         return;
-    const SimDanteModule& module = moduleOf(*device);
+    const SimModuleState& module = moduleOf(*device);
     DanteHubDeviceChannels answer{};
     std::memcpy(answer.device, query.device, sizeof answer.device);
     answer.revision = module.channelsRevision;

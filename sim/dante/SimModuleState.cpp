@@ -1,4 +1,4 @@
-#include "sim/dante/SimDanteModule.h"
+#include "sim/dante/SimModuleState.h"
 
 #include "platform/dante/ConMonKit.h"
 #include "platform/dante/DanteHubWire.h"
@@ -72,7 +72,7 @@ std::vector<std::string> splitAtCommas(const std::string& text)
     }
 }
 
-std::string channelsCommand(SimDanteModule& module, std::istringstream& words, uint32_t& lastRevision)
+std::string channelsCommand(SimModuleState& module, std::istringstream& words, uint32_t& lastRevision)
 {
     uint32_t rate = 0;
     if (!readNumber(words, &rate) || rate == 0)
@@ -108,9 +108,9 @@ std::string channelsCommand(SimDanteModule& module, std::istringstream& words, u
 
 } // namespace
 
-SimDanteModule simModuleDefaults(const std::string& name, const uint8_t* mac)
+SimModuleState simModuleDefaults(const std::string& name, const uint8_t* mac)
 {
-    SimDanteModule module;
+    SimModuleState module;
     module.defaultName = name;
 
     dante_status_versions& versions = module.versions;
@@ -151,7 +151,7 @@ void simModuleDeviceId(const uint8_t* mac, uint8_t* id)
     std::memcpy(id + 5, mac + 3, 3);
 }
 
-std::vector<uint8_t> simModuleAnswer(const SimDanteModule& module, const uint8_t* mac, bool linkUp,
+std::vector<uint8_t> simModuleAnswer(const SimModuleState& module, const uint8_t* mac, bool linkUp,
                                      const uint8_t* body, size_t size)
 {
     if (size < CONMON_PLATFORM_HEADER_BYTES)
@@ -187,7 +187,7 @@ std::vector<uint8_t> simModuleAnswer(const SimDanteModule& module, const uint8_t
     return answer;
 }
 
-std::string simModuleCommand(SimDanteModule& module, std::istringstream& words, uint32_t& lastRevision)
+std::string simModuleCommand(SimModuleState& module, std::istringstream& words, uint32_t& lastRevision)
 {
     std::string what;
     if (!(words >> what))

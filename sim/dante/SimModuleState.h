@@ -21,7 +21,7 @@ struct SimTxChannel {
 // browsing's default name, status and transmit channels, and the firmware's
 // versions and manufacturer versions. The hub keeps one per MAC address, so
 // a module keeps it across its daemon's reconnects and renames.
-struct SimDanteModule {
+struct SimModuleState {
     std::string defaultName;
     uint32_t browseStatus = 0;
     std::vector<SimTxChannel> txChannels;
@@ -32,7 +32,7 @@ struct SimDanteModule {
 };
 
 // A governor-based loudspeaker's Brooklyn 3 module, newly named.
-SimDanteModule simModuleDefaults(const std::string& name, const uint8_t* mac);
+SimModuleState simModuleDefaults(const std::string& name, const uint8_t* mac);
 
 // The 64-bit Dante id of the device with this MAC address.
 void simModuleDeviceId(const uint8_t* mac, uint8_t* id);
@@ -40,12 +40,12 @@ void simModuleDeviceId(const uint8_t* mac, uint8_t* id);
 // The status body the module's firmware answers an Audinate request with:
 // interface, versions or manufacturer versions; empty for any other request
 // and for a body shorter than a request's header.
-std::vector<uint8_t> simModuleAnswer(const SimDanteModule& module, const uint8_t* mac, bool linkUp,
+std::vector<uint8_t> simModuleAnswer(const SimModuleState& module, const uint8_t* mac, bool linkUp,
                                      const uint8_t* body, size_t size);
 
 // One "module" command, from the words after the device's name (see
 // SimDanteHub.h); a change of the channels takes the revision after
 // lastRevision. Answers "ok ..." or "error ...".
-std::string simModuleCommand(SimDanteModule& module, std::istringstream& words, uint32_t& lastRevision);
+std::string simModuleCommand(SimModuleState& module, std::istringstream& words, uint32_t& lastRevision);
 
 } // namespace sim
