@@ -165,6 +165,10 @@ void DanteManager::handleMessage(zok::DanteManagerMessage* message)
 
 void DanteManager::handleThreadFinish()
 {
+    // A worker that ended by itself but was stopped before this was
+    // delivered has already told its listeners.
+    if (impl->stopFlag.load())
+        return;
     const aud_result error = impl->context.lastError;
     if (error != AUD_RESULT_OK) {
         const char* text = aud_error_message(error);
@@ -190,6 +194,9 @@ void DanteManager::connectNetwork()
     // A running worker's context is in use on its thread.
     if (impl->isRunning())
         return;
+    // The end of the previous run, if not yet delivered, is told first: it
+    // must not stop the run that starts now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     impl->setUpContext();
     impl->stopFlag = 0;
     impl->start(QThread::InheritPriority);

@@ -4,6 +4,7 @@
 #include "devices/dante/DanteManagerEvents.h"
 #include "devices/dante/DanteManagerListener.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 namespace zok {
@@ -69,6 +70,10 @@ void DanteManager::PrivateImpl::stop()
     stopFlag = 1;
     wait(10000);
     blockSignals(wasBlocked);
+    // What the thread posted before it ended is applied now, so that no
+    // device it reported comes back after the tables are cleared.
+    if (QThread::currentThread() == manager->thread())
+        QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
     for (DanteManagerListener* listener : manager->listeners())
         listener->danteStopped();
     forgetAllDevices();

@@ -5,6 +5,7 @@
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -206,10 +207,49 @@ TEST_F(ManagerTest, WorkerEndingByItselfReportsTheKitErrorByCode)
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.code);
+        worker->stopFlag = 0;
         worker->context.lastError = entry.code;
         manager->handleThreadFinish();
         EXPECT_EQ(listener.take(), entry.events);
     }
+}
+
+TEST_F(ManagerTest, RunThatEndedByItselfIsToldOnceBeforeALaterStopOrStart)
+{
+    setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(closedLoopbackPort())).c_str(), 1);
+    const QString error = QStringLiteral("error ") + conMonText;
+
+    // Stopped before the end was delivered: the stop has told everything.
+    manager->connectNetwork();
+    ASSERT_TRUE(worker->wait(20000));
+    manager->disconnectNetwork();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(listener.take(), QStringList({"started", "stopped"}));
+
+    // Started again before the end was delivered: the old end is told
+    // first and leaves the new run alone.
+    manager->connectNetwork();
+    ASSERT_TRUE(worker->wait(20000));
+    manager->connectNetwork();
+    EXPECT_EQ(listener.take(), QStringList({"started", error, "stopped", "started"}));
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return listener.events.contains("stopped"); }, 20000));
+    unsetenv("SONOPLEXIS_DANTE_HUB");
+    EXPECT_EQ(listener.take(), QStringList({error, "stopped"}));
+}
+
+TEST_F(ManagerTest, DeviceReportedJustBeforeAStopDoesNotOutliveIt)
+{
+    onOtherThread([this] {
+        auto* message = new DanteManagerMessage(DanteManagerMessage::DeviceFound);
+        message->device.setName(QStringLiteral("Late"));
+        message->device.setId(QStringLiteral("00:1d:c1:00:00:07"));
+        emit manager->postMessage(message);
+    });
+    worker->stop();
+    EXPECT_TRUE(manager->devices().isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(manager->devices().isEmpty());
+    EXPECT_EQ(listener.take(), QStringList({"added Late", "stopped", "removed Late"}));
 }
 
 class CountingJob : public DanteManager::PrivateImpl::Job
