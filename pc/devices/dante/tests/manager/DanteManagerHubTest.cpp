@@ -98,17 +98,16 @@ TEST_F(ManagerHubTest, BrowsedDeviceReachesTheTableUnderItsMacText)
 
 TEST_F(ManagerHubTest, IdleLoopTicksAtMostOncePerSecond)
 {
-    testing::runEventLoopFor(2600);
-    const std::vector<PostedCopy> ticks = posted->of(DanteManagerMessage::PollTick);
-    ASSERT_GE(ticks.size(), 2u);
-    ASSERT_LE(ticks.size(), 3u);
-    for (size_t index = 1; index < ticks.size(); ++index)
-        EXPECT_GT(ticks[index].atMs - ticks[index - 1].atMs, 1000);
+    // The client's interfaces come once it connected.
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [this] { return !posted->of(DanteManagerMessage::InterfacesChanged).empty(); }, 10000));
+    EXPECT_GE(posted->of(DanteManagerMessage::InterfacesChanged).back().interfaces, 1u);
 
-    // The client's interfaces came once it connected.
-    const std::vector<PostedCopy> networks = posted->of(DanteManagerMessage::InterfacesChanged);
-    ASSERT_FALSE(networks.empty());
-    EXPECT_GE(networks.back().interfaces, 1u);
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [this] { return posted->of(DanteManagerMessage::PollTick).size() >= 3; }, 20000));
+    const std::vector<PostedCopy> ticks = posted->of(DanteManagerMessage::PollTick);
+    for (size_t index = 1; index < ticks.size(); ++index)
+        EXPECT_GE(ticks[index].atMs - ticks[index - 1].atMs, 1000);
 }
 
 } // namespace

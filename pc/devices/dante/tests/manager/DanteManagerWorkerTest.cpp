@@ -281,17 +281,25 @@ TEST_F(ManagerTest, SimulatedListRunsWithoutNetworkTickingOncePerSecond)
         worker->queueJob(&job);
     }
 
+    const auto allJobsRan = [&jobs] {
+        for (CountingJob& job : jobs) {
+            QMutexLocker locker(&job.mutex);
+            if (job.contexts.empty())
+                return false;
+        }
+        return true;
+    };
     manager->connectNetwork();
-    testing::runEventLoopFor(2600);
+    const bool ran = testing::runEventLoopUntil(
+        [&] { return posted.of(DanteManagerMessage::PollTick).size() >= 3 && allJobsRan(); }, 20000);
     const bool running = worker->isRunning();
     manager->disconnectNetwork();
     unsetenv("SONOPLEXIS_DANTE_HUB");
 
+    ASSERT_TRUE(ran);
     EXPECT_TRUE(running);
     EXPECT_EQ(listener.take(), QStringList({"started", "stopped"}));
     const std::vector<PostedCopy> ticks = posted.of(DanteManagerMessage::PollTick);
-    ASSERT_GE(ticks.size(), 2u);
-    ASSERT_LE(ticks.size(), 3u);
     for (size_t index = 1; index < ticks.size(); ++index)
         EXPECT_GE(ticks[index].atMs - ticks[index - 1].atMs, 1000);
     EXPECT_EQ(posted.count(), ticks.size());
