@@ -306,6 +306,13 @@ TEST_F(ManagerTest, RefreshWithResetEmptiesEveryNeighbourMapAndTellsListeners)
 
     manager->refreshNeighbours(false);
     EXPECT_TRUE(listener.take().isEmpty());
+    // The simulated list's devices are left alone, and so are the live ones.
+    settings->setValue("internal", true);
+    settings->setValue("debugDeviceList", true);
+    manager->refreshNeighbours(true);
+    EXPECT_TRUE(listener.take().isEmpty());
+    EXPECT_FALSE(device->neighbors().isEmpty());
+    settings->setValue("debugDeviceList", false);
     manager->refreshNeighbours(true);
     EXPECT_EQ(listener.take(), QStringList({"changed Top"}));
     EXPECT_TRUE(device->neighbors().isEmpty());

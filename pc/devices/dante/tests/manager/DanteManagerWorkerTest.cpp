@@ -168,6 +168,13 @@ TEST_F(ManagerTest, BrowsedRecordsBecomeSnapshotsWithTheirChannels)
     const PostedCopy local = posted.of(DanteManagerMessage::DeviceFound).back();
     EXPECT_EQ(local.id, QStringLiteral("00:1d:c1:ab:0b:0c"));
     EXPECT_EQ(local.flags, quint32(DanteManagerMessage::DefaultNameChanged | DanteManagerMessage::IdChanged));
+    // Any other device waits for its own status to bring its id.
+    record.status = 0;
+    onOtherThread([&] { danteevents::browseDevice(kit.browse, &record, DANTE_BROWSE_DEVICE_CHANGED); });
+    const PostedCopy other = posted.of(DanteManagerMessage::DeviceUpdate).back();
+    EXPECT_EQ(other.name, QStringLiteral("Stage-L"));
+    EXPECT_TRUE(other.id.isEmpty());
+    EXPECT_EQ(other.flags, quint32(DanteManagerMessage::DefaultNameChanged));
     testing::runEventLoopFor(50);
 }
 
