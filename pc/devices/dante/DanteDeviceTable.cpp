@@ -13,10 +13,13 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
+#include <QLocale>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QWriteLocker>
+
+#include <memory>
 
 namespace zok {
 
@@ -73,6 +76,18 @@ void removeLive(Worker& worker, QMap<QString, DanteDevice*>& table, const QStrin
     delete record;
 }
 
+// The end of the update rule for a record that changed: listeners hear of
+// it when it is live, and new manufacturer versions have it queried at the
+// next tick.
+void recordChanged(Worker& worker, const QString& name, DanteDevice& record, quint32 flags)
+{
+    if (worker.liveTable.value(name) != &record)
+        return;
+    tellChanged(worker, &record);
+    if (flags & Flag::ManfVersionsChanged)
+        worker.nextQueryTimes.insert(name, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+}
+
 // The update rule of a type-2 message, and the moves between the tables
 // that an arriving id causes.
 void updateDevice(Worker& worker, const DanteDevice& snapshot, quint32 flags)
@@ -87,11 +102,13 @@ void updateDevice(Worker& worker, const DanteDevice& snapshot, quint32 flags)
             tellChanged(worker, live);
         return;
     }
-    if (unidentified) {
+    // A name browsed again while live keeps a stale unidentified record
+    // beside the live one; the update is the live record's.
+    if (unidentified && !live) {
         unidentified->copyFrom(snapshot);
-        // A record without an id, or one whose name or id is live under
-        // another record already, stays where it is.
-        if (unidentified->id().isEmpty() || live || worker.manager->findDeviceById(unidentified->id()))
+        // A record without an id, or one whose id is live under another
+        // record already, stays where it is.
+        if (unidentified->id().isEmpty() || worker.manager->findDeviceById(unidentified->id()))
             return;
         {
             QWriteLocker locker(&worker.tableLock);
@@ -102,11 +119,8 @@ void updateDevice(Worker& worker, const DanteDevice& snapshot, quint32 flags)
         addRoutingName(worker, name);
         return;
     }
-    if (live && Worker::applyUpdate(*live, snapshot, flags)) {
-        tellChanged(worker, live);
-        if (flags & Flag::ManfVersionsChanged)
-            worker.nextQueryTimes.insert(name, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-    }
+    if (live && Worker::applyUpdate(*live, snapshot, flags))
+        recordChanged(worker, name, *live, flags);
 }
 
 DanteDevice* storedRecord(const Worker& worker, const QString& name)
@@ -127,7 +141,9 @@ void writeUpgradeReport(DanteDevice* device, const DanteUpgradeReport& report)
 }
 
 // The Audinate status bodies that change a stored record, each applied as
-// the type-2 update of what it carries.
+// the type-2 update of what it carries. The version reports bring no id, so
+// the stored record takes them itself: a scratch record would choose
+// specifics of its own for every manufacturer report.
 void decodeStatus(Worker& worker, const QString& name, const quint8* body, int length)
 {
     DanteDevice* stored = storedRecord(worker, name);
@@ -138,28 +154,34 @@ void decodeStatus(Worker& worker, const QString& name, const quint8* body, int l
         DanteInterface networkInterface;
         if (!decodeInterfaceStatus(body, length, networkInterface))
             return;
-        DanteDevice copy(*stored);
-        copy.setInterface(networkInterface);
-        copy.setId(danteInterfaceId(networkInterface));
-        updateDevice(worker, copy, Flag::IdChanged | Flag::InterfaceChanged | Flag::DefaultNameChanged);
+        // Only a record that may leave the unidentified table takes a whole
+        // copy over; a live one takes what the flags select, so its
+        // specifics need no clone.
+        const bool live = worker.liveTable.value(name) == stored;
+        const auto copy = live ? std::make_unique<DanteDevice>(name, stored->defaultName(), stored->id())
+                               : std::make_unique<DanteDevice>(*stored);
+        copy->setInterface(networkInterface);
+        // A report without ports names no address to take as the id.
+        const QString id = danteInterfaceId(networkInterface);
+        if (!id.isEmpty())
+            copy->setId(id);
+        updateDevice(worker, *copy, Flag::IdChanged | Flag::InterfaceChanged | Flag::DefaultNameChanged);
         return;
     }
     case DANTE_STATUS_VERSIONS: {
         DanteVersions versions;
         if (!decodeVersionsStatus(body, length, versions))
             return;
-        DanteDevice snapshot(name, stored->defaultName(), stored->id());
-        snapshot.setVersions(versions);
-        updateDevice(worker, snapshot, Flag::VersionsChanged);
+        if (stored->setVersions(versions))
+            recordChanged(worker, name, *stored, Flag::VersionsChanged);
         return;
     }
     case DANTE_STATUS_MANF_VERSIONS: {
         DanteManfVersions manfVersions;
         if (!decodeManfVersionsStatus(body, length, manfVersions))
             return;
-        DanteDevice snapshot(name, stored->defaultName(), stored->id());
-        snapshot.setManfVersions(manfVersions);
-        updateDevice(worker, snapshot, Flag::ManfVersionsChanged);
+        if (stored->setManfVersions(manfVersions))
+            recordChanged(worker, name, *stored, Flag::ManfVersionsChanged);
         return;
     }
     case DANTE_STATUS_UPGRADE: {
@@ -213,8 +235,10 @@ qint64 queryDelayMs(bool identified, const DanteDevice& record)
 
 void sendDeviceTime(DanteDeviceSpecifics& specifics)
 {
-    const QStringList parts =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy:MM:dd:hh:mm:ss")).split(QLatin1Char(':'));
+    // The C locale's digits, which the numbers are read back with.
+    const QStringList parts = QLocale::c()
+                                  .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("yyyy:MM:dd:hh:mm:ss"))
+                                  .split(QLatin1Char(':'));
     if (parts.size() != 6)
         return;
     specifics.setDeviceTime(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),

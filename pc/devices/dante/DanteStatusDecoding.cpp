@@ -35,6 +35,19 @@ quint32 kitAddress(const uint8_t (&octets)[4])
     return qFromLittleEndian<quint32>(octets);
 }
 
+// The part both version reports share.
+template <typename Status>
+void readVersionsBase(const Status& status, DanteVersionsBase& record)
+{
+    record.modelId = packedId(status.modelId);
+    record.model = fieldText(status.model, DANTE_STATUS_TEXT_BYTES);
+    record.softwareVersion = status.softwareVersion;
+    record.softwareBuild = status.softwareBuild;
+    record.firmwareVersion = status.firmwareVersion;
+    record.firmwareBuild = status.firmwareBuild;
+    record.capabilities = status.capabilities;
+}
+
 // Upgrade report layout: status at 8, error at 10, flags at 12, the done
 // count and total at 16 and 20. Newer modules (version above 1800) say in
 // the flags which of the later fields they filled.
@@ -83,13 +96,7 @@ bool decodeVersionsStatus(const quint8* body, int length, DanteVersions& record)
     dante_status_versions status;
     if (!usableLength(body, length) || !dante_status_versions_read(body, static_cast<uint16_t>(length), &status))
         return false;
-    record.modelId = packedId(status.modelId);
-    record.model = fieldText(status.model, DANTE_STATUS_TEXT_BYTES);
-    record.softwareVersion = status.softwareVersion;
-    record.softwareBuild = status.softwareBuild;
-    record.firmwareVersion = status.firmwareVersion;
-    record.firmwareBuild = status.firmwareBuild;
-    record.capabilities = status.capabilities;
+    readVersionsBase(status, record);
     record.apiVersion = status.apiVersion;
     record.bootLoaderVersion = status.bootLoaderVersion;
     record.upgradeVersion = status.upgradeVersion;
@@ -105,14 +112,8 @@ bool decodeManfVersionsStatus(const quint8* body, int length, DanteManfVersions&
         return false;
     record.manufacturerId = packedId(status.manufacturerId);
     record.manufacturer = fieldText(status.manufacturer, DANTE_STATUS_TEXT_BYTES);
-    record.modelId = packedId(status.modelId);
-    record.model = fieldText(status.model, DANTE_STATUS_TEXT_BYTES);
+    readVersionsBase(status, record);
     record.serialId = fieldText(status.serialId, DANTE_STATUS_TEXT_BYTES);
-    record.softwareVersion = status.softwareVersion;
-    record.softwareBuild = status.softwareBuild;
-    record.firmwareVersion = status.firmwareVersion;
-    record.firmwareBuild = status.firmwareBuild;
-    record.capabilities = status.capabilities;
     record.upgradeVersion = status.upgradeVersion;
     return true;
 }

@@ -45,6 +45,25 @@ TEST_F(DanteTableTest, DeviceWithAnIdAlreadyLiveIsNotAddedTwice)
     EXPECT_EQ(manager->devices().keys(), QStringList({"Stage-L"}));
 }
 
+TEST_F(DanteTableTest, ADeviceBrowsedAgainWhileLiveStillTakesItsUpdates)
+{
+    browse(QStringLiteral("Amp"), macText(4));
+    browse(QStringLiteral("Amp"));
+    takeEvents();
+
+    post(DanteManagerMessage::DeviceUpdate, [](DanteManagerMessage& message) {
+        message.device.setName(QStringLiteral("Amp"));
+        message.device.setDefaultName(QStringLiteral("Amp-renamed"));
+        message.changeFlags = DanteManagerMessage::DefaultNameChanged;
+    });
+    status(QStringLiteral("Amp"), interfaceBody(4));
+    EXPECT_EQ(takeEvents(), QStringList({"changed Amp", "changed Amp", "status Amp"}));
+    DanteDevice* device = manager->getDevice(QStringLiteral("Amp"));
+    EXPECT_EQ(device->defaultName(), QStringLiteral("Amp-renamed"));
+    EXPECT_NE(device->networkInterface(), nullptr);
+    EXPECT_EQ(manager->devices().size(), 1);
+}
+
 TEST_F(DanteTableTest, RemovalTellsListenersOnlyOfLiveDevices)
 {
     browse(QStringLiteral("Pending"));

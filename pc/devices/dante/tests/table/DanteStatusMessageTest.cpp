@@ -32,6 +32,28 @@ Body upgradeBody(quint16 version, quint16 status, quint16 error, quint32 flags, 
     return body;
 }
 
+// Product specifics of ids no other test uses, counting how often the
+// registry made one ready.
+class CountingSpecifics : public recordtest::RecordTestSpecifics
+{
+public:
+    DanteDeviceSpecifics* clone() const override { return new CountingSpecifics(*this); }
+    void loadParameterDefinitions() override { ++loads; }
+    bool matches(quint64 manufacturerId, quint64 modelId) override
+    {
+        return manufacturerId == packedAsciiCode("TABLECNT") && modelId == packedAsciiCode("ONCE");
+    }
+    DanteDeviceSpecifics* create(quint64, quint64) override { return new CountingSpecifics; }
+
+    static inline int loads = 0;
+};
+
+void registerCountingPrototype()
+{
+    static const bool registered = registerCreator(new CountingSpecifics);
+    (void)registered;
+}
+
 TEST_F(DanteTableTest, VersionReportsAreDecodedIntoTheRecord)
 {
     recordtest::registerRecordTestPrototype();
@@ -70,6 +92,52 @@ TEST_F(DanteTableTest, VersionReportsAreDecodedIntoTheRecord)
     EXPECT_NE(dynamic_cast<recordtest::RecordTestSpecifics*>(device->specifics()), nullptr);
 }
 
+TEST_F(DanteTableTest, EachDeviceChoosesItsSpecificsOnceHoweverOftenItReports)
+{
+    registerCountingPrototype();
+    const int loadsBefore = CountingSpecifics::loads;
+    browse(QStringLiteral("Amp"), macText(4));
+    browse(QStringLiteral("Pending"));
+    for (int report = 0; report < 3; ++report) {
+        status(QStringLiteral("Amp"), manfVersionsBody("TABLECNT", "ONCE"));
+        status(QStringLiteral("Pending"), manfVersionsBody("TABLECNT", "ONCE"));
+    }
+    EXPECT_EQ(CountingSpecifics::loads - loadsBefore, 2);
+    EXPECT_NE(dynamic_cast<CountingSpecifics*>(manager->getDevice(QStringLiteral("Amp"))->specifics()), nullptr);
+    EXPECT_NE(dynamic_cast<CountingSpecifics*>(worker->unidentifiedTable.value("Pending")->specifics()), nullptr);
+
+    // Interface reports of a live device clone none of its specifics.
+    const int clonesBefore = recordtest::RecordTestSpecifics::clones;
+    status(QStringLiteral("Amp"), interfaceBody(4));
+    status(QStringLiteral("Amp"), interfaceBody(4));
+    EXPECT_EQ(recordtest::RecordTestSpecifics::clones, clonesBefore);
+    EXPECT_NE(manager->getDevice(QStringLiteral("Amp"))->networkInterface(), nullptr);
+}
+
+TEST_F(DanteTableTest, AnUnidentifiedRecordKeepsWhatItHasWhenItsVersionsArrive)
+{
+    recordtest::registerRecordTestPrototype();
+    // "Spare" reports the id of the live "Main", so it stays unidentified
+    // with its interface.
+    browse(QStringLiteral("Main"), macText(7));
+    browse(QStringLiteral("Spare"));
+    status(QStringLiteral("Spare"), interfaceBody(7));
+    DanteDevice* spare = worker->unidentifiedTable.value(QStringLiteral("Spare"));
+    ASSERT_NE(spare, nullptr);
+    ASSERT_NE(spare->networkInterface(), nullptr);
+    takeEvents();
+
+    status(QStringLiteral("Spare"), versionsBody(versionWord(1, 0, 16), 0));
+    status(QStringLiteral("Spare"), manfVersionsBody());
+    EXPECT_EQ(worker->unidentifiedTable.value(QStringLiteral("Spare")), spare);
+    EXPECT_NE(spare->networkInterface(), nullptr);
+    EXPECT_EQ(spare->id(), macText(7));
+    EXPECT_NE(spare->versions(), nullptr);
+    EXPECT_NE(spare->manfVersions(), nullptr);
+    EXPECT_TRUE(takeEvents().isEmpty());
+    EXPECT_EQ(manager->getDevice(QStringLiteral("Main"))->versions(), nullptr);
+}
+
 TEST_F(DanteTableTest, InterfaceReportKeepsTheFirstOctetInTheLowByte)
 {
     browse(QStringLiteral("Amp"));
@@ -89,6 +157,15 @@ TEST_F(DanteTableTest, InterfaceReportKeepsTheFirstOctetInTheLowByte)
     EXPECT_EQ(port->mac, (std::array<quint8, 6>{0x00, 0x1d, 0xc1, 0x0a, 0x0b, 0x2a}));
     // The id is the first port's address, not the second's.
     EXPECT_EQ(device->id(), QStringLiteral("00:1d:c1:0a:0b:2a"));
+
+    // A report without ports leaves the id alone.
+    dante_status_interfaces empty{};
+    Body body(CONMON_MESSAGE_MAX_BODY_SIZE);
+    body.resize(dante_status_interfaces_write(body.data(), static_cast<uint16_t>(body.size()), &empty));
+    status(QStringLiteral("Amp"), body);
+    EXPECT_TRUE(device->networkInterface()->ports().empty());
+    EXPECT_EQ(device->id(), QStringLiteral("00:1d:c1:0a:0b:2a"));
+    EXPECT_EQ(manager->findDeviceById(QStringLiteral("00:1d:c1:0a:0b:2a")), device);
 }
 
 TEST_F(DanteTableTest, UpgradeReportsReachTheSpecificsAndTheRenamedDevice)

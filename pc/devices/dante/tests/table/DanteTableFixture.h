@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -133,14 +134,14 @@ inline Body versionsBody(quint32 firmwareVersion, quint32 firmwareBuild)
     return body;
 }
 
-// The ids of the record-test prototype, so that the report chooses its
-// specifics.
-inline Body manfVersionsBody()
+// By default the ids of the record-test prototype, so that the report
+// chooses its specifics.
+inline Body manfVersionsBody(const char* manufacturerId = "RECTEST", const char* modelId = "SPEC1")
 {
     dante_status_manf_versions status{};
-    std::memcpy(status.manufacturerId, "RECTEST", 7);
+    std::memcpy(status.manufacturerId, manufacturerId, std::min<size_t>(std::strlen(manufacturerId), 8));
     std::strcpy(status.manufacturer, "Record Test Works");
-    std::memcpy(status.modelId, "SPEC1", 5);
+    std::memcpy(status.modelId, modelId, std::min<size_t>(std::strlen(modelId), 8));
     std::strcpy(status.model, "Record One");
     std::strcpy(status.serialId, "SN-0042");
     status.softwareVersion = versionWord(1, 3, 0);
