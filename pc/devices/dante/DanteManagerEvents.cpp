@@ -1,5 +1,6 @@
 #include "devices/dante/DanteManagerEvents.h"
 
+#include "core/MACAddress.h"
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteTxChannel.h"
@@ -78,14 +79,6 @@ void takeTxChannels(DanteDevice& snapshot, const dante_browse_device& record)
         channels.push_back(channel);
     }
     snapshot.setTxChannels(channels);
-}
-
-QString macText(const uint8_t* mac)
-{
-    QString text = QStringLiteral("%1:%2:%3:%4:%5:%6");
-    for (int index = 0; index < 6; ++index)
-        text = text.arg(mac[index], 2, 16, QLatin1Char('0'));
-    return text;
 }
 
 } // namespace
@@ -193,7 +186,8 @@ void browseDevice(dante_browse* browse, const dante_browse_device* record, uint3
     const QString localName = textOf(context->localDeviceName, sizeof context->localDeviceName);
     if (snapshot.id().isEmpty() && snapshot.name() == localName &&
         std::memcmp(context->localMac, noMac, sizeof noMac) != 0) {
-        snapshot.setId(macText(context->localMac));
+        const uint8_t* mac = context->localMac;
+        snapshot.setId(formatMacBytes(mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]));
         message->changeFlags |= DanteManagerMessage::IdChanged;
     }
     post(workerOf(context), message);
