@@ -2,10 +2,9 @@
 
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteManagerInternal.h"
 #include "devices/dante/DanteVersions.h"
 #include "platform/dante/DanteDeviceStatus.h"
-
-#include <QtEndian>
 
 namespace zok {
 
@@ -122,11 +121,7 @@ void DanteDeviceSpecifics::identify(bool on)
 {
     if (!on || !canIdentify())
         return;
-    quint8 request[8];
-    qToBigEndian<quint16>(DANTE_CONTROL_VERSION, request);
-    qToBigEndian<quint16>(DANTE_REQUEST_IDENTIFY, request + 2);
-    qToBigEndian<quint32>(1000000, request + 4);
-    DanteManager::instance()->sendKitMessage(device()->name(), request, sizeof request);
+    sendDanteShortRequest(*DanteManager::instance(), device()->name(), DANTE_REQUEST_IDENTIFY);
 }
 
 QString DanteDeviceSpecifics::dumpText()

@@ -69,22 +69,23 @@ void DanteManager::sendKitMessage(const QString& deviceName, const quint8* bytes
     enqueue(impl->context, CONMON_VENDOR_ID_AUDINATE, deviceName, bytes, length);
 }
 
-void DanteManager::queryVersions(const QString& deviceName)
+void sendDanteShortRequest(DanteManager& manager, const QString& deviceName, quint16 opcode)
 {
     quint8 request[8];
     qToBigEndian<quint16>(controlProtocol, request);
-    qToBigEndian<quint16>(DANTE_QUERY_VERSIONS, request + 2);
+    qToBigEndian<quint16>(opcode, request + 2);
     qToBigEndian<quint32>(controlValue, request + 4);
-    sendKitMessage(deviceName, request, sizeof request);
+    manager.sendKitMessage(deviceName, request, sizeof request);
+}
+
+void DanteManager::queryVersions(const QString& deviceName)
+{
+    sendDanteShortRequest(*this, deviceName, DANTE_QUERY_VERSIONS);
 }
 
 void DanteManager::queryManfVersions(const QString& deviceName)
 {
-    quint8 request[8];
-    qToBigEndian<quint16>(controlProtocol, request);
-    qToBigEndian<quint16>(DANTE_QUERY_MANF_VERSIONS, request + 2);
-    qToBigEndian<quint32>(controlValue, request + 4);
-    sendKitMessage(deviceName, request, sizeof request);
+    sendDanteShortRequest(*this, deviceName, DANTE_QUERY_MANF_VERSIONS);
 }
 
 void DanteManager::queryInterface(const QString& deviceName)
