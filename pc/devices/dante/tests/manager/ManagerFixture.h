@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/tests/SettingsFixture.h"
 #include "devices/dante/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
@@ -8,6 +7,7 @@
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteTxChannel.h"
+#include "devices/dante/tests/DanteManagerFixture.h"
 #include "devices/dante/tests/DanteRecordTestSpecifics.h"
 
 #include <QElapsedTimer>
@@ -164,30 +164,11 @@ inline quint16 closedLoopbackPort()
     return ntohs(address.sin_port);
 }
 
-// The process-wide manager, fresh for every test and deleted after it, with
-// one listener; its ConMon context accepts records as the running module's
-// does, so tests read what would be sent from its queue.
-class ManagerTest : public SettingsFixture
+// The manager with one event listener; tests read what would be sent from
+// its ConMon context's queue.
+class ManagerTest : public dantetest::DanteManagerFixture<EventListener>
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        manager = DanteManager::instance();
-        worker = manager->worker();
-        manager->addListener(&listener);
-    }
-
-    void TearDown() override
-    {
-        cmc_free_queues(&worker->context);
-        manager->removeListener(&listener);
-        delete manager;
-        SettingsFixture::TearDown();
-    }
-
-    void acceptRecords() { __atomic_store_n(&worker->context.running, 1u, __ATOMIC_RELEASE); }
-
     std::vector<QueuedRecord> queued()
     {
         QMutexLocker locker(&worker->queueMutex);
@@ -210,10 +191,6 @@ protected:
         worker->liveTable.insert(name, device);
         return device;
     }
-
-    DanteManager* manager = nullptr;
-    DanteManager::PrivateImpl* worker = nullptr;
-    EventListener listener;
 };
 
 inline std::vector<quint8> bytesOf(const char* text, size_t count)

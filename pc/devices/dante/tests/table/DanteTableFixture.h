@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/tests/SettingsFixture.h"
 #include "definitions/ProductCodes.h"
 #include "devices/dante/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
@@ -9,6 +8,7 @@
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
+#include "devices/dante/tests/DanteManagerFixture.h"
 #include "devices/dante/tests/DanteRecordTestSpecifics.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
@@ -157,25 +157,9 @@ inline Body manfVersionsBody(const char* manufacturerId = "RECTEST", const char*
 
 // Drives the real manager singleton through its GUI-thread slot, as the
 // worker's queued messages reach it.
-class DanteTableTest : public SettingsFixture
+class DanteTableTest : public dantetest::DanteManagerFixture<RecordingListener>
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        manager = DanteManager::instance();
-        worker = manager->worker();
-        manager->addListener(&listener);
-    }
-
-    void TearDown() override
-    {
-        cmc_free_queues(&worker->context);
-        manager->removeListener(&listener);
-        delete manager;
-        SettingsFixture::TearDown();
-    }
-
     void post(quint32 type, const std::function<void(DanteManagerMessage&)>& fill)
     {
         auto* message = new DanteManagerMessage(type);
@@ -212,9 +196,6 @@ protected:
         post(DanteManagerMessage::PollTick, [](DanteManagerMessage&) {});
     }
 
-    // The ConMon context takes records as the running module's does.
-    void acceptRecords() { __atomic_store_n(&worker->context.running, 1u, __ATOMIC_RELEASE); }
-
     // The device-control requests queued for the kit: "Name opcode"; the
     // queue is emptied and keeps taking records.
     QStringList takeRequests()
@@ -238,10 +219,6 @@ protected:
         listener.events.clear();
         return events;
     }
-
-    DanteManager* manager = nullptr;
-    DanteManager::PrivateImpl* worker = nullptr;
-    RecordingListener listener;
 };
 
 } // namespace zok::tabletest
