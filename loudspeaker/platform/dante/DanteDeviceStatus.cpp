@@ -1,5 +1,7 @@
 #include "platform/dante/DanteDeviceStatus.h"
 
+#include "platform/dante/ConMonKit.h"
+
 #include <cstring>
 
 // Byte layout of the status bodies (offsets from the body's start; every
@@ -179,11 +181,12 @@ uint16_t dante_control_opcode(const uint8_t* body, uint16_t size)
     return get16(body + 2);
 }
 
+// A status body's header is the platform's own message header.
+static_assert(int(DANTE_STATUS_HEADER_BYTES) == int(CONMON_PLATFORM_HEADER_BYTES), "one header");
+
 uint16_t dante_status_type(const uint8_t* body, uint16_t size)
 {
-    if (!body || size < DANTE_STATUS_HEADER_BYTES)
-        return 0;
-    return get16(body + 2);
+    return conmon_platform_message_type(body, size);
 }
 
 uint16_t dante_status_interfaces_write(uint8_t* body, uint16_t room, const dante_status_interfaces* status)
