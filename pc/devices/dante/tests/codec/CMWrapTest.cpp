@@ -9,6 +9,7 @@
 using namespace zok;
 using zok::testing::DispatchRecorder;
 using zok::testing::MessageRoom;
+using zok::testing::wrapped;
 
 namespace {
 
@@ -23,15 +24,6 @@ uint32_t sumOf(const std::vector<uint8_t>& bytes, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         sum += bytes[i];
     return sum;
-}
-
-std::vector<uint8_t> wrapped(const MandolinMsg& message, uint32_t high = 0x00112233, uint32_t low = 0x44556677)
-{
-    std::vector<uint8_t> frame(3080);
-    uint32_t size = uint32_t(frame.size());
-    EXPECT_EQ(MandolinHandlers().CMWrap_wrap(&message, high, low, frame.data(), &size), 1);
-    frame.resize(size);
-    return frame;
 }
 
 std::vector<uint8_t> setParametersFrame(uint8_t seq, uint32_t value)

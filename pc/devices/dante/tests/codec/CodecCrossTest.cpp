@@ -1,5 +1,7 @@
 // The PC program and the loudspeaker daemons share nothing but bytes; this
 // test links both message libraries to hold them to the same bytes.
+#include "CodecTestSupport.h"
+
 #include "devices/dante/CMWrap.h"
 #include "devices/dante/MandolinHandlers.h"
 #include "devices/dante/MandolinMsg.h"
@@ -21,24 +23,14 @@ using Bytes = std::vector<uint8_t>;
 const uint32_t clientHigh = 0x0A0B0CFF;
 const uint32_t clientLow = 0xFE0D0E0F;
 
-struct PcRoom {
-    zok::MandolinMsg msg{};
-    uint32_t words[512]{};
-    PcRoom() { msg.payload = words; }
-};
+using PcRoom = zok::testing::MessageRoom;
+using zok::testing::serialised;
 
 struct DaemonRoom {
     ::MandolinMsg msg{};
     uint32_t words[512]{};
     DaemonRoom() { msg.payload = words; }
 };
-
-Bytes pcBytes(const zok::MandolinMsg& m)
-{
-    Bytes bytes(zok::MandolinMsg_size(&m));
-    zok::MandolinMsg_serialise(bytes.data(), &m);
-    return bytes;
-}
 
 Bytes daemonBytes(const ::MandolinMsg& m)
 {
@@ -49,11 +41,7 @@ Bytes daemonBytes(const ::MandolinMsg& m)
 
 Bytes pcFrame(const zok::MandolinMsg& m)
 {
-    Bytes frame(3080);
-    uint32_t size = uint32_t(frame.size());
-    EXPECT_EQ(zok::MandolinHandlers().CMWrap_wrap(&m, clientHigh, clientLow, frame.data(), &size), 1);
-    frame.resize(size);
-    return frame;
+    return zok::testing::wrapped(m, clientHigh, clientLow);
 }
 
 Bytes daemonFrame(const ::MandolinMsg& m)
@@ -110,7 +98,7 @@ Bytes readByPc(const Bytes& frame, uint8_t* frameFlags = nullptr)
     PcRoom parsed;
     if (zok::MandolinMsg_parse(&cursor, &remaining, &parsed.msg, parsed.words) == 0)
         return {};
-    return pcBytes(parsed.msg);
+    return serialised(parsed.msg);
 }
 
 struct CrossCase {
@@ -238,7 +226,7 @@ TEST(CodecCrossTest, BothSidesBuildTheSameBytesAndReadEachOthersFrames)
         DaemonRoom daemon;
         ASSERT_TRUE(c.pc(handlers, &pc.msg)) << c.name;
         ASSERT_EQ(c.daemon(&daemon.msg), 1) << c.name;
-        const Bytes pcMessage = pcBytes(pc.msg);
+        const Bytes pcMessage = serialised(pc.msg);
         EXPECT_EQ(pcMessage, daemonBytes(daemon.msg)) << c.name;
         const Bytes frame = pcFrame(pc.msg);
         EXPECT_EQ(frame, daemonFrame(daemon.msg)) << c.name;

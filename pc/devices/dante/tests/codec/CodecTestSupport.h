@@ -1,6 +1,9 @@
 #pragma once
 
+#include "devices/dante/MandolinHandlers.h"
 #include "devices/dante/MandolinMsg.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +33,16 @@ inline std::vector<uint8_t> serialised(const MandolinMsg& message)
     std::vector<uint8_t> bytes(MandolinMsg_size(&message));
     MandolinMsg_serialise(bytes.data(), &message);
     return bytes;
+}
+
+// The CMWrap frame of a finished message, addressed to the client id.
+inline std::vector<uint8_t> wrapped(const MandolinMsg& message, uint32_t high = 0x00112233, uint32_t low = 0x44556677)
+{
+    std::vector<uint8_t> frame(3080);
+    uint32_t size = uint32_t(frame.size());
+    EXPECT_EQ(MandolinHandlers().CMWrap_wrap(&message, high, low, frame.data(), &size), 1);
+    frame.resize(size);
+    return frame;
 }
 
 // The wire bytes of a finished message with the given words, of any length.
