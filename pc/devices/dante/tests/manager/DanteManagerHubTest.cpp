@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace zok::managertest {
@@ -47,18 +46,7 @@ protected:
     }
 
     // The MAC text the hub gives the device, as the table writes ids.
-    QString hubMacText(const std::string& device)
-    {
-        std::istringstream lines(peer->command("devices"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream words(line);
-            std::string name, mac;
-            if (words >> name >> mac && name == device)
-                return QString::fromStdString(mac).toLower();
-        }
-        return QString();
-    }
+    QString hubMacText(const std::string& device) { return listedMacText(peer->command("devices"), device); }
 
     // The PC's own client is listed by the hub once it registered.
     bool pcRegistered()

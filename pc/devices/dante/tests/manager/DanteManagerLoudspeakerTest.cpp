@@ -14,27 +14,12 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 namespace zok::managertest {
 namespace {
 
 const char loudspeakerName[] = "Loudspeaker-1";
-
-// The MAC text the hub lists for the device, in the table's lower case.
-QString hubMacText(uint16_t hubPort, const std::string& device)
-{
-    std::istringstream lines(simtest::hubCommand(hubPort, "devices"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name, mac;
-        if (words >> name >> mac && name == device)
-            return QString::fromStdString(mac).toLower();
-    }
-    return QString();
-}
 
 // The whole road: the hub, a loudspeaker's simulated hardware with its
 // governor, the bridge on its Dante module, and the manager on the network.
@@ -77,7 +62,7 @@ TEST_F(ManagerLoudspeakerTest, ListsARunningLoudspeakerWithItsMacTextAndVersions
             return device && device->versions();
         },
         20000);
-    const QString mac = hubMacText(port, loudspeakerName);
+    const QString mac = listedMacText(simtest::hubCommand(port, "devices"), loudspeakerName);
     const QString id = listed ? device->id() : QString();
     const DanteVersions versions = listed ? *device->versions() : DanteVersions();
     manager->disconnectNetwork();

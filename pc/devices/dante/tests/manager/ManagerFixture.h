@@ -19,6 +19,8 @@
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
+#include <sstream>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -192,6 +194,21 @@ protected:
         return device;
     }
 };
+
+// The MAC text that the hub's "devices" listing gives a device, in the
+// table's lower case; empty when the device is not listed.
+inline QString listedMacText(const std::string& listing, const std::string& device)
+{
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string name, mac;
+        if (words >> name >> mac && name == device)
+            return QString::fromStdString(mac).toLower();
+    }
+    return QString();
+}
 
 inline std::vector<quint8> bytesOf(const char* text, size_t count)
 {
