@@ -259,3 +259,36 @@ bool dante_status_manf_versions_read(const uint8_t* body, uint16_t size, dante_s
 {
     return readRecord(body, size, status);
 }
+
+bool dante_metering_read(const uint8_t* body, uint16_t size, dante_metering_levels* levels)
+{
+    *levels = dante_metering_levels{0, 0, nullptr, nullptr};
+    if (!body || size < DANTE_METERING_HEADER_BYTES)
+        return false;
+    const uint16_t txCount = get16(body + 2);
+    const uint16_t rxCount = get16(body + 4);
+    if (uint32_t(DANTE_METERING_HEADER_BYTES) + txCount + rxCount > size)
+        return false;
+    levels->txCount = txCount;
+    levels->rxCount = rxCount;
+    levels->tx = body + DANTE_METERING_HEADER_BYTES;
+    levels->rx = levels->tx + txCount;
+    return true;
+}
+
+uint16_t dante_metering_write(uint8_t* body, uint16_t room, const uint8_t* tx, uint16_t txCount, const uint8_t* rx,
+                              uint16_t rxCount)
+{
+    const uint32_t total = uint32_t(DANTE_METERING_HEADER_BYTES) + txCount + rxCount;
+    if (!body || total > room || (txCount > 0 && !tx) || (rxCount > 0 && !rx))
+        return 0;
+    put16(body, DANTE_CONTROL_VERSION);
+    put16(body + 2, txCount);
+    put16(body + 4, rxCount);
+    put16(body + 6, 0);
+    if (txCount > 0)
+        std::memcpy(body + DANTE_METERING_HEADER_BYTES, tx, txCount);
+    if (rxCount > 0)
+        std::memcpy(body + DANTE_METERING_HEADER_BYTES + txCount, rx, rxCount);
+    return uint16_t(total);
+}

@@ -85,6 +85,24 @@ struct dante_status_manf_versions {
     uint32_t upgradeVersion;
 };
 
+// The platform's own metering body: the 16-bit version, the transmit and
+// the receive channel counts (16-bit each), two reserved bytes, then one
+// peak level byte per transmit channel followed by one per receive
+// channel. A read points into the body it was given.
+enum { DANTE_METERING_HEADER_BYTES = 8 };
+
+struct dante_metering_levels {
+    uint16_t txCount;
+    uint16_t rxCount;
+    const uint8_t* tx;
+    const uint8_t* rx;
+};
+
+// False, with both counts 0, when the body is shorter than its counts say.
+bool dante_metering_read(const uint8_t* body, uint16_t size, dante_metering_levels* levels);
+uint16_t dante_metering_write(uint8_t* body, uint16_t room, const uint8_t* tx, uint16_t txCount, const uint8_t* rx,
+                              uint16_t rxCount);
+
 // The opcode of a request body, or the type of a status body; 0 when the
 // body is shorter than its header.
 uint16_t dante_control_opcode(const uint8_t* body, uint16_t size);

@@ -4,6 +4,7 @@
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteTxChannel.h"
+#include "platform/dante/DanteDeviceStatus.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -138,6 +139,23 @@ void controlMessage(conmon_client* client, const conmon_message_info* head, cons
         post(worker, relayed(DanteManagerMessage::VendorMessage, head, body));
 }
 
+namespace {
+
+// The platform's own peak levels are for a developer watching the debug
+// output; nothing in the program uses them.
+void showPlatformLevels(const conmon_message_info* head, const conmon_message_data* body)
+{
+    dante_metering_levels levels;
+    if (!dante_metering_read(body->data, std::min<uint16_t>(head->bodySize, CONMON_MESSAGE_MAX_BODY_SIZE), &levels))
+        return;
+    for (uint16_t i = 0; i < levels.txCount; ++i)
+        qDebug().noquote() << QStringLiteral("tx %1: %2").arg(i).arg(levels.tx[i]);
+    for (uint16_t i = 0; i < levels.rxCount; ++i)
+        qDebug().noquote() << QStringLiteral("rx %1: %2").arg(i).arg(levels.rx[i]);
+}
+
+} // namespace
+
 void monitoringMessage(conmon_client* client, const conmon_message_info* head, const conmon_message_data* body)
 {
     Worker* worker = workerOf(contextOf(client));
@@ -147,8 +165,8 @@ void monitoringMessage(conmon_client* client, const conmon_message_info* head, c
         post(worker, relayed(DanteManagerMessage::VendorMessage, head, body));
     else if (audinate && head->channel == CONMON_CHANNEL_STATUS)
         post(worker, relayed(DanteManagerMessage::StatusMessage, head, body));
-    // The platform's own metering messages carry peak levels in a layout
-    // its kit gives no reader for, so they are neither decoded nor posted.
+    else if (audinate && head->channel == CONMON_CHANNEL_METERING)
+        showPlatformLevels(head, body);
 }
 
 void networksChanged(conmon_client* client)

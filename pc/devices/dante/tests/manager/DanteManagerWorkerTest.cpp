@@ -2,6 +2,7 @@
 
 #include "devices/dante/DanteManagerEvents.h"
 #include "devices/dante/DanteTxChannel.h"
+#include "platform/dante/DanteDeviceStatus.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 
@@ -125,6 +126,39 @@ TEST_F(ManagerTest, KitMessagesBecomeManagerMessagesByVendorAndChannel)
         EXPECT_EQ(copy.sourceProcess, 7);
     }
     testing::runEventLoopFor(50);
+}
+
+TEST_F(ManagerTest, PlatformMeteringShowsEachChannelsPeakInTheDebugOutputAndPostsNothing)
+{
+    DetachedClient kit(&worker->context);
+    PostedMessages posted(manager);
+    const uint8_t tx[2] = {12, 200};
+    const uint8_t rx[1] = {7};
+    conmon_message_data body{};
+    const uint16_t size = dante_metering_write(body.data, sizeof body.data, tx, 2, rx, 1);
+    ASSERT_EQ(size, 11);
+
+    struct Case
+    {
+        const char* what;
+        uint16_t size;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"whole", size, {"tx 0: 12", "tx 1: 200", "rx 0: 7"}},
+        {"shorter than its counts", uint16_t(size - 1), {}},
+        {"no header", 4, {}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        const conmon_message_info head =
+            headFrom("Stage-L", CONMON_VENDOR_ID_AUDINATE, CONMON_CHANNEL_METERING, entry.size);
+        testing::MessageCapture capture;
+        onOtherThread([&] { danteevents::monitoringMessage(kit.client, &head, &body); });
+        EXPECT_EQ(capture.lines, entry.lines);
+    }
+    testing::runEventLoopFor(50);
+    EXPECT_EQ(posted.count(), 0u);
 }
 
 TEST_F(ManagerTest, BrowsedRecordsBecomeSnapshotsWithTheirChannels)
