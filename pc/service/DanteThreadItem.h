@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+#include <QtGlobal>
+
+namespace zok {
+struct ReplyMsgUserData;
+}
+
+// Base of a long device operation that runs on a worker thread. Items form a
+// chain: a sub-item maps its progress into its share of the parent's and
+// forwards everything else, so the cancelled flag, the registered reply
+// record and both wait pairs live at the root. The first pair is woken by
+// MANDOLIN replies (notifyEvent/waitForReply), the second by device-control
+// replies (notifyReply/waitForControlReply).
+class DanteThreadItem
+{
+public:
+    DanteThreadItem() = default;
+    DanteThreadItem(DanteThreadItem* parent, float start, float end);
+    DanteThreadItem(const DanteThreadItem&) = delete;
+    DanteThreadItem& operator=(const DanteThreadItem&) = delete;
+    virtual ~DanteThreadItem() = default;
+
+    virtual void reportMessage(const QString& text);
+    virtual void reportProgress(float fraction);
+    virtual void reportStepProgress(quint8 step, quint8 phase, quint8 value, bool valueValid);
+    virtual bool isCancelled();
+    virtual void resetCancel();
+    // Also wakes both waits, so a blocked worker returns at once.
+    virtual void cancel();
+
+    void notifyEvent();
+    void notifyReply();
+    // True only when woken before the time ran out and not cancelled. A wake
+    // that came before the wait began is not remembered.
+    bool waitForReply(unsigned long milliseconds);
+    bool waitForControlReply(unsigned long milliseconds);
+
+    // Returns the record; callers put the former one back when they finish.
+    zok::ReplyMsgUserData* setReplyUserData(zok::ReplyMsgUserData* record);
+    zok::ReplyMsgUserData* replyUserData();
+
+    DanteThreadItem* parentItem() const { return parent; }
+    DanteThreadItem* root();
+
+private:
+    bool waitOn(QMutex& mutex, QWaitCondition& condition, unsigned long milliseconds);
+
+    DanteThreadItem* parent = nullptr;
+    float start = 0.0f;
+    float end = 1.0f;
+    // Plain fields by design: a late read only lengthens one wait.
+    bool cancelled = false;
+    zok::ReplyMsgUserData* replyRecord = nullptr;
+    QMutex eventMutex;
+    QWaitCondition eventCondition;
+    QMutex replyMutex;
+    QWaitCondition replyCondition;
+};
+
+// Workers derive from QObject first and list this as an interface, so a
+// meta-object cast by this name finds their item.
+Q_DECLARE_INTERFACE(DanteThreadItem, "DanteThreadItem")
