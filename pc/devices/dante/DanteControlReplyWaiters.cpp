@@ -1,0 +1,53 @@
+#include "devices/dante/DanteControlReplyWaiters.h"
+
+#include "devices/dante/DanteDeviceSpecifics.h"
+#include "service/DanteThreadItem.h"
+
+#include <QMutexLocker>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zok {
+
+void DanteControlReplyWaiters::deliver(const quint8* bytes, int length)
+{
+    if (!bytes || length < 2 || length > MaxReplyBytes)
+        return;
+    const quint16 key = qFromBigEndian<quint16>(bytes);
+    QMutexLocker lock(&mutex);
+    const auto [first, last] = pending.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        DanteThreadItem* worker = it->second;
+        if (ReplyMsgUserData* record = worker->replyUserData()) {
+            std::memcpy(record->reply, bytes, static_cast<size_t>(length));
+            record->length = static_cast<quint16>(length);
+        }
+        // Woken while still registered, so the worker cannot have left its
+        // wait and gone away before this.
+        worker->notifyReply();
+    }
+    pending.erase(first, last);
+}
+
+bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int timeoutMs)
+{
+    if (!worker)
+        return false;
+    {
+        QMutexLocker lock(&mutex);
+        pending.emplace(key, worker);
+    }
+    if (ReplyMsgUserData* record = worker->replyUserData())
+        record->code = key;
+    const bool replied = worker->waitForControlReply(static_cast<unsigned long>(std::max(timeoutMs, 0)));
+    QMutexLocker lock(&mutex);
+    const auto [first, last] = pending.equal_range(key);
+    const auto mine = std::find_if(first, last, [worker](const auto& entry) { return entry.second == worker; });
+    if (mine != last)
+        pending.erase(mine);
+    return replied;
+}
+
+} // namespace zok
