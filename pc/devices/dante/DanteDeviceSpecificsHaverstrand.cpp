@@ -5,11 +5,14 @@
 
 #include <QDebug>
 
+#include <atomic>
+
 namespace zok {
 
 struct DanteDeviceSpecificsHaverstrand::Priv
 {
     DanteControlReplyWaiters controlReplies;
+    std::atomic<bool> transferring{false};
 };
 
 DanteDeviceSpecificsHaverstrand::DanteDeviceSpecificsHaverstrand()
@@ -108,6 +111,16 @@ quint64 DanteDeviceSpecificsHaverstrand::manufacturerId64() const
 quint64 DanteDeviceSpecificsHaverstrand::modelId64() const
 {
     return modelId;
+}
+
+void DanteDeviceSpecificsHaverstrand::setFirmwareTransfer(bool on)
+{
+    priv->transferring = on;
+}
+
+bool DanteDeviceSpecificsHaverstrand::waitingForDevice() const
+{
+    return priv->transferring;
 }
 
 bool DanteDeviceSpecificsHaverstrand::matches(quint64 manufacturer, quint64 model)

@@ -12,7 +12,8 @@ namespace zok {
 
 // The Dante module of a Haverstrand amplifier. The amplifier is spoken to
 // over its own protocol; on Dante it only takes part in the device-control
-// exchange and is followed when it comes back under another name.
+// exchange and is followed when it comes back under another name while its
+// module firmware is being sent.
 class DanteDeviceSpecificsHaverstrand : public DanteDeviceSpecifics, public DeviceSpecificsCreator
 {
 public:
@@ -44,6 +45,12 @@ public:
     virtual void copyFrom(const DanteDeviceSpecifics& other);
     virtual quint64 manufacturerId64() const;
     virtual quint64 modelId64() const;
+
+    // Set by the amplifier's firmware worker around a module firmware
+    // transfer, from its own thread; the module restarts meanwhile and is
+    // awaited back, possibly under another Dante name.
+    void setFirmwareTransfer(bool on);
+    bool waitingForDevice() const;
 
     bool matches(quint64 manufacturerId, quint64 modelId) override;
     // Always the default ids: every Haverstrand module reports the same.

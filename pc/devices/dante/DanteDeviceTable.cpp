@@ -3,6 +3,7 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
+#include "devices/dante/DanteDeviceSpecificsHaverstrand.h"
 #include "devices/dante/DanteInterface.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerMessage.h"
@@ -211,10 +212,12 @@ QString tableListing(const QMap<QString, DanteDevice*>& table)
 // awaited by its specifics under its old one.
 void noteRestartName(Worker& worker, DanteDevice* device, const QString& name)
 {
-    auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(device->specifics());
-    if (!kestor || !kestor->waitingForDevice())
+    DanteDeviceSpecifics* specifics = device->specifics();
+    const auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(specifics);
+    const auto* haverstrand = dynamic_cast<DanteDeviceSpecificsHaverstrand*>(specifics);
+    if (!(kestor && kestor->waitingForDevice()) && !(haverstrand && haverstrand->waitingForDevice()))
         return;
-    kestor->setDeviceName(name);
+    specifics->setDeviceName(name);
     worker.renameMap.insert(name, device->name());
 }
 
