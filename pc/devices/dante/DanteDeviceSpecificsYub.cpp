@@ -1,8 +1,57 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "definitions/ProductCodes.h"
+#include "devices/dante/Crc32.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/DanteVersions.h"
+
+#include <QMutexLocker>
 
 namespace zok {
+
+DanteDeviceSpecificsYub::DanteDeviceSpecificsYub() : d(std::make_unique<PrivateImpl>(this))
+{
+    Crc32_init();
+}
+
+DanteDeviceSpecificsYub::DanteDeviceSpecificsYub(const DanteDeviceSpecificsYub& other)
+    : DanteDeviceSpecifics(other), DeviceSpecificsCreator(other), d(std::make_unique<PrivateImpl>(this))
+{
+    Crc32_init();
+    copyFrom(other);
+}
+
+DanteDeviceSpecificsYub::~DanteDeviceSpecificsYub() = default;
+
+void DanteDeviceSpecificsYub::copyFrom(const DanteDeviceSpecificsYub& other)
+{
+    if (&other == this)
+        return;
+    bool changed = false;
+    {
+        auto& source = const_cast<DanteDeviceSpecificsYub&>(other);
+        QMutexLocker theirs(&source.stateMutex);
+        QMutexLocker mine(&stateMutex);
+        groupIdsKnown = other.groupIdsKnown;
+        meterGroup = other.meterGroup;
+        globalGroup = other.globalGroup;
+        snapshotGroup = other.snapshotGroup;
+        meterCount = other.meterCount;
+        changed = amplifierTemperature != other.amplifierTemperature || amplifierProtect != other.amplifierProtect
+                  || amplifierImpedance != other.amplifierImpedance || temperatureFault != other.temperatureFault
+                  || secondFault != other.secondFault || governorSilent != other.governorSilent;
+        amplifierTemperature = other.amplifierTemperature;
+        amplifierProtect = other.amplifierProtect;
+        amplifierImpedance = other.amplifierImpedance;
+        temperatureFault = other.temperatureFault;
+        secondFault = other.secondFault;
+        governorSilent = other.governorSilent;
+        d->copyFrom(*source.d);
+    }
+    if (changed)
+        notifyChanged(false, true);
+}
 
 quint64 DanteDeviceSpecificsYub::manufacturerId64() const
 {
@@ -12,6 +61,47 @@ quint64 DanteDeviceSpecificsYub::manufacturerId64() const
 bool DanteDeviceSpecificsYub::matches(quint64 manufacturerId, quint64 modelId)
 {
     return manufacturerId == manufacturerId64() && modelId == modelId64();
+}
+
+void DanteDeviceSpecificsYub::handleVendorMessage(const quint8* bytes, int length)
+{
+    d->receive(bytes, length);
+}
+
+void DanteDeviceSpecificsYub::handleDeviceControlReply(const quint8* bytes, int length)
+{
+    d->controlReplies.deliver(bytes, length);
+}
+
+bool DanteDeviceSpecificsYub::awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs)
+{
+    return d->controlReplies.await(worker, code, timeoutMs);
+}
+
+bool DanteDeviceSpecificsYub::supportsMetering()
+{
+    const DanteDevice* owner = device();
+    const DanteVersions* versions = owner ? owner->versions() : nullptr;
+    if (!versions || !(versions->capabilities & DanteHasMetering))
+        return false;
+    return !(versions->capabilities & DanteHasManufacturerVersions) || owner->manfVersions();
+}
+
+float DanteDeviceSpecificsYub::tiltX() const
+{
+    QMutexLocker lock(&d->replyMutex);
+    return d->tiltX;
+}
+
+float DanteDeviceSpecificsYub::tiltY() const
+{
+    QMutexLocker lock(&d->replyMutex);
+    return d->tiltY;
+}
+
+bool DanteDeviceSpecificsYub::apiEnabled() const
+{
+    return d->apiEnabled != 0;
 }
 
 } // namespace zok

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace zok {
 
 // A view that shows a device's meter levels. Views add themselves to a
@@ -9,6 +11,12 @@ class DanteMeterListener
 {
 public:
     virtual ~DanteMeterListener() = default;
+    // A meter value a device's specifics received, by parameter id.
+    virtual void meterValue(quint32 id, quint32 value)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(value);
+    }
 };
 
 } // namespace zok

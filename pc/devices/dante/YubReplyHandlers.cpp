@@ -1,0 +1,271 @@
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/DanteMeterListener.h"
+#include "devices/dante/YubReplyMsgUserData.h"
+#include "service/DanteThreadItem.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zok {
+
+namespace {
+
+enum : uint32_t {
+    DiagnosticRecordWords = 4,
+    ProtectBit = 1u << 0,
+    TemperatureFaultBit = 1u << 4,
+    DspUnresponsiveBit = 1u << 6,
+    SweepRunning = 2,
+    ProcessFilesDetailState = 2,
+    FileDataFixedWords = 4
+};
+
+DanteDeviceSpecificsYub::PrivateImpl* implOf(void* user)
+{
+    return static_cast<DanteDeviceSpecificsYub::PrivateImpl*>(user);
+}
+
+template <typename T>
+bool store(std::vector<T>& vector, size_t index, T value)
+{
+    if (vector.size() <= index)
+        vector.resize(index + 1);
+    if (vector[index] == value)
+        return false;
+    vector[index] = value;
+    return true;
+}
+
+qint8 signedByte(uint32_t word)
+{
+    return static_cast<qint8>(static_cast<quint8>(word >> 16));
+}
+
+} // namespace
+
+DanteDeviceSpecificsYub::PrivateImpl::PrivateImpl(DanteDeviceSpecificsYub* owner) : owner(owner)
+{
+    registerHandlers();
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::registerHandlers()
+{
+    codec.MandolinHandlers_setParameterValues(&onParameterValues, this);
+    codec.MandolinHandlers_setSoftwareInfoReply(&onSoftwareInfo, this);
+    codec.MandolinHandlers_setFileDataReply(&onFileData, this);
+    codec.MandolinHandlers_setFileOpenResult(&onFileOpen, this);
+    codec.MandolinHandlers_setFileInfoReply(&onFileInfo, this);
+    codec.MandolinHandlers_setProcessFilesReply(&onProcessFiles, this);
+    codec.MandolinHandlers_setMicSweepReply(&onMicSweep, this);
+    codec.MandolinHandlers_setDiagnosticReply(&onDiagnostic, this);
+    codec.MandolinHandlers_setApiStateReply(&onApiState, this);
+    codec.MandolinHandlers_setTiltRequest(&onTilt, this);
+    codec.MandolinHandlers_setAnyReply(&onAnyReply, this);
+}
+
+template <typename Store>
+bool DanteDeviceSpecificsYub::PrivateImpl::routeReply(const MandolinMsg* message, Store store)
+{
+    QMutexLocker lock(&replyMutex);
+    DanteThreadItem* worker = pendingReplies.value(message->sequence, nullptr);
+    if (!worker)
+        return false;
+    auto* record = dynamic_cast<YubReplyMsgUserData*>(worker->replyUserData());
+    if (!record)
+        return false;
+    store(*record);
+    if (message->id == record->awaitedId)
+        worker->notifyEvent();
+    return true;
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::announceChange()
+{
+    owner->notifyChanged(false, true);
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onParameterValues(const MandolinMsg* message, uint32_t group,
+                                                             const uint32_t* ids, const uint32_t* values,
+                                                             uint32_t count, void* user)
+{
+    PrivateImpl* self = implOf(user);
+    const uint32_t meterGroup = self->owner->groupIdsKnown ? uint32_t(self->owner->meterGroup) : 0u;
+    if (group == meterGroup) {
+        if (DanteDevice* device = self->owner->device()) {
+            for (uint32_t i = 0; i < count && ids[i] != 0; ++i) {
+                for (DanteMeterListener* listener : device->meterListeners())
+                    listener->meterValue(ids[i], values[i]);
+            }
+        }
+    }
+    if (message->flags & MANDOLIN_FLAG_REPLY)
+        self->routeReply(message, [](YubReplyMsgUserData&) {});
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onSoftwareInfo(const MandolinMsg* message, const int32_t* kinds,
+                                                          const uint32_t* versions, uint32_t count, void* user)
+{
+    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+        for (uint32_t i = 0; i < count; ++i) {
+            record.softwareKinds.push_back(uint32_t(kinds[i]));
+            record.softwareVersions.push_back(versions[i]);
+        }
+        if (count > 1) {
+            record.softwareKind2 = uint32_t(kinds[1]);
+            record.softwareVersion2 = versions[1];
+        }
+    });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onFileData(const MandolinMsg* message, uint32_t, uint32_t, uint32_t,
+                                                      uint32_t word3, const uint32_t* data, void* user)
+{
+    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+        if (!data)
+            return;
+        // The payload words are host order; the file's bytes ride in wire order.
+        const uint32_t room = 4u * (message->length - FileDataFixedWords);
+        const uint32_t bytes = std::min({word3, room, uint32_t(YubReplyMsgUserData::FileChunkBytes)});
+        for (uint32_t i = 0; i < bytes; ++i)
+            record.fileChunk[i] = quint8(data[i / 4] >> (24 - 8 * (i % 4)));
+    });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onFileOpen(const MandolinMsg* message, bool opened, uint32_t word1,
+                                                      void* user)
+{
+    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+        if (opened) {
+            record.fileHandle = int(word1);
+        } else {
+            record.fileError = int(word1);
+            record.fileHandle = -1;
+        }
+    });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onFileInfo(const MandolinMsg* message, int32_t state, int32_t crc,
+                                                      int32_t length, void* user)
+{
+    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+        record.infoWords[0] = state;
+        record.infoWords[1] = crc;
+        record.infoWords[2] = length;
+        if (message->length > 4) {
+            if (state == 0)
+                record.error = crc;
+        } else {
+            record.error = crc;
+        }
+    });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onProcessFiles(const MandolinMsg* message, uint32_t state,
+                                                          uint32_t percent, void* user)
+{
+    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+        record.eventResult = int(state);
+        record.eventDetail = state == ProcessFilesDetailState ? int(percent) : 0;
+    });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onMicSweep(const MandolinMsg* message, uint32_t code, uint32_t percent,
+                                                      const uint8_t* results, void* user)
+{
+    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+        record.eventResult = int(code);
+        record.eventDetail = int(percent);
+        if (code != SweepRunning)
+            return;
+        if (results) {
+            std::memcpy(record.sweepData, results, YubReplyMsgUserData::SweepBytes);
+            int word = 0;
+            std::memcpy(&word, results + YubReplyMsgUserData::SweepBytes, sizeof word);
+            record.sweepWord = word;
+        } else {
+            record.sweepData[0] = 0;
+        }
+    });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onDiagnostic(const MandolinMsg* message, const uint32_t* words,
+                                                        uint32_t count, void* user)
+{
+    PrivateImpl* self = implOf(user);
+    DanteDeviceSpecificsYub* owner = self->owner;
+    bool changed = false;
+    {
+        QMutexLocker lock(&owner->stateMutex);
+        for (uint32_t channel = 0; channel + 1 <= count / DiagnosticRecordWords; ++channel) {
+            const uint32_t* record = words + channel * DiagnosticRecordWords;
+            changed |= store(owner->amplifierProtect, channel, quint8(record[1] & ProtectBit ? 1 : 0));
+            changed |= store(owner->temperatureFault, channel, bool(record[1] & TemperatureFaultBit));
+            changed |= store(owner->dspUnresponsive, channel, bool(record[1] & DspUnresponsiveBit));
+            changed |= store(owner->secondFault, channel, false);
+            changed |= store(owner->amplifierTemperature, channel, signedByte(record[2]));
+            changed |= store(owner->amplifierImpedance, channel, signedByte(record[3]));
+        }
+    }
+    self->routeReply(message, [](YubReplyMsgUserData&) {});
+    if (changed)
+        self->announceChange();
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onApiState(const MandolinMsg*, bool on, void* user)
+{
+    PrivateImpl* self = implOf(user);
+    const quint8 state = on ? 1 : 0;
+    if (self->apiEnabled == state)
+        return;
+    self->apiEnabled = state;
+    self->announceChange();
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onTilt(const MandolinMsg*, float x, float y, void* user)
+{
+    PrivateImpl* self = implOf(user);
+    bool changed = false;
+    {
+        QMutexLocker lock(&self->replyMutex);
+        changed = self->tiltX != x || self->tiltY != y;
+        self->tiltX = x;
+        self->tiltY = y;
+    }
+    if (changed)
+        self->announceChange();
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onAnyReply(const MandolinMsg* message, void* user)
+{
+    PrivateImpl* self = implOf(user);
+    const uint32_t* words = message->payload;
+    if (message->id == MANDOLIN_ID_GET_SYSTEM_STATUS && words && message->length >= 2
+        && words[0] == MANDOLIN_STATUS_10) {
+        const uint32_t node = self->codec.MandolinHandlers_lastNode();
+        const quint32 crc = words[1];
+        if (node == 0 || node == NodeGovernor)
+            self->governorCrc = crc;
+        else if (node >= NodeDsp1 && node < NodeDsp1 + DspCount)
+            self->dspCrc[node - NodeDsp1] = crc;
+        self->routeReply(message, [&](YubReplyMsgUserData& record) { record.softwareVersions.push_back(crc); });
+        return;
+    }
+    self->routeReply(message, [&](YubReplyMsgUserData& record) {
+        if (message->length > YubReplyMsgUserData::ReplyPayloadWords) {
+            record.error = YubReplyMsgUserData::ErrorReplyTooLarge;
+            return;
+        }
+        uint32_t* room = record.replyMessage.payload;
+        record.replyMessage = *message;
+        record.replyMessage.payload = room;
+        if (message->payload)
+            std::memcpy(room, message->payload, 4u * (message->length + 1u));
+        if (message->flags & MANDOLIN_FLAG_NACK)
+            record.error = int(self->codec.MandolinMsg_nackCode(message));
+    });
+}
+
+} // namespace zok
