@@ -103,7 +103,8 @@ bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* messag
 
 void DanteDeviceSpecificsYub::PrivateImpl::receive(const quint8* bytes, int length)
 {
-    if (!bytes || length <= 0 || uint32_t(length) > ReceiveRingBytes)
+    // A full ring would read as empty.
+    if (!bytes || length <= 0 || uint32_t(length) >= ReceiveRingBytes)
         return;
     // A ring of its own per body: a frame cut over two bodies is lost.
     std::vector<uint8_t> storage(ReceiveRingBytes);
