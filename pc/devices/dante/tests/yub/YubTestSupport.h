@@ -1,0 +1,182 @@
+#pragma once
+
+#include "definitions/ProductCodes.h"
+#include "devices/dante/CMWrap.h"
+#include "devices/dante/ConMonClientInternal.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/DanteMeterListener.h"
+#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/tests/DanteManagerFixture.h"
+#include "testing/TestSupport.h"
+
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zok::yubtest {
+
+using Bytes = std::vector<quint8>;
+
+// A governor loudspeaker product of its own, so that nothing registered
+// elsewhere in the process matches it.
+class YubTestProduct : public DanteDeviceSpecificsYub
+{
+public:
+    DanteDeviceSpecifics* clone() const override { return new YubTestProduct(*this); }
+    quint64 modelId64() const override { return packedAsciiCode(QByteArrayLiteral("YUBTEST")); }
+    DanteDeviceSpecifics* create(quint64, quint64) override { return new YubTestProduct; }
+    void loadParameterDefinitions() override {}
+    QString productName() const override { return QStringLiteral("Yub test"); }
+    int inputSource() override { return -1; }
+    bool supportsInputType(int) override { return false; }
+    bool firmwarePackageMatches(const QString&) override { return false; }
+    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
+
+    PrivateImpl* messaging() { return d.get(); }
+};
+
+class QuietListener : public DanteManagerListener
+{
+public:
+    void danteStopped() override {}
+    void danteStarted() override {}
+    void deviceAdded(DanteDevice*) override {}
+    void deviceRemoved(DanteDevice*) override {}
+    void deviceChanged(DanteDevice*) override {}
+};
+
+class MeterLog : public DanteMeterListener
+{
+public:
+    void meterValue(quint32 id, quint32 value) override { values.emplace_back(id, value); }
+    std::vector<std::pair<quint32, quint32>> values;
+};
+
+// One MANDOLIN message with its own payload room.
+struct Message
+{
+    Message() { message.payload = words; }
+    Message(const Message&) = delete;
+
+    MandolinMsg message{};
+    uint32_t words[600] = {};
+};
+
+// The message built by the codec builder, then given the flags and
+// finalised again with the number.
+inline void build(Message& out, quint8 seq, const std::function<void(const MandolinHandlers&, MandolinMsg*)>& builder,
+                  quint8 flags = 0)
+{
+    MandolinHandlers codec;
+    builder(codec, &out.message);
+    out.message.flags = flags;
+    MandolinMsg_finalise(&out.message, seq);
+}
+
+inline void buildWords(Message& out, quint8 seq, quint8 id, const std::vector<uint32_t>& payload, quint8 flags)
+{
+    out.message.id = id;
+    out.message.flags = flags;
+    out.message.length = quint16(payload.size());
+    for (size_t i = 0; i < payload.size(); ++i)
+        out.words[i] = payload[i];
+    MandolinMsg_finalise(&out.message, seq);
+}
+
+inline Bytes frameOf(const MandolinMsg& message, quint64 client)
+{
+    MandolinHandlers codec;
+    Bytes out(4u * message.length + 64u);
+    uint32_t size = uint32_t(out.size());
+    codec.CMWrap_wrap(&message, uint32_t(client >> 32), uint32_t(client), out.data(), &size);
+    out.resize(size);
+    return out;
+}
+
+inline Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What went out to the device: the client id and the MANDOLIN message of
+// each queued body's frame.
+struct SentFrame
+{
+    quint64 client = 0;
+    quint8 sequence = 0;
+    quint8 id = 0;
+    std::vector<uint32_t> payload;
+};
+
+inline SentFrame decodeSent(const Bytes& body)
+{
+    SentFrame sent;
+    if (body.size() < CMWRAP_HEADER_SIZE + MANDOLIN_HEADER_SIZE)
+        return sent;
+    for (int i = 0; i < 8; ++i)
+        sent.client = sent.client << 8 | body[4 + i];
+    MandolinMsg message{};
+    std::vector<uint32_t> words(body.size() / 4 + 1);
+    const uint8_t* cursor = body.data() + CMWRAP_HEADER_SIZE;
+    uint32_t remaining = uint32_t(body.size() - CMWRAP_HEADER_SIZE);
+    if (MandolinMsg_parse(&cursor, &remaining, &message, words.data()) == 0)
+        return sent;
+    sent.sequence = message.sequence;
+    sent.id = message.id;
+    sent.payload.assign(words.begin(), words.begin() + message.length);
+    return sent;
+}
+
+class YubFixture : public dantetest::DanteManagerFixture<QuietListener>
+{
+protected:
+    void SetUp() override
+    {
+        DanteManagerFixture::SetUp();
+        acceptRecords();
+        device = new DanteDevice(QStringLiteral("Yub-1"), QStringLiteral("Yub-1"), QStringLiteral("00:1d:c1:00:00:09"));
+        worker->liveTable.insert(device->name(), device);
+        const YubTestProduct prototype;
+        device->setSpecifics(&prototype);
+        specifics = static_cast<YubTestProduct*>(device->specifics());
+        device->addMeterListener(&meters);
+    }
+
+    void TearDown() override
+    {
+        device->removeMeterListener(&meters);
+        DanteManagerFixture::TearDown();
+    }
+
+    std::vector<SentFrame> sent()
+    {
+        QMutexLocker locker(&worker->queueMutex);
+        std::vector<SentFrame> frames;
+        for (const CmcMessage* message = worker->context.messageList; message; message = message->next)
+            frames.push_back(decodeSent(Bytes(message->body, message->body + message->length)));
+        return frames;
+    }
+
+    // Waits until the worker threads have queued this many bodies.
+    std::vector<SentFrame> sentWhenQueued(size_t count)
+    {
+        zok::testing::runEventLoopUntil([&] { return sent().size() >= count; }, 5000);
+        return sent();
+    }
+
+    void receive(const Bytes& body) { specifics->handleVendorMessage(body.data(), int(body.size())); }
+
+    DanteDevice* device = nullptr;
+    YubTestProduct* specifics = nullptr;
+    MeterLog meters;
+};
+
+} // namespace zok::yubtest
