@@ -1,5 +1,8 @@
 #include "service/DanteThreadItem.h"
 
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
 DanteThreadItem::DanteThreadItem(DanteThreadItem* parent, float start, float end)
     : parent(parent), start(start), end(end)
 {
@@ -27,7 +30,7 @@ void DanteThreadItem::reportStepProgress(quint8 step, quint8 phase, quint8 value
 
 bool DanteThreadItem::isCancelled()
 {
-    return parent ? parent->isCancelled() : cancelled;
+    return parent ? parent->isCancelled() : cancelled.load();
 }
 
 void DanteThreadItem::resetCancel()
@@ -57,38 +60,62 @@ DanteThreadItem* DanteThreadItem::root()
     return item;
 }
 
+void DanteThreadItem::arm(WaitPair& pair)
+{
+    QMutexLocker lock(&pair.mutex);
+    pair.signalled = false;
+}
+
+void DanteThreadItem::signal(WaitPair& pair)
+{
+    QMutexLocker lock(&pair.mutex);
+    pair.signalled = true;
+    pair.condition.wakeAll();
+}
+
+void DanteThreadItem::expectReply()
+{
+    arm(root()->eventPair);
+}
+
+void DanteThreadItem::expectControlReply()
+{
+    arm(root()->replyPair);
+}
+
 void DanteThreadItem::notifyEvent()
 {
-    DanteThreadItem* top = root();
-    QMutexLocker lock(&top->eventMutex);
-    top->eventCondition.wakeAll();
+    signal(root()->eventPair);
 }
 
 void DanteThreadItem::notifyReply()
 {
-    DanteThreadItem* top = root();
-    QMutexLocker lock(&top->replyMutex);
-    top->replyCondition.wakeAll();
+    signal(root()->replyPair);
 }
 
-bool DanteThreadItem::waitOn(QMutex& mutex, QWaitCondition& condition, unsigned long milliseconds)
+bool DanteThreadItem::waitOn(WaitPair& pair, unsigned long milliseconds)
 {
-    mutex.lock();
-    const bool woken = condition.wait(&mutex, milliseconds);
-    mutex.unlock();
+    const QDeadlineTimer deadline(static_cast<qint64>(milliseconds));
+    QMutexLocker lock(&pair.mutex);
+    // Looping also rides out spurious wake-ups of the condition.
+    while (!pair.signalled && !cancelled && pair.condition.wait(&pair.mutex, deadline)) {
+    }
+    const bool woken = pair.signalled;
+    pair.signalled = false;
+    lock.unlock();
     return woken && !isCancelled();
 }
 
 bool DanteThreadItem::waitForReply(unsigned long milliseconds)
 {
     DanteThreadItem* top = root();
-    return top->waitOn(top->eventMutex, top->eventCondition, milliseconds);
+    return top->waitOn(top->eventPair, milliseconds);
 }
 
 bool DanteThreadItem::waitForControlReply(unsigned long milliseconds)
 {
     DanteThreadItem* top = root();
-    return top->waitOn(top->replyMutex, top->replyCondition, milliseconds);
+    return top->waitOn(top->replyPair, milliseconds);
 }
 
 zok::ReplyMsgUserData* DanteThreadItem::setReplyUserData(zok::ReplyMsgUserData* record)

@@ -6,6 +6,8 @@
 #include <QWaitCondition>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace zok {
 struct ReplyMsgUserData;
 }
@@ -33,10 +35,14 @@ public:
     // Also wakes both waits, so a blocked worker returns at once.
     virtual void cancel();
 
+    // A sender arms its pair before it sends. A notify is kept until the
+    // next wait takes it, so a reply handled between the send and the wait
+    // still ends that wait; arming drops a wake left by a late earlier reply.
+    void expectReply();
+    void expectControlReply();
     void notifyEvent();
     void notifyReply();
-    // True only when woken before the time ran out and not cancelled. A wake
-    // that came before the wait began is not remembered.
+    // True only when woken before the time ran out and not cancelled.
     bool waitForReply(unsigned long milliseconds);
     bool waitForControlReply(unsigned long milliseconds);
 
@@ -48,18 +54,26 @@ public:
     DanteThreadItem* root();
 
 private:
-    bool waitOn(QMutex& mutex, QWaitCondition& condition, unsigned long milliseconds);
+    struct WaitPair
+    {
+        QMutex mutex;
+        QWaitCondition condition;
+        bool signalled = false;
+    };
+
+    static void arm(WaitPair& pair);
+    static void signal(WaitPair& pair);
+    bool waitOn(WaitPair& pair, unsigned long milliseconds);
 
     DanteThreadItem* parent = nullptr;
     float start = 0.0f;
     float end = 1.0f;
-    // Plain fields by design: a late read only lengthens one wait.
-    bool cancelled = false;
+    // Set from the GUI thread while a worker reads it.
+    std::atomic<bool> cancelled{false};
     zok::ReplyMsgUserData* replyRecord = nullptr;
-    QMutex eventMutex;
-    QWaitCondition eventCondition;
-    QMutex replyMutex;
-    QWaitCondition replyCondition;
+    // Declared so the reply pair goes first when an item is destroyed.
+    WaitPair eventPair;
+    WaitPair replyPair;
 };
 
 // Workers derive from QObject first and list this as an interface, so a

@@ -35,6 +35,9 @@ bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int t
 {
     if (!worker)
         return false;
+    // A reply delivered from here on ends the wait even if it comes before
+    // the wait has begun.
+    worker->expectControlReply();
     {
         QMutexLocker lock(&mutex);
         pending.emplace(key, worker);

@@ -84,6 +84,7 @@ bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* messag
         send(message);
         return false;
     }
+    worker->expectReply();
     {
         QMutexLocker lock(&replyMutex);
         pendingReplies.insert(message->sequence, worker);
@@ -162,9 +163,10 @@ void DanteDeviceSpecificsYub::PrivateImpl::copyFrom(PrivateImpl& other)
     for (unsigned i = 0; i < DspCount; ++i)
         dspCrc[i] = other.dspCrc[i];
     synchronisedCrc = other.synchronisedCrc;
+    // The waiting workers stay with the original: they unregister there
+    // when their wait ends, and an entry copied here would outlive them.
     QMutexLocker theirs(&other.replyMutex);
     QMutexLocker mine(&replyMutex);
-    pendingReplies = other.pendingReplies;
     tiltX = other.tiltX;
     tiltY = other.tiltY;
 }

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 
 #include <atomic>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -121,24 +120,6 @@ const WaitCase waitCases[] = {
      &DanteThreadItem::notifyEvent},
 };
 
-// Keeps notifying until the waiting thread has returned: a single notify
-// could come before the wait begins, and a wake is not remembered.
-bool waitWhileNotifying(DanteThreadItem& waiter, Wait wait, unsigned long ms, const std::function<void()>& notify)
-{
-    std::atomic<bool> done{false};
-    bool result = false;
-    std::thread thread([&] {
-        result = (waiter.*wait)(ms);
-        done = true;
-    });
-    while (!done) {
-        notify();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    thread.join();
-    return result;
-}
-
 TEST(DanteThreadItemTest, WaitIsTrueOnlyWhenItsOwnPairIsWokenInTime)
 {
     for (const WaitCase& c : waitCases) {
@@ -146,27 +127,46 @@ TEST(DanteThreadItemTest, WaitIsTrueOnlyWhenItsOwnPairIsWokenInTime)
         DanteThreadItem root;
         DanteThreadItem child(&root, 0.0f, 0.5f);
 
+        // Woken from another thread, whether the notify comes before or
+        // after the wait has begun.
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(waitWhileNotifying(child, c.wait, 10000, [&] { (root.*c.notify)(); }));
-        EXPECT_TRUE(waitWhileNotifying(root, c.wait, 10000, [&] { (child.*c.notify)(); }));
+        bool replied = false;
+        std::thread waiter([&] { replied = (child.*c.wait)(10000); });
+        (root.*c.notify)();
+        waiter.join();
+        EXPECT_TRUE(replied);
         EXPECT_LT(timer.elapsed(), 5000);
 
         // The other pair's wake does not end this wait.
-        EXPECT_FALSE(waitWhileNotifying(child, c.wait, 200, [&] { (root.*c.other)(); }));
+        (root.*c.other)();
+        EXPECT_FALSE((child.*c.wait)(200));
     }
 }
 
-TEST(DanteThreadItemTest, AWakeBeforeTheWaitIsNotRemembered)
+TEST(DanteThreadItemTest, AWakeBeforeTheWaitEndsItOnceButNotAfterArming)
 {
-    for (const WaitCase& c : waitCases) {
+    const Notify arms[] = {&DanteThreadItem::expectReply, &DanteThreadItem::expectControlReply};
+    for (size_t i = 0; i < 2; ++i) {
+        const WaitCase& c = waitCases[i];
         SCOPED_TRACE(c.name);
         DanteThreadItem root;
+        DanteThreadItem child(&root, 0.0f, 1.0f);
+
+        // A reply handled between the send and the wait.
+        (child.*arms[i])();
         (root.*c.notify)();
         QElapsedTimer timer;
         timer.start();
-        EXPECT_FALSE((root.*c.wait)(300));
-        EXPECT_GE(timer.elapsed(), 250);
+        EXPECT_TRUE((child.*c.wait)(20000));
+        EXPECT_LT(timer.elapsed(), 5000);
+        // The wake was taken by that wait.
+        EXPECT_FALSE((root.*c.wait)(100));
+
+        // A late reply to an earlier request, then the next request is armed.
+        (root.*c.notify)();
+        (child.*arms[i])();
+        EXPECT_FALSE((root.*c.wait)(100));
     }
 }
 
@@ -200,7 +200,8 @@ TEST(DanteThreadItemTest, CancelWakesBothWaitsWhichThenFail)
     EXPECT_LT(timer.elapsed(), 10000);
 
     // Still cancelled: a wake now fails too.
-    EXPECT_FALSE(waitWhileNotifying(child, &DanteThreadItem::waitForReply, 5000, [&] { root.notifyEvent(); }));
+    root.notifyEvent();
+    EXPECT_FALSE(child.waitForReply(5000));
 }
 
 } // namespace

@@ -59,8 +59,8 @@ struct Waiter
 };
 
 // Hands the reply in again and again, as a device repeats it, until every
-// waiter has returned: a wake is not remembered by a worker not yet waiting,
-// and each waiter's whole wait overlaps the deliveries.
+// waiter has returned: a reply handed in before a worker has registered
+// reaches nobody, and each waiter's whole wait overlaps the deliveries.
 void deliverUntilDone(DanteDeviceSpecifics& specifics, const Bytes& bytes, const std::vector<Waiter*>& waiters)
 {
     const auto allDone = [&] {
