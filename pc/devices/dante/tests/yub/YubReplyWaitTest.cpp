@@ -121,6 +121,25 @@ TEST_F(YubReplyWaitTest, AWaitWithoutReplyEndsAfterItsTimeWithNoReply)
     EXPECT_EQ(ping.record.replyMessage.id, 0);
 }
 
+TEST_F(YubReplyWaitTest, ACloneDoesNotTakeOverTheWorkersWaitingOnTheOriginal)
+{
+    DanteDeviceSpecificsYub::PrivateImpl* impl = specifics->messaging();
+    WaitingSender ping(impl, [](const MandolinHandlers& codec, MandolinMsg* message, quint8 seq) {
+        codec.MandolinMsg_buildPing(message, seq);
+    }, 300);
+    const std::vector<SentFrame> frames = sentWhenQueued(1);
+    ASSERT_EQ(frames.size(), 1u);
+    auto* copy = static_cast<YubTestProduct*>(specifics->clone());
+    EXPECT_FALSE(ping.finish());
+
+    // The worker has left its wait; the clone must not write into it.
+    const Bytes late = reply({}, MANDOLIN_ID_PING, frames[0].sequence);
+    copy->handleVendorMessage(late.data(), int(late.size()));
+    EXPECT_EQ(ping.record.replyMessage.id, 0);
+    EXPECT_TRUE(copy->messaging()->pendingReplies.isEmpty());
+    copy->destroy();
+}
+
 TEST_F(YubReplyWaitTest, NegativeAndOversizedRepliesSetTheRecordsError)
 {
     DanteDeviceSpecificsYub::PrivateImpl* impl = specifics->messaging();
