@@ -162,6 +162,15 @@ public:
     const QHash<QString, int>& meterIndexById() const { return meterPositions; }
     const QHash<QString, int>& parameterIndexById() const { return parameterPositions; }
 
+    // The wire group of a segment name: "current_state" is 0, "meters" 1 (both
+    // without regard to case), any other name 2 plus the position of the first
+    // segment of that name (without regard to case); -1 when none has it.
+    int groupId(const QString& segmentName) const;
+    // The 1-based id of a meter name in group 1, of a parameter name in any
+    // other group: the group only chooses the table, so a name has one id in
+    // every segment group. 0 and false when the name is empty or unknown.
+    bool parameterId(int group, const QString& name, int& id) const;
+
     int version = 1;
     QString architecture;
     QString product;

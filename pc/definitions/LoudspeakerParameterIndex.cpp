@@ -166,4 +166,31 @@ QVector<Parameter> LoudspeakerParameterFile::segmentParameters(const QString& na
     return *cached;
 }
 
+int LoudspeakerParameterFile::groupId(const QString& segmentName) const
+{
+    enum { CurrentStateGroup = 0, MetersGroup = 1, FirstSegmentGroup = 2 };
+    if (segmentName.compare(QLatin1String("current_state"), Qt::CaseInsensitive) == 0)
+        return CurrentStateGroup;
+    if (segmentName.compare(QLatin1String("meters"), Qt::CaseInsensitive) == 0)
+        return MetersGroup;
+    for (int i = 0; i < segments.size(); ++i) {
+        if (segments.at(i).name.compare(segmentName, Qt::CaseInsensitive) == 0)
+            return FirstSegmentGroup + i;
+    }
+    return -1;
+}
+
+bool LoudspeakerParameterFile::parameterId(int group, const QString& name, int& id) const
+{
+    id = 0;
+    if (name.isEmpty())
+        return false;
+    const QHash<QString, int>& table = group == 1 ? meterPositions : parameterPositions;
+    const auto found = table.constFind(name);
+    if (found == table.constEnd())
+        return false;
+    id = *found;
+    return true;
+}
+
 } // namespace zok

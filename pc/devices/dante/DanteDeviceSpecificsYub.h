@@ -2,8 +2,13 @@
 
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
+#include "devices/dante/ZOKDeviceParameterInterface.h"
 
+#include <QList>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -11,13 +16,32 @@
 
 namespace zok {
 
+class CMicSweepParams;
+class IMicSweep;
+struct MandolinMsg;
+
 // The device specifics of every loudspeaker whose main processor runs the
 // governor daemon; the product classes fill in their model. This part is
 // the PC side of every MANDOLIN exchange with such a loudspeaker.
-class DanteDeviceSpecificsYub : public DanteDeviceSpecifics, public DeviceSpecificsCreator
+class DanteDeviceSpecificsYub : public DanteDeviceSpecifics,
+                                public DeviceSpecificsCreator,
+                                public ZOKDeviceParameterInterface
 {
 public:
     class PrivateImpl;
+
+    // The groups callers name by kind.
+    enum GroupKind { SnapshotKind = 0, GlobalKind = 1, MetersKind = 2 };
+    // Processor node bits of processorMask and dspChannels.
+    enum NodeBit { DanteImageBit = 1, GovernorBit = 2, Dsp1Bit = 4, Dsp2Bit = 8, Dsp3Bit = 16 };
+    // Results of uploads, downloads and the commit stage.
+    enum ParameterResult {
+        ResultNotFound = -1,
+        ResultSuccess = 0,
+        ResultNack = 1,
+        ResultTimeout = 2,
+        ResultCrcDiffers = 10
+    };
 
     DanteDeviceSpecificsYub();
     DanteDeviceSpecificsYub(const DanteDeviceSpecificsYub& other);
@@ -47,6 +71,113 @@ public:
     float tiltY() const;
     bool apiEnabled() const;
 
+    // --- The product's facts (the product classes fill them in).
+    // One name for both bases' operation.
+    QString productName() const override = 0;
+    // The output channels the DSP of the node bit drives; empty for other bits.
+    virtual QSet<int> dspChannels(int nodeBit) const = 0;
+    virtual bool hasImpedance() const;
+    virtual int processorMask() const;
+    // A new sweep object for the parameters, which it adjusts to the
+    // product's drivers; null without parameters. The caller owns it.
+    virtual IMicSweep* createMicSweep(CMicSweepParams* parameters) = 0;
+    // The copy a clone makes of the product's own state.
+    virtual void copyProductState(const DanteDeviceSpecificsYub& source);
+    // GET_SOFTWARE_INFO to one node (2 governor, 3 to 5 the DSPs) with the
+    // worker: the (kind, version) pairs and the reply's result word. True
+    // when answered in time without a refusal.
+    bool requestSoftwareInfo(DanteThreadItem* worker, int node, std::vector<quint32>& kinds,
+                             std::vector<quint32>& versions, quint32& status);
+    bool firmwarePackageMatches(const QString& packagePath) override;
+    int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+
+    // --- The parameter dictionary and the local and current maps.
+    void loadParameterDefinitions() override;
+    // Loads the product's dictionary once; the loaded flag.
+    bool loadParameterDefinitions(const QString& product);
+    // Null until loaded.
+    const LoudspeakerParameterFile* parameterDictionary() const;
+    // The id of a name in the group of the kind; false without a dictionary.
+    bool parameterId(int kind, const QString& name, int& id) const;
+    // 0 Snapshot, 1 Global, 2 Meters; 0 while the group ids are not known
+    // and for any other kind.
+    int groupIdOfKind(int kind) const;
+    void applyDesignParameters(bool applyOffsets, const TargetParameterMap& eq, const TargetParameterMap& velmaric,
+                               const TargetParameterMap& input, const QString& expectedSourceName,
+                               int expectedChannel) override;
+    void resetTargetParameters(bool applyOffsets) override;
+    TargetParameterMap targetParameters() override;
+    void applyOffsetFile(TargetParameterMap& parameters) override;
+
+    // --- Names of processing blocks.
+    bool inputParameter(const LoudspeakerParameterFile& dictionary, int kind, int& group, int& id,
+                        Param& definition, int unused = 0) const override;
+    bool inputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int band, int& group, int& id,
+                              Param& definition) const override;
+    bool outputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int output, int band,
+                               int& group, int& id, Param& definition) const override;
+    bool inputFilterParameter(const LoudspeakerParameterFile& dictionary, int field, int filter, int& group, int& id,
+                              Param& definition) const override;
+    bool speakerParameter(const LoudspeakerParameterFile& dictionary, int kind, int& group, int& id,
+                          Param& definition) const override;
+    bool crossoverFilterValues(bool& enabled, int& filterType, int& slope, int unused, int kind,
+                               const LoudspeakerParameterFile& dictionary) const override;
+    int eqFilterTypeValue(int bandType, int shelfType, const LoudspeakerParameterFile& dictionary) const override;
+    bool outputMuteParameter(const LoudspeakerParameterFile& dictionary, int output, int& group, int& id,
+                             Param& definition) const override;
+    // With the specifics' own dictionary.
+    bool outputMuteParameter(int& group, int& id, Param& definition, int output) const;
+    // "%1" the output, "%2" the band number.
+    virtual QString outputEqBandPattern() const;
+    bool findParameter(const QString& name, int& group, int& id, Param& definition) const;
+    static TargetParameterMap outputProcessingParameters(bool processing, int output,
+                                                         const LoudspeakerParameterFile& dictionary);
+    static void crossoverProcessingParameters(TargetParameterMap& parameters, bool processing,
+                                              const LoudspeakerParameterFile& dictionary);
+
+    // --- Global diagnostic settings.
+    bool applyGlobalDefaults();
+    QList<QPair<bool, int>> idleLedFlags();
+    void setIdleLedFlags(int flags);
+    bool setDryContactSettings(bool overrideEnable, int overrideSource, bool presetSelectEnable, bool faultEnable);
+    bool dryContactSettings(bool& overrideEnable, int& overrideSource, bool& presetSelectEnable, bool& faultEnable);
+    // From the device's current map; gives up after 50 ms on a held mutex.
+    bool readCurrentParameter(Param& value, int kind, int id);
+    // GUI thread: what the loudspeaker reported, into the current map.
+    void mergeCurrentParameters(const TargetParameterMap& parameters);
+
+    // --- Upload and download.
+    int setParameter(const Param& value, DanteThreadItem* worker, int kind, const QString& name);
+    // Without a worker the messages are only sent.
+    int uploadParameters(const TargetParameterMap& parameters, bool commit, bool checkAll, DanteThreadItem* worker);
+    int syncAllParameters(DanteThreadItem* worker);
+    int sendSyncParamsMsg(DanteThreadItem* worker);
+    static QString syncResultText(int code);
+    // The replies are stored into the map; emptied on failure.
+    int downloadParameters(TargetParameterMap& parameters, DanteThreadItem* worker);
+    int requestParameters(TargetParameterMap& parameters, DanteThreadItem* worker);
+    int readInputSource(Param& value, DanteThreadItem* worker);
+    int inputSource() override;
+    // Sends a message the caller numbered and waits for its reply; true when
+    // it came in time. The reply is copied into the reply message when given
+    // and large enough.
+    bool sendRequest(DanteThreadItem* worker, const MandolinMsg* message, int& status, int timeoutMs,
+                     MandolinMsg* reply = nullptr);
+    void subscribeParameterList(bool on) override;
+    void stopParameterSubscription();
+
+    // --- Snapshot checksums.
+    bool limitsGain() const;
+    // True when it made the copy, with Snapshot gains above 15 dB limited.
+    bool clampSnapshotGains(const TargetParameterMap& parameters, TargetParameterMap& copy) const;
+    quint32 snapshotCrc(const TargetParameterMap& parameters) const;
+    // The node CRCs of the mask (2 governor, 4/8/16 the DSPs present); 0 when
+    // all answered, otherwise the code of those that did not.
+    int readNodeCrcs(DanteThreadItem* worker, int mask, quint32 expectedCrc);
+    int checkImageCrcs(DanteThreadItem* worker, bool compare);
+    bool readSnapshotCrc(DanteThreadItem* worker, quint32& crc, quint32 expectedCrc);
+    void logSyncLine(const QString& text);
+
     // Per channel, as the last diagnostic reply gave them; -128 is no value.
     std::vector<qint8> amplifierTemperature;
     std::vector<quint8> amplifierProtect;
@@ -59,7 +190,14 @@ public:
     int globalGroup = 0;
     int snapshotGroup = 0;
     int meterCount = 0;
+    int globalCount = 0;
+    int snapshotCount = 0;
     int governorSilent = 0;
+    // What the PC wants the device to hold, and what it last reported; both
+    // under the parameter mutex.
+    TargetParameterMap localParameters;
+    TargetParameterMap currentParameters;
+    QMutex parameterMutex;
 
 protected:
     std::unique_ptr<PrivateImpl> d;

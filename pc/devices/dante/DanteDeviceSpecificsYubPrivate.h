@@ -9,10 +9,13 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class DanteThreadItem;
 
 namespace zok {
+
+class ZokDefinitionFile;
 
 struct YubReplyMsgUserData;
 
@@ -69,6 +72,14 @@ public:
     DanteControlReplyWaiters controlReplies;
     float tiltX = 0.0f;
     float tiltY = 0.0f;
+    // The product definition holding the dictionary, kept alive across a
+    // reload of the library; both null until loaded.
+    std::shared_ptr<const ZokDefinitionFile> definition;
+    const LoudspeakerParameterFile* dictionary = nullptr;
+    // What the PC last uploaded of the design, for the detailed comparison.
+    ZOKDeviceParameterInterface::TargetParameterMap uploadedEq;
+    ZOKDeviceParameterInterface::TargetParameterMap uploadedVelmaric;
+    ZOKDeviceParameterInterface::TargetParameterMap uploadedInput;
     QString expectedInputSourceName;
     int expectedInputChannel = -1;
 

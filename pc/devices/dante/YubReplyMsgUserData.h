@@ -2,6 +2,7 @@
 
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/MandolinMsg.h"
+#include "devices/dante/ZOKDeviceParameterInterface.h"
 
 #include <QtGlobal>
 
@@ -47,6 +48,9 @@ struct YubReplyMsgUserData : public ReplyMsgUserData
     int spareInt = -1;
     int error = 0;
     MandolinMsg replyMessage{};
+    // Where a GET reply is stored: the pointed map when set, else this one.
+    ZOKDeviceParameterInterface::TargetParameterMap parameters;
+    ZOKDeviceParameterInterface::TargetParameterMap* parameterTarget = nullptr;
 
 private:
     // The payload check word rides behind the payload.

@@ -1,30 +1,57 @@
 #pragma once
 
+#include "assistant/Param.h"
 #include "definitions/LoudspeakerParameterFile.h"
 
+#include <QMap>
 #include <QString>
 
 namespace zok {
 
-// How a governor-based loudspeaker's parameters are addressed on the wire: a group
-// number per segment of its parameter-definition file and a 1-based position within
-// the group.
+// Named access to a loudspeaker's parameters, mixed into the specifics of the
+// lines that carry a parameter dictionary: processing blocks named by kind
+// codes become dictionary names, then a group id, a parameter id and the
+// parameter's definition; and the map of values the PC wants the device to
+// hold (the target map) is built and handed out here.
 class ZOKDeviceParameterInterface
 {
 public:
-    // The file must outlive the interface.
-    explicit ZOKDeviceParameterInterface(const LoudspeakerParameterFile& file);
+    using ParameterGroup = QMap<int, Param>;
+    // Group id, then parameter id, both ascending.
+    using TargetParameterMap = QMap<int, ParameterGroup>;
 
-    // "current_state" is 0, "meters" 1, any other name 2 plus the position of the first
-    // segment of that name (compared without regard to case); -1 when none has it.
-    int parameterGroupIndex(const QString& groupName) const;
+    virtual ~ZOKDeviceParameterInterface();
 
-    // The position of a meter id in group 1, of a parameter id in any other group;
-    // 0 and false when the id is empty or unknown.
-    bool parameterId(int group, const QString& id, int& position) const;
+    // Drivers of the bands in the mask: 1 low, 2 mid, 4 high, 7 all.
+    virtual int driverCount(int bandMask) const = 0;
 
-private:
-    const LoudspeakerParameterFile& file;
+    // Each name builder gives true with the group id, the parameter id and a
+    // copy of the definition when the dictionary holds the parameter.
+    virtual bool inputParameter(const LoudspeakerParameterFile& dictionary, int kind, int& group, int& id,
+                                Param& definition, int unused = 0) const = 0;
+    virtual bool inputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int band, int& group,
+                                      int& id, Param& definition) const = 0;
+    virtual bool outputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int output, int band,
+                                       int& group, int& id, Param& definition) const = 0;
+    virtual bool inputFilterParameter(const LoudspeakerParameterFile& dictionary, int field, int filter, int& group,
+                                      int& id, Param& definition) const = 0;
+    virtual bool speakerParameter(const LoudspeakerParameterFile& dictionary, int kind, int& group, int& id,
+                                  Param& definition) const = 0;
+    virtual bool crossoverFilterValues(bool& enabled, int& filterType, int& slope, int unused, int kind,
+                                       const LoudspeakerParameterFile& dictionary) const = 0;
+    virtual int eqFilterTypeValue(int bandType, int shelfType, const LoudspeakerParameterFile& dictionary) const = 0;
+    virtual bool outputMuteParameter(const LoudspeakerParameterFile& dictionary, int output, int& group, int& id,
+                                     Param& definition) const = 0;
+
+    // The design's values laid over the product's defaults.
+    virtual void applyDesignParameters(bool applyOffsets, const TargetParameterMap& eq,
+                                       const TargetParameterMap& velmaric, const TargetParameterMap& input,
+                                       const QString& expectedSourceName, int expectedChannel) = 0;
+    virtual void resetTargetParameters(bool applyOffsets) = 0;
+    // A copy, taken under the parameter mutex.
+    virtual TargetParameterMap targetParameters() = 0;
+    // The per-model corrections of the product definition's offset file.
+    virtual void applyOffsetFile(TargetParameterMap& parameters) = 0;
 };
 
 } // namespace zok

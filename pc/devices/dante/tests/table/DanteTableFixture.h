@@ -74,15 +74,11 @@ public:
     DanteDeviceSpecifics* clone() const override { return new ModelSpecifics(*this); }
     quint64 modelId64() const override { return model; }
     DanteDeviceSpecifics* create(quint64, quint64) override { return new ModelSpecifics(*this); }
-    void loadParameterDefinitions() override {}
     QString productName() const override { return QStringLiteral("Model test"); }
-    int inputSource() override { return 0; }
     bool supportsInputType(int) override { return false; }
-    void handleVendorMessage(const quint8*, int) override {}
-    bool supportsMetering() override { return false; }
-    bool firmwarePackageMatches(const QString&) override { return false; }
-    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
-    bool awaitControlReply(DanteThreadItem*, quint16, int) override { return false; }
+    QSet<int> dspChannels(int) const override { return {}; }
+    IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
+    int driverCount(int) const override { return 0; }
 
     quint64 model;
 };

@@ -32,12 +32,11 @@ public:
     DanteDeviceSpecifics* clone() const override { return new YubTestProduct(*this); }
     quint64 modelId64() const override { return packedAsciiCode(QByteArrayLiteral("YUBTEST")); }
     DanteDeviceSpecifics* create(quint64, quint64) override { return new YubTestProduct; }
-    void loadParameterDefinitions() override {}
     QString productName() const override { return QStringLiteral("Yub test"); }
-    int inputSource() override { return -1; }
     bool supportsInputType(int) override { return false; }
-    bool firmwarePackageMatches(const QString&) override { return false; }
-    int upgradeFirmware(const QString&, DanteThreadItem*) override { return 0; }
+    QSet<int> dspChannels(int) const override { return {}; }
+    IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
+    int driverCount(int) const override { return 0; }
 
     PrivateImpl* messaging() { return d.get(); }
 };

@@ -1,4 +1,4 @@
-#include "devices/dante/ZOKDeviceParameterInterface.h"
+#include "definitions/LoudspeakerParameterFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace {
 
 using namespace zok;
 
-class ZOKDeviceParameters : public ::testing::Test
+class ParameterAddressing : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -20,34 +20,33 @@ protected:
     }
 
     LoudspeakerParameterFile file;
-    ZOKDeviceParameterInterface parameters{file};
 };
 
-TEST_F(ZOKDeviceParameters, GroupsAreNumberedFromTheSegmentList)
+TEST_F(ParameterAddressing, GroupsAreNumberedFromTheSegmentList)
 {
     const struct {
         const char* name;
         int group;
-    } cases[] = {{"current_state", 0}, {"meters", 1},   {"snapshot", 2}, {"SNAPSHOT", 2},
+    } cases[] = {{"current_state", 0}, {"Meters", 1}, {"CURRENT_STATE", 0},   {"snapshot", 2}, {"SNAPSHOT", 2},
                  {"settings", 3},      {"monitor", 5},  {"nothing", -1}, {"", -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(parameters.parameterGroupIndex(c.name), c.group) << c.name;
+        EXPECT_EQ(file.groupId(c.name), c.group) << c.name;
 }
 
-TEST_F(ZOKDeviceParameters, MetersAreFoundInGroupOneAndParametersElsewhere)
+TEST_F(ParameterAddressing, MetersAreFoundInGroupOneAndParametersElsewhere)
 {
     int position = -1;
-    EXPECT_TRUE(parameters.parameterId(2, "ePID_SNAPSHOT_MUTE", position));
+    EXPECT_TRUE(file.parameterId(2, "ePID_SNAPSHOT_MUTE", position));
     EXPECT_EQ(position, 2);
-    EXPECT_TRUE(parameters.parameterId(0, "ePID_SETTINGS_OTHER", position));
+    EXPECT_TRUE(file.parameterId(0, "ePID_SETTINGS_OTHER", position));
     EXPECT_EQ(position, 1);
-    EXPECT_TRUE(parameters.parameterId(1, "eMID_MONITOR_AMP_TEMP", position));
+    EXPECT_TRUE(file.parameterId(1, "eMID_MONITOR_AMP_TEMP", position));
     EXPECT_EQ(position, 1);
 
-    EXPECT_FALSE(parameters.parameterId(2, "eMID_MONITOR_AMP_TEMP", position));
+    EXPECT_FALSE(file.parameterId(2, "eMID_MONITOR_AMP_TEMP", position));
     EXPECT_EQ(position, 0);
-    EXPECT_FALSE(parameters.parameterId(1, "ePID_SNAPSHOT_MUTE", position));
-    EXPECT_FALSE(parameters.parameterId(2, "", position));
+    EXPECT_FALSE(file.parameterId(1, "ePID_SNAPSHOT_MUTE", position));
+    EXPECT_FALSE(file.parameterId(2, "", position));
     EXPECT_EQ(position, 0);
 }
 
