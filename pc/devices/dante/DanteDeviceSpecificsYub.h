@@ -90,6 +90,9 @@ public:
                              std::vector<quint32>& versions, quint32& status);
     bool firmwarePackageMatches(const QString& packagePath) override;
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+    // The device's next request number, for messages the caller sends
+    // through sendRequest.
+    quint8 nextSequence();
 
     // --- The parameter dictionary and the local and current maps.
     void loadParameterDefinitions() override;
@@ -200,7 +203,14 @@ public:
     QMutex parameterMutex;
 
 protected:
+    // The product half of a clone, run on the fresh copy that the family's
+    // copy constructor made: the product state is copied under the guard.
+    DanteDeviceSpecifics* finishClone(DanteDeviceSpecificsYub* copy) const;
+
     std::unique_ptr<PrivateImpl> d;
+    // Set while a clone copies the product state, so that the family state
+    // is copied once.
+    bool cloning = false;
     QMutex stateMutex;
 };
 
