@@ -84,8 +84,8 @@ public:
     // The copy a clone makes of the product's own state.
     virtual void copyProductState(const DanteDeviceSpecificsYub& source);
     // GET_SOFTWARE_INFO to one node (2 governor, 3 to 5 the DSPs) with the
-    // worker: the (kind, version) pairs and the reply's result word. True
-    // when answered in time without a refusal.
+    // worker: the reply's result word, and the (kind, version) pairs when it
+    // is 0. True when answered in time.
     bool requestSoftwareInfo(DanteThreadItem* worker, int node, std::vector<quint32>& kinds,
                              std::vector<quint32>& versions, quint32& status);
     bool firmwarePackageMatches(const QString& packagePath) override;
