@@ -2,8 +2,9 @@
 """Writes a small set of demo product definition packages (".zokdf").
 
 The packages describe invented demo products: a line-array cabinet, the flybar that
-carries it, a subwoofer that stacks on the ground, and a processor. Their engine model
-entries are placeholders. Usage:
+carries it, a subwoofer that stacks on the ground, a processor, and the Losk
+loudspeaker whose governor the simulated network runs, with its parameter definitions
+and per-model offsets. Their engine model entries are placeholders. Usage:
 
     make-demo-definitions.py OUTPUT_FOLDER
 """
@@ -126,6 +127,73 @@ def processor():
     return definition_xml("KV72", "Demo Processor", "Demo processor", content), {}
 
 
+# The governor numbers parameters from 1 within each of its targets, and the PC numbers
+# them by their position in a segment, so the segments below list the parameters in the
+# governor's order: "Global" first (group 2, the governor's GLOBAL target), "Snapshot"
+# second (group 3, its SNAPSHOT target). Types, defaults and limits are the governor's
+# rows for those numbers; rows without product data take any finite float, default 0.
+ANY_FLOAT = ("-3.40282e+38", "3.40282e+38")
+# The GLOBAL start-up words are unsigned 32-bit on the governor; the PC's integer
+# parameters are signed, so their limit stops at the largest value both agree on.
+STARTUP_WORD = ("0", "2147483647")
+
+
+def param(name, kind, default, limits):
+    return '<Param name="%s" format="%s" default="%s" min="%s" max="%s"/>' % (
+        name, kind, default, limits[0], limits[1])
+
+
+def any_float(name):
+    return param(name, "float", "0", ANY_FLOAT)
+
+
+def switch(name):
+    return param(name, "bool", "false", ("false", "true"))
+
+
+def losk_parameters():
+    global_segment = (
+        switch("mute") + switch("fan1") + switch("fan2") + switch("standby")
+        + param("startup_flags", "int", "0", STARTUP_WORD) + param("startup_options", "int", "0", STARTUP_WORD)
+        + param("fperrormask", "float", "0", ("0", "360")) + param("idledflags", "float", "0", ("0", "360"))
+        + param("bperrormask", "float", "0", ("0", "360")) + param("smartmutetime", "float", "0", ("0", "360")))
+    input_channel = (
+        param("audiosrc", "int", "1", ("0", "5")) + any_float("trim") + any_float("delay_time")
+        + param("gain", "float", "-100", ("-100", "20"))
+        + '<Effect name="hpf">%s</Effect>' % any_float("freq")
+        + '<Effect name="lpf">%s</Effect>' % any_float("freq")
+        + '<Effect name="peq" instances="1">%s<Band name="band" instances="1">%s%s%s</Band></Effect>' % (
+            any_float("gain"), any_float("gain"), param("freq", "float", "20", ("20", "20000")), any_float("q"))
+        + '<Meter name="level" format="float"/>')
+    output_channel = any_float("gain") + any_float("delay_time") + '<Meter name="level" format="float"/>'
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<LoudspeakerDefinitions><DorsimDevice version="1" architecture="governor" product="Losk"/>'
+            '<Device type="speaker">'
+            '<Segment name="Global">%s</Segment>'
+            '<Segment name="Snapshot">'
+            '<Channel name="input" type="input" instances="1">%s</Channel>'
+            '<Channel name="output" type="output" instances="2">%s</Channel>'
+            '</Segment></Device></LoudspeakerDefinitions>\n' % (global_segment, input_channel, output_channel))
+
+
+# The model id of the Losk line: "LOSK" packed big-endian into the top bytes.
+LOSK_OFFSETS = """# Per-model corrections of the Losk parameter defaults.
+[4C4F534B00000000]
+ePID_SNAPSHOT_OUTPUT2_DELAY_TIME 0.25
+"""
+
+
+def losk():
+    modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132)]
+    network = element("network_data", '<param_file_v2 type="ZOK">losk-parameters.xml</param_file_v2>'
+                      + element("offset_file", "losk-offsets.txt"))
+    content = acoustic("none", modes, 50, 50) + geometry(21.0, 420, 640, 380) + network
+    return definition_xml("Losk", "Demo Losk", "Demo loudspeaker with a governor and a Dante module", content), {
+        "demo-losk-standard.pglo": PLACEHOLDER_MODEL,
+        "losk-parameters.xml": losk_parameters().encode("utf-8"),
+        "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
+
+
 def write_package(path, xml, entries):
     with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED) as archive:
         archive.writestr("definition.xml", xml.encode("utf-8"))
@@ -145,6 +213,7 @@ def main(argv):
         "demo-flybar.zokdf": flybar(cabinet),
         "demo-subwoofer.zokdf": subwoofer(cabinet),
         "demo-processor.zokdf": processor(),
+        "demo-losk.zokdf": losk(),
     }
     for name, (xml, entries) in packages.items():
         write_package(os.path.join(options.output, name), xml, entries)
