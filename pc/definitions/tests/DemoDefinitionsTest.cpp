@@ -1,5 +1,6 @@
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
+#include "definitions/NetworkData.h"
 
 #include "core/WorkspaceSettings.h"
 
@@ -11,6 +12,15 @@
 using namespace zok;
 
 namespace {
+
+const LoudspeakerParameterFile::Parameter* snapshotParameter(const LoudspeakerParameterFile& dictionary, int id)
+{
+    for (const auto& parameter : dictionary.segmentIndex().value(QStringLiteral("Snapshot"))) {
+        if (parameter.index == id)
+            return &parameter;
+    }
+    return nullptr;
+}
 
 QStringList hangModeNames(const ZokDefinitionFile& definition)
 {
@@ -33,20 +43,25 @@ protected:
             data.remove(file);
     }
 
+    void runScript()
+    {
+        QProcess script;
+        script.start("python3", {DEMO_DEFINITIONS_SCRIPT, folder});
+        ASSERT_TRUE(script.waitForFinished(60000));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    }
+
     const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
 };
 
 // The demo packages of the fixture script, loaded as the program loads them.
 TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
 {
-    QProcess script;
-    script.start("python3", {DEMO_DEFINITIONS_SCRIPT, folder});
-    ASSERT_TRUE(script.waitForFinished(60000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 4);
+    runScript();
+    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 5);
 
     DefinitionLibrary* library = DefinitionLibrary::instance();
-    ASSERT_EQ(library->definitions().size(), 4u);
+    ASSERT_EQ(library->definitions().size(), 5u);
     const ZokDefinitionFile* processor = library->findByIdent("KV72");
     ASSERT_TRUE(processor && processor->acousticData);
     EXPECT_EQ(processor->acousticData->type, AcousticType::Processor);
@@ -64,4 +79,61 @@ TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
     EXPECT_EQ(invertedFrames, DefinitionLibrary::IdentSet{"DEMO-FLY12"});
     EXPECT_TRUE(library->findByIdent("DEMO-FLY12")->hasConnection("DEMO-LA12", true, false));
     EXPECT_EQ(library->connectionIdents("DEMO-LA12", true, false), DefinitionLibrary::IdentSet{"DEMO-LA12"});
+}
+
+// The Losk dictionary numbers its groups and parameters as the governor's targets and
+// rows do, so a value the PC addresses lands on the governor's row of that number.
+TEST_F(DemoDefinitions, LoskDictionaryLinesUpWithTheGovernorTargets)
+{
+    runScript();
+    const ZokDefinitionFile* losk = DefinitionLibrary::instance()->findByIdent("Losk");
+    ASSERT_TRUE(losk && losk->networkData);
+    EXPECT_EQ(losk->networkData->deviceType(), NetworkDeviceType::Loudspeaker);
+    EXPECT_FALSE(losk->readPackageEntryString(losk->networkData->offset_file).isEmpty());
+    const LoudspeakerParameterFile& dictionary = losk->networkData->loudspeakerParameters;
+    EXPECT_EQ(dictionary.groupId("Global"), 2);
+    EXPECT_EQ(dictionary.groupId("Snapshot"), 3);
+
+    struct Row
+    {
+        int group;
+        const char* name;
+        int id;
+        const char* format;
+        const char* defaultValue;
+        const char* min;
+        const char* max;
+    };
+    const Row rows[] = {
+        {3, "ePID_SNAPSHOT_INPUT1_AUDIOSRC", 1, "int", "1", "0", "5"},
+        {3, "ePID_SNAPSHOT_INPUT1_GAIN", 4, "float", "-100", "-100", "20"},
+        {3, "ePID_SNAPSHOT_INPUT1_PEQ1_BAND1_FREQ", 9, "float", "20", "20", "20000"},
+        {2, "ePID_GLOBAL_MUTE", 1, "bool", "false", "false", "true"},
+        {2, "ePID_GLOBAL_IDLEDFLAGS", 8, "float", "0", "0", "360"},
+        {1, "eMID_SNAPSHOT_OUTPUT2_LEVEL", 3, "float", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int id = 0;
+        ASSERT_TRUE(dictionary.parameterId(row.group, row.name, id));
+        EXPECT_EQ(id, row.id);
+        const LoudspeakerParameterFile::RecordTexts* record = nullptr;
+        if (row.group == 1)
+            record = &dictionary.allMeters().at(id - 1);
+        else
+            record = dictionary.findInSegment(row.group == 2 ? "Global" : "Snapshot", row.name);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->id, row.name);
+        EXPECT_EQ(record->format, row.format);
+        EXPECT_EQ(record->defaultValue, row.defaultValue);
+        EXPECT_EQ(record->min, row.min);
+        EXPECT_EQ(record->max, row.max);
+    }
+
+    // Every Snapshot id from 1 on is taken, so the segment's positions are the governor's numbers.
+    const int snapshotCount = dictionary.segmentIndex().value("Snapshot").size();
+    EXPECT_GT(snapshotCount, 9);
+    for (int id = 1; id <= snapshotCount; ++id)
+        EXPECT_TRUE(snapshotParameter(dictionary, id)) << id;
+    EXPECT_LE(dictionary.segmentIndex().value("Global").size(), 16);
 }
