@@ -5,6 +5,7 @@
 #include "devices/dante/ZOKDeviceParameterInterface.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QPair>
 #include <QSet>
@@ -163,7 +164,8 @@ public:
     int inputSource() override;
     // Sends a message the caller numbered and waits for its reply; true when
     // it came in time. The reply is copied into the reply message when given
-    // and large enough.
+    // and large enough: its length on entry is its payload room in words;
+    // a reply that does not fit gives status 12.
     bool sendRequest(DanteThreadItem* worker, const MandolinMsg* message, int& status, int timeoutMs,
                      MandolinMsg* reply = nullptr);
     void subscribeParameterList(bool on) override;
@@ -174,9 +176,10 @@ public:
     // True when it made the copy, with Snapshot gains above 15 dB limited.
     bool clampSnapshotGains(const TargetParameterMap& parameters, TargetParameterMap& copy) const;
     quint32 snapshotCrc(const TargetParameterMap& parameters) const;
-    // The node CRCs of the mask (2 governor, 4/8/16 the DSPs present); 0 when
-    // all answered, otherwise the code of those that did not.
-    int readNodeCrcs(DanteThreadItem* worker, int mask, quint32 expectedCrc);
+    // The node CRCs of the mask (2 governor, 4/8/16 the DSPs present), by
+    // node bit; 0 when all answered alike, 10 when they differ, otherwise
+    // the code of those that did not answer.
+    int readNodeCrcs(QMap<int, quint32>& crcs, DanteThreadItem* worker, int mask, quint32 expectedCrc);
     int checkImageCrcs(DanteThreadItem* worker, bool compare);
     bool readSnapshotCrc(DanteThreadItem* worker, quint32& crc, quint32 expectedCrc);
     void logSyncLine(const QString& text);
