@@ -78,6 +78,11 @@ bool ZokDefinitionFile::isBareEngineModel() const
            || package.endsWith(QLatin1String(".pglo"), Qt::CaseInsensitive);
 }
 
+int ZokDefinitionFile::meterInterval(const QString& softwareVersion) const
+{
+    return acousticData ? acousticData->meterRefreshRate(softwareVersion) : 500;
+}
+
 bool ZokDefinitionFile::refuse(const QString& reason)
 {
     error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(package), reason);

@@ -77,6 +77,9 @@ public:
     void loadParameterFiles();
 
     bool isBareEngineModel() const;
+    // Milliseconds between meter reports for a device of the software version:
+    // the acoustic data's refresh rate, 500 when the definition sets none.
+    int meterInterval(const QString& softwareVersion) const;
 
     QString package;
     bool flag = true;

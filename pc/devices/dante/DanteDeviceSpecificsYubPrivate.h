@@ -108,6 +108,8 @@ private:
     static void onApiState(const MandolinMsg* message, bool on, void* user);
     static void onTilt(const MandolinMsg* message, float x, float y, void* user);
     static void onAnyReply(const MandolinMsg* message, void* user);
+    // A node's snapshot CRC from its status reply.
+    void onSnapshotStatus(const MandolinMsg* message, quint32 crc);
 
     std::atomic<unsigned> sequenceCounter{1};
 };

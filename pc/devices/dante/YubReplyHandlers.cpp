@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace zok {
@@ -42,6 +43,102 @@ bool store(std::vector<T>& vector, size_t index, T value)
 qint8 signedByte(uint32_t word)
 {
     return static_cast<qint8>(static_cast<quint8>(word >> 16));
+}
+
+// MANDOLIN's refusal of a message whose data is unusable.
+const int ErrorInvalidData = 12;
+
+enum : uint32_t { ParameterModeShift = 28, ParameterModePairs = 2, ParameterCountShift = 16, ParameterCountMask = 0x7F };
+
+struct ParameterValues
+{
+    int group;
+    const uint32_t* ids;
+    const uint32_t* values;
+    uint32_t count;
+};
+
+// A reply of id-value pairs ends on a value; one of a first id and values
+// holds as many values as its addressing word counts.
+bool carriesEveryValue(const MandolinMsg* message, uint32_t count)
+{
+    if (count == 0)
+        return false;
+    const uint32_t addressing = message->payload[1];
+    if (addressing >> ParameterModeShift == ParameterModePairs)
+        return message->length % 2 == 1;
+    return count >= ((addressing >> ParameterCountShift) & ParameterCountMask);
+}
+
+bool valueFits(const Param& entry, uint32_t value)
+{
+    switch (entry.value().tag) {
+    case ParamValue::BoolTag:
+        return value <= 1;
+    case ParamValue::FloatTag: {
+        float number = 0;
+        std::memcpy(&number, &value, sizeof number);
+        return std::isfinite(number);
+    }
+    default:
+        return true;
+    }
+}
+
+void storeValue(Param& entry, uint32_t value)
+{
+    switch (entry.value().tag) {
+    case ParamValue::IntTag:
+        entry.setInt(value);
+        break;
+    case ParamValue::FloatTag: {
+        float number = 0;
+        std::memcpy(&number, &value, sizeof number);
+        entry.setFloat(number);
+        break;
+    }
+    case ParamValue::BoolTag:
+        entry.setBool(value != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the dictionary of the specifics numbers the id in the group.
+bool dictionaryKnows(const DanteDeviceSpecificsYub& specifics, int group, uint32_t id)
+{
+    if (!specifics.groupIdsKnown || id == 0)
+        return false;
+    if (group == specifics.snapshotGroup)
+        return id <= uint32_t(specifics.snapshotCount);
+    if (group == specifics.globalGroup)
+        return id <= uint32_t(specifics.globalCount);
+    return false;
+}
+
+// Every value is checked before any is stored, so a refused message leaves
+// the group as it was. An id the group lacks is refused, unless the
+// dictionary of the specifics given numbers it: then it is added.
+bool storeValues(ZOKDeviceParameterInterface::ParameterGroup& group, const ParameterValues& received,
+                 const DanteDeviceSpecificsYub* addingFrom, ZOKDeviceParameterInterface::ParameterGroup& written)
+{
+    for (uint32_t i = 0; i < received.count; ++i) {
+        const auto entry = group.constFind(int(received.ids[i]));
+        if (entry == group.cend()) {
+            if (!addingFrom || !dictionaryKnows(*addingFrom, received.group, received.ids[i]))
+                return false;
+            continue;
+        }
+        if (!valueFits(*entry, received.values[i]))
+            return false;
+    }
+    for (uint32_t i = 0; i < received.count; ++i) {
+        Param& entry = group[int(received.ids[i])];
+        storeValue(entry, received.values[i]);
+        written.insert(int(received.ids[i]), entry);
+    }
+    return true;
 }
 
 } // namespace
@@ -92,17 +189,47 @@ void DanteDeviceSpecificsYub::PrivateImpl::onParameterValues(const MandolinMsg* 
                                                              uint32_t count, void* user)
 {
     PrivateImpl* self = implOf(user);
-    const uint32_t meterGroup = self->owner->groupIdsKnown ? uint32_t(self->owner->meterGroup) : 0u;
+    DanteDeviceSpecificsYub* owner = self->owner;
+    const bool isReply = message->flags & MANDOLIN_FLAG_REPLY;
+    const uint32_t meterGroup = owner->groupIdsKnown ? uint32_t(owner->meterGroup) : 0u;
     if (group == meterGroup) {
-        if (DanteDevice* device = self->owner->device()) {
+        if (DanteDevice* device = owner->device()) {
             for (uint32_t i = 0; i < count && ids[i] != 0; ++i) {
                 for (DanteMeterListener* listener : device->meterListeners())
                     listener->meterValue(ids[i], values[i]);
             }
         }
+        if (isReply)
+            self->routeReply(message, [](YubReplyMsgUserData&) {});
+        return;
     }
-    if (message->flags & MANDOLIN_FLAG_REPLY)
-        self->routeReply(message, [](YubReplyMsgUserData&) {});
+
+    const ParameterValues received{int(group), ids, values, count};
+    const bool whole = carriesEveryValue(message, count);
+    // Merged while the reply mutex is held, so a woken download finds the
+    // device's map up to date; the merge takes the parameter mutex inside.
+    const bool waited = isReply && self->routeReply(message, [&](YubReplyMsgUserData& record) {
+        ZOKDeviceParameterInterface::TargetParameterMap& target =
+            record.parameterTarget ? *record.parameterTarget : record.parameters;
+        auto stored = target.find(received.group);
+        ZOKDeviceParameterInterface::ParameterGroup written;
+        // Only what the download asked for is taken.
+        if (!whole || stored == target.end() || !storeValues(*stored, received, nullptr, written)) {
+            record.error = ErrorInvalidData;
+            return;
+        }
+        owner->mergeCurrentParameters({{received.group, written}});
+    });
+    if (waited || !whole)
+        return;
+    ZOKDeviceParameterInterface::ParameterGroup current;
+    {
+        QMutexLocker lock(&owner->parameterMutex);
+        current = owner->currentParameters.value(received.group);
+    }
+    ZOKDeviceParameterInterface::ParameterGroup written;
+    if (storeValues(current, received, owner, written))
+        owner->mergeCurrentParameters({{received.group, written}});
 }
 
 void DanteDeviceSpecificsYub::PrivateImpl::onSoftwareInfo(const MandolinMsg* message, const int32_t* kinds,
@@ -242,15 +369,15 @@ void DanteDeviceSpecificsYub::PrivateImpl::onAnyReply(const MandolinMsg* message
 {
     PrivateImpl* self = implOf(user);
     const uint32_t* words = message->payload;
-    if (message->id == MANDOLIN_ID_GET_SYSTEM_STATUS && words && message->length >= 2
+    const bool refused = message->flags & MANDOLIN_FLAG_NACK;
+    if (message->id == MANDOLIN_ID_GET_SYSTEM_STATUS && !refused && words && message->length >= 2
         && words[0] == MANDOLIN_STATUS_10) {
-        const uint32_t node = self->codec.MandolinHandlers_lastNode();
-        const quint32 crc = words[1];
-        if (node == 0 || node == NodeGovernor)
-            self->governorCrc = crc;
-        else if (node >= NodeDsp1 && node < NodeDsp1 + DspCount)
-            self->dspCrc[node - NodeDsp1] = crc;
-        self->routeReply(message, [&](YubReplyMsgUserData& record) { record.softwareVersions.push_back(crc); });
+        self->onSnapshotStatus(message, words[1]);
+        return;
+    }
+    // A parameter reply reaches this handler only when it could not be read.
+    if (message->id == MANDOLIN_ID_GET_APPLICATION_PARAMETER && !refused) {
+        self->routeReply(message, [](YubReplyMsgUserData& record) { record.error = ErrorInvalidData; });
         return;
     }
     self->routeReply(message, [&](YubReplyMsgUserData& record) {
@@ -266,6 +393,32 @@ void DanteDeviceSpecificsYub::PrivateImpl::onAnyReply(const MandolinMsg* message
         if (message->flags & MANDOLIN_FLAG_NACK)
             record.error = int(self->codec.MandolinMsg_nackCode(message));
     });
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::onSnapshotStatus(const MandolinMsg* message, quint32 crc)
+{
+    const uint32_t node = codec.MandolinHandlers_lastNode();
+    const bool governor = node == 0 || node == NodeGovernor;
+    if (!governor && (node < NodeDsp1 || node >= NodeDsp1 + DspCount))
+        return;
+    bool synchronised = false;
+    const bool waited = routeReply(message, [&](YubReplyMsgUserData& record) {
+        record.softwareVersions.push_back(crc);
+        if (governor && crc == record.expectedCrc && crc != synchronisedCrc) {
+            synchronisedCrc = crc;
+            synchronised = true;
+        }
+    });
+    quint32& stored = governor ? governorCrc : dspCrc[node - NodeDsp1];
+    unsigned& unanswered = governor ? governorStatusSequence : dspStatusSequence[node - NodeDsp1];
+    const bool changed = stored != crc;
+    stored = crc;
+    if (!waited && message->sequence == unanswered)
+        unanswered = 0;
+    if (changed)
+        announceChange();
+    if (synchronised)
+        owner->notifyChanged(true, true);
 }
 
 } // namespace zok

@@ -1,0 +1,200 @@
+#include "devices/dante/tests/upload/UploadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <set>
+
+namespace zok::uploadtest {
+namespace {
+
+using UploadTest = UploadFixture;
+
+ZOKDeviceParameterInterface::ParameterGroup floats(int first, int count)
+{
+    ZOKDeviceParameterInterface::ParameterGroup group;
+    for (int id = first; id < first + count; ++id)
+        group.insert(id, Param(float(id), 0.0f, 0.0f, 1000.0f));
+    return group;
+}
+
+std::optional<Bytes> ackEverySet(const SentFrame& frame)
+{
+    if (frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER)
+        return ackOf(frame);
+    return std::nullopt;
+}
+
+bool logHolds(NetworkLogWindow& window, const QString& text)
+{
+    for (const NetworkLogWindow::Line& line : window.takeLines()) {
+        if (line.text == text && line.kind == NetworkLogWindow::Internal)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(UploadTest, AGroupGoesOutInEvenMessagesOfAtMost150)
+{
+    const struct {
+        int entries;
+        std::vector<size_t> sizes;
+    } cases[] = {{1, {1}}, {150, {150}}, {151, {76, 75}}, {300, {150, 150}}, {301, {101, 101, 99}}};
+    for (const auto& c : cases) {
+        const size_t before = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER).size();
+        ZOKDeviceParameterInterface::TargetParameterMap map;
+        map.insert(3, floats(100, c.entries));
+        EXPECT_EQ(runAnswered([&] { return specifics->uploadParameters(map, false, false, &item); }, ackEverySet), 0);
+        const std::vector<SentFrame> sets = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+        std::vector<size_t> sizes;
+        for (size_t i = before; i < sets.size(); ++i)
+            sizes.push_back(setIds(sets[i]).size());
+        EXPECT_EQ(sizes, c.sizes) << c.entries << " entries";
+    }
+}
+
+TEST_F(UploadTest, GroupsAreNeverMixedAndTheCrossoverFiltersAreEnabledLast)
+{
+    const int fir1 = idOf("ePID_SNAPSHOT_XOVER1_FIR384_ENABLE");
+    const int fir2 = idOf("ePID_SNAPSHOT_XOVER2_FIR384_ENABLE");
+    const int source = idOf("ePID_SNAPSHOT_INPUT1_AUDIOSRC");
+    ZOKDeviceParameterInterface::TargetParameterMap map;
+    map.insert(2, floats(1, 2));
+    map.insert(3, floats(1, 40));
+    map[3].insert(fir2, Param(true, false, false, true));
+    map[3].insert(fir1, Param(true, false, false, true));
+    map[3].insert(source, Param(2u, 0u, 0u, 8u));
+    ASSERT_EQ(runAnswered([&] { return specifics->uploadParameters(map, false, false, &item); }, ackEverySet), 0);
+
+    const std::vector<SentFrame> sets = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(groupOf(sets[0]), 2u);
+    EXPECT_EQ(setIds(sets[0]), (std::vector<quint32>{1, 2}));
+    EXPECT_EQ(groupOf(sets[1]), 3u);
+    std::vector<quint32> expected;
+    for (quint32 id = 1; id <= 40; ++id)
+        expected.push_back(id);
+    expected.push_back(quint32(source));
+    expected.push_back(quint32(fir1));
+    expected.push_back(quint32(fir2));
+    EXPECT_EQ(setIds(sets[1]), expected);
+    // The value words ride behind their ids: the last is FIR 2's "on".
+    EXPECT_EQ(sets[1].payload.back(), 1u);
+}
+
+TEST_F(UploadTest, ThreeRefusalsGiveNackWithTheStatusLoggedAndEveryTryTakesANewNumber)
+{
+    settings->setValue("internal", true);
+    NetworkLogWindow window;
+    ZOKDeviceParameterInterface::TargetParameterMap map;
+    map.insert(3, floats(1, 160));
+    const int result = runAnswered([&] { return specifics->uploadParameters(map, false, false, &item); },
+                                   [](const SentFrame& frame) -> std::optional<Bytes> {
+                                       if (frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER)
+                                           return nackOf(frame, 5);
+                                       return std::nullopt;
+                                   });
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultNack);
+
+    // The first of the two messages, three times; the second never goes out.
+    const std::vector<SentFrame> sets = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+    ASSERT_EQ(sets.size(), 3u);
+    std::set<quint8> numbers;
+    for (const SentFrame& set : sets) {
+        EXPECT_EQ(setIds(set).size(), 80u);
+        numbers.insert(set.sequence);
+    }
+    EXPECT_EQ(numbers.size(), 3u);
+    EXPECT_TRUE(logHolds(window, QStringLiteral("Yub-1 : Error uploading parameters: 5")));
+}
+
+TEST_F(UploadTest, WithoutAWorkerEveryMessageIsSentAndTheUploadReturnsAtOnce)
+{
+    ZOKDeviceParameterInterface::TargetParameterMap map;
+    map.insert(3, floats(1, 301));
+    EXPECT_EQ(specifics->uploadParameters(map, false, false, nullptr), 0);
+    EXPECT_EQ(sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER).size(), 3u);
+    EXPECT_EQ(specifics->uploadParameters({}, false, false, &item), 0);
+    EXPECT_EQ(sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER).size(), 3u);
+}
+
+TEST_F(UploadTest, ALoudspeakerThatNeverAnswersCostsThreeFullWaitsAndGivesNoResponse)
+{
+    settings->setValue("internal", true);
+    NetworkLogWindow window;
+    ZOKDeviceParameterInterface::TargetParameterMap map;
+    map.insert(3, floats(1, 1));
+    QElapsedTimer clock;
+    clock.start();
+    const int result = runAnswered([&] { return specifics->uploadParameters(map, false, false, &item); },
+                                   [](const SentFrame&) { return std::optional<Bytes>(); }, 40000);
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultTimeout);
+    EXPECT_GE(clock.elapsed(), 3 * 5000 - 50);
+    EXPECT_EQ(sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER).size(), 3u);
+    EXPECT_TRUE(logHolds(window, QStringLiteral("Yub-1 : Error uploading parameters: no response")));
+}
+
+// A loudspeaker whose nodes all report the given snapshot CRC.
+UploadFixture::Answer reportingCrc(quint32 crc)
+{
+    return [crc](const SentFrame& frame) -> std::optional<Bytes> {
+        switch (frame.id) {
+        case MANDOLIN_ID_GET_SYSTEM_STATUS:
+            return replyFrame(frame.sequence, frame.id, {MANDOLIN_STATUS_10, crc});
+        case MANDOLIN_ID_NESTED:
+            return replyFrame(frame.sequence, frame.id, {frame.payload[0], MANDOLIN_STATUS_10, crc});
+        case MANDOLIN_ID_SET_APPLICATION_PARAMETER:
+        case MANDOLIN_ID_TRIGGER_SYSTEM_EVENT:
+            return ackOf(frame);
+        default:
+            return std::nullopt;
+        }
+    };
+}
+
+TEST_F(UploadTest, TheCommitAsksForASyncOnlyWhenTheSnapshotCrcDiffers)
+{
+    specifics->localParameters.insert(3, floats(1, 3));
+    const quint32 local = specifics->snapshotCrc(specifics->localParameters);
+    const struct {
+        quint32 reported;
+        int result;
+        size_t syncs;
+    } cases[] = {{local, 0, 0}, {local + 1, DanteDeviceSpecificsYub::ResultCrcDiffers, 1}};
+    for (const auto& c : cases) {
+        const size_t before = sentWithId(MANDOLIN_ID_TRIGGER_SYSTEM_EVENT).size();
+        ZOKDeviceParameterInterface::TargetParameterMap map;
+        map.insert(3, floats(1, 3));
+        EXPECT_EQ(runAnswered([&] { return specifics->uploadParameters(map, true, true, &item); },
+                              reportingCrc(c.reported)),
+                  c.result);
+        const std::vector<SentFrame> events = sentWithId(MANDOLIN_ID_TRIGGER_SYSTEM_EVENT);
+        ASSERT_EQ(events.size() - before, c.syncs) << c.reported;
+        if (c.syncs) {
+            EXPECT_EQ(events.back().payload, (std::vector<uint32_t>{MANDOLIN_EVENT_SYNC_CURRENT_STATE}));
+        }
+    }
+}
+
+TEST_F(UploadTest, SetParameterWritesOneNamedValueAndRefusesAnUnknownName)
+{
+    const int source = idOf("ePID_SNAPSHOT_INPUT1_AUDIOSRC");
+    const int result = runAnswered(
+        [&] {
+            return specifics->setParameter(Param(4u, 0u, 0u, 8u), &item, DanteDeviceSpecificsYub::SnapshotKind,
+                                           QStringLiteral("ePID_SNAPSHOT_INPUT1_AUDIOSRC"));
+        },
+        ackEverySet);
+    EXPECT_EQ(result, 0);
+    const std::vector<SentFrame> sets = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].payload, (std::vector<uint32_t>{quint32(source), PairAddressing | 3u << 8, 4u}));
+
+    EXPECT_EQ(specifics->setParameter(Param(4u, 0u, 0u, 8u), &item, DanteDeviceSpecificsYub::SnapshotKind,
+                                      QStringLiteral("ePID_SNAPSHOT_NOTHING")),
+              DanteDeviceSpecificsYub::ResultNotFound);
+}
+
+} // namespace
+} // namespace zok::uploadtest
