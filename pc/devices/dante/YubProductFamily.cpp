@@ -1,14 +1,87 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/YubReplyMsgUserData.h"
+#include "service/DanteThreadItem.h"
 
 namespace zok {
 
+namespace {
+
+enum : int {
+    SoftwareInfoWaitMs = 2500,
+    FirstDspNode = 3,
+    LastDspNode = 5,
+    // No package is read yet: every package counts as one without its manifest.
+    UpgradeNoManifest = 2
+};
+
+} // namespace
+
 bool DanteDeviceSpecificsYub::hasImpedance() const { return true; }
+
 int DanteDeviceSpecificsYub::processorMask() const { return 15; }
-void DanteDeviceSpecificsYub::copyProductState(const DanteDeviceSpecificsYub&) {}
-bool DanteDeviceSpecificsYub::requestSoftwareInfo(DanteThreadItem*, int, std::vector<quint32>&, std::vector<quint32>&, quint32&) { return false; }
+
+void DanteDeviceSpecificsYub::copyProductState(const DanteDeviceSpecificsYub& source)
+{
+    if (!cloning)
+        copyFrom(source);
+}
+
+DanteDeviceSpecifics* DanteDeviceSpecificsYub::finishClone(DanteDeviceSpecificsYub* copy) const
+{
+    copy->cloning = true;
+    copy->copyProductState(*this);
+    copy->cloning = false;
+    return copy;
+}
+
+quint8 DanteDeviceSpecificsYub::nextSequence()
+{
+    return d->nextSequence();
+}
+
+bool DanteDeviceSpecificsYub::requestSoftwareInfo(DanteThreadItem* worker, int node, std::vector<quint32>& kinds,
+                                                  std::vector<quint32>& versions, quint32& status)
+{
+    kinds.clear();
+    versions.clear();
+    status = 0;
+    const bool governor = node == PrivateImpl::NodeGovernor;
+    if (!worker || (!governor && (node < FirstDspNode || node > LastDspNode)))
+        return false;
+
+    YubReplyMsgUserData record;
+    ReplyMsgUserData* previous = worker->replyUserData();
+    worker->setReplyUserData(&record);
+
+    uint32_t innerWords[2] = {};
+    MandolinMsg inner{};
+    inner.payload = innerWords;
+    uint32_t outerWords[4] = {};
+    MandolinMsg outer{};
+    outer.payload = outerWords;
+    const quint8 sequence = d->nextSequence();
+    d->codec.MandolinMsg_buildGetSoftwareInfo(&inner, sequence);
+    const MandolinMsg* request = &inner;
+    if (!governor) {
+        d->codec.MandolinMsg_buildNested(&outer, sequence, &inner, uint32_t(node));
+        request = &outer;
+    }
+    const bool replied = d->sendAndWait(request, worker, SoftwareInfoWaitMs);
+    worker->setReplyUserData(previous);
+    if (!replied)
+        return false;
+    status = quint32(record.error);
+    if (status == 0) {
+        kinds = record.softwareKinds;
+        versions = record.softwareVersions;
+    }
+    return true;
+}
+
 bool DanteDeviceSpecificsYub::firmwarePackageMatches(const QString&) { return false; }
-int DanteDeviceSpecificsYub::upgradeFirmware(const QString&, DanteThreadItem*) { return -1; }
+
+int DanteDeviceSpecificsYub::upgradeFirmware(const QString&, DanteThreadItem*) { return UpgradeNoManifest; }
 
 } // namespace zok

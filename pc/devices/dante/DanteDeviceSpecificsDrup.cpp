@@ -1,0 +1,96 @@
+#include "devices/dante/DanteDeviceSpecificsDrup.h"
+
+#include "definitions/ProductCodes.h"
+#include "measurement/MicSweep.h"
+
+#include <new>
+#include <vector>
+
+namespace zok {
+
+namespace {
+
+enum : quint32 {
+    Dsp1Node = 3,
+    DspApplicationKind = 5,
+    // Later DSP applications record their input for the PC.
+    LastOnDeviceSweepVersion = 8
+};
+
+constexpr double RecordedSweepSecondValue = 40.0;
+
+} // namespace
+
+DanteDeviceSpecifics* DanteDeviceSpecificsDrup::clone() const
+{
+    return finishClone(new DanteDeviceSpecificsDrup(*this));
+}
+
+DanteDeviceSpecifics* DanteDeviceSpecificsDrup::create(quint64, quint64)
+{
+    return new DanteDeviceSpecificsDrup;
+}
+
+quint64 DanteDeviceSpecificsDrup::modelId64() const
+{
+    return packedAsciiCode(QByteArrayLiteral("DRUP"));
+}
+
+QString DanteDeviceSpecificsDrup::productName() const
+{
+    return QStringLiteral("Drup");
+}
+
+int DanteDeviceSpecificsDrup::processorMask() const
+{
+    return DanteImageBit | GovernorBit | Dsp1Bit;
+}
+
+int DanteDeviceSpecificsDrup::driverCount(int bandMask) const
+{
+    return bandMask == 7 || (bandMask & 1) ? 2 : 0;
+}
+
+QSet<int> DanteDeviceSpecificsDrup::dspChannels(int nodeBit) const
+{
+    if (nodeBit == Dsp1Bit)
+        return {1, 2};
+    return {};
+}
+
+bool DanteDeviceSpecificsDrup::supportsInputType(int type)
+{
+    return type != 1;
+}
+
+bool DanteDeviceSpecificsDrup::isSubwoofer()
+{
+    return true;
+}
+
+IMicSweep* DanteDeviceSpecificsDrup::createMicSweep(CMicSweepParams* parameters)
+{
+    if (!parameters)
+        return nullptr;
+    std::vector<quint32> kinds;
+    std::vector<quint32> versions;
+    quint32 status = 0;
+    const bool answered = requestSoftwareInfo(parameters->worker, Dsp1Node, kinds, versions, status);
+    if (answered && status == 0 && kinds.size() >= 2 && kinds[1] == DspApplicationKind
+        && versions[1] > LastOnDeviceSweepVersion) {
+        for (CMeasurementParam& entry : *parameters) {
+            entry.level = 0.0;
+            entry.secondValue = RecordedSweepSecondValue;
+        }
+        return new (std::nothrow) CMicSweepXfer(2, CMicSweep::SampleRate, this);
+    }
+    return new (std::nothrow) CMicSweepDrup(1, CMicSweep::SampleRate, this);
+}
+
+void DanteDeviceSpecificsDrup::copyProductState(const DanteDeviceSpecificsYub& source)
+{
+    DanteDeviceSpecificsYub::copyProductState(source);
+    notifyChanged(false, true);
+}
+
+} // namespace zok

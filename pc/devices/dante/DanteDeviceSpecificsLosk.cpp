@@ -1,0 +1,104 @@
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
+
+#include "definitions/ProductCodes.h"
+#include "measurement/MicSweep.h"
+
+#include <new>
+
+namespace zok {
+
+namespace {
+
+enum : int {
+    SweepBurstLength = 2000,
+    LowBandStart = 10,
+    MidBandStart = 7,
+    HighBandStart = 4,
+    // The second low driver is swept quieter than the others.
+    QuietLowChannel = 2
+};
+
+constexpr double DriverLevel = -21.0;
+constexpr double QuietLowLevel = -26.0;
+
+} // namespace
+
+DanteDeviceSpecifics* DanteDeviceSpecificsLosk::clone() const
+{
+    return finishClone(new DanteDeviceSpecificsLosk(*this));
+}
+
+DanteDeviceSpecifics* DanteDeviceSpecificsLosk::create(quint64, quint64)
+{
+    return new DanteDeviceSpecificsLosk;
+}
+
+quint64 DanteDeviceSpecificsLosk::modelId64() const
+{
+    return packedAsciiCode(QByteArrayLiteral("LOSK"));
+}
+
+QString DanteDeviceSpecificsLosk::productName() const
+{
+    return QStringLiteral("Losk");
+}
+
+int DanteDeviceSpecificsLosk::processorMask() const
+{
+    return DanteImageBit | GovernorBit | Dsp1Bit;
+}
+
+int DanteDeviceSpecificsLosk::driverCount(int bandMask) const
+{
+    return 2 * (bandMask & 7);
+}
+
+QSet<int> DanteDeviceSpecificsLosk::dspChannels(int nodeBit) const
+{
+    if (nodeBit != Dsp1Bit)
+        return {};
+    QSet<int> channels;
+    for (int channel = 1; channel <= 14; ++channel)
+        channels.insert(channel);
+    return channels;
+}
+
+bool DanteDeviceSpecificsLosk::supportsInputType(int type)
+{
+    return type != 1;
+}
+
+IMicSweep* DanteDeviceSpecificsLosk::createMicSweep(CMicSweepParams* parameters)
+{
+    return createDriverSweep(this, parameters);
+}
+
+IMicSweep* DanteDeviceSpecificsLosk::createDriverSweep(DanteDeviceSpecificsYub* specifics,
+                                                       CMicSweepParams* parameters)
+{
+    if (!parameters)
+        return nullptr;
+    const int low = specifics->driverCount(1);
+    const int mid = specifics->driverCount(2);
+    const int high = specifics->driverCount(4);
+    for (CMeasurementParam& entry : *parameters) {
+        entry.burstLength = SweepBurstLength;
+        entry.firstStartValue = 0;
+        const int channel = entry.channel;
+        if (channel == 0)
+            continue;
+        entry.level = DriverLevel;
+        if (channel <= low) {
+            entry.secondStartValue = LowBandStart;
+            if (channel == QuietLowChannel)
+                entry.level = QuietLowLevel;
+        } else if (channel <= low + mid) {
+            entry.secondStartValue = MidBandStart;
+        } else if (channel <= low + mid + high) {
+            entry.secondStartValue = HighBandStart;
+        }
+    }
+    return new (std::nothrow) CMicSweep(1, CMicSweep::SampleRate, specifics);
+}
+
+} // namespace zok
