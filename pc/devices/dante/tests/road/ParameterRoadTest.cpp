@@ -1,0 +1,322 @@
+#include "devices/dante/tests/road/RoadSupport.h"
+
+#include "definitions/DefinitionLibrary.h"
+#include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/YubReplyMsgUserData.h"
+#include "devices/dante/tests/yub/YubTestSupport.h"
+#include "testing/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+// The parameter road against the daemons the CTest fixtures leave running:
+// the hub, the loudspeaker's hardware with its SPI pipe and DSP model, the
+// governor and the bridge. The checks run in this order in one process and
+// share its connection to the network; the last one stops the governor and
+// starts it again.
+
+namespace zok::roadtest {
+namespace {
+
+const int snapshotParameter = 9;
+const int listedWithinMs = 30000;
+// Three tries of 5 s each, and the rest of a slow run.
+const int silentUploadBoundMs = 25000;
+const int operationBoundMs = 20000;
+
+ZOKDeviceParameterInterface::TargetParameterMap snapshotValue(float value)
+{
+    ZOKDeviceParameterInterface::TargetParameterMap parameters;
+    // Equal limits leave the value as given, so the loudspeaker judges it.
+    parameters[3][snapshotParameter] = Param(value, 0.0f, 0.0f, 0.0f);
+    return parameters;
+}
+
+// The waiting record's specifics messaging state, reached through the
+// member its product classes inherit.
+struct MessagingAccess : DanteDeviceSpecificsYub
+{
+    static DanteDeviceSpecificsYub::PrivateImpl* of(DanteDeviceSpecificsYub* specifics)
+    {
+        return (specifics->*(&MessagingAccess::d)).get();
+    }
+};
+
+class ParameterRoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (roadBase().isEmpty())
+            return;
+        QString failure;
+        if (!writeDemoDefinitions(failure)) {
+            std::cerr << "demo definitions not written: " << failure.toStdString() << '\n';
+            return;
+        }
+        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisPC"));
+        losk = pc->waitForLoudspeaker(listedWithinMs);
+    }
+
+    static void TearDownTestSuite()
+    {
+        losk = nullptr;
+        pc.reset();
+        DefinitionLibrary::deleteInstance();
+    }
+
+    void SetUp() override
+    {
+        if (roadBase().isEmpty())
+            GTEST_SKIP() << "runs in the CTest road, which starts the daemons";
+        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics and a dictionary";
+    }
+
+    // Waits until the newest current-state file holds the word for the
+    // Snapshot parameter.
+    static bool fileHolds(quint32 word, int withinMs)
+    {
+        return testing::runEventLoopUntil(
+            [&] {
+                quint32 held = 0;
+                return newestApplicationWord(snapshotParameter, held) && held == word;
+            },
+            withinMs);
+    }
+
+    static int upload(float value)
+    {
+        return runOnWorker(
+            [value](DanteThreadItem* worker) { return losk->uploadParameters(snapshotValue(value), false, false, worker); },
+            operationBoundMs);
+    }
+
+    static std::unique_ptr<RoadPc> pc;
+    static DanteDeviceSpecificsLosk* losk;
+};
+
+std::unique_ptr<RoadPc> ParameterRoad::pc;
+DanteDeviceSpecificsLosk* ParameterRoad::losk = nullptr;
+
+TEST_F(ParameterRoad, LoudspeakerIsListedWithLoskSpecificsAndItsDictionary)
+{
+    EXPECT_EQ(losk->productName(), QStringLiteral("Losk"));
+    EXPECT_NE(losk->parameterDictionary(), nullptr);
+    EXPECT_EQ(losk->groupIdOfKind(DanteDeviceSpecificsYub::SnapshotKind), 3);
+    EXPECT_EQ(losk->groupIdOfKind(DanteDeviceSpecificsYub::GlobalKind), 2);
+}
+
+TEST_F(ParameterRoad, UploadedSnapshotValueReachesTheCurrentStateFile)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    quint32 held = 0;
+    EXPECT_TRUE(fileHolds(0x447A0000u, 6000))
+        << "the newest current-state file holds " << (newestApplicationWord(snapshotParameter, held) ? held : 0u);
+}
+
+TEST_F(ParameterRoad, DownloadReadsTheUploadedValueBack)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    ZOKDeviceParameterInterface::TargetParameterMap read;
+    read[3][snapshotParameter] = Param();
+    const int result =
+        runOnWorker([&](DanteThreadItem* worker) { return losk->downloadParameters(read, worker); }, operationBoundMs);
+    ASSERT_EQ(result, DanteDeviceSpecificsYub::ResultSuccess);
+    ASSERT_TRUE(read.contains(3) && read[3].contains(snapshotParameter));
+    EXPECT_FLOAT_EQ(read[3][snapshotParameter].toFloat(), 1000.0f);
+}
+
+TEST_F(ParameterRoad, OutOfRangeValueIsRefusedAndNotStored)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    ASSERT_TRUE(fileHolds(0x447A0000u, 6000));
+    EXPECT_EQ(upload(30000.0f), DanteDeviceSpecificsYub::ResultNack);
+    // Longer than the governor's writer needs to save a change.
+    testing::runEventLoopFor(1500);
+    quint32 held = 0;
+    ASSERT_TRUE(newestApplicationWord(snapshotParameter, held));
+    EXPECT_EQ(held, 0x447A0000u);
+}
+
+TEST_F(ParameterRoad, SnapshotCrcMatchesTheGovernorsFile)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    quint32 read = 0;
+    const int answered = runOnWorker(
+        [&](DanteThreadItem* worker) { return losk->readSnapshotCrc(worker, read, 0) ? 1 : 0; }, operationBoundMs);
+    ASSERT_EQ(answered, 1);
+    quint32 computed = 0;
+    // The file follows the image within the writer's pause.
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return newestSnapshotBlockCrc(computed) && computed == read; }, 6000))
+        << std::hex << "read 0x" << read << ", the file's block 0x" << computed;
+}
+
+// The second PC: this program again, as its own process on the same hub.
+TEST_F(ParameterRoad, SecondPcNeverDispatchesTheFirstPcsReplies)
+{
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SONOPLEXIS_ROAD_SECOND_PC"), QStringLiteral("1"));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    QString printed;
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondPc.*")});
+    const bool armed = testing::runEventLoopUntil(
+        [&] {
+            printed += QString::fromUtf8(second.readAll());
+            return printed.contains(QStringLiteral("second pc armed"))
+                   || second.state() == QProcess::NotRunning;
+        },
+        listedWithinMs + 10000);
+    const bool ready = armed && printed.contains(QStringLiteral("second pc armed"));
+    int uploaded = -100;
+    int downloaded = -100;
+    if (ready) {
+        uploaded = upload(1000.0f);
+        ZOKDeviceParameterInterface::TargetParameterMap read;
+        read[3][snapshotParameter] = Param();
+        downloaded = runOnWorker([&](DanteThreadItem* worker) { return losk->downloadParameters(read, worker); },
+                                 operationBoundMs);
+    }
+    second.write("done\n");
+    second.closeWriteChannel();
+    const bool ended = testing::runEventLoopUntil(
+        [&] {
+            printed += QString::fromUtf8(second.readAll());
+            return second.state() == QProcess::NotRunning;
+        },
+        15000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
+    printed += QString::fromUtf8(second.readAll());
+    const int report = printed.indexOf(QStringLiteral("foreign SET replies"));
+    if (report >= 0)
+        std::printf("second PC: %s\n", qPrintable(printed.mid(report).section(QLatin1Char('\n'), 0, 0)));
+
+    ASSERT_TRUE(ready) << printed.toStdString();
+    EXPECT_EQ(uploaded, DanteDeviceSpecificsYub::ResultSuccess);
+    EXPECT_EQ(downloaded, DanteDeviceSpecificsYub::ResultSuccess);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("[  PASSED  ] 1 test"))) << printed.toStdString();
+}
+
+// Last: the governor stops answering, then runs again in the same folder.
+TEST_F(ParameterRoad, SilentLoudspeakerTimesOutThenServiceReturnsAfterARestart)
+{
+    QString printed;
+    ASSERT_TRUE(roadProcess({QStringLiteral("stop"), QStringLiteral("governor"), QStringLiteral("--signal"),
+                             QStringLiteral("KILL")},
+                            &printed))
+        << printed.toStdString();
+    qint64 elapsed = 0;
+    const int silent = runOnWorker(
+        [](DanteThreadItem* worker) { return losk->uploadParameters(snapshotValue(1000.0f), false, false, worker); },
+        silentUploadBoundMs, &elapsed);
+    const bool restarted = roadProcess({QStringLiteral("restart"), QStringLiteral("governor")}, &printed);
+
+    EXPECT_EQ(silent, DanteDeviceSpecificsYub::ResultTimeout);
+    EXPECT_GE(elapsed, 3 * 5000 - 200);
+    EXPECT_LT(elapsed, 3 * 5000 + 3000);
+    ASSERT_TRUE(restarted) << printed.toStdString();
+    // The bridge's pipe and the module's link carry the new governor's
+    // traffic once it runs its main loop.
+    int again = -100;
+    testing::runEventLoopUntil(
+        [&] {
+            again = upload(500.0f);
+            return again == DanteDeviceSpecificsYub::ResultSuccess;
+        },
+        40000);
+    EXPECT_EQ(again, DanteDeviceSpecificsYub::ResultSuccess);
+    EXPECT_TRUE(fileHolds(floatBits(500.0f), 6000));
+}
+
+// The second PC's part, run only as the child of the test above: on the
+// same hub under its own name and client id, it finds the loudspeaker with
+// specifics of its own, and arms a worker on every request number 1 to 255
+// awaiting SET replies. While the first PC uploads and downloads, the
+// first PC's replies reach this process (counted as they arrive, by their
+// client id), yet none may be dispatched to the armed worker.
+TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
+{
+    if (!qEnvironmentVariableIsSet("SONOPLEXIS_ROAD_SECOND_PC") || roadBase().isEmpty())
+        GTEST_SKIP() << "runs as the second PC of the road's first";
+    QString failure;
+    ASSERT_TRUE(writeDemoDefinitions(failure)) << failure.toStdString();
+    RoadPc pc(QStringLiteral("SonoplexisPC-2"));
+    ForeignReplyCounter foreign;
+    pc.manager->addListener(&foreign);
+    DanteDeviceSpecificsLosk* losk = pc.waitForLoudspeaker(listedWithinMs);
+    ASSERT_TRUE(losk);
+
+    DanteThreadItem armedWorker;
+    YubReplyMsgUserData record;
+    record.awaitedId = MANDOLIN_ID_SET_APPLICATION_PARAMETER;
+    armedWorker.setReplyUserData(&record);
+    armedWorker.expectReply();
+    DanteDeviceSpecificsYub::PrivateImpl* messaging = MessagingAccess::of(losk);
+    {
+        QMutexLocker lock(&messaging->replyMutex);
+        for (int sequence = 1; sequence <= 255; ++sequence)
+            messaging->pendingReplies.insert(quint8(sequence), &armedWorker);
+    }
+    std::printf("second pc armed\n");
+    std::fflush(stdout);
+
+    std::atomic<bool> released{false};
+    std::thread reader([&] {
+        std::string line;
+        std::getline(std::cin, line);
+        released = true;
+    });
+    testing::runEventLoopUntil([&] { return released.load(); }, 60000);
+    // Replies still on their way.
+    testing::runEventLoopFor(500);
+    const bool woken = armedWorker.waitForReply(0);
+    const quint8 storedId = record.replyMessage.id;
+    // The armed worker does notice a dispatched reply: one carrying this
+    // PC's own client id wakes it.
+    yubtest::Message own;
+    yubtest::buildWords(own, 7, MANDOLIN_ID_SET_APPLICATION_PARAMETER, {}, MANDOLIN_FLAG_REPLY);
+    const yubtest::Bytes ownReply = yubtest::frameOf(own.message, DanteDeviceSpecificsYub::mandolinClientId());
+    losk->handleVendorMessage(ownReply.data(), int(ownReply.size()));
+    const bool ownWakes = armedWorker.waitForReply(0);
+    {
+        QMutexLocker lock(&messaging->replyMutex);
+        for (int sequence = 1; sequence <= 255; ++sequence)
+            messaging->pendingReplies.remove(quint8(sequence));
+    }
+    pc.manager->removeListener(&foreign);
+    // The first PC closes its end after the line, or by ending: either ends the read.
+    reader.join();
+
+    std::printf("foreign SET replies received %d, GET replies %d; armed worker woken %d, reply stored id %d\n",
+                foreign.count(MANDOLIN_ID_SET_APPLICATION_PARAMETER),
+                foreign.count(MANDOLIN_ID_GET_APPLICATION_PARAMETER), int(woken), int(storedId));
+    EXPECT_GT(foreign.count(MANDOLIN_ID_SET_APPLICATION_PARAMETER), 0);
+    EXPECT_GT(foreign.count(MANDOLIN_ID_GET_APPLICATION_PARAMETER), 0);
+    EXPECT_FALSE(woken);
+    EXPECT_NE(storedId, MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+    EXPECT_NE(storedId, MANDOLIN_ID_GET_APPLICATION_PARAMETER);
+    EXPECT_TRUE(record.parameters.isEmpty());
+    EXPECT_TRUE(ownWakes);
+}
+
+} // namespace
+} // namespace zok::roadtest
