@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <mutex>
+
 namespace zok {
 
 class ExpansionBudget;
@@ -156,7 +158,12 @@ public:
     Parameter* findIndexedParameter(const QString& segmentName, const QString& id);
     // The expanded, label-resolved parameters of the segments whose name matches
     // without regard to case (the last one wins); cached under the name as given.
-    QVector<Parameter> segmentParameters(const QString& name);
+    // Safe from any thread.
+    QVector<Parameter> segmentParameters(const QString& name) const;
+    // The parameter at the 1-based position of the list cached under the name by
+    // segmentParameters; null when none is cached or the position is outside it.
+    // Valid while this object lives and is not read again.
+    const Parameter* parameterAt(const QString& segmentName, int position) const;
 
     // 1-based positions within the segment's list; an id without an entry has none.
     const QHash<QString, int>& meterIndexById() const { return meterPositions; }
@@ -182,8 +189,19 @@ private:
     void buildSegmentIndex();
     void buildMeterIndex();
 
+    // A copy gets a lock of its own.
+    struct CacheLock
+    {
+        CacheLock() = default;
+        CacheLock(const CacheLock&) {}
+        CacheLock& operator=(const CacheLock&) { return *this; }
+        std::mutex mutex;
+    };
+
     SegmentIndex segmentParameterIndex;
-    QMap<QString, QVector<Parameter>> segmentParameterCache;
+    // Filled on request by readers of a definition the library shares.
+    mutable QMap<QString, QVector<Parameter>> segmentParameterCache;
+    mutable CacheLock cacheLock;
     QVector<Meter> meterList;
     QHash<QString, int> meterPositions;
     QHash<QString, int> parameterPositions;

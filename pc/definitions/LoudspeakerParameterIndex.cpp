@@ -151,10 +151,11 @@ Parameter* LoudspeakerParameterFile::findIndexedParameter(const QString& segment
     return parameter == segment->end() ? nullptr : &*parameter;
 }
 
-QVector<Parameter> LoudspeakerParameterFile::segmentParameters(const QString& name)
+QVector<Parameter> LoudspeakerParameterFile::segmentParameters(const QString& name) const
 {
-    auto cached = segmentParameterCache.find(name);
-    if (cached == segmentParameterCache.end()) {
+    std::lock_guard<std::mutex> lock(cacheLock.mutex);
+    auto cached = segmentParameterCache.constFind(name);
+    if (cached == segmentParameterCache.constEnd()) {
         QVector<Parameter> parameters;
         for (const auto& segment : qAsConst(segments)) {
             if (segment.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -164,6 +165,15 @@ QVector<Parameter> LoudspeakerParameterFile::segmentParameters(const QString& na
         cached = segmentParameterCache.insert(name, parameters);
     }
     return *cached;
+}
+
+const Parameter* LoudspeakerParameterFile::parameterAt(const QString& segmentName, int position) const
+{
+    std::lock_guard<std::mutex> lock(cacheLock.mutex);
+    const auto cached = segmentParameterCache.constFind(segmentName);
+    if (cached == segmentParameterCache.constEnd() || position < 1 || position > cached->size())
+        return nullptr;
+    return cached->constData() + (position - 1);
 }
 
 int LoudspeakerParameterFile::groupId(const QString& segmentName) const
