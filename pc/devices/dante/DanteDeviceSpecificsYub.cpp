@@ -8,6 +8,8 @@
 
 #include <QMutexLocker>
 
+#include <functional>
+
 namespace zok {
 
 DanteDeviceSpecificsYub::DanteDeviceSpecificsYub() : d(std::make_unique<PrivateImpl>(this))
@@ -38,6 +40,8 @@ void DanteDeviceSpecificsYub::copyFrom(const DanteDeviceSpecificsYub& other)
         globalGroup = other.globalGroup;
         snapshotGroup = other.snapshotGroup;
         meterCount = other.meterCount;
+        globalCount = other.globalCount;
+        snapshotCount = other.snapshotCount;
         changed = amplifierTemperature != other.amplifierTemperature || amplifierProtect != other.amplifierProtect
                   || amplifierImpedance != other.amplifierImpedance || temperatureFault != other.temperatureFault
                   || secondFault != other.secondFault || governorSilent != other.governorSilent;
@@ -48,6 +52,15 @@ void DanteDeviceSpecificsYub::copyFrom(const DanteDeviceSpecificsYub& other)
         secondFault = other.secondFault;
         governorSilent = other.governorSilent;
         d->copyFrom(*source.d);
+    }
+    {
+        // Two copies running at once, each the other's source, take the two in the same order.
+        auto& source = const_cast<DanteDeviceSpecificsYub&>(other);
+        const bool mineFirst = std::less<const QMutex*>()(&parameterMutex, &source.parameterMutex);
+        QMutexLocker first(mineFirst ? &parameterMutex : &source.parameterMutex);
+        QMutexLocker second(mineFirst ? &source.parameterMutex : &parameterMutex);
+        localParameters = other.localParameters;
+        currentParameters = other.currentParameters;
     }
     if (changed)
         notifyChanged(false, true);

@@ -169,6 +169,13 @@ void DanteDeviceSpecificsYub::PrivateImpl::copyFrom(PrivateImpl& other)
     QMutexLocker mine(&replyMutex);
     tiltX = other.tiltX;
     tiltY = other.tiltY;
+    definition = other.definition;
+    dictionary = other.dictionary;
+    uploadedEq = other.uploadedEq;
+    uploadedVelmaric = other.uploadedVelmaric;
+    uploadedInput = other.uploadedInput;
+    expectedInputSourceName = other.expectedInputSourceName;
+    expectedInputChannel = other.expectedInputChannel;
 }
 
 } // namespace zok
