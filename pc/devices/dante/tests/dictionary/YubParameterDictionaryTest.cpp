@@ -2,12 +2,14 @@
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ProductCodes.h"
 #include "definitions/tests/PackageFixture.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/tests/DanteNoticeRecorder.h"
 #include "zipkit/tests/ZipBuilder.h"
 
 #include <QDir>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -375,6 +377,34 @@ TEST_F(YubParameterDictionary, CloneCarriesDictionaryAndBothMaps)
     EXPECT_EQ(copy.targetParameters().value(3).value(freq).toFloat(), 500.0f);
     QMutexLocker lock(&copy.parameterMutex);
     EXPECT_EQ(copy.currentParameters.value(3).value(freq).toFloat(), 600.0f);
+}
+
+// The demo package of the Losk line, as the end-to-end road loads it.
+TEST_F(YubParameterDictionary, LoskSpecificsLoadTheDemoPackage)
+{
+    QProcess script;
+    script.start("python3", {DEMO_DEFINITIONS_SCRIPT, dataFolder()});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+
+    DanteDeviceSpecificsLosk losk;
+    losk.loadParameterDefinitions();
+    ASSERT_TRUE(losk.groupIdsKnown);
+    EXPECT_EQ(losk.groupIdOfKind(DanteDeviceSpecificsYub::SnapshotKind), 3);
+    EXPECT_EQ(losk.groupIdOfKind(DanteDeviceSpecificsYub::GlobalKind), 2);
+    EXPECT_EQ(snapshotId(losk, "INPUT1_PEQ1_BAND1_FREQ"), 9);
+    EXPECT_EQ(snapshotId(losk, "INPUT1_AUDIOSRC"), 1);
+
+    const TargetParameterMap local = losk.targetParameters();
+    EXPECT_EQ(local.value(3).size(), losk.snapshotCount);
+    EXPECT_EQ(local.value(2).size(), losk.globalCount);
+    const Param band = local.value(3).value(9);
+    EXPECT_EQ(band.toFloat(), 20.0f);
+    EXPECT_EQ(band.maximumAsFloat(), 20000.0f);
+    EXPECT_EQ(local.value(3).value(1).value().kind(), ParamValue::IntTag);
+    EXPECT_EQ(local.value(3).value(1).toInt(), 1);
+    EXPECT_EQ(local.value(3).value(snapshotId(losk, "OUTPUT2_DELAY_TIME")).toFloat(), 0.25f)
+        << "the Losk section of the offset file applies";
 }
 
 } // namespace
