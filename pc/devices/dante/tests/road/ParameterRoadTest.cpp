@@ -44,8 +44,8 @@ ZOKDeviceParameterInterface::TargetParameterMap snapshotValue(float value)
     return parameters;
 }
 
-// The waiting record's specifics messaging state, reached through the
-// member its product classes inherit.
+// A specifics object's messaging state, reached through the member the
+// product classes inherit.
 struct MessagingAccess : DanteDeviceSpecificsYub
 {
     static DanteDeviceSpecificsYub::PrivateImpl* of(DanteDeviceSpecificsYub* specifics)
@@ -120,8 +120,11 @@ TEST_F(ParameterRoad, LoudspeakerIsListedWithLoskSpecificsAndItsDictionary)
 
 TEST_F(ParameterRoad, UploadedSnapshotValueReachesTheCurrentStateFile)
 {
-    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
     quint32 held = 0;
+    // The governor starts from its factory state in a fresh folder.
+    ASSERT_TRUE(newestApplicationWord(snapshotParameter, held));
+    ASSERT_NE(held, 0x447A0000u);
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
     EXPECT_TRUE(fileHolds(0x447A0000u, 6000))
         << "the newest current-state file holds " << (newestApplicationWord(snapshotParameter, held) ? held : 0u);
 }
