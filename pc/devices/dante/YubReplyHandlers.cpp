@@ -134,7 +134,11 @@ bool storeValues(ZOKDeviceParameterInterface::ParameterGroup& group, const Param
             return false;
     }
     for (uint32_t i = 0; i < received.count; ++i) {
-        Param& entry = group[int(received.ids[i])];
+        auto found = group.find(int(received.ids[i]));
+        // A new entry keeps the word as it came: its type is not known here.
+        if (found == group.end())
+            found = group.insert(int(received.ids[i]), Param(uint32_t(0), 0u, 0u, 0u));
+        Param& entry = *found;
         storeValue(entry, received.values[i]);
         written.insert(int(received.ids[i]), entry);
     }
@@ -206,29 +210,26 @@ void DanteDeviceSpecificsYub::PrivateImpl::onParameterValues(const MandolinMsg* 
 
     const ParameterValues received{int(group), ids, values, count};
     const bool whole = carriesEveryValue(message, count);
-    // Merged while the reply mutex is held, so a woken download finds the
-    // device's map up to date; the merge takes the parameter mutex inside.
+    // What this message set, merged once the reply mutex is free again: the
+    // merge announces a change, whose listeners may ask for state under it.
+    ZOKDeviceParameterInterface::ParameterGroup written;
     const bool waited = isReply && self->routeReply(message, [&](YubReplyMsgUserData& record) {
         ZOKDeviceParameterInterface::TargetParameterMap& target =
             record.parameterTarget ? *record.parameterTarget : record.parameters;
         auto stored = target.find(received.group);
-        ZOKDeviceParameterInterface::ParameterGroup written;
         // Only what the download asked for is taken.
-        if (!whole || stored == target.end() || !storeValues(*stored, received, nullptr, written)) {
+        if (!whole || stored == target.end() || !storeValues(*stored, received, nullptr, written))
             record.error = ErrorInvalidData;
-            return;
-        }
-        owner->mergeCurrentParameters({{received.group, written}});
     });
-    if (waited || !whole)
-        return;
-    ZOKDeviceParameterInterface::ParameterGroup current;
-    {
-        QMutexLocker lock(&owner->parameterMutex);
-        current = owner->currentParameters.value(received.group);
+    if (!waited && whole) {
+        ZOKDeviceParameterInterface::ParameterGroup current;
+        {
+            QMutexLocker lock(&owner->parameterMutex);
+            current = owner->currentParameters.value(received.group);
+        }
+        storeValues(current, received, owner, written);
     }
-    ZOKDeviceParameterInterface::ParameterGroup written;
-    if (storeValues(current, received, owner, written))
+    if (!written.isEmpty())
         owner->mergeCurrentParameters({{received.group, written}});
 }
 

@@ -114,5 +114,27 @@ TEST_F(ParameterReplyTest, ABadReplyFailsTheDownloadThatWaitsForIt)
     EXPECT_EQ(sentWithId(MANDOLIN_ID_GET_APPLICATION_PARAMETER).size(), 3u);
 }
 
+using ParameterPushTest = UploadFixture;
+
+TEST_F(ParameterPushTest, AGovernorPushUpdatesTheCurrentMapOnlyWithIdsTheDeviceKnows)
+{
+    specifics->currentParameters[3].insert(9, Param(100.0f, 100.0f, 20.0f, 20000.0f));
+    const quint64 anotherPc = 0x0A0B0C0D0E0F0000ull;
+    auto push = [&](const std::vector<uint32_t>& payload) {
+        Message message;
+        buildWords(message, 7, MANDOLIN_ID_SET_APPLICATION_PARAMETER, payload, 0);
+        receive(frameOf(message.message, anotherPc));
+    };
+    push({9, Snapshot, floatBits(500.0f)});
+    EXPECT_FLOAT_EQ(specifics->currentParameters[3][9].toFloat(), 500.0f);
+
+    push({9, Snapshot, floatBits(600.0f), 99, 1});
+    EXPECT_FLOAT_EQ(specifics->currentParameters[3][9].toFloat(), 500.0f);
+    EXPECT_FALSE(specifics->currentParameters[3].contains(99));
+
+    push({44, Snapshot, 3});
+    EXPECT_EQ(specifics->currentParameters[3].value(44).toInt(), 3);
+}
+
 } // namespace
 } // namespace zok::uploadtest

@@ -75,7 +75,7 @@ protected:
         for (int i = 1; i <= 40; ++i)
             xml += QStringLiteral("<Param name='p%1'/>").arg(i);
         xml += QStringLiteral("<Param name='xover1_fir384_enable'/><Param name='xover2_fir384_enable'/>"
-                              "<Param name='input1_audiosrc'/></Segment></Device></r>");
+                              "<Param name='input1_audiosrc'/><Param name='input1_gain'/></Segment></Device></r>");
         ASSERT_TRUE(dictionary.read(xml));
         specifics->messaging()->dictionary = &dictionary;
         specifics->groupIdsKnown = true;
@@ -83,7 +83,7 @@ protected:
         specifics->globalGroup = 2;
         specifics->snapshotGroup = 3;
         specifics->globalCount = 2;
-        specifics->snapshotCount = 43;
+        specifics->snapshotCount = 44;
     }
 
     void TearDown() override
