@@ -236,7 +236,13 @@ void DanteDeviceSpecificsYub::PrivateImpl::onParameterValues(const MandolinMsg* 
 void DanteDeviceSpecificsYub::PrivateImpl::onSoftwareInfo(const MandolinMsg* message, const int32_t* kinds,
                                                           const uint32_t* versions, uint32_t count, void* user)
 {
-    implOf(user)->routeReply(message, [&](YubReplyMsgUserData& record) {
+    PrivateImpl* self = implOf(user);
+    self->routeReply(message, [&](YubReplyMsgUserData& record) {
+        // A refusal carries its code where the pairs would be.
+        if (message->flags & MANDOLIN_FLAG_NACK) {
+            record.error = int(self->codec.MandolinMsg_nackCode(message));
+            return;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             record.softwareKinds.push_back(uint32_t(kinds[i]));
             record.softwareVersions.push_back(versions[i]);

@@ -78,6 +78,19 @@ TEST_F(DornetTest, ASoftwareQueryAsksTheGovernorAndStoresWhatItReports)
     DanteManager::instance()->removeListener(&listener);
 }
 
+TEST_F(DornetTest, ARefusedSoftwareQueryStoresItsCodeAndNoVersions)
+{
+    specifics->softwareInfo.pairs = {{0xFFFFFFFFu, 0x0203u}, {5, 11}};
+    specifics->querySoftwareInfo();
+    const std::vector<producttest::SentFrame> frames = sentWhenQueued(1);
+    ASSERT_EQ(frames.size(), 1u);
+    receive(MANDOLIN_ID_GET_SOFTWARE_INFO, frames[0].sequence, {3},
+            MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK);
+    zok::testing::runEventLoopUntil([&] { return specifics->softwareInfo.worker == nullptr; }, 5000);
+    EXPECT_EQ(specifics->softwareInfo.status, 3u);
+    EXPECT_TRUE(specifics->softwareInfo.pairs.empty());
+}
+
 TEST_F(DornetTest, AnUnansweredSoftwareQueryEndsItsWorkerSoThatANewOneCanStart)
 {
     specifics->querySoftwareInfo();
