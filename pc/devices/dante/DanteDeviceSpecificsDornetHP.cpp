@@ -1,6 +1,5 @@
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 
-#include "definitions/ProductCodes.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/OutputDriverTestNotifier.h"
@@ -57,16 +56,6 @@ void onTestRequest(const MandolinMsg* message, void* user)
         emit holder->notifier->driverChanged(int(message->payload[1]));
 }
 
-QSet<int> channelSet(std::initializer_list<std::pair<int, int>> ranges)
-{
-    QSet<int> channels;
-    for (const auto& [first, last] : ranges) {
-        for (int channel = first; channel <= last; ++channel)
-            channels.insert(channel);
-    }
-    return channels;
-}
-
 } // namespace
 
 DanteDeviceSpecificsDornetHP::DanteDeviceSpecificsDornetHP() : softwareInfo(this)
@@ -75,7 +64,7 @@ DanteDeviceSpecificsDornetHP::DanteDeviceSpecificsDornetHP() : softwareInfo(this
 }
 
 DanteDeviceSpecificsDornetHP::DanteDeviceSpecificsDornetHP(const DanteDeviceSpecificsDornetHP& other)
-    : DanteDeviceSpecificsYub(other), softwareInfo(this)
+    : YubProductClass(other), softwareInfo(this)
 {
     softwareInfo.pairs = other.softwareInfo.pairs;
     softwareInfo.status = other.softwareInfo.status;
@@ -88,26 +77,6 @@ void DanteDeviceSpecificsDornetHP::registerTestHandler()
 {
     driverTest.specifics = this;
     d->codec.MandolinHandlers_setTestRequest(&onTestRequest, &driverTest);
-}
-
-DanteDeviceSpecifics* DanteDeviceSpecificsDornetHP::clone() const
-{
-    return finishClone(new DanteDeviceSpecificsDornetHP(*this));
-}
-
-DanteDeviceSpecifics* DanteDeviceSpecificsDornetHP::create(quint64, quint64)
-{
-    return new DanteDeviceSpecificsDornetHP;
-}
-
-quint64 DanteDeviceSpecificsDornetHP::modelId64() const
-{
-    return packedAsciiCode(QByteArrayLiteral("QK5"));
-}
-
-QString DanteDeviceSpecificsDornetHP::productName() const
-{
-    return QStringLiteral("QK5");
 }
 
 int DanteDeviceSpecificsDornetHP::processorMask() const
@@ -124,11 +93,11 @@ QSet<int> DanteDeviceSpecificsDornetHP::dspChannels(int nodeBit) const
 {
     switch (nodeBit) {
     case Dsp1Bit:
-        return channelSet({{1, 2}, {7, 16}});
+        return outputChannels({{1, 2}, {7, 16}});
     case Dsp2Bit:
-        return channelSet({{3, 4}, {17, 26}});
+        return outputChannels({{3, 4}, {17, 26}});
     case Dsp3Bit:
-        return channelSet({{5, 6}, {27, 36}});
+        return outputChannels({{5, 6}, {27, 36}});
     default:
         return {};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/dante/YubProductClass.h"
 #include "devices/dante/DornetSoftwareInfo.h"
 
 #include <QString>
@@ -14,7 +14,7 @@ class OutputDriverTestNotifier;
 // The Dornet HP line: three DSPs and a front panel. Besides the family's
 // messaging it collects the governor's software versions, follows the
 // output driver check and runs the front-panel test.
-class DanteDeviceSpecificsDornetHP : public DanteDeviceSpecificsYub
+class DanteDeviceSpecificsDornetHP : public YubProductClass<DanteDeviceSpecificsDornetHP>
 {
 public:
     // Where the governor's driver-check pushes go.
@@ -24,14 +24,13 @@ public:
         std::unique_ptr<OutputDriverTestNotifier> notifier;
     };
 
+    static constexpr const char* ModelText = "QK5";
+    static constexpr const char* Name = "QK5";
+
     DanteDeviceSpecificsDornetHP();
     DanteDeviceSpecificsDornetHP(const DanteDeviceSpecificsDornetHP& other);
     ~DanteDeviceSpecificsDornetHP() override;
 
-    DanteDeviceSpecifics* clone() const override;
-    DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
-    quint64 modelId64() const override;
-    QString productName() const override;
     int processorMask() const override;
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;

@@ -1,6 +1,5 @@
 #include "devices/dante/DanteDeviceSpecificsDrup.h"
 
-#include "definitions/ProductCodes.h"
 #include "measurement/MicSweep.h"
 
 #include <new>
@@ -21,26 +20,6 @@ constexpr double RecordedSweepSecondValue = 40.0;
 
 } // namespace
 
-DanteDeviceSpecifics* DanteDeviceSpecificsDrup::clone() const
-{
-    return finishClone(new DanteDeviceSpecificsDrup(*this));
-}
-
-DanteDeviceSpecifics* DanteDeviceSpecificsDrup::create(quint64, quint64)
-{
-    return new DanteDeviceSpecificsDrup;
-}
-
-quint64 DanteDeviceSpecificsDrup::modelId64() const
-{
-    return packedAsciiCode(QByteArrayLiteral("DRUP"));
-}
-
-QString DanteDeviceSpecificsDrup::productName() const
-{
-    return QStringLiteral("Drup");
-}
-
 int DanteDeviceSpecificsDrup::processorMask() const
 {
     return DanteImageBit | GovernorBit | Dsp1Bit;
@@ -56,11 +35,6 @@ QSet<int> DanteDeviceSpecificsDrup::dspChannels(int nodeBit) const
     if (nodeBit == Dsp1Bit)
         return {1, 2};
     return {};
-}
-
-bool DanteDeviceSpecificsDrup::supportsInputType(int type)
-{
-    return type != 1;
 }
 
 bool DanteDeviceSpecificsDrup::isSubwoofer()

@@ -1,6 +1,5 @@
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 
-#include "definitions/ProductCodes.h"
 #include "measurement/MicSweep.h"
 
 #include <new>
@@ -23,26 +22,6 @@ constexpr double QuietLowLevel = -26.0;
 
 } // namespace
 
-DanteDeviceSpecifics* DanteDeviceSpecificsLosk::clone() const
-{
-    return finishClone(new DanteDeviceSpecificsLosk(*this));
-}
-
-DanteDeviceSpecifics* DanteDeviceSpecificsLosk::create(quint64, quint64)
-{
-    return new DanteDeviceSpecificsLosk;
-}
-
-quint64 DanteDeviceSpecificsLosk::modelId64() const
-{
-    return packedAsciiCode(QByteArrayLiteral("LOSK"));
-}
-
-QString DanteDeviceSpecificsLosk::productName() const
-{
-    return QStringLiteral("Losk");
-}
-
 int DanteDeviceSpecificsLosk::processorMask() const
 {
     return DanteImageBit | GovernorBit | Dsp1Bit;
@@ -57,15 +36,7 @@ QSet<int> DanteDeviceSpecificsLosk::dspChannels(int nodeBit) const
 {
     if (nodeBit != Dsp1Bit)
         return {};
-    QSet<int> channels;
-    for (int channel = 1; channel <= 14; ++channel)
-        channels.insert(channel);
-    return channels;
-}
-
-bool DanteDeviceSpecificsLosk::supportsInputType(int type)
-{
-    return type != 1;
+    return outputChannels({{1, 14}});
 }
 
 IMicSweep* DanteDeviceSpecificsLosk::createMicSweep(CMicSweepParams* parameters)

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/dante/YubProductClass.h"
 
 namespace zok {
 
 // The Losk line: a governor and one DSP driving fourteen outputs.
-class DanteDeviceSpecificsLosk : public DanteDeviceSpecificsYub
+class DanteDeviceSpecificsLosk : public YubProductClass<DanteDeviceSpecificsLosk>
 {
 public:
-    DanteDeviceSpecificsLosk() = default;
-    DanteDeviceSpecificsLosk(const DanteDeviceSpecificsLosk& other) = default;
+    static constexpr const char* ModelText = "LOSK";
+    static constexpr const char* Name = "Losk";
 
-    DanteDeviceSpecifics* clone() const override;
-    DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
-    quint64 modelId64() const override;
-    QString productName() const override;
     int processorMask() const override;
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
-    bool supportsInputType(int type) override;
     IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
 
     // The sweep of the lines whose drivers are swept one by one at levels

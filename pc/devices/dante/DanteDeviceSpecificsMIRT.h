@@ -1,23 +1,18 @@
 #pragma once
 
-#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/dante/YubProductClass.h"
 
 namespace zok {
 
 // The Mirt line: two DSPs sharing twenty-two outputs.
-class DanteDeviceSpecificsMIRT : public DanteDeviceSpecificsYub
+class DanteDeviceSpecificsMIRT : public YubProductClass<DanteDeviceSpecificsMIRT>
 {
 public:
-    DanteDeviceSpecificsMIRT() = default;
-    DanteDeviceSpecificsMIRT(const DanteDeviceSpecificsMIRT& other) = default;
+    static constexpr const char* ModelText = "MIRT";
+    static constexpr const char* Name = "MIRT";
 
-    DanteDeviceSpecifics* clone() const override;
-    DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
-    quint64 modelId64() const override;
-    QString productName() const override;
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
-    bool supportsInputType(int type) override;
     IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
 };
 

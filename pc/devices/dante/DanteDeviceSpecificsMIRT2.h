@@ -6,15 +6,11 @@ namespace zok {
 
 // The second Mirt model: the Mirt's drivers and name, its outputs shared
 // out between the DSPs another way.
-class DanteDeviceSpecificsMIRT2 : public DanteDeviceSpecificsMIRT
+class DanteDeviceSpecificsMIRT2 : public YubProductClass<DanteDeviceSpecificsMIRT2, DanteDeviceSpecificsMIRT>
 {
 public:
-    DanteDeviceSpecificsMIRT2() = default;
-    DanteDeviceSpecificsMIRT2(const DanteDeviceSpecificsMIRT2& other) = default;
+    static constexpr const char* ModelText = "MIRT2";
 
-    DanteDeviceSpecifics* clone() const override;
-    DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
-    quint64 modelId64() const override;
     QSet<int> dspChannels(int nodeBit) const override;
 };
 
