@@ -96,9 +96,15 @@ void addOffset(Param& parameter, double offset)
     case ParamValue::BoolTag:
         parameter.setBool(qint64(value.toInt()) + truncatedOffset(offset) != 0);
         break;
-    case ParamValue::IntTag:
-        parameter.setInt(uint32_t(qint64(value.toInt()) + truncatedOffset(offset)));
+    case ParamValue::IntTag: {
+        // Clamped here in the signed reading the dictionary's texts give, so a sum
+        // below the minimum stops there instead of wrapping round to the top.
+        qint64 sum = qint64(value.toInt()) + truncatedOffset(offset);
+        if (parameter.minimum() != parameter.maximum())
+            sum = qBound(qint64(parameter.minimum().toInt()), sum, qint64(parameter.maximum().toInt()));
+        parameter.setInt(uint32_t(sum));
         break;
+    }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/tests/DanteNoticeRecorder.h"
+#include "devices/dante/tests/names/NamesTestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
 
 #include <QDir>
@@ -23,27 +24,11 @@ namespace {
 
 using TargetParameterMap = ZOKDeviceParameterInterface::TargetParameterMap;
 
-// A governor loudspeaker of a product named by the test, with the model id "DICT".
-class DictionaryProduct : public DanteDeviceSpecificsYub
-{
-public:
-    explicit DictionaryProduct(const QString& product) : product(product) {}
+// A governor loudspeaker of a product named by the test.
+using DictionaryProduct = namestest::NamedProduct;
 
-    DanteDeviceSpecifics* clone() const override { return new DictionaryProduct(*this); }
-    quint64 modelId64() const override { return packedAsciiCode(QByteArrayLiteral("DICT")); }
-    DanteDeviceSpecifics* create(quint64, quint64) override { return new DictionaryProduct(product); }
-    QString productName() const override { return product; }
-    bool supportsInputType(int) override { return false; }
-    QSet<int> dspChannels(int) const override { return {}; }
-    IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
-    int driverCount(int) const override { return 0; }
-
-private:
-    QString product;
-};
-
-// "DICT" packed, as the offset file's section headers name it.
-const char* const dictSection = "[4449435400000000]";
+// Its model id "NAMETEST" packed, as the offset file's section headers name it.
+const char* const dictSection = "[4E414D4554455354]";
 
 QString param(const char* name, const char* format, const char* value, const char* min, const char* max)
 {
@@ -51,15 +36,15 @@ QString param(const char* name, const char* format, const char* value, const cha
         .arg(name, format, value, min, max);
 }
 
-// Global: mute (1). Snapshot: on (1), off (2), half (3), level (4), freq (5), gain (6);
-// one meter in the channel.
+// Global: mute (1). Snapshot: on (1), off (2), half (3), level (4), freq (5), gain (6),
+// steps (7); one meter in the channel.
 QString dictionaryXml(const QString& extraSegment = {}, const char* freqDefault = "19000")
 {
     const QString global = param("mute", "bool", "false", "false", "true");
     const QString snapshot = param("on", "bool", "true", "false", "true") + param("off", "bool", "false", "false", "true")
                              + param("half", "bool", "true", "false", "true") + param("level", "int", "3", "0", "10")
                              + param("freq", "float", freqDefault, "20", "20000")
-                             + param("gain", "float", "0", "0", "0")
+                             + param("gain", "float", "0", "0", "0") + param("steps", "int", "2", "0", "4")
                              + "<Channel name='out' instances='1'><Meter name='level' format='float'/></Channel>";
     return "<LoudspeakerDefinitions><Device type='speaker'><Segment name='Global'>" + global
            + "</Segment><Segment name='Snapshot'>" + snapshot + "</Segment>" + extraSegment
@@ -136,7 +121,7 @@ TEST_F(YubParameterDictionary, LoadingSetsGroupsCountsAndBothMapsFromTheDefaults
     EXPECT_EQ(specifics.groupIdOfKind(DanteDeviceSpecificsYub::MetersKind), 1);
     EXPECT_EQ(specifics.groupIdOfKind(7), 0);
     EXPECT_EQ(specifics.globalCount, 1);
-    EXPECT_EQ(specifics.snapshotCount, 6);
+    EXPECT_EQ(specifics.snapshotCount, 7);
     EXPECT_EQ(specifics.meterCount, 1);
     EXPECT_TRUE(specifics.parameterId(DanteDeviceSpecificsYub::GlobalKind, "ePID_GLOBAL_MUTE", id));
     EXPECT_EQ(id, 1);
@@ -145,7 +130,7 @@ TEST_F(YubParameterDictionary, LoadingSetsGroupsCountsAndBothMapsFromTheDefaults
 
     const TargetParameterMap local = specifics.targetParameters();
     EXPECT_EQ(local.keys(), QList<int>({2, 3}));
-    EXPECT_EQ(local.value(3).keys(), QList<int>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(local.value(3).keys(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
     const Param freq = local.value(3).value(snapshotId(specifics, "FREQ"));
     EXPECT_EQ(freq.value().kind(), ParamValue::FloatTag);
     EXPECT_EQ(freq.toFloat(), 19000.0f);
@@ -164,7 +149,7 @@ TEST_F(YubParameterDictionary, LoadingSetsGroupsCountsAndBothMapsFromTheDefaults
     EXPECT_EQ(dictionary.parameterAt("snapshot", 5)->id, "ePID_SNAPSHOT_FREQ");
     EXPECT_EQ(dictionary.parameterAt("global", 1)->id, "ePID_GLOBAL_MUTE");
     EXPECT_FALSE(dictionary.parameterAt("snapshot", 0));
-    EXPECT_FALSE(dictionary.parameterAt("snapshot", 7));
+    EXPECT_FALSE(dictionary.parameterAt("snapshot", 8));
     EXPECT_FALSE(dictionary.parameterAt("Snapshot", 1));
 }
 
@@ -214,6 +199,8 @@ TEST_F(YubParameterDictionary, OffsetFileAppliesTheFirstMatchingSectionByType)
                                     "ePID_SNAPSHOT_LEVEL -0.9 trailing\n"
                                     "ePID_SNAPSHOT_LEVEL -0.9\n"
                                     "ePID_SNAPSHOT_FREQ 5000\n"
+                                    "ePID_SNAPSHOT_STEPS -5\n"
+                                    "ePID_SNAPSHOT_GAIN -2.5\n"
                                     "ePID_SNAPSHOT_UNKNOWN 1\n"
                                     "%1\n"
                                     "ePID_SNAPSHOT_FREQ -10000\n")
@@ -232,7 +219,8 @@ TEST_F(YubParameterDictionary, OffsetFileAppliesTheFirstMatchingSectionByType)
         {"HALF", 1.0f},      // the offset truncates to 0
         {"LEVEL", 3.0f},     // -0.9 truncates to 0; the three-field line and other sections are skipped
         {"FREQ", 20000.0f},  // clamped at the maximum; the second section is never read
-        {"GAIN", 0.0f},      // the line before any section belongs to no model
+        {"STEPS", 0.0f},     // 2 - 5 stops at the minimum
+        {"GAIN", -2.5f},     // equal limits do not clamp; the line before any section belongs to no model
     };
     const TargetParameterMap local = specifics.targetParameters();
     for (const auto& c : cases) {
@@ -371,7 +359,7 @@ TEST_F(YubParameterDictionary, CloneCarriesDictionaryAndBothMaps)
     std::unique_ptr<DanteDeviceSpecifics> clone(specifics.clone());
     auto& copy = static_cast<DictionaryProduct&>(*clone);
     EXPECT_EQ(copy.parameterDictionary(), specifics.parameterDictionary());
-    EXPECT_EQ(copy.snapshotCount, 6);
+    EXPECT_EQ(copy.snapshotCount, 7);
     EXPECT_EQ(copy.globalCount, 1);
     EXPECT_EQ(snapshotId(copy, "FREQ"), freq);
     EXPECT_EQ(copy.targetParameters().value(3).value(freq).toFloat(), 500.0f);
