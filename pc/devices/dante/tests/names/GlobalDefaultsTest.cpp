@@ -77,14 +77,7 @@ protected:
         return quint32(id);
     }
 
-    std::vector<SentFrame> sent()
-    {
-        QMutexLocker locker(&worker->queueMutex);
-        std::vector<SentFrame> frames;
-        for (const CmcMessage* message = worker->context.messageList; message; message = message->next)
-            frames.push_back(decodeSent(Bytes(message->body, message->body + message->length)));
-        return frames;
-    }
+    std::vector<SentFrame> sent() { return queuedFrames(*worker); }
 
     LoudspeakerParameterFile dictionary;
     DanteDevice* device = nullptr;
@@ -95,7 +88,8 @@ TEST_F(GlobalDefaults, FirstContactWritesTheMasksMuteTimeAndFansAndAsksForTheIdl
 {
     attach(QStringLiteral("Plain"),
            {QStringLiteral("FPERRORMASK"), QStringLiteral("TILTX"), QStringLiteral("BPERRORMASK"),
-            QStringLiteral("IDLEDFLAGS"), QStringLiteral("SMARTMUTETIME"), QStringLiteral("FAN1"),
+            QStringLiteral("TILTZ"), QStringLiteral("IDLEDFLAGS"), QStringLiteral("TILTY"),
+            QStringLiteral("SMARTMUTETIME"), QStringLiteral("TILTXTARE"), QStringLiteral("FAN1"),
             QStringLiteral("FAN2")});
     EXPECT_TRUE(product->applyGlobalDefaults());
 

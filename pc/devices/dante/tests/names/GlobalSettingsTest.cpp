@@ -90,6 +90,22 @@ TEST_F(GlobalSettings, IdleLedFlagsUseTiltYWhereTheDictionaryHasIt)
     // Clamped into the definition's limits.
     product.setIdleLedFlags(1000);
     EXPECT_FLOAT_EQ(local(QStringLiteral("ePID_GLOBAL_TILTY")).toFloat(), 255.0f);
+
+    // With both names the reading comes from TILTY.
+    LoudspeakerParameterFile both;
+    ASSERT_TRUE(both.read(globalDictionaryXml({QStringLiteral("IDLEDFLAGS"), QStringLiteral("TILTY")})));
+    NamedProduct bothNames(QStringLiteral("Plain"));
+    bothNames.useDictionary(both);
+    int idleId = 0;
+    int tiltId = 0;
+    ASSERT_TRUE(both.parameterId(bothNames.globalGroup, QStringLiteral("ePID_GLOBAL_IDLEDFLAGS"), idleId));
+    ASSERT_TRUE(both.parameterId(bothNames.globalGroup, QStringLiteral("ePID_GLOBAL_TILTY"), tiltId));
+    {
+        QMutexLocker locker(&bothNames.parameterMutex);
+        bothNames.currentParameters[bothNames.globalGroup][idleId] = Param(1.0f, 0.0f, 0.0f, 255.0f);
+        bothNames.currentParameters[bothNames.globalGroup][tiltId] = Param(2.0f, 0.0f, 0.0f, 255.0f);
+    }
+    EXPECT_EQ(bothNames.idleLedFlags(), (Pairs{{true, 2}}));
 }
 
 TEST_F(GlobalSettings, IdleLedFlagsOfQk5AreOnePairPerDsp)

@@ -220,10 +220,11 @@ TEST_F(NameBuilders, CrossoverKindsTakeTheirSlopeAndFilterTypeFromTheEnumeration
         int filterType;
         int slope;
     } cases[] = {
-        {0, true, false, 0, 0},  {1, true, true, 0, 1},   {2, true, true, 0, 2},   {3, true, true, 0, 4},
-        {7, true, true, 0, 8},   {8, true, true, 1, 2},   {9, true, true, 1, 4},   {13, true, true, 1, 8},
-        {14, true, true, 2, 2},  {15, true, true, 2, 4},  {16, true, true, 2, 6},  {17, true, true, 2, 8},
-        {18, false, true, -5, -5}, {-1, false, true, -5, -5},
+        {0, true, false, 0, 0},    {1, true, true, 0, 1},   {2, true, true, 0, 2},   {3, true, true, 0, 4},
+        {4, true, true, 0, 5},     {5, true, true, 0, 6},   {6, true, true, 0, 7},   {7, true, true, 0, 8},
+        {8, true, true, 1, 2},     {9, true, true, 1, 4},   {10, true, true, 1, 5},  {11, true, true, 1, 6},
+        {12, true, true, 1, 7},    {13, true, true, 1, 8},  {14, true, true, 2, 2},  {15, true, true, 2, 4},
+        {16, true, true, 2, 6},    {17, true, true, 2, 8},  {18, false, true, -5, -5}, {-1, false, true, -5, -5},
     };
     for (const auto& c : cases) {
         bool enabled = !c.enabled;

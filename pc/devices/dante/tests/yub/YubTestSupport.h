@@ -134,6 +134,16 @@ inline SentFrame decodeSent(const Bytes& body)
     return sent;
 }
 
+// What the worker has queued for sending, oldest first.
+inline std::vector<SentFrame> queuedFrames(DanteManager::PrivateImpl& worker)
+{
+    QMutexLocker locker(&worker.queueMutex);
+    std::vector<SentFrame> frames;
+    for (const CmcMessage* message = worker.context.messageList; message; message = message->next)
+        frames.push_back(decodeSent(Bytes(message->body, message->body + message->length)));
+    return frames;
+}
+
 class YubFixture : public dantetest::DanteManagerFixture<QuietListener>
 {
 protected:
@@ -155,14 +165,7 @@ protected:
         DanteManagerFixture::TearDown();
     }
 
-    std::vector<SentFrame> sent()
-    {
-        QMutexLocker locker(&worker->queueMutex);
-        std::vector<SentFrame> frames;
-        for (const CmcMessage* message = worker->context.messageList; message; message = message->next)
-            frames.push_back(decodeSent(Bytes(message->body, message->body + message->length)));
-        return frames;
-    }
+    std::vector<SentFrame> sent() { return queuedFrames(*worker); }
 
     // Waits until the worker threads have queued this many bodies.
     std::vector<SentFrame> sentWhenQueued(size_t count)
