@@ -39,11 +39,6 @@ void DornetSoftwareInfo::query()
     connect(started, &DornetSoftwareInfoWorker::update, this, &DornetSoftwareInfo::onUpdate);
     connect(thread, &QThread::finished, started, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    // A query that failed ends its thread itself; the next one may start.
-    connect(thread, &QThread::finished, this, [this, started] {
-        if (worker == started)
-            worker = nullptr;
-    });
     started->moveToThread(thread);
     thread->start(QThread::InheritPriority);
 }
@@ -100,10 +95,15 @@ void DornetSoftwareInfoWorker::queryDevice()
     std::vector<quint32> kinds;
     std::vector<quint32> versions;
     quint32 status = 0;
-    if (specifics->requestSoftwareInfo(this, GovernorNode, kinds, versions, status))
+    if (specifics->requestSoftwareInfo(this, GovernorNode, kinds, versions, status)) {
         emit update(kinds, versions, status);
-    else
-        QThread::currentThread()->quit();
+        return;
+    }
+    // A failed query ends like an answered one, on the info object's thread,
+    // so that the thread never finishes while the info object still points
+    // at this worker; the next query may start then.
+    DornetSoftwareInfo* info = &specifics->softwareInfo;
+    QMetaObject::invokeMethod(info, [info] { info->stopWorker(); }, Qt::QueuedConnection);
 }
 
 } // namespace zok

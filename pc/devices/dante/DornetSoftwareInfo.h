@@ -40,6 +40,7 @@ public slots:
     void onUpdate(const std::vector<quint32>& kinds, const std::vector<quint32>& versions, quint32 status);
 
 private:
+    friend class DornetSoftwareInfoWorker;
     void stopWorker();
 };
 

@@ -106,6 +106,16 @@ TEST_F(DornetTest, AnUnansweredSoftwareQueryEndsItsWorkerSoThatANewOneCanStart)
     EXPECT_EQ(device->specifics(), nullptr);
 }
 
+TEST_F(DornetTest, SpecificsThatGoRightAfterTheirQueryFailedStopItsWorkerSafely)
+{
+    specifics->querySoftwareInfo();
+    ASSERT_EQ(sentWhenQueued(1).size(), 1u);
+    // No event is handled between the failure and the end of the specifics.
+    specifics->softwareInfo.worker->cancel();
+    device->setSpecifics(nullptr);
+    EXPECT_EQ(device->specifics(), nullptr);
+}
+
 TEST_F(DornetTest, DriverTestCommandsGoOutUnawaitedAndPushesReachTheNotifier)
 {
     // Pushes before a view made the notifier are dropped.
