@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace zok {
 namespace {
@@ -43,6 +44,15 @@ CMeasurementParam channelEntry(int channel, double level, int burst, int first, 
     return parameter;
 }
 
+// Runs the sweep on a worker of its own, as a service view does.
+std::unique_ptr<producttest::WorkerRun> startSweep(IMicSweep& sweep, CMicSweepParams& parameters, bool& result)
+{
+    return std::make_unique<producttest::WorkerRun>([&sweep, &parameters, &result](DanteThreadItem* item) {
+        parameters.worker = item;
+        result = sweep.doSweep(&parameters);
+    });
+}
+
 TEST_F(MicSweepRunTest, EachChannelStartsWithItsOwnValuesAndTheCalibrationFlagPicksTheCommand)
 {
     size_t queued = 0;
@@ -54,10 +64,7 @@ TEST_F(MicSweepRunTest, EachChannelStartsWithItsOwnValuesAndTheCalibrationFlagPi
         parameters.append(channelEntry(5, -26.5, 1500, 2, 7));
         CMicSweepXfer sweep(2, CMicSweep::SampleRate, specifics);
         bool result = false;
-        producttest::WorkerRun run([&](DanteThreadItem* item) {
-            parameters.worker = item;
-            result = sweep.doSweep(&parameters);
-        });
+        const std::unique_ptr<producttest::WorkerRun> run = startSweep(sweep, parameters, result);
         const uint32_t command = calibrate ? 1 : 4;
         for (const CMeasurementParam& parameter : parameters) {
             const std::vector<producttest::SentFrame> frames = sentWhenQueued(++queued);
@@ -70,7 +77,7 @@ TEST_F(MicSweepRunTest, EachChannelStartsWithItsOwnValuesAndTheCalibrationFlagPi
                                              uint32_t(parameter.secondStartValue)}));
             receive(MANDOLIN_ID_CUSTOM, start.sequence, {7, command, 1});
         }
-        run.finish();
+        run->finish();
         EXPECT_TRUE(result);
         ASSERT_EQ(sweep.results.size(), 2);
         EXPECT_EQ(sweep.results[5].size(), 3u);
@@ -84,14 +91,11 @@ TEST_F(MicSweepRunTest, ARefusedStartEndsTheSweepWithFailure)
     parameters.append(channelEntry(2, -21.0, 2000, 0, 10));
     CMicSweep sweep(1, CMicSweep::SampleRate, specifics);
     bool result = true;
-    producttest::WorkerRun run([&](DanteThreadItem* item) {
-        parameters.worker = item;
-        result = sweep.doSweep(&parameters);
-    });
+    const std::unique_ptr<producttest::WorkerRun> run = startSweep(sweep, parameters, result);
     const std::vector<producttest::SentFrame> frames = sentWhenQueued(1);
     ASSERT_EQ(frames.size(), 1u);
     receive(MANDOLIN_ID_CUSTOM, frames[0].sequence, {7, 3}, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK);
-    run.finish();
+    run->finish();
     EXPECT_FALSE(result);
     // The second channel was never started.
     EXPECT_EQ(sent().size(), 1u);
