@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace zok;
@@ -92,6 +93,16 @@ protected:
     {
         static std::atomic<int> next{0};
         return QStringLiteral("DICT-%1").arg(next++);
+    }
+
+    // A product of its own with the standard dictionary and no offsets, loaded.
+    static std::unique_ptr<DictionaryProduct> loadedProduct()
+    {
+        const QString product = uniqueProduct();
+        writeProduct(product, dictionaryXml());
+        auto specifics = std::make_unique<DictionaryProduct>(product);
+        specifics->loadParameterDefinitions(product);
+        return specifics;
     }
 
     static int snapshotId(const DanteDeviceSpecificsYub& specifics, const char* name)
@@ -277,10 +288,9 @@ TEST_F(YubParameterDictionary, SecondSpecificsOfAProductReuseItsDefaultsAndReloa
 
 TEST_F(YubParameterDictionary, DesignValuesMergeEqOverVelmaricOverInputWithOneNotice)
 {
-    const QString product = uniqueProduct();
-    writeProduct(product, dictionaryXml());
-    DictionaryProduct specifics(product);
-    ASSERT_TRUE(specifics.loadParameterDefinitions(product));
+    const std::unique_ptr<DictionaryProduct> loaded = loadedProduct();
+    DictionaryProduct& specifics = *loaded;
+    ASSERT_TRUE(specifics.groupIdsKnown);
     const int freq = snapshotId(specifics, "FREQ");
     const int level = snapshotId(specifics, "LEVEL");
     const int gain = snapshotId(specifics, "GAIN");
@@ -315,10 +325,9 @@ TEST_F(YubParameterDictionary, DesignValuesMergeEqOverVelmaricOverInputWithOneNo
 
 TEST_F(YubParameterDictionary, TargetParametersIsACopyTakenUnderTheMutex)
 {
-    const QString product = uniqueProduct();
-    writeProduct(product, dictionaryXml());
-    DictionaryProduct specifics(product);
-    ASSERT_TRUE(specifics.loadParameterDefinitions(product));
+    const std::unique_ptr<DictionaryProduct> loaded = loadedProduct();
+    DictionaryProduct& specifics = *loaded;
+    ASSERT_TRUE(specifics.groupIdsKnown);
     const int freq = snapshotId(specifics, "FREQ");
 
     TargetParameterMap copy = specifics.targetParameters();
@@ -345,10 +354,9 @@ TEST_F(YubParameterDictionary, TargetParametersIsACopyTakenUnderTheMutex)
 
 TEST_F(YubParameterDictionary, CloneCarriesDictionaryAndBothMaps)
 {
-    const QString product = uniqueProduct();
-    writeProduct(product, dictionaryXml());
-    DictionaryProduct specifics(product);
-    ASSERT_TRUE(specifics.loadParameterDefinitions(product));
+    const std::unique_ptr<DictionaryProduct> loaded = loadedProduct();
+    DictionaryProduct& specifics = *loaded;
+    ASSERT_TRUE(specifics.groupIdsKnown);
     const int freq = snapshotId(specifics, "FREQ");
     {
         QMutexLocker lock(&specifics.parameterMutex);
