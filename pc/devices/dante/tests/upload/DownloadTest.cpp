@@ -91,6 +91,47 @@ TEST_F(DownloadTest, RetriesReuseTheirNumberAndThreeRefusalsEmptyTheMap)
     EXPECT_TRUE(map.isEmpty());
 }
 
+TEST_F(DownloadTest, ProgressIsThePlainFractionReadAndTheDownloadLeavesNoTrace)
+{
+    YubReplyMsgUserData former;
+    RecordingItem recording(specifics->messaging());
+    recording.setReplyUserData(&former);
+    ZOKDeviceParameterInterface::TargetParameterMap map = zeroes(3, 99);
+    EXPECT_EQ(runAnswered([&] { return specifics->downloadParameters(map, &recording); }, answerEveryGet), 0);
+    ASSERT_EQ(recording.progress.size(), 2u);
+    EXPECT_FLOAT_EQ(recording.progress[0], 50.0f / 99.0f);
+    EXPECT_FLOAT_EQ(recording.progress[1], 1.0f);
+    EXPECT_EQ(recording.busy, (std::vector<int>{1, 1}));
+    EXPECT_NE(recording.records[0], &former);
+    EXPECT_EQ(recording.replyUserData(), &former);
+    EXPECT_EQ(specifics->messaging()->busyCount, 0);
+}
+
+TEST_F(DownloadTest, CancellingDuringAWaitEmptiesTheMapAndBetweenMessagesKeepsWhatWasRead)
+{
+    RecordingItem waiting(specifics->messaging());
+    ZOKDeviceParameterInterface::TargetParameterMap map = zeroes(3, 99);
+    const int result = runAnswered([&] { return specifics->downloadParameters(map, &waiting); },
+                                   [&](const SentFrame& frame) -> std::optional<Bytes> {
+                                       if (frame.id == MANDOLIN_ID_GET_APPLICATION_PARAMETER)
+                                           waiting.cancel();
+                                       return std::nullopt;
+                                   });
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultTimeout);
+    EXPECT_TRUE(map.isEmpty());
+    // No second try once the item is cancelled.
+    EXPECT_EQ(sentWithId(MANDOLIN_ID_GET_APPLICATION_PARAMETER).size(), 1u);
+
+    RecordingItem between(specifics->messaging());
+    between.cancelAfter = 1;
+    map = zeroes(3, 99);
+    EXPECT_EQ(runAnswered([&] { return specifics->downloadParameters(map, &between); }, answerEveryGet), 0);
+    EXPECT_EQ(sentWithId(MANDOLIN_ID_GET_APPLICATION_PARAMETER).size(), 2u);
+    ASSERT_EQ(map.value(3).size(), 99);
+    EXPECT_FLOAT_EQ(map[3][50].toFloat(), 50.0f);
+    EXPECT_FLOAT_EQ(map[3][51].toFloat(), 0.0f);
+}
+
 TEST_F(DownloadTest, WithoutAWorkerTheMessagesAreOnlySentAndNothingToReadIsRefused)
 {
     ZOKDeviceParameterInterface::TargetParameterMap map = zeroes(3, 99);

@@ -1,9 +1,12 @@
 #include "devices/dante/tests/upload/UploadTestSupport.h"
 
+#include "devices/dante/YubReplyMsgUserData.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace zok::uploadtest {
@@ -157,24 +160,118 @@ TEST_F(UploadTest, TheCommitAsksForASyncOnlyWhenTheSnapshotCrcDiffers)
 {
     specifics->localParameters.insert(3, floats(1, 3));
     const quint32 local = specifics->snapshotCrc(specifics->localParameters);
+    enum : quint8 {
+        Set = MANDOLIN_ID_SET_APPLICATION_PARAMETER,
+        Status = MANDOLIN_ID_GET_SYSTEM_STATUS,
+        Nested = MANDOLIN_ID_NESTED,
+        Event = MANDOLIN_ID_TRIGGER_SYSTEM_EVENT
+    };
+    // The commit stage's steps: the node checksums, then (on a difference)
+    // the check-all push, the sync request and the checksums once more.
     const struct {
         quint32 reported;
         int result;
-        size_t syncs;
-    } cases[] = {{local, 0, 0}, {local + 1, DanteDeviceSpecificsYub::ResultCrcDiffers, 1}};
+        std::vector<quint8> steps;
+    } cases[] = {{local, 0, {Set, Status, Nested, Nested}},
+                 {local + 1, DanteDeviceSpecificsYub::ResultCrcDiffers,
+                  {Set, Status, Nested, Nested, Set, Event, Status, Nested, Nested}}};
     for (const auto& c : cases) {
-        const size_t before = sentWithId(MANDOLIN_ID_TRIGGER_SYSTEM_EVENT).size();
+        const size_t before = sent().size();
         ZOKDeviceParameterInterface::TargetParameterMap map;
         map.insert(3, floats(1, 3));
         EXPECT_EQ(runAnswered([&] { return specifics->uploadParameters(map, true, true, &item); },
                               reportingCrc(c.reported)),
                   c.result);
-        const std::vector<SentFrame> events = sentWithId(MANDOLIN_ID_TRIGGER_SYSTEM_EVENT);
-        ASSERT_EQ(events.size() - before, c.syncs) << c.reported;
-        if (c.syncs) {
-            EXPECT_EQ(events.back().payload, (std::vector<uint32_t>{MANDOLIN_EVENT_SYNC_CURRENT_STATE}));
+        const std::vector<SentFrame> frames = sent();
+        std::vector<quint8> steps;
+        for (size_t i = before; i < frames.size(); ++i) {
+            const quint8 id = frames[i].id;
+            if (id == Set || id == Status || id == Nested || id == Event)
+                steps.push_back(id);
+            if (id == Event) {
+                EXPECT_EQ(frames[i].payload, (std::vector<uint32_t>{MANDOLIN_EVENT_SYNC_CURRENT_STATE}));
+            }
         }
+        EXPECT_EQ(steps, c.steps) << c.reported;
     }
+}
+
+TEST_F(UploadTest, ProgressRunsThroughTheMessagesShareAndTheUploadLeavesNoTrace)
+{
+    YubReplyMsgUserData former;
+    const float first = 101.0f / 301.0f;
+    const float second = 202.0f / 301.0f;
+    const struct {
+        bool commit;
+        Answer answer;
+        int result;
+        std::vector<float> progress;
+    } cases[] = {
+        {false, ackEverySet, 0, {first, second, 1.0f, 1.0f}},
+        {true, reportingCrc(7), 0, {0.95f * first, 0.95f * second, 0.95f, 1.0f}},
+        {false,
+         [](const SentFrame& frame) -> std::optional<Bytes> {
+             if (frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER)
+                 return nackOf(frame, 5);
+             return std::nullopt;
+         },
+         DanteDeviceSpecificsYub::ResultNack, {1.0f}},
+    };
+    for (const auto& c : cases) {
+        RecordingItem recording(specifics->messaging());
+        recording.setReplyUserData(&former);
+        ZOKDeviceParameterInterface::TargetParameterMap map;
+        map.insert(3, floats(1, 301));
+        EXPECT_EQ(runAnswered([&] { return specifics->uploadParameters(map, c.commit, false, &recording); },
+                              c.answer),
+                  c.result);
+        ASSERT_EQ(recording.progress.size(), c.progress.size()) << c.commit << c.result;
+        for (size_t i = 0; i < c.progress.size(); ++i) {
+            EXPECT_FLOAT_EQ(recording.progress[i], c.progress[i]) << c.result << " report " << i;
+            EXPECT_EQ(recording.busy[i], 1) << c.result << " report " << i;
+            EXPECT_NE(recording.records[i], &former) << c.result << " report " << i;
+        }
+        EXPECT_EQ(recording.replyUserData(), &former) << c.result;
+        EXPECT_EQ(specifics->messaging()->busyCount, 0) << c.result;
+    }
+}
+
+TEST_F(UploadTest, SyncAllParametersKeepsOnlyTheNamedGlobalsAndTheSyncRequestKeepsItsNumber)
+{
+    settings->setValue("internal", true);
+    NetworkLogWindow window;
+    int mute = 0;
+    int tilt = 0;
+    ASSERT_TRUE(specifics->parameterId(DanteDeviceSpecificsYub::GlobalKind, QStringLiteral("ePID_GLOBAL_MUTE"), mute));
+    ASSERT_TRUE(specifics->parameterId(DanteDeviceSpecificsYub::GlobalKind, QStringLiteral("ePID_GLOBAL_TILTX"), tilt));
+    specifics->localParameters.insert(2, floats(1, 5));
+    specifics->localParameters.insert(3, floats(1, 3));
+    ASSERT_EQ(runAnswered([&] { return specifics->syncAllParameters(&item); }, ackEverySet), 0);
+    const std::vector<SentFrame> sets = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+    ASSERT_EQ(sets.size(), 2u);
+    std::vector<quint32> globals{quint32(mute), quint32(tilt)};
+    std::sort(globals.begin(), globals.end());
+    EXPECT_EQ(setIds(sets[0]), globals);
+    EXPECT_EQ(setIds(sets[1]), (std::vector<quint32>{1, 2, 3}));
+    EXPECT_TRUE(logHolds(window, QStringLiteral("Yub-1 : syncAllParameters... push")));
+
+    YubReplyMsgUserData former;
+    item.setReplyUserData(&former);
+    const int result = runAnswered([&] { return specifics->sendSyncParamsMsg(&item); },
+                                   [](const SentFrame& frame) -> std::optional<Bytes> {
+                                       if (frame.id == MANDOLIN_ID_TRIGGER_SYSTEM_EVENT)
+                                           return nackOf(frame, 5);
+                                       return std::nullopt;
+                                   });
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultNack);
+    const std::vector<SentFrame> syncs = sentWithId(MANDOLIN_ID_TRIGGER_SYSTEM_EVENT);
+    ASSERT_EQ(syncs.size(), 3u);
+    EXPECT_EQ(syncs[1].sequence, syncs[0].sequence);
+    EXPECT_EQ(syncs[2].sequence, syncs[0].sequence);
+    EXPECT_EQ(item.replyUserData(), &former);
+    EXPECT_TRUE(logHolds(window, QStringLiteral("Yub-1 : sendSyncParamsMsg...")));
+    item.setReplyUserData(nullptr);
+    EXPECT_EQ(specifics->sendSyncParamsMsg(nullptr), DanteDeviceSpecificsYub::ResultNotFound);
 }
 
 TEST_F(UploadTest, SetParameterWritesOneNamedValueAndRefusesAnUnknownName)

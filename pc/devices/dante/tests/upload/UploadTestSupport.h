@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace zok::uploadtest {
 
@@ -58,6 +59,30 @@ inline quint32 groupOf(const SentFrame& frame)
 {
     return frame.payload.size() > 1 ? (frame.payload[1] >> 8) & 0xFF : 0xFFFFFFFFu;
 }
+
+// A root item that keeps every progress value a transfer reports, with the
+// busy count and the reply record seen at that moment (on the transfer's
+// own thread); it cancels itself after the given number of reports.
+class RecordingItem : public DanteThreadItem
+{
+public:
+    explicit RecordingItem(DanteDeviceSpecificsYub::PrivateImpl* messaging) : messaging(messaging) {}
+
+    void reportProgress(float fraction) override
+    {
+        progress.push_back(fraction);
+        busy.push_back(messaging->busyCount);
+        records.push_back(replyUserData());
+        if (progress.size() == cancelAfter)
+            cancel();
+    }
+
+    DanteDeviceSpecificsYub::PrivateImpl* messaging;
+    size_t cancelAfter = 0;
+    std::vector<float> progress;
+    std::vector<int> busy;
+    std::vector<ReplyMsgUserData*> records;
+};
 
 // A loudspeaker whose dictionary has a Global segment (group 2) and a
 // Snapshot segment (group 3), as the governor numbers its targets.
