@@ -9,12 +9,16 @@ signalled), the command it was started with, and what its ready line gave.
     road-process.py start BASE NAME --ready REGEX [--fresh] [--timeout S] [--env K=V]... -- PROGRAM ARG...
     road-process.py restart BASE NAME [--timeout S]
     road-process.py stop BASE NAME... [--signal TERM|KILL] [--timeout S]
+    road-process.py guard BASE OWNER-PID OWNER-START
 
 "{other}" in an argument or an environment value stands for the first group
 of the ready line of the process named "other" (a port, say). start returns
 once the ready line is printed; a process that ends first, or does not print
 it in time, is stopped and start fails. --fresh first stops whatever a
-former run left recorded under BASE and empties it.
+former run left recorded under BASE and empties it, then leaves a guard that
+stops every process recorded under BASE once the caller of that start (the
+test driver) is gone without its cleanups having stopped them, as when the
+driver itself is interrupted.
 """
 
 import argparse
@@ -28,6 +32,8 @@ import sys
 import time
 
 POLL_SECONDS = 0.05
+GUARD_POLL_SECONDS = 0.2
+GUARD = "guard"
 
 
 def folder_of(base, name):
@@ -94,6 +100,37 @@ def empty(base):
                 stop(base, name, signal.SIGTERM, 5)
         shutil.rmtree(base)
     os.makedirs(base)
+
+
+def recorded_names(base):
+    """The processes recorded under BASE, the last started first."""
+    names = [name for name in os.listdir(base) if name != GUARD and os.path.exists(os.path.join(base, name, "pid"))]
+    return sorted(names, key=lambda name: os.path.getmtime(os.path.join(base, name, "pid")), reverse=True)
+
+
+def guard(base, owner, owner_started):
+    while alive(owner, owner_started):
+        if not any(alive(*recorded(base, name)) for name in recorded_names(base)):
+            return 0
+        time.sleep(GUARD_POLL_SECONDS)
+    for name in recorded_names(base):
+        stop(base, name, signal.SIGTERM, 5)
+    return 0
+
+
+def launch_guard(base):
+    """Detached like the processes it watches, so that what ends the driver leaves it running."""
+    owner = os.getppid()
+    folder = folder_of(base, GUARD)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "console.log"), "ab") as log:
+        process = subprocess.Popen([sys.executable, os.path.abspath(__file__), "guard", base, str(owner),
+                                    str(start_time(owner))], stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+    while start_time(process.pid) is None and process.poll() is None:
+        time.sleep(POLL_SECONDS / 10)
+    with open(os.path.join(folder, "pid"), "w") as record:
+        record.write("%d %s\n" % (process.pid, start_time(process.pid)))
 
 
 def console_tail(log_path):
@@ -166,6 +203,10 @@ def main():
     stop_parser.add_argument("names", nargs="+")
     stop_parser.add_argument("--signal", choices=("TERM", "KILL"), default="TERM")
     stop_parser.add_argument("--timeout", type=float, default=5)
+    guard_parser = commands.add_parser("guard")
+    guard_parser.add_argument("base")
+    guard_parser.add_argument("owner", type=int)
+    guard_parser.add_argument("owner_started")
     arguments = sys.argv[1:]
     program = arguments[arguments.index("--") + 1:] if "--" in arguments else []
     options = parser.parse_args(arguments[:len(arguments) - len(program) - (1 if "--" in arguments else 0)])
@@ -175,8 +216,13 @@ def main():
             parser.error("start needs a program")
         if options.fresh:
             empty(options.base)
-        return launch(options.base, options.name, {"program": program, "env": options.env, "ready": options.ready},
-                      options.timeout)
+        result = launch(options.base, options.name, {"program": program, "env": options.env, "ready": options.ready},
+                        options.timeout)
+        if options.fresh and result == 0:
+            launch_guard(options.base)
+        return result
+    if options.action == "guard":
+        return guard(options.base, options.owner, options.owner_started)
     if options.action == "restart":
         with open(os.path.join(folder_of(options.base, options.name), "command.json")) as record:
             command = json.load(record)
