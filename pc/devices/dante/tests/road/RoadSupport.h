@@ -3,7 +3,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
-#include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/tests/yub/YubTestSupport.h"
 #include "service/DanteThreadItem.h"
 
 #include <QByteArray>
@@ -57,14 +57,9 @@ bool writeDemoDefinitions(QString& failure);
 
 // Counts the MANDOLIN replies of a device that reach this PC and carry
 // another PC's client id, by message id.
-class ForeignReplyCounter : public DanteManagerListener
+class ForeignReplyCounter : public yubtest::QuietListener
 {
 public:
-    void danteStopped() override {}
-    void danteStarted() override {}
-    void deviceAdded(DanteDevice*) override {}
-    void deviceRemoved(DanteDevice*) override {}
-    void deviceChanged(DanteDevice*) override {}
     void vendorMessage(DanteDevice* device, const quint8* body, quint16 length) override;
 
     int count(quint8 messageId) const;
