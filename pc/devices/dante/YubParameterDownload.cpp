@@ -118,11 +118,12 @@ bool DanteDeviceSpecificsYub::sendRequest(DanteThreadItem* worker, const Mandoli
         return false;
     if (reply) {
         const MandolinMsg& received = record->replyMessage;
-        if (reply->payload && reply->length >= received.length) {
+        if (reply->length >= received.length && (reply->payload || received.length == 0)) {
             uint32_t* room = reply->payload;
             *reply = received;
             reply->payload = room;
-            std::memcpy(room, received.payload, 4u * received.length);
+            if (received.length > 0)
+                std::memcpy(room, received.payload, 4u * received.length);
         } else {
             // Reported to the caller too: a reply it cannot read is no answer.
             record->error = YubReplyMsgUserData::ErrorReplyTooLarge;

@@ -221,6 +221,19 @@ TEST_F(SingleRequestTest, TheReplyIsCopiedOnlyIntoABufferWithRoomForIt)
         EXPECT_EQ(reply.words[2] == 9u, c.copied) << c.room;
         EXPECT_EQ(reply.message.sequence == seq, c.copied) << c.room;
     }
+
+    // A reply without payload fits a buffer that has no room at all.
+    const quint8 seq = specifics->messaging()->nextSequence();
+    Message ping;
+    build(ping, seq, [&](const MandolinHandlers& codec, MandolinMsg* message) {
+        codec.MandolinMsg_buildPing(message, seq);
+    });
+    MandolinMsg header{};
+    int status = -1;
+    EXPECT_EQ(sendAnswered(ping.message, replyFrame(seq, MANDOLIN_ID_PING, {}), status, &header), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(header.sequence, seq);
+    EXPECT_EQ(header.payload, nullptr);
 }
 
 } // namespace
