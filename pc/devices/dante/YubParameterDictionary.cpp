@@ -80,10 +80,17 @@ int entryCount(const TargetParameterMap& parameters)
 // Toward zero, kept inside the range of int so that a wild offset cannot overflow.
 int truncatedOffset(double offset)
 {
-    const double whole = std::trunc(offset);
-    if (std::isnan(whole))
-        return 0;
-    return int(qBound(double(std::numeric_limits<int>::min()), whole, double(std::numeric_limits<int>::max())));
+    return int(qBound(double(std::numeric_limits<int>::min()), std::trunc(offset),
+                      double(std::numeric_limits<int>::max())));
+}
+
+// Qt reads "nan", "inf" and an overflowing exponent as numbers that are not finite;
+// none of them is a decimal offset, so they count as unreadable.
+double offsetValue(const QString& text)
+{
+    bool ok = false;
+    const double offset = text.toDouble(&ok);
+    return ok && std::isfinite(offset) ? offset : 0.0;
 }
 
 void addOffset(Param& parameter, double offset)
@@ -91,7 +98,10 @@ void addOffset(Param& parameter, double offset)
     const ParamValue value = parameter.value();
     switch (value.kind()) {
     case ParamValue::FloatTag:
-        parameter.setFloat(float(value.floatPayload() + offset));
+        // Bounded before the narrowing, which a sum outside the float range would make undefined.
+        parameter.setFloat(float(qBound(double(std::numeric_limits<float>::lowest()),
+                                        double(value.floatPayload()) + offset,
+                                        double(std::numeric_limits<float>::max()))));
         break;
     case ParamValue::BoolTag:
         parameter.setBool(qint64(value.toInt()) + truncatedOffset(offset) != 0);
@@ -310,7 +320,7 @@ void DanteDeviceSpecificsYub::applyOffsetFile(TargetParameterMap& parameters)
         const auto parameter = snapshot->find(id);
         if (parameter == snapshot->end())
             continue;
-        addOffset(*parameter, fields.at(1).toDouble());
+        addOffset(*parameter, offsetValue(fields.at(1)));
     }
 }
 

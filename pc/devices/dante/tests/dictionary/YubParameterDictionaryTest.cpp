@@ -212,6 +212,9 @@ TEST_F(YubParameterDictionary, OffsetFileAppliesTheFirstMatchingSectionByType)
                                     "ePID_SNAPSHOT_FREQ 5000\n"
                                     "ePID_SNAPSHOT_STEPS -5\n"
                                     "ePID_SNAPSHOT_GAIN -2.5\n"
+                                    "ePID_SNAPSHOT_GAIN 1e999\n"
+                                    "ePID_SNAPSHOT_GAIN nan\n"
+                                    "ePID_SNAPSHOT_GAIN 1.5dB\n"
                                     "ePID_SNAPSHOT_UNKNOWN 1\n"
                                     "%1\n"
                                     "ePID_SNAPSHOT_FREQ -10000\n")
@@ -231,7 +234,8 @@ TEST_F(YubParameterDictionary, OffsetFileAppliesTheFirstMatchingSectionByType)
         {"LEVEL", 3.0f},     // -0.9 truncates to 0; the three-field line and other sections are skipped
         {"FREQ", 20000.0f},  // clamped at the maximum; the second section is never read
         {"STEPS", 0.0f},     // 2 - 5 stops at the minimum
-        {"GAIN", -2.5f},     // equal limits do not clamp; the line before any section belongs to no model
+        {"GAIN", -2.5f},     // equal limits do not clamp; offsets that are no finite number add 0;
+                             // the line before any section belongs to no model
     };
     const TargetParameterMap local = specifics.targetParameters();
     for (const auto& c : cases) {
