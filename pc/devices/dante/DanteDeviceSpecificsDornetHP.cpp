@@ -15,36 +15,28 @@ namespace {
 
 enum : uint32_t { UiTestWaitMs = 60000, DriverChangedPush = 130, SecondUnsupportedInputType = 6 };
 
+// The names of the front-panel test's result pairs, by number.
+const char* const ItemNames[] = {nullptr, QT_TRANSLATE_NOOP("QObject", "Encoder CCW"),
+                                 QT_TRANSLATE_NOOP("QObject", "Encoder CW"),
+                                 QT_TRANSLATE_NOOP("QObject", "Encoder Button"),
+                                 QT_TRANSLATE_NOOP("QObject", "Screen Border")};
+const char* const ResultNames[] = {QT_TRANSLATE_NOOP("QObject", "NULL Result"), QT_TRANSLATE_NOOP("QObject", "PASS"),
+                                   QT_TRANSLATE_NOOP("QObject", "Fail"), QT_TRANSLATE_NOOP("QObject", "Timeout")};
+
+template <size_t Count>
+QString nameOf(const char* const (&names)[Count], uint32_t value, const char* unknown)
+{
+    return QObject::tr(value < Count && names[value] ? names[value] : unknown);
+}
+
 QString itemName(uint32_t item)
 {
-    switch (item) {
-    case 1:
-        return QObject::tr("Encoder CCW");
-    case 2:
-        return QObject::tr("Encoder CW");
-    case 3:
-        return QObject::tr("Encoder Button");
-    case 4:
-        return QObject::tr("Screen Border");
-    default:
-        return QObject::tr("Unknown");
-    }
+    return nameOf(ItemNames, item, QT_TRANSLATE_NOOP("QObject", "Unknown"));
 }
 
 QString resultName(uint32_t result)
 {
-    switch (result) {
-    case 0:
-        return QObject::tr("NULL Result");
-    case 1:
-        return QObject::tr("PASS");
-    case 2:
-        return QObject::tr("Fail");
-    case 3:
-        return QObject::tr("Timeout");
-    default:
-        return QObject::tr("Unknown result");
-    }
+    return nameOf(ResultNames, result, QT_TRANSLATE_NOOP("QObject", "Unknown result"));
 }
 
 void onTestRequest(const MandolinMsg* message, void* user)
