@@ -94,8 +94,14 @@ int DanteDeviceSpecificsYub::readInputSource(Param& value, DanteThreadItem* work
 
 int DanteDeviceSpecificsYub::inputSource()
 {
-    DanteThreadItem local;
+    // Read into the dictionary's definition: the reply's word is taken by the
+    // type of the entry it lands in, and that entry goes on into the current map.
+    int group = 0;
+    int id = 0;
     Param value;
+    if (!findParameter(QStringLiteral("ePID_SNAPSHOT_INPUT1_AUDIOSRC"), group, id, value))
+        return -1;
+    DanteThreadItem local;
     if (readInputSource(value, &local) != ResultSuccess)
         return -1;
     return value.toInt();

@@ -161,6 +161,23 @@ TEST_F(DownloadTest, TheInputSourceIsReadByName)
     EXPECT_EQ(groupOf(sentWithId(MANDOLIN_ID_GET_APPLICATION_PARAMETER).at(0)), 3u);
 }
 
+TEST_F(DownloadTest, TheInputSourceIsReadAsTheDictionaryTypesIt)
+{
+    const int source = idOf("ePID_SNAPSHOT_INPUT1_AUDIOSRC");
+    specifics->currentParameters[3].insert(source, Param(2u, 0u, 0u, 0u));
+    const int result = runAnswered([&] { return specifics->inputSource(); },
+                                   [&](const SentFrame& frame) -> std::optional<Bytes> {
+                                       if (frame.id != MANDOLIN_ID_GET_APPLICATION_PARAMETER)
+                                           return std::nullopt;
+                                       return replyFrame(frame.sequence, frame.id,
+                                                         {quint32(source), frame.payload[1], 6u});
+                                   });
+    EXPECT_EQ(result, 6);
+    const Param current = specifics->currentParameters[3].value(source);
+    EXPECT_EQ(current.value().kind(), ParamValue::IntTag);
+    EXPECT_EQ(current.toInt(), 6);
+}
+
 class SingleRequestTest : public UploadFixture
 {
 protected:
