@@ -274,6 +274,31 @@ TEST_F(UploadTest, SyncAllParametersKeepsOnlyTheNamedGlobalsAndTheSyncRequestKee
     EXPECT_EQ(specifics->sendSyncParamsMsg(nullptr), DanteDeviceSpecificsYub::ResultNotFound);
 }
 
+TEST_F(UploadTest, TheMetersPauseForTheUploadAndComeBackWithTheirList)
+{
+    enum : quint8 {
+        Set = MANDOLIN_ID_SET_APPLICATION_PARAMETER,
+        Subscribe = MANDOLIN_ID_SUBSCRIBE_APPLICATION_PARAMETER,
+        List = MANDOLIN_ID_CREATE_PARAMETER_LIST
+    };
+    const quint32 meterList = 0x23571113u;
+    const quint32 meterAddressing = 0x1F000000u | 1u << 8;
+    specifics->meterCount = 3;
+    ZOKDeviceParameterInterface::TargetParameterMap map;
+    map.insert(3, floats(1, 1));
+    ASSERT_EQ(runAnswered([&] { return specifics->uploadParameters(map, false, false, &item); }, ackEverySet), 0);
+    const std::vector<SentFrame> frames = sent();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].id, Subscribe);
+    EXPECT_EQ(frames[0].payload, (std::vector<uint32_t>{meterList, meterAddressing, 0}));
+    EXPECT_EQ(frames[1].id, Set);
+    EXPECT_EQ(frames[2].id, List);
+    EXPECT_EQ(frames[2].payload, (std::vector<uint32_t>{meterList, 1, 2, 3}));
+    EXPECT_EQ(frames[3].id, Subscribe);
+    // No product definition: the default interval of 500 ms.
+    EXPECT_EQ(frames[3].payload, (std::vector<uint32_t>{meterList, meterAddressing, 500u << 16}));
+}
+
 TEST_F(UploadTest, SetParameterWritesOneNamedValueAndRefusesAnUnknownName)
 {
     const int source = idOf("ePID_SNAPSHOT_INPUT1_AUDIOSRC");
