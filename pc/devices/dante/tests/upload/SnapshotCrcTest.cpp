@@ -69,6 +69,37 @@ TEST_F(SnapshotCrcTest, EachNodeThatFailsNamesItselfInTheResult)
     }
 }
 
+TEST_F(SnapshotCrcTest, TheImageCheckLogsEveryImageAndTheLocalCrc)
+{
+    settings->setValue("internal", true);
+    NetworkLogWindow window;
+    specifics->localParameters[3].insert(1, Param(1.0f, 0.0f, 0.0f, 10.0f));
+    const QString local = QString::number(~Crc32_updateWord(0xFFFFFFFFu, floatBits(1.0f)));
+    const QString images = QStringLiteral(" [GOV : %1] [DSP1 : %1] [DSP2 : %1]").arg(GovernorCrc);
+    const NodeAnswers alike{{{3, GovernorCrc}, {4, GovernorCrc}}, {}};
+    const struct {
+        bool compare;
+        NodeAnswers answers;
+        int result;
+        QString line;
+    } cases[] = {
+        {false, alike, 0, QStringLiteral("Yub-1 : CRC: Pass  [RES : skipped]") + images + " [LOCAL : " + local + "]"},
+        {true, alike, DanteDeviceSpecificsYub::ResultCrcDiffers,
+         QStringLiteral("Yub-1 : CRC: Fail  [RES : ") + local + "]" + images + " [LOCAL : " + local + "]"},
+        {true, {{{3, GovernorCrc}}, {}}, 4,
+         QStringLiteral("Yub-1 : CRC: Fail  [RES : 0] [GOV : %1] [DSP1 : %1] [LOCAL : 0]").arg(GovernorCrc)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runAnswered([&] { return specifics->checkImageCrcs(&item, c.compare); }, nodes(c.answers)),
+                  c.result)
+            << c.line.toStdString();
+        QStringList lines;
+        for (const NetworkLogWindow::Line& line : window.takeLines())
+            lines << line.text;
+        EXPECT_TRUE(lines.contains(c.line)) << lines.join('\n').toStdString();
+    }
+}
+
 TEST_F(SnapshotCrcTest, TheGovernorsCrcBecomesTheSynchronisedOneOnlyWhenItIsTheExpectedOne)
 {
     quint32 crc = 0;
