@@ -274,6 +274,65 @@ TEST_F(UploadTest, SyncAllParametersKeepsOnlyTheNamedGlobalsAndTheSyncRequestKee
     EXPECT_EQ(specifics->sendSyncParamsMsg(nullptr), DanteDeviceSpecificsYub::ResultNotFound);
 }
 
+// A product of the given name, to be attached to a device of its own.
+class NamedProduct : public YubTestProduct
+{
+public:
+    explicit NamedProduct(const QString& name) : name(name) {}
+    DanteDeviceSpecifics* clone() const override { return new NamedProduct(*this); }
+    QString productName() const override { return name; }
+
+    QString name;
+};
+
+TEST_F(UploadTest, AFullPushKeepsThePerDspIdleFlagsOnlyForTheQK5)
+{
+    LoudspeakerParameterFile globals;
+    ASSERT_TRUE(globals.read(QStringLiteral(
+        "<r><Device><Segment name='Global'><Param name='mute'/><Param name='idledflags'/><Param name='tilty'/>"
+        "<Param name='dsp1_idledflags'/><Param name='dsp2_idledflags'/><Param name='dsp3_idledflags'/>"
+        "<Param name='cpuload'/></Segment></Device></r>")));
+    const struct {
+        const char* product;
+        QStringList kept;
+    } cases[] = {
+        {"QK5",
+         {"ePID_GLOBAL_MUTE", "ePID_GLOBAL_DSP1_IDLEDFLAGS", "ePID_GLOBAL_DSP2_IDLEDFLAGS",
+          "ePID_GLOBAL_DSP3_IDLEDFLAGS"}},
+        {"Losk", {"ePID_GLOBAL_MUTE", "ePID_GLOBAL_IDLEDFLAGS", "ePID_GLOBAL_TILTY"}},
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1-1").arg(QLatin1String(c.product));
+        DanteDevice owner(name, name, QStringLiteral("00:1d:c1:00:00:0b"));
+        const NamedProduct prototype(QString::fromLatin1(c.product));
+        owner.setSpecifics(&prototype);
+        auto* product = static_cast<NamedProduct*>(owner.specifics());
+        product->messaging()->dictionary = &globals;
+        product->groupIdsKnown = true;
+        product->meterGroup = 1;
+        product->globalGroup = 2;
+        product->snapshotGroup = 3;
+        for (int id = 1; id <= 7; ++id)
+            product->localParameters[2].insert(id, Param(uint32_t(id), 0u, 0u, 0u));
+        std::vector<quint32> expected;
+        for (const QString& kept : c.kept) {
+            int id = 0;
+            ASSERT_TRUE(globals.parameterId(2, kept, id)) << kept.toStdString();
+            expected.push_back(quint32(id));
+        }
+        std::sort(expected.begin(), expected.end());
+
+        worker->liveTable.insert(name, &owner);
+        const size_t before = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER).size();
+        EXPECT_EQ(product->syncAllParameters(nullptr), 0) << c.product;
+        const std::vector<SentFrame> sets = sentWithId(MANDOLIN_ID_SET_APPLICATION_PARAMETER);
+        worker->liveTable.remove(name);
+        product->messaging()->dictionary = nullptr;
+        ASSERT_EQ(sets.size(), before + 1) << c.product;
+        EXPECT_EQ(setIds(sets.back()), expected) << c.product;
+    }
+}
+
 TEST_F(UploadTest, TheMetersPauseForTheUploadAndComeBackWithTheirList)
 {
     enum : quint8 {
