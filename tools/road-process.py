@@ -104,15 +104,31 @@ def empty(base):
 
 def recorded_names(base):
     """The processes recorded under BASE, the last started first."""
-    names = [name for name in os.listdir(base) if name != GUARD and os.path.exists(os.path.join(base, name, "pid"))]
-    return sorted(names, key=lambda name: os.path.getmtime(os.path.join(base, name, "pid")), reverse=True)
+    started = []
+    for name in os.listdir(base):
+        # A cleanup may remove a record while this looks.
+        try:
+            started.append((os.path.getmtime(os.path.join(base, name, "pid")), name))
+        except OSError:
+            continue
+    return [name for _, name in sorted(started, reverse=True) if name != GUARD]
+
+
+def guard_fired(base):
+    return os.path.join(folder_of(base, GUARD), "fired")
 
 
 def guard(base, owner, owner_started):
-    while alive(owner, owner_started):
+    while True:
+        # Stopped by the cleanups: nothing left to guard.
         if not any(alive(*recorded(base, name)) for name in recorded_names(base)):
             return 0
+        if not alive(owner, owner_started):
+            break
         time.sleep(GUARD_POLL_SECONDS)
+    # Marked first: a launch that records its process after this mark
+    # stops it itself, one that recorded it before is stopped here.
+    open(guard_fired(base), "w").close()
     for name in recorded_names(base):
         stop(base, name, signal.SIGTERM, 5)
     return 0
@@ -165,6 +181,10 @@ def launch(base, name, command, timeout):
         time.sleep(POLL_SECONDS / 10)
     with open(os.path.join(folder, "pid"), "w") as record:
         record.write("%d %s\n" % (process.pid, start_time(process.pid)))
+    if os.path.exists(guard_fired(base)):
+        print("%s not started: the road was stopped when its test driver ended" % name)
+        stop(base, name, signal.SIGTERM, 5)
+        return 1
     ready = re.compile(command["ready"])
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
