@@ -46,6 +46,23 @@ Param parameterRange(const LoudspeakerParameterFile::Parameter& record)
     return Param(value, value, textAsInt(record.min), textAsInt(record.max));
 }
 
+bool sameParam(const Param& a, const Param& b)
+{
+    const auto same = [](const ParamValue& x, const ParamValue& y) {
+        return x.tag == y.tag && x.payload == y.payload;
+    };
+    return same(a.value(), b.value()) && same(a.defaultValue(), b.defaultValue())
+           && same(a.minimum(), b.minimum()) && same(a.maximum(), b.maximum());
+}
+
+int entryCount(const QMap<int, QMap<int, Param>>& parameters)
+{
+    int count = 0;
+    for (const QMap<int, Param>& group : parameters)
+        count += group.size();
+    return count;
+}
+
 void logInternal(const QString& text)
 {
     if (isInternalMode())

@@ -3,6 +3,7 @@
 #include "assistant/Param.h"
 #include "definitions/LoudspeakerParameterFile.h"
 
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,12 @@ bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, 
 // "float", anything else integer), its value and default from the default
 // text and its limits from the minimum and maximum texts.
 Param parameterRange(const LoudspeakerParameterFile::Parameter& record);
+
+// Whether value, default and limits carry the same tags and payloads.
+bool sameParam(const Param& a, const Param& b);
+
+// The entries of every group of a map of group id to (parameter id, Param).
+int entryCount(const QMap<int, QMap<int, Param>>& parameters);
 
 // A device line for internal users: written to the network log window, as an
 // internal line, only in internal mode.

@@ -76,13 +76,6 @@ Param idleLedValue(const LoudspeakerParameterFile* dictionary, const QString& na
     return value;
 }
 
-bool sameState(const Param& a, const Param& b)
-{
-    const auto same = [](ParamValue x, ParamValue y) { return x.tag == y.tag && x.payload == y.payload; };
-    return same(a.value(), b.value()) && same(a.defaultValue(), b.defaultValue()) && same(a.minimum(), b.minimum())
-           && same(a.maximum(), b.maximum());
-}
-
 } // namespace
 
 bool DanteDeviceSpecificsYub::applyGlobalDefaults()
@@ -277,7 +270,7 @@ void DanteDeviceSpecificsYub::mergeCurrentParameters(const TargetParameterMap& p
                 continue;
             const Param before = *entry;
             *entry = incoming.value();
-            changed = changed || !sameState(before, *entry);
+            changed = changed || !sameParam(before, *entry);
         }
     }
     if (changed)

@@ -69,14 +69,6 @@ TargetParameterMap buildProductDefaults(const LoudspeakerParameterFile& dictiona
     return defaults;
 }
 
-int entryCount(const TargetParameterMap& parameters)
-{
-    int count = 0;
-    for (const ZOKDeviceParameterInterface::ParameterGroup& group : parameters)
-        count += group.size();
-    return count;
-}
-
 // Toward zero, kept inside the range of int so that a wild offset cannot overflow.
 int truncatedOffset(double offset)
 {
@@ -127,15 +119,6 @@ quint64 sectionId(const QString& header)
     bool ok = false;
     const quint64 id = header.mid(1, header.size() - 2).toULongLong(&ok, 16);
     return ok ? id : 0;
-}
-
-bool sameParam(const Param& a, const Param& b)
-{
-    const auto same = [](const ParamValue& x, const ParamValue& y) {
-        return x.tag == y.tag && x.payload == y.payload;
-    };
-    return same(a.value(), b.value()) && same(a.defaultValue(), b.defaultValue())
-           && same(a.minimum(), b.minimum()) && same(a.maximum(), b.maximum());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/ParameterDefinitionLookup.h"
 #include "devices/dante/YubParameterTransfer.h"
 
 #include <cstring>
@@ -18,9 +19,7 @@ enum { MaxIdsPerMessage = 98, Tries = 3, DownloadReplyMs = 5000 };
 int DanteDeviceSpecificsYub::downloadParameters(TargetParameterMap& parameters, DanteThreadItem* worker)
 {
     const yubtransfer::BusyScope busy(stateMutex, d->busyCount);
-    int total = 0;
-    for (const auto& group : parameters)
-        total += group.size();
+    const int total = entryCount(parameters);
     if (total == 0)
         return ResultNotFound;
 

@@ -48,14 +48,6 @@ QStringList keptGlobalNames(const QString& product)
     return names;
 }
 
-int entryCount(const ZOKDeviceParameterInterface::TargetParameterMap& parameters)
-{
-    int count = 0;
-    for (const auto& group : parameters)
-        count += group.size();
-    return count;
-}
-
 } // namespace
 
 int DanteDeviceSpecificsYub::setParameter(const Param& value, DanteThreadItem* worker, int kind, const QString& name)
