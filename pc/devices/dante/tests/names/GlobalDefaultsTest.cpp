@@ -5,7 +5,6 @@
 
 #include <QMutexLocker>
 
-#include <cstring>
 #include <map>
 
 namespace {
@@ -13,13 +12,6 @@ namespace {
 using namespace zok;
 using namespace zok::namestest;
 using namespace zok::yubtest;
-
-quint32 floatBits(float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // The group and (id → value word) pairs of the SET messages, the group and
 // ids of the GET messages that went out.
@@ -37,16 +29,13 @@ SentParameters parametersOf(const std::vector<SentFrame>& frames)
         if (frame.payload.size() < 2)
             continue;
         if (frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER || frame.id == MANDOLIN_ID_GET_APPLICATION_PARAMETER)
-            out.groups.push_back(frame.payload[1] >> 8 & 0xFF);
+            out.groups.push_back(groupOf(frame));
         if (frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER) {
-            // The first pair is split by the group word: id, group, value, id, value...
-            if (frame.payload.size() > 2)
-                out.set[frame.payload[0]] = frame.payload[2];
-            for (size_t k = 3; k + 1 < frame.payload.size(); k += 2)
-                out.set[frame.payload[k]] = frame.payload[k + 1];
+            for (const auto& pair : setPairs(frame))
+                out.set[pair.first] = pair.second;
         } else if (frame.id == MANDOLIN_ID_GET_APPLICATION_PARAMETER) {
-            out.requested.push_back(frame.payload[0]);
-            out.requested.insert(out.requested.end(), frame.payload.begin() + 2, frame.payload.end());
+            const std::vector<quint32> ids = getIds(frame);
+            out.requested.insert(out.requested.end(), ids.begin(), ids.end());
         }
     }
     return out;

@@ -12,16 +12,6 @@ namespace {
 
 using DownloadTest = UploadFixture;
 
-std::vector<quint32> getIds(const SentFrame& frame)
-{
-    std::vector<quint32> ids;
-    for (size_t i = 0; i < frame.payload.size(); ++i) {
-        if (i != 1)
-            ids.push_back(frame.payload[i]);
-    }
-    return ids;
-}
-
 // Answers a GET with every id asked for, the value being the id as a float.
 Bytes answerOf(const SentFrame& frame)
 {

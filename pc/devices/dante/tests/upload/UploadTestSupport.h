@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -20,13 +19,6 @@ namespace zok::uploadtest {
 using namespace zok::yubtest;
 
 enum : quint32 { PairAddressing = 0x20000000u };
-
-inline quint32 floatBits(float value)
-{
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 inline Bytes replyFrame(quint8 seq, quint8 id, const std::vector<uint32_t>& payload, quint8 flags = MANDOLIN_FLAG_REPLY)
 {
@@ -43,21 +35,6 @@ inline Bytes ackOf(const SentFrame& request)
 inline Bytes nackOf(const SentFrame& request, quint32 code)
 {
     return replyFrame(request.sequence, request.id, {code}, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK);
-}
-
-// The ids of a SET_APPLICATION_PARAMETER body (id, addressing, value, id, value ...).
-inline std::vector<quint32> setIds(const SentFrame& frame)
-{
-    std::vector<quint32> ids;
-    const size_t count = frame.payload.empty() ? 0 : (frame.payload.size() - 1) / 2;
-    for (size_t k = 0; k < count; ++k)
-        ids.push_back(frame.payload[k == 0 ? 0 : 2 * k + 1]);
-    return ids;
-}
-
-inline quint32 groupOf(const SentFrame& frame)
-{
-    return frame.payload.size() > 1 ? (frame.payload[1] >> 8) & 0xFF : 0xFFFFFFFFu;
 }
 
 // A root item that keeps every progress value a transfer reports, with the

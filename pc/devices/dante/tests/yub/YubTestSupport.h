@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -132,6 +133,49 @@ inline SentFrame decodeSent(const Bytes& body)
     sent.id = message.id;
     sent.payload.assign(words.begin(), words.begin() + message.length);
     return sent;
+}
+
+inline quint32 floatBits(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The (id, value word) pairs of a SET_APPLICATION_PARAMETER body (id,
+// addressing, value, id, value ...).
+inline std::vector<std::pair<quint32, quint32>> setPairs(const SentFrame& frame)
+{
+    std::vector<std::pair<quint32, quint32>> pairs;
+    const size_t count = frame.payload.empty() ? 0 : (frame.payload.size() - 1) / 2;
+    for (size_t k = 0; k < count; ++k)
+        pairs.emplace_back(frame.payload[k == 0 ? 0 : 2 * k + 1], frame.payload[2 * k + 2]);
+    return pairs;
+}
+
+inline std::vector<quint32> setIds(const SentFrame& frame)
+{
+    std::vector<quint32> ids;
+    for (const auto& pair : setPairs(frame))
+        ids.push_back(pair.first);
+    return ids;
+}
+
+// The ids of a GET_APPLICATION_PARAMETER body (id, addressing, id ...).
+inline std::vector<quint32> getIds(const SentFrame& frame)
+{
+    std::vector<quint32> ids;
+    for (size_t i = 0; i < frame.payload.size(); ++i) {
+        if (i != 1)
+            ids.push_back(frame.payload[i]);
+    }
+    return ids;
+}
+
+// The group of a parameter body's addressing word.
+inline quint32 groupOf(const SentFrame& frame)
+{
+    return frame.payload.size() > 1 ? (frame.payload[1] >> 8) & 0xFF : 0xFFFFFFFFu;
 }
 
 // What the worker has queued for sending, oldest first.
