@@ -209,6 +209,9 @@ protected:
     // The product half of a clone, run on the fresh copy that the family's
     // copy constructor made: the product state is copied under the guard.
     DanteDeviceSpecifics* finishClone(DanteDeviceSpecificsYub* copy) const;
+    // Takes the dictionary with the group ids and counts of its Meters,
+    // Global and Snapshot segments, as loading the product's dictionary does.
+    void useDictionary(const LoudspeakerParameterFile& dictionary);
 
     std::unique_ptr<PrivateImpl> d;
     // Set while a clone copies the product state, so that the family state

@@ -139,17 +139,7 @@ bool DanteDeviceSpecificsYub::loadParameterDefinitions(const QString& product)
     if (definition && definition->networkData) {
         const LoudspeakerParameterFile& dictionary = definition->networkData->loudspeakerParameters;
         d->definition = definition;
-        d->dictionary = &dictionary;
-        {
-            QMutexLocker lock(&stateMutex);
-            meterGroup = dictionary.groupId(QStringLiteral("Meters"));
-            globalGroup = dictionary.groupId(QStringLiteral("Global"));
-            snapshotGroup = dictionary.groupId(QStringLiteral("Snapshot"));
-            meterCount = dictionary.allMeters().size();
-            globalCount = dictionary.segmentParameters(QStringLiteral("global")).size();
-            snapshotCount = dictionary.segmentParameters(QStringLiteral("snapshot")).size();
-            groupIdsKnown = true;
-        }
+        useDictionary(dictionary);
 
         ProductDefaultTable& defaults = ProductDefaultTable::instance();
         if (!defaults.contains(product))
@@ -175,6 +165,19 @@ bool DanteDeviceSpecificsYub::loadParameterDefinitions(const QString& product)
     QMutexLocker lock(&parameterMutex);
     currentParameters = localParameters;
     return groupIdsKnown;
+}
+
+void DanteDeviceSpecificsYub::useDictionary(const LoudspeakerParameterFile& dictionary)
+{
+    d->dictionary = &dictionary;
+    QMutexLocker lock(&stateMutex);
+    meterGroup = dictionary.groupId(QStringLiteral("Meters"));
+    globalGroup = dictionary.groupId(QStringLiteral("Global"));
+    snapshotGroup = dictionary.groupId(QStringLiteral("Snapshot"));
+    meterCount = dictionary.allMeters().size();
+    globalCount = dictionary.segmentParameters(QStringLiteral("global")).size();
+    snapshotCount = dictionary.segmentParameters(QStringLiteral("snapshot")).size();
+    groupIdsKnown = true;
 }
 
 const LoudspeakerParameterFile* DanteDeviceSpecificsYub::parameterDictionary() const

@@ -29,16 +29,8 @@ public:
     IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
     int driverCount(int) const override { return 0; }
 
-    // What loading the product's dictionary leaves behind: the dictionary and
-    // the group ids of its Snapshot, Global and Meters segments.
-    void useDictionary(const LoudspeakerParameterFile& dictionary)
-    {
-        d->dictionary = &dictionary;
-        snapshotGroup = dictionary.groupId(QStringLiteral("Snapshot"));
-        globalGroup = dictionary.groupId(QStringLiteral("Global"));
-        meterGroup = dictionary.groupId(QStringLiteral("Meters"));
-        groupIdsKnown = true;
-    }
+    // What loading the product's dictionary leaves behind.
+    using DanteDeviceSpecificsYub::useDictionary;
 
     QString name;
 };

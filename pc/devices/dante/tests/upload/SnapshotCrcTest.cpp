@@ -128,9 +128,7 @@ TEST_F(SnapshotCrcTest, SnapshotGainsAboveFifteenAreLimitedUpToTheProductsFirmwa
     const LimitedProduct prototype;
     limited.setSpecifics(&prototype);
     auto* losk = static_cast<LimitedProduct*>(limited.specifics());
-    losk->messaging()->dictionary = &dictionary;
-    losk->groupIdsKnown = true;
-    losk->snapshotGroup = 3;
+    losk->useDictionary(dictionary);
     const int gain = idOf("ePID_SNAPSHOT_INPUT1_GAIN");
     ZOKDeviceParameterInterface::TargetParameterMap map;
     map[3].insert(gain, Param(18.0f, 0.0f, -100.0f, 24.0f));

@@ -79,13 +79,12 @@ protected:
         xml += QStringLiteral("<Param name='xover1_fir384_enable'/><Param name='xover2_fir384_enable'/>"
                               "<Param name='input1_audiosrc'/><Param name='input1_gain'/></Segment></Device></r>");
         ASSERT_TRUE(dictionary.read(xml));
-        specifics->messaging()->dictionary = &dictionary;
-        specifics->groupIdsKnown = true;
-        specifics->meterGroup = 1;
-        specifics->globalGroup = 2;
-        specifics->snapshotGroup = 3;
-        specifics->globalCount = 2;
-        specifics->snapshotCount = 44;
+        specifics->useDictionary(dictionary);
+        ASSERT_EQ(specifics->meterGroup, 1);
+        ASSERT_EQ(specifics->globalGroup, 2);
+        ASSERT_EQ(specifics->snapshotGroup, 3);
+        ASSERT_EQ(specifics->globalCount, 2);
+        ASSERT_EQ(specifics->snapshotCount, 44);
     }
 
     void TearDown() override

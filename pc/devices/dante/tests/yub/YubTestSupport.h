@@ -40,6 +40,7 @@ public:
     int driverCount(int) const override { return 0; }
 
     PrivateImpl* messaging() { return d.get(); }
+    using DanteDeviceSpecificsYub::useDictionary;
 };
 
 class QuietListener : public DanteManagerListener
