@@ -3,7 +3,7 @@
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/OutputDriverTestNotifier.h"
-#include "devices/dante/YubReplyMsgUserData.h"
+#include "devices/dante/YubParameterTransfer.h"
 #include "service/DanteThreadItem.h"
 
 #include <QDebug>
@@ -144,24 +144,21 @@ void DanteDeviceSpecificsDornetHP::sendDriverTestCommand(int command)
 
 bool DanteDeviceSpecificsDornetHP::runUiTest(DanteThreadItem* worker, QString& text)
 {
+    yubtransfer::ReplyRecordScope scope(worker);
     bool replied = false;
-    YubReplyMsgUserData record;
     if (worker) {
-        ReplyMsgUserData* previous = worker->replyUserData();
-        worker->setReplyUserData(&record);
         uint32_t words[2] = {};
         MandolinMsg message{};
         message.payload = words;
         d->codec.MandolinMsg_buildTest128(&message, d->nextSequence());
         replied = d->sendAndWait(&message, worker, UiTestWaitMs);
-        worker->setReplyUserData(previous);
     }
     if (!replied) {
         text = QObject::tr("No test result reply received");
         return false;
     }
     qDebug().noquote().nospace() << "GOT A TEST REPLY\n";
-    const MandolinMsg& reply = record.replyMessage;
+    const MandolinMsg& reply = scope.record.replyMessage;
     const uint32_t* payload = reply.payload;
     const uint32_t length = reply.length;
     if (length == 0 || payload[0] != MANDOLIN_TEST_128)

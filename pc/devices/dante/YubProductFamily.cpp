@@ -1,7 +1,7 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
-#include "devices/dante/YubReplyMsgUserData.h"
+#include "devices/dante/YubParameterTransfer.h"
 #include "service/DanteThreadItem.h"
 
 namespace zok {
@@ -51,9 +51,7 @@ bool DanteDeviceSpecificsYub::requestSoftwareInfo(DanteThreadItem* worker, int n
     if (!worker || (!governor && (node < FirstDspNode || node > LastDspNode)))
         return false;
 
-    YubReplyMsgUserData record;
-    ReplyMsgUserData* previous = worker->replyUserData();
-    worker->setReplyUserData(&record);
+    yubtransfer::ReplyRecordScope scope(worker);
 
     uint32_t innerWords[2] = {};
     MandolinMsg inner{};
@@ -68,14 +66,12 @@ bool DanteDeviceSpecificsYub::requestSoftwareInfo(DanteThreadItem* worker, int n
         d->codec.MandolinMsg_buildNested(&outer, sequence, &inner, uint32_t(node));
         request = &outer;
     }
-    const bool replied = d->sendAndWait(request, worker, SoftwareInfoWaitMs);
-    worker->setReplyUserData(previous);
-    if (!replied)
+    if (!d->sendAndWait(request, worker, SoftwareInfoWaitMs))
         return false;
-    status = quint32(record.error);
+    status = quint32(scope.record.error);
     if (status == 0) {
-        kinds = record.softwareKinds;
-        versions = record.softwareVersions;
+        kinds = scope.record.softwareKinds;
+        versions = scope.record.softwareVersions;
     }
     return true;
 }
