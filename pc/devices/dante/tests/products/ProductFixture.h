@@ -30,14 +30,7 @@ protected:
         specifics = static_cast<Specifics*>(device->specifics());
     }
 
-    std::vector<SentFrame> sent()
-    {
-        QMutexLocker locker(&worker->queueMutex);
-        std::vector<SentFrame> frames;
-        for (const CmcMessage* message = worker->context.messageList; message; message = message->next)
-            frames.push_back(yubtest::decodeSent(Bytes(message->body, message->body + message->length)));
-        return frames;
-    }
+    std::vector<SentFrame> sent() { return yubtest::queuedFrames(*worker); }
 
     std::vector<SentFrame> sentWhenQueued(size_t count)
     {
