@@ -2,6 +2,7 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/CMWrap.h"
+#include "devices/dante/Crc32.h"
 #include "devices/dante/DanteSpecificsPrototypes.h"
 #include "devices/dante/MandolinMsg.h"
 #include "testing/TestSupport.h"
@@ -10,8 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,7 +34,7 @@ const char governorAppFolder[] = "governor/home/user/LoskGovernorApp/Current";
 
 quint32 wordsCrc(const quint32* words, quint32 count)
 {
-    return quint32(crc32(0L, reinterpret_cast<const Bytef*>(words), uInt(4u * count)));
+    return Crc32_compute(reinterpret_cast<const uint8_t*>(words), 4u * count);
 }
 
 bool readStateFile(const QString& path, CurrentStateFile& file)
