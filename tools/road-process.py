@@ -77,16 +77,13 @@ def substitute(text, base):
 
 def stop(base, name, sig, timeout):
     pid, started = recorded(base, name)
-    if alive(pid, started):
-        os.kill(pid, sig)
+    for each in (sig, signal.SIGKILL):
+        if not alive(pid, started):
+            break
+        os.kill(pid, each)
         deadline = time.monotonic() + timeout
         while alive(pid, started) and time.monotonic() < deadline:
             time.sleep(POLL_SECONDS)
-        if alive(pid, started):
-            os.kill(pid, signal.SIGKILL)
-            deadline = time.monotonic() + timeout
-            while alive(pid, started) and time.monotonic() < deadline:
-                time.sleep(POLL_SECONDS)
     pid_file = os.path.join(folder_of(base, name), "pid")
     if os.path.exists(pid_file):
         os.remove(pid_file)
@@ -134,19 +131,26 @@ def guard(base, owner, owner_started):
     return 0
 
 
-def launch_guard(base):
-    """Detached like the processes it watches, so that what ends the driver leaves it running."""
-    owner = os.getppid()
-    folder = folder_of(base, GUARD)
-    os.makedirs(folder, exist_ok=True)
+def spawn(folder, arguments, environment=None):
+    """Starts the process detached, its console appended to the folder's, and records its pid at once,
+    so that a cleanup finds it even if this script dies."""
     with open(os.path.join(folder, "console.log"), "ab") as log:
-        process = subprocess.Popen([sys.executable, os.path.abspath(__file__), "guard", base, str(owner),
-                                    str(start_time(owner))], stdin=subprocess.DEVNULL, stdout=log,
+        process = subprocess.Popen(arguments, cwd=folder, env=environment, stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=subprocess.STDOUT, start_new_session=True)
     while start_time(process.pid) is None and process.poll() is None:
         time.sleep(POLL_SECONDS / 10)
     with open(os.path.join(folder, "pid"), "w") as record:
         record.write("%d %s\n" % (process.pid, start_time(process.pid)))
+    return process
+
+
+def launch_guard(base):
+    """Detached like the processes it watches, so that what ends the driver leaves it running."""
+    owner = os.getppid()
+    folder = folder_of(base, GUARD)
+    os.makedirs(folder, exist_ok=True)
+    spawn(folder, [sys.executable, os.path.abspath(__file__), "guard", os.path.abspath(base), str(owner),
+                   str(start_time(owner))])
 
 
 def console_tail(log_path):
@@ -173,14 +177,7 @@ def launch(base, name, command, timeout):
     log_path = os.path.join(folder, "console.log")
     # A restart appends to the console: only what this run prints counts.
     offset = os.path.getsize(log_path) if os.path.exists(log_path) else 0
-    with open(log_path, "ab") as log:
-        process = subprocess.Popen(arguments, cwd=folder, env=environment, stdin=subprocess.DEVNULL, stdout=log,
-                                   stderr=subprocess.STDOUT, start_new_session=True)
-    # Recorded at once, so that a cleanup finds it even if this script dies.
-    while start_time(process.pid) is None and process.poll() is None:
-        time.sleep(POLL_SECONDS / 10)
-    with open(os.path.join(folder, "pid"), "w") as record:
-        record.write("%d %s\n" % (process.pid, start_time(process.pid)))
+    process = spawn(folder, arguments, environment)
     if os.path.exists(guard_fired(base)):
         print("%s not started: the road was stopped when its test driver ended" % name)
         stop(base, name, signal.SIGTERM, 5)
@@ -228,8 +225,9 @@ def main():
     guard_parser.add_argument("owner", type=int)
     guard_parser.add_argument("owner_started")
     arguments = sys.argv[1:]
-    program = arguments[arguments.index("--") + 1:] if "--" in arguments else []
-    options = parser.parse_args(arguments[:len(arguments) - len(program) - (1 if "--" in arguments else 0)])
+    split = arguments.index("--") if "--" in arguments else len(arguments)
+    program = arguments[split + 1:]
+    options = parser.parse_args(arguments[:split])
 
     if options.action == "start":
         if not program:
