@@ -1,13 +1,10 @@
-#include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/ParameterDefinitionLookup.h"
+#include "devices/dante/tests/dictionary/DictionaryTestSupport.h"
 
 #include "governor/ParamStore.h"
-
-#include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,18 +15,7 @@ using namespace zok;
 
 namespace {
 
-QString dataFolder()
-{
-    return QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
-}
-
-void clearLibrary()
-{
-    DefinitionLibrary::deleteInstance();
-    QDir data(dataFolder());
-    for (const QString& file : data.entryList({"*.zokdf"}, QDir::Files))
-        data.remove(file);
-}
+using namespace zok::dictionarytest;
 
 ParamValue::Tag tagOfKind(uint16_t kind)
 {
@@ -80,10 +66,7 @@ void expectUpperLimit(const ParamValue& pc, const ParameterDefinition& row)
 TEST(LoskGovernorRows, EveryDeclaredParameterMatchesTheGovernorRowOfItsNumber)
 {
     clearLibrary();
-    QProcess script;
-    script.start("python3", {DEMO_DEFINITIONS_SCRIPT, dataFolder()});
-    ASSERT_TRUE(script.waitForFinished(60000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(writeDemoPackages());
 
     const ZokDefinitionFile* losk = DefinitionLibrary::instance()->findByIdent("Losk");
     ASSERT_TRUE(losk && losk->networkData);

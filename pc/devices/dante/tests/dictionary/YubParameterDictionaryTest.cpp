@@ -1,16 +1,15 @@
-#include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ProductCodes.h"
 #include "definitions/tests/PackageFixture.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/tests/DanteNoticeRecorder.h"
+#include "devices/dante/tests/dictionary/DictionaryTestSupport.h"
 #include "devices/dante/tests/names/NamesTestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
 
 #include <QDir>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include <thread>
 
 using namespace zok;
+using namespace zok::dictionarytest;
 
 namespace {
 
@@ -52,11 +52,6 @@ QString dictionaryXml(const QString& extraSegment = {}, const char* freqDefault 
            + "</Device></LoudspeakerDefinitions>";
 }
 
-QString dataFolder()
-{
-    return QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
-}
-
 void writeProduct(const QString& ident, const QString& parameters, const QString& offsets = {})
 {
     QString network = "<param_file_v2 type='ZOK'>parameters.xml</param_file_v2>";
@@ -79,14 +74,6 @@ class YubParameterDictionary : public ::testing::Test
 protected:
     void SetUp() override { clearLibrary(); }
     void TearDown() override { clearLibrary(); }
-
-    static void clearLibrary()
-    {
-        DefinitionLibrary::deleteInstance();
-        QDir data(dataFolder());
-        for (const QString& file : data.entryList({"*.zokdf"}, QDir::Files))
-            data.remove(file);
-    }
 
     // The product default table lives for the process, so every test names its own product.
     static QString uniqueProduct()
@@ -382,10 +369,7 @@ TEST_F(YubParameterDictionary, CloneCarriesDictionaryAndBothMaps)
 // The demo package of the Losk line, as the end-to-end road loads it.
 TEST_F(YubParameterDictionary, LoskSpecificsLoadTheDemoPackage)
 {
-    QProcess script;
-    script.start("python3", {DEMO_DEFINITIONS_SCRIPT, dataFolder()});
-    ASSERT_TRUE(script.waitForFinished(60000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(writeDemoPackages());
 
     DanteDeviceSpecificsLosk losk;
     losk.loadParameterDefinitions();
