@@ -12,7 +12,7 @@
 namespace {
 
 // The PC's client id: the frame's first address word is its low half.
-const uint64_t pcClient = 0x0000BEEF12345678ull;
+const uint64_t localClient = 0x0000BEEF12345678ull;
 const uint32_t pcAddress1 = 0x12345678;
 const uint32_t pcAddress2 = 0x0000BEEF;
 
@@ -31,7 +31,7 @@ protected:
                                             std::vector<uint32_t> words = {})
     {
         words.insert(words.begin(), node | (uint32_t(innerId) << 16));
-        return frame(CMWRAP_FLAG_REQUEST, pcClient,
+        return frame(CMWRAP_FLAG_REQUEST, localClient,
                      sim::SimMandolinMessage(sequence, MANDOLIN_MSG_NESTED, 0, std::move(words)));
     }
 

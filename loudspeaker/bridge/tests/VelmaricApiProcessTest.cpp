@@ -14,7 +14,7 @@
 
 namespace {
 
-const uint64_t pcClient = 0x00000C0A0000B0B0ull;
+const uint64_t apiClient = 0x00000C0A0000B0B0ull;
 
 // What libcoap's own command-line client got back: the response code as
 // "2.05" (empty when no answer came) and the body it printed.
@@ -135,7 +135,7 @@ TEST_F(VelmaricApiProcessTest, CustomFortyWithZeroFromThePcStopsTheServer)
     size_t before = bridge_->printed().size();
     std::vector<uint32_t> words = {MANDOLIN_NODE_BROOKLYN | uint32_t(MANDOLIN_MSG_CUSTOM) << 16, 40, 0};
     ASSERT_TRUE(pc_->sendControl(
-        deviceName_, frame(CMWRAP_FLAG_REQUEST, pcClient, sim::SimMandolinMessage(9, MANDOLIN_MSG_NESTED, 0, words))));
+        deviceName_, frame(CMWRAP_FLAG_REQUEST, apiClient, sim::SimMandolinMessage(9, MANDOLIN_MSG_NESTED, 0, words))));
     EXPECT_TRUE(bridge_->waitFor("VelmaricAPI: disabled\n", 5000, before)) << bridge_->printed();
     // The server leaves at the end of its turn.
     EXPECT_TRUE(bridge_->waitFor("VelmaricAPI: Thread exit\n", 2000, before)) << bridge_->printed();

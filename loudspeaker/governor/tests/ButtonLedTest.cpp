@@ -10,7 +10,6 @@ namespace {
 
 const uint32_t inputSource = 1;
 const uint32_t networkStatus = 13;
-const uint32_t pairsOfTarget3 = 0x20000300;
 
 const char analog[] = "fp-orange-input_analog";
 const char network[] = "fp-orange-input_network";

@@ -16,8 +16,6 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-const uint64_t client = 0x0123456789ABCDEFull;
-
 // The client's PING and the governor's reply, as the Dante module's pipe
 // carries them.
 const Bytes ping = {0xAC, 0x02, 0x00, 0x02, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67,

@@ -25,7 +25,6 @@ namespace {
 typedef std::vector<uint8_t> Bytes;
 typedef std::vector<uint32_t> Words;
 
-const uint64_t client = 0x0123456789ABCDEFull;
 const std::string currentFolder = "/home/user/LoskGovernorApp/Current/";
 const uint32_t snapshotGroup = 0x20000000u | 3u << 8;
 

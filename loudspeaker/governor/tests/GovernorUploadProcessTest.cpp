@@ -18,8 +18,6 @@ namespace {
 typedef std::vector<uint8_t> Bytes;
 typedef sim::SimSharcDsp::Message Message;
 
-const uint64_t client = 0x0123456789ABCDEFull;
-
 // The upload's end event as the DSP receives it.
 bool isEndEvent(const Message& message)
 {

@@ -17,7 +17,7 @@ namespace {
 
 const char logFolder[] = "/home/user/LoskGovernorApp/Log";
 
-struct Sent {
+struct SentMessage {
     uint8_t flags;
     uint8_t id;
     std::vector<uint32_t> words;
@@ -132,10 +132,10 @@ protected:
     void collect()
     {
         for (const Bytes& message : messages(drain(&g_PortSharc1)))
-            dsp_.push_back(Sent{message[4], message[5], payloadOf(message)});
+            dsp_.push_back(SentMessage{message[4], message[5], payloadOf(message)});
         for (const Bytes& frame : frames(drain(&g_PortBrooklyn))) {
             Bytes message(frame.begin() + 16, frame.end());
-            dante_.push_back(Sent{message[4], message[5], payloadOf(message)});
+            dante_.push_back(SentMessage{message[4], message[5], payloadOf(message)});
         }
     }
     // A DIAGNOSTIC report of the DSP, as it arrives on the DSP's link.
@@ -146,10 +146,10 @@ protected:
         feed(&g_PortSharc1, mandolinBytes(9, MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_REPLY, payload));
         printedBy([&] { flush(); });
     }
-    static std::vector<Sent> withId(const std::vector<Sent>& sent, uint8_t id)
+    static std::vector<SentMessage> withId(const std::vector<SentMessage>& sent, uint8_t id)
     {
-        std::vector<Sent> found;
-        for (const Sent& message : sent) {
+        std::vector<SentMessage> found;
+        for (const SentMessage& message : sent) {
             if (message.id == id)
                 found.push_back(message);
         }
@@ -179,8 +179,8 @@ protected:
         return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
     }
 
-    std::vector<Sent> dsp_;
-    std::vector<Sent> dante_;
+    std::vector<SentMessage> dsp_;
+    std::vector<SentMessage> dante_;
 };
 
 TEST_F(HealthTest, SilentDspMarksItsChannelsAndTheCollectionLogsIt)
@@ -279,10 +279,10 @@ TEST_F(HealthTest, MasksDecideWhatReachesGlobalFifteenAndSixteen)
         EXPECT_EQ(HEALTH_LimitSummary(), c.limitSummary);
 
         const std::vector<uint32_t> sent = {15, 0x20000200, c.faultGlobal, 16, c.limitGlobal};
-        std::vector<Sent> toDsp = withId(dsp_, MANDOLIN_MSG_SET_APPLICATION_PARAMETER);
+        std::vector<SentMessage> toDsp = withId(dsp_, MANDOLIN_MSG_SET_APPLICATION_PARAMETER);
         ASSERT_EQ(toDsp.size(), 1u) << "the DSP hears of every collection";
         EXPECT_EQ(toDsp[0].words, sent);
-        std::vector<Sent> toDante = withId(dante_, MANDOLIN_MSG_SET_APPLICATION_PARAMETER);
+        std::vector<SentMessage> toDante = withId(dante_, MANDOLIN_MSG_SET_APPLICATION_PARAMETER);
         ASSERT_EQ(toDante.size(), c.faultGlobal || c.limitGlobal ? 1u : 0u) << "the Dante module only of a change";
         if (!toDante.empty()) {
             EXPECT_EQ(toDante[0].words, sent);

@@ -17,18 +17,18 @@
 
 namespace {
 
-const uint64_t client = 0x0102030405060708ull;
+const uint64_t customClient = 0x0102030405060708ull;
 
-struct Answer {
+struct CustomAnswer {
     uint8_t sequence;
     uint8_t flags;
     uint8_t id;
     std::vector<uint32_t> words;
 };
 
-Answer parse(const Bytes& message)
+CustomAnswer parse(const Bytes& message)
 {
-    return Answer{message[1], message[4], message[5], payloadOf(message)};
+    return CustomAnswer{message[1], message[4], message[5], payloadOf(message)};
 }
 
 // Both links answering; requests come from the Dante module, as the PC's do.
@@ -60,17 +60,17 @@ protected:
             }
         });
     }
-    std::vector<Answer> ask(const std::vector<uint32_t>& payload, uint8_t flags = 0)
+    std::vector<CustomAnswer> ask(const std::vector<uint32_t>& payload, uint8_t flags = 0)
     {
         dante_.clear();
-        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(5, MANDOLIN_MSG_CUSTOM, flags, payload)));
+        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, customClient, mandolinBytes(5, MANDOLIN_MSG_CUSTOM, flags, payload)));
         run();
         return dante_;
     }
     // The one data answer, which must keep the request's id and sequence.
     std::vector<uint32_t> answer(const std::vector<uint32_t>& payload)
     {
-        std::vector<Answer> answers = ask(payload);
+        std::vector<CustomAnswer> answers = ask(payload);
         EXPECT_EQ(answers.size(), 1u);
         if (answers.size() != 1)
             return {};
@@ -85,8 +85,8 @@ protected:
         run();
     }
 
-    std::vector<Answer> dante_;
-    std::vector<Answer> dsp_;
+    std::vector<CustomAnswer> dante_;
+    std::vector<CustomAnswer> dsp_;
     std::string printed_;
 };
 
@@ -97,8 +97,6 @@ TEST_F(CustomTest, SimpleCommandsAnswerAsTheirSubIdAsks)
         uint8_t flags;
         std::vector<uint32_t> words;
     };
-    const uint8_t ack = MANDOLIN_FLAG_REPLY;
-    const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
     const Case cases[] = {
         {{}, nack, {0, MANDOLIN_ERROR_LENGTH_MISMATCH}},
         {{MANDOLIN_CUSTOM_ECHO, 0xDEADBEEF, 3}, ack, {MANDOLIN_CUSTOM_ECHO, 0xDEADBEEF, 3}},
@@ -118,7 +116,7 @@ TEST_F(CustomTest, SimpleCommandsAnswerAsTheirSubIdAsks)
         {{MANDOLIN_CUSTOM_SET_MODEL_TYPE, 7}, nack, {MANDOLIN_CUSTOM_SET_MODEL_TYPE, MANDOLIN_ERROR_INVALID_DATA}},
     };
     for (const Case& c : cases) {
-        std::vector<Answer> answers = ask(c.request);
+        std::vector<CustomAnswer> answers = ask(c.request);
         ASSERT_EQ(answers.size(), 1u) << c.request.size();
         EXPECT_EQ(answers[0].flags, c.flags) << (c.request.empty() ? 0 : c.request[0]);
         EXPECT_EQ(answers[0].words, c.words) << (c.request.empty() ? 0 : c.request[0]);
@@ -127,7 +125,7 @@ TEST_F(CustomTest, SimpleCommandsAnswerAsTheirSubIdAsks)
 
 TEST_F(CustomTest, DataAnswersAreSentEvenWhenNoReplyIsWanted)
 {
-    std::vector<Answer> echoed = ask({MANDOLIN_CUSTOM_ECHO, 7}, MANDOLIN_FLAG_NO_REPLY);
+    std::vector<CustomAnswer> echoed = ask({MANDOLIN_CUSTOM_ECHO, 7}, MANDOLIN_FLAG_NO_REPLY);
     ASSERT_EQ(echoed.size(), 1u);
     EXPECT_EQ(echoed[0].flags, MANDOLIN_FLAG_NO_REPLY | MANDOLIN_FLAG_REPLY);
     EXPECT_TRUE(ask({39}, MANDOLIN_FLAG_NO_REPLY).empty());
@@ -135,12 +133,12 @@ TEST_F(CustomTest, DataAnswersAreSentEvenWhenNoReplyIsWanted)
 
 TEST_F(CustomTest, FactoryDefaultsAreAcknowledgedOnlyWhenStored)
 {
-    std::vector<Answer> refused = ask({MANDOLIN_CUSTOM_MAKE_FACTORY});
+    std::vector<CustomAnswer> refused = ask({MANDOLIN_CUSTOM_MAKE_FACTORY});
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MAKE_FACTORY, MANDOLIN_ERROR}));
 
     root_.makeFolder("/home/user/LoskGovernorApp/Snapshot");
-    std::vector<Answer> stored = ask({MANDOLIN_CUSTOM_MAKE_FACTORY});
+    std::vector<CustomAnswer> stored = ask({MANDOLIN_CUSTOM_MAKE_FACTORY});
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].flags, MANDOLIN_FLAG_REPLY);
     EXPECT_EQ(stored[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MAKE_FACTORY}));
@@ -314,7 +312,7 @@ TEST_F(SetModelTypeTest, Type4BringsBackTheManufacturingApplication)
 
 TEST_F(SetModelTypeTest, Type5NeedsThisApplicationAndPutsTheOthersAside)
 {
-    std::vector<Answer> refused = ask({MANDOLIN_CUSTOM_SET_MODEL_TYPE, 5});
+    std::vector<CustomAnswer> refused = ask({MANDOLIN_CUSTOM_SET_MODEL_TYPE, 5});
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_SET_MODEL_TYPE, MANDOLIN_ERROR}));
 
@@ -504,7 +502,7 @@ TEST_F(DiagnosticTest, OnlyDspReportsAndDanteRequestsAreTaken)
     EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_DIAGNOSTIC, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}));
 
     for (uint32_t channel : {25u, 0x1Fu}) {
-        std::vector<Answer> answers = ask({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, channel});
+        std::vector<CustomAnswer> answers = ask({MANDOLIN_CUSTOM_DIAGNOSTIC, 1, channel});
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_DIAGNOSTIC, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}));
     }

@@ -10,10 +10,6 @@
 
 namespace {
 
-const uint8_t ack = MANDOLIN_FLAG_REPLY;
-const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
-const char snapshotFolder[] = "/home/user/LoskGovernorApp/Snapshot/";
-
 using EventsTest = LinkedPorts;
 
 Bytes systemEvent(uint8_t sequence, std::vector<uint32_t> words)

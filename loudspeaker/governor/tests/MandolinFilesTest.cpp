@@ -13,8 +13,7 @@
 
 namespace {
 
-const uint64_t client = 0x0102030405060708ull;
-const char snapshotFolder[] = "/home/user/LoskGovernorApp/Snapshot/";
+const uint64_t filesClient = 0x0102030405060708ull;
 
 typedef std::vector<uint32_t> Words;
 
@@ -54,7 +53,7 @@ protected:
     // The one answer that the client gets.
     Answer ask(uint8_t id, const Words& words, std::string* printed = nullptr)
     {
-        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(++sequence_, id, 0, words)));
+        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, filesClient, mandolinBytes(++sequence_, id, 0, words)));
         return answerIn(frames(passes(&g_PortBrooklyn, 4, printed)), 16);
     }
     // The same asked by the DSP, whose messages are not wrapped in frames.

@@ -3,13 +3,6 @@
 
 namespace {
 
-enum : uint8_t {
-    SET = MANDOLIN_MSG_SET_APPLICATION_PARAMETER,
-    SUBSCRIBE = MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER,
-    ACK = MANDOLIN_FLAG_REPLY,
-    NACK = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK
-};
-
 const uint32_t dspValuesUpwards = 0x100;
 const uint32_t listOfDspValues = 0x10000100;
 
@@ -123,7 +116,7 @@ TEST_F(MetersTest, SubscriptionGoesToTheDspAndReportsLeaveAtItsRate)
     ASSERT_EQ(sent.dsp.size(), 1u);
     EXPECT_EQ(sent.dsp[0], mandolinBytes(0x33, SUBSCRIBE, 0, {0x44, listOfDspValues, rateWord}));
     ASSERT_EQ(sent.dante.size(), 1u);
-    EXPECT_EQ(sent.dante[0], answer(9, SUBSCRIBE, ACK));
+    EXPECT_EQ(sent.dante[0], answer(9, SUBSCRIBE, ack));
     const PortMetering& meters = g_PortBrooklyn.meters;
     EXPECT_EQ(meters.rate, 100);
     EXPECT_EQ(meters.countdown, 200);
@@ -170,7 +163,7 @@ TEST_F(MetersTest, SubscriptionIsRefusedOrSilentWhenItCannotReport)
     for (const Refusal& r : refusals) {
         Traffic sent = fromDante(mandolinBytes(9, SUBSCRIBE, 0, r.payload));
         ASSERT_EQ(sent.dante.size(), 1u) << r.code;
-        EXPECT_EQ(sent.dante[0], answer(9, SUBSCRIBE, NACK, {r.code}));
+        EXPECT_EQ(sent.dante[0], answer(9, SUBSCRIBE, nack, {r.code}));
         EXPECT_TRUE(sent.dsp.empty());
     }
 

@@ -3,16 +3,6 @@
 
 namespace {
 
-enum : uint8_t {
-    SET = MANDOLIN_MSG_SET_APPLICATION_PARAMETER,
-    GET = MANDOLIN_MSG_GET_APPLICATION_PARAMETER,
-    CREATE = MANDOLIN_MSG_CREATE_PARAMETER_LIST,
-    ACK = MANDOLIN_FLAG_REPLY,
-    NACK = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK
-};
-
-const uint32_t pairsOfTarget3 = 0x20000300;
-
 using ParamsTest = ParameterHarness;
 
 TEST_F(ParamsTest, SetFromTheDanteModuleIsStoredPassedToTheDspAndAcknowledged)
@@ -58,7 +48,7 @@ TEST_F(ParamsTest, RefusedSetStoresNothingAndReachesNoOtherPort)
     for (const Case& c : cases) {
         Traffic sent = fromDante(mandolinBytes(sequence, SET, 0, c.payload));
         ASSERT_EQ(sent.dante.size(), 1u) << c.what;
-        EXPECT_EQ(sent.dante[0], answer(sequence, SET, NACK, {c.code})) << c.what;
+        EXPECT_EQ(sent.dante[0], answer(sequence, SET, nack, {c.code})) << c.what;
         EXPECT_TRUE(sent.dsp.empty()) << c.what;
         EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 3), before) << c.what;
         if (c.printed) {
@@ -80,7 +70,7 @@ TEST_F(ParamsTest, SetIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
 
     Traffic sent = fromDante(set);
     ASSERT_EQ(sent.dante.size(), 1u);
-    EXPECT_EQ(sent.dante[0], answer(5, SET, NACK, {MANDOLIN_ERROR_BUSY}));
+    EXPECT_EQ(sent.dante[0], answer(5, SET, nack, {MANDOLIN_ERROR_BUSY}));
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 3), 0u);
     EXPECT_TRUE(
         contains(sent.printed, "Sharc Tx Fifo does not have enough in it to pass on Set, msglen=24, space=20\n"))
@@ -94,7 +84,7 @@ TEST_F(ParamsTest, SetIsRefusedAsBusyWhileTheDspQueueCannotTakeIt)
     MAIN_LinkForget(MANDOLIN_PORT_SHARC);
     sent = fromDante(set);
     ASSERT_EQ(sent.dante.size(), 1u);
-    EXPECT_EQ(sent.dante[0], answer(5, SET, ACK));
+    EXPECT_EQ(sent.dante[0], answer(5, SET, ack));
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 3), word(1.5f));
 }
 
@@ -109,7 +99,7 @@ TEST_F(ParamsTest, PackedDspValuesAreHalfUnitsAndGetAnswersThemFromThePort)
 
     sent = fromDante(mandolinBytes(8, GET, 0, {5, 6u << 16 | 0x100}));
     ASSERT_EQ(sent.dante.size(), 1u);
-    EXPECT_EQ(sent.dante[0], answer(8, GET, ACK,
+    EXPECT_EQ(sent.dante[0], answer(8, GET, ack,
                                     {5, 6u << 16 | 0x100, word(1.0f), word(0.5f), start, word(2.0f), word(-1.0f),
                                      start}));
 }
@@ -145,7 +135,7 @@ TEST_F(ParamsTest, GetAnswersConsecutiveNumbersAndPairsUpToItsLimit)
         }
         sent = fromDante(mandolinBytes(9, GET, 0, c.payload));
         if (c.refusal != 0) {
-            EXPECT_EQ(sent.dante.at(0), answer(9, GET, NACK, {c.refusal})) << c.what;
+            EXPECT_EQ(sent.dante.at(0), answer(9, GET, nack, {c.refusal})) << c.what;
         }
     }
 
@@ -162,7 +152,7 @@ TEST_F(ParamsTest, ParameterListKeepsThreeHundredNumbersAndServesGetAndSet)
         create.push_back(number);
     Traffic sent = fromDante(mandolinBytes(4, CREATE, 0, create));
     ASSERT_EQ(sent.dante.size(), 1u);
-    EXPECT_EQ(sent.dante[0], answer(4, CREATE, ACK, {1}));
+    EXPECT_EQ(sent.dante[0], answer(4, CREATE, ack, {1}));
     EXPECT_EQ(g_PortBrooklyn.parameterList.count, 300u);
     EXPECT_EQ(g_PortBrooklyn.parameterList.numbers[299], 300u);
     EXPECT_TRUE(contains(sent.printed, "MANDOLIN_handle_CREATE_PARAMETER_LIST Listid=0x00000055, MsgLength=401\n"));
@@ -173,19 +163,19 @@ TEST_F(ParamsTest, ParameterListKeepsThreeHundredNumbersAndServesGetAndSet)
     // A list of target 2 answers zeros, whatever the store holds there.
     fromDante(mandolinBytes(6, CREATE, 0, {0x66, 14, 3, 2}));
     sent = fromDante(mandolinBytes(7, GET, 0, {0x66, 0x10000200}));
-    EXPECT_EQ(sent.dante.at(0), answer(7, GET, ACK, {0x66, 0x10000200, 0, 0, 0}));
+    EXPECT_EQ(sent.dante.at(0), answer(7, GET, ack, {0x66, 0x10000200, 0, 0, 0}));
     sent = fromDante(mandolinBytes(7, GET, 0, {0x67, 0x10000300}));
-    EXPECT_EQ(sent.dante.at(0), answer(7, GET, ACK, {0x67, 0x10000300}));
+    EXPECT_EQ(sent.dante.at(0), answer(7, GET, ack, {0x67, 0x10000300}));
 
     // A SET through the list writes the list's numbers and stays here.
     sent = fromDante(mandolinBytes(8, SET, 0, {0x66, 0x10000300, word(1.0f), word(2.0f), word(3.0f)}));
-    EXPECT_EQ(sent.dante.at(0), answer(8, SET, ACK));
+    EXPECT_EQ(sent.dante.at(0), answer(8, SET, ack));
     EXPECT_TRUE(sent.dsp.empty());
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 14), word(1.0f));
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 2), word(3.0f));
 
     sent = fromDante(mandolinBytes(9, CREATE, 0, {0x66, 0}));
-    EXPECT_EQ(sent.dante.at(0), answer(9, CREATE, ACK, {0}));
+    EXPECT_EQ(sent.dante.at(0), answer(9, CREATE, ack, {0}));
     EXPECT_EQ(g_PortBrooklyn.parameterList.id, -1);
     EXPECT_EQ(g_PortBrooklyn.parameterList.count, 0u);
     EXPECT_TRUE(contains(sent.printed, "Reseting nParameterListId to -1")) << sent.printed;
@@ -200,15 +190,15 @@ TEST_F(ParamsTest, StringsAndResetsAnswerAsAnEmptyStringStoreDoes)
         std::vector<uint32_t> answer;
     };
     const Case cases[] = {
-        {MANDOLIN_MSG_GET_APPLICATION_STRING, {1, 0x300}, ACK, {1, 0x300}},
-        {MANDOLIN_MSG_GET_APPLICATION_STRING, {1, 1u << 16 | 0x300}, NACK, {10}},
-        {MANDOLIN_MSG_GET_APPLICATION_STRING, {1, 0x100}, NACK, {10}},
-        {MANDOLIN_MSG_GET_APPLICATION_STRING, {}, NACK, {12}},
-        {MANDOLIN_MSG_SET_APPLICATION_STRING, {1, 0x300, 0x41424300}, NACK, {12}},
-        {MANDOLIN_MSG_RESET_APPLICATION_PARAMETER, {1}, ACK, {}},
-        {MANDOLIN_MSG_RESET_APPLICATION_PARAMETER, {}, NACK, {12}},
-        {MANDOLIN_MSG_RESET_APPLICATION_STRING, {1}, ACK, {}},
-        {MANDOLIN_MSG_RESET_APPLICATION_STRING, {}, NACK, {12}},
+        {MANDOLIN_MSG_GET_APPLICATION_STRING, {1, 0x300}, ack, {1, 0x300}},
+        {MANDOLIN_MSG_GET_APPLICATION_STRING, {1, 1u << 16 | 0x300}, nack, {10}},
+        {MANDOLIN_MSG_GET_APPLICATION_STRING, {1, 0x100}, nack, {10}},
+        {MANDOLIN_MSG_GET_APPLICATION_STRING, {}, nack, {12}},
+        {MANDOLIN_MSG_SET_APPLICATION_STRING, {1, 0x300, 0x41424300}, nack, {12}},
+        {MANDOLIN_MSG_RESET_APPLICATION_PARAMETER, {1}, ack, {}},
+        {MANDOLIN_MSG_RESET_APPLICATION_PARAMETER, {}, nack, {12}},
+        {MANDOLIN_MSG_RESET_APPLICATION_STRING, {1}, ack, {}},
+        {MANDOLIN_MSG_RESET_APPLICATION_STRING, {}, nack, {12}},
     };
     for (const Case& c : cases) {
         Traffic sent = fromDante(mandolinBytes(2, c.id, 0, c.payload));

@@ -6,14 +6,7 @@
 
 namespace {
 
-const uint8_t ack = MANDOLIN_FLAG_REPLY;
-const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
 const char macFile[] = "/home/user/LoskGovernorApp/MACAddress.txt";
-
-uint32_t nestedWord(uint32_t innerId, uint32_t node)
-{
-    return (innerId << 16) + node;
-}
 
 class ReplyTest : public LinkedPorts {
 protected:

@@ -2,12 +2,7 @@
 
 namespace {
 
-const uint64_t client = 0x1122334455667788ull;
-
-uint32_t nestedWord(uint32_t innerId, uint32_t node)
-{
-    return (innerId << 16) + node;
-}
+const uint64_t routingClient = 0x1122334455667788ull;
 
 // Both links already answering, so that no first-contact request or ping
 // mixes into what the tests read.
@@ -21,7 +16,7 @@ protected:
     }
     std::vector<Bytes> fromDante(const Bytes& message, PortDesc* out, std::string* printed = nullptr)
     {
-        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, message));
+        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, routingClient, message));
         return out == &g_PortBrooklyn ? frames(passes(out, 4, printed)) : messages(passes(out, 4, printed));
     }
 };
@@ -31,7 +26,7 @@ TEST_F(RoutingTest, RequestForTheGovernorNodeIsAnsweredNestedForIt)
     std::vector<Bytes> sent =
         fromDante(mandolinBytes(7, MANDOLIN_MSG_NESTED, 0, {nestedWord(MANDOLIN_MSG_PING, MANDOLIN_NODE_GOVN)}), &g_PortBrooklyn);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, client,
+    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, routingClient,
                              mandolinBytes(7, MANDOLIN_MSG_NESTED, MANDOLIN_FLAG_REPLY,
                                            {nestedWord(MANDOLIN_MSG_PING, MANDOLIN_NODE_GOVN)})));
 }
@@ -48,7 +43,7 @@ TEST_F(RoutingTest, RequestForTheDspGoesThereAndItsAnswerComesBackToTheClient)
                                       {nestedWord(18, MANDOLIN_NODE_DSP1), 4, 0x100, 0x42}));
     std::vector<Bytes> atDante = frames(passes(&g_PortBrooklyn, 4));
     ASSERT_EQ(atDante.size(), 1u);
-    EXPECT_EQ(atDante[0], frame(CMWRAP_FLAG_REPLY, client,
+    EXPECT_EQ(atDante[0], frame(CMWRAP_FLAG_REPLY, routingClient,
                                 mandolinBytes(9, MANDOLIN_MSG_NESTED, MANDOLIN_FLAG_REPLY,
                                               {nestedWord(18, MANDOLIN_NODE_DSP1), 4, 0x100, 0x42})));
     EXPECT_EQ(MANDOLIN_NestedPendingCount(), 0u);
@@ -77,7 +72,7 @@ TEST_F(RoutingTest, MessagesForNodesThatCannotBeReachedAreDropped)
         mandolinBytes(3, MANDOLIN_MSG_NESTED, 0, {nestedWord(MANDOLIN_MSG_PING, MANDOLIN_NODE_NONE)}),
     };
     for (const Bytes& message : dropped) {
-        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, message));
+        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, routingClient, message));
         Bytes dante = passes(&g_PortBrooklyn, 4);
         EXPECT_TRUE(dante.empty());
         EXPECT_TRUE(drain(&g_PortSharc1).empty());
@@ -93,7 +88,7 @@ TEST_F(RoutingTest, UnknownIdsAndEmptyNestedAreRefusedWithCode8)
         std::string printed;
         std::vector<Bytes> sent = fromDante(mandolinBytes(3, id, 0), &g_PortBrooklyn, &printed);
         ASSERT_EQ(sent.size(), 1u) << int(id);
-        EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, client,
+        EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, routingClient,
                                  mandolinBytes(3, id, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK, {8})))
             << int(id);
         EXPECT_TRUE(contains(printed, "Brooklyn RX: ***Error, port(3:0) msgid=" + std::to_string(id)
@@ -160,7 +155,7 @@ TEST_F(FirstContactTest, NestedRebootForTheDspMakesItsNextMessageAFirstContact)
 {
     MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
     MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
-    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client,
+    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, routingClient,
                                 mandolinBytes(2, MANDOLIN_MSG_NESTED, 0, {nestedWord(MANDOLIN_MSG_REBOOT, 3), 0})));
     EXPECT_EQ(messages(passes(&g_PortSharc1, 2)).size(), 1u);
     feed(&g_PortSharc1, mandolinBytes(1, MANDOLIN_MSG_GET_HARDWARE_INFO, MANDOLIN_FLAG_REPLY));

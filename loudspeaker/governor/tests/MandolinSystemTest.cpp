@@ -18,9 +18,6 @@
 
 namespace {
 
-const uint8_t ack = MANDOLIN_FLAG_REPLY;
-const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
-
 using SystemTest = LinkedPorts;
 
 TEST_F(SystemTest, PingAnswersAsManyWordsAsItsLowHalfAsks)

@@ -4,6 +4,15 @@
 #include "governor/ParamStore.h"
 #include "governor/tests/PortHarness.h"
 
+// The parameter messages the tests send.
+enum : uint8_t {
+    SET = MANDOLIN_MSG_SET_APPLICATION_PARAMETER,
+    GET = MANDOLIN_MSG_GET_APPLICATION_PARAMETER,
+    CREATE = MANDOLIN_MSG_CREATE_PARAMETER_LIST,
+    SUBSCRIBE = MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER
+};
+
+const uint32_t pairsOfTarget3 = 0x20000300;
 
 // The ports with both links answering, the store at its defaults and the
 // DSP's values at their start, and what one exchange sends on each link.

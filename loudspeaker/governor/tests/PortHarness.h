@@ -18,6 +18,18 @@
 
 typedef std::vector<uint8_t> Bytes;
 
+// The flags of an acknowledging and of a refusing reply.
+const uint8_t ack = MANDOLIN_FLAG_REPLY;
+const uint8_t nack = MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK;
+
+const char snapshotFolder[] = "/home/user/LoskGovernorApp/Snapshot/";
+
+// The first payload word of a NESTED message: the inner message's id and its node.
+inline uint32_t nestedWord(uint32_t innerId, uint32_t node)
+{
+    return (innerId << 16) + node;
+}
+
 // The governor's ports in the test process: bytes go into a port's receive
 // ring as its link thread would put them, main-loop passes run under the
 // manual clock, and what the transmit path hands to the link comes back.

@@ -5,9 +5,9 @@
 
 namespace {
 
-const uint64_t client = 0x0123456789ABCDEFull;
+const uint64_t transmitClient = 0x0123456789ABCDEFull;
 
-// The PING request of the client, and its reply, as the link carries them.
+// The PING request of the transmitClient, and its reply, as the link carries them.
 const Bytes pingRequest = {0xAC, 0x02, 0x00, 0x02, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67,
                            0xFE, 0x01, 0xFA, 0x90, 0xAB, 0x01, 0x00, 0x00, 0x00, 0x01, 0xFF, 0x52};
 const Bytes pingReply = {0xAC, 0x01, 0x00, 0x02, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67,
@@ -31,11 +31,11 @@ TEST_F(DantePortTest, FirstPingAsksTheModuleForItsInformationThenIsAnswered)
     EXPECT_TRUE(contains(printed, "Brooklyn has received a Message, Ping startup passed\n"));
     EXPECT_TRUE(contains(printed, "PING seq=0x01\n"));
 
-    Bytes second = frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(2, MANDOLIN_MSG_PING, 0));
+    Bytes second = frame(CMWRAP_FLAG_REQUEST, transmitClient, mandolinBytes(2, MANDOLIN_MSG_PING, 0));
     feed(&g_PortBrooklyn, second);
     sent = frames(passes(&g_PortBrooklyn, 8));
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, client, mandolinBytes(2, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY)));
+    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, transmitClient, mandolinBytes(2, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY)));
 }
 
 TEST_F(DantePortTest, FrameWithBadPayloadCheckIsNotAnsweredAndTheNextOneIs)
@@ -52,18 +52,18 @@ TEST_F(DantePortTest, FrameWithBadPayloadCheckIsNotAnsweredAndTheNextOneIs)
 TEST_F(DantePortTest, MessagesOfOneFrameAreHandledInOrderForTheFramesClient)
 {
     MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
-    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client,
+    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, transmitClient,
                                 concat({mandolinBytes(5, MANDOLIN_MSG_PING, 0, {2}), mandolinBytes(6, MANDOLIN_MSG_PING, 0)})));
     std::vector<Bytes> sent = frames(passes(&g_PortBrooklyn, 6));
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, client, mandolinBytes(5, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY, {0, 0})));
-    EXPECT_EQ(sent[1], frame(CMWRAP_FLAG_REPLY, client, mandolinBytes(6, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY)));
+    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, transmitClient, mandolinBytes(5, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY, {0, 0})));
+    EXPECT_EQ(sent[1], frame(CMWRAP_FLAG_REPLY, transmitClient, mandolinBytes(6, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY)));
 }
 
 TEST_F(DantePortTest, OverlongFrameIsDumpedAndTheFrameBehindItIsAnswered)
 {
     MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
-    feed(&g_PortBrooklyn, concat({frame(CMWRAP_FLAG_REQUEST, client, Bytes(4 * 2049, 0)), pingRequest}));
+    feed(&g_PortBrooklyn, concat({frame(CMWRAP_FLAG_REQUEST, transmitClient, Bytes(4 * 2049, 0)), pingRequest}));
     std::string printed;
     std::vector<Bytes> sent = frames(passes(&g_PortBrooklyn, 6, &printed));
     ASSERT_EQ(sent.size(), 1u);

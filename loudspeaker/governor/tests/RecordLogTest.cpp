@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string logFolder = "/home/user/LoskGovernorApp/Log/";
+const std::string logDirectory = "/home/user/LoskGovernorApp/Log/";
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -24,7 +24,7 @@ class RecordLogTest : public GovernorFixture {
 protected:
     void SetUp() override
     {
-        root_.makeFolder(logFolder);
+        root_.makeFolder(logDirectory);
         PLAT_ClockSetManual(1);
     }
     void TearDown() override { PLAT_ClockSetManual(0); }
@@ -37,7 +37,7 @@ TEST_F(RecordLogTest, StartRecordIsStampedWithTheUtcTime)
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 16u);
     EXPECT_EQ(size, 16u);
-    EXPECT_EQ(bytesOf(root_.read(logFolder + "ErrorLog.dat")),
+    EXPECT_EQ(bytesOf(root_.read(logDirectory + "ErrorLog.dat")),
               (Bytes{0xA5, 0xC3, 0x00, 0x00, 0x01, 0x00, 0x07, 0xE8, 0x03, 0x05, 0x00, 0x07, 0x08, 0x09, 0xFD, 0x87}));
 }
 
@@ -51,7 +51,7 @@ TEST_F(RecordLogTest, RecordsFollowEachOtherWithTheirData)
     const RecordLogHeader test = {5, 0, 8};
     EXPECT_EQ(RECLOG_Append("TestLog.dat", &test, result, &size), 24u);
     EXPECT_EQ(size, 40u);
-    Bytes file = bytesOf(root_.read(logFolder + "TestLog.dat"));
+    Bytes file = bytesOf(root_.read(logDirectory + "TestLog.dat"));
     ASSERT_EQ(file.size(), 40u);
     Bytes second(file.begin() + 16, file.end());
     uint16_t sum = 0;
@@ -63,12 +63,12 @@ TEST_F(RecordLogTest, RecordsFollowEachOtherWithTheirData)
 
     // A length without data writes nothing.
     EXPECT_EQ(RECLOG_Append("TestLog.dat", &test, nullptr, &size), 0u);
-    EXPECT_EQ(root_.read(logFolder + "TestLog.dat").size(), 40u);
+    EXPECT_EQ(root_.read(logDirectory + "TestLog.dat").size(), 40u);
 }
 
 TEST_F(RecordLogTest, LogThatCannotBeOpenedIsSkipped)
 {
-    std::filesystem::remove_all(root_.at(logFolder));
+    std::filesystem::remove_all(root_.at(logDirectory));
     const RecordLogHeader start = {1, 0, 0};
     uint32_t size = 5;
     EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 0u);
@@ -79,7 +79,7 @@ TEST_F(RecordLogTest, LogThatCannotBeOpenedIsSkipped)
 // A full disk takes nothing: not even the header counts.
 TEST_F(RecordLogTest, RecordRefusedByAFullDiskCountsNothing)
 {
-    std::filesystem::create_symlink("/dev/full", root_.at(logFolder + "ErrorLog.dat"));
+    std::filesystem::create_symlink("/dev/full", root_.at(logDirectory + "ErrorLog.dat"));
     const RecordLogHeader start = {1, 0, 0};
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Append("ErrorLog.dat", &start, nullptr, &size), 0u);
@@ -123,21 +123,21 @@ TEST_F(RecordLogTest, RecordThatCarriesALogPastTheLimitEmptiesIt)
     const RecordLogHeader record = {2, 0, 24};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.log << " " << c.before);
-        root_.write(logFolder + c.log, std::string(c.before, 'x'));
+        root_.write(logDirectory + c.log, std::string(c.before, 'x'));
         EXPECT_EQ(RECLOG_AppendLimited(c.log, &record, data.data()), 40u);
-        EXPECT_EQ(root_.read(logFolder + c.log).size(), c.after);
+        EXPECT_EQ(root_.read(logDirectory + c.log).size(), c.after);
     }
 }
 
 TEST_F(RecordLogTest, TruncateEmptiesOnlyALogLargerThanTheLimit)
 {
-    root_.write(logFolder + "ErrorLog.dat", std::string(100, 'x'));
+    root_.write(logDirectory + "ErrorLog.dat", std::string(100, 'x'));
     uint32_t size = 0;
     EXPECT_EQ(RECLOG_Truncate("ErrorLog.dat", 100, &size), 1);
     EXPECT_EQ(size, 100u);
     EXPECT_EQ(RECLOG_Truncate("ErrorLog.dat", 99, &size), 1);
     EXPECT_EQ(size, 0u);
-    EXPECT_EQ(root_.read(logFolder + "ErrorLog.dat"), "");
+    EXPECT_EQ(root_.read(logDirectory + "ErrorLog.dat"), "");
 }
 
 } // namespace

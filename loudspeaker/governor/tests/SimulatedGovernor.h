@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The client id of the tests' requests through the Dante module.
+const uint64_t client = 0x0123456789ABCDEFull;
 
 // A governor process among the simulated hardware of its loudspeaker, under
 // a fresh root.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float halfPi = 1.5707964f;
 
-void expectNear(const Point3D& actual, const Point3D& expected, float tolerance = 1e-4f)
+void expectPointNear(const Point3D& actual, const Point3D& expected, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -48,24 +48,24 @@ TEST(Point3D, RotateTurnsAboutXThenYThenZ)
 {
     Point3D p(1, 0, 0);
     p.rotate(0, 0, halfPi);
-    expectNear(p, {0, 1, 0});
+    expectPointNear(p, {0, 1, 0});
 
     // The turn about y lifts the x axis rather than following the right-hand rule.
     Point3D q(1, 0, 0);
     q.rotate(0, halfPi, 0);
-    expectNear(q, {0, 0, 1});
+    expectPointNear(q, {0, 0, 1});
 
     Point3D r(0, 1, 0);
     r.rotate(halfPi, 0, 0);
-    expectNear(r, {0, 0, 1});
+    expectPointNear(r, {0, 0, 1});
 
     // Order matters: x first, then z.
     Point3D s(0, 1, 0);
     s.rotate(halfPi, 0, halfPi);
-    expectNear(s, {0, 0, 1});
+    expectPointNear(s, {0, 0, 1});
     Point3D t(0, 0, 1);
     t.rotate(halfPi, 0, halfPi);
-    expectNear(t, {1, 0, 0});
+    expectPointNear(t, {1, 0, 0});
 
     // Zero angles are skipped, so the point stays bit for bit.
     Point3D u(1.1f, 2.2f, 3.3f);
@@ -75,17 +75,17 @@ TEST(Point3D, RotateTurnsAboutXThenYThenZ)
 
 TEST(Point3D, RotatedAboutAxisFollowsTheRightHandRule)
 {
-    expectNear(Point3D(1, 0, 0).rotatedAboutAxis(halfPi, Line3D({0, 0, 0}, {0, 0, 5})), {0, 1, 0});
-    expectNear(Point3D(2, 0, 0).rotatedAboutAxis(3.14159265f, Line3D({1, 0, 0}, {1, 0, 7})), {0, 0, 0});
-    expectNear(Point3D(0, 0, 1000).rotatedAboutAxis(halfPi, Line3D({0, 0, 0}, {1, 0, 0})), {0, -1000, 0}, 1e-3f);
+    expectPointNear(Point3D(1, 0, 0).rotatedAboutAxis(halfPi, Line3D({0, 0, 0}, {0, 0, 5})), {0, 1, 0});
+    expectPointNear(Point3D(2, 0, 0).rotatedAboutAxis(3.14159265f, Line3D({1, 0, 0}, {1, 0, 7})), {0, 0, 0});
+    expectPointNear(Point3D(0, 0, 1000).rotatedAboutAxis(halfPi, Line3D({0, 0, 0}, {1, 0, 0})), {0, -1000, 0}, 1e-3f);
 }
 
 TEST(Point3D, RayPlaneIntersectionWithUnnormalisedVectors)
 {
     const Point3D hit = Point3D(0, 0, 1000).rayPlaneIntersection({3, 0, -3}, {5, 5, 0}, {0, 0, 2});
-    expectNear(hit, {1000, 0, 0});
+    expectPointNear(hit, {1000, 0, 0});
     // Parallel to the plane: a finite answer, not infinity.
-    expectNear(Point3D(0, 0, 1000).rayPlaneIntersection({1, 0, 0}, {5, 5, 0}, {0, 0, 2}), {0, 0, 1000});
+    expectPointNear(Point3D(0, 0, 1000).rayPlaneIntersection({1, 0, 0}, {5, 5, 0}, {0, 0, 2}), {0, 0, 1000});
 }
 
 TEST(Point3D, ProjectionsAndDrawingMaps)
@@ -152,7 +152,7 @@ TEST(Line3D, ClosestApproachTellsWhereTheCrossingLies)
     EXPECT_EQ(p1, 7);
 
     ASSERT_TRUE(Line3D::closestApproach(Line3D({0, 0, 0}, {10, 0, 0}), Line3D({20, -5, 0}, {20, 5, 0}), x, p1, p2));
-    expectNear(x, {20, 0, 0});
+    expectPointNear(x, {20, 0, 0});
     EXPECT_EQ(p1, 1);
     EXPECT_EQ(p2, 0);
     ASSERT_TRUE(Line3D::closestApproach(Line3D({0, 0, 0}, {10, 0, 0}), Line3D({-3, 5, 0}, {-3, 10, 0}), x, p1, p2));
@@ -163,7 +163,7 @@ TEST(Line3D, ClosestApproachTellsWhereTheCrossingLies)
     // point lies on the first line.
     Point3D hit;
     EXPECT_TRUE(Line3D({0, 0, 0}, {10, 0, 0}).intersectSegment(Line3D({5, -5, 3}, {5, 5, 3}), hit));
-    expectNear(hit, {5, 0, 0});
+    expectPointNear(hit, {5, 0, 0});
     Point3D untouched(1, 2, 3);
     EXPECT_FALSE(Line3D({0, 0, 0}, {10, 0, 0}).intersectSegment(Line3D({15, -5, 0}, {15, 5, 0}), untouched));
     EXPECT_EQ(untouched, Point3D(1, 2, 3));

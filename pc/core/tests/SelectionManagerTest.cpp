@@ -28,7 +28,7 @@ public:
     using PlainNode::PlainNode;
 };
 
-class RecordingListener : public SelectionListener
+class SelectionRecorder : public SelectionListener
 {
 public:
     void selectionChanged(int kind, BaseNode* node) override { heard.emplace_back(kind, node); }
@@ -59,7 +59,7 @@ protected:
     PlainNode nodes[2];
     PlainNode* first = nullptr;
     PlainNode* second = nullptr;
-    RecordingListener listener;
+    SelectionRecorder listener;
 };
 
 TEST_F(SelectionManagerTest, SelectingAnotherNodeSelectsItBeforeDeselectingTheOld)

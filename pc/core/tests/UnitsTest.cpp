@@ -90,7 +90,7 @@ TEST_F(UnitsConversionTest, ConvertUnitAppliesEveryRuleInDoublePrecision)
         {1.25, UnitCode::Kilohertz, UnitCode::Hertz, 1250.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " from " << int(c.from) << " to " << int(c.to));
+        SCOPED_TRACE(::testing::Message() << c.value << " from " << int(c.from) << " to " << int(c.to));
         const QVariant result = convertUnit(c.value, c.from, c.to);
         ASSERT_EQ(result.userType(), QMetaType::Double);
         EXPECT_NEAR(result.toDouble(), c.expected, 1e-9 * std::fabs(c.expected) + 1e-12);
@@ -190,7 +190,7 @@ TEST_F(UnitsFormatTest, LengthsFollowUnitsDecimalsAndRounding)
         {true, -infinity, 1, "-infm"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.millimetres << " mm, " << c.decimals << " decimals");
+        SCOPED_TRACE(::testing::Message() << c.millimetres << " mm, " << c.decimals << " decimals");
         setMetric(c.metric);
         EXPECT_EQ(formatLength(c.millimetres, c.decimals), localized(c.expected));
     }
@@ -348,7 +348,7 @@ TEST(UnitsSplColourTest, ScaleRunsFromRedThroughBlueToBlack)
         {90.0f, 90.0f, 90.0f, QColor(255, 0, 0)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " in [" << c.minimum << ", " << c.maximum << "]");
+        SCOPED_TRACE(::testing::Message() << c.value << " in [" << c.minimum << ", " << c.maximum << "]");
         const QColor colour = splValueColor(c.value, c.minimum, c.maximum);
         EXPECT_EQ(colour.rgba(), c.expected.rgba());
         EXPECT_EQ(colour.alpha(), 255);

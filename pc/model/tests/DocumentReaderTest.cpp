@@ -5,6 +5,7 @@
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/tests/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@ using zok::DocumentReader;
 using zok::LoadErrors;
 using zok::Model;
 using zok::testing::TestProcessor;
-
-std::unique_ptr<juce::XmlElement> parse(const char* text)
-{
-    return juce::parseXML(juce::String::fromUTF8(text));
-}
 
 class DocumentReaderTest : public ::testing::Test
 {
@@ -33,7 +29,7 @@ protected:
 
 TEST_F(DocumentReaderTest, OtherRootIsRefused)
 {
-    auto root = parse(R"(<project><model><linearray name="A"/></model></project>)");
+    auto root = parseXml(R"(<project><model><linearray name="A"/></model></project>)");
     EXPECT_FALSE(reader.readDocument(*root, errors));
     ASSERT_EQ(errors.entries().size(), 1u);
     EXPECT_EQ(errors.entries()[0].first, 8);
@@ -65,7 +61,7 @@ TEST_F(DocumentReaderTest, FormatVersions)
 
 TEST_F(DocumentReaderTest, ContentDirectlyInTheDocumentIsWrappedInModel)
 {
-    auto root = parse(R"(<document docversion="1"><venue hangMin="2500"/><linearray name="A"/><linearray name="B"/></document>)");
+    auto root = parseXml(R"(<document docversion="1"><venue hangMin="2500"/><linearray name="A"/><linearray name="B"/></document>)");
     EXPECT_TRUE(reader.readDocument(*root, errors));
     ASSERT_EQ(root->getNumChildElements(), 1);
     const auto* wrapped = root->getChildByName("model");
@@ -79,15 +75,15 @@ TEST_F(DocumentReaderTest, ContentDirectlyInTheDocumentIsWrappedInModel)
 
 TEST_F(DocumentReaderTest, ArrayPresets)
 {
-    auto bare = parse(R"(<linearray name="Bare"/>)");
+    auto bare = parseXml(R"(<linearray name="Bare"/>)");
     EXPECT_TRUE(reader.readArrayPreset(*bare, errors));
-    auto group = parse(R"(<document docversion="2"><linearraygroup name="Bare"/></document>)");
+    auto group = parseXml(R"(<document docversion="2"><linearraygroup name="Bare"/></document>)");
     EXPECT_TRUE(reader.readArrayPreset(*group, errors));
     ASSERT_EQ(model.arrays().size(), 2u);
     EXPECT_EQ(model.arrays()[1]->name(), "Bare 2");
     EXPECT_NE(dynamic_cast<zok::LineArrayGroup*>(model.arrays()[1]), nullptr);
 
-    auto processorOnly = parse(R"(<document docversion="2"><processor productid="TP-1"/></document>)");
+    auto processorOnly = parseXml(R"(<document docversion="2"><processor productid="TP-1"/></document>)");
     EXPECT_FALSE(reader.readArrayPreset(*processorOnly, errors));
     EXPECT_EQ(model.arrays().size(), 2u);
     EXPECT_TRUE(model.processors().processors().empty());
@@ -96,7 +92,7 @@ TEST_F(DocumentReaderTest, ArrayPresets)
 TEST_F(DocumentReaderTest, ProcessorPresets)
 {
     errors.add(LoadErrors::ProcessorPresetPath, "/presets/amp.zokprocessor");
-    auto wrapped = parse(R"(<document docversion="2"><processor productid="TP-1" gain="4"/></document>)");
+    auto wrapped = parseXml(R"(<document docversion="2"><processor productid="TP-1" gain="4"/></document>)");
     EXPECT_TRUE(reader.readProcessorPreset(wrapped.get(), errors));
     ASSERT_EQ(model.processors().processors().size(), 1u);
     const auto* read = static_cast<TestProcessor*>(model.processors().processors()[0]);
@@ -104,7 +100,7 @@ TEST_F(DocumentReaderTest, ProcessorPresets)
     EXPECT_EQ(read->presetPath, "/presets/amp.zokprocessor");
     EXPECT_EQ(read->activations, 1);
 
-    auto bare = parse(R"(<processor productid="TP-1" gain="5"/>)");
+    auto bare = parseXml(R"(<processor productid="TP-1" gain="5"/>)");
     EXPECT_TRUE(reader.readProcessorPreset(bare.get(), errors));
     const struct
     {
@@ -113,7 +109,7 @@ TEST_F(DocumentReaderTest, ProcessorPresets)
                    {R"(<processor productid="TP-1" gain="bad"/>)"},
                    {R"(<document docversion="2"><linearray/></document>)"}};
     for (const auto& item : refused) {
-        auto root = parse(item.xml);
+        auto root = parseXml(item.xml);
         EXPECT_FALSE(reader.readProcessorPreset(root.get(), errors)) << item.xml;
     }
     EXPECT_FALSE(reader.readProcessorPreset(nullptr, errors));
@@ -123,7 +119,7 @@ TEST_F(DocumentReaderTest, ProcessorPresets)
 
 TEST_F(DocumentReaderTest, HostileContentGivesAUsableDocument)
 {
-    auto root = parse(R"(<document docversion="2"><model>
+    auto root = parseXml(R"(<document docversion="2"><model>
         <node id="-99999999999999999999" movementLocked="maybe"><viewmetadata><viewmetadataitem/></viewmetadata></node>
         <venue><node id="x"/><surface id="12"/></venue>
         <linearray/><linearray name="A"><node id="-5"/><linearray name="nested"/></linearray>

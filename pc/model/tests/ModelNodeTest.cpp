@@ -2,6 +2,7 @@
 #include "core/TextFunctions.h"
 #include "model/LoadErrors.h"
 #include "model/ModelNode.h"
+#include "model/tests/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,6 @@ public:
     void nodeChanged(const BaseNode::Notice& notice) override { flags.push_back(notice.flags); }
     std::vector<int> flags;
 };
-
-std::unique_ptr<juce::XmlElement> parse(const char* text)
-{
-    return juce::parseXML(juce::String(text));
-}
 
 class ViewMetadataTest : public ::testing::Test
 {
@@ -111,7 +107,7 @@ TEST_F(ViewMetadataTest, ReadingTheNodeElement)
     for (const auto& item : cases) {
         PlainNode target;
         target.setMovementLocked(true);
-        const auto element = parse(item.xml);
+        const auto element = parseXml(item.xml);
         EXPECT_TRUE(target.fromXml(element.get(), "2", errors));
         EXPECT_EQ(target.getId(true), item.id) << item.xml;
         EXPECT_EQ(target.isMovementLocked(), item.locked) << item.xml;
@@ -123,7 +119,7 @@ TEST_F(ViewMetadataTest, NullOrForeignElementChangesNothing)
 {
     node.setMovementLocked(true);
     node.setViewMetadata(QStringLiteral("k"), 3);
-    const auto foreign = parse(R"(<nodes id="5" movementLocked="0"/>)");
+    const auto foreign = parseXml(R"(<nodes id="5" movementLocked="0"/>)");
     EXPECT_TRUE(node.fromXml(foreign.get(), "2", errors));
     EXPECT_TRUE(node.fromXml(nullptr, "2", errors));
     EXPECT_TRUE(node.isMovementLocked());
@@ -162,7 +158,7 @@ TEST_F(ViewMetadataTest, DamagedOrForgedValuesReadAsInvalid)
              <viewmetadataitem name="f" val="%5"/>
            </viewmetadata></node>)")
                              .arg(forgedPolygon, forgedList, shortPoint, variantToString(1), variantToString(QPointF(3, 4)));
-    const auto element = parse(text.toUtf8().constData());
+    const auto element = parseXml(text.toUtf8().constData());
     ASSERT_NE(element, nullptr);
     EXPECT_TRUE(node.fromXml(element.get(), "2", errors));
     for (const char* key : {"a", "b", "c", "d", "e"})

@@ -4,6 +4,7 @@
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/tests/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,6 @@ public:
     std::vector<Heard> heard;
 };
 
-std::unique_ptr<juce::XmlElement> parse(const char* text)
-{
-    return juce::parseXML(juce::String::fromUTF8(text));
-}
-
 std::vector<std::string> arrayNames(const Model& model)
 {
     std::vector<std::string> names;
@@ -65,7 +61,7 @@ protected:
 
     bool read(const char* text, const QString& version = "2")
     {
-        element = parse(text);
+        element = parseXml(text);
         return model.fromXml(element.get(), version, errors);
     }
 
@@ -158,7 +154,7 @@ TEST_F(ModelTest, ProcessorsAreReadSkippedOrReported)
     Model other;
     LoadErrors skip;
     skip.add(LoadErrors::SkipProcessors, QString());
-    const auto text = parse(R"(<model><processor productid="TP-1"/><processor productid="XX"/></model>)");
+    const auto text = parseXml(R"(<model><processor productid="TP-1"/><processor productid="XX"/></model>)");
     EXPECT_TRUE(other.fromXml(text.get(), "2", skip));
     EXPECT_TRUE(other.processors().processors().empty());
     EXPECT_FALSE(skip.has(LoadErrors::ProcessorNotSupported));
@@ -192,7 +188,7 @@ TEST_F(ModelTest, Version1MovesVenueHangSettingsOntoEveryLineArray)
         EXPECT_FALSE(tree->getChildByName("linearraygroup")->hasAttribute("hangMin"));
     }
 
-    const auto current = parse(R"(<model><venue/><linearray name="A"/></model>)");
+    const auto current = parseXml(R"(<model><venue/><linearray name="A"/></model>)");
     Model version2;
     version2.fromXml(current.get(), "1.9", errors);
     EXPECT_FALSE(current->getChildByName("linearray")->hasAttribute("hangMin"));
