@@ -5,17 +5,17 @@
 VersionNumber VersionNumber::parse(const std::string& text)
 {
     VersionNumber version;
-    quint16* const slots[] = {&version.major, &version.minor, &version.build, &version.revision};
-    constexpr int slotCount = 4;
+    quint16* const fields[] = {&version.major, &version.minor, &version.build, &version.revision};
+    constexpr int fieldCount = 4;
     int stored = 0;
     quint16 current = 0;
 
-    for (std::size_t i = 0; i < text.size() && stored < slotCount; ++i) {
+    for (std::size_t i = 0; i < text.size() && stored < fieldCount; ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             current = static_cast<quint16>(current * 10 + (c - '0'));
         } else if (c == '.') {
-            *slots[stored++] = current;
+            *fields[stored++] = current;
             current = 0;
         } else if (c == 'A') {
             version.type = Alpha;
@@ -28,8 +28,8 @@ VersionNumber VersionNumber::parse(const std::string& text)
             return version;
         }
     }
-    if (stored < slotCount)
-        *slots[stored] = current;
+    if (stored < fieldCount)
+        *fields[stored] = current;
     return version;
 }
 
