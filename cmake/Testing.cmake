@@ -1,5 +1,23 @@
 include(GoogleTest)
 
+# Test programs are built for compile speed, not run speed: their own sources are not
+# optimised (the libraries under test keep the product's optimisation), and a few of
+# them at a time are compiled as one translation unit, so that the test framework's
+# and the libraries' headers are parsed once per batch rather than once per file.
+set(SONOPLEXIS_TEST_UNITY_BATCH 6 CACHE STRING "Test sources compiled together as one translation unit")
+
+function(sonoplexis_test_flags target)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+endfunction()
+
+# Marks an executable as a test program and builds it as one.
+function(sonoplexis_test_program target)
+    sonoplexis_test_flags(${target})
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONOPLEXIS_TEST_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY SONOPLEXIS_TEST_TARGETS ${target})
+endfunction()
+
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>])
 # Every test runs in the C locale (the shared test main picks the offscreen Qt
 # platform unless one is set); the tests that
@@ -13,6 +31,7 @@ function(sonoplexis_add_gtest target)
         set(T_LABELS unit)
     endif()
     add_executable(${target} ${T_SOURCES})
+    sonoplexis_test_program(${target})
     if(T_PLAIN)
         target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
     else()

@@ -1,0 +1,128 @@
+# Precompiled headers for the heavy, stable headers that most translation units parse:
+# Qt, JUCE and GoogleTest. GCC only takes a precompiled header built with the same
+# flags, and a target's flags follow from the libraries it links: each kind of target
+# (product or test, with or without Qt, JUCE and OpenMP) gets one host target that
+# builds the header for its kind, and every target of that kind reuses it.
+# -Werror=invalid-pch turns a header that does not fit its users into a build error
+# rather than a silent loss of speed.
+#
+# sonoplexis_precompile_headers() runs once, after every target is defined.
+
+set(SONOPLEXIS_PCH_STANDARD
+    <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <mutex> <set> <string> <thread> <utility> <vector>)
+set(SONOPLEXIS_PCH_QT
+    <QByteArray> <QDebug> <QMap> <QMutex> <QObject> <QString>
+    <QStringList> <QVariant> <QVector>)
+set(SONOPLEXIS_PCH_JUCE <juce_core/juce_core.h> <juce_events/juce_events.h>)
+set(SONOPLEXIS_PCH_GTEST <gtest/gtest.h>)
+
+# Every target linked by `target`, directly or through other targets.
+function(_sonoplexis_linked_targets target out)
+    set(seen "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(direct ${current} LINK_LIBRARIES)
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(dependency IN LISTS direct interface)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dependency "${dependency}")
+            if(dependency AND NOT dependency MATCHES "NOTFOUND$")
+                list(APPEND queue ${dependency})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_sonoplexis_all_targets directory out)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        _sonoplexis_all_targets(${subdirectory} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The host of one kind: an object library with one empty source that links what
+# gives the kind its flags.
+function(_sonoplexis_pch_host kind test qt juce openmp out)
+    set(host sonoplexis_pch_${kind})
+    if(NOT TARGET ${host})
+        set(source "${CMAKE_BINARY_DIR}/pch/${kind}.cpp")
+        file(CONFIGURE OUTPUT "${source}" CONTENT "// Builds the precompiled header of one kind of target.\n")
+        add_library(${host} OBJECT "${source}")
+        set(headers ${SONOPLEXIS_PCH_STANDARD})
+        if(qt)
+            target_link_libraries(${host} PRIVATE Qt5::Core)
+            list(APPEND headers ${SONOPLEXIS_PCH_QT})
+        endif()
+        if(juce)
+            target_link_libraries(${host} PRIVATE juce_modules)
+            list(APPEND headers ${SONOPLEXIS_PCH_JUCE})
+        endif()
+        if(openmp)
+            target_link_libraries(${host} PRIVATE OpenMP::OpenMP_CXX)
+        endif()
+        if(test)
+            target_link_libraries(${host} PRIVATE GTest::gtest)
+            sonoplexis_test_flags(${host})
+            list(APPEND headers ${SONOPLEXIS_PCH_GTEST})
+        endif()
+        list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+        list(TRANSFORM headers APPEND ">")
+        target_precompile_headers(${host} PRIVATE ${headers})
+    endif()
+    set(${out} ${host} PARENT_SCOPE)
+endfunction()
+
+function(sonoplexis_precompile_headers)
+    get_property(tests GLOBAL PROPERTY SONOPLEXIS_TEST_TARGETS)
+    _sonoplexis_all_targets(${CMAKE_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+           OR target STREQUAL "juce_modules" OR target MATCHES "^sonoplexis_pch_")
+            continue()
+        endif()
+        _sonoplexis_linked_targets(${target} linked)
+        set(test OFF)
+        set(qt OFF)
+        set(juce OFF)
+        set(openmp OFF)
+        if(target IN_LIST tests)
+            set(test ON)
+        endif()
+        if("Qt5::Core" IN_LIST linked)
+            set(qt ON)
+        endif()
+        if("juce_modules" IN_LIST linked)
+            set(juce ON)
+        endif()
+        if("OpenMP::OpenMP_CXX" IN_LIST linked)
+            set(openmp ON)
+        endif()
+        # Product code without Qt and JUCE (the daemons, the simulators) parses little
+        # and compiles fast as it is.
+        if(NOT test AND NOT (qt AND juce))
+            continue()
+        endif()
+        set(kind product)
+        if(test)
+            set(kind test)
+        endif()
+        foreach(flag qt juce openmp)
+            if(${flag})
+                string(APPEND kind "_${flag}")
+            endif()
+        endforeach()
+        _sonoplexis_pch_host(${kind} ${test} ${qt} ${juce} ${openmp} host)
+        target_precompile_headers(${target} REUSE_FROM ${host})
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=invalid-pch>)
+    endforeach()
+endfunction()
