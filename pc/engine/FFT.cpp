@@ -10,12 +10,6 @@
 #include <map>
 #include <vector>
 
-namespace {
-
-constexpr double pi = 3.14159265358979323846;
-
-}
-
 struct CFFT::PlanCache {
     std::map<int, rfftw_plan> inverse;
 
@@ -116,11 +110,11 @@ bool CFFT::FrequencyToImpulse(XferFxn& response)
     double phi = h.m_xValue.back().Phase();
     double tau = 0.0;
     if (std::isfinite(phi) && fLast != 0.0) {
-        if (phi > pi / 2)
-            phi -= pi;
-        else if (phi < -pi / 2)
-            phi += pi;
-        tau = -phi / (2 * pi * fLast);
+        if (phi > M_PI / 2)
+            phi -= M_PI;
+        else if (phi < -M_PI / 2)
+            phi += M_PI;
+        tau = -phi / (2 * M_PI * fLast);
     }
     t.m_StartF += tau + h.t0;
     t.m_StopF += tau + h.t0;

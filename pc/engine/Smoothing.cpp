@@ -10,20 +10,18 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 double Wrapped(double d)
 {
-    if (d > pi)
-        d -= 2 * pi;
-    if (d < -pi)
-        d += 2 * pi;
+    if (d > M_PI)
+        d -= 2 * M_PI;
+    if (d < -M_PI)
+        d += 2 * M_PI;
     return d;
 }
 
 double Coefficient(double widthInPoints)
 {
-    return std::exp(-2 * pi / widthInPoints);
+    return std::exp(-2 * M_PI / widthInPoints);
 }
 
 // Two first-order sections in cascade, forward and then backward along the

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double filterSampleRate = 48000.0;
 
 SweepDef SingleValueSweep()
@@ -143,10 +142,10 @@ ecomplex XferFxn::ValueAt(double x, bool applyDelay) const
     if (lo.Magnitude() > 0.0 && fHi != 0.0) {
         const double pLo = lo.Phase();
         double pHi = hi.Phase();
-        if (pHi - pLo > pi)
-            pHi -= 2 * pi;
-        if (pHi - pLo < -pi)
-            pHi += 2 * pi;
+        if (pHi - pLo > M_PI)
+            pHi -= 2 * M_PI;
+        if (pHi - pLo < -M_PI)
+            pHi += 2 * M_PI;
         // Geometric in magnitude, that is linear in dB.
         const double magnitude = lo.Magnitude() * std::pow(hi.Magnitude() / lo.Magnitude(), g);
         const double phase = (1 - g) * pLo + g * pHi;
@@ -235,12 +234,12 @@ void XferFxn::SetFromFilterCoefficients(const double* b, int nb, double* a, int 
         const double f = m_Sweep.FrequencyAt(i);
         ecomplex numerator(b[0], 0.0);
         for (int j = 1; j <= nb; ++j) {
-            const double theta = -2 * pi * f * j / filterSampleRate;
+            const double theta = -2 * M_PI * f * j / filterSampleRate;
             numerator = numerator + ecomplex(b[j] * std::cos(theta), b[j] * std::sin(theta));
         }
         ecomplex denominator(1.0, 0.0);
         for (int j = 1; j <= na; ++j) {
-            const double theta = -2 * pi * f * j / filterSampleRate;
+            const double theta = -2 * M_PI * f * j / filterSampleRate;
             denominator = denominator + ecomplex(a[j] * std::cos(theta), a[j] * std::sin(theta));
         }
         m_xValue[static_cast<std::size_t>(i)] = numerator / denominator;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t archiveVersion = 6;
+constexpr std::int32_t xferFxnArchiveVersion = 6;
 constexpr double smallestFloat = 1.1754943508222875e-38;
 constexpr double largestFloat = 3.4028234663852886e38;
 
@@ -29,7 +29,7 @@ void XferFxn::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         const std::int32_t n = std::min(m_Sweep.NumPts, static_cast<int>(m_xValue.size()));
-        ar << archiveVersion << t0 << std::max(n, 0);
+        ar << xferFxnArchiveVersion << t0 << std::max(n, 0);
         m_Sweep.Serialize(ar);
         for (int i = 0; i < n; ++i)
             ar << ClampToFloat(m_xValue[static_cast<std::size_t>(i)].R) << ClampToFloat(m_xValue[static_cast<std::size_t>(i)].X);

@@ -16,7 +16,7 @@ IMPLEMENT_SERIAL(XferFxnDisplay, CObject, 1)
 
 namespace {
 
-constexpr std::int32_t archiveVersion = 10;
+constexpr std::int32_t displayArchiveVersion = 10;
 constexpr int viewHintDescription = 16;
 
 int minimumEditLevel = 0;
@@ -246,7 +246,7 @@ void XferFxnDisplay::SetMinimumEditLevel(int level)
 void XferFxnDisplay::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << archiveVersion << DisplayView << description << ConciseID << color << PenWidth << smoothing << DescLocX
+        ar << displayArchiveVersion << DisplayView << description << ConciseID << color << PenWidth << smoothing << DescLocX
            << DescLocY << revision;
         WriteFlag(ar, visible);
         WriteFlag(ar, LockDescription);

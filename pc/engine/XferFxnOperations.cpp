@@ -7,17 +7,16 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double logOfZero = -1.7976931348623157e298;
 
 void Unwrap(double& phase, double neighbour)
 {
     double d = phase - neighbour;
-    if (d > pi)
-        phase -= static_cast<int>(d / (2 * pi) + 0.5) * 2 * pi;
+    if (d > M_PI)
+        phase -= static_cast<int>(d / (2 * M_PI) + 0.5) * 2 * M_PI;
     d = phase - neighbour;
-    if (d < -pi)
-        phase += static_cast<int>(0.5 - d / (2 * pi)) * 2 * pi;
+    if (d < -M_PI)
+        phase += static_cast<int>(0.5 - d / (2 * M_PI)) * 2 * M_PI;
 }
 
 ecomplex Exponential(const ecomplex& z, const ecomplex&)
@@ -32,7 +31,7 @@ ecomplex DelayFactor(double t, double f)
 {
     if (t == 0.0)
         return ecomplex(1.0, 0.0);
-    const double phase = -2 * pi * f * t;
+    const double phase = -2 * M_PI * f * t;
     return ecomplex(std::cos(phase), std::sin(phase));
 }
 
@@ -76,7 +75,7 @@ XferFxn LogXferFxn(const XferFxn& a, double fref)
         Unwrap(u.At(i).X, u.At(i + 1).X);
     if (u.t0 != 0.0) {
         for (int i = 0; i < n; ++i)
-            u.At(i).X -= u.t0 * 2 * pi * u.FrequencyAt(i);
+            u.At(i).X -= u.t0 * 2 * M_PI * u.FrequencyAt(i);
     }
     u.t0 = 0.0;
     return u;
@@ -107,6 +106,6 @@ XferFxn ExpXferFxn(const XferFxn& l)
         spread += df * df;
     }
     // A response of one frequency has no trend to fit.
-    const double delay = spread == 0.0 ? 0.0 : -cross / (2 * pi * spread);
+    const double delay = spread == 0.0 ? 0.0 : -cross / (2 * M_PI * spread);
     return XferFxn(l, Exponential, l, delay);
 }

@@ -9,8 +9,6 @@ namespace zok {
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
-constexpr double Pi = 3.141592653589793;
 // The second-order all-pass takes no Q of its own.
 const double FixedAllPassQ = std::sqrt(0.5);
 
@@ -38,7 +36,7 @@ BiquadCoeffs designFrom(const CookbookLayout& layout, const float* values, int c
 
 BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, double gainDb)
 {
-    const double w = TwoPi * f0 / sampleRate;
+    const double w = 2.0 * M_PI * f0 / sampleRate;
     const double c = std::cos(w);
     const double alpha = std::sin(w) / (2.0 * q);
     const double a = std::pow(10.0, gainDb / 40.0);
@@ -46,7 +44,7 @@ BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, do
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     switch (type) {
     case 4: {
-        const double t = std::tan(Pi * f0 / sampleRate);
+        const double t = std::tan(M_PI * f0 / sampleRate);
         b0 = (1.0 - t) / (1.0 + t);
         b1 = -1.0;
         a1 = (t - 1.0) / (t + 1.0);

@@ -8,12 +8,6 @@
 
 namespace zok {
 
-namespace {
-
-constexpr double TwoPi = 6.283185307179586;
-
-} // namespace
-
 void CEffect::storeParameters(const float* values, int count)
 {
     m_parameterCount = std::clamp(count, 0, MaxParameters);
@@ -69,7 +63,7 @@ void CEffect::ResponseAt(const float* frequencies, int count, float* dbOut) cons
     for (int s = 0; s < m_coefficientCount / SectionSize; ++s) {
         const float* c = m_coefficients + s * SectionSize;
         for (int i = 0; i < count; ++i) {
-            const double theta = TwoPi * frequencies[i] / m_sampleRate;
+            const double theta = 2.0 * M_PI * frequencies[i] / m_sampleRate;
             const float c1 = float(std::cos(theta));
             const float s1 = float(std::sin(theta));
             const float c2 = float(std::cos(2.0 * theta));
@@ -89,7 +83,7 @@ void CEffect::ResponseAt(const float* frequencies, int count, float* dbOut) cons
 void CEffect::PhaseAt(const float* frequencies, int count, float* radiansOut) const
 {
     for (int i = 0; i < count; ++i) {
-        const double theta = TwoPi * frequencies[i] / m_sampleRate;
+        const double theta = 2.0 * M_PI * frequencies[i] / m_sampleRate;
         double phase = 0.0;
         for (int s = 0; s < m_coefficientCount / SectionSize; ++s) {
             const float* c = m_coefficients + s * SectionSize;

@@ -10,12 +10,6 @@
 
 namespace zok {
 
-namespace {
-
-constexpr double TwoPi = 6.283185307179586;
-
-} // namespace
-
 CPEQ::CPEQ()
 {
     setIdentitySections(1);
@@ -30,7 +24,7 @@ int CPEQ::SetParameters(const float* values, int count, float sampleRate)
         return storeDesign(values, count, sampleRate, BiquadCoeffs());
     const double g = std::pow(10.0, std::fabs(gainDb) / 20.0);
     const double poleQ = g > 2.0 ? q * g / std::sqrt(g * g - 2.0) : std::sqrt(g) * q;
-    const section_design::Poles poles = section_design::poleRule(TwoPi * f0 / sampleRate, poleQ);
+    const section_design::Poles poles = section_design::poleRule(2.0 * M_PI * f0 / sampleRate, poleQ);
     const section_design::Numerator n = section_design::matchNumerator(
         poles, sampleRate, f0,
         [g, poleQ](std::complex<double> s) { return (s * s + s * g / poleQ + 1.0) / (s * s + s / poleQ + 1.0); });
@@ -52,7 +46,7 @@ int CBandpass2::SetParameters(const float* values, int count, float sampleRate)
 {
     const double f0 = section_design::parameterOr(values, count, 0, 1000.0f);
     const double q = section_design::parameterOr(values, count, 1, 1.0f);
-    const double w = TwoPi * f0 / sampleRate;
+    const double w = 2.0 * M_PI * f0 / sampleRate;
     const section_design::Poles poles = section_design::poleRule(w, q);
     const double a = section_design::denominatorMagnitude(poles, w) / std::abs(1.0 - std::polar(1.0, w));
     // The provisional section's level at fs/4 against the analog band-pass there.

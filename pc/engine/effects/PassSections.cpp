@@ -12,7 +12,6 @@ namespace {
 
 // These sections take 2 pi rounded to float.
 constexpr double TwoPiFloat = 6.2831854;
-constexpr double Pi = 3.141592653589793;
 
 } // namespace
 
@@ -34,7 +33,7 @@ int CLowPass6dB::SetParameters(const float* values, int count, float sampleRate)
 {
     const double w = TwoPiFloat * section_design::parameterOr(values, count, 0, 1000.0f) / sampleRate;
     const double p = std::exp(-w);
-    const double analog = 1.0 / std::sqrt(1.0 + (Pi / (2.0 * w)) * (Pi / (2.0 * w)));
+    const double analog = 1.0 / std::sqrt(1.0 + (M_PI / (2.0 * w)) * (M_PI / (2.0 * w)));
     const double r = analog / ((1.0 - p) / std::sqrt(1.0 + std::exp(-2.0 * w)));
     const double h = std::sqrt(std::max(2.0 * r * r - 1.0, 0.0));
     const double b0 = (1.0 + h) * (1.0 - p) / 2.0;
