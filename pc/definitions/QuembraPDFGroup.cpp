@@ -9,7 +9,7 @@ namespace zok {
 
 namespace {
 
-const QString paramTag = QStringLiteral("Param");
+const QString pdfParamTag = QStringLiteral("Param");
 
 ExpansionBudget::Usage footprintOf(const QuembraPDFParam& param)
 {
@@ -26,7 +26,7 @@ bool QuembraPDFGroup::read(const QDomElement& element, const QString& groupPath,
 
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
-        if (tag == paramTag || tag == QLatin1String("Meter")) {
+        if (tag == pdfParamTag || tag == QLatin1String("Meter")) {
             QuembraPDFParam param;
             param.read(child, context);
             param.save = param.save || save;
@@ -42,17 +42,17 @@ bool QuembraPDFGroup::read(const QDomElement& element, const QString& groupPath,
             qint64 perIndex = child.childNodes().size();
             // Counting stops once one index costs more than any budget holds, so that the
             // product below cannot overflow.
-            for (QDomElement bandParam = child.firstChildElement(paramTag);
+            for (QDomElement bandParam = child.firstChildElement(pdfParamTag);
                  !bandParam.isNull() && perIndex <= definition_limits::maxRecordCharacters;
-                 bandParam = bandParam.nextSiblingElement(paramTag))
+                 bandParam = bandParam.nextSiblingElement(pdfParamTag))
                 perIndex += QuembraPDFParam::scannedCharacters(bandParam) + context.variable.size();
             const qint64 count = qMax<qint64>(0, qint64(to) - from + 1);
             if (!budget.take(count, count * perIndex))
                 return false;
             for (qint64 index = from; index <= to; ++index) {
                 context.index = int(index);
-                for (QDomElement bandParam = child.firstChildElement(paramTag); !bandParam.isNull();
-                     bandParam = bandParam.nextSiblingElement(paramTag)) {
+                for (QDomElement bandParam = child.firstChildElement(pdfParamTag); !bandParam.isNull();
+                     bandParam = bandParam.nextSiblingElement(pdfParamTag)) {
                     QuembraPDFParam param;
                     param.read(bandParam, context);
                     param.save = param.save || save;
@@ -63,8 +63,8 @@ bool QuembraPDFGroup::read(const QDomElement& element, const QString& groupPath,
             }
         } else if (tag == QLatin1String("Post")) {
             QuembraPDFParam param;
-            for (QDomElement postParam = child.firstChildElement(paramTag); !postParam.isNull();
-                 postParam = postParam.nextSiblingElement(paramTag)) {
+            for (QDomElement postParam = child.firstChildElement(pdfParamTag); !postParam.isNull();
+                 postParam = postParam.nextSiblingElement(pdfParamTag)) {
                 param.reset();
                 param.read(postParam, context);
                 if (!budget.take(footprintOf(param)))

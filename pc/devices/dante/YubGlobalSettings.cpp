@@ -25,7 +25,7 @@ const QString overrideSourceName = QStringLiteral("ePID_GLOBAL_DC_INPUT_OVERRIDE
 const QString presetSelectName = QStringLiteral("ePID_GLOBAL_DC_PRESET_SELECT_ENABLE");
 const QString faultEnableName = QStringLiteral("ePID_GLOBAL_DC_FAULT_ENABLE");
 // The segment whose definitions give the global values their type and limits.
-const QString globalSegment = QStringLiteral("Global");
+const QString settingsSegment = QStringLiteral("Global");
 
 const int readLockMs = 50;
 
@@ -59,7 +59,7 @@ Param idleLedValue(const LoudspeakerParameterFile* dictionary, const QString& na
     Param value = floatValue(float(flags));
     quint32 id = 0;
     Param definition;
-    if (!dictionary || !parameterDefinition(id, definition, globalSegment, name, dictionary->segmentIndex()))
+    if (!dictionary || !parameterDefinition(id, definition, settingsSegment, name, dictionary->segmentIndex()))
         return value;
     value = definition;
     switch (value.value().kind()) {

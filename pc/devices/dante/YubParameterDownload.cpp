@@ -12,7 +12,7 @@ namespace zok {
 
 namespace {
 
-enum { MaxIdsPerMessage = 98, Tries = 3, DownloadReplyMs = 5000 };
+enum { MaxIdsPerMessage = 98, DownloadTries = 3, DownloadReplyMs = 5000 };
 
 } // namespace
 
@@ -50,7 +50,7 @@ int DanteDeviceSpecificsYub::downloadParameters(TargetParameterMap& parameters, 
             }
             bool answered = false;
             bool accepted = false;
-            for (int attempt = 0; attempt < Tries && !accepted; ++attempt) {
+            for (int attempt = 0; attempt < DownloadTries && !accepted; ++attempt) {
                 answered = d->sendAndWait(&room.message, worker, DownloadReplyMs);
                 accepted = answered && reply.record.error == 0;
                 if (worker->isCancelled())

@@ -10,7 +10,7 @@ namespace zok {
 namespace {
 
 const QString snapshotSegment = QStringLiteral("SNAPSHOT");
-const QString globalSegment = QStringLiteral("GLOBAL");
+const QString globalBlockSegment = QStringLiteral("GLOBAL");
 
 // The suffixes of the five fields of an equaliser band, input or output.
 const QStringList bandFieldSuffixes = {QStringLiteral("_ENABLE"), QStringLiteral("_TYPE"), QStringLiteral("_GAIN"),
@@ -92,7 +92,7 @@ bool DanteDeviceSpecificsYub::inputParameter(const LoudspeakerParameterFile& dic
                                              int& id, Param& definition, int) const
 {
     if (kind == 0)
-        return lookUp(dictionary, globalSegment, QStringLiteral("ePID_GLOBAL") + QStringLiteral("_MUTE"), group, id,
+        return lookUp(dictionary, globalBlockSegment, QStringLiteral("ePID_GLOBAL") + QStringLiteral("_MUTE"), group, id,
                       definition);
     if (kind < 1 || kind > inputSuffixes.size())
         return false;

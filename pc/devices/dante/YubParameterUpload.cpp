@@ -19,7 +19,7 @@ namespace {
 
 enum {
     MaxEntriesPerMessage = 150,
-    Tries = 3,
+    UploadTries = 3,
     UploadReplyMs = 5000,
     SyncReplyMs = 1000,
     SyncRetryPauseMs = 100
@@ -109,7 +109,7 @@ int DanteDeviceSpecificsYub::uploadParameters(const TargetParameterMap& paramete
         for (const int size : yubtransfer::messageSizes(int(ids.size()), MaxEntriesPerMessage)) {
             bool answered = false;
             bool accepted = false;
-            for (int attempt = 0; attempt < Tries && !accepted; ++attempt) {
+            for (int attempt = 0; attempt < UploadTries && !accepted; ++attempt) {
                 yubtransfer::MessageRoom room;
                 d->codec.MandolinMsg_buildSetParameters(&room.message, d->nextSequence(), uint32_t(group.key()),
                                                         ids.data() + first, values.data() + first, uint32_t(size),
@@ -190,11 +190,11 @@ int DanteDeviceSpecificsYub::sendSyncParamsMsg(DanteThreadItem* worker)
     yubtransfer::MessageRoom room;
     d->codec.MandolinMsg_buildSyncCurrentState(&room.message, d->nextSequence());
     bool answered = false;
-    for (int attempt = 0; attempt < Tries; ++attempt) {
+    for (int attempt = 0; attempt < UploadTries; ++attempt) {
         answered = d->sendAndWait(&room.message, worker, SyncReplyMs);
         if (answered && reply.record.error == 0)
             return ResultSuccess;
-        if (attempt + 1 < Tries)
+        if (attempt + 1 < UploadTries)
             QThread::msleep(SyncRetryPauseMs);
     }
     return answered ? ResultNack : ResultTimeout;
