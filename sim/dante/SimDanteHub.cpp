@@ -36,28 +36,6 @@ using Clock = std::chrono::steady_clock;
 // A device keeps only its newest local messages.
 constexpr size_t kLocalsKept = 16;
 
-struct HubDevice {
-    std::string name;
-    sockaddr_in address{};
-    uint8_t mac[6] = {};
-    bool linkUp = true;
-    bool txMetering = false;
-    // A computer's ConMon client: routed to by name, never browsed, and
-    // without a module of its own to answer device queries.
-    bool host = false;
-    // Tells the connection apart from the device's earlier ones.
-    uint16_t process = 0;
-    std::set<uint32_t> globalChannels;
-    std::set<std::pair<uint32_t, std::string>> subscriptions;
-    std::deque<std::vector<uint8_t>> locals;
-};
-
-struct Delayed {
-    Clock::time_point due;
-    sockaddr_in to;
-    std::vector<uint8_t> datagram;
-};
-
 bool sameAddress(const sockaddr_in& a, const sockaddr_in& b)
 {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
@@ -90,6 +68,28 @@ bool validName(const std::string& name)
 } // namespace
 
 struct SimDanteHub::PrivateImpl {
+    struct HubDevice {
+        std::string name;
+        sockaddr_in address{};
+        uint8_t mac[6] = {};
+        bool linkUp = true;
+        bool txMetering = false;
+        // A computer's ConMon client: routed to by name, never browsed, and
+        // without a module of its own to answer device queries.
+        bool host = false;
+        // Tells the connection apart from the device's earlier ones.
+        uint16_t process = 0;
+        std::set<uint32_t> globalChannels;
+        std::set<std::pair<uint32_t, std::string>> subscriptions;
+        std::deque<std::vector<uint8_t>> locals;
+    };
+
+    struct Delayed {
+        Clock::time_point due;
+        sockaddr_in to;
+        std::vector<uint8_t> datagram;
+    };
+
     int socket = -1;
     int wake[2] = {-1, -1};
     uint16_t port = 0;
@@ -356,7 +356,7 @@ int SimDanteHub::PrivateImpl::msUntilDelayed() const
     return left < 0 ? 0 : static_cast<int>(left) + 1;
 }
 
-HubDevice* SimDanteHub::PrivateImpl::byAddress(const sockaddr_in& address)
+SimDanteHub::PrivateImpl::HubDevice* SimDanteHub::PrivateImpl::byAddress(const sockaddr_in& address)
 {
     for (HubDevice& device : devices) {
         if (sameAddress(device.address, address))
@@ -365,7 +365,7 @@ HubDevice* SimDanteHub::PrivateImpl::byAddress(const sockaddr_in& address)
     return nullptr;
 }
 
-HubDevice* SimDanteHub::PrivateImpl::byName(const std::string& name)
+SimDanteHub::PrivateImpl::HubDevice* SimDanteHub::PrivateImpl::byName(const std::string& name)
 {
     for (HubDevice& device : devices) {
         if (device.name == name)

@@ -29,17 +29,17 @@ struct conmon_client_settings {
 
 namespace {
 
-struct KitRequest {
-    conmon_request_ref id;
-    conmon_reply_handler* handler;
-    timeval deadline;
-};
-
 enum { KIT_CHANNELS = CONMON_CHANNEL_LOCAL + 1 };
 
 } // namespace
 
 struct conmon_client {
+    struct KitRequest {
+        conmon_request_ref id;
+        conmon_reply_handler* handler;
+        timeval deadline;
+    };
+
     int socket = -1;
     sockaddr_in hub{};
     uint32_t options = 0;
@@ -58,6 +58,12 @@ struct conmon_client {
     std::vector<KitRequest> requests;
     conmon_request_ref lastRequest = CONMON_REQUEST_REF_NONE;
 };
+
+namespace {
+
+using KitRequest = conmon_client::KitRequest;
+
+} // namespace
 
 namespace {
 

@@ -109,8 +109,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DefinitionLibraryTest, FindsByExactIdentWithTheWpFallback)
 {
     writePackage("x.zokdf", productXml("X"));
@@ -225,3 +223,5 @@ TEST_F(DefinitionLibraryTest, ReloadKeepsWhatAReaderHolds)
     EXPECT_EQ(held->file_version, "1.0");
     EXPECT_EQ(library->findByIdent("X")->file_version, "2.0");
 }
+
+} // namespace

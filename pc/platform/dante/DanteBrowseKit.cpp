@@ -40,18 +40,6 @@ bool sameDevice(const dante_browse_device& a, const dante_browse_device& b)
     return true;
 }
 
-// A device of the hub's last list; its channels come apart from the list.
-struct ListedDevice {
-    dante_browse_device device;
-    uint32_t channelsRevision;
-};
-
-struct KnownChannels {
-    uint32_t revision = 0;
-    uint32_t count = 0;
-    dante_browse_txchannel channels[DANTE_BROWSE_TX_CHANNELS_MAX] = {};
-};
-
 static_assert(int(DANTE_BROWSE_TX_CHANNELS_MAX) == int(DANTE_HUB_TX_CHANNELS_MAX) &&
                   int(DANTE_BROWSE_LABELS_MAX) == int(DANTE_HUB_LABELS_MAX) &&
                   int(DANTE_CHANNEL_NAME_BYTES) == int(DANTE_HUB_CHANNEL_NAME_BYTES),
@@ -60,6 +48,18 @@ static_assert(int(DANTE_BROWSE_TX_CHANNELS_MAX) == int(DANTE_HUB_TX_CHANNELS_MAX
 } // namespace
 
 struct dante_browse {
+    // A device of the hub's last list; its channels come apart from the list.
+    struct ListedDevice {
+        dante_browse_device device;
+        uint32_t channelsRevision;
+    };
+
+    struct KnownChannels {
+        uint32_t revision = 0;
+        uint32_t count = 0;
+        dante_browse_txchannel channels[DANTE_BROWSE_TX_CHANNELS_MAX] = {};
+    };
+
     sockaddr_in hub{};
     int socket = -1;
     uint32_t limit = DANTE_BROWSE_LIMIT_DEFAULT;
@@ -77,6 +77,9 @@ struct dante_browse {
 };
 
 namespace {
+
+using ListedDevice = dante_browse::ListedDevice;
+using KnownChannels = dante_browse::KnownChannels;
 
 const char* nameOf(const dante_browse_device& device)
 {
