@@ -1,21 +1,14 @@
 include(GoogleTest)
 
-# Test programs are built for compile speed, not run speed: their own sources are not
-# optimised (the libraries under test keep the product's optimisation), and a few of
-# them at a time are compiled as one translation unit, so that the test framework's
-# and the libraries' headers are parsed once per batch rather than once per file.
+# Test programs are built for compile speed, not run speed: their own sources are
+# compiled without optimisation and with line tables only (the libraries under test keep
+# the product's optimisation and debug information), several at a time as one
+# translation unit.
 set(SONOPLEXIS_TEST_UNITY_BATCH 6 CACHE STRING "Test sources compiled together as one translation unit")
 
-function(sonoplexis_test_flags target)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
-endfunction()
-
-# Marks an executable as a test program and builds it as one.
 function(sonoplexis_test_program target)
-    sonoplexis_test_flags(${target})
-    set_target_properties(${target} PROPERTIES
-        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONOPLEXIS_TEST_UNITY_BATCH})
-    set_property(GLOBAL APPEND PROPERTY SONOPLEXIS_TEST_TARGETS ${target})
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1>")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${SONOPLEXIS_TEST_UNITY_BATCH})
 endfunction()
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>])

@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# What a cold build costs: clones this checkout's HEAD into a temporary folder, builds
-# it as `./dev.sh build` does and prints the CPU seconds it took, the lines of C++ in
-# the tree, the seconds per 1,000 lines and the ten slowest translation units.
+# What a cold build costs: clones this checkout into a temporary folder, builds it as
+# `./dev.sh build` does and prints the CPU seconds it took, the lines of C++ in the
+# tree, the seconds per 1,000 lines and the ten slowest translation units.
 #
-#   tools/build-cost.sh                 the compiler cache is off
-#   tools/build-cost.sh --ccache DIR    the build goes through ccache with its cache in
-#                                       DIR, and ends with `ccache -s`; a second run on
-#                                       the same DIR shows what a second clone reuses
-#   --keep                              leaves the clone in place and prints its path
+#   tools/build-cost.sh [--revision REV] [--ccache DIR] [--keep]
+#
+#   --revision REV   builds that commit rather than HEAD, to compare a change with what
+#                    came before it on the same machine
+#   --ccache DIR     builds through ccache with its cache in DIR (otherwise the cache is
+#                    off) and ends with `ccache -s`; a second run on the same DIR shows
+#                    what a second clone reuses
+#   --keep           leaves the clone in place and prints its path
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache_dir=
 keep=0
+revision=HEAD
 while [ $# -gt 0 ]; do
     case "$1" in
         --ccache) cache_dir=$(mkdir -p "${2:?--ccache needs a folder}" && cd "$2" && pwd); shift 2 ;;
+        --revision) revision=${2:?--revision needs a commit}; shift 2 ;;
         --keep) keep=1; shift ;;
-        *) echo "usage: $0 [--ccache DIR] [--keep]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--revision REV] [--ccache DIR] [--keep]" >&2; exit 2 ;;
     esac
 done
 
@@ -25,6 +30,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/build-cost.XXXXXX")
 if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; fi
 git clone -q "$root" "$work/src"
 cd "$work/src"
+git checkout -q "$(git -C "$root" rev-parse --verify "$revision^{commit}")"
 
 # Setup (packages, the JUCE sources) is not part of what a build costs.
 ./dev.sh setup >/dev/null
