@@ -40,7 +40,15 @@ setup() {
 
 build() {
     local launcher=()
-    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    if command -v ccache >/dev/null 2>&1; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        # A clone of the tree in another folder reuses what this one compiled: paths
+        # are hashed relative to the tree, and the build folder is left out of the
+        # hash (debug information then names the folder of the first build). Set in
+        # the environment, so the user's own ccache configuration stays as it is.
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+        export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+    fi
     cmake -S "$root" -B "$build_dir" -G Ninja \
         -DCMAKE_BUILD_TYPE="${SONOPLEXIS_BUILD_TYPE:-RelWithDebInfo}" \
         -DJUCE_MODULES_DIR="$juce_dir/modules" "${launcher[@]}" >/dev/null

@@ -1,14 +1,10 @@
 include(GoogleTest)
 
 # Test programs are built for compile speed, not run speed: their own sources are
-# compiled without optimisation and with line tables only (the libraries under test keep
-# the product's optimisation and debug information), several at a time as one
-# translation unit.
-set(SONOPLEXIS_TEST_UNITY_BATCH 6 CACHE STRING "Test sources compiled together as one translation unit")
-
+# compiled without optimisation and with line tables only; the libraries under test keep
+# the product's optimisation and debug information.
 function(sonoplexis_test_program target)
     target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1>")
-    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${SONOPLEXIS_TEST_UNITY_BATCH})
 endfunction()
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>])

@@ -1,0 +1,26 @@
+# CMake fills a target's unity batches in order and leaves the last one short. The
+# same number of batches filled evenly keeps the largest translation unit smaller at
+# no extra cost: sonoplexis_even_unity_batches(<directory>) does that for every target
+# defined in the directory and below, once they are all defined.
+function(sonoplexis_even_unity_batches directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(unity ${target} UNITY_BUILD)
+        get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+        get_target_property(sources ${target} SOURCES)
+        if(NOT unity OR NOT batch OR NOT sources)
+            continue()
+        endif()
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        if(count GREATER batch)
+            math(EXPR batches "(${count} + ${batch} - 1) / ${batch}")
+            math(EXPR even "(${count} + ${batches} - 1) / ${batches}")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${even})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        sonoplexis_even_unity_batches(${subdirectory})
+    endforeach()
+endfunction()
