@@ -2,9 +2,12 @@ include(GoogleTest)
 
 # Test programs are built for compile speed, not run speed: their own sources are
 # compiled without optimisation and with line tables only; the libraries under test keep
-# the product's optimisation and debug information.
+# the product's optimisation and debug information. The file names that test failures
+# print are relative to the tree, so that a clone elsewhere compiles the same text and
+# ccache can reuse it.
 function(sonoplexis_test_program target)
-    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1>")
+    target_compile_options(${target} PRIVATE
+        "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1;-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
 endfunction()
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>])

@@ -2,7 +2,6 @@
 #include "DanteRecordTestSpecifics.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@ using namespace recordtest;
 
 QString goldenText(const QString& name)
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/") + name);
+    QFile file(QStringLiteral(DANTE_TEST_DATA "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("missing golden file ") + file.fileName();
     QString text = QString::fromUtf8(file.readAll());
