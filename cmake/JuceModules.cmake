@@ -21,8 +21,9 @@ target_compile_definitions(juce_modules PUBLIC
     JUCE_MODULE_AVAILABLE_juce_events=1
     JUCE_MODULE_AVAILABLE_juce_cryptography=1)
 # JUCE's own code keeps its optimisation but only line tables of debug information: its
-# full debug information costs a third of the time of its largest source.
+# full debug information costs a quarter of the compile time of its largest source.
 target_compile_options(juce_modules PRIVATE -w -g1)
 find_package(Threads REQUIRED)
 target_link_libraries(juce_modules PUBLIC Threads::Threads ZLIB::ZLIB ${CMAKE_DL_LIBS} rt)
-set_target_properties(juce_modules PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Each module source is already the whole module; they are not compiled together.
+set_target_properties(juce_modules PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
