@@ -56,6 +56,7 @@ build() {
 }
 
 run_tests() {
+    python3 "$root/tools/layers/check-layers.py" "$build_dir/layer-map.txt"
     local labels=(-LE slow)
     [ "${1:-}" = "--all" ] && labels=()
     ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600

@@ -8,6 +8,7 @@ add_library(juce_modules STATIC
     "${JUCE_MODULES_DIR}/juce_core/juce_core.cpp"
     "${JUCE_MODULES_DIR}/juce_events/juce_events.cpp"
     "${JUCE_MODULES_DIR}/juce_cryptography/juce_cryptography.cpp")
+sonoplexis_layer(juce_modules pc:1)
 target_include_directories(juce_modules SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 target_compile_definitions(juce_modules PUBLIC
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1

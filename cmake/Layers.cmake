@@ -1,0 +1,62 @@
+# Every library and program of the project names its layer where it is made:
+#   sonoplexis_layer(<target> <side>:<rank>)
+# side is pc, daemon or common (ranks as in the layer map: 1 platform and kits, 2 core
+# and wire, 3 services, ... a decimal orders targets within one layer), sim for the
+# simulated peers, tool for programs and libraries that serve tests, benchmarks and
+# the main job. Test programs made by sonoplexis_add_gtest are tools already.
+# tools/layers/check-layers.py reads the map written at the end of the configure step
+# and fails on a link that climbs the map and on any cycle.
+function(sonoplexis_layer target layer)
+    if(NOT layer MATCHES "^((pc|daemon|common):[0-9]+(\\.[0-9]+)?|sim|tool)$")
+        message(FATAL_ERROR "sonoplexis_layer(${target} ${layer}): a layer is pc:N, daemon:N, common:N, sim or tool")
+    endif()
+    set_property(TARGET ${target} PROPERTY SONOPLEXIS_LAYER "${layer}")
+endfunction()
+
+function(sonoplexis_collect_targets dir out)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        sonoplexis_collect_targets("${sub}" more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Writes one line per library and program: name, layer ("-" when none is declared),
+# and the project targets it links, public or private.
+function(sonoplexis_write_layer_map dir file)
+    sonoplexis_collect_targets("${dir}" targets)
+    set(lines "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        get_target_property(layer ${target} SONOPLEXIS_LAYER)
+        if(NOT layer)
+            set(layer "-")
+        endif()
+        set(links "")
+        foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            get_target_property(items ${target} ${property})
+            if(NOT items)
+                continue()
+            endif()
+            foreach(item IN LISTS items)
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+                if(TARGET "${item}")
+                    get_target_property(imported "${item}" IMPORTED)
+                    get_target_property(aliased "${item}" ALIASED_TARGET)
+                    if(NOT imported AND NOT aliased)
+                        list(APPEND links "${item}")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+        list(REMOVE_DUPLICATES links)
+        list(JOIN links " " links)
+        string(APPEND lines "${target}\t${layer}\t${links}\n")
+    endforeach()
+    file(WRITE "${file}" "${lines}")
+endfunction()
