@@ -1,7 +1,7 @@
 #include "measurement/MicSweep.h"
 
 #include "devices/dante/DanteDeviceSpecificsYub.h"
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
 namespace zok {
 

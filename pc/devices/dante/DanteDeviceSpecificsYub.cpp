@@ -1,7 +1,7 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "definitions/ProductCodes.h"
-#include "devices/dante/Crc32.h"
+#include "devices/dante/wire/Crc32.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/DanteVersions.h"

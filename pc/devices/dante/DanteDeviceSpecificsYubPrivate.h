@@ -2,7 +2,7 @@
 
 #include "devices/dante/DanteControlReplyWaiters.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,7 +1,7 @@
-#include "devices/dante/CMWrap.h"
+#include "devices/dante/wire/CMWrap.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
-#include "devices/dante/RecvRing.h"
+#include "devices/dante/wire/RecvRing.h"
 #include "devices/dante/YubReplyMsgUserData.h"
 #include "service/DanteThreadItem.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/dante/DanteDeviceSpecifics.h"
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/MandolinMsg.h"
 #include "devices/dante/ZOKDeviceParameterInterface.h"
 
 #include <QtGlobal>

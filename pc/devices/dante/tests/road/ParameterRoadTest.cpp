@@ -2,7 +2,7 @@
 
 #include "definitions/DefinitionLibrary.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/MandolinMsg.h"
 #include "devices/dante/YubReplyMsgUserData.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "testing/TestSupport.h"

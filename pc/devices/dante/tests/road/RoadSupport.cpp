@@ -1,10 +1,10 @@
 #include "devices/dante/tests/road/RoadSupport.h"
 
 #include "core/WorkspaceSettings.h"
-#include "devices/dante/CMWrap.h"
-#include "devices/dante/Crc32.h"
+#include "devices/dante/wire/CMWrap.h"
+#include "devices/dante/wire/Crc32.h"
 #include "devices/dante/DanteSpecificsPrototypes.h"
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/MandolinMsg.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>

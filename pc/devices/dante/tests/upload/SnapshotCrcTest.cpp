@@ -1,6 +1,6 @@
 #include "devices/dante/tests/upload/UploadTestSupport.h"
 
-#include "devices/dante/Crc32.h"
+#include "devices/dante/wire/Crc32.h"
 #include "devices/dante/DanteVersions.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "definitions/ProductCodes.h"
-#include "devices/dante/CMWrap.h"
+#include "devices/dante/wire/CMWrap.h"
 #include "devices/dante/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteMeterListener.h"
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 #include "devices/dante/tests/DanteManagerFixture.h"
 #include "testing/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/RecvRing.h"
+#include "devices/dante/wire/RecvRing.h"
 
 #include <cstdint>
 

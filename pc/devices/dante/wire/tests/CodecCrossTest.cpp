@@ -2,9 +2,9 @@
 // test links both message libraries to hold them to the same bytes.
 #include "CodecTestSupport.h"
 
-#include "devices/dante/CMWrap.h"
-#include "devices/dante/MandolinHandlers.h"
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/CMWrap.h"
+#include "devices/dante/wire/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinMsg.h"
 
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinBuild.h"

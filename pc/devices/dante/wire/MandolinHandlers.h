@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/MandolinMsg.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/dante/MandolinHandlers.h"
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinMsg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
-#include "devices/dante/CMWrap.h"
+#include "devices/dante/wire/CMWrap.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "CodecTestSupport.h"
 
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "devices/dante/MandolinMsg.h"
+#include "devices/dante/wire/MandolinMsg.h"
 
 namespace zok {
 

@@ -1,4 +1,4 @@
-#include "devices/dante/RecvRing.h"
+#include "devices/dante/wire/RecvRing.h"
 
 namespace zok {
 

@@ -1,4 +1,4 @@
-#include "devices/dante/CMWrap.h"
+#include "devices/dante/wire/CMWrap.h"
 
 namespace zok {
 

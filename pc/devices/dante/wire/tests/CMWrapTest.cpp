@@ -1,8 +1,8 @@
 #include "CodecTestSupport.h"
 #include "DispatchRecorder.h"
 
-#include "devices/dante/CMWrap.h"
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/CMWrap.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
 #include <gtest/gtest.h>
 

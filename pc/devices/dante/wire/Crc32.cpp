@@ -1,4 +1,4 @@
-#include "devices/dante/Crc32.h"
+#include "devices/dante/wire/Crc32.h"
 
 #include <array>
 

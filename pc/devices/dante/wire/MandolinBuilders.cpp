@@ -1,4 +1,4 @@
-#include "devices/dante/MandolinHandlers.h"
+#include "devices/dante/wire/MandolinHandlers.h"
 
 #include <cstring>
 #include <initializer_list>
