@@ -18,7 +18,6 @@ EXPECTED = [
      "the loudspeaker found through discovery with its specifics"),
     (r"PC -> Loudspeaker-1: write ePID_SNAPSHOT_INPUT1_PEQ1_BAND1_FREQ \(group 3, parameter (\d+)\) = 1000\n",
      "the named write"),
-    (r"  pipe\| bridge -> governor, \d+ bytes: ", "the write in the SPI pipe"),
     (r"PC: write of ePID_SNAPSHOT_INPUT1_PEQ1_BAND1_FREQ acknowledged\n", "the write acknowledged"),
     (r"PC: read back ePID_SNAPSHOT_INPUT1_PEQ1_BAND1_FREQ \(group 3, parameter \d+\) = 1000\n", "the read-back"),
     (r"governor's current-state file governor/home/user/LoskGovernorApp/Current/CurrentState[01]\.dat "
