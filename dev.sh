@@ -65,10 +65,10 @@ run_tests() {
 main_job() {
     "$build_dir/tools/coreinfo/coreinfo"
     # One simulated loudspeaker on a simulated Dante network: its hardware and
-    # both daemons under root folders of their own, never the real "/", and a
-    # PC on the network writing to the governor through the bridge, printed as
-    # it happens.
-    "$build_dir/sim/loudspeaker/SimLoudspeaker" "$build_dir/loudspeaker/governor/LoskGovernorApp" \
+    # both daemons under root folders of their own, never the real "/", and
+    # the PC program's Dante layer finding it, writing named parameters to the
+    # governor through the bridge and reading them back, printed as it happens.
+    "$build_dir/tools/pcroad/pcroad" "$build_dir/loudspeaker/governor/LoskGovernorApp" \
         "$build_dir/loudspeaker/bridge/dived" "$build_dir/sim/dante/SimDanteHub"
 }
 

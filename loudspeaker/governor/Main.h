@@ -11,8 +11,6 @@ enum {
     MAIN_SYSTEM_CALL_BYTES = 200
 };
 
-extern const char MAIN_AppFolder[];
-
 // Milliseconds since the main loop started, advanced only by the main loop;
 // it wraps after one day.
 uint32_t MAIN_TickGet(void);

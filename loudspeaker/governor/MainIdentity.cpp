@@ -1,11 +1,10 @@
 #include "governor/Main.h"
 
+#include "governor/GovernorVariant.h"
 #include "platform/PlatRoot.h"
 
 #include <cctype>
 #include <cstdio>
-
-const char MAIN_AppFolder[] = "/home/user/LoskGovernorApp";
 
 namespace {
 
@@ -14,7 +13,7 @@ uint32_t main_hardwareIdentity[2];
 
 void main_MACFilePath(char* path, size_t size)
 {
-    std::snprintf(path, size, "%s/%s", MAIN_AppFolder, "MACAddress.txt");
+    std::snprintf(path, size, "%s/%s", governor_variant->homeFolder, "MACAddress.txt");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
 #include "governor/DspUpgrade.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Gpio.h"
 #include "governor/I2cInterface.h"
 #include "governor/IndicatorLed.h"
@@ -243,7 +244,9 @@ void MAIN_LoopPass(void)
 
 int MAIN_Start(int argc, char** argv)
 {
-    std::printf("LoskGovernorApp Version %s - V%2.2X.%2.2X, Build %4.4X\n", "Dec 05, 2023", 1, 0, 0x22);
+    const GovernorVariant* variant = governor_variant;
+    std::printf("%s Version %s - V%2.2X.%2.2X, Build %4.4X\n", variant->programName, variant->buildDate, variant->major,
+                variant->minor, variant->build);
     if (!MAIN_OptionsRead(argc, argv, &main_options))
         return 1;
     MAIN_OptionsPrint(&main_options);

@@ -1,5 +1,6 @@
 #include "governor/MandolinCustom.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamFiles.h"
@@ -80,7 +81,7 @@ int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context)
     const MandolinMsg* message = context->message;
     std::string line = MANDOLIN_PayloadText(message, 4, std::string::npos) + " > " + custom_CommandOutput;
     std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: %s\n", line.c_str());
-    int ran = custom_Run(std::string("cd ") + MAIN_AppFolder + "; " + line);
+    int ran = custom_Run(std::string("cd ") + governor_variant->homeFolder + "; " + line);
 
     uint32_t* words = MANDOLIN_ReplyPayload;
     words[0] = message->payload[0];
@@ -106,7 +107,7 @@ int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context)
             PRM_MovePath(custom_Manu("YubManuGovernorApp2").c_str(), custom_Manu("YubManuGovernorApp").c_str());
         return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
     case CUSTOM_MODEL_APPLICATION:
-        if (!custom_Exists(std::string(MAIN_AppFolder) + "/LoskGovernorApp"))
+        if (!custom_Exists(std::string(governor_variant->homeFolder) + "/" + governor_variant->programName))
             return MANDOLIN_ERROR;
         PRM_RemoveTree("/home/user/YubGovernorApp");
         PRM_MovePath(custom_Manu("YubManuGovernorApp").c_str(), custom_Manu("YubManuGovernorApp2").c_str());

@@ -1,5 +1,6 @@
 #include "governor/MandolinSystem.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinRequests.h"
@@ -149,9 +150,10 @@ int32_t MANDOLIN_handle_GET_SOFTWARE_INFO(PortDesc* port, MandolinContext* conte
     (void)port;
     if (context->message->length > 0)
         return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    const GovernorVariant* variant = governor_variant;
     const uint32_t words[mandolin_softwareInfoWords] = {
-        0x01010004, 2, 0x01000022, 4, MAIN_KernelVersion(), 7, g_PortSharc1.peer.softwareVersion,
-        7,          0, 6, g_PortBrooklyn.peer.softwareVersion, 5, 34};
+        variant->xmlVersion, 2, GOVERNOR_ApplicationVersion(variant), 4, MAIN_KernelVersion(), 7,
+        g_PortSharc1.peer.softwareVersion, 7, 0, 6, g_PortBrooklyn.peer.softwareVersion, 5, variant->build};
     MANDOLIN_SendReplyData(context, words, mandolin_softwareInfoWords);
     BROOKLYN_SendGetSoftwareInfo(&g_PortSharc1);
     return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;

@@ -1,6 +1,7 @@
 #include "governor/ParamStore.h"
 
 #include "governor/Crc32.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/ParamFiles.h"
 #include "governor/ParamSnapshots.h"
@@ -36,7 +37,7 @@ bool prm_writerStarted = false;
 
 void prm_CurrentStatePath(uint32_t index, char* path, size_t size)
 {
-    std::snprintf(path, size, "%s/Current/CurrentState%u.dat", MAIN_AppFolder, index);
+    std::snprintf(path, size, "%s/Current/CurrentState%u.dat", governor_variant->homeFolder, index);
 }
 
 bool prm_WriteAll(FILE* file, const void* bytes, size_t count)

@@ -1,6 +1,7 @@
 #include "governor/ParamFiles.h"
 
 #include "governor/Crc32.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/UpgradeManager.h"
 #include "platform/PlatRoot.h"
@@ -182,15 +183,21 @@ void prm_FileTableInit(void)
 
 const char* prm_FileFolder(const char* name)
 {
+    // Built once from the build's home folder, which main chose before any
+    // transfer can open a file.
+    static const std::string micSweep = std::string(governor_variant->homeFolder) + "/MicSweep/";
+    static const std::string snapshot = std::string(governor_variant->homeFolder) + "/Snapshot/";
+    static const std::string log = std::string(governor_variant->homeFolder) + "/Log/";
+    static const std::string home = std::string(governor_variant->homeFolder) + "/";
     if (UPM_OwnerGet())
         return "/var/tmp/";
     if (std::strstr(name, "MicSweep"))
-        return "/home/user/LoskGovernorApp/MicSweep/";
+        return micSweep.c_str();
     if (std::strstr(name, "Snapshot"))
-        return "/home/user/LoskGovernorApp/Snapshot/";
+        return snapshot.c_str();
     if (std::strstr(name, "Log"))
-        return "/home/user/LoskGovernorApp/Log/";
-    return "/home/user/LoskGovernorApp/";
+        return log.c_str();
+    return home.c_str();
 }
 
 int prm_MakeFolder(const char* path, unsigned mode)

@@ -1,6 +1,7 @@
 #include "governor/ParamSnapshots.h"
 
 #include "governor/Crc32.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/ParamStateUpload.h"
 #include "governor/ParamStore.h"
@@ -21,7 +22,7 @@ uint32_t prm_snapshotHolding[PRM_SNAPSHOT_WORDS];
 
 void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size)
 {
-    std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", MAIN_AppFolder, snapshot);
+    std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", governor_variant->homeFolder, snapshot);
 }
 
 enum { prm_TextLineBytes = 255 };
@@ -101,7 +102,7 @@ int PRM_FactoryDefaultsReadAsText(void)
 {
     std::printf("PRM_FactoryDefaultsReadAsText: start\n");
     char path[160];
-    std::snprintf(path, sizeof path, "%s/Current/FactoryDefault.txt", MAIN_AppFolder);
+    std::snprintf(path, sizeof path, "%s/Current/FactoryDefault.txt", governor_variant->homeFolder);
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, "r");
     if (!file) {

@@ -1,5 +1,6 @@
 #include "governor/ParamStore.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/IndicatorLed.h"
 #include "governor/Main.h"
 #include "governor/MandolinMeters.h"
@@ -42,15 +43,15 @@ void prm_CreateFolders(void)
 {
     const char* const subFolders[] = {"Snapshot", "Current", "MicSweep", "Log"};
     MAIN_FileLock();
-    prm_CreateFolder(MAIN_AppFolder, "Created Master Folder %s.\r\n");
+    prm_CreateFolder(governor_variant->homeFolder, "Created Master Folder %s.\r\n");
     for (const char* sub : subFolders) {
         char path[160];
-        std::snprintf(path, sizeof path, "%s/%s", MAIN_AppFolder, sub);
+        std::snprintf(path, sizeof path, "%s/%s", governor_variant->homeFolder, sub);
         bool current = std::strcmp(sub, "Current") == 0;
         prm_CreateFolder(path, current ? "Created Current State Folder %s.\r\n" : "Created Master Folder %s.\r\n");
     }
     char notes[160];
-    std::snprintf(notes, sizeof notes, "%s/%s", MAIN_AppFolder, "diagnosticNotes.txt");
+    std::snprintf(notes, sizeof notes, "%s/%s", governor_variant->homeFolder, "diagnosticNotes.txt");
     FILE* file = PLAT_Fopen(notes, "r");
     if (!file)
         file = PLAT_Fopen(notes, "w");

@@ -1,5 +1,6 @@
 #include "governor/RecordLog.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
@@ -14,7 +15,7 @@ namespace {
 
 void reclog_Path(const char* fileName, char* path, size_t size)
 {
-    std::snprintf(path, size, "%s/Log/%s", MAIN_AppFolder, fileName);
+    std::snprintf(path, size, "%s/Log/%s", governor_variant->homeFolder, fileName);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "governor/TiltManager.h"
 
 #include "governor/Accelerometer.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "platform/PlatRoot.h"
 
@@ -19,7 +20,7 @@ TiltTare tiltmgr_state;
 
 std::string tiltmgr_TarePath(void)
 {
-    return std::string(MAIN_AppFolder) + "/TiltTare.txt";
+    return std::string(governor_variant->homeFolder) + "/TiltTare.txt";
 }
 
 // A missing line leaves its tare at 0.

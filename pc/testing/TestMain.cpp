@@ -2,7 +2,6 @@
 #include "testing/TestSupport.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,9 +29,7 @@ int main(int argc, char** argv)
     // Settings of tests never touch the user's own stores.
     QTemporaryDir settingsDir;
     zok::testing::settingsDir = &settingsDir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.filePath("user"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsDir.filePath("system"));
-    qputenv("XDG_CONFIG_HOME", settingsDir.filePath("xdg").toLocal8Bit());
+    zok::testing::keepSettingsIn(settingsDir.path());
 
     QApplication app(argc, argv);
     int result = 0;

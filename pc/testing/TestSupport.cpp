@@ -1,11 +1,21 @@
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSettings>
 #include <QTimer>
 
 namespace zok::testing {
+
+void keepSettingsIn(const QString& folder)
+{
+    const QDir settings(folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settings.filePath(QStringLiteral("system")));
+    qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("xdg")).toLocal8Bit());
+}
 
 bool runEventLoopUntil(const std::function<bool()>& predicate, int timeoutMs)
 {

@@ -1,5 +1,6 @@
 #include "sim/loudspeaker/DaemonProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -69,8 +70,9 @@ bool DaemonProcess::waitFor(const std::string& text, int timeoutMs, size_t from)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (printed_.find(text, from) == std::string::npos) {
+        // What is already there is read even when no time is left.
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !readSome(int(left.count())))
+        if (!readSome(int(std::max<long>(left.count(), 0))))
             return false;
     }
     return true;

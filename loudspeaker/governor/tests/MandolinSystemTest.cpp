@@ -1,3 +1,4 @@
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MandolinDispatch.h"
 #include "governor/MandolinSend.h"
@@ -74,6 +75,20 @@ TEST_F(SystemTest, SoftwareInfoBeforeThePeersAnsweredCarriesZeroVersionsAndAsksT
     sent = fromDante(mandolinBytes(6, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0, {1}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(6, MANDOLIN_MSG_GET_SOFTWARE_INFO, nack, {MANDOLIN_ERROR_LENGTH_MISMATCH}));
+}
+
+// Another build answers with its own XML version, application version and
+// build number, the rest unchanged.
+TEST_F(SystemTest, SoftwareInfoCarriesTheRunningBuildsVersions)
+{
+    const GovernorVariant other = {"OtherGovernorApp", "/home/user/OtherGovernorApp", "Jan 01, 2030", 2, 3, 0x45,
+                                   0x01010009};
+    governor_variant = &other;
+    Traffic sent = fromDante(mandolinBytes(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
+    governor_variant = &GOVERNOR_VARIANT_LOSK;
+    ASSERT_EQ(sent.dante.size(), 1u);
+    EXPECT_EQ(sent.dante[0], toClient(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack,
+                                      {0x01010009, 2, 0x02030045, 4, MAIN_KernelVersion(), 7, 0, 7, 0, 6, 0, 5, 0x45}));
 }
 
 TEST_F(SystemTest, HardwareInfoAndItsAdvertisement)

@@ -1,10 +1,12 @@
 #include "devices/dante/tests/road/RoadSupport.h"
 
 #include "definitions/DefinitionLibrary.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/wire/MandolinMsg.h"
 #include "devices/dante/YubReplyMsgUserData.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
+#include "service/DanteThreadItem.h"
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>
@@ -66,7 +68,7 @@ protected:
             std::cerr << "demo definitions not written: " << failure.toStdString() << '\n';
             return;
         }
-        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisPC"));
+        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisPC"), roadHub());
         losk = pc->waitForLoudspeaker(listedWithinMs);
     }
 
@@ -91,7 +93,7 @@ protected:
         return testing::runEventLoopUntil(
             [&] {
                 quint32 held = 0;
-                return newestApplicationWord(snapshotParameter, held) && held == word;
+                return newestApplicationWord(roadBase(), snapshotParameter, held) && held == word;
             },
             withinMs);
     }
@@ -122,11 +124,11 @@ TEST_F(ParameterRoad, UploadedSnapshotValueReachesTheCurrentStateFile)
 {
     quint32 held = 0;
     // The governor starts from its factory state in a fresh folder.
-    ASSERT_TRUE(newestApplicationWord(snapshotParameter, held));
+    ASSERT_TRUE(newestApplicationWord(roadBase(), snapshotParameter, held));
     ASSERT_NE(held, 0x447A0000u);
     ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
     EXPECT_TRUE(fileHolds(0x447A0000u, 6000))
-        << "the newest current-state file holds " << (newestApplicationWord(snapshotParameter, held) ? held : 0u);
+        << "the newest current-state file holds " << (newestApplicationWord(roadBase(), snapshotParameter, held) ? held : 0u);
 }
 
 TEST_F(ParameterRoad, DownloadReadsTheUploadedValueBack)
@@ -149,7 +151,7 @@ TEST_F(ParameterRoad, OutOfRangeValueIsRefusedAndNotStored)
     // Longer than the governor's writer needs to save a change.
     testing::runEventLoopFor(1500);
     quint32 held = 0;
-    ASSERT_TRUE(newestApplicationWord(snapshotParameter, held));
+    ASSERT_TRUE(newestApplicationWord(roadBase(), snapshotParameter, held));
     EXPECT_EQ(held, 0x447A0000u);
 }
 
@@ -162,7 +164,7 @@ TEST_F(ParameterRoad, SnapshotCrcMatchesTheGovernorsFile)
     ASSERT_EQ(answered, 1);
     quint32 computed = 0;
     // The file follows the image within the writer's pause.
-    EXPECT_TRUE(testing::runEventLoopUntil([&] { return newestSnapshotBlockCrc(computed) && computed == read; }, 6000))
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return newestSnapshotBlockCrc(roadBase(), computed) && computed == read; }, 6000))
         << std::hex << "read 0x" << read << ", the file's block 0x" << computed;
 }
 
@@ -262,7 +264,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
         GTEST_SKIP() << "runs as the second PC of the road's first";
     QString failure;
     ASSERT_TRUE(writeDemoDefinitions(failure)) << failure.toStdString();
-    RoadPc pc(QStringLiteral("SonoplexisPC-2"));
+    RoadPc pc(QStringLiteral("SonoplexisPC-2"), roadHub());
     ForeignReplyCounter foreign;
     pc.manager->addListener(&foreign);
     DanteDeviceSpecificsLosk* losk = pc.waitForLoudspeaker(listedWithinMs);

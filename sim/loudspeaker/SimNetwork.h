@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimLoudspeaker.h"
+#include "sim/loudspeaker/SimRunOutput.h"
+#include "sim/loudspeaker/SimSpiPipeLink.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The programs a simulated loudspeaker on the network runs.
+struct SimNetworkPrograms {
+    std::string governor;
+    std::string bridge;
+    std::string hub;
+};
+
+// One simulated loudspeaker on the simulated Dante network, started in the
+// order each needs the last: the hub, the loudspeaker's hardware with the
+// SPI pipe between its Dante module and the governor, the governor, and the
+// bridge on the Dante module, each in a folder of its own under the base
+// folder ("hub", "governor", "bridge"). Every start is printed as it
+// happens, and from then on the bytes in the pipe; the daemons' consoles
+// are shown whenever the owner echoes them.
+class SimNetwork {
+public:
+    // The name the loudspeaker's Dante module has on the network.
+    static const char* const deviceName;
+
+    SimNetwork(const SimNetworkPrograms& programs, const std::string& base);
+    // Stops what still runs, the last started first.
+    ~SimNetwork();
+    SimNetwork(const SimNetwork&) = delete;
+    SimNetwork& operator=(const SimNetwork&) = delete;
+
+    // True once the bridge has reached the network.
+    bool ready() const { return ready_; }
+    uint16_t hubPort() const { return hubPort_; }
+    SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
+    // Gives each daemon up to the time to print a line, then shows what came.
+    void echo(int waitMs) { runEchoFor(daemons_, waitMs); }
+    // Ends the bridge and the governor and shows their last lines.
+    void stop();
+
+private:
+    bool start(const SimNetworkPrograms& programs, const std::string& base);
+
+    std::unique_ptr<DaemonProcess> hub_;
+    std::unique_ptr<SimLoudspeaker> loudspeaker_;
+    std::unique_ptr<SimSpiPipeLink> link_;
+    std::unique_ptr<DaemonProcess> governor_;
+    std::unique_ptr<DaemonProcess> bridge_;
+    std::vector<RunEcho> daemons_;
+    uint16_t hubPort_ = 0;
+    bool ready_ = false;
+};
+
+} // namespace sim
