@@ -1,4 +1,4 @@
-#include "core/undo/UndoRedoManager.h"
+#include "acoustics/undo/UndoRedoManager.h"
 
 namespace zok {
 
