@@ -278,7 +278,7 @@ bool SplCalcThreadManager::arrayRemoved(AbstractLineArray* array)
 
 void SplCalcThreadManager::nodeChanged(const Notice& notice)
 {
-    if ((notice.flags & 4) == 0 || notice.kind != 2)
+    if ((notice.flags & Notice::Structural) == 0 || notice.kind != Notice::Removed)
         return;
     if (notice.source == model_)
         setModel(nullptr);

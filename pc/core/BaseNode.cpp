@@ -17,11 +17,11 @@ int64_t nextIdentity()
 const char* defaultVerb(int kind)
 {
     switch (kind) {
-    case 0:
+    case BaseNode::Notice::Added:
         return "add ";
-    case 1:
+    case BaseNode::Notice::Changed:
         return "change ";
-    case 2:
+    case BaseNode::Notice::Removed:
         return "remove ";
     default:
         return nullptr;
@@ -32,7 +32,8 @@ const char* defaultVerb(int kind)
 
 bool BaseNode::Listener::acceptsFlags(int flags) const
 {
-    return flags == 0 || (flags & (2 | 4 | 8)) != 0;
+    return flags == Notice::PlainChange
+           || (flags & (Notice::Undoable | Notice::Structural | Notice::DeviceParameter)) != 0;
 }
 
 BaseNode::BaseNode(BaseNode* parent)
@@ -71,12 +72,12 @@ std::vector<BaseNode*> BaseNode::getChildren() const
 
 void BaseNode::notifyAdded()
 {
-    sendNotice(0, 6, std::string());
+    sendNotice(Notice::Added, Notice::UndoableEdit, std::string());
 }
 
 void BaseNode::notifyRemoved()
 {
-    sendNotice(2, 6, std::string());
+    sendNotice(Notice::Removed, Notice::UndoableEdit, std::string());
 }
 
 void BaseNode::dispatchNotice(const Notice& notice)
@@ -99,7 +100,7 @@ void BaseNode::refresh()
 {
     for (BaseNode* child : getChildren())
         child->refresh();
-    const Notice notice{this, 1, 4, "refresh"};
+    const Notice notice{this, Notice::Changed, Notice::Structural, "refresh"};
     for (size_t index = 0; index < listeners_.size(); ++index) {
         Listener* listener = listeners_[index];
         if (!isListenerBlocked(listener))
@@ -191,17 +192,18 @@ void BaseNode::sendNotice(int kind, int flags, const std::string& description)
 
 void BaseNode::notify(int kind, bool quiet, bool undoable)
 {
-    sendNotice(kind, quiet ? 0 : (undoable ? 6 : 4), std::string());
+    const int flags = quiet ? Notice::PlainChange : (undoable ? Notice::UndoableEdit : Notice::Structural);
+    sendNotice(kind, flags, std::string());
 }
 
 void BaseNode::notifyChanged(bool quiet, bool undoable)
 {
-    notify(1, quiet, undoable);
+    notify(Notice::Changed, quiet, undoable);
 }
 
 void BaseNode::notifyChangedFlags(int flags, const std::string& description)
 {
-    sendNotice(1, flags, description);
+    sendNotice(Notice::Changed, flags, description);
 }
 
 } // namespace zok::node

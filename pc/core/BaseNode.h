@@ -19,9 +19,31 @@ class BaseNode
 public:
     struct Notice
     {
+        enum Kind
+        {
+            Added = 0,
+            Changed = 1,
+            Removed = 2
+        };
+
+        // The bits of flags. A notice without any is a plain change: it makes no undo
+        // step and recomputes nothing, yet every default listener hears it.
+        enum Flag
+        {
+            PlainChange = 0,
+            DisplayOnly = 1,
+            Undoable = 2,
+            // Geometry or structure changed.
+            Structural = 4,
+            // The usual edit.
+            UndoableEdit = Undoable | Structural,
+            // A speaker's device settings changed.
+            DeviceParameter = 8
+        };
+
         BaseNode* source = nullptr;
-        int kind = 0;  // 0 added, 1 changed, 2 removed
-        int flags = 0; // 1 display-only, 2 undoable, 4 geometry or structure, 8 device parameter
+        int kind = Added;
+        int flags = PlainChange;
         std::string description;
     };
 
@@ -32,7 +54,7 @@ public:
         // listens to in its own destructor.
         virtual ~Listener() = default;
         virtual void nodeChanged(const Notice& notice) = 0;
-        // Refuses only display-only notices (flags exactly 1).
+        // Refuses only display-only notices (flags exactly DisplayOnly).
         virtual bool acceptsFlags(int flags) const;
     };
 

@@ -105,7 +105,7 @@ void SelectionManager::nodeChanged(const node::BaseNode::Notice& notice)
 {
     // Any selected node that goes away leaves the selection, whatever its class:
     // keeping it would leave a pointer to a destroyed node behind.
-    if (notice.kind != 2 || !selection_.erase(notice.source))
+    if (notice.kind != node::BaseNode::Notice::Removed || !selection_.erase(notice.source))
         return;
     // Unlocked while the listeners hear it, so that they may move the selection on.
     const bool wasLocked = locked_;

@@ -9,8 +9,6 @@
 #include <QVariant>
 #include <vector>
 
-class QAction;
-
 // The program's one settings object: the main INI store of every option and the
 // "KeyMapping" store of the user's keyboard shortcuts. A change of the main store is
 // broadcast once, asynchronously on the GUI thread, to every juce::ChangeListener.
@@ -55,11 +53,6 @@ juce::File systemSettingsDirectory();
 std::vector<unsigned> parseVersionNumbers(const QString& version);
 // Positive when the second version is the newer one, 0 when both are equal.
 int compareVersions(const QString& first, const QString& second);
-
-QAction* findApplicationAction(const QString& objectName);
-
-// The newest "xmp:ModifyDate" of a PDF such as the user guide; empty when none.
-QString latestXmpModifyDate(const juce::File& file);
 
 double dpiScale(double value);
 int dpiScaleRounded(double value);

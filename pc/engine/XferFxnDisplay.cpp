@@ -1,13 +1,10 @@
 #include "engine/XferFxnDisplay.h"
 
+#include "engine/EngineDialogs.h"
 #include "engine/FFT.h"
-#include "engine/GetStringDlg.h"
 #include "engine/Model.h"
 #include "engine/Smoothing.h"
 #include "mfc/Archive.h"
-
-#include <QCoreApplication>
-#include <QMessageBox>
 
 #include <ctime>
 #include <typeinfo>
@@ -156,9 +153,10 @@ int XferFxnDisplay::Edit(int)
 {
     if (GetAccessLevel() < minimumEditLevel)
         return -1;
-    CGetStringDlg dialog(QStringLiteral("Edit Description"), QString::fromStdString(description));
-    if (dialog.DoModal() == 1) {
-        SetDescription(dialog.m_strText.toStdString());
+    EngineDialogs* dialogs = EngineDialogs::Installed();
+    QString text = QString::fromStdString(description);
+    if (dialogs && dialogs->AskString(QStringLiteral("Edit Description"), text) == EngineDialogs::Ok) {
+        SetDescription(text.toStdString());
         if (m_pModel)
             m_pModel->UpdateAllViews(viewHintDescription);
     }
@@ -167,9 +165,10 @@ int XferFxnDisplay::Edit(int)
 
 int XferFxnDisplay::PasteData()
 {
-    const auto answer = QMessageBox::warning(
-        nullptr, QCoreApplication::applicationName(), QStringLiteral("Use clipboard paste to replace data"));
-    return answer == QMessageBox::Ok ? 1 : 0;
+    EngineDialogs* dialogs = EngineDialogs::Installed();
+    if (!dialogs)
+        return EngineDialogs::Cancel;
+    return dialogs->ShowWarning(QStringLiteral("Use clipboard paste to replace data"));
 }
 
 XferFxn* XferFxnDisplay::GetDisplayResponse()

@@ -108,7 +108,7 @@ void Mesh::nodeChanged(const Notice& notice)
 {
     if (!lockNode_ || notice.source != lockNode_)
         return;
-    if (notice.kind == 2) {
+    if (notice.kind == Notice::Removed) {
         lockNode_->removeListener(this);
         lockNode_ = nullptr;
         return;

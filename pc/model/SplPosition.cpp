@@ -25,7 +25,7 @@ void SplPosition::setPosition(const Point3D& point, float rotXY)
         changed = true;
     }
     if (changed)
-        notifyChangedFlags(4, std::string());
+        notifyChangedFlags(Notice::Structural, std::string());
 }
 
 Point3D SplPosition::planePoint(int viewMode) const

@@ -123,7 +123,7 @@ void SpotMeasure::nodeChanged(const Notice& notice)
 {
     if (notice.source != lockNode_ || !lockNode_)
         return;
-    if (notice.kind == 2) {
+    if (notice.kind == Notice::Removed) {
         lockNode_->removeListener(this);
         lockNode_ = nullptr;
         return;

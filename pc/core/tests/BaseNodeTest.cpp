@@ -7,6 +7,7 @@
 #include <vector>
 
 using zok::node::BaseNode;
+using Notice = BaseNode::Notice;
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(NodeTreeTest, RefreshReachesChildrenFirstAndNoAncestor)
     root.addListener(&a);
     child->refresh();
     EXPECT_EQ(listenersIn(log), (std::vector<std::string>{"A@grandchild", "B@second", "C@child"}));
-    EXPECT_EQ(log.back().flags, 4);
+    EXPECT_EQ(log.back().flags, Notice::Structural);
     EXPECT_EQ(log.back().description, "refresh");
 }
 
@@ -174,7 +175,10 @@ TEST_F(NodeTreeTest, NotifyChangedFlags)
         bool quiet;
         bool undoable;
         int flags;
-    } cases[] = {{true, true, 0}, {true, false, 0}, {false, false, 4}, {false, true, 6}};
+    } cases[] = {{true, true, Notice::PlainChange},
+                 {true, false, Notice::PlainChange},
+                 {false, false, Notice::Structural},
+                 {false, true, Notice::UndoableEdit}};
     for (const auto& item : cases) {
         log.clear();
         child->notifyChanged(item.quiet, item.undoable);
@@ -187,9 +191,11 @@ TEST_F(NodeTreeTest, NotifyChangedFlags)
 TEST_F(NodeTreeTest, DefaultListenerRefusesDisplayOnlyNotices)
 {
     child->addListener(&a);
-    child->notifyChangedFlags(1, "display");
+    child->notifyChangedFlags(Notice::DisplayOnly, "display");
     EXPECT_TRUE(log.empty());
-    for (int flags : {0, 2, 4, 8, 3})
+    const int accepted[] = {Notice::PlainChange, Notice::Undoable, Notice::Structural, Notice::DeviceParameter,
+                            Notice::DisplayOnly | Notice::Undoable};
+    for (int flags : accepted)
         EXPECT_TRUE(a.acceptsFlags(flags)) << flags;
 }
 
@@ -198,17 +204,26 @@ TEST_F(NodeTreeTest, DefaultTextsAndDirectDispatch)
     child->addListener(&a);
     child->notifyAdded();
     child->notifyRemoved();
-    child->sendNotice(1, 6, "");
-    child->sendNotice(1, 6, "moved");
-    child->dispatchNotice({child, 1, 8, ""});
+    child->sendNotice(Notice::Changed, Notice::UndoableEdit, "");
+    child->sendNotice(Notice::Changed, Notice::UndoableEdit, "moved");
+    child->dispatchNotice({child, Notice::Changed, Notice::DeviceParameter, ""});
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0].description, "add child");
-    EXPECT_EQ(log[0].flags, 6);
+    EXPECT_EQ(log[0].flags, Notice::UndoableEdit);
     EXPECT_EQ(log[1].description, "remove child");
     EXPECT_EQ(log[2].description, "change child");
     EXPECT_EQ(log[3].description, "moved");
     EXPECT_EQ(log[4].description, "");
-    EXPECT_EQ(log[4].flags, 8);
+    EXPECT_EQ(log[4].flags, Notice::DeviceParameter);
+}
+
+// Listeners elsewhere in the program test these bits by value.
+TEST(NoticeNames, CarryTheValuesOfTheNoticeContract)
+{
+    EXPECT_EQ((std::vector<int>{Notice::Added, Notice::Changed, Notice::Removed}), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ((std::vector<int>{Notice::PlainChange, Notice::DisplayOnly, Notice::Undoable, Notice::Structural,
+                                Notice::UndoableEdit, Notice::DeviceParameter}),
+              (std::vector<int>{0, 1, 2, 4, 6, 8}));
 }
 
 TEST_F(NodeTreeTest, AncestryQueries)

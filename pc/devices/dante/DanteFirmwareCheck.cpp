@@ -92,7 +92,7 @@ void DanteManfVersionsChecking::nodeChanged(const node::BaseNode::Notice& notice
     }
     // A sub-record that goes (a channel, a replaced report) is no removal
     // of the device.
-    if (notice.kind == 2) {
+    if (notice.kind == node::BaseNode::Notice::Removed) {
         if (notice.source == device)
             stopWatching(device);
         return;

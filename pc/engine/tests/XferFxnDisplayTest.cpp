@@ -1,10 +1,9 @@
+#include "engine/EngineDialogs.h"
 #include "engine/Model.h"
 #include "engine/Smoothing.h"
 #include "engine/XferFxnDisplay.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QTimer>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +33,35 @@ public:
     }
 
     int responses = 0;
+};
+
+// Answers the curves' questions as told and keeps what they asked; installed while it lives.
+class ScriptedDialogs : public EngineDialogs
+{
+public:
+    ScriptedDialogs() { EngineDialogs::Install(this); }
+    ~ScriptedDialogs() override { EngineDialogs::Install(nullptr); }
+
+    int AskString(const QString& title, QString& text) override
+    {
+        titles << title;
+        shown << text;
+        if (answer == Ok)
+            text = reply;
+        return answer;
+    }
+
+    int ShowWarning(const QString& text) override
+    {
+        warnings << text;
+        return answer;
+    }
+
+    int answer = Ok;
+    QString reply;
+    QStringList titles;
+    QStringList shown;
+    QStringList warnings;
 };
 
 std::unique_ptr<XF_Model> NewModel()
@@ -145,26 +173,44 @@ TEST(XferFxnDisplay, EditDescription)
     auto model = NewModel();
     auto* curve = new XferFxnDisplay;
     model->AddCurve(curve);
+    ScriptedDialogs dialogs;
 
     model->SetAccessLevel(5);
     XferFxnDisplay::SetMinimumEditLevel(10);
     EXPECT_EQ(curve->Edit(0), -1);
+    EXPECT_TRUE(dialogs.titles.isEmpty());
     XferFxnDisplay::SetMinimumEditLevel(0);
 
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog->windowTitle(), "Edit Description");
-        EXPECT_EQ(dialog->textValue(), "New");
-        dialog->setTextValue("Left hang");
-        dialog->accept();
-    });
+    dialogs.reply = "Left hang";
     EXPECT_EQ(curve->Edit(0), 0);
+    EXPECT_EQ(dialogs.titles, QStringList{"Edit Description"});
+    EXPECT_EQ(dialogs.shown, QStringList{"New"});
     EXPECT_EQ(curve->description, "Left hang");
 
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    dialogs.answer = EngineDialogs::Cancel;
+    dialogs.reply = "Right hang";
     EXPECT_EQ(curve->Edit(0), 0);
     EXPECT_EQ(curve->description, "Left hang");
+}
+
+TEST(XferFxnDisplay, PasteDataGivesTheAnswerToTheWarning)
+{
+    XferFxnDisplay curve;
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(curve.PasteData(), EngineDialogs::Ok);
+    dialogs.answer = EngineDialogs::Cancel;
+    EXPECT_EQ(curve.PasteData(), EngineDialogs::Cancel);
+    const QString warning = "Use clipboard paste to replace data";
+    EXPECT_EQ(dialogs.warnings, (QStringList{warning, warning}));
+}
+
+TEST(XferFxnDisplay, WithoutDialogsEveryQuestionIsCancelled)
+{
+    XferFxnDisplay curve;
+    ASSERT_EQ(EngineDialogs::Installed(), nullptr);
+    EXPECT_EQ(curve.Edit(0), 0);
+    EXPECT_EQ(curve.description, "New");
+    EXPECT_EQ(curve.PasteData(), EngineDialogs::Cancel);
 }
 
 TEST(XferFxnDisplay, EqualityOfCopiesAndOfTheirModels)

@@ -16,6 +16,7 @@ using zok::Point3D;
 using zok::QuadSurface;
 using zok::testing::expectNear;
 using zok::testing::NoticeRecorder;
+using Notice = zok::node::BaseNode::Notice;
 
 TEST(Mesh, PositionIsLimitedAndTurningMakesNoUndoStep)
 {
@@ -27,8 +28,8 @@ TEST(Mesh, PositionIsLimitedAndTurningMakesNoUndoStep)
     mesh.setPosition({6e7f, 0, -6e7f});
     mesh.setRotation({0, 0, 0.5f});
     ASSERT_EQ(recorder.notices.size(), 2u);
-    EXPECT_EQ(recorder.notices[0].flags, 6);
-    EXPECT_EQ(recorder.notices[1].flags, 0);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::UndoableEdit);
+    EXPECT_EQ(recorder.notices[1].flags, Notice::PlainChange);
 }
 
 class MeshOnSurface : public ::testing::Test

@@ -15,6 +15,7 @@ namespace {
 using zok::LoadErrors;
 using zok::ModelNode;
 using zok::node::BaseNode;
+using Notice = zok::node::BaseNode::Notice;
 
 class PlainNode : public ModelNode
 {
@@ -84,7 +85,7 @@ TEST_F(ViewMetadataTest, NoticesAreQuietAndRemovalOfAnAbsentKeySendsNothing)
     node.setViewMetadata(QStringLiteral("k"), 1);
     EXPECT_FALSE(node.removeViewMetadata(QStringLiteral("absent")));
     EXPECT_TRUE(node.removeViewMetadata(QStringLiteral("k")));
-    EXPECT_EQ(listener.flags, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(listener.flags, (std::vector<int>(3, Notice::PlainChange)));
     node.removeListener(&listener);
 }
 

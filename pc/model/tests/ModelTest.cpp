@@ -19,6 +19,7 @@ using zok::LoadErrors;
 using zok::Model;
 using zok::node::BaseNode;
 using zok::testing::TestProcessor;
+using Notice = zok::node::BaseNode::Notice;
 
 struct Heard
 {
@@ -96,7 +97,7 @@ TEST_F(ModelTest, RootTextsAndFindModel)
 {
     Recorder recorder;
     model.addListener(&recorder);
-    model.sendNotice(1, 6, "");
+    model.sendNotice(Notice::Changed, Notice::UndoableEdit, "");
     ASSERT_EQ(recorder.heard.size(), 1u);
     EXPECT_EQ(recorder.heard[0].description, "change Model");
     model.removeListener(&recorder);
@@ -136,7 +137,7 @@ TEST_F(ModelTest, ReadSendsOneChangeAfterTheWholeTreeAndRelinksIds)
     EXPECT_TRUE(read(R"(<model><node id="5"/><venue><node id="6"/></venue><linearray name="A"><node id="7"/></linearray></model>)"));
     ASSERT_FALSE(recorder.heard.empty());
     EXPECT_EQ(recorder.heard.back().source, "Model");
-    EXPECT_EQ(recorder.heard.back().flags, 6);
+    EXPECT_EQ(recorder.heard.back().flags, Notice::UndoableEdit);
     EXPECT_EQ(model.findById(7), model.arrays()[0]);
     EXPECT_EQ(model.findById(6), model.venue());
     EXPECT_FALSE(model.isUpdating());
@@ -281,7 +282,7 @@ TEST_F(ModelTest, SoloNoticesAreQuietWithOneArray)
     model.soloArray(first);
     model.soloArray(first);
     ASSERT_EQ(recorder.heard.size(), 1u);
-    EXPECT_EQ(recorder.heard[0].flags, 0);
+    EXPECT_EQ(recorder.heard[0].flags, Notice::PlainChange);
     EXPECT_TRUE(first->isSolo());
 
     model.addArray(namedArray("B"));
@@ -289,7 +290,7 @@ TEST_F(ModelTest, SoloNoticesAreQuietWithOneArray)
     EXPECT_TRUE(model.unsoloArray(first));
     EXPECT_FALSE(model.unsoloArray(first));
     ASSERT_EQ(recorder.heard.size(), 1u);
-    EXPECT_EQ(recorder.heard[0].flags, 6);
+    EXPECT_EQ(recorder.heard[0].flags, Notice::UndoableEdit);
     model.removeListener(&recorder);
     EXPECT_FALSE(LineArray().isSolo());
 }
@@ -388,7 +389,7 @@ TEST_F(ModelTest, RereadingAnnouncesTheArraysItDiscards)
     old->addListener(&recorder);
     EXPECT_TRUE(read(R"(<model><linearray name="New"/></model>)"));
     ASSERT_FALSE(recorder.heard.empty());
-    EXPECT_EQ(recorder.heard[0].kind, 2);
+    EXPECT_EQ(recorder.heard[0].kind, Notice::Removed);
     EXPECT_EQ(recorder.heard[0].description, "remove Old");
     EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"New"}));
 }

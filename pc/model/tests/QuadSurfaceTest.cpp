@@ -14,6 +14,7 @@ using zok::Point3D;
 using zok::QuadSurface;
 using zok::testing::expectNear;
 using zok::testing::NoticeRecorder;
+using Notice = zok::node::BaseNode::Notice;
 
 TEST(QuadSurface, DefaultGeometry)
 {
@@ -88,7 +89,7 @@ TEST(QuadSurface, CornersBeyondTheBoxMoveTheWholeQuadBack)
     EXPECT_EQ(quad.polygon().corner(0), Point3D(4e7f, -4000, 0));
     EXPECT_EQ(quad.polygon().corner(2), Point3D(5e7f, 4000, 0));
     ASSERT_EQ(recorder.notices.size(), 1u);
-    EXPECT_EQ(recorder.notices[0].flags, 6);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::UndoableEdit);
 }
 
 // The hinge rotation turns by the right-hand rule and its sign follows the quad's
@@ -203,7 +204,7 @@ TEST(QuadSurface, EmptyNameBecomesTheDefault)
     quad.setName("");
     EXPECT_EQ(quad.name(), "new surface");
     ASSERT_EQ(recorder.notices.size(), 1u);
-    EXPECT_EQ(recorder.notices[0].flags, 0);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::PlainChange);
 }
 
 TEST(QuadSurface, ListeningPlaneLiftsAudienceByTheEarHeight)

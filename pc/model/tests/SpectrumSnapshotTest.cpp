@@ -15,6 +15,7 @@ using zok::SplDisplayNode;
 using zok::SplPosition;
 using zok::testing::NoticeRecorder;
 using zok::testing::parseXml;
+using Notice = zok::node::BaseNode::Notice;
 
 class SpectrumSnapshotFile : public ::testing::Test
 {
@@ -143,7 +144,7 @@ TEST(SplPosition, OnlyPlaneMovesAreAnnounced)
     EXPECT_FLOAT_EQ(position.position().z, 500.0f);
     position.setPosition({0, 0, 500}, 0.3f);
     ASSERT_EQ(recorder.notices.size(), 1u);
-    EXPECT_EQ(recorder.notices[0].flags, 4);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::Structural);
     EXPECT_EQ(position.planePoint(2), Point3D(0, 0, 500));
 }
 

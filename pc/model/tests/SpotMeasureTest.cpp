@@ -19,6 +19,7 @@ using zok::SpotMeasure;
 using zok::Venue;
 using zok::testing::expectNear;
 using zok::testing::NoticeRecorder;
+using Notice = zok::node::BaseNode::Notice;
 
 SpotMeasure* addPoint(Venue& venue, const QString& name = QString())
 {
@@ -70,7 +71,7 @@ TEST(SpotMeasure, PositionIsClampedAndUnchangedPointsSendNothing)
     point.setPosition({6e7f, -6e7f, 10});
     EXPECT_EQ(point.position(), Point3D(5e7f, -5e7f, 10));
     ASSERT_EQ(recorder.notices.size(), 1u);
-    EXPECT_EQ(recorder.notices[0].flags, 6);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::UndoableEdit);
 }
 
 TEST_F(LockedSpotMeasure, FollowsTheMiddleWhenTheSurfaceLengthens)

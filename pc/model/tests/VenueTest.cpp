@@ -20,6 +20,7 @@ using zok::SpotMeasure;
 using zok::Venue;
 using zok::testing::NoticeRecorder;
 using zok::testing::parseXml;
+using Notice = zok::node::BaseNode::Notice;
 
 QuadSurface* namedQuad(const QString& name)
 {
@@ -191,7 +192,7 @@ TEST(Venue, FohDistanceIsPlacedOnTheFohSurface)
     EXPECT_FLOAT_EQ(venue.distanceToFOH(), 5000.0f);
     EXPECT_EQ(venue.fohPlacement().position(), Point3D(5000, 0, 0));
     ASSERT_EQ(recorder.notices.size(), 1u);
-    EXPECT_EQ(recorder.notices[0].flags, 0);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::PlainChange);
     venue.setDistanceToFOH(50000);
     EXPECT_FLOAT_EQ(venue.fohPlacement().position().x, 10000.0f);
 }

@@ -76,13 +76,13 @@ TEST(DanteDeviceRecordsTest, VersionsTakeOverFieldByFieldAnnouncingEachChange)
     update.preferredLinkSpeed = 100;
     EXPECT_FALSE(live.equals(update));
     EXPECT_TRUE(live.assignFrom(update));
-    ASSERT_EQ(recorder.count(1), 2);
-    EXPECT_EQ(recorder.seen[0].flags, 6);
+    ASSERT_EQ(recorder.count(Notice::Changed), 2);
+    EXPECT_EQ(recorder.seen[0].flags, Notice::UndoableEdit);
     EXPECT_TRUE(live.equals(update));
 
     EXPECT_FALSE(live.setModel(live.model));
     EXPECT_TRUE(live.setModel(QStringLiteral("Ultimo")));
-    EXPECT_EQ(recorder.count(1), 3);
+    EXPECT_EQ(recorder.count(Notice::Changed), 3);
 }
 
 TEST(DanteDeviceRecordsTest, ComparisonsCoverTheirFields)
@@ -121,13 +121,13 @@ TEST(DanteDeviceRecordsTest, InterfaceFollowsThePortCount)
     onePort.appendPort(new DantePort(*live->ports()[0]));
     EXPECT_TRUE(live->assignFrom(onePort));
     EXPECT_EQ(live->ports().size(), 1u);
-    EXPECT_EQ(recorder.count(2), 1);
+    EXPECT_EQ(recorder.count(Notice::Removed), 1);
 
     const auto two = twoPortInterface();
     EXPECT_TRUE(live->assignFrom(*two));
     ASSERT_EQ(live->ports().size(), 2u);
     EXPECT_EQ(live->ports()[1]->parent(), live.get());
-    EXPECT_EQ(recorder.count(0), 1);
+    EXPECT_EQ(recorder.count(Notice::Added), 1);
     EXPECT_TRUE(live->equals(*two));
 }
 

@@ -81,7 +81,7 @@ TEST(DanteDeviceSpecificsTest, DestroyAnnouncesRemoval)
     recorder.forget();
     specifics->destroy();
     ASSERT_EQ(recorder.seen.size(), 1u);
-    EXPECT_EQ(recorder.seen[0].kind, 2);
+    EXPECT_EQ(recorder.seen[0].kind, Notice::Removed);
     EXPECT_EQ(recorder.seen[0].type, "DanteDeviceSpecifics");
 }
 

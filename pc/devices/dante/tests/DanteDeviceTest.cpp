@@ -44,8 +44,8 @@ TEST_F(DanteDeviceTest, TextSettersAnnounceOnlyAChange)
     EXPECT_TRUE(device.setName(QStringLiteral("Stage-Right")));
     EXPECT_TRUE(device.setDefaultName(QStringLiteral("LOSK-0d")));
     EXPECT_TRUE(device.setId(QStringLiteral("00:1d:c1:0a:0b:0d")));
-    ASSERT_EQ(recorder.count(1, &device), 3);
-    EXPECT_EQ(recorder.seen[0].flags, 6);
+    ASSERT_EQ(recorder.count(Notice::Changed, &device), 3);
+    EXPECT_EQ(recorder.seen[0].flags, Notice::UndoableEdit);
 }
 
 TEST_F(DanteDeviceTest, SubRecordSettersAddOnceThenTakeOverChanges)
@@ -53,7 +53,7 @@ TEST_F(DanteDeviceTest, SubRecordSettersAddOnceThenTakeOverChanges)
     EXPECT_TRUE(device.setVersions(brooklynVersions()));
     ASSERT_NE(device.versions(), nullptr);
     EXPECT_EQ(device.versions()->parent(), &device);
-    EXPECT_EQ(recorder.count(0, device.versions()), 1);
+    EXPECT_EQ(recorder.count(Notice::Added, device.versions()), 1);
     EXPECT_EQ(recorder.seen.size(), 1u);
 
     EXPECT_FALSE(device.setVersions(brooklynVersions()));
@@ -65,7 +65,7 @@ TEST_F(DanteDeviceTest, SubRecordSettersAddOnceThenTakeOverChanges)
     DanteVersions* const live = device.versions();
     EXPECT_TRUE(device.setVersions(update));
     EXPECT_EQ(device.versions(), live);
-    EXPECT_EQ(recorder.count(1, live), 2);
+    EXPECT_EQ(recorder.count(Notice::Changed, live), 2);
     EXPECT_EQ(live->model, QStringLiteral("Brooklyn III"));
 
     EXPECT_TRUE(device.setInterface(*twoPortInterface()));
@@ -119,7 +119,7 @@ TEST_F(DanteDeviceTest, CopyReplacesSameProductSpecificsByAFreshClone)
     EXPECT_EQ(device.specifics()->restartName, QStringLiteral("other"));
     EXPECT_EQ(device.specifics()->parent(), &device);
     EXPECT_EQ(device.specifics()->device(), &device);
-    EXPECT_EQ(recorder.count(0, device.specifics()), 1);
+    EXPECT_EQ(recorder.count(Notice::Added, device.specifics()), 1);
 
     DanteDevice bare(device.name(), device.defaultName(), device.id());
     device.copyFrom(bare);
@@ -158,8 +158,8 @@ TEST_F(DanteDeviceTest, CopyTakesRecordsAndDropsThoseTheOtherLacks)
     EXPECT_TRUE(device.isMetering());
     EXPECT_TRUE(device.statusItem());
     // The dropped records announced their removal to the record's listeners.
-    EXPECT_EQ(recorder.count(2, "DanteVersions"), 1);
-    EXPECT_EQ(recorder.count(2, "DanteInterface"), 1);
+    EXPECT_EQ(recorder.count(Notice::Removed, "DanteVersions"), 1);
+    EXPECT_EQ(recorder.count(Notice::Removed, "DanteInterface"), 1);
     EXPECT_TRUE(device.equals(other));
 
     const DanteDevice copy(device);
@@ -237,7 +237,7 @@ TEST_F(DanteDeviceTest, TransmitChannelIgnoresMutedButReceiveChannelTakesIt)
     rx[0]->muted = true;
     EXPECT_TRUE(device.setRxChannels(channelList(rx)));
     EXPECT_TRUE(device.rxChannels()[0]->muted);
-    EXPECT_EQ(recorder.count(1, device.rxChannels()[0]), 1);
+    EXPECT_EQ(recorder.count(Notice::Changed, device.rxChannels()[0]), 1);
     EXPECT_EQ(recorder.seen.size(), 1u);
 }
 
@@ -255,7 +255,7 @@ TEST_F(DanteDeviceTest, ChannelListsGrowAndShrinkFromTheEnd)
     ASSERT_EQ(device.rxChannels().size(), 3u);
     EXPECT_EQ(device.rxChannels()[0], first);
     EXPECT_EQ(device.rxChannels()[2]->parent(), &device);
-    EXPECT_EQ(recorder.count(0), 2);
+    EXPECT_EQ(recorder.count(Notice::Added), 2);
     EXPECT_EQ(recorder.seen.size(), 2u);
 
     rx.resize(1);
@@ -263,8 +263,8 @@ TEST_F(DanteDeviceTest, ChannelListsGrowAndShrinkFromTheEnd)
     EXPECT_TRUE(device.setRxChannels(channelList(rx)));
     ASSERT_EQ(device.rxChannels().size(), 1u);
     EXPECT_EQ(device.rxChannels()[0], first);
-    EXPECT_EQ(recorder.count(2), 2);
-    EXPECT_EQ(recorder.count(1, &device), 1);
+    EXPECT_EQ(recorder.count(Notice::Removed), 2);
+    EXPECT_EQ(recorder.count(Notice::Changed, &device), 1);
     // The removals come first, the record's change last.
     EXPECT_EQ(recorder.seen.back().source, &device);
 
@@ -304,7 +304,7 @@ TEST_F(DanteDeviceTest, NeighbourMergeAnnouncesOnlyRealChanges)
     EXPECT_TRUE(recorder.seen.empty());
 
     EXPECT_TRUE(device.mergeNeighbors(twoNeighbours()));
-    EXPECT_EQ(recorder.count(1, &device), 1);
+    EXPECT_EQ(recorder.count(Notice::Changed, &device), 1);
     EXPECT_EQ(recorder.seen.size(), 1u);
 
     QMap<int, DanteNeighbor> codesOnly = twoNeighbours();
@@ -341,7 +341,7 @@ TEST_F(DanteDeviceTest, SpecificsAreChosenOnceFromManufacturerVersions)
     ASSERT_NE(device.specifics(), nullptr);
     EXPECT_NE(dynamic_cast<RecordTestSpecifics*>(device.specifics()), nullptr);
     EXPECT_EQ(device.specifics()->device(), &device);
-    EXPECT_EQ(recorder.count(0, device.specifics()), 1);
+    EXPECT_EQ(recorder.count(Notice::Added, device.specifics()), 1);
     DanteDeviceSpecifics* const chosen = device.specifics();
 
     manf.modelId = packedAsciiCode("LOSK");
@@ -365,8 +365,8 @@ TEST_F(DanteDeviceTest, SetSpecificsKeepsTheSameClassAndReplacesAnother)
     const RecordTestSpecifics prototype;
     EXPECT_TRUE(device.setSpecifics(&prototype));
     DanteDeviceSpecifics* const first = device.specifics();
-    EXPECT_EQ(recorder.count(0, first), 1);
-    EXPECT_EQ(recorder.count(1, &device), 1);
+    EXPECT_EQ(recorder.count(Notice::Added, first), 1);
+    EXPECT_EQ(recorder.count(Notice::Changed, &device), 1);
 
     EXPECT_FALSE(device.setSpecifics(&prototype));
     EXPECT_EQ(device.specifics(), first);
@@ -374,7 +374,7 @@ TEST_F(DanteDeviceTest, SetSpecificsKeepsTheSameClassAndReplacesAnother)
     const OtherTestSpecifics other;
     EXPECT_TRUE(device.setSpecifics(&other));
     EXPECT_NE(dynamic_cast<OtherTestSpecifics*>(device.specifics()), nullptr);
-    EXPECT_EQ(recorder.count(1, &device), 2);
+    EXPECT_EQ(recorder.count(Notice::Changed, &device), 2);
 
     EXPECT_TRUE(device.setSpecifics(nullptr));
     EXPECT_EQ(device.specifics(), nullptr);
@@ -404,7 +404,7 @@ TEST_F(DanteDeviceTest, MeteringNeedsTheCapabilitiesWithoutSpecifics)
     EXPECT_TRUE(device.canMeter());
     EXPECT_TRUE(device.setMetering(true));
     EXPECT_TRUE(device.isMetering());
-    EXPECT_EQ(recorder.count(1, &device), 1);
+    EXPECT_EQ(recorder.count(Notice::Changed, &device), 1);
     EXPECT_FALSE(device.setMetering(true));
     EXPECT_EQ(recorder.seen.size(), 1u);
     EXPECT_TRUE(device.setMetering(false));
@@ -455,7 +455,7 @@ TEST_F(DanteDeviceTest, MeteringForAListenerGoesThroughTheSpecifics)
     recorder.seen.clear();
     EXPECT_TRUE(device.setMeteringFor(&view, true));
     EXPECT_TRUE(device.isMetering());
-    EXPECT_EQ(recorder.count(1, &device), 1);
+    EXPECT_EQ(recorder.count(Notice::Changed, &device), 1);
     EXPECT_TRUE(device.setMeteringFor(&view, false));
     EXPECT_FALSE(device.isMetering());
 }
@@ -516,15 +516,15 @@ TEST(DanteDeviceLifetimeTest, DestructionAnnouncesRemovalFirstAndSwitchesMeterin
 
     ASSERT_FALSE(recorder.seen.empty());
     EXPECT_EQ(recorder.seen[0].source, address);
-    EXPECT_EQ(recorder.seen[0].kind, 2);
+    EXPECT_EQ(recorder.seen[0].kind, Notice::Removed);
     EXPECT_EQ(*prototype.parameterListCalls, (std::vector<bool>{true, false}));
     // Sub-records are detached before they go: each announces its own removal.
     ASSERT_EQ(versionsRecorder.seen.size(), 1u);
-    EXPECT_EQ(versionsRecorder.seen[0].kind, 2);
+    EXPECT_EQ(versionsRecorder.seen[0].kind, Notice::Removed);
     ASSERT_FALSE(channelRecorder.seen.empty());
     EXPECT_EQ(channelRecorder.seen[0].type, "DanteTxChannel");
-    EXPECT_EQ(channelRecorder.count(2, "DanteLabel"), 1);
-    EXPECT_EQ(recorder.count(2), 1);
+    EXPECT_EQ(channelRecorder.count(Notice::Removed, "DanteLabel"), 1);
+    EXPECT_EQ(recorder.count(Notice::Removed), 1);
 }
 
 TEST(DanteDeviceLifetimeTest, SubRecordsGoInRecordOrderAndChannelsFromTheLast)
@@ -556,7 +556,8 @@ TEST(DanteDeviceLifetimeTest, SubRecordsGoInRecordOrderAndChannelsFromTheLast)
 
     std::vector<node::BaseNode*> removed;
     for (const DanteNoticeRecorder::Seen& notice : recorder.seen)
-        if (notice.kind == 2 && std::find(expected.begin(), expected.end(), notice.source) != expected.end())
+        if (notice.kind == Notice::Removed
+            && std::find(expected.begin(), expected.end(), notice.source) != expected.end())
             removed.push_back(notice.source);
     EXPECT_EQ(removed, expected);
 }

@@ -7,6 +7,8 @@
 
 namespace zok::recordtest {
 
+using Notice = node::BaseNode::Notice;
+
 // Keeps every notice that reaches the node it listens to.
 class DanteNoticeRecorder : public node::BaseNode::Listener
 {

@@ -305,12 +305,12 @@ TEST_F(YubParameterDictionary, DesignValuesMergeEqOverVelmaricOverInputWithOneNo
     EXPECT_EQ(local.value(3).value(gain).toFloat(), -6.0f);
     EXPECT_EQ(local.value(3).value(gain).minimumAsFloat(), -10.0f) << "the design's limits are taken";
     EXPECT_FALSE(local.contains(1)) << "meter values are never design values";
-    EXPECT_EQ(notices.count(1, &specifics), 1);
+    EXPECT_EQ(notices.count(node::BaseNode::Notice::Changed, &specifics), 1);
 
     // Values equal to the defaults change nothing, so nothing is announced.
     const TargetParameterMap defaults{{3, {{level, Param(3u, 3u, 0u, 10u)}}}};
     specifics.applyDesignParameters(false, defaults, {}, {}, {}, -1);
-    EXPECT_EQ(notices.count(1, &specifics), 1);
+    EXPECT_EQ(notices.count(node::BaseNode::Notice::Changed, &specifics), 1);
     EXPECT_EQ(specifics.targetParameters().value(3).value(freq).toFloat(), 19000.0f) << "each call starts from a reset";
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using namespace zok;
 using namespace zok::namestest;
+using Notice = node::BaseNode::Notice;
 using Pairs = QList<QPair<bool, int>>;
 
 class NoticeLog : public node::BaseNode::Listener
@@ -285,7 +286,7 @@ TEST_F(GlobalSettings, MergedValuesTakeTheIncomingLimitsBeforeTheirValue)
     EXPECT_TRUE(current.value(3).toBool());
     EXPECT_EQ(listener.calls, 1);
     locker.unlock();
-    EXPECT_EQ(notices.flags, std::vector<int>{0});
+    EXPECT_EQ(notices.flags, std::vector<int>{Notice::PlainChange});
     product.removeListener(&notices);
 }
 
@@ -300,7 +301,7 @@ TEST_F(GlobalSettings, MergeAnnouncesOneQuietChangeOnlyWhenSomethingChanged)
     reported[global][2] = Param(0.0f, 0.0f, 0.0f, 255.0f);
     reported[product.snapshotGroup][4] = Param(-6.0f, 0.0f, -60.0f, 12.0f);
     product.mergeCurrentParameters(reported);
-    EXPECT_EQ(notices.flags, std::vector<int>{0});
+    EXPECT_EQ(notices.flags, std::vector<int>{Notice::PlainChange});
     {
         QMutexLocker locker(&product.parameterMutex);
         EXPECT_FLOAT_EQ(product.currentParameters.value(global).value(1).toFloat(), 3.0f);
@@ -311,18 +312,18 @@ TEST_F(GlobalSettings, MergeAnnouncesOneQuietChangeOnlyWhenSomethingChanged)
     }
 
     product.mergeCurrentParameters(reported);
-    EXPECT_EQ(notices.flags, std::vector<int>{0});
+    EXPECT_EQ(notices.flags, std::vector<int>{Notice::PlainChange});
 
     // The meter group is not the current map's.
     ZOKDeviceParameterInterface::TargetParameterMap meters;
     meters[product.meterGroup][1] = Param(9u, 0u, 0u, 0u);
     product.mergeCurrentParameters(meters);
-    EXPECT_EQ(notices.flags, std::vector<int>{0});
+    EXPECT_EQ(notices.flags, std::vector<int>{Notice::PlainChange});
     EXPECT_FALSE(product.currentParameters.contains(product.meterGroup));
 
     reported[global][1] = Param(4.0f, 0.0f, 0.0f, 255.0f);
     product.mergeCurrentParameters(reported);
-    EXPECT_EQ(notices.flags, (std::vector<int>{0, 0}));
+    EXPECT_EQ(notices.flags, (std::vector<int>(2, Notice::PlainChange)));
     product.removeListener(&notices);
 }
 

@@ -63,17 +63,17 @@ TEST_F(DornetTest, ASoftwareQueryAsksTheGovernorAndStoresWhatItReports)
     zok::testing::runEventLoopUntil([&] { return specifics->softwareInfo.worker == nullptr; }, 5000);
     EXPECT_EQ(specifics->softwareInfo.pairs, (Pairs{{0xFFFFFFFFu, 0x0203u}, {5, 11}, {7, 21}}));
     EXPECT_EQ(specifics->softwareInfo.status, 0u);
-    EXPECT_EQ(notices.count(1), 1);
+    EXPECT_EQ(notices.count(node::BaseNode::Notice::Changed), 1);
     EXPECT_EQ(listener.changed, (std::vector<DanteDevice*>{device}));
 
     // The same versions again change nothing; the shorter list decides the count.
     specifics->softwareInfo.onUpdate({0xFFFFFFFFu, 5, 7, 9}, {0x0203u, 11, 21}, 0);
-    EXPECT_EQ(notices.count(1), 1);
+    EXPECT_EQ(notices.count(node::BaseNode::Notice::Changed), 1);
     EXPECT_EQ(listener.changed.size(), 1u);
     specifics->softwareInfo.onUpdate({0xFFFFFFFFu}, {0x0203u, 11}, 3);
     EXPECT_EQ(specifics->softwareInfo.pairs, (Pairs{{0xFFFFFFFFu, 0x0203u}}));
     EXPECT_EQ(specifics->softwareInfo.status, 3u);
-    EXPECT_EQ(notices.count(1), 2);
+    EXPECT_EQ(notices.count(node::BaseNode::Notice::Changed), 2);
     EXPECT_EQ(listener.changed.size(), 2u);
     DanteManager::instance()->removeListener(&listener);
 }

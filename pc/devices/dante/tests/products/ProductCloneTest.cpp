@@ -22,7 +22,7 @@ public:
     }
     void dispatchNotice(const Notice& notice) override
     {
-        if (notice.kind == 1)
+        if (notice.kind == Notice::Changed)
             changeFlags.push_back(notice.flags);
         DanteDeviceSpecificsDrup::dispatchNotice(notice);
     }
@@ -39,7 +39,7 @@ TEST(ProductCloneTest, ADrupCloneCopiesOnceAndAnnouncesOneUndoableChange)
     // The copy constructor copied the family state; the product step did not copy again.
     EXPECT_EQ(copy->copies, 0);
     EXPECT_EQ(copy->amplifierTemperature, source.amplifierTemperature);
-    EXPECT_EQ(copy->changeFlags, (std::vector<int>{6}));
+    EXPECT_EQ(copy->changeFlags, (std::vector<int>{node::BaseNode::Notice::UndoableEdit}));
 
     // Outside a clone the product step copies the family state itself.
     CountingDrup target;

@@ -1,4 +1,4 @@
-#include "core/UiLoader.h"
+#include "core/gui/UiLoader.h"
 
 #include <QApplication>
 #include <QBuffer>

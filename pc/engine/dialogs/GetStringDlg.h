@@ -10,7 +10,7 @@ class CGetStringDlg
 public:
     CGetStringDlg(const QString& title, const QString& text, QWidget* parent = nullptr);
 
-    // 1 for OK, which leaves the entered text in m_strText; 0 for Cancel.
+    // EngineDialogs::Ok leaves the entered text in m_strText.
     int DoModal();
 
     QString m_strTitle;

@@ -1,4 +1,6 @@
-#include "engine/GetStringDlg.h"
+#include "engine/dialogs/GetStringDlg.h"
+
+#include "engine/EngineDialogs.h"
 
 #include <QInputDialog>
 
@@ -14,7 +16,7 @@ int CGetStringDlg::DoModal()
     bool ok = false;
     const QString entered = QInputDialog::getText(m_pParent, m_strTitle, QString(), QLineEdit::Normal, m_strText, &ok);
     if (!ok)
-        return 0;
+        return EngineDialogs::Cancel;
     m_strText = entered;
-    return 1;
+    return EngineDialogs::Ok;
 }

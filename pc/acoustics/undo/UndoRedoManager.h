@@ -31,8 +31,8 @@ public:
     struct Change
     {
         node::BaseNode* source = nullptr;
-        int kind = 0;
-        int flags = 0;
+        int kind = node::BaseNode::Notice::Added;
+        int flags = node::BaseNode::Notice::PlainChange;
         std::string description;
 
         bool operator<(const Change& other) const

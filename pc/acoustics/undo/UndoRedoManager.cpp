@@ -1,4 +1,4 @@
-#include "core/undo/UndoRedoManager.h"
+#include "acoustics/undo/UndoRedoManager.h"
 
 namespace zok {
 
@@ -50,12 +50,12 @@ void UndoRedoManager::setDocument(zok::Model* document, zok::SplCalcThreadManage
 
 void UndoRedoManager::nodeChanged(const node::BaseNode::Notice& notice)
 {
-    if (notice.kind == 2 && notice.source == document_) {
+    if (notice.kind == node::BaseNode::Notice::Removed && notice.source == document_) {
         // The document is being destroyed: copying it later would read freed memory.
         setDocument(nullptr, nullptr);
         return;
     }
-    if ((notice.flags & 2) == 0)
+    if ((notice.flags & node::BaseNode::Notice::Undoable) == 0)
         return;
     stopTimer();
     if (restoring_)

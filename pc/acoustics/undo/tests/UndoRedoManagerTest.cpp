@@ -1,4 +1,4 @@
-#include "core/undo/UndoRedoManager.h"
+#include "acoustics/undo/UndoRedoManager.h"
 #include "model/LineArray.h"
 #include "testing/TestSupport.h"
 
@@ -18,6 +18,7 @@ using zok::Model;
 using zok::SplCalcThreadManager;
 using zok::UndoRedoManager;
 using zok::node::BaseNode;
+using Notice = zok::node::BaseNode::Notice;
 using zok::testing::runEventLoopFor;
 using zok::testing::runEventLoopUntil;
 
@@ -160,8 +161,8 @@ TEST_F(UndoRedoManagerTest, ChangeTextNamesTheFirstChangeAndCountsTheOthers)
     EXPECT_EQ(manager.undoText(), first + " and 1 other modification");
 
     // The same change of the same node counts once.
-    array(2)->notifyChangedFlags(6, "move Fill");
-    array(2)->notifyChangedFlags(6, "move Fill");
+    array(2)->notifyChangedFlags(Notice::UndoableEdit, "move Fill");
+    array(2)->notifyChangedFlags(Notice::UndoableEdit, "move Fill");
     manager.redo();
     EXPECT_EQ(manager.undoText(), "move Fill");
     EXPECT_EQ(manager.snapshots().back()->changes.size(), 1u);
@@ -169,7 +170,8 @@ TEST_F(UndoRedoManagerTest, ChangeTextNamesTheFirstChangeAndCountsTheOthers)
 
 TEST_F(UndoRedoManagerTest, NoticesWithoutTheUndoableFlagMakeNoSnapshot)
 {
-    for (int flags : {0, 1, 4, 8}) {
+    const int notUndoable[] = {Notice::PlainChange, Notice::DisplayOnly, Notice::Structural, Notice::DeviceParameter};
+    for (int flags : notUndoable) {
         array(0)->notifyChangedFlags(flags, "not undoable");
         model.notifyChangedFlags(flags, "not undoable");
         EXPECT_FALSE(manager.isTimerRunning()) << flags;

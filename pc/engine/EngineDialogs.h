@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// What the engine's curves ask of the user. The curves only ask; the dialogs that
+// answer live with the program's windows, which install them at start-up. Until they
+// do, every question is answered as if the user had cancelled it.
+class EngineDialogs
+{
+public:
+    // What a modal dialog of the engine returns.
+    enum Answer
+    {
+        Cancel = 0,
+        Ok = 1
+    };
+
+    virtual ~EngineDialogs() = default;
+
+    // The string dialog under a title, starting with text. Ok leaves the entered text
+    // in text.
+    virtual int AskString(const QString& title, QString& text) = 0;
+    // A warning box with the text: Ok when the user confirms it.
+    virtual int ShowWarning(const QString& text) = 0;
+
+    // The dialogs in use, or null. Not owned; null takes them out again.
+    static EngineDialogs* Installed();
+    static void Install(EngineDialogs* dialogs);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/EngineDialogs.h"
+
+// The engine's questions as modal Qt dialogs without a parent window.
+class ModalEngineDialogs : public EngineDialogs
+{
+public:
+    int AskString(const QString& title, QString& text) override;
+    int ShowWarning(const QString& text) override;
+
+    // Makes one process-wide instance the engine's dialogs.
+    static void Install();
+};
