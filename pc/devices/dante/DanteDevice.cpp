@@ -12,7 +12,7 @@
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "network/log/NetworkLogWindow.h"
+#include "network/services/NetworkLogWindow.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QByteArray>
 #include <QString>
