@@ -11,7 +11,6 @@
 #include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
-#include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "network/services/NetworkLogWindow.h"
 
 #include <algorithm>
@@ -364,11 +363,7 @@ bool DanteDevice::setMeteringFor(DanteMeterListener* listener, bool on)
 
 void DanteDevice::requestReboot()
 {
-    QString target = deviceName;
-    const auto* kestor = dynamic_cast<const DanteDeviceSpecificsKestor*>(specificsObject);
-    if (kestor && kestor->waitingForDevice() && !kestor->restartName.isEmpty())
-        target = kestor->restartName;
-    DanteManager::instance()->requestReboot(target);
+    DanteManager::instance()->requestReboot(specificsObject ? specificsObject->rebootName(deviceName) : deviceName);
 }
 
 void DanteDevice::sendVendorMessage(const quint8* bytes, int length)
