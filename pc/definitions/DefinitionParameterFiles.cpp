@@ -5,9 +5,9 @@
 #include "definitions/NetworkData.h"
 #include "definitions/ProductLineRules.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
-#include "devices/haverstrand/HaverstrandParameterDefinitionFile.h"
-#include "devices/haverstrand/HaverstrandPresetLibrary.h"
-#include "devices/quembra/parsing/QuembraSpeakerPresets.h"
+#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
+#include "devices/quembra/services/QuembraSpeakerPresets.h"
 
 namespace zok {
 

@@ -2,9 +2,9 @@
 
 #include "definitions/DefinitionElements.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
-#include "devices/haverstrand/HaverstrandParameterDefinitionFile.h"
-#include "devices/haverstrand/HaverstrandPresetLibrary.h"
-#include "devices/quembra/parsing/QuembraSpeakerPresets.h"
+#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
+#include "devices/quembra/services/QuembraSpeakerPresets.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "definitions/LoudspeakerParameterFile.h"
-#include "devices/tarix/TovraParameterXML.h"
+#include "devices/tarix/services/TovraParameterXML.h"
 
 #include <QDomElement>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "definitions/QuembraIndexExpression.h"
 
-#include "shell/text/TextScanner.h"
+#include "shell/services/TextScanner.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "definitions/QuembraNameRange.h"
 
-#include "shell/text/TextScanner.h"
+#include "shell/services/TextScanner.h"
 
 namespace zok {
 

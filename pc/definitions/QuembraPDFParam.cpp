@@ -2,7 +2,7 @@
 
 #include "definitions/DomAttributes.h"
 #include "definitions/QuembraIndexExpression.h"
-#include "devices/quembra/parsing/QuembraUnits.h"
+#include "devices/quembra/services/QuembraUnits.h"
 
 #include <limits>
 

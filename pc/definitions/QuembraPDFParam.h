@@ -1,7 +1,7 @@
 #pragma once
 
 #include "definitions/QuembraPDFReadContext.h"
-#include "devices/quembra/parsing/QuembraPDFValueStep.h"
+#include "devices/quembra/services/QuembraPDFValueStep.h"
 
 #include <QDomElement>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "definitions/DefinitionXml.h"
 #include "definitions/DomAttributes.h"
-#include "devices/quembra/parsing/QuembraPaths.h"
+#include "devices/quembra/services/QuembraPaths.h"
 
 #include <QDebug>
 #include <QDomDocument>

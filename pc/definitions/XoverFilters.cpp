@@ -1,9 +1,9 @@
 #include "definitions/XoverFilters.h"
 
-#include "assistant/EQData.h"
+#include "assistant/services/EQData.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ZokDefinitionFile.h"
-#include "devices/kestor/CrossoverTypeNumber.h"
+#include "devices/kestor/services/CrossoverTypeNumber.h"
 
 #include <array>
 

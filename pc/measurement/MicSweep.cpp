@@ -1,18 +1,17 @@
 #include "measurement/MicSweep.h"
 
-#include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/wire/MandolinHandlers.h"
 
 namespace zok {
 
-CMicSweep::CMicSweep(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics)
+CMicSweep::CMicSweep(int kind, int sampleRate, MicSweepLink* specifics)
     : IMicSweep(kind, sampleRate, specifics)
 {
 }
 
 bool CMicSweep::doSweep(CMicSweepParams* parameters)
 {
-    DanteDeviceSpecificsYub* device = specifics();
+    MicSweepLink* device = specifics();
     if (!parameters || !device)
         return false;
     const MandolinHandlers codec;
@@ -31,18 +30,18 @@ bool CMicSweep::doSweep(CMicSweepParams* parameters)
         else
             codec.MandolinMsg_buildMicSweep4(&message, sequence, channel, level, burst, first, second);
         int status = 0;
-        if (!device->sendRequest(parameters->worker, &message, status, StartWaitMs) || status != 0)
+        if (!device->sendRequest(parameters->worker, &message, status, StartWaitMs, nullptr) || status != 0)
             return false;
     }
     return true;
 }
 
-CMicSweepDrup::CMicSweepDrup(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics)
+CMicSweepDrup::CMicSweepDrup(int kind, int sampleRate, MicSweepLink* specifics)
     : CMicSweep(kind, sampleRate, specifics)
 {
 }
 
-CMicSweepXfer::CMicSweepXfer(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics)
+CMicSweepXfer::CMicSweepXfer(int kind, int sampleRate, MicSweepLink* specifics)
     : CMicSweep(kind, sampleRate, specifics), fft(std::make_unique<CFFT>())
 {
 }

@@ -2,6 +2,7 @@
 
 #include "engine/FFT.h"
 #include "measurement/MeasurementParams.h"
+#include "measurement/MicSweepLink.h"
 #include "measurement/WindowHann.h"
 
 #include <QMap>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace zok {
-
-class DanteDeviceSpecificsYub;
 
 class IMeasurement
 {
@@ -25,19 +24,20 @@ public:
 class IMicSweep : public IMeasurement
 {
 public:
-    IMicSweep(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics)
+    IMicSweep(int kind, int sampleRate, MicSweepLink* specifics)
         : sweepKind(kind), rate(sampleRate), device(specifics)
     {
     }
 
     int kind() const { return sweepKind; }
     int sampleRate() const { return rate; }
-    DanteDeviceSpecificsYub* specifics() const { return device; }
+    // The device specifics that run the sweep.
+    MicSweepLink* specifics() const { return device; }
 
 private:
     int sweepKind;
     int rate;
-    DanteDeviceSpecificsYub* device;
+    MicSweepLink* device;
 };
 
 // A sweep the loudspeaker's DSP plays and measures itself.
@@ -46,7 +46,7 @@ class CMicSweep : public IMicSweep
 public:
     enum { SampleRate = 48000, StartWaitMs = 2500 };
 
-    CMicSweep(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics);
+    CMicSweep(int kind, int sampleRate, MicSweepLink* specifics);
 
     // One MICSWEEP start per channel; true when every one was acknowledged.
     bool doSweep(CMicSweepParams* parameters) override;
@@ -62,7 +62,7 @@ public:
         int percent = 0;
     };
 
-    CMicSweepDrup(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics);
+    CMicSweepDrup(int kind, int sampleRate, MicSweepLink* specifics);
 
     ChannelRecord channels[2];
 };
@@ -72,7 +72,7 @@ public:
 class CMicSweepXfer : public CMicSweep
 {
 public:
-    CMicSweepXfer(int kind, int sampleRate, DanteDeviceSpecificsYub* specifics);
+    CMicSweepXfer(int kind, int sampleRate, MicSweepLink* specifics);
 
     bool doSweep(CMicSweepParams* parameters) override;
 

@@ -7,7 +7,7 @@
 #include "roadharness/GovernorStateFiles.h"
 #include "roadharness/RoadPc.h"
 #include "roadharness/RoadWorker.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>

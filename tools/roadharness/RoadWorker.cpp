@@ -1,6 +1,6 @@
 #include "roadharness/RoadWorker.h"
 
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 #include "testing/TestSupport.h"
 
 #include <QElapsedTimer>

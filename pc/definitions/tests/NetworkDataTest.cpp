@@ -3,8 +3,8 @@
 #include "definitions/ZokDefinitionFile.h"
 #include "definitions/tests/DefinitionTestSupport.h"
 #include "definitions/tests/PackageFixture.h"
-#include "devices/haverstrand/HaverstrandParameterDefinitionFile.h"
-#include "devices/haverstrand/HaverstrandPresetLibrary.h"
+#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "assistant/EQData.h"
+#include "assistant/services/EQData.h"
 #include "definitions/AcousticData.h"
 #include "definitions/XoverFilters.h"
 #include "definitions/ZokDefinitionFile.h"

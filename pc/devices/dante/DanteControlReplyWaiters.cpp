@@ -1,7 +1,7 @@
 #include "devices/dante/DanteControlReplyWaiters.h"
 
 #include "devices/dante/DanteDeviceSpecifics.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QMutexLocker>
 #include <QtEndian>

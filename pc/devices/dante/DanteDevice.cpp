@@ -11,8 +11,7 @@
 #include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
-#include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "network/log/NetworkLogWindow.h"
+#include "network/services/NetworkLogWindow.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -364,11 +363,7 @@ bool DanteDevice::setMeteringFor(DanteMeterListener* listener, bool on)
 
 void DanteDevice::requestReboot()
 {
-    QString target = deviceName;
-    const auto* kestor = dynamic_cast<const DanteDeviceSpecificsKestor*>(specificsObject);
-    if (kestor && kestor->waitingForDevice() && !kestor->restartName.isEmpty())
-        target = kestor->restartName;
-    DanteManager::instance()->requestReboot(target);
+    DanteManager::instance()->requestReboot(specificsObject ? specificsObject->rebootName(deviceName) : deviceName);
 }
 
 void DanteDevice::sendVendorMessage(const quint8* bytes, int length)

@@ -92,9 +92,9 @@ public:
     // Through the specifics only; true when they accepted.
     bool setMeteringFor(DanteMeterListener* listener, bool on);
 
-    // Through the Dante manager, under this device's Dante name; a Kestor
-    // device awaited back after a restart is addressed under the name it
-    // came back with.
+    // Through the Dante manager, under the Dante name the device's
+    // specifics give: its own, or the one it came back under after a
+    // restart.
     void requestReboot();
     void sendVendorMessage(const quint8* bytes, int length);
 

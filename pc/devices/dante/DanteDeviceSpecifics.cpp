@@ -78,6 +78,21 @@ bool DanteDeviceSpecifics::isSubwoofer()
     return false;
 }
 
+bool DanteDeviceSpecifics::waitingForDevice() const
+{
+    return false;
+}
+
+QString DanteDeviceSpecifics::rebootName(const QString& deviceName) const
+{
+    return deviceName;
+}
+
+std::function<void()> DanteDeviceSpecifics::directLinkPost(const QString&, const quint8*, int) const
+{
+    return {};
+}
+
 bool DanteDeviceSpecifics::setDeviceTime(int, int, int, int, int, int)
 {
     return true;

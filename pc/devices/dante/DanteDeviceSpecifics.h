@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class DanteThreadItem;
 
 namespace zok {
@@ -63,6 +65,18 @@ public:
     // Switching on asks the device to show itself.
     virtual void identify(bool on);
     virtual QString dumpText();
+
+    // While the device restarts under its family's care and may come back
+    // under another Dante name, which the manager then records.
+    virtual bool waitingForDevice() const;
+    // The Dante name a reboot request for the device goes to.
+    virtual QString rebootName(const QString& deviceName) const;
+    // A family that speaks to its devices over a direct link of its own
+    // rather than ConMon takes their outgoing bytes here. Asked while the
+    // manager holds its device table; the call returned posts the bytes to
+    // the family's connection manager once the table is let go. Empty for
+    // devices spoken to over ConMon.
+    virtual std::function<void()> directLinkPost(const QString& deviceName, const quint8* bytes, int length) const;
 
     // The manager's writes of the last Dante module upgrade report, and of
     // the name under which a restarted device came back.

@@ -4,7 +4,7 @@
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/OutputDriverTestNotifier.h"
 #include "devices/dante/YubParameterTransfer.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QDebug>
 #include <QObject>

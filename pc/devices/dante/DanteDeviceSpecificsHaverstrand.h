@@ -50,7 +50,7 @@ public:
     // transfer, from its own thread; the module restarts meanwhile and is
     // awaited back, possibly under another Dante name.
     void setFirmwareTransfer(bool on);
-    bool waitingForDevice() const;
+    bool waitingForDevice() const override;
 
     bool matches(quint64 manufacturerId, quint64 modelId) override;
     // Always the default ids: every Haverstrand module reports the same.

@@ -3,6 +3,7 @@
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "devices/dante/ZOKDeviceParameterInterface.h"
+#include "measurement/MicSweepLink.h"
 
 #include <QList>
 #include <QMap>
@@ -19,14 +20,14 @@ namespace zok {
 
 class CMicSweepParams;
 class IMicSweep;
-struct MandolinMsg;
 
 // The device specifics of every loudspeaker whose main processor runs the
 // governor daemon; the product classes fill in their model. This part is
 // the PC side of every MANDOLIN exchange with such a loudspeaker.
 class DanteDeviceSpecificsYub : public DanteDeviceSpecifics,
                                 public DeviceSpecificsCreator,
-                                public ZOKDeviceParameterInterface
+                                public ZOKDeviceParameterInterface,
+                                public MicSweepLink
 {
 public:
     class PrivateImpl;
@@ -93,7 +94,7 @@ public:
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
     // The device's next request number, for messages the caller sends
     // through sendRequest.
-    quint8 nextSequence();
+    quint8 nextSequence() override;
 
     // --- The parameter dictionary and the local and current maps.
     void loadParameterDefinitions() override;
@@ -167,7 +168,7 @@ public:
     // and large enough: its length on entry is its payload room in words;
     // a reply that does not fit gives status 12.
     bool sendRequest(DanteThreadItem* worker, const MandolinMsg* message, int& status, int timeoutMs,
-                     MandolinMsg* reply = nullptr);
+                     MandolinMsg* reply = nullptr) override;
     void subscribeParameterList(bool on) override;
     void stopParameterSubscription();
 

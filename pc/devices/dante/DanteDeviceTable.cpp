@@ -3,7 +3,6 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
-#include "devices/dante/DanteDeviceSpecificsHaverstrand.h"
 #include "devices/dante/DanteInterface.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerMessage.h"
@@ -11,7 +10,6 @@
 #include "devices/dante/DanteStatusDecoding.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/ParameterDefinitionLookup.h"
-#include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
 #include <QLocale>
@@ -213,9 +211,7 @@ QString tableListing(const QMap<QString, DanteDevice*>& table)
 void noteRestartName(Worker& worker, DanteDevice* device, const QString& name)
 {
     DanteDeviceSpecifics* specifics = device->specifics();
-    const auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(specifics);
-    const auto* haverstrand = dynamic_cast<DanteDeviceSpecificsHaverstrand*>(specifics);
-    if (!(kestor && kestor->waitingForDevice()) && !(haverstrand && haverstrand->waitingForDevice()))
+    if (!specifics || !specifics->waitingForDevice())
         return;
     specifics->setDeviceName(name);
     worker.renameMap.insert(name, device->name());

@@ -2,13 +2,12 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteManagerEvents.h"
 #include "devices/dante/DanteManagerInternal.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteRoutingInfo.h"
-#include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "devices/kestor/KestorConnectionManager.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
 #include <QReadLocker>
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace zok {
 
@@ -51,13 +51,12 @@ void DanteManager::sendVendorMessage(const QString& deviceName, const quint8* by
     const DanteDevice* device = impl->lookupTable().value(deviceName, nullptr);
     if (!device || length < 0)
         return;
-    if (dynamic_cast<const DanteDeviceSpecificsKestor*>(device->specifics())) {
-        KestorConnectionManagerMessage message;
-        message.kind = KestorConnectionManagerMessage::SendBytes;
-        message.deviceName = deviceName;
-        message.bytes = QByteArray(reinterpret_cast<const char*>(bytes), length);
+    const DanteDeviceSpecifics* specifics = device->specifics();
+    const std::function<void()> post =
+        specifics ? specifics->directLinkPost(deviceName, bytes, length) : std::function<void()>();
+    if (post) {
         locker.unlock();
-        emit KestorConnectionManager::instance()->postGUIMessage(message);
+        post();
         return;
     }
     locker.unlock();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QMetaType>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
-#include "network/log/NetworkLogWindow.h"
+#include "network/services/NetworkLogWindow.h"
 
 namespace zok {
 

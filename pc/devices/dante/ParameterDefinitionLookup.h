@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/Param.h"
+#include "assistant/services/Param.h"
 #include "definitions/LoudspeakerParameterFile.h"
 
 #include <QMap>

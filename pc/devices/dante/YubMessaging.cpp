@@ -3,7 +3,7 @@
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/wire/RecvRing.h"
 #include "devices/dante/YubReplyMsgUserData.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "devices/dante/wire/MandolinMsg.h"
 #include "devices/dante/YubReplyMsgUserData.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -2,7 +2,7 @@
 
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/YubParameterTransfer.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 namespace zok {
 

@@ -2,7 +2,7 @@
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/DanteMeterListener.h"
 #include "devices/dante/YubReplyMsgUserData.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QMutexLocker>
 

@@ -1,5 +1,9 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 
+#include "devices/kestor/KestorConnectionManager.h"
+
+#include <QByteArray>
+
 namespace zok {
 
 DanteDeviceSpecificsKestor::DanteDeviceSpecificsKestor(int deviceNumber, quint64 manufacturer, quint64 model)
@@ -55,6 +59,26 @@ int DanteDeviceSpecificsKestor::upgradeFirmware(const QString&, DanteThreadItem*
 bool DanteDeviceSpecificsKestor::awaitControlReply(DanteThreadItem*, quint16, int)
 {
     return false;
+}
+
+bool DanteDeviceSpecificsKestor::waitingForDevice() const
+{
+    return !directLink.established;
+}
+
+QString DanteDeviceSpecificsKestor::rebootName(const QString& deviceName) const
+{
+    return waitingForDevice() && !restartName.isEmpty() ? restartName : deviceName;
+}
+
+std::function<void()> DanteDeviceSpecificsKestor::directLinkPost(const QString& deviceName, const quint8* bytes,
+                                                                 int length) const
+{
+    KestorConnectionManagerMessage message;
+    message.kind = KestorConnectionManagerMessage::SendBytes;
+    message.deviceName = deviceName;
+    message.bytes = QByteArray(reinterpret_cast<const char*>(bytes), length);
+    return [message] { emit KestorConnectionManager::instance()->postGUIMessage(message); };
 }
 
 } // namespace zok

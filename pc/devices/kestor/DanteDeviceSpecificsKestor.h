@@ -41,8 +41,12 @@ public:
     bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
 
     // While the direct link is down after a restart, the device is awaited
-    // back, possibly under another Dante name.
-    bool waitingForDevice() const { return !directLink.established; }
+    // back, possibly under another Dante name, and a reboot goes to the name
+    // it came back under once there is one.
+    bool waitingForDevice() const override;
+    QString rebootName(const QString& deviceName) const override;
+    // Every byte for the device goes over its direct link.
+    std::function<void()> directLinkPost(const QString& deviceName, const quint8* bytes, int length) const override;
 
     int deviceNumber() const { return number; }
     quint64 manufacturerId64() const { return manufacturerId; }

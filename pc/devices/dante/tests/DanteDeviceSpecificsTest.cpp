@@ -28,6 +28,18 @@ TEST(DanteDeviceSpecificsTest, BaseAnswersAreNeutral)
     EXPECT_EQ(specifics.upgradeStatus, DanteDeviceSpecifics::UpgradeNone);
 }
 
+// A restart name alone does not redirect a device whose family does not
+// follow it across restarts, and its bytes go over ConMon.
+TEST(DanteDeviceSpecificsTest, BaseDevicesAreNeverAwaitedAndKeepTheirNameAndConMon)
+{
+    BareSpecifics specifics;
+    specifics.setDeviceName(QStringLiteral("Amp-3b"));
+    EXPECT_FALSE(specifics.waitingForDevice());
+    EXPECT_EQ(specifics.rebootName(QStringLiteral("Amp-3")), QStringLiteral("Amp-3"));
+    const quint8 bytes[2] = {1, 2};
+    EXPECT_FALSE(specifics.directLinkPost(QStringLiteral("Amp-3"), bytes, 2));
+}
+
 TEST(DanteDeviceSpecificsTest, ReadNeighboursSucceedsWithAnEmptyMap)
 {
     BareSpecifics specifics;

@@ -2,7 +2,7 @@
 #include "DanteNoticeRecorder.h"
 #include "DanteRecordTestSpecifics.h"
 #include "devices/dante/DanteMeterListener.h"
-#include "network/log/NetworkLogWindow.h"
+#include "network/services/NetworkLogWindow.h"
 
 #include <gtest/gtest.h>
 

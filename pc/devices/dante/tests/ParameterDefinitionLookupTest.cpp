@@ -1,7 +1,7 @@
 #include "devices/dante/ParameterDefinitionLookup.h"
 
 #include "core/tests/SettingsFixture.h"
-#include "network/log/NetworkLogWindow.h"
+#include "network/services/NetworkLogWindow.h"
 
 #include <gtest/gtest.h>
 

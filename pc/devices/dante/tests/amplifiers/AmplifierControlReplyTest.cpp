@@ -1,7 +1,7 @@
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteDeviceSpecificsHaverstrand.h"
 #include "devices/dante/DanteDeviceSpecificsQuembra.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/dante/tests/yub/YubTestSupport.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <atomic>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "devices/dante/wire/MandolinMsg.h"
 #include "devices/dante/YubReplyMsgUserData.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>

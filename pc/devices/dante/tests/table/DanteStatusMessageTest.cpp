@@ -3,7 +3,7 @@
 #include "devices/dante/DanteInterface.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "network/log/NetworkLogWindow.h"
+#include "network/services/NetworkLogWindow.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

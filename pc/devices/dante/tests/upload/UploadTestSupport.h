@@ -3,8 +3,8 @@
 #include "devices/dante/tests/yub/YubTestSupport.h"
 
 #include "definitions/LoudspeakerParameterFile.h"
-#include "network/log/NetworkLogWindow.h"
-#include "service/DanteThreadItem.h"
+#include "network/services/NetworkLogWindow.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QStringList>
 

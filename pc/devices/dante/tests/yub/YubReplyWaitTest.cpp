@@ -2,7 +2,7 @@
 
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/YubReplyMsgUserData.h"
-#include "service/DanteThreadItem.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <gtest/gtest.h>
 

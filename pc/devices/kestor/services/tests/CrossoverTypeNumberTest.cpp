@@ -1,0 +1,44 @@
+#include "devices/kestor/services/CrossoverTypeNumber.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zok::crossoverTypeNumber;
+
+TEST(CrossoverTypeNumber, ResponseAndSlopeGiveTheTypeOfTheTable)
+{
+    struct Case
+    {
+        const char* response;
+        const char* slope;
+        qint32 number;
+    };
+    const Case cases[] = {
+        {"bessel", "slope_6", 1},           {"anything", "slope_6", 1},      {"butterworth", "slope_12", 2},
+        {"butterworth", "slope_18", 19},    {"butterworth", "slope_24", 3},  {"butterworth", "slope_48", 7},
+        {"linkwitz_riley", "slope_12", 14}, {"linkwitz_riley", "slope_18", 14}, {"linkwitz_riley", "slope_30", 15},
+        {"linkwitz_riley", "slope_48", 17}, {"bessel", "slope_12", 8},       {"bessel", "slope_18", 18},
+        {"bessel", "slope_42", 12},
+    };
+    for (const Case& c : cases) {
+        qint32 number = -5;
+        EXPECT_TRUE(crossoverTypeNumber(c.response, c.slope, number)) << c.response << " " << c.slope;
+        EXPECT_EQ(number, c.number) << c.response << " " << c.slope;
+    }
+}
+
+TEST(CrossoverTypeNumber, PairsThatNameNoTypeLeaveTheNumber)
+{
+    const char* const slopes[] = {"slope_54", "slope_06", "slope_20", "slope_1x", "slope_24 ", "Slope_24", ""};
+    for (const char* slope : slopes) {
+        qint32 number = -5;
+        EXPECT_FALSE(crossoverTypeNumber("butterworth", slope, number)) << slope;
+        EXPECT_EQ(number, -5);
+    }
+    qint32 number = -5;
+    EXPECT_FALSE(crossoverTypeNumber("Butterworth", "slope_24", number));
+    EXPECT_EQ(number, -5);
+}
+
+} // namespace

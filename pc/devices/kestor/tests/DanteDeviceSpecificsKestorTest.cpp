@@ -1,0 +1,65 @@
+#include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "devices/kestor/KestorConnectionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace zok {
+namespace {
+
+TEST(DanteDeviceSpecificsKestor, AwaitedWhileTheDirectLinkIsDownAndRebootedUnderTheNameItCameBackWith)
+{
+    struct Case
+    {
+        bool established;
+        const char* restartName;
+        bool waiting;
+        const char* rebootName;
+    };
+    const Case cases[] = {
+        {true, "", false, "Amp-3"},
+        {true, "Amp-3b", false, "Amp-3"},
+        {false, "", true, "Amp-3"},
+        {false, "Amp-3b", true, "Amp-3b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.established << " '" << c.restartName << "'");
+        DanteDeviceSpecificsKestor kestor(3, 0x4B45, 0x4B31);
+        kestor.directLink.established = c.established;
+        kestor.setDeviceName(QString::fromLatin1(c.restartName));
+        const DanteDeviceSpecifics& asDante = kestor;
+        EXPECT_EQ(asDante.waitingForDevice(), c.waiting);
+        EXPECT_EQ(asDante.rebootName(QStringLiteral("Amp-3")), QString::fromLatin1(c.rebootName));
+    }
+}
+
+// The bytes are copied when asked, so the caller's buffer may be gone by the
+// time the post is made, and nothing reaches the connection manager before.
+TEST(DanteDeviceSpecificsKestor, OutgoingBytesArePostedToTheConnectionManagerOnlyWhenThePostIsMade)
+{
+    std::vector<KestorConnectionManagerMessage> posted;
+    const QMetaObject::Connection connection =
+        QObject::connect(KestorConnectionManager::instance(), &KestorConnectionManager::postGUIMessage,
+                         [&posted](const KestorConnectionManagerMessage& message) { posted.push_back(message); });
+    const DanteDeviceSpecificsKestor kestor(3, 0x4B45, 0x4B31);
+    std::function<void()> post;
+    {
+        quint8 bytes[3] = {1, 0, 255};
+        post = static_cast<const DanteDeviceSpecifics&>(kestor).directLinkPost(QStringLiteral("Amp-3"), bytes, 3);
+        bytes[0] = 7;
+    }
+    ASSERT_TRUE(post);
+    EXPECT_TRUE(posted.empty());
+    post();
+    QObject::disconnect(connection);
+
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, KestorConnectionManagerMessage::SendBytes);
+    EXPECT_EQ(posted[0].deviceName, QStringLiteral("Amp-3"));
+    EXPECT_EQ(posted[0].bytes, QByteArray("\x01\x00\xff", 3));
+}
+
+} // namespace
+} // namespace zok

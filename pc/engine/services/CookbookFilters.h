@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/services/Effect.h"
+
+namespace zok {
+
+struct BiquadCoeffs;
+
+// The standard second-order section designs: type 4 first-order all-pass, 5
+// second-order all-pass, 6 band-pass, 7 notch, 10 low shelf, 14 high shelf; any
+// other type gives all five coefficients 0.
+BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, double gainDb);
+
+// Parameters: (frequency).
+class CMarletAllPassFirstOrder : public CEffect {
+public:
+    CMarletAllPassFirstOrder();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Parameters: (frequency); the quality is fixed at 1/sqrt(2).
+class CMarletAllPassSecondOrder : public CEffect {
+public:
+    CMarletAllPassSecondOrder();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Parameters: (frequency, Q).
+class CMarletBandPass : public CEffect {
+public:
+    CMarletBandPass();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Parameters: (frequency, Q).
+class CMarletNotch : public CEffect {
+public:
+    CMarletNotch();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Parameters: (gain dB, frequency, Q).
+class CMarletLowShelfQ : public CEffect {
+public:
+    CMarletLowShelfQ();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Parameters: (gain dB, frequency, Q).
+class CMarletHighShelfQ : public CEffect {
+public:
+    CMarletHighShelfQ();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+} // namespace zok

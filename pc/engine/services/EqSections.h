@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/services/Effect.h"
+
+namespace zok {
+
+// Peaking section; parameters (frequency, gain dB, Q). Gain 0 is flat, a cut is
+// the exact inverse of the boost of the same size.
+class CPEQ : public CEffect {
+public:
+    CPEQ();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Second-order band-pass; parameters (frequency, Q).
+class CBandpass2 : public CEffect {
+public:
+    CBandpass2();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+};
+
+// Shelving section; parameters (frequency, gain dB, shelf code). Codes: 1 first-order
+// low, 2 first-order high, 3 second-order low, 4 second-order high; through
+// SetShelf also 5 low and 6 high shelves shaped by a slope, 7 the code 6 shelf with
+// slope 12.
+class CShelf : public CEffect {
+public:
+    CShelf();
+    int SetParameters(const float* values, int count, float sampleRate) override;
+    void SetShelf(float frequency, float gainDb, int code, float sampleRate, float slope);
+};
+
+} // namespace zok

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/services/Effect.h"
+
+namespace zok {
+
+// Single first- and second-order high- and low-pass sections, the building blocks
+// of the crossover alignments. First-order parameters: (frequency); second-order
+// ones: (frequency, Q).
+class CHighPass6dB : public CEffect {
+public:
+    int SetParameters(const float* values, int count, float sampleRate) override;
+    void DesignFirstOrder(float frequency, float sampleRate);
+};
+
+class CLowPass6dB : public CEffect {
+public:
+    int SetParameters(const float* values, int count, float sampleRate) override;
+    void DesignFirstOrder(float frequency, float sampleRate);
+};
+
+class CHighPass12dB : public CEffect {
+public:
+    int SetParameters(const float* values, int count, float sampleRate) override;
+    void DesignSecondOrder(float frequency, float q, float sampleRate);
+};
+
+class CLowPass12dB : public CEffect {
+public:
+    int SetParameters(const float* values, int count, float sampleRate) override;
+    void DesignSecondOrder(float frequency, float q, float sampleRate);
+};
+
+} // namespace zok

@@ -1,0 +1,67 @@
+#include "shell/services/TextScanner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zok::TextScanner;
+
+TEST(TextScanner, AcceptMovesOnlyPastAMatchingCharacter)
+{
+    TextScanner scanner("aB");
+    EXPECT_FALSE(scanner.accept('b'));
+    EXPECT_EQ(scanner.position(), 0);
+    EXPECT_FALSE(scanner.accept('A'));
+    EXPECT_TRUE(scanner.accept('A', true));
+    EXPECT_TRUE(scanner.accept('b', true));
+    EXPECT_TRUE(scanner.atEnd());
+    EXPECT_FALSE(scanner.accept('b', true));
+    EXPECT_EQ(scanner.position(), 2);
+}
+
+TEST(TextScanner, ReadIntTakesASignAndDigitsOrNothing)
+{
+    const struct {
+        const char* text;
+        bool read;
+        int value;
+        int position;
+    } cases[] = {
+        {"42x", true, 42, 2},
+        {"-17,", true, -17, 3},
+        {"007", true, 7, 3},
+        {"-", false, 0, 0},
+        {"-x", false, 0, 0},
+        {"x1", false, 0, 0},
+        {"", false, 0, 0},
+        {"+5", false, 0, 0},
+        {"2147483647", true, 2147483647, 10},
+        {"-2147483648", true, -2147483647 - 1, 11},
+        {"2147483648", false, 0, 0},
+        {"99999999999999999999", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TextScanner scanner(c.text);
+        int value = 0;
+        EXPECT_EQ(scanner.readInt(value), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+        EXPECT_EQ(scanner.position(), c.position) << c.text;
+    }
+}
+
+TEST(TextScanner, ReadsANumberAfterAcceptedCharacters)
+{
+    TextScanner scanner("[12-3]");
+    int from = 0, to = 0;
+    EXPECT_TRUE(scanner.accept('['));
+    EXPECT_TRUE(scanner.readInt(from));
+    EXPECT_TRUE(scanner.accept('-'));
+    EXPECT_TRUE(scanner.readInt(to));
+    EXPECT_TRUE(scanner.accept(']'));
+    EXPECT_EQ(from, 12);
+    EXPECT_EQ(to, 3);
+}
+
+} // namespace
