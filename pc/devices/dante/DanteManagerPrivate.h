@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dantekit/ConMonKit.h"
 #include "devices/dante/ConMonClient.h"
 #include "devices/dante/DanteFirmwareCheck.h"
 #include "devices/dante/DanteManager.h"
-#include "platform/dante/ConMonKit.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
