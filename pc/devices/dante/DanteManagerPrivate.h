@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dantekit/ConMonKit.h"
-#include "devices/dante/ConMonClient.h"
+#include "devices/dante/ConMonServices.h"
 #include "devices/dante/DanteFirmwareCheck.h"
 #include "devices/dante/DanteManager.h"
 
@@ -85,7 +85,7 @@ public:
     const QMap<QString, DanteDevice*>& lookupTable() const;
 
     DanteManager* manager;
-    CmcContext context;
+    CmcManagerContext context;
     quint8 routingRequestPending = 0;
     qint32 routingRequestResult = 0;
     QMap<QString, DanteDevice*> simulatedTable;
