@@ -4,8 +4,6 @@
 
 namespace {
 
-const char* const kClientName = "ConMonClient LIB";
-
 // The opening waits for each answer in turn; the first failure is kept. The
 // request id is read through the pointer once the request was made.
 bool cmc_step(CmcContext* context, const CmcSide* side, aud_result result, const conmon_request_ref* request,
@@ -137,7 +135,7 @@ aud_result cmc_open_conmon(CmcContext* context, const CmcSide* side)
         context->connectPending = 0;
         return AUD_RESULT_OK;
     }
-    conmon_client_settings* config = conmon_client_settings_new(kClientName);
+    conmon_client_settings* config = conmon_client_settings_new(CMC_CLIENT_NAME);
     if (!config)
         return cmc_open_failed(context, side, __LINE__, AUD_RESULT_NO_MEMORY);
     if (context->callbackMonitoringMessage || context->transmitMetering)

@@ -25,6 +25,9 @@ enum {
     CMC_SUBSCRIPTION_NAME_BYTES = 100
 };
 
+// The name every client the module opens registers under.
+inline constexpr char CMC_CLIENT_NAME[] = "ConMonClient LIB";
+
 enum CmcMessageKind : uint16_t {
     CMC_KIND_CONTROL = 0,
     CMC_KIND_METERING = 1,

@@ -10,8 +10,6 @@ namespace zok {
 
 namespace {
 
-const char* const kManagerName = "ConMonClient LIB";
-
 // What the services keep from pass to pass: the kit's timers, the browse
 // and routing socket lists as last fetched and, after a select, their ready
 // parts, and the interface configuration the manager reported at connect or
@@ -138,7 +136,7 @@ bool cmc_open_manager(CmcManagerContext* context, CmcServiceState* state)
         context->managerClient = nullptr;
         return cmc_ok(context, result);
     }
-    if (!cmc_ok(context, cmm_client_init(context->managerClient, kManagerName)))
+    if (!cmc_ok(context, cmm_client_init(context->managerClient, CMC_CLIENT_NAME)))
         return false;
     cmm_client_attach_context(context->managerClient, context);
     cmm_client_on_event(context->managerClient, cmc_manager_event);
