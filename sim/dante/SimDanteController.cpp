@@ -1,7 +1,7 @@
 #include "sim/dante/SimDanteController.h"
 
-#include "platform/dante/ConMonKit.h"
-#include "platform/dante/DanteHubWire.h"
+#include "dantekit/ConMonKit.h"
+#include "dantekit/DanteHubWire.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

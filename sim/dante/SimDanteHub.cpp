@@ -2,8 +2,8 @@
 
 #include "sim/dante/SimModuleState.h"
 
-#include "platform/dante/ConMonKit.h"
-#include "platform/dante/DanteHubWire.h"
+#include "dantekit/ConMonKit.h"
+#include "dantekit/DanteHubWire.h"
 
 #include <array>
 #include <arpa/inet.h>

@@ -1,7 +1,7 @@
 #include "sim/dante/SimModuleState.h"
 
-#include "platform/dante/ConMonKit.h"
-#include "platform/dante/DanteHubWire.h"
+#include "dantekit/ConMonKit.h"
+#include "dantekit/DanteHubWire.h"
 
 #include <cstdio>
 #include <cstring>

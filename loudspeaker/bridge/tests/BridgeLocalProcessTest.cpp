@@ -1,7 +1,7 @@
 #include "bridge/tests/BridgeFixture.h"
 #include "bridge/tests/BridgeTestFrames.h"
+#include "dantekit/ConMonKit.h"
 #include "mandolin/MandolinIds.h"
-#include "platform/dante/ConMonKit.h"
 #include "sim/loudspeaker/SimFrames.h"
 
 #include <chrono>

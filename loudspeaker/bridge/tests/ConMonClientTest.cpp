@@ -1,5 +1,6 @@
 #include "bridge/ConMonClient.h"
 
+#include "conmon/tests/ConMonTestSupport.h"
 #include "platform/PlatClock.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
@@ -30,72 +31,6 @@ namespace {
 
 const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 const std::string pcName = "SonoplexisPC";
-
-CmcTime at(uint32_t seconds, uint32_t microseconds)
-{
-    return CmcTime{seconds, microseconds};
-}
-
-TEST(ConMonPacing, TimeSumsCarryWholeSeconds)
-{
-    struct Case {
-        CmcTime first, second, sum;
-    };
-    const Case cases[] = {
-        {at(1, 999999), at(0, 2), at(2, 1)},
-        {at(0, 600000), at(0, 600000), at(1, 200000)},
-        {at(7, 0), at(0, 999999), at(7, 999999)},
-        {at(3, 500000), at(2, 500000), at(6, 0)},
-    };
-    for (const Case& c : cases) {
-        CmcTime sum = cmc_timeval_add(c.first, c.second);
-        EXPECT_EQ(sum.seconds, c.sum.seconds);
-        EXPECT_EQ(sum.microseconds, c.sum.microseconds);
-    }
-}
-
-TEST(ConMonPacing, IntervalFollowsTheRateBelowOneMessagePerMillisecond)
-{
-    EXPECT_EQ(cmc_pass_interval_us(1.0f), 1000u);
-    EXPECT_EQ(cmc_pass_interval_us(3.0f), 1000u);
-    EXPECT_EQ(cmc_pass_interval_us(0.5f), 2000u);
-    EXPECT_EQ(cmc_pass_interval_us(0.3f), 3333u);
-    EXPECT_EQ(cmc_pass_interval_us(0.0f), 0u);
-    EXPECT_EQ(cmc_pass_interval_us(-1.0f), 0u);
-}
-
-TEST(ConMonPacing, PassCountKeepsTheIntervalAndTwelveFreeSlots)
-{
-    struct Case {
-        const char* what;
-        float rate;
-        CmcTime last;
-        CmcTime now;
-        uint32_t inUse;
-        uint32_t expected;
-    };
-    const CmcTime last = at(100, 500000);
-    const Case cases[] = {
-        {"rate 1, interval just passed", 1.0f, last, at(100, 501001), 0, 1},
-        {"rate 1, exactly one interval is not yet past it", 1.0f, last, at(100, 501000), 0, 0},
-        {"rate 0.5 waits 2000 us", 0.5f, last, at(100, 501500), 0, 0},
-        {"rate 0.5 after 2000 us sends one", 0.5f, last, at(100, 502001), 0, 1},
-        {"rate 3 sends three", 3.0f, last, at(100, 501001), 0, 3},
-        {"rate 0.3 sends one per 3333 us", 0.3f, last, at(100, 503334), 0, 1},
-        {"carry into the next second", 1.0f, at(10, 999500), at(11, 500), 0, 0},
-        {"carry into the next second, passed", 1.0f, at(10, 999500), at(11, 501), 0, 1},
-        {"116 in flight of 128 sends nothing", 3.0f, last, at(101, 0), 116, 0},
-        {"115 in flight leaves room for one", 3.0f, last, at(101, 0), 115, 1},
-        {"114 in flight leaves room for two", 3.0f, last, at(101, 0), 114, 2},
-        {"more in flight than the table", 1.0f, last, at(101, 0), 200, 0},
-        {"a rate that is not positive sends nothing", 0.0f, last, at(200, 0), 0, 0},
-        {"the first pass after start", 1.0f, at(0, 0), at(100, 0), 0, 1},
-        {"a clock set back an hour does not hold the queue", 1.0f, last, at(100 - 3600, 0), 0, 1},
-        {"a clock set back a little does not either", 1.0f, last, at(100, 499999), 0, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cmc_pass_count(c.rate, c.last, c.now, CMC_REQUEST_TABLE, c.inUse), c.expected) << c.what;
-}
 
 // What the module's thread saw at the start of one loop pass.
 struct PassSample {
@@ -614,25 +549,14 @@ TEST_F(ConMonClientTest, ARecordOfferedAsTheModuleStopsIsNotLeftQueued)
 
 // The module on a hub inside this test process, which the test can stop
 // answering and start again; every pass notes the requests in flight.
-struct SlotProbe {
-    CmcContext context;
-    std::mutex queueLock;
+struct SlotProbe : cmctest::ConMonOwner {
     std::atomic<bool> stop{false};
     std::atomic<unsigned> passes{0};
     std::atomic<uint32_t> tableSize{0};
     std::atomic<uint32_t> inFlight{0};
     std::atomic<uint32_t> mostInFlight{0};
 
-    size_t queued()
-    {
-        std::lock_guard<std::mutex> hold(queueLock);
-        size_t count = 0;
-        for (CmcMessage* m = context.messageList; m; m = m->next)
-            ++count;
-        return count;
-    }
-
-    static SlotProbe* of(CmcContext* c) { return static_cast<SlotProbe*>(c->owner); }
+    static SlotProbe* of(CmcContext* c) { return static_cast<SlotProbe*>(cmctest::ConMonOwner::of(c)); }
 };
 
 TEST(ConMonClientSlots, TwelveRequestSlotsStayFreeWhileTheHubDoesNotAnswer)
@@ -644,16 +568,11 @@ TEST(ConMonClientSlots, TwelveRequestSlotsStayFreeWhileTheHubDoesNotAnswer)
     setenv("SONOPLEXIS_DANTE_NAME", "CmcSlots", 1);
 
     SlotProbe probe;
-    cmc_init_context(&probe.context);
     probe.context.vendorId = ownVendor;
     probe.context.transmitMetering = 1;
     // Far more per pass than the table has room for.
     probe.context.rate = 200.0f;
-    probe.context.owner = &probe;
     probe.context.callbackShouldStop = [](CmcContext* c) { return int(SlotProbe::of(c)->stop.load()); };
-    probe.context.callbackLock = [](CmcContext* c) { SlotProbe::of(c)->queueLock.lock(); };
-    probe.context.callbackUnlock = [](CmcContext* c) { SlotProbe::of(c)->queueLock.unlock(); };
-    probe.context.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
     probe.context.callbackPeriodic = [](CmcContext* c) {
         SlotProbe* probe = SlotProbe::of(c);
         uint32_t inUse = conmon_client_requests_in_flight(c->client);
@@ -683,15 +602,15 @@ TEST(ConMonClientSlots, TwelveRequestSlotsStayFreeWhileTheHubDoesNotAnswer)
             const uint8_t body[] = {0x5E, uint8_t(i)};
             EXPECT_EQ(cmc_send_status_message(&probe.context, body, 2), 1);
         }
-        EXPECT_TRUE(waitUntil([&] { return probe.queued() == records - room; }));
+        EXPECT_TRUE(waitUntil([&] { return probe.queuedMessages() == records - room; }));
         unsigned seen = probe.passes;
         EXPECT_TRUE(waitUntil([&] { return probe.passes > seen + 20; }));
         EXPECT_EQ(probe.tableSize.load(), uint32_t(CMC_REQUEST_TABLE));
         EXPECT_EQ(probe.inFlight.load(), room);
-        EXPECT_EQ(probe.queued(), records - room) << "sent while only twelve slots were free";
+        EXPECT_EQ(probe.queuedMessages(), records - room) << "sent while only twelve slots were free";
 
         hub.start();
-        EXPECT_TRUE(waitUntil([&] { return probe.queued() == 0 && probe.inFlight == 0; }));
+        EXPECT_TRUE(waitUntil([&] { return probe.queuedMessages() == 0 && probe.inFlight == 0; }));
         EXPECT_EQ(probe.mostInFlight.load(), room);
     }
     probe.stop = true;

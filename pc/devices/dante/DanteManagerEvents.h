@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/ConMonClient.h"
+#include "devices/dante/ConMonServices.h"
 #include "devices/dante/DanteManager.h"
 
 namespace zok {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dantekit/ConMonKit.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteNeighbor.h"
-#include "platform/dante/ConMonKit.h"
 
 #include <QMap>
 #include <QMetaType>

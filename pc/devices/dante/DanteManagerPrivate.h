@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devices/dante/ConMonClient.h"
+#include "dantekit/ConMonKit.h"
+#include "devices/dante/ConMonServices.h"
 #include "devices/dante/DanteFirmwareCheck.h"
 #include "devices/dante/DanteManager.h"
-#include "platform/dante/ConMonKit.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -85,7 +85,7 @@ public:
     const QMap<QString, DanteDevice*>& lookupTable() const;
 
     DanteManager* manager;
-    CmcContext context;
+    CmcManagerContext context;
     quint8 routingRequestPending = 0;
     qint32 routingRequestResult = 0;
     QMap<QString, DanteDevice*> simulatedTable;

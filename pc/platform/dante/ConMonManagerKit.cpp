@@ -1,7 +1,7 @@
 #include "platform/dante/DanteKit.h"
 
-#include "platform/dante/DanteHubLink.h"
-#include "platform/dante/DanteKitTime.h"
+#include "dantekit/DanteHubLink.h"
+#include "dantekit/DanteKitTime.h"
 
 #include <cstring>
 #include <poll.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 
 #include <cstdint>
 #include <sys/time.h>

@@ -1,6 +1,6 @@
 #include "platform/dante/DanteKit.h"
 
-#include "platform/dante/DanteHubLink.h"
+#include "dantekit/DanteHubLink.h"
 
 #include <unistd.h>
 

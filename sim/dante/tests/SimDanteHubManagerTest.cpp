@@ -1,4 +1,4 @@
-#include "platform/dante/DanteHubWire.h"
+#include "dantekit/DanteHubWire.h"
 #include "sim/dante/SimDanteHub.h"
 #include "sim/dante/tests/RawHubSocket.h"
 

@@ -1,6 +1,6 @@
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
+#include "dantekit/DanteHubWire.h"
 #include "platform/dante/DanteDeviceStatus.h"
-#include "platform/dante/DanteHubWire.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 #include "sim/dante/tests/RawHubSocket.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "conmon/ConMonClientInternal.h"
 #include "core/tests/SettingsFixture.h"
-#include "devices/dante/ConMonClientInternal.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerPrivate.h"
 

@@ -4,7 +4,7 @@
 // takes control messages, and sends every control message back to its
 // sender, byte for byte, under the same vendor id.
 
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 
 #include <cstdio>
 #include <cstring>

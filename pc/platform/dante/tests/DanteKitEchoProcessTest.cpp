@@ -1,4 +1,4 @@
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 #include "sim/dante/SimDanteHub.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "KitTestSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 #include "platform/dante/DanteKit.h"
 #include "KitTestSupport.h"
 

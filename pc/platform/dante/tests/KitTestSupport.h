@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dante/DanteHubWire.h"
+#include "dantekit/DanteHubWire.h"
 #include "sim/dante/tests/RawHubSocket.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "ConMonTestSupport.h"
-
+#include "conmon/tests/ConMonTestSupport.h"
+#include "devices/dante/ConMonServices.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 #include "sim/dante/tests/RawHubSocket.h"
@@ -16,10 +16,12 @@
 namespace zok {
 namespace {
 
-using testing::cmcRecord;
-using testing::ownVendor;
-using testing::peerName;
-using testing::waitUntil;
+using cmctest::cmcRecord;
+using cmctest::ownVendor;
+using cmctest::peerName;
+using cmctest::waitUntil;
+// As the Dante manager's worker owns it: the context with the manager fields.
+using ConMonOwner = cmctest::ConMonOwnerOf<CmcManagerContext>;
 
 const std::string ownName = "CmcThread";
 
@@ -27,8 +29,8 @@ const std::string ownName = "CmcThread";
 // runs it, against a hub in this process; a controller on the hub plays a
 // loudspeaker.
 class ConMonThreadTest : public ::testing::Test,
-                         protected testing::ConMonOwner,
-                         protected testing::ConMonHubWithPeer {
+                         protected ConMonOwner,
+                         protected cmctest::ConMonHubWithPeer {
 protected:
     void SetUp() override { startHub(ownName); }
 
@@ -215,7 +217,7 @@ TEST_F(ConMonThreadTest, AChangeOfTheManagerOptionsIsReportedWithoutAReconnect)
     EXPECT_EQ(networksCalls_.load(), 1);
 }
 
-class ConMonSilentHubTest : public ::testing::Test, protected testing::ConMonOwner {
+class ConMonSilentHubTest : public ::testing::Test, protected ConMonOwner {
 protected:
     void SetUp() override
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/ConMonClientInternal.h"
+#include "conmon/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerListener.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "conmon/ConMonClientInternal.h"
 #include "definitions/ProductCodes.h"
-#include "devices/dante/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "conmon/ConMonClientInternal.h"
 #include "definitions/ProductCodes.h"
 #include "devices/dante/wire/CMWrap.h"
-#include "devices/dante/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"

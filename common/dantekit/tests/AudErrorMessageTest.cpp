@@ -1,4 +1,4 @@
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 
 #include <gtest/gtest.h>
 

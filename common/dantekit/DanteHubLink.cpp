@@ -1,4 +1,4 @@
-#include "platform/dante/DanteHubLink.h"
+#include "dantekit/DanteHubLink.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

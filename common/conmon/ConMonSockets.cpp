@@ -1,6 +1,4 @@
-#include "devices/dante/ConMonClient.h"
-
-namespace zok {
+#include "conmon/ConMonClient.h"
 
 CmcTime cmc_timeval_add(CmcTime first, CmcTime second)
 {
@@ -52,5 +50,3 @@ void cmc_sockets_keep_ready(conmon_socket_list* sockets, const CmcSelectSets* re
     }
     sockets->count = kept;
 }
-
-} // namespace zok

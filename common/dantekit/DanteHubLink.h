@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dante/ConMonKit.h"
-#include "platform/dante/DanteHubWire.h"
+#include "dantekit/ConMonKit.h"
+#include "dantekit/DanteHubWire.h"
 
 #include <cstddef>
 #include <cstdint>

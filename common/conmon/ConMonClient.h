@@ -1,20 +1,19 @@
 #pragma once
 
-#include "platform/dante/DanteKit.h"
+#include "dantekit/ConMonKit.h"
 
 #include <cstdint>
 #include <sys/select.h>
 
-namespace zok {
-
 // One connection to the Dante platform services and their event loop on one
-// thread: the ConMon client, and optionally the ConMon-manager client,
+// thread: the ConMon client, and on the PC also the ConMon-manager client,
 // device browsing and the routing API's device collection. Other threads
 // drop message records and metering subscriptions into the context's queues;
 // the loop hands them to the kit a few at a time, so that its request table
 // never fills (twelve slots always stay free). The owner configures
 // everything through the context: flags say which services open, function
-// pointers are the callbacks into the owner.
+// pointers are the callbacks into the owner. Each program runs the loop
+// with what sets its side apart (ConMonSide.h).
 
 enum {
     CMC_BODY_MAX = CONMON_MESSAGE_MAX_BODY_SIZE,
@@ -26,10 +25,15 @@ enum {
     CMC_SUBSCRIPTION_NAME_BYTES = 100
 };
 
+// The name every client the module opens registers under.
+inline constexpr char CMC_CLIENT_NAME[] = "ConMonClient LIB";
+
 enum CmcMessageKind : uint16_t {
     CMC_KIND_CONTROL = 0,
     CMC_KIND_METERING = 1,
-    CMC_KIND_STATUS = 2
+    CMC_KIND_STATUS = 2,
+    // Only a side that sends on the local channel hands these to the kit.
+    CMC_KIND_LOCAL = 4
 };
 
 struct CmcMessage {
@@ -61,13 +65,22 @@ struct CmcTime {
     uint32_t microseconds;
 };
 
+// Handles of the services only the PC's kit offers; the module keeps them
+// and hands them to the owner's callbacks, and never looks inside.
+struct dante_browse;
+struct dante_browse_device;
+struct dr_devices;
+
 struct CmcContext;
 
 typedef int CmcShouldStopFn(CmcContext* context);
 typedef void CmcContextFn(CmcContext* context);
 typedef void CmcRoutingFn(CmcContext* context, dr_devices* routing);
 typedef void CmcSleepFn(CmcContext* context, uint32_t milliseconds);
+typedef void CmcBrowseDeviceFn(dante_browse* browse, const dante_browse_device* device, uint32_t event);
 
+// The whole record on the bridge; the PC's owner extends it with the
+// ConMon-manager fields, which follow the owner pointer.
 struct CmcContext {
     const uint8_t* vendorId;
     // Producers on other threads read it before they take the queue lock,
@@ -78,6 +91,7 @@ struct CmcContext {
     uint32_t transmitMetering;
     char localDeviceName[CMC_DEVICE_NAME_BYTES];
     uint8_t localMac[6];
+    // The bridge keeps its network link state here.
     uint32_t spareWord;
     uint32_t connectPending;
     uint32_t browseSocketsChanged;
@@ -95,7 +109,7 @@ struct CmcContext {
     conmon_message_handler* callbackMonitoringMessage;
     conmon_event_handler* callbackNetworksChanged;
     conmon_event_handler* callbackNameChanged;
-    dante_browse_device_handler* callbackBrowseDevice;
+    CmcBrowseDeviceFn* callbackBrowseDevice;
     CmcContextFn* callbackRoutingReset;
     CmcRoutingFn* callbackRoutingTick;
     CmcRoutingFn* callbackRoutingClosing;
@@ -110,11 +124,6 @@ struct CmcContext {
     float rate;
     CmcTime lastSendTime;
     void* owner;
-    cmm_client* managerClient;
-    uint32_t managerOptionsChanged;
-    uint32_t managerConfigurationChanged;
-    CmcContextFn* callbackOptionsChanged;
-    CmcContextFn* callbackConfigurationChanged;
 };
 
 // What select waits on; each set holds at most CMC_SELECT_MAX sockets.
@@ -124,11 +133,9 @@ struct CmcSelectSets {
     int highest;
 };
 
+// The defaults of a fresh instance. This record has no manager fields, so
+// the manager client is off; the PC's extended record switches it on.
 void cmc_init_context(CmcContext* context);
-// Runs the whole life of the instance on the calling thread; returns 0 when
-// the should-stop callback says so or a kit call failed (the code stays in
-// lastError).
-int cmc_thread_func(CmcContext* context);
 
 // Copies the record (and its device name) into the queue; a metering record
 // replaces the one still waiting. Returns the running flag, so 0 when the
@@ -141,12 +148,10 @@ int cmc_enqueue_subscription(CmcContext* context, uint32_t kind, const char* dev
 
 aud_result cmc_wait_response(conmon_request_ref request, conmon_client* client, uint32_t timeoutMs);
 void cmc_response_callback(conmon_client* client, conmon_request_ref request, aud_result result);
-void cmc_manager_event(cmm_client* manager, uint32_t events);
 
+// The opening step and the two send passes as the loop runs them on a side
+// without differences (ConMonSide.h runs them with the side's).
 aud_result initialize_conmon(CmcContext* context);
-aud_result initialize_browsing(CmcContext* context);
-aud_result initialize_routing(CmcContext* context);
-
 void cmc_send_messages(conmon_client* client, CmcContext* context);
 void do_all_commands(conmon_client* client, CmcContext* context);
 
@@ -166,5 +171,3 @@ void cmc_socket_remove(CmcSelectSets* sets, int socket);
 void cmc_sockets_merge(const conmon_socket_list* sockets, CmcSelectSets* sets);
 // Leaves in the list only the sockets select reported ready.
 void cmc_sockets_keep_ready(conmon_socket_list* sockets, const CmcSelectSets* ready);
-
-} // namespace zok

@@ -1,7 +1,7 @@
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 
-#include "platform/dante/DanteHubLink.h"
-#include "platform/dante/DanteKitTime.h"
+#include "dantekit/DanteHubLink.h"
+#include "dantekit/DanteKitTime.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>

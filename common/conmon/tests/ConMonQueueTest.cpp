@@ -1,6 +1,6 @@
 #include "ConMonTestSupport.h"
 
-#include "devices/dante/ConMonClientInternal.h"
+#include "conmon/ConMonClientInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace zok {
 namespace {
 
-using testing::cmcRecord;
-using testing::ownVendor;
+using cmctest::cmcRecord;
+using cmctest::ownVendor;
 
 CmcTime at(uint32_t seconds, uint32_t microseconds)
 {
@@ -29,6 +28,7 @@ TEST(ConMonPacing, TimeSumsCarryWholeSeconds)
         {at(0, 600000), at(0, 600000), at(1, 200000)},
         {at(7, 0), at(0, 999999), at(7, 999999)},
         {at(3, 999999), at(2, 999999), at(6, 999998)},
+        {at(3, 500000), at(2, 500000), at(6, 0)},
     };
     for (const Case& c : cases) {
         CmcTime sum = cmc_timeval_add(c.first, c.second);
@@ -56,6 +56,49 @@ TEST(ConMonPacing, IntervalAndCountFollowTheRate)
     EXPECT_EQ(cmc_pass_interval_us(0.0f), 0u);
     EXPECT_EQ(cmc_pass_interval_us(-1.0f), 0u);
     EXPECT_EQ(cmc_pass_count(0.0f, at(0, 0), at(100, 0), CMC_REQUEST_TABLE, 0), 0u);
+}
+
+TEST(ConMonPacing, IntervalFollowsTheRateBelowOneMessagePerMillisecond)
+{
+    EXPECT_EQ(cmc_pass_interval_us(1.0f), 1000u);
+    EXPECT_EQ(cmc_pass_interval_us(3.0f), 1000u);
+    EXPECT_EQ(cmc_pass_interval_us(0.5f), 2000u);
+    EXPECT_EQ(cmc_pass_interval_us(0.3f), 3333u);
+    EXPECT_EQ(cmc_pass_interval_us(0.0f), 0u);
+    EXPECT_EQ(cmc_pass_interval_us(-1.0f), 0u);
+}
+
+TEST(ConMonPacing, PassCountKeepsTheIntervalAndTwelveFreeSlots)
+{
+    struct Case {
+        const char* what;
+        float rate;
+        CmcTime last;
+        CmcTime now;
+        uint32_t inUse;
+        uint32_t expected;
+    };
+    const CmcTime last = at(100, 500000);
+    const Case cases[] = {
+        {"rate 1, interval just passed", 1.0f, last, at(100, 501001), 0, 1},
+        {"rate 1, exactly one interval is not yet past it", 1.0f, last, at(100, 501000), 0, 0},
+        {"rate 0.5 waits 2000 us", 0.5f, last, at(100, 501500), 0, 0},
+        {"rate 0.5 after 2000 us sends one", 0.5f, last, at(100, 502001), 0, 1},
+        {"rate 3 sends three", 3.0f, last, at(100, 501001), 0, 3},
+        {"rate 0.3 sends one per 3333 us", 0.3f, last, at(100, 503334), 0, 1},
+        {"carry into the next second", 1.0f, at(10, 999500), at(11, 500), 0, 0},
+        {"carry into the next second, passed", 1.0f, at(10, 999500), at(11, 501), 0, 1},
+        {"116 in flight of 128 sends nothing", 3.0f, last, at(101, 0), 116, 0},
+        {"115 in flight leaves room for one", 3.0f, last, at(101, 0), 115, 1},
+        {"114 in flight leaves room for two", 3.0f, last, at(101, 0), 114, 2},
+        {"more in flight than the table", 1.0f, last, at(101, 0), 200, 0},
+        {"a rate that is not positive sends nothing", 0.0f, last, at(200, 0), 0, 0},
+        {"the first pass after start", 1.0f, at(0, 0), at(100, 0), 0, 1},
+        {"a clock set back an hour does not hold the queue", 1.0f, last, at(100 - 3600, 0), 0, 1},
+        {"a clock set back a little does not either", 1.0f, last, at(100, 499999), 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cmc_pass_count(c.rate, c.last, c.now, CMC_REQUEST_TABLE, c.inUse), c.expected) << c.what;
 }
 
 TEST(ConMonPacing, TwelveRequestSlotsStayFree)
@@ -108,7 +151,7 @@ TEST(ConMonSockets, ASetHoldsAtMost1024Sockets)
 }
 
 // The queues alone, as producers see them while the loop runs: no kit.
-class ConMonQueueTest : public ::testing::Test, protected testing::ConMonOwner {
+class ConMonQueueTest : public ::testing::Test, protected cmctest::ConMonOwner {
 protected:
     void SetUp() override { context.running = 1; }
     void TearDown() override { cmc_free_queues(&context); }
@@ -189,25 +232,13 @@ TEST_F(ConMonQueueTest, SubscriptionNamesAreCutWholeCharactersWithin99Bytes)
         EXPECT_EQ(kept[i], cases[i].kept) << "case " << i;
 }
 
-TEST(ConMonContext, DefaultsAreThoseOfAFreshInstance)
+// The shared record, as the bridge has it: no manager fields, so no manager.
+TEST(ConMonContext, TheSharedRecordStartsWithoutTheManagerClient)
 {
     CmcContext context;
     std::memset(&context, 0x5A, sizeof context);
     cmc_init_context(&context);
-    EXPECT_EQ(context.vendorId, nullptr);
-    EXPECT_EQ(context.running, 0u);
-    EXPECT_EQ(context.useManagerClient, 1u);
-    EXPECT_EQ(context.useConMon, 1u);
-    EXPECT_EQ(context.transmitMetering, 0u);
-    EXPECT_EQ(context.localDeviceName[0], '\0');
-    EXPECT_FLOAT_EQ(context.rate, 1.0f);
-    EXPECT_EQ(context.lastSendTime.seconds, 0u);
-    EXPECT_EQ(context.messageList, nullptr);
-    EXPECT_EQ(context.callbackShouldStop, nullptr);
-    EXPECT_EQ(context.client, nullptr);
-    EXPECT_EQ(context.managerClient, nullptr);
-    EXPECT_EQ(context.callbackConfigurationChanged, nullptr);
+    cmctest::expectFreshContext(context, 0);
 }
 
 } // namespace
-} // namespace zok

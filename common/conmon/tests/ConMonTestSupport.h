@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/dante/ConMonClient.h"
+#include "conmon/ConMonClient.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace zok::testing {
+namespace cmctest {
 
 // Waits for a condition until the deadline; true when it came.
 inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
@@ -31,12 +31,14 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 // The owner's side of a context as the Dante layer fills it: a queue mutex
 // behind the lock callbacks and a real sleep. The owner pointer leads back
 // to this part of a test that derives from it; of() gives it back, and a
-// static_cast from there reaches the test.
-struct ConMonOwner {
-    CmcContext context;
+// static_cast from there reaches the test. A side that extends the context
+// names its own record.
+template <typename Context>
+struct ConMonOwnerOf {
+    Context context;
     std::mutex queueLock;
 
-    ConMonOwner()
+    ConMonOwnerOf()
     {
         cmc_init_context(&context);
         context.owner = this;
@@ -45,23 +47,8 @@ struct ConMonOwner {
         context.callbackSleep = [](CmcContext*, uint32_t ms) { usleep(ms * 1000); };
     }
 
-    size_t queuedMessages()
-    {
-        std::lock_guard<std::mutex> hold(queueLock);
-        size_t count = 0;
-        for (CmcMessage* m = context.messageList; m; m = m->next)
-            ++count;
-        return count;
-    }
-
-    size_t queuedSubscriptions()
-    {
-        std::lock_guard<std::mutex> hold(queueLock);
-        size_t count = 0;
-        for (CmcSubscription* s = context.subscriptionList; s; s = s->next)
-            ++count;
-        return count;
-    }
+    size_t queuedMessages() { return queued(context.messageList); }
+    size_t queuedSubscriptions() { return queued(context.subscriptionList); }
 
     bool queuesEmpty()
     {
@@ -69,8 +56,42 @@ struct ConMonOwner {
         return !context.messageList && !context.latestMetering && !context.subscriptionList;
     }
 
-    static ConMonOwner* of(CmcContext* c) { return static_cast<ConMonOwner*>(c->owner); }
+    static ConMonOwnerOf* of(CmcContext* c) { return static_cast<ConMonOwnerOf*>(c->owner); }
+
+private:
+    template <typename Node>
+    size_t queued(Node* const& head)
+    {
+        std::lock_guard<std::mutex> hold(queueLock);
+        size_t count = 0;
+        for (const Node* node = head; node; node = node->next)
+            ++count;
+        return count;
+    }
 };
+
+using ConMonOwner = ConMonOwnerOf<CmcContext>;
+
+// What every fresh context holds, whatever its side; the manager flag is
+// the side's.
+inline void expectFreshContext(const CmcContext& context, uint32_t useManagerClient)
+{
+    EXPECT_EQ(context.vendorId, nullptr);
+    EXPECT_EQ(context.running, 0u);
+    EXPECT_EQ(context.useManagerClient, useManagerClient);
+    EXPECT_EQ(context.useConMon, 1u);
+    EXPECT_EQ(context.transmitMetering, 0u);
+    EXPECT_EQ(context.localDeviceName[0], '\0');
+    EXPECT_EQ(context.spareWord, 0u);
+    EXPECT_FLOAT_EQ(context.rate, 1.0f);
+    EXPECT_EQ(context.lastSendTime.seconds, 0u);
+    EXPECT_EQ(context.messageList, nullptr);
+    EXPECT_EQ(context.callbackShouldStop, nullptr);
+    EXPECT_EQ(context.callbackBrowseDevice, nullptr);
+    EXPECT_EQ(context.client, nullptr);
+    EXPECT_EQ(context.routing, nullptr);
+    EXPECT_EQ(context.owner, nullptr);
+}
 
 inline const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};
 inline const std::string peerName = "CmcPeer";
@@ -112,4 +133,4 @@ inline CmcMessage cmcRecord(uint16_t kind, const uint8_t* vendorId, const char* 
     return message;
 }
 
-} // namespace zok::testing
+} // namespace cmctest

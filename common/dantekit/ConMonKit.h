@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <sys/time.h>
 
-// The Dante platform's ConMon client as the Dante module's daemon uses it:
+// The Dante platform's ConMon client as the Dante module's daemon and the PC use it:
 // an environment, a client with a table of requests in flight, control and
 // monitoring messages between Dante devices, and the module's own network
 // state (interfaces, device name). Here it reaches the other devices through

@@ -1,10 +1,8 @@
-#include "devices/dante/ConMonClientInternal.h"
+#include "conmon/ConMonClientInternal.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <sys/time.h>
-
-namespace zok {
 
 uint32_t cmc_running(const CmcContext* context)
 {
@@ -25,8 +23,16 @@ void cmc_unlock(CmcContext* context)
 
 CmcTime cmc_now()
 {
+    return cmc_side_now(nullptr);
+}
+
+CmcTime cmc_side_now(const CmcSide* side)
+{
     timeval now;
-    gettimeofday(&now, nullptr);
+    if (side && side->clock)
+        side->clock(&now);
+    else
+        gettimeofday(&now, nullptr);
     return CmcTime{static_cast<uint32_t>(now.tv_sec), static_cast<uint32_t>(now.tv_usec)};
 }
 
@@ -45,11 +51,11 @@ void cmc_free_message(CmcMessage* message)
 }
 
 // How many records a send pass may hand over now; 0 when it must not send.
-uint32_t cmc_pass_budget(conmon_client* client, CmcContext* context, CmcTime* now)
+uint32_t cmc_pass_budget(conmon_client* client, CmcContext* context, const CmcSide* side, CmcTime* now)
 {
     uint32_t size = conmon_client_request_limit(client);
     uint32_t inUse = conmon_client_requests_in_flight(client);
-    *now = cmc_now();
+    *now = cmc_side_now(side);
     if (!cmc_running(context))
         return 0;
     return cmc_pass_count(context->rate, context->lastSendTime, *now, size, inUse);
@@ -82,6 +88,22 @@ size_t cmc_utf8_prefix(const char* text, size_t room)
     while (room > 0 && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80)
         --room;
     return room;
+}
+
+// Hands one record to the kit on its channel; a record of a kind this side
+// does not send is left unsent.
+void cmc_hand_over(conmon_client* client, const CmcMessage* node, const CmcSide* side)
+{
+    const bool sendsLocal = side && (side->flags & CMC_SIDE_LOCAL_CHANNEL);
+    conmon_request_ref request = CONMON_REQUEST_REF_NONE;
+    if (node->kind == CMC_KIND_CONTROL)
+        conmon_client_send_control_message(client, cmc_response_callback, &request,
+                                           node->deviceName ? node->deviceName : "", CONMON_INSTANCE_ANY,
+                                           node->vendorId, node->body, node->length);
+    else if (node->kind == CMC_KIND_METERING || node->kind == CMC_KIND_STATUS ||
+             (node->kind == CMC_KIND_LOCAL && sendsLocal))
+        conmon_client_send_monitoring_message(client, cmc_response_callback, &request, node->kind,
+                                              CONMON_INSTANCE_ANY, node->vendorId, node->body, node->length);
 }
 
 } // namespace
@@ -207,10 +229,10 @@ int cmc_enqueue_subscription(CmcContext* context, uint32_t kind, const char* dev
     return queued;
 }
 
-void cmc_send_messages(conmon_client* client, CmcContext* context)
+void cmc_send_pass(conmon_client* client, CmcContext* context, const CmcSide* side)
 {
     CmcTime now;
-    uint32_t count = cmc_pass_budget(client, context, &now);
+    uint32_t count = cmc_pass_budget(client, context, side, &now);
     if (count == 0)
         return;
 
@@ -231,25 +253,18 @@ void cmc_send_messages(conmon_client* client, CmcContext* context)
     while (taken) {
         CmcMessage* node = taken;
         taken = node->next;
-        conmon_request_ref request = CONMON_REQUEST_REF_NONE;
-        if (node->kind == CMC_KIND_CONTROL)
-            conmon_client_send_control_message(client, cmc_response_callback, &request,
-                                               node->deviceName ? node->deviceName : "", CONMON_INSTANCE_ANY,
-                                               node->vendorId, node->body, node->length);
-        else if (node->kind == CMC_KIND_METERING || node->kind == CMC_KIND_STATUS)
-            conmon_client_send_monitoring_message(client, cmc_response_callback, &request, node->kind,
-                                                  CONMON_INSTANCE_ANY, node->vendorId, node->body, node->length);
+        cmc_hand_over(client, node, side);
         cmc_free_message(node);
     }
     context->lastSendTime = now;
 }
 
-void do_all_commands(conmon_client* client, CmcContext* context)
+bool cmc_command_pass(conmon_client* client, CmcContext* context, const CmcSide* side)
 {
     CmcTime now;
-    uint32_t count = cmc_pass_budget(client, context, &now);
+    uint32_t count = cmc_pass_budget(client, context, side, &now);
     if (count == 0)
-        return;
+        return true;
 
     CmcSubscription* taken = nullptr;
     CmcSubscription** tail = &taken;
@@ -257,22 +272,41 @@ void do_all_commands(conmon_client* client, CmcContext* context)
     uint32_t takenCount = cmc_take(&context->subscriptionList, &tail, count);
     cmc_unlock(context);
     if (takenCount == 0)
-        return;
+        return true;
 
+    const bool checked = side && (side->flags & CMC_SIDE_CHECKED_SUBSCRIPTIONS);
+    bool refused = false;
     while (taken) {
         CmcSubscription* node = taken;
         taken = node->next;
-        node->deviceName[CMC_SUBSCRIPTION_NAME_BYTES - 1] = '\0';
-        conmon_request_ref request = CONMON_REQUEST_REF_NONE;
-        if (node->kind == CMC_SUBSCRIBE)
-            conmon_client_subscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
-                                    node->deviceName);
-        else
-            conmon_client_unsubscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
-                                      node->deviceName);
+        // After a refusal the rest of the pass is dropped with the loop.
+        if (!refused) {
+            node->deviceName[CMC_SUBSCRIPTION_NAME_BYTES - 1] = '\0';
+            conmon_request_ref request = CONMON_REQUEST_REF_NONE;
+            aud_result result =
+                node->kind == CMC_SUBSCRIBE
+                    ? conmon_client_subscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
+                                              node->deviceName)
+                    : conmon_client_unsubscribe(client, cmc_response_callback, &request, CONMON_CHANNEL_METERING,
+                                                node->deviceName);
+            if (checked && result != AUD_RESULT_OK) {
+                refused = true;
+                context->lastError = result;
+                cmc_report(side, __LINE__, "do_all_commands", result);
+            }
+        }
         std::free(node);
     }
     context->lastSendTime = now;
+    return !refused;
 }
 
-} // namespace zok
+void cmc_send_messages(conmon_client* client, CmcContext* context)
+{
+    cmc_send_pass(client, context, nullptr);
+}
+
+void do_all_commands(conmon_client* client, CmcContext* context)
+{
+    cmc_command_pass(client, context, nullptr);
+}

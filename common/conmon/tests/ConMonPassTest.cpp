@@ -1,6 +1,6 @@
 #include "ConMonTestSupport.h"
 
-#include "devices/dante/ConMonClientInternal.h"
+#include "conmon/ConMonClientInternal.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 
@@ -11,13 +11,12 @@
 #include <sys/time.h>
 #include <vector>
 
-namespace zok {
 namespace {
 
-using testing::cmcRecord;
-using testing::ownVendor;
-using testing::peerName;
-using testing::waitUntil;
+using cmctest::cmcRecord;
+using cmctest::ownVendor;
+using cmctest::peerName;
+using cmctest::waitUntil;
 
 const std::string ownName = "CmcPasses";
 
@@ -26,8 +25,8 @@ const std::string ownName = "CmcPasses";
 // between passes, so every record handed over stays in flight and the
 // test sees exactly what each pass gave to the kit.
 class ConMonPassTest : public ::testing::Test,
-                       protected testing::ConMonOwner,
-                       protected testing::ConMonHubWithPeer {
+                       protected cmctest::ConMonOwner,
+                       protected cmctest::ConMonHubWithPeer {
 protected:
     void SetUp() override { startHub(ownName); }
 
@@ -65,14 +64,28 @@ protected:
     void pass(bool withinOneInterval = false)
     {
         const uint32_t interval = cmc_pass_interval_us(context.rate);
-        CmcTime due = cmc_timeval_add(context.lastSendTime, CmcTime{0, interval});
-        ASSERT_TRUE(waitUntil([&] { return cmc_time_before(due, cmc_now()); }));
+        waitForInterval();
         CmcTime started = cmc_now();
         cmc_send_messages(context.client, &context);
         do_all_commands(context.client, &context);
         const CmcTime oneIntervalOn = cmc_timeval_add(started, CmcTime{0, interval});
         ASSERT_TRUE(!withinOneInterval || cmc_time_before(cmc_now(), oneIntervalOn))
             << "the test thread was held longer than one pass interval";
+    }
+
+    void waitForInterval()
+    {
+        CmcTime due = cmc_timeval_add(context.lastSendTime, CmcTime{0, cmc_pass_interval_us(context.rate)});
+        ASSERT_TRUE(waitUntil([&] { return cmc_time_before(due, cmc_now()); }));
+    }
+
+    // Both sends of one loop pass as a side's loop makes them; false when
+    // the subscription pass ends the loop.
+    bool passOn(const CmcSide* side)
+    {
+        waitForInterval();
+        cmc_send_pass(context.client, &context, side);
+        return cmc_command_pass(context.client, &context, side);
     }
 
     uint32_t inFlight() { return conmon_client_requests_in_flight(context.client); }
@@ -232,7 +245,7 @@ TEST_F(ConMonPassTest, AClockSetBackDoesNotHoldTheQueuesBack)
 TEST_F(ConMonPassTest, RecordsOfOtherKindsAndRefusedBodiesAreFreedWithoutHarm)
 {
     open(3.0f);
-    CmcMessage local = cmcRecord(4, ownVendor, nullptr, {0x4C, 0});
+    CmcMessage local = cmcRecord(CMC_KIND_LOCAL, ownVendor, nullptr, {0x4C, 0});
     // The kit refuses an Audinate body shorter than its header.
     CmcMessage shortAudinate = cmcRecord(CMC_KIND_CONTROL, CONMON_VENDOR_ID_AUDINATE, peerName.c_str(), {1});
     ASSERT_EQ(cmc_enqueue_message(&context, &local), 1);
@@ -245,5 +258,61 @@ TEST_F(ConMonPassTest, RecordsOfOtherKindsAndRefusedBodiesAreFreedWithoutHarm)
     EXPECT_EQ(receivedTags(CONMON_CHANNEL_CONTROL), std::vector<uint8_t>{0x77});
 }
 
+// What a side's flags change in the passes: whether local records reach the
+// kit, and whether a refused subscription ends the loop (and is reported).
+std::vector<std::string>& reportedSteps()
+{
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+TEST_F(ConMonPassTest, OnlyASideThatSendsLocallyHandsLocalRecordsToTheKit)
+{
+    struct Case {
+        uint32_t flags;
+        uint32_t handedOver;
+    };
+    const Case cases[] = {{0, 1}, {CMC_SIDE_LOCAL_CHANNEL, 2}, {CMC_SIDE_HOST_CLIENT, 1}};
+    open(3.0f);
+    for (const Case& c : cases) {
+        const CmcSide side = {c.flags, nullptr, nullptr, nullptr};
+        CmcMessage local = cmcRecord(CMC_KIND_LOCAL, ownVendor, nullptr, {0x4C, 0});
+        ASSERT_EQ(cmc_enqueue_message(&context, &local), 1);
+        queueControl(0x78);
+        const uint32_t before = inFlight();
+        EXPECT_TRUE(passOn(&side));
+        EXPECT_TRUE(queuesEmpty());
+        EXPECT_EQ(inFlight() - before, c.handedOver) << "flags " << c.flags;
+    }
+}
+
+TEST_F(ConMonPassTest, ARefusedSubscriptionEndsTheLoopOnlyWhereTheSideChecksIt)
+{
+    struct Case {
+        uint32_t flags;
+        bool goesOn;
+        aud_result lastError;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {0, true, AUD_RESULT_OK, {}},
+        {CMC_SIDE_CHECKED_SUBSCRIPTIONS, false, AUD_RESULT_BAD_ARGUMENT, {"do_all_commands"}},
+    };
+    // Subscriptions need the monitoring option, which metering brings.
+    open(3.0f, true);
+    for (const Case& c : cases) {
+        const CmcSide side = {c.flags, nullptr,
+                              [](int, const char* function, aud_result) { reportedSteps().push_back(function); },
+                              nullptr};
+        reportedSteps().clear();
+        context.lastError = AUD_RESULT_OK;
+        // No device name: the kit refuses the request at once.
+        ASSERT_EQ(cmc_enqueue_subscription(&context, CMC_SUBSCRIBE, ""), 1);
+        EXPECT_EQ(passOn(&side), c.goesOn) << "flags " << c.flags;
+        EXPECT_EQ(context.lastError, c.lastError) << "flags " << c.flags;
+        EXPECT_EQ(reportedSteps(), c.reported) << "flags " << c.flags;
+        EXPECT_TRUE(queuesEmpty());
+    }
+}
+
 } // namespace
-} // namespace zok

@@ -1,6 +1,6 @@
 #include "platform/dante/DanteDeviceStatus.h"
 
-#include "platform/dante/ConMonKit.h"
+#include "dantekit/ConMonKit.h"
 
 #include <cstring>
 
