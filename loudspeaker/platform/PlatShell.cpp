@@ -1,12 +1,15 @@
 #include "platform/PlatShell.h"
 
 #include "platform/PlatRoot.h"
+#include "platform/PlatSandbox.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,6 +46,19 @@ const char plat_prelude[] =
     "}\n";
 
 const char plat_recordFolder[] = "/.platform";
+const char plat_haltRequest[] = "/.platform/halt-request";
+
+// Where the prelude's stand-ins keep what they record, as device paths.
+const struct {
+    const char* name;
+    const char* device;
+} plat_settings[] = {
+    {"PLAT_RECORD=", "/.platform/recorded-commands.txt"},
+    {"PLAT_HALT=", plat_haltRequest},
+    {"PLAT_MEMORY=", "/.platform/memory"},
+};
+
+const int plat_shellFailed = 127;
 
 bool plat_StartsPath(const char* command, size_t at)
 {
@@ -66,7 +82,7 @@ void plat_EnsureRecordFolders()
 // Ends the daemon when the command recorded a reboot or a power-off.
 void plat_ObeyHalt()
 {
-    std::string halt = plat_Mapped("/.platform/halt-request");
+    std::string halt = plat_Mapped(plat_haltRequest);
     FILE* file = std::fopen(halt.c_str(), "r");
     if (!file)
         return;
@@ -86,6 +102,54 @@ long long plat_MonotonicMs()
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// The daemon's environment with the prelude's settings in place of any it
+// has. A sandboxed shell sees the root folder as "/", so it is given the
+// device paths themselves.
+struct PlatShellEnvironment {
+    std::vector<std::string> settings;
+    std::vector<char*> entries;
+};
+
+void plat_MakeEnvironment(PlatShellEnvironment* environment, bool inSandbox)
+{
+    for (const auto& setting : plat_settings)
+        environment->settings.push_back(setting.name + (inSandbox ? std::string(setting.device) : plat_Mapped(setting.device)));
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (std::strncmp(*entry, "PLAT_", 5) != 0)
+            environment->entries.push_back(*entry);
+    }
+    for (std::string& setting : environment->settings)
+        environment->entries.push_back(&setting[0]);
+    environment->entries.push_back(nullptr);
+}
+
+void plat_ExecShell(const std::string& script, const PlatShellEnvironment& environment)
+{
+    execle("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr), environment.entries.data());
+}
+
+// In the child: any byte tells the parent that its shell did not start.
+void plat_ReportFailure(int report)
+{
+    int failure = errno;
+    ssize_t written;
+    do {
+        written = write(report, &failure, sizeof failure);
+    } while (written < 0 && errno == EINTR);
+}
+
+// Reads what the child reports before its shell starts: nothing when the
+// shell started, the reason when the sandbox could not be entered.
+bool plat_ChildEnteredSandbox(int report)
+{
+    int failure = 0;
+    ssize_t got;
+    do {
+        got = read(report, &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    return got == 0;
 }
 
 } // namespace
@@ -130,31 +194,64 @@ int PLAT_ShellStart(const char* command, pid_t* child)
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         folder = PLAT_RootGet();
 
-    std::vector<std::string> settings = {
-        "PLAT_RECORD=" + plat_Mapped("/.platform/recorded-commands.txt"),
-        "PLAT_HALT=" + plat_Mapped("/.platform/halt-request"),
-        "PLAT_MEMORY=" + plat_Mapped("/.platform/memory"),
-    };
-    std::vector<char*> environment;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, "PLAT_", 5) != 0)
-            environment.push_back(*entry);
-    }
-    for (std::string& setting : settings)
-        environment.push_back(&setting[0]);
-    environment.push_back(nullptr);
+    PlatShellEnvironment environment;
+    plat_MakeEnvironment(&environment, false);
 
     pid_t pid = fork();
     if (pid < 0)
         return 0;
     if (pid == 0) {
         setpgid(0, 0);
-        if (chdir(folder.c_str()) != 0)
-            _exit(127);
-        execle("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr), environment.data());
-        _exit(127);
+        if (chdir(folder.c_str()) == 0)
+            plat_ExecShell(script, environment);
+        _exit(plat_shellFailed);
     }
     setpgid(pid, pid);
+    *child = pid;
+    return 1;
+}
+
+int PLAT_ShellStartContained(const char* command, pid_t* child)
+{
+    if (std::strcmp(PLAT_RootGet(), "/") == 0)
+        return PLAT_ShellStart(command, child);
+    std::unique_ptr<PlatSandbox> sandbox(new PlatSandbox);
+    if (!PLAT_SandboxPrepare(sandbox.get()))
+        return PLAT_SHELL_REFUSED;
+    plat_EnsureRecordFolders();
+    std::string script = std::string(plat_prelude) + command + "\n";
+    char folder[PLAT_PATH_MAX];
+    if (!PLAT_DevicePath(".", folder, sizeof folder))
+        std::strcpy(folder, "/");
+    PlatShellEnvironment environment;
+    plat_MakeEnvironment(&environment, true);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return 0;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return 0;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (PLAT_SandboxEnter(sandbox.get(), folder))
+            plat_ExecShell(script, environment);
+        plat_ReportFailure(report[1]);
+        _exit(plat_shellFailed);
+    }
+    setpgid(pid, pid);
+    close(report[1]);
+    bool entered = plat_ChildEnteredSandbox(report[0]);
+    close(report[0]);
+    if (!entered) {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            continue;
+        return PLAT_SHELL_REFUSED;
+    }
     *child = pid;
     return 1;
 }

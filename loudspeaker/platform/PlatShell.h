@@ -17,11 +17,21 @@ enum {
     PLAT_EXIT_POWEROFF = 101
 };
 
+enum { PLAT_SHELL_REFUSED = -1 };
+
 // Rewrites a command's text as it will run. Returns 1, or 0 when it does not fit.
 int PLAT_ShellMapCommand(const char* command, char* out, size_t outSize);
 
 // Starts the command in a process group of its own. Returns 1 with its id.
 int PLAT_ShellStart(const char* command, pid_t* child);
+
+// Starts a command that no path, however it is made, leads out of the root
+// folder: it runs in a sandbox in which the root folder is "/" (PlatSandbox.h),
+// so its paths are left as they are. Returns 1 with its id, 0 when it cannot
+// start, or PLAT_SHELL_REFUSED when the machine allows no such sandbox. With
+// "/" as the root nothing lies outside it, and the command starts as
+// PLAT_ShellStart starts it.
+int PLAT_ShellStartContained(const char* command, pid_t* child);
 
 // Waits for a started command and returns its wait status as system() does,
 // -1 when it cannot be waited for.

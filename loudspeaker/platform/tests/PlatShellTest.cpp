@@ -52,6 +52,28 @@ TEST(PlatShell, ClockAndMemoryCommandsAreRecordedAndMemoryReadsBack)
     EXPECT_EQ(root.read("/var/tmp/year.txt").size(), 5u);
 }
 
+TEST(PlatShell, AContainedCommandSeesTheRootAsSlashAndIsStillRecorded)
+{
+    TempRoot root;
+    root.makeFolder("/var/tmp");
+    root.makeFolder("/work");
+    std::filesystem::current_path(root.at("/work"));
+    pid_t child;
+    int started = PLAT_ShellStartContained(
+        "pwd > /var/tmp/pwd.txt && date -u -s 2024.03.05-07:08:09 && devmem 0x80056080 32 1 && ls /var > /var/tmp/ls.txt",
+        &child);
+    if (started == PLAT_SHELL_REFUSED)
+        GTEST_SKIP() << "this machine allows no sandbox";
+    ASSERT_EQ(started, 1);
+    int status = PLAT_ShellWait(child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(root.read("/var/tmp/pwd.txt"), "/work\n");
+    EXPECT_EQ(root.read("/var/tmp/ls.txt"), "tmp\n");
+    EXPECT_EQ(root.read("/.platform/recorded-commands.txt"), "date -u -s 2024.03.05-07:08:09\ndevmem 0x80056080 32 1\n");
+    EXPECT_EQ(root.read("/.platform/memory/0x80056080"), "1\n");
+}
+
 TEST(PlatShell, RebootIsRecordedAndEndsTheProcessWithItsCode)
 {
     TempRoot root;
