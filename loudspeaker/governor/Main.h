@@ -25,9 +25,11 @@ PortDesc* MAIN_ExclusiveOwnerGet(void);
 int MAIN_ExclusiveOwnerSet(PortDesc* port);
 
 int MAIN_DoSystemCall(const char* command);
-// The same, but a command that has not ended within the limit is ended and
-// reported as failed (0).
-int MAIN_DoSystemCallLimited(const char* command, unsigned limitMs);
+// For a command the governor did not write itself: it runs where it cannot
+// write outside the root folder, and is refused when the machine allows no
+// such place. A command that has not ended within the limit is ended. 1 when
+// it ran, else 0.
+int MAIN_DoSystemCallContained(const char* command, unsigned limitMs);
 int MAIN_DoSystemCallNonBlocking(const char* command);
 void main_SystemCall_Run(const char* command);
 void MAIN_DoSystemCallKill(void);

@@ -79,12 +79,18 @@ int MAIN_DoSystemCall(const char* command)
     return main_RunCommand(command, nullptr);
 }
 
-int MAIN_DoSystemCallLimited(const char* command, unsigned limitMs)
+int MAIN_DoSystemCallContained(const char* command, unsigned limitMs)
 {
     // A command that never ran must not pass for one that did: its caller
     // would read what an earlier command left behind.
     pid_t child;
-    if (!PLAT_ShellStart(command, &child)) {
+    int started = PLAT_ShellStartContained(command, &child);
+    if (started == PLAT_SHELL_REFUSED) {
+        std::printf("MAIN_DoSystemCall: %s refused: this machine allows no sandbox to keep it inside the root folder\n",
+                    command);
+        return 0;
+    }
+    if (!started) {
         std::printf("MAIN_DoSystemCall: %s could not be started\n", command);
         return 0;
     }

@@ -33,11 +33,6 @@ bool custom_Exists(const std::string& path)
     return PRM_PathExists(path.c_str()) == 1;
 }
 
-int custom_Run(const std::string& command)
-{
-    return MAIN_DoSystemCallLimited(command.c_str(), MANDOLIN_LINUX_COMMAND_LIMIT_MS);
-}
-
 // The output follows from byte 8, closed by a zero byte and padded to a
 // whole word; the number of answer words, or 0 when the file does not open.
 uint32_t custom_PutOutput(uint32_t* words)
@@ -71,17 +66,19 @@ uint32_t custom_PutOutput(uint32_t* words)
 
 } // namespace
 
-// Running the command it carries is this command's job. It runs through the
-// governor's command runner and is ended when it outlasts the time limit, so
-// that the main loop, which waits for it, goes on. Senders name files
-// relative to the application folder ("rm TiltTare.txt"), so the command
-// runs there, in the same shell as the change of folder.
+// Running the command it carries is this command's job. The text comes from
+// whoever is connected, so it runs where it cannot write outside the root
+// folder, and is ended when it outlasts the time limit, so that the main
+// loop, which waits for it, goes on. Senders name files relative to the
+// application folder ("rm TiltTare.txt"), so the command runs there, in the
+// same shell as the change of folder.
 int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     std::string line = MANDOLIN_PayloadText(message, 4, std::string::npos) + " > " + custom_CommandOutput;
     std::printf("MANDOLIN_handle_CUSTOM_LINUX_COMMAND: %s\n", line.c_str());
-    int ran = custom_Run(std::string("cd ") + governor_variant->homeFolder + "; " + line);
+    std::string script = std::string("cd ") + governor_variant->homeFolder + "; " + line;
+    int ran = MAIN_DoSystemCallContained(script.c_str(), MANDOLIN_LINUX_COMMAND_LIMIT_MS);
 
     uint32_t* words = MANDOLIN_ReplyPayload;
     words[0] = message->payload[0];

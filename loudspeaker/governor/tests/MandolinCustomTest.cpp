@@ -10,9 +10,14 @@
 #include "governor/TiltManager.h"
 #include "governor/UpgradeManager.h"
 #include "platform/PlatRoot.h"
+#include "platform/PlatSandbox.h"
+#include "platform/PlatShell.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -78,6 +83,10 @@ protected:
         EXPECT_EQ(answers[0].sequence, 5);
         EXPECT_EQ(answers[0].flags, MANDOLIN_FLAG_REPLY);
         return answers[0].words;
+    }
+    std::vector<uint32_t> linuxCommand(const std::string& text)
+    {
+        return answer(withText({MANDOLIN_CUSTOM_LINUX_COMMAND}, text));
     }
     void fromDsp(const std::vector<uint32_t>& payload)
     {
@@ -157,6 +166,20 @@ TEST_F(CustomTest, TimeIsReadInUtcFromTheClockAndSetThroughTheCommandRunner)
     EXPECT_TRUE(contains(root_.read("/.platform/recorded-commands.txt"), "date -u -s 2025.12.31-23:59:58\n"));
 }
 
+// Whether this machine lets a command run in a sandbox; where it does not,
+// every command is refused and only the refusal can be seen.
+bool sandboxAllowed()
+{
+    pid_t child;
+    if (PLAT_ShellStartContained("true", &child) != 1)
+        return false;
+    PLAT_ShellWait(child);
+    return true;
+}
+
+const std::vector<uint32_t> linuxCommandFailed = {MANDOLIN_CUSTOM_LINUX_COMMAND, 0, 0, 0, 0, 0, 0, 0};
+
+// The answers of commands that run.
 class LinuxCommandTest : public CustomTest {
 protected:
     void SetUp() override
@@ -164,16 +187,14 @@ protected:
         CustomTest::SetUp();
         root_.makeFolder("/var/tmp");
         root_.makeFolder("/home/user/LoskGovernorApp");
-    }
-    std::vector<uint32_t> command(const std::string& text)
-    {
-        return answer(withText({MANDOLIN_CUSTOM_LINUX_COMMAND}, text));
+        if (!sandboxAllowed())
+            GTEST_SKIP() << "this machine allows no sandbox, so every command is refused";
     }
 };
 
 TEST_F(LinuxCommandTest, OutputFollowsFromByte8ClosedByAZeroByte)
 {
-    std::vector<uint32_t> words = command("printf 'abcdef'");
+    std::vector<uint32_t> words = linuxCommand("printf 'abcdef'");
     ASSERT_EQ(words.size(), 4u);
     EXPECT_EQ(words[0], uint32_t(MANDOLIN_CUSTOM_LINUX_COMMAND));
     EXPECT_EQ(words[1], 1u);
@@ -183,12 +204,12 @@ TEST_F(LinuxCommandTest, OutputFollowsFromByte8ClosedByAZeroByte)
         << printed_;
     EXPECT_EQ(root_.read("/var/tmp/CommandOutput.txt"), "abcdef");
 
-    EXPECT_EQ(command("true"), (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 1, 0}));
+    EXPECT_EQ(linuxCommand("true"), (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 1, 0}));
 }
 
 TEST_F(LinuxCommandTest, LongOutputIsCutTo320Words)
 {
-    std::vector<uint32_t> words = command("printf '%2000s' x");
+    std::vector<uint32_t> words = linuxCommand("printf '%2000s' x");
     ASSERT_EQ(words.size(), 320u);
     EXPECT_EQ(words[1], 1u);
     EXPECT_EQ(textIn(words, 2), std::string(4 * 318, ' '));
@@ -207,40 +228,116 @@ TEST_F(LinuxCommandTest, NoAnswerPassesThe320Words)
     // needs a 319th.
     for (const Case& c : {Case{1271, true}, Case{1272, false}, Case{1275, false}}) {
         printed_.clear();
-        std::vector<uint32_t> words = command("printf '%" + std::to_string(c.bytes) + "s' x");
+        std::vector<uint32_t> words = linuxCommand("printf '%" + std::to_string(c.bytes) + "s' x");
         ASSERT_EQ(words.size(), 320u) << c.bytes;
         EXPECT_EQ(textIn(words, 2).size(), c.whole ? c.bytes : 4 * 318u) << c.bytes;
         EXPECT_EQ(contains(printed_, "Truncing Msg to 320 payload"), !c.whole) << c.bytes;
     }
 }
 
-TEST_F(LinuxCommandTest, ACommandThatCannotStartDoesNotAnswerWithTheEarlierOutput)
-{
-    command("printf 'earlier'");
-    std::vector<uint32_t> words = command("cat /" + std::string(PLAT_PATH_MAX, 'a'));
-    EXPECT_EQ(words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 0, 0, 0, 0, 0, 0, 0}));
-}
-
 TEST_F(LinuxCommandTest, AnOutputFileThatDoesNotOpenAnswersEightWordsWithWord1Zero)
 {
     std::filesystem::remove_all(root_.at("/var/tmp"));
-    std::vector<uint32_t> words = command("printf 'lost'");
-    EXPECT_EQ(words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_LINUX_COMMAND, 0, 0, 0, 0, 0, 0, 0}));
+    std::vector<uint32_t> words = linuxCommand("printf 'lost'");
+    EXPECT_EQ(words, linuxCommandFailed);
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND: Unable to open /var/tmp/CommandOutput.txt\n"));
 }
 
 TEST_F(LinuxCommandTest, CommandsStayInsideTheRootAndAreEndedAfterTheTimeLimit)
 {
-    command("printf 'kept' > /home/user/LoskGovernorApp/made.txt; printf done");
+    linuxCommand("printf 'kept' > /home/user/LoskGovernorApp/made.txt; printf done");
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/made.txt"), "kept");
-    command("printf 'here' > relative.txt; printf done");
+    linuxCommand("printf 'here' > relative.txt; printf done");
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/relative.txt"), "here");
 
     auto start = std::chrono::steady_clock::now();
     int ran = 1;
-    printedBy([&] { ran = MAIN_DoSystemCallLimited("sleep 20", 200); });
+    printedBy([&] { ran = MAIN_DoSystemCallContained("sleep 20", 200); });
     EXPECT_EQ(ran, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The device's root folder lies two folders down in the test's own, so that
+// whatever climbs out of it lands where the test looks and nowhere else; the
+// home folder lies outside it too.
+class LinuxCommandContainmentTest : public CustomTest {
+protected:
+    void SetUp() override
+    {
+        CustomTest::SetUp();
+        device_ = root_.at("/outside/device");
+        std::filesystem::create_directories(device_ + "/var/tmp");
+        std::filesystem::create_directories(device_ + "/home/user/LoskGovernorApp");
+        std::filesystem::create_directories(root_.at("/outside/home"));
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        setenv("HOME", root_.at("/outside/home").c_str(), 1);
+        PLAT_RootSet(device_.c_str());
+        allowed_ = sandboxAllowed();
+    }
+    void TearDown() override
+    {
+        PLAT_SandboxForbid(0);
+        PLAT_RootSet(root_.path().c_str());
+        setenv("HOME", savedHome_.c_str(), 1);
+        CustomTest::TearDown();
+    }
+    std::vector<std::string> filesOutsideTheDevice() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.at("/outside"))) {
+            std::string path = entry.path().string();
+            if (entry.is_regular_file() && path.compare(0, device_.size() + 1, device_ + "/") != 0)
+                found.push_back(path);
+        }
+        return found;
+    }
+    void expectRefused(const std::vector<uint32_t>& words) const
+    {
+        EXPECT_EQ(words, linuxCommandFailed);
+        EXPECT_TRUE(contains(printed_, "refused: this machine allows no sandbox to keep it inside the root folder\n"))
+            << printed_;
+    }
+
+    std::string device_;
+    std::string savedHome_;
+    bool allowed_ = false;
+};
+
+TEST_F(LinuxCommandContainmentTest, NoPathTheCommandMakesLeadsOutOfTheRoot)
+{
+    struct Case {
+        const char* command;
+        const char* landsAt;
+    };
+    const Case cases[] = {
+        {"printf x > ../../../../climbed; printf done", "/climbed"},
+        {"cd ~; printf x > at-home; printf done", "/home/user/LoskGovernorApp/at-home"},
+        {"printf x > $(dirname $PWD)/../../../made-at-run-time; printf done", "/made-at-run-time"},
+    };
+    RecordProperty("sandbox", allowed_ ? "allowed" : "refused");
+    for (const Case& c : cases) {
+        printed_.clear();
+        std::vector<uint32_t> words = linuxCommand(c.command);
+        EXPECT_EQ(filesOutsideTheDevice(), std::vector<std::string>()) << c.command;
+        if (!allowed_) {
+            expectRefused(words);
+            continue;
+        }
+        ASSERT_EQ(words.size(), 4u) << c.command;
+        EXPECT_EQ(words[1], 1u) << c.command;
+        EXPECT_EQ(textIn(words, 2), "done") << c.command;
+        EXPECT_TRUE(std::filesystem::exists(device_ + c.landsAt)) << c.command;
+    }
+}
+
+TEST_F(LinuxCommandContainmentTest, WithoutASandboxTheCommandIsRefusedAndEarlierOutputIsNotSent)
+{
+    std::ofstream(device_ + "/var/tmp/CommandOutput.txt") << "earlier";
+    PLAT_SandboxForbid(1);
+    expectRefused(linuxCommand("printf ran > made.txt"));
+    EXPECT_FALSE(std::filesystem::exists(device_ + "/home/user/LoskGovernorApp/made.txt"));
+    EXPECT_EQ(filesOutsideTheDevice(), std::vector<std::string>());
 }
 
 TEST_F(CustomTest, HardwareDetailsTellNoSensorNoInfraRedLinkAndTheDspThatSpoke)
