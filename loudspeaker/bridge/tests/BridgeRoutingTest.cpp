@@ -242,7 +242,7 @@ TEST_F(BridgeRoutingTest, StagedFrameLongerThanTheRingCrossesInPieces)
 
 // NESTED PINGs from the PC that fill a frame: the module answers the ones
 // it reads.
-TEST_F(BridgeRoutingTest, NetworkFrameOver2048WordsIsSkippedWholeAndTheNextIsHandled)
+TEST_F(BridgeRoutingTest, NetworkFrameOver2048WordsIsDumpedAndTheNextIsHandled)
 {
     bridge_cmc.running = 1;
     auto request = [](uint32_t frameWords, uint8_t sequence) {
