@@ -79,11 +79,26 @@ uint32_t staging_NextFrame(CMWrapRing* ring)
     }
 }
 
-void staging_SkipFrame(CMWrapRing* ring, uint32_t words, uint32_t length)
+void staging_LogDumped(uint32_t length)
+{
+    bridge_log("Message is dumped because too long, length=%d, max=%d\n", int(length), CMWRAP_MAX_PAYLOAD_WORDS);
+}
+
+// A frame longer than any frame may be loses its header only: its length is
+// a lie or a fault, and the frames behind it are read on.
+bool staging_DropOversized(CMWrapRing* ring)
+{
+    uint32_t length = CMWrap_DropOversized(ring);
+    if (length != 0)
+        staging_LogDumped(length);
+    return length != 0;
+}
+
+void staging_SkipFrame(CMWrapRing* ring, uint32_t words)
 {
     RingBuffer_Skip(&ring->ring, 4 * words);
     ring->frameFound = 0;
-    bridge_log("Message is dumped because too long, length=%d, max=%d\n", int(length), CMWRAP_MAX_PAYLOAD_WORDS);
+    staging_LogDumped(words - 4);
 }
 
 // Keeps the newest bytes when a frame that never completes has filled the
@@ -214,12 +229,9 @@ void bridge_drain_staging(void)
 void route_conmon_to_local(const uint8_t* bytes, uint32_t length)
 {
     staging_AppendLocal(bytes, length);
-    while (uint32_t words = staging_NextFrame(&local_ring)) {
-        uint32_t payloadWords = words - 4;
-        if (payloadWords > CMWRAP_MAX_PAYLOAD_WORDS) {
-            staging_SkipFrame(&local_ring, words, payloadWords);
+    while (staging_NextFrame(&local_ring) != 0) {
+        if (staging_DropOversized(&local_ring))
             continue;
-        }
         CMWrapFrame frame{};
         CMWrap_ExtractFrame(&local_ring, &frame, local_framePayload);
         if (staging_ForLocalHandler(&frame))
@@ -232,8 +244,10 @@ void route_spi_to_conmon(void)
     CMWrapRing* ring = &bridge_pipe.rx;
     while (uint32_t words = staging_NextFrame(ring)) {
         uint32_t payloadWords = words - 4;
+        if (staging_DropOversized(ring))
+            continue;
         if (4 * words > BRIDGE_PIPE_FRAME_MAX) {
-            staging_SkipFrame(ring, words, payloadWords);
+            staging_SkipFrame(ring, words);
             continue;
         }
         CMWrapFrame frame{};

@@ -28,16 +28,13 @@ void CMWrap_ProcessPortRx(PortDesc* port, MandolinContext* context, CMWrapRing* 
     while (CMWrap_ReadFrame(ring, &error) != 0) {
         if (port->keepAlive >= 0)
             port->keepAlive = CMWRAP_KEEP_ALIVE_MS;
-        uint32_t length = (uint32_t(RingBuffer_Peek(&ring->ring, 2)) << 8) | RingBuffer_Peek(&ring->ring, 3);
-        if (length > CMWRAP_MAX_PAYLOAD_WORDS) {
-            RingBuffer_Skip(&ring->ring, 4 * length + 14);
-            ring->frameFound = 0;
+        if (uint32_t length = CMWrap_DropOversized(ring)) {
             std::printf("Message is dumped because too long, length=%u, max=%d", length, CMWRAP_MAX_PAYLOAD_WORDS);
             continue;
         }
         CMWrap_ExtractFrame(ring, &cmwrap_rxFrame, cmwrap_rxPayload);
         const uint8_t* cursor = cmwrap_rxPayload;
-        uint16_t remaining = uint16_t(4 * length);
+        uint16_t remaining = uint16_t(4 * cmwrap_rxFrame.length);
         while (MANDOLIN_ParseBuffer(&cursor, &remaining, &cmwrap_rxMessage, cmwrap_rxMessagePayload) != 0) {
             g_CMWrapRxContext.address1 = cmwrap_rxFrame.address1;
             g_CMWrapRxContext.address2 = cmwrap_rxFrame.address2;

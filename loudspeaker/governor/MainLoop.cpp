@@ -41,6 +41,7 @@ const uint32_t main_silentAfterMs = 15000;
 const uint32_t main_pulseSilenceMs = 10000;
 const uint32_t main_pulseFirstTick = 5000;
 const uint32_t main_pulseLastTick = 9999;
+const int64_t main_longestPassMs = 86400000;
 
 struct MainLoopState {
     uint32_t tick;
@@ -206,14 +207,19 @@ void MAIN_LoopPass(void)
     PLAT_ClockNow(&now);
     double elapsed = double(now.tv_sec - main_loop.previous.tv_sec) * 1000.0
                      + double(now.tv_usec - main_loop.previous.tv_usec) / 1000.0;
-    int elapsedMs = int(elapsed);
-    if (elapsedMs > 0) {
+    // Whole milliseconds in 64 bits: a clock set forward by weeks or years
+    // is one long pass, not a count that no longer fits.
+    int64_t elapsedWhole = int64_t(elapsed);
+    if (elapsedWhole > 0) {
+        // The modules count in int; no timer of theirs runs longer than a
+        // day, so a longer pass expires the same timers as the whole jump.
+        int elapsedMs = int(elapsedWhole < main_longestPassMs ? elapsedWhole : main_longestPassMs);
         main_loop.processorTemperatureMs += elapsedMs;
         if (main_loop.processorTemperatureMs > main_processorTemperatureMs) {
             main_loop.processorTemperatureMs = 0;
             main_ProcessorTemperatureRead();
         }
-        main_loop.tick = (main_loop.tick + uint32_t(elapsedMs)) % MANDOLIN_TICK_WRAP;
+        main_loop.tick = uint32_t((main_loop.tick + uint64_t(elapsedWhole)) % MANDOLIN_TICK_WRAP);
         PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
         PORTDESC_TxTimeoutProcessMSec(&g_PortSharc1, elapsedMs);
         IRDAMGR_ProcessMSec(elapsedMs);

@@ -223,8 +223,9 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
     context.portIndex = port->portIndex;
     context.message = &report;
     int sent = MANDOLIN_ForwardMsg(&context, 0, 1);
-    // A report that found no room is tried again after half the period.
-    meters->countdown += sent ? meters->rate : meters->rate / 2;
+    // Half a period of slack after every report, and the period itself only
+    // after one that left, so that a report that found no room comes sooner.
+    meters->countdown += meters->rate / 2 + (sent ? meters->rate : 0);
     return sent;
 }
 

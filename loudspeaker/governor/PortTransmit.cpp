@@ -67,11 +67,14 @@ void portdesc_AppendMessage(PortDesc* port, const MandolinMsg* message)
     portdesc_Append(port, portdesc_messageBytes, size);
 }
 
-// A message that another module queued to be completed at sending carries
+// A request that another module queued to be completed at sending carries
 // the mark in its id byte; wrapped NESTED for a node, in the inner id of its
-// address word.
+// address word. A reply keeps its request's id whatever it is, so the ids
+// 128 to 255 pass unmarked.
 bool portdesc_IsDeferred(const MandolinMsg* message)
 {
+    if (message->flags & MANDOLIN_FLAG_REPLY)
+        return false;
     if (message->id & PORTDESC_COMPLETE_AT_SENDING)
         return true;
     return message->id == MANDOLIN_MSG_NESTED && message->length > 0

@@ -135,6 +135,10 @@ uint32_t CMWrap_ReadFrame(CMWrapRing* ring, CMWrapReadError* error)
         ring->frameFound = 0;
         return 4;
     }
+    // No frame is longer, so waiting for the rest of one would only hold up
+    // the frames behind it: the caller drops it now.
+    if (length > CMWRAP_MAX_PAYLOAD_WORDS)
+        return length + 4;
     if (RingBuffer_Used(bytes) < 4 * (length + 4))
         return 0;
     uint32_t sum = 0;
@@ -146,6 +150,16 @@ uint32_t CMWrap_ReadFrame(CMWrapRing* ring, CMWrapReadError* error)
     }
     cmwrap_Drop(ring, error, MANDOLIN_ERROR_CHECKSUM_MISMATCH);
     return 0;
+}
+
+uint32_t CMWrap_DropOversized(CMWrapRing* ring)
+{
+    uint32_t length = cmwrap_PeekHalf(&ring->ring, 2);
+    if (length <= CMWRAP_MAX_PAYLOAD_WORDS)
+        return 0;
+    RingBuffer_Skip(&ring->ring, CMWRAP_HEADER_BYTES);
+    ring->frameFound = 0;
+    return length;
 }
 
 uint32_t CMWrap_ExtractFrame(CMWrapRing* ring, CMWrapFrame* frame, uint8_t* payload)

@@ -54,7 +54,13 @@ void CMWrap_FinalizeFrame(CMWrapFrame* frame);
 uint32_t CMWrap_Serialize(uint8_t* destination, const CMWrapFrame* frame);
 // The caller checks the ring's space first.
 void CMWrap_SerializeToRing(RingBuffer* ring, const CMWrapFrame* frame);
-// Size in words of the complete, checked frame at the read index, or 0.
+// Size in words of the complete, checked frame at the read index, or 0. A
+// checked header that announces more than 2048 words is reported at once,
+// before its payload, for CMWrap_DropOversized.
 uint32_t CMWrap_ReadFrame(CMWrapRing* ring, CMWrapReadError* error);
+// Drops the header of the frame that CMWrap_ReadFrame has just found when it
+// announces more than 2048 words, so that the frames behind it are read
+// next; returns the announced length, or 0 for a frame of a length allowed.
+uint32_t CMWrap_DropOversized(CMWrapRing* ring);
 // Takes the frame that CMWrap_ReadFrame has just found; returns its bytes.
 uint32_t CMWrap_ExtractFrame(CMWrapRing* ring, CMWrapFrame* frame, uint8_t* payload);

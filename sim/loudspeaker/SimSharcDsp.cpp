@@ -6,6 +6,8 @@
 #include "sim/loudspeaker/SimFrames.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
+#include "devices/dante/wire/Crc32.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -17,6 +19,14 @@ const size_t sharc_answerHeaderBytes = 8;
 const uint32_t sharc_pairMode = 2;
 const uint32_t sharc_listMode = 1;
 const uint32_t sharc_downwards = 1u << 23;
+const uint32_t sharc_nodeMask = 0xFFFF;
+const int sharc_innerIdShift = 16;
+const uint32_t sharc_statusSnapshotCrc = 10;
+const uint32_t sharc_snapshotTarget = 3;
+const uint32_t sharc_snapshotWords = 3049;
+// Kinds of the software information's (kind, version) pairs.
+const uint32_t sharc_parameterXmlKind = 1;
+const uint32_t sharc_applicationKind = 5;
 
 uint16_t sharc_Complement(const uint8_t* bytes, size_t count)
 {
@@ -111,23 +121,57 @@ void SimSharcDsp::reassemble()
     stream_.erase(stream_.begin(), stream_.begin() + long(at));
 }
 
+// The words of the DSP's answer to one request; none for a plain
+// acknowledgement.
+std::vector<uint32_t> SimSharcDsp::answerWords(uint8_t id, const std::vector<uint32_t>& words)
+{
+    switch (id) {
+    case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
+        storeParameters(words);
+        return {};
+    case MANDOLIN_MSG_GET_SOFTWARE_INFO:
+        return {MANDOLIN_NODE_DSP1, sharc_parameterXmlKind, softwareVersion, sharc_applicationKind, softwareVersion};
+    case MANDOLIN_MSG_GET_HARDWARE_INFO:
+        return {hardware[0], hardware[1]};
+    case MANDOLIN_MSG_GET_SYSTEM_STATUS:
+        if (words.empty())
+            return {};
+        if (words[0] == sharc_statusSnapshotCrc)
+            return {words[0], snapshotCrc()};
+        return {words[0]};
+    default:
+        return {};
+    }
+}
+
+// The CRC-32 of the snapshot block as the governor computes its own: the
+// values of the snapshot numbers in order, 0 where none was set.
+uint32_t SimSharcDsp::snapshotCrc() const
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint32_t number = 1; number <= sharc_snapshotWords; ++number) {
+        auto found = parameters_.find({sharc_snapshotTarget, number});
+        crc = zok::Crc32_updateWord(crc, found == parameters_.end() ? 0 : found->second);
+    }
+    return ~crc;
+}
+
 void SimSharcDsp::answer(const MandolinMsg& request)
 {
     if (request.flags & MANDOLIN_FLAG_REPLY)
         return;
+    std::vector<uint32_t> received(request.payload, request.payload + request.length);
     std::vector<uint32_t> words;
-    switch (request.id) {
-    case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
-        storeParameters(std::vector<uint32_t>(request.payload, request.payload + request.length));
-        break;
-    case MANDOLIN_MSG_GET_SOFTWARE_INFO:
-        words = {MANDOLIN_NODE_DSP1, 1, softwareVersion};
-        break;
-    case MANDOLIN_MSG_GET_HARDWARE_INFO:
-        words = {hardware[0], hardware[1]};
-        break;
-    default:
-        break;
+    if (request.id == MANDOLIN_MSG_NESTED) {
+        // Only a request for the DSP's own node is its to answer; the answer
+        // goes back nested for that node, under the inner id.
+        if (received.empty() || (received[0] & sharc_nodeMask) != MANDOLIN_NODE_DSP1)
+            return;
+        const uint8_t innerId = uint8_t(received[0] >> sharc_innerIdShift);
+        words = answerWords(innerId, std::vector<uint32_t>(received.begin() + 1, received.end()));
+        words.insert(words.begin(), received[0]);
+    } else {
+        words = answerWords(request.id, received);
     }
     std::vector<uint32_t> payload(std::max<size_t>(words.size(), 1) + 1);
     MandolinMsg reply{};

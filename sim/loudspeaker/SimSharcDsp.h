@@ -21,7 +21,8 @@ namespace sim {
 // What the DSP has to say goes out in the governor's read transfers as
 // D S P answer packets, at most what the governor asked for each time, and
 // the DSP's ready line "<root>/sys/class/gpio/gpio40/value" reads "1" while
-// it has something to say.
+// it has something to say. Requests NESTED for its node (DSP1) are answered
+// NESTED for it; among them the snapshot CRC of GET_SYSTEM_STATUS 10.
 class SimSharcDsp : public SimSpiPeer {
 public:
     struct Message {
@@ -69,6 +70,8 @@ private:
     void takeWrite(const std::vector<uint8_t>& clockedOut);
     void reassemble();
     void answer(const MandolinMsg& request);
+    std::vector<uint32_t> answerWords(uint8_t id, const std::vector<uint32_t>& words);
+    uint32_t snapshotCrc() const;
     void storeParameters(const std::vector<uint32_t>& words);
     void armAnswer(uint32_t answerBytes);
     void updateReadyLine();

@@ -6,6 +6,7 @@
 #include "sim/dante/SimDanteHub.h"
 #include "sim/loudspeaker/SimFrames.h"
 #include "mandolin/MandolinIds.h"
+#include "mandolin/tests/MandolinTestSupport.h"
 #include "platform/PlatClock.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ TEST_F(BridgeRoutingTest, StagedFrameLongerThanTheRingCrossesInPieces)
 
 // NESTED PINGs from the PC that fill a frame: the module answers the ones
 // it reads.
-TEST_F(BridgeRoutingTest, NetworkFrameOver2048WordsIsSkippedWholeAndTheNextIsHandled)
+TEST_F(BridgeRoutingTest, NetworkFrameOver2048WordsIsDumpedAndTheNextIsHandled)
 {
     bridge_cmc.running = 1;
     auto request = [](uint32_t frameWords, uint8_t sequence) {
@@ -278,6 +279,40 @@ TEST_F(BridgeRoutingTest, NetworkFrameOver2048WordsIsSkippedWholeAndTheNextIsHan
     route_conmon_to_local(both.data(), uint32_t(both.size()));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(answered(), std::vector<uint8_t>{42});
+}
+
+// A header that announces more than any frame holds is not waited on: the
+// frames behind it are read in the same pass, from either side.
+TEST_F(BridgeRoutingTest, HeaderLongerThanAnyFrameIsDumpedAtOnceOnBothSides)
+{
+    bridge_cmc.running = 1;
+    std::vector<uint8_t> lie = cmwrapLyingHeader(0xFFFF);
+    std::vector<uint8_t> network = lie;
+    std::vector<uint8_t> request =
+        sim::SimCMWrapFrame(2, PC_CLIENT, nestedForModule(43, 0, MANDOLIN_MSG_PING, {1}));
+    network.insert(network.end(), request.begin(), request.end());
+    testing::internal::CaptureStdout();
+    route_conmon_to_local(network.data(), uint32_t(network.size()));
+    std::vector<uint8_t> sequences;
+    for (const auto& record : takeQueued())
+        for (const Frame& frame : readFrames(record.second))
+            sequences.push_back(frame.sequence);
+    EXPECT_EQ(sequences, std::vector<uint8_t>{43});
+
+    std::vector<uint8_t> pipe = lie;
+    std::vector<uint8_t> status = sim::SimCMWrapFrame(0, PC_CLIENT, sim::SimMandolinMessage(4, 1, 1));
+    pipe.insert(pipe.end(), status.begin(), status.end());
+    RingBuffer_Put(&bridge_pipe.rx.ring, pipe.data(), uint32_t(pipe.size()));
+    route_spi_to_conmon();
+    std::string printed = testing::internal::GetCapturedStdout();
+    auto queued = takeQueued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].second, status);
+    size_t first = printed.find("Message is dumped because too long, length=65535, max=2048\n");
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_NE(printed.find("Message is dumped because too long, length=65535, max=2048\n", first + 1),
+              std::string::npos)
+        << printed;
 }
 
 TEST_F(BridgeRoutingTest, PipeFramesLeaveAsMeteringOrStatusAndTheModuleAnswersItsOwn)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -87,6 +88,60 @@ TEST_F(GovernorLinksProcessTest, KilledAndStartedAgainItAnswersAndItsFilesStandW
     ASSERT_EQ(bothStarts.size(), 32u);
     EXPECT_EQ(bothStarts.substr(0, 16), firstStart);
     EXPECT_EQ(root_.read("/DebugLogs/DebugLogSharc1.txt").size(), 27u);
+}
+
+// The word that follows the start of a MANDOLIN message in the bytes, or
+// false when the bytes hold no such start.
+bool wordAfter(const Bytes& bytes, const Bytes& start, size_t offset, uint32_t* word)
+{
+    auto at = std::search(bytes.begin(), bytes.end(), start.begin(), start.end());
+    size_t index = size_t(at - bytes.begin()) + offset;
+    if (at == bytes.end() || index + 4 > bytes.size())
+        return false;
+    *word = uint32_t(bytes[index]) << 24 | uint32_t(bytes[index + 1]) << 16 | uint32_t(bytes[index + 2]) << 8
+            | bytes[index + 3];
+    return true;
+}
+
+// The DSP answers what the PC asks it NESTED through the governor, and holds
+// the same snapshot as the governor once its first contact's upload of the
+// state has ended.
+TEST_F(GovernorLinksProcessTest, DspAnswersNestedStatusWithTheGovernorsSnapshotCrc)
+{
+    const uint32_t crcStatus = 10;
+    const uint32_t forDsp = uint32_t(MANDOLIN_MSG_GET_SYSTEM_STATUS) << 16 | MANDOLIN_NODE_DSP1;
+    const std::vector<uint32_t> uploadEnd = {MANDOLIN_SE_UNLOCK_CHANGES, 0};
+    startGovernor();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool uploaded = false;
+    while (!uploaded && std::chrono::steady_clock::now() < until) {
+        for (const sim::SimSharcDsp::Message& message : loudspeaker_.dsp().received())
+            uploaded = uploaded || (message.id == MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT && message.words == uploadEnd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(uploaded) << governor_->printed();
+
+    sim::SimDanteModule& module = loudspeaker_.module();
+    module.send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client,
+                                    sim::SimMandolinMessage(0x41, MANDOLIN_MSG_NESTED, 0, {forDsp, crcStatus})));
+    module.send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client,
+                                    sim::SimMandolinMessage(0x42, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {crcStatus})));
+    const Bytes dspAnswer = {0xAB, 0x41, 0x00, 0x03, MANDOLIN_FLAG_REPLY, MANDOLIN_MSG_NESTED};
+    const Bytes governorAnswer = {0xAB, 0x42, 0x00, 0x02, MANDOLIN_FLAG_REPLY, MANDOLIN_MSG_GET_SYSTEM_STATUS};
+    ASSERT_TRUE(module.waitForBytes(dspAnswer, 0, 5000)) << governor_->printed();
+    ASSERT_TRUE(module.waitForBytes(governorAnswer, 0, 5000)) << governor_->printed();
+    const Bytes received = module.received();
+    uint32_t nested = 0;
+    uint32_t status = 0;
+    uint32_t dspCrc = 0;
+    uint32_t governorCrc = 1;
+    ASSERT_TRUE(wordAfter(received, dspAnswer, 8, &nested));
+    ASSERT_TRUE(wordAfter(received, dspAnswer, 12, &status));
+    ASSERT_TRUE(wordAfter(received, dspAnswer, 16, &dspCrc));
+    ASSERT_TRUE(wordAfter(received, governorAnswer, 12, &governorCrc));
+    EXPECT_EQ(nested, forDsp);
+    EXPECT_EQ(status, crcStatus);
+    EXPECT_EQ(dspCrc, governorCrc);
 }
 
 TEST_F(GovernorLinksProcessTest, GarbageFromBothPeersIsSkippedAndTheNextRequestAnswered)

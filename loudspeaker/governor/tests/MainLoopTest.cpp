@@ -64,6 +64,23 @@ TEST_F(MainLoopTest, TickWrapsAfterOneDay)
     EXPECT_EQ(MAIN_TickGet(), 2u);
 }
 
+TEST_F(MainLoopTest, ClockSetForwardByWeeksOrYearsIsOneLongPassThenNormalTicks)
+{
+    const long long msPerDay = 86400000LL;
+    for (long long jumpMs : {1LL << 31, 365 * msPerDay}) {
+        MAIN_LoopInit();
+        passAfter(5000);
+        passAfter(jumpMs * 1000);
+        const uint32_t afterJump = uint32_t((5 + jumpMs) % msPerDay);
+        EXPECT_EQ(MAIN_TickGet(), afterJump) << jumpMs;
+        MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+        for (int pass = 0; pass < 3; ++pass)
+            passAfter(1000);
+        EXPECT_EQ(MAIN_TickGet(), (afterJump + 3) % msPerDay) << jumpMs;
+        EXPECT_EQ(MAIN_DspSilence(), 3u) << jumpMs;
+    }
+}
+
 TEST_F(MainLoopTest, SilentDspGetsItsResetPulseOnceAfterFiveSeconds)
 {
     runUntilTick(5000);

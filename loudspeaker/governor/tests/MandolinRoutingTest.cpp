@@ -84,7 +84,9 @@ TEST_F(RoutingTest, MessagesForNodesThatCannotBeReachedAreDropped)
 
 TEST_F(RoutingTest, UnknownIdsAndEmptyNestedAreRefusedWithCode8)
 {
-    for (uint8_t id : {uint8_t(40), uint8_t(MANDOLIN_MSG_NESTED)}) {
+    // Ids with the top bit set are refused under their own id, not read as
+    // messages that wait to be completed at sending.
+    for (uint8_t id : {uint8_t(40), uint8_t(MANDOLIN_MSG_NESTED), uint8_t(0x85), uint8_t(0x93), uint8_t(200)}) {
         std::string printed;
         std::vector<Bytes> sent = fromDante(mandolinBytes(3, id, 0), &g_PortBrooklyn, &printed);
         ASSERT_EQ(sent.size(), 1u) << int(id);
@@ -95,6 +97,16 @@ TEST_F(RoutingTest, UnknownIdsAndEmptyNestedAreRefusedWithCode8)
                                           + ", seq=03, msec=0, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID INVALID\r\n"))
             << printed;
     }
+}
+
+TEST_F(RoutingTest, NestedRefusalKeepsAnInnerIdAbove127)
+{
+    std::vector<Bytes> sent =
+        fromDante(mandolinBytes(6, MANDOLIN_MSG_NESTED, 0, {nestedWord(0x93, MANDOLIN_NODE_GOVN)}), &g_PortBrooklyn);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], frame(CMWRAP_FLAG_REPLY, routingClient,
+                             mandolinBytes(6, MANDOLIN_MSG_NESTED, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK,
+                                           {nestedWord(0x93, MANDOLIN_NODE_GOVN), 8})));
 }
 
 TEST_F(RoutingTest, RefusalsCarryTheSubIdWhereTheIdHasOneAndNoAnswerIsSentForFlag8)

@@ -71,6 +71,17 @@ TEST_F(DantePortTest, OverlongFrameIsDumpedAndTheFrameBehindItIsAnswered)
     EXPECT_TRUE(contains(printed, "Message is dumped because too long, length=2049, max=2048"));
 }
 
+TEST_F(DantePortTest, HeaderLongerThanAnyFrameIsDumpedAtOnceAndTheFramesBehindItAnswered)
+{
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+    feed(&g_PortBrooklyn, concat({cmwrapLyingHeader(0xFFFF), pingRequest}));
+    std::string printed;
+    std::vector<Bytes> sent = frames(passes(&g_PortBrooklyn, 4, &printed));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], pingReply);
+    EXPECT_TRUE(contains(printed, "Message is dumped because too long, length=65535, max=2048"));
+}
+
 TEST_F(DantePortTest, OnlyTheNewestMeteringFrameLeaves)
 {
     MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);

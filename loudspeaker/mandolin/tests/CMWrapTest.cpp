@@ -163,3 +163,18 @@ TEST_F(CMWrapTest, FalseStartByteCostsOneByte)
 }
 
 } // namespace
+
+TEST_F(CMWrapTest, HeaderLongerThanAnyFrameIsReportedAtOnceAndLosesOnlyItself)
+{
+    for (uint16_t length : {uint16_t(2049), uint16_t(0xFFFF)}) {
+        SetUp();
+        feed(cmwrapLyingHeader(length));
+        feed(pingFrame);
+        ASSERT_EQ(read(), uint32_t(length) + 4) << length;
+        EXPECT_EQ(CMWrap_DropOversized(&ring_), length);
+        EXPECT_EQ(read(), 6u) << length;
+        EXPECT_EQ(RingBuffer_Used(&ring_.ring), 24u);
+        EXPECT_EQ(CMWrap_DropOversized(&ring_), 0u);
+        EXPECT_EQ(RingBuffer_Used(&ring_.ring), 24u);
+    }
+}

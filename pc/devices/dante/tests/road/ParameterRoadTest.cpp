@@ -98,10 +98,12 @@ protected:
             withinMs);
     }
 
-    static int upload(float value)
+    static int upload(float value, bool commit = false)
     {
         return runOnWorker(
-            [value](DanteThreadItem* worker) { return losk->uploadParameters(snapshotValue(value), false, false, worker); },
+            [value, commit](DanteThreadItem* worker) {
+                return losk->uploadParameters(snapshotValue(value), commit, false, worker);
+            },
             operationBoundMs);
     }
 
@@ -166,6 +168,14 @@ TEST_F(ParameterRoad, SnapshotCrcMatchesTheGovernorsFile)
     // The file follows the image within the writer's pause.
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return newestSnapshotBlockCrc(roadBase(), computed) && computed == read; }, 6000))
         << std::hex << "read 0x" << read << ", the file's block 0x" << computed;
+}
+
+// The commit stage asks the governor and the DSP for their snapshot CRCs,
+// the DSP's NESTED through the governor; both answer, and agree.
+TEST_F(ParameterRoad, UploadWithItsCommitStageSucceeds)
+{
+    const int result = upload(1000.0f, true);
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultSuccess) << DanteDeviceSpecificsYub::syncResultText(result).toStdString();
 }
 
 // The second PC: this program again, as its own process on the same hub.
