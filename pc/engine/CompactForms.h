@@ -5,13 +5,13 @@
 // stream, before its first value.
 
 #include "engine/Complex.h"
+#include "engine/StoredForms.h"
 #include "engine/SweepDef.h"
 #include "engine/XferFxn.h"
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,20 +21,18 @@ namespace cereal {
 
 namespace compact {
 
-// Reads a counted sequence element by element, so that a count larger than the
-// stream ends in the archive's read error, not in a huge allocation.
 template <class Archive, class T>
 void LoadSequence(Archive& ar, std::vector<T>& items)
 {
     cereal::size_type count;
     ar(cereal::make_size_tag(count));
-    items.clear();
-    items.reserve(static_cast<std::size_t>(std::min<cereal::size_type>(count, 4096)));
-    for (cereal::size_type i = 0; i < count; ++i) {
-        T item;
-        ar(item);
-        items.push_back(item);
-    }
+    ReadStoredItems(static_cast<std::uint64_t>(count), items, [&](T& item) { ar(item); });
+}
+
+inline void ThrowIfUnsound(const char* fault)
+{
+    if (fault)
+        throw cereal::Exception(fault);
 }
 
 }
@@ -63,6 +61,7 @@ void load(Archive& ar, SweepDef& v, std::uint32_t const)
     ar(type, v.m_StartF, v.m_StopF, pointsPerOctave, v.m_LinSpc, count);
     v.m_SweepType = static_cast<int>(type);
     v.NumPts = count;
+    compact::ThrowIfUnsound(UnsoundStoredSweep(v));
     v.m_dFreq.clear();
     if (v.m_SweepType == SweepDef::List)
         compact::LoadSequence(ar, v.m_dFreq);
@@ -82,6 +81,7 @@ void load(Archive& ar, XferFxn& v)
     compact::LoadSequence(ar, v.m_xValue);
     ar(v.m_Sweep);
     v.SetWideSweep(false);
+    compact::ThrowIfUnsound(UnsoundStoredResponse(v));
 }
 
 }

@@ -1,5 +1,8 @@
 #include "engine/PortableForms.h"
 
+#include "engine/StoredForms.h"
+
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/archive/polymorphic_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -7,13 +10,11 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/wrapper.hpp>
 
-#include <algorithm>
+#include <cstdint>
 
 namespace {
 
-// Vectors stored in the library's collection form are loaded item by item, so
-// that a count larger than the file ends in the archive's read error instead of
-// an allocation of that size.
+// Vectors stored in the library's collection form are loaded item by item.
 template <class Archive, class T>
 void LoadItems(Archive& ar, std::vector<T>& items)
 {
@@ -23,14 +24,13 @@ void LoadItems(Archive& ar, std::vector<T>& items)
     item_version_type itemVersion(0);
     if (library_version_type(3) < ar.get_library_version())
         ar >> make_nvp("item_version", itemVersion);
-    items.clear();
-    items.reserve(std::min<std::size_t>(count, 4096));
-    for (std::size_t i = 0; i < count; ++i) {
-        T item;
-        ar >> make_nvp("item", item);
-        items.push_back(item);
-        ar.reset_object_address(&items.back(), &item);
-    }
+    ReadStoredItems(static_cast<std::uint64_t>(count), items, [&](T& item) { ar >> make_nvp("item", item); });
+}
+
+void ThrowIfUnsound(const char* fault)
+{
+    if (fault)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception, fault);
 }
 
 // A list of doubles carries no class information of its own.
@@ -49,6 +49,29 @@ struct FrequencyList : public boost::serialization::wrapper_traits<const Frequen
     std::vector<double>& items;
 };
 
+}
+
+namespace {
+
+thread_local CreatedCurveLog* currentCurveLog = nullptr;
+
+}
+
+CreatedCurveLog::CreatedCurveLog()
+    : m_previous(currentCurveLog)
+{
+    currentCurveLog = this;
+}
+
+CreatedCurveLog::~CreatedCurveLog()
+{
+    currentCurveLog = m_previous;
+}
+
+void CreatedCurveLog::Note(XferFxnDisplay* curve)
+{
+    if (currentCurveLog)
+        currentCurveLog->m_curves.push_back(curve);
 }
 
 namespace boost {
@@ -101,6 +124,7 @@ void load(Archive& ar, SweepDef& v, unsigned)
         >> make_nvp("NumPts", count);
     v.m_SweepType = type;
     v.NumPts = count;
+    ThrowIfUnsound(UnsoundStoredSweep(v));
     v.m_dFreq.clear();
     if (type == SweepDef::List) {
         FrequencyList frequencies(v.m_dFreq);
@@ -120,6 +144,7 @@ void load(Archive& ar, XferFxn& v, unsigned)
 {
     ar >> make_nvp("t0", v.t0) >> make_nvp("m_xValue", v.m_xValue) >> make_nvp("m_dFreq", v.m_Sweep);
     v.SetWideSweep(false);
+    ThrowIfUnsound(UnsoundStoredResponse(v));
 }
 
 template <class Archive>

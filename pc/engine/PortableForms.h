@@ -12,9 +12,11 @@
 #include "engine/XferFxn.h"
 #include "engine/XferFxnDisplay.h"
 
+#include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/split_free.hpp>
 
+#include <type_traits>
 #include <vector>
 
 namespace boost {
@@ -50,6 +52,38 @@ template <class Archive>
 void load(Archive& ar, XferFxnDisplay& v, unsigned version);
 
 }
+}
+
+// The library creates the object of a stored pointer, and when reading its
+// contents fails it neither destroys nor frees it. Curves it creates are logged
+// while a CreatedCurveLog is alive on the thread, so that the reader of a model
+// file can delete the curve read halfway.
+class CreatedCurveLog
+{
+public:
+    CreatedCurveLog();
+    ~CreatedCurveLog();
+
+    CreatedCurveLog(const CreatedCurveLog&) = delete;
+    CreatedCurveLog& operator=(const CreatedCurveLog&) = delete;
+
+    // The first curve created since the log began, or null.
+    XferFxnDisplay* First() const { return m_curves.empty() ? nullptr : m_curves.front(); }
+    static void Note(XferFxnDisplay* curve);
+
+private:
+    std::vector<XferFxnDisplay*> m_curves;
+    CreatedCurveLog* m_previous;
+};
+
+// Found by argument-dependent lookup for every curve class the portable archive
+// creates through a pointer.
+template <class Curve>
+std::enable_if_t<std::is_base_of<XferFxnDisplay, Curve>::value> load_construct_data(
+    boost::archive::polymorphic_iarchive&, Curve* curve, unsigned)
+{
+    ::new (curve) Curve();
+    CreatedCurveLog::Note(curve);
 }
 
 BOOST_SERIALIZATION_SPLIT_FREE(SweepDef)

@@ -1,6 +1,7 @@
 #include "engine/SweepDef.h"
 
 #include "engine/LogFrequencyTable.h"
+#include "engine/StoredForms.h"
 #include "mfc/Archive.h"
 
 #include <algorithm>
@@ -291,6 +292,8 @@ void SweepDef::Serialize(CArchive& ar)
     ar >> version >> type >> m_StartF >> m_StopF >> pointsPerOctave >> m_LinSpc >> count;
     m_SweepType = type;
     NumPts = count;
+    if (const char* fault = UnsoundStoredSweep(*this))
+        throw CArchiveException(CArchiveException::badIndex, fault);
     m_dFreq.clear();
     // An older list sweep arrives without its list; the transfer function that
     // carries it inserts the frequencies of its records.
@@ -298,9 +301,7 @@ void SweepDef::Serialize(CArchive& ar)
         if (count < 0)
             throw CArchiveException(CArchiveException::badIndex, "sweep with a negative point count");
         ar.CheckCount(static_cast<std::uint64_t>(count), sizeof(double));
-        m_dFreq.resize(static_cast<std::size_t>(count));
-        for (double& f : m_dFreq)
-            ar >> f;
+        ReadStoredItems(static_cast<std::uint64_t>(count), m_dFreq, [&](double& f) { ar >> f; });
     }
     SetPointsPerOctave(pointsPerOctave);
 }

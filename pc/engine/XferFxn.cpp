@@ -76,9 +76,9 @@ ecomplex XferFxn::ValueAt(double x, bool applyDelay) const
     if (m_Sweep.m_SweepType == SweepDef::Single)
         return withDelay(StoredValue(0));
 
-    const int last = m_Sweep.NumPts - 1;
-    if (last < 0)
+    if (m_Sweep.NumPts <= 0)
         return ecomplex();
+    const int last = m_Sweep.NumPts - 1;
     if (last == 0)
         return withDelay(StoredValue(0));
 

@@ -1,5 +1,7 @@
 #include "engine/XferFxn.h"
 
+#include "engine/StoredForms.h"
+
 #include "mfc/Archive.h"
 
 #include <algorithm>
@@ -42,17 +44,16 @@ void XferFxn::Serialize(CArchive& ar)
         throw CArchiveException(CArchiveException::badIndex, "transfer function with a negative value count");
     // Every stored value takes at least two floats.
     ar.CheckCount(static_cast<std::uint64_t>(n), 2 * sizeof(float));
-    m_xValue.assign(static_cast<std::size_t>(n), ecomplex());
     m_Sweep.Serialize(ar);
     m_bWideSweep = false;
     const bool floats = (version > 4 && m_Sweep.m_SweepType != SweepDef::List) || version > 5;
-    for (ecomplex& v : m_xValue) {
+    ReadStoredItems(static_cast<std::uint64_t>(n), m_xValue, [&](ecomplex& v) {
         if (floats) {
             float re;
             float im;
             ar >> re >> im;
             v = ecomplex(re, im);
-            continue;
+            return;
         }
         // Older stores hold whole response points; a list sweep of that age gets
         // its frequencies from them.
@@ -61,5 +62,7 @@ void XferFxn::Serialize(CArchive& ar)
         v = point.V;
         if (m_Sweep.m_SweepType == SweepDef::List)
             m_Sweep.InsertFrequency(point.f);
-    }
+    });
+    if (const char* fault = UnsoundStoredResponse(*this))
+        throw CArchiveException(CArchiveException::badIndex, fault);
 }

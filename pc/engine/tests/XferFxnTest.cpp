@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -110,6 +111,15 @@ TEST(XferFxn, Interpolation)
     EXPECT_EQ(a.ValueAtIndex(-1, false), ecomplex());
     EXPECT_EQ(a.ValueAtIndex(sweep.NumPts, false), ecomplex());
     EXPECT_EQ(XferFxn(ecomplex(2, 3), 0.0).ValueAt(12345.0, false), ecomplex(2, 3));
+}
+
+TEST(XferFxn, SweepsWithoutPointsHaveNoValue)
+{
+    for (const int count : {0, -1, std::numeric_limits<int>::min()}) {
+        XferFxn x(Constant(ecomplex(1, 0)), SweepDef(100, 1000, 3.0), 0.0, false);
+        x.m_Sweep.NumPts = count;
+        EXPECT_EQ(x.ValueAt(150.0, false), ecomplex()) << count;
+    }
 }
 
 TEST(XferFxn, ResamplingAListOntoAGridInterpolates)

@@ -1,5 +1,6 @@
 #include "mfc/Archive.h"
 
+#include <algorithm>
 #include <memory>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the archive writes the machine's own byte order");
@@ -8,6 +9,8 @@ namespace {
 
 // Largest number of classes and objects one archive may hold.
 constexpr std::uint32_t maxMapCount = 0x3FFFFFFE;
+// Bytes of a stored text read at a time.
+constexpr std::uint64_t textPiece = 64 * 1024;
 
 }
 
@@ -116,8 +119,15 @@ CArchive& CArchive::operator>>(std::string& text)
         }
     }
     CheckCount(length, 1);
-    std::string read(static_cast<std::size_t>(length), '\0');
-    Read(read.data(), read.size());
+    // A stream that cannot tell its size is taken piece by piece, so the text grows
+    // only with what the stream really holds.
+    std::string read;
+    while (read.size() < length) {
+        const std::size_t at = read.size();
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(textPiece, length - at));
+        read.resize(at + n);
+        Read(&read[at], n);
+    }
     text = std::move(read);
     return *this;
 }

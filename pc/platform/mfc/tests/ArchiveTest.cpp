@@ -1,3 +1,5 @@
+#include "ArchiveStreams.h"
+
 #include "mfc/Archive.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +151,26 @@ TEST(MfcArchive, StringLengthBeyondTheStreamIsRefusedBeforeAllocating)
     std::istringstream counts(bytes({0x10, 0x00}));
     CArchive countArchive(counts);
     EXPECT_THROW(countArchive.CheckCount(countArchive.ReadCount(), 8), CArchiveException);
+}
+
+TEST(MfcArchive, TextLengthsBeyondTheStreamAreRefusedWithBoundedMemory)
+{
+    using namespace archive_streams;
+    // The 32-bit and the 64-bit length forms, each followed by one byte of text.
+    const std::string lengths[] = {
+        bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 'a'}),
+        bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 1, 0, 0, 'a'}),
+    };
+    for (const std::string& data : lengths) {
+        for (StreamKind kind : streamKinds) {
+            ExpectRefusedWithinMemory<CArchiveException>(
+                [&] {
+                    const auto in = OpenStream(data, kind);
+                    CArchive ar(*in);
+                    std::string text;
+                    ar >> text;
+                },
+                Name(kind));
+        }
+    }
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+// What every stored form of the engine values (the framework's binary archive,
+// the portable archive and the compact form) does alike when it reads one.
+
+#include "engine/SweepDef.h"
+#include "engine/XferFxn.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+// Fills items with count elements, each read by readItem into its place. Memory
+// grows only with what the stream really holds, so a forged count ends in the
+// archive's own read error instead of an allocation of that size.
+template <class T, class ReadItem>
+void ReadStoredItems(std::uint64_t count, std::vector<T>& items, ReadItem readItem)
+{
+    constexpr std::uint64_t reservedAtMost = 4096;
+    items.clear();
+    items.reserve(static_cast<std::size_t>(std::min(count, reservedAtMost)));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        items.emplace_back();
+        readItem(items.back());
+    }
+}
+
+// Why a sweep just read cannot be used, for the archive's error, or null when it
+// can: a sweep of no known type would complain at every point it is asked for.
+const char* UnsoundStoredSweep(const SweepDef& sweep);
+// The same for a transfer function: every point of its sweep needs a stored
+// value, or the first resampling sizes its work from a count the file never held.
+const char* UnsoundStoredResponse(const XferFxn& response);

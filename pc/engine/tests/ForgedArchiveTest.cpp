@@ -1,0 +1,210 @@
+#include "../../platform/mfc/tests/ArchiveStreams.h"
+#include "ByteBuilder.h"
+#include "PortableFile.h"
+
+#include "engine/CompactForms.h"
+#include "engine/PortableForms.h"
+#include "engine/RootCurveFiles.h"
+#include "mfc/Archive.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/polymorphic_iarchive.hpp>
+#include <boost/archive/polymorphic_oarchive.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <cereal/archives/binary.hpp>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+using namespace archive_streams;
+
+namespace {
+
+constexpr int largestCount = std::numeric_limits<std::int32_t>::max();
+constexpr int smallestCount = std::numeric_limits<std::int32_t>::min();
+constexpr int unknownSweepType = 7;
+// Marks the response record of a curve file so that a test can put a forged one
+// in its place.
+constexpr double markerDelay = 0.0625;
+
+// Responses whose stored point count has nothing behind it, or whose sweep is of
+// no known type, as each archive form's own writer stores them.
+struct ForgedResponse {
+    const char* name;
+    XferFxn response;
+};
+
+std::vector<ForgedResponse> ForgedResponses()
+{
+    XferFxn huge(SweepDef(100, 1000, 3.0));
+    huge.m_xValue.clear();
+    huge.m_Sweep.NumPts = largestCount;
+    XferFxn negative = huge;
+    negative.m_Sweep.NumPts = smallestCount;
+    XferFxn unknown(SweepDef(100, 1000, 3.0));
+    unknown.m_xValue.resize(2);
+    unknown.m_Sweep.NumPts = 2;
+    unknown.m_Sweep.m_SweepType = unknownSweepType;
+    return {{"forged-point-count", huge}, {"negative-point-count", negative}, {"unknown-sweep-type", unknown}};
+}
+
+// A curve as small as a curve file gets, around the given response.
+template <class Curve = XferFxnDisplay>
+std::unique_ptr<Curve> SmallCurve(const XferFxn& response)
+{
+    auto curve = std::make_unique<Curve>();
+    curve->m_XferFxn = response;
+    curve->m_Impulse = XferFxn(0.0, 0.0);
+    curve->m_tCreated = 0;
+    curve->m_tModified = 0;
+    return curve;
+}
+
+std::string FrameworkFile(const XferFxn& response)
+{
+    const auto curve = SmallCurve(response);
+    std::ostringstream out;
+    {
+        CArchive ar(out);
+        ar << static_cast<const CObject*>(curve.get());
+    }
+    return out.str();
+}
+
+std::string BinaryRecord(XferFxn response)
+{
+    std::ostringstream out;
+    {
+        CArchive ar(out);
+        response.Serialize(ar);
+    }
+    return out.str();
+}
+
+// A curve file whose response record is the given bytes.
+std::string FrameworkFileWith(const std::string& record)
+{
+    XferFxn marker(SweepDef(100, 1000, 3.0));
+    marker.t0 = markerDelay;
+    std::string file = FrameworkFile(marker);
+    const std::string markerRecord = BinaryRecord(marker);
+    file.replace(file.find(markerRecord), markerRecord.size(), record);
+    return file;
+}
+
+std::string CompactRecord(const XferFxn& response)
+{
+    std::ostringstream out;
+    {
+        cereal::BinaryOutputArchive ar(out);
+        ar(response);
+    }
+    return out.str();
+}
+
+void ReadFramework(const std::string& bytes, StreamKind kind)
+{
+    const auto in = OpenStream(bytes, kind);
+    ReadFrameworkRootCurve(*in);
+}
+
+void ReadPortable(const std::string& bytes, StreamKind kind)
+{
+    const auto in = OpenStream(bytes, kind);
+    ReadPortableRootCurve(*in);
+}
+
+void ReadCompact(const std::string& bytes, StreamKind kind)
+{
+    const auto in = OpenStream(bytes, kind);
+    cereal::BinaryInputArchive ar(*in);
+    XferFxn response;
+    ar(response);
+}
+
+// Counts its instances, so that a test sees whether a curve read halfway is left behind.
+class CountedCurve : public XferFxnDisplay
+{
+public:
+    CountedCurve() { ++alive; }
+    ~CountedCurve() override { --alive; }
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned)
+    {
+        ar& boost::serialization::make_nvp("XferFxnDisplay", boost::serialization::base_object<XferFxnDisplay>(*this));
+    }
+
+    static int alive;
+};
+
+int CountedCurve::alive = 0;
+
+}
+
+BOOST_CLASS_EXPORT(CountedCurve)
+
+TEST(ForgedArchive, SoundFilesOfEveryFormStillRead)
+{
+    XferFxn response(SweepDef(100, 1000, 3.0));
+    response.At(2) = ecomplex(1, -1);
+    for (StreamKind kind : streamKinds) {
+        const auto framework = OpenStream(FrameworkFile(response), kind);
+        EXPECT_EQ(ReadFrameworkRootCurve(*framework)->m_XferFxn, response) << Name(kind);
+        const auto portable = OpenStream(PortableFile(*SmallCurve(response)), kind);
+        EXPECT_EQ(ReadPortableRootCurve(*portable)->m_XferFxn, response) << Name(kind);
+    }
+}
+
+TEST(ForgedArchive, ForgedResponsesAreRefusedByEveryForm)
+{
+    for (const ForgedResponse& forged : ForgedResponses()) {
+        const std::string framework = FrameworkFile(forged.response);
+        const std::string portable = PortableFile(*SmallCurve(forged.response));
+        const std::string compact = CompactRecord(forged.response);
+        for (StreamKind kind : streamKinds) {
+            const std::string what = std::string(forged.name) + ", " + Name(kind);
+            ExpectRefusedWithinMemory<CArchiveException>([&] { ReadFramework(framework, kind); }, "framework " + what);
+            ExpectRefusedWithinMemory<boost::archive::archive_exception>(
+                [&] { ReadPortable(portable, kind); }, "portable " + what);
+            ExpectRefusedWithinMemory<cereal::Exception>([&] { ReadCompact(compact, kind); }, "compact " + what);
+        }
+    }
+}
+
+TEST(ForgedArchive, BinaryCountsBeyondTheStreamAreRefusedWithBoundedMemory)
+{
+    ByteBuilder values;
+    values.i32(6).f64(0.0).i32(largestCount).logSweep(100, 1000, 3.0, 11);
+    ByteBuilder list;
+    list.i32(6).f64(0.0).i32(0).i32(5).i32(SweepDef::List).f64(1).f64(2).f64(0).f64(0).i32(largestCount);
+    std::string description = FrameworkFile(XferFxn(SweepDef(100, 1000, 3.0)));
+    const std::string storedName = ByteBuilder().text("New").bytes;
+    ByteBuilder forgedName;
+    forgedName.u8(0xFF).u16(0xFFFF).u32(0xFFFFFFFE).bytes += "New";
+    description.replace(description.find(storedName), storedName.size(), forgedName.bytes);
+    for (const std::string& file : {FrameworkFileWith(values.bytes), FrameworkFileWith(list.bytes), description}) {
+        for (StreamKind kind : streamKinds)
+            ExpectRefusedWithinMemory<CArchiveException>([&] { ReadFramework(file, kind); }, Name(kind));
+    }
+}
+
+TEST(ForgedArchive, DamagedPortableFileLeavesNoCurveBehind)
+{
+    const std::string file = PortableFile(*SmallCurve<CountedCurve>(XferFxn(SweepDef(100, 1000, 3.0))));
+    ASSERT_EQ(CountedCurve::alive, 0);
+    {
+        std::istringstream in(file);
+        EXPECT_NE(ReadPortableRootCurve(in), nullptr);
+    }
+    EXPECT_EQ(CountedCurve::alive, 0);
+    std::istringstream cut(file.substr(0, file.size() / 2));
+    EXPECT_THROW(ReadPortableRootCurve(cut), boost::archive::archive_exception);
+    EXPECT_EQ(CountedCurve::alive, 0);
+}
+
