@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The one entry point: setup | build | test [--all] | run
+# The one entry point: setup | build | test [--all] | run | fuzz [NAME SECONDS]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=${SONOPLEXIS_BUILD_DIR:-$root/build}
+fuzz_dir=${SONOPLEXIS_FUZZ_BUILD_DIR:-$root/build-fuzz}
 juce_dir=$build_dir/deps/juce
 
 as_root() {
@@ -15,20 +16,25 @@ as_root() {
 
 missing_packages() {
     local pkg
-    grep -Ev '^\s*(#|$)' "$root/tools/debian-packages.txt" | while read -r pkg; do
+    grep -Ev '^\s*(#|$)' "$1" | while read -r pkg; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
     done
 }
 
-setup() {
+# Installs the packages of a list that are missing.
+install_packages() {
     local missing
-    missing=$(missing_packages)
+    missing=$(missing_packages "$1")
     if [ -n "$missing" ]; then
         echo "dev.sh: installing $(echo "$missing" | wc -l) Debian packages"
         as_root apt-get update -qq
         # shellcheck disable=SC2086
         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
     fi
+}
+
+setup() {
+    install_packages "$root/tools/debian-packages.txt"
     # File tests also run under a German locale, which Debian does not generate by default.
     if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
         as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
@@ -38,7 +44,10 @@ setup() {
     "$root/tools/fetch-juce.sh" "$juce_dir"
 }
 
-build() {
+# configure BUILD_DIR [cmake options...]
+configure() {
+    local dir=$1
+    shift
     local launcher=()
     if command -v ccache >/dev/null 2>&1; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -49,10 +58,45 @@ build() {
         export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
         export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
     fi
-    cmake -S "$root" -B "$build_dir" -G Ninja \
+    cmake -S "$root" -B "$dir" -G Ninja \
         -DCMAKE_BUILD_TYPE="${SONOPLEXIS_BUILD_TYPE:-RelWithDebInfo}" \
-        -DJUCE_MODULES_DIR="$juce_dir/modules" "${launcher[@]}" >/dev/null
+        -DJUCE_MODULES_DIR="$juce_dir/modules" "${launcher[@]}" "$@" >/dev/null
+}
+
+build() {
+    configure "$build_dir"
     cmake --build "$build_dir" -j "$(nproc)"
+}
+
+# fuzz: lists the fuzz targets. fuzz NAME SECONDS: builds the libFuzzer program with
+# clang and runs it from a scratch copy of its corpus, so that the committed corpus
+# grows only by hand; inputs that show a fault are kept in build-fuzz/artifacts/NAME/.
+fuzz() {
+    install_packages "$root/tools/fuzz-packages.txt"
+    configure "$fuzz_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSONOPLEXIS_FUZZ=ON
+    local targets=$fuzz_dir/fuzz-targets.txt
+    if [ $# -eq 0 ]; then
+        cut -f1 "$targets"
+        return
+    fi
+    local name=$1 seconds=${2:?usage: $0 fuzz [NAME SECONDS]}
+    local program corpus
+    program=$(awk -F '\t' -v name="$name" '$1 == name { print $2 }' "$targets")
+    corpus=$(awk -F '\t' -v name="$name" '$1 == name { print $3 }' "$targets")
+    if [ -z "$program" ]; then
+        echo "dev.sh: no fuzz target $name; ./dev.sh fuzz lists them" >&2
+        exit 2
+    fi
+    cmake --build "$fuzz_dir" --target "$name"
+    local scratch artifacts=$fuzz_dir/artifacts/$name
+    scratch=$(mktemp -d)
+    # shellcheck disable=SC2064
+    trap "rm -rf '$scratch'" EXIT
+    cp -r "$corpus"/. "$scratch"
+    mkdir -p "$artifacts"
+    # A hang of a few seconds on one input is a fault, not slow progress.
+    "$program" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "$scratch"
 }
 
 run_tests() {
@@ -77,5 +121,6 @@ case "${1:-}" in
     build) setup; build ;;
     test)  setup; build; run_tests "${2:-}" ;;
     run)   setup; build; main_job ;;
-    *) echo "usage: $0 setup | build | test [--all] | run" >&2; exit 2 ;;
+    fuzz)  shift; setup; fuzz "$@" ;;
+    *) echo "usage: $0 setup | build | test [--all] | run | fuzz [NAME SECONDS]" >&2; exit 2 ;;
 esac

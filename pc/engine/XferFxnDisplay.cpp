@@ -7,6 +7,7 @@
 #include "mfc/Archive.h"
 
 #include <ctime>
+#include <limits>
 #include <typeinfo>
 
 IMPLEMENT_SERIAL(XferFxnDisplay, CObject, 1)
@@ -269,7 +270,9 @@ void XferFxnDisplay::Serialize(CArchive& ar)
         PreventDelete = ReadFlag(ar);
         m_bSmoothingActive = ReadFlag(ar);
     }
-    m_nCacheRevision = revision - 1;
+    // Any value other than the revision marks the cache stale; the stored revision may
+    // be the lowest int, below which there is none.
+    m_nCacheRevision = revision == std::numeric_limits<std::int32_t>::min() ? revision + 1 : revision - 1;
     if (version > 6)
         ar >> m_dMicDist >> m_dMicAngle;
     if (version > 7) {
