@@ -2,6 +2,8 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
+#include "model/DocumentTextCheck.h"
+#include "model/LoadErrors.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -39,9 +41,27 @@ std::unique_ptr<juce::XmlElement> createDocumentElement()
 
 std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
 {
-    if (!file.existsAsFile())
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData(data))
         return nullptr;
-    return juce::parseXML(file);
+    const auto* text = static_cast<const char*>(data.getData());
+    size_t size = data.getSize();
+    if (!isParsableDocumentText(QByteArray::fromRawData(text, int(size))))
+        return nullptr;
+    constexpr size_t byteOrderMarkSize = 3;
+    if (size >= byteOrderMarkSize && juce::CharPointer_UTF8::isByteOrderMark(text)) {
+        text += byteOrderMarkSize;
+        size -= byteOrderMarkSize;
+    }
+    return juce::parseXML(juce::String::fromUTF8(text, int(size)));
+}
+
+std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, LoadErrors& errors)
+{
+    auto root = parseDocumentFile(file);
+    if (!root)
+        errors.add(LoadErrors::NotADocument, notADocumentDetail);
+    return root;
 }
 
 bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
