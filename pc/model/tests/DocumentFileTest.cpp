@@ -4,6 +4,7 @@
 #include "model/LineArray.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/Venue.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,40 @@ TEST_F(DocumentFileTest, ControlCharactersInNamesStillReadBack)
     ASSERT_TRUE(zok::DocumentReader(&reread).readDocument(*root, errors));
     ASSERT_EQ(reread.arrays().size(), 1u);
     EXPECT_EQ(reread.arrays()[0]->name(), "left\x01\x1b");
+}
+
+} // namespace
+
+namespace {
+
+// Counts what a view listening to the document hears.
+class NoticeCounter : public zok::node::BaseNode::Listener
+{
+public:
+    void nodeChanged(const zok::node::BaseNode::Notice&) override { ++count; }
+    long count = 0;
+};
+
+TEST_F(DocumentFileTest, LongLegacySurfaceChainOpens)
+{
+    constexpr int segments = 2000;
+    std::string chain;
+    for (int segment = 0; segment < segments; ++segment)
+        chain += R"(<surface length="1000" angle="0.001">)";
+    for (int segment = 0; segment < segments; ++segment)
+        chain += "</surface>";
+    const juce::File file = fileHolding(R"(<document docversion="2"><model><venue>)" + chain + "</venue></model></document>");
+
+    LoadErrors errors;
+    auto root = zok::parseDocumentFile(file, errors);
+    ASSERT_NE(root, nullptr);
+    Model model;
+    NoticeCounter counter;
+    model.addListener(&counter);
+    EXPECT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    model.removeListener(&counter);
+    EXPECT_EQ(model.venue()->surfaces().size(), size_t(segments));
+    EXPECT_GT(counter.count, long(segments) * segments);
 }
 
 } // namespace
