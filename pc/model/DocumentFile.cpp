@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <limits>
+
 namespace zok {
 
 const char* const projectSuffix = ".zoksonoplexis";
@@ -40,7 +42,7 @@ const char* const commentTag = "comment";
 void writeBlankCommentsAsReferences(QByteArray& text)
 {
     static const QRegularExpression blankComment(QStringLiteral("<%1>([ \n]+)</%1>").arg(commentTag));
-    QString written = QString::fromUtf8(text);
+    const QString written = QString::fromUtf8(text);
     QString result;
     int copied = 0;
     for (auto matches = blankComment.globalMatch(written); matches.hasNext();) {
@@ -97,7 +99,7 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
         return nullptr;
     const auto* text = static_cast<const char*>(data.getData());
     size_t size = data.getSize();
-    if (!isParsableDocumentText(QByteArray::fromRawData(text, int(size))))
+    if (size > size_t(std::numeric_limits<int>::max()) || !isParsableDocumentText(QByteArray::fromRawData(text, int(size))))
         return nullptr;
     constexpr size_t byteOrderMarkSize = 3;
     if (size >= byteOrderMarkSize && juce::CharPointer_UTF8::isByteOrderMark(text)) {
