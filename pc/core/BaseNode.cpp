@@ -7,6 +7,9 @@ namespace zok::node {
 
 namespace {
 
+// Nodes of document copies get listeners on the calculation thread too.
+std::atomic<uint64_t> listenerChanges{0};
+
 int64_t nextIdentity()
 {
     // Copies of the document are also built on the calculation thread.
@@ -83,17 +86,27 @@ void BaseNode::notifyRemoved()
 void BaseNode::dispatchNotice(const Notice& notice)
 {
     const BaseNode* source = notice.source ? notice.source : this;
-    for (const BaseNode* node = source; node; node = node->parent_) {
+    deliver(source, nullptr, notice, *source);
+}
+
+void BaseNode::deliver(const BaseNode* from, const BaseNode* end, const Notice& notice, const BaseNode& source)
+{
+    for (const BaseNode* node = from; node && node != end; node = node->parent_) {
         // Last registered first; re-reading the count after each call lets a listener
         // remove itself (or later ones) without another being skipped or called twice.
         int index = static_cast<int>(node->listeners_.size()) - 1;
         while (index >= 0) {
             Listener* listener = node->listeners_[static_cast<size_t>(index)];
-            if (listener->acceptsFlags(notice.flags) && !source->isListenerBlocked(listener))
+            if (listener->acceptsFlags(notice.flags) && !source.isListenerBlocked(listener))
                 listener->nodeChanged(notice);
             index = std::min(static_cast<int>(node->listeners_.size()), index) - 1;
         }
     }
+}
+
+uint64_t BaseNode::listenerRevision()
+{
+    return listenerChanges.load(std::memory_order_relaxed);
 }
 
 void BaseNode::refresh()
@@ -155,15 +168,19 @@ void BaseNode::resolveReferencesRecursive()
 
 void BaseNode::addListener(Listener* listener)
 {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
         listeners_.push_back(listener);
+        ++listenerChanges;
+    }
 }
 
 void BaseNode::removeListener(Listener* listener)
 {
     const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (found != listeners_.end())
+    if (found != listeners_.end()) {
         listeners_.erase(found);
+        ++listenerChanges;
+    }
 }
 
 void BaseNode::blockListener(Listener* listener)

@@ -112,6 +112,13 @@ protected:
     // For a class whose destructor sends notices or destroys children: raises
     // `destroying` before that work rather than when the base destructor runs.
     void beginDestruction() { destroying_ = true; }
+    // Hands the notice to the listeners of `from` and of each of its ancestors up to,
+    // not including, `end` (null: up to the root), passing over the listeners blocked
+    // on `source`. dispatchNotice is this from the notice's source to the root.
+    static void deliver(const BaseNode* from, const BaseNode* end, const Notice& notice, const BaseNode& source);
+    // Changes whenever a listener is added to or removed from any node, so that a
+    // class that remembers which nodes have listeners knows when to look again.
+    static uint64_t listenerRevision();
 
 private:
     std::vector<Listener*> listeners_;

@@ -2,9 +2,14 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
+#include "model/DocumentTextCheck.h"
+#include "model/LoadErrors.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <limits>
 
 namespace zok {
 
@@ -27,6 +32,56 @@ juce::String fourPartVersion()
     return texts.joinIntoString(".");
 }
 
+const char* const commentTag = "comment";
+
+// The parser skips blanks that stand before a tag, so a comment of nothing but
+// blanks would read back empty; written as character references, they read back.
+// The writer puts every other character a text may hold as a reference already, and
+// writes an element without content as "<comment/>", so these runs are comments of
+// blanks only.
+void writeBlankCommentsAsReferences(QByteArray& text)
+{
+    static const QRegularExpression blankComment(QStringLiteral("<%1>([ \n]+)</%1>").arg(commentTag));
+    const QString written = QString::fromUtf8(text);
+    QString result;
+    int copied = 0;
+    for (auto matches = blankComment.globalMatch(written); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        result += written.midRef(copied, match.capturedStart(1) - copied);
+        for (const QChar blank : match.capturedRef(1))
+            result += QStringLiteral("&#%1;").arg(blank.unicode());
+        copied = match.capturedEnd(1);
+    }
+    if (copied == 0)
+        return;
+    result += written.midRef(copied);
+    text = result.toUtf8();
+}
+
+// The parser keeps blank texts, so that a comment of blanks reads back; elsewhere
+// they are the indentation between elements and go, as the parser would drop them.
+void dropIndentation(juce::XmlElement& element)
+{
+    if (element.hasTagName(commentTag))
+        return;
+    std::vector<juce::XmlElement*> blanks;
+    bool onlyBlankTexts = true;
+    for (auto* child : element.getChildIterator()) {
+        if (!child->isTextElement())
+            dropIndentation(*child);
+        else if (child->getText().containsNonWhitespaceChars())
+            onlyBlankTexts = false;
+        else
+            blanks.push_back(child);
+    }
+    if (onlyBlankTexts) {
+        element.deleteAllTextElements();
+        return;
+    }
+    for (auto* blank : blanks)
+        element.removeChildElement(blank, true);
+}
+
 } // namespace
 
 std::unique_ptr<juce::XmlElement> createDocumentElement()
@@ -39,15 +94,47 @@ std::unique_ptr<juce::XmlElement> createDocumentElement()
 
 std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
 {
-    if (!file.existsAsFile())
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData(data))
         return nullptr;
-    return juce::parseXML(file);
+    const auto* text = static_cast<const char*>(data.getData());
+    size_t size = data.getSize();
+    if (size > size_t(std::numeric_limits<int>::max()) || !isParsableDocumentText(QByteArray::fromRawData(text, int(size))))
+        return nullptr;
+    constexpr size_t byteOrderMarkSize = 3;
+    if (size >= byteOrderMarkSize && juce::CharPointer_UTF8::isByteOrderMark(text)) {
+        text += byteOrderMarkSize;
+        size -= byteOrderMarkSize;
+    }
+    juce::XmlDocument parser(juce::String::fromUTF8(text, int(size)));
+    parser.setEmptyTextElementsIgnored(false);
+    auto root = parser.getDocumentElement();
+    if (root)
+        dropIndentation(*root);
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, LoadErrors& errors)
+{
+    auto root = parseDocumentFile(file);
+    if (!root)
+        errors.add(LoadErrors::NotADocument, notADocumentDetail);
+    return root;
 }
 
 bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
 {
-    juce::MemoryOutputStream text;
-    document.writeTo(text);
+    // The writer puts the carriage returns of a text as they are, and every parser
+    // reads them as line feeds. So line breaks are written as line feeds first; each
+    // carriage return then belongs to a text and becomes a character reference, and
+    // the line breaks become CR LF again, which reads back as a line feed.
+    juce::MemoryOutputStream written;
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\n";
+    document.writeTo(written, format);
+    QByteArray text(static_cast<const char*>(written.getData()), int(written.getDataSize()));
+    writeBlankCommentsAsReferences(text);
+    text.replace('\r', "&#13;").replace('\n', "\r\n");
     // JUCE's own file writer takes a write that goes through only in part, as on a
     // full disk, for success and renames the cut-off file over the old project.
     // QSaveFile fails the save instead and discards its temporary file unless every
@@ -55,8 +142,7 @@ bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
     QSaveFile out(fromJuceString(file.getFullPathName()));
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const auto size = static_cast<qint64>(text.getDataSize());
-    if (out.write(static_cast<const char*>(text.getData()), size) != size || !out.flush())
+    if (out.write(text) != text.size() || !out.flush())
         return false;
     return out.commit();
 }

@@ -18,8 +18,14 @@ extern const char* const processorPresetSuffix;
 // caller to fill with "model" or one preset element.
 std::unique_ptr<juce::XmlElement> createDocumentElement();
 
-// Parses a project or preset file; null when it is missing or not well-formed XML.
+class LoadErrors;
+
+// Parses a project or preset file; null when it is missing, not well-formed XML, or
+// holds what the parser cannot be trusted with (see DocumentTextCheck.h).
 std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file);
+// The same, adding the load error of a file that is not a project document when the
+// file does not parse.
+std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, LoadErrors& errors);
 
 // Writes the tree as UTF-8 with an XML declaration, through a temporary file that
 // replaces the target only when complete, so a failed save keeps the old file.

@@ -26,7 +26,7 @@ DocumentReader::DocumentReader(Model* model)
 bool DocumentReader::readDocument(juce::XmlElement& root, LoadErrors& errors)
 {
     if (!root.hasTagName("document")) {
-        errors.add(LoadErrors::NotADocument, QStringLiteral("Not an ZOKSonoplexis file."));
+        errors.add(LoadErrors::NotADocument, notADocumentDetail);
         return false;
     }
     const QString version = attributeText(root, "docversion");

@@ -4,6 +4,8 @@
 
 namespace zok {
 
+const QString notADocumentDetail = QStringLiteral("Not an ZOKSonoplexis file.");
+
 void LoadErrors::add(int code, const QString& detail)
 {
     for (const auto& entry : entries_)

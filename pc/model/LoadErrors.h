@@ -37,4 +37,7 @@ private:
     std::vector<std::pair<int, QString>> entries_;
 };
 
+// The detail of NotADocument.
+extern const QString notADocumentDetail;
+
 } // namespace zok

@@ -21,6 +21,7 @@ constexpr float halfWidthDefault = 4000.0f;
 
 SimpleSurface::SimpleSurface(node::BaseNode* parent)
     : Surface(parent)
+    , before_(dynamic_cast<SimpleSurface*>(parent))
 {
 }
 
@@ -57,33 +58,39 @@ Surface* SimpleSurface::clone() const
     return new SimpleSurface(*this);
 }
 
+void SimpleSurface::setParent(node::BaseNode* parent)
+{
+    Surface::setParent(parent);
+    before_ = dynamic_cast<SimpleSurface*>(parent);
+}
+
 bool SimpleSurface::isFirst() const
 {
-    return !dynamic_cast<const SimpleSurface*>(parent());
+    return !before_;
 }
 
 SimpleSurface* SimpleSurface::firstInChain()
 {
     SimpleSurface* segment = this;
-    while (auto* before = dynamic_cast<SimpleSurface*>(segment->parent()))
-        segment = before;
+    while (segment->before_)
+        segment = segment->before_;
     return segment;
 }
 
 QString SimpleSurface::name() const
 {
-    if (const auto* before = dynamic_cast<const SimpleSurface*>(parent()))
-        return before->name();
-    return Surface::name();
+    const SimpleSurface* first = this;
+    while (first->before_)
+        first = first->before_;
+    return first->Surface::name();
 }
 
 Point3D SimpleSurface::startPoint() const
 {
-    const auto* before = dynamic_cast<const SimpleSurface*>(parent());
-    if (!before)
+    if (!before_)
         return start_;
-    const Point3D s = before->startPoint();
-    return {s.x + std::cos(before->angle_) * before->length_, s.y, s.z + std::sin(before->angle_) * before->length_};
+    const Point3D s = before_->startPoint();
+    return {s.x + std::cos(before_->angle_) * before_->length_, s.y, s.z + std::sin(before_->angle_) * before_->length_};
 }
 
 Point3D SimpleSurface::endPoint() const
@@ -114,8 +121,48 @@ std::vector<node::BaseNode*> SimpleSurface::getChildren() const
 void SimpleSurface::dispatchNotice(const Notice& notice)
 {
     Surface::dispatchNotice(notice);
-    if (next_)
-        next_->dispatchNotice(Notice{next_, notice.kind, notice.flags, notice.description});
+    if (!next_)
+        return;
+    // Each segment behind hears the notice as its own, which then climbs through every
+    // segment before it. Walking those for each segment behind made a long chain cost
+    // the cube of its length to read, so the walk visits only the segments known to
+    // have listeners, and looks again whenever a listener joins or leaves anywhere.
+    const node::BaseNode* aboveChain = firstInChain()->parent();
+    Notice behind = notice;
+    std::vector<const SimpleSurface*> listened;
+    bool listenedKnown = false;
+    uint64_t revision = 0;
+    for (SimpleSurface* segment = next_; segment; segment = segment->next_) {
+        behind.source = segment;
+        if (listenedKnown && revision == listenerRevision()) {
+            if (!segment->listeners().empty())
+                listened.push_back(segment);
+        } else {
+            listened = listenedUpFrom(segment);
+            listenedKnown = true;
+            revision = listenerRevision();
+        }
+        const node::BaseNode* rest = aboveChain;
+        for (auto heard = listened.rbegin(); heard != listened.rend(); ++heard) {
+            deliver(*heard, (*heard)->parent(), behind, *segment);
+            if (revision != listenerRevision()) {
+                listenedKnown = false;
+                rest = (*heard)->parent();
+                break;
+            }
+        }
+        deliver(rest, nullptr, behind, *segment);
+    }
+}
+
+std::vector<const SimpleSurface*> SimpleSurface::listenedUpFrom(const SimpleSurface* segment)
+{
+    std::vector<const SimpleSurface*> listened;
+    for (; segment; segment = segment->before_)
+        if (!segment->listeners().empty())
+            listened.push_back(segment);
+    std::reverse(listened.begin(), listened.end());
+    return listened;
 }
 
 void SimpleSurface::setStartPoint(const Point3D& point)
@@ -123,8 +170,8 @@ void SimpleSurface::setStartPoint(const Point3D& point)
     const Point3D p = clampedPoint(point);
     if (p == startPoint())
         return;
-    if (auto* before = dynamic_cast<SimpleSurface*>(parent())) {
-        before->setEndPoint(p);
+    if (before_) {
+        before_->setEndPoint(p);
         return;
     }
     start_ = p;

@@ -23,6 +23,7 @@ public:
     QRectF viewBounds(const ProjectionKey& key) const override;
     Plane3D polygon() const override;
     std::vector<node::BaseNode*> getChildren() const override;
+    void setParent(node::BaseNode* parent) override;
     // The segments behind a changed one start where it ends, so they hear of it too.
     void dispatchNotice(const Notice& notice) override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
@@ -57,12 +58,18 @@ private:
     SimpleSurface(const SimpleSurface& other, SegmentOnly);
 
     bool isFirst() const;
+    // The segments from this one up to the first of the chain that have listeners,
+    // in chain order.
+    static std::vector<const SimpleSurface*> listenedUpFrom(const SimpleSurface* segment);
     // Parentless copies of the segments behind this one, in chain order; the chain
     // itself is deleted.
     std::vector<SimpleSurface*> detachChain();
     void appendChain(const std::vector<SimpleSurface*>& segments);
 
     SimpleSurface* next_ = nullptr;
+    // The segment this one follows, null for the first of a chain: the parent, kept
+    // with its type so that walks along a long chain need no type test per step.
+    SimpleSurface* before_ = nullptr;
     Point3D start_{0.0f, 4000.0f, 0.0f};
     float angle_ = 0.0f;
     float length_ = 0.0f;

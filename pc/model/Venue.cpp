@@ -19,15 +19,42 @@ namespace {
 
 const char* const modeTexts[] = {"narrow", "sweep", "avg", "wide", "minmax"};
 
+QString numberedSurfaceName(int number)
+{
+    return number == 1 ? defaultSurfaceName : defaultSurfaceName + QStringLiteral(" %1").arg(number);
+}
+
+// The number in a name numberedSurfaceName gives, 0 for any other name.
+int numberOfSurfaceName(const QString& name)
+{
+    if (!name.startsWith(defaultSurfaceName))
+        return 0;
+    if (name.size() == defaultSurfaceName.size())
+        return 1;
+    const QStringRef digits = name.midRef(defaultSurfaceName.size() + 1);
+    const bool plainDecimal = name.at(defaultSurfaceName.size()) == QLatin1Char(' ') && !digits.isEmpty()
+                              && digits.at(0) != QLatin1Char('0')
+                              && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+    bool ok = false;
+    const int number = plainDecimal ? digits.toInt(&ok) : 0;
+    return ok && number > 1 ? number : 0;
+}
+
+// The lowest number whose name is free. Each name is looked at once, not again for
+// every number tried: a long legacy chain gives thousands of surfaces to name one
+// after the other. Among n names one of the numbers 1 ... n + 1 is free.
 QString freeSurfaceName(const std::vector<Surface*>& surfaces)
 {
-    for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? defaultSurfaceName : defaultSurfaceName + QStringLiteral(" %1").arg(n);
-        const bool taken = std::any_of(surfaces.begin(), surfaces.end(),
-                                       [&candidate](const Surface* s) { return s->name() == candidate; });
-        if (!taken)
-            return candidate;
+    std::vector<bool> taken(surfaces.size() + 2, false);
+    for (const Surface* surface : surfaces) {
+        const int number = numberOfSurfaceName(surface->name());
+        if (number > 0 && size_t(number) < taken.size())
+            taken[size_t(number)] = true;
     }
+    int number = 1;
+    while (taken[size_t(number)])
+        ++number;
+    return numberedSurfaceName(number);
 }
 
 QRectF grown(const QRectF& rect)

@@ -1,8 +1,10 @@
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
+#include "model/DocumentTextCheck.h"
 #include "model/LineArray.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/Venue.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,25 @@ protected:
     juce::File folder = folderName.getFile();
     void SetUp() override { ASSERT_TRUE(folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File fileHolding(const std::string& bytes)
+    {
+        const juce::File file = folder.getChildFile("file.zoksonoplexis");
+        EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        return file;
+    }
 };
+
+// A "document" element with elements nested inside it down to the given level.
+std::string nestedDocument(int levels)
+{
+    std::string text = "<document>";
+    for (int level = 1; level < levels; ++level)
+        text += "<a>";
+    for (int level = 1; level < levels; ++level)
+        text += "</a>";
+    return text + "</document>";
+}
 
 TEST_F(DocumentFileTest, DocumentElementCarriesFormatAndProgramVersion)
 {
@@ -132,6 +152,102 @@ TEST_F(DocumentFileTest, MalformedFilesParseAsNothing)
         EXPECT_EQ(zok::parseDocumentFile(file), nullptr) << text;
     }
     EXPECT_EQ(zok::parseDocumentFile(folder.getChildFile("absent.zoksonoplexis")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentFileTest, HostileFilesGiveALoadErrorNotAHangOrACrash)
+{
+    juce::Array<juce::File> files = juce::File(MODEL_FUZZ_CORPUS).findChildFiles(juce::File::findFiles, false);
+    files.add(fileHolding(nestedDocument(30000)));
+    ASSERT_GT(files.size(), 1);
+    for (const juce::File& file : files) {
+        LoadErrors errors;
+        EXPECT_EQ(zok::parseDocumentFile(file, errors), nullptr) << file.getFileName();
+        EXPECT_EQ(errors.details(LoadErrors::NotADocument), QList<QString>{"Not an ZOKSonoplexis file."});
+    }
+}
+
+TEST_F(DocumentFileTest, OnlyWhatTheParserCannotBeTrustedWithIsRefused)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool parses;
+    };
+    const Case cases[] = {
+        {R"(<?xml version="1.0" encoding="UTF-8"?><?style x?><!-- c --><document/>)", true},
+        {"\xEF\xBB\xBF<document><![CDATA[<?x?>]]></document>", true},
+        // What the file writer makes of a control character pasted into a name.
+        {R"(<document name="a&#1;b&#x1F;"/>)", true},
+        {R"(<document><?x?></document>)", false},
+        {R"(<document/><?x?>)", false},
+        {R"(<!DOCTYPE document [<!ENTITY e "<a/>">]><document>&e;</document>)", false},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><document name=\"B\xFChne\"/>", false},
+        {"<document name=\"\xE2\x82\"/>", false},
+        {"<document name=\"\xC0\xAF\"/>", false},
+        {"<document>\xE2\x82", false},
+        {R"(<document name="&#0;"/>)", false},
+        {nestedDocument(zok::maxDocumentDepth), true},
+        {nestedDocument(zok::maxDocumentDepth + 1), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zok::parseDocumentFile(fileHolding(c.bytes)) != nullptr, c.parses) << c.bytes.substr(0, 80);
+}
+
+TEST_F(DocumentFileTest, ControlCharactersInNamesStillReadBack)
+{
+    Model model;
+    auto* array = new zok::LineArray();
+    array->setName("left\x01\x1b");
+    model.addArray(array);
+    auto document = zok::createDocumentElement();
+    document->addChildElement(model.toXml().release());
+    const juce::File file = folder.getChildFile("show.zoksonoplexis");
+    ASSERT_TRUE(zok::writeDocumentFile(*document, file));
+    auto root = zok::parseDocumentFile(file);
+    ASSERT_NE(root, nullptr);
+    Model reread;
+    LoadErrors errors;
+    ASSERT_TRUE(zok::DocumentReader(&reread).readDocument(*root, errors));
+    ASSERT_EQ(reread.arrays().size(), 1u);
+    EXPECT_EQ(reread.arrays()[0]->name(), "left\x01\x1b");
+}
+
+} // namespace
+
+namespace {
+
+// Counts what a view listening to the document hears.
+class NoticeCounter : public zok::node::BaseNode::Listener
+{
+public:
+    void nodeChanged(const zok::node::BaseNode::Notice&) override { ++count; }
+    long count = 0;
+};
+
+TEST_F(DocumentFileTest, LongLegacySurfaceChainOpens)
+{
+    constexpr int segments = 2000;
+    std::string chain;
+    for (int segment = 0; segment < segments; ++segment)
+        chain += R"(<surface length="1000" angle="0.001">)";
+    for (int segment = 0; segment < segments; ++segment)
+        chain += "</surface>";
+    const juce::File file = fileHolding(R"(<document docversion="2"><model><venue>)" + chain + "</venue></model></document>");
+
+    LoadErrors errors;
+    auto root = zok::parseDocumentFile(file, errors);
+    ASSERT_NE(root, nullptr);
+    Model model;
+    NoticeCounter counter;
+    model.addListener(&counter);
+    EXPECT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    model.removeListener(&counter);
+    EXPECT_EQ(model.venue()->surfaces().size(), size_t(segments));
+    EXPECT_GT(counter.count, long(segments) * segments);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "model/DocumentFile.h"
 #include "model/QuadSurface.h"
 
 #include "VenueTestSupport.h"
@@ -255,6 +256,30 @@ TEST_F(QuadSurfaceFile, RoundTripKeepsEverythingInTableOrder)
 
     quad.setComment("");
     EXPECT_EQ(quad.toXml()->getChildByName("comment"), nullptr);
+}
+
+TEST_F(QuadSurfaceFile, CommentRoundTripsExactlyThroughAProjectFile)
+{
+    const char* comments[] = {"\r\n", "  ", "\t", "a\rb", "rows 1-4\r\nrows 5-9\n", " padded ", "x\n\n"};
+    juce::TemporaryFile file(zok::projectSuffix);
+    for (const char* text : comments) {
+        QuadSurface quad;
+        quad.setComment(text);
+        auto document = zok::createDocumentElement();
+        document->addChildElement(quad.toXml().release());
+        ASSERT_TRUE(zok::writeDocumentFile(*document, file.getFile()));
+
+        const auto root = zok::parseDocumentFile(file.getFile());
+        ASSERT_NE(root, nullptr);
+        const auto* element = root->getChildByName("surface_quad");
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(root->getNumChildElements(), 1);
+        EXPECT_EQ(element->getNumChildElements(), 6);
+        QuadSurface read;
+        LoadErrors errors;
+        ASSERT_TRUE(read.fromXml(element, "2", errors));
+        EXPECT_EQ(read.comment(), QString(text)) << QString(text).toUtf8().toPercentEncoding().constData();
+    }
 }
 
 TEST_F(QuadSurfaceFile, BadElementsAreRefusedOrClamped)

@@ -1,4 +1,5 @@
 #include "model/SimpleSurface.h"
+#include "model/Venue.h"
 
 #include "VenueTestSupport.h"
 
@@ -11,6 +12,7 @@ namespace {
 using zok::LoadErrors;
 using zok::Point3D;
 using zok::SimpleSurface;
+using Notice = zok::node::BaseNode::Notice;
 
 std::unique_ptr<SimpleSurface> readChain(const char* xml)
 {
@@ -89,6 +91,156 @@ TEST(SimpleSurface, MissingHalfWidthReadsAsTheDefault)
 {
     const auto chain = readChain(R"(<surface x="200" y="0" length="1000"/>)");
     EXPECT_EQ(chain->startPoint(), Point3D(200, 4000, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Writes down every notice a listener hears, naming the listener and the notice's
+// source by their place: "venue" or the segment's number in the chain.
+class ChainNoticeLog
+{
+public:
+    class Ear : public zok::node::BaseNode::Listener
+    {
+    public:
+        Ear(ChainNoticeLog& log, zok::node::BaseNode* node, std::string name)
+            : log_(log), node_(node), name_(std::move(name))
+        {
+            node_->addListener(this);
+        }
+        ~Ear() override { node_->removeListener(this); }
+        void nodeChanged(const zok::node::BaseNode::Notice& notice) override { log_.write(name_, notice); }
+
+    private:
+        ChainNoticeLog& log_;
+        zok::node::BaseNode* node_;
+        std::string name_;
+    };
+
+    explicit ChainNoticeLog(zok::node::BaseNode* root) : root_(root) {}
+
+    void write(const std::string& ear, const zok::node::BaseNode::Notice& notice)
+    {
+        entries.push_back(ear + " " + place(notice.source) + " " + std::to_string(notice.kind) + " "
+                          + std::to_string(notice.flags) + " " + notice.description);
+    }
+
+    std::vector<std::string> entries;
+
+private:
+    std::string place(const zok::node::BaseNode* node) const
+    {
+        if (node == root_)
+            return "venue";
+        int number = 1;
+        for (auto* segment = dynamic_cast<SimpleSurface*>(root_->getChildren().front()); segment;
+             segment = segment->next(), ++number)
+            if (segment == node)
+                return std::to_string(number);
+        return "?";
+    }
+
+    zok::node::BaseNode* root_;
+};
+
+// A venue with a chain of three segments named "Old".
+class SimpleSurfaceNotices : public ::testing::Test
+{
+protected:
+    zok::Venue venue{nullptr};
+    ChainNoticeLog log{&venue};
+    SimpleSurface* chain = new SimpleSurface(&venue);
+
+    void SetUp() override { venue.addSurface(chain); }
+
+    void readChain()
+    {
+        LoadErrors errors;
+        const auto element = zok::testing::parseXml(R"(<surface name="Old" length="1000">)"
+                                                    R"(<surface length="2000"><surface length="3000"/></surface>)"
+                                                    R"(</surface>)");
+        ASSERT_TRUE(chain->fromXml(element.get(), "1", errors));
+    }
+};
+
+TEST_F(SimpleSurfaceNotices, ReadingAnnouncesEachSegmentToTheSegmentsBehindIt)
+{
+    const ChainNoticeLog::Ear venueEar(log, &venue, "V");
+    readChain();
+    const std::vector<std::string> expected = {
+        "V 3 1 6 change Old", "V 3 0 6 add Old",    "V 2 1 6 change Old",
+        "V 3 1 6 change Old", "V 2 0 6 add Old",    "V 3 0 6 add Old",
+        "V 1 1 6 change Old", "V 2 1 6 change Old", "V 3 1 6 change Old",
+    };
+    EXPECT_EQ(log.entries, expected);
+}
+
+TEST_F(SimpleSurfaceNotices, SegmentsBehindAChangeHearItThroughTheSegmentsBeforeThem)
+{
+    readChain();
+    const ChainNoticeLog::Ear venueEar(log, &venue, "V");
+    const ChainNoticeLog::Ear firstEar(log, chain, "S1");
+    const ChainNoticeLog::Ear thirdEar(log, chain->next()->next(), "S3");
+    chain->next()->setEndPoint({4000, 0, 500});
+    const std::vector<std::string> expected = {
+        "S1 2 1 6 change Old", "V 2 1 6 change Old", "S3 3 1 6 change Old", "S1 3 1 6 change Old",
+        "V 3 1 6 change Old",
+    };
+    EXPECT_EQ(log.entries, expected);
+}
+
+// Calls back once, on the first notice from the given source.
+class OneShotListener : public zok::node::BaseNode::Listener
+{
+public:
+    OneShotListener(const zok::node::BaseNode* source, std::function<void()> action)
+        : source_(source), action_(std::move(action))
+    {
+    }
+    void nodeChanged(const Notice& notice) override
+    {
+        if (action_ && notice.source == source_)
+            std::exchange(action_, nullptr)();
+    }
+
+private:
+    const zok::node::BaseNode* source_;
+    std::function<void()> action_;
+};
+
+TEST_F(SimpleSurfaceNotices, ListenersJoiningDuringANoticeHearTheRestOfIt)
+{
+    readChain();
+    SimpleSurface* second = chain->next();
+    SimpleSurface* third = second->next();
+    const ChainNoticeLog::Ear firstEar(log, chain, "S1");
+    const ChainNoticeLog::Ear thirdEar(log, third, "S3");
+    struct Case
+    {
+        zok::node::BaseNode* joinerOn;
+        const SimpleSurface* joinsOnNoticeFrom;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // Above the chain: the segments behind are walked again.
+        {&venue, second,
+         {"S1 1 1 6 change Old", "S1 2 1 6 change Old", "S3 3 1 6 change Old", "L2 3 1 6 change Old",
+          "S1 3 1 6 change Old"}},
+        // Within the chain, on the way up from the segment that is heard.
+        {third, third, {"S1 1 1 6 change Old", "S1 2 1 6 change Old", "S3 3 1 6 change Old", "L2 3 1 6 change Old",
+                        "S1 3 1 6 change Old"}},
+    };
+    for (const Case& c : cases) {
+        log.entries.clear();
+        std::unique_ptr<ChainNoticeLog::Ear> late;
+        OneShotListener joiner(c.joinsOnNoticeFrom, [&] { late = std::make_unique<ChainNoticeLog::Ear>(log, second, "L2"); });
+        c.joinerOn->addListener(&joiner);
+        chain->setEndPoint(chain->endPoint() + Point3D(100, 0, 100));
+        c.joinerOn->removeListener(&joiner);
+        EXPECT_EQ(log.entries, c.expected) << (c.joinerOn == &venue ? "venue" : "segment");
+    }
 }
 
 } // namespace
