@@ -35,6 +35,16 @@ void BoundedTextIArchive::load(std::string& text)
     }
 }
 
+// The library takes any negative class id but the null-pointer mark as an index
+// into its table of classes met so far.
+void BoundedTextIArchive::load_override(boost::archive::class_id_type& id)
+{
+    constexpr int nullPointerMark = -1;
+    text_iarchive_impl<BoundedTextIArchive>::load_override(id);
+    if (static_cast<int>(id) < nullPointerMark)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class);
+}
+
 PortableTextIArchive::PortableTextIArchive(std::istream& is, unsigned flags)
     : boost::archive::detail::polymorphic_iarchive_route<BoundedTextIArchive>(is, flags)
 {
