@@ -74,7 +74,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        losk = nullptr;
+        losk.reset();
         pc.reset();
         DefinitionLibrary::deleteInstance();
     }
@@ -106,11 +106,11 @@ protected:
     }
 
     static std::unique_ptr<RoadPc> pc;
-    static DanteDeviceSpecificsLosk* losk;
+    static QSharedPointer<DanteDeviceSpecificsLosk> losk;
 };
 
 std::unique_ptr<RoadPc> ParameterRoad::pc;
-DanteDeviceSpecificsLosk* ParameterRoad::losk = nullptr;
+QSharedPointer<DanteDeviceSpecificsLosk> ParameterRoad::losk;
 
 TEST_F(ParameterRoad, LoudspeakerIsListedWithLoskSpecificsAndItsDictionary)
 {
@@ -267,7 +267,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     RoadPc pc(QStringLiteral("SonoplexisPC-2"), roadHub());
     ForeignReplyCounter foreign;
     pc.manager->addListener(&foreign);
-    DanteDeviceSpecificsLosk* losk = pc.waitForLoudspeaker(listedWithinMs);
+    const QSharedPointer<DanteDeviceSpecificsLosk> losk = pc.waitForLoudspeaker(listedWithinMs);
     ASSERT_TRUE(losk);
 
     DanteThreadItem armedWorker;
@@ -275,7 +275,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     record.awaitedId = MANDOLIN_ID_SET_APPLICATION_PARAMETER;
     armedWorker.setReplyUserData(&record);
     armedWorker.expectReply();
-    DanteDeviceSpecificsYub::PrivateImpl* messaging = MessagingAccess::of(losk);
+    DanteDeviceSpecificsYub::PrivateImpl* messaging = MessagingAccess::of(losk.data());
     {
         QMutexLocker lock(&messaging->replyMutex);
         for (int sequence = 1; sequence <= 255; ++sequence)
