@@ -168,6 +168,31 @@ TEST_F(ParameterRoad, SnapshotCrcMatchesTheGovernorsFile)
         << std::hex << "read 0x" << read << ", the file's block 0x" << computed;
 }
 
+// Asked to sync its current state, the governor pushes every value of its
+// SNAPSHOT and GLOBAL targets, most of them ids the demo dictionary lacks.
+TEST_F(ParameterRoad, StateSyncFillsTheCurrentMapWithWhatTheGovernorHolds)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    const int synced =
+        runOnWorker([](DanteThreadItem* worker) { return losk->sendSyncParamsMsg(worker); }, operationBoundMs);
+    ASSERT_EQ(synced, DanteDeviceSpecificsYub::ResultSuccess);
+    const int lastSnapshotId = 3049;
+    const int lastGlobalId = 16;
+    ZOKDeviceParameterInterface::TargetParameterMap current;
+    const bool filled = testing::runEventLoopUntil(
+        [&] {
+            QMutexLocker lock(&losk->parameterMutex);
+            current = losk->currentParameters;
+            return current.value(3).contains(lastSnapshotId) && current.value(2).contains(lastGlobalId);
+        },
+        operationBoundMs);
+    ASSERT_TRUE(filled) << current.value(3).size() << " Snapshot and " << current.value(2).size()
+                        << " Global values";
+    EXPECT_EQ(current.value(3).size(), lastSnapshotId);
+    EXPECT_EQ(current.value(2).size(), lastGlobalId);
+    EXPECT_FLOAT_EQ(current.value(3).value(snapshotParameter).toFloat(), 1000.0f);
+}
+
 // The second PC: this program again, as its own process on the same hub.
 TEST_F(ParameterRoad, SecondPcNeverDispatchesTheFirstPcsReplies)
 {
