@@ -110,13 +110,17 @@ void destroyOnGuiThread(DanteDeviceSpecifics* specifics)
     QMetaObject::invokeMethod(application, [specifics] { specifics->destroy(); }, Qt::QueuedConnection);
 }
 
-void destroySpecifics(QSharedPointer<DanteDeviceSpecifics>& slot)
+void detachSpecifics(const QSharedPointer<DanteDeviceSpecifics>& specifics)
 {
-    const QSharedPointer<DanteDeviceSpecifics> specifics = std::exchange(slot, {});
     if (!specifics)
         return;
     specifics->setParent(nullptr);
     specifics->deviceGone();
+}
+
+void destroySpecifics(QSharedPointer<DanteDeviceSpecifics>& slot)
+{
+    detachSpecifics(std::exchange(slot, {}));
 }
 
 } // namespace
@@ -140,13 +144,14 @@ DanteDevice::~DanteDevice()
     notifyRemoved();
     if (metering)
         setMetering(false);
-    // First, so that a worker reading this record through the specifics is
-    // done with it before any part of it goes.
-    destroySpecifics(specificsObject);
+    // Detached first, so that a worker reading this record through the
+    // specifics is done with it before any part of it goes.
+    detachSpecifics(specificsObject);
     destroyRecord(versionsRecord, true);
     destroyRecord(manfVersionsRecord, true);
     destroyRecord(interfaceRecord, true);
     destroyRecord(routingRecord, true);
+    specificsObject.reset();
     destroyChannels(rxList);
     destroyChannels(txList);
 }

@@ -1,9 +1,7 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "definitions/ZokDefinitionFile.h"
-#include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
-#include "devices/dante/DanteVersions.h"
 #include "devices/dante/YubParameterTransfer.h"
 
 #include <vector>
