@@ -69,11 +69,11 @@ QString resultText(int result)
     }
 }
 
-DanteDeviceSpecificsLosk* findLoudspeaker(road::RoadPc& pc)
+QSharedPointer<DanteDeviceSpecificsLosk> findLoudspeaker(road::RoadPc& pc)
 {
     print(QStringLiteral("PC: looking for \"%1\" through the Dante manager's discovery")
               .arg(QString::fromLatin1(road::loudspeakerName)));
-    DanteDeviceSpecificsLosk* losk = pc.waitForLoudspeaker(listedWithinMs);
+    QSharedPointer<DanteDeviceSpecificsLosk> losk = pc.waitForLoudspeaker(listedWithinMs);
     if (!losk || !losk->parameterDictionary()) {
         print(QStringLiteral("PC: the loudspeaker was not listed with Losk specifics and a parameter dictionary"));
         return nullptr;
@@ -190,15 +190,15 @@ bool runPcSteps(const QString& hub, const QString& base)
     print(QStringLiteral("PC: demo product packages written for the definition library"));
     road::RoadPc pc(QString::fromLatin1(pcName), hub);
     print(QStringLiteral("PC: Dante manager connected to the hub at %1").arg(hub));
-    DanteDeviceSpecificsLosk* losk = findLoudspeaker(pc);
+    const QSharedPointer<DanteDeviceSpecificsLosk> losk = findLoudspeaker(pc);
     if (!losk)
         return false;
 
     std::vector<Written> written;
     for (const NamedValue& write : writes)
-        if (!writeNamed(losk, write, written))
+        if (!writeNamed(losk.data(), write, written))
             return false;
-    if (!readBack(losk, written))
+    if (!readBack(losk.data(), written))
         return false;
     bool held = true;
     for (const Written& each : written)

@@ -25,13 +25,13 @@ RoadPc::~RoadPc()
     qunsetenv("SONOPLEXIS_DANTE_NAME");
 }
 
-DanteDeviceSpecificsLosk* RoadPc::waitForLoudspeaker(int timeoutMs)
+QSharedPointer<DanteDeviceSpecificsLosk> RoadPc::waitForLoudspeaker(int timeoutMs)
 {
-    DanteDeviceSpecificsLosk* losk = nullptr;
+    QSharedPointer<DanteDeviceSpecificsLosk> losk;
     testing::runEventLoopUntil(
         [&] {
             DanteDevice* device = manager->getDevice(QString::fromLatin1(loudspeakerName));
-            losk = device ? dynamic_cast<DanteDeviceSpecificsLosk*>(device->specifics()) : nullptr;
+            losk = device ? device->sharedSpecifics().dynamicCast<DanteDeviceSpecificsLosk>() : nullptr;
             return losk && losk->parameterDictionary();
         },
         timeoutMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 
 namespace zok {
@@ -25,8 +26,9 @@ public:
 
     // Waits, serving the event loop, until the loudspeaker is listed with
     // Losk specifics whose dictionary is loaded; null when it was not listed
-    // with Losk specifics in time.
-    DanteDeviceSpecificsLosk* waitForLoudspeaker(int timeoutMs);
+    // with Losk specifics in time. The specifics are held, so the workers
+    // given them outlive the device's record.
+    QSharedPointer<DanteDeviceSpecificsLosk> waitForLoudspeaker(int timeoutMs);
 
     DanteManager* manager = nullptr;
 };

@@ -40,6 +40,8 @@ bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int t
     worker->expectControlReply();
     {
         QMutexLocker lock(&mutex);
+        if (abandoned)
+            return false;
         pending.emplace(key, worker);
     }
     if (ReplyMsgUserData* record = worker->replyUserData())
@@ -50,7 +52,15 @@ bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int t
     const auto mine = std::find_if(first, last, [worker](const auto& entry) { return entry.second == worker; });
     if (mine != last)
         pending.erase(mine);
-    return replied;
+    return replied && !abandoned;
+}
+
+void DanteControlReplyWaiters::abandon()
+{
+    QMutexLocker lock(&mutex);
+    abandoned = true;
+    for (const auto& entry : pending)
+        entry.second->notifyReply();
 }
 
 } // namespace zok

@@ -24,10 +24,14 @@ public:
     // True when the reply came within the time and the worker was not
     // cancelled meanwhile.
     bool await(DanteThreadItem* worker, quint16 key, int timeoutMs);
+    // No reply will come any more: every waiting worker is woken to fail,
+    // and later waits fail at once.
+    void abandon();
 
 private:
     QMutex mutex;
     std::multimap<quint16, DanteThreadItem*> pending;
+    bool abandoned = false;
 };
 
 } // namespace zok

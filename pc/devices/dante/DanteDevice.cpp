@@ -13,9 +13,13 @@
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "network/services/NetworkLogWindow.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <initializer_list>
 #include <typeinfo>
+#include <utility>
 
 namespace zok {
 
@@ -94,14 +98,29 @@ bool sameNeighbor(const DanteNeighbor& first, const DanteNeighbor& second)
     return first.neighbor == second.neighbor && first.facingPosition == second.facingPosition;
 }
 
-void destroySpecifics(DanteDeviceSpecifics*& slot)
+// The last holder may be a worker thread; the specifics' own listeners
+// live on the GUI thread, which hears of their removal.
+void destroyOnGuiThread(DanteDeviceSpecifics* specifics)
 {
-    DanteDeviceSpecifics* specifics = slot;
-    slot = nullptr;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        specifics->destroy();
+        return;
+    }
+    QMetaObject::invokeMethod(application, [specifics] { specifics->destroy(); }, Qt::QueuedConnection);
+}
+
+void detachSpecifics(const QSharedPointer<DanteDeviceSpecifics>& specifics)
+{
     if (!specifics)
         return;
     specifics->setParent(nullptr);
-    specifics->destroy();
+    specifics->deviceGone();
+}
+
+void destroySpecifics(QSharedPointer<DanteDeviceSpecifics>& slot)
+{
+    detachSpecifics(std::exchange(slot, {}));
 }
 
 } // namespace
@@ -125,11 +144,14 @@ DanteDevice::~DanteDevice()
     notifyRemoved();
     if (metering)
         setMetering(false);
+    // Detached first, so that a worker reading this record through the
+    // specifics is done with it before any part of it goes.
+    detachSpecifics(specificsObject);
     destroyRecord(versionsRecord, true);
     destroyRecord(manfVersionsRecord, true);
     destroyRecord(interfaceRecord, true);
     destroyRecord(routingRecord, true);
-    destroySpecifics(specificsObject);
+    specificsObject.reset();
     destroyChannels(rxList);
     destroyChannels(txList);
 }
@@ -157,9 +179,9 @@ bool DanteDevice::setVersions(const DanteVersions& versions)
 bool DanteDevice::setManfVersions(const DanteManfVersions& manfVersions)
 {
     const bool stored = storeManfVersions(manfVersions);
-    const DanteDeviceSpecifics* before = specificsObject;
+    const DanteDeviceSpecifics* before = specificsObject.data();
     chooseSpecifics();
-    return stored || specificsObject != before;
+    return stored || specificsObject.data() != before;
 }
 
 bool DanteDevice::storeManfVersions(const DanteManfVersions& manfVersions)
@@ -232,9 +254,10 @@ void DanteDevice::replaceSpecifics(const DanteDeviceSpecifics* source)
     destroySpecifics(specificsObject);
     if (!source)
         return;
-    specificsObject = source->clone();
-    if (!specificsObject)
+    DanteDeviceSpecifics* copy = source->clone();
+    if (!copy)
         return;
+    specificsObject = QSharedPointer<DanteDeviceSpecifics>(copy, destroyOnGuiThread);
     specificsObject->setParent(this);
     specificsObject->notifyAdded();
 }
@@ -264,7 +287,7 @@ void DanteDevice::copyFrom(const DanteDevice& other)
         setInterface(*other.interfaceRecord);
     else
         destroyRecord(interfaceRecord, false);
-    replaceSpecifics(other.specificsObject);
+    replaceSpecifics(other.specificsObject.data());
     setTxChannels(other.txList);
     setRxChannels(other.rxList);
     mergeNeighbors(other.neighborMap);
@@ -390,7 +413,7 @@ std::vector<node::BaseNode*> DanteDevice::getChildren() const
 {
     std::vector<node::BaseNode*> children;
     for (node::BaseNode* record : std::initializer_list<node::BaseNode*>{versionsRecord, manfVersionsRecord,
-                                                                          interfaceRecord, specificsObject})
+                                                                          interfaceRecord, specificsObject.data()})
         if (record)
             children.push_back(record);
     children.insert(children.end(), txList.begin(), txList.end());

@@ -4,6 +4,7 @@
 #include "devices/dante/DanteNeighbor.h"
 
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
 
 #include <set>
@@ -47,7 +48,10 @@ public:
     DanteManfVersions* manfVersions() const { return manfVersionsRecord; }
     DanteInterface* networkInterface() const { return interfaceRecord; }
     DanteRoutingInfo* routingInfo() const { return routingRecord; }
-    DanteDeviceSpecifics* specifics() const { return specificsObject; }
+    DanteDeviceSpecifics* specifics() const { return specificsObject.data(); }
+    // Taken on the GUI thread by whoever hands the specifics to a worker
+    // thread: they then outlive this record until the worker lets go.
+    QSharedPointer<DanteDeviceSpecifics> sharedSpecifics() const { return specificsObject; }
     const std::vector<DanteTxChannel*>& txChannels() const { return txList; }
     const std::vector<DanteRxChannel*>& rxChannels() const { return rxList; }
     const QMap<int, DanteNeighbor>& neighbors() const { return neighborMap; }
@@ -125,7 +129,7 @@ private:
     DanteManfVersions* manfVersionsRecord = nullptr;
     DanteInterface* interfaceRecord = nullptr;
     DanteRoutingInfo* routingRecord = nullptr;
-    DanteDeviceSpecifics* specificsObject = nullptr;
+    QSharedPointer<DanteDeviceSpecifics> specificsObject;
     std::vector<DanteTxChannel*> txList;
     std::vector<DanteRxChannel*> rxList;
     std::set<DanteMeterListener*> meterListenerSet;

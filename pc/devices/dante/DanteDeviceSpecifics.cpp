@@ -33,6 +33,16 @@ DanteDevice* DanteDeviceSpecifics::device() const
     return dynamic_cast<DanteDevice*>(parent());
 }
 
+void DanteDeviceSpecifics::setParent(node::BaseNode* parent)
+{
+    QMutexLocker lock(&ownerMutex);
+    BaseNode::setParent(parent);
+}
+
+void DanteDeviceSpecifics::deviceGone()
+{
+}
+
 void DanteDeviceSpecifics::destroy()
 {
     delete this;

@@ -4,6 +4,8 @@
 #include "devices/dante/DanteNeighbor.h"
 
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
@@ -31,8 +33,23 @@ public:
 
     std::string typeName() const override;
 
-    // The owning record; null while detached.
+    // The owning record; null while detached. Read on the GUI thread, which
+    // alone attaches and detaches; worker threads go through withDevice.
     DanteDevice* device() const;
+    // Runs the use with the owning record (null once detached) while the
+    // record cannot let go of these specifics, so a worker thread never
+    // reaches a record the GUI thread is deleting. The use must not wait.
+    template <typename Use>
+    auto withDevice(Use use) const
+    {
+        QMutexLocker lock(&ownerMutex);
+        return use(device());
+    }
+    void setParent(node::BaseNode* parent) override;
+    // The owning record let go of these specifics; they may live on while a
+    // worker operation still holds them. Families wake the workers waiting
+    // for the device's replies, which will not come.
+    virtual void deviceGone();
 
     virtual void destroy();
     virtual DanteDeviceSpecifics* clone() const = 0;
@@ -86,6 +103,9 @@ public:
     quint16 upgradeError = 0;
     float upgradeProgress = 0.0f;
     QString restartName;
+
+private:
+    mutable QMutex ownerMutex;
 };
 
 // The reply record that a waiting worker registers: the awaited code, and

@@ -91,6 +91,11 @@ bool DanteDeviceSpecificsYub::awaitControlReply(DanteThreadItem* worker, quint16
     return d->controlReplies.await(worker, code, timeoutMs);
 }
 
+void DanteDeviceSpecificsYub::deviceGone()
+{
+    d->abandonWaits();
+}
+
 bool DanteDeviceSpecificsYub::supportsMetering()
 {
     const DanteDevice* owner = device();
@@ -98,6 +103,14 @@ bool DanteDeviceSpecificsYub::supportsMetering()
     if (!versions || !(versions->capabilities & DanteHasMetering))
         return false;
     return !(versions->capabilities & DanteHasManufacturerVersions) || owner->manfVersions();
+}
+
+QString DanteDeviceSpecificsYub::manfFirmwareText() const
+{
+    return withDevice([](const DanteDevice* owner) {
+        const DanteManfVersions* versions = owner ? owner->manfVersions() : nullptr;
+        return versions ? danteVersionText(versions->firmwareVersion, versions->firmwareBuild) : QString();
+    });
 }
 
 float DanteDeviceSpecificsYub::tiltX() const

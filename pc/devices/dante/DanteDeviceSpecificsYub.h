@@ -59,6 +59,7 @@ public:
     void handleVendorMessage(const quint8* bytes, int length) override;
     bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
     bool supportsMetering() override;
+    void deviceGone() override;
 
     using DanteDeviceSpecifics::copyFrom;
     virtual void copyFrom(const DanteDeviceSpecificsYub& other);
@@ -213,6 +214,10 @@ protected:
     // Takes the dictionary with the group ids and counts of its Meters,
     // Global and Snapshot segments, as loading the product's dictionary does.
     void useDictionary(const LoudspeakerParameterFile& dictionary);
+
+    // The device's firmware version text from its manufacturer report;
+    // empty without one. Safe on worker threads.
+    QString manfFirmwareText() const;
 
     std::unique_ptr<PrivateImpl> d;
     // Set while a clone copies the product state, so that the family state

@@ -54,6 +54,9 @@ public:
     bool sendAndWait(const MandolinMsg* message, DanteThreadItem* worker, int waitMs);
 
     void receive(const quint8* bytes, int length);
+    // The device is gone: the workers waiting for its replies are woken to
+    // fail, and later requests fail without waiting.
+    void abandonWaits();
 
     DanteDeviceSpecificsYub* owner;
     MandolinHandlers codec;
@@ -69,6 +72,8 @@ public:
     quint8 upgradeRunning = 0;
     QMutex replyMutex;
     QMap<quint8, DanteThreadItem*> pendingReplies;
+    // Under the reply mutex.
+    bool deviceGone = false;
     DanteControlReplyWaiters controlReplies;
     float tiltX = 0.0f;
     float tiltY = 0.0f;

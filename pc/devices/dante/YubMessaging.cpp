@@ -66,15 +66,15 @@ quint8 DanteDeviceSpecificsYub::PrivateImpl::nextSequence()
 
 void DanteDeviceSpecificsYub::PrivateImpl::send(const MandolinMsg* message)
 {
-    DanteDevice* device = owner->device();
-    if (!device)
-        return;
     uint32_t size = 4u * message->length + 60u;
     std::vector<uint8_t> buffer(size);
     const quint64 client = mandolinClientId();
     if (!codec.CMWrap_wrap(message, uint32_t(client >> 32), uint32_t(client), buffer.data(), &size))
         return;
-    device->sendVendorMessage(buffer.data(), int(size));
+    owner->withDevice([&](DanteDevice* device) {
+        if (device)
+            device->sendVendorMessage(buffer.data(), int(size));
+    });
 }
 
 bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* message, DanteThreadItem* worker,
@@ -87,6 +87,8 @@ bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* messag
     worker->expectReply();
     {
         QMutexLocker lock(&replyMutex);
+        if (deviceGone)
+            return false;
         pendingReplies.insert(message->sequence, worker);
         if (auto* record = dynamic_cast<YubReplyMsgUserData*>(worker->replyUserData())) {
             record->awaitedId = awaitedIdOf(message);
@@ -99,7 +101,18 @@ bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* messag
     // A later request that took the same number after a wrap keeps its entry.
     if (pendingReplies.value(message->sequence) == worker)
         pendingReplies.remove(message->sequence);
-    return replied;
+    return replied && !deviceGone;
+}
+
+void DanteDeviceSpecificsYub::PrivateImpl::abandonWaits()
+{
+    {
+        QMutexLocker lock(&replyMutex);
+        deviceGone = true;
+        for (DanteThreadItem* worker : qAsConst(pendingReplies))
+            worker->notifyEvent();
+    }
+    controlReplies.abandon();
 }
 
 void DanteDeviceSpecificsYub::PrivateImpl::receive(const quint8* bytes, int length)

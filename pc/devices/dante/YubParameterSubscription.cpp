@@ -1,9 +1,7 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
 #include "definitions/ZokDefinitionFile.h"
-#include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
-#include "devices/dante/DanteVersions.h"
 #include "devices/dante/YubParameterTransfer.h"
 
 #include <vector>
@@ -34,12 +32,9 @@ void DanteDeviceSpecificsYub::subscribeParameterList(bool on)
     d->send(&list);
 
     uint32_t interval = DefaultMeterIntervalMs;
-    const DanteDevice* owner = device();
-    if (d->definition && owner && owner->manfVersions()) {
-        const DanteManfVersions* versions = owner->manfVersions();
-        interval = uint32_t(d->definition->meterInterval(
-            danteVersionText(versions->firmwareVersion, versions->firmwareBuild)));
-    }
+    const QString firmware = manfFirmwareText();
+    if (d->definition && !firmware.isEmpty())
+        interval = uint32_t(d->definition->meterInterval(firmware));
     yubtransfer::MessageRoom subscribe;
     d->codec.MandolinMsg_buildSubscribeParameters(&subscribe.message, d->nextSequence(), interval, MeterListId,
                                                   uint32_t(groupIdsKnown ? meterGroup : 0));

@@ -126,8 +126,7 @@ int DanteDeviceSpecificsYub::uploadParameters(const TargetParameterMap& paramete
                 const QString text = answered
                     ? QStringLiteral("Error uploading parameters: %1").arg(reply.record.error)
                     : QStringLiteral("Error uploading parameters: no response");
-                if (DanteDevice* owner = device())
-                    logInternal(owner->logLine(text));
+                logSyncLine(text);
                 result = answered ? ResultNack : ResultTimeout;
                 break;
             }
@@ -182,8 +181,7 @@ int DanteDeviceSpecificsYub::syncAllParameters(DanteThreadItem* worker)
 
 int DanteDeviceSpecificsYub::sendSyncParamsMsg(DanteThreadItem* worker)
 {
-    if (DanteDevice* owner = device())
-        logInternal(owner->logLine(QStringLiteral("sendSyncParamsMsg...")));
+    logSyncLine(QStringLiteral("sendSyncParamsMsg..."));
     if (!worker)
         return ResultNotFound;
     yubtransfer::ReplyRecordScope reply(worker);

@@ -105,28 +105,16 @@ void storeValue(Param& entry, uint32_t value)
     }
 }
 
-// Whether the dictionary of the specifics numbers the id in the group.
-bool dictionaryKnows(const DanteDeviceSpecificsYub& specifics, int group, uint32_t id)
-{
-    if (!specifics.groupIdsKnown || id == 0)
-        return false;
-    if (group == specifics.snapshotGroup)
-        return id <= uint32_t(specifics.snapshotCount);
-    if (group == specifics.globalGroup)
-        return id <= uint32_t(specifics.globalCount);
-    return false;
-}
-
 // Every value is checked before any is stored, so a refused message leaves
-// the group as it was. An id the group lacks is refused, unless the
-// dictionary of the specifics given numbers it: then it is added.
+// the group as it was. An id the group lacks is refused in a reply, which
+// holds only what was asked for; a push adds it.
 bool storeValues(ZOKDeviceParameterInterface::ParameterGroup& group, const ParameterValues& received,
-                 const DanteDeviceSpecificsYub* addingFrom, ZOKDeviceParameterInterface::ParameterGroup& written)
+                 bool addsUnknown, ZOKDeviceParameterInterface::ParameterGroup& written)
 {
     for (uint32_t i = 0; i < received.count; ++i) {
         const auto entry = group.constFind(int(received.ids[i]));
         if (entry == group.cend()) {
-            if (!addingFrom || !dictionaryKnows(*addingFrom, received.group, received.ids[i]))
+            if (!addsUnknown)
                 return false;
             continue;
         }
@@ -218,7 +206,7 @@ void DanteDeviceSpecificsYub::PrivateImpl::onParameterValues(const MandolinMsg* 
             record.parameterTarget ? *record.parameterTarget : record.parameters;
         auto stored = target.find(received.group);
         // Only what the download asked for is taken.
-        if (!whole || stored == target.end() || !storeValues(*stored, received, nullptr, written))
+        if (!whole || stored == target.end() || !storeValues(*stored, received, false, written))
             record.error = ErrorInvalidData;
     });
     if (!waited && whole) {
@@ -227,7 +215,7 @@ void DanteDeviceSpecificsYub::PrivateImpl::onParameterValues(const MandolinMsg* 
             QMutexLocker lock(&owner->parameterMutex);
             current = owner->currentParameters.value(received.group);
         }
-        storeValues(current, received, owner, written);
+        storeValues(current, received, true, written);
     }
     if (!written.isEmpty())
         owner->mergeCurrentParameters({{received.group, written}});

@@ -77,12 +77,8 @@ int combinedFailure(int result, int code)
 bool DanteDeviceSpecificsYub::limitsGain() const
 {
     const QString limit = gainLimitVersion(productName());
-    const DanteDevice* owner = device();
-    if (limit.isEmpty() || !owner || !owner->manfVersions())
-        return false;
-    const DanteManfVersions* versions = owner->manfVersions();
-    const QString current = danteVersionText(versions->firmwareVersion, versions->firmwareBuild);
-    return compareVersions(current, limit) >= 0;
+    const QString current = manfFirmwareText();
+    return !limit.isEmpty() && !current.isEmpty() && compareVersions(current, limit) >= 0;
 }
 
 bool DanteDeviceSpecificsYub::clampSnapshotGains(const TargetParameterMap& parameters, TargetParameterMap& copy) const
@@ -217,8 +213,11 @@ bool DanteDeviceSpecificsYub::readSnapshotCrc(DanteThreadItem* worker, quint32& 
 
 void DanteDeviceSpecificsYub::logSyncLine(const QString& text)
 {
-    if (DanteDevice* owner = device())
-        logInternal(owner->logLine(text));
+    // Also written by uploads on worker threads.
+    withDevice([&](const DanteDevice* owner) {
+        if (owner)
+            logInternal(owner->logLine(text));
+    });
 }
 
 } // namespace zok

@@ -74,7 +74,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        losk = nullptr;
+        losk.reset();
         pc.reset();
         DefinitionLibrary::deleteInstance();
     }
@@ -108,11 +108,11 @@ protected:
     }
 
     static std::unique_ptr<RoadPc> pc;
-    static DanteDeviceSpecificsLosk* losk;
+    static QSharedPointer<DanteDeviceSpecificsLosk> losk;
 };
 
 std::unique_ptr<RoadPc> ParameterRoad::pc;
-DanteDeviceSpecificsLosk* ParameterRoad::losk = nullptr;
+QSharedPointer<DanteDeviceSpecificsLosk> ParameterRoad::losk;
 
 TEST_F(ParameterRoad, LoudspeakerIsListedWithLoskSpecificsAndItsDictionary)
 {
@@ -176,6 +176,31 @@ TEST_F(ParameterRoad, UploadWithItsCommitStageSucceeds)
 {
     const int result = upload(1000.0f, true);
     EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultSuccess) << DanteDeviceSpecificsYub::syncResultText(result).toStdString();
+}
+
+// Asked to sync its current state, the governor pushes every value of its
+// SNAPSHOT and GLOBAL targets, most of them ids the demo dictionary lacks.
+TEST_F(ParameterRoad, StateSyncFillsTheCurrentMapWithWhatTheGovernorHolds)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    const int synced =
+        runOnWorker([](DanteThreadItem* worker) { return losk->sendSyncParamsMsg(worker); }, operationBoundMs);
+    ASSERT_EQ(synced, DanteDeviceSpecificsYub::ResultSuccess);
+    const int lastSnapshotId = 3049;
+    const int lastGlobalId = 16;
+    ZOKDeviceParameterInterface::TargetParameterMap current;
+    const bool filled = testing::runEventLoopUntil(
+        [&] {
+            QMutexLocker lock(&losk->parameterMutex);
+            current = losk->currentParameters;
+            return current.value(3).contains(lastSnapshotId) && current.value(2).contains(lastGlobalId);
+        },
+        operationBoundMs);
+    ASSERT_TRUE(filled) << current.value(3).size() << " Snapshot and " << current.value(2).size()
+                        << " Global values";
+    EXPECT_EQ(current.value(3).size(), lastSnapshotId);
+    EXPECT_EQ(current.value(2).size(), lastGlobalId);
+    EXPECT_FLOAT_EQ(current.value(3).value(snapshotParameter).toFloat(), 1000.0f);
 }
 
 // The second PC: this program again, as its own process on the same hub.
@@ -277,7 +302,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     RoadPc pc(QStringLiteral("SonoplexisPC-2"), roadHub());
     ForeignReplyCounter foreign;
     pc.manager->addListener(&foreign);
-    DanteDeviceSpecificsLosk* losk = pc.waitForLoudspeaker(listedWithinMs);
+    const QSharedPointer<DanteDeviceSpecificsLosk> losk = pc.waitForLoudspeaker(listedWithinMs);
     ASSERT_TRUE(losk);
 
     DanteThreadItem armedWorker;
@@ -285,7 +310,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     record.awaitedId = MANDOLIN_ID_SET_APPLICATION_PARAMETER;
     armedWorker.setReplyUserData(&record);
     armedWorker.expectReply();
-    DanteDeviceSpecificsYub::PrivateImpl* messaging = MessagingAccess::of(losk);
+    DanteDeviceSpecificsYub::PrivateImpl* messaging = MessagingAccess::of(losk.data());
     {
         QMutexLocker lock(&messaging->replyMutex);
         for (int sequence = 1; sequence <= 255; ++sequence)

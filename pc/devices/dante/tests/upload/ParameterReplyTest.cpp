@@ -114,26 +114,50 @@ TEST_F(ParameterReplyTest, ABadReplyFailsTheDownloadThatWaitsForIt)
     EXPECT_EQ(sentWithId(MANDOLIN_ID_GET_APPLICATION_PARAMETER).size(), 3u);
 }
 
-using ParameterPushTest = UploadFixture;
-
-TEST_F(ParameterPushTest, AGovernorPushUpdatesTheCurrentMapOnlyWithIdsTheDeviceKnows)
+// The governor pushes values by itself, to any PC, and after a state sync
+// its whole state: ids the PC's map does not hold yet are added beside the
+// known ones.
+class ParameterPushTest : public UploadFixture
 {
-    specifics->currentParameters[3].insert(9, Param(100.0f, 100.0f, 20.0f, 20000.0f));
-    const quint64 anotherPc = 0x0A0B0C0D0E0F0000ull;
-    auto push = [&](const std::vector<uint32_t>& payload) {
+protected:
+    void push(const std::vector<uint32_t>& payload)
+    {
         Message message;
         buildWords(message, 7, MANDOLIN_ID_SET_APPLICATION_PARAMETER, payload, 0);
-        receive(frameOf(message.message, anotherPc));
-    };
+        receive(frameOf(message.message, 0x0A0B0C0D0E0F0000ull));
+    }
+};
+
+TEST_F(ParameterPushTest, APushStoresKnownIdsByTypeAndAddsUnknownOnes)
+{
+    specifics->currentParameters[3].insert(9, Param(100.0f, 100.0f, 20.0f, 20000.0f));
     push({9, Snapshot, floatBits(500.0f)});
     EXPECT_FLOAT_EQ(specifics->currentParameters[3][9].toFloat(), 500.0f);
 
     push({9, Snapshot, floatBits(600.0f), 99, 1});
-    EXPECT_FLOAT_EQ(specifics->currentParameters[3][9].toFloat(), 500.0f);
-    EXPECT_FALSE(specifics->currentParameters[3].contains(99));
+    EXPECT_FLOAT_EQ(specifics->currentParameters[3][9].toFloat(), 600.0f);
+    EXPECT_EQ(specifics->currentParameters[3].value(99).toInt(), 1);
 
     push({44, Snapshot, 3});
     EXPECT_EQ(specifics->currentParameters[3].value(44).toInt(), 3);
+}
+
+TEST_F(ParameterPushTest, AStateSyncBlockBeyondTheDictionaryReachesTheCurrentMapWhole)
+{
+    specifics->currentParameters[3].insert(41, Param(0.0f, 0.0f, -100.0f, 100.0f));
+    // The governor's value block: the first id, the target, then one value
+    // per id from there on, past the 44 the dictionary numbers.
+    const uint32_t first = 41;
+    const uint32_t count = 10;
+    std::vector<uint32_t> payload{first, 3u << 8};
+    for (uint32_t i = 0; i < count; ++i)
+        payload.push_back(i == 0 ? floatBits(12.5f) : 1000 + i);
+    push(payload);
+
+    const ZOKDeviceParameterInterface::ParameterGroup& current = specifics->currentParameters[3];
+    EXPECT_FLOAT_EQ(current.value(41).toFloat(), 12.5f);
+    for (uint32_t i = 1; i < count; ++i)
+        EXPECT_EQ(current.value(int(first + i)).value().payload, 1000 + i) << first + i;
 }
 
 } // namespace
