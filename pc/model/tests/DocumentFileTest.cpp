@@ -160,9 +160,15 @@ namespace {
 
 TEST_F(DocumentFileTest, HostileFilesGiveALoadErrorNotAHangOrACrash)
 {
-    juce::Array<juce::File> files = juce::File(MODEL_FUZZ_CORPUS).findChildFiles(juce::File::findFiles, false);
+    // The corpus also holds sound seeds; these are the inputs that showed faults.
+    const juce::File corpus(MODEL_FUZZ_CORPUS);
+    juce::Array<juce::File> files;
+    for (const char* name : {"processing-instruction-in-element.xml", "invalid-utf8-tail.xml",
+                             "invalid-utf8-run-in-document.xml", "processing-instruction-in-venue.xml"}) {
+        files.add(corpus.getChildFile(name));
+        ASSERT_TRUE(files.getLast().existsAsFile()) << name;
+    }
     files.add(fileHolding(nestedDocument(30000)));
-    ASSERT_GT(files.size(), 1);
     for (const juce::File& file : files) {
         LoadErrors errors;
         EXPECT_EQ(zok::parseDocumentFile(file, errors), nullptr) << file.getFileName();
