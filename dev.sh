@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The one entry point: setup | build | test [--all] | run | fuzz [NAME SECONDS]
+# The one entry point: setup | build | test [--all] [--sanitize] | run | fuzz [NAME SECONDS]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=${SONOPLEXIS_BUILD_DIR:-$root/build}
 fuzz_dir=${SONOPLEXIS_FUZZ_BUILD_DIR:-$root/build-fuzz}
-juce_dir=$build_dir/deps/juce
+sanitize=OFF
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -64,7 +64,7 @@ configure() {
 }
 
 build() {
-    configure "$build_dir"
+    configure "$build_dir" -DSONOPLEXIS_SANITIZE="$sanitize"
     cmake --build "$build_dir" -j "$(nproc)"
 }
 
@@ -99,10 +99,31 @@ fuzz() {
         -artifact_prefix="$artifacts/" "$scratch"
 }
 
+# Options of 'test': --all adds the slow tests; --sanitize builds and tests with the
+# sanitizers in a folder of its own, beside the normal one.
+labels=(-LE slow)
+test_options() {
+    local option
+    for option in "$@"; do
+        case $option in
+            --all) labels=() ;;
+            --sanitize) sanitize=ON; build_dir=$build_dir-sanitize ;;
+            *) usage ;;
+        esac
+    done
+}
+
 run_tests() {
     python3 "$root/tools/layers/check-layers.py" "$build_dir/layer-map.txt"
-    local labels=(-LE slow)
-    [ "${1:-}" = "--all" ] && labels=()
+    if [ "$sanitize" = ON ]; then
+        # Every finding fails its test, the leaks at exit included; the daemons and
+        # peers that tests start inherit these too. A request too large to allocate
+        # fails as it does without the sanitizer, for the readers that refuse forged
+        # sizes that way. Options already set come last and win.
+        export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+        export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/leak-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+    fi
     ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
 }
 
@@ -116,11 +137,21 @@ main_job() {
         "$build_dir/loudspeaker/bridge/dived" "$build_dir/sim/dante/SimDanteHub"
 }
 
-case "${1:-}" in
+usage() {
+    echo "usage: $0 setup | build | test [--all] [--sanitize] | run | fuzz [NAME SECONDS]" >&2
+    exit 2
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+[ "$command" = test ] && test_options "$@"
+juce_dir=$build_dir/deps/juce
+
+case "$command" in
     setup) setup ;;
     build) setup; build ;;
-    test)  setup; build; run_tests "${2:-}" ;;
+    test)  setup; build; run_tests ;;
     run)   setup; build; main_job ;;
-    fuzz)  shift; setup; fuzz "$@" ;;
-    *) echo "usage: $0 setup | build | test [--all] | run | fuzz [NAME SECONDS]" >&2; exit 2 ;;
+    fuzz)  setup; fuzz "$@" ;;
+    *) usage ;;
 esac

@@ -17,6 +17,7 @@ namespace {
 std::atomic<int32_t> main_boardTemperature{MAIN_TEMPERATURE_UNKNOWN};
 std::atomic<int32_t> main_processorTemperature{MAIN_TEMPERATURE_UNKNOWN};
 std::atomic<bool> main_temperatureRun{false};
+pthread_t main_temperatureThread;
 
 // Reads the integer in a sensor file; false when the file does not open.
 bool main_ReadSensor(const char* path, long* value)
@@ -84,11 +85,16 @@ void* GovernorTempRead(void*)
 int MAIN_StartTemperatureThread(void)
 {
     main_temperatureRun = true;
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, GovernorTempRead, nullptr) != 0) {
+    if (pthread_create(&main_temperatureThread, nullptr, GovernorTempRead, nullptr) != 0) {
         main_temperatureRun = false;
         return 0;
     }
-    pthread_detach(thread);
     return 1;
+}
+
+void MAIN_StopTemperatureThread(void)
+{
+    if (!main_temperatureRun.exchange(false))
+        return;
+    pthread_join(main_temperatureThread, nullptr);
 }

@@ -13,4 +13,6 @@ int32_t MAIN_ProcessorTemperature(void);
 void main_ProcessorTemperatureRead(void);
 // Board temperature thread: starts GovernorTempRead, which reads once a second.
 int MAIN_StartTemperatureThread(void);
+// Ends the thread and waits for it, before the root folder it reads under changes.
+void MAIN_StopTemperatureThread(void);
 void* GovernorTempRead(void* argument);

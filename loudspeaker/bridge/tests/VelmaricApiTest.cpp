@@ -279,6 +279,12 @@ protected:
     }
 
     std::string configPath() const { return root_ + "/etc/config/zok_velmaric_api.conf"; }
+    // Under the module's lock, as the ConMon thread writes it: the server's thread reads it.
+    static void setPrimaryIp(const uint8_t (&ip)[4])
+    {
+        std::lock_guard<std::mutex> held(bridge_module_lock);
+        memcpy(bridge_module.primaryIp, ip, sizeof ip);
+    }
 
     std::string root_;
     uint16_t port_ = 0;
@@ -606,13 +612,12 @@ TEST_F(VelmaricServerTest, SwitchingOffStopsTheServerAndOnStartsItAgainOnTheSame
 TEST_F(VelmaricServerTest, TheServerMovesToTheModulesAddressWhenTheNetworkReportsOrDropsIt)
 {
     startServer();
-    const uint8_t reported[4] = {127, 0, 0, 3};
-    memcpy(bridge_module.primaryIp, reported, sizeof reported);
+    setPrimaryIp({127, 0, 0, 3});
     EXPECT_TRUE(answering("127.0.0.3"));
     EXPECT_EQ(CoapPeer("127.0.0.1", port_).get("action/preset", 800).code, 0);
 
     // Link down: the address is 0.0.0.0 again, and the loopback serves.
-    memset(bridge_module.primaryIp, 0, sizeof bridge_module.primaryIp);
+    setPrimaryIp({0, 0, 0, 0});
     EXPECT_TRUE(answering("127.0.0.1"));
     EXPECT_EQ(CoapPeer("127.0.0.3", port_).get("action/preset", 800).code, 0);
 }

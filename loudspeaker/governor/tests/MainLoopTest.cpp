@@ -132,6 +132,7 @@ TEST_F(BoardTemperatureTest, ThreadReadsTheBoardSensorEverySecond)
         for (int i = 0; i < 300 && MAIN_BoardTemperature() == MAIN_TEMPERATURE_UNKNOWN; ++i)
             usleep(10000);
     });
+    MAIN_StopTemperatureThread();
     EXPECT_EQ(MAIN_BoardTemperature(), 60);
     EXPECT_TRUE(contains(printed, "GovernorTempRead thread start\n"));
 }

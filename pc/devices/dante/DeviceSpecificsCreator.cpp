@@ -11,10 +11,12 @@ namespace {
 
 // Filled on the GUI thread while the main window is set up, read there
 // afterwards; never emptied, as the prototypes live until the program ends.
+// The list itself is never destroyed either, so that the prototypes stay
+// reachable to the end and a leak check at exit does not count them.
 std::vector<DeviceSpecificsCreator*>& registry()
 {
-    static std::vector<DeviceSpecificsCreator*> creators;
-    return creators;
+    static auto* creators = new std::vector<DeviceSpecificsCreator*>;
+    return *creators;
 }
 
 } // namespace

@@ -11,7 +11,8 @@ namespace {
 
 using eq_data::FilterT;
 
-// Records what the data listener interface heard.
+// Records what the data listener interface heard. A test declares it before the
+// equalizer it listens to: the equalizer still tells it of its end when destroyed.
 class RecordingDataListener : public EQData::DataListener {
 public:
     void onPEQBandChanged(EQData*, int peqIndex) override { peqBands.push_back(peqIndex); }
@@ -157,8 +158,8 @@ TEST(EQDataBands, FindKeysByKindAndShelf)
 
 TEST(EQDataBands, SetFilterBandOverwritesInPlaceOrAppends)
 {
-    EQData data(2, true);
     RecordingDataListener listener;
+    EQData data(2, true);
     data.addDataListener(&listener);
 
     // A band read from a file may carry any position; the list decides it.
@@ -188,8 +189,8 @@ TEST(EQDataBands, SetFilterBandOverwritesInPlaceOrAppends)
 
 TEST(EQDataDelay, ClampsButAnnouncesTheAskedValue)
 {
-    EQData data(0, false);
     RecordingDataListener listener;
+    EQData data(0, false);
     data.addDataListener(&listener);
     std::vector<float> delays;
     QObject::connect(&data, &EQData::delayed, [&](float d) { delays.push_back(d); });
@@ -278,8 +279,8 @@ TEST(EQDataSignals, EveryBandChangeComesWithKeyThenIndex)
 
 TEST(EQDataSignals, DataListenersFollowEveryKindOfBand)
 {
-    CountingEQData data(10, true);
     RecordingDataListener listener;
+    CountingEQData data(10, true);
     data.addDataListener(&listener);
     data.addDataListener(&listener);
     data.changes = 0;
@@ -307,8 +308,8 @@ TEST(EQDataSignals, DataListenersFollowEveryKindOfBand)
 
 TEST(EQDataSignals, GrowingListsKeepRelayingEveryBand)
 {
-    EQData data(2, false);
     RecordingDataListener listener;
+    EQData data(2, false);
     data.addDataListener(&listener);
     data.setNumPEQBands(40);
     data.addPEQBand();
@@ -439,8 +440,8 @@ TEST(EQDataCopy, CopyFromTakesValuesAndBandsButNotFlags)
     source.addShelfBand(1);
     source.setDelayHidden(true);
 
-    EQData target(10, false);
     RecordingDataListener listener;
+    EQData target(10, false);
     target.addDataListener(&listener);
     std::vector<float> gains;
     int resets = 0;
@@ -503,8 +504,8 @@ TEST(EQDataCopy, CopyBandsTakesBothListsOnly)
     source.setGain(-8.0f);
     source.setMuted(true);
 
-    CountingEQData target(10, false, true);
     RecordingDataListener listener;
+    CountingEQData target(10, false, true);
     target.addDataListener(&listener);
     int resets = 0;
     QObject::connect(&target, &EQData::resetted, [&] { ++resets; });

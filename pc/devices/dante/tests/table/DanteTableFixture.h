@@ -181,9 +181,10 @@ protected:
     {
         post(DanteManagerMessage::StatusMessage, [&](DanteManagerMessage& message) {
             message.device.setName(name);
-            std::memcpy(message.body, body.data(), body.size());
+            // An empty body or source has no storage to copy from, which memcpy may not be given.
+            std::copy(body.begin(), body.end(), message.body);
             message.bodyLength = static_cast<quint16>(body.size());
-            std::memcpy(message.sourceId, sourceId.data(), std::min<size_t>(sourceId.size(), 8));
+            std::copy_n(sourceId.begin(), std::min<size_t>(sourceId.size(), sizeof message.sourceId), message.sourceId);
         });
     }
 
