@@ -1,5 +1,5 @@
 #include "engine/PortableForms.h"
-#include "engine/PortableTextArchive.h"
+#include "engine/RootCurveFiles.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/polymorphic_text_iarchive.hpp>
@@ -152,10 +152,7 @@ TEST(PortableForms, TextLengthsBeyondTheFileAreArchiveErrors)
     }
     const auto read = [](const std::string& text) {
         std::istringstream in(text);
-        PortableTextIArchive ar(in);
-        XferFxnDisplay* loaded = nullptr;
-        ar >> boost::serialization::make_nvp("RootXferFxnDisplay", loaded);
-        return std::unique_ptr<XferFxnDisplay>(loaded);
+        return ReadPortableRootCurve(in);
     };
     const std::string text = out.str();
     const auto back = read(text);
