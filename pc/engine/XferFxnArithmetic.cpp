@@ -177,11 +177,18 @@ XferFxn::XferFxn(const XferFxn& a, ComplexOperation operation, const XferFxn& b,
 void XferFxn::Combine(ComplexOperation operation, const XferFxn& other, double delay)
 {
     if (m_Sweep != other.m_Sweep) {
+        // Both operands go onto the common sweep itself: this sweep may equal it
+        // only to within the comparison's tolerance, and resampling onto a start a
+        // rounding away flips nearest-point picks that lie on exact ties.
         const SweepDef common = CommonSweep(m_Sweep, other.m_Sweep, m_bWideSweep);
         if (m_Sweep != common)
             *this = XferFxn(*this, common);
-        if (other.m_Sweep != m_Sweep) {
-            Combine(operation, XferFxn(other, m_Sweep), delay);
+        else {
+            m_Sweep = common;
+            Resize(m_Sweep.NumPts);
+        }
+        if (other.m_Sweep != common) {
+            Combine(operation, XferFxn(other, common), delay);
             return;
         }
     }
