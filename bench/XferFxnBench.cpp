@@ -25,10 +25,25 @@ std::vector<ecomplex> Values(int n, double seed)
     return v;
 }
 
-void ComplexMultiplyAdd(std::vector<ecomplex>& acc, const std::vector<ecomplex>& a, const std::vector<ecomplex>& b)
+// Real and imaginary parts apart, as a vectorising compiler wants them.
+struct SplitValues {
+    explicit SplitValues(const std::vector<ecomplex>& values)
+    {
+        for (const ecomplex& v : values) {
+            re.push_back(v.R);
+            im.push_back(v.X);
+        }
+    }
+    std::vector<double> re;
+    std::vector<double> im;
+};
+
+void ComplexMultiplyAdd(SplitValues& acc, const SplitValues& a, const SplitValues& b)
 {
-    for (std::size_t i = 0; i < acc.size(); ++i)
-        acc[i] = acc[i] + a[i] * b[i];
+    for (std::size_t i = 0; i < acc.re.size(); ++i) {
+        acc.re[i] += a.re[i] * b.re[i] - a.im[i] * b.im[i];
+        acc.im[i] += a.im[i] * b.re[i] + a.re[i] * b.im[i];
+    }
 }
 
 // Nanoseconds per complex multiply-add of the tight loop: the best of several runs,
@@ -36,16 +51,17 @@ void ComplexMultiplyAdd(std::vector<ecomplex>& acc, const std::vector<ecomplex>&
 double LimitNanosecondsPerPoint()
 {
     static const double limit = [] {
-        std::vector<ecomplex> acc(predictionPoints);
-        const auto a = Values(predictionPoints, 0.01);
-        const auto b = Values(predictionPoints, 0.02);
+        SplitValues acc { std::vector<ecomplex>(predictionPoints) };
+        const SplitValues a(Values(predictionPoints, 0.01));
+        const SplitValues b(Values(predictionPoints, 0.02));
         constexpr int rounds = 20000;
         double best = 1e300;
         for (int run = 0; run < 5; ++run) {
             const auto start = std::chrono::steady_clock::now();
             for (int r = 0; r < rounds; ++r) {
                 ComplexMultiplyAdd(acc, a, b);
-                benchmark::DoNotOptimize(acc.data());
+                benchmark::DoNotOptimize(acc.re.data());
+                benchmark::DoNotOptimize(acc.im.data());
                 benchmark::ClobberMemory();
             }
             const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
@@ -58,12 +74,13 @@ double LimitNanosecondsPerPoint()
 
 void BM_ComplexMultiplyAddLimit(benchmark::State& state)
 {
-    std::vector<ecomplex> acc(predictionPoints);
-    const auto a = Values(predictionPoints, 0.01);
-    const auto b = Values(predictionPoints, 0.02);
+    SplitValues acc { std::vector<ecomplex>(predictionPoints) };
+    const SplitValues a(Values(predictionPoints, 0.01));
+    const SplitValues b(Values(predictionPoints, 0.02));
     for (auto _ : state) {
         ComplexMultiplyAdd(acc, a, b);
-        benchmark::DoNotOptimize(acc.data());
+        benchmark::DoNotOptimize(acc.re.data());
+        benchmark::DoNotOptimize(acc.im.data());
         benchmark::ClobberMemory();
     }
     state.counters["points"] = benchmark::Counter(predictionPoints, benchmark::Counter::kIsIterationInvariantRate);
