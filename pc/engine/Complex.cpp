@@ -35,54 +35,6 @@ ecomplex& ecomplex::operator/=(const ecomplex& b)
     return *this;
 }
 
-ecomplex operator+(const ecomplex& a, const ecomplex& b)
-{
-    return ecomplex(a.R + b.R, a.X + b.X);
-}
-
-ecomplex operator+(double d, const ecomplex& a)
-{
-    return ecomplex(d + a.R, a.X);
-}
-
-ecomplex operator+(const ecomplex& a, double d)
-{
-    return ecomplex(a.R + d, a.X);
-}
-
-ecomplex operator-(const ecomplex& a, const ecomplex& b)
-{
-    return ecomplex(a.R - b.R, a.X - b.X);
-}
-
-ecomplex operator*(const ecomplex& a, const ecomplex& b)
-{
-    return ecomplex(a.R * b.R - a.X * b.X, a.X * b.R + a.R * b.X);
-}
-
-ecomplex operator/(const ecomplex& a, const ecomplex& b)
-{
-    const double n = b.R * b.R + b.X * b.X;
-    if (n == 0.0)
-        return ecomplex();
-    return ecomplex((a.R * b.R + a.X * b.X) / n, (a.X * b.R - a.R * b.X) / n);
-}
-
-ecomplex operator/(const ecomplex& a, double d)
-{
-    return ecomplex(a.R / d, a.X / d);
-}
-
-bool operator==(const ecomplex& a, const ecomplex& b)
-{
-    return a.R == b.R && a.X == b.X;
-}
-
-bool operator!=(const ecomplex& a, const ecomplex& b)
-{
-    return !(a == b);
-}
-
 ecomplex Pow(const ecomplex& z, double p)
 {
     const double m = std::pow(z.Magnitude(), p);

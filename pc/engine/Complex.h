@@ -29,16 +29,55 @@ public:
     double X = 0.0;
 };
 
-ecomplex operator+(const ecomplex& a, const ecomplex& b);
-ecomplex operator+(double d, const ecomplex& a);
-ecomplex operator+(const ecomplex& a, double d);
-ecomplex operator-(const ecomplex& a, const ecomplex& b);
-ecomplex operator*(const ecomplex& a, const ecomplex& b);
+// Inline, as the transfer-function loops apply them at every point.
+inline ecomplex operator+(const ecomplex& a, const ecomplex& b)
+{
+    return ecomplex(a.R + b.R, a.X + b.X);
+}
+
+inline ecomplex operator+(double d, const ecomplex& a)
+{
+    return ecomplex(d + a.R, a.X);
+}
+
+inline ecomplex operator+(const ecomplex& a, double d)
+{
+    return ecomplex(a.R + d, a.X);
+}
+
+inline ecomplex operator-(const ecomplex& a, const ecomplex& b)
+{
+    return ecomplex(a.R - b.R, a.X - b.X);
+}
+
+inline ecomplex operator*(const ecomplex& a, const ecomplex& b)
+{
+    return ecomplex(a.R * b.R - a.X * b.X, a.X * b.R + a.R * b.X);
+}
+
 // A zero divisor gives 0 + 0j.
-ecomplex operator/(const ecomplex& a, const ecomplex& b);
-ecomplex operator/(const ecomplex& a, double d);
-bool operator==(const ecomplex& a, const ecomplex& b);
-bool operator!=(const ecomplex& a, const ecomplex& b);
+inline ecomplex operator/(const ecomplex& a, const ecomplex& b)
+{
+    const double n = b.R * b.R + b.X * b.X;
+    if (n == 0.0)
+        return ecomplex();
+    return ecomplex((a.R * b.R + a.X * b.X) / n, (a.X * b.R - a.R * b.X) / n);
+}
+
+inline ecomplex operator/(const ecomplex& a, double d)
+{
+    return ecomplex(a.R / d, a.X / d);
+}
+
+inline bool operator==(const ecomplex& a, const ecomplex& b)
+{
+    return a.R == b.R && a.X == b.X;
+}
+
+inline bool operator!=(const ecomplex& a, const ecomplex& b)
+{
+    return !(a == b);
+}
 
 ecomplex Pow(const ecomplex& z, double p);
 // z to the complex power w; the point operation of the curve power.
