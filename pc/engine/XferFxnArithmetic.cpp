@@ -102,6 +102,65 @@ bool NeedsGrid(const XferFxn& a, const XferFxn& b)
     return IsConstant(a.Sweep()) && IsConstant(b.Sweep()) && a.t0 != b.t0;
 }
 
+// v e^{-j 2 pi f t}, with v untouched where t is 0.
+ecomplex Delayed(const ecomplex& v, double t, double f)
+{
+    if (t == 0.0)
+        return v;
+    const double phase = -2 * M_PI * f * t;
+    return v * ecomplex(std::cos(phase), std::sin(phase));
+}
+
+bool HoldsAllPoints(const XferFxn& x, int n)
+{
+    return static_cast<int>(x.m_xValue.size()) >= n;
+}
+
+// out[i] = operation(x[i] e^{-jw tx}, y[i] e^{-jw ty}) / e^{-jw t} on the sweep. For
+// the four arithmetic operations the delays are gathered first, so that a point
+// needs a delay factor only where the delays do not cancel: a sum one for each
+// operand whose delay differs from the result's, a product or quotient one only
+// when the result's delay is not the sum or difference of the operands'. out may
+// be x's own values.
+void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::ComplexOperation operation,
+    const XferFxn& x, const XferFxn& y, double t)
+{
+    const int n = static_cast<int>(out.size());
+    const ecomplex* xv = x.m_xValue.data();
+    const ecomplex* yv = y.m_xValue.data();
+    ecomplex* o = out.data();
+    const double tx = x.t0;
+    const double ty = y.t0;
+    if (!HoldsAllPoints(x, n) || !HoldsAllPoints(y, n)) {
+        ForEachPoint(n, [&](int i) {
+            const double f = s.FrequencyAt(i);
+            o[i] = operation(Delayed(x.ValueAtIndex(i, false), tx, f), Delayed(y.ValueAtIndex(i, false), ty, f))
+                / DelayFactor(t, f);
+        });
+    } else if (operation == Add || operation == Subtract) {
+        const double rx = tx - t;
+        const double ry = ty - t;
+        const bool add = operation == Add;
+        ForEachPoint(n, [&](int i) {
+            const double f = s.FrequencyAt(i);
+            const ecomplex u = Delayed(xv[i], rx, f);
+            const ecomplex v = Delayed(yv[i], ry, f);
+            o[i] = add ? u + v : u - v;
+        });
+    } else if (operation == Multiply || operation == Divide) {
+        const bool multiply = operation == Multiply;
+        const double r = (multiply ? tx + ty : tx - ty) - t;
+        ForEachPoint(n, [&](int i) {
+            o[i] = Delayed(multiply ? xv[i] * yv[i] : xv[i] / yv[i], r, s.FrequencyAt(i));
+        });
+    } else {
+        ForEachPoint(n, [&](int i) {
+            const double f = s.FrequencyAt(i);
+            o[i] = operation(xv[i] * DelayFactor(tx, f), yv[i] * DelayFactor(ty, f)) / DelayFactor(t, f);
+        });
+    }
+}
+
 }
 
 XferFxn::XferFxn(const XferFxn& source, const SweepDef& sweep)
@@ -164,14 +223,7 @@ XferFxn::XferFxn(const XferFxn& a, ComplexOperation operation, const XferFxn& b,
             pb = &resampledB.emplace(b, m_Sweep);
     }
     Resize(m_Sweep.NumPts);
-    const double ta = pa->t0;
-    const double tb = pb->t0;
-    ForEachPoint(static_cast<int>(m_xValue.size()), [&](int i) {
-        const double f = m_Sweep.FrequencyAt(i);
-        m_xValue[static_cast<std::size_t>(i)] =
-            operation(pa->StoredValue(i) * DelayFactor(ta, f), pb->StoredValue(i) * DelayFactor(tb, f))
-            / DelayFactor(delay, f);
-    });
+    CombinePoints(m_xValue, m_Sweep, operation, *pa, *pb, delay);
 }
 
 void XferFxn::Combine(ComplexOperation operation, const XferFxn& other, double delay)
@@ -192,13 +244,7 @@ void XferFxn::Combine(ComplexOperation operation, const XferFxn& other, double d
             return;
         }
     }
-    const double mine = t0;
-    const double theirs = other.t0;
-    ForEachPoint(static_cast<int>(m_xValue.size()), [&](int i) {
-        const double f = m_Sweep.FrequencyAt(i);
-        ecomplex& v = m_xValue[static_cast<std::size_t>(i)];
-        v = operation(v * DelayFactor(mine, f), other.StoredValue(i) * DelayFactor(theirs, f)) / DelayFactor(delay, f);
-    });
+    CombinePoints(m_xValue, m_Sweep, operation, *this, other, delay);
     t0 = delay;
 }
 
