@@ -1,13 +1,28 @@
 #pragma once
 
-// Runs body(i) for every point i below n. Long point ranges are split statically
-// over the workers; short ones stay on the calling thread, where starting workers
-// would cost more than the work.
+#include <algorithm>
+
+// Point ranges this long are split statically over the workers; shorter ones stay
+// on the calling thread, where starting workers would cost more than the work.
+constexpr int parallelPointsFrom = 4096;
+
+// Runs body(i) for every point i below n.
 template <class Body>
 void ForEachPoint(int n, Body&& body)
 {
-    constexpr int parallelFrom = 4096;
-#pragma omp parallel for schedule(static) if (n >= parallelFrom)
+#pragma omp parallel for schedule(static) if (n >= parallelPointsFrom)
     for (int i = 0; i < n; ++i)
         body(i);
+}
+
+// Runs body(begin, end) over consecutive blocks that cover the points below n, for
+// loops that work a block at a time.
+template <class Body>
+void ForEachBlock(int n, Body&& body)
+{
+    constexpr int blockSize = 512;
+    const int blocks = (n + blockSize - 1) / blockSize;
+#pragma omp parallel for schedule(static) if (n >= parallelPointsFrom)
+    for (int b = 0; b < blocks; ++b)
+        body(b * blockSize, std::min(n, (b + 1) * blockSize));
 }

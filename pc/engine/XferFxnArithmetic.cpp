@@ -1,5 +1,6 @@
 #include "engine/XferFxn.h"
 
+#include "engine/DelayFactors.h"
 #include "engine/PointLoop.h"
 #include "engine/SmoothDef.h"
 #include "engine/Smoothing.h"
@@ -116,6 +117,43 @@ bool HoldsAllPoints(const XferFxn& x, int n)
     return static_cast<int>(x.m_xValue.size()) >= n;
 }
 
+bool SameGrid(const SweepDef& a, const SweepDef& b)
+{
+    return a.m_SweepType == b.m_SweepType && a.m_StartF == b.m_StartF && a.m_StopF == b.m_StopF
+        && a.m_PointsPerOctave == b.m_PointsPerOctave && a.m_LinSpc == b.m_LinSpc && a.NumPts == b.NumPts;
+}
+
+// Each thread's working arrays, kept from call to call: the -2 pi f of the sweep
+// last used and the delay factors of the two operands.
+struct Scratch {
+    SweepDef sweep;
+    bool held = false;
+    std::vector<double> w;
+    std::vector<double> cx;
+    std::vector<double> sx;
+    std::vector<double> cy;
+    std::vector<double> sy;
+};
+
+Scratch& ScratchFor(const SweepDef& s, int n)
+{
+    thread_local Scratch scratch;
+    const auto size = static_cast<std::size_t>(n);
+    const bool reuse = scratch.held && s.m_SweepType != SweepDef::List && scratch.w.size() == size
+        && SameGrid(scratch.sweep, s);
+    if (!reuse) {
+        scratch.w.resize(size);
+        for (int i = 0; i < n; ++i)
+            scratch.w[static_cast<std::size_t>(i)] = -2 * M_PI * s.FrequencyAt(i);
+        scratch.held = s.m_SweepType != SweepDef::List;
+        if (scratch.held)
+            scratch.sweep = s;
+        for (auto* v : { &scratch.cx, &scratch.sx, &scratch.cy, &scratch.sy })
+            v->resize(size);
+    }
+    return scratch;
+}
+
 // out[i] = operation(x[i] e^{-jw tx}, y[i] e^{-jw ty}) / e^{-jw t} on the sweep. For
 // the four arithmetic operations the delays are gathered first, so that a point
 // needs a delay factor only where the delays do not cancel: a sum one for each
@@ -141,17 +179,33 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
         const double rx = tx - t;
         const double ry = ty - t;
         const bool add = operation == Add;
-        ForEachPoint(n, [&](int i) {
-            const double f = s.FrequencyAt(i);
-            const ecomplex u = Delayed(xv[i], rx, f);
-            const ecomplex v = Delayed(yv[i], ry, f);
-            o[i] = add ? u + v : u - v;
+        Scratch& scratch = ScratchFor(s, n);
+        ForEachBlock(n, [&](int begin, int end) {
+            const double* w = scratch.w.data() + begin;
+            if (rx != 0.0)
+                DelayFactors(w, rx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
+            if (ry != 0.0)
+                DelayFactors(w, ry, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
+            for (int i = begin; i < end; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                const ecomplex u = rx != 0.0 ? xv[i] * ecomplex(scratch.cx[k], scratch.sx[k]) : xv[i];
+                const ecomplex v = ry != 0.0 ? yv[i] * ecomplex(scratch.cy[k], scratch.sy[k]) : yv[i];
+                o[i] = add ? u + v : u - v;
+            }
         });
     } else if (operation == Multiply || operation == Divide) {
         const bool multiply = operation == Multiply;
         const double r = (multiply ? tx + ty : tx - ty) - t;
-        ForEachPoint(n, [&](int i) {
-            o[i] = Delayed(multiply ? xv[i] * yv[i] : xv[i] / yv[i], r, s.FrequencyAt(i));
+        Scratch& scratch = ScratchFor(s, n);
+        ForEachBlock(n, [&](int begin, int end) {
+            if (r != 0.0)
+                DelayFactors(scratch.w.data() + begin, r, end - begin, scratch.cx.data() + begin,
+                    scratch.sx.data() + begin);
+            for (int i = begin; i < end; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                const ecomplex p = multiply ? xv[i] * yv[i] : xv[i] / yv[i];
+                o[i] = r != 0.0 ? p * ecomplex(scratch.cx[k], scratch.sx[k]) : p;
+            }
         });
     } else {
         ForEachPoint(n, [&](int i) {
