@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+// Two loops: one loop of both would be merged into a scalar sincos call.
 void DelayFactors(const double* w, double t, int n, double* cosine, double* sine)
 {
 #pragma omp simd
-    for (int i = 0; i < n; ++i) {
-        const double phase = w[i] * t;
-        cosine[i] = std::cos(phase);
-        sine[i] = std::sin(phase);
-    }
+    for (int i = 0; i < n; ++i)
+        cosine[i] = std::cos(w[i] * t);
+#pragma omp simd
+    for (int i = 0; i < n; ++i)
+        sine[i] = std::sin(w[i] * t);
 }
