@@ -63,6 +63,10 @@ public:
     XferFxn& operator*=(const XferFxn& other);
     XferFxn& operator/=(const XferFxn& other);
     XferFxn& operator+=(const XferFxn& other);
+    // *this += a * b and *this += a * XferFxn(scalar, 0), to the last bit, in one
+    // pass over the points when the sweeps agree.
+    void MultiplyAccumulate(const XferFxn& a, const XferFxn& b);
+    void MultiplyAccumulate(const XferFxn& a, const ecomplex& scalar);
 
     bool operator==(const XferFxn& other) const;
     bool operator!=(const XferFxn& other) const { return !(*this == other); }

@@ -154,6 +154,34 @@ Scratch& ScratchFor(const SweepDef& s, int n)
     return scratch;
 }
 
+// o[i] = x[i] e^{-jw rx} +/- y(i) e^{-jw ry}, o possibly x itself.
+template <class Y>
+void AddPoints(ecomplex* o, const SweepDef& s, const ecomplex* xv, double rx, Y y, double ry, bool add, int n)
+{
+    Scratch& scratch = ScratchFor(s, n);
+    ForEachBlock(n, [&](int begin, int end) {
+        const double* w = scratch.w.data() + begin;
+        if (rx != 0.0)
+            DelayFactors(w, rx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
+        if (ry != 0.0)
+            DelayFactors(w, ry, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
+        for (int i = begin; i < end; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            const ecomplex u = rx != 0.0 ? xv[i] * ecomplex(scratch.cx[k], scratch.sx[k]) : xv[i];
+            const ecomplex yi = y(i);
+            const ecomplex v = ry != 0.0 ? yi * ecomplex(scratch.cy[k], scratch.sy[k]) : yi;
+            o[i] = add ? u + v : u - v;
+        }
+    });
+}
+
+bool OnOneGrid(const XferFxn& a, const XferFxn& b)
+{
+    const int n = a.GetNumPts();
+    return a.Sweep() == b.Sweep() && b.GetNumPts() == n && static_cast<int>(a.m_xValue.size()) == n
+        && static_cast<int>(b.m_xValue.size()) == n;
+}
+
 // out[i] = operation(x[i] e^{-jw tx}, y[i] e^{-jw ty}) / e^{-jw t} on the sweep. For
 // the four arithmetic operations the delays are gathered first, so that a point
 // needs a delay factor only where the delays do not cancel: a sum one for each
@@ -176,23 +204,7 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
                 / DelayFactor(t, f);
         });
     } else if (operation == Add || operation == Subtract) {
-        const double rx = tx - t;
-        const double ry = ty - t;
-        const bool add = operation == Add;
-        Scratch& scratch = ScratchFor(s, n);
-        ForEachBlock(n, [&](int begin, int end) {
-            const double* w = scratch.w.data() + begin;
-            if (rx != 0.0)
-                DelayFactors(w, rx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
-            if (ry != 0.0)
-                DelayFactors(w, ry, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
-            for (int i = begin; i < end; ++i) {
-                const std::size_t k = static_cast<std::size_t>(i);
-                const ecomplex u = rx != 0.0 ? xv[i] * ecomplex(scratch.cx[k], scratch.sx[k]) : xv[i];
-                const ecomplex v = ry != 0.0 ? yv[i] * ecomplex(scratch.cy[k], scratch.sy[k]) : yv[i];
-                o[i] = add ? u + v : u - v;
-            }
-        });
+        AddPoints(o, s, xv, tx - t, [yv](int i) { return yv[i]; }, ty - t, operation == Add, n);
     } else if (operation == Multiply || operation == Divide) {
         const bool multiply = operation == Multiply;
         const double r = (multiply ? tx + ty : tx - ty) - t;
@@ -318,6 +330,37 @@ XferFxn& XferFxn::operator+=(const XferFxn& other)
 {
     Combine(Add, other, t0 + other.t0);
     return *this;
+}
+
+void XferFxn::MultiplyAccumulate(const XferFxn& a, const XferFxn& b)
+{
+    const double tp = a.t0 + b.t0;
+    if (!OnOneGrid(*this, a) || !OnOneGrid(a, b) || tp - tp != 0.0) {
+        *this += a * b;
+        return;
+    }
+    const double delay = t0 + tp;
+    const ecomplex* av = a.m_xValue.data();
+    const ecomplex* bv = b.m_xValue.data();
+    AddPoints(m_xValue.data(), m_Sweep, m_xValue.data(), t0 - delay, [av, bv](int i) { return av[i] * bv[i]; },
+        tp - delay, true, static_cast<int>(m_xValue.size()));
+    t0 = delay;
+}
+
+void XferFxn::MultiplyAccumulate(const XferFxn& a, const ecomplex& scalar)
+{
+    const double tp = a.t0 + 0.0;
+    // A wide list meets a constant on a union sweep, not on its own.
+    const bool ownSweep = !IsConstant(a.m_Sweep) && !(a.m_bWideSweep && a.m_Sweep.m_SweepType == SweepDef::List);
+    if (!OnOneGrid(*this, a) || !ownSweep || tp - tp != 0.0) {
+        *this += a * XferFxn(scalar, 0.0);
+        return;
+    }
+    const double delay = t0 + tp;
+    const ecomplex* av = a.m_xValue.data();
+    AddPoints(m_xValue.data(), m_Sweep, m_xValue.data(), t0 - delay, [av, scalar](int i) { return av[i] * scalar; },
+        tp - delay, true, static_cast<int>(m_xValue.size()));
+    t0 = delay;
 }
 
 XferFxn operator*(const XferFxn& a, const XferFxn& b)

@@ -74,3 +74,64 @@ TEST(XferFxnInPlace, EqualsTheBinaryOperatorOnNestedGrids)
         }
     }
 }
+
+namespace {
+
+XferFxn Rippled(const SweepDef& sweep, double seed, double delay, bool wide = false)
+{
+    return XferFxn(Ripple(seed), sweep, delay, wide);
+}
+
+void ExpectIdentical(const XferFxn& actual, const XferFxn& expected)
+{
+    EXPECT_EQ(actual.t0, expected.t0);
+    ASSERT_EQ(actual.Sweep(), expected.Sweep());
+    ASSERT_EQ(actual.m_xValue.size(), expected.m_xValue.size());
+    for (std::size_t i = 0; i < expected.m_xValue.size(); ++i)
+        ASSERT_EQ(actual.m_xValue[i], expected.m_xValue[i]) << "point " << i;
+}
+
+}
+
+// The fused form must be a shortcut only: the same bits as the two operators.
+TEST(XferFxnInPlace, MultiplyAccumulateIsTheProductAddedInPlace)
+{
+    const SweepDef log(20, 20000, 24.0);
+    const SweepDef linear(100, 30000, 24.0, SweepDef::Linear, 10.0);
+    XferFxn list(SweepDef(0, 0, 0, SweepDef::List));
+    for (double f : { 30.0, 95.0, 400.0, 2500.0, 11000.0 })
+        list.InsertPoint(ResponsePoint(f, ecomplex(f / 1000.0, 1.0)));
+    struct Case {
+        XferFxn acc;
+        XferFxn a;
+        XferFxn b;
+    };
+    const std::vector<Case> cases = {
+        { XferFxn(log), Rippled(log, 1.0, 0.0), Rippled(log, 0.6, 0.0) },
+        { Rippled(log, 0.3, 0.004), Rippled(log, 1.0, 0.001), Rippled(log, 0.6, 0.002) },
+        { Rippled(linear, 0.3, 0.05), Rippled(linear, 1.0, 0.0), Rippled(linear, 0.6, 0.0125) },
+        { Rippled(log, 0.3, 0.001), Rippled(SweepDef(40, 10000, 12.0), 1.0, 0.002), Rippled(log, 0.6, 0.0) },
+        { Rippled(log, 0.3, 0.001), Rippled(log, 1.0, 0.002), XferFxn(ecomplex(0.5, -2.0), 0.003) },
+        { list, list, list },
+    };
+    const ecomplex scalar(0.25, -1.5);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        const Case& c = cases[k];
+        XferFxn expected = c.acc;
+        expected += c.a * c.b;
+        XferFxn actual = c.acc;
+        actual.MultiplyAccumulate(c.a, c.b);
+        ExpectIdentical(actual, expected);
+
+        XferFxn wideA = c.a;
+        wideA.SetWideSweep(true);
+        for (const XferFxn* a : std::vector<const XferFxn*> { &c.a, &wideA }) {
+            expected = c.acc;
+            expected += *a * XferFxn(scalar, 0.0);
+            actual = c.acc;
+            actual.MultiplyAccumulate(*a, scalar);
+            ExpectIdentical(actual, expected);
+        }
+    }
+}
