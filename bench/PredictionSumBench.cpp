@@ -64,6 +64,29 @@ double EngineSum(const Job& job)
     return check;
 }
 
+// The same sum with the directivity held once per source and scaled into the sum.
+double EngineMultiplyAccumulate(const Job& job)
+{
+    const int n = job.sweep.NumPts;
+    std::vector<XferFxn> directivity;
+    for (const auto& d : job.directivity) {
+        directivity.emplace_back(job.sweep);
+        directivity.back().m_xValue = d;
+    }
+    double check = 0.0;
+    for (int p = 0; p < listeningPoints; ++p) {
+        XferFxn sum(job.sweep);
+        for (int s = 0; s < sourceCount; ++s) {
+            const double r = job.distance[static_cast<std::size_t>(p) * sourceCount + static_cast<std::size_t>(s)];
+            XferFxn& source = directivity[static_cast<std::size_t>(s)];
+            source.t0 = r / speedOfSound;
+            sum.MultiplyAccumulate(source, ecomplex(1.0 / r, 0.0));
+        }
+        check += sum.ValueAtIndex(n / 2, true).R;
+    }
+    return check;
+}
+
 struct SplitResponse {
     std::vector<double> re;
     std::vector<double> im;
@@ -113,14 +136,19 @@ void BM_PredictionSum(benchmark::State& state)
     for (auto _ : state) {
         double engineCheck = 0.0;
         double referenceCheck = 0.0;
+        double fusedCheck = 0.0;
         const double engine = Seconds([&] { return EngineSum(job); }, engineCheck);
+        const double fused = Seconds([&] { return EngineMultiplyAccumulate(job); }, fusedCheck);
         const double reference = Seconds([&] { return ReferenceSum(job); }, referenceCheck);
         benchmark::DoNotOptimize(engineCheck);
         benchmark::DoNotOptimize(referenceCheck);
+        benchmark::DoNotOptimize(fusedCheck);
         state.SetIterationTime(engine);
         state.counters["engine_s"] = engine;
         state.counters["reference_s"] = reference;
         state.counters["x_reference"] = engine / reference;
+        state.counters["fused_s"] = fused;
+        state.counters["fused_x_reference"] = fused / reference;
         state.counters["sweep_points"] = job.sweep.NumPts;
     }
 }
