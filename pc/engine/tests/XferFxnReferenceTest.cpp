@@ -148,6 +148,8 @@ TEST(XferFxnReference, ArithmeticMatchesTheFormulas)
     const SweepDef list = RandomList(random);
     const SweepDef single(0, 0, 0, SweepDef::Single);
     const SweepDef coarse(31.5, 16000, 12.0);
+    // Long enough for the point loops to run on several threads.
+    const SweepDef fine(20, 20000, 24.0, SweepDef::Linear, 2.5);
     const std::vector<std::pair<SweepDef, SweepDef>> sweeps = {
         { log, log },
         { linear, linear },
@@ -157,6 +159,7 @@ TEST(XferFxnReference, ArithmeticMatchesTheFormulas)
         { list, single },
         { log, coarse },
         { coarse, log },
+        { fine, fine },
     };
     const std::vector<std::pair<double, double>> delays = {
         { 0.0, 0.0 },
@@ -167,6 +170,7 @@ TEST(XferFxnReference, ArithmeticMatchesTheFormulas)
     };
     const Op ops[] = { Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::AddInPlace, Op::MultiplyInPlace,
         Op::DivideInPlace };
+    ASSERT_GT(fine.NumPts, 4096);
     for (std::size_t k = 0; k < sweeps.size(); ++k) {
         for (const auto& [ta, tb] : delays) {
             const XferFxn a = Random(sweeps[k].first, ta, random);
