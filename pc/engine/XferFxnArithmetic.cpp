@@ -124,7 +124,7 @@ bool SameGrid(const SweepDef& a, const SweepDef& b)
 }
 
 // Each thread's working arrays, kept from call to call: the -2 pi f of the sweep
-// last used and the delay factors of the two operands.
+// last used and the delay factors of the two operands and of the result.
 struct Scratch {
     SweepDef sweep;
     bool held = false;
@@ -133,6 +133,8 @@ struct Scratch {
     std::vector<double> sx;
     std::vector<double> cy;
     std::vector<double> sy;
+    std::vector<double> ct;
+    std::vector<double> st;
 };
 
 Scratch& ScratchFor(const SweepDef& s, int n)
@@ -148,7 +150,7 @@ Scratch& ScratchFor(const SweepDef& s, int n)
         scratch.held = s.m_SweepType != SweepDef::List;
         if (scratch.held)
             scratch.sweep = s;
-        for (auto* v : { &scratch.cx, &scratch.sx, &scratch.cy, &scratch.sy })
+        for (auto* v : { &scratch.cx, &scratch.sx, &scratch.cy, &scratch.sy, &scratch.ct, &scratch.st })
             v->resize(size);
     }
     return scratch;
@@ -220,9 +222,26 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
             }
         });
     } else {
-        ForEachPoint(n, [&](int i) {
-            const double f = s.FrequencyAt(i);
-            o[i] = operation(xv[i] * DelayFactor(tx, f), yv[i] * DelayFactor(ty, f)) / DelayFactor(t, f);
+        Scratch& scratch = ScratchFor(s, n);
+        ForEachBlock(n, [&](int begin, int end) {
+            const double* w = scratch.w.data() + begin;
+            if (tx != 0.0)
+                DelayFactors(w, tx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
+            if (ty != 0.0)
+                DelayFactors(w, ty, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
+            if (t != 0.0)
+                DelayFactors(w, t, end - begin, scratch.ct.data() + begin, scratch.st.data() + begin);
+            // An operation of unknown kind is applied to the operands as the
+            // formula states, factors of exactly 1 + 0j included, so that
+            // infinite parts meet the same arithmetic whatever the delays.
+            const ecomplex one(1.0, 0.0);
+            for (int i = begin; i < end; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                const ecomplex fx = tx != 0.0 ? ecomplex(scratch.cx[k], scratch.sx[k]) : one;
+                const ecomplex fy = ty != 0.0 ? ecomplex(scratch.cy[k], scratch.sy[k]) : one;
+                const ecomplex ft = t != 0.0 ? ecomplex(scratch.ct[k], scratch.st[k]) : one;
+                o[i] = operation(xv[i] * fx, yv[i] * fy) / ft;
+            }
         });
     }
 }

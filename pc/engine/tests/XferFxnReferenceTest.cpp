@@ -183,3 +183,28 @@ TEST(XferFxnReference, ArithmeticMatchesTheFormulas)
         }
     }
 }
+
+// An operation of any other kind meets the delayed operands and leaves the
+// chosen delay's factor divided out.
+TEST(XferFxnReference, AnyOperationMatchesTheFormula)
+{
+    std::mt19937 random(7);
+    const SweepDef sweep(20, 20000, 24.0);
+    const XferFxn::ComplexOperation conjugateProduct = [](const ecomplex& x, const ecomplex& y) {
+        return ecomplex(x.R * y.R + x.X * y.X, x.X * y.R - x.R * y.X);
+    };
+    for (const double delay : { 0.0, 0.0007, 0.05 }) {
+        const XferFxn a = Random(sweep, 0.001, random);
+        const XferFxn b = Random(sweep, 0.0, random);
+        const XferFxn r(a, conjugateProduct, b, delay);
+        EXPECT_EQ(r.t0, delay);
+        for (int i = 0; i < sweep.NumPts; ++i) {
+            const double f = sweep.FrequencyAt(i);
+            const Complex x = Complex(a.At(i).R, a.At(i).X) * Factor(a.t0, f);
+            const Complex y = Complex(b.At(i).R, b.At(i).X) * Factor(b.t0, f);
+            const Complex expected = x * std::conj(y) / Factor(delay, f);
+            const Complex actual(r.At(i).R, r.At(i).X);
+            ASSERT_LE(std::abs(actual - expected), relativeTolerance * std::abs(x) * std::abs(y)) << "point " << i;
+        }
+    }
+}
