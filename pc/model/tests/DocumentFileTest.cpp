@@ -26,6 +26,20 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
+    // A project of one array of that name, written as a user's save writes it.
+    juce::File savedArrayNamed(const std::string& name)
+    {
+        Model model;
+        auto* array = new zok::LineArray();
+        array->setName(name);
+        model.addArray(array);
+        auto document = zok::createDocumentElement();
+        document->addChildElement(model.toXml().release());
+        const juce::File file = folder.getChildFile(juce::String("show") + zok::projectSuffix);
+        EXPECT_TRUE(zok::writeDocumentFile(*document, file));
+        return file;
+    }
+
     juce::File fileHolding(const std::string& bytes)
     {
         const juce::File file = folder.getChildFile("file.zoksonoplexis");
@@ -60,14 +74,8 @@ TEST_F(DocumentFileTest, DocumentElementCarriesFormatAndProgramVersion)
 
 TEST_F(DocumentFileTest, SavedProjectReadsBackAsUtf8)
 {
-    Model model;
-    auto* array = new zok::LineArray();
-    array->setName("Bühne links");
-    model.addArray(array);
-    auto document = zok::createDocumentElement();
-    document->addChildElement(model.toXml().release());
-    const juce::File file = folder.getChildFile(juce::String("show") + zok::projectSuffix);
-    ASSERT_TRUE(zok::writeDocumentFile(*document, file));
+    const juce::File file = savedArrayNamed("Bühne links");
+    ASSERT_TRUE(file.existsAsFile());
 
     const juce::String text = file.loadFileAsString();
     EXPECT_TRUE(text.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
@@ -205,14 +213,8 @@ TEST_F(DocumentFileTest, OnlyWhatTheParserCannotBeTrustedWithIsRefused)
 
 TEST_F(DocumentFileTest, ControlCharactersInNamesStillReadBack)
 {
-    Model model;
-    auto* array = new zok::LineArray();
-    array->setName("left\x01\x1b");
-    model.addArray(array);
-    auto document = zok::createDocumentElement();
-    document->addChildElement(model.toXml().release());
-    const juce::File file = folder.getChildFile("show.zoksonoplexis");
-    ASSERT_TRUE(zok::writeDocumentFile(*document, file));
+    const juce::File file = savedArrayNamed("left\x01\x1b");
+    ASSERT_TRUE(file.existsAsFile());
     auto root = zok::parseDocumentFile(file);
     ASSERT_NE(root, nullptr);
     Model reread;
