@@ -4,13 +4,20 @@
 
 // Point ranges this long are split statically over the workers; shorter ones stay
 // on the calling thread, where starting workers would cost more than the work.
+// Short ranges branch around the parallel region altogether: even a region whose
+// condition is false costs the runtime a team start and a wake-up system call.
 constexpr int parallelPointsFrom = 4096;
 
 // Runs body(i) for every point i below n.
 template <class Body>
 void ForEachPoint(int n, Body&& body)
 {
-#pragma omp parallel for schedule(static) if (n >= parallelPointsFrom)
+    if (n < parallelPointsFrom) {
+        for (int i = 0; i < n; ++i)
+            body(i);
+        return;
+    }
+#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; ++i)
         body(i);
 }
@@ -22,7 +29,12 @@ void ForEachBlock(int n, Body&& body)
 {
     constexpr int blockSize = 512;
     const int blocks = (n + blockSize - 1) / blockSize;
-#pragma omp parallel for schedule(static) if (n >= parallelPointsFrom)
+    if (n < parallelPointsFrom) {
+        for (int b = 0; b < blocks; ++b)
+            body(b * blockSize, std::min(n, (b + 1) * blockSize));
+        return;
+    }
+#pragma omp parallel for schedule(static)
     for (int b = 0; b < blocks; ++b)
         body(b * blockSize, std::min(n, (b + 1) * blockSize));
 }
