@@ -14,7 +14,7 @@ public:
     {
     }
 
-    virtual void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar);
 
     double Magnitude() const;
     double MagnitudeSquared() const { return R * R + X * X; }
