@@ -3,6 +3,7 @@
 #include "engine/XferFxn.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <chrono>
 #include <cmath>
@@ -44,14 +45,22 @@ Job MakeJob()
     return job;
 }
 
+std::size_t DistanceIndex(int point, int source)
+{
+    return static_cast<std::size_t>(point) * sourceCount + static_cast<std::size_t>(source);
+}
+
+// The listening points are shared out over the OpenMP team, as a prediction's
+// workers share them; OMP_NUM_THREADS sets the team for all three jobs alike.
 double EngineSum(const Job& job)
 {
     const int n = job.sweep.NumPts;
     double check = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : check)
     for (int p = 0; p < listeningPoints; ++p) {
         XferFxn sum(job.sweep);
         for (int s = 0; s < sourceCount; ++s) {
-            const double r = job.distance[static_cast<std::size_t>(p) * sourceCount + static_cast<std::size_t>(s)];
+            const double r = job.distance[DistanceIndex(p, s)];
             XferFxn source(job.sweep);
             const std::vector<ecomplex>& d = job.directivity[static_cast<std::size_t>(s)];
             for (int i = 0; i < n; ++i)
@@ -68,21 +77,25 @@ double EngineSum(const Job& job)
 double EngineMultiplyAccumulate(const Job& job)
 {
     const int n = job.sweep.NumPts;
-    std::vector<XferFxn> directivity;
-    for (const auto& d : job.directivity) {
-        directivity.emplace_back(job.sweep);
-        directivity.back().m_xValue = d;
-    }
     double check = 0.0;
-    for (int p = 0; p < listeningPoints; ++p) {
-        XferFxn sum(job.sweep);
-        for (int s = 0; s < sourceCount; ++s) {
-            const double r = job.distance[static_cast<std::size_t>(p) * sourceCount + static_cast<std::size_t>(s)];
-            XferFxn& source = directivity[static_cast<std::size_t>(s)];
-            source.t0 = r / speedOfSound;
-            sum.MultiplyAccumulate(source, ecomplex(1.0 / r, 0.0));
+#pragma omp parallel reduction(+ : check)
+    {
+        std::vector<XferFxn> directivity;
+        for (const auto& d : job.directivity) {
+            directivity.emplace_back(job.sweep);
+            directivity.back().m_xValue = d;
         }
-        check += sum.ValueAtIndex(n / 2, true).R;
+#pragma omp for schedule(static)
+        for (int p = 0; p < listeningPoints; ++p) {
+            XferFxn sum(job.sweep);
+            for (int s = 0; s < sourceCount; ++s) {
+                const double r = job.distance[DistanceIndex(p, s)];
+                XferFxn& source = directivity[static_cast<std::size_t>(s)];
+                source.t0 = r / speedOfSound;
+                sum.MultiplyAccumulate(source, ecomplex(1.0 / r, 0.0));
+            }
+            check += sum.ValueAtIndex(n / 2, true).R;
+        }
     }
     return check;
 }
@@ -105,18 +118,23 @@ double ReferenceSum(const Job& job)
             directivity[static_cast<std::size_t>(s)].im.push_back(v.X);
         }
     }
-    std::vector<double> re(n);
-    std::vector<double> im(n);
     double check = 0.0;
-    for (int p = 0; p < listeningPoints; ++p) {
-        std::fill(re.begin(), re.end(), 0.0);
-        std::fill(im.begin(), im.end(), 0.0);
-        for (int s = 0; s < sourceCount; ++s) {
-            const double r = job.distance[static_cast<std::size_t>(p) * sourceCount + static_cast<std::size_t>(s)];
-            AddDelayedTerm(re.data(), im.data(), directivity[static_cast<std::size_t>(s)].re.data(),
-                directivity[static_cast<std::size_t>(s)].im.data(), omega.data(), n, 1.0 / r, r / speedOfSound);
+#pragma omp parallel reduction(+ : check)
+    {
+        std::vector<double> re(n);
+        std::vector<double> im(n);
+#pragma omp for schedule(static)
+        for (int p = 0; p < listeningPoints; ++p) {
+            std::fill(re.begin(), re.end(), 0.0);
+            std::fill(im.begin(), im.end(), 0.0);
+            for (int s = 0; s < sourceCount; ++s) {
+                const double r = job.distance[DistanceIndex(p, s)];
+                const SplitResponse& d = directivity[static_cast<std::size_t>(s)];
+                AddDelayedTerm(re.data(), im.data(), d.re.data(), d.im.data(), omega.data(), n, 1.0 / r,
+                    r / speedOfSound);
+            }
+            check += re[n / 2];
         }
-        check += re[n / 2];
     }
     return check;
 }
@@ -150,6 +168,7 @@ void BM_PredictionSum(benchmark::State& state)
         state.counters["fused_s"] = fused;
         state.counters["fused_x_reference"] = fused / reference;
         state.counters["sweep_points"] = job.sweep.NumPts;
+        state.counters["threads"] = omp_get_max_threads();
     }
 }
 BENCHMARK(BM_PredictionSum)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
