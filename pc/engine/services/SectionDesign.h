@@ -22,6 +22,10 @@ struct Numerator {
 // A section designed in double precision, stored as floats.
 BiquadCoeffs section(double b0, double b1, double b2, double a1, double a2);
 
+// Whether all five coefficients are numbers; a design whose inputs the formulas
+// cannot take ends up otherwise.
+bool isFinite(const BiquadCoeffs& c);
+
 // The i-th of count design values, or the fallback when fewer were given.
 inline float parameterOr(const float* values, int count, int i, float fallback)
 {
