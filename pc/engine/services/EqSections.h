@@ -1,19 +1,19 @@
 #pragma once
 
-#include "engine/services/Effect.h"
+#include "engine/services/Biquad.h"
 
 namespace zok {
 
 // Peaking section; parameters (frequency, gain dB, Q). Gain 0 is flat, a cut is
 // the exact inverse of the boost of the same size.
-class CPEQ : public CEffect {
+class CPEQ : public CBiquad {
 public:
     CPEQ();
     int SetParameters(const float* values, int count, float sampleRate) override;
 };
 
 // Second-order band-pass; parameters (frequency, Q).
-class CBandpass2 : public CEffect {
+class CBandpass2 : public CBiquad {
 public:
     CBandpass2();
     int SetParameters(const float* values, int count, float sampleRate) override;
@@ -23,7 +23,7 @@ public:
 // low, 2 first-order high, 3 second-order low, 4 second-order high; through
 // SetShelf also 5 low and 6 high shelves shaped by a slope, 7 the code 6 shelf with
 // slope 12.
-class CShelf : public CEffect {
+class CShelf : public CBiquad {
 public:
     CShelf();
     int SetParameters(const float* values, int count, float sampleRate) override;
