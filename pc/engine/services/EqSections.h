@@ -10,6 +10,11 @@ class CPEQ : public CBiquad {
 public:
     CPEQ();
     int SetParameters(const float* values, int count, float sampleRate) override;
+    // Kept for the owners of a band; the design does not read it.
+    int GetFlag() const { return m_flag; }
+
+private:
+    int m_flag = 1;
 };
 
 // Second-order band-pass; parameters (frequency, Q).
@@ -17,6 +22,11 @@ class CBandpass2 : public CBiquad {
 public:
     CBandpass2();
     int SetParameters(const float* values, int count, float sampleRate) override;
+    // Kept for the owners of a band; the design does not read it.
+    int GetFlag() const { return m_flag; }
+
+private:
+    int m_flag = 1;
 };
 
 // Shelving section; parameters (frequency, gain dB, shelf code). Codes: 1 first-order
@@ -27,6 +37,8 @@ class CShelf : public CBiquad {
 public:
     CShelf();
     int SetParameters(const float* values, int count, float sampleRate) override;
+    // The same design worked in single precision.
+    virtual int SetParametersFloat(const float* values, int count, float sampleRate);
     void SetShelf(float frequency, float gainDb, int code, float sampleRate, float slope);
 };
 

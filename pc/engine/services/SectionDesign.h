@@ -32,6 +32,13 @@ inline float parameterOr(const float* values, int count, int i, float fallback)
     return i < count ? values[i] : fallback;
 }
 
+// A kind or order code carried as a parameter value: its integer part, or 0 when
+// it lies outside the range of int.
+inline int toCode(float value)
+{
+    return value > -2147483648.0f && value < 2147483648.0f ? int(value) : 0;
+}
+
 // The matched pole pair of an analog pole pair at w (radians per sample) with
 // quality q; below q = 0.5 the two poles are real.
 Poles poleRule(double w, double q);
