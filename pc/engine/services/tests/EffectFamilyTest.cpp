@@ -3,6 +3,7 @@
 #include "engine/services/CookbookFilters.h"
 #include "engine/services/Effect.h"
 #include "engine/services/EqSections.h"
+#include "engine/services/LinearPhaseFilter.h"
 #include "engine/services/PassSections.h"
 
 #include "EffectTestSupport.h"
@@ -44,6 +45,7 @@ TEST(EffectFamily, CoefficientCountsAtConstruction)
         {"CMarletNotch", [] { return std::make_unique<CMarletNotch>(); }, 5, true},
         {"CMarletLowShelfQ", [] { return std::make_unique<CMarletLowShelfQ>(); }, 5, true},
         {"CMarletHighShelfQ", [] { return std::make_unique<CMarletHighShelfQ>(); }, 5, true},
+        {"CLinearPhaseFilter", [] { return std::make_unique<CLinearPhaseFilter>(); }, 10, false},
         {"CHighPass", [] { return std::make_unique<CHighPass>(); }, 20, false},
         {"CLowPass", [] { return std::make_unique<CLowPass>(); }, 20, false},
     };
