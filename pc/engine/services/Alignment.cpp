@@ -2,7 +2,9 @@
 
 #include "engine/services/CrossoverBiquads.h"
 #include "engine/services/PassSections.h"
+#include "engine/services/SectionDesign.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -124,6 +126,11 @@ Sections designAlignment(float frequency, int type, float sampleRate, bool highP
     return out;
 }
 
+bool allFinite(const Sections& sections)
+{
+    return std::all_of(std::begin(sections.section), std::end(sections.section), section_design::isFinite);
+}
+
 } // namespace
 
 CHighPass::CHighPass()
@@ -133,8 +140,12 @@ CHighPass::CHighPass()
 
 int CHighPass::DesignAlignment(float frequency, int type, float sampleRate)
 {
-    setSampleRate(sampleRate);
+    if (!acceptsDesign(&frequency, 1, sampleRate))
+        return GetCoefficientCount();
     const Sections sections = designAlignment<CHighPass6dB, CHighPass12dB>(frequency, type, sampleRate, true);
+    if (!allFinite(sections))
+        return GetCoefficientCount();
+    setSampleRate(sampleRate);
     for (int s = 0; s < 4; ++s)
         setSection(s, sections.section[s]);
     return GetCoefficientCount();
@@ -147,10 +158,14 @@ CLowPass::CLowPass()
 
 int CLowPass::DesignAlignment(float frequency, int type, float sampleRate)
 {
+    if (!acceptsDesign(&frequency, 1, sampleRate))
+        return GetCoefficientCount();
+    const Sections sections = designAlignment<CLowPass6dB, CLowPass12dB>(frequency, type, sampleRate, false);
+    if (!allFinite(sections))
+        return GetCoefficientCount();
     setSampleRate(sampleRate);
     const float parameters[] = {frequency, float(type)};
     storeParameters(parameters, 2);
-    const Sections sections = designAlignment<CLowPass6dB, CLowPass12dB>(frequency, type, sampleRate, false);
     for (int s = 0; s < 4; ++s)
         setSection(s, sections.section[s]);
     return GetCoefficientCount();

@@ -101,6 +101,8 @@ CMarletAllPassFirstOrder::CMarletAllPassFirstOrder()
 
 int CMarletAllPassFirstOrder::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     return storeDesign(values, count, sampleRate, designFrom({4, 0, -1, -1, 1.0}, values, count, sampleRate));
 }
 
@@ -111,6 +113,8 @@ CMarletAllPassSecondOrder::CMarletAllPassSecondOrder()
 
 int CMarletAllPassSecondOrder::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     return storeDesign(values, count, sampleRate, designFrom({5, 0, -1, -1, FixedAllPassQ}, values, count, sampleRate));
 }
 
@@ -121,6 +125,8 @@ CMarletBandPass::CMarletBandPass()
 
 int CMarletBandPass::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     return storeDesign(values, count, sampleRate, designFrom({6, 0, 1, -1, 0.0}, values, count, sampleRate));
 }
 
@@ -131,6 +137,8 @@ CMarletNotch::CMarletNotch()
 
 int CMarletNotch::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     return storeDesign(values, count, sampleRate, designFrom({7, 0, 1, -1, 0.0}, values, count, sampleRate));
 }
 
@@ -141,6 +149,8 @@ CMarletLowShelfQ::CMarletLowShelfQ()
 
 int CMarletLowShelfQ::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     return storeDesign(values, count, sampleRate, designFrom({10, 1, 2, 0, 0.0}, values, count, sampleRate));
 }
 
@@ -151,6 +161,8 @@ CMarletHighShelfQ::CMarletHighShelfQ()
 
 int CMarletHighShelfQ::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     return storeDesign(values, count, sampleRate, designFrom({14, 1, 2, 0, 0.0}, values, count, sampleRate));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/services/Effect.h"
+#include "engine/services/Biquad.h"
 
 namespace zok {
 
@@ -12,42 +12,42 @@ struct BiquadCoeffs;
 BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, double gainDb);
 
 // Parameters: (frequency).
-class CMarletAllPassFirstOrder : public CEffect {
+class CMarletAllPassFirstOrder : public CBiquad {
 public:
     CMarletAllPassFirstOrder();
     int SetParameters(const float* values, int count, float sampleRate) override;
 };
 
 // Parameters: (frequency); the quality is fixed at 1/sqrt(2).
-class CMarletAllPassSecondOrder : public CEffect {
+class CMarletAllPassSecondOrder : public CBiquad {
 public:
     CMarletAllPassSecondOrder();
     int SetParameters(const float* values, int count, float sampleRate) override;
 };
 
 // Parameters: (frequency, Q).
-class CMarletBandPass : public CEffect {
+class CMarletBandPass : public CBiquad {
 public:
     CMarletBandPass();
     int SetParameters(const float* values, int count, float sampleRate) override;
 };
 
 // Parameters: (frequency, Q).
-class CMarletNotch : public CEffect {
+class CMarletNotch : public CBiquad {
 public:
     CMarletNotch();
     int SetParameters(const float* values, int count, float sampleRate) override;
 };
 
 // Parameters: (gain dB, frequency, Q).
-class CMarletLowShelfQ : public CEffect {
+class CMarletLowShelfQ : public CBiquad {
 public:
     CMarletLowShelfQ();
     int SetParameters(const float* values, int count, float sampleRate) override;
 };
 
 // Parameters: (gain dB, frequency, Q).
-class CMarletHighShelfQ : public CEffect {
+class CMarletHighShelfQ : public CBiquad {
 public:
     CMarletHighShelfQ();
     int SetParameters(const float* values, int count, float sampleRate) override;

@@ -1,5 +1,7 @@
 #include "engine/services/CrossoverBiquads.h"
 
+#include "engine/services/SectionDesign.h"
+
 #include <cmath>
 
 namespace zok {
@@ -9,6 +11,11 @@ namespace {
 // Damping factors (1/Q) in units of 1/8000, per order and section.
 constexpr int DampingOrder4[2] = {6123, 14782};
 constexpr int DampingOrder8[4] = {3121, 8889, 13304, 15693};
+
+constexpr int SectionsPerCrossover = 4;
+
+// The weight that the first section gives the side it does not pass.
+constexpr float FirstSectionZeroWeight = 0.29313400387763977f;
 
 } // namespace
 
@@ -29,38 +36,34 @@ BiquadCoeffs ShiftBiquad(float b0, float b1, float b2, float a1, float a2, doubl
 
 bool CrossoverSection(int order, bool highPass, float gainDb, int section, BiquadCoeffs* out, bool* identityOut)
 {
-    *identityOut = false;
-    if (order == 4 && section >= 2) {
-        *out = BiquadCoeffs();
-        *identityOut = true;
+    const bool used = section >= 0 && section < SectionsPerCrossover && !(order == 4 && section >= 2);
+    *identityOut = !used;
+    if (!used) {
+        out->SetIdentity();
         return false;
     }
-    const int units = order == 4 ? DampingOrder4[section] : DampingOrder8[section & 3];
+    const int units = order == 4 ? DampingOrder4[section] : DampingOrder8[section];
     const float damping = float(units) * 0.000125f;
     float lowWeight = highPass ? 0.0f : 1.0f;
     float highWeight = highPass ? 1.0f : 0.0f;
-    if (section == 0) {
-        if (highPass)
-            lowWeight = 0.29313400387763977f;
-        else
-            highWeight = 0.29313400387763977f;
-    }
-    const float norm = 2.0f + damping;
-    float scale = 1.0f;
     if (section == 0)
-        scale = float(std::pow(10.0, gainDb / 20.0));
-    out->b0 = (lowWeight + highWeight) / norm * scale;
-    out->b1 = (2.0f * lowWeight - 2.0f * highWeight) / norm * scale;
-    out->b2 = (lowWeight + highWeight) / norm * scale;
-    out->a1 = 0.0f;
-    out->a2 = (2.0f - damping) / norm;
+        (highPass ? lowWeight : highWeight) = FirstSectionZeroWeight;
+    const float ends = lowWeight + highWeight;
+    out->Set(ends, 2.0f * lowWeight - 2.0f * highWeight, ends, 0.0f, 2.0f - damping);
+    out->DivideBy(2.0f + damping);
+    if (section == 0) {
+        const float scale = float(std::pow(10.0, gainDb / 20.0));
+        out->b0 *= scale;
+        out->b1 *= scale;
+        out->b2 *= scale;
+    }
     return false;
 }
 
 bool CrossoverBiquads(bool highPass, int order, double f, BiquadCoeffs out[4])
 {
     bool identity = false;
-    for (int section = 0; section < 4; ++section) {
+    for (int section = 0; section < SectionsPerCrossover; ++section) {
         BiquadCoeffs prototype;
         CrossoverSection(order, highPass, 0.0f, section, &prototype, &identity);
         out[section] = identity ? prototype
@@ -85,7 +88,12 @@ int ShelfBiquad(bool highShelf, double f, float slope, float gainDb, BiquadCoeff
         h = std::sqrt(a);
     else
         h = a > 1.0f ? a / s : a * s;
-    const float l = std::pow((h * h - 1.0f) / (a * a - h * h), 0.25f);
+    const float ratio = (h * h - 1.0f) / (a * a - h * h);
+    if (!std::isfinite(ratio) || ratio < 0.0f) {
+        *out = BiquadCoeffs();
+        return 0;
+    }
+    const float l = std::pow(ratio, 0.25f);
     const float u = l * l;
     const float r = std::sqrt(a) * l;
     const float v = 1.0f / (l * k + 1.0f + u);
@@ -94,7 +102,8 @@ int ShelfBiquad(bool highShelf, double f, float slope, float gainDb, BiquadCoeff
     const float b2 = (1.0f - r * k + r * r) * v;
     const float a1 = (1.0f - u) * 2.0f * sign * v;
     const float a2 = (1.0f - l * k + u) * v;
-    *out = ShiftBiquad(b0, b1, b2, a1, a2, f * factor);
+    const BiquadCoeffs shifted = ShiftBiquad(b0, b1, b2, a1, a2, f * factor);
+    *out = section_design::isFinite(shifted) ? shifted : BiquadCoeffs();
     return 0;
 }
 

@@ -1,12 +1,76 @@
 #include "engine/services/Effect.h"
 
 #include "engine/services/CrossoverBiquads.h"
+#include "engine/services/SectionDesign.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace zok {
+
+bool CEffect::acceptsDesign(const float* values, int count, float sampleRate)
+{
+    if (!std::isfinite(sampleRate) || sampleRate <= 0.0f || count < 0 || (count > 0 && values == nullptr))
+        return false;
+    return std::all_of(values, values + std::min(count, MaxParameters), [](float v) { return std::isfinite(v); });
+}
+
+int CEffect::GetChannelCounts(int& inputs, int& outputs) const
+{
+    inputs = m_inputChannelCount;
+    outputs = m_outputChannelCount;
+    return 0;
+}
+
+int CEffect::SetBuffers(float** outputs, float** inputs, int blockLength)
+{
+    if (blockLength < 0)
+        return -1;
+    m_outputBuffers = outputs;
+    m_inputBuffers = inputs;
+    m_blockLength = blockLength;
+    return 0;
+}
+
+float* CEffect::inputBuffer(int channel) const
+{
+    return m_inputBuffers && channel < m_inputChannelCount ? m_inputBuffers[channel] : nullptr;
+}
+
+float* CEffect::outputBuffer(int channel) const
+{
+    return m_outputBuffers && channel < m_outputChannelCount ? m_outputBuffers[channel] : nullptr;
+}
+
+void CEffect::Mix()
+{
+    const float* in = inputBuffer(0);
+    float* out = outputBuffer(0);
+    if (!in || !out)
+        return;
+    for (int i = 0; i < m_blockLength; ++i)
+        out[i] += in[i] * m_coefficients[0];
+}
+
+void CEffect::Process()
+{
+    for (int channel = 0; channel < m_outputChannelCount; ++channel) {
+        if (float* out = outputBuffer(channel))
+            std::fill(out, out + m_blockLength, 0.0f);
+    }
+    Mix();
+}
+
+const float* CEffect::GetCoefficients() const
+{
+    return m_coefficients;
+}
+
+const float* CEffect::GetParameters() const
+{
+    return m_parameters;
+}
 
 void CEffect::storeParameters(const float* values, int count)
 {
@@ -16,6 +80,8 @@ void CEffect::storeParameters(const float* values, int count)
 
 int CEffect::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return m_coefficientCount;
     m_sampleRate = sampleRate;
     storeParameters(values, count);
     std::copy(values, values + m_parameterCount, m_coefficients);
@@ -25,6 +91,8 @@ int CEffect::SetParameters(const float* values, int count, float sampleRate)
 
 int CEffect::storeDesign(const float* values, int count, float sampleRate, const BiquadCoeffs& section)
 {
+    if (!section_design::isFinite(section))
+        return m_coefficientCount;
     m_sampleRate = sampleRate;
     storeParameters(values, count);
     setSection(0, section);
@@ -56,7 +124,7 @@ void CEffect::setSection(int section, const BiquadCoeffs& c)
 
 void CEffect::ResponseAt(const float* frequencies, int count, float* dbOut) const
 {
-    if (count <= 0)
+    if (count <= 0 || !frequencies || !dbOut)
         return;
     std::vector<float> numerator(size_t(count), 1.0f);
     std::vector<float> denominator(size_t(count), 1.0f);
@@ -82,6 +150,8 @@ void CEffect::ResponseAt(const float* frequencies, int count, float* dbOut) cons
 
 void CEffect::PhaseAt(const float* frequencies, int count, float* radiansOut) const
 {
+    if (!frequencies || !radiansOut)
+        return;
     for (int i = 0; i < count; ++i) {
         const double theta = 2.0 * M_PI * frequencies[i] / m_sampleRate;
         double phase = 0.0;
@@ -103,15 +173,33 @@ void CGain::SetGain(float gainDb)
     SetParameters(&gainDb, 1, GetSampleRate());
 }
 
+float CGain::gainDb() const
+{
+    return GetParameterCount() > 0 ? GetParameters()[0] : 0.0f;
+}
+
+void CGain::Mix()
+{
+    // The stored value is a level; the samples want its linear factor.
+    const float* in = inputBuffer(0);
+    float* out = outputBuffer(0);
+    if (!in || !out)
+        return;
+    const float factor = float(std::pow(10.0, gainDb() / 20.0));
+    for (int i = 0; i < GetBlockLength(); ++i)
+        out[i] += in[i] * factor;
+}
+
 void CGain::ResponseAt(const float*, int count, float* dbOut) const
 {
-    const float gain = GetParameterCount() > 0 ? GetParameters()[0] : 0.0f;
-    std::fill(dbOut, dbOut + std::max(count, 0), gain);
+    if (dbOut)
+        std::fill(dbOut, dbOut + std::max(count, 0), gainDb());
 }
 
 void CGain::PhaseAt(const float*, int count, float* radiansOut) const
 {
-    std::fill(radiansOut, radiansOut + std::max(count, 0), 0.0f);
+    if (radiansOut)
+        std::fill(radiansOut, radiansOut + std::max(count, 0), 0.0f);
 }
 
 } // namespace zok

@@ -17,6 +17,8 @@ constexpr double TwoPiFloat = 6.2831854;
 
 int CHighPass6dB::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     const double w = TwoPiFloat * section_design::parameterOr(values, count, 0, 1000.0f) / sampleRate;
     const double a1 = double(float(-std::exp(-w)));
     const std::complex<double> z = std::polar(1.0, w);
@@ -31,6 +33,8 @@ void CHighPass6dB::DesignFirstOrder(float frequency, float sampleRate)
 
 int CLowPass6dB::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     const double w = TwoPiFloat * section_design::parameterOr(values, count, 0, 1000.0f) / sampleRate;
     const double p = std::exp(-w);
     const double analog = 1.0 / std::sqrt(1.0 + (M_PI / (2.0 * w)) * (M_PI / (2.0 * w)));
@@ -47,6 +51,8 @@ void CLowPass6dB::DesignFirstOrder(float frequency, float sampleRate)
 
 int CHighPass12dB::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     const double q = section_design::parameterOr(values, count, 1, 0.7071068f);
     const double w = TwoPiFloat * section_design::parameterOr(values, count, 0, 1000.0f) / sampleRate;
     const section_design::Poles poles = section_design::poleRule(w, q);
@@ -64,6 +70,8 @@ void CHighPass12dB::DesignSecondOrder(float frequency, float q, float sampleRate
 
 int CLowPass12dB::SetParameters(const float* values, int count, float sampleRate)
 {
+    if (!acceptsDesign(values, count, sampleRate))
+        return GetCoefficientCount();
     const double f0 = section_design::parameterOr(values, count, 0, 1000.0f);
     const double q = section_design::parameterOr(values, count, 1, 0.7071068f);
     const double nyquist = sampleRate / 2.0;

@@ -20,6 +20,12 @@ BiquadCoeffs section(double b0, double b1, double b2, double a1, double a2)
     return BiquadCoeffs{float(b0), float(b1), float(b2), float(a1), float(a2)};
 }
 
+bool isFinite(const BiquadCoeffs& c)
+{
+    return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::isfinite(c.a1) &&
+           std::isfinite(c.a2);
+}
+
 Poles poleRule(double w, double q)
 {
     const double k = (0.5 / q) * (0.5 / q);

@@ -22,10 +22,21 @@ struct Numerator {
 // A section designed in double precision, stored as floats.
 BiquadCoeffs section(double b0, double b1, double b2, double a1, double a2);
 
+// Whether all five coefficients are numbers; a design whose inputs the formulas
+// cannot take ends up otherwise.
+bool isFinite(const BiquadCoeffs& c);
+
 // The i-th of count design values, or the fallback when fewer were given.
 inline float parameterOr(const float* values, int count, int i, float fallback)
 {
     return i < count ? values[i] : fallback;
+}
+
+// A kind or order code carried as a parameter value: its integer part, or 0 when
+// it lies outside the range of int.
+inline int toCode(float value)
+{
+    return value > -2147483648.0f && value < 2147483648.0f ? int(value) : 0;
 }
 
 // The matched pole pair of an analog pole pair at w (radians per sample) with

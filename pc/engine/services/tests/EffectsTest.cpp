@@ -5,6 +5,8 @@
 #include "engine/services/EqSections.h"
 #include "engine/services/PassSections.h"
 
+#include "EffectTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +15,7 @@
 namespace zok {
 namespace {
 
-float levelAt(const CEffect& effect, float frequency)
-{
-    float db = 0.0f;
-    effect.ResponseAt(&frequency, 1, &db);
-    return db;
-}
+using effect_test::levelAt;
 
 void expectIdentity(const float* c)
 {
