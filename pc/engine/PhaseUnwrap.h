@@ -6,10 +6,6 @@
 inline void UnwrapPhase(double& phase, double neighbour)
 {
     double d = phase - neighbour;
-    // Beyond this many turns (or not finite) no whole number of them is meant.
-    constexpr double turnsOfAnInt = 2147483646.0;
-    if (!(std::fabs(d) / (2 * M_PI) < turnsOfAnInt))
-        return;
     if (d > M_PI)
         phase -= static_cast<int>(d / (2 * M_PI) + 0.5) * 2 * M_PI;
     d = phase - neighbour;

@@ -151,6 +151,8 @@ TEST(XferFxnOperations, MinimumPhaseKeepsTheMagnitudeAndDropsTheDelay)
         EXPECT_NEAR(Full(m, i).Magnitude(), lowPass.At(i).Magnitude(), 1e-3) << i;
         EXPECT_NEAR(Full(m, i).Phase(), lowPass.At(i).Phase(), 1e-2) << i;
     }
+    // The phase variant takes the log of negative angles; it still gives a response.
+    EXPECT_EQ(MinimumPhaseXferFxn(delayed, minimumPhaseOfPhase).GetNumPts(), linear.NumPts);
 }
 
 TEST(XferFxnOperations, RemovePureDelayMovesTheSlopeIntoTheDelay)
@@ -174,6 +176,20 @@ TEST(XferFxnOperations, EstimatedDelays)
     EXPECT_NEAR(EstimateDelay(a, a), 0.0, 1e-12);
     EXPECT_NEAR(EstimateDelay(a, Filled(linear, LowPass, 0.002)), -0.002, 1e-9);
     EXPECT_NEAR(EstimateDelay(Filled(linear, LowPass, 0.002), a), 0.002, 1e-9);
+
+    const XferFxn onLog = Filled(logSweep, LowPass);
+    EXPECT_NEAR(EstimateDelay(onLog, onLog), 0.0, 1e-12);
+    EXPECT_NEAR(EstimateDelay(onLog, Filled(logSweep, LowPass, 0.002)), -0.002, 1e-9);
+}
+
+TEST(XferFxnOperations, TransformsOfOversizedAxesAreRefused)
+{
+    // 0.001 Hz steps up to 20 kHz would ask for a 40-million-sample time axis.
+    XferFxn fine(SweepDef(0, 1, 0, SweepDef::Linear, 1));
+    fine.m_Sweep = SweepDef(0, 20000, 0, SweepDef::Linear, 0.001);
+    const XferFxn m = MinimumPhaseXferFxn(fine, minimumPhaseOfMagnitude);
+    EXPECT_EQ(m.Sweep(), fine.Sweep());
+    EXPECT_EQ(m.m_xValue, fine.m_xValue);
 }
 
 TEST(XferFxnOperations, ExtractDelayOfADelayedMinimumPhaseResponse)
