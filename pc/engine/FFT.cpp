@@ -5,28 +5,58 @@
 
 #include <rfftw.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <vector>
 
+namespace {
+
+// FFTW 2's planner keeps process-wide tables (twiddle factors shared between
+// plans), so creating or destroying a plan is not safe alongside another, even of
+// a different CFFT; executing a plan is. One lock serves every instance.
+std::mutex planner;
+
+using Buffer = std::unique_ptr<fftw_real, decltype(&std::free)>;
+
+Buffer ZeroedBuffer(int n)
+{
+    return Buffer(static_cast<fftw_real*>(std::calloc(static_cast<std::size_t>(n), sizeof(fftw_real))), &std::free);
+}
+
+bool UsableSize(int n)
+{
+    return n > 0 && n <= CFFT::largestTransform;
+}
+
+}
+
 struct CFFT::PlanCache {
+    std::map<int, rfftw_plan> forward;
     std::map<int, rfftw_plan> inverse;
 
     ~PlanCache()
     {
-        for (auto& entry : inverse)
-            rfftw_destroy_plan(entry.second);
+        const std::lock_guard<std::mutex> lock(planner);
+        for (auto* plans : {&forward, &inverse}) {
+            for (auto& entry : *plans)
+                rfftw_destroy_plan(entry.second);
+        }
     }
 
-    rfftw_plan InversePlan(int n)
+    rfftw_plan Plan(int n, bool isForward)
     {
-        const auto found = inverse.find(n);
-        if (found != inverse.end())
+        const std::lock_guard<std::mutex> lock(planner);
+        std::map<int, rfftw_plan>& plans = isForward ? forward : inverse;
+        const auto found = plans.find(n);
+        if (found != plans.end())
             return found->second;
-        const rfftw_plan plan = rfftw_create_plan(n, FFTW_COMPLEX_TO_REAL, FFTW_ESTIMATE);
+        const rfftw_plan plan
+            = rfftw_create_plan(n, isForward ? FFTW_REAL_TO_COMPLEX : FFTW_COMPLEX_TO_REAL, FFTW_ESTIMATE);
         if (plan)
-            inverse.emplace(n, plan);
+            plans.emplace(n, plan);
         return plan;
     }
 };
@@ -38,17 +68,52 @@ CFFT::CFFT()
 
 CFFT::~CFFT() = default;
 
-bool CFFT::InverseReal(const double* re, const double* im, double* samples, int n, bool scale)
+CFFT& CFFT::Shared()
 {
-    if (!re || !im || !samples || n <= 0)
+    static CFFT shared;
+    return shared;
+}
+
+bool CFFT::ForwardReal(const double* samples, double* re, double* im, int n, bool scale)
+{
+    if (!samples || !re || !im || !UsableSize(n))
         return false;
-    const rfftw_plan plan = m_pPlans->InversePlan(n);
+    const rfftw_plan plan = m_pPlans->Plan(n, true);
     if (!plan)
         return false;
-    std::unique_ptr<fftw_real, decltype(&std::free)> packed(
-        static_cast<fftw_real*>(std::calloc(static_cast<std::size_t>(n), sizeof(fftw_real))), &std::free);
-    std::unique_ptr<fftw_real, decltype(&std::free)> out(
-        static_cast<fftw_real*>(std::calloc(static_cast<std::size_t>(n), sizeof(fftw_real))), &std::free);
+    Buffer in = ZeroedBuffer(n);
+    Buffer out = ZeroedBuffer(n);
+    if (!in || !out)
+        return false;
+    std::copy(samples, samples + n, in.get());
+    rfftw_one(plan, in.get(), out.get());
+    fftw_real* const packed = out.get();
+    if (scale) {
+        for (int i = 0; i < n; ++i)
+            packed[i] *= 2.0 / n;
+    }
+    const int m = n / 2 + 1;
+    re[0] = packed[0];
+    im[0] = 0.0;
+    for (int k = 1; k < m; ++k) {
+        re[k] = packed[k];
+        im[k] = packed[n - k];
+    }
+    // The Nyquist bin of an even size is real; its element n - k is its own real part.
+    if (n % 2 == 0)
+        im[m - 1] = 0.0;
+    return true;
+}
+
+bool CFFT::InverseReal(const double* re, const double* im, double* samples, int n, bool scale)
+{
+    if (!re || !im || !samples || !UsableSize(n))
+        return false;
+    const rfftw_plan plan = m_pPlans->Plan(n, false);
+    if (!plan)
+        return false;
+    Buffer packed = ZeroedBuffer(n);
+    Buffer out = ZeroedBuffer(n);
     if (!packed || !out)
         return false;
     // The library's half-complex layout: real parts upward, imaginary parts
@@ -57,8 +122,7 @@ bool CFFT::InverseReal(const double* re, const double* im, double* samples, int 
     packed.get()[0] = re[0];
     for (int k = 1; k < m; ++k) {
         packed.get()[k] = re[k];
-        if (n - k >= m)
-            packed.get()[n - k] = im[k];
+        packed.get()[n - k] = im[k];
     }
     if (n % 2 == 0)
         packed.get()[m - 1] = re[m - 1];
@@ -66,6 +130,13 @@ bool CFFT::InverseReal(const double* re, const double* im, double* samples, int 
     for (int i = 0; i < n; ++i)
         samples[i] = scale ? out.get()[i] / n : out.get()[i];
     return true;
+}
+
+int CFFT::BinCount(int n, bool forward)
+{
+    if (!UsableSize(n) || !m_pPlans->Plan(n, forward))
+        return 0;
+    return n / 2 + 1;
 }
 
 SweepDef CFFT::TimeSweepFor(const SweepDef& frequencySweep) const
@@ -97,9 +168,35 @@ SweepDef CFFT::FrequencySweepFor(const SweepDef& t) const
     return SweepDef(0.0, 0.5 / t.m_LinSpc, 0.0, SweepDef::Linear, 1.0 / (t.m_StopF - t.m_StartF + t.m_LinSpc));
 }
 
+bool CFFT::ImpulseToFrequency(XferFxn& response)
+{
+    const SweepDef& time = response.Sweep();
+    const int n = time.NumPts;
+    if (n < 2 || !UsableSize(n))
+        return false;
+    const int m = n / 2 + 1;
+    std::vector<double> samples(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        samples[static_cast<std::size_t>(i)] = response.ValueAtIndex(i, false).R;
+    std::vector<double> re(static_cast<std::size_t>(m));
+    std::vector<double> im(static_cast<std::size_t>(m));
+    if (!ForwardReal(samples.data(), re.data(), im.data(), n, false))
+        return false;
+    XferFxn spectrum(FrequencySweepFor(time));
+    for (int k = 0; k < m && k < static_cast<int>(spectrum.m_xValue.size()); ++k)
+        spectrum.At(k) = ecomplex(re[static_cast<std::size_t>(k)], im[static_cast<std::size_t>(k)]);
+    spectrum.t0 = time.m_StartF;
+    response = std::move(spectrum);
+    return true;
+}
+
 bool CFFT::FrequencyToImpulse(XferFxn& response)
 {
     SweepDef t = TimeSweepFor(response.Sweep());
+    const int n = t.NumPts;
+    // Checked before the response is resampled onto the axis's frequency grid.
+    if (!UsableSize(n))
+        return false;
     XferFxn h = response.Sweep().m_SweepType == SweepDef::Linear ? response : XferFxn(response, FrequencySweepFor(t));
     const int bins = static_cast<int>(h.m_xValue.size());
     if (bins == 0)
@@ -119,10 +216,7 @@ bool CFFT::FrequencyToImpulse(XferFxn& response)
     t.m_StartF += tau + h.t0;
     t.m_StopF += tau + h.t0;
 
-    const int n = t.NumPts;
     const int m = n / 2 + 1;
-    if (n <= 0)
-        return false;
     const auto H = [&](int k) { return k < bins ? h.m_xValue[static_cast<std::size_t>(k)] : ecomplex(); };
     std::vector<double> re(static_cast<std::size_t>(m));
     std::vector<double> im(static_cast<std::size_t>(m));

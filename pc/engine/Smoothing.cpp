@@ -19,6 +19,13 @@ double Wrapped(double d)
     return d;
 }
 
+// A negative width would make the recursion grow without bound, and one that is
+// not finite says nothing about how far to smooth.
+bool UsableWidth(double width)
+{
+    return std::isfinite(width) && width >= 0.0;
+}
+
 double Coefficient(double widthInPoints)
 {
     return std::exp(-2 * M_PI / widthInPoints);
@@ -139,6 +146,8 @@ XferFxn SmoothXferFxn(const XferFxn& source, const CSmoothDef& d)
     const SweepDef& s = source.Sweep();
     if (s.m_SweepType == SweepDef::Single && source.t0 == 0.0)
         return source;
+    if (s.m_SweepType != SweepDef::Single && std::min(s.NumPts, static_cast<int>(source.m_xValue.size())) <= 0)
+        return source;
     XferFxn u = s.m_SweepType == SweepDef::Single ? XferFxn(source, SweepDef::GetDefault())
         : s.m_SweepType == SweepDef::List         ? Regridded(source)
                                                   : source;
@@ -179,9 +188,9 @@ XferFxn SmoothXferFxn(const XferFxn& source, const CSmoothDef& d)
         break;
     }
 
-    if (d.LinLogSmoothing == 0)
+    if (d.LinLogSmoothing == 0 && UsableWidth(d.OctaveFraction))
         SmoothLogarithmic(u, d.OctaveFraction);
-    else if (d.LinLogSmoothing == 1)
+    else if (d.LinLogSmoothing == 1 && UsableWidth(d.FrequencyWidth))
         SmoothLinear(u, d.FrequencyWidth);
 
     switch (d.SmoothType) {

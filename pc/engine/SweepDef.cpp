@@ -86,6 +86,11 @@ SweepDef SweepDef::GetDefault()
         defaultSweep.spacing);
 }
 
+SweepDef SweepDef::GetDefault(int type)
+{
+    return SweepDef(defaultSweep.start, defaultSweep.stop, defaultSweep.pointsPerOctave, type, defaultSweep.spacing);
+}
+
 void SweepDef::SetDefault(const SweepDef& sweep)
 {
     defaultSweep.type = sweep.m_SweepType;

@@ -22,6 +22,8 @@ public:
     virtual void Serialize(CArchive& ar);
 
     static SweepDef GetDefault();
+    // The default sweep built as another type.
+    static SweepDef GetDefault(int type);
     // Must be called only while no other thread builds default sweeps.
     static void SetDefault(const SweepDef& sweep);
 

@@ -57,6 +57,9 @@ public:
     ecomplex BandValue(double f, const CSmoothDef& definition, bool applyDelay) const;
     // The response of a digital filter at 48 kHz; a[0] is taken, and set, as 1.
     void SetFromFilterCoefficients(const double* b, int nb, double* a, int na, const SweepDef& sweep);
+    // Moves the excess delay against the minimum-phase response of the same
+    // magnitude from the values into the delay; returns the new delay.
+    double ExtractDelay();
 
     // In place: this becomes operation(this, other) with the given delay.
     void Combine(ComplexOperation operation, const XferFxn& other, double delay);

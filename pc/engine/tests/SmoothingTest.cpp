@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -105,4 +108,122 @@ TEST(Smoothing, ZeroSpacingAndZeroStartGiveNoPointsInsteadOfUndefinedCounts)
         return s;
     }();
     EXPECT_EQ(list.NominalFrequencyAt(0), 0.0);
+}
+
+TEST(Smoothing, ThirdOctaveOnTwentyFourPointsPerOctaveIsTheTwoSectionsForwardAndBack)
+{
+    const SweepDef sweep(20, 20000, 24.0);
+    // The engine's octave is 10^0.3; the width is in true octaves.
+    const double n = (1.0 / 3) * std::log(2.0) / std::log(std::pow(10.0, 0.3 / 24));
+    const double e = std::exp(-2 * M_PI / n);
+    EXPECT_NEAR(n, 8.0275, 5e-5);
+    EXPECT_NEAR(e, 0.45717, 5e-6);
+
+    const int points = sweep.NumPts;
+    std::vector<double> x(static_cast<std::size_t>(points));
+    x[120] = 1.0;
+    std::vector<double> w = x;
+    double y = x[0];
+    for (int i = 1; i < points; ++i) {
+        y = (1 - e) * x[static_cast<std::size_t>(i)] + e * y;
+        w[static_cast<std::size_t>(i)] = (1 - e) * y + e * w[static_cast<std::size_t>(i - 1)];
+    }
+    std::vector<double> t = w;
+    y = w.back();
+    for (int i = points - 2; i >= 0; --i) {
+        y = (1 - e) * w[static_cast<std::size_t>(i)] + e * y;
+        t[static_cast<std::size_t>(i)] = (1 - e) * y + e * t[static_cast<std::size_t>(i + 1)];
+    }
+
+    XferFxn impulse(sweep);
+    impulse.At(120) = ecomplex(1, 0);
+    const XferFxn s = SmoothXferFxn(impulse, CSmoothDef(1.0 / 3, 1, 6, 0, 100.0, true));
+    for (int i = 0; i < points; ++i) {
+        EXPECT_NEAR(s.At(i).R, t[static_cast<std::size_t>(i)], 1e-12) << i;
+        EXPECT_EQ(s.At(i).X, 0.0);
+    }
+}
+
+TEST(Smoothing, AConstantStaysConstantAtAnyWidth)
+{
+    XferFxn constant(SweepDef(20, 20000, 24.0));
+    for (ecomplex& v : constant.m_xValue)
+        v = ecomplex(0.5, -0.25);
+    for (double width : {0.0, 1.0 / 24, 1.0 / 3, 1.0, 10.0, 1000.0}) {
+        for (int type : {0, 1, 2}) {
+            const XferFxn s = SmoothXferFxn(constant, CSmoothDef(width, type, 6, 0, 100.0, true));
+            for (int i = 0; i < s.GetNumPts(); ++i) {
+                EXPECT_NEAR(s.At(i).R, 0.5, 1e-12) << width << " " << type << " " << i;
+                EXPECT_NEAR(s.At(i).X, -0.25, 1e-12) << width << " " << type << " " << i;
+            }
+        }
+    }
+}
+
+TEST(Smoothing, ResponsesWithoutPointsComeBackUnchanged)
+{
+    for (const SweepDef& sweep : {SweepDef(0, 0, 0, SweepDef::List), SweepDef(0, 100, 24.0)}) {
+        const XferFxn empty(sweep);
+        ASSERT_EQ(empty.m_xValue.size(), 0u);
+        EXPECT_EQ(SmoothXferFxn(empty, CSmoothDef(1.0 / 3)), empty);
+    }
+}
+
+// A negative width makes the recursion diverge, a width that is not finite means
+// nothing: such a definition from a model file leaves the values as they are.
+TEST(Smoothing, UnusableWidthsLeaveTheValuesUnsmoothed)
+{
+    const XferFxn x = Alternating(SweepDef(20, 20000, 24.0));
+    const XferFxn linear = Alternating(SweepDef(0, 20000, 0, SweepDef::Linear, 100));
+    for (double width : {-1.0 / 3, -100.0, double(NAN), double(INFINITY), -double(INFINITY)}) {
+        EXPECT_EQ(SmoothXferFxn(x, CSmoothDef(width, 1, 6, 0, 100.0, true)), x) << width;
+        EXPECT_EQ(SmoothXferFxn(linear, CSmoothDef(1.0 / 3, 1, 6, 1, width, true)), linear) << width;
+    }
+}
+
+TEST(Smoothing, NonFiniteValuesDoNotStopIt)
+{
+    XferFxn x = Alternating(SweepDef(20, 20000, 24.0));
+    x.At(0) = ecomplex(INFINITY, 0);
+    x.At(50) = ecomplex(NAN, NAN);
+    for (int type : {0, 1, 2}) {
+        const XferFxn s = SmoothXferFxn(x, CSmoothDef(1.0 / 3, type, 6, 0, 100.0, true));
+        EXPECT_EQ(s.GetNumPts(), x.GetNumPts());
+    }
+    // Only the first value is replaced; a single infinite one smooths like 0.
+    XferFxn first = Alternating(SweepDef(20, 20000, 24.0));
+    XferFxn zeroed = first;
+    first.At(0) = ecomplex(INFINITY, 0);
+    zeroed.At(0) = ecomplex();
+    EXPECT_EQ(SmoothXferFxn(first, CSmoothDef(1.0 / 3, 1, 6, 0, 100.0, true)),
+        SmoothXferFxn(zeroed, CSmoothDef(1.0 / 3, 1, 6, 0, 100.0, true)));
+}
+
+TEST(Smoothing, PointLoopsGiveTheSameBitsOnOneOrFourThreads)
+{
+    // Long enough for the point loops to run in parallel.
+    XferFxn log(SweepDef(20, 20000, 600.0));
+    XferFxn list(SweepDef(0, 0, 0, SweepDef::List));
+    ASSERT_GT(log.GetNumPts(), 4096);
+    for (int i = 0; i < log.GetNumPts(); ++i) {
+        log.At(i) = ecomplex(1 + 0.5 * std::sin(0.01 * i), 0.3 * std::cos(0.02 * i));
+        list.InsertPoint(ResponsePoint(2.0 * i, log.At(i)));
+    }
+    log.t0 = 0.001;
+    ASSERT_GT(SmoothXferFxn(list, CSmoothDef(1.0 / 3)).GetNumPts(), 4096);
+    const auto run = [&](int threads) {
+        omp_set_num_threads(threads);
+        std::vector<XferFxn> results;
+        for (int type : {0, 1, 2})
+            results.push_back(SmoothXferFxn(log, CSmoothDef(1.0 / 3, type, 6, 0, 100.0, false)));
+        results.push_back(SmoothXferFxn(list, CSmoothDef(1.0 / 3)));
+        return results;
+    };
+    const int before = omp_get_max_threads();
+    const std::vector<XferFxn> one = run(1);
+    const std::vector<XferFxn> four = run(4);
+    omp_set_num_threads(before);
+    ASSERT_EQ(one.size(), four.size());
+    for (std::size_t k = 0; k < one.size(); ++k)
+        EXPECT_EQ(one[k], four[k]) << k;
 }
