@@ -180,15 +180,15 @@ float AbstractLineArray::airlossBackDistance() const
 void AbstractLineArray::airlossModeFractions(int mode, float& front, float& back)
 {
     switch (mode) {
-    case 1:
+    case AirlossNone:
         front = 0.0f;
         back = 0.0f;
         break;
-    case 2:
+    case AirlossWholeRange:
         front = 0.0f;
         back = 1.0f;
         break;
-    case 3:
+    case AirlossFarHalf:
         front = 0.5f;
         back = 1.0f;
         break;
@@ -205,7 +205,7 @@ void AbstractLineArray::resetAirlossFractions()
     setAirlossBackFraction(1.0f);
     float front = 0.0f;
     float back = 0.0f;
-    airlossModeFractions(0, front, back);
+    airlossModeFractions(AirlossThirds, front, back);
     setAirlossFrontFraction(front);
     setAirlossBackFraction(back);
 }

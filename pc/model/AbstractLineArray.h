@@ -126,6 +126,9 @@ public:
     int airAbsorptionCompensation() const { return airAbsorptionCompensation_; }
     float airlossFrontDistance() const;
     float airlossBackDistance() const;
+    // The fractions of a mode: none at all, the whole range, its far half; any other
+    // mode gives the thirds of a new array.
+    enum AirlossMode { AirlossThirds = 0, AirlossNone = 1, AirlossWholeRange = 2, AirlossFarHalf = 3 };
     static void airlossModeFractions(int mode, float& front, float& back);
     void resetAirlossFractions();
 

@@ -93,6 +93,8 @@ public:
     float rollFromHangStyle(float angle) const;
     // Drops the cached geometry and applies every item's splay again.
     void invalidateGeometry();
+    // The venue's detection mode, taken when the array joins a document.
+    int venueDetectionMode() const { return venueDetectionMode_; }
     bool usePullup() const { return usePullup_; }
     float pullupAngle() const { return pullupAngle_; }
     bool isBatchEditing() const { return batchEdit_; }

@@ -97,7 +97,7 @@ TEST_F(ArrayBase, AirLossDistancesAreFractionsOfTheCoverageRange)
     EXPECT_FLOAT_EQ(array.airlossBackDistance(), 30000.0f);
     float front = -1.0f;
     float back = -1.0f;
-    AbstractLineArray::airlossModeFractions(3, front, back);
+    AbstractLineArray::airlossModeFractions(AbstractLineArray::AirlossFarHalf, front, back);
     EXPECT_EQ(front, 0.5f);
     EXPECT_EQ(back, 1.0f);
 }

@@ -98,5 +98,24 @@ TEST_F(LineArrayCopy, JoiningADocumentReleasesADeviceBoundThere)
     EXPECT_TRUE(first->firstItem()->networkDevice()->hasDevice());
 }
 
+TEST_F(LineArrayCopy, AnArrayTakesTheVenuesDetectionModeWhenItJoinsAndWhenTheVenueChanges)
+{
+    Model model;
+    model.venue()->setVenueDetection(Wide);
+    auto* array = new LineArray();
+    EXPECT_EQ(array->venueDetectionMode(), Narrow);
+    NoticeRecorder recorder(array);
+    model.addArray(array);
+    EXPECT_EQ(array->venueDetectionMode(), Wide);
+    EXPECT_EQ(recorder.notices.front().flags, node::BaseNode::Notice::UndoableEdit);
+
+    LineArray inside(&model);
+    EXPECT_EQ(inside.venueDetectionMode(), Wide);
+    model.venue()->setVenueDetection(Sweep);
+    model.venue()->notifyChanged(false, true);
+    EXPECT_EQ(array->venueDetectionMode(), Sweep);
+    EXPECT_EQ(inside.venueDetectionMode(), Sweep);
+}
+
 } // namespace
 } // namespace zok::testing

@@ -188,6 +188,22 @@ TEST_F(ArrayItem, AnUninstalledProductIsReportedAndAHangStyleItCannotTakeStopsTh
     EXPECT_TRUE(none.isEmpty());
 }
 
+TEST_F(ArrayItem, ARotationChangeIsFollowedByTheItemBelow)
+{
+    const double turned = degrees(180.0);
+    add("TURN", {splay("TURN", 0.0, 0, Both), splay("TURN", 0.0, 1, Both, turned)}, {mode("hang", false)}, true);
+    LineArray array;
+    fill(array, {"TURN", "TURN", "TURN"});
+    LineArrayItem* middle = array.itemAt(1);
+    LineArrayItem* bottom = array.itemAt(2);
+    ASSERT_EQ(middle->selectedConnection().rotation, 0.0);
+    const int turnedPosition = positionOf(*middle, 1);
+    middle->setSplayIndexKeepingNext(turnedPosition);
+    EXPECT_EQ(middle->selectedConnection().rotation, turned);
+    // The item below turns back by as much, keeping its heading.
+    EXPECT_EQ(bottom->splayIndex(), turnedPosition);
+}
+
 TEST_F(ArrayItem, BaseNameIsCutBeforeTheFirstWith)
 {
     add("Top with frame with pins", {}, {mode("hang", false)}, false);

@@ -1,6 +1,8 @@
 #include "model/tests/ArrayFixtures.h"
 #include "model/tests/VenueTestSupport.h"
 
+#include "definitions/SafetyData.h"
+
 #include <gtest/gtest.h>
 
 namespace zok::testing {
@@ -131,6 +133,25 @@ TEST_F(LineArrayItems, LabelsCountModulesAndPartsFromTheTopOrForStackedSubwoofer
     for (const LineArrayItem* item : stacked.items())
         labels << stacked.itemLabel(item);
     EXPECT_EQ(labels, QStringList({"B", "2", "1", "A"}));
+}
+
+TEST_F(LineArrayItems, AModuleCarriesAtMostItsMaximumHangBelowIt)
+{
+    ZokDefinitionFile limited;
+    limited.ident = "LIMITED";
+    limited.hangModes.append(mode("hang", false));
+    limited.connectionData = std::make_unique<ConnectionData>();
+    limited.connectionData->splays["A"].push_back(splay("A", 0.0, 0, Both));
+    limited.safetyData = std::make_unique<SafetyData>();
+    limited.safetyData->max_hang = 3;
+    DefinitionLibrary::instance()->addDefinition(limited);
+
+    LineArray array;
+    fill(array, {"LIMITED", "A", "A"});
+    EXPECT_FALSE(array.firstItem()->tooManyItemsBelow());
+    fill(array, {"A"});
+    EXPECT_TRUE(array.firstItem()->tooManyItemsBelow());
+    EXPECT_FALSE(array.itemAt(1)->tooManyItemsBelow());
 }
 
 TEST_F(LineArrayItems, HangStateFollowsTheTopItemsMode)
