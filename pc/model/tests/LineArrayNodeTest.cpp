@@ -1,6 +1,7 @@
 #include "model/tests/ArrayFixtures.h"
 #include "model/tests/VenueTestSupport.h"
 
+#include "model/Equalizer.h"
 #include "model/LineArrayGroup.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,20 @@ TEST_F(LineArrayNode, AFlownGroupColumnTakesTheGroupsLowestHeightAndKeepsItsHigh
     fill(column, {"A"});
     stack(column);
     EXPECT_FLOAT_EQ(column.hangMin(), 4000.0f);
+}
+
+TEST_F(LineArrayNode, ANewGroupAnswersFromItsOwnSettings)
+{
+    LineArrayGroup group;
+    EXPECT_TRUE(group.isFlown());
+    EXPECT_FLOAT_EQ(group.hangPoint(true).z, 8000.0f);
+    EXPECT_EQ(group.name(), "Array");
+    EXPECT_EQ(group.spacing(), (AbstractLineArray::Spacing{1, 1, 1}));
+    ASSERT_EQ(group.getChildren().size(), 1u);
+    EXPECT_EQ(group.getChildren()[0], static_cast<node::BaseNode*>(group.equalizer()));
+    EXPECT_TRUE(group.getItems().empty());
+    // No items, so not all of them are subwoofers, and columns are controlled one by one.
+    EXPECT_FALSE(group.isControlUnit());
 }
 
 TEST_F(LineArrayNode, StageHeightIsLimitedAndAGroundStackedArrayStandsOnIt)
