@@ -154,6 +154,19 @@ TEST_F(LineArrayItems, AModuleCarriesAtMostItsMaximumHangBelowIt)
     EXPECT_FALSE(array.itemAt(1)->tooManyItemsBelow());
 }
 
+TEST_F(LineArrayItems, ProductsPutOnTopInOneStepOnlyWhenTheWholeSequenceConnects)
+{
+    LineArray array;
+    fill(array, {"A"});
+    NoticeRecorder recorder(&array);
+    EXPECT_FALSE(array.insertProducts("FLY", {"NOHANG"}, false));
+    EXPECT_FALSE(array.insertProducts("FLY", {"A", "MISSING"}, false));
+    EXPECT_TRUE(recorder.notices.empty());
+    EXPECT_TRUE(array.insertProducts("FLY", {"A", "A"}, false));
+    EXPECT_EQ(productsOf(array), QStringList({"FLY", "A", "A", "A"}));
+    EXPECT_EQ(array.itemLabelAt(3), "3");
+}
+
 TEST_F(LineArrayItems, HangStateFollowsTheTopItemsMode)
 {
     LineArray array;
