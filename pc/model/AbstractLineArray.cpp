@@ -1,11 +1,228 @@
 #include "model/AbstractLineArray.h"
 
+#include "definitions/AcousticData.h"
+#include "definitions/ProductLineRules.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
+#include "model/NetworkDanteDevice.h"
+#include "model/Speaker.h"
+
+#include <algorithm>
+
 namespace zok {
+
+namespace {
+
+constexpr int highestExtendType = 3;
+
+void collectItems(const node::BaseNode* node, std::vector<LineArrayItem*>& out)
+{
+    for (node::BaseNode* child : node->getChildren()) {
+        if (auto* item = dynamic_cast<LineArrayItem*>(child))
+            out.push_back(item);
+        collectItems(child, out);
+    }
+}
+
+bool isSubwooferProduct(const ZokDefinitionFile* definition)
+{
+    return definition && definition->acousticData && definition->acousticData->type == AcousticType::Subwoofer;
+}
+
+// The definitions of the items that carry a speaker, null where unknown.
+std::vector<const ZokDefinitionFile*> speakerDefinitions(const AbstractLineArray& array)
+{
+    std::vector<const ZokDefinitionFile*> definitions;
+    for (const LineArrayItem* item : array.getItems())
+        if (item->speaker())
+            definitions.push_back(item->definition());
+    return definitions;
+}
+
+template <typename Test>
+bool allAndSome(const std::vector<const ZokDefinitionFile*>& definitions, Test test)
+{
+    return !definitions.empty() && std::all_of(definitions.begin(), definitions.end(), test);
+}
+
+} // namespace
+
+float AbstractLineArray::limitPosition(float value)
+{
+    return std::clamp(value, -positionLimit, positionLimit);
+}
+
+std::vector<LineArrayItem*> AbstractLineArray::getItems() const
+{
+    std::vector<LineArrayItem*> items;
+    collectItems(this, items);
+    return items;
+}
+
+bool AbstractLineArray::allItemsSubwoofers() const
+{
+    return allAndSome(speakerDefinitions(*this), isSubwooferProduct);
+}
+
+bool AbstractLineArray::allItemsDmv() const
+{
+    return allAndSome(speakerDefinitions(*this),
+                      [](const ZokDefinitionFile* definition) { return definition && isDmvProductLine(*definition); });
+}
+
+bool AbstractLineArray::allItemsQk5() const
+{
+    return allAndSome(speakerDefinitions(*this),
+                      [](const ZokDefinitionFile* definition) { return definition && isQk5Module(*definition); });
+}
+
+bool AbstractLineArray::hasDmvItem(int mode) const
+{
+    for (const ZokDefinitionFile* definition : speakerDefinitions(*this)) {
+        if (!definition || !isDmvProductLine(*definition))
+            continue;
+        const bool subwoofer = isSubwooferProduct(definition);
+        if (mode == AnyDmv || (mode == DmvSubwoofer && subwoofer) || (mode == DmvFullRange && !subwoofer))
+            return true;
+    }
+    return false;
+}
+
+bool AbstractLineArray::hasSteerableItem() const
+{
+    for (const ZokDefinitionFile* definition : speakerDefinitions(*this))
+        if (definition && definition->acousticData && definition->acousticData->steerable)
+            return true;
+    return false;
+}
+
+int AbstractLineArray::processingKind() const
+{
+    if (hasSteerableItem())
+        return SteerableProcessing;
+    return hasDmvItem(AnyDmv) ? DmvProcessing : PlainProcessing;
+}
+
+bool AbstractLineArray::hasSpeakerItem() const
+{
+    return !speakerDefinitions(*this).empty();
+}
+
+void AbstractLineArray::storeExtendType(int& field, int type)
+{
+    if (allItemsSubwoofers()) {
+        field = 0;
+        return;
+    }
+    if (type == field)
+        return;
+    field = type;
+    notifyChanged(false, true);
+}
+
+void AbstractLineArray::setExtendTargetCoverageTypeFront(int type)
+{
+    storeExtendType(extendTypeFront_, type);
+}
+
+void AbstractLineArray::setExtendTargetCoverageTypeRear(int type)
+{
+    storeExtendType(extendTypeRear_, type);
+}
+
+int AbstractLineArray::extendTypeFromFile(int value)
+{
+    return value >= 0 && value <= highestExtendType ? value : 0;
+}
+
+void AbstractLineArray::setAirlossFrontFraction(float fraction)
+{
+    const float limited = std::min(fraction, airlossBack_);
+    if (limited == airlossFront_)
+        return;
+    airlossFront_ = limited;
+    notifyChanged(false, true);
+}
+
+void AbstractLineArray::setAirlossBackFraction(float fraction)
+{
+    const float limited = std::max(fraction, airlossFront_);
+    if (limited == airlossBack_)
+        return;
+    airlossBack_ = limited;
+    notifyChanged(false, true);
+}
+
+void AbstractLineArray::coverageRange(float& start, float& end) const
+{
+    start = coverageRangeStart();
+    end = coverageRangeEnd();
+}
+
+float AbstractLineArray::airlossFrontDistance() const
+{
+    float start = 0.0f;
+    float end = 0.0f;
+    coverageRange(start, end);
+    return start + (end - start) * airlossFront_;
+}
+
+float AbstractLineArray::airlossBackDistance() const
+{
+    float start = 0.0f;
+    float end = 0.0f;
+    coverageRange(start, end);
+    return start + (end - start) * airlossBack_;
+}
+
+void AbstractLineArray::airlossModeFractions(int mode, float& front, float& back)
+{
+    switch (mode) {
+    case AirlossNone:
+        front = 0.0f;
+        back = 0.0f;
+        break;
+    case AirlossWholeRange:
+        front = 0.0f;
+        back = 1.0f;
+        break;
+    case AirlossFarHalf:
+        front = 0.5f;
+        back = 1.0f;
+        break;
+    default:
+        front = 1.0f / 3.0f;
+        back = 2.0f / 3.0f;
+        break;
+    }
+}
+
+void AbstractLineArray::resetAirlossFractions()
+{
+    setAirlossFrontFraction(0.0f);
+    setAirlossBackFraction(1.0f);
+    float front = 0.0f;
+    float back = 0.0f;
+    airlossModeFractions(AirlossThirds, front, back);
+    setAirlossFrontFraction(front);
+    setAirlossBackFraction(back);
+}
 
 void AbstractLineArray::copyFrom(const AbstractLineArray& other)
 {
     setUpdating(true);
     copyNodeFrom(other);
+    derivedHeightsValid_ = other.derivedHeightsValid_;
+    derivedCoverageStartZ_ = other.derivedCoverageStartZ_;
+    derivedCoverageEndZ_ = other.derivedCoverageEndZ_;
+    setExtendTargetCoverageTypeFront(other.extendTypeFront_);
+    setExtendTargetCoverageTypeRear(other.extendTypeRear_);
+    airlossFront_ = other.airlossFront_;
+    airlossBack_ = other.airlossBack_;
+    airlossIntensity_ = other.airlossIntensity_;
+    airAbsorptionCompensation_ = other.airAbsorptionCompensation_;
 }
 
 std::unique_ptr<juce::XmlElement> AbstractLineArray::arrayElement(const char* tag,
@@ -22,6 +239,26 @@ std::string AbstractLineArray::readArrayElement(const juce::XmlElement& element,
     readNodeChild(element, version, errors);
     std::string name = element.getStringAttribute("name").toStdString();
     return name.empty() ? "Array" : name;
+}
+
+bool isGroupOrInGroup(const node::BaseNode* node)
+{
+    return node
+           && (dynamic_cast<const LineArrayGroup*>(node) || dynamic_cast<const LineArrayGroup*>(node->parent()));
+}
+
+bool isNetworkBound(const node::BaseNode* node)
+{
+    if (!node)
+        return false;
+    for (const node::BaseNode* up = node; up; up = up->parent())
+        if (auto* group = dynamic_cast<const LineArrayGroup*>(up))
+            return group->hasNetworkBinding();
+    for (const node::BaseNode* up = node; up; up = up->parent())
+        if (auto* array = dynamic_cast<const LineArray*>(up))
+            return array->hasNetworkBinding();
+    const auto* item = dynamic_cast<const LineArrayItem*>(node);
+    return item && item->networkDevice() && item->networkDevice()->hasDevice();
 }
 
 } // namespace zok

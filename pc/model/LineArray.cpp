@@ -1,12 +1,201 @@
 #include "model/LineArray.h"
 
+#include "model/Equalizer.h"
+#include "model/HangStyle.h"
+#include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "model/Surface.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zok {
 
+namespace {
+
+constexpr float aimTurn = 6.2831855f;
+constexpr float halfTurn = 3.1415927f;
+constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
+
+bool insideGroup(const node::BaseNode* node)
+{
+    for (const node::BaseNode* up = node->parent(); up; up = up->parent())
+        if (dynamic_cast<const LineArrayGroup*>(up))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The cached geometry and the horizontal coverage quad.
+class LineArray::PrivateImpl
+{
+public:
+    struct CoverageQuad
+    {
+        Point3D points[4];
+        bool invert = false;
+    };
+
+    void dropGeometry()
+    {
+        tilt = 0.0f;
+        tiltMinimum = quarterTurn;
+        tiltMaximum = quarterTurn;
+    }
+
+    float tilt = 0.0f;
+    float tiltMinimum = quarterTurn;
+    float tiltMaximum = quarterTurn;
+    bool invalidating = false;
+    std::unique_ptr<CoverageQuad> quad;
+};
+
+bool isInsideSilencedArray(const node::BaseNode* node)
+{
+    for (const node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())
+        if (auto* array = dynamic_cast<const LineArray*>(up))
+            if (array->isBatchEditing() || array->isDestroying())
+                return true;
+    return false;
+}
+
 LineArray::LineArray(node::BaseNode* parent)
     : AbstractLineArray(parent)
+    , d(std::make_unique<PrivateImpl>())
+    , horizontalNegative_(-quarterTurn)
+    , horizontalPositive_(quarterTurn)
+    , verticalStartAngle_(-quarterTurn)
+    , verticalEndAngle_(quarterTurn)
+    , equalizer_(new Equalizer(this))
 {
+    const Model* model = findModel();
+    if (model && model->venue()) {
+        venueDetectionMode_ = model->venue()->venueDetection();
+        if (!dynamic_cast<LineArrayGroup*>(parent)) {
+            listenToVenue(true);
+            update();
+        }
+    }
+}
+
+LineArray::LineArray(const LineArray& other)
+    : LineArray(nullptr)
+{
+    copyFrom(other);
+}
+
+LineArray::~LineArray()
+{
+    // The owner announces the removal of an array it lets go; what the array's own
+    // parts say while they go with it stays inside it.
+    beginDestruction();
+    listenToVenue(false);
+    equalizer_->setParent(nullptr);
+    delete equalizer_;
+    for (Surface* surface : excludedSurfaces_) {
+        surface->removeListener(this);
+        surface->notifyChangedFlags(Notice::DisplayOnly, std::string());
+    }
+    deleteAllItems();
+}
+
+void LineArray::listenToVenue(bool on)
+{
+    if (insideGroup(this))
+        return;
+    const Model* model = findModel();
+    if (!model || !model->venue())
+        return;
+    if (on)
+        model->venue()->addListener(this);
+    else
+        model->venue()->removeListener(this);
+}
+
+void LineArray::adoptVenueDetection()
+{
+    const Model* model = findModel();
+    if (!model || !model->venue() || model->venue()->venueDetection() == venueDetectionMode_)
+        return;
+    venueDetectionMode_ = model->venue()->venueDetection();
+    notifyChanged(false, true);
+}
+
+void LineArray::setParent(node::BaseNode* parent)
+{
+    if (parent == this->parent())
+        return;
+    listenToVenue(false);
+    AbstractLineArray::setParent(parent);
+    const Model* model = findModel();
+    if (model && model->venue() && !insideGroup(this)) {
+        listenToVenue(true);
+        adoptVenueDetection();
+        update();
+    }
+    releaseDuplicateBindings();
+}
+
+void LineArray::releaseDuplicateBindings()
+{
+    for (LineArrayItem* item : items_)
+        if (NetworkDanteDevice* binding = item->networkDevice())
+            binding->releaseDuplicateBinding();
+}
+
+std::vector<node::BaseNode*> LineArray::getChildren() const
+{
+    std::vector<node::BaseNode*> children(items_.begin(), items_.end());
+    children.push_back(equalizer_);
+    return children;
+}
+
+void LineArray::dispatchNotice(const Notice& notice)
+{
+    if (batchEdit_)
+        return;
+    if ((notice.flags & Notice::Structural) != 0 && !isDestroying()) {
+        invalidateGeometry();
+        if (usePullup_ && !pullbackItem())
+            usePullup_ = false;
+    }
+    AbstractLineArray::dispatchNotice(notice);
+}
+
+void LineArray::nodeChanged(const Notice& notice)
+{
+    if ((notice.flags & Notice::Structural) != 0)
+        adoptVenueDetection();
+}
+
+void LineArray::resolveReferences()
+{
+    std::vector<Surface*> rebound;
+    node::BaseNode* root = getRoot();
+    for (size_t i = 0; i < excludedSurfaces_.size();) {
+        Surface* entry = excludedSurfaces_[i];
+        node::BaseNode* found = root->findById(entry->getId(false));
+        if (!found)
+            found = root->findById(entry->getId(true));
+        if (!found) {
+            entry->removeListener(this);
+            excludedSurfaces_.erase(excludedSurfaces_.begin() + long(i));
+            continue;
+        }
+        auto* surface = dynamic_cast<Surface*>(found);
+        if (surface && surface != entry) {
+            entry->removeListener(this);
+            excludedSurfaces_[i] = surface;
+            surface->addListener(this);
+            rebound.push_back(surface);
+        }
+        ++i;
+    }
+    for (Surface* surface : rebound)
+        surface->notifyChangedFlags(Notice::DisplayOnly, std::string());
 }
 
 std::unique_ptr<juce::XmlElement> LineArray::toXml() const
@@ -36,18 +225,346 @@ bool LineArray::isSolo() const
     return model && model->isArraySoloed(this);
 }
 
+bool LineArray::hasNetworkBinding() const
+{
+    return std::any_of(items_.begin(), items_.end(), [](const LineArrayItem* item) {
+        return item->networkDevice() && item->networkDevice()->hasDevice();
+    });
+}
+
+std::vector<LineArrayItem*> LineArray::speakerItems(bool reversed) const
+{
+    std::vector<LineArrayItem*> speakers;
+    for (LineArrayItem* item : items_)
+        if (item->speaker())
+            speakers.push_back(item);
+    if (reversed)
+        std::reverse(speakers.begin(), speakers.end());
+    return speakers;
+}
+
+bool LineArray::isControlUnit() const
+{
+    const auto* group = dynamic_cast<const LineArrayGroup*>(parent());
+    return !(group && group->isControlUnit());
+}
+
+void LineArray::setStageHeight(float height)
+{
+    const float limited = limitPosition(height);
+    if (limited == stageHeight_)
+        return;
+    stageHeight_ = limited;
+    notifyChanged(false, true);
+}
+
+float LineArray::hangMin() const
+{
+    if (isFlown())
+        if (const auto* group = dynamic_cast<const LineArrayGroup*>(parent()))
+            return group->hangMin();
+    return hangMin_;
+}
+
+void LineArray::setHangRange(float minimum, float maximum)
+{
+    if (minimum == hangMin_ && maximum == hangMax_)
+        return;
+    hangMax_ = minimum + hangRoom > maximum ? minimum + hangRoom : std::min(maximum, positionLimit);
+    hangMin_ = minimum < -positionLimit ? -positionLimit : std::min(minimum, hangMax_ - hangRoom);
+    notifyChanged(true, false);
+    setHangPoint(hangPoint_);
+}
+
+void LineArray::setHangMinimum(float minimum)
+{
+    if (viewBounds(sideView, false).height() > hangMax_ - minimum)
+        return;
+    const float limited = minimum < -positionLimit ? -positionLimit : std::min(minimum, hangMax_ - hangRoom);
+    if (limited == hangMin_)
+        return;
+    hangMin_ = limited;
+    notifyChanged(true, false);
+    setHangPoint(hangPoint_);
+}
+
+void LineArray::setHangMax(float maximum)
+{
+    if (viewBounds(sideView, false).height() > maximum - hangMin_)
+        return;
+    const float limited = hangMin_ + hangRoom > maximum ? hangMin_ + hangRoom : std::min(maximum, positionLimit);
+    if (limited == hangMax_)
+        return;
+    hangMax_ = limited;
+    notifyChanged(true, false);
+    setHangPoint(hangPoint_);
+}
+
+void LineArray::setSpacing(const Spacing& spacing)
+{
+    if (spacing == spacing_)
+        return;
+    spacing_ = spacing;
+    notifyChanged(false, true);
+}
+
+Point3D LineArray::hangPoint(bool inVenue) const
+{
+    if (!inVenue)
+        return Point3D();
+    return {hangPoint_.x, hangPoint_.y, isFlown() ? hangPoint_.z : stageHeight_};
+}
+
+void LineArray::setHangPoint(const Point3D& point)
+{
+    Point3D p{limitPosition(point.x), limitPosition(point.y), limitPosition(point.z)};
+    if (!insideGroup(this)) {
+        const float low = float(viewBounds(sideView, false).top());
+        const float above = std::max(0.0f, float(viewBounds(sideView, true).bottom()) - hangPoint_.z);
+        const float a = std::max(hangMin(), hangMax_ - above);
+        const float b = std::min(hangMax_, hangMin() - low);
+        p.z = std::min(a, b) > p.z ? std::min(a, b) : std::min(a, p.z);
+    }
+    if (p.x == hangPoint_.x && p.y == hangPoint_.y && p.z == hangPoint_.z)
+        return;
+    hangPoint_ = p;
+    update();
+    notifyChanged(false, true);
+}
+
+void LineArray::setAimAngle(float angle)
+{
+    const float reduced = angle - aimTurn * std::trunc(angle / aimTurn);
+    if (reduced == aimAngle_)
+        return;
+    aimAngle_ = reduced;
+    update();
+    notifyChanged(false, true);
+}
+
+void LineArray::setHorizontalCoverage(float positive, float negative)
+{
+    if (positive == horizontalPositive_ && negative == horizontalNegative_)
+        return;
+    horizontalPositive_ = positive;
+    horizontalNegative_ = negative;
+    notifyChanged(false, true);
+}
+
+float LineArray::horizontalCoverageCentre() const
+{
+    return (horizontalPositive_ + horizontalNegative_) / 2.0f;
+}
+
+float LineArray::horizontalCoverageWidth() const
+{
+    return horizontalPositive_ - horizontalNegative_;
+}
+
+void LineArray::setHorizontalCoverageWidth(float width)
+{
+    const float centre = horizontalCoverageCentre();
+    setHorizontalCoverage(centre + width / 2.0f, centre - width / 2.0f);
+}
+
+void LineArray::setHorizontalCoverageCentre(float centre)
+{
+    const float half = horizontalCoverageWidth() / 2.0f;
+    setHorizontalCoverage(centre + half, centre - half);
+}
+
+namespace {
+
+// A change the user made is an undoable edit; one the program made is not.
+bool storeCoverage(LineArray& array, float& field, float value, bool internal)
+{
+    if (value == field)
+        return false;
+    field = value;
+    array.notifyChanged(false, !internal);
+    return true;
+}
+
+} // namespace
+
+bool LineArray::setCoverageStart(float start, bool internal)
+{
+    return storeCoverage(*this, coverageStart_, start, internal);
+}
+
+bool LineArray::setCoverageEnd(float end, bool internal)
+{
+    return storeCoverage(*this, coverageEnd_, end, internal);
+}
+
+bool LineArray::setCoverageStartZ(float z, bool internal)
+{
+    return storeCoverage(*this, coverageStartZ_, z, internal);
+}
+
+bool LineArray::setCoverageEndZ(float z, bool internal)
+{
+    return storeCoverage(*this, coverageEndZ_, z, internal);
+}
+
+void LineArray::setCoverageFollowsFloors(bool follows)
+{
+    if (follows == coverageFollowsFloors_)
+        return;
+    coverageFollowsFloors_ = follows;
+    update();
+    notifyChanged(false, true);
+}
+
+void LineArray::setCoverageOverrideZ(bool overrideZ)
+{
+    if (overrideZ == coverageOverrideZ_)
+        return;
+    coverageOverrideZ_ = overrideZ;
+    update();
+    notifyChanged(false, true);
+}
+
+QRectF LineArray::viewBounds(const ViewProjection& view, bool inVenue) const
+{
+    // Without item geometry the array is the point it hangs from.
+    if (!inVenue)
+        return QRectF();
+    const Point2D at = hangPoint(true).toPoint2D(view);
+    return QRectF(at.x, at.y, 0.0, 0.0);
+}
+
+float LineArray::totalWeight() const
+{
+    float weight = 0.0f;
+    for (const LineArrayItem* item : items_)
+        weight += item->productWeight();
+    return weight;
+}
+
 void LineArray::setName(const std::string& name)
 {
     if (name == name_)
         return;
     name_ = name;
-    notifyChanged(false, true);
+    notifyChanged(true, false);
+}
+
+std::string LineArray::fullName() const
+{
+    if (const auto* group = dynamic_cast<const LineArrayGroup*>(parent()))
+        return group->name() + ": " + name_;
+    return name_;
+}
+
+float LineArray::rollFromHangStyle(float angle) const
+{
+    const LineArrayItem* first = firstItem();
+    if (first && first->hangStyle()) {
+        const int orientation = first->hangStyle()->currentMode().orientation;
+        if (orientation == HangMode::Clockwise)
+            return quarterTurn;
+        if (orientation == HangMode::CounterClockwise)
+            return -quarterTurn;
+    }
+    return std::clamp(angle, -halfTurn, halfTurn);
+}
+
+void LineArray::invalidateGeometry()
+{
+    // Applying the splays again sends the items' notices, which come back here.
+    if (d->invalidating)
+        return;
+    d->invalidating = true;
+    d->dropGeometry();
+    for (LineArrayItem* item : std::vector<LineArrayItem*>(items_))
+        item->setSplayIndex(item->splayIndex());
+    if (!batchEdit_ && !isCgHang())
+        rollAngle_ = rollFromHangStyle(0.0f);
+    d->invalidating = false;
 }
 
 void LineArray::copyFrom(const LineArray& other)
 {
     AbstractLineArray::copyFrom(other);
+    batchEdit_ = true;
     name_ = other.name_;
+    hangMax_ = other.hangMax_;
+    hangMin_ = other.hangMin_;
+    stageHeight_ = other.stageHeight_;
+    chainMotorSpan_ = other.chainMotorSpan_;
+    venueDetectionMode_ = other.venueDetectionMode_;
+    hangPoint_ = other.hangPoint_;
+    aimAngle_ = other.aimAngle_;
+    spacing_ = other.spacing_;
+    coverageStart_ = other.coverageStart_;
+    coverageEnd_ = other.coverageEnd_;
+    coverageStartZ_ = other.coverageStartZ_;
+    coverageEndZ_ = other.coverageEndZ_;
+    farReachDistance_ = other.farReachDistance_;
+    verticalCoverageAngle_ = other.verticalCoverageAngle_;
+    horizontalPositive_ = other.horizontalPositive_;
+    horizontalNegative_ = other.horizontalNegative_;
+    verticalStartAngle_ = other.verticalStartAngle_;
+    verticalEndAngle_ = other.verticalEndAngle_;
+    coverageFollowsFloors_ = other.coverageFollowsFloors_;
+    coverageOverrideZ_ = other.coverageOverrideZ_;
+    lockOp_ = other.lockOp_;
+    lockSwitch_ = other.lockSwitch_;
+    lockProc_ = other.lockProc_;
+    speakerTypeA_ = other.speakerTypeA_;
+    topSpeakerCount_ = other.topSpeakerCount_;
+    speakerOpModeTypeA_ = other.speakerOpModeTypeA_;
+    speakerTypeB_ = other.speakerTypeB_;
+    bottomSpeakerCount_ = other.bottomSpeakerCount_;
+    speakerOpModeTypeB_ = other.speakerOpModeTypeB_;
+    allowNonIncrementalSplay_ = other.allowNonIncrementalSplay_;
+    allowFrontSplay_ = other.allowFrontSplay_;
+    allowHingeExt_ = other.allowHingeExt_;
+    coverageGoal_ = other.coverageGoal_;
+    splReq_ = other.splReq_;
+    allowUpperOvershoot_ = other.allowUpperOvershoot_;
+    allowSplitBeams_ = other.allowSplitBeams_;
+    loadingXml_ = other.loadingXml_;
+    formula_ = other.formula_;
+
+    for (Surface* surface : other.excludedSurfaces_)
+        if (std::find(excludedSurfaces_.begin(), excludedSurfaces_.end(), surface) == excludedSurfaces_.end()) {
+            excludedSurfaces_.push_back(surface);
+            surface->addListener(this);
+        }
+
+    invalidateGeometry();
+    d->tilt = 0.0f;
+    rollAngle_ = other.rollAngle_;
+    designed_ = other.designed_;
+
+    if (!items_.empty() && !other.items_.empty()
+        && items_.front()->productName() != other.items_.front()->productName())
+        removeItems(0, itemCount() - 1, false);
+    const size_t common = std::min(items_.size(), other.items_.size());
+    for (size_t i = 0; i < common; ++i)
+        items_[i]->copyFrom(*other.items_[i]);
+    for (size_t i = common; i < other.items_.size(); ++i) {
+        auto* item = new LineArrayItem(this, QString());
+        item->copyFrom(*other.items_[i]);
+        if (!insertItem(item, -1, false, false, true))
+            delete item;
+    }
+    if (items_.size() > other.items_.size())
+        removeItems(other.itemCount(), itemCount() - 1, false);
+
+    usePullup_ = other.usePullup_;
+    pullupAngle_ = other.pullupAngle_;
+    if (other.d->quad)
+        d->quad = std::make_unique<PrivateImpl::CoverageQuad>(*other.d->quad);
+    else
+        d->quad.reset();
+    equalizer_->copyFrom(*other.equalizer_);
+
+    batchEdit_ = false;
+    updateAirlossEq();
+    notifyChanged(false, true);
 }
 
 } // namespace zok

@@ -1,28 +1,215 @@
 #pragma once
 
+#include "definitions/ConnectionData.h"
 #include "model/AbstractLineArray.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
 
 namespace zok {
 
-// One column of stacked loudspeaker modules.
-class LineArray : public AbstractLineArray
+class Surface;
+class ZokDefinitionFile;
+
+// One column of stacked loudspeaker modules, hung from a hang point (flown) or
+// standing on the stage (ground stacked), with its coverage goals, rigging
+// options, assistant settings and its own equalizer.
+class LineArray : public AbstractLineArray, public node::BaseNode::Listener
 {
 public:
     explicit LineArray(node::BaseNode* parent = nullptr);
+    LineArray(const LineArray& other);
+    ~LineArray() override;
 
+    void setParent(node::BaseNode* parent) override;
+    std::vector<node::BaseNode*> getChildren() const override;
+    void dispatchNotice(const Notice& notice) override;
+    void resolveReferences() override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+    void nodeChanged(const Notice& notice) override;
 
     AbstractLineArray* clone() const override;
+    bool isFlown() const override;
+    bool isGroundStacked() const override;
     // Held in its document's solo set; false outside a document.
     bool isSolo() const override;
+    bool hasNetworkBinding() const override;
+    std::vector<LineArrayItem*> speakerItems(bool reversed) const override;
+    bool isControlUnit() const override;
+
+    float stageHeight() const override { return stageHeight_; }
+    void setStageHeight(float height) override;
+    // A flown column of a group hangs from the group's lowest height.
+    float hangMin() const override;
+    float hangMax() const override { return hangMax_; }
+    void setHangRange(float minimum, float maximum) override;
+    void setHangMin(float minimum) override { setHangMinimum(minimum); }
+    // Refused when the array would no longer fit between the limits.
+    void setHangMinimum(float minimum) override;
+    void setHangMax(float maximum) override;
+    Spacing spacing() const override { return spacing_; }
+    void setSpacing(const Spacing& spacing) override;
+    Point3D hangPoint(bool inVenue) const override;
+    // Outside a group the height is fitted into the hang limits with the array's
+    // extent.
+    void setHangPoint(const Point3D& point) override;
+    float aimAngle() const override { return aimAngle_; }
+    // Reduced by whole turns toward zero.
+    void setAimAngle(float angle) override;
+    float rollAngle() const { return rollAngle_; }
+
+    float horizontalCoveragePositive() const override { return horizontalPositive_; }
+    float horizontalCoverageNegative() const override { return horizontalNegative_; }
+    void setHorizontalCoverageWidth(float width) override;
+    void setHorizontalCoverage(float positive, float negative) override;
+    float horizontalCoverageCentre() const override;
+    void setHorizontalCoverageCentre(float centre) override;
+    float horizontalCoverageWidth() const override;
+    float coverageStart() const override { return coverageStart_; }
+    bool setCoverageStart(float start, bool internal) override;
+    float coverageEnd() const override { return coverageEnd_; }
+    bool setCoverageEnd(float end, bool internal) override;
+    float coverageStartZ() const override { return coverageStartZ_; }
+    bool setCoverageStartZ(float z, bool internal) override;
+    float coverageEndZ() const override { return coverageEndZ_; }
+    bool setCoverageEndZ(float z, bool internal) override;
+    bool coverageFollowsFloors() const override { return coverageFollowsFloors_; }
+    void setCoverageFollowsFloors(bool follows) override;
+    bool coverageOverrideZ() const override { return coverageOverrideZ_; }
+    void setCoverageOverrideZ(bool overrideZ) override;
+
+    QRectF viewBounds(const ViewProjection& view, bool inVenue) const override;
+    float totalWeight() const override;
+    Equalizer* equalizer() const override { return equalizer_; }
+
     std::string name() const override { return name_; }
     void setName(const std::string& name) override;
+    std::string fullName() const override;
+
+    // The horizontal roll the first item's hang mode asks for, else the angle limited
+    // to a half turn either way.
+    float rollFromHangStyle(float angle) const;
+    // Drops the cached geometry and applies every item's splay again.
+    void invalidateGeometry();
+    // The venue's detection mode, taken when the array joins a document.
+    int venueDetectionMode() const { return venueDetectionMode_; }
+    bool usePullup() const { return usePullup_; }
+    float pullupAngle() const { return pullupAngle_; }
+    bool isBatchEditing() const { return batchEdit_; }
+    void setBatchEdit(bool on) { batchEdit_ = on; }
+
+    // Hang state, read from the first item's current hang mode; false without one.
+    bool hangInvertsFlybar() const;
+    bool hangInvertsSpeakers() const;
+    bool containsSubwoofer() const;
+    bool isItemInverted(const LineArrayItem* item) const;
+    // The entries by which the item may hang below the item before it.
+    std::vector<ConnectionItem> connectionsFor(const LineArrayItem* item) const;
+    bool isCgHang() const;
+    float itemAzimuth(const LineArrayItem* item, bool inVenue) const;
+    // The enclosing group's aim; 0 outside a group.
+    float groupAimAngle() const;
+
+    // The item list, top item first.
+    const std::vector<LineArrayItem*>& items() const { return items_; }
+    std::vector<LineArrayItem*> getItems(bool reversed) const;
+    int itemCount() const { return int(items_.size()); }
+    LineArrayItem* itemAt(int index) const;
+    int indexOfItem(const LineArrayItem* item) const;
+    LineArrayItem* firstItem() const;
+    LineArrayItem* firstFullRangeItem() const;
+    const ZokDefinitionFile* firstSpeakerDefinition() const;
+    QString firstProductId() const;
+    int countLeadingSameProduct() const;
+    int countSecondProduct() const;
+    LineArrayItem* pullbackItem() const;
+    QString itemLabel(const LineArrayItem* item) const;
+    QString itemLabelAt(int index) const;
+
+    bool canPlaceItem(const LineArrayItem* item, int index, bool replace, bool keepHangMode) const;
+    // The array owns the item only when it is accepted.
+    bool insertItem(LineArrayItem* item, int index, bool replace, bool matchSplay, bool keepHangMode);
+    bool addItemForProduct(const QString& productId, int index, bool replace, bool matchSplay);
+    bool insertProducts(const QString& productId, const QStringList& further, bool adapt);
+    bool removeItems(int first, int last, bool keepHangMode);
+    bool removeItemAndBelow(LineArrayItem* item, bool andBelow);
+    // 1 to 50 modules of the leading product.
+    void setSpeakerCount(int count);
+
+    // Refits the zone equalizer and the equalizer kind.
+    void updateEqualizers(bool force);
+    void updateAirlossEq();
 
     void copyFrom(const LineArray& other);
 
+    static constexpr int maxSpeakerCount = 50;
+
 private:
+    class PrivateImpl;
+
+    void listenToVenue(bool on);
+    void adoptVenueDetection();
+    bool canBuildSequence(const LineArrayItem& top, const std::vector<LineArrayItem*>& further) const;
+    void takeArrayHangMode(LineArrayItem& item) const;
+    void insertItemAt(int index, LineArrayItem* item);
+    void removeItemRange(int index, int count, bool deleteItems);
+    void deleteAllItems();
+    void releaseDuplicateBindings();
+
+    std::unique_ptr<PrivateImpl> d;
+    std::vector<Surface*> excludedSurfaces_;
     std::string name_ = "Array";
+    float hangMin_ = 3000.0f;
+    float hangMax_ = 10000.0f;
+    float stageHeight_ = 0.0f;
+    std::vector<LineArrayItem*> items_;
+    bool usePullup_ = false;
+    int venueDetectionMode_ = 0;
+    float pullupAngle_ = 0.0f;
+    float chainMotorSpan_ = 0.0f;
+    Point3D hangPoint_{0.0f, 0.0f, 6000.0f};
+    float aimAngle_ = 0.0f;
+    float rollAngle_ = 0.0f;
+    Spacing spacing_{1, 1, 1};
+    bool lockOp_ = true;
+    bool lockSwitch_ = true;
+    bool lockProc_ = true;
+    bool coverageFollowsFloors_ = true;
+    float coverageStart_ = 0.0f;
+    float coverageEnd_ = 50000.0f;
+    float farReachDistance_ = 50000.0f;
+    bool coverageOverrideZ_ = false;
+    float coverageStartZ_ = 0.0f;
+    float coverageEndZ_ = 50000.0f;
+    float horizontalNegative_;
+    float horizontalPositive_;
+    float verticalStartAngle_;
+    float verticalEndAngle_;
+    bool designed_ = false;
+    QString speakerTypeA_;
+    int topSpeakerCount_ = 0;
+    QString speakerOpModeTypeA_;
+    QString speakerTypeB_;
+    int bottomSpeakerCount_ = 0;
+    QString speakerOpModeTypeB_;
+    bool allowNonIncrementalSplay_ = true;
+    bool allowFrontSplay_ = false;
+    bool allowHingeExt_ = false;
+    double coverageGoal_ = 6.0;
+    double splReq_ = 3.0;
+    bool allowUpperOvershoot_ = false;
+    bool allowSplitBeams_ = false;
+    bool loadingXml_ = false;
+    bool verticalCoverageAngle_ = false;
+    QString formula_ = QStringLiteral("1");
+    Equalizer* equalizer_;
+    bool batchEdit_ = false;
 };
+
+// Whether a line array above the node is changing many items at once or is being
+// destroyed: the notices of its parts are then its own and dropped with its.
+bool isInsideSilencedArray(const node::BaseNode* node);
 
 } // namespace zok

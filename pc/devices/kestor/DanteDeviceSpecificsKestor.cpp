@@ -23,6 +23,24 @@ DanteDeviceSpecifics* DanteDeviceSpecificsKestor::clone() const
 
 void DanteDeviceSpecificsKestor::loadParameterDefinitions() {}
 
+bool DanteDeviceSpecificsKestor::inputModeAndRouting(int& mode, int& routing)
+{
+    int values[2] = {0, 0};
+    const QString names[2] = {QStringLiteral("ePID_DEVICE_INPUT_MODE"), QStringLiteral("ePID_USER_INPUT_ROUTING")};
+    for (int i = 0; i < 2; ++i)
+        if (dictionaryNames.contains(names[i]) && !requestParameter(names[i], values[i]))
+            return false;
+    mode = values[0];
+    routing = values[1];
+    return true;
+}
+
+// The direct link carries no parameter reads yet, so every request fails.
+bool DanteDeviceSpecificsKestor::requestParameter(const QString&, int&)
+{
+    return false;
+}
+
 QString DanteDeviceSpecificsKestor::productName() const
 {
     return QString();

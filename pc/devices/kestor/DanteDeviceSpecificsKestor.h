@@ -2,6 +2,7 @@
 
 #include "devices/dante/DanteDeviceSpecifics.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -48,13 +49,23 @@ public:
     // Every byte for the device goes over its direct link.
     std::function<void()> directLinkPost(const QString& deviceName, const quint8* bytes, int length) const override;
 
+    // "ePID_DEVICE_INPUT_MODE" and "ePID_USER_INPUT_ROUTING" from the device; a
+    // parameter the dictionary does not list reads as 0 without a request. False
+    // when a request fails, the outputs then unwritten.
+    bool inputModeAndRouting(int& mode, int& routing);
+
     int deviceNumber() const { return number; }
     quint64 manufacturerId64() const { return manufacturerId; }
     quint64 modelId64() const { return modelId; }
 
     DirectLink directLink;
+    // The parameter names the device's dictionary lists.
+    QSet<QString> dictionaryNames;
 
 private:
+    // Asks the device for one parameter and waits for the answer.
+    bool requestParameter(const QString& name, int& value);
+
     int number;
     quint64 manufacturerId;
     quint64 modelId;

@@ -11,6 +11,13 @@ KestorConnectionManager* KestorConnectionManager::instance()
 KestorConnectionManager::KestorConnectionManager()
 {
     qRegisterMetaType<zok::KestorConnectionManagerMessage>("zok::KestorConnectionManagerMessage");
+    KestorInputModeLookup::install(&inputModes);
+}
+
+KestorConnectionManager::~KestorConnectionManager()
+{
+    if (KestorInputModeLookup::installed() == &inputModes)
+        KestorInputModeLookup::install(nullptr);
 }
 
 } // namespace zok

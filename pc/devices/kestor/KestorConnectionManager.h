@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/kestor/KestorConnectionManagerMessage.h"
+#include "devices/kestor/KestorDeviceInputModes.h"
 
 #include <QObject>
 
@@ -21,6 +22,10 @@ signals:
 
 private:
     KestorConnectionManager();
+    ~KestorConnectionManager() override;
+
+    // Installed for the document's bindings while the manager lives.
+    KestorDeviceInputModes inputModes;
 };
 
 } // namespace zok

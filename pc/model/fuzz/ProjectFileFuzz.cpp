@@ -1,11 +1,42 @@
 // A project file as the program opens one: read from disk and parsed, then read
-// into a fresh document.
+// into a fresh document. Every array item and device binding element of the file
+// is also read on its own, into an array and into a binding of each family, as
+// presets and pasted arrays bring them.
 
 #include "fuzzreplay/FuzzSettings.h"
+#include "model/AbstractNetworkDevice.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
+#include "model/LineArray.h"
+#include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+
+namespace {
+
+void readParts(const juce::XmlElement& element, zok::Model& model, zok::LoadErrors& errors)
+{
+    for (const auto* child : element.getChildIterator()) {
+        if (child->hasTagName("linearrayitem")) {
+            auto* array = new zok::LineArray(&model);
+            model.addArray(array);
+            auto* item = new zok::LineArrayItem(array, QString());
+            item->fromXml(child, "3", errors);
+            if (!array->insertItem(item, -1, false, false, true))
+                delete item;
+        } else if (child->hasTagName("network_device")) {
+            for (int type = 0; type <= int(zok::NetworkDeviceType::Haverstrand); ++type) {
+                std::unique_ptr<zok::AbstractNetworkDevice> binding(
+                    zok::AbstractNetworkDevice::create(zok::NetworkDeviceType(type), &model));
+                binding->fromXml(child, "3", errors);
+                binding->toXml();
+            }
+        }
+        readParts(*child, model, errors);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,5 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zok::Model model;
     zok::LoadErrors errors;
     zok::DocumentReader(&model).readDocument(*root, errors);
+    zok::Model parts;
+    readParts(*root, parts, errors);
     return 0;
 }

@@ -331,7 +331,7 @@ TEST_F(ModelTest, ReplaceArrayKeepsPlaceAndSolo)
 
 // An array that, like the real ones, listens to its venue and unregisters itself
 // when it is destroyed.
-class VenueListeningArray : public LineArray, public BaseNode::Listener
+class VenueListeningArray : public LineArray
 {
 public:
     VenueListeningArray(Model& model, bool& venueAlive)

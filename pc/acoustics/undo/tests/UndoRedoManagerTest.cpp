@@ -42,6 +42,14 @@ public:
     int heard = 0;
 };
 
+// A rename by itself is a quiet change; these tests need an undoable edit whose
+// result is easy to read back, so they announce one with the rename's text.
+void renameUndoably(AbstractLineArray* array, const std::string& name)
+{
+    array->setName(name);
+    array->notifyChangedFlags(Notice::UndoableEdit, "change " + name);
+}
+
 class UndoRedoManagerTest : public ::testing::Test
 {
 protected:
@@ -79,7 +87,7 @@ protected:
     // An edit made into a snapshot at once, as an undo or redo command would.
     void editAndFlush(size_t index, const std::string& name)
     {
-        array(index)->setName(name);
+        renameUndoably(array(index), name);
         manager.redo();
     }
 
@@ -128,7 +136,7 @@ TEST_F(UndoRedoManagerTest, EditsWithinTheQuietTimeMakeOneSnapshotAfterIt)
         // the snapshot but never take it between the edits.
         if (i > 0)
             QThread::msleep(200);
-        array(i)->setName(renamed[i]);
+        renameUndoably(array(i), renamed[i]);
         lastEditAt = clock.elapsed();
         descriptions[array(i)] = std::string("change ") + renamed[i];
     }
@@ -150,12 +158,12 @@ TEST_F(UndoRedoManagerTest, EditsWithinTheQuietTimeMakeOneSnapshotAfterIt)
 
 TEST_F(UndoRedoManagerTest, ChangeTextNamesTheFirstChangeAndCountsTheOthers)
 {
-    array(0)->setName("Only");
+    renameUndoably(array(0), "Only");
     manager.redo();
     EXPECT_EQ(manager.undoText(), "change Only");
 
-    array(0)->setName("A");
-    array(1)->setName("B");
+    renameUndoably(array(0), "A");
+    renameUndoably(array(1), "B");
     manager.redo();
     const QString first = QString::fromStdString(std::min(array(0), array(1)) == array(0) ? "change A" : "change B");
     EXPECT_EQ(manager.undoText(), first + " and 1 other modification");
@@ -183,7 +191,7 @@ TEST_F(UndoRedoManagerTest, NoticesWithoutTheUndoableFlagMakeNoSnapshot)
 
 TEST_F(UndoRedoManagerTest, UndoWithinTheQuietTimeFirstKeepsTheEditThenRestoresTheStateBefore)
 {
-    array(0)->setName("Moved");
+    renameUndoably(array(0), "Moved");
     ASSERT_TRUE(manager.isTimerRunning());
     manager.undo();
 
@@ -226,8 +234,9 @@ TEST_F(UndoRedoManagerTest, RestoreKeepsTheLiveDocumentAndRecordsNothing)
     EXPECT_TRUE(redoState.available);
 
     onModel.heard = 0;
-    array(0)->setName("After");
-    EXPECT_EQ(onModel.heard, 1);
+    renameUndoably(array(0), "After");
+    // The quiet rename, then the edit.
+    EXPECT_EQ(onModel.heard, 2);
     EXPECT_TRUE(manager.isTimerRunning());
     onVenue.heard = 0;
     model.venue()->notifyChanged(false, true);
@@ -307,7 +316,7 @@ TEST_F(UndoRedoManagerTest, JumpsOutsideTheHistoryDoNothing)
     // The pending edit becomes a snapshot and drops the tail the jump pointed into,
     // so the position no longer exists.
     manager.jumpTo(1);
-    array(0)->setName("Fresh");
+    renameUndoably(array(0), "Fresh");
     manager.jumpTo(3);
     EXPECT_EQ(manager.snapshots().size(), 3u);
     EXPECT_EQ(manager.index(), 2);
@@ -317,7 +326,7 @@ TEST_F(UndoRedoManagerTest, JumpsOutsideTheHistoryDoNothing)
 
 TEST_F(UndoRedoManagerTest, ReplacingTheDocumentWhileAnEditIsPendingLosesNothing)
 {
-    array(0)->setName("Pending");
+    renameUndoably(array(0), "Pending");
     Model other;
     manager.setDocument(&other, nullptr);
     EXPECT_EQ(manager.snapshots().size(), 1u);
@@ -333,9 +342,9 @@ TEST_F(UndoRedoManagerTest, DestroyedDocumentIsForgottenEvenWithAnEditPending)
     auto document = std::make_unique<Model>();
     document->addArray(new LineArray());
     manager.setDocument(document.get(), nullptr);
-    document->arrays().front()->setName("Pending");
+    renameUndoably(document->arrays().front(), "Pending");
     editAndFlush(0, "Unrelated");
-    document->arrays().front()->setName("Pending again");
+    renameUndoably(document->arrays().front(), "Pending again");
 
     document.reset();
     EXPECT_TRUE(manager.snapshots().empty());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "assistant/services/EQData.h"
+#include "model/ModelNode.h"
+
+namespace zok {
+
+// The equalizer node of an array, a group or a speaker: ten parametric bands with
+// a high-pass and a low-pass band. Every change of its settings is an undoable edit
+// of the node.
+class Equalizer : public ModelNode, public EQData
+{
+public:
+    static constexpr int defaultPeqBands = 10;
+
+    explicit Equalizer(node::BaseNode* parent);
+    ~Equalizer() override;
+
+    std::string typeName() const override { return "Equalizer"; }
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+
+    // The node part, the band data and the flag; callers that must stay silent block
+    // their own notices around it.
+    void copyFrom(const Equalizer& other);
+
+    // The document's parent, not the QObject one.
+    using node::BaseNode::setParent;
+    using node::BaseNode::notifyChanged;
+    void notifyChanged() override;
+
+private:
+    bool flag_ = true;
+};
+
+} // namespace zok

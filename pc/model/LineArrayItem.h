@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/Point3D.h"
+#include "definitions/ConnectionData.h"
+#include "model/ModelNode.h"
+
+#include <QString>
+#include <set>
+#include <vector>
+
+namespace zok {
+
+class HangStyle;
+class LineArray;
+class NetworkDanteDevice;
+class Speaker;
+class ZokDefinitionFile;
+
+// One module position of a line array: a cabinet, a frame or another accessory,
+// named by its product id. It remembers which of the product's connections to the
+// item above is selected (the splay) and owns the rigging, acoustic and device
+// children its product's definition calls for. It holds no position of its own.
+class LineArrayItem : public ModelNode
+{
+public:
+    LineArrayItem(node::BaseNode* parent, const QString& productId);
+    ~LineArrayItem() override;
+
+    std::string typeName() const override;
+    std::vector<node::BaseNode*> getChildren() const override;
+    void dispatchNotice(const Notice& notice) override;
+    // Nothing for a product the library does not hold.
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    // False for a missing product, and for a "hangStyle" child its product cannot
+    // take (the speaker and the binding are then not read).
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+
+    void copyFrom(const LineArrayItem& other);
+
+    const QString& productId() const { return productId_; }
+    // Each a fresh lookup: null, empty or 0 for a missing product.
+    const ZokDefinitionFile* definition() const;
+    QString productName() const;
+    QString productDisplayName() const;
+    QString productDescription() const;
+    QString productBaseName() const;
+    float productWeight() const;
+    bool isSubwoofer() const;
+    bool tooManyItemsBelow() const;
+    bool canConnect(const LineArrayItem& other, bool flown, bool inverted) const;
+
+    int splayIndex() const { return splayIndex_; }
+    int pendingSplayIndex() const { return pendingSplayIndex_; }
+    const std::vector<ConnectionItem>& allowedConnections() const { return allowed_; }
+    const ConnectionItem& selectedConnection() const { return selected_; }
+    QString frontText() const;
+    QString rearText() const;
+    void setSplayIndex(int index);
+    void setSplayIndexKeepingNext(int index);
+    void followRotationChange(double delta);
+    bool selectNearestConnection(double angle, double rotation);
+    bool chooseSplayForAim(double angle, double azimuth, double& chosenAngle, double& predictedAzimuth);
+    void resolvePendingConnection();
+    LineArrayItem* itemAbove() const;
+    LineArray* parentArray() const;
+
+    bool excluded = false;
+    const std::set<int>& excludedCells() const { return excludedCells_; }
+    void setExcludedCells(const std::set<int>& cells);
+
+    const std::vector<Point3D>& corners() const { return corners_; }
+    void loadCorners();
+
+    HangStyle* hangStyle() const { return hangStyle_; }
+    Speaker* speaker() const { return speaker_; }
+    NetworkDanteDevice* networkDevice() const { return networkDevice_; }
+
+    // The connection an item without an item above has.
+    static ConnectionItem defaultConnection();
+
+private:
+    void deleteHangStyle();
+    void deleteSpeaker();
+    void deleteNetworkDevice();
+
+    QString productId_;
+    int splayIndex_ = 0;
+    int pendingSplayIndex_ = -1;
+    std::set<int> excludedCells_;
+    QString productAbove_;
+    std::vector<ConnectionItem> allowed_;
+    ConnectionItem selected_ = defaultConnection();
+    bool flownAtRefresh_ = false;
+    bool invertedAtRefresh_ = false;
+    bool tiltOverridden_ = false;
+    double tiltOverride_ = 0.0;
+    std::vector<Point3D> corners_;
+    HangStyle* hangStyle_ = nullptr;
+    Speaker* speaker_ = nullptr;
+    NetworkDanteDevice* networkDevice_ = nullptr;
+};
+
+} // namespace zok
