@@ -22,7 +22,7 @@ struct SimInfraRedEnd {
 // The air between two infra-red windows: what one channel sends arrives in
 // the FIFO of the channel it faces, both ways. It can be held, so that a
 // test decides when an answer gets through; what was sent meanwhile
-// arrives on release.
+// arrives at once on release, as much of it as the receiver's FIFO holds.
 class SimInfraRedPath {
 public:
     SimInfraRedPath(SimInfraRedEnd first, SimInfraRedEnd second);

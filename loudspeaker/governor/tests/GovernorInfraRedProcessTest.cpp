@@ -373,9 +373,9 @@ TEST_F(TwoGovernorsTest, AnnouncedNeighboursStandAtTheFacingPortsInTheSixteenWor
 
 TEST_F(TwoGovernorsTest, EchoThroughTheNeighbourRunsUntilItsInvertedAnswerArrives)
 {
-    Words echo = {irda, SENDECHO, 1};
-    for (uint32_t i = 0; i < 10; ++i)
-        echo.push_back(0x01010101u * (i + 1));
+    // Short enough that request and answer each fit the receiver's FIFO
+    // when the held air lets them through at once.
+    Words echo = {irda, SENDECHO, 1, 0x01020304, 0xA0B0C0D0};
     path_.hold(true);
     EXPECT_EQ(a_.answer(echo), (Words{irda, SENDECHO, 2, 10}));
     EXPECT_EQ(a_.answer(echo), (Words{irda, SENDECHO, 2, 50}));

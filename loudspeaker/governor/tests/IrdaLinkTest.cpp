@@ -335,6 +335,58 @@ TEST_F(IrdaHarness, SelfTestPassesOnAMirrorAndFailsAfterTwoSecondsWhenANeighbour
     EXPECT_EQ(selfTest(1), (Exchange{0, 0}));
 }
 
+// With its top window facing its bottom one, a cabinet is its own
+// neighbour: what leaves one port is answered on the other.
+TEST_F(IrdaHarness, EchoThroughAnAnsweringNeighbourRunsUntilTheInvertedDataComesBack)
+{
+    fitChips();
+    start();
+    sim::SimInfraRedPath path(window(0), window(1));
+    struct Case {
+        size_t bytes;
+    };
+    // 41 bytes travel as 11 words: the answer is weighed by the words the
+    // bytes fill.
+    for (const Case& c : {Case{40}, Case{41}}) {
+        Bytes data = irCounting(c.bytes, 0x30);
+        path.hold(true);
+        EXPECT_EQ(echo(1, data), (Exchange{2, 10})) << c.bytes;
+        step(1);
+        EXPECT_EQ(echo(1, data), (Exchange{2, 50})) << c.bytes;
+        // What waited in the air arrives at once: the receiver takes it
+        // before the sender's next pass, or the chip's FIFO would overflow.
+        path.hold(false);
+        printedBy([] { irctrl_rxBufProducer(); });
+        for (int i = 0; i < 6; ++i)
+            step(1);
+        EXPECT_EQ(echo(1, data), (Exchange{1, 100})) << c.bytes << printed_;
+    }
+    EXPECT_TRUE(contains(printed_, "IRDAMGR_ProcessRxMessage: PORT=1 msg=MANDOLIN_CUSTOM_IRDA_ECHO Reply MATCH\n"));
+}
+
+TEST_F(IrdaHarness, AnswerTooShortToNameItsRequestIsIgnored)
+{
+    fitChips();
+    start();
+    uint32_t identity[2];
+    MAIN_HardwareIdentityGet(identity);
+    EXPECT_EQ(echo(1, irCounting(8)), (Exchange{2, 10}));
+    // A longer message first leaves words 5 to 7 as a matching answer would
+    // have them; the short answer after it must not be read past its end.
+    sim::SimInfraRedEnd end = window(1);
+    end.uart->receive(end.channel, mandolinBytes(0, MANDOLIN_MSG_CUSTOM, 0,
+                                                 {MANDOLIN_CUSTOM_IRDA, CUSTOM_IRDA_SENDHARDWAREINFO, 0, 0x20050102,
+                                                  0x03040506, 1, identity[0], identity[1]}));
+    step(1);
+    end.uart->receive(end.channel, mandolinBytes(0, MANDOLIN_MSG_CUSTOM, MANDOLIN_FLAG_REPLY,
+                                                 {MANDOLIN_CUSTOM_IRDA, CUSTOM_IRDA_ECHO, 0, 0x20050102, 0x03040506}));
+    step(1);
+    step(1);
+    EXPECT_TRUE(contains(printed_, "IRDAMGR_ProcessRxMessage: Process PORT=1, id=70,custom=0a, irda=07")) << printed_;
+    EXPECT_FALSE(contains(printed_, "irdamgr_WaitingReason=")) << printed_;
+    EXPECT_EQ(echo(1, irCounting(8)), (Exchange{2, 50}));
+}
+
 TEST_F(IrdaHarness, BroadcastDelayIsStartPlusAFractionOfTheWindowTruncated)
 {
     fitChips();
