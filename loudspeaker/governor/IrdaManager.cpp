@@ -360,12 +360,6 @@ void IRDAMGR_StartThread(void)
         irdamgr_bRun.store(0);
 }
 
-void IRDAMGR_StopThread(void)
-{
-    if (irdamgr_bRun.exchange(0))
-        pthread_join(irdamgr_thread, nullptr);
-}
-
 void irdamgr_RunPass(void)
 {
     for (int port = 0; port < IRDAMGR_PORTS; ++port) {

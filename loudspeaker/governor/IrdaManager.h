@@ -55,8 +55,6 @@ extern int irdamgr_nPortsPresent;
 
 void IRDAMGR_Init(void);
 void IRDAMGR_StartThread(void);
-// Ends the thread after its current pass; for the exit path and tests.
-void IRDAMGR_StopThread(void);
 void IRDAMGR_ProcessRxPorts(void);
 void IRDAMGR_ProcessRxMessage(int port);
 void IRDAMGR_ProcessMSec(int elapsedMs);

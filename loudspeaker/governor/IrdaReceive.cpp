@@ -102,7 +102,8 @@ void irdamgr_Answered(int port, const MandolinMsg* message)
         return;
     std::printf("IRDAMGR_ProcessRxMessage: PORT=%d msg=MANDOLIN_CUSTOM_IRDA irdamgr_WaitingReason=%s, "
                 "irdamgr_WaitingResponse=%s\n",
-                port, irdamgr_ReasonName(irdamgr_WaitingReason[port]), irdamgr_WaitingResponse[port] ? "True" : "False");
+                port, irdamgr_ReasonName(irdamgr_WaitingReason[port]),
+                irdamgr_WaitingResponse[port] ? "True" : "False");
     switch (words[IRDAMGR_WORD_COMMAND]) {
     case CUSTOM_IRDA_INTERROGATE_NEIGHBOR:
         std::printf("IRDAMGR_ProcessRxMessage: PORT=%d msg=MANDOLIN_CUSTOM_IRDA_INTERROGATE_NEIGHBOR Reply\n", port);
@@ -158,7 +159,7 @@ void irdamgr_Answer(int port, const MandolinMsg* request)
     irdamgr_answer.flags = refused ? uint8_t(MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK) : uint8_t(MANDOLIN_FLAG_REPLY);
     irdamgr_answer.length = uint16_t(IRDAMGR_ANSWER_WORDS + dataWords);
     irdamgr_answer.payload = answer;
-    irdamgr_SendMsg(port, &irdamgr_answer, request->sequence);
+    irdamgr_SendMsgChecked(port, &irdamgr_answer, request->sequence);
 }
 
 void irdamgr_ProcessMessage(int port, const MandolinMsg* message)
@@ -198,7 +199,8 @@ void irdamgr_ProcessMessage(int port, const MandolinMsg* message)
     irdamgr_Unlock();
     std::printf("IRDAMGR_ProcessRxMessage: Process PORT=%d, id=%2.2x,custom=%2.2x, irda=%2.2x\n pos=%d, hardware "
                 "info=%8.8x-%8.8x, mstick=%d\n",
-                port, message->id, words[IRDAMGR_WORD_SUBID], words[IRDAMGR_WORD_COMMAND], int(words[IRDAMGR_WORD_PORT]),
+                port, message->id, words[IRDAMGR_WORD_SUBID], words[IRDAMGR_WORD_COMMAND],
+                int(words[IRDAMGR_WORD_PORT]),
                 words[IRDAMGR_WORD_HARDWARE0], words[IRDAMGR_WORD_HARDWARE1], int(MAIN_TickGet()));
     if (message->flags & MANDOLIN_FLAG_REPLY) {
         irdamgr_Answered(port, message);

@@ -12,7 +12,7 @@
 namespace sim {
 
 // An I2C bus with devices at 7-bit addresses, each a bank of 256 byte
-// registers behind a register pointer. A writing message names the register
+// registers behind a register pointer, or a model of its own registers. A writing message names the register
 // and sets the pointer; every byte after the first goes to that same
 // register, as a UART's FIFO takes them. A reading message reads the pointed
 // register once per byte. A message to an address without a device ends the

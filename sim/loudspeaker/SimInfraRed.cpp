@@ -3,6 +3,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -67,7 +68,8 @@ void SimInfraRedPath::carry(int from, const std::vector<uint8_t>& bytes)
 
 void SimInfraRedReflect(SimInfraRedEnd end)
 {
-    end.uart->setOutput(end.channel, [end](const std::vector<uint8_t>& bytes) { end.uart->receive(end.channel, bytes); });
+    end.uart->setOutput(end.channel,
+                        [end](const std::vector<uint8_t>& bytes) { end.uart->receive(end.channel, bytes); });
 }
 
 void SimInfraRedOpen(SimInfraRedEnd end)
@@ -88,11 +90,16 @@ SimInfraRedSocket::SimInfraRedSocket(SimInfraRedEnd end, const std::string& ownP
             close(descriptor);
         return;
     }
+    // The peer's queue holds few datagrams, one per byte: a sender waits for
+    // room rather than lose bytes that the air would have carried, but not
+    // for a peer that has stopped taking them.
+    timeval patience = {1, 0};
+    setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     socket_ = descriptor;
     end_.uart->setOutput(end_.channel, [this](const std::vector<uint8_t>& bytes) {
         sockaddr_un peer;
         if (socketAddress(peerPath_, &peer))
-            sendto(socket_, bytes.data(), bytes.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+            sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
     });
     thread_ = std::thread([this] { run(); });
 }

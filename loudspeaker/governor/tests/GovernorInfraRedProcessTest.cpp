@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <unistd.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -317,7 +320,8 @@ TEST_F(InfraRedReceiveTest, TableTakesWhatTheWindowsCanSeeAndCountsOnlyChanges)
 
 TEST_F(InfraRedReceiveTest, EchoIsAnsweredWithItsDataInvertedAndAnOversizeOneIsRefusedWithoutData)
 {
-    deliver(3, request(ECHO, 2, 0x20059999, 0x12121212, {0x01020304, 0xF0F0F0F0}), "IRDAMGR_ProcessRxMessage: Process PORT=3");
+    deliver(3, request(ECHO, 2, 0x20059999, 0x12121212, {0x01020304, 0xF0F0F0F0}),
+            "IRDAMGR_ProcessRxMessage: Process PORT=3");
     std::vector<IrMessage> answers = sentOn(3, 1);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].flags, MANDOLIN_FLAG_REPLY);
@@ -390,6 +394,106 @@ TEST_F(TwoGovernorsTest, InterrogatedNeighbourAnswersBeforeTheTimeOut)
     EXPECT_EQ(a_.untilDone({irda, REQUEST, 0x2}, 5000), (Words{irda, REQUEST, 1}));
     EXPECT_TRUE(a_.waitFor("msg=MANDOLIN_CUSTOM_IRDA_INTERROGATE_NEIGHBOR Reply"));
     EXPECT_EQ(a_.answer({irda, GET})[6], 0x21050066u);
+}
+
+// A loudspeaker whose hardware runs as a process of its own, reached as
+// the bridge reaches it: CMWrap frames through the SPI pipe.
+class HardwareProcessLoudspeaker {
+public:
+    HardwareProcessLoudspeaker(const TempRoot& base, const std::string& name, const std::string& mac,
+                               const std::string& window)
+        : root_(base.at("/" + name)), pipe_(base.at("/" + name + ".pipe"))
+    {
+        base.write("/" + name + "/home/user/LoskGovernorApp/MACAddress.txt", mac);
+        hardware_ = std::make_unique<sim::DaemonProcess>(
+            SIM_LOUDSPEAKER_HARDWARE, root_,
+            std::vector<std::string>{"--governor-root=" + root_, "--pipe=" + pipe_, "--ir-window=" + window});
+    }
+    ~HardwareProcessLoudspeaker()
+    {
+        if (pipeFd_ >= 0)
+            close(pipeFd_);
+    }
+
+    bool start()
+    {
+        if (!hardware_->waitFor("loudspeaker hardware ready"))
+            return false;
+        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_, std::vector<std::string>{});
+        pipeFd_ = open(pipe_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        return pipeFd_ >= 0 && governor_->waitFor("main - starting main loop\n");
+    }
+
+    Words answer(const Words& words)
+    {
+        uint8_t sequence = nextSequence_++;
+        Bytes frame = sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, irClient,
+                                          sim::SimMandolinMessage(sequence, MANDOLIN_MSG_CUSTOM, 0, words));
+        if (write(pipeFd_, frame.data(), frame.size()) != ssize_t(frame.size()))
+            return {};
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd readable = {pipeFd_, POLLIN, 0};
+            if (poll(&readable, 1, 50) > 0) {
+                uint8_t bytes[4096];
+                ssize_t count = read(pipeFd_, bytes, sizeof bytes);
+                if (count > 0)
+                    stream_.insert(stream_.end(), bytes, bytes + count);
+            }
+            while (stream_.size() >= 16) {
+                size_t size = 16 + 4 * (uint32_t(stream_[2]) << 8 | stream_[3]);
+                if (stream_[0] != 0xAC) {
+                    stream_.erase(stream_.begin());
+                    continue;
+                }
+                if (stream_.size() < size)
+                    break;
+                Bytes payload(stream_.begin() + 16, stream_.begin() + long(size));
+                stream_.erase(stream_.begin(), stream_.begin() + long(size));
+                for (const IrMessage& message : messagesIn(payload)) {
+                    if ((message.flags & MANDOLIN_FLAG_REPLY) && message.sequence == sequence)
+                        return message.words;
+                }
+            }
+        }
+        return {};
+    }
+
+    // What both processes printed so far.
+    std::string console()
+    {
+        governor_->waitFor("\x01", 100);
+        hardware_->waitFor("\x01", 100);
+        return governor_->printed() + hardware_->printed();
+    }
+
+private:
+    std::string root_;
+    std::string pipe_;
+    std::unique_ptr<sim::DaemonProcess> hardware_;
+    std::unique_ptr<sim::DaemonProcess> governor_;
+    int pipeFd_ = -1;
+    Bytes stream_;
+    uint8_t nextSequence_ = 1;
+};
+
+TEST(GovernorInfraRedAcrossProcessesTest, WindowsOfTwoHardwareProcessesFaceEachOther)
+{
+    TempRoot base;
+    HardwareProcessLoudspeaker a(base, "a", "00.11.22.33.44.55", "1:" + base.at("/a.ir") + ":" + base.at("/b.ir"));
+    HardwareProcessLoudspeaker b(base, "b", "00.66.77.88.99.00", "0:" + base.at("/b.ir") + ":" + base.at("/a.ir"));
+    ASSERT_TRUE(a.start());
+    ASSERT_TRUE(b.start());
+    EXPECT_EQ(a.answer({irda, TRANSMIT, 0xF}), (Words{irda, TRANSMIT, 1}));
+    EXPECT_EQ(b.answer({irda, TRANSMIT, 0xF}), (Words{irda, TRANSMIT, 1}));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Words tableA = a.answer({irda, GET});
+    while ((tableA.size() != 16 || tableA[6] == 0) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        tableA = a.answer({irda, GET});
+    }
+    EXPECT_EQ(tableA, table(0x20050011, 0x22334455, {0, 0, 0x21050066, 0x77889900, 0, 0, 0, 0}, {0, 1, 0, 0}))
+        << a.console() << b.console();
 }
 
 } // namespace

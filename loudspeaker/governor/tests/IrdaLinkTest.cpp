@@ -402,7 +402,8 @@ TEST_F(IrdaHarness, BroadcastDelayIsStartPlusAFractionOfTheWindowTruncated)
         uint32_t expected = uint32_t(double(c.startMs) + r * double(end - c.startMs));
         std::srand(77);
         uint32_t percent = 0;
-        std::string printed = printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborTransmit(&percent, 0x1, c.startMs, c.endMs), 1); });
+        std::string printed =
+            printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborTransmit(&percent, 0x1, c.startMs, c.endMs), 1); });
         EXPECT_EQ(percent, 100u);
         EXPECT_TRUE(contains(printed, "irdamgr_SendMsgDelay: port0, id=0x70, sequence=0x00, delaytime="
                                           + std::to_string(expected) + ","))
@@ -471,7 +472,8 @@ protected:
     {
         sim::SimInfraRedEnd end = window(port);
         for (size_t at = 0; at < bytes.size(); at += 64) {
-            end.uart->receive(end.channel, Bytes(bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + 64))));
+            size_t stop = std::min(bytes.size(), at + 64);
+            end.uart->receive(end.channel, Bytes(bytes.begin() + long(at), bytes.begin() + long(stop)));
             step(1);
         }
         step(1);
@@ -513,7 +515,8 @@ TEST_F(IrdaReceiveHarness, NoisyPortDoesNotHoldBackTheOthersAndGivesAtMostOnePas
         noise[i] = uint8_t(i * 37 + 11);
     sim::SimInfraRedEnd noisy = window(0);
     for (size_t at = 0; at < noise.size(); at += 64) {
-        noisy.uart->receive(noisy.channel, Bytes(noise.begin() + long(at), noise.begin() + long(std::min(noise.size(), at + 64))));
+        size_t stop = std::min(noise.size(), at + 64);
+        noisy.uart->receive(noisy.channel, Bytes(noise.begin() + long(at), noise.begin() + long(stop)));
         printedBy([] { irctrl_rxBufProducer(); });
     }
     sim::SimInfraRedEnd quiet = window(1);
@@ -539,6 +542,25 @@ TEST_F(IrdaReceiveHarness, NeighbourListGetCopiesTheFourEntriesAndClearsTheChang
     EXPECT_EQ(IRDAMGR_NeighborListGet(word0, word1, counts, 0), 0);
     IRDAMGR_NeighborListReset();
     EXPECT_EQ(entry(2).word0, 0u);
+}
+
+TEST(IrdaPositionTest, PositionsHaveTheirNamesAndMaskBits)
+{
+    struct Case {
+        int position;
+        const char* name;
+        uint32_t bit;
+    };
+    const Case cases[] = {{0, "TOP", 0x01},   {3, "RIGHT", 0x08},      {7, "BOTTOM2", 0x80},
+                          {8, "Not Found", 0}, {-1, "Not Found", 0}};
+    for (const Case& c : cases) {
+        char text[16];
+        EXPECT_EQ(IRDAMGR_PositionName(text, c.position), c.bit != 0 ? 1 : 0) << c.position;
+        EXPECT_STREQ(text, c.name);
+        EXPECT_EQ(IRDAMGR_PositionBit(c.position), c.bit);
+        EXPECT_EQ(IRDAMGR_PositionInMask(c.position, 0xFF), c.bit != 0 ? c.position : -1);
+    }
+    EXPECT_EQ(IRDAMGR_PositionInMask(2, 0x3), -1);
 }
 
 } // namespace
