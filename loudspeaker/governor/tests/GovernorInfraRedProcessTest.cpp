@@ -373,6 +373,12 @@ TEST_F(TwoGovernorsTest, AnnouncedNeighboursStandAtTheFacingPortsInTheSixteenWor
     EXPECT_EQ(a_.answer({irda, RESET}), (Words{irda, RESET}));
     EXPECT_EQ(a_.answer({irda, GET}), table(a0, a1, Words(8, 0), Words(4, 0)));
     EXPECT_EQ(b_.answer({irda, GET})[4], 0x22050011u);
+    // The commands that travel between cabinets are refused from the PC.
+    for (uint32_t command : {5u, 7u, 8u, 10u}) {
+        IrReply refusal = a_.ask({irda, command, 1, a0, a1});
+        EXPECT_EQ(refusal.flags, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK) << command;
+        EXPECT_EQ(refusal.words, (Words{irda, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID})) << command;
+    }
 }
 
 TEST_F(TwoGovernorsTest, EchoThroughTheNeighbourRunsUntilItsInvertedAnswerArrives)

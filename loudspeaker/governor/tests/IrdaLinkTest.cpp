@@ -11,6 +11,7 @@
 #include "sim/loudspeaker/SimI2cBus.h"
 #include "sim/loudspeaker/SimInfraRed.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <linux/i2c.h>
@@ -540,6 +541,17 @@ TEST_F(IrdaReceiveHarness, NeighbourListGetCopiesTheFourEntriesAndClearsTheChang
     EXPECT_EQ(irdamgr_NeighborChanged, 0);
     uint32_t word0[1], word1[1], counts[1];
     EXPECT_EQ(IRDAMGR_NeighborListGet(word0, word1, counts, 0), 0);
+    // The copy for a caller asking beyond the table stops at its end and
+    // leaves the changed flag to the one who reads the list.
+    IRDAMGR_NeighborSet(3, 0x20050101, 0x02020202, 2);
+    uint32_t many0[8], many1[8], manyCounts[8];
+    for (uint32_t* words : {many0, many1, manyCounts})
+        std::fill(words, words + 8, 0xEEEEEEEE);
+    IRDAMGR_NeighborListCopy(many0, many1, manyCounts, 8);
+    EXPECT_EQ(many0[3], 0x23050101u);
+    EXPECT_EQ(many0[4], 0xEEEEEEEEu);
+    EXPECT_EQ(manyCounts[4], 0xEEEEEEEEu);
+    EXPECT_EQ(irdamgr_NeighborChanged, 1);
     IRDAMGR_NeighborListReset();
     EXPECT_EQ(entry(2).word0, 0u);
 }
