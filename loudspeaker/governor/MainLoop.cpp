@@ -9,6 +9,7 @@
 #include "governor/Gpio.h"
 #include "governor/I2cInterface.h"
 #include "governor/IndicatorLed.h"
+#include "governor/IrdaController.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MainOptions.h"
@@ -296,6 +297,8 @@ int MAIN_Start(int argc, char** argv)
     SPIDriverSharc_StartThread(&main_sharcThread, 0);
     MAIN_StartTemperatureThread();
     PRM_StartCurrentStateWriter();
+    IRCTLR_StartThreads();
+    IRDAMGR_StartThread();
 
     main_kernelVersion = MAIN_KernelVersionRead();
     MAIN_MACAddressRead();

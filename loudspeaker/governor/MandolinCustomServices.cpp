@@ -27,15 +27,6 @@ enum {
 };
 
 enum {
-    CUSTOM_IRDA_BROADCAST = 1,
-    CUSTOM_IRDA_NEIGHBOURS = 2,
-    CUSTOM_IRDA_NEIGHBOUR_TRANSMIT = 3,
-    CUSTOM_IRDA_NEIGHBOUR_REQUEST = 4,
-    CUSTOM_IRDA_SEND_ECHO = 6,
-    CUSTOM_IRDA_SEND_SELF_TEST = 9
-};
-
-enum {
     CUSTOM_TIME_SET = 1,
     CUSTOM_TIME_GET = 2,
     CUSTOM_TILT_READ = 1,
@@ -54,20 +45,22 @@ int32_t custom_IrdaExchangeAnswer(MandolinContext* context, uint32_t* words, int
     return MANDOLIN_AnswerWords(context, words, code == IRDAMGR_RUNNING ? 4 : 3);
 }
 
+// The table in port order, whether an entry is filled or not: the PC reads
+// it by word position.
 int32_t custom_IrdaNeighbours(MandolinContext* context, uint32_t* words)
 {
-    uint32_t hardware[IRDAMGR_NEIGHBOURS_MAX][2];
-    uint32_t status[IRDAMGR_NEIGHBOURS_MAX];
-    int found = IRDAMGR_GetNeighbours(hardware, status, IRDAMGR_NEIGHBOURS_MAX);
-    uint32_t count = uint32_t(found > IRDAMGR_PORTS ? IRDAMGR_PORTS : found);
+    uint32_t word0[IRDAMGR_NEIGHBOURS_MAX];
+    uint32_t word1[IRDAMGR_NEIGHBOURS_MAX];
+    uint32_t counts[IRDAMGR_NEIGHBOURS_MAX];
+    int entries = IRDAMGR_NeighborListGet(word0, word1, counts, IRDAMGR_NEIGHBOURS_MAX);
     MAIN_HardwareIdentityGet(words + 2);
     uint32_t at = 4;
-    for (uint32_t i = 0; i < count; ++i) {
-        words[at++] = hardware[i][0];
-        words[at++] = hardware[i][1];
+    for (int i = 0; i < entries; ++i) {
+        words[at++] = word0[i];
+        words[at++] = word1[i];
     }
-    for (uint32_t i = 0; i < count; ++i)
-        words[at++] = status[i];
+    for (int i = 0; i < entries; ++i)
+        words[at++] = counts[i];
     return MANDOLIN_AnswerWords(context, words, at);
 }
 
@@ -118,37 +111,40 @@ int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     uint32_t words[4 + 3 * IRDAMGR_NEIGHBOURS_MAX] = {MANDOLIN_CUSTOM_IRDA, message->payload[1]};
-    uint32_t result = 0;
+    uint32_t percent = 0;
     switch (message->payload[1]) {
-    case CUSTOM_IRDA_BROADCAST:
-        IRDAMGR_StartHardwareInfoBroadcast();
+    case CUSTOM_IRDA_NEIGHBOR_LIST_RESET:
+        IRDAMGR_NeighborListReset();
         return MANDOLIN_AnswerWords(context, words, 2);
-    case CUSTOM_IRDA_NEIGHBOURS:
+    case CUSTOM_IRDA_NEIGHBOR_LIST_GET:
         return custom_IrdaNeighbours(context, words);
-    case CUSTOM_IRDA_NEIGHBOUR_TRANSMIT:
-    case CUSTOM_IRDA_NEIGHBOUR_REQUEST: {
+    case CUSTOM_IRDA_NEIGHBORTRANSMIT_HARDWAREINFO:
+    case CUSTOM_IRDA_NEIGHBORREQUEST_HARDWAREINFO: {
         uint32_t mask = MANDOLIN_CustomWord(message, 2);
         uint32_t startMs = MANDOLIN_CustomWord(message, 3);
         uint32_t endMs = MANDOLIN_CustomWord(message, 4);
-        int code = message->payload[1] == CUSTOM_IRDA_NEIGHBOUR_TRANSMIT
-                       ? IRDAMGR_NeigborTransmit(&result, mask, startMs, endMs)
-                       : IRDAMGR_NeigborRequest(&result, mask, startMs, endMs);
-        return custom_IrdaExchangeAnswer(context, words, code, result);
+        if (endMs < startMs)
+            endMs = startMs;
+        int code = message->payload[1] == CUSTOM_IRDA_NEIGHBORTRANSMIT_HARDWAREINFO
+                       ? IRDAMGR_NeigborTransmit(&percent, mask, startMs, endMs)
+                       : IRDAMGR_NeigborRequest(&percent, mask, startMs, endMs);
+        return custom_IrdaExchangeAnswer(context, words, code, percent);
     }
-    case CUSTOM_IRDA_SEND_ECHO: {
-        int32_t position = message->length == 2 ? -1 : int32_t(message->payload[2]);
+    case CUSTOM_IRDA_SENDECHO: {
+        int32_t port = message->length == 2 ? -1 : int32_t(message->payload[2]);
         uint8_t bytes[4 * MANDOLIN_MAX_PAYLOAD_WORDS];
         uint32_t count = message->length > 3 ? 4u * (message->length - 3u) : 0;
         for (uint32_t i = 0; i < count; ++i)
             bytes[i] = MANDOLIN_PayloadByte(message->payload + 3, i);
-        int code = IRDAMGR_SendEcho(&result, position, bytes, count);
-        return custom_IrdaExchangeAnswer(context, words, code, result);
+        int code = IRDAMGR_SendEcho(&percent, port, bytes, count);
+        return custom_IrdaExchangeAnswer(context, words, code, percent);
     }
-    case CUSTOM_IRDA_SEND_SELF_TEST: {
-        int code = IRDAMGR_SendSelfTest(&result, int32_t(MANDOLIN_CustomWord(message, 2)));
-        return custom_IrdaExchangeAnswer(context, words, code, result);
+    case CUSTOM_IRDA_SENDSELFTEST: {
+        int code = IRDAMGR_SendSelfTest(&percent, int32_t(MANDOLIN_CustomWord(message, 2)));
+        return custom_IrdaExchangeAnswer(context, words, code, percent);
     }
     default:
+        // The commands that travel between cabinets are not the PC's.
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
     }
 }
@@ -208,7 +204,7 @@ int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context)
     // The contact mark of a second DSP would count too; this loudspeaker has one.
     uint32_t dsps = MAIN_LinkAnswered(MANDOLIN_PORT_SHARC) ? 1 : 0;
     const uint32_t words[5] = {message->payload[0], message->payload[1], uint32_t(TSACCELEROMETER_Type()),
-                               uint32_t(IRCTLR_ChipCount()), dsps};
+                               uint32_t(irdamgr_nPortsPresent), dsps};
     std::printf("MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=%d,IRDA=%d,DSP=%d\n", int(words[2]), int(words[3]),
                 int(words[4]));
     return MANDOLIN_AnswerWords(context, words, 5);

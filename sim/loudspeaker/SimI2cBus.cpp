@@ -77,14 +77,20 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
             return -ENXIO;
         Device& device = found->second;
         if (message.header.flags & I2C_M_RD) {
-            readBytes->insert(readBytes->end(), message.header.length, device.registers[device.pointer]);
+            for (uint16_t i = 0; i < message.header.length; ++i) {
+                uint8_t value = device.model ? device.model->read(device.pointer) : device.registers[device.pointer];
+                readBytes->push_back(value);
+            }
             continue;
         }
         if (message.bytes.empty())
             continue;
         device.pointer = message.bytes[0];
         for (size_t i = 1; i < message.bytes.size(); ++i) {
-            device.registers[device.pointer] = message.bytes[i];
+            if (device.model)
+                device.model->write(device.pointer, message.bytes[i]);
+            else
+                device.registers[device.pointer] = message.bytes[i];
             writes_.push_back(RegisterWrite{found->first, device.pointer, message.bytes[i]});
         }
     }
@@ -112,15 +118,27 @@ uint8_t SimI2cBus::reg(uint8_t address, uint8_t reg) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = devices_.find(address);
-    return found == devices_.end() ? 0 : found->second.registers[reg];
+    if (found == devices_.end())
+        return 0;
+    return found->second.model ? found->second.model->peek(reg) : found->second.registers[reg];
 }
 
 void SimI2cBus::setRegister(uint8_t address, uint8_t reg, uint8_t value)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = devices_.find(address);
-    if (found != devices_.end())
+    if (found == devices_.end())
+        return;
+    if (found->second.model)
+        found->second.model->write(reg, value);
+    else
         found->second.registers[reg] = value;
+}
+
+void SimI2cBus::attach(uint8_t address, SimI2cModel& model)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    devices_[address].model = &model;
 }
 
 SimDeviceServer::Handler SimI2cHandler(SimI2cBus& bus)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimI2cModel.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace sim {
 
 // An I2C bus with devices at 7-bit addresses, each a bank of 256 byte
-// registers behind a register pointer. A writing message names the register
+// registers behind a register pointer, or a model of its own registers. A writing message names the register
 // and sets the pointer; every byte after the first goes to that same
 // register, as a UART's FIFO takes them. A reading message reads the pointed
 // register once per byte. A message to an address without a device ends the
@@ -40,11 +41,15 @@ public:
     // A value for the daemon to read at a device of the bus; it is not
     // logged as a write.
     void setRegister(uint8_t address, uint8_t reg, uint8_t value);
+    // A device whose registers the model serves, at an address of its own
+    // or in place of a plain bank; it must outlive the bus's use.
+    void attach(uint8_t address, SimI2cModel& model);
 
 private:
     struct Device {
         std::array<uint8_t, 256> registers{};
         uint8_t pointer = 0;
+        SimI2cModel* model = nullptr;
     };
 
     int32_t transfer(const std::vector<uint8_t>& request, std::vector<uint8_t>* readBytes);

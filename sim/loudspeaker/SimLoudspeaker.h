@@ -2,25 +2,36 @@
 
 #include "sim/loudspeaker/SimDanteModule.h"
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimDualUart.h"
 #include "sim/loudspeaker/SimI2cBus.h"
+#include "sim/loudspeaker/SimInfraRed.h"
 #include "sim/loudspeaker/SimPinController.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sim {
 
 // The hardware of one loudspeaker around its governor daemon, under the
 // daemon's root folder: the folders its file system has at start, the
-// sysfs lines, the pin controller, the I2C bus with the indicator LED's
-// driver, and the Dante module and the DSP on their SPI device nodes.
+// sysfs lines, the pin controller, the I2C bus with the two infra-red
+// UARTs (the second one's I/O pins drive the indicator LED), and the Dante
+// module and the DSP on their SPI device nodes.
 class SimLoudspeaker {
 public:
-    enum : uint8_t { LED_DRIVER_ADDRESS = 0x49 };
+    enum : uint8_t {
+        UART_LOW_ADDRESS = 0x48,
+        UART_HIGH_ADDRESS = 0x49,
+        LED_DRIVER_ADDRESS = UART_HIGH_ADDRESS
+    };
+    enum { WINDOWS = 4 };
 
-    explicit SimLoudspeaker(const std::string& root);
+    // The UART chips fitted, by address: both, one or none.
+    explicit SimLoudspeaker(const std::string& root,
+                            const std::vector<uint8_t>& uartChips = {UART_LOW_ADDRESS, UART_HIGH_ADDRESS});
 
     // True when every device node listens.
     bool ready() const;
@@ -29,12 +40,18 @@ public:
     SimSharcDsp& dsp() { return dsp_; }
     SimI2cBus& bus() { return bus_; }
     SimSysfs& sysfs() { return sysfs_; }
+    SimDualUart& uart(uint8_t address) { return address == UART_LOW_ADDRESS ? uarts_[0] : uarts_[1]; }
+    // The channel behind an infra-red window (0 top, 1 bottom, 2 left,
+    // 3 right); no UART when its chip is not fitted.
+    SimInfraRedEnd window(int position);
 
 private:
     std::string root_;
     bool folders_;
     SimPinController pins_;
     SimSysfs sysfs_;
+    std::vector<uint8_t> uartChips_;
+    SimDualUart uarts_[2];
     SimI2cBus bus_;
     SimDeviceServer busNode_;
     SimDanteModule module_;

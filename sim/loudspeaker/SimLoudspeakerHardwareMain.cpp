@@ -3,8 +3,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <pthread.h>
 
@@ -12,7 +15,9 @@
 // model and the Dante module) under the governor's root, with the SPI pipe
 // the bridge daemon opens, served until SIGTERM or SIGINT. Test fixtures
 // start the daemons around it as processes of their own and wait for the
-// ready line.
+// ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
+// at that position in front of another loudspeaker's window, whose process
+// listens at the peer path.
 
 namespace {
 
@@ -24,6 +29,30 @@ std::string simOption(int argc, char** argv, const char* name)
             return argv[i] + length + 1;
     }
     return std::string();
+}
+
+// The infra-red windows the command line faces towards other processes.
+bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
+                        std::vector<std::unique_ptr<sim::SimInfraRedSocket>>* sockets)
+{
+    const char option[] = "--ir-window=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], option, sizeof option - 1) != 0)
+            continue;
+        std::string value = argv[i] + sizeof option - 1;
+        size_t first = value.find(':');
+        size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+        if (second == std::string::npos)
+            return false;
+        sim::SimInfraRedEnd end = loudspeaker.window(std::atoi(value.substr(0, first).c_str()));
+        if (!end.uart)
+            return false;
+        sockets->push_back(std::make_unique<sim::SimInfraRedSocket>(end, value.substr(first + 1, second - first - 1),
+                                                                    value.substr(second + 1)));
+        if (!sockets->back()->ready())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -47,7 +76,8 @@ int main(int argc, char** argv)
 
     sim::SimLoudspeaker loudspeaker(governorRoot);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
-    if (!loudspeaker.ready() || !link.ready()) {
+    std::vector<std::unique_ptr<sim::SimInfraRedSocket>> windows;
+    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)) {
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }

@@ -349,17 +349,26 @@ TEST_F(CustomTest, HardwareDetailsTellNoSensorNoInfraRedLinkAndTheDspThatSpoke)
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2}).back(), 0u);
 }
 
-TEST_F(CustomTest, InfraRedRequestsFindNoNeighboursAndFailOnLinksThatAreNotFitted)
+TEST_F(CustomTest, InfraRedTableAnswersSixteenWordsInPortOrderAndLinkCommandsAreNotThePcs)
 {
     uint32_t identity[2];
     MAIN_HardwareIdentityGet(identity);
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 2}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 2, identity[0], identity[1]}));
+    std::vector<uint32_t> empty = {MANDOLIN_CUSTOM_IRDA, 2, identity[0], identity[1]};
+    empty.resize(16, 0);
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 2}), empty);
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 1}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 1}));
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 3, 0x3, 10, 100}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 3, 0}));
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 4, 0}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 4, 1}));
+    for (uint32_t command : {5u, 7u, 8u, 10u}) {
+        std::vector<CustomAnswer> answers = ask({MANDOLIN_CUSTOM_IRDA, command, 0, 0, 0});
+        ASSERT_EQ(answers.size(), 1u) << command;
+        EXPECT_EQ(answers[0].flags, nack) << command;
+        EXPECT_EQ(answers[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}))
+            << command;
+    }
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 6, 4, 0x01020304}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 6, 0}));
     EXPECT_TRUE(contains(printed_, "IRDAMGR_SendEcho: FAIL: port 4 not in range\n"));
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 9, 1}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 9, 0}));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 6}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 6, 0}));
+    EXPECT_TRUE(contains(printed_, "IRDAMGR_SendEcho: FAIL: port -1 not in range\n"));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_IRDA, 9, 7}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 9, 0}));
 }
 
 class TiltTest : public CustomTest {
