@@ -126,7 +126,7 @@ TEST_F(ReplyTest, AdvertisementRepliesDisconnectOrAskForTheMessageSize)
 
 TEST_F(ReplyTest, RunningDspUpgradeTakesTheDspsReplies)
 {
-    g_PortSharc1.dspUpgrade.running = 1;
+    g_PortSharc1.dspUpgrade.active = 1;
     Traffic sent = fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1}));
     EXPECT_FALSE(contains(sent.printed, "REPLY\r\n")) << sent.printed;
     fromDsp(mandolinBytes(2, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1, 2, 3}));
