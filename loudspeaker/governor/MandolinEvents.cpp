@@ -104,9 +104,9 @@ int32_t MANDOLIN_handle_TRIGGER_SYSTEM_EVENT(PortDesc* port, MandolinContext* co
         mandolin_SyncCurrentState(port, context);
         return MANDOLIN_NO_ERROR;
     case MANDOLIN_SE_BEGIN_UPDATE:
-        return UPM_UpgradeBegin(port);
+        return UPM_BeginUpdate(port);
     case MANDOLIN_SE_END_UPDATE:
-        return UPM_UpgradeEnd(port) == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
+        return UPM_EndTransfer(port) == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
     case MANDOLIN_SE_PROCESS_FILES:
         return mandolin_ProcessFiles(port, context);
     default:
