@@ -118,11 +118,10 @@ bool upm_Unzip(const char* package, const char* folder)
     std::string hostPackage = upm_Host(package);
     if (hostFolder.empty() || hostPackage.empty())
         return false;
+    // Not under the file mutex: it writes only into the fresh folder, which no
+    // other module opens, and a large package would hold up every other file.
     const char* const argv[] = {"unzip", "-d", hostFolder.c_str(), hostPackage.c_str(), nullptr};
-    MAIN_FileLock();
-    int status = PLAT_ProgramRun(argv);
-    MAIN_FileUnlock();
-    return PLAT_ProgramSucceeded(status);
+    return PLAT_ProgramSucceeded(PLAT_ProgramRun(argv));
 }
 
 bool upm_Copy(const char* from, const char* to)
