@@ -1,17 +1,87 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-struct MandolinContext;
+struct MandolinMsg;
 struct PortDesc;
 
-// The DSP firmware upgrade run over the DSP port. Its state lives in the
-// port's descriptor; nothing in this build starts one, so a port only
-// reports an upgrade that another module has marked as running.
+// The DSP firmware upgrade: the DSP is reset into its boot loader, the image
+// is erased, written and verified in flash over the DSP port, and the DSP is
+// reset into its program again. One record per DSP port, stepped by the main
+// loop; the upgrade manager's worker starts it and waits for it.
 
-void UPSM_PortStateInit(PortDesc* port);
+enum {
+    UPSM_IMAGE_PATH_BYTES = 100,
+    UPSM_CHUNK_WORDS = 400,
+    // The header's first two words, then the data in 16-bit flash words.
+    UPSM_IMAGE_DATA_OFFSET = 8,
+    UPSM_IMAGE_HEADER_BYTES = UPSM_IMAGE_DATA_OFFSET + 28
+};
+
+enum UpsmState {
+    UPSM_STATE_NONE = 0,
+    UPSM_STATE_START = 1,
+    UPSM_STATE_RESETTOBOOT = 2,
+    UPSM_STATE_VERIFYBOOT = 3,
+    UPSM_STATE_FLASHERASE = 4,
+    UPSM_STATE_FLASHWRITE = 5,
+    UPSM_STATE_FLASHVERIFY = 6,
+    UPSM_STATE_WAITTORESETTOOS = 7,
+    UPSM_STATE_RESETTOOS = 8,
+    UPSM_STATE_VERIFYOS = 9,
+    UPSM_STATE_END = 10,
+    UPSM_STATE_FAIL = 11
+};
+
+// How the last upgrade of a port ended.
+enum UpsmOutcome {
+    UPSM_OUTCOME_NONE = 0,
+    UPSM_OUTCOME_SUCCEEDED = 1,
+    UPSM_OUTCOME_FAILED = 2
+};
+
+// The image's header as the upgrade keeps it.
+struct UpsmImageHeader {
+    uint32_t start;
+    uint32_t length;
+    uint16_t segType;
+    uint16_t packId;
+    uint16_t manuId;
+    uint32_t further;
+};
+
+struct UpsmRecord {
+    uint32_t active;
+    uint32_t outcome;
+    char imagePath[UPSM_IMAGE_PATH_BYTES];
+    uint32_t state;
+    uint32_t progress;
+    int32_t replyTimer;
+    int32_t retries;
+    int32_t retryLimit;
+    int32_t delay;
+    int32_t step;
+    long filePos;
+    UpsmImageHeader image;
+    uint32_t current;
+    int32_t chunk;
+    uint16_t buffer[UPSM_CHUNK_WORDS];
+};
+
+void UPSM_Init(PortDesc* port);
+// Sets the image that the next start flashes; 0 when the path does not fit.
+int UPSM_SetImagePath(PortDesc* port, const char* path);
+// 1 started, 0 when there is no image to flash or one is being flashed.
+int UPSM_Start(PortDesc* port);
+void UPSM_DoCurrentState(PortDesc* port);
+void UPSM_ProcessMSec(PortDesc* port, int elapsedMs);
+// 1 when the port's upgrade is active and the reply was its to take.
+int UPSM_handle_REPLY(PortDesc* port, const MandolinMsg* reply);
 bool UPSM_Running(const PortDesc* port);
 uint32_t UPSM_Progress(const PortDesc* port);
-// Non-zero when the running upgrade took the reply, with its result out.
-int UPSM_handle_REPLY(PortDesc* port, MandolinContext* context, int32_t* result);
-void UPSM_ProcessMSec(PortDesc* port, int elapsedMs);
+uint32_t UPSM_Outcome(const PortDesc* port);
+
+// Reads the header at the front of an image of the given size. 1 when the
+// length is not 0 and its data lies within the file, else 0.
+int UPSM_ParseImageHeader(const uint8_t* bytes, size_t count, long fileBytes, UpsmImageHeader* header);

@@ -58,13 +58,13 @@ int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)
     uint32_t count = 2;
     if (UPM_OwnerGet()) {
         uint32_t state = 0;
-        uint32_t estimate = 0;
-        uint32_t progress = 0;
-        if (!UPM_GetProgress(port, &state, &estimate, &progress))
+        uint32_t valid = 0;
+        uint32_t percent = 0;
+        if (!UPM_GetProgress(port, &state, &valid, &percent))
             return MANDOLIN_ERROR;
         words[1] = state;
-        if (state == UPM_STATE_PROCESSING && estimate != 0) {
-            words[2] = progress;
+        if (state == UPM_STATE_PROCESSING && valid != 0) {
+            words[2] = percent;
             count = 3;
         }
     } else if (UPSM_Running(&g_PortSharc1)) {
@@ -104,9 +104,9 @@ int32_t MANDOLIN_handle_TRIGGER_SYSTEM_EVENT(PortDesc* port, MandolinContext* co
         mandolin_SyncCurrentState(port, context);
         return MANDOLIN_NO_ERROR;
     case MANDOLIN_SE_BEGIN_UPDATE:
-        return UPM_UpgradeBegin(port);
+        return UPM_BeginUpdate(port);
     case MANDOLIN_SE_END_UPDATE:
-        return UPM_UpgradeEnd(port) == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
+        return UPM_EndTransfer(port) == 1 ? MANDOLIN_NO_ERROR : MANDOLIN_ERROR;
     case MANDOLIN_SE_PROCESS_FILES:
         return mandolin_ProcessFiles(port, context);
     default:

@@ -210,12 +210,25 @@ int32_t mandolin_ReplyById(PortDesc* port, MandolinContext* context)
     }
 }
 
+// Only the boot loader's answers belong to a running DSP upgrade; the DSP's
+// other replies (the REBOOT acknowledgements among them) are handled as ever.
+bool mandolin_ForDspUpgrade(PortDesc* port, const MandolinMsg* message)
+{
+    if (port != &g_PortSharc1)
+        return false;
+    if (message->id != MANDOLIN_MSG_GET_SOFTWARE_INFO && message->id != MANDOLIN_MSG_CUSTOM)
+        return false;
+    return UPSM_handle_REPLY(port, message) != 0;
+}
+
 } // namespace
 
 int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context)
 {
     int32_t result = MANDOLIN_NO_ERROR;
-    if (!UPSM_handle_REPLY(port, context, &result))
+    if (mandolin_ForDspUpgrade(port, context->message))
+        result = MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+    else
         result = mandolin_ReplyById(port, context);
     if (result > 0) {
         const MandolinMsg* message = context->message;

@@ -183,14 +183,19 @@ void prm_FileTableInit(void)
 
 const char* prm_FileFolder(const char* name)
 {
+    if (UPM_OwnerGet())
+        return "/var/tmp/";
+    return prm_FileFolderByName(name);
+}
+
+const char* prm_FileFolderByName(const char* name)
+{
     // Built once from the build's home folder, which main chose before any
     // transfer can open a file.
     static const std::string micSweep = std::string(governor_variant->homeFolder) + "/MicSweep/";
     static const std::string snapshot = std::string(governor_variant->homeFolder) + "/Snapshot/";
     static const std::string log = std::string(governor_variant->homeFolder) + "/Log/";
     static const std::string home = std::string(governor_variant->homeFolder) + "/";
-    if (UPM_OwnerGet())
-        return "/var/tmp/";
     if (std::strstr(name, "MicSweep"))
         return micSweep.c_str();
     if (std::strstr(name, "Snapshot"))

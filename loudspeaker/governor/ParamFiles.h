@@ -30,6 +30,8 @@ void prm_FileTableInit(void);
 
 // The folder, ending in "/", that a file of the given name is opened in.
 const char* prm_FileFolder(const char* name);
+// The same folder chosen by the name alone, as if no upgrade were open.
+const char* prm_FileFolderByName(const char* name);
 // 0 when the path is a folder or has been made one (with the folders above
 // it), else -1 with errno set (ENOTDIR for a file of that name).
 int prm_MakeFolder(const char* path, unsigned mode);

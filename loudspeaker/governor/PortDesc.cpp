@@ -59,7 +59,7 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     port->parameterList.count = 0;
     MANDOLIN_PortMeteringInit(port);
     port->peer = PortPeer{};
-    UPSM_PortStateInit(port);
+    UPSM_Init(port);
     port->active = active;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "governor/DspUpgrade.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinMsg.h"
 #include "mandolin/MandolinRing.h"
@@ -112,12 +113,6 @@ struct PortPeer {
     uint32_t softwareVersion;
 };
 
-// The DSP firmware upgrade's state on a port.
-struct PortDspUpgrade {
-    uint32_t running;
-    uint32_t progress;
-};
-
 struct PortDesc {
     uint32_t active;
     uint32_t framing;
@@ -151,7 +146,7 @@ struct PortDesc {
     PortParameterList parameterList;
     PortMetering meters;
     PortPeer peer;
-    PortDspUpgrade dspUpgrade;
+    UpsmRecord dspUpgrade;
     uint8_t cmwrapRxBytes[PORTDESC_CMWRAP_RING_BYTES];
     uint8_t cmwrapTxBytes[PORTDESC_CMWRAP_RING_BYTES];
     uint8_t meteringBytes[PORTDESC_METERING_RING_BYTES];

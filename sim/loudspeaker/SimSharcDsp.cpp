@@ -24,8 +24,6 @@ const int sharc_innerIdShift = 16;
 const uint32_t sharc_statusSnapshotCrc = 10;
 const uint32_t sharc_snapshotTarget = 3;
 const uint32_t sharc_snapshotWords = 3049;
-// Kinds of the software information's (kind, version) pairs.
-const uint32_t sharc_parameterXmlKind = 1;
 const uint32_t sharc_applicationKind = 5;
 
 uint16_t sharc_Complement(const uint8_t* bytes, size_t count)
@@ -130,7 +128,18 @@ std::vector<uint32_t> SimSharcDsp::answerWords(uint8_t id, const std::vector<uin
         storeParameters(words);
         return {};
     case MANDOLIN_MSG_GET_SOFTWARE_INFO:
-        return {MANDOLIN_NODE_DSP1, sharc_parameterXmlKind, softwareVersion, sharc_applicationKind, softwareVersion};
+        // Word 1 tells the boot loader from the operating program.
+        return {MANDOLIN_NODE_DSP1, bootLoader_.kind(), softwareVersion, sharc_applicationKind, softwareVersion};
+    case MANDOLIN_MSG_REBOOT:
+        if (!words.empty())
+            bootLoader_.reboot(words[0]);
+        return {};
+    case MANDOLIN_MSG_CUSTOM: {
+        std::vector<uint32_t> answer;
+        if (bootLoader_.inBootLoader() && !bootLoader_.answerFlash(words, &answer))
+            unanswered_ = true;
+        return answer;
+    }
     case MANDOLIN_MSG_GET_HARDWARE_INFO:
         return {hardware[0], hardware[1]};
     case MANDOLIN_MSG_GET_SYSTEM_STATUS:
@@ -172,6 +181,10 @@ void SimSharcDsp::answer(const MandolinMsg& request)
         words.insert(words.begin(), received[0]);
     } else {
         words = answerWords(request.id, received);
+    }
+    if (unanswered_) {
+        unanswered_ = false;
+        return;
     }
     std::vector<uint32_t> payload(std::max<size_t>(words.size(), 1) + 1);
     MandolinMsg reply{};

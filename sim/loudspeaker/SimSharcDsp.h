@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimSharcBootLoader.h"
 
 #include "mandolin/MandolinMsg.h"
 
@@ -23,6 +24,8 @@ namespace sim {
 // the DSP's ready line "<root>/sys/class/gpio/gpio40/value" reads "1" while
 // it has something to say. Requests NESTED for its node (DSP1) are answered
 // NESTED for it; among them the snapshot CRC of GET_SYSTEM_STATUS 10.
+// REBOOT switches between its program and its boot loader, which takes the
+// flash requests (SimSharcBootLoader.h).
 class SimSharcDsp : public SimSpiPeer {
 public:
     struct Message {
@@ -63,6 +66,8 @@ public:
     // A value the governor set; 0 when never set.
     uint32_t parameter(uint32_t target, uint32_t number) const;
 
+    SimSharcBootLoader& bootLoader() { return bootLoader_; }
+
     uint32_t softwareVersion = 0x01020003;
     uint32_t hardware[2] = {0x30050001, 0x00000042};
 
@@ -90,6 +95,9 @@ private:
     std::vector<uint32_t> reads_;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> parameters_;
     int readyLevel_ = -1;
+    SimSharcBootLoader bootLoader_;
+    // Set while answering a request that gets no answer at all.
+    bool unanswered_ = false;
 };
 
 } // namespace sim

@@ -392,9 +392,9 @@ TEST_F(HealthTest, DspIsAskedEveryHalfMinuteUnlessItsFirmwareIsBeingUpgraded)
 
     // Ending away from a collection, whose message would hold the request
     // until the DSP answered it.
-    g_PortSharc1.dspUpgrade.running = 1;
+    g_PortSharc1.dspUpgrade.active = 1;
     keepTalking(110000);
-    g_PortSharc1.dspUpgrade.running = 0;
+    g_PortSharc1.dspUpgrade.active = 0;
     EXPECT_EQ(requests().size(), 2u) << "held while the upgrade runs";
     keepTalking(14000);
     EXPECT_EQ(requests().size(), 2u);

@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         printedBy([] {
-            UPM_UpgradeEnd(nullptr);
+            UPM_EndTransfer(nullptr);
             UPM_Init();
         });
         MAIN_ExclusiveOwnerSet(nullptr);

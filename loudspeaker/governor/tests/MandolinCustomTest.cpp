@@ -439,7 +439,7 @@ TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
     const uint32_t local = MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE;
     EXPECT_EQ(answer(withText({local, 0}, "Sharc.ldr")), (std::vector<uint32_t>{local, 0, 1}));
 
-    ASSERT_EQ(UPM_UpgradeBegin(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
+    ASSERT_EQ(UPM_BeginUpdate(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
     struct Case {
         std::string name;
         uint32_t result;
@@ -455,7 +455,7 @@ TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
     ASSERT_NE(path, nullptr);
     EXPECT_STREQ(path, "/home/user/YubManuGovernorApp/Sharc.ldr");
     EXPECT_EQ(size, 8u);
-    UPM_UpgradeEnd(&g_PortBrooklyn);
+    UPM_EndTransfer(&g_PortBrooklyn);
 }
 
 class MicSweepTest : public CustomTest {

@@ -72,7 +72,7 @@ TEST_F(EventsTest, IdentifyStaysHereWhenItComesFromTheDspOrTheDspIsUpgrading)
     ASSERT_EQ(sent.dsp.size(), 1u);
     EXPECT_EQ(sent.dsp[0], mandolinBytes(0x50, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, ack, {MANDOLIN_SE_IDENTIFY}));
 
-    g_PortSharc1.dspUpgrade.running = 1;
+    g_PortSharc1.dspUpgrade.active = 1;
     sent = fromDante(systemEvent(0x51, {MANDOLIN_SE_IDENTIFY, 100}));
     EXPECT_TRUE(sent.dsp.empty());
     ASSERT_EQ(sent.dante.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(EventsTest, ProcessFilesWithoutUpgradeReportsTheDspUpgradeOrRefuses)
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, nack,
                                       {MANDOLIN_SE_PROCESS_FILES, MANDOLIN_ERROR}));
 
-    g_PortSharc1.dspUpgrade.running = 1;
+    g_PortSharc1.dspUpgrade.active = 1;
     g_PortSharc1.dspUpgrade.progress = 40;
     sent = fromDante(systemEvent(3, {MANDOLIN_SE_PROCESS_FILES}));
     ASSERT_EQ(sent.dante.size(), 1u);

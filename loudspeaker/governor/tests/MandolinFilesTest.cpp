@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        UPM_UpgradeEnd(nullptr);
+        UPM_EndTransfer(nullptr);
         g_PortBrooklyn.parameterList.id = -1;
         PortHarness::TearDown();
     }
@@ -153,7 +153,7 @@ TEST_F(FilesTest, OpenAnswersTheReasonWhenAFileToBeReadIsMissing)
     root_.write(std::string(snapshotFolder) + "Empty.dat", "");
     EXPECT_EQ(ask(MANDOLIN_MSG_FILE_OPEN, openRequest(-1, "SnapshotEmpty.dat")).words,
               (Words{0, uint32_t(PRM_FILE_OPEN_FAILED)}));
-    ASSERT_EQ(UPM_UpgradeBegin(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
+    ASSERT_EQ(UPM_BeginUpdate(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
     EXPECT_EQ(ask(MANDOLIN_MSG_FILE_OPEN, openRequest(-1, "Missing.dat")).words,
               (Words{0, uint32_t(PRM_FILE_OPEN_FAILED_UPGRADE)}));
 }
@@ -265,7 +265,7 @@ TEST_F(FilesTest, ListSnapshotAndShowQuestionsAreAnswered)
 
 TEST_F(FilesTest, FinalPostDuringAnUpgradeHandsTheFileToTheUpgradeOnce)
 {
-    ASSERT_EQ(UPM_UpgradeBegin(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
+    ASSERT_EQ(UPM_BeginUpdate(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
     root_.makeFolder("/var/tmp");
     const std::string content(100, 'u');
     uint32_t fileId = openFile(0, "LoskGovernorApp");

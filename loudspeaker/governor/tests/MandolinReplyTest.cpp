@@ -124,13 +124,23 @@ TEST_F(ReplyTest, AdvertisementRepliesDisconnectOrAskForTheMessageSize)
     EXPECT_EQ(g_PortSharc1.peer.maxMessageWords, 1000u);
 }
 
-TEST_F(ReplyTest, RunningDspUpgradeTakesTheDspsReplies)
+TEST_F(ReplyTest, RunningDspUpgradeTakesOnlyTheBootLoadersReplies)
 {
-    g_PortSharc1.dspUpgrade.running = 1;
+    g_PortSharc1.dspUpgrade.active = 1;
     Traffic sent = fromDsp(mandolinBytes(1, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1}));
     EXPECT_FALSE(contains(sent.printed, "REPLY\r\n")) << sent.printed;
+    EXPECT_TRUE(contains(sent.printed, "UPSM_handle_REPLY:  start: msg=GET_SOFTWARE_INFO , length =1  payload ok\n"))
+        << sent.printed;
     fromDsp(mandolinBytes(2, MANDOLIN_MSG_GET_SOFTWARE_INFO, ack, {1, 2, 3}));
     EXPECT_EQ(g_PortSharc1.peer.softwareVersion, 0u);
+    sent = fromDsp(mandolinBytes(3, MANDOLIN_MSG_CUSTOM, ack, {MANDOLIN_CUSTOM_FLASH_ERASE, 0, 1}));
+    EXPECT_TRUE(contains(sent.printed, "UPSM_handle_REPLY: CUSTOM end\n")) << sent.printed;
+
+    // Any other reply of the DSP is the port's as ever.
+    sent = fromDsp(mandolinBytes(4, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {MANDOLIN_SS_MAX_MSG_WORDS, 1000}));
+    EXPECT_EQ(g_PortSharc1.peer.maxMessageWords, 1000u);
+    EXPECT_FALSE(contains(sent.printed, "UPSM_handle_REPLY")) << sent.printed;
+    g_PortSharc1.dspUpgrade.active = 0;
 }
 
 TEST_F(ReplyTest, OwnRequestsCarryTheirPayloads)

@@ -167,10 +167,11 @@ TEST_F(SystemTest, FirstMaxMessageWordsConnectsOnceUntilDisconnected)
 
 TEST_F(SystemTest, PeerAskingDuringAnUpgradeIsToldToDisconnect)
 {
-    printedBy([] { UPM_UpgradeBegin(&g_PortSharc1); });
+    printedBy([] { UPM_BeginUpdate(&g_PortSharc1); });
     Traffic sent = fromDante(mandolinBytes(7, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_MAX_MSG_WORDS}));
-    ASSERT_EQ(sent.dante.size(), 2u);
-    EXPECT_EQ(sent.dante[1], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_DISCONNECT, 4}));
+    ASSERT_EQ(sent.dante.size(), 3u);
+    EXPECT_EQ(sent.dante[0], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_LOCK_CHANGES, 0}));
+    EXPECT_EQ(sent.dante[2], toClient(1, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, {MANDOLIN_SE_DISCONNECT, 4}));
     EXPECT_EQ(g_PortBrooklyn.peer.connected, 0u);
 }
 

@@ -1,6 +1,7 @@
 #include "governor/Crc32.h"
 #include "governor/ParamFiles.h"
 #include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
 #include "governor/tests/GovernorFixture.h"
 
@@ -114,11 +115,11 @@ TEST_F(ParamFilesTest, ReadingAMissingOrEmptyFileFailsAndFreesTheEntry)
     EXPECT_EQ(open("empty.bin", -1, &error), 0u);
     EXPECT_EQ(error, uint32_t(PRM_FILE_OPEN_FAILED));
     UPM_Init();
-    PortDesc* port = reinterpret_cast<PortDesc*>(0x40);
-    ASSERT_EQ(UPM_UpgradeBegin(port), 0);
+    PortDesc* port = &g_PortSocket0;
+    ASSERT_EQ(UPM_BeginUpdate(port), 0);
     EXPECT_EQ(open("missing.bin", -1, &error), 0u);
     EXPECT_EQ(error, uint32_t(PRM_FILE_OPEN_FAILED_UPGRADE));
-    UPM_UpgradeEnd(port);
+    UPM_EndTransfer(port);
     // Freed entries leave the table room for all twenty.
     for (int i = 0; i < PRM_FILE_ENTRIES; ++i)
         EXPECT_NE(open("upload.bin", 0), 0u);
@@ -379,10 +380,10 @@ TEST(FileFolder, NamesChooseTheirFolderAndAnOpenUpgradeTakesThemAll)
     UPM_Init();
     for (const Case& c : cases)
         EXPECT_STREQ(prm_FileFolder(c.name), c.folder) << c.name;
-    PortDesc* owner = reinterpret_cast<PortDesc*>(0x40);
-    ASSERT_EQ(UPM_UpgradeBegin(owner), 0);
+    PortDesc* owner = &g_PortSocket0;
+    ASSERT_EQ(UPM_BeginUpdate(owner), 0);
     EXPECT_STREQ(prm_FileFolder("Snapshot1.dat"), "/var/tmp/");
-    UPM_UpgradeEnd(owner);
+    UPM_EndTransfer(owner);
 }
 
 TEST_F(ParamFilesTest, PathQuestionsAndFolders)

@@ -1,4 +1,5 @@
 #include "governor/Main.h"
+#include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
 #include "governor/tests/GovernorFixture.h"
 #include "mandolin/MandolinIds.h"
@@ -11,22 +12,22 @@ namespace {
 
 TEST(UpgradeManager, OnePortOwnsTheTransferAndHoldsTheLock)
 {
-    PortDesc* first = reinterpret_cast<PortDesc*>(0x100);
-    PortDesc* second = reinterpret_cast<PortDesc*>(0x200);
+    PortDesc* first = &g_PortSocket0;
+    PortDesc* second = &g_PortSocket1;
     UPM_Init();
-    EXPECT_EQ(UPM_UpgradeBegin(nullptr), MANDOLIN_ERROR_INVALID_DATA);
-    EXPECT_EQ(UPM_UpgradeBegin(first), MANDOLIN_NO_ERROR);
+    EXPECT_EQ(UPM_BeginUpdate(nullptr), MANDOLIN_ERROR_INVALID_DATA);
+    EXPECT_EQ(UPM_BeginUpdate(first), MANDOLIN_NO_ERROR);
     EXPECT_EQ(UPM_OwnerGet(), first);
     EXPECT_TRUE(UPM_LockFlag());
     EXPECT_EQ(UPM_LockValue(), first);
-    EXPECT_EQ(UPM_UpgradeBegin(second), MANDOLIN_ERROR_BUSY);
-    EXPECT_EQ(UPM_UpgradeEnd(second), 0);
-    EXPECT_EQ(UPM_UpgradeEnd(first), 1);
+    EXPECT_EQ(UPM_BeginUpdate(second), MANDOLIN_ERROR_BUSY);
+    EXPECT_EQ(UPM_EndTransfer(second), 0);
+    EXPECT_EQ(UPM_EndTransfer(first), 1);
     EXPECT_EQ(UPM_OwnerGet(), nullptr);
     EXPECT_FALSE(UPM_LockFlag());
 
     ASSERT_EQ(MAIN_ExclusiveOwnerSet(second), 1);
-    EXPECT_EQ(UPM_UpgradeBegin(first), MANDOLIN_ERROR_LOCKED);
+    EXPECT_EQ(UPM_BeginUpdate(first), MANDOLIN_ERROR_LOCKED);
     EXPECT_EQ(UPM_OwnerGet(), nullptr);
     MAIN_ExclusiveOwnerSet(nullptr);
 }
@@ -36,14 +37,14 @@ protected:
     void SetUp() override
     {
         UPM_Init();
-        ASSERT_EQ(UPM_UpgradeBegin(owner_), MANDOLIN_NO_ERROR);
+        ASSERT_EQ(UPM_BeginUpdate(owner_), MANDOLIN_NO_ERROR);
     }
     void TearDown() override
     {
-        UPM_UpgradeEnd(nullptr);
+        UPM_EndTransfer(nullptr);
     }
-    PortDesc* owner_ = reinterpret_cast<PortDesc*>(0x100);
-    PortDesc* other_ = reinterpret_cast<PortDesc*>(0x200);
+    PortDesc* owner_ = &g_PortSocket0;
+    PortDesc* other_ = &g_PortSocket1;
 };
 
 TEST_F(UpgradeFiles, OnlyTheOwnerChangesTheTableAndOnePathKeepsOneEntry)
@@ -67,8 +68,8 @@ TEST_F(UpgradeFiles, OnlyTheOwnerChangesTheTableAndOnePathKeepsOneEntry)
     EXPECT_EQ(UPM_UpgradeFileCount(), 1);
     EXPECT_EQ(UPM_UpgradeFile(1, nullptr), nullptr);
 
-    UPM_UpgradeEnd(owner_);
-    ASSERT_EQ(UPM_UpgradeBegin(other_), MANDOLIN_NO_ERROR);
+    UPM_EndTransfer(owner_);
+    ASSERT_EQ(UPM_BeginUpdate(other_), MANDOLIN_NO_ERROR);
     EXPECT_EQ(UPM_UpgradeFileCount(), 0);
 }
 
@@ -95,19 +96,6 @@ TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
     printed = printedBy([this] { EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/f15", 1), 0); });
     EXPECT_EQ(printed, "UPM_UpgradeAddFile: filename=/var/tmp/f15, filesize=1\nUPM_UpgradeAddFile: nTableEntry=-1\n");
     EXPECT_EQ(UPM_UpgradeFileCount(), UPM_FILE_ENTRIES);
-}
-
-TEST_F(UpgradeFiles, ProgressAnswersTheOwnerAndFilesThatCannotBeInstalledFail)
-{
-    uint32_t state = 9, estimate = 9, progress = 9;
-    EXPECT_EQ(UPM_GetProgress(other_, &state, &estimate, &progress), 0);
-    EXPECT_EQ(UPM_GetProgress(owner_, &state, &estimate, &progress), 1);
-    EXPECT_EQ(state, uint32_t(UPM_STATE_READY));
-    EXPECT_EQ(estimate, 0u);
-
-    UPM_UpgradeAddFile(owner_, "/var/tmp/LoskGovernorApp", 100);
-    EXPECT_EQ(UPM_GetProgress(owner_, &state, &estimate, &progress), 0);
-    EXPECT_EQ(state, uint32_t(UPM_STATE_FAILED));
 }
 
 } // namespace

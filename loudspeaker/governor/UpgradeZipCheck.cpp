@@ -1,0 +1,98 @@
+#include "governor/UpgradeZipCheck.h"
+
+#include <cstring>
+
+namespace {
+
+enum : uint32_t {
+    upm_endSignature = 0x06054b50,
+    upm_entrySignature = 0x02014b50,
+    upm_endBytes = 22,
+    upm_entryBytes = 46,
+    upm_unixHost = 3,
+    upm_typeMask = 0170000,
+    upm_regularFile = 0100000,
+    // Zip64 marks: the real values live elsewhere, which these packages
+    // never need.
+    upm_countUnknown = 0xFFFF,
+    upm_offsetUnknown = 0xFFFFFFFF
+};
+
+uint32_t upm_Le16(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
+}
+
+uint32_t upm_Le32(const uint8_t* bytes)
+{
+    return upm_Le16(bytes) | upm_Le16(bytes + 2) << 16;
+}
+
+bool upm_NameCharacter(uint8_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+           || c == '-';
+}
+
+} // namespace
+
+bool UPM_NameAllowed(const char* name, size_t length)
+{
+    if (length == 0 || (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.'))
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (!upm_NameCharacter(uint8_t(name[i])))
+            return false;
+    }
+    return true;
+}
+
+int UPM_ZipFindDirectory(const uint8_t* tail, size_t tailBytes, uint64_t fileBytes, UpmZipDirectory* directory)
+{
+    if (tailBytes < upm_endBytes || tailBytes > fileBytes)
+        return 0;
+    for (size_t at = tailBytes - upm_endBytes + 1; at-- > 0;) {
+        const uint8_t* end = tail + at;
+        if (upm_Le32(end) != upm_endSignature)
+            continue;
+        uint32_t entries = upm_Le16(end + 10);
+        uint32_t bytes = upm_Le32(end + 12);
+        uint32_t offset = upm_Le32(end + 16);
+        if (entries == upm_countUnknown || offset == upm_offsetUnknown || bytes == upm_offsetUnknown)
+            return 0;
+        uint64_t endAt = fileBytes - (tailBytes - at);
+        if (uint64_t(offset) + bytes > endAt)
+            return 0;
+        directory->offset = offset;
+        directory->bytes = bytes;
+        directory->entries = entries;
+        return 1;
+    }
+    return 0;
+}
+
+int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries)
+{
+    size_t at = 0;
+    for (uint32_t entry = 0; entry < entries; ++entry) {
+        if (count - at < upm_entryBytes || upm_Le32(bytes + at) != upm_entrySignature)
+            return 0;
+        const uint8_t* header = bytes + at;
+        uint32_t host = upm_Le16(header + 4) >> 8;
+        size_t nameBytes = upm_Le16(header + 28);
+        size_t extraBytes = upm_Le16(header + 30);
+        size_t commentBytes = upm_Le16(header + 32);
+        uint32_t mode = upm_Le32(header + 38) >> 16;
+        size_t size = upm_entryBytes + nameBytes + extraBytes + commentBytes;
+        if (count - at < size)
+            return 0;
+        if (!UPM_NameAllowed(reinterpret_cast<const char*>(header + upm_entryBytes), nameBytes))
+            return 0;
+        // Links and special files carry their type in the Unix mode; an entry
+        // of another system's making is a file when its name says so.
+        if (host == upm_unixHost && mode != 0 && (mode & upm_typeMask) != upm_regularFile)
+            return 0;
+        at += size;
+    }
+    return 1;
+}

@@ -1,0 +1,373 @@
+#include "governor/tests/GovernorFixture.h"
+#include "governor/tests/PayloadWords.h"
+#include "governor/tests/SimulatedGovernor.h"
+#include "governor/tests/UpgradePackages.h"
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinIds.h"
+#include "sim/loudspeaker/SimFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+typedef std::vector<uint32_t> Words;
+typedef sim::SimSharcDsp::Message Message;
+
+const char homeFolder[] = "/home/user/LoskGovernorApp/";
+const size_t postChunkBytes = 1024;
+
+struct Answer {
+    bool received = false;
+    uint8_t flags = 0;
+    Words words;
+};
+
+struct Reply {
+    uint8_t sequence;
+    uint8_t flags;
+    uint8_t id;
+    Words words;
+};
+
+// The replies in the governor's CMWrap stream to the Dante module, in order.
+std::vector<Reply> repliesIn(const Bytes& stream)
+{
+    std::vector<Reply> replies;
+    size_t at = 0;
+    while (at + 16 <= stream.size()) {
+        if (stream[at] != CMWRAP_START) {
+            ++at;
+            continue;
+        }
+        size_t end = at + 16 + 4 * size_t(stream[at + 2] << 8 | stream[at + 3]);
+        if (end > stream.size())
+            break;
+        for (size_t message = at + 16; message + 8 <= end;) {
+            uint32_t length = uint32_t(stream[message + 2] << 8 | stream[message + 3]);
+            size_t size = length == 0 ? 8 : 4 * (length + 3);
+            if (message + size > end)
+                break;
+            if (stream[message + 4] & MANDOLIN_FLAG_REPLY)
+                replies.push_back({stream[message + 1], stream[message + 4], stream[message + 5],
+                                   payloadOf(stream.data() + message)});
+            message += size;
+        }
+        at = end;
+    }
+    return replies;
+}
+
+// The PC's side of an upgrade, played through the simulated Dante module.
+class GovernorUpgradeProcessTest : public SimulatedGovernorTest {
+protected:
+    void SetUp() override
+    {
+        SimulatedGovernorTest::SetUp();
+        for (const char* folder : {"/etc/init.d", "/home/user/LoskGovernorApp/MicSweep", "/scratch"})
+            root_.makeFolder(folder);
+    }
+
+    Answer ask(uint8_t id, const Words& words, int timeoutMs = 5000)
+    {
+        sequence_ = uint8_t(sequence_ % 255 + 1);
+        size_t seen = repliesIn(loudspeaker_.module().received()).size();
+        loudspeaker_.module().send(
+            sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, sim::SimMandolinMessage(sequence_, id, 0, words)));
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            std::vector<Reply> replies = repliesIn(loudspeaker_.module().received());
+            for (size_t i = seen; i < replies.size(); ++i) {
+                if (replies[i].sequence == sequence_ && replies[i].id == id)
+                    return Answer{true, replies[i].flags, replies[i].words};
+            }
+            if (std::chrono::steady_clock::now() > until)
+                return Answer{};
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    Words event(uint32_t word) { return ask(MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, {word}).words; }
+
+    // Opens, posts and closes one file as the PC does.
+    void post(const std::string& name, const std::string& content)
+    {
+        Answer opened = ask(MANDOLIN_MSG_FILE_OPEN, withText({0}, name));
+        ASSERT_EQ(opened.words.size(), 2u) << name;
+        ASSERT_EQ(opened.words[0], 1u) << name;
+        uint32_t fileId = opened.words[1];
+        uint32_t size = uint32_t(content.size());
+        for (size_t at = 0; at < content.size(); at += postChunkBytes) {
+            std::string chunk = content.substr(at, postChunkBytes);
+            Words words = {fileId, size, uint32_t(at), uint32_t(chunk.size())};
+            Words data = packed(chunk);
+            words.insert(words.end(), data.begin(), data.end());
+            ASSERT_EQ(ask(MANDOLIN_MSG_POST_FILE, words).words, Words{1}) << name << " at " << at;
+        }
+        ASSERT_EQ(ask(MANDOLIN_MSG_POST_FILE, {fileId, size, size, 0}).words, Words{1}) << name;
+        ask(MANDOLIN_MSG_FILE_CLOSE, {fileId});
+    }
+    void postPackage(const std::string& name, const std::vector<PackageEntry>& entries)
+    {
+        std::string host = root_.at("/scratch/" + name);
+        ASSERT_TRUE(makePackage(host, entries, root_.at("/scratch")));
+        post(name, root_.read("/scratch/" + name));
+    }
+
+    // Asks for processing and polls until it has ended.
+    Words processed(int timeoutMs = 20000)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        Words answer = event(MANDOLIN_SE_PROCESS_FILES);
+        while (answer.size() >= 2 && answer[1] == 2 && std::chrono::steady_clock::now() < until) {
+            EXPECT_EQ(answer.size(), 3u);
+            if (answer.size() == 3) {
+                EXPECT_GE(answer[2], 1u);
+                EXPECT_LE(answer[2], 99u);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            answer = event(MANDOLIN_SE_PROCESS_FILES);
+        }
+        return answer;
+    }
+
+    // What the governor printed, once the text has appeared.
+    std::string printedUpTo(const std::string& text)
+    {
+        governor_->waitFor(text, 5000);
+        return governor_->printed();
+    }
+
+    static size_t count(const std::string& text, const std::string& part)
+    {
+        size_t found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    }
+
+    size_t eventsAtDsp(const Words& words)
+    {
+        size_t found = 0;
+        for (const Message& message : loudspeaker_.dsp().received())
+            found += message.id == MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT && message.words == words;
+        return found;
+    }
+    bool waitForEventsAtDsp(const Words& words, size_t wanted)
+    {
+        for (int i = 0; i < 200 && eventsAtDsp(words) < wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return eventsAtDsp(words) >= wanted;
+    }
+
+    const Words done{MANDOLIN_SE_PROCESS_FILES, 1};
+    const Words failed{MANDOLIN_SE_PROCESS_FILES, 0};
+    uint8_t sequence_ = 0;
+};
+
+TEST_F(GovernorUpgradeProcessTest, OneOwnerAtATimeLocksTheOtherPorts)
+{
+    startGovernor();
+    const Words lock = {MANDOLIN_SE_LOCK_CHANGES, 0};
+    const Words unlock = {MANDOLIN_SE_UNLOCK_CHANGES, 0};
+    size_t locks = eventsAtDsp(lock);
+    Answer begun = ask(MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, {MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(begun.flags, MANDOLIN_FLAG_REPLY);
+    EXPECT_EQ(begun.words, Words{MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_TRUE(waitForEventsAtDsp(lock, locks + 1));
+
+    Answer again = ask(MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, {MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(again.flags, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK);
+    EXPECT_EQ(again.words, (Words{MANDOLIN_SE_BEGIN_UPDATE, MANDOLIN_ERROR_BUSY}));
+
+    size_t unlocks = eventsAtDsp(unlock);
+    EXPECT_EQ(ask(MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, {MANDOLIN_SE_END_UPDATE}).flags, MANDOLIN_FLAG_REPLY);
+    EXPECT_TRUE(waitForEventsAtDsp(unlock, unlocks + 1));
+}
+
+TEST_F(GovernorUpgradeProcessTest, FilesAreInstalledWhereTheirNamesSay)
+{
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    post("LoskGovernorApp", "new governor");
+    post("YubManuGovernorApp2", "manufacturing two");
+    post("S59exportgpio", "gpio script");
+    post("MicSweep03.txt", "sweep result");
+    EXPECT_EQ(processed(), done);
+
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/LoskGovernorApp"), "new governor");
+    struct stat info;
+    ASSERT_EQ(stat(root_.at("/home/user/LoskGovernorApp/LoskGovernorApp").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(root_.read("/home/user/YubManuGovernorApp/YubManuGovernorApp2"), "manufacturing two");
+    EXPECT_FALSE(root_.exists("/home/user/YubManuGovernorApp/YubManuGovernorApp"));
+    EXPECT_EQ(root_.read("/etc/init.d/S59exportgpio"), "gpio script");
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/MicSweep/MicSweep03.txt"), "sweep result");
+    std::string printed = printedUpTo("Upgrade done success=true");
+    for (const char* command : {"System Command: chmod 755 /var/tmp/LoskGovernorApp/n",
+                                "System Command: cp /var/tmp/LoskGovernorApp /home/user/LoskGovernorApp/LoskGovernorApp/n",
+                                "System Command: sync/n"})
+        EXPECT_TRUE(contains(printed, command)) << command << printed;
+
+    // Done: asking again reports it without running again, until a file is added.
+    size_t runs = count(printed, "Upgrade Processing File");
+    EXPECT_EQ(runs, 4u);
+    EXPECT_EQ(event(MANDOLIN_SE_PROCESS_FILES), done);
+    post("Notes.txt", "more");
+    EXPECT_EQ(processed(), done);
+    printed = printedUpTo("file = /var/tmp/Notes.txt");
+    EXPECT_EQ(count(printed, "Upgrade Processing File"), runs + 1);
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/Notes.txt"), "more");
+}
+
+TEST_F(GovernorUpgradeProcessTest, PackagesAreUnpackedAndAPackageInsideOneFails)
+{
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    postPackage("Bundle.zip", {{"S59exportgpio", "from the package"}, {"MicSweep04.txt", "packed sweep"}});
+    EXPECT_EQ(processed(), done);
+    EXPECT_EQ(root_.read("/etc/init.d/S59exportgpio"), "from the package");
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/MicSweep/MicSweep04.txt"), "packed sweep");
+    EXPECT_TRUE(contains(printedUpTo("success=true"),
+                         "upm_UpgradeProcessFiles_ProcessZipFile: Unzipping /var/tmp/Bundle.zip to Dir /var/tmp/Temp0/\n"));
+
+    root_.makeFolder("/scratch/inner");
+    ASSERT_TRUE(makePackage(root_.at("/scratch/Inner.zip"), {{"Notes.txt", "deep"}}, root_.at("/scratch/inner")));
+    postPackage("Outer.zip", {{"Inner.zip", root_.read("/scratch/Inner.zip")}});
+    post("Later.txt", "after the package");
+    EXPECT_EQ(processed(), failed);
+    std::string printed = printedUpTo("success=false");
+    EXPECT_EQ(count(printed, "Unzipping /var/tmp/Outer.zip"), 3u) << printed;
+    EXPECT_FALSE(root_.exists("/home/user/LoskGovernorApp/Later.txt")) << "the table ends with the failure";
+
+    post("Notes.txt", "alone");
+    EXPECT_EQ(processed(), done);
+    printed = printedUpTo("file = /var/tmp/Notes.txt");
+    EXPECT_FALSE(contains(printed.substr(printed.rfind("success=false")), "file = /var/tmp/Later.txt")) << printed;
+}
+
+TEST_F(GovernorUpgradeProcessTest, DspImageIsFlashedThroughTheBootLoader)
+{
+    startGovernor();
+    std::vector<uint16_t> data(1000);
+    for (uint32_t i = 0; i < data.size(); ++i)
+        data[i] = uint16_t(0x5000 + 3 * i);
+    std::string image;
+    for (uint32_t word : {0x00020000u, uint32_t(data.size())}) {
+        for (int i = 0; i < 4; ++i)
+            image += char(word >> (8 * i));
+    }
+    for (uint16_t word : data) {
+        image += char(word);
+        image += char(word >> 8);
+    }
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    post("DSPImage.ldr", image);
+    size_t before = loudspeaker_.dsp().received().size();
+    EXPECT_EQ(processed(), done);
+    std::string printed = printedUpTo("success=true");
+    EXPECT_TRUE(contains(printed, "Checking if filename=/home/user/LoskGovernorApp/DSPImage.ldr has the DSP chars in it"
+                                  "Found a DSP in the name, starting the Sharc Ugrade"))
+        << printed;
+    EXPECT_TRUE(contains(printed, "Sharc Upgrade Started on Port")) << printed;
+
+    std::vector<Message> received = loudspeaker_.dsp().received();
+    std::vector<Message> upgrade;
+    for (size_t i = before; i < received.size(); ++i) {
+        uint8_t id = received[i].id;
+        if (id == MANDOLIN_MSG_REBOOT || id == MANDOLIN_MSG_GET_SOFTWARE_INFO || id == MANDOLIN_MSG_CUSTOM)
+            upgrade.push_back(received[i]);
+    }
+    ASSERT_EQ(upgrade.size(), 9u);
+    EXPECT_EQ(upgrade[0].words, Words{1});
+    EXPECT_EQ(upgrade[2].words, (Words{MANDOLIN_CUSTOM_FLASH_ERASE, 0x00020000, 1000}));
+    EXPECT_EQ(upgrade[3].words.size(), 203u);
+    EXPECT_EQ(upgrade[4].words.size(), 203u);
+    EXPECT_EQ(upgrade[5].words.size(), 103u);
+    EXPECT_EQ(upgrade[6].words,
+              (Words{MANDOLIN_CUSTOM_FLASH_VERIFY, 0x00020000, data[0], data[1] + data[2] * 65536u}));
+    EXPECT_EQ(upgrade[7].words, Words{2});
+    EXPECT_EQ(upgrade[8].id, MANDOLIN_MSG_GET_SOFTWARE_INFO);
+    EXPECT_EQ(loudspeaker_.dsp().bootLoader().flash(0x00020000, 1000), data);
+}
+
+// Every step is judged by what it did, not by whether a signal stopped it.
+TEST_F(GovernorUpgradeProcessTest, FailingStepsFailTheUpgrade)
+{
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+
+    ASSERT_TRUE(makePackage(root_.at("/scratch/Broken.zip"), {{"Notes.txt", std::string(4000, 'n')}},
+                            root_.at("/scratch")));
+    std::string broken = root_.read("/scratch/Broken.zip");
+    for (size_t at = 60; at < 80; ++at)
+        broken[at] = char(broken[at] ^ 0x5A);
+    post("Broken.zip", broken);
+    EXPECT_EQ(processed(), failed);
+    EXPECT_TRUE(contains(printedUpTo("success=false"), "Unzipping /var/tmp/Broken.zip"));
+    EXPECT_FALSE(root_.exists("/home/user/LoskGovernorApp/Notes.txt"));
+
+    root_.makeFolder("/etc/init.d/S59exportgpio");
+    post("S59exportgpio", "cannot land");
+    EXPECT_EQ(processed(), failed);
+    EXPECT_TRUE(contains(printedUpTo("Command Failed"), "Command Failed"));
+}
+
+// Names reach the file system and the tools: none may lead out of the
+// package's folder or into a command.
+TEST_F(GovernorUpgradeProcessTest, NamesThatCouldLeadAnywhereAreRefused)
+{
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(ask(MANDOLIN_MSG_FILE_OPEN, withText({0}, "LoskGovernorApp; touch /x")).flags,
+              MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK);
+    post("LoskGovernorApp;touch x", "a command in a name");
+    EXPECT_EQ(processed(), failed);
+
+    struct Case {
+        const char* package;
+        PackageEntry entry;
+    };
+    const Case cases[] = {
+        {"Climb.zip", {"../x", "climbed"}},
+        {"Command.zip", {"LoskGovernorApp; touch x", "a command"}},
+        {"Absolute.zip", {"/x", "absolute"}},
+        {"Folder.zip", {"sub/x", "nested"}},
+        {"Link.zip", {"x", "/etc/passwd", true}},
+    };
+    for (const Case& c : cases) {
+        postPackage(c.package, {{"Notes.txt", "harmless"}, c.entry});
+        EXPECT_EQ(processed(), failed) << c.package;
+    }
+    std::string printed = printedUpTo("success=false");
+    EXPECT_FALSE(contains(printed, "Unzipping")) << "nothing was unpacked";
+    for (const char* path : {"/x", "/var/x", "/var/tmp/x", "/home/user/LoskGovernorApp/x", "/home/user/x",
+                             "/home/user/LoskGovernorApp/Notes.txt", "/home/user/LoskGovernorApp/LoskGovernorApp"})
+        EXPECT_FALSE(root_.exists(path)) << path;
+}
+
+// An unpacked folder that cannot be listed installs nothing.
+TEST_F(GovernorUpgradeProcessTest, FolderThatCannotBeListedFailsThePackage)
+{
+    root_.makeFolder("/stub");
+    std::ofstream(root_.at("/stub/unzip")) << "#!/bin/sh\nrm -rf \"$2\"\nexit 0\n";
+    std::filesystem::permissions(root_.at("/stub/unzip"), std::filesystem::perms::owner_all);
+    governor_ = std::make_unique<sim::DaemonProcess>(
+        LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{}, false,
+        std::vector<std::string>{"PATH=" + root_.at("/stub") + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    postPackage("Bundle.zip", {{"Notes.txt", "never listed"}});
+    EXPECT_EQ(processed(), failed);
+    EXPECT_TRUE(contains(printedUpTo("success=false"),
+                         "upm_UpgradeProcessFiles_ProcessZipFile: Failed to open dir /var/tmp/Temp0/\n"));
+}
+
+} // namespace
