@@ -77,7 +77,8 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
             return -ENXIO;
         Device& device = found->second;
         if (message.header.flags & I2C_M_RD) {
-            readBytes->insert(readBytes->end(), message.header.length, device.registers[device.pointer]);
+            for (uint32_t i = 0; i < message.header.length; ++i)
+                readBytes->push_back(device.model ? device.model->read(device.pointer) : device.registers[device.pointer]);
             continue;
         }
         if (message.bytes.empty())
@@ -85,6 +86,8 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
         device.pointer = message.bytes[0];
         for (size_t i = 1; i < message.bytes.size(); ++i) {
             device.registers[device.pointer] = message.bytes[i];
+            if (device.model)
+                device.model->write(device.pointer, message.bytes[i]);
             writes_.push_back(RegisterWrite{found->first, device.pointer, message.bytes[i]});
         }
     }
@@ -121,6 +124,12 @@ void SimI2cBus::setRegister(uint8_t address, uint8_t reg, uint8_t value)
     auto found = devices_.find(address);
     if (found != devices_.end())
         found->second.registers[reg] = value;
+}
+
+void SimI2cBus::attach(uint8_t address, SimI2cModel* model)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    devices_[address].model = model;
 }
 
 SimDeviceServer::Handler SimI2cHandler(SimI2cBus& bus)

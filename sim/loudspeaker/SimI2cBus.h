@@ -10,6 +10,15 @@
 
 namespace sim {
 
+// A device whose registers are worked out as they are read: a sensor, say.
+// The bus calls it under its own lock.
+class SimI2cModel {
+public:
+    virtual ~SimI2cModel() = default;
+    virtual uint8_t read(uint8_t reg) = 0;
+    virtual void write(uint8_t reg, uint8_t value) = 0;
+};
+
 // An I2C bus with devices at 7-bit addresses, each a bank of 256 byte
 // registers behind a register pointer. A writing message names the register
 // and sets the pointer; every byte after the first goes to that same
@@ -40,11 +49,15 @@ public:
     // A value for the daemon to read at a device of the bus; it is not
     // logged as a write.
     void setRegister(uint8_t address, uint8_t reg, uint8_t value);
+    // Puts a model at the address (a device there from now on); its writes
+    // are logged as any other's. The model outlives the bus's use of it.
+    void attach(uint8_t address, SimI2cModel* model);
 
 private:
     struct Device {
         std::array<uint8_t, 256> registers{};
         uint8_t pointer = 0;
+        SimI2cModel* model = nullptr;
     };
 
     int32_t transfer(const std::vector<uint8_t>& request, std::vector<uint8_t>* readBytes);

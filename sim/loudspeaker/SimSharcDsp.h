@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimDspSweep.h"
 
 #include "mandolin/MandolinMsg.h"
 
@@ -62,6 +63,7 @@ public:
     std::vector<uint32_t> reads() const;
     // A value the governor set; 0 when never set.
     uint32_t parameter(uint32_t target, uint32_t number) const;
+    SimDspSweep& sweep() { return sweep_; }
 
     uint32_t softwareVersion = 0x01020003;
     uint32_t hardware[2] = {0x30050001, 0x00000042};
@@ -90,6 +92,7 @@ private:
     std::vector<uint32_t> reads_;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> parameters_;
     int readyLevel_ = -1;
+    SimDspSweep sweep_;
 };
 
 } // namespace sim
