@@ -1,6 +1,8 @@
 #include "governor/tests/PortHarness.h"
 
+#include "governor/Accelerometer.h"
 #include "governor/ChannelHealth.h"
+#include "governor/I2cInterface.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MandolinCustom.h"
@@ -347,6 +349,10 @@ TEST_F(LinuxCommandContainmentTest, WithoutASandboxTheCommandIsRefusedAndEarlier
 
 TEST_F(CustomTest, HardwareDetailsTellNoSensorNoInfraRedLinkAndTheDspThatSpoke)
 {
+    printedBy([] {
+        I2CI_Close();
+        TSACCELEROMETER_Init();
+    });
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2, 0xFFFFFFFF, 0, 1}));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=-1,IRDA=0,DSP=1\n")) << printed_;
