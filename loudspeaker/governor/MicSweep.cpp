@@ -164,7 +164,8 @@ void micsweep_StateDoNext(int state)
         micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
         MicSweepChannelStatus& entry = micsweep_Entry(MICSWEEP_nDSPSweepChannel);
         entry.nStatus = MICSWEEP_CHANNEL_RUNNING;
-        entry.nPercent = MICSWEEP_PERCENT_PASS_START + MICSWEEP_PERCENT_PASS_SPAN * micsweep.passIndex / micsweep.passes;
+        entry.nPercent
+            = MICSWEEP_PERCENT_PASS_START + MICSWEEP_PERCENT_PASS_SPAN * micsweep.passIndex / micsweep.passes;
         entry.nAttempt = micsweep.attempts + 1;
         micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
         micsweep_SendStart();

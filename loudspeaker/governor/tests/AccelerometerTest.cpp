@@ -123,7 +123,8 @@ TEST_F(AccelerometerTest, RawReadingsBecomeMilliGAndTiltAngles)
         int32_t x, y, z;
         float tiltX, tiltY;
     };
-    for (const Case& c : {Case{0, 0, 1000, 0.0f, 0.0f}, Case{1000, 0, 0, 90.0f, 0.0f}, Case{0, -1000, 0, 0.0f, -90.0f}}) {
+    const Case tilts[] = {{0, 0, 1000, 0.0f, 0.0f}, {1000, 0, 0, 90.0f, 0.0f}, {0, -1000, 0, 0.0f, -90.0f}};
+    for (const Case& c : tilts) {
         TiltSample sample{c.x, c.y, c.z, 0.0f, 0.0f};
         TSACCELEROMETER_ComputeTilt(&sample);
         EXPECT_NEAR(sample.tiltX, c.tiltX, 1e-4) << c.x << "," << c.y << "," << c.z;

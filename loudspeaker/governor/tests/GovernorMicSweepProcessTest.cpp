@@ -178,7 +178,8 @@ TEST_F(GovernorMicSweepProcessTest, ASingleRunPassesAgainstTheStoredReference)
     ASSERT_EQ(single.size(), 18u);
     EXPECT_EQ(single[2], 1u) << governor_->printed();
     EXPECT_EQ(single[4 + 8], entry(9, 1, 100, 1));
-    EXPECT_TRUE(governor_->waitFor("micsweep_StateResult: Comparing new plots against Ref PASS Score=0.000000\n", 2000));
+    EXPECT_TRUE(
+        governor_->waitFor("micsweep_StateResult: Comparing new plots against Ref PASS Score=0.000000\n", 2000));
 }
 
 // A DSP file longer than a record, whose count lies beyond one: what falls

@@ -94,7 +94,8 @@ TEST_F(GovernorTiltProcessTest, TheByteSensorAloneIsFoundAndProgrammed)
 TEST_F(GovernorTiltProcessTest, WithoutASensorNoneIsReported)
 {
     startGovernor();
-    EXPECT_NE(governor_->printed().find("TSACCELEROMETER_Init: No Accelerometer found in system.\n"), std::string::npos);
+    EXPECT_NE(governor_->printed().find("TSACCELEROMETER_Init: No Accelerometer found in system.\n"),
+              std::string::npos);
     EXPECT_EQ(accelerometerType(), 0xFFFFFFFFu) << governor_->printed();
 }
 
