@@ -1,5 +1,6 @@
 #include "governor/MainLoop.h"
 
+#include "governor/Accelerometer.h"
 #include "governor/ButtonManager.h"
 #include "governor/ChannelHealth.h"
 #include "governor/CMWrapPort.h"
@@ -296,6 +297,7 @@ int MAIN_Start(int argc, char** argv)
     SPIDriverBrooklyn_StartThread(&main_brooklynThread, &main_options.minRx);
     SPIDriverSharc_StartThread(&main_sharcThread, 0);
     MAIN_StartTemperatureThread();
+    TSACCELEROMETER_StartThread();
     PRM_StartCurrentStateWriter();
     IRCTLR_StartThreads();
     IRDAMGR_StartThread();

@@ -72,35 +72,35 @@ int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
     uint32_t words[2 + MICSWEEP_STATUS_WORDS] = {MANDOLIN_CUSTOM_MICSWEEP, message->payload[1]};
     uint32_t channel = MANDOLIN_CustomWord(message, 2);
     float level = prm_WordToFloat(MANDOLIN_CustomWord(message, 3));
-    uint32_t burst = MANDOLIN_CustomWord(message, 4);
+    int32_t burst = int32_t(MANDOLIN_CustomWord(message, 4));
     uint32_t startA = MANDOLIN_CustomWord(message, 5);
-    uint32_t startB = message->length < 7 ? 10 : message->payload[6];
+    uint32_t startB = message->length < 7 ? uint32_t(MICSWEEP_DEFAULT_START_B) : message->payload[6];
     switch (message->payload[1]) {
     case CUSTOM_MICSWEEP_CALIBRATE:
-        words[2] = MICSWEEP_GovCalibrateStart(channel, level, burst, startA, startB) ? 1 : 0;
+        words[2] = uint32_t(MICSWEEP_GovCalibrateStart(channel, level, burst, startA, startB));
         return MANDOLIN_AnswerWords(context, words, 3);
-    case CUSTOM_MICSWEEP_STATUS:
-        MICSWEEP_GetStatus(words + 2);
+    case CUSTOM_MICSWEEP_STATUS: {
+        int32_t percent = 0;
+        words[2] = uint32_t(MICSWEEP_GovCalibrateStatus(&percent));
+        words[3] = uint32_t(percent);
+        MICSWEEP_ChannelTableWords(words + 4);
         return MANDOLIN_AnswerWords(context, words, 2 + MICSWEEP_STATUS_WORDS);
+    }
     case CUSTOM_MICSWEEP_STOP_CALIBRATION:
-        words[2] = MICSWEEP_GovCalibrateStop() ? 1 : 0;
+        words[2] = uint32_t(MICSWEEP_GovCalibrateStop());
         return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_SINGLE:
-        words[2] = MICSWEEP_GovSingleStart(channel, level, burst, startA, startB) ? 1 : 0;
+        words[2] = uint32_t(MICSWEEP_GovSingleStart(channel, level, burst, startA, startB));
         return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_PROGRESS: {
-        uint32_t progress = 0;
-        int code = MICSWEEP_GetProgress(&progress);
-        if (code == 0 || code == 1) {
-            words[2] = uint32_t(code);
-            return MANDOLIN_AnswerWords(context, words, 3);
-        }
-        words[2] = 2;
-        words[3] = progress;
-        return MANDOLIN_AnswerWords(context, words, 4);
+        int32_t percent = 0;
+        int code = MICSWEEP_GovSingleStatus(&percent);
+        words[2] = uint32_t(code);
+        words[3] = uint32_t(percent);
+        return MANDOLIN_AnswerWords(context, words, code == 2 ? 4 : 3);
     }
     case CUSTOM_MICSWEEP_STOP_DSP:
-        words[2] = MICSWEEP_DSPSweepStop() ? 1 : 0;
+        words[2] = uint32_t(MICSWEEP_DSPSweepStop());
         return MANDOLIN_AnswerWords(context, words, 3);
     default:
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
@@ -179,6 +179,7 @@ int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context)
     uint32_t command = message->payload[1];
     if (command != CUSTOM_TILT_READ && command != CUSTOM_TILT_TARE)
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    TILTMGR_RefreshTilt();
     if (command == CUSTOM_TILT_TARE)
         TILTMGR_CalibrateTare(MANDOLIN_CustomWord(message, 2));
     float tareX;
@@ -186,7 +187,7 @@ int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context)
     TILTMGR_GetTare(&tareX, &tareY);
     float angleX;
     float angleY;
-    TILTMGR_ReadTilt(&angleX, &angleY, tareX, tareY);
+    TILTMGR_GetRelativeTilt(&angleX, &angleY);
     const uint32_t words[6] = {MANDOLIN_CUSTOM_TILTSENSOR, command, prm_FloatToWord(angleX),
                                prm_FloatToWord(angleY), prm_FloatToWord(tareX), prm_FloatToWord(tareY)};
     return MANDOLIN_AnswerWords(context, words, 6);

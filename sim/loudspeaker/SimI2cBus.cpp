@@ -77,7 +77,7 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
             return -ENXIO;
         Device& device = found->second;
         if (message.header.flags & I2C_M_RD) {
-            for (uint16_t i = 0; i < message.header.length; ++i) {
+            for (uint32_t i = 0; i < message.header.length; ++i) {
                 uint8_t value = device.model ? device.model->read(device.pointer) : device.registers[device.pointer];
                 readBytes->push_back(value);
             }

@@ -171,7 +171,10 @@ void SimSharcDsp::answer(const MandolinMsg& request)
         return;
     std::vector<uint32_t> received(request.payload, request.payload + request.length);
     std::vector<uint32_t> words;
-    if (request.id == MANDOLIN_MSG_NESTED) {
+    SimDspSweep::Outcome sweep = sweep_.answer(request.id, received, &words);
+    if (sweep == SimDspSweep::SILENT)
+        return;
+    if (sweep == SimDspSweep::NOT_MINE && request.id == MANDOLIN_MSG_NESTED) {
         // Only a request for the DSP's own node is its to answer; the answer
         // goes back nested for that node, under the inner id.
         if (received.empty() || (received[0] & sharc_nodeMask) != MANDOLIN_NODE_DSP1)
@@ -179,7 +182,7 @@ void SimSharcDsp::answer(const MandolinMsg& request)
         const uint8_t innerId = uint8_t(received[0] >> sharc_innerIdShift);
         words = answerWords(innerId, std::vector<uint32_t>(received.begin() + 1, received.end()));
         words.insert(words.begin(), received[0]);
-    } else {
+    } else if (sweep == SimDspSweep::NOT_MINE) {
         words = answerWords(request.id, received);
     }
     if (unanswered_) {

@@ -2,6 +2,7 @@
 
 #include "sim/loudspeaker/SimDeviceServer.h"
 #include "sim/loudspeaker/SimSharcBootLoader.h"
+#include "sim/loudspeaker/SimDspSweep.h"
 
 #include "mandolin/MandolinMsg.h"
 
@@ -65,6 +66,7 @@ public:
     std::vector<uint32_t> reads() const;
     // A value the governor set; 0 when never set.
     uint32_t parameter(uint32_t target, uint32_t number) const;
+    SimDspSweep& sweep() { return sweep_; }
 
     SimSharcBootLoader& bootLoader() { return bootLoader_; }
 
@@ -98,6 +100,7 @@ private:
     SimSharcBootLoader bootLoader_;
     // Set while answering a request that gets no answer at all.
     bool unanswered_ = false;
+    SimDspSweep sweep_;
 };
 
 } // namespace sim

@@ -1,6 +1,8 @@
 #include "governor/tests/PortHarness.h"
 
+#include "governor/Accelerometer.h"
 #include "governor/ChannelHealth.h"
+#include "governor/I2cInterface.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MandolinCustom.h"
@@ -58,8 +60,13 @@ protected:
         printed_ += printedBy([&] {
             for (int i = 0; i < count; ++i) {
                 MAIN_LoopPass();
-                for (const Bytes& frame : frames(drain(&g_PortBrooklyn)))
-                    dante_.push_back(parse(Bytes(frame.begin() + 16, frame.end())));
+                // The tilt reports that a tilt manager started by an earlier
+                // test sends by itself are no answers.
+                for (const Bytes& frame : frames(drain(&g_PortBrooklyn))) {
+                    CustomAnswer message = parse(Bytes(frame.begin() + 16, frame.end()));
+                    if (message.flags & MANDOLIN_FLAG_REPLY)
+                        dante_.push_back(message);
+                }
                 for (const Bytes& message : messages(drain(&g_PortSharc1)))
                     dsp_.push_back(parse(message));
             }
@@ -342,6 +349,10 @@ TEST_F(LinuxCommandContainmentTest, WithoutASandboxTheCommandIsRefusedAndEarlier
 
 TEST_F(CustomTest, HardwareDetailsTellNoSensorNoInfraRedLinkAndTheDspThatSpoke)
 {
+    printedBy([] {
+        I2CI_Close();
+        TSACCELEROMETER_Init();
+    });
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2, 0xFFFFFFFF, 0, 1}));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=-1,IRDA=0,DSP=1\n")) << printed_;
@@ -386,8 +397,10 @@ TEST_F(TiltTest, AnglesAreTheReadingsLessTheStoredTare)
     printedBy([] { TILTMGR_Init(); });
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 1}), tilt(-1.5f, 2.25f, 1.5f, -2.25f, 1));
 
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 2, 1}), tilt(0.0f, 2.25f, 0.0f, -2.25f, 2));
+    // Taring X alone keeps the relative tilt until it is next refreshed.
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 2, 1}), tilt(-1.5f, 2.25f, 0.0f, -2.25f, 2));
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/TiltTare.txt"), "0.000000\n-2.250000\n");
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 1}), tilt(0.0f, 2.25f, 0.0f, -2.25f, 1));
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_TILTSENSOR, 2}), tilt(0.0f, 0.0f, 0.0f, 0.0f, 2));
 }
 
@@ -472,7 +485,7 @@ protected:
     }
 };
 
-TEST_F(MicSweepTest, ASingleSweepRunsOnTheDspUntilItReportsTheChannelDone)
+TEST_F(MicSweepTest, ASingleSweepAsksForTheDspFileOnceTheDspReportsTheChannelDone)
 {
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 3, prm_FloatToWord(-6.0f), 1500}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 4, 1}));
@@ -491,34 +504,99 @@ TEST_F(MicSweepTest, ASingleSweepRunsOnTheDspUntilItReportsTheChannelDone)
     ASSERT_EQ(dsp_.size(), 1u);
     EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 8}));
     fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 8, 2, 50});
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 2, 50}));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 2, 20}));
 
+    dsp_.clear();
     fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 8, 1});
-    EXPECT_FALSE(MICSWEEP_Running());
-    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 5}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 5, 1}));
-    std::vector<uint32_t> done = status();
-    EXPECT_EQ(done[2], 1u);
-    EXPECT_EQ(done[3], 100u);
-    EXPECT_EQ(done[4 + 2], entry(3, 1, 100, 1));
+    EXPECT_TRUE(MICSWEEP_Running());
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_OPEN);
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].id, MANDOLIN_MSG_FILE_OPEN);
+    EXPECT_EQ(textIn(dsp_[0].words, 1), "MicSweep.dat");
 }
 
-TEST_F(MicSweepTest, ADspThatDoesNotAnswerFailsTheRunAfterItsTimeOut)
+// Time passes in steps; what the DSP was sent meanwhile is kept.
+class MicSweepTimingTest : public MicSweepTest {
+protected:
+    void after(int ms)
+    {
+        PLAT_ClockAdvanceUs(1000LL * ms);
+        run(2);
+    }
+    // How often the machine decided to ask for the progress again, after a
+    // silent request and after a running answer.
+    size_t asked(const char* line) const
+    {
+        size_t count = 0;
+        for (size_t at = printed_.find(line); at != std::string::npos; at = printed_.find(line, at + 1))
+            ++count;
+        return count;
+    }
+    size_t afterSilence() const { return asked("micsweep_StateResult: bSuccess=0, nReason=3\n"); }
+    size_t afterRunning() const { return asked("micsweep_StateResult: bSuccess=1, nReason=3\n"); }
+};
+
+TEST_F(MicSweepTimingTest, AnUnansweredStartEndsTheMachineAndLeavesTheChannelRunning)
 {
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 1, 0, prm_FloatToWord(-10.0f), 2000, 0, 10}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 1, 1}));
     ASSERT_EQ(dsp_.size(), 1u);
     EXPECT_EQ(dsp_[0].words[2], 1u);
-    EXPECT_EQ(status()[4 + 13], entry(14, 2, 1, 0));
+    std::vector<uint32_t> started = status();
+    ASSERT_EQ(started.size(), 18u);
+    EXPECT_EQ(started[4 + 13], entry(14, 2, 1, 0));
 
-    passAfter(MICSWEEP_STATE_TIMEOUT_MS - 1);
+    after(MICSWEEP_STATE_TIMEOUT_MS - 1);
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_START);
+    after(1);
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_NONE);
     EXPECT_TRUE(MICSWEEP_Running());
-    EXPECT_TRUE(contains(passAfter(1), "micsweep_ProcessMSec: Timeout in state 1, channel 1\n"));
+    std::vector<uint32_t> left = status();
+    ASSERT_EQ(left.size(), 18u);
+    EXPECT_EQ(left[2], 2u);
+    EXPECT_EQ(left[4 + 0], entry(1, 2, 20, 1));
+    EXPECT_EQ(left[4 + 13], entry(14, 2, 1, 0));
+    after(10 * MICSWEEP_STATE_TIMEOUT_MS);
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_NONE);
+    EXPECT_TRUE(MICSWEEP_Running());
+}
+
+TEST_F(MicSweepTimingTest, TheProgressStateAsksAgainUntilTheDspAnswers)
+{
+    answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 5, prm_FloatToWord(-6.0f), 1500});
+    dsp_.clear();
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 7, 1});
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 8}));
+    after(MICSWEEP_STATE_TIMEOUT_MS - 1);
+    EXPECT_EQ(afterSilence(), 0u);
+    for (int i = 0; i < 5; ++i)
+        after(i == 0 ? 1 : MICSWEEP_STATE_TIMEOUT_MS);
+    EXPECT_EQ(afterSilence(), 5u);
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_PROGRESS);
+
+    // Still running: asked again after a second, then every two seconds
+    // while the DSP stays silent.
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 8, 2, 40});
+    after(MICSWEEP_PROGRESS_POLL_MS - 1);
+    EXPECT_EQ(afterRunning(), 0u);
+    after(1);
+    EXPECT_EQ(afterRunning(), 1u);
+    after(MICSWEEP_STATE_TIMEOUT_MS);
+    after(MICSWEEP_STATE_TIMEOUT_MS);
+    EXPECT_EQ(afterRunning(), 3u);
+    EXPECT_EQ(afterSilence(), 5u);
+    size_t progressRequests = 0;
+    for (const CustomAnswer& message : dsp_)
+        progressRequests += message.words == std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 8} ? 1 : 0;
+    EXPECT_GE(progressRequests, 5u);
+
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 8, 0});
     EXPECT_FALSE(MICSWEEP_Running());
-    std::vector<uint32_t> failed = status();
-    EXPECT_EQ(failed[2], 0u);
-    EXPECT_EQ(failed[3], 100u);
-    EXPECT_EQ(failed[4 + 0], entry(1, 0, 100, 1));
-    EXPECT_EQ(failed[4 + 13], entry(14, 0, 100, 0));
+    int32_t percent = 0;
+    EXPECT_EQ(MICSWEEP_GovSingleStatus(&percent), 0);
+    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(micsweep_channelStatus[4].nStatus, MICSWEEP_CHANNEL_FAILED);
 }
 
 TEST_F(MicSweepTest, StopsAndBadChannelsStartNothing)

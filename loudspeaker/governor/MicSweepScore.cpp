@@ -1,0 +1,119 @@
+#include "governor/MicSweep.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const float micsweep_noiseThresholdDb = -70.0f;
+const float micsweep_noiseFrequencyLow = 50.0f;
+const float micsweep_noiseFrequencyHigh = 10000.0f;
+const double micsweep_loudShareMin = 45.0;
+const int micsweep_failingPointsMax = 10;
+
+bool micsweep_SameRun(const MicSweepRecord& a, const MicSweepRecord& b)
+{
+    return a.nChannel == b.nChannel && a.nCount == b.nCount && a.nBurstLength == b.nBurstLength
+           && a.fLevel == b.fLevel;
+}
+
+// Enough of the judged points must stand above the noise for the sweep to
+// have measured the driver at all.
+bool micsweep_AboveNoise(const MicSweepRecord* a, const double* magnitudeLimits)
+{
+    int used = 0;
+    int loud = 0;
+    for (int32_t j = 0; j < a->nCount && j < MICSWEEP_LIMIT_POINTS; ++j) {
+        const MicSweepPoint& point = a->points[j];
+        if (magnitudeLimits[j] == 0.0 || point.fFrequency < micsweep_noiseFrequencyLow
+            || point.fFrequency > micsweep_noiseFrequencyHigh)
+            continue;
+        ++used;
+        if (point.fMagnitude > micsweep_noiseThresholdDb)
+            ++loud;
+    }
+    if (used == 0)
+        return false;
+    double share = 100.0 * loud / used;
+    std::printf("micsweep_ScoreData:  %d/%d  (%f) over noise thresh of %f\n", loud, used, share,
+                double(micsweep_noiseThresholdDb));
+    if (share < micsweep_loudShareMin) {
+        std::printf("micsweep_ScoreData: Fail noised test,  %f < %f\n", share, micsweep_loudShareMin);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* score, bool ignorePhase)
+{
+    *score = 0.0f;
+    std::printf("micsweep_ScoreData: Product Losk\n");
+    if (!a || !b || a->nChannel != b->nChannel || a->nCount != b->nCount || a->nCount <= 0
+        || a->nCount > MICSWEEP_POINTS_MAX)
+        return 0;
+    const double* magnitudeLimits;
+    const double* phaseLimits;
+    if (!micsweep_LimitTables(a->nChannel, &magnitudeLimits, &phaseLimits))
+        return 0;
+    if (!micsweep_AboveNoise(a, magnitudeLimits))
+        return 0;
+    int failing = 0;
+    for (int32_t j = 0; j < a->nCount; ++j) {
+        const MicSweepPoint& pa = a->points[j];
+        const MicSweepPoint& pb = b->points[j];
+        if (pa.fFrequency != pb.fFrequency)
+            return 0;
+        // Points beyond the tables have no limits: they are not judged.
+        if (j >= MICSWEEP_LIMIT_POINTS || magnitudeLimits[j] == 0.0)
+            continue;
+        double magnitude = std::fabs(double(pa.fMagnitude) - double(pb.fMagnitude));
+        double phase = ignorePhase ? 0.0 : std::fabs(double(pa.fPhase) - double(pb.fPhase));
+        if (magnitude > magnitudeLimits[j] || phase > phaseLimits[j]) {
+            ++failing;
+            std::printf("micsweep_ScoreData: Sweep failed: Freq=%5.2f,  Mag=%5.2f Th=%5.2f (%5.2f),  Phase=%5.2f "
+                        "Th=%5.2f (%5.2f)\n",
+                        double(pa.fFrequency), magnitude, magnitudeLimits[j], magnitude - magnitudeLimits[j], phase,
+                        phaseLimits[j], phase - phaseLimits[j]);
+        }
+    }
+    *score = float(failing);
+    if (failing > micsweep_failingPointsMax) {
+        std::printf("micsweep_ScoreData: Fail Mag/Phase,  %d > %d\n", failing, micsweep_failingPointsMax);
+        return 0;
+    }
+    std::printf("micsweep_ScoreData: Pass\n");
+    return 1;
+}
+
+int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX], MicSweepRecord* summary)
+{
+    int withChannel = 0;
+    for (int i = 0; i < MICSWEEP_PASSES_MAX; ++i) {
+        if (passes[i].nChannel > 0)
+            ++withChannel;
+    }
+    if (withChannel < 2)
+        return 0;
+    std::printf("micsweep_CreateReferenceData\n");
+    if (!micsweep_SameRun(passes[0], passes[1]) || !micsweep_SameRun(passes[0], passes[2]) || passes[0].nCount < 0
+        || passes[0].nCount > MICSWEEP_POINTS_MAX)
+        return 0;
+    summary->nChannel = passes[0].nChannel;
+    summary->nCount = passes[0].nCount;
+    summary->nBurstLength = passes[0].nBurstLength;
+    summary->fLevel = passes[0].fLevel;
+    for (int32_t j = 0; j < passes[0].nCount; ++j) {
+        summary->points[j].fFrequency = passes[0].points[j].fFrequency;
+        summary->points[j].fPhase = passes[0].points[j].fPhase;
+        summary->points[j].fMagnitude
+            = (passes[0].points[j].fMagnitude + passes[1].points[j].fMagnitude + passes[2].points[j].fMagnitude)
+              / 3.0f;
+    }
+    float score;
+    int first = micsweep_ScoreData(&passes[0], &passes[1], &score, false);
+    int second = micsweep_ScoreData(&passes[0], &passes[2], &score, false);
+    int third = micsweep_ScoreData(&passes[1], &passes[2], &score, false);
+    return first && second && third ? 1 : 0;
+}

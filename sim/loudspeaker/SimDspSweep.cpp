@@ -1,0 +1,151 @@
+#include "sim/loudspeaker/SimDspSweep.h"
+
+#include <algorithm>
+#include <string>
+
+namespace sim {
+
+namespace {
+
+// The DSP's own copy of the message ids and sub-ids it answers here.
+const uint8_t sweep_msgGetInfo = 9;
+const uint8_t sweep_msgFileOpen = 10;
+const uint8_t sweep_msgFileClose = 11;
+const uint8_t sweep_msgGetFile = 12;
+const uint8_t sweep_msgCustom = 112;
+const uint32_t sweep_customMicSweep = 7;
+const uint32_t sweep_start = 7;
+const uint32_t sweep_progress = 8;
+const uint32_t sweep_stop = 9;
+const uint32_t sweep_infoFile = 2;
+const char sweep_fileName[] = "MicSweep.dat";
+const std::vector<uint32_t> sweep_noFile;
+
+// A name packed high byte first after the mode word, up to its zero byte.
+std::string sweep_Name(const std::vector<uint32_t>& words)
+{
+    std::string name;
+    for (size_t i = 1; i < words.size(); ++i) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            char c = char(words[i] >> shift);
+            if (c == '\0')
+                return name;
+            name += c;
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+SimDspSweep::Outcome SimDspSweep::answer(uint8_t id, const std::vector<uint32_t>& words,
+                                         std::vector<uint32_t>* reply)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    switch (id) {
+    case sweep_msgCustom:
+        return custom(words, reply);
+    case sweep_msgFileOpen:
+        open_ = sweep_Name(words) == sweep_fileName;
+        *reply = {open_ ? 1u : 0u, open_ ? FILE_ID : 0u};
+        return ANSWER;
+    case sweep_msgGetInfo:
+        if (words.size() < 2 || words[0] != sweep_infoFile)
+            return NOT_MINE;
+        if (words[1] != FILE_ID || !open_) {
+            *reply = {sweep_infoFile, words[1], 0, 0};
+            return ANSWER;
+        }
+        *reply = {sweep_infoFile, FILE_ID, uint32_t(4 * file().size()), 0};
+        return ANSWER;
+    case sweep_msgGetFile: {
+        if (words.size() < 4 || words[0] != FILE_ID || !open_)
+            return NOT_MINE;
+        const std::vector<uint32_t>& data = file();
+        uint32_t length = uint32_t(4 * data.size());
+        uint32_t offset = std::min(words[2], length) & ~3u;
+        uint32_t count = std::min(words[3], length - offset);
+        *reply = {FILE_ID, length, offset, count};
+        reply->insert(reply->end(), data.begin() + offset / 4, data.begin() + (offset + count + 3) / 4);
+        return ANSWER;
+    }
+    case sweep_msgFileClose:
+        if (words.empty() || words[0] != FILE_ID)
+            return NOT_MINE;
+        open_ = false;
+        *reply = {1};
+        return ANSWER;
+    default:
+        return NOT_MINE;
+    }
+}
+
+SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std::vector<uint32_t>* reply)
+{
+    if (words.size() < 2 || words[0] != sweep_customMicSweep)
+        return NOT_MINE;
+    switch (words[1]) {
+    case sweep_start:
+        ++starts_;
+        if (startSilent_)
+            return SILENT;
+        *reply = {sweep_customMicSweep, sweep_start, uint32_t(startAnswer_)};
+        return ANSWER;
+    case sweep_progress:
+        if (progressSilent_)
+            return SILENT;
+        *reply = {sweep_customMicSweep, sweep_progress, progressCode_, progressPercent_};
+        return ANSWER;
+    case sweep_stop:
+        *reply = {sweep_customMicSweep, sweep_stop};
+        return ANSWER;
+    default:
+        return NOT_MINE;
+    }
+}
+
+const std::vector<uint32_t>& SimDspSweep::file() const
+{
+    if (records_.empty() || starts_ == 0)
+        return sweep_noFile;
+    return records_[std::min<size_t>(starts_, records_.size()) - 1];
+}
+
+void SimDspSweep::setRecords(const std::vector<std::vector<uint32_t>>& records)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    records_ = records;
+}
+
+void SimDspSweep::setStartAnswer(int32_t answer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    startAnswer_ = answer;
+}
+
+void SimDspSweep::setStartSilent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    startSilent_ = silent;
+}
+
+void SimDspSweep::setProgress(uint32_t code, uint32_t percent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    progressCode_ = code;
+    progressPercent_ = percent;
+}
+
+void SimDspSweep::setProgressSilent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    progressSilent_ = silent;
+}
+
+uint32_t SimDspSweep::starts() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return starts_;
+}
+
+} // namespace sim

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace sim {
+
+// DSP1's microphone sweep: the CUSTOM sweep requests (start [7, 7, channel,
+// level, burst, A, B], progress [7, 8], stop [7, 9]) and the reading of its
+// result file "MicSweep.dat" (FILE_OPEN, GET_INFO, GET_FILE, FILE_CLOSE).
+// The file of each pass is the record the test set for it: the n-th start
+// makes record n the file (the last one again when there are fewer).
+class SimDspSweep {
+public:
+    enum Outcome { NOT_MINE, ANSWER, SILENT };
+
+    // The answer's words to a request, or whether it is not a sweep request
+    // or one left unanswered.
+    Outcome answer(uint8_t id, const std::vector<uint32_t>& words, std::vector<uint32_t>* reply);
+
+    // The file's 32-bit words for each pass.
+    void setRecords(const std::vector<std::vector<uint32_t>>& records);
+    // Word 2 of the start answer: positive started, 0 busy, negative refused.
+    void setStartAnswer(int32_t answer);
+    void setStartSilent(bool silent);
+    // The progress answer's code and percent; silent leaves it unanswered.
+    void setProgress(uint32_t code, uint32_t percent);
+    void setProgressSilent(bool silent);
+
+    uint32_t starts() const;
+
+    static const uint32_t FILE_ID = 0x51;
+
+private:
+    Outcome custom(const std::vector<uint32_t>& words, std::vector<uint32_t>* reply);
+    const std::vector<uint32_t>& file() const;
+
+    mutable std::mutex mutex_;
+    std::vector<std::vector<uint32_t>> records_;
+    int32_t startAnswer_ = 1;
+    bool startSilent_ = false;
+    uint32_t progressCode_ = 1;
+    uint32_t progressPercent_ = 100;
+    bool progressSilent_ = false;
+    uint32_t starts_ = 0;
+    bool open_ = false;
+};
+
+} // namespace sim
