@@ -56,7 +56,7 @@ struct IrMessage {
     Words words;
 };
 
-std::vector<IrMessage> messagesIn(const Bytes& stream)
+std::vector<IrMessage> irMessagesIn(const Bytes& stream)
 {
     std::vector<IrMessage> found;
     size_t at = 0;
@@ -108,7 +108,7 @@ public:
                 size_t size = 16 + 4 * (uint32_t(received[at + 2]) << 8 | received[at + 3]);
                 if (at + size > received.size())
                     break;
-                for (const IrMessage& message : messagesIn(Bytes(received.begin() + long(at) + 16,
+                for (const IrMessage& message : irMessagesIn(Bytes(received.begin() + long(at) + 16,
                                                                received.begin() + long(at + size)))) {
                     if (message.id == MANDOLIN_MSG_CUSTOM && (message.flags & MANDOLIN_FLAG_REPLY)
                         && message.sequence == sequence)
@@ -276,7 +276,7 @@ protected:
             std::vector<IrMessage> messages;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                messages = messagesIn(sent_[port]);
+                messages = irMessagesIn(sent_[port]);
             }
             if (messages.size() >= count || std::chrono::steady_clock::now() > until)
                 return messages;
@@ -456,7 +456,7 @@ public:
                     break;
                 Bytes payload(stream_.begin() + 16, stream_.begin() + long(size));
                 stream_.erase(stream_.begin(), stream_.begin() + long(size));
-                for (const IrMessage& message : messagesIn(payload)) {
+                for (const IrMessage& message : irMessagesIn(payload)) {
                     if ((message.flags & MANDOLIN_FLAG_REPLY) && message.sequence == sequence)
                         return message.words;
                 }
