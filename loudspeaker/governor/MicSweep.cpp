@@ -227,15 +227,16 @@ void micsweep_ChannelResult(int result)
     micsweep_NextChannel();
 }
 
+// Passes that do not agree leave the files of the channel's last good
+// calibration as they are, on a repeat as well.
 int micsweep_EvaluateCalibration(void)
 {
-    int result = micsweep_CreateReferenceData(micsweep_msDataPass, &micsweep_msDataSummary);
-    if (!result && micsweep.attempts + 1 < MICSWEEP_ATTEMPTS_MAX)
-        return result;
+    if (!micsweep_CreateReferenceData(micsweep_msDataPass, &micsweep_msDataSummary))
+        return 0;
     if (micsweep.calibrate)
         micsweep_CopyRecord(&micsweep_msDataRef, &micsweep_msDataSummary);
-    MICSWEEP_SaveResultsToFile(true, true, result == 1);
-    return result;
+    MICSWEEP_SaveResultsToFile(true, true, true);
+    return 1;
 }
 
 int micsweep_EvaluateSingle(void)
