@@ -489,18 +489,18 @@ int micsweep_Status(int32_t* percent)
     }
     if (count == 0) {
         *percent = 0;
-        return 0;
+        return MICSWEEP_CODE_FAILED;
     }
     *percent = int32_t(double(sum) / count + 0.5);
     if (*percent > MICSWEEP_PERCENT_DONE)
         *percent = MICSWEEP_PERCENT_DONE;
     if (*percent < MICSWEEP_PERCENT_DONE)
-        return 2;
+        return MICSWEEP_CODE_IN_PROGRESS;
     if (!allDone) {
         *percent = MICSWEEP_PERCENT_DONE - 1;
-        return 2;
+        return MICSWEEP_CODE_IN_PROGRESS;
     }
-    return anyFailed ? 0 : 1;
+    return anyFailed ? MICSWEEP_CODE_FAILED : MICSWEEP_CODE_PASSED;
 }
 
 // A running sweep is stopped first; a channel above 14 starts nothing.
