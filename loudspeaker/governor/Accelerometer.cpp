@@ -11,6 +11,8 @@
 namespace {
 
 const double tsaccelerometer_degreesPerRadian = 57.2957795;
+const float tsaccelerometer_milliGPerG = 1000.0f;
+const int tsaccelerometer_axes = 3;
 const double tsaccelerometer_smoothing = 0.01;
 const unsigned tsaccelerometer_readingGapUs = 2600;
 const unsigned tsaccelerometer_cma3000SettleUs = 1000000;
@@ -18,8 +20,12 @@ const int tsaccelerometer_seedReadings = 5;
 const int tsaccelerometer_axisReadingsMax = 6;
 const int32_t adxl345_milliGPerCount = 4;
 const uint32_t cma3000_signBit = 0x80;
+const uint32_t cma3000_byteMask = 0xFF;
+// A negative byte's magnitude is what it falls short of this by.
+const uint32_t cma3000_byteRange = 0x100;
+const int cma3000_magnitudeBits = 7;
 // The milli-g of each of a CMA3000 byte's magnitude bits, bit 0 first.
-const int32_t cma3000_bitWeights[7] = {18, 36, 71, 143, 286, 571, 1142};
+const int32_t cma3000_bitWeights[cma3000_magnitudeBits] = {18, 36, 71, 143, 286, 571, 1142};
 
 std::atomic<int32_t> tsaccelerometer_type{TSACCELEROMETER_NONE};
 // Written by the averaging thread, read by the main loop.
@@ -52,7 +58,7 @@ int32_t tsaccelerometer_ToMilliG(uint32_t value)
     return tsaccelerometer_type.load() == TSACCELEROMETER_ADXL345 ? ADXL345_ToMilliG(value) : CMA3000_ToMilliG(value);
 }
 
-void tsaccelerometer_AxisRegisters(uint8_t registers[3])
+void tsaccelerometer_AxisRegisters(uint8_t registers[tsaccelerometer_axes])
 {
     bool adxl = tsaccelerometer_type.load() == TSACCELEROMETER_ADXL345;
     registers[0] = adxl ? uint8_t(ADXL345_REG_DATAX) : uint8_t(CMA3000_REG_DOUTX);
@@ -178,11 +184,11 @@ int32_t ADXL345_ToMilliG(uint32_t value)
 
 int32_t CMA3000_ToMilliG(uint32_t value)
 {
-    uint32_t byte = value & 0xFF;
+    uint32_t byte = value & cma3000_byteMask;
     bool negative = (byte & cma3000_signBit) != 0;
-    uint32_t magnitude = negative ? (0x100 - byte) & 0xFF : byte;
+    uint32_t magnitude = negative ? (cma3000_byteRange - byte) & cma3000_byteMask : byte;
     int32_t milliG = 0;
-    for (int bit = 0; bit < 7; ++bit) {
+    for (int bit = 0; bit < cma3000_magnitudeBits; ++bit) {
         if (magnitude & (1u << bit))
             milliG += cma3000_bitWeights[bit];
     }
@@ -207,19 +213,19 @@ int TSACCELEROMETER_ReadAxis(int32_t* milliG, uint8_t reg)
 
 void TSACCELEROMETER_ComputeTilt(TiltSample* sample)
 {
-    float x = float(sample->x) / 1000.0f;
-    float y = float(sample->y) / 1000.0f;
-    float z = float(sample->z) / 1000.0f;
+    float x = float(sample->x) / tsaccelerometer_milliGPerG;
+    float y = float(sample->y) / tsaccelerometer_milliGPerG;
+    float z = float(sample->z) / tsaccelerometer_milliGPerG;
     sample->tiltX = float(atan2f(x, std::sqrt(y * y + z * z)) * tsaccelerometer_degreesPerRadian);
     sample->tiltY = float(atan2f(y, std::sqrt(x * x + z * z)) * tsaccelerometer_degreesPerRadian);
 }
 
 int TSACCELEROMETER_Read(TiltSample* sample)
 {
-    uint8_t registers[3];
+    uint8_t registers[tsaccelerometer_axes];
     tsaccelerometer_AxisRegisters(registers);
-    int32_t axes[3];
-    for (int i = 0; i < 3; ++i) {
+    int32_t axes[tsaccelerometer_axes];
+    for (int i = 0; i < tsaccelerometer_axes; ++i) {
         if (TSACCELEROMETER_ReadAxis(&axes[i], registers[i]) != 0)
             return -1;
     }

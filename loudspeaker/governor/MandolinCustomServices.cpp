@@ -97,7 +97,7 @@ int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
         int code = MICSWEEP_GovSingleStatus(&percent);
         words[2] = uint32_t(code);
         words[3] = uint32_t(percent);
-        return MANDOLIN_AnswerWords(context, words, code == 2 ? 4 : 3);
+        return MANDOLIN_AnswerWords(context, words, code == MICSWEEP_CODE_IN_PROGRESS ? 4 : 3);
     }
     case CUSTOM_MICSWEEP_STOP_DSP:
         words[2] = uint32_t(MICSWEEP_DSPSweepStop());

@@ -227,15 +227,16 @@ void micsweep_ChannelResult(int result)
     micsweep_NextChannel();
 }
 
+// Passes that do not agree leave the files of the channel's last good
+// calibration as they are, on a repeat as well.
 int micsweep_EvaluateCalibration(void)
 {
-    int result = micsweep_CreateReferenceData(micsweep_msDataPass, &micsweep_msDataSummary);
-    if (!result && micsweep.attempts + 1 < MICSWEEP_ATTEMPTS_MAX)
-        return result;
+    if (!micsweep_CreateReferenceData(micsweep_msDataPass, &micsweep_msDataSummary))
+        return 0;
     if (micsweep.calibrate)
         micsweep_CopyRecord(&micsweep_msDataRef, &micsweep_msDataSummary);
-    MICSWEEP_SaveResultsToFile(true, true, result == 1);
-    return result;
+    MICSWEEP_SaveResultsToFile(true, true, true);
+    return 1;
 }
 
 int micsweep_EvaluateSingle(void)
@@ -488,18 +489,18 @@ int micsweep_Status(int32_t* percent)
     }
     if (count == 0) {
         *percent = 0;
-        return 0;
+        return MICSWEEP_CODE_FAILED;
     }
     *percent = int32_t(double(sum) / count + 0.5);
     if (*percent > MICSWEEP_PERCENT_DONE)
         *percent = MICSWEEP_PERCENT_DONE;
     if (*percent < MICSWEEP_PERCENT_DONE)
-        return 2;
+        return MICSWEEP_CODE_IN_PROGRESS;
     if (!allDone) {
         *percent = MICSWEEP_PERCENT_DONE - 1;
-        return 2;
+        return MICSWEEP_CODE_IN_PROGRESS;
     }
-    return anyFailed ? 0 : 1;
+    return anyFailed ? MICSWEEP_CODE_FAILED : MICSWEEP_CODE_PASSED;
 }
 
 // A running sweep is stopped first; a channel above 14 starts nothing.

@@ -84,6 +84,14 @@ struct MicSweepFileHeader {
 };
 static_assert(sizeof(MicSweepFileHeader) == MICSWEEP_FILE_HEADER_BYTES, "the result file's header");
 
+// The code of a run's status: failed or nothing in the run, all passed, in
+// progress.
+enum MicSweepStatusCode {
+    MICSWEEP_CODE_FAILED = 0,
+    MICSWEEP_CODE_PASSED = 1,
+    MICSWEEP_CODE_IN_PROGRESS = 2
+};
+
 struct MicSweepChannelStatus {
     int32_t nChannel;
     int32_t nStatus;

@@ -10,6 +10,8 @@ const float micsweep_noiseFrequencyLow = 50.0f;
 const float micsweep_noiseFrequencyHigh = 10000.0f;
 const double micsweep_loudShareMin = 45.0;
 const int micsweep_failingPointsMax = 10;
+// A reference is made of no fewer passes with a channel.
+const int micsweep_referencePassesMin = 2;
 
 bool micsweep_SameRun(const MicSweepRecord& a, const MicSweepRecord& b)
 {
@@ -94,7 +96,7 @@ int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX
         if (passes[i].nChannel > 0)
             ++withChannel;
     }
-    if (withChannel < 2)
+    if (withChannel < micsweep_referencePassesMin)
         return 0;
     std::printf("micsweep_CreateReferenceData\n");
     if (!micsweep_SameRun(passes[0], passes[1]) || !micsweep_SameRun(passes[0], passes[2]) || passes[0].nCount < 0
@@ -109,7 +111,7 @@ int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX
         summary->points[j].fPhase = passes[0].points[j].fPhase;
         summary->points[j].fMagnitude
             = (passes[0].points[j].fMagnitude + passes[1].points[j].fMagnitude + passes[2].points[j].fMagnitude)
-              / 3.0f;
+              / float(MICSWEEP_PASSES_MAX);
     }
     float score;
     int first = micsweep_ScoreData(&passes[0], &passes[1], &score, false);

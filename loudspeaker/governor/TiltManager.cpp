@@ -21,6 +21,11 @@ const float tiltmgr_reportMoveDegrees = 0.15f;
 // Reports go out in steps of a fifth of a degree.
 const float tiltmgr_reportSteps = 5.0f;
 const float tiltmgr_randomRange = 360.0f;
+// The largest value rand() gives on the cabinet's C library.
+const double tiltmgr_randomDivisor = 2147483647.0;
+// Tare positions that set one axis alone; any other sets both.
+const uint32_t tiltmgr_tareXOnly = 1;
+const uint32_t tiltmgr_tareYOnly = 2;
 const uint32_t tiltmgr_reportWords = 4;
 
 struct TiltState {
@@ -118,9 +123,9 @@ int TILTMGR_CalibrateTare(uint32_t position)
     float x;
     float y;
     TSACCELEROMETER_GetTilt(&x, &y);
-    if (position == 1) {
+    if (position == tiltmgr_tareXOnly) {
         tiltmgr_state.tareX = x;
-    } else if (position == 2) {
+    } else if (position == tiltmgr_tareYOnly) {
         tiltmgr_state.tareY = y;
     } else {
         tiltmgr_state.tareX = x;
@@ -205,8 +210,8 @@ void TILTMGR_SendTilt(float x, float y)
 
 void TILTMGR_RandomTilt(float* x, float* y)
 {
-    *x = float(double(std::rand()) / 2147483647.0 * tiltmgr_randomRange);
-    *y = float(double(std::rand()) / 2147483647.0 * tiltmgr_randomRange);
+    *x = float(double(std::rand()) / tiltmgr_randomDivisor * tiltmgr_randomRange);
+    *y = float(double(std::rand()) / tiltmgr_randomDivisor * tiltmgr_randomRange);
 }
 
 int TILTMGR_Close(int value)

@@ -620,6 +620,25 @@ TEST_F(MicSweepTest, StopsAndBadChannelsStartNothing)
     EXPECT_TRUE(dsp_.empty());
 }
 
+TEST_F(MicSweepTest, AChannelAboveFourteenStopsTheRunningSweepAndLeavesTheTable)
+{
+    answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 2, prm_FloatToWord(-6.0f), 1500});
+    fromDsp({MANDOLIN_CUSTOM_MICSWEEP, 7, 0});
+    const std::vector<uint32_t> before = status();
+    ASSERT_EQ(before.size(), 18u);
+    EXPECT_EQ(before[4 + 1], entry(2, 2, 20, 1));
+    dsp_.clear();
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_MICSWEEP, 4, 15, prm_FloatToWord(-6.0f), 1500}),
+              (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 4, 0}));
+    ASSERT_EQ(dsp_.size(), 1u);
+    EXPECT_EQ(dsp_[0].words, (std::vector<uint32_t>{MANDOLIN_CUSTOM_MICSWEEP, 9}));
+    EXPECT_FALSE(MICSWEEP_Running());
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_NONE);
+    const std::vector<uint32_t> after = status();
+    EXPECT_EQ(std::vector<uint32_t>(after.begin() + 4, after.end()),
+              std::vector<uint32_t>(before.begin() + 4, before.end()));
+}
+
 class DiagnosticTest : public CustomTest {
 protected:
     // Each report is collected: with the summaries in GLOBAL 15 and 16 at 0

@@ -2,11 +2,13 @@
 #include "governor/tests/PortHarness.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 const uint32_t fileId = 0x51;
+const char sweepFolder[] = "/home/user/LoskGovernorApp/MicSweep/";
 
 // DSP1's answers handed to the sweep as the receive path does, each for a
 // machine brought to the state where it counts.
@@ -15,6 +17,7 @@ protected:
     void SetUp() override
     {
         PortHarness::SetUp();
+        root_.makeFolder(sweepFolder);
         printedBy([] {
             MICSWEEP_Init();
             MICSWEEP_GovSingleStart(3, -6.0f, 2000, 0, 10);
@@ -45,6 +48,37 @@ protected:
         toFileInfo();
         answer(MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, fileId, length, 0x1234});
         ASSERT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_GET_DATA);
+    }
+    // One pass of DSP1: started, done, and its file of the record read in
+    // one chunk.
+    void pass(const std::vector<uint32_t>& record)
+    {
+        const uint32_t length = uint32_t(4 * record.size());
+        answer(MANDOLIN_MSG_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 7, 1});
+        answer(MANDOLIN_MSG_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 8, 1});
+        answer(MANDOLIN_MSG_FILE_OPEN, {1, fileId});
+        answer(MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, fileId, length, 0});
+        std::vector<uint32_t> data = {fileId, length, 0, length};
+        data.insert(data.end(), record.begin(), record.end());
+        answer(MANDOLIN_MSG_GET_FILE, data);
+        answer(MANDOLIN_MSG_GET_FILE, chunk(length, length, 0, 0));
+    }
+    // A loud sweep of channel 3 whose magnitudes are moved by the given dB.
+    static std::vector<uint32_t> record(float shift)
+    {
+        std::vector<uint32_t> words = {3, MICSWEEP_LIMIT_POINTS, 2000, floatWord(-6.0f)};
+        for (uint32_t j = 0; j < MICSWEEP_LIMIT_POINTS; ++j) {
+            words.push_back(floatWord(100.0f + 50.0f * float(j)));
+            words.push_back(floatWord(-20.0f + shift));
+            words.push_back(floatWord(0.0f));
+        }
+        return words;
+    }
+    static uint32_t floatWord(float value)
+    {
+        uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
     }
     static std::vector<uint32_t> chunk(uint32_t length, uint32_t offset, uint32_t count, uint32_t words,
                                        uint32_t fill = 0xA5A5A5A5u)
@@ -148,6 +182,27 @@ TEST_F(MicSweepAnswersTest, RefusalsNestedAnswersAndRequestsAreNotTheSweeps)
     EXPECT_FALSE(MICSWEEP_Running());
     EXPECT_EQ(micsweep_channelStatus[2].nStatus, MICSWEEP_CHANNEL_RUNNING);
     EXPECT_EQ(answer(MANDOLIN_MSG_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 7, 1}), 0);
+}
+
+// Passes that disagree make no reference, and the files of the channel's
+// last good calibration are left as they were, on the repeat as well.
+TEST_F(MicSweepAnswersTest, ACalibrationWhosePassesDisagreeTwiceWritesNoFiles)
+{
+    printedBy([] { MICSWEEP_GovCalibrateStart(3, -6.0f, 2000, 0, 10); });
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        pass(record(0.0f));
+        pass(record(30.0f));
+        pass(record(0.0f));
+        ASSERT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_CLOSE) << printed_;
+        answer(MANDOLIN_MSG_FILE_CLOSE, {1});
+    }
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_NONE);
+    EXPECT_EQ(micsweep_channelStatus[2].nStatus, MICSWEEP_CHANNEL_FAILED);
+    EXPECT_EQ(micsweep_channelStatus[2].nPercent, 100);
+    EXPECT_EQ(micsweep_channelStatus[2].nAttempt, 2);
+    for (const char* name : {"MicSweepPlot03_01.dat", "MicSweepPlot03_02.dat", "MicSweepPlot03_03.dat",
+                             "MicSweepPlot03_Ref.dat", "MicSweepPlot03.txt"})
+        EXPECT_EQ(root_.read(std::string(sweepFolder) + name), "") << name;
 }
 
 } // namespace
