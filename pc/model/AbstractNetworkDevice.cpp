@@ -1,6 +1,7 @@
 #include "model/AbstractNetworkDevice.h"
 
 #include "devices/kestor/services/KestorInputModeLookup.h"
+#include "model/LineArray.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/NetworkFamilyDevices.h"
 
@@ -42,6 +43,13 @@ AbstractNetworkDevice* AbstractNetworkDevice::create(NetworkDeviceType type, nod
     default:
         return new NetworkDanteDevice(parent);
     }
+}
+
+void AbstractNetworkDevice::dispatchNotice(const Notice& notice)
+{
+    if (isInsideSilencedArray(this))
+        return;
+    ModelNode::dispatchNotice(notice);
 }
 
 bool AbstractNetworkDevice::setDevice(const std::string& id, const std::string& name)

@@ -21,6 +21,8 @@ public:
     static AbstractNetworkDevice* create(NetworkDeviceType type, node::BaseNode* parent);
 
     std::string typeName() const override { return name_; }
+    // Silent below an array that is changing many items at once or going.
+    void dispatchNotice(const Notice& notice) override;
 
     virtual bool isTarix() const { return false; }
     virtual bool isQuembra() const { return false; }

@@ -1,6 +1,7 @@
 #include "model/Equalizer.h"
 
 #include "assistant/services/BandValues.h"
+#include "model/LineArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,13 @@ Equalizer::~Equalizer()
 {
     beginDestruction();
     notifyRemoved();
+}
+
+void Equalizer::dispatchNotice(const Notice& notice)
+{
+    if (isInsideSilencedArray(this))
+        return;
+    ModelNode::dispatchNotice(notice);
 }
 
 void Equalizer::notifyChanged()

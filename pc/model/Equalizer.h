@@ -17,6 +17,8 @@ public:
     ~Equalizer() override;
 
     std::string typeName() const override { return "Equalizer"; }
+    // Silent below an array that is changing many items at once or going.
+    void dispatchNotice(const Notice& notice) override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
 

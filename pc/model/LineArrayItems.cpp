@@ -111,19 +111,16 @@ int LineArray::countSecondProduct() const
         if (!item->speaker())
             continue;
         const ZokDefinitionFile* product = item->definition();
+        // Modules of the first product are passed over wherever they stand.
         if (!firstSeen) {
             first = product;
             firstSeen = true;
-        } else if (product == first) {
-            if (count > 0)
-                continue;
-        } else if (count == 0) {
-            second = product;
-            count = 1;
-        } else if (product == second) {
+        } else if (product != first) {
+            if (count == 0)
+                second = product;
+            else if (product != second)
+                break;
             ++count;
-        } else {
-            break;
         }
     }
     return count;

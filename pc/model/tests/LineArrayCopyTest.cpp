@@ -62,6 +62,25 @@ TEST_F(LineArrayCopy, NoticesOfItemsDuringABatchReachNoListener)
     EXPECT_FALSE(atModel.notices.empty());
 }
 
+TEST_F(LineArrayCopy, TheDeeperPartsOfItemsAreSilentWhileTheArrayIsBatchEditedOrDestroyed)
+{
+    Model model;
+    auto* array = new LineArray(&model);
+    model.addArray(array);
+    fill(*array, {"A", "A"});
+    NoticeRecorder atModel(&model);
+    array->setBatchEdit(true);
+    array->itemAt(1)->speaker()->equalizer()->setPEQGain(2, 3.0f);
+    array->itemAt(1)->networkDevice()->setDevice("dev-2", "Left-2");
+    array->setBatchEdit(false);
+    EXPECT_TRUE(atModel.notices.empty());
+
+    // The document announces the array's removal; nothing of it is heard afterwards.
+    model.removeArray(array);
+    ASSERT_FALSE(atModel.notices.empty());
+    EXPECT_EQ(atModel.notices.back().source, &model);
+}
+
 TEST_F(LineArrayCopy, CopyingFromAnArrayOfAnotherFirstProductStartsAfresh)
 {
     LineArray source;

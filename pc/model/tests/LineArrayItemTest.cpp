@@ -126,6 +126,9 @@ TEST_F(ArrayItem, ChildrenFollowTheProductAndAreListedHangStyleSpeakerBinding)
     EXPECT_EQ(children[0], module->hangStyle());
     EXPECT_EQ(children[1], module->speaker());
     EXPECT_EQ(children[2], module->networkDevice());
+    // Made in the order hang style, binding, speaker.
+    EXPECT_LT(module->hangStyle()->getId(false), module->networkDevice()->getId(false));
+    EXPECT_LT(module->networkDevice()->getId(false), module->speaker()->getId(false));
     EXPECT_EQ(array.itemAt(1)->getChildren().size(), 1u);
 
     const LineArrayItem frame(nullptr, "FRAME");
@@ -176,15 +179,22 @@ TEST_F(ArrayItem, AnUninstalledProductIsReportedAndAHangStyleItCannotTakeStopsTh
     EXPECT_NE(item.speaker(), nullptr);
     EXPECT_EQ(item.toXml(), nullptr);
 
-    const auto styled = parseXml("<linearrayitem productid=\"NOHANG\"><node id=\"5\"/>"
+    add("NETNOHANG", {}, {}, true, false, true);
+    const auto styled = parseXml("<linearrayitem productid=\"NETNOHANG\"><node id=\"5\"/>"
                                  "<hangStyle curStyle=\"x\"><node id=\"7\"/></hangStyle>"
-                                 "<speaker><node id=\"6\"/></speaker></linearrayitem>");
-    LineArrayItem nohang(nullptr, "NOHANG");
+                                 "<speaker><node id=\"6\"/></speaker>"
+                                 "<network_device id=\"from-file\" name=\"File\"/></linearrayitem>");
+    LineArrayItem nohang(nullptr, "NETNOHANG");
     Speaker* before = nohang.speaker();
+    NetworkDanteDevice* binding = nohang.networkDevice();
+    ASSERT_NE(binding, nullptr);
+    binding->setDevice("before", "Before");
     LoadErrors none;
     EXPECT_FALSE(nohang.fromXml(styled.get(), "3", none));
     EXPECT_EQ(nohang.hangStyle(), nullptr);
     EXPECT_EQ(nohang.speaker(), before);
+    EXPECT_EQ(nohang.networkDevice(), binding);
+    EXPECT_EQ(binding->id(), "before");
     EXPECT_TRUE(none.isEmpty());
 }
 

@@ -113,6 +113,12 @@ TEST_F(LineArrayItems, SpeakerCountGrowsAndShrinksTheLeadingRun)
     EXPECT_EQ(array.indexOfItem(lowest), -1);
     EXPECT_EQ(recorder.notices.back().flags, node::BaseNode::Notice::UndoableEdit);
     EXPECT_EQ(array.countLeadingSameProduct(), 4);
+
+    // Modules of the first product are passed over among those of the second.
+    LineArray mixed;
+    fill(mixed, {"SUB", "A", "FRAME", "SUB", "A", "NOHANG"});
+    EXPECT_EQ(mixed.countLeadingSameProduct(), 1);
+    EXPECT_EQ(mixed.countSecondProduct(), 2);
 }
 
 TEST_F(LineArrayItems, LabelsCountModulesAndPartsFromTheTopOrForStackedSubwoofersFromTheBottom)
