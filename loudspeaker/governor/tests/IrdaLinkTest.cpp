@@ -459,6 +459,26 @@ TEST_F(IrdaHarness, BroadcastSendsNothingWhenOnePortOfTheMaskLacksRoomForAFrame)
     EXPECT_EQ(irdamgr_DelayedMsg[1].pending, 0);
 }
 
+// The PC names windows of every side in its masks; a cabinet with one chip
+// has only two of them, and what it queues for the others can never leave.
+TEST_F(IrdaHarness, BroadcastsNamingAWindowWithoutChipKeepReachingTheWindowsThatWork)
+{
+    bus_.attach(irLowChip, low_);
+    start();
+    captureWindow(0);
+    const int broadcasts = 40;
+    uint32_t percent = 0;
+    for (int i = 0; i < broadcasts; ++i) {
+        printed_ += printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborTransmit(&percent, 0x5, 0, 0), 1) << i; });
+        printed_ += printedBy([] {
+            irdamgr_RunPass();
+            irctrl_txBufConsumer();
+        });
+    }
+    EXPECT_EQ(RingBuffer_Used(&irdamgr_TxQueue[2]), 0u);
+    EXPECT_EQ(sent_.size(), size_t(broadcasts) * 32);
+}
+
 // A frame to a port's receiver, split over the FIFO as the chip takes it.
 class IrdaReceiveHarness : public IrdaHarness {
 protected:
