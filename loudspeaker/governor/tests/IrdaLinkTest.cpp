@@ -551,6 +551,33 @@ TEST_F(IrdaReceiveHarness, NoisyPortDoesNotHoldBackTheOthersAndGivesAtMostOnePas
     EXPECT_EQ(entry(1).word1, 0x02030405u);
 }
 
+// What comes back as the port's own self test is weighed against the eight
+// bytes sent, however many words it carries.
+TEST_F(IrdaReceiveHarness, ReflectedSelfTestPassesOnlyWithTheEightBytesSent)
+{
+    struct Case {
+        std::vector<uint32_t> data;
+        int code;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{0x01020304, 0x05060708}, 1, "IRDAMGR_ProcessRxMessage: success\n"},
+        {{}, 0, "IRDAMGR_ProcessRxMessage: failed on length 0 not equal 8\n"},
+        {{0x01020304}, 0, "IRDAMGR_ProcessRxMessage: failed on length 4 not equal 8\n"},
+        {{0x01020304, 0x05060708, 0x090A0B0C}, 0, "IRDAMGR_ProcessRxMessage: failed on length 12 not equal 8\n"},
+        {{0x01020304, 0x05060709}, 0, "IRDAMGR_ProcessRxMessage: does not match \n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(selfTest(3), (Exchange{2, 10}));
+        std::vector<uint32_t> words = {MANDOLIN_CUSTOM_IRDA, CUSTOM_IRDA_SELFTEST, 3, identity_[0], identity_[1]};
+        words.insert(words.end(), c.data.begin(), c.data.end());
+        size_t mark = printed_.size();
+        arrive(3, mandolinBytes(0, MANDOLIN_MSG_CUSTOM, 0, words));
+        EXPECT_TRUE(contains(printedSince(&mark), c.printed)) << c.data.size() << printed_;
+        EXPECT_EQ(selfTest(3), (Exchange{c.code, uint32_t(c.code == 1 ? 100 : 0)})) << c.data.size();
+    }
+}
+
 TEST_F(IrdaReceiveHarness, NeighbourListGetCopiesTheFourEntriesAndClearsTheChangedFlag)
 {
     IRDAMGR_NeighborSet(2, 0x20050A0B, 0x0C0D0E0F, 4);
