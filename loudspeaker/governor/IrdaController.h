@@ -47,13 +47,17 @@ enum IrctlrRegister {
 };
 
 enum {
-    // LCR: the enhanced registers, the divisor latch, 8 data bits.
+    // LCR: the enhanced registers, the divisor latch, the general
+    // registers with the latch closed, 8 data bits.
     IRCTLR_LCR_ENHANCED = 0xBF,
     IRCTLR_LCR_DIVISOR_LATCH = 0x80,
+    IRCTLR_LCR_GENERAL = 0x00,
     IRCTLR_LCR_8N1 = 0x03,
     IRCTLR_EFR_ENHANCED_FUNCTIONS = 0x10,
     IRCTLR_IER_NONE = 0x00,
-    IRCTLR_DIVISOR = 1,
+    // The divisor 1, high byte then low byte.
+    IRCTLR_DIVISOR_HIGH = 0x00,
+    IRCTLR_DIVISOR_LOW = 1,
     IRCTLR_MCR_IRDA = 0x40,
     // FIFOs on, both reset.
     IRCTLR_FCR_FIFOS_RESET = 0x07,

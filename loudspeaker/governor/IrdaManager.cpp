@@ -82,6 +82,17 @@ void irdamgr_TransmitPort(int port)
     RingBuffer_Skip(queue, size);
 }
 
+// Frames for a window whose chip is not fitted can never leave. Left in
+// the queue they would fill it, and then every broadcast naming that window
+// would fail on the windows that work too. Whole frames only, so that the
+// queue's head stays at a frame's start.
+void irdamgr_DiscardPort(int port)
+{
+    RingBuffer* queue = &irdamgr_TxQueue[port];
+    for (uint32_t size = irdamgr_QueuedFrameBytes(queue); size != 0; size = irdamgr_QueuedFrameBytes(queue))
+        RingBuffer_Skip(queue, size);
+}
+
 void irdamgr_ReceivePort(int port)
 {
     RingBuffer* queue = &irdamgr_RxQueue[port];
@@ -365,6 +376,8 @@ void irdamgr_RunPass(void)
     for (int port = 0; port < IRDAMGR_PORTS; ++port) {
         if (irctlr_bPortPresent[port].load())
             irdamgr_TransmitPort(port);
+        else
+            irdamgr_DiscardPort(port);
     }
     for (int port = 0; port < IRDAMGR_PORTS; ++port) {
         if (irctlr_bPortPresent[port].load())

@@ -57,6 +57,7 @@ uint8_t SimDualUart::value(const Channel& channel, uint8_t reg) const
 void SimDualUart::write(uint8_t subAddress, uint8_t value)
 {
     Output output;
+    Channel* sending = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         uint8_t reg = registerOf(subAddress);
@@ -74,6 +75,10 @@ void SimDualUart::write(uint8_t subAddress, uint8_t value)
                 channel.dll = value;
             } else if (channel.mcr & MCR_IRDA) {
                 output = channel.output;
+                if (output) {
+                    sending = &channel;
+                    ++channel.sending;
+                }
             } else if (channel.tx.size() < FIFO_BYTES) {
                 channel.tx.push_back(value);
             }
@@ -109,8 +114,12 @@ void SimDualUart::write(uint8_t subAddress, uint8_t value)
     }
     // Outside the lock: the medium takes the other end's lock, and that end
     // may be sending towards this one at the same time.
-    if (output)
-        output(std::vector<uint8_t>{value});
+    if (!sending)
+        return;
+    output(std::vector<uint8_t>{value});
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--sending->sending == 0)
+        sent_.notify_all();
 }
 
 uint8_t SimDualUart::read(uint8_t subAddress)
@@ -144,8 +153,10 @@ uint8_t SimDualUart::peek(uint8_t subAddress) const
 
 void SimDualUart::setOutput(int channel, Output output)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    channels_[channel].output = std::move(output);
+    std::unique_lock<std::mutex> lock(mutex_);
+    Channel& replaced = channels_[channel];
+    replaced.output = std::move(output);
+    sent_.wait(lock, [&replaced] { return replaced.sending == 0; });
 }
 
 void SimDualUart::receive(int channel, const std::vector<uint8_t>& bytes)

@@ -2,6 +2,7 @@
 
 #include "sim/loudspeaker/SimI2cModel.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -68,7 +69,9 @@ public:
     uint8_t read(uint8_t subAddress) override;
     uint8_t peek(uint8_t subAddress) const override;
 
-    // Where the channel's infra-red bytes go; none drops them.
+    // Where the channel's infra-red bytes go; none drops them. Returns once
+    // no byte is on its way through the old output, so that whatever that
+    // one pointed at may go.
     void setOutput(int channel, Output output);
     // Bytes arriving at the channel's receiver; what the FIFO cannot hold
     // is lost, as on the chip.
@@ -99,12 +102,15 @@ private:
         uint8_t stuckByte = 0;
         size_t rhrReads = 0;
         Output output;
+        // Calls of the output running outside the lock.
+        int sending = 0;
     };
 
     static bool latchOpen(const Channel& channel);
     uint8_t value(const Channel& channel, uint8_t reg) const;
 
     mutable std::mutex mutex_;
+    std::condition_variable sent_;
     Channel channels_[CHANNELS];
     uint8_t io_[16] = {};
 };

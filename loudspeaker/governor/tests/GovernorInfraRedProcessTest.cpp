@@ -243,6 +243,13 @@ protected:
             });
         }
     }
+    // The governor still runs: its windows must stop writing into this
+    // fixture before its members go.
+    void TearDown() override
+    {
+        for (int port = 0; port < 4; ++port)
+            sim::SimInfraRedOpen(loudspeaker_.hardware().window(port));
+    }
 
     // A frame into a port's receiver, no faster than the chip's FIFO takes it.
     void arrive(int port, const Bytes& frame)

@@ -459,6 +459,26 @@ TEST_F(IrdaHarness, BroadcastSendsNothingWhenOnePortOfTheMaskLacksRoomForAFrame)
     EXPECT_EQ(irdamgr_DelayedMsg[1].pending, 0);
 }
 
+// The PC names windows of every side in its masks; a cabinet with one chip
+// has only two of them, and what it queues for the others can never leave.
+TEST_F(IrdaHarness, BroadcastsNamingAWindowWithoutChipKeepReachingTheWindowsThatWork)
+{
+    bus_.attach(irLowChip, low_);
+    start();
+    captureWindow(0);
+    const int broadcasts = 40;
+    uint32_t percent = 0;
+    for (int i = 0; i < broadcasts; ++i) {
+        printed_ += printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborTransmit(&percent, 0x5, 0, 0), 1) << i; });
+        printed_ += printedBy([] {
+            irdamgr_RunPass();
+            irctrl_txBufConsumer();
+        });
+    }
+    EXPECT_EQ(RingBuffer_Used(&irdamgr_TxQueue[2]), 0u);
+    EXPECT_EQ(sent_.size(), size_t(broadcasts) * 32);
+}
+
 // A frame to a port's receiver, split over the FIFO as the chip takes it.
 class IrdaReceiveHarness : public IrdaHarness {
 protected:
@@ -529,6 +549,33 @@ TEST_F(IrdaReceiveHarness, NoisyPortDoesNotHoldBackTheOthersAndGivesAtMostOnePas
     EXPECT_EQ(RingBuffer_Used(&irdamgr_RxQueue[0]), 422u);
     printed_ += passAfter(1);
     EXPECT_EQ(entry(1).word1, 0x02030405u);
+}
+
+// What comes back as the port's own self test is weighed against the eight
+// bytes sent, however many words it carries.
+TEST_F(IrdaReceiveHarness, ReflectedSelfTestPassesOnlyWithTheEightBytesSent)
+{
+    struct Case {
+        std::vector<uint32_t> data;
+        int code;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{0x01020304, 0x05060708}, 1, "IRDAMGR_ProcessRxMessage: success\n"},
+        {{}, 0, "IRDAMGR_ProcessRxMessage: failed on length 0 not equal 8\n"},
+        {{0x01020304}, 0, "IRDAMGR_ProcessRxMessage: failed on length 4 not equal 8\n"},
+        {{0x01020304, 0x05060708, 0x090A0B0C}, 0, "IRDAMGR_ProcessRxMessage: failed on length 12 not equal 8\n"},
+        {{0x01020304, 0x05060709}, 0, "IRDAMGR_ProcessRxMessage: does not match \n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(selfTest(3), (Exchange{2, 10}));
+        std::vector<uint32_t> words = {MANDOLIN_CUSTOM_IRDA, CUSTOM_IRDA_SELFTEST, 3, identity_[0], identity_[1]};
+        words.insert(words.end(), c.data.begin(), c.data.end());
+        size_t mark = printed_.size();
+        arrive(3, mandolinBytes(0, MANDOLIN_MSG_CUSTOM, 0, words));
+        EXPECT_TRUE(contains(printedSince(&mark), c.printed)) << c.data.size() << printed_;
+        EXPECT_EQ(selfTest(3), (Exchange{c.code, uint32_t(c.code == 1 ? 100 : 0)})) << c.data.size();
+    }
 }
 
 TEST_F(IrdaReceiveHarness, NeighbourListGetCopiesTheFourEntriesAndClearsTheChangedFlag)

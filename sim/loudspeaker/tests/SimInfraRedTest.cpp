@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -105,6 +107,33 @@ TEST(SimInfraRedTest, FacingWindowsAndAMirrorCarryWhatAProgrammedChannelSends)
     sim::SimInfraRedReflect({&first, Uart::CHANNEL_B});
     put(first, Uart::CHANNEL_B, Uart::REG_THR, 0x55);
     EXPECT_EQ(get(first, Uart::CHANNEL_B, Uart::REG_RHR), 0x55);
+}
+
+// Whatever a window's output points at may go once the output is replaced:
+// a byte still on its way through the old one must have arrived first.
+TEST(SimInfraRedTest, ReplacingAnOutputWaitsForAByteStillOnItsWay)
+{
+    Uart uart;
+    irdaMode(uart, Uart::CHANNEL_A);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> arrived{false};
+    uart.setOutput(Uart::CHANNEL_A, [&](const Bytes&) {
+        entered.set_value();
+        released.wait();
+        arrived = true;
+    });
+    std::thread sender([&] { put(uart, Uart::CHANNEL_A, Uart::REG_THR, 0x5A); });
+    entered.get_future().wait();
+    std::future<bool> replaced = std::async(std::launch::async, [&] {
+        sim::SimInfraRedOpen({&uart, Uart::CHANNEL_A});
+        return arrived.load();
+    });
+    replaced.wait_for(std::chrono::milliseconds(50));
+    release.set_value();
+    EXPECT_TRUE(replaced.get());
+    sender.join();
 }
 
 bool waitForLevel(Uart& uart, int channel, size_t level)
