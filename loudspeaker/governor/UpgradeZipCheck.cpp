@@ -9,7 +9,6 @@ enum : uint32_t {
     upm_entrySignature = 0x02014b50,
     upm_endBytes = 22,
     upm_entryBytes = 46,
-    upm_unixHost = 3,
     upm_typeMask = 0170000,
     upm_regularFile = 0100000,
     // Zip64 marks: the real values live elsewhere, which these packages
@@ -60,8 +59,11 @@ int UPM_ZipFindDirectory(const uint8_t* tail, size_t tailBytes, uint64_t fileByt
         uint32_t offset = upm_Le32(end + 16);
         if (entries == upm_countUnknown || offset == upm_offsetUnknown || bytes == upm_offsetUnknown)
             return 0;
+        // unzip reads the directory up to the end record, taking a gap before
+        // it for bytes put in front of the package: one that does not end
+        // there is not the directory that unzip would read.
         uint64_t endAt = fileBytes - (tailBytes - at);
-        if (uint64_t(offset) + bytes > endAt)
+        if (uint64_t(offset) + bytes != endAt)
             return 0;
         directory->offset = offset;
         directory->bytes = bytes;
@@ -78,7 +80,6 @@ int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries)
         if (count - at < upm_entryBytes || upm_Le32(bytes + at) != upm_entrySignature)
             return 0;
         const uint8_t* header = bytes + at;
-        uint32_t host = upm_Le16(header + 4) >> 8;
         size_t nameBytes = upm_Le16(header + 28);
         size_t extraBytes = upm_Le16(header + 30);
         size_t commentBytes = upm_Le16(header + 32);
@@ -88,11 +89,12 @@ int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries)
             return 0;
         if (!UPM_NameAllowed(reinterpret_cast<const char*>(header + upm_entryBytes), nameBytes))
             return 0;
-        // Links and special files carry their type in the Unix mode; an entry
-        // of another system's making is a file when its name says so.
-        if (host == upm_unixHost && mode != 0 && (mode & upm_typeMask) != upm_regularFile)
+        // Links and special files carry their type in the Unix mode, which
+        // unzip also takes from packages made on several other systems.
+        if (mode != 0 && (mode & upm_typeMask) != upm_regularFile)
             return 0;
         at += size;
     }
-    return 1;
+    // unzip goes on past the count while entries follow.
+    return at == count;
 }
