@@ -227,7 +227,7 @@ void upsm_FlashVerify(PortDesc* port)
         MANDOLIN_SendFlashVerify(port, image.start, image.segType, image.packId, image.manuId);
         record->step = upsm_firstRequestStep;
     } else {
-        MANDOLIN_SendFlashVerify(port, image.start, 0, 0, 0);
+        MANDOLIN_SendFlashVerifyPoll(port, image.start);
     }
     upsm_Wait(record);
 }
