@@ -1,4 +1,5 @@
 #include "governor/Main.h"
+#include "governor/ParamFiles.h"
 #include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
 #include "governor/tests/GovernorFixture.h"
@@ -84,6 +85,15 @@ TEST_F(UpgradeFiles, PathLongerThanAnEntryHoldsIsRefused)
     EXPECT_EQ(UPM_UpgradeFileCount(), 0);
     EXPECT_EQ(UPM_UpgradeAddFile(owner_, fits.c_str(), 10), 1);
     EXPECT_STREQ(UPM_UpgradeFile(0, nullptr), fits.c_str());
+}
+
+// A file posted under the longest name that a transfer opens is one of the
+// upgrade's files: dropped, it would be missing from an upgrade reported done.
+TEST_F(UpgradeFiles, EveryReceivedFileFitsAnEntry)
+{
+    const std::string longest = "/var/tmp/" + std::string(PRM_FILE_NAME_BYTES - 1, 'n');
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, longest.c_str(), 10), 1);
+    EXPECT_STREQ(UPM_UpgradeFile(0, nullptr), longest.c_str());
 }
 
 TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
