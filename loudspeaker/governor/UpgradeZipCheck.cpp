@@ -9,6 +9,16 @@ enum : uint32_t {
     upm_entrySignature = 0x02014b50,
     upm_endBytes = 22,
     upm_entryBytes = 46,
+    // Fields of the end record and of a directory entry, by byte offset.
+    upm_endEntriesAt = 10,
+    upm_endDirectoryBytesAt = 12,
+    upm_endDirectoryOffsetAt = 16,
+    upm_entryNameBytesAt = 28,
+    upm_entryExtraBytesAt = 30,
+    upm_entryCommentBytesAt = 32,
+    upm_entryAttributesAt = 38,
+    // The Unix mode sits in the attributes' upper half.
+    upm_unixModeShift = 16,
     upm_typeMask = 0170000,
     upm_regularFile = 0100000,
     // Zip64 marks: the real values live elsewhere, which these packages
@@ -54,9 +64,9 @@ int UPM_ZipFindDirectory(const uint8_t* tail, size_t tailBytes, uint64_t fileByt
         const uint8_t* end = tail + at;
         if (upm_Le32(end) != upm_endSignature)
             continue;
-        uint32_t entries = upm_Le16(end + 10);
-        uint32_t bytes = upm_Le32(end + 12);
-        uint32_t offset = upm_Le32(end + 16);
+        uint32_t entries = upm_Le16(end + upm_endEntriesAt);
+        uint32_t bytes = upm_Le32(end + upm_endDirectoryBytesAt);
+        uint32_t offset = upm_Le32(end + upm_endDirectoryOffsetAt);
         if (entries == upm_countUnknown || offset == upm_offsetUnknown || bytes == upm_offsetUnknown)
             return 0;
         // unzip reads the directory up to the end record, taking a gap before
@@ -80,10 +90,10 @@ int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries)
         if (count - at < upm_entryBytes || upm_Le32(bytes + at) != upm_entrySignature)
             return 0;
         const uint8_t* header = bytes + at;
-        size_t nameBytes = upm_Le16(header + 28);
-        size_t extraBytes = upm_Le16(header + 30);
-        size_t commentBytes = upm_Le16(header + 32);
-        uint32_t mode = upm_Le32(header + 38) >> 16;
+        size_t nameBytes = upm_Le16(header + upm_entryNameBytesAt);
+        size_t extraBytes = upm_Le16(header + upm_entryExtraBytesAt);
+        size_t commentBytes = upm_Le16(header + upm_entryCommentBytesAt);
+        uint32_t mode = upm_Le32(header + upm_entryAttributesAt) >> upm_unixModeShift;
         size_t size = upm_entryBytes + nameBytes + extraBytes + commentBytes;
         if (count - at < size)
             return 0;
