@@ -2,6 +2,7 @@
 #include "governor/ParamFiles.h"
 #include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
+#include "governor/UpgradeWorker.h"
 #include "governor/tests/GovernorFixture.h"
 #include "mandolin/MandolinIds.h"
 
@@ -106,6 +107,23 @@ TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
     printed = printedBy([this] { EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/f15", 1), 0); });
     EXPECT_EQ(printed, "UPM_UpgradeAddFile: filename=/var/tmp/f15, filesize=1\nUPM_UpgradeAddFile: nTableEntry=-1\n");
     EXPECT_EQ(UPM_UpgradeFileCount(), UPM_FILE_ENTRIES);
+}
+
+} // namespace
+
+namespace {
+
+class UpgradeInstall : public GovernorFixture {};
+
+// A file added from its own place on the loudspeaker (the manufacturing
+// program kept in its folder) is already installed: copying it onto itself
+// must not empty it.
+TEST_F(UpgradeInstall, FileAlreadyInItsPlaceKeepsItsContent)
+{
+    const std::string path = "/home/user/YubManuGovernorApp/YubManuGovernorApp2";
+    root_.write(path, "manufacturing two");
+    std::string printed = printedBy([&] { EXPECT_EQ(upm_UpgradeProcessFiles_ProcessFile(path.c_str()), 1); });
+    EXPECT_EQ(root_.read(path), "manufacturing two") << printed;
 }
 
 } // namespace
