@@ -34,7 +34,14 @@ enum {
     upsm_statusBusy = 2,
     upsm_rebootBoot = 1,
     upsm_rebootOs = 2,
-    upsm_nameBytes = 64
+    upsm_nameBytes = 64,
+    // Fields of the image's header, by byte offset.
+    upsm_lengthAt = 4,
+    upsm_segTypeAt = 8,
+    upsm_packIdAt = 10,
+    upsm_manuIdAt = 12,
+    upsm_furtherAt = 16,
+    upsm_bytesPerWord = 2
 };
 
 // Progress shown while in each state; the write's own climbs from 40 to 80.
@@ -114,7 +121,7 @@ void upsm_Start(PortDesc* port)
     // whatever the reads past its end leave in the buffer.
     if (!UPSM_ParseImageHeader(header, got, fileBytes, &record->image)) {
         std::printf("UPSM_DoCurrentState: image %s has length %u, beyond its %ld bytes\n", record->imagePath,
-                    unsigned(got >= 8 ? upsm_Word(header + 4) : 0), fileBytes);
+                    unsigned(got >= UPSM_IMAGE_DATA_OFFSET ? upsm_Word(header + upsm_lengthAt) : 0), fileBytes);
         upsm_Enter(port, UPSM_STATE_FAIL);
         return;
     }
@@ -162,8 +169,8 @@ void upsm_FlashErase(PortDesc* port)
 // least significant byte first.
 bool upsm_ReadChunk(UpsmRecord* record)
 {
-    uint8_t bytes[2 * UPSM_CHUNK_WORDS];
-    size_t wanted = 2 * size_t(record->chunk);
+    uint8_t bytes[upsm_bytesPerWord * UPSM_CHUNK_WORDS];
+    size_t wanted = upsm_bytesPerWord * size_t(record->chunk);
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(record->imagePath, "rb");
     size_t got = 0;
@@ -181,7 +188,7 @@ bool upsm_ReadChunk(UpsmRecord* record)
     if (got != wanted)
         return false;
     for (int32_t i = 0; i < record->chunk; ++i)
-        record->buffer[i] = upsm_Half(bytes + 2 * i);
+        record->buffer[i] = upsm_Half(bytes + upsm_bytesPerWord * i);
     if (record->chunk % 2 != 0)
         record->buffer[record->chunk++] = 0;
     return true;
@@ -227,7 +234,7 @@ void upsm_FlashVerify(PortDesc* port)
         MANDOLIN_SendFlashVerify(port, image.start, image.segType, image.packId, image.manuId);
         record->step = upsm_firstRequestStep;
     } else {
-        MANDOLIN_SendFlashVerify(port, image.start, 0, 0, 0);
+        MANDOLIN_SendFlashVerifyPoll(port, image.start);
     }
     upsm_Wait(record);
 }
@@ -306,7 +313,7 @@ void upsm_FlashReply(PortDesc* port, const MandolinMsg* reply)
         break;
     case UPSM_STATE_FLASHWRITE:
         if (status == upsm_statusDone) {
-            record->filePos += 2L * record->chunk;
+            record->filePos += long(upsm_bytesPerWord) * record->chunk;
             record->current += uint32_t(record->chunk);
             record->step = 0;
             UPSM_DoCurrentState(port);
@@ -488,13 +495,13 @@ int UPSM_ParseImageHeader(const uint8_t* bytes, size_t count, long fileBytes, Up
     if (count < UPSM_IMAGE_DATA_OFFSET || fileBytes < long(UPSM_IMAGE_DATA_OFFSET))
         return 0;
     header->start = upsm_Word(bytes);
-    header->length = upsm_Word(bytes + 4);
+    header->length = upsm_Word(bytes + upsm_lengthAt);
     uint8_t rest[UPSM_IMAGE_HEADER_BYTES] = {};
     std::memcpy(rest, bytes, count < sizeof rest ? count : sizeof rest);
-    header->segType = upsm_Half(rest + 8);
-    header->packId = upsm_Half(rest + 10);
-    header->manuId = upsm_Half(rest + 12);
-    header->further = upsm_Word(rest + 16);
+    header->segType = upsm_Half(rest + upsm_segTypeAt);
+    header->packId = upsm_Half(rest + upsm_packIdAt);
+    header->manuId = upsm_Half(rest + upsm_manuIdAt);
+    header->further = upsm_Word(rest + upsm_furtherAt);
     uint64_t dataBytes = uint64_t(fileBytes) - UPSM_IMAGE_DATA_OFFSET;
-    return header->length != 0 && 2ull * header->length <= dataBytes;
+    return header->length != 0 && uint64_t(upsm_bytesPerWord) * header->length <= dataBytes;
 }

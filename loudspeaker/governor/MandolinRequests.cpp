@@ -169,8 +169,13 @@ int MANDOLIN_SendFlashWrite(PortDesc* port, uint32_t address, uint32_t count, co
 int MANDOLIN_SendFlashVerify(PortDesc* port, uint32_t address, uint32_t a, uint32_t b, uint32_t c)
 {
     const uint32_t words[] = {MANDOLIN_CUSTOM_FLASH_VERIFY, address, a & 0xFFFF, (b & 0xFFFF) + ((c & 0xFFFF) << 16)};
-    bool bare = a == 0 && b == 0 && (c & 0xFFFF) == 0;
-    return mandolin_SendCustom(port, words, bare ? 2 : 4);
+    return mandolin_SendCustom(port, words, 4);
+}
+
+int MANDOLIN_SendFlashVerifyPoll(PortDesc* port, uint32_t address)
+{
+    const uint32_t words[] = {MANDOLIN_CUSTOM_FLASH_VERIFY, address};
+    return mandolin_SendCustom(port, words, 2);
 }
 
 int MANDOLIN_SendShowEvent(PortDesc* port, bool push, int mode)

@@ -22,6 +22,9 @@ int MANDOLIN_SendReboot(PortDesc* port, uint32_t rebootType);
 // The DSP firmware upgrade's flash requests.
 int MANDOLIN_SendFlashErase(PortDesc* port, uint32_t address, uint32_t count);
 int MANDOLIN_SendFlashWrite(PortDesc* port, uint32_t address, uint32_t count, const uint16_t* values);
+// The verify always carries its ids, all of them zero as well; the short
+// form that asks how it went has a request of its own.
 int MANDOLIN_SendFlashVerify(PortDesc* port, uint32_t address, uint32_t a, uint32_t b, uint32_t c);
+int MANDOLIN_SendFlashVerifyPoll(PortDesc* port, uint32_t address);
 int MANDOLIN_SendShowEvent(PortDesc* port, bool push, int mode);
 int MANDOLIN_SendApplicationEvent(PortDesc* port, uint32_t subId, uint32_t value, int mode);

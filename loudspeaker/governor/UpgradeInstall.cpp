@@ -134,7 +134,14 @@ bool upm_Copy(const char* from, const char* to)
     bool copied = false;
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
-    if (in >= 0 && fstat(in, &info) == 0) {
+    struct stat placed;
+    bool opened = in >= 0 && fstat(in, &info) == 0;
+    if (opened && stat(target.c_str(), &placed) == 0 && placed.st_dev == info.st_dev
+        && placed.st_ino == info.st_ino) {
+        // A file already in its place: opened for writing it would be
+        // emptied before a byte was read.
+        copied = true;
+    } else if (opened) {
         int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
         if (out >= 0) {
             std::vector<char> buffer(upm_copyBytes);

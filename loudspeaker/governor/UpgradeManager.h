@@ -1,5 +1,7 @@
 #pragma once
 
+#include "governor/ParamFiles.h"
+
 #include <cstdint>
 
 struct PortDesc;
@@ -7,7 +9,9 @@ struct PortDesc;
 // The upgrade manager: the transfer that a peer opens, the files it posts,
 // and the worker that installs them when the peer asks it to.
 
-enum { UPM_FILE_ENTRIES = 15, UPM_FILE_PATH_BYTES = 100 };
+// An entry holds the path of any file that a transfer receives: its folder
+// and the longest name that the file table opens.
+enum { UPM_FILE_ENTRIES = 15, UPM_FILE_PATH_BYTES = PRM_FILE_PATH_BYTES };
 
 // Upgrade states reported to the peer.
 enum { UPM_STATE_FAILED = 0, UPM_STATE_READY = 1, UPM_STATE_PROCESSING = 2 };

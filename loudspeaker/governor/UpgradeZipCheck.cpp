@@ -9,7 +9,16 @@ enum : uint32_t {
     upm_entrySignature = 0x02014b50,
     upm_endBytes = 22,
     upm_entryBytes = 46,
-    upm_unixHost = 3,
+    // Fields of the end record and of a directory entry, by byte offset.
+    upm_endEntriesAt = 10,
+    upm_endDirectoryBytesAt = 12,
+    upm_endDirectoryOffsetAt = 16,
+    upm_entryNameBytesAt = 28,
+    upm_entryExtraBytesAt = 30,
+    upm_entryCommentBytesAt = 32,
+    upm_entryAttributesAt = 38,
+    // The Unix mode sits in the attributes' upper half.
+    upm_unixModeShift = 16,
     upm_typeMask = 0170000,
     upm_regularFile = 0100000,
     // Zip64 marks: the real values live elsewhere, which these packages
@@ -55,13 +64,16 @@ int UPM_ZipFindDirectory(const uint8_t* tail, size_t tailBytes, uint64_t fileByt
         const uint8_t* end = tail + at;
         if (upm_Le32(end) != upm_endSignature)
             continue;
-        uint32_t entries = upm_Le16(end + 10);
-        uint32_t bytes = upm_Le32(end + 12);
-        uint32_t offset = upm_Le32(end + 16);
+        uint32_t entries = upm_Le16(end + upm_endEntriesAt);
+        uint32_t bytes = upm_Le32(end + upm_endDirectoryBytesAt);
+        uint32_t offset = upm_Le32(end + upm_endDirectoryOffsetAt);
         if (entries == upm_countUnknown || offset == upm_offsetUnknown || bytes == upm_offsetUnknown)
             return 0;
+        // unzip reads the directory up to the end record, taking a gap before
+        // it for bytes put in front of the package: one that does not end
+        // there is not the directory that unzip would read.
         uint64_t endAt = fileBytes - (tailBytes - at);
-        if (uint64_t(offset) + bytes > endAt)
+        if (uint64_t(offset) + bytes != endAt)
             return 0;
         directory->offset = offset;
         directory->bytes = bytes;
@@ -78,21 +90,21 @@ int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries)
         if (count - at < upm_entryBytes || upm_Le32(bytes + at) != upm_entrySignature)
             return 0;
         const uint8_t* header = bytes + at;
-        uint32_t host = upm_Le16(header + 4) >> 8;
-        size_t nameBytes = upm_Le16(header + 28);
-        size_t extraBytes = upm_Le16(header + 30);
-        size_t commentBytes = upm_Le16(header + 32);
-        uint32_t mode = upm_Le32(header + 38) >> 16;
+        size_t nameBytes = upm_Le16(header + upm_entryNameBytesAt);
+        size_t extraBytes = upm_Le16(header + upm_entryExtraBytesAt);
+        size_t commentBytes = upm_Le16(header + upm_entryCommentBytesAt);
+        uint32_t mode = upm_Le32(header + upm_entryAttributesAt) >> upm_unixModeShift;
         size_t size = upm_entryBytes + nameBytes + extraBytes + commentBytes;
         if (count - at < size)
             return 0;
         if (!UPM_NameAllowed(reinterpret_cast<const char*>(header + upm_entryBytes), nameBytes))
             return 0;
-        // Links and special files carry their type in the Unix mode; an entry
-        // of another system's making is a file when its name says so.
-        if (host == upm_unixHost && mode != 0 && (mode & upm_typeMask) != upm_regularFile)
+        // Links and special files carry their type in the Unix mode, which
+        // unzip also takes from packages made on several other systems.
+        if (mode != 0 && (mode & upm_typeMask) != upm_regularFile)
             return 0;
         at += size;
     }
-    return 1;
+    // unzip goes on past the count while entries follow.
+    return at == count;
 }

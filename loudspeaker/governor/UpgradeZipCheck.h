@@ -23,9 +23,10 @@ struct UpmZipDirectory {
 bool UPM_NameAllowed(const char* name, size_t length);
 
 // Finds the central directory from the end of a package of the given size
-// (the tail is its last bytes). 1 when it lies within the file, else 0.
+// (the tail is its last bytes). 1 when it ends where the end record starts,
+// else 0.
 int UPM_ZipFindDirectory(const uint8_t* tail, size_t tailBytes, uint64_t fileBytes, UpmZipDirectory* directory);
 
-// 1 when the directory lists exactly its entries, each a file (no folder,
-// no link) with an allowed name.
+// 1 when the directory holds exactly its entries and nothing after them,
+// each a file (no folder, no link) with an allowed name.
 int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries);

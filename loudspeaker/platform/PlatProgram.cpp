@@ -21,7 +21,9 @@ int PLAT_ProgramRun(const char* const* argv)
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        setpgid(0, 0);
+        // A session of its own, without the daemon's terminal: a program
+        // that asks it (unzip for a password) would wait for ever.
+        setsid();
         int nothing = open("/dev/null", O_RDONLY);
         if (nothing >= 0) {
             dup2(nothing, STDIN_FILENO);
@@ -31,7 +33,6 @@ int PLAT_ProgramRun(const char* const* argv)
             execvp(argv[0], const_cast<char* const*>(argv));
         _exit(plat_programFailed);
     }
-    setpgid(pid, pid);
     return PLAT_ShellWait(pid);
 }
 

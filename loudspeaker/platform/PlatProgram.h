@@ -4,7 +4,7 @@
 // arguments, so a name with spaces, quotes or ";" in it stays one argument.
 // The arguments are passed as given; the caller maps device paths into the
 // root folder first (PLAT_Path). The program reads nothing from standard
-// input and starts in the root folder.
+// input, has no terminal to ask and starts in the root folder.
 
 // The wait status as system() gives it, or -1 when it could not be started.
 int PLAT_ProgramRun(const char* const* argv);

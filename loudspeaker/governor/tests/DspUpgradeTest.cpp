@@ -92,6 +92,19 @@ TEST_F(DspUpgradeTest, OddImageEndsWithAPaddedPair)
     EXPECT_EQ(loader_.flash(flashStart, 402), data);
 }
 
+// Ids of zero are ids like any other: the boot loader is asked to verify
+// them, not how a verify it never got went.
+TEST_F(DspUpgradeTest, ImageWithZeroIdsIsVerifiedInFull)
+{
+    std::vector<uint16_t> data = imageData(40);
+    data[0] = data[1] = data[2] = 0;
+    start(image(flashStart, data, 40));
+    runUpgrade(20000);
+    std::vector<Request> verifies = withId(MANDOLIN_MSG_CUSTOM, MANDOLIN_CUSTOM_FLASH_VERIFY);
+    ASSERT_EQ(verifies.size(), 1u);
+    EXPECT_EQ(verifies[0].words, (Words{MANDOLIN_CUSTOM_FLASH_VERIFY, flashStart, 0, 0}));
+}
+
 TEST_F(DspUpgradeTest, BusyEraseIsPolledUntilDone)
 {
     sim::SimSharcBootLoader::Knobs knobs;

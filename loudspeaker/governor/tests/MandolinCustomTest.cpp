@@ -446,8 +446,8 @@ TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
 {
     root_.write("/home/user/YubManuGovernorApp/Sharc.ldr", "firmware");
     root_.write("/home/user/Empty.bin", "");
-    // Too long a path for the upgrade's table once the folder is put in front.
-    const std::string longName = std::string(90, 'a') + ".ldr";
+    // The longest name, with the folder put in front, still joins the table.
+    const std::string longName = std::string(MANDOLIN_LOCAL_FILE_NAME_MAX - 4, 'a') + ".ldr";
     root_.write("/home/user/YubManuGovernorApp/" + longName, "firmware");
     const uint32_t local = MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE;
     EXPECT_EQ(answer(withText({local, 0}, "Sharc.ldr")), (std::vector<uint32_t>{local, 0, 1}));
@@ -457,10 +457,10 @@ TEST_F(CustomTest, LocalFilesJoinOnlyTheUpgradeOfThePortThatOpenedIt)
         std::string name;
         uint32_t result;
     };
-    const Case cases[] = {{"", 12}, {"Missing.ldr", 12}, {"/home/user/Empty.bin", 12}, {longName, 12}, {"Sharc.ldr", 0}};
+    const Case cases[] = {{"", 12}, {"Missing.ldr", 12}, {"/home/user/Empty.bin", 12}, {"Sharc.ldr", 0}, {longName, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(answer(withText({local, 0}, c.name)), (std::vector<uint32_t>{local, 0, c.result})) << c.name;
-    ASSERT_EQ(UPM_UpgradeFileCount(), 1);
+    ASSERT_EQ(UPM_UpgradeFileCount(), 2);
     uint32_t size = 0;
     const char* path = nullptr;
     for (int entry = 0; entry < UPM_FILE_ENTRIES && !path; ++entry)

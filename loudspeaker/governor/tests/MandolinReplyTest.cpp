@@ -162,6 +162,8 @@ TEST_F(ReplyTest, OwnRequestsCarryTheirPayloads)
          },
          mandolinBytes(1, MANDOLIN_MSG_CUSTOM, 0, {3, 0x200, 5, 0x00010002, 0x00030004})},
         {[](PortDesc* p) { return MANDOLIN_SendFlashVerify(p, 0x300, 0, 0, 0x10000); },
+         mandolinBytes(1, MANDOLIN_MSG_CUSTOM, 0, {5, 0x300, 0, 0})},
+        {[](PortDesc* p) { return MANDOLIN_SendFlashVerifyPoll(p, 0x300); },
          mandolinBytes(1, MANDOLIN_MSG_CUSTOM, 0, {5, 0x300})},
         {[](PortDesc* p) { return MANDOLIN_SendFlashVerify(p, 0x300, 0x12345, 6, 7); },
          mandolinBytes(1, MANDOLIN_MSG_CUSTOM, 0, {5, 0x300, 0x2345, 0x00070006})},

@@ -1,6 +1,8 @@
 #include "governor/Main.h"
+#include "governor/ParamFiles.h"
 #include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
+#include "governor/UpgradeWorker.h"
 #include "governor/tests/GovernorFixture.h"
 #include "mandolin/MandolinIds.h"
 
@@ -86,6 +88,15 @@ TEST_F(UpgradeFiles, PathLongerThanAnEntryHoldsIsRefused)
     EXPECT_STREQ(UPM_UpgradeFile(0, nullptr), fits.c_str());
 }
 
+// A file posted under the longest name that a transfer opens is one of the
+// upgrade's files: dropped, it would be missing from an upgrade reported done.
+TEST_F(UpgradeFiles, EveryReceivedFileFitsAnEntry)
+{
+    const std::string longest = "/var/tmp/" + std::string(PRM_FILE_NAME_BYTES - 1, 'n');
+    EXPECT_EQ(UPM_UpgradeAddFile(owner_, longest.c_str(), 10), 1);
+    EXPECT_STREQ(UPM_UpgradeFile(0, nullptr), longest.c_str());
+}
+
 TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
 {
     std::string printed = printedBy([this] {
@@ -96,6 +107,23 @@ TEST_F(UpgradeFiles, TheSixteenthFileIsRefused)
     printed = printedBy([this] { EXPECT_EQ(UPM_UpgradeAddFile(owner_, "/var/tmp/f15", 1), 0); });
     EXPECT_EQ(printed, "UPM_UpgradeAddFile: filename=/var/tmp/f15, filesize=1\nUPM_UpgradeAddFile: nTableEntry=-1\n");
     EXPECT_EQ(UPM_UpgradeFileCount(), UPM_FILE_ENTRIES);
+}
+
+} // namespace
+
+namespace {
+
+class UpgradeInstall : public GovernorFixture {};
+
+// A file added from its own place on the loudspeaker (the manufacturing
+// program kept in its folder) is already installed: copying it onto itself
+// must not empty it.
+TEST_F(UpgradeInstall, FileAlreadyInItsPlaceKeepsItsContent)
+{
+    const std::string path = "/home/user/YubManuGovernorApp/YubManuGovernorApp2";
+    root_.write(path, "manufacturing two");
+    std::string printed = printedBy([&] { EXPECT_EQ(upm_UpgradeProcessFiles_ProcessFile(path.c_str()), 1); });
+    EXPECT_EQ(root_.read(path), "manufacturing two") << printed;
 }
 
 } // namespace

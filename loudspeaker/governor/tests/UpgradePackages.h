@@ -13,6 +13,9 @@ struct PackageEntry {
     std::string name;
     std::string content;
     bool link = false;
+    // The system the entry says it was made on; unzip takes the Unix mode,
+    // links among it, from several others as well.
+    int host = 3;
 };
 
 // Writes the package to the host path; true when python3 made it.
@@ -22,9 +25,9 @@ inline bool makePackage(const std::string& hostPath, const std::vector<PackageEn
     static const char script[] = "import sys, zipfile\n"
                                  "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
                                  "args = sys.argv[2:]\n"
-                                 "for i in range(0, len(args), 3):\n"
+                                 "for i in range(0, len(args), 4):\n"
                                  "    info = zipfile.ZipInfo(args[i])\n"
-                                 "    info.create_system = 3\n"
+                                 "    info.create_system = int(args[i + 3])\n"
                                  "    info.external_attr = (0o120777 if args[i + 2] == 'link' else 0o100644) << 16\n"
                                  "    z.writestr(info, open(args[i + 1], 'rb').read())\n"
                                  "z.close()\n";
@@ -36,7 +39,8 @@ inline bool makePackage(const std::string& hostPath, const std::vector<PackageEn
             return false;
         std::fwrite(entries[i].content.data(), 1, entries[i].content.size(), file);
         std::fclose(file);
-        arguments.insert(arguments.end(), {entries[i].name, source, entries[i].link ? "link" : "file"});
+        arguments.insert(arguments.end(),
+                         {entries[i].name, source, entries[i].link ? "link" : "file", std::to_string(entries[i].host)});
     }
     std::vector<char*> argv;
     for (std::string& argument : arguments)

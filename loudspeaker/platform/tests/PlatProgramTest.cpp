@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,33 @@ TEST(PlatProgram, OnlyAZeroExitIsASuccess)
     EXPECT_TRUE(PLAT_ProgramSucceeded(PLAT_ProgramRun(succeeds)));
     const char* const none[] = {nullptr};
     EXPECT_EQ(PLAT_ProgramRun(none), -1);
+}
+
+// A program that would ask the terminal (unzip does for a password) must not
+// find one, even where the daemon was started from one: it would wait for an
+// answer that never comes.
+TEST(PlatProgram, NoTerminalToAskIsLeftToTheProgram)
+{
+    TempRoot root;
+    pid_t daemon = fork();
+    ASSERT_GE(daemon, 0);
+    if (daemon == 0) {
+        // The daemon's side: a session of its own with a terminal that
+        // controls it.
+        int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || setsid() < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            _exit(2);
+        const char* slaveName = ptsname(master);
+        if (!slaveName || open(slaveName, O_RDWR) < 0 || open("/dev/tty", O_RDWR) < 0)
+            _exit(2);
+        const char* const asks[] = {"sh", "-c", "exec 3</dev/tty", nullptr};
+        _exit(PLAT_ProgramSucceeded(PLAT_ProgramRun(asks)) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(daemon, &status, 0), daemon);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "no terminal could be made for the test";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the program reached the terminal";
 }
 
 } // namespace
