@@ -10,6 +10,10 @@
 
 namespace {
 
+// A list's own grid has as many points as its closest steps demand; close points
+// in a list from a model file must not ask for an unbounded allocation.
+constexpr int largestGrid = 1 << 22;
+
 double Wrapped(double d)
 {
     if (d > M_PI)
@@ -114,6 +118,8 @@ XferFxn Regridded(const XferFxn& source)
         return source;
     const SweepDef standard = SweepDef::GetDefault();
     const SweepDef grid(standard.m_StartF, standard.m_StopF, 1.0 / step, type, gapEnd);
+    if (grid.NumPts > largestGrid)
+        return source;
 
     XferFxn t(grid);
     t.t0 = source.t0;
