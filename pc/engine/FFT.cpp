@@ -174,6 +174,11 @@ bool CFFT::ImpulseToFrequency(XferFxn& response)
     const int n = time.NumPts;
     if (n < 2 || !UsableSize(n))
         return false;
+    // An axis that is not linear has few samples but a spacing of its own, which
+    // alone sets the number of points of the spectrum's grid.
+    const SweepDef grid = FrequencySweepFor(time);
+    if (!UsableSize(grid.NumPts))
+        return false;
     const int m = n / 2 + 1;
     std::vector<double> samples(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -182,7 +187,7 @@ bool CFFT::ImpulseToFrequency(XferFxn& response)
     std::vector<double> im(static_cast<std::size_t>(m));
     if (!ForwardReal(samples.data(), re.data(), im.data(), n, false))
         return false;
-    XferFxn spectrum(FrequencySweepFor(time));
+    XferFxn spectrum(grid);
     for (int k = 0; k < m && k < static_cast<int>(spectrum.m_xValue.size()); ++k)
         spectrum.At(k) = ecomplex(re[static_cast<std::size_t>(k)], im[static_cast<std::size_t>(k)]);
     spectrum.t0 = time.m_StartF;

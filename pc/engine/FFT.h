@@ -12,8 +12,8 @@ class XferFxn;
 class CFFT
 {
 public:
-    // Transforms and time axes longer than this (about 87 s at 48 kHz) are
-    // refused: their sizes come from sweeps read from model files.
+    // Transforms, time axes and spectrum grids longer than this (about 87 s at
+    // 48 kHz) are refused: their sizes come from sweeps read from model files.
     static constexpr int largestTransform = 1 << 22;
 
     CFFT();

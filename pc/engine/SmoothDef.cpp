@@ -7,7 +7,7 @@ IMPLEMENT_SERIAL(CSmoothDef, CObject, 1)
 CSmoothDef::CSmoothDef() = default;
 
 CSmoothDef::CSmoothDef(double octaveFraction)
-    : CSmoothDef(octaveFraction, 2, 6, 0, 100.0, false)
+    : CSmoothDef(octaveFraction, smoothLogForm, octaveWindowShape, smoothOverOctaves, 100.0, false)
 {
 }
 

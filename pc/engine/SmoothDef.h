@@ -2,6 +2,28 @@
 
 #include "mfc/Object.h"
 
+// Which quantity is smoothed (SmoothType); any other value smooths the stored
+// values as they are.
+enum SmoothQuantity {
+    smoothPowerAndPhase = 0,
+    smoothComplexValues = 1,
+    smoothLogForm = 2,
+    // Smooths as smoothLogForm does.
+    smoothLogFormAlike = 3,
+};
+
+// The scale along which the passes run (LinLogSmoothing); any other value runs
+// no pass.
+enum SmoothScale {
+    smoothOverOctaves = 0,
+    smoothOverHertz = 1,
+};
+
+// The window shapes of the default definition and of those built from an octave
+// fraction.
+constexpr int defaultWindowShape = 1;
+constexpr int octaveWindowShape = 6;
+
 // How a response is smoothed: over a fraction of an octave or a width in hertz,
 // and which quantity (power and phase, complex values or the log form).
 class CSmoothDef : public CObject
@@ -20,11 +42,11 @@ public:
     bool operator==(const CSmoothDef& other) const;
     bool operator!=(const CSmoothDef& other) const { return !(*this == other); }
 
-    int LinLogSmoothing = 0;
-    int SmoothType = 2;
+    int LinLogSmoothing = smoothOverOctaves;
+    int SmoothType = smoothLogForm;
     double OctaveFraction = 1.0 / 3.0;
     double FrequencyWidth = 100.0;
     // Carried, stored and compared; the smoothing does not use it.
-    int WindowShape = 1;
+    int WindowShape = defaultWindowShape;
     bool TrackT0 = false;
 };

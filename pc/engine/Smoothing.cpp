@@ -10,6 +10,10 @@
 
 namespace {
 
+// A list's own grid has as many points as its closest steps demand; close points
+// in a list from a model file must not ask for an unbounded allocation.
+constexpr int largestGrid = 1 << 22;
+
 double Wrapped(double d)
 {
     if (d > M_PI)
@@ -114,6 +118,8 @@ XferFxn Regridded(const XferFxn& source)
         return source;
     const SweepDef standard = SweepDef::GetDefault();
     const SweepDef grid(standard.m_StartF, standard.m_StopF, 1.0 / step, type, gapEnd);
+    if (grid.NumPts > largestGrid)
+        return source;
 
     XferFxn t(grid);
     t.t0 = source.t0;
@@ -136,7 +142,7 @@ XferFxn Regridded(const XferFxn& source)
             t.At(i) = source.At(chosen);
         });
     }
-    return SmoothXferFxn(t, CSmoothDef(step, 2, 6, type, gap, false));
+    return SmoothXferFxn(t, CSmoothDef(step, smoothLogForm, octaveWindowShape, type, gap, false));
 }
 
 }
@@ -159,7 +165,7 @@ XferFxn SmoothXferFxn(const XferFxn& source, const CSmoothDef& d)
 
     const int n = static_cast<int>(u.m_xValue.size());
     switch (d.SmoothType) {
-    case 0: {
+    case smoothPowerAndPhase: {
         double previousArg = u.m_xValue[0].Phase();
         double phase = previousArg;
         for (int i = 0; i < n; ++i) {
@@ -172,15 +178,15 @@ XferFxn SmoothXferFxn(const XferFxn& source, const CSmoothDef& d)
         }
         break;
     }
-    case 1:
+    case smoothComplexValues:
         if (!d.TrackT0) {
             const double delay = u.t0;
             ForEachPoint(n, [&](int i) { u.At(i) = u.At(i) * DelayFactor(delay, u.FrequencyAt(i)); });
             u.t0 = 0.0;
         }
         break;
-    case 2:
-    case 3:
+    case smoothLogForm:
+    case smoothLogFormAlike:
         u.t0 = 0.0;
         u = LogXferFxn(u, 0.0);
         break;
@@ -188,13 +194,13 @@ XferFxn SmoothXferFxn(const XferFxn& source, const CSmoothDef& d)
         break;
     }
 
-    if (d.LinLogSmoothing == 0 && UsableWidth(d.OctaveFraction))
+    if (d.LinLogSmoothing == smoothOverOctaves && UsableWidth(d.OctaveFraction))
         SmoothLogarithmic(u, d.OctaveFraction);
-    else if (d.LinLogSmoothing == 1 && UsableWidth(d.FrequencyWidth))
+    else if (d.LinLogSmoothing == smoothOverHertz && UsableWidth(d.FrequencyWidth))
         SmoothLinear(u, d.FrequencyWidth);
 
     switch (d.SmoothType) {
-    case 0:
+    case smoothPowerAndPhase:
         ForEachPoint(n, [&](int i) {
             const ecomplex p = u.At(i);
             const double m = std::sqrt(p.R);
@@ -202,11 +208,11 @@ XferFxn SmoothXferFxn(const XferFxn& source, const CSmoothDef& d)
         });
         u.t0 = source.t0;
         break;
-    case 1:
+    case smoothComplexValues:
         u.t0 = d.TrackT0 ? source.t0 : 0.0;
         break;
-    case 2:
-    case 3: {
+    case smoothLogForm:
+    case smoothLogFormAlike: {
         XferFxn e = ExpXferFxn(u);
         const double fitted = e.t0;
         ForEachPoint(static_cast<int>(e.m_xValue.size()),

@@ -123,9 +123,12 @@ double EstimateDelay(const XferFxn& a, const XferFxn& b)
     }
     const SweepDef& axis = envelope.Sweep();
     double lag = envelope.FrequencyAt(best);
-    // The far half of the record holds the negative lags.
-    if (lag > axis.m_StopF / 2)
-        lag -= axis.m_StopF - axis.m_StartF + axis.m_LinSpc;
+    // The far half of the record holds the negative lags. The axis starts at the
+    // difference of the delays, so the half is counted from its start: measured
+    // from 0, a difference of delays as long as the record would be folded away.
+    const double record = axis.m_StopF - axis.m_StartF + axis.m_LinSpc;
+    if (lag - axis.m_StartF > (axis.m_StopF - axis.m_StartF) / 2)
+        lag -= record;
     return lag;
 }
 

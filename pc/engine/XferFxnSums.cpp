@@ -55,7 +55,8 @@ XferFxn PartiallyCoherentSum(const XferFxn& a, const XferFxn& b, double x)
         return a;
     const XferFxn p = PowerSumXferFxn(a, b);
     const XferFxn ratio = (a + b) / p;
-    const XferFxn smoothed = SmoothXferFxn(ratio, CSmoothDef(x, 2, 6, 0, 1.0, false));
+    const CSmoothDef overX(x, smoothLogForm, octaveWindowShape, smoothOverOctaves, 1.0, false);
+    const XferFxn smoothed = SmoothXferFxn(ratio, overX);
     XferFxn r = p * smoothed;
     const double delay = std::min(a.t0, b.t0);
     const double difference = delay - r.t0;
@@ -81,7 +82,7 @@ XferFxn InterpolateXferFxn(const XferFxn& a, const XferFxn& b, double x)
         pb = XferFxn(pb, s);
 
     const double c = PowerCentroid(pb);
-    const CSmoothDef octave(1.0, 0, 1, 0, 100.0, false);
+    const CSmoothDef octave(1.0, smoothPowerAndPhase, defaultWindowShape, smoothOverOctaves, 100.0, false);
     const double threshold
         = audibleProductRatio * pa.BandValue(c, octave, false).Magnitude() * pb.BandValue(c, octave, false).Magnitude();
     const int n = std::min(StoredPoints(pa), StoredPoints(pb));

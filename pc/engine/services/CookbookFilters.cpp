@@ -43,34 +43,34 @@ BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, do
     const double rootA = std::sqrt(a);
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     switch (type) {
-    case 4: {
+    case cookbookAllPassFirstOrder: {
         const double t = std::tan(M_PI * f0 / sampleRate);
         b0 = (1.0 - t) / (1.0 + t);
         b1 = -1.0;
         a1 = (t - 1.0) / (t + 1.0);
         break;
     }
-    case 5:
+    case cookbookAllPassSecondOrder:
         b0 = (1.0 - alpha) / (1.0 + alpha);
         b1 = -2.0 * c / (1.0 + alpha);
         b2 = 1.0;
         a1 = -2.0 * c / (1.0 + alpha);
         a2 = (1.0 - alpha) / (1.0 + alpha);
         break;
-    case 6:
+    case cookbookBandPass:
         b0 = alpha / (1.0 + alpha);
         b2 = -alpha / (1.0 + alpha);
         a1 = -2.0 * c / (1.0 + alpha);
         a2 = (1.0 - alpha) / (1.0 + alpha);
         break;
-    case 7:
+    case cookbookNotch:
         b0 = 1.0 / (1.0 + alpha);
         b1 = -2.0 * c / (1.0 + alpha);
         b2 = 1.0 / (1.0 + alpha);
         a1 = -2.0 * c / (1.0 + alpha);
         a2 = (1.0 - alpha) / (1.0 + alpha);
         break;
-    case 10: {
+    case cookbookLowShelf: {
         const double d = (a + 1.0) + (a - 1.0) * c + 2.0 * rootA * alpha;
         b0 = a * ((a + 1.0) - (a - 1.0) * c + 2.0 * rootA * alpha) / d;
         b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * c) / d;
@@ -79,7 +79,7 @@ BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, do
         a2 = ((a + 1.0) + (a - 1.0) * c - 2.0 * rootA * alpha) / d;
         break;
     }
-    case 14: {
+    case cookbookHighShelf: {
         const double d = (a + 1.0) - (a - 1.0) * c + 2.0 * rootA * alpha;
         b0 = a * ((a + 1.0) + (a - 1.0) * c + 2.0 * rootA * alpha) / d;
         b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * c) / d;
@@ -103,7 +103,8 @@ int CMarletAllPassFirstOrder::SetParameters(const float* values, int count, floa
 {
     if (!acceptsDesign(values, count, sampleRate))
         return GetCoefficientCount();
-    return storeDesign(values, count, sampleRate, designFrom({4, 0, -1, -1, 1.0}, values, count, sampleRate));
+    return storeDesign(values, count, sampleRate,
+                       designFrom({cookbookAllPassFirstOrder, 0, -1, -1, 1.0}, values, count, sampleRate));
 }
 
 CMarletAllPassSecondOrder::CMarletAllPassSecondOrder()
@@ -115,7 +116,8 @@ int CMarletAllPassSecondOrder::SetParameters(const float* values, int count, flo
 {
     if (!acceptsDesign(values, count, sampleRate))
         return GetCoefficientCount();
-    return storeDesign(values, count, sampleRate, designFrom({5, 0, -1, -1, FixedAllPassQ}, values, count, sampleRate));
+    return storeDesign(values, count, sampleRate,
+                       designFrom({cookbookAllPassSecondOrder, 0, -1, -1, FixedAllPassQ}, values, count, sampleRate));
 }
 
 CMarletBandPass::CMarletBandPass()
@@ -127,7 +129,8 @@ int CMarletBandPass::SetParameters(const float* values, int count, float sampleR
 {
     if (!acceptsDesign(values, count, sampleRate))
         return GetCoefficientCount();
-    return storeDesign(values, count, sampleRate, designFrom({6, 0, 1, -1, 0.0}, values, count, sampleRate));
+    return storeDesign(values, count, sampleRate,
+                       designFrom({cookbookBandPass, 0, 1, -1, 0.0}, values, count, sampleRate));
 }
 
 CMarletNotch::CMarletNotch()
@@ -139,7 +142,8 @@ int CMarletNotch::SetParameters(const float* values, int count, float sampleRate
 {
     if (!acceptsDesign(values, count, sampleRate))
         return GetCoefficientCount();
-    return storeDesign(values, count, sampleRate, designFrom({7, 0, 1, -1, 0.0}, values, count, sampleRate));
+    return storeDesign(values, count, sampleRate,
+                       designFrom({cookbookNotch, 0, 1, -1, 0.0}, values, count, sampleRate));
 }
 
 CMarletLowShelfQ::CMarletLowShelfQ()
@@ -151,7 +155,8 @@ int CMarletLowShelfQ::SetParameters(const float* values, int count, float sample
 {
     if (!acceptsDesign(values, count, sampleRate))
         return GetCoefficientCount();
-    return storeDesign(values, count, sampleRate, designFrom({10, 1, 2, 0, 0.0}, values, count, sampleRate));
+    return storeDesign(values, count, sampleRate,
+                       designFrom({cookbookLowShelf, 1, 2, 0, 0.0}, values, count, sampleRate));
 }
 
 CMarletHighShelfQ::CMarletHighShelfQ()
@@ -163,7 +168,8 @@ int CMarletHighShelfQ::SetParameters(const float* values, int count, float sampl
 {
     if (!acceptsDesign(values, count, sampleRate))
         return GetCoefficientCount();
-    return storeDesign(values, count, sampleRate, designFrom({14, 1, 2, 0, 0.0}, values, count, sampleRate));
+    return storeDesign(values, count, sampleRate,
+                       designFrom({cookbookHighShelf, 1, 2, 0, 0.0}, values, count, sampleRate));
 }
 
 } // namespace zok

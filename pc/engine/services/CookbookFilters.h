@@ -6,9 +6,16 @@ namespace zok {
 
 struct BiquadCoeffs;
 
-// The standard second-order section designs: type 4 first-order all-pass, 5
-// second-order all-pass, 6 band-pass, 7 notch, 10 low shelf, 14 high shelf; any
-// other type gives all five coefficients 0.
+// The standard second-order section designs; any other type gives all five
+// coefficients 0.
+enum CookbookType {
+    cookbookAllPassFirstOrder = 4,
+    cookbookAllPassSecondOrder = 5,
+    cookbookBandPass = 6,
+    cookbookNotch = 7,
+    cookbookLowShelf = 10,
+    cookbookHighShelf = 14,
+};
 BiquadCoeffs CookbookDesign(int type, double f0, double sampleRate, double q, double gainDb);
 
 // Parameters: (frequency).

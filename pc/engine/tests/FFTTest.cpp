@@ -110,6 +110,15 @@ TEST(FFT, OversizedTimeAxesAreRefusedBeforeAllocation)
     ASSERT_GT(longAxis.GetNumPts(), CFFT::largestTransform);
     EXPECT_FALSE(fft.ImpulseToFrequency(longAxis));
     EXPECT_EQ(longAxis.m_xValue.size(), 2u);
+
+    // A short axis that is not linear: its spacing alone sets the spectrum's grid,
+    // here ten million points.
+    XferFxn logAxis(SweepDef(20, 20000, 24.0));
+    logAxis.m_Sweep.m_LinSpc = 1e-3;
+    const XferFxn logBefore = logAxis;
+    ASSERT_GT(fft.FrequencySweepFor(logAxis.Sweep()).NumPts, CFFT::largestTransform);
+    EXPECT_FALSE(fft.ImpulseToFrequency(logAxis));
+    EXPECT_EQ(logAxis, logBefore);
 }
 
 TEST(FFT, UnitImpulseGivesAFlatSpectrumDelayedToItsFirstSample)

@@ -83,6 +83,21 @@ TEST(Smoothing, DegenerateListsStayAsTheyAre)
     }
 }
 
+// Close list points from a model file would ask for a grid of millions of points
+// (here about 7 and 20 million); such a list is smoothed on its own points.
+TEST(Smoothing, ListsWhoseGridWouldBeHugeStayAsTheyAre)
+{
+    for (std::initializer_list<double> frequencies : {std::initializer_list<double>{1000.0, 1000.001},
+             {0.001, 0.002, 0.003, 0.004}}) {
+        XferFxn list(SweepDef(0, 0, 0, SweepDef::List));
+        for (double f : frequencies)
+            list.InsertPoint(ResponsePoint(f, 1.0, 0.0));
+        const XferFxn s = SmoothXferFxn(list, CSmoothDef(1.0 / 3));
+        EXPECT_EQ(s.Sweep(), list.Sweep());
+        EXPECT_EQ(s.m_xValue.size(), list.m_xValue.size());
+    }
+}
+
 TEST(Smoothing, BandValue)
 {
     XferFxn flat(SweepDef(20, 20000, 24.0));

@@ -177,6 +177,15 @@ TEST(XferFxnOperations, EstimatedDelays)
     EXPECT_NEAR(EstimateDelay(a, Filled(linear, LowPass, 0.002)), -0.002, 1e-9);
     EXPECT_NEAR(EstimateDelay(Filled(linear, LowPass, 0.002), a), 0.002, 1e-9);
 
+    // The axis of the cross-correlation starts at the difference of the delays; a
+    // lag is negative only in the far half of the record (0.1 s here), counted
+    // from that start, so delays as long as the record or longer are kept.
+    for (const auto& [delay, inValues] : {std::pair {0.06, 0.03}, {0.15, 0.0}, {0.15, 0.02}}) {
+        XferFxn b = BakeDelay(Filled(linear, LowPass, inValues));
+        b.t0 = delay;
+        EXPECT_NEAR(EstimateDelay(b, a), delay + inValues, 1e-9) << delay << " " << inValues;
+    }
+
     const XferFxn onLog = Filled(logSweep, LowPass);
     EXPECT_NEAR(EstimateDelay(onLog, onLog), 0.0, 1e-12);
     EXPECT_NEAR(EstimateDelay(onLog, Filled(logSweep, LowPass, 0.002)), -0.002, 1e-9);
