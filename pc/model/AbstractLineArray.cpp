@@ -54,6 +54,28 @@ float AbstractLineArray::limitPosition(float value)
     return std::clamp(value, -positionLimit, positionLimit);
 }
 
+float AbstractLineArray::horizontalCoverageCentre() const
+{
+    return (horizontalCoveragePositive() + horizontalCoverageNegative()) / 2.0f;
+}
+
+float AbstractLineArray::horizontalCoverageWidth() const
+{
+    return horizontalCoveragePositive() - horizontalCoverageNegative();
+}
+
+void AbstractLineArray::setHorizontalCoverageWidth(float width)
+{
+    const float centre = horizontalCoverageCentre();
+    setHorizontalCoverage(centre + width / 2.0f, centre - width / 2.0f);
+}
+
+void AbstractLineArray::setHorizontalCoverageCentre(float centre)
+{
+    const float half = horizontalCoverageWidth() / 2.0f;
+    setHorizontalCoverage(centre + half, centre - half);
+}
+
 std::vector<LineArrayItem*> AbstractLineArray::getItems() const
 {
     std::vector<LineArrayItem*> items;

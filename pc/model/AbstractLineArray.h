@@ -60,11 +60,12 @@ public:
 
     virtual float horizontalCoveragePositive() const = 0;
     virtual float horizontalCoverageNegative() const = 0;
-    virtual void setHorizontalCoverageWidth(float width) = 0;
     virtual void setHorizontalCoverage(float positive, float negative) = 0;
-    virtual float horizontalCoverageCentre() const = 0;
-    virtual void setHorizontalCoverageCentre(float centre) = 0;
-    virtual float horizontalCoverageWidth() const = 0;
+    // Width and centre follow from the two limits the same way for every array.
+    virtual void setHorizontalCoverageWidth(float width);
+    virtual float horizontalCoverageCentre() const;
+    virtual void setHorizontalCoverageCentre(float centre);
+    virtual float horizontalCoverageWidth() const;
 
     // The setters are true when the value changed.
     virtual float coverageStart() const = 0;

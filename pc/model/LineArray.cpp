@@ -351,28 +351,6 @@ void LineArray::setHorizontalCoverage(float positive, float negative)
     notifyChanged(false, true);
 }
 
-float LineArray::horizontalCoverageCentre() const
-{
-    return (horizontalPositive_ + horizontalNegative_) / 2.0f;
-}
-
-float LineArray::horizontalCoverageWidth() const
-{
-    return horizontalPositive_ - horizontalNegative_;
-}
-
-void LineArray::setHorizontalCoverageWidth(float width)
-{
-    const float centre = horizontalCoverageCentre();
-    setHorizontalCoverage(centre + width / 2.0f, centre - width / 2.0f);
-}
-
-void LineArray::setHorizontalCoverageCentre(float centre)
-{
-    const float half = horizontalCoverageWidth() / 2.0f;
-    setHorizontalCoverage(centre + half, centre - half);
-}
-
 namespace {
 
 // A change the user made is an undoable edit; one the program made is not.

@@ -136,28 +136,6 @@ void LineArrayGroup::setHorizontalCoverage(float positive, float negative)
     notifyChanged(false, true);
 }
 
-float LineArrayGroup::horizontalCoverageCentre() const
-{
-    return (horizontalPositive_ + horizontalNegative_) / 2.0f;
-}
-
-float LineArrayGroup::horizontalCoverageWidth() const
-{
-    return horizontalPositive_ - horizontalNegative_;
-}
-
-void LineArrayGroup::setHorizontalCoverageWidth(float width)
-{
-    const float centre = horizontalCoverageCentre();
-    setHorizontalCoverage(centre + width / 2.0f, centre - width / 2.0f);
-}
-
-void LineArrayGroup::setHorizontalCoverageCentre(float centre)
-{
-    const float half = horizontalCoverageWidth() / 2.0f;
-    setHorizontalCoverage(centre + half, centre - half);
-}
-
 bool LineArrayGroup::setCoverageStart(float start, bool)
 {
     const float before = coverageStart_;

@@ -43,11 +43,7 @@ public:
 
     float horizontalCoveragePositive() const override { return horizontalPositive_; }
     float horizontalCoverageNegative() const override { return horizontalNegative_; }
-    void setHorizontalCoverageWidth(float width) override;
     void setHorizontalCoverage(float positive, float negative) override;
-    float horizontalCoverageCentre() const override;
-    void setHorizontalCoverageCentre(float centre) override;
-    float horizontalCoverageWidth() const override;
     float coverageStart() const override { return coverageStart_; }
     bool setCoverageStart(float start, bool internal) override;
     float coverageEnd() const override { return coverageEnd_; }
