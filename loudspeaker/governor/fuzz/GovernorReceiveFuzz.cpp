@@ -3,18 +3,14 @@
 // handled by main-loop passes. The first byte picks the port; the daemon works in a
 // root folder of its own on the manual clock.
 
-#include "fuzzreplay/FuzzScratch.h"
-#include "governor/DebugLog.h"
+#include "FuzzedGovernor.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinReceive.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
-#include "platform/PlatRoot.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -30,16 +26,8 @@ const uint32_t portTypes[] = {MANDOLIN_PORT_BROOKLYN, MANDOLIN_PORT_SHARC};
 
 bool startGovernor()
 {
-    const std::string& root = fuzzreplay::scratchFolder();
-    std::filesystem::create_directories(root + "/DebugLogs");
-    std::filesystem::current_path(root);
-    PLAT_RootSet(root.c_str());
-    PLAT_ClockSetManual(1);
-    // The daemon logs every message; at fuzzing rates printing them is most of the time spent.
-    if (!std::freopen("/dev/null", "w", stdout))
+    if (!startFuzzedGovernor())
         return false;
-    DEBUGLOG_Init();
-    MAIN_LoopInit();
     for (uint32_t type : portTypes)
         MAIN_NoteLinkMessage(type);
     return true;

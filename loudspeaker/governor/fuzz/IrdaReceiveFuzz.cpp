@@ -6,17 +6,13 @@
 // against what was sent. No UART is fitted: what the governor answers stays
 // in the transmit queues and is dropped after each input.
 
-#include "fuzzreplay/FuzzScratch.h"
-#include "governor/DebugLog.h"
+#include "FuzzedGovernor.h"
 #include "governor/IrdaManager.h"
 #include "governor/IrdaManagerState.h"
 #include "governor/MainLoop.h"
 #include "platform/PlatClock.h"
-#include "platform/PlatRoot.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -35,20 +31,6 @@ enum Waiting {
     WAIT_INTERROGATE = 3,
     WAIT_KINDS = 4
 };
-
-bool startGovernor()
-{
-    const std::string& root = fuzzreplay::scratchFolder();
-    std::filesystem::create_directories(root + "/DebugLogs");
-    std::filesystem::current_path(root);
-    PLAT_RootSet(root.c_str());
-    PLAT_ClockSetManual(1);
-    if (!std::freopen("/dev/null", "w", stdout))
-        return false;
-    DEBUGLOG_Init();
-    MAIN_LoopInit();
-    return true;
-}
 
 void pass()
 {
@@ -74,7 +56,7 @@ void startWaiting(int port, int kind, uint8_t echoLength)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = startGovernor();
+    static const bool started = startFuzzedGovernor();
     if (!started || size < CHOICE_BYTES)
         return 0;
     // Every input meets the manager as at start.
