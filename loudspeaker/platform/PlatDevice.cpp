@@ -6,6 +6,7 @@
 #include <cstring>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include <linux/rtc.h>
 #include <linux/spi/spidev.h>
 #include <mutex>
 #include <sys/ioctl.h>
@@ -143,6 +144,34 @@ int plat_SimI2cTransfer(int descriptor, const i2c_rdwr_ioctl_data* data)
     return int(data->nmsgs);
 }
 
+int plat_SimRtc(int descriptor, uint32_t kind, rtc_time* time)
+{
+    PlatSimRtcRequest request{kind, {time->tm_sec, time->tm_min, time->tm_hour, time->tm_mday, time->tm_mon,
+                                     time->tm_year}};
+    std::vector<uint8_t> bytes;
+    plat_Append(&bytes, request);
+    PlatSimRtcAnswer answer;
+    if (plat_SimExchange(descriptor, bytes, reinterpret_cast<uint8_t*>(&answer), sizeof answer)
+        != ssize_t(sizeof answer)) {
+        errno = EIO;
+        return -1;
+    }
+    if (answer.result < 0) {
+        errno = -answer.result;
+        return -1;
+    }
+    if (kind == PLAT_SIM_RTC_READ_TIME) {
+        *time = rtc_time{};
+        time->tm_sec = answer.time.second;
+        time->tm_min = answer.time.minute;
+        time->tm_hour = answer.time.hour;
+        time->tm_mday = answer.time.day;
+        time->tm_mon = answer.time.month;
+        time->tm_year = answer.time.year;
+    }
+    return 0;
+}
+
 int plat_SimIoctl(PlatSimDevice* device, unsigned long request, void* argument)
 {
     if (_IOC_TYPE(request) == SPI_IOC_MAGIC && _IOC_NR(request) == 0 && _IOC_DIR(request) == _IOC_WRITE)
@@ -169,6 +198,10 @@ int plat_SimIoctl(PlatSimDevice* device, unsigned long request, void* argument)
         return 0;
     case I2C_RDWR:
         return plat_SimI2cTransfer(device->descriptor, static_cast<i2c_rdwr_ioctl_data*>(argument));
+    case RTC_RD_TIME:
+        return plat_SimRtc(device->descriptor, PLAT_SIM_RTC_READ_TIME, static_cast<rtc_time*>(argument));
+    case RTC_SET_TIME:
+        return plat_SimRtc(device->descriptor, PLAT_SIM_RTC_SET_TIME, static_cast<rtc_time*>(argument));
     default:
         errno = ENOTTY;
         return -1;

@@ -3,7 +3,7 @@
 // The daemons reach their SPI and I2C devices with open and ioctl, as on the
 // loudspeaker. A device node under the root that is a Unix socket stands for
 // a simulated device: PLAT_Open connects to the model listening there, and
-// each transfer ioctl becomes one exchange with it (PlatSimWire.h). The
+// each transfer or clock ioctl becomes one exchange with it (PlatSimWire.h). The
 // settings of such a device (SPI mode, word size, speed) are kept here and
 // read back as written. Every other descriptor goes to the kernel unchanged.
 
