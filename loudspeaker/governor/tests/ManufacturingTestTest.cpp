@@ -170,6 +170,20 @@ TEST_F(ManufacturingTest, LinksButtonsAndRegistersAreReadAsTheyStand)
     EXPECT_TRUE(contains(printed_, "BM_PutInTestMode: mode=Not in Test Mode\n"));
 }
 
+// The board's green line holds what was last written to it, which after a
+// pulse is low: without a latch that reads back, the check finds no green.
+TEST_F(ManufacturingTest, StatusLedIsPulsedGreenRedGreenAndFailsWhenItDoesNotReadBack)
+{
+    EXPECT_EQ(words({MHT_TESTID_GOVN_SET_FP_STATUS}), (std::vector<uint32_t>{0x4C, 0}));
+    EXPECT_TRUE(contains(printed_, "LM_PutInTestMode: mode = In Test Mode\n"));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_SET_FP_STATUSLED: Set 1, Read 0\n"));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_SET_FP_STATUSLED: Set 0, Read 0\n"));
+    EXPECT_TRUE(contains(printed_, "LM_PutInTestMode: mode = Not in Test Mode\n"));
+    EXPECT_EQ(board_->sysfs().gpioText(102), std::string("0\0", 2));
+    EXPECT_EQ(board_->sysfs().ledBrightness("fp-green_nred-test"), "1") << "left green and lit";
+    EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x4C, 0));
+}
+
 TEST_F(ManufacturingTest, IrdaWithoutNeighbourFailsOnceTheEchoTimesOut)
 {
     EXPECT_EQ(words({MHT_TESTID_GOVN_IRDA, 1}), (std::vector<uint32_t>{0x47, 1, 2, 1}));
