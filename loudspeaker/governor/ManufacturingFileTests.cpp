@@ -130,8 +130,6 @@ int mht_getFirstLineFromSystemCall(const char* command, char* buffer, size_t siz
 {
     char line[MHT_COMMAND_BYTES];
     std::snprintf(line, sizeof line, "%s > %s", command, mht_result);
-    // What an earlier command left there is not this one's output.
-    PLAT_Remove(mht_result);
     std::printf(MAIN_DoSystemCall(line) ? "mht_getFirstLineFromSystemCall: PASS:%s\n"
                                         : "mht_getFirstLineFromSystemCall: FAIL:%s\n",
                 line);

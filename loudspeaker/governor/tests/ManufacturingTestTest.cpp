@@ -1,9 +1,13 @@
 #include "governor/tests/ManufacturingTestHarness.h"
 
 #include "governor/MainLoop.h"
+#include "platform/PlatDevice.h"
 #include "sim/loudspeaker/SimAccelerometer.h"
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -144,6 +148,22 @@ TEST_F(ManufacturingTest, KernelRtcAndUsbFollowTheBoard)
     words({MHT_TESTID_GOVN_RTC});
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_RTC: ds1307 does not match m41t00\n"));
     EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x45, 0));
+}
+
+// The clock's descriptor is given back to the device layer: a file opened
+// later under the same number is the kernel's, not the simulated clock's.
+TEST_F(ManufacturingTest, ClockReadLeavesNoSimulatedDescriptorBehind)
+{
+    int year, month, day, hour, minute, second;
+    ASSERT_EQ(MAIN_ReadRTC(&year, &month, &day, &hour, &minute, &second), 1);
+    EXPECT_EQ(year, 2024);
+    EXPECT_EQ(hour, 7);
+    int file = open(root_.at("/proc/version").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    int unread = -1;
+    EXPECT_EQ(PLAT_Ioctl(file, FIONREAD, &unread), 0);
+    EXPECT_GT(unread, 0);
+    close(file);
 }
 
 TEST_F(ManufacturingTest, LinksButtonsAndRegistersAreReadAsTheyStand)

@@ -90,4 +90,13 @@ TEST_F(TestGenTest, NoPortOrAClosedOneIsLeftAlone)
     TESTGEN_Setup(&g_PortSocket0, 0, 0, 0, 0, 0);
 }
 
+TEST_F(TestGenTest, WordCountStaysWithinTheMessage)
+{
+    TESTGEN_Setup(port_, 10, 100000, 0x12345, 1, 0);
+    EXPECT_EQ(port_->testGen.wordCount, TESTGEN_WORDS_MAX);
+    EXPECT_EQ(port_->testGen.counter, 0x2345);
+    TESTGEN_Setup(port_, 10, -3, 0, 1, 0);
+    EXPECT_EQ(port_->testGen.wordCount, 0);
+}
+
 } // namespace
