@@ -185,7 +185,7 @@ void mht_AccelerometerStep(void)
 }
 
 // Starts a long test; the accelerometer test needs its sensor to answer.
-bool mht_StartLongTest(uint32_t testId, const MandolinMsg* message)
+void mht_StartLongTest(uint32_t testId, const MandolinMsg* message)
 {
     mht_EndWorkerWait();
     mht_Clear();
@@ -195,7 +195,7 @@ bool mht_StartLongTest(uint32_t testId, const MandolinMsg* message)
         if (!TSACCELEROMETER_Test()) {
             std::printf("MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_ACCELEROMETER:Set Register FAIL\n");
             mht_Final(MHT_RESULT_FAIL);
-            return false;
+            return;
         }
         std::printf("MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_ACCELEROMETER:Set Register PASS\n");
     }
@@ -203,7 +203,6 @@ bool mht_StartLongTest(uint32_t testId, const MandolinMsg* message)
     mht_state.progress = 1;
     mht_state.result = MHT_RESULT_RUNNING;
     mht_DoState();
-    return true;
 }
 
 } // namespace
@@ -229,7 +228,7 @@ void mht_LogResult(uint32_t testId, int32_t result)
 {
     uint8_t data[MHT_TESTLOG_BYTES];
     mht_PutBigEndian(data, testId);
-    mht_PutBigEndian(data + 4, uint32_t(result));
+    mht_PutBigEndian(data + sizeof(uint32_t), uint32_t(result));
     RecordLogHeader header{MHT_TESTLOG_TYPE, 0, MHT_TESTLOG_BYTES};
     RECLOG_AppendLimited(mht_testLog, &header, data);
 }
@@ -238,13 +237,13 @@ int32_t mht_GetStatePercentage(void)
 {
     int32_t percent;
     if (mht_state.stepCount == 0)
-        percent = mht_state.step * 10;
+        percent = mht_state.step * MHT_PERCENT_PER_UNCOUNTED_STEP;
     else
-        percent = int32_t(std::lround(double(mht_state.step) * 100.0 / double(mht_state.stepCount)));
-    if (percent < 1)
-        percent = 1;
-    if (percent > 99)
-        percent = 99;
+        percent = int32_t(std::lround(double(mht_state.step) * MHT_PROGRESS_FINAL / double(mht_state.stepCount)));
+    if (percent < MHT_PERCENT_MIN)
+        percent = MHT_PERCENT_MIN;
+    if (percent > MHT_PERCENT_MAX)
+        percent = MHT_PERCENT_MAX;
     std::printf("mht_GetStatePercentage: statetotal=%d, state=%d, nPercent=%d\n", mht_state.stepCount, mht_state.step,
                 percent);
     return percent;
@@ -332,7 +331,7 @@ void MANDOLIN_handle_TEST_ProcessMSec(int elapsedMs)
         std::printf("MANDOLIN_handle_TEST_ProcessMSec: turning off System call wait\n");
         mht_state.waitingForWorker = false;
     }
-    if (mht_state.progress >= 1 && mht_state.progress <= 99) {
+    if (mht_state.progress >= MHT_PERCENT_MIN && mht_state.progress <= MHT_PERCENT_MAX) {
         std::printf("MANDOLIN_handle_TEST_ProcessMSec: Do Next state\n");
         mht_DoState();
     }

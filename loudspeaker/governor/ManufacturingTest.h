@@ -50,6 +50,11 @@ enum MhtStepResult {
 enum {
     MHT_PROGRESS_IDLE = 0,
     MHT_PROGRESS_FINAL = 100,
+    // A running test's percent stays within these; without a step count
+    // each step counts this much.
+    MHT_PERCENT_MIN = 1,
+    MHT_PERCENT_MAX = 99,
+    MHT_PERCENT_PER_UNCOUNTED_STEP = 10,
     MHT_PARAMETERS = 4,
     MHT_RAM_STEPS = 4,
     MHT_NAND_STEPS = 6,
