@@ -150,9 +150,10 @@ TEST_F(ManufacturingTest, KernelRtcAndUsbFollowTheBoard)
     EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x45, 0));
 }
 
-// The clock's descriptor is given back to the device layer: a file opened
+// The board clock keeps the time the governor sets, and its descriptor is
+// given back to the device layer: a file opened
 // later under the same number is the kernel's, not the simulated clock's.
-TEST_F(ManufacturingTest, ClockReadLeavesNoSimulatedDescriptorBehind)
+TEST_F(ManufacturingTest, ClockKeepsWhatIsSetAndLeavesNoSimulatedDescriptorBehind)
 {
     int year, month, day, hour, minute, second;
     ASSERT_EQ(MAIN_ReadRTC(&year, &month, &day, &hour, &minute, &second), 1);
@@ -164,6 +165,13 @@ TEST_F(ManufacturingTest, ClockReadLeavesNoSimulatedDescriptorBehind)
     EXPECT_EQ(PLAT_Ioctl(file, FIONREAD, &unread), 0);
     EXPECT_GT(unread, 0);
     close(file);
+
+    printedBy([] { MAIN_SetDateTime(2025, 1, 2, 3, 4, 5); });
+    sim::SimRtc::Time kept = board_->rtc().time();
+    EXPECT_EQ((std::vector<int>{kept.year, kept.month, kept.day, kept.hour, kept.minute, kept.second}),
+              (std::vector<int>{2025, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(MAIN_ReadRTC(&year, &month, &day, &hour, &minute, &second), 1);
+    EXPECT_EQ((std::vector<int>{year, month, day, hour, minute, second}), (std::vector<int>{2025, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(ManufacturingTest, LinksButtonsAndRegistersAreReadAsTheyStand)
