@@ -105,7 +105,7 @@ TEST_F(ManufacturingTest, AnotherTestDropsTheRunningOneAndEndsItsCommand)
     EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x44, 1));
 }
 
-TEST_F(ManufacturingTest, MissingCopyFailsTheCompare)
+TEST_F(ManufacturingTest, MissingFileOrCopyFailsTheTest)
 {
     words({MHT_TESTID_GOVN_RAM});
     nextStep();
@@ -115,6 +115,15 @@ TEST_F(ManufacturingTest, MissingCopyFailsTheCompare)
     nextStep();
     EXPECT_EQ(words({MHT_TESTID_GOVN_RAM}), (std::vector<uint32_t>{0x42, 0}));
     EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x42, 0));
+
+    // The flash test's copy fails outright when there is nothing to copy.
+    words({MHT_TESTID_GOVN_NAND_FLASH});
+    nextStep();
+    ASSERT_TRUE(waitForWorker());
+    std::filesystem::remove(root_.at("/var/tmp/ramFile.txt"));
+    nextStep();
+    EXPECT_TRUE(contains(printed_, "mht_checknand: failed on copyFiles (state 2)\n")) << printed_;
+    EXPECT_EQ(words({MHT_TESTID_GOVN_NAND_FLASH}), (std::vector<uint32_t>{0x44, 0}));
 }
 
 TEST_F(ManufacturingTest, KernelRtcAndUsbFollowTheBoard)
@@ -151,8 +160,8 @@ TEST_F(ManufacturingTest, KernelRtcAndUsbFollowTheBoard)
 }
 
 // The board clock keeps the time the governor sets, and its descriptor is
-// given back to the device layer: a file opened
-// later under the same number is the kernel's, not the simulated clock's.
+// given back to the device layer: a file opened later under the same number
+// is the kernel's, not the simulated clock's.
 TEST_F(ManufacturingTest, ClockKeepsWhatIsSetAndLeavesNoSimulatedDescriptorBehind)
 {
     int year, month, day, hour, minute, second;
