@@ -10,7 +10,9 @@ enum PlatSimRequestKind : uint32_t {
     PLAT_SIM_SPI_TRANSFER = 1,
     PLAT_SIM_I2C_TRANSFER = 2,
     PLAT_SIM_RTC_READ_TIME = 3,
-    PLAT_SIM_RTC_SET_TIME = 4
+    PLAT_SIM_RTC_SET_TIME = 4,
+    PLAT_SIM_FILE_READ = 5,
+    PLAT_SIM_FILE_WRITE = 6
 };
 
 // Followed by the length bytes clocked out; the answer is the length bytes
@@ -63,6 +65,20 @@ struct PlatSimRtcRequest {
 struct PlatSimRtcAnswer {
     int32_t result;
     PlatSimRtcTime time;
+};
+
+// A sysfs attribute of a simulated device. A read asks for at most length
+// bytes of the attribute's text from the offset on; a write is followed by
+// the length bytes of one write call.
+struct PlatSimFileRequest {
+    uint32_t kind;
+    uint32_t offset;
+    uint32_t length;
+};
+
+// The bytes read (followed by them) or taken, or a negative errno.
+struct PlatSimFileAnswer {
+    int32_t result;
 };
 
 enum {
