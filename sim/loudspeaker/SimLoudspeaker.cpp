@@ -68,7 +68,10 @@ SimLoudspeaker::SimLoudspeaker(const std::string& root, const std::vector<uint8_
       moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_)),
       dsp_(root),
       dspNode_(root + "/dev/spidev2.1", SimSpiHandler(dsp_)),
-      rtcNode_(root + "/dev/rtc0", SimRtcHandler(rtc_))
+      rtcNode_(root + "/dev/rtc0", SimRtcHandler(rtc_)),
+      redLineNode_(sysfs_.gpioPath(SimStatusLed::RED_LINE), SimStatusLedHandler(statusLed_, SimStatusLed::RED_LINE)),
+      greenLineNode_(sysfs_.gpioPath(SimStatusLed::GREEN_LINE),
+                     SimStatusLedHandler(statusLed_, SimStatusLed::GREEN_LINE))
 {
     for (uint8_t address : uartChips_)
         bus_.attach(address, uart(address));
@@ -107,7 +110,7 @@ SimInfraRedEnd SimLoudspeaker::window(int position)
 bool SimLoudspeaker::ready() const
 {
     return folders_ && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNode_.listening()
-           && rtcNode_.listening();
+           && rtcNode_.listening() && redLineNode_.listening() && greenLineNode_.listening();
 }
 
 } // namespace sim

@@ -8,6 +8,7 @@
 #include "sim/loudspeaker/SimPinController.h"
 #include "sim/loudspeaker/SimRtc.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
+#include "sim/loudspeaker/SimStatusLed.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
 #include <cstdint>
@@ -21,8 +22,9 @@ namespace sim {
 // sysfs lines, the pin controller, the I2C bus with the two infra-red
 // UARTs (the second one's I/O pins drive the indicator LED), and the Dante
 // module and the DSP on their SPI device nodes, the real-time clock, the
-// kernel's version text, the clock chip's name, a USB disk that can be
-// plugged in, and the random source the board tests read.
+// front panel's latched test LED, the kernel's version text, the clock
+// chip's name, a USB disk that can be plugged in, and the random source the
+// board tests read.
 class SimLoudspeaker {
 public:
     enum : uint8_t {
@@ -45,6 +47,7 @@ public:
     SimSysfs& sysfs() { return sysfs_; }
     SimDualUart& uart(uint8_t address) { return address == UART_LOW_ADDRESS ? uarts_[0] : uarts_[1]; }
     SimRtc& rtc() { return rtc_; }
+    SimStatusLed& statusLed() { return statusLed_; }
     // The first line of "/proc/version"; the board's own kernel at start.
     bool setKernelVersion(const std::string& text);
     // "/sys/class/rtc/rtc0/name"; the board's clock chip at start.
@@ -70,6 +73,9 @@ private:
     SimDeviceServer dspNode_;
     SimRtc rtc_;
     SimDeviceServer rtcNode_;
+    SimStatusLed statusLed_;
+    SimDeviceServer redLineNode_;
+    SimDeviceServer greenLineNode_;
 };
 
 } // namespace sim

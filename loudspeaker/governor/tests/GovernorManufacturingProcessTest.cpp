@@ -47,6 +47,7 @@ TEST_F(GovernorManufacturingProcessTest, BoardTestsAnswerThroughTheModuleAndAreL
     EXPECT_EQ(test({0x45}), (Words{0x45, 0}));
     EXPECT_EQ(test({0x50}), (Words{0x50, 1}));
     EXPECT_EQ(test({0x53, 0}), (Words{0x53, 0, 1}));
+    EXPECT_EQ(test({0x4C}), (Words{0x4C, 1})) << governor_->printed();
 
     EXPECT_EQ(test({0x42}), (Words{0x42, 2, 1}));
     EXPECT_EQ(untilFinal({0x42}), (Words{0x42, 1})) << governor_->printed();
@@ -54,7 +55,7 @@ TEST_F(GovernorManufacturingProcessTest, BoardTestsAnswerThroughTheModuleAndAreL
     EXPECT_FALSE(root_.exists("/var/tmp/ramFile.txt.tmp"));
 
     const std::string log = root_.read(testLog);
-    ASSERT_EQ(log.size(), 6u * 24u);
+    ASSERT_EQ(log.size(), 7u * 24u);
     EXPECT_EQ(log.substr(log.size() - 8), std::string("\0\0\0\x42\0\0\0\x01", 8));
     EXPECT_EQ(uint8_t(log[4]), 5u);
     EXPECT_EQ(log.substr(2, 2), std::string("\0\x08", 2));

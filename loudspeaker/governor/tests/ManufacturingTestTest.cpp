@@ -207,18 +207,25 @@ TEST_F(ManufacturingTest, LinksButtonsAndRegistersAreReadAsTheyStand)
     EXPECT_TRUE(contains(printed_, "BM_PutInTestMode: mode=Not in Test Mode\n"));
 }
 
-// The board's green line holds what was last written to it, which after a
-// pulse is low: without a latch that reads back, the check finds no green.
-TEST_F(ManufacturingTest, StatusLedIsPulsedGreenRedGreenAndFailsWhenItDoesNotReadBack)
+// The test LED takes each colour from a pulse on that colour's line, and
+// the green line reads back what the latch holds.
+TEST_F(ManufacturingTest, StatusLedIsPulsedGreenRedGreenAndReadBackFromItsLatch)
 {
-    EXPECT_EQ(words({MHT_TESTID_GOVN_SET_FP_STATUS}), (std::vector<uint32_t>{0x4C, 0}));
+    EXPECT_EQ(words({MHT_TESTID_GOVN_SET_FP_STATUS}), (std::vector<uint32_t>{0x4C, 1})) << printed_;
     EXPECT_TRUE(contains(printed_, "LM_PutInTestMode: mode = In Test Mode\n"));
-    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_SET_FP_STATUSLED: Set 1, Read 0\n"));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_SET_FP_STATUSLED: Set 1, Read 1\n"));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_TEST:MIRT_TESTID_GOVN_SET_FP_STATUSLED: Set 0, Read 0\n"));
+    EXPECT_FALSE(contains(printed_, "Set 1, Read 0"));
     EXPECT_TRUE(contains(printed_, "LM_PutInTestMode: mode = Not in Test Mode\n"));
-    EXPECT_EQ(board_->sysfs().gpioText(102), std::string("0\0", 2));
+    const std::string low("0\0", 2), high("1\0", 2);
+    const int red = sim::SimStatusLed::RED_LINE, green = sim::SimStatusLed::GREEN_LINE;
+    const std::vector<sim::SimStatusLed::Write> pulses = {
+        {red, low}, {green, high}, {green, low}, {green, low}, {red, high}, {red, low},
+        {red, low}, {green, high}, {green, low}};
+    EXPECT_EQ(board_->statusLed().writes(), pulses);
+    EXPECT_EQ(board_->statusLed().colour(), sim::SimStatusLed::GREEN);
     EXPECT_EQ(board_->sysfs().ledBrightness("fp-green_nred-test"), "1") << "left green and lit";
-    EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x4C, 0));
+    EXPECT_EQ(lastRecordData(root_.read(testLog)), resultRecord(0x4C, 1));
 }
 
 TEST_F(ManufacturingTest, IrdaWithoutNeighbourFailsOnceTheEchoTimesOut)
