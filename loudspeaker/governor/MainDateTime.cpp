@@ -1,5 +1,6 @@
 #include "governor/Main.h"
 
+#include "platform/PlatDevice.h"
 #include "platform/PlatRoot.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@ int MAIN_SetDateTime(int year, int month, int day, int hour, int minute, int sec
     time.tm_sec = second;
     if (MAIN_IoctlLocked(rtc, RTC_SET_TIME, &time) < 0)
         std::printf(" MAIN_SaveRTC: rtc ioctl RTC_SET_TIME error\n");
-    close(rtc);
+    PLAT_Close(rtc);
     return result;
 }
 
@@ -38,7 +39,7 @@ int MAIN_ReadRTC(int* year, int* month, int* day, int* hour, int* minute, int* s
         return 0;
     struct rtc_time time = {};
     int result = MAIN_IoctlLocked(rtc, RTC_RD_TIME, &time);
-    close(rtc);
+    PLAT_Close(rtc);
     if (result < 0)
         return 0;
     *year = time.tm_year + 1900;

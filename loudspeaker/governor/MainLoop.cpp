@@ -28,6 +28,7 @@
 #include "governor/RecordLog.h"
 #include "governor/SpiDriverBrooklyn.h"
 #include "governor/SpiDriverSharc.h"
+#include "governor/TestGen.h"
 #include "governor/TiltManager.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
@@ -61,6 +62,9 @@ struct MainLoopState {
 MainLoopState main_loop;
 // The ports that can carry a current-state upload.
 PortDesc* const main_uploadPorts[] = {&g_PortSharc1, &g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+// The ports a generator of the command line is armed on, by number.
+PortDesc* const main_testgenPorts[MAIN_TESTGEN_PORTS] = {&g_PortBrooklyn, &g_PortSharc1, &g_PortSocket0,
+                                                         &g_PortSocket1};
 MainOptions main_options;
 int main_brooklynSpi = -1;
 int main_sharcSpi = -1;
@@ -241,6 +245,8 @@ void MAIN_LoopPass(void)
         UPSM_ProcessMSec(&g_PortSharc1, elapsedMs);
         MANDOLIN_handle_TEST_ProcessMSec(elapsedMs);
         BM_ProcessMSec(elapsedMs);
+        for (PortDesc* port : main_uploadPorts)
+            TESTGEN_ProcessMSec(port, elapsedMs);
         main_loop.previous = now;
     } else if (elapsed < 0) {
         // The time of day was set back: counting from the old reading would
@@ -276,6 +282,7 @@ int MAIN_Start(int argc, char** argv)
     MICSWEEP_Init();
     ILM_Init();
     TILTMGR_Init();
+    TESTGEN_Init(0);
     UPM_Init();
     HEALTH_Init();
     MANDOLIN_FilesInit();
@@ -311,6 +318,11 @@ int MAIN_Start(int argc, char** argv)
                     (mac[1] >> 24) & 0xFF, (mac[1] >> 16) & 0xFF, (mac[1] >> 8) & 0xFF, mac[1] & 0xFF);
         MAIN_HardwareIdentityFromMAC();
     }
+
+    if (main_options.testgenPort != MAIN_TESTGEN_NONE)
+        TESTGEN_Setup(main_testgenPorts[main_options.testgenPort], main_options.testgenIntervalMs,
+                      main_options.testgenWords, main_options.testgenCounter, main_options.testgenLimit,
+                      main_options.testgenNoAnswer);
 
     main_loop.dspAnswered = false;
     main_loop.brooklynAnswered = false;

@@ -36,6 +36,10 @@ void main_Usage(const char* program)
     std::printf("  -b --brookminrx             when dataavaible, min read\n");
 }
 
+enum {
+    MAIN_OPTION_TESTGEN = 0x100
+};
+
 const struct option main_longOptions[] = {
     {"cypressrate", required_argument, nullptr, 'r'},
     {"brookechodelay", required_argument, nullptr, 'd'},
@@ -47,6 +51,7 @@ const struct option main_longOptions[] = {
     {"sharcdebuglogecho", required_argument, nullptr, 's'},
     {"socketdebuglogecho", required_argument, nullptr, 'k'},
     {"cypressdisablecomms", required_argument, nullptr, 'p'},
+    {"testgen", required_argument, nullptr, MAIN_OPTION_TESTGEN},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -71,12 +76,36 @@ int MainOptions::*main_LevelField(int option)
     return nullptr;
 }
 
+// "PORT,INTERVAL,WORDS,COUNTER,LIMIT,NOANSWER", all of it numbers.
+bool main_TestGenRead(const char* text, MainOptions* options)
+{
+    int used = -1;
+    int port;
+    int interval;
+    int words;
+    int counter;
+    int limit;
+    int noAnswer;
+    if (std::sscanf(text, "%d,%d,%d,%i,%d,%d%n", &port, &interval, &words, &counter, &limit, &noAnswer, &used) != 6
+        || used < 0 || text[used] != '\0' || port < 0 || port >= MAIN_TESTGEN_PORTS)
+        return false;
+    options->testgenPort = port;
+    options->testgenIntervalMs = interval;
+    options->testgenWords = words;
+    options->testgenCounter = counter;
+    options->testgenLimit = limit;
+    options->testgenNoAnswer = noAnswer;
+    return true;
+}
+
 } // namespace
 
 int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
 {
     *options = MainOptions{20000, 504, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL,
-                           DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL};
+                           DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL,
+                           MAIN_TESTGEN_NONE,      0,                      0,
+                           0,                      0,                      0};
     optind = 1;
     int option;
     while ((option = getopt_long(argc, argv, "r:d:b:C:S:K:c:s:k:p:", main_longOptions, nullptr)) != -1) {
@@ -87,6 +116,13 @@ int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
             break;
         case 'b':
             options->minRx = main_MinRx(optarg);
+            break;
+        case MAIN_OPTION_TESTGEN:
+            if (!main_TestGenRead(optarg, options)) {
+                std::printf("--testgen takes PORT,INTERVAL,WORDS,COUNTER,LIMIT,NOANSWER: %s\n", optarg);
+                main_Usage(argv[0]);
+                return 0;
+            }
             break;
         default: {
             int MainOptions::*level = main_LevelField(option);

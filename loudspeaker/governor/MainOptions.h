@@ -10,6 +10,20 @@ struct MainOptions {
     int brooklynEchoLevel;
     int sharcEchoLevel;
     int socketEchoLevel;
+    // A port test generator armed from the command line (a debugging hook
+    // that the usage leaves out): the port by its number in the order
+    // Dante module, DSP, socket 0, socket 1, or -1 for none.
+    int testgenPort;
+    int testgenIntervalMs;
+    int testgenWords;
+    int testgenCounter;
+    int testgenLimit;
+    int testgenNoAnswer;
+};
+
+enum {
+    MAIN_TESTGEN_NONE = -1,
+    MAIN_TESTGEN_PORTS = 4
 };
 
 // Fills the options from the command line. Returns 0 after printing the

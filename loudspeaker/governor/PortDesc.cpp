@@ -40,6 +40,7 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     port->savedRequest.payload = port->savedPayload;
     port->pingTimer = 0;
     port->testQueued = 0;
+    port->testGen = TestGenRecord{};
     port->sequence = 1;
     pthread_mutex_init(&port->transmitMutex, nullptr);
     port->bTxMsgBuffer.bTxMsgBufferEmpty = true;

@@ -113,6 +113,18 @@ struct PortPeer {
     uint32_t softwareVersion;
 };
 
+// A test traffic generator on the port: a stream of numbered messages.
+// Times in milliseconds; an interval of 0 or less is off.
+struct TestGenRecord {
+    int32_t timeLeft;
+    int32_t interval;
+    int32_t sent;
+    int32_t limit;
+    int32_t counter;
+    int32_t wordCount;
+    int32_t noAnswer;
+};
+
 struct PortDesc {
     uint32_t active;
     uint32_t framing;
@@ -142,6 +154,7 @@ struct PortDesc {
     uint8_t sequence;
     int32_t pingTimer;
     uint32_t testQueued;
+    TestGenRecord testGen;
     PortStateUpload stateUpload;
     PortParameterList parameterList;
     PortMetering meters;

@@ -3,9 +3,11 @@
 #include "platform/PlatSimWire.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include <linux/rtc.h>
 #include <linux/spi/spidev.h>
 #include <mutex>
 #include <sys/ioctl.h>
@@ -143,6 +145,100 @@ int plat_SimI2cTransfer(int descriptor, const i2c_rdwr_ioctl_data* data)
     return int(data->nmsgs);
 }
 
+int plat_SimRtc(int descriptor, uint32_t kind, rtc_time* time)
+{
+    PlatSimRtcRequest request{kind, {time->tm_sec, time->tm_min, time->tm_hour, time->tm_mday, time->tm_mon,
+                                     time->tm_year}};
+    std::vector<uint8_t> bytes;
+    plat_Append(&bytes, request);
+    PlatSimRtcAnswer answer;
+    if (plat_SimExchange(descriptor, bytes, reinterpret_cast<uint8_t*>(&answer), sizeof answer)
+        != ssize_t(sizeof answer)) {
+        errno = EIO;
+        return -1;
+    }
+    if (answer.result < 0) {
+        errno = -answer.result;
+        return -1;
+    }
+    if (kind == PLAT_SIM_RTC_READ_TIME) {
+        *time = rtc_time{};
+        time->tm_sec = answer.time.second;
+        time->tm_min = answer.time.minute;
+        time->tm_hour = answer.time.hour;
+        time->tm_mday = answer.time.day;
+        time->tm_mon = answer.time.month;
+        time->tm_year = answer.time.year;
+    }
+    return 0;
+}
+
+// A simulated attribute opened as a stream; reads go on from the offset.
+struct PlatSimFile {
+    int descriptor;
+    uint32_t offset;
+};
+
+ssize_t plat_SimFileRead(void* cookie, char* buffer, size_t size)
+{
+    PlatSimFile* file = static_cast<PlatSimFile*>(cookie);
+    const size_t room = PLAT_SIM_MESSAGE_MAX - sizeof(PlatSimFileAnswer);
+    const uint32_t length = uint32_t(size < room ? size : room);
+    std::vector<uint8_t> request;
+    plat_Append(&request, PlatSimFileRequest{PLAT_SIM_FILE_READ, file->offset, length});
+    std::vector<uint8_t> answer(sizeof(PlatSimFileAnswer) + length);
+    ssize_t received = plat_SimExchange(file->descriptor, request, answer.data(), answer.size());
+    if (received < ssize_t(sizeof(PlatSimFileAnswer)))
+        return -1;
+    PlatSimFileAnswer result;
+    std::memcpy(&result, answer.data(), sizeof result);
+    if (result.result < 0) {
+        errno = -result.result;
+        return -1;
+    }
+    if (uint32_t(result.result) > length || size_t(received) != sizeof result + size_t(result.result)) {
+        errno = EIO;
+        return -1;
+    }
+    std::memcpy(buffer, answer.data() + sizeof result, size_t(result.result));
+    file->offset += uint32_t(result.result);
+    return result.result;
+}
+
+// The bytes the model took; 0 tells stdio that the write failed.
+ssize_t plat_SimFileWrite(void* cookie, const char* buffer, size_t size)
+{
+    PlatSimFile* file = static_cast<PlatSimFile*>(cookie);
+    if (size > PLAT_SIM_MESSAGE_MAX - sizeof(PlatSimFileRequest)) {
+        errno = EFBIG;
+        return 0;
+    }
+    std::vector<uint8_t> request;
+    plat_Append(&request, PlatSimFileRequest{PLAT_SIM_FILE_WRITE, file->offset, uint32_t(size)});
+    request.insert(request.end(), buffer, buffer + size);
+    PlatSimFileAnswer answer;
+    if (plat_SimExchange(file->descriptor, request, reinterpret_cast<uint8_t*>(&answer), sizeof answer)
+        != ssize_t(sizeof answer))
+        return 0;
+    if (answer.result < 0) {
+        errno = -answer.result;
+        return 0;
+    }
+    if (size_t(answer.result) > size) {
+        errno = EIO;
+        return 0;
+    }
+    return answer.result;
+}
+
+int plat_SimFileClose(void* cookie)
+{
+    PlatSimFile* file = static_cast<PlatSimFile*>(cookie);
+    int closed = PLAT_Close(file->descriptor);
+    delete file;
+    return closed;
+}
+
 int plat_SimIoctl(PlatSimDevice* device, unsigned long request, void* argument)
 {
     if (_IOC_TYPE(request) == SPI_IOC_MAGIC && _IOC_NR(request) == 0 && _IOC_DIR(request) == _IOC_WRITE)
@@ -169,6 +265,10 @@ int plat_SimIoctl(PlatSimDevice* device, unsigned long request, void* argument)
         return 0;
     case I2C_RDWR:
         return plat_SimI2cTransfer(device->descriptor, static_cast<i2c_rdwr_ioctl_data*>(argument));
+    case RTC_RD_TIME:
+        return plat_SimRtc(device->descriptor, PLAT_SIM_RTC_READ_TIME, static_cast<rtc_time*>(argument));
+    case RTC_SET_TIME:
+        return plat_SimRtc(device->descriptor, PLAT_SIM_RTC_SET_TIME, static_cast<rtc_time*>(argument));
     default:
         errno = ENOTTY;
         return -1;
@@ -200,6 +300,23 @@ int PLAT_SimDeviceConnect(const char* hostPath)
     std::lock_guard<std::mutex> lock(plat_devicesMutex);
     plat_devices.push_back(PlatSimDevice{descriptor, 0, 8, 0});
     return descriptor;
+}
+
+FILE* PLAT_SimFileOpen(const char* hostPath, const char* mode)
+{
+    int descriptor = PLAT_SimDeviceConnect(hostPath);
+    if (descriptor < 0)
+        return nullptr;
+    PlatSimFile* file = new PlatSimFile{descriptor, 0};
+    cookie_io_functions_t functions = {plat_SimFileRead, plat_SimFileWrite, nullptr, plat_SimFileClose};
+    FILE* stream = fopencookie(file, mode, functions);
+    if (!stream) {
+        int error = errno;
+        PLAT_Close(descriptor);
+        delete file;
+        errno = error;
+    }
+    return stream;
 }
 
 int PLAT_Ioctl(int descriptor, unsigned long request, void* argument)

@@ -1,15 +1,25 @@
 #pragma once
 
+#include <cstdio>
+
 // The daemons reach their SPI and I2C devices with open and ioctl, as on the
-// loudspeaker. A device node under the root that is a Unix socket stands for
-// a simulated device: PLAT_Open connects to the model listening there, and
-// each transfer ioctl becomes one exchange with it (PlatSimWire.h). The
-// settings of such a device (SPI mode, word size, speed) are kept here and
-// read back as written. Every other descriptor goes to the kernel unchanged.
+// loudspeaker, and their sysfs attributes with stdio. A device node under
+// the root that is a Unix socket stands for a simulated device: PLAT_Open
+// connects to the model listening there, and each transfer or clock ioctl
+// becomes one exchange with it (PlatSimWire.h). The settings of such a
+// device (SPI mode, word size, speed) are kept here and read back as
+// written. A sysfs attribute whose file is such a socket opens (PLAT_Fopen)
+// as a stream whose every read and write is an exchange with the model, so
+// the model has taken each write before the daemon's next access, as the
+// kernel's attributes do. Every other descriptor goes to the kernel
+// unchanged.
 
 // Connects to the simulated device listening at a host path. Returns the
 // descriptor, or -1.
 int PLAT_SimDeviceConnect(const char* hostPath);
+// Opens the simulated attribute at a host path as a stream in the stdio
+// mode given. Returns null with errno set when no model listens there.
+FILE* PLAT_SimFileOpen(const char* hostPath, const char* mode);
 
 int PLAT_Ioctl(int descriptor, unsigned long request, void* argument);
 int PLAT_Close(int descriptor);

@@ -135,7 +135,12 @@ int PLAT_Path(const char* devicePath, char* out, size_t outSize)
 FILE* PLAT_Fopen(const char* devicePath, const char* mode)
 {
     char path[PLAT_PATH_MAX];
-    return PLAT_Path(devicePath, path, sizeof path) ? std::fopen(path, mode) : nullptr;
+    if (!PLAT_Path(devicePath, path, sizeof path))
+        return nullptr;
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISSOCK(info.st_mode))
+        return PLAT_SimFileOpen(path, mode);
+    return std::fopen(path, mode);
 }
 
 int PLAT_Open(const char* devicePath, int flags)

@@ -26,6 +26,8 @@ int PLAT_Path(const char* devicePath, char* out, size_t outSize);
 // Maps a device path to the device path it names after "." and "..".
 int PLAT_DevicePath(const char* devicePath, char* out, size_t outSize);
 
+// A file that is a Unix socket is a simulated device's attribute: it opens
+// as a stream to the model listening there (PlatDevice.h).
 FILE* PLAT_Fopen(const char* devicePath, const char* mode);
 // A device node that is a Unix socket connects to the simulated device
 // listening there (PlatDevice.h); close such a descriptor with PLAT_Close.

@@ -8,7 +8,11 @@
 
 enum PlatSimRequestKind : uint32_t {
     PLAT_SIM_SPI_TRANSFER = 1,
-    PLAT_SIM_I2C_TRANSFER = 2
+    PLAT_SIM_I2C_TRANSFER = 2,
+    PLAT_SIM_RTC_READ_TIME = 3,
+    PLAT_SIM_RTC_SET_TIME = 4,
+    PLAT_SIM_FILE_READ = 5,
+    PLAT_SIM_FILE_WRITE = 6
 };
 
 // Followed by the length bytes clocked out; the answer is the length bytes
@@ -36,6 +40,44 @@ struct PlatSimI2cMessage {
 // -ENXIO when no device answers at an address), then the bytes of every
 // reading message in order.
 struct PlatSimI2cAnswer {
+    int32_t result;
+};
+
+// A real-time clock's time as its ioctls carry it: month 0 to 11, year
+// since 1900.
+struct PlatSimRtcTime {
+    int32_t second;
+    int32_t minute;
+    int32_t hour;
+    int32_t day;
+    int32_t month;
+    int32_t year;
+};
+
+// Both ways: a set carries the time to store, a read's answer the time read.
+// The answer's result is 0, or a negative errno when the clock cannot be
+// read or set.
+struct PlatSimRtcRequest {
+    uint32_t kind;
+    PlatSimRtcTime time;
+};
+
+struct PlatSimRtcAnswer {
+    int32_t result;
+    PlatSimRtcTime time;
+};
+
+// A sysfs attribute of a simulated device. A read asks for at most length
+// bytes of the attribute's text from the offset on; a write is followed by
+// the length bytes of one write call.
+struct PlatSimFileRequest {
+    uint32_t kind;
+    uint32_t offset;
+    uint32_t length;
+};
+
+// The bytes read (followed by them) or taken, or a negative errno.
+struct PlatSimFileAnswer {
     int32_t result;
 };
 

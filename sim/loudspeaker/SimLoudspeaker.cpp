@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace sim {
 
@@ -16,6 +17,28 @@ bool simFolders(const std::string& root)
             return false;
     }
     return true;
+}
+
+const char simKernelVersion[] =
+    "Linux version 3.8.4 (builder@factory) (gcc version 4.7.2 (Buildroot 2013.02) ) #1 PREEMPT Fri Jul 12 15:46:38 "
+    "CEST 2013\n";
+const char simRtcName[] = "m41t00\n";
+
+bool simWrite(const std::string& path, const std::string& text)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+// The board's random source is the host's.
+bool simRandomSource(const std::string& root)
+{
+    std::error_code error;
+    std::filesystem::create_symlink("/dev/urandom", root + "/dev/urandom", error);
+    return !error || std::filesystem::exists(root + "/dev/urandom");
 }
 
 struct SimWindow {
@@ -44,10 +67,35 @@ SimLoudspeaker::SimLoudspeaker(const std::string& root, const std::vector<uint8_
       module_(pins_),
       moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_)),
       dsp_(root),
-      dspNode_(root + "/dev/spidev2.1", SimSpiHandler(dsp_))
+      dspNode_(root + "/dev/spidev2.1", SimSpiHandler(dsp_)),
+      rtcNode_(root + "/dev/rtc0", SimRtcHandler(rtc_)),
+      redLineNode_(sysfs_.gpioPath(SimStatusLed::RED_LINE), SimStatusLedHandler(statusLed_, SimStatusLed::RED_LINE)),
+      greenLineNode_(sysfs_.gpioPath(SimStatusLed::GREEN_LINE),
+                     SimStatusLedHandler(statusLed_, SimStatusLed::GREEN_LINE))
 {
     for (uint8_t address : uartChips_)
         bus_.attach(address, uart(address));
+    folders_ = folders_ && simRandomSource(root) && setKernelVersion(simKernelVersion) && setRtcName(simRtcName);
+}
+
+bool SimLoudspeaker::setKernelVersion(const std::string& text)
+{
+    return simWrite(root_ + "/proc/version", text);
+}
+
+bool SimLoudspeaker::setRtcName(const std::string& name)
+{
+    return simWrite(root_ + "/sys/class/rtc/rtc0/name", name);
+}
+
+bool SimLoudspeaker::setUsbDisk(bool plugged)
+{
+    const std::string disk = root_ + "/dev/sda";
+    if (plugged)
+        return simWrite(disk, std::string());
+    std::error_code error;
+    std::filesystem::remove(disk, error);
+    return !error;
 }
 
 SimInfraRedEnd SimLoudspeaker::window(int position)
@@ -61,7 +109,8 @@ SimInfraRedEnd SimLoudspeaker::window(int position)
 
 bool SimLoudspeaker::ready() const
 {
-    return folders_ && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNode_.listening();
+    return folders_ && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNode_.listening()
+           && rtcNode_.listening() && redLineNode_.listening() && greenLineNode_.listening();
 }
 
 } // namespace sim

@@ -6,7 +6,9 @@
 #include "sim/loudspeaker/SimI2cBus.h"
 #include "sim/loudspeaker/SimInfraRed.h"
 #include "sim/loudspeaker/SimPinController.h"
+#include "sim/loudspeaker/SimRtc.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
+#include "sim/loudspeaker/SimStatusLed.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
 #include <cstdint>
@@ -19,7 +21,10 @@ namespace sim {
 // daemon's root folder: the folders its file system has at start, the
 // sysfs lines, the pin controller, the I2C bus with the two infra-red
 // UARTs (the second one's I/O pins drive the indicator LED), and the Dante
-// module and the DSP on their SPI device nodes.
+// module and the DSP on their SPI device nodes, the real-time clock, the
+// front panel's latched test LED, the kernel's version text, the clock
+// chip's name, a USB disk that can be plugged in, and the random source the
+// board tests read.
 class SimLoudspeaker {
 public:
     enum : uint8_t {
@@ -41,6 +46,14 @@ public:
     SimI2cBus& bus() { return bus_; }
     SimSysfs& sysfs() { return sysfs_; }
     SimDualUart& uart(uint8_t address) { return address == UART_LOW_ADDRESS ? uarts_[0] : uarts_[1]; }
+    SimRtc& rtc() { return rtc_; }
+    SimStatusLed& statusLed() { return statusLed_; }
+    // The first line of "/proc/version"; the board's own kernel at start.
+    bool setKernelVersion(const std::string& text);
+    // "/sys/class/rtc/rtc0/name"; the board's clock chip at start.
+    bool setRtcName(const std::string& name);
+    // "/dev/sda" while a USB disk is plugged in; none at start.
+    bool setUsbDisk(bool plugged);
     // The channel behind an infra-red window (0 top, 1 bottom, 2 left,
     // 3 right); no UART when its chip is not fitted.
     SimInfraRedEnd window(int position);
@@ -58,6 +71,11 @@ private:
     SimDeviceServer moduleNode_;
     SimSharcDsp dsp_;
     SimDeviceServer dspNode_;
+    SimRtc rtc_;
+    SimDeviceServer rtcNode_;
+    SimStatusLed statusLed_;
+    SimDeviceServer redLineNode_;
+    SimDeviceServer greenLineNode_;
 };
 
 } // namespace sim

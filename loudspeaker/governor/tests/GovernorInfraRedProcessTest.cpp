@@ -93,13 +93,13 @@ public:
         return governor_->waitFor("main - starting main loop\n");
     }
 
-    // A CUSTOM IRDA request and the governor's answer to it.
-    IrReply ask(const Words& words)
+    // A CUSTOM IRDA request, or another, and the governor's answer to it.
+    IrReply ask(const Words& words, uint8_t id = MANDOLIN_MSG_CUSTOM)
     {
         uint8_t sequence = nextSequence_++;
         size_t before = hardware_.module().received().size();
         hardware_.module().send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, irClient,
-                                                    sim::SimMandolinMessage(sequence, MANDOLIN_MSG_CUSTOM, 0, words)));
+                                                    sim::SimMandolinMessage(sequence, id, 0, words)));
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < until) {
             Bytes received = hardware_.module().received();
@@ -110,7 +110,7 @@ public:
                     break;
                 for (const IrMessage& message : irMessagesIn(Bytes(received.begin() + long(at) + 16,
                                                                received.begin() + long(at + size)))) {
-                    if (message.id == MANDOLIN_MSG_CUSTOM && (message.flags & MANDOLIN_FLAG_REPLY)
+                    if (message.id == id && (message.flags & MANDOLIN_FLAG_REPLY)
                         && message.sequence == sequence)
                         return IrReply{message.flags, message.words};
                 }
@@ -398,6 +398,22 @@ TEST_F(TwoGovernorsTest, EchoThroughTheNeighbourRunsUntilItsInvertedAnswerArrive
     EXPECT_EQ(a_.answer(echo), (Words{irda, SENDECHO, 2, 50}));
     path_.hold(false);
     EXPECT_EQ(a_.untilDone(echo, 5000), (Words{irda, SENDECHO, 1}));
+    EXPECT_TRUE(a_.waitFor("msg=MANDOLIN_CUSTOM_IRDA_ECHO Reply MATCH\n"));
+}
+
+TEST_F(TwoGovernorsTest, ManufacturingEchoTestPassesThroughTheNeighbour)
+{
+    const Words request = {0x47, 1};
+    Words running = a_.ask(request, MANDOLIN_MSG_TEST).words;
+    ASSERT_EQ(running.size(), 4u) << a_.printed();
+    EXPECT_EQ(Words(running.begin(), running.begin() + 3), (Words{0x47, 1, 2}));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    Words got = running;
+    while (got.size() == 4 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        got = a_.ask(request, MANDOLIN_MSG_TEST).words;
+    }
+    EXPECT_EQ(got, (Words{0x47, 1, 1})) << a_.printed();
     EXPECT_TRUE(a_.waitFor("msg=MANDOLIN_CUSTOM_IRDA_ECHO Reply MATCH\n"));
 }
 

@@ -83,4 +83,24 @@ TEST(MainOptions, DisableCommsUnknownOptionsAndHelpNamesPrintTheUsage)
     }
 }
 
+TEST(MainOptions, TestGeneratorIsArmedByAHookTheUsageLeavesOut)
+{
+    Parsed none = parse({});
+    EXPECT_EQ(none.options.testgenPort, MAIN_TESTGEN_NONE);
+    Parsed armed = parse({"--testgen=0,10,2,0xFFFE,3,1"});
+    ASSERT_EQ(armed.ok, 1);
+    EXPECT_EQ(armed.options.testgenPort, 0);
+    EXPECT_EQ(armed.options.testgenIntervalMs, 10);
+    EXPECT_EQ(armed.options.testgenWords, 2);
+    EXPECT_EQ(armed.options.testgenCounter, 0xFFFE);
+    EXPECT_EQ(armed.options.testgenLimit, 3);
+    EXPECT_EQ(armed.options.testgenNoAnswer, 1);
+    for (const char* bad : {"--testgen=4,10,2,0,3,1", "--testgen=0,10,2,0,3", "--testgen=0,10,2,0,3,1x"}) {
+        Parsed refused = parse({bad});
+        EXPECT_EQ(refused.ok, 0) << bad;
+        EXPECT_TRUE(contains(refused.printed, "Usage: LoskGovernorApp [-cCSK]\n")) << bad;
+    }
+    EXPECT_FALSE(contains(parse({"-x"}).printed, "testgen"));
+}
+
 } // namespace

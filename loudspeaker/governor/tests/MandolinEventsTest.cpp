@@ -269,18 +269,17 @@ TEST_F(EventsTest, ApplicationEventsOtherThanSnapshotsAreAcknowledgedOrRefused)
     }
 }
 
-TEST_F(EventsTest, ManufacturingTestRequestsAreCheckedBeforeBeingRefusedAsUnavailable)
+TEST_F(EventsTest, TestRequestsOutsideTheTableAreRefusedWhateverTheirLength)
 {
     struct Case {
         std::vector<uint32_t> request;
         uint32_t code;
     };
     const Case cases[] = {
-        {{4}, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID},
-        {{5, 1, 2}, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID},
-        {{5, 1}, MANDOLIN_ERROR_LENGTH_MISMATCH},
-        {{200}, MANDOLIN_ERROR_INVALID_ID},
-        {{}, MANDOLIN_ERROR_INVALID_DATA},
+        {{0x40}, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID},
+        {{0x54, 1, 2}, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID},
+        {{200}, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID},
+        {{}, MANDOLIN_ERROR_LENGTH_MISMATCH},
     };
     for (const Case& c : cases) {
         Traffic sent = fromDsp(mandolinBytes(0x70, MANDOLIN_MSG_TEST, 0, c.request));

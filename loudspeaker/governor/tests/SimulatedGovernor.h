@@ -20,9 +20,9 @@ class SimulatedGovernorTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
 
-    void startGovernor()
+    void startGovernor(const std::vector<std::string>& arguments = {})
     {
-        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{});
+        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), arguments);
         ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
     }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
@@ -125,6 +126,52 @@ TEST_F(SimDeviceTest, I2cTransferCarriesWritesAndReadsInOrder)
     PLAT_Close(bus);
 }
 
+// Each write reaches the model before fclose returns, and a read gives what
+// the model holds at that moment, in as many pieces as stdio asks for.
+TEST_F(SimDeviceTest, AttributeFileServedByAModelIsReadAndWrittenThroughIt)
+{
+    root_.makeFolder("/sys/class/gpio/gpio103");
+    std::vector<std::string> written;
+    std::string text = "1\n";
+    sim::SimDeviceServer server(root_.at("/sys/class/gpio/gpio103/value"), [&](const std::vector<uint8_t>& request) {
+        PlatSimFileRequest asked;
+        std::memcpy(&asked, request.data(), sizeof asked);
+        std::string answerText;
+        int32_t result;
+        if (asked.kind == PLAT_SIM_FILE_WRITE) {
+            written.emplace_back(request.begin() + sizeof asked, request.end());
+            result = written.back() == "x" ? -EINVAL : int32_t(asked.length);
+        } else {
+            answerText = asked.offset < text.size() ? text.substr(asked.offset, 1) : std::string();
+            result = int32_t(answerText.size());
+        }
+        std::vector<uint8_t> answer(sizeof(PlatSimFileAnswer) + answerText.size());
+        std::memcpy(answer.data(), &result, sizeof result);
+        std::memcpy(answer.data() + sizeof result, answerText.data(), answerText.size());
+        return answer;
+    });
+    ASSERT_TRUE(server.listening());
+
+    FILE* file = PLAT_Fopen("/sys/class/gpio/gpio103/value", "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite("0\0", 1, 2, file), 2u);
+    EXPECT_EQ(std::fclose(file), 0);
+    EXPECT_EQ(written, (std::vector<std::string>{std::string("0\0", 2)}));
+
+    file = PLAT_Fopen("/sys/class/gpio/gpio103/value", "r");
+    ASSERT_NE(file, nullptr);
+    char line[8] = {};
+    EXPECT_EQ(std::fread(line, 1, 4, file), 2u) << "a byte an answer, then the end";
+    EXPECT_STREQ(line, "1\n");
+    std::fclose(file);
+
+    file = PLAT_Fopen("/sys/class/gpio/gpio103/value", "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("x", file);
+    EXPECT_NE(std::fclose(file), 0) << "a refused write fails the close";
+    EXPECT_EQ(server.connections(), 3);
+}
+
 TEST_F(SimDeviceTest, PlainFilesStillOpenAsFiles)
 {
     root_.write("/dev/rtc0", "");
@@ -134,6 +181,9 @@ TEST_F(SimDeviceTest, PlainFilesStillOpenAsFiles)
     EXPECT_EQ(PLAT_Ioctl(file, SPI_IOC_RD_MODE, &unused), -1);
     PLAT_Close(file);
     EXPECT_EQ(PLAT_Open("/dev/spidev9.9", O_RDWR), -1);
+    FILE* stream = PLAT_Fopen("/dev/rtc0", "r");
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
 }
 
 TEST_F(SimDeviceTest, LoudspeakerWhoseFoldersCannotAllBeMadeIsNotReady)
