@@ -52,8 +52,10 @@ Speaker::Speaker(node::BaseNode* parent)
             LineArrayItem* other = *it;
             if (other == item() || !other->speaker() || other->productName() != item()->productName())
                 continue;
-            copySettingsFrom(*other->speaker());
+            // The mode first: a new mode resets the switch, which would lose the
+            // option just copied.
             setOperatingMode(other->speaker()->operatingMode(), false);
+            copySettingsFrom(*other->speaker());
             found = true;
             break;
         }
