@@ -1,4 +1,5 @@
 #include "core/TextFunctions.h"
+#include "definitions/OperatingMode.h"
 #include "definitions/ParameterNames.h"
 #include "definitions/ProductLineRules.h"
 #include "definitions/XoverFilters.h"

@@ -1,5 +1,4 @@
 #include "definitions/AcousticData.h"
-#include "definitions/ParameterNames.h"
 #include "definitions/ProductLineRules.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/kestor/services/KestorSpeakerParameters.h"
