@@ -120,6 +120,10 @@ private:
     bool isDmv() const;
     bool isDmvL() const;
     bool sendIfChanged(bool changed);
+    // A setting the operating mode offers no option for would be written to
+    // files, and read back be refused or, for a profile, pull the speaker into
+    // another mode; the switch stays, empty when the mode has none.
+    void dropSettingsTheModeLacks();
     void setUpEqualizer();
     int crossoverIndex() const;
     // The crossover a file element asks for, applied to the device parameters and

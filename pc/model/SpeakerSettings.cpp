@@ -7,6 +7,8 @@
 #include "model/Speaker.h"
 #include "model/SpeakerParameters.h"
 
+#include <utility>
+
 namespace zok {
 
 namespace {
@@ -109,6 +111,7 @@ bool Speaker::setOperatingMode(const QString& name, bool propagate)
         if (!cardioid.isEmpty())
             setCardioid(cardioid);
     }
+    dropSettingsTheModeLacks();
     notifyChanged(false, true);
 
     LineArray* owner = array();
@@ -116,6 +119,15 @@ bool Speaker::setOperatingMode(const QString& name, bool propagate)
         for (LineArrayItem* other : sameProductItems())
             other->speaker()->setOperatingMode(chosen, false);
     return true;
+}
+
+void Speaker::dropSettingsTheModeLacks()
+{
+    QVector<Setting> kept;
+    for (const Setting& setting : std::as_const(settings_))
+        if (setting.first == switchType || currentModifierOption(setting.first))
+            kept.append(setting);
+    settings_ = kept;
 }
 
 bool Speaker::selectFirstOperatingMode()

@@ -175,6 +175,40 @@ TEST_F(SpeakerFile, AModeWithoutSwitchOptionsReadsBackWithoutAProblem)
     EXPECT_EQ(copy->speaker()->settingText("colour"), "blue");
 }
 
+TEST_F(SpeakerFile, AnOptionTheNewModeLacksIsNeitherKeptNorWritten)
+{
+    // Each speaker picks an option, then moves to a mode without options of
+    // that type; written and read back it keeps that mode and reports nothing.
+    const struct
+    {
+        const char* product;
+        const char* startMode;
+        const char* type;
+        const char* option;
+        const char* mode;
+        const char* switchOption;
+    } cases[] = {{"PLAIN", "Mode C", "colour", "blue", "Mode A", "A1"},
+                 {"DMV340L", "M0", "profile", "P2", "M3", "D"},
+                 {"DMVS18", "S0", "cardioid", "Cardioid 2:1", "S1", "Plain"}};
+    for (const auto& c : cases) {
+        auto item = looseItem(c.product);
+        Speaker& speaker = *item->speaker();
+        ASSERT_TRUE(speaker.setOperatingMode(c.startMode, false));
+        ASSERT_TRUE(speaker.applySetting(c.type, c.option, false)) << c.product;
+        ASSERT_TRUE(speaker.setOperatingMode(c.mode, false)) << c.product;
+        EXPECT_EQ(speaker.indexOfSetting(c.type), -1) << c.product;
+
+        const std::unique_ptr<juce::XmlElement> element = speaker.toXml();
+        EXPECT_EQ(element->getChildByName("modifier"), nullptr) << c.product;
+        auto copy = looseItem(c.product);
+        LoadErrors errors;
+        EXPECT_TRUE(copy->speaker()->fromXml(element.get(), "3", errors));
+        EXPECT_TRUE(errors.isEmpty()) << c.product;
+        EXPECT_EQ(copy->speaker()->operatingMode(), c.mode) << c.product;
+        EXPECT_EQ(copy->speaker()->settingText("switch"), c.switchOption) << c.product;
+    }
+}
+
 TEST_F(SpeakerFile, ACardioidChildCountsOnlyForASubwooferAndAThrowChildNever)
 {
     const char* element = "<speaker opmode='%1' modifier='%2'><modifier type='Cardioid' name='Cardioid 2:1'/>"

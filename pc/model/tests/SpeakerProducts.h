@@ -17,12 +17,13 @@ namespace zok::testing {
 //   B2), "Mode C" (no switch; "colour" red, blue);
 // - "DMV340L", a DMV L model with device parameters: "M0" (switch A, B; profile P1
 //   default, P2; throw T1 for 1-2 boxes, T2 for 3 up), "M1" (switch C; profile P3;
-//   throw T3 for 1 up), "M2" (profile P1; throw T1) and filters "variable" (HPF
-//   80 Hz) and "dmv" (HPF 90 Hz);
+//   throw T3 for 1 up), "M2" (profile P1; throw T1), "M3" (switch D only) and
+//   filters "variable" (HPF 80 Hz) and "dmv" (HPF 90 Hz);
 // - "DMV330L", a DMV L model without profiles whose switches "X1" and "X2" carry a
 //   "throw" option for 2 up and for 1-4 boxes;
 // - "DMVS18", a DMV subwoofer: "S0" (switch Std; cardioid Front 0, "Cardioid Rear
-//   (1:1 Ratio)" 1, "Cardioid 2:1" 2) and the "dmv" filter (LPF 300 Hz);
+//   (1:1 Ratio)" 1, "Cardioid 2:1" 2), "S1" (switch Plain only) and the "dmv"
+//   filter (LPF 300 Hz);
 // - "DMW12", of the DMV line, without profiles or throws.
 struct SpeakerProducts
 {
@@ -139,7 +140,8 @@ struct SpeakerProducts
                          {"profile", {option("P1", 1, 0, 0, true), option("P2", 2)}},
                          {"throw", {option("T1", 11, 1, 2), option("T2", 12, 3, -1)}}}),
              mode("M1", {{"switch", {option("C")}}, {"profile", {option("P3", 3)}}, {"throw", {option("T3", 13, 1, -1)}}}),
-             mode("M2", {{"profile", {option("P1", 1)}}, {"throw", {option("T1", 11, 1, 2)}}})},
+             mode("M2", {{"profile", {option("P1", 1)}}, {"throw", {option("T1", 11, 1, 2)}}}),
+             mode("M3", {{"switch", {option("D")}}})},
             false, true, {filter("variable", "HPF", 80.0f), filter("dmv", "HPF", 90.0f)});
         add("DMV330L",
             {mode("X0", {{"switch", {option("a")}}}), mode("X1", {{"switch", {option("throw", 0, 2, -1)}}}),
@@ -148,7 +150,8 @@ struct SpeakerProducts
         add("DMVS18",
             {mode("S0", {{"switch", {option("Std")}},
                          {"cardioid",
-                          {option("Front", 0), option("Cardioid Rear (1:1 Ratio)", 1), option("Cardioid 2:1", 2)}}})},
+                          {option("Front", 0), option("Cardioid Rear (1:1 Ratio)", 1), option("Cardioid 2:1", 2)}}}),
+             mode("S1", {{"switch", {option("Plain")}}})},
             true, true, {filter("dmv", "LPF", 300.0f)});
         add("DMW12", {mode("W0", {{"switch", {option("Std")}}})}, false, true);
     }
