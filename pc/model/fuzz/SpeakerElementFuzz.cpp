@@ -11,9 +11,28 @@
 #include "model/Speaker.h"
 #include "model/tests/SpeakerProducts.h"
 
+#include "definitions/OperatingMode.h"
+
+#include <cstdlib>
+
 namespace {
 
 const char* const speakerProducts[] = {"PLAIN", "DMV340L", "DMV330L", "DMVS18", "DMW12"};
+
+// Whatever a file says, a speaker holds only options its operating mode offers:
+// a switch from the mode's switch options (empty when it has none), and every
+// other setting naming an option of its type.
+void requireOfferedOptions(const zok::Speaker& speaker)
+{
+    const zok::OperatingMode* mode = speaker.operatingModeDefinition();
+    const zok::ModifierGroup* switches = mode ? mode->findModifier(zok::Speaker::switchType) : nullptr;
+    const bool hasSwitches = switches && !switches->options.isEmpty();
+    for (const zok::Speaker::Setting& setting : speaker.settings()) {
+        const bool emptySwitch = setting.first == zok::Speaker::switchType && setting.second.isEmpty() && !hasSwitches;
+        if (!emptySwitch && !speaker.currentModifierOption(setting.first))
+            std::abort();
+    }
+}
 
 void readSpeakers(const juce::XmlElement& element)
 {
@@ -27,8 +46,11 @@ void readSpeakers(const juce::XmlElement& element)
             zok::LoadErrors errors;
             zok::Speaker* last = array.items().back()->speaker();
             last->fromXml(&element, "3", errors);
+            requireOfferedOptions(*last);
             const std::unique_ptr<juce::XmlElement> written = last->toXml();
-            array.items().front()->speaker()->fromXml(written.get(), "3", errors);
+            zok::Speaker* first = array.items().front()->speaker();
+            first->fromXml(written.get(), "3", errors);
+            requireOfferedOptions(*first);
         }
     }
     for (const auto* child : element.getChildIterator())
