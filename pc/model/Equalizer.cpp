@@ -1,7 +1,12 @@
 #include "model/Equalizer.h"
 
 #include "assistant/services/BandValues.h"
+#include "definitions/AcousticData.h"
+#include "definitions/ProductLineRules.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "model/Speaker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +51,21 @@ Equalizer::Equalizer(node::BaseNode* parent)
     : ModelNode(parent)
     , EQData(defaultPeqBands, true, true)
 {
+}
+
+Equalizer::Equalizer(node::BaseNode* parent, int peqBands, bool withHighPass, bool withLowPass)
+    : ModelNode(parent)
+    , EQData(peqBands, withHighPass, withLowPass)
+{
+}
+
+Equalizer* Equalizer::createForDmvSpeaker(Speaker* speaker)
+{
+    const ZokDefinitionFile* product = speaker ? LineArrayItem::definitionOfParent(speaker) : nullptr;
+    if (!product || !isDmvProductLine(*product))
+        return nullptr;
+    const bool subwoofer = product->acousticData && product->acousticData->type == AcousticType::Subwoofer;
+    return new Equalizer(speaker, dmvPeqBands, !subwoofer, subwoofer);
 }
 
 Equalizer::~Equalizer()

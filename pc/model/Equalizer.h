@@ -5,6 +5,8 @@
 
 namespace zok {
 
+class Speaker;
+
 // The equalizer node of an array, a group or a speaker: ten parametric bands with
 // a high-pass and a low-pass band. Every change of its settings is an undoable edit
 // of the node.
@@ -12,8 +14,16 @@ class Equalizer : public ModelNode, public EQData
 {
 public:
     static constexpr int defaultPeqBands = 10;
+    // The user equalizer a DMV-line module carries.
+    static constexpr int dmvPeqBands = 7;
 
     explicit Equalizer(node::BaseNode* parent);
+    Equalizer(node::BaseNode* parent, int peqBands, bool withHighPass, bool withLowPass);
+
+    // Shaped like the module's own equalizer: its parametric bands and one
+    // high-pass band, a low-pass band for a subwoofer. Null unless the speaker's
+    // product is of the DMV line; the speaker owns the result.
+    static Equalizer* createForDmvSpeaker(Speaker* speaker);
     ~Equalizer() override;
 
     std::string typeName() const override { return "Equalizer"; }

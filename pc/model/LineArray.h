@@ -137,6 +137,13 @@ public:
     // Refits the zone equalizer and the equalizer kind.
     void updateEqualizers(bool force);
     void updateAirlossEq();
+    // The majority of the DMV L modules on throw selection and air-loss EQ, a tie
+    // counting as on; false, the outputs untouched, when no such module counts.
+    bool airlossVotes(bool& throwOn, bool& airlossOn) const;
+
+    // Whether modules of one product keep one operating mode and one switch option.
+    bool lockOp() const { return lockOp_; }
+    bool lockSwitch() const { return lockSwitch_; }
 
     void copyFrom(const LineArray& other);
 

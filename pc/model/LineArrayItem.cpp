@@ -159,6 +159,12 @@ const ZokDefinitionFile* LineArrayItem::definition() const
     return DefinitionLibrary::instance()->findByIdent(productId_);
 }
 
+const ZokDefinitionFile* LineArrayItem::definitionOfParent(const node::BaseNode* node)
+{
+    const auto* item = node ? dynamic_cast<const LineArrayItem*>(node->parent()) : nullptr;
+    return item ? item->definition() : nullptr;
+}
+
 QString LineArrayItem::productName() const
 {
     const ZokDefinitionFile* product = definition();

@@ -40,6 +40,9 @@ public:
     const QString& productId() const { return productId_; }
     // Each a fresh lookup: null, empty or 0 for a missing product.
     const ZokDefinitionFile* definition() const;
+    // The product of the item that is the node's parent; null when the parent is
+    // no item or the product is missing.
+    static const ZokDefinitionFile* definitionOfParent(const node::BaseNode* node);
     QString productName() const;
     QString productDisplayName() const;
     QString productDescription() const;

@@ -1,20 +1,9 @@
 #include "devices/dante/ParameterDefinitionLookup.h"
 
-#include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 #include "network/services/NetworkLogWindow.h"
 
 namespace zok {
-
-namespace {
-
-// An unreadable text gives 0.
-uint32_t textAsInt(const QString& text)
-{
-    return static_cast<uint32_t>(text.toInt());
-}
-
-} // namespace
 
 bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, const QString& parameterName,
                          const LoudspeakerParameterFile::SegmentIndex& definitions)
@@ -30,20 +19,6 @@ bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, 
         return true;
     }
     return false;
-}
-
-Param parameterRange(const LoudspeakerParameterFile::Parameter& record)
-{
-    if (record.format == QLatin1String("bool")) {
-        const bool value = textToBool(record.defaultValue);
-        return Param(value, value, false, true);
-    }
-    if (record.format == QLatin1String("float")) {
-        const float value = record.defaultValue.toFloat();
-        return Param(value, value, record.min.toFloat(), record.max.toFloat());
-    }
-    const uint32_t value = textAsInt(record.defaultValue);
-    return Param(value, value, textAsInt(record.min), textAsInt(record.max));
 }
 
 bool sameParam(const Param& a, const Param& b)

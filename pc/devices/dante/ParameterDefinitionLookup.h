@@ -2,6 +2,7 @@
 
 #include "assistant/services/Param.h"
 #include "definitions/LoudspeakerParameterFile.h"
+#include "definitions/ParameterNames.h"
 
 #include <QMap>
 #include <QString>
@@ -15,11 +16,6 @@ namespace zok {
 // either is missing, leaving id and range untouched.
 bool parameterDefinition(quint32& id, Param& range, const QString& segmentName, const QString& parameterName,
                          const LoudspeakerParameterFile::SegmentIndex& definitions);
-
-// A boolean, float or integer Param by the record's type text ("bool",
-// "float", anything else integer), its value and default from the default
-// text and its limits from the minimum and maximum texts.
-Param parameterRange(const LoudspeakerParameterFile::Parameter& record);
 
 // Whether value, default and limits carry the same tags and payloads.
 bool sameParam(const Param& a, const Param& b);
