@@ -122,7 +122,7 @@ int XF_Formula::SetFormula(const std::string& text)
     }
     if (invalid > 0) {
         m_nErrorState = formulaMissingCurve;
-        m_XferFxn = XferFxn();
+        m_XferFxn = XferFxn(SweepDef(0.0, 0.0, 0.0, SweepDef::List));
     }
     return invalid;
 }
