@@ -303,6 +303,36 @@ TEST_F(FormulaModel, FrameworkArchiveRoundTrip)
     read.m_pModel = nullptr;
 }
 
+TEST_F(FormulaModel, FrameworkArchiveStoresReferencesByText)
+{
+    XF_Formula* f = Formula("#2-#1");
+    f->Update(true);
+    std::ostringstream bytes;
+    {
+        CArchive out(static_cast<std::ostream&>(bytes));
+        f->Serialize(out);
+    }
+    std::istringstream stored(bytes.str());
+    CArchive in(static_cast<std::istream&>(stored));
+    XferFxnDisplay display;
+    display.Serialize(in);
+    std::int32_t version = 0;
+    std::string text;
+    std::int32_t errorState = -1;
+    in >> version >> text >> errorState;
+    EXPECT_EQ(version, 6);
+    EXPECT_EQ(text, "#2-#1");
+    EXPECT_EQ(errorState, 0);
+    ASSERT_EQ(in.ReadCount(), 2u);
+    for (const char* key : {"1", "2"}) {
+        std::string storedKey;
+        std::int32_t revisionSeen = -1;
+        in >> storedKey >> revisionSeen;
+        EXPECT_EQ(storedKey, key);
+        EXPECT_EQ(revisionSeen, 0);
+    }
+}
+
 // Older files key their references by number, a group path in the bytes above
 // the curve key.
 TEST_F(FormulaModel, OlderArchivesKeyReferencesByNumber)
