@@ -301,6 +301,19 @@ TEST_F(FormulaModel, FrameworkArchiveRoundTrip)
     read.Update(true);
     EXPECT_EQ(read.m_XferFxn, f->m_XferFxn);
     read.m_pModel = nullptr;
+
+    // A model file names the class, and reading it makes a formula curve.
+    std::ostringstream file;
+    {
+        CArchive out(static_cast<std::ostream&>(file));
+        out.WriteObject(f);
+    }
+    std::istringstream fileBytes(file.str());
+    CArchive in(static_cast<std::istream&>(fileBytes));
+    std::unique_ptr<XferFxnDisplay> object(in.ReadObjectOf<XferFxnDisplay>());
+    auto* created = dynamic_cast<XF_Formula*>(object.get());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->Formula, "#1+#2");
 }
 
 TEST_F(FormulaModel, FrameworkArchiveStoresReferencesByText)
