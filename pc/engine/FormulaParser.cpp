@@ -42,6 +42,36 @@ double LeadingNumber(const std::string& text)
     return value;
 }
 
+// Opens the parameter fields: a "}" closes the earliest "{" before it that is
+// still open, and both go; a "}" with no open "{" before it stays. One pass, as a
+// model file may bring a long text of many fields.
+std::string OpenFields(const std::string& s)
+{
+    std::size_t opened = 0;
+    std::size_t fields = 0;
+    for (const char c : s) {
+        if (c == '{')
+            ++opened;
+        else if (c == '}' && opened > fields)
+            ++fields;
+    }
+    // Fields close in the order they open, so theirs are the first "{".
+    std::string out;
+    out.reserve(s.size());
+    opened = 0;
+    std::size_t closed = 0;
+    for (const char c : s) {
+        if (c == '{' && ++opened <= fields)
+            continue;
+        if (c == '}' && opened > closed) {
+            ++closed;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 }
 
 void XF_Formula::Preprocess()
@@ -51,15 +81,7 @@ void XF_Formula::Preprocess()
     boost::algorithm::trim(s, std::locale::classic());
     boost::algorithm::erase_all(s, " ");
     boost::algorithm::erase_all(s, "\t");
-    // A field is opened only by a "}" after its "{"; a "}" before it is dropped
-    // below with the others.
-    for (;;) {
-        const std::size_t open = s.find('{');
-        const std::size_t close = open == std::string::npos ? open : s.find('}', open);
-        if (close == std::string::npos)
-            break;
-        s = s.substr(0, open) + s.substr(open + 1, close - open - 1) + s.substr(close + 1);
-    }
+    s = OpenFields(s);
     boost::algorithm::erase_all(s, "'{");
     boost::algorithm::erase_all(s, "}");
     if (s.find("()") != std::string::npos)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -204,6 +205,40 @@ TEST_F(FormulaModel, TooManyTokensAreRefused)
     EXPECT_EQ(code, formulaGood);
     std::string deep(5000, '(');
     EXPECT_EQ(Code(deep + "1" + std::string(5000, ')')), formulaTooManyTokens);
+}
+
+// Each "}" opens the earliest field still open before it; a "}" before any "{"
+// is dropped. A model file may bring a long text of fields, which is opened in
+// one pass, not rebuilt for every field.
+TEST_F(FormulaModel, ParameterFieldsOpenInOrder)
+{
+    const struct {
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"{2}*{3}", "2*3"},
+        {"{{2}*3}", "2*3"},
+        {"}{2}", "2"},
+        {"2'{{}", "2"},
+        {"2'}{", "2'{"},
+        {"{2,1,3}{", "2,1,3{"},
+    };
+    for (const auto& c : cases) {
+        XF_Formula* f = Formula(c.text);
+        std::string joined;
+        for (const std::string& token : f->m_Tokens)
+            joined += token;
+        EXPECT_EQ(joined, c.tokens) << c.text;
+    }
+
+    std::string many;
+    for (int i = 0; i < 600000; ++i)
+        many += "{}";
+    const auto start = std::chrono::steady_clock::now();
+    int code = -1;
+    EXPECT_EQ(Value(many + "{7}", &code), ecomplex(7, 0));
+    EXPECT_EQ(code, formulaGood);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 // A reference to a curve deleted after the formula recorded it is looked up
