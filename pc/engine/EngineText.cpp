@@ -45,7 +45,9 @@ bool Has(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-std::string BlockOf(const std::string& name, const std::string& text)
+// dualHighBlock: the whole tagged text holds "DTHP" or "DTSTD", whose "HFX"
+// blocks are the second crossover.
+std::string BlockOf(const std::string& name, bool dualHighBlock)
 {
     if (Has(name, "A"))
         return "INPUT1";
@@ -54,7 +56,7 @@ std::string BlockOf(const std::string& name, const std::string& text)
     if (Has(name, "MFX"))
         return "XOVER2";
     if (Has(name, "HFX"))
-        return Has(text, "DTHP") || Has(text, "DTSTD") ? "XOVER2" : "XOVER3";
+        return dualHighBlock ? "XOVER2" : "XOVER3";
     return "OUTPUT" + name;
 }
 
@@ -86,17 +88,6 @@ void Put(std::vector<std::string>& list, std::size_t i, const std::string& value
 bool IsSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string Trimmed(const std::string& s)
-{
-    std::size_t begin = 0;
-    std::size_t end = s.size();
-    while (begin < end && IsSpace(s[begin]))
-        ++begin;
-    while (end > begin && IsSpace(s[end - 1]))
-        --end;
-    return s.substr(begin, end - begin);
 }
 
 }
@@ -179,8 +170,10 @@ int processorBlockFromName(const std::string& text, std::vector<std::string>& bl
 {
     std::vector<std::string> tokens;
     TagBlockTokens(text, tokens);
+    // Looked up once: a long text of many tags is not searched again for each.
+    const bool dualHighBlock = Has(text, "DTHP") || Has(text, "DTSTD");
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        Put(blocks, i, BlockOf(Upper(tokens[i]), text));
+        Put(blocks, i, BlockOf(Upper(tokens[i]), dualHighBlock));
     return static_cast<int>(tokens.size());
 }
 
@@ -211,32 +204,41 @@ int ParseTagText(const std::string& text, std::vector<std::string>& addresses, s
 
 int SplitFields(const std::string& line, std::vector<std::string>& out)
 {
-    std::size_t first = 0;
-    while (first < line.size() && IsSpace(line[first]))
-        ++first;
-    std::string rest = line.substr(first);
-    if (rest.empty())
+    // The rest of the line is [begin, end): a long line of many fields is read
+    // once, not copied for every field.
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && IsSpace(line[begin]))
+        ++begin;
+    if (begin == end)
         return 0;
-    for (int i = 0; i < 2 && !rest.empty() && (rest.back() == '\n' || rest.back() == '\r'); ++i)
-        rest.pop_back();
+    for (int i = 0; i < 2 && end > begin && (line[end - 1] == '\n' || line[end - 1] == '\r'); ++i)
+        --end;
+    const auto trim = [&] {
+        while (begin < end && IsSpace(line[begin]))
+            ++begin;
+        while (end > begin && IsSpace(line[end - 1]))
+            --end;
+    };
     for (;;) {
-        rest = Trimmed(rest);
-        if (!rest.empty() && rest.front() == '"') {
-            const std::size_t close = rest.find('"', 1);
-            out.push_back("\"" + rest.substr(1, close == std::string::npos ? close : close - 1) + "\"");
-            rest = close == std::string::npos ? rest.substr(1) : rest.substr(close + 1);
-            rest = Trimmed(rest);
-            if (rest.empty())
+        trim();
+        if (begin < end && line[begin] == '"') {
+            const std::size_t close = line.find('"', begin + 1);
+            const bool closed = close < end;
+            out.push_back("\"" + line.substr(begin + 1, (closed ? close : end) - begin - 1) + "\"");
+            begin = closed ? close + 1 : begin + 1;
+            trim();
+            if (begin == end)
                 break;
             continue;
         }
-        const std::size_t delimiter = rest.find_first_of(fieldDelimiters);
-        if (delimiter == std::string::npos) {
-            out.push_back(rest);
+        const std::size_t delimiter = line.find_first_of(fieldDelimiters, begin);
+        if (delimiter >= end) {
+            out.push_back(line.substr(begin, end - begin));
             break;
         }
-        out.push_back(rest.substr(0, delimiter));
-        rest = rest.substr(delimiter + 1);
+        out.push_back(line.substr(begin, delimiter - begin));
+        begin = delimiter + 1;
     }
     return static_cast<int>(out.size());
 }

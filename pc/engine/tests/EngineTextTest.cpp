@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -118,6 +119,9 @@ TEST(EngineText, SettingsFields)
         {"\"x y\" z", {"\"x y\"", "z"}},
         {"\"q\",r", {"\"q\"", "", "r"}},
         {"  one\ttwo;three\r\n", {"one", "two", "three"}},
+        {"\"open end", {"\"open end\"", "open", "end"}},
+        {"\"q\"  ", {"\"q\""}},
+        {"a  ", {"a"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> out;
@@ -127,6 +131,26 @@ TEST(EngineText, SettingsFields)
     std::vector<std::string> kept = {"k"};
     EXPECT_EQ(SplitFields("   \t", kept), 0);
     EXPECT_EQ(kept, std::vector<std::string>{"k"});
+}
+
+// Descriptions and settings lines come from files: a long one of many tags or
+// fields is read in one pass, not copied or searched again for each.
+TEST(EngineText, LongTextsAreReadInOnePass)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::string line;
+    for (int i = 0; i < 100000; ++i)
+        line += std::string(59, 'x') + ",";
+    std::vector<std::string> fields;
+    EXPECT_EQ(SplitFields(line, fields), 100001);
+    EXPECT_TRUE(fields.back().empty());
+    std::string tags;
+    for (int i = 0; i < 50000; ++i)
+        tags += std::string(76, 'd') + ":hfx]";
+    std::vector<std::string> blocks;
+    EXPECT_EQ(processorBlockFromName(tags, blocks), 50000);
+    EXPECT_EQ(blocks.back(), "XOVER3");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 TEST(EngineText, GeometryAndLists)
