@@ -64,6 +64,9 @@ double LeadingValue(const std::string& text)
     bool negative = false;
     if (text[i] == '+' || text[i] == '-')
         negative = text[i++] == '-';
+    // The reader below takes a sign of its own, which a number has only once.
+    if (i < text.size() && text[i] == '-')
+        return 0.0;
     double value = 0.0;
     std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
     return negative ? -value : value;

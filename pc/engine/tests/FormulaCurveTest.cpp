@@ -300,6 +300,13 @@ TEST_F(FormulaModel, ParameterFields)
     EXPECT_EQ(f->SetParameterValue(-1, 5.0), 0.0);
     EXPECT_EQ(f->GetFormula(), "{123.4568,0.5,2}*#1+{100}");
 
+    // A field's value is its leading number, signed once at most.
+    for (const auto& [text, value] : std::vector<std::pair<const char*, double>>{
+             {"{ -2.5e1x}", -25.0}, {"{+3}", 3.0}, {"{--5}", 0.0}, {"{+-5}", 0.0}, {"{x}", 0.0}, {"{", 0.0}}) {
+        f->SetFormula(text);
+        EXPECT_EQ(f->GetParameterValue(0), value) << text;
+    }
+
     f->SetFormula("{0,0,10}+{100}");
     const SweepDef linear = f->GetParameterRange(0);
     EXPECT_EQ(linear.m_SweepType, SweepDef::Linear);
