@@ -15,3 +15,13 @@ void EngineDialogs::Install(EngineDialogs* dialogs)
 {
     installedDialogs = dialogs;
 }
+
+int EngineDialogs::AskFormula(const QString&, FormulaEdit&)
+{
+    return Cancel;
+}
+
+QString EngineDialogs::AskFileName(const FileRequest&)
+{
+    return QString();
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/SweepDef.h"
+
 #include <QString>
+
+class QWidget;
 
 // What the engine's curves ask of the user. The curves only ask; the dialogs that
 // answer live with the program's windows, which install them at start-up. Until they
@@ -15,6 +19,25 @@ public:
         Ok = 1
     };
 
+    // What the formula dialog shows and the user may change.
+    struct FormulaEdit {
+        QString formula;
+        QString description;
+        bool editFlag;
+        SweepDef sweep;
+    };
+
+    // The file dialog's question.
+    struct FileRequest {
+        bool open;
+        QString description;
+        // Without the dot.
+        QString extension;
+        QString fileName;
+        QString initialFolder;
+        QWidget* parent;
+    };
+
     virtual ~EngineDialogs() = default;
 
     // The string dialog under a title, starting with text. Ok leaves the entered text
@@ -22,6 +45,10 @@ public:
     virtual int AskString(const QString& title, QString& text) = 0;
     // A warning box with the text: Ok when the user confirms it.
     virtual int ShowWarning(const QString& text) = 0;
+    // The formula dialog under a title. Ok leaves the entered values in edit.
+    virtual int AskFormula(const QString& title, FormulaEdit& edit);
+    // The open or save dialog; the chosen path, empty when cancelled.
+    virtual QString AskFileName(const FileRequest& request);
 
     // The dialogs in use, or null. Not owned; null takes them out again.
     static EngineDialogs* Installed();

@@ -1,8 +1,13 @@
 #include "engine/Model.h"
 
+#include "engine/EngineDialogs.h"
 #include "engine/XferFxnDisplay.h"
 
+#include <cstdlib>
+
 namespace {
+
+constexpr int maximumRecalcPasses = 64;
 
 thread_local int comparingCurves = 0;
 
@@ -57,4 +62,62 @@ bool XF_Model::IsEqual(const XF_Model& other) const
     }
     --comparingCurves;
     return equal;
+}
+
+XferFxnDisplay* XF_Model::FindCurve(const std::string& reference) const
+{
+    const std::size_t hash = reference.find('#');
+    std::string path = (hash == std::string::npos ? reference : reference.substr(hash + 1)) + ":";
+    // Without groups every piece of a path names a curve of this model.
+    XferFxnDisplay* found = nullptr;
+    std::size_t start = 0;
+    for (std::size_t colon = path.find(':'); colon != std::string::npos; colon = path.find(':', start)) {
+        const std::string piece = path.substr(start, colon - start);
+        start = colon + 1;
+        const auto entry = m_Curves.find(std::atoi(piece.c_str()));
+        if (entry == m_Curves.end())
+            return nullptr;
+        found = entry->second;
+    }
+    return found;
+}
+
+int XF_Model::SumRevisions() const
+{
+    int sum = 0;
+    for (const auto& entry : m_Curves)
+        sum += entry.second->GetRevision();
+    return sum;
+}
+
+bool XF_Model::RecalcAll(bool force)
+{
+    if (m_bRecalculating)
+        return false;
+    m_bRecalculating = true;
+    const SweepDef saved = SweepDef::GetDefault();
+    SweepDef::SetDefault(StdSweep);
+    if (force) {
+        for (auto& entry : m_Curves)
+            entry.second->Update(true);
+    }
+    bool changed = false;
+    bool converged = false;
+    for (int pass = 1; !converged; ++pass) {
+        int sum = 0;
+        for (auto& entry : m_Curves)
+            sum += entry.second->Update(false);
+        if (pass > maximumRecalcPasses) {
+            if (EngineDialogs* dialogs = EngineDialogs::Installed())
+                dialogs->ShowWarning(QStringLiteral("Iteration limit reached - probable circular reference"));
+            changed = false;
+            break;
+        }
+        converged = sum == 0;
+        changed = changed || !converged;
+    }
+    ModelRev = SumRevisions();
+    m_bRecalculating = false;
+    SweepDef::SetDefault(saved);
+    return changed;
 }

@@ -4,6 +4,7 @@
 // polymorphic archives, under the engine's export keys and item names.
 
 #include "engine/Complex.h"
+#include "engine/Formula.h"
 #include "engine/ResponsePoint.h"
 #include "engine/SmoothDef.h"
 #include "engine/SweepDef.h"
@@ -50,6 +51,10 @@ template <class Archive>
 void save(Archive& ar, const XferFxnDisplay& v, unsigned version);
 template <class Archive>
 void load(Archive& ar, XferFxnDisplay& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XF_Formula& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XF_Formula& v, unsigned version);
 
 }
 }
@@ -89,6 +94,7 @@ std::enable_if_t<std::is_base_of<XferFxnDisplay, Curve>::value> load_construct_d
 BOOST_SERIALIZATION_SPLIT_FREE(SweepDef)
 BOOST_SERIALIZATION_SPLIT_FREE(XferFxn)
 BOOST_SERIALIZATION_SPLIT_FREE(XferFxnDisplay)
+BOOST_SERIALIZATION_SPLIT_FREE(XF_Formula)
 
 BOOST_CLASS_EXPORT_KEY2(ecomplex, "ecomplex")
 BOOST_CLASS_EXPORT_KEY2(SweepDef, "SweepDef")
@@ -97,3 +103,4 @@ BOOST_CLASS_EXPORT_KEY2(CSmoothDef, "CSmoothDef")
 BOOST_CLASS_EXPORT_KEY2(XFGL::vector, "XFGL::vector")
 BOOST_CLASS_EXPORT_KEY2(quaternion, "quaternion")
 BOOST_CLASS_EXPORT_KEY2(XferFxnDisplay, "XferFxnDisplay")
+BOOST_CLASS_EXPORT_KEY2(XF_Formula, "XF_Formula")

@@ -1,6 +1,8 @@
 #include "engine/PortableTextArchive.h"
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
+#include <boost/serialization/extended_type_info.hpp>
 #include <boost/archive/impl/basic_text_iarchive.ipp>
 #include <boost/archive/impl/text_iarchive_impl.ipp>
 
@@ -35,17 +37,66 @@ void BoundedTextIArchive::load(std::string& text)
     }
 }
 
-// The library takes any negative class id but the null-pointer mark as an index
-// into its table of classes met so far.
+// The library takes any class id but the null-pointer mark as an index into its
+// table: an id it has not met is a new class, which it stores at that id while
+// adding it at the table's end. Only the next free place, for a class not in the
+// table, keeps the two the same.
 void BoundedTextIArchive::load_override(boost::archive::class_id_type& id)
 {
     constexpr int nullPointerMark = -1;
     text_iarchive_impl<BoundedTextIArchive>::load_override(id);
-    if (static_cast<int>(id) < nullPointerMark)
+    const int value = static_cast<int>(id);
+    const int met = static_cast<int>(m_classesMet.size());
+    if (value < nullPointerMark || value > met)
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class);
+    if (value == met) {
+        if (!m_pointer || m_pointer->get_basic_serializer().is_polymorphic())
+            m_newClassNamePending = true;
+        else
+            MeetNewClass(m_pointer);
+    }
+}
+
+// A new polymorphic class comes with its name, which says what the library adds.
+void BoundedTextIArchive::load_override(boost::archive::class_name_type& name)
+{
+    text_iarchive_impl<BoundedTextIArchive>::load_override(name);
+    if (!m_newClassNamePending)
+        return;
+    m_newClassNamePending = false;
+    const boost::serialization::extended_type_info* type = boost::serialization::extended_type_info::find(name.t);
+    // An unknown name the library refuses itself.
+    if (type)
+        MeetNewClass(m_finder ? m_finder(*type) : nullptr);
+}
+
+void BoundedTextIArchive::MeetNewClass(const boost::archive::detail::basic_pointer_iserializer* pointer)
+{
+    if (!pointer || !m_classesMet.insert(&pointer->get_basic_serializer().get_eti()).second)
         throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class);
 }
 
 PortableTextIArchive::PortableTextIArchive(std::istream& is, unsigned flags)
     : boost::archive::detail::polymorphic_iarchive_route<BoundedTextIArchive>(is, flags)
 {
+}
+
+void PortableTextIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer)
+{
+    m_classesMet.insert(&serializer.get_eti());
+    BoundedTextIArchive::register_basic_serializer(serializer);
+}
+
+void PortableTextIArchive::load_object(void* object, const boost::archive::detail::basic_iserializer& serializer)
+{
+    m_classesMet.insert(&serializer.get_eti());
+    BoundedTextIArchive::load_object(object, serializer);
+}
+
+const boost::archive::detail::basic_pointer_iserializer* PortableTextIArchive::load_pointer(
+    void*& object, const boost::archive::detail::basic_pointer_iserializer* pointer, PointerFinder finder)
+{
+    m_pointer = pointer;
+    m_finder = finder;
+    return BoundedTextIArchive::load_pointer(object, pointer, finder);
 }

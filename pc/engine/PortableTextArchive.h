@@ -5,12 +5,16 @@
 // stream piece by piece, so a stored length larger than the file ends in the
 // archive's read error instead of an allocation of that size; and a class id that
 // the library would take as an index outside its table of classes is refused. The
-// stream form is the library's own.
+// library keeps that table to itself and trusts the stream's ids, so the reader
+// keeps its own copy: every class the library is handed goes through the
+// polymorphic archive's calls below, where the copy is filled. The stream form is
+// the library's own.
 
 #include <boost/archive/detail/polymorphic_iarchive_route.hpp>
 #include <boost/archive/text_iarchive.hpp>
 
 #include <istream>
+#include <set>
 #include <string>
 
 class BoundedTextIArchive : public boost::archive::text_iarchive_impl<BoundedTextIArchive>
@@ -26,10 +30,30 @@ protected:
     void load(std::string& text);
     using boost::archive::text_iarchive_impl<BoundedTextIArchive>::load_override;
     void load_override(boost::archive::class_id_type& id);
+    void load_override(boost::archive::class_name_type& name);
+
+    using PointerFinder = const boost::archive::detail::basic_pointer_iserializer* (*)(
+        const boost::serialization::extended_type_info&);
+
+    // Each class the library's table holds, once.
+    std::set<const boost::serialization::extended_type_info*> m_classesMet;
+    // The pointer being read: its declared class and how a stored name is found.
+    const boost::archive::detail::basic_pointer_iserializer* m_pointer = nullptr;
+    PointerFinder m_finder = nullptr;
+    bool m_newClassNamePending = false;
+
+    void MeetNewClass(const boost::archive::detail::basic_pointer_iserializer* pointer);
 };
 
 class PortableTextIArchive : public boost::archive::detail::polymorphic_iarchive_route<BoundedTextIArchive>
 {
 public:
     explicit PortableTextIArchive(std::istream& is, unsigned flags = 0);
+
+private:
+    void register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer) override;
+    void load_object(void* object, const boost::archive::detail::basic_iserializer& serializer) override;
+    const boost::archive::detail::basic_pointer_iserializer* load_pointer(
+        void*& object, const boost::archive::detail::basic_pointer_iserializer* pointer,
+        PointerFinder finder) override;
 };

@@ -15,6 +15,8 @@ namespace {
 constexpr double decadesPerOctave = 0.3;
 constexpr double octavesPerDecade = 3.3333333333333335;
 constexpr std::int32_t archiveVersion = 5;
+// The relative rounding error of a grid frequency computed twice.
+constexpr double gridTolerance = 1e-9;
 
 struct DefaultSweep {
     int type = SweepDef::Logarithmic;
@@ -74,8 +76,9 @@ SweepDef::SweepDef(double start, double stop, double pointsPerOctave, int type, 
     SetPointsPerOctave(pointsPerOctave);
     m_StartF = SnapFrequency(start);
     m_StopF = SnapFrequency(stop);
-    // Never begin below the requested start.
-    if (start > m_StartF)
+    // Never begin below the requested start. A start that is a grid point already
+    // (the start of another sweep, say) snaps onto itself up to rounding and stays.
+    if (start > m_StartF * (1.0 + gridTolerance))
         m_StartF = FrequencyAt(1);
     CalcNumPts();
 }

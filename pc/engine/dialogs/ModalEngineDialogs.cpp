@@ -1,8 +1,10 @@
 #include "engine/dialogs/ModalEngineDialogs.h"
 
+#include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 int ModalEngineDialogs::AskString(const QString& title, QString& text)
@@ -18,6 +20,33 @@ int ModalEngineDialogs::ShowWarning(const QString& text)
 {
     const auto answer = QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text);
     return answer == QMessageBox::Ok ? Ok : Cancel;
+}
+
+int ModalEngineDialogs::AskFormula(const QString& title, FormulaEdit& edit)
+{
+    CEditFormulaDlg dialog(title, edit);
+    if (dialog.DoModal() != Ok)
+        return Cancel;
+    edit = dialog.m_Edit;
+    return Ok;
+}
+
+QString ModalEngineDialogs::AskFileName(const FileRequest& request)
+{
+    QFileDialog dialog(request.parent);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDefaultSuffix(request.extension);
+    dialog.setNameFilters({QStringLiteral("%1 Files (*.%2)").arg(request.description, request.extension),
+        QStringLiteral("All Files (*.*)")});
+    if (!request.initialFolder.isEmpty())
+        dialog.setDirectory(request.initialFolder);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void ModalEngineDialogs::Install()

@@ -208,3 +208,27 @@ TEST(ForgedArchive, DamagedPortableFileLeavesNoCurveBehind)
     EXPECT_EQ(CountedCurve::alive, 0);
 }
 
+
+// The library trusts a stored class id as a place in its table of classes; a
+// forged one would have it write past the table's end.
+TEST(ForgedArchive, ClassIdsOutsideTheTableAreRefused)
+{
+    const std::string file = PortableFile(*SmallCurve<CountedCurve>(XferFxn(SweepDef(100, 1000, 3.0))));
+    const std::string stored = " 1 12 CountedCurve ";
+    ASSERT_NE(file.find(stored), std::string::npos) << file.substr(0, 80);
+    const struct {
+        const char* name;
+        const char* replacement;
+    } forgeries[] = {
+        {"past the next new id", " 5 12 CountedCurve "},
+        {"a known class as new", " 1 14 XferFxnDisplay "},
+        {"below the null mark", " -3 12 CountedCurve "},
+    };
+    for (const auto& forgery : forgeries) {
+        std::string forged = file;
+        forged.replace(forged.find(stored), stored.size(), forgery.replacement);
+        std::istringstream in(forged);
+        EXPECT_THROW(ReadPortableRootCurve(in), boost::archive::archive_exception) << forgery.name;
+        EXPECT_EQ(CountedCurve::alive, 0) << forgery.name;
+    }
+}

@@ -40,6 +40,23 @@ TEST(SweepDef, DefaultSweep)
     EXPECT_EQ(s, SweepDef::GetDefault());
 }
 
+// A sweep rebuilt from its own ends is the same sweep, so that saving and
+// restoring the default sweep leaves it as it was.
+TEST(SweepDef, RebuiltFromItsEndsItStaysTheSame)
+{
+    for (const SweepDef& s : {SweepDef(), SweepDef(100, 10000, 12.0), SweepDef(21, 18000, 48.0)}) {
+        const SweepDef rebuilt(s.m_StartF, s.m_StopF, s.m_PointsPerOctave, s.m_SweepType, s.m_LinSpc);
+        EXPECT_EQ(rebuilt, s) << s.m_StartF;
+        EXPECT_EQ(rebuilt.NumPts, s.NumPts);
+    }
+    const SweepDef saved = SweepDef::GetDefault();
+    SweepDef::SetDefault(SweepDef(100, 1000, 3.0));
+    SweepDef::SetDefault(saved);
+    const SweepDef restored = SweepDef::GetDefault();
+    EXPECT_EQ(restored, saved);
+    EXPECT_EQ(restored.NumPts, saved.NumPts);
+}
+
 TEST(SweepDef, Snapping)
 {
     EXPECT_EQ(SweepDef().SnapFrequency(1000.0), 1000.0);

@@ -1,0 +1,101 @@
+#include "engine/Model.h"
+
+#include "engine/AirTerms.h"
+#include "engine/PointLoop.h"
+#include "engine/XferFxnOperations.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace air_terms;
+
+constexpr double lossDecibelsPerDecade = 20.0;
+constexpr double halfTurnRadians = 3.141592653589793;
+constexpr double azimuthStepDegrees = 15.0;
+constexpr double elevationStepDegrees = 45.0;
+constexpr double fullTurnDegrees = 360.0;
+constexpr double halfTurnDegrees = 180.0;
+// The delay that no real source sum keeps.
+constexpr double noSourceDelay = 1e10;
+
+// The frequency-independent terms of the ISO 9613-1 pure-tone absorption at the
+// reference pressure.
+struct AirTerms {
+    double tr;
+    double frO;
+    double frN;
+    double classical;
+    double oxygen;
+    double nitrogen;
+};
+
+AirTerms Terms(double temperature, double humidity)
+{
+    const double t = temperature + KelvinOffset;
+    const double tr = t / ReferenceKelvin;
+    const double h = WaterVapour(t, humidity);
+    AirTerms a;
+    a.tr = tr;
+    a.frO = OxygenRelaxation(h);
+    a.frN = std::pow(tr, -0.5) * (9.0 + 280.0 * h * std::exp(-4.17 * (std::pow(tr, -1.0 / 3.0) - 1.0)));
+    a.classical = 1.84e-11 * std::sqrt(tr);
+    a.oxygen = 0.01275 * std::exp(-2239.1 / t);
+    a.nitrogen = 0.1068 * std::exp(-3352.0 / t);
+    return a;
+}
+
+// dB per metre.
+double Alpha(const AirTerms& a, double f)
+{
+    const double f2 = f * f;
+    return (868.6 * f2) / 100.0
+        * (a.classical
+            + std::pow(a.tr, -2.5) * (a.oxygen / (a.frO + f2 / a.frO) + a.nitrogen / (a.frN + f2 / a.frN)));
+}
+
+}
+
+XferFxn XF_Model::AirAbsorption(double distance, const SweepDef& sweep) const
+{
+    if (!m_bAirLoss) {
+        const bool sampled = sweep.m_SweepType == SweepDef::Logarithmic || sweep.m_SweepType == SweepDef::Linear;
+        return sampled ? XferFxn(XferFxn(1.0, 0.0), sweep) : XferFxn(1.0, 0.0);
+    }
+    const AirTerms terms = Terms(m_temperature, m_humidity);
+    XferFxn r(sweep);
+    ForEachPoint(static_cast<int>(r.m_xValue.size()), [&](int i) {
+        r.At(i) = ecomplex(std::pow(10.0, -(Alpha(terms, r.FrequencyAt(i)) * distance) / lossDecibelsPerDecade), 0.0);
+    });
+    return r;
+}
+
+// No curve kind of this model is an acoustic source yet, so the sum has no terms.
+XferFxn XF_Model::ResponseAt(const XFGL::vector&, const SweepDef&) const
+{
+    return XferFxn(0.0, noSourceDelay);
+}
+
+XferFxn XF_Model::DirectivityRatio(const SweepDef& sweep, const XFGL::vector& offset, double step) const
+{
+    const double elevationStep = halfTurnRadians / std::round(halfTurnDegrees / (elevationStepDegrees * step));
+    const double azimuthStep = 2.0 * halfTurnRadians / std::round(fullTurnDegrees / (azimuthStepDegrees * step));
+    // A step too fine to count would never end the loops.
+    if (!(elevationStep > 0.0) || !(azimuthStep > 0.0))
+        return XferFxn(sweep);
+    XferFxn power(XferFxn(0.0, 0.0), sweep);
+    double weights = 0.0;
+    for (double b = 0.0; b < halfTurnRadians; b += elevationStep) {
+        for (double a = azimuthStep / 2.0; a < 2.0 * halfTurnRadians; a += azimuthStep) {
+            const XferFxn response(ResponseAt(offset.RotatedXY(a).RotatedYZ(b), sweep), sweep);
+            const double w = std::fabs(std::sin(a));
+            for (int i = 0; i < static_cast<int>(power.m_xValue.size()); ++i)
+                power.At(i).R += w * response.ValueAtIndex(i, true).MagnitudeSquared();
+            weights += w;
+        }
+    }
+    XferFxn rms(sweep);
+    for (int i = 0; i < static_cast<int>(rms.m_xValue.size()); ++i)
+        rms.At(i) = ecomplex(std::sqrt(power.At(i).R / weights), 0.0);
+    return XferFxn(AbsXferFxn(XferFxn(ResponseAt(offset, sweep), sweep)) / rms, sweep);
+}

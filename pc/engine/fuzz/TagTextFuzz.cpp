@@ -1,0 +1,23 @@
+// A curve description with address tags, and a settings line, as the engine's
+// filter and export code reads them.
+
+#include "engine/EngineText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    ParseTagText(text, first, second);
+    processorBlockFromName(text, first);
+    processorSetFromName(text, second);
+    TagBlockTokens(text, first);
+    MakeTagComment(text, second);
+    SplitFields(text, first);
+    return 0;
+}
