@@ -40,17 +40,14 @@ QString valueText(const ParamValue& value)
     }
 }
 
-// The dictionary's name of an id; a name has one id in every group.
-QString parameterName(const LoudspeakerParameterFile* dictionary, int id)
+// The dictionary's name of an id within the segment of that name.
+QString parameterName(const LoudspeakerParameterFile* dictionary, const QString& segment, int id)
 {
     if (!dictionary)
         return {};
-    const QHash<QString, int>& ids = dictionary->parameterIndexById();
-    for (auto entry = ids.cbegin(); entry != ids.cend(); ++entry) {
-        if (entry.value() == id)
-            return entry.key();
-    }
-    return {};
+    dictionary->segmentParameters(segment);
+    const LoudspeakerParameterFile::Parameter* parameter = dictionary->parameterAt(segment, id);
+    return parameter ? parameter->id : QString();
 }
 
 } // namespace
@@ -172,7 +169,9 @@ bool DanteDeviceSpecificsYub::compareParameterMaps(const TargetParameterMap& fir
                 continue;
             if (report) {
                 const bool named = !(groupIdsKnown && group.key() == meterGroup);
-                const QString name = named ? parameterName(parameterDictionary(), entry.key()) : QString();
+                const QString segment = groupIdsKnown && group.key() == globalGroup ? QStringLiteral("global")
+                                                                                     : QStringLiteral("snapshot");
+                const QString name = named ? parameterName(parameterDictionary(), segment, entry.key()) : QString();
                 const QString label = name.isEmpty()
                                           ? QStringLiteral("Parameter[%1:%2]:").arg(group.key()).arg(entry.key())
                                           : QStringLiteral("%1:").arg(name);
