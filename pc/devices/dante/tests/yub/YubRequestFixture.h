@@ -89,6 +89,12 @@ inline Bytes nestedReply(quint32 node, quint8 innerId, std::vector<uint32_t> pay
     return replyFrame(payload, MANDOLIN_ID_NESTED, seq, flags);
 }
 
+// The node a NESTED request is for.
+inline quint32 nestedNode(const SentFrame& frame)
+{
+    return frame.payload.empty() ? 0 : frame.payload[0] & 0xFFFF;
+}
+
 inline DanteManfVersions firmware(quint32 major, quint32 minor, quint32 patch, quint32 build)
 {
     DanteManfVersions versions;

@@ -11,11 +11,6 @@ namespace {
 
 using YubStatusPollTest = YubRequestFixture;
 
-quint32 nestedNode(const SentFrame& frame)
-{
-    return frame.payload.empty() ? 0 : frame.payload[0] & 0xFFFF;
-}
-
 TEST_F(YubStatusPollTest, PollAsksEveryNodeOfTheMaskInOrder)
 {
     struct Row
