@@ -240,6 +240,11 @@ void ParameterQueue::nodeChanged(const node::BaseNode::Notice& notice)
     }
 }
 
+bool ParameterQueue::acceptsFlags(int) const
+{
+    return true;
+}
+
 void ParameterQueue::createWorker(NetworkDanteDevice* device)
 {
     auto* worker = new ParameterSyncWorker;

@@ -39,6 +39,8 @@ public:
     void queueUpload(NetworkDanteDevice* device, const TargetParameterMap& parameters);
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
+    // A binding's change of device is announced quietly; the queue hears it.
+    bool acceptsFlags(int flags) const override;
     void danteStopped() override {}
     void danteStarted() override {}
     void deviceAdded(DanteDevice*) override {}

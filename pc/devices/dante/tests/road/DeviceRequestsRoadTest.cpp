@@ -1,0 +1,281 @@
+#include "devices/dante/tests/road/RoadSupport.h"
+
+#include "core/WorkspaceSettings.h"
+#include "definitions/DefinitionLibrary.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
+#include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/queue/ParameterQueue.h"
+#include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "network/services/NetworkLogWindow.h"
+#include "service/services/DanteThreadItem.h"
+#include "testing/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+// The Losk's requests beside parameters against the road's daemons: the
+// status poll, the node checksums, device commands, maintenance events and
+// the parameter queue. The last check reboots the governor and starts it
+// again.
+
+namespace zok::roadtest {
+namespace {
+
+const int listedWithinMs = 30000;
+const int operationBoundMs = 20000;
+const int snapshotParameter = 9;
+
+struct MessagingAccess : DanteDeviceSpecificsYub
+{
+    static DanteDeviceSpecificsYub::PrivateImpl* of(DanteDeviceSpecificsYub* specifics)
+    {
+        return (specifics->*(&MessagingAccess::d)).get();
+    }
+};
+
+QString governorFile(const QString& relative)
+{
+    return QDir(roadBase()).filePath(QStringLiteral("governor/") + relative);
+}
+
+QString recordedCommands()
+{
+    QFile file(governorFile(QStringLiteral(".platform/recorded-commands.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class DeviceRequestsRoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (roadBase().isEmpty())
+            return;
+        QString failure;
+        if (!writeDemoDefinitions(failure)) {
+            std::cerr << "demo definitions not written: " << failure.toStdString() << '\n';
+            return;
+        }
+        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisPC-requests"), roadHub());
+        losk = pc->waitForLoudspeaker(listedWithinMs);
+    }
+
+    static void TearDownTestSuite()
+    {
+        losk.reset();
+        pc.reset();
+        DefinitionLibrary::deleteInstance();
+    }
+
+    void SetUp() override
+    {
+        if (roadBase().isEmpty())
+            GTEST_SKIP() << "runs in the CTest road, which starts the daemons";
+        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics and a dictionary";
+        WorkspaceSettings::instance()->settings->setValue("internal", true);
+    }
+
+    static int upload(float value)
+    {
+        return runOnWorker(
+            [value](DanteThreadItem* worker) {
+                ZOKDeviceParameterInterface::TargetParameterMap parameters;
+                parameters[3][snapshotParameter] = Param(value, 0.0f, 0.0f, 0.0f);
+                return losk->uploadParameters(parameters, false, false, worker);
+            },
+            operationBoundMs);
+    }
+
+    static QStringList lines(NetworkLogWindow& window)
+    {
+        QStringList texts;
+        for (const NetworkLogWindow::Line& line : window.takeLines())
+            texts << line.text;
+        return texts;
+    }
+
+    static std::unique_ptr<RoadPc> pc;
+    static QSharedPointer<DanteDeviceSpecificsLosk> losk;
+};
+
+std::unique_ptr<RoadPc> DeviceRequestsRoad::pc;
+QSharedPointer<DanteDeviceSpecificsLosk> DeviceRequestsRoad::losk;
+
+TEST_F(DeviceRequestsRoad, PollIsAnsweredByTheGovernorAndTheDspModel)
+{
+    DanteDeviceSpecificsYub::PrivateImpl* state = MessagingAccess::of(losk.data());
+    losk->pollStatus();
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] { return state->governorStatusSequence == 0 && state->dspStatusSequence[0] == 0; }, 5000));
+    // Each poll finds the one before answered.
+    for (int poll = 0; poll < 2; ++poll) {
+        losk->pollStatus();
+        testing::runEventLoopUntil(
+            [&] { return state->governorStatusSequence == 0 && state->dspStatusSequence[0] == 0; }, 5000);
+    }
+    EXPECT_EQ(losk->governorSilentCount(), 0);
+    EXPECT_FALSE(losk->isDspSilent(DanteDeviceSpecificsYub::Dsp1Bit));
+    EXPECT_NE(state->governorCrc, 0u);
+}
+
+TEST_F(DeviceRequestsRoad, NodeChecksumsAgreeAndADesignValueTheGovernorLacksFails)
+{
+    ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    QMap<int, quint32> crcs;
+    const int read = runOnWorker([&](DanteThreadItem* worker) { return losk->readNodeCrcs(crcs, worker, 30, 0); },
+                                 operationBoundMs);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(crcs.keys(), (QList<int>{DanteDeviceSpecificsYub::GovernorBit, DanteDeviceSpecificsYub::Dsp1Bit}));
+
+    NetworkLogWindow window;
+    {
+        QMutexLocker lock(&losk->parameterMutex);
+        losk->localParameters[3][snapshotParameter] = Param(20.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const int checked =
+        runOnWorker([](DanteThreadItem* worker) { return losk->checkImageCrcs(worker, true); }, operationBoundMs);
+    {
+        QMutexLocker lock(&losk->parameterMutex);
+        losk->localParameters.clear();
+    }
+    EXPECT_EQ(checked, DanteDeviceSpecificsYub::ResultCrcDiffers);
+    const QStringList logged = lines(window);
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("CRC: Fail  [RES : "))) << logged.last().toStdString();
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("] [GOV : ")));
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("] [DSP1 : ")));
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("] [LOCAL : ")));
+}
+
+TEST_F(DeviceRequestsRoad, SoftwareInformationListsTheDspsRunningProgram)
+{
+    std::vector<quint32> applications;
+    std::vector<quint32> versions;
+    int result = -1;
+    const int answered = runOnWorker(
+        [&](DanteThreadItem* worker) {
+            return losk->softwareInfo(DanteDeviceSpecificsYub::GovernorBit | DanteDeviceSpecificsYub::Dsp1Bit,
+                                      applications, versions, result, worker)
+                       ? 1
+                       : 0;
+        },
+        operationBoundMs);
+    ASSERT_EQ(answered, 1);
+    EXPECT_EQ(result, 0);
+    // The governor's entries, then DSP1's, whose second entry is its program.
+    ASSERT_GE(applications.size(), 4u);
+    const auto dspStart = applications.end() - 3;
+    EXPECT_EQ(*(dspStart + 2), 5u);
+    EXPECT_EQ(applications.size(), versions.size());
+    // No DSP3 on a Losk: nothing is asked.
+    const int none = runOnWorker(
+        [&](DanteThreadItem* worker) {
+            return losk->softwareInfo(DanteDeviceSpecificsYub::Dsp3Bit, applications, versions, result, worker) ? 1 : 0;
+        },
+        operationBoundMs);
+    EXPECT_EQ(none, 1);
+    EXPECT_TRUE(applications.empty());
+}
+
+TEST_F(DeviceRequestsRoad, UpdateEventsAndSnapshotLoadAreAnswered)
+{
+    EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->beginUpdate(worker) ? 1 : 0; }, operationBoundMs),
+              1);
+    EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->endUpdate(worker) ? 1 : 0; }, operationBoundMs),
+              1);
+    // Snapshot 0 stands for 1, stored first.
+    EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->storeSnapshot(worker, 1) ? 1 : 0; },
+                          operationBoundMs),
+              1);
+    EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->loadSnapshot(worker, 0) ? 1 : 0; },
+                          operationBoundMs),
+              1);
+    EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->ping(worker) ? 1 : 0; }, operationBoundMs), 1);
+}
+
+TEST_F(DeviceRequestsRoad, QueuedValuesLeaveAsTheLastOneInOneBatch)
+{
+    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    ASSERT_FALSE(id.isEmpty());
+    Model document;
+    auto* binding = new NetworkDanteDevice(&document);
+    NetworkLogWindow window;
+    ParameterQueue queue(nullptr, &document, nullptr);
+    EXPECT_EQ(ParameterQueue::current(), &queue);
+    ASSERT_TRUE(binding->setDeviceFromTexts(id, QStringLiteral("Losk")));
+    std::vector<bool> results;
+    QObject::connect(&queue, &ParameterQueue::paramsUploaded,
+                     [&](NetworkDanteDevice* device, bool success) {
+                         EXPECT_EQ(device, binding);
+                         results.push_back(success);
+                     });
+    queue.queueUpload(binding, 3, snapshotParameter, Param(700.0f, 0.0f, 0.0f, 0.0f));
+    queue.queueUpload(binding, 3, snapshotParameter, Param(750.0f, 0.0f, 0.0f, 0.0f));
+    // An empty map adds nothing.
+    queue.queueUpload(binding, ZOKDeviceParameterInterface::TargetParameterMap{{2, {}}});
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, operationBoundMs));
+    testing::runEventLoopFor(300);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            quint32 held = 0;
+            return newestApplicationWord(roadBase(), snapshotParameter, held) && held == floatBits(750.0f);
+        },
+        6000));
+    bool logged = false;
+    for (const NetworkLogWindow::Line& line : window.takeLines())
+        logged |= line.text.endsWith(QStringLiteral(" : Upload of 1 parameters successful"));
+    EXPECT_TRUE(logged);
+    delete binding;
+}
+
+TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
+{
+    // The manager set the clock when it first learnt the device's
+    // manufacturer data; a later call sends nothing.
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [] { return recordedCommands().contains(QStringLiteral("date -u -s ")); }, 5000))
+        << recordedCommands().toStdString();
+    const QString before = recordedCommands();
+    EXPECT_TRUE(losk->setDeviceTime(2027, 1, 1, 0, 0, 0));
+    testing::runEventLoopFor(500);
+    EXPECT_EQ(recordedCommands(), before);
+
+    const QString tare = governorFile(QStringLiteral("home/user/LoskGovernorApp/TiltTare.txt"));
+    QFile::remove(tare);
+    losk->calibrateTiltTare(1);
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return QFileInfo::exists(tare); }, 5000)) << tare.toStdString();
+}
+
+// Last: the tare goes, and the governor reboots and is started again.
+TEST_F(DeviceRequestsRoad, ResettingTheTareRemovesItAndRebootsTheGovernor)
+{
+    const QString tare = governorFile(QStringLiteral("home/user/LoskGovernorApp/TiltTare.txt"));
+    const QString before = recordedCommands();
+    losk->resetTiltTare();
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return !QFileInfo::exists(tare); }, 5000));
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] { return recordedCommands().mid(before.size()).contains(QStringLiteral("reboot")); }, 5000))
+        << recordedCommands().toStdString();
+    QString printed;
+    EXPECT_TRUE(roadProcess({QStringLiteral("restart"), QStringLiteral("governor")}, &printed)) << printed.toStdString();
+    int again = -100;
+    testing::runEventLoopUntil(
+        [&] {
+            again = upload(500.0f);
+            return again == DanteDeviceSpecificsYub::ResultSuccess;
+        },
+        40000);
+    EXPECT_EQ(again, DanteDeviceSpecificsYub::ResultSuccess);
+}
+
+} // namespace
+} // namespace zok::roadtest
