@@ -237,6 +237,42 @@ TEST_F(DeviceRequestsRoad, QueuedValuesLeaveAsTheLastOneInOneBatch)
     delete binding;
 }
 
+TEST_F(DeviceRequestsRoad, AnOfflineDeviceStaysQueuedAndARemovedNodeDropsItsBatch)
+{
+    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    ASSERT_FALSE(id.isEmpty());
+    Model document;
+    auto* offline = new NetworkDanteDevice(&document);
+    auto* removed = new NetworkDanteDevice(&document);
+    NetworkLogWindow window;
+    ParameterQueue queue(nullptr, &document, nullptr);
+    std::vector<std::pair<NetworkDanteDevice*, bool>> results;
+    QObject::connect(&queue, &ParameterQueue::paramsUploaded,
+                     [&](NetworkDanteDevice* device, bool success) { results.emplace_back(device, success); });
+    ASSERT_TRUE(offline->setDeviceFromTexts(QStringLiteral("00:00:00:00:00:00:00:00"), QStringLiteral("Gone")));
+    ASSERT_TRUE(removed->setDeviceFromTexts(id, QStringLiteral("Losk")));
+    queue.queueUpload(offline, 3, snapshotParameter, Param(600.0f, 0.0f, 0.0f, 0.0f));
+    queue.queueUpload(removed, 3, snapshotParameter, Param(650.0f, 0.0f, 0.0f, 0.0f));
+    // Removed before the pass: its entry goes with its worker.
+    removed->notifyRemoved();
+    delete removed;
+    testing::runEventLoopFor(800);
+    EXPECT_TRUE(results.empty());
+    // The offline node's entry is still there: bound to the live device, it
+    // leaves with the next pass.
+    ASSERT_TRUE(offline->setDeviceFromTexts(id, QStringLiteral("Losk")));
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, operationBoundMs));
+    EXPECT_EQ(results.front().first, offline);
+    EXPECT_TRUE(results.front().second);
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            quint32 held = 0;
+            return newestApplicationWord(roadBase(), snapshotParameter, held) && held == floatBits(600.0f);
+        },
+        6000));
+    delete offline;
+}
+
 TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
 {
     // The manager set the clock when it first learnt the device's
