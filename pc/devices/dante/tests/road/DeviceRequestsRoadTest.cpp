@@ -10,11 +10,13 @@
 #include "model/NetworkDanteDevice.h"
 #include "network/services/NetworkLogWindow.h"
 #include "service/services/DanteThreadItem.h"
+#include "shell/services/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,52 @@ TEST_F(DeviceRequestsRoad, AnOfflineDeviceStaysQueuedAndARemovedNodeDropsItsBatc
         },
         6000));
     delete offline;
+}
+
+// A long first batch keeps the worker busy: what is queued meanwhile
+// leaves afterwards as one batch of its own.
+TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
+{
+    ASSERT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->sendSyncParamsMsg(worker); }, operationBoundMs),
+              DanteDeviceSpecificsYub::ResultSuccess);
+    ZOKDeviceParameterInterface::ParameterGroup held;
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            QMutexLocker lock(&losk->parameterMutex);
+            held = losk->currentParameters.value(3);
+            return held.size() >= 3000;
+        },
+        operationBoundMs));
+    held.remove(snapshotParameter);
+    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    Model document;
+    auto* binding = new NetworkDanteDevice(&document);
+    NetworkLogWindow window;
+    SonoplexisStatusBar bar;
+    ParameterQueue queue(nullptr, &document, &bar);
+    ASSERT_TRUE(binding->setDeviceFromTexts(id, QStringLiteral("Losk")));
+    int finished = 0;
+    QObject::connect(&queue, &ParameterQueue::paramsUploaded, [&](NetworkDanteDevice*, bool) { ++finished; });
+    queue.queueUpload(binding, ZOKDeviceParameterInterface::TargetParameterMap{{3, held}});
+    auto* progress = bar.findChild<QProgressBar*>();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !progress->isHidden(); }, 5000));
+    queue.queueUpload(binding, 3, snapshotParameter, Param(800.0f, 0.0f, 0.0f, 0.0f));
+    queue.queueUpload(binding, 3, snapshotParameter, Param(850.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return finished == 2; }, 60000)) << finished;
+    QStringList uploads;
+    for (const NetworkLogWindow::Line& line : window.takeLines()) {
+        if (line.text.contains(QStringLiteral("Upload of ")))
+            uploads << line.text.section(QStringLiteral(" : "), 1);
+    }
+    EXPECT_EQ(uploads, (QStringList{QStringLiteral("Upload of %1 parameters successful").arg(held.size()),
+                                    QStringLiteral("Upload of 1 parameters successful")}));
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            quint32 word = 0;
+            return newestApplicationWord(roadBase(), snapshotParameter, word) && word == floatBits(850.0f);
+        },
+        6000));
+    delete binding;
 }
 
 TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
