@@ -321,6 +321,43 @@ TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
     delete binding;
 }
 
+// Removing the node of a running batch cancels it: no line, no signal, and
+// the values queued behind it go too.
+TEST_F(DeviceRequestsRoad, RemovingTheNodeOfARunningBatchCancelsItSilently)
+{
+    ZOKDeviceParameterInterface::ParameterGroup held;
+    {
+        QMutexLocker lock(&losk->parameterMutex);
+        held = losk->currentParameters.value(3);
+    }
+    ASSERT_GE(held.size(), 3000) << "the state sync of the test before fills the current map";
+    held.remove(snapshotParameter);
+    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    Model document;
+    auto* binding = new NetworkDanteDevice(&document);
+    NetworkLogWindow window;
+    SonoplexisStatusBar bar;
+    ParameterQueue queue(nullptr, &document, &bar);
+    ASSERT_TRUE(binding->setDeviceFromTexts(id, QStringLiteral("Losk")));
+    int finished = 0;
+    QObject::connect(&queue, &ParameterQueue::paramsUploaded, [&](NetworkDanteDevice*, bool) { ++finished; });
+    queue.queueUpload(binding, ZOKDeviceParameterInterface::TargetParameterMap{{3, held}});
+    auto* progress = bar.findChild<QProgressBar*>();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !progress->isHidden(); }, 5000));
+    queue.queueUpload(binding, 3, snapshotParameter, Param(900.0f, 0.0f, 0.0f, 0.0f));
+    binding->notifyRemoved();
+    delete binding;
+    // The batch's task ended with it.
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return progress->isHidden(); }, 2000));
+    testing::runEventLoopFor(1000);
+    EXPECT_EQ(finished, 0);
+    for (const NetworkLogWindow::Line& line : window.takeLines())
+        EXPECT_FALSE(line.text.contains(QStringLiteral("Upload of "))) << line.text.toStdString();
+    quint32 word = 0;
+    ASSERT_TRUE(newestApplicationWord(roadBase(), snapshotParameter, word));
+    EXPECT_NE(word, floatBits(900.0f));
+}
+
 TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
 {
     // The manager set the clock when it first learnt the device's
