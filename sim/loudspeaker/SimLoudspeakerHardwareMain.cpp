@@ -68,11 +68,13 @@ int main(int argc, char** argv)
     }
     // Blocked before the serving threads start, so that they inherit the
     // mask and the signal is taken here alone.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t handledSignals;
+    sigemptyset(&handledSignals);
+    sigaddset(&handledSignals, SIGTERM);
+    sigaddset(&handledSignals, SIGINT);
+    sigaddset(&handledSignals, SIGUSR1);
+    sigaddset(&handledSignals, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
 
     sim::SimLoudspeaker loudspeaker(governorRoot);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
@@ -84,7 +86,13 @@ int main(int argc, char** argv)
     std::printf("loudspeaker hardware ready: governor root %s, SPI pipe %s\n", governorRoot.c_str(),
                 pipePath.c_str());
     int received = 0;
-    sigwait(&stopSignals, &received);
+    for (;;) {
+        sigwait(&handledSignals, &received);
+        if (received != SIGUSR1 && received != SIGUSR2)
+            break;
+        loudspeaker.dsp().setSilent(received == SIGUSR1);
+        std::printf("loudspeaker hardware: the DSP model %s\n", received == SIGUSR1 ? "falls silent" : "answers");
+    }
     std::printf("loudspeaker hardware stopping on signal %d\n", received);
     return 0;
 }

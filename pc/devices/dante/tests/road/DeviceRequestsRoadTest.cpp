@@ -18,8 +18,11 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -321,6 +324,19 @@ TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
     delete binding;
 }
 
+// Sends a signal to one of the road's processes, by the pid its start
+// recorded. The hardware process silences its DSP model on SIGUSR1 and
+// wakes it on SIGUSR2 (the exact counts and their change notices are
+// checked with scripted replies); a stopped governor keeps a batch running.
+bool signalProcess(const QString& name, int signalNumber)
+{
+    QFile record(QDir(roadBase()).filePath(name + QStringLiteral("/pid")));
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 pid = QString::fromLatin1(record.readAll()).section(QLatin1Char(' '), 0, 0).toLongLong();
+    return pid > 0 && ::kill(pid_t(pid), signalNumber) == 0;
+}
+
 // Removing the node of a running batch cancels it: no line, no signal, and
 // the values queued behind it go too.
 TEST_F(DeviceRequestsRoad, RemovingTheNodeOfARunningBatchCancelsItSilently)
@@ -341,12 +357,16 @@ TEST_F(DeviceRequestsRoad, RemovingTheNodeOfARunningBatchCancelsItSilently)
     ASSERT_TRUE(binding->setDeviceFromTexts(id, QStringLiteral("Losk")));
     int finished = 0;
     QObject::connect(&queue, &ParameterQueue::paramsUploaded, [&](NetworkDanteDevice*, bool) { ++finished; });
+    // The governor holds still, so the batch waits for its first answer.
+    ASSERT_TRUE(signalProcess(QStringLiteral("governor"), SIGSTOP));
     queue.queueUpload(binding, ZOKDeviceParameterInterface::TargetParameterMap{{3, held}});
     auto* progress = bar.findChild<QProgressBar*>();
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !progress->isHidden(); }, 5000));
+    const bool started = testing::runEventLoopUntil([&] { return !progress->isHidden(); }, 5000);
     queue.queueUpload(binding, 3, snapshotParameter, Param(900.0f, 0.0f, 0.0f, 0.0f));
     binding->notifyRemoved();
     delete binding;
+    signalProcess(QStringLiteral("governor"), SIGCONT);
+    ASSERT_TRUE(started);
     // The batch's task ended with it.
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return progress->isHidden(); }, 2000));
     testing::runEventLoopFor(1000);
@@ -356,6 +376,42 @@ TEST_F(DeviceRequestsRoad, RemovingTheNodeOfARunningBatchCancelsItSilently)
     quint32 word = 0;
     ASSERT_TRUE(newestApplicationWord(roadBase(), snapshotParameter, word));
     EXPECT_NE(word, floatBits(900.0f));
+}
+
+TEST_F(DeviceRequestsRoad, ASilentDspIsCountedByThePollAndFailsItsChecksum)
+{
+    DanteDeviceSpecificsYub::PrivateImpl* state = MessagingAccess::of(losk.data());
+    // The manager polls on its own as well, so the counts are followed
+    // here, not their exact steps.
+    const auto silentWithinPolls = [&](bool silent) {
+        for (int poll = 0; poll < 6; ++poll) {
+            losk->pollStatus();
+            testing::runEventLoopFor(300);
+            if (losk->isDspSilent(DanteDeviceSpecificsYub::Dsp1Bit) == silent)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(silentWithinPolls(false));
+    ASSERT_TRUE(signalProcess(QStringLiteral("hardware"), SIGUSR1));
+    testing::runEventLoopFor(200);
+    ASSERT_TRUE(silentWithinPolls(true));
+    EXPECT_GE(state->dspSilent[0], 2u);
+    EXPECT_EQ(losk->faultChannels(), losk->dspChannels(DanteDeviceSpecificsYub::Dsp1Bit));
+    EXPECT_EQ(losk->governorSilentCount(), 0);
+
+    NetworkLogWindow window;
+    QMap<int, quint32> crcs;
+    const int read = runOnWorker([&](DanteThreadItem* worker) { return losk->readNodeCrcs(crcs, worker, 30, 0); },
+                                 operationBoundMs);
+    EXPECT_EQ(read, 3);
+    EXPECT_TRUE(lines(window).contains(QStringLiteral("%1 : Get CRC Fail: port: DSP1  error: 0")
+                                           .arg(losk->withDevice([](const DanteDevice* d) { return d->name(); }))));
+
+    ASSERT_TRUE(signalProcess(QStringLiteral("hardware"), SIGUSR2));
+    testing::runEventLoopFor(200);
+    EXPECT_TRUE(silentWithinPolls(false));
+    EXPECT_EQ(state->dspSilent[0], 0u);
 }
 
 TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
