@@ -66,11 +66,12 @@ int ParameterSyncWorker::runSync()
 }
 
 // The flag stays set from the start to the last signal, so that the
-// creator never finds the worker idle while it still reports.
+// creator never finds the worker idle while it still reports. A pool may
+// start the run well after the creator handed the job over; a cancel given
+// in between must hold, so the creator, not the run, clears an old one.
 void ParameterSyncWorker::run()
 {
     running = true;
-    resetCancel();
     const int result = transfer(downloading);
     if (!isCancelled()) {
         if (downloading)

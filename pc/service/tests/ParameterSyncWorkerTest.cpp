@@ -98,6 +98,25 @@ TEST_F(ParameterSyncDeviceTest, ACancelledUploadEmitsNoFinishingSignal)
     EXPECT_TRUE(seen.uploaded.empty());
 }
 
+// The pool may take the job up only after its creator has given up on it.
+TEST_F(ParameterSyncDeviceTest, AWorkerCancelledBeforeItsPoolRunBeginsReportsNothing)
+{
+    ParameterSyncWorker worker;
+    worker.device = device;
+    worker.verify = false;
+    Map parameters;
+    parameters[0][1] = zok::Param(1.0f, 0.0f, 0.0f, 0.0f);
+    worker.setParameterSets(parameters);
+    Signals seen(worker);
+    worker.running = true;
+    worker.cancel();
+    worker.run();
+    zok::testing::runEventLoopFor(50);
+    EXPECT_TRUE(seen.sync.empty());
+    EXPECT_TRUE(seen.uploaded.empty());
+    EXPECT_FALSE(worker.running);
+}
+
 TEST_F(ParameterSyncDeviceTest, InputsNeedADeviceWithSpecificsOfAKnownProduct)
 {
     QList<int> values{4};

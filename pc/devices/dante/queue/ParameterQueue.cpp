@@ -148,6 +148,8 @@ void ParameterQueue::runPass(Queue& queue, int& timerId, bool download)
         worker->resendOnMismatch = false;
         worker->setParameterSets(entry.value());
         worker->device = live;
+        // A worker cancelled when its device went away serves the next batch.
+        worker->resetCancel();
         worker->running = true;
         startTask(worker, download ? tr("Querying parameters for %1").arg(live->name())
                                    : tr("Sending parameters to %1").arg(live->name()));
