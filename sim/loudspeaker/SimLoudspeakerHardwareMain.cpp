@@ -2,6 +2,7 @@
 #include "sim/loudspeaker/SimSpiPipeLink.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,8 @@
 // start the daemons around it as processes of their own and wait for the
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
 // at that position in front of another loudspeaker's window, whose process
-// listens at the peer path.
+// listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
+// model the channel blocks (four words each) of its diagnostic answers.
 
 namespace {
 
@@ -55,6 +57,25 @@ bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
     return true;
 }
 
+// Decimal or 0x-prefixed words, comma separated; false on anything else.
+bool simWords(const std::string& text, std::vector<uint32_t>* words)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        char* rest = nullptr;
+        const unsigned long value = std::strtoul(item.c_str(), &rest, 0);
+        if (item.empty() || *rest != '\0' || value > 0xFFFFFFFFul)
+            return false;
+        words->push_back(uint32_t(value));
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +104,12 @@ int main(int argc, char** argv)
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }
+    std::vector<uint32_t> diagnostic;
+    if (!simWords(simOption(argc, argv, "--dsp-diagnostic-blocks"), &diagnostic) || diagnostic.size() % 4 != 0) {
+        std::fprintf(stderr, "--dsp-diagnostic-blocks takes whole blocks of four words\n");
+        return 2;
+    }
+    loudspeaker.dsp().setDiagnosticBlocks(diagnostic);
     std::printf("loudspeaker hardware ready: governor root %s, SPI pipe %s\n", governorRoot.c_str(),
                 pipePath.c_str());
     int received = 0;
