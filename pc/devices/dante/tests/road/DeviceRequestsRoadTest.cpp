@@ -13,9 +13,11 @@
 #include "shell/services/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
 
 #include <sys/types.h>
@@ -131,6 +133,28 @@ TEST_F(DeviceRequestsRoad, PollIsAnsweredByTheGovernorAndTheDspModel)
     EXPECT_NE(state->governorCrc, 0u);
 }
 
+// The governor's first collection of the DSP's channel health comes 15 s
+// after it starts; the DSP model reports channel 3's temperature fault
+// from the road's start.
+TEST_F(DeviceRequestsRoad, AChannelsTemperatureFaultCollectedByTheGovernorIsAFaultChannel)
+{
+    int read = -1;
+    const bool collected = testing::runEventLoopUntil(
+        [&] {
+            read = runOnWorker([](DanteThreadItem* worker) { return losk->readDiagnostics(worker) ? 1 : 0; },
+                               operationBoundMs);
+            if (read == 1 && losk->faultChannels().contains(3))
+                return true;
+            testing::runEventLoopFor(1000);
+            return false;
+        },
+        45000);
+    EXPECT_EQ(read, 1);
+    ASSERT_TRUE(collected);
+    EXPECT_EQ(losk->faultChannels(), QSet<int>{3});
+    EXPECT_TRUE(losk->hasFaultChannels());
+}
+
 TEST_F(DeviceRequestsRoad, NodeChecksumsAgreeAndADesignValueTheGovernorLacksFails)
 {
     ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
@@ -190,10 +214,38 @@ TEST_F(DeviceRequestsRoad, SoftwareInformationListsTheDspsRunningProgram)
     EXPECT_TRUE(applications.empty());
 }
 
+// This binary again, as a second PC of its own name and client id, runs
+// one test of the suite given; what it printed comes back.
+bool runSecondPc(const QString& suite, QString& printed)
+{
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SONOPLEXIS_ROAD_SECOND_PC"), QStringLiteral("1"));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=%1.*").arg(suite)});
+    const bool ended = testing::runEventLoopUntil(
+        [&] {
+            printed += QString::fromUtf8(second.readAll());
+            return second.state() == QProcess::NotRunning;
+        },
+        listedWithinMs + 15000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
+    printed += QString::fromUtf8(second.readAll());
+    return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+}
+
 TEST_F(DeviceRequestsRoad, UpdateEventsAndSnapshotLoadAreAnswered)
 {
     EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->beginUpdate(worker) ? 1 : 0; }, operationBoundMs),
               1);
+    // While this PC holds the update, another one is refused.
+    QString printed;
+    EXPECT_TRUE(runSecondPc(QStringLiteral("SecondPcUpdate"), printed)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("[  PASSED  ] 1 test"))) << printed.toStdString();
     EXPECT_EQ(runOnWorker([](DanteThreadItem* worker) { return losk->endUpdate(worker) ? 1 : 0; }, operationBoundMs),
               1);
     // Snapshot 0 stands for 1, stored first.
@@ -452,6 +504,23 @@ TEST_F(DeviceRequestsRoad, ResettingTheTareRemovesItAndRebootsTheGovernor)
         },
         40000);
     EXPECT_EQ(again, DanteDeviceSpecificsYub::ResultSuccess);
+}
+
+// The second PC's part of the update test above, run only as its child.
+TEST(SecondPcUpdate, BeginningAnUpdateTheFirstPcHoldsIsRefused)
+{
+    if (!qEnvironmentVariableIsSet("SONOPLEXIS_ROAD_SECOND_PC") || roadBase().isEmpty())
+        GTEST_SKIP() << "runs as the second PC of the update test";
+    QString failure;
+    ASSERT_TRUE(writeDemoDefinitions(failure)) << failure.toStdString();
+    RoadPc pc(QStringLiteral("SonoplexisPC-update"), roadHub());
+    const QSharedPointer<DanteDeviceSpecificsLosk> second = pc.waitForLoudspeaker(listedWithinMs);
+    ASSERT_TRUE(second);
+    const int begun =
+        runOnWorker([&](DanteThreadItem* worker) { return second->beginUpdate(worker) ? 1 : 0; }, operationBoundMs);
+    EXPECT_EQ(begun, 0);
+    if (begun == 1)
+        runOnWorker([&](DanteThreadItem* worker) { return second->endUpdate(worker) ? 1 : 0; }, operationBoundMs);
 }
 
 } // namespace
