@@ -2,6 +2,7 @@
 
 #include "measurement/MeasurementParams.h"
 #include "measurement/MicSweep.h"
+#include "service/services/DanteThreadItem.h"
 
 #include <QMutexLocker>
 
@@ -61,6 +62,10 @@ bool runSweep(DanteDeviceSpecificsYub& specifics, int mode, const QList<int>& ch
         entry.level = sweepLevelDb;
         parameters.append(entry);
     }
+    // The sweep waits for each channel's start on a worker; the caller's
+    // thread is that worker's, as for the other requests that wait.
+    DanteThreadItem local;
+    parameters.worker = &local;
     std::unique_ptr<IMicSweep> sweep(specifics.createMicSweep(&parameters));
     if (!sweep)
         return false;

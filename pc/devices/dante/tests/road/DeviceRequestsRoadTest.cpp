@@ -199,10 +199,11 @@ TEST_F(DeviceRequestsRoad, SoftwareInformationListsTheDspsRunningProgram)
         operationBoundMs);
     ASSERT_EQ(answered, 1);
     EXPECT_EQ(result, 0);
-    // The governor's entries, then DSP1's, whose second entry is its program.
+    // The governor's entries, then DSP1's three, whose second entry is its
+    // running program.
     ASSERT_GE(applications.size(), 4u);
     const auto dspStart = applications.end() - 3;
-    EXPECT_EQ(*(dspStart + 2), 5u);
+    EXPECT_EQ(*(dspStart + 1), 5u);
     EXPECT_EQ(applications.size(), versions.size());
     // No DSP3 on a Losk: nothing is asked.
     const int none = runOnWorker(
@@ -464,6 +465,27 @@ TEST_F(DeviceRequestsRoad, ASilentDspIsCountedByThePollAndFailsItsChecksum)
     testing::runEventLoopFor(200);
     EXPECT_TRUE(silentWithinPolls(false));
     EXPECT_EQ(state->dspSilent[0], 0u);
+}
+
+// The Losk sets each record for its band before the sweep starts: channel
+// 3, a mid-band driver, sweeps at -21 dB with a burst of 2000.
+TEST_F(DeviceRequestsRoad, AMicrophoneSweepStartsOnTheGovernorWithTheLosksSettings)
+{
+    QFile console(governorFile(QStringLiteral("console.log")));
+    ASSERT_TRUE(console.open(QIODevice::ReadOnly));
+    console.seek(console.size());
+    const int started =
+        runOnWorker([](DanteThreadItem*) { return losk->startMicSweep(1, {3}) ? 1 : 0; }, operationBoundMs);
+    EXPECT_EQ(started, 1);
+    QString printed;
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            printed += QString::fromUtf8(console.readAll());
+            return printed.contains(QStringLiteral("MICSWEEP_GovSingleStart: nChannel=3, fLevel=-21.000000, "
+                                                   "nBurstLength=2000"));
+        },
+        5000))
+        << printed.toStdString();
 }
 
 TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
