@@ -460,6 +460,18 @@ TEST_F(DeviceRequestsRoad, ASilentDspIsCountedByThePollAndFailsItsChecksum)
     EXPECT_EQ(read, 3);
     EXPECT_TRUE(lines(window).contains(QStringLiteral("%1 : Get CRC Fail: port: DSP1  error: 0")
                                            .arg(losk->withDevice([](const DanteDevice* d) { return d->name(); }))));
+    // Three unanswered tries end the software information.
+    std::vector<quint32> applications;
+    std::vector<quint32> versions;
+    int result = -1;
+    const int listed = runOnWorker(
+        [&](DanteThreadItem* worker) {
+            return losk->softwareInfo(DanteDeviceSpecificsYub::Dsp1Bit, applications, versions, result, worker) ? 1
+                                                                                                                : 0;
+        },
+        operationBoundMs);
+    EXPECT_EQ(listed, 0);
+    EXPECT_TRUE(applications.empty());
 
     ASSERT_TRUE(signalProcess(QStringLiteral("hardware"), SIGUSR2));
     testing::runEventLoopFor(200);
