@@ -5,6 +5,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/YubParameterTransfer.h"
 #include "devices/dante/queue/ParameterQueue.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
@@ -477,6 +478,31 @@ TEST_F(DeviceRequestsRoad, ASilentDspIsCountedByThePollAndFailsItsChecksum)
     testing::runEventLoopFor(200);
     EXPECT_TRUE(silentWithinPolls(false));
     EXPECT_EQ(state->dspSilent[0], 0u);
+}
+
+// A DSP rebooted into its boot loader answers with kind 4 until it is
+// sent back to its program; the wait's timings are shortened here.
+TEST_F(DeviceRequestsRoad, TheWaitForTheDspsEndsOnceItsBudgetIsSpentInTheBootLoader)
+{
+    DanteDeviceSpecificsYub::PrivateImpl* state = MessagingAccess::of(losk.data());
+    const auto rebootDsp = [&](uint32_t type) {
+        yubtransfer::MessageRoom request;
+        state->codec.MandolinMsg_buildRebootNode3(&request.message, state->nextSequence(), type);
+        state->send(&request.message);
+        testing::runEventLoopFor(300);
+    };
+    const DanteDeviceSpecificsYub::DspStartTiming usual = losk->dspStartTiming;
+    losk->dspStartTiming.startDelayMs = 500;
+    losk->dspStartTiming.budgetMs = 1500;
+    rebootDsp(1);
+    const int inBootLoader =
+        runOnWorker([](DanteThreadItem* worker) { return losk->waitForDsps(worker) ? 1 : 0; }, operationBoundMs);
+    rebootDsp(2);
+    const int running =
+        runOnWorker([](DanteThreadItem* worker) { return losk->waitForDsps(worker) ? 1 : 0; }, operationBoundMs);
+    losk->dspStartTiming = usual;
+    EXPECT_EQ(inBootLoader, 0);
+    EXPECT_EQ(running, 1);
 }
 
 // The Losk sets each record for its band before the sweep starts: channel
