@@ -2,6 +2,7 @@
 #include "sim/loudspeaker/SimSpiPipeLink.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,8 @@
 // start the daemons around it as processes of their own and wait for the
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
 // at that position in front of another loudspeaker's window, whose process
-// listens at the peer path.
+// listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
+// model the channel blocks (four words each) of its diagnostic answers.
 
 namespace {
 
@@ -55,6 +57,25 @@ bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
     return true;
 }
 
+// Decimal or 0x-prefixed words, comma separated; false on anything else.
+bool simWords(const std::string& text, std::vector<uint32_t>* words)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        char* rest = nullptr;
+        const unsigned long value = std::strtoul(item.c_str(), &rest, 0);
+        if (item.empty() || *rest != '\0' || value > 0xFFFFFFFFul)
+            return false;
+        words->push_back(uint32_t(value));
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,11 +89,13 @@ int main(int argc, char** argv)
     }
     // Blocked before the serving threads start, so that they inherit the
     // mask and the signal is taken here alone.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sigset_t handledSignals;
+    sigemptyset(&handledSignals);
+    sigaddset(&handledSignals, SIGTERM);
+    sigaddset(&handledSignals, SIGINT);
+    sigaddset(&handledSignals, SIGUSR1);
+    sigaddset(&handledSignals, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
 
     sim::SimLoudspeaker loudspeaker(governorRoot);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
@@ -81,10 +104,22 @@ int main(int argc, char** argv)
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }
+    std::vector<uint32_t> diagnostic;
+    if (!simWords(simOption(argc, argv, "--dsp-diagnostic-blocks"), &diagnostic) || diagnostic.size() % 4 != 0) {
+        std::fprintf(stderr, "--dsp-diagnostic-blocks takes whole blocks of four words\n");
+        return 2;
+    }
+    loudspeaker.dsp().setDiagnosticBlocks(diagnostic);
     std::printf("loudspeaker hardware ready: governor root %s, SPI pipe %s\n", governorRoot.c_str(),
                 pipePath.c_str());
     int received = 0;
-    sigwait(&stopSignals, &received);
+    for (;;) {
+        sigwait(&handledSignals, &received);
+        if (received != SIGUSR1 && received != SIGUSR2)
+            break;
+        loudspeaker.dsp().setSilent(received == SIGUSR1);
+        std::printf("loudspeaker hardware: the DSP model %s\n", received == SIGUSR1 ? "falls silent" : "answers");
+    }
     std::printf("loudspeaker hardware stopping on signal %d\n", received);
     return 0;
 }

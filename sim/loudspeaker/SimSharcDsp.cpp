@@ -25,6 +25,8 @@ const uint32_t sharc_statusSnapshotCrc = 10;
 const uint32_t sharc_snapshotTarget = 3;
 const uint32_t sharc_snapshotWords = 3049;
 const uint32_t sharc_applicationKind = 5;
+const uint32_t sharc_customDiagnostic = 11;
+const uint32_t sharc_diagnosticReport = 1;
 
 uint16_t sharc_Complement(const uint8_t* bytes, size_t count)
 {
@@ -136,8 +138,16 @@ std::vector<uint32_t> SimSharcDsp::answerWords(uint8_t id, const std::vector<uin
         return {};
     case MANDOLIN_MSG_CUSTOM: {
         std::vector<uint32_t> answer;
-        if (bootLoader_.inBootLoader() && !bootLoader_.answerFlash(words, &answer))
-            unanswered_ = true;
+        if (bootLoader_.inBootLoader()) {
+            if (!bootLoader_.answerFlash(words, &answer))
+                unanswered_ = true;
+            return answer;
+        }
+        if (words.size() >= 2 && words[0] == sharc_customDiagnostic && words[1] == sharc_diagnosticReport
+            && !diagnostic_.empty()) {
+            answer = {sharc_customDiagnostic, sharc_diagnosticReport};
+            answer.insert(answer.end(), diagnostic_.begin(), diagnostic_.end());
+        }
         return answer;
     }
     case MANDOLIN_MSG_GET_HARDWARE_INFO:
@@ -269,6 +279,12 @@ void SimSharcDsp::setSilent(bool silent)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     silent_ = silent;
+}
+
+void SimSharcDsp::setDiagnosticBlocks(const std::vector<uint32_t>& words)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    diagnostic_ = words;
 }
 
 std::vector<SimSharcDsp::Message> SimSharcDsp::received() const

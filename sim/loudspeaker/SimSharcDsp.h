@@ -56,6 +56,10 @@ public:
     void sendRaw(const std::vector<uint8_t>& bytes);
     // A silent DSP clocks out zeros only, not even an empty answer.
     void setSilent(bool silent);
+    // The channel blocks (four words per channel) of the DSP's answer to
+    // DIAGNOSTIC [11, 1, channel]; with none set the request is only
+    // acknowledged.
+    void setDiagnosticBlocks(const std::vector<uint32_t>& words);
 
     std::vector<Message> received() const;
     // Waits up to the time-out for a received message with the id.
@@ -91,6 +95,7 @@ private:
     std::vector<uint8_t> raw_;
     std::vector<uint8_t> wire_;
     bool silent_ = false;
+    std::vector<uint32_t> diagnostic_;
     uint8_t sequence_ = 0;
     std::vector<Message> received_;
     std::vector<Write> writes_;

@@ -172,4 +172,9 @@ bool DanteDeviceSpecificsDornetHP::runUiTest(DanteThreadItem* worker, QString& t
     return true;
 }
 
+QString DanteDeviceSpecificsDornetHP::apiStateMinimumVersion() const
+{
+    return QStringLiteral("1.0.43.0");
+}
+
 } // namespace zok

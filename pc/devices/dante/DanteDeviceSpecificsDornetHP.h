@@ -34,6 +34,7 @@ public:
     int processorMask() const override;
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
+    QString apiStateMinimumVersion() const override;
     bool supportsInputType(int type) override;
     bool hasImpedance() const override;
     QString outputEqBandPattern() const override;

@@ -67,4 +67,9 @@ void DanteDeviceSpecificsDrup::copyProductState(const DanteDeviceSpecificsYub& s
     notifyChanged(false, true);
 }
 
+QString DanteDeviceSpecificsDrup::apiStateMinimumVersion() const
+{
+    return QStringLiteral("1.0.21.0");
+}
+
 } // namespace zok

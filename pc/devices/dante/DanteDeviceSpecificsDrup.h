@@ -15,6 +15,7 @@ public:
     int processorMask() const override;
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
+    QString apiStateMinimumVersion() const override;
     bool isSubwoofer() override;
     // Asks DSP1 on the parameters' worker which application it runs.
     IMicSweep* createMicSweep(CMicSweepParams* parameters) override;

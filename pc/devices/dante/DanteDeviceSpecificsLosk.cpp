@@ -72,4 +72,9 @@ IMicSweep* DanteDeviceSpecificsLosk::createDriverSweep(DanteDeviceSpecificsYub* 
     return new (std::nothrow) CMicSweep(1, CMicSweep::SampleRate, specifics);
 }
 
+QString DanteDeviceSpecificsLosk::apiStateMinimumVersion() const
+{
+    return QStringLiteral("1.0.34.0");
+}
+
 } // namespace zok

@@ -14,6 +14,7 @@ public:
     int processorMask() const override;
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
+    QString apiStateMinimumVersion() const override;
     IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
 
     // The sweep of the lines whose drivers are swept one by one at levels

@@ -38,4 +38,9 @@ IMicSweep* DanteDeviceSpecificsMIRT::createMicSweep(CMicSweepParams* parameters)
     return new (std::nothrow) CMicSweep(1, CMicSweep::SampleRate, this);
 }
 
+QString DanteDeviceSpecificsMIRT::apiStateMinimumVersion() const
+{
+    return QStringLiteral("1.1.9.0");
+}
+
 } // namespace zok

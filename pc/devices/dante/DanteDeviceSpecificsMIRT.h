@@ -13,6 +13,7 @@ public:
 
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
+    QString apiStateMinimumVersion() const override;
     IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/dante/DanteDeviceSpecifics.h"
+#include "devices/dante/DanteNeighbor.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "devices/dante/ZOKDeviceParameterInterface.h"
 #include "measurement/MicSweepLink.h"
@@ -185,6 +186,94 @@ public:
     int checkImageCrcs(DanteThreadItem* worker, bool compare);
     bool readSnapshotCrc(DanteThreadItem* worker, quint32& crc, quint32 expectedCrc);
     void logSyncLine(const QString& text);
+    // "DB2", "GOV", "DSP1" to "DSP3" by node bit; empty for other bits.
+    static QString imageName(int bit);
+
+    // --- Synchronisation state.
+    // The ids are channel numbers as text.
+    int syncState(const QSet<QString>& ids) override;
+    // 0 synchronised, 1 not, 2 undetermined; a DSP all of whose channels
+    // are in the set is not compared.
+    int syncState(const QSet<int>& channels);
+    // Bits of SyncDifference; 0 when nothing differs or no check ran.
+    int syncDetails(bool report);
+    bool compareParameterMaps(const TargetParameterMap& first, const TargetParameterMap& second, bool report,
+                              const QString& prefix);
+    bool inputIsNetworkSource();
+    bool checkInputRouting(bool report);
+    bool inputSubscriptionBroken();
+    static int countParameters(const TargetParameterMap& parameters);
+    void logDspCrc(int node, const QString& text, quint32 governorCrc, quint32 dspCrc);
+
+    enum SyncDifference {
+        InputDiffers = 1,
+        EqDiffers = 2,
+        VelmaricDiffers = 4,
+        SubscriptionBroken = 8,
+        DspCrcDiffers = 16
+    };
+
+    // --- Status polls, health, neighbours and maintenance.
+    enum { MeterListId = 0x23571113 };
+    void pollStatus() override;
+    int governorSilentCount() override;
+    // For DSP node bits only.
+    bool isDspSilent(int nodeBit) const;
+    QSet<int> faultChannels() override;
+    bool hasFaultChannels() override;
+    bool readDiagnostics(DanteThreadItem* worker);
+    void requestDiagnostics() override;
+    void clearNeighbours() override;
+    void transmitNeighbourInfo(int position, bool wait) override;
+    void requestNeighbours(bool wait);
+    bool readNeighbours(QMap<int, DanteNeighbor>& neighbours, DanteThreadItem* worker) override;
+    // Snapshot 0 means 1.
+    bool loadSnapshot(DanteThreadItem* worker, int number);
+    bool storeSnapshot(DanteThreadItem* worker, int number);
+    bool setInputSource(int value);
+    void readInputMeters(DanteThreadItem* worker);
+    bool ping(DanteThreadItem* worker);
+    bool reboot(DanteThreadItem* worker, int type);
+    bool beginUpdate(DanteThreadItem* worker);
+    bool endUpdate(DanteThreadItem* worker);
+    bool waitForDsps(DanteThreadItem* worker);
+
+    // How long waitForDsps gives the DSPs to start; tests shorten it.
+    struct DspStartTiming
+    {
+        int startDelayMs = 30000;
+        int stepMs = 500;
+        int budgetMs = 60000;
+        int retries = 30;
+    };
+    DspStartTiming dspStartTiming;
+
+    // --- Clock, identify, tilt, reboots and software information.
+    bool setDeviceTime(int year, int month, int day, int hour, int minute, int second) override;
+    void identify(bool on) override;
+    void calibrateTiltTare(int axes);
+    void resetTiltTare();
+    // Bits 1 Dante module, 2 governor, 4 DSP1, 8 DSP2.
+    void rebootNodes(int mask);
+    // The (kind, version) lists of every node of the bits the device has, in
+    // bit order; false when a node stays silent or the worker is cancelled.
+    bool softwareInfo(int nodes, std::vector<quint32>& applications, std::vector<quint32>& versions, int& result,
+                      DanteThreadItem* worker);
+    bool queryApiState();
+    bool supportsApiState() const;
+    // The governor firmware from which the product answers the API query;
+    // empty for products without it.
+    virtual QString apiStateMinimumVersion() const;
+
+    // --- Microphone sweeps and the channel health vectors.
+    bool startMicSweep(int mode, const QList<int>& channels);
+    bool startCalibrationSweep(int mode, const QList<int>& channels);
+    void amplifierTemperatures(std::vector<qint8>& out);
+    void amplifierProtects(std::vector<quint8>& out);
+    void amplifierImpedances(std::vector<qint8>& out);
+    void secondFaultBits(std::vector<bool>& out);
+    void sizeTemperatureFaultBits();
+    void sizeSecondFaultBits();
 
     // Per channel, as the last diagnostic reply gave them; -128 is no value.
     std::vector<qint8> amplifierTemperature;

@@ -37,24 +37,6 @@ QStringList limitedGainNames()
     return names;
 }
 
-QString imageName(int bit)
-{
-    switch (bit) {
-    case DanteDeviceSpecificsYub::DanteImageBit:
-        return QStringLiteral("DB2");
-    case DanteDeviceSpecificsYub::GovernorBit:
-        return QStringLiteral("GOV");
-    case DanteDeviceSpecificsYub::Dsp1Bit:
-        return QStringLiteral("DSP1");
-    case DanteDeviceSpecificsYub::Dsp2Bit:
-        return QStringLiteral("DSP2");
-    case DanteDeviceSpecificsYub::Dsp3Bit:
-        return QStringLiteral("DSP3");
-    default:
-        return {};
-    }
-}
-
 // Two silent DSPs name both in one code; a third joins the pair of the
 // first two.
 int combinedFailure(int result, int code)
@@ -73,6 +55,24 @@ int combinedFailure(int result, int code)
 }
 
 } // namespace
+
+QString DanteDeviceSpecificsYub::imageName(int bit)
+{
+    switch (bit) {
+    case DanteImageBit:
+        return QStringLiteral("DB2");
+    case GovernorBit:
+        return QStringLiteral("GOV");
+    case Dsp1Bit:
+        return QStringLiteral("DSP1");
+    case Dsp2Bit:
+        return QStringLiteral("DSP2");
+    case Dsp3Bit:
+        return QStringLiteral("DSP3");
+    default:
+        return {};
+    }
+}
 
 bool DanteDeviceSpecificsYub::limitsGain() const
 {

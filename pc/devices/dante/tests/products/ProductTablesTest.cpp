@@ -126,3 +126,26 @@ TEST(ProductTablesTest, TheRegistryGivesEachModelItsClassAndRegistersOnce)
 
 } // namespace
 } // namespace zok
+
+namespace zok {
+namespace {
+
+TEST(ProductApiStateTest, EachLineAnswersTheApiQueryFromItsOwnFirmware)
+{
+    const std::vector<std::pair<std::function<DanteDeviceSpecificsYub*()>, QString>> rows = {
+        {[] { return new DanteDeviceSpecificsLosk; }, QStringLiteral("1.0.34.0")},
+        {[] { return new DanteDeviceSpecificsMIRT; }, QStringLiteral("1.1.9.0")},
+        {[] { return new DanteDeviceSpecificsMIRT2; }, QStringLiteral("1.1.9.0")},
+        {[] { return new DanteDeviceSpecificsDrup; }, QStringLiteral("1.0.21.0")},
+        {[] { return new DanteDeviceSpecificsDornetHP; }, QStringLiteral("1.0.43.0")},
+    };
+    for (const auto& [make, version] : rows) {
+        std::unique_ptr<DanteDeviceSpecificsYub> product(make());
+        EXPECT_EQ(product->apiStateMinimumVersion(), version) << product->productName().toStdString();
+        // Without a device there are no manufacturer versions to compare.
+        EXPECT_FALSE(product->supportsApiState());
+    }
+}
+
+} // namespace
+} // namespace zok

@@ -1,0 +1,82 @@
+#include "sim/loudspeaker/SimFrames.h"
+#include "sim/loudspeaker/SimSharcDsp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const size_t answerHeaderBytes = 8;
+const size_t messageHeaderBytes = 8;
+const uint32_t answerRoom = 200;
+
+class SimSharcDspTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sim-sharc-XXXXXX";
+        root_ = mkdtemp(pattern);
+        dsp_ = std::make_unique<sim::SimSharcDsp>(root_);
+    }
+    void TearDown() override
+    {
+        dsp_.reset();
+        std::system(("rm -rf '" + root_ + "'").c_str());
+    }
+
+    // One governor packet with the request, then the read that takes the
+    // answer; the answer's payload words.
+    std::vector<uint32_t> ask(const std::vector<uint32_t>& words)
+    {
+        std::vector<uint8_t> message = sim::SimMandolinMessage(5, 112, 0, words);
+        std::vector<uint8_t> packet = {'G', 'O', 'V', 1, uint8_t(message.size() >> 8), uint8_t(message.size()),
+                                       uint8_t(answerRoom >> 8), uint8_t(answerRoom), 0, 0};
+        uint16_t sum = 0;
+        for (uint8_t byte : packet)
+            sum = uint16_t(sum + byte);
+        sum = uint16_t(~sum);
+        packet.push_back(uint8_t(sum >> 8));
+        packet.push_back(uint8_t(sum));
+        packet.insert(packet.end(), message.begin(), message.end());
+        dsp_->transfer(packet, 0);
+        const std::vector<uint8_t> read = dsp_->transfer(std::vector<uint8_t>(answerRoom, 0), 0);
+        EXPECT_EQ(read[0], 'D');
+        const size_t length = size_t(read[4]) << 8 | read[5];
+        if (length < messageHeaderBytes)
+            return {};
+        const uint8_t* reply = read.data() + answerHeaderBytes;
+        const size_t count = size_t(reply[2]) << 8 | reply[3];
+        std::vector<uint32_t> payload;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* at = reply + messageHeaderBytes + 4 * i;
+            payload.push_back(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
+        }
+        return payload;
+    }
+
+    std::string root_;
+    std::unique_ptr<sim::SimSharcDsp> dsp_;
+};
+
+TEST_F(SimSharcDspTest, DiagnosticRequestsAreAnsweredWithTheBlocksSet)
+{
+    // Only acknowledged: no channel blocks.
+    EXPECT_LE(ask({11, 1, 0}).size(), 2u);
+    const std::vector<uint32_t> blocks = {1, 0, 40u << 16, 8u << 16, 2, 0, 41u << 16, 8u << 16,
+                                          3, 1u << 4, 95u << 16, 8u << 16};
+    dsp_->setDiagnosticBlocks(blocks);
+    std::vector<uint32_t> expected = {11, 1};
+    expected.insert(expected.end(), blocks.begin(), blocks.end());
+    EXPECT_EQ(ask({11, 1, 0}), expected);
+    // Another custom request is still only acknowledged.
+    EXPECT_LE(ask({12, 1, 0, 0}).size(), 2u);
+}
+
+} // namespace
