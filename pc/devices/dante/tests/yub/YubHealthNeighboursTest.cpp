@@ -136,7 +136,8 @@ TEST(YubNeighbourReplyTest, WordCountsChooseThePositionsRead)
         const std::vector<uint32_t> words = neighbourWords(row.words);
         QMap<int, DanteNeighbor> neighbours;
         EXPECT_EQ(readNeighbourReply(words.data(), quint32(words.size()), neighbours), row.read);
-        EXPECT_EQ(neighbours.keys().toVector().toStdVector(), row.positions);
+        const QList<int> positions = neighbours.keys();
+        EXPECT_EQ(std::vector<int>(positions.begin(), positions.end()), row.positions);
     }
     const std::vector<uint32_t> words = neighbourWords(28);
     QMap<int, DanteNeighbor> neighbours;
