@@ -60,34 +60,16 @@ QString recordedCommands()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-class DeviceRequestsRoad : public ::testing::Test
+class DeviceRequestsRoad : public LoskRoadSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (roadBase().isEmpty())
-            return;
-        QString failure;
-        if (!writeDemoDefinitions(failure)) {
-            std::cerr << "demo definitions not written: " << failure.toStdString() << '\n';
-            return;
-        }
-        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisPC-requests"), roadHub());
-        losk = pc->waitForLoudspeaker(listedWithinMs);
-    }
-
-    static void TearDownTestSuite()
-    {
-        losk.reset();
-        pc.reset();
-        DefinitionLibrary::deleteInstance();
-    }
-
+    static void SetUpTestSuite() { startPc(QStringLiteral("SonoplexisPC-requests")); }
+    static void TearDownTestSuite() { stopPc(); }
     void SetUp() override
     {
-        if (roadBase().isEmpty())
-            GTEST_SKIP() << "runs in the CTest road, which starts the daemons";
-        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics and a dictionary";
+        LoskRoadSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         WorkspaceSettings::instance()->settings->setValue("internal", true);
     }
 
@@ -109,13 +91,7 @@ protected:
             texts << line.text;
         return texts;
     }
-
-    static std::unique_ptr<RoadPc> pc;
-    static QSharedPointer<DanteDeviceSpecificsLosk> losk;
 };
-
-std::unique_ptr<RoadPc> DeviceRequestsRoad::pc;
-QSharedPointer<DanteDeviceSpecificsLosk> DeviceRequestsRoad::losk;
 
 TEST_F(DeviceRequestsRoad, PollIsAnsweredByTheGovernorAndTheDspModel)
 {

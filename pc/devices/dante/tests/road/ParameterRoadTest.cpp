@@ -56,35 +56,11 @@ struct MessagingAccess : DanteDeviceSpecificsYub
     }
 };
 
-class ParameterRoad : public ::testing::Test
+class ParameterRoad : public LoskRoadSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (roadBase().isEmpty())
-            return;
-        QString failure;
-        if (!writeDemoDefinitions(failure)) {
-            std::cerr << "demo definitions not written: " << failure.toStdString() << '\n';
-            return;
-        }
-        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisPC"), roadHub());
-        losk = pc->waitForLoudspeaker(listedWithinMs);
-    }
-
-    static void TearDownTestSuite()
-    {
-        losk.reset();
-        pc.reset();
-        DefinitionLibrary::deleteInstance();
-    }
-
-    void SetUp() override
-    {
-        if (roadBase().isEmpty())
-            GTEST_SKIP() << "runs in the CTest road, which starts the daemons";
-        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics and a dictionary";
-    }
+    static void SetUpTestSuite() { startPc(QStringLiteral("SonoplexisPC")); }
+    static void TearDownTestSuite() { stopPc(); }
 
     // Waits until the newest current-state file holds the word for the
     // Snapshot parameter.
@@ -106,13 +82,7 @@ protected:
             },
             operationBoundMs);
     }
-
-    static std::unique_ptr<RoadPc> pc;
-    static QSharedPointer<DanteDeviceSpecificsLosk> losk;
 };
-
-std::unique_ptr<RoadPc> ParameterRoad::pc;
-QSharedPointer<DanteDeviceSpecificsLosk> ParameterRoad::losk;
 
 TEST_F(ParameterRoad, LoudspeakerIsListedWithLoskSpecificsAndItsDictionary)
 {

@@ -1,5 +1,7 @@
 #include "devices/dante/tests/road/RoadSupport.h"
 
+#include "definitions/DefinitionLibrary.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/wire/CMWrap.h"
 #include "devices/dante/wire/MandolinMsg.h"
@@ -9,6 +11,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <iostream>
 
 namespace zok::roadtest {
 
@@ -60,6 +63,37 @@ void ForeignReplyCounter::vendorMessage(DanteDevice*, const quint8* body, quint1
 int ForeignReplyCounter::count(quint8 messageId) const
 {
     return int(std::count(ids.begin(), ids.end(), messageId));
+}
+
+std::unique_ptr<RoadPc> LoskRoadSuite::pc;
+QSharedPointer<DanteDeviceSpecificsLosk> LoskRoadSuite::losk;
+
+void LoskRoadSuite::startPc(const QString& pcName)
+{
+    constexpr int listedWithinMs = 30000;
+    if (roadBase().isEmpty())
+        return;
+    QString failure;
+    if (!writeDemoDefinitions(failure)) {
+        std::cerr << "demo definitions not written: " << failure.toStdString() << '\n';
+        return;
+    }
+    pc = std::make_unique<RoadPc>(pcName, roadHub());
+    losk = pc->waitForLoudspeaker(listedWithinMs);
+}
+
+void LoskRoadSuite::stopPc()
+{
+    losk.reset();
+    pc.reset();
+    DefinitionLibrary::deleteInstance();
+}
+
+void LoskRoadSuite::SetUp()
+{
+    if (roadBase().isEmpty())
+        GTEST_SKIP() << "runs in the CTest road, which starts the daemons";
+    ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics and a dictionary";
 }
 
 } // namespace zok::roadtest

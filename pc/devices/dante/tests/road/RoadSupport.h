@@ -6,15 +6,23 @@
 #include "roadharness/RoadPc.h"
 #include "roadharness/RoadWorker.h"
 
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // What the road's tests share beyond the PC side of the road: the folders
 // the CTest fixtures started the daemons in and the fixtures' process
 // script.
+namespace zok {
+class DanteDeviceSpecificsLosk;
+}
+
 namespace zok::roadtest {
 
 using road::floatBits;
@@ -48,6 +56,22 @@ public:
 
 private:
     std::vector<quint8> ids;
+};
+
+// A suite run against the road's loudspeaker through a headless PC of its own,
+// named so that the governor tells its replies from another suite's.
+class LoskRoadSuite : public ::testing::Test
+{
+protected:
+    // For SetUpTestSuite and TearDownTestSuite.
+    static void startPc(const QString& pcName);
+    static void stopPc();
+
+    // Skips outside the road; fails when the loudspeaker was not listed.
+    void SetUp() override;
+
+    static std::unique_ptr<RoadPc> pc;
+    static QSharedPointer<DanteDeviceSpecificsLosk> losk;
 };
 
 } // namespace zok::roadtest
