@@ -16,6 +16,19 @@ enum { NeighbourWaitMs = 2500, TableWaitMs = 3500, TableAttempts = 3, RequestTab
 const QString keepsTableProduct = QStringLiteral("QK5");
 const QString keepsTableFrom = QStringLiteral("1.0.30.0");
 
+// Waiting, the reply is taken by a worker of its own and dropped: the neighbour
+// messages answer with nothing the caller reads.
+void sendNeighbourMessage(DanteDeviceSpecificsYub::PrivateImpl& d, const MandolinMsg& message, bool wait)
+{
+    if (!wait) {
+        d.send(&message);
+        return;
+    }
+    DanteThreadItem local;
+    yubtransfer::ReplyRecordScope reply(&local);
+    d.sendAndWait(&message, &local, NeighbourWaitMs);
+}
+
 } // namespace
 
 void DanteDeviceSpecificsYub::clearNeighbours()
@@ -39,26 +52,14 @@ void DanteDeviceSpecificsYub::transmitNeighbourInfo(int position, bool wait)
         return;
     yubtransfer::MessageRoom request;
     d->codec.MandolinMsg_buildIrda3(&request.message, d->nextSequence(), uint32_t(position), 0, 0);
-    if (!wait) {
-        d->send(&request.message);
-        return;
-    }
-    DanteThreadItem local;
-    yubtransfer::ReplyRecordScope reply(&local);
-    d->sendAndWait(&request.message, &local, NeighbourWaitMs);
+    sendNeighbourMessage(*d, request.message, wait);
 }
 
 void DanteDeviceSpecificsYub::requestNeighbours(bool wait)
 {
     yubtransfer::MessageRoom request;
     d->codec.MandolinMsg_buildIrda4(&request.message, d->nextSequence(), RequestTable, 0, 0);
-    if (!wait) {
-        d->send(&request.message);
-        return;
-    }
-    DanteThreadItem local;
-    yubtransfer::ReplyRecordScope reply(&local);
-    d->sendAndWait(&request.message, &local, NeighbourWaitMs);
+    sendNeighbourMessage(*d, request.message, wait);
 }
 
 bool DanteDeviceSpecificsYub::readNeighbours(QMap<int, DanteNeighbor>& neighbours, DanteThreadItem* worker)
