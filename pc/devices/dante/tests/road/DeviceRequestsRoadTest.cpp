@@ -39,7 +39,6 @@ namespace {
 
 const int listedWithinMs = 30000;
 const int operationBoundMs = 20000;
-const int snapshotParameter = 9;
 
 struct MessagingAccess : DanteDeviceSpecificsYub
 {
@@ -238,7 +237,7 @@ TEST_F(DeviceRequestsRoad, UpdateEventsAndSnapshotLoadAreAnswered)
 
 TEST_F(DeviceRequestsRoad, QueuedValuesLeaveAsTheLastOneInOneBatch)
 {
-    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    const QString id = loskDeviceId();
     ASSERT_FALSE(id.isEmpty());
     Model document;
     auto* binding = new NetworkDanteDevice(&document);
@@ -259,12 +258,7 @@ TEST_F(DeviceRequestsRoad, QueuedValuesLeaveAsTheLastOneInOneBatch)
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, operationBoundMs));
     testing::runEventLoopFor(300);
     EXPECT_EQ(results, std::vector<bool>{true});
-    EXPECT_TRUE(testing::runEventLoopUntil(
-        [&] {
-            quint32 held = 0;
-            return newestApplicationWord(roadBase(), snapshotParameter, held) && held == floatBits(750.0f);
-        },
-        6000));
+    EXPECT_TRUE(fileHolds(floatBits(750.0f), 6000));
     bool logged = false;
     for (const NetworkLogWindow::Line& line : window.takeLines())
         logged |= line.text.endsWith(QStringLiteral(" : Upload of 1 parameters successful"));
@@ -274,7 +268,7 @@ TEST_F(DeviceRequestsRoad, QueuedValuesLeaveAsTheLastOneInOneBatch)
 
 TEST_F(DeviceRequestsRoad, AnOfflineDeviceStaysQueuedAndARemovedNodeDropsItsBatch)
 {
-    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    const QString id = loskDeviceId();
     ASSERT_FALSE(id.isEmpty());
     Model document;
     auto* offline = new NetworkDanteDevice(&document);
@@ -299,12 +293,7 @@ TEST_F(DeviceRequestsRoad, AnOfflineDeviceStaysQueuedAndARemovedNodeDropsItsBatc
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, operationBoundMs));
     EXPECT_EQ(results.front().first, offline);
     EXPECT_TRUE(results.front().second);
-    EXPECT_TRUE(testing::runEventLoopUntil(
-        [&] {
-            quint32 held = 0;
-            return newestApplicationWord(roadBase(), snapshotParameter, held) && held == floatBits(600.0f);
-        },
-        6000));
+    EXPECT_TRUE(fileHolds(floatBits(600.0f), 6000));
     delete offline;
 }
 
@@ -323,7 +312,7 @@ TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
         },
         operationBoundMs));
     held.remove(snapshotParameter);
-    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    const QString id = loskDeviceId();
     Model document;
     auto* binding = new NetworkDanteDevice(&document);
     NetworkLogWindow window;
@@ -345,12 +334,7 @@ TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
     }
     EXPECT_EQ(uploads, (QStringList{QStringLiteral("Upload of %1 parameters successful").arg(held.size()),
                                     QStringLiteral("Upload of 1 parameters successful")}));
-    EXPECT_TRUE(testing::runEventLoopUntil(
-        [&] {
-            quint32 word = 0;
-            return newestApplicationWord(roadBase(), snapshotParameter, word) && word == floatBits(850.0f);
-        },
-        6000));
+    EXPECT_TRUE(fileHolds(floatBits(850.0f), 6000));
     delete binding;
 }
 
@@ -378,7 +362,7 @@ TEST_F(DeviceRequestsRoad, RemovingTheNodeOfARunningBatchCancelsItSilently)
     }
     ASSERT_GE(held.size(), 3000) << "the state sync of the test before fills the current map";
     held.remove(snapshotParameter);
-    const QString id = losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+    const QString id = loskDeviceId();
     Model document;
     auto* binding = new NetworkDanteDevice(&document);
     NetworkLogWindow window;

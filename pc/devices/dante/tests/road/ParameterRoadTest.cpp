@@ -32,7 +32,6 @@
 namespace zok::roadtest {
 namespace {
 
-const int snapshotParameter = 9;
 const int listedWithinMs = 30000;
 // Three tries of 5 s each, and the rest of a slow run.
 const int silentUploadBoundMs = 25000;
@@ -61,18 +60,6 @@ class ParameterRoad : public LoskRoadSuite
 protected:
     static void SetUpTestSuite() { startPc(QStringLiteral("SonoplexisPC")); }
     static void TearDownTestSuite() { stopPc(); }
-
-    // Waits until the newest current-state file holds the word for the
-    // Snapshot parameter.
-    static bool fileHolds(quint32 word, int withinMs)
-    {
-        return testing::runEventLoopUntil(
-            [&] {
-                quint32 held = 0;
-                return newestApplicationWord(roadBase(), snapshotParameter, held) && held == word;
-            },
-            withinMs);
-    }
 
     static int upload(float value, bool commit = false)
     {

@@ -1,10 +1,12 @@
 #include "devices/dante/tests/road/RoadSupport.h"
 
 #include "definitions/DefinitionLibrary.h"
+#include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/wire/CMWrap.h"
 #include "devices/dante/wire/MandolinMsg.h"
+#include "testing/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,21 @@ void LoskRoadSuite::SetUp()
     if (roadBase().isEmpty())
         GTEST_SKIP() << "runs in the CTest road, which starts the daemons";
     ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics and a dictionary";
+}
+
+QString LoskRoadSuite::loskDeviceId()
+{
+    return losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
+}
+
+bool LoskRoadSuite::fileHolds(quint32 word, int withinMs)
+{
+    return testing::runEventLoopUntil(
+        [&] {
+            quint32 held = 0;
+            return newestApplicationWord(roadBase(), snapshotParameter, held) && held == word;
+        },
+        withinMs);
 }
 
 } // namespace zok::roadtest

@@ -33,6 +33,10 @@ using road::RoadPc;
 using road::runOnWorker;
 using road::writeDemoDefinitions;
 
+// The parameter of the global group whose value the governor's current-state
+// file shows as the Snapshot word.
+constexpr int snapshotParameter = 9;
+
 // The base folder of the running road; empty when the fixtures did not
 // start one (the test binary run on its own).
 QString roadBase();
@@ -69,6 +73,12 @@ protected:
 
     // Skips outside the road; fails when the loudspeaker was not listed.
     void SetUp() override;
+
+    // The id of the loudspeaker's device, empty without one.
+    static QString loskDeviceId();
+    // Waits until the newest current-state file holds the word for the
+    // Snapshot parameter.
+    static bool fileHolds(quint32 word, int withinMs);
 
     static std::unique_ptr<RoadPc> pc;
     static QSharedPointer<DanteDeviceSpecificsLosk> losk;
