@@ -120,6 +120,18 @@ bool FormulaEvaluator::NeedModel()
     return false;
 }
 
+bool FormulaEvaluator::NeedModelAndDelay(const XferFxn& delayed, double& delay)
+{
+    if (!NeedModel())
+        return false;
+    if (delayed.t0 < 0.0) {
+        m_nStatus = formulaInvalid;
+        return false;
+    }
+    delay = delayed.t0;
+    return true;
+}
+
 const SweepDef& FormulaEvaluator::ModelSweep() const
 {
     return m_pModel->StdSweep;

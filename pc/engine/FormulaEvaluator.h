@@ -67,6 +67,9 @@ private:
 
     // Sets status 1 and answers false when no model is bound.
     bool NeedModel();
+    // NeedModel, and a delay that is not negative: a sound travelling back in
+    // time has no distance. Sets status 1 and answers false otherwise.
+    bool NeedModelAndDelay(const XferFxn& delayed, double& delay);
     const SweepDef& ModelSweep() const;
     // ln(StopF / StartF) / ln 2 of the model sweep.
     double ModelOctaves() const;

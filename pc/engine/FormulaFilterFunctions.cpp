@@ -194,25 +194,19 @@ void FormulaEvaluator::S3Sens(const std::vector<XferFxn>& a, XferFxn& r)
 
 void FormulaEvaluator::AirLoss(const std::vector<XferFxn>& a, XferFxn& r)
 {
-    if (!NeedModel())
+    double delay = 0.0;
+    if (!NeedModelAndDelay(a[0], delay))
         return;
-    const double d = a[0].t0 * SpeedOfSound();
-    if (d < 0.0) {
-        m_nStatus = formulaInvalid;
-        return;
-    }
+    const double d = delay * SpeedOfSound();
     r = m_pModel->AirAbsorption(d, ModelSweep());
 }
 
 void FormulaEvaluator::AirLossLowPass(const std::vector<XferFxn>& a, XferFxn& r)
 {
-    if (!NeedModel())
+    double delay = 0.0;
+    if (!NeedModelAndDelay(a[0], delay))
         return;
-    const double d = a[0].t0 * FixedSpeedOfSound;
-    if (d < 0.0) {
-        m_nStatus = formulaInvalid;
-        return;
-    }
+    const double d = delay * FixedSpeedOfSound;
     // No distance, no loss: the cut-off would lie at infinity.
     if (d == 0.0) {
         r = XferFxn(XferFxn(1.0, 0.0), ModelSweep());
@@ -232,13 +226,10 @@ void FormulaEvaluator::AirLossLowPass(const std::vector<XferFxn>& a, XferFxn& r)
 
 void FormulaEvaluator::Directivity(const std::vector<XferFxn>& a, XferFxn& r)
 {
-    if (!NeedModel())
+    double delay = 0.0;
+    if (!NeedModelAndDelay(a[0], delay))
         return;
-    const double d = a[0].t0 * FixedSpeedOfSound;
-    if (d < 0.0) {
-        m_nStatus = formulaInvalid;
-        return;
-    }
+    const double d = delay * FixedSpeedOfSound;
     r = m_pModel->DirectivityRatio(ModelSweep(), XFGL::vector(d, 0.0, 0.0), 1.0);
 }
 
