@@ -72,22 +72,26 @@ void IRDAQuery::stop()
 
 void IRDAQuery::danteStopped()
 {
+    layerStopped = true;
     stop();
 }
 
 void IRDAQuery::danteStarted()
 {
+    layerStopped = false;
     restart();
 }
 
 void IRDAQuery::deviceAdded(DanteDevice*)
 {
-    restart();
+    if (!layerStopped)
+        restart();
 }
 
 void IRDAQuery::deviceRemoved(DanteDevice*)
 {
-    restart();
+    if (!layerStopped)
+        restart();
 }
 
 void IRDAQuery::deviceChanged(DanteDevice*) {}

@@ -81,6 +81,9 @@ private:
     DanteManager::PrivateImpl* owner;
     std::atomic<bool> resetFirst{false};
     std::vector<Target> runTargets;
+    // From danteStopped to danteStarted: the devices the stop removes must
+    // not start a query on the stopped layer.
+    bool layerStopped = true;
 };
 
 } // namespace zok
