@@ -166,6 +166,8 @@ void IRDAQuery::transmit()
 {
     IRDATransmitMirt mirt(this);
     IRDATransmitDrup drup(this);
+    mirt.setStop(stopping);
+    drup.setStop(stopping);
     pool.start(&mirt);
     pool.start(&drup);
     while (!mirt.isDone() || !drup.isDone()) {

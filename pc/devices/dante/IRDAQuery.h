@@ -70,13 +70,15 @@ protected:
     // The copy of the manager's devices that the next run works on.
     void takeTargets();
 
+    // Polled by the run and handed on to its tasks.
+    std::atomic<bool> stopping{false};
+
 private:
     void clearFirst();
     void transmit();
     void queryNeighbours();
 
     int timer = 0;
-    std::atomic<bool> stopping{false};
     QThreadPool& pool;
     DanteManager::PrivateImpl* owner;
     std::atomic<bool> resetFirst{false};

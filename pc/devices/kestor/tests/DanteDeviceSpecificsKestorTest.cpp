@@ -1,6 +1,8 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/kestor/KestorConnectionManager.h"
 
+#include "definitions/ProductCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +61,33 @@ TEST(DanteDeviceSpecificsKestor, OutgoingBytesArePostedToTheConnectionManagerOnl
     EXPECT_EQ(posted[0].kind, KestorConnectionManagerMessage::SendBytes);
     EXPECT_EQ(posted[0].deviceName, QStringLiteral("Amp-3"));
     EXPECT_EQ(posted[0].bytes, QByteArray("\x01\x00\xff", 3));
+}
+
+// The creator knows the line's model texts and their X variants, and only
+// the maker's devices of those models are its.
+TEST(DanteDeviceSpecificsKestor, CreatorKnowsTheLineModelTextsAndMatchesTheMakersDevicesOfThem)
+{
+    const quint64 maker = packedAsciiCode("ZOK");
+    const struct
+    {
+        const char* text;
+        bool known;
+    } cases[] = {{"ORVO8", true}, {"QUELL15X", true}, {"TARNBY", true}, {"ORVO9", false},
+                 {"orvo8", false}, {"", false},      {"ORVO8ORVO8", false}};
+    DanteDeviceSpecificsKestor creator(0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const quint64 id = DanteDeviceSpecificsKestor::modelIdForText(QString::fromLatin1(c.text));
+        EXPECT_EQ(id, c.known ? packedAsciiCode(c.text) : 0u);
+        EXPECT_EQ(creator.matches(maker, packedAsciiCode(c.text)), c.known && *c.text);
+    }
+    EXPECT_FALSE(creator.matches(packedAsciiCode("KES"), packedAsciiCode("ORVO8")));
+    DanteDeviceSpecifics* made = creator.create(maker, packedAsciiCode("ORVO8"));
+    auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(made);
+    ASSERT_NE(kestor, nullptr);
+    EXPECT_EQ(kestor->modelId64(), packedAsciiCode("ORVO8"));
+    EXPECT_EQ(kestor->amplifierChannels.size(), size_t(DanteDeviceSpecificsKestor::AmplifierChannelCount));
+    made->destroy();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +74,7 @@ struct Script
     // A reply that never comes: the read waits on its worker as long as the
     // real one would.
     bool readsWait = false;
+    std::function<void()> onClear;
 };
 
 // One line of governor loudspeakers whose neighbour operations only write
@@ -84,7 +86,12 @@ public:
     Scripted(Script* script, const QString& label) : script(script), label(label) {}
     DanteDeviceSpecifics* clone() const override { return new Scripted(*this); }
 
-    void clearNeighbours() override { script->record(label, QStringLiteral("clear")); }
+    void clearNeighbours() override
+    {
+        script->record(label, QStringLiteral("clear"));
+        if (script->onClear)
+            script->onClear();
+    }
     void transmitNeighbourInfo(int mask, bool wait) override
     {
         script->record(label, wait ? QStringLiteral("transmit waiting") : QStringLiteral("transmit"), mask);
@@ -122,11 +129,15 @@ public:
         script->paused(milliseconds);
         QThread::msleep(static_cast<unsigned long>(qMax(1, milliseconds / scale)));
     }
+    // As the restart timer starts the run, but on this thread.
     void runHere()
     {
+        stopping = false;
         takeTargets();
         run();
     }
+    // What a stop asks of the run, without waiting for it.
+    void askToStop() { stopping = true; }
     void startOwnThread()
     {
         takeTargets();
@@ -280,6 +291,29 @@ TEST_F(IRDAQueryTest, ResetFirstClearsEveryLoudspeakerBeforeAnyAnnouncesAndOnlyO
     EXPECT_EQ(cleared, QStringList({"Dornet", "Drup", "Losk"}));
     EXPECT_EQ(script.of(QStringLiteral("clear")).size(), 3u);
 
+    query.runHere();
+    EXPECT_EQ(script.of(QStringLiteral("clear")).size(), 3u);
+}
+
+// The user asked for emptied tables: a run stopped while it clears leaves
+// the clearing to the next run.
+TEST_F(IRDAQueryTest, AClearingCutShortByAStopIsDoneAgainByTheNextRun)
+{
+    addLoudspeaker<DanteDeviceSpecificsLosk>(QStringLiteral("Losk-1"));
+    addLoudspeaker<DanteDeviceSpecificsLosk>(QStringLiteral("Losk-2"));
+    RecordingQuery query(worker, &script, 100);
+    script.onClear = [&query, this] {
+        query.askToStop();
+        script.onClear = nullptr;
+    };
+    query.setResetFirst(true);
+    query.runHere();
+    EXPECT_EQ(script.of(QStringLiteral("clear")).size(), 1u);
+    EXPECT_TRUE(script.of(QStringLiteral("read")).empty());
+
+    query.runHere();
+    EXPECT_EQ(script.of(QStringLiteral("clear")).size(), 3u);
+    EXPECT_EQ(script.of(QStringLiteral("read")).size(), 2u);
     query.runHere();
     EXPECT_EQ(script.of(QStringLiteral("clear")).size(), 3u);
 }

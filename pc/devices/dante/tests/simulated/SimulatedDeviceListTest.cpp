@@ -273,5 +273,29 @@ TEST_F(ManagerTest, SimulatedDevicesLiveWhileTheWorkerRunsAndAreAnnouncedOnceEac
     EXPECT_TRUE(manager->devices().isEmpty());
 }
 
+// A list built while the setting was on is forgotten by the stop even when
+// the setting went off meanwhile, so that the next list finds no stale
+// records under its names.
+TEST_F(ManagerTest, SimulatedDevicesAreForgottenAlsoAfterTheSettingWentOff)
+{
+    QDir().mkpath(testing::settingsFolder() + QStringLiteral("/user/ZOK Sonoplexis"));
+    QFile list(testing::settingsFolder() + QStringLiteral("/user/ZOK Sonoplexis/DebugDeviceList.ini"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[General]\nArrays=Main\n[Main]\nSizeX=1\nSizeY=1\nColumn1=S1, S2\n");
+    list.close();
+    settings->setValue("internal", true);
+    settings->setValue("debugDeviceList", true);
+    PostedMessages posted(manager);
+    manager->connectNetwork();
+    // The worker reads the setting once, as its run begins.
+    ASSERT_TRUE(
+        testing::runEventLoopUntil([&] { return !posted.of(DanteManagerMessage::PollTick).empty(); }, 10000));
+    settings->setValue("debugDeviceList", false);
+    manager->disconnectNetwork();
+
+    EXPECT_EQ(listener.take(), QStringList({"started", "added S1", "added S2", "stopped", "removed S1", "removed S2"}));
+    EXPECT_TRUE(worker->simulatedTable.isEmpty());
+}
+
 } // namespace
 } // namespace zok::managertest
