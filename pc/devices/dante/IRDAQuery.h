@@ -58,7 +58,6 @@ public:
     void deviceChanged(DanteDevice* device) override;
 
     // For the tasks of the run, on their pool threads.
-    bool isStopping() const { return stopping.load(); }
     const std::vector<Target>& targets() const { return runTargets; }
     DanteManager* manager() const;
     // Waits the whole time; the stop flag is polled between waits.
