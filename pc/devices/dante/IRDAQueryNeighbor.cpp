@@ -17,7 +17,10 @@ void IRDAQueryNeighbor::run()
         QMap<int, DanteNeighbor> neighbours;
         if (device.specifics->readNeighbours(neighbours, this)) {
             auto* message = new DanteManagerMessage(DanteManagerMessage::Neighbours);
-            message->device.copyFrom(DanteDevice(device.name, device.defaultName, device.id));
+            // The record's identity, taken on the GUI thread before the run.
+            message->device.setName(device.name);
+            message->device.setDefaultName(device.defaultName);
+            message->device.setId(device.id);
             message->neighbours = neighbours;
             emit query->manager()->postMessage(message);
         }
