@@ -42,10 +42,13 @@ struct ArrayCells
     QMap<QString, QStringList> properties;
 };
 
-// Cells still to be placed before the list's bound is reached.
+// Cells still to be placed, and columns still to be read, before the
+// list's bounds are reached. Columns count even when they hold no cell: a
+// list naming many large arrays would otherwise read for minutes.
 struct CellBudget
 {
     int left = SimulatedDeviceList::MaxCells;
+    int columnsLeft = SimulatedDeviceList::MaxColumnsRead;
 
     bool take()
     {
@@ -54,6 +57,14 @@ struct CellBudget
         --left;
         return true;
     }
+    bool takeColumn()
+    {
+        if (columnsLeft <= 0)
+            return false;
+        --columnsLeft;
+        return true;
+    }
+    bool spent() const { return left <= 0 || columnsLeft <= 0; }
 };
 
 QString joined(const QSettings& list, const QString& key)
@@ -93,9 +104,9 @@ ArrayCells readArray(const QSettings& list, const QString& array, CellBudget& bu
     const int rows = std::min(autoColumns.value(1).toInt(), int(SimulatedDeviceList::MaxRows));
     const bool generated = autoColumns.size() >= 2 && rows > 0 && !prefix.isEmpty();
     int listed = 0;
-    for (int x = 0; x < layers; ++x) {
+    for (int x = 0; x < layers && !budget.spent(); ++x) {
         Layer layer;
-        for (int c = 1; c <= columns; ++c) {
+        for (int c = 1; c <= columns && budget.takeColumn(); ++c) {
             if (generated) {
                 Column column;
                 for (int r = 1; r <= rows && budget.take(); ++r)
@@ -231,7 +242,7 @@ std::vector<std::unique_ptr<DanteDevice>> SimulatedDeviceList::build(QSettings& 
     CellBudget budget;
     std::vector<ArrayCells> arrays;
     for (const QString& array : list.value(QStringLiteral("Arrays")).toStringList()) {
-        if (budget.left <= 0)
+        if (budget.spent())
             break;
         if (!array.trimmed().isEmpty())
             arrays.push_back(readArray(list, array.trimmed(), budget));

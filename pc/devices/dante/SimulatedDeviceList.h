@@ -17,7 +17,14 @@ class DanteDevice;
 class SimulatedDeviceList
 {
 public:
-    enum { MaxLayers = 64, MaxColumns = 256, MaxRows = 256, MaxCells = 4096, MaxFaultChannel = 23 };
+    enum {
+        MaxLayers = 64,
+        MaxColumns = 256,
+        MaxRows = 256,
+        MaxCells = 4096,
+        MaxColumnsRead = MaxLayers * MaxColumns,
+        MaxFaultChannel = 23
+    };
 
     // The list in the user's settings.
     static std::unique_ptr<QSettings> openUserList();

@@ -13,6 +13,7 @@
 #include "testing/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -222,6 +223,18 @@ TEST(SimulatedDeviceList, BadListsBuildWhatCanBeBuiltWithinTheBounds)
         buildFrom("[General]\nArrays=M\n[M]\nSizeX=2000000000\nSizeY=2000000000\nColumnAuto=P, 2000000000\n");
     EXPECT_LE(huge.size(), size_t(SimulatedDeviceList::MaxCells));
     EXPECT_GT(huge.size(), size_t(SimulatedDeviceList::MaxRows));
+
+    // A few kilobytes naming thousands of arrays of the largest size, with
+    // no cells to spend the cell bound on, are read within the column bound
+    // instead of for minutes.
+    QByteArray manyArrays = "[General]\nArrays=M";
+    for (int i = 0; i < 2000; ++i)
+        manyArrays += ",M";
+    manyArrays += "\n[M]\nSizeX=64\nSizeY=256\n";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(buildFrom(manyArrays).empty());
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 // The manager builds the list on the network connect and forgets it on the
