@@ -14,6 +14,8 @@ namespace {
 // The line's model families, as its model texts begin.
 const QStringList modelFamilies = {QStringLiteral("ORV"), QStringLiteral("BRE"), QStringLiteral("SIL")};
 const int familyLength = 3;
+// The longest model text; the X variants are one longer.
+const int maxModelTextLength = 7;
 const QByteArray makerText = QByteArrayLiteral("ZOK");
 
 bool isModelCharacter(QChar character)
@@ -140,12 +142,12 @@ DanteDeviceSpecifics* DanteDeviceSpecificsKestor::create(quint64 manufacturer, q
     return new DanteDeviceSpecificsKestor(0, manufacturer, model);
 }
 
-quint64 DanteDeviceSpecificsKestor::modelIdForText(const QString& modelText)
+quint64 DanteDeviceSpecificsKestor::modelIdFromText(const QString& modelText)
 {
-    if (modelText.isEmpty() || modelText.size() > 8)
+    if (modelText.isEmpty() || modelText.size() > maxModelTextLength)
         return 0;
     const quint64 id = packedAsciiCode(modelText.toLatin1());
-    return isLineModel(id) ? id : 0;
+    return listed(kestorModelIds, id) ? id : 0;
 }
 
 DanteDeviceSpecifics* DanteDeviceSpecificsKestor::createSimulated(const QString& deviceName)
@@ -158,7 +160,7 @@ DanteDeviceSpecifics* DanteDeviceSpecificsKestor::createSimulated(const QString&
     int end = familyLength;
     while (end < deviceName.size() && isModelCharacter(deviceName.at(end)))
         ++end;
-    const quint64 model = modelIdForText(deviceName.left(end));
+    const quint64 model = modelIdFromText(deviceName.left(end));
     if (model == 0)
         return nullptr;
     const int bar = deviceName.lastIndexOf(QLatin1Char('|'));

@@ -63,8 +63,8 @@ public:
     bool matches(quint64 manufacturerId, quint64 modelId) override;
     DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
     // The model id of one of the line's model texts ("ORVO8"); 0 for any
-    // other text.
-    static quint64 modelIdForText(const QString& modelText);
+    // other text, the X variants' among them.
+    static quint64 modelIdFromText(const QString& modelText);
 
     // A name led by one of the line's model families, with the model text
     // up to the first character after the family that is neither a digit

@@ -63,8 +63,8 @@ TEST(DanteDeviceSpecificsKestor, OutgoingBytesArePostedToTheConnectionManagerOnl
     EXPECT_EQ(posted[0].bytes, QByteArray("\x01\x00\xff", 3));
 }
 
-// The creator knows the line's model texts and their X variants, and only
-// the maker's devices of those models are its.
+// The creator knows the line's model texts; the X variants are the
+// maker's devices of those models too, but no model text of their own.
 TEST(DanteDeviceSpecificsKestor, CreatorKnowsTheLineModelTextsAndMatchesTheMakersDevicesOfThem)
 {
     const quint64 maker = packedAsciiCode("ZOK");
@@ -72,14 +72,16 @@ TEST(DanteDeviceSpecificsKestor, CreatorKnowsTheLineModelTextsAndMatchesTheMaker
     {
         const char* text;
         bool known;
-    } cases[] = {{"ORVO8", true}, {"QUELL15X", true}, {"TARNBY", true}, {"ORVO9", false},
-                 {"orvo8", false}, {"", false},      {"ORVO8ORVO8", false}};
+        bool matched;
+    } cases[] = {{"ORVO8", true, true},     {"SILLO21", true, true}, {"ORVO8X", false, true},
+                 {"BRENTA6X", false, true}, {"ORVO9", false, false}, {"orvo8", false, false},
+                 {"", false, false},        {"ORVO8ORV", false, false}};
     DanteDeviceSpecificsKestor creator(0, 0, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const quint64 id = DanteDeviceSpecificsKestor::modelIdForText(QString::fromLatin1(c.text));
+        const quint64 id = DanteDeviceSpecificsKestor::modelIdFromText(QString::fromLatin1(c.text));
         EXPECT_EQ(id, c.known ? packedAsciiCode(c.text) : 0u);
-        EXPECT_EQ(creator.matches(maker, packedAsciiCode(c.text)), c.known && *c.text);
+        EXPECT_EQ(creator.matches(maker, packedAsciiCode(c.text)), c.matched);
     }
     EXPECT_FALSE(creator.matches(packedAsciiCode("KES"), packedAsciiCode("ORVO8")));
     DanteDeviceSpecifics* made = creator.create(maker, packedAsciiCode("ORVO8"));
