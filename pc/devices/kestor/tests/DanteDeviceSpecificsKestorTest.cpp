@@ -1,6 +1,7 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/kestor/KestorConnectionManager.h"
 
+#include "core/StartupTables.h"
 #include "definitions/ProductCodes.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,14 @@
 
 namespace zok {
 namespace {
+
+QString modelText(quint64 id)
+{
+    QByteArray text;
+    for (int shift = 56; shift >= 0 && ((id >> shift) & 0xff) != 0; shift -= 8)
+        text += char((id >> shift) & 0xff);
+    return QString::fromLatin1(text);
+}
 
 TEST(DanteDeviceSpecificsKestor, AwaitedWhileTheDirectLinkIsDownAndRebootedUnderTheNameItCameBackWith)
 {
@@ -90,6 +99,23 @@ TEST(DanteDeviceSpecificsKestor, CreatorKnowsTheLineModelTextsAndMatchesTheMaker
     EXPECT_EQ(kestor->modelId64(), packedAsciiCode("ORVO8"));
     EXPECT_EQ(kestor->amplifierChannels.size(), size_t(DanteDeviceSpecificsKestor::AmplifierChannelCount));
     made->destroy();
+}
+
+// Every model of the line can be simulated: each model text begins with
+// one of the families that pick the line's specifics.
+TEST(DanteDeviceSpecificsKestor, EveryModelTextOfTheLineMakesSimulatedSpecificsOfThatModel)
+{
+    DanteDeviceSpecificsKestor creator(0, 0, 0);
+    for (quint64 model : kestorModelIds) {
+        const QString text = modelText(model);
+        SCOPED_TRACE(text.toStdString());
+        DanteDeviceSpecifics* made = creator.createSimulated(text + QStringLiteral("-A|4"));
+        auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(made);
+        ASSERT_NE(kestor, nullptr);
+        EXPECT_EQ(kestor->modelId64(), model);
+        EXPECT_EQ(kestor->deviceNumber(), 4);
+        made->destroy();
+    }
 }
 
 } // namespace
