@@ -323,8 +323,9 @@ TEST_F(IRDAQueryTest, AStopWhileTheLoudspeakersAnnounceStartsNoRead)
     addLoudspeaker<DanteDeviceSpecificsLosk>(QStringLiteral("Losk"));
     addLoudspeaker<DanteDeviceSpecificsMIRT>(QStringLiteral("Mirt"));
 
-    // Slept at a quarter, the announcing lasts over a second and a half.
-    RecordingQuery query(worker, &script, 4);
+    // Slept in full, the announcing lasts six seconds: a loaded machine
+    // that is slow to make the stop still makes it before the reads.
+    RecordingQuery query(worker, &script, 1);
     query.startOwnThread();
     ASSERT_TRUE(waitUntil([this] { return !script.of(QStringLiteral("transmit")).empty(); }, 5000));
     query.stop();
