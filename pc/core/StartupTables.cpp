@@ -168,15 +168,15 @@ QWaitCondition kestorLinkCondition;
 const std::array<std::uint64_t, 15> kestorModelIds = {
     packModelId("ORVO8"),   packModelId("ORVO10"),  packModelId("ORVO12"),  packModelId("ORVO15"),
     packModelId("BRENTA6"), packModelId("BRENTA8"), packModelId("SILLO18"), packModelId("SILLO21"),
-    packModelId("CADDO5"),  packModelId("CADDO7"),  packModelId("MERVEL4"), packModelId("MERVEL6"),
-    packModelId("TARNBY"),  packModelId("QUELL12"), packModelId("QUELL15"),
+    packModelId("ORVO5"),   packModelId("ORVO6"),   packModelId("BRENTA4"), packModelId("BRENTA5"),
+    packModelId("SILLO12"), packModelId("SILLO15"), packModelId("SILLO24"),
 };
 
 const std::array<std::uint64_t, 15> kestorXModelIds = {
     packModelId("ORVO8X"),   packModelId("ORVO10X"),  packModelId("ORVO12X"),  packModelId("ORVO15X"),
     packModelId("BRENTA6X"), packModelId("BRENTA8X"), packModelId("SILLO18X"), packModelId("SILLO21X"),
-    packModelId("CADDO5X"),  packModelId("CADDO7X"),  packModelId("MERVEL4X"), packModelId("MERVEL6X"),
-    packModelId("TARNBYX"),  packModelId("QUELL12X"), packModelId("QUELL15X"),
+    packModelId("ORVO5X"),   packModelId("ORVO6X"),   packModelId("BRENTA4X"), packModelId("BRENTA5X"),
+    packModelId("SILLO12X"), packModelId("SILLO15X"), packModelId("SILLO24X"),
 };
 
 const std::map<int, std::vector<QuembraSpeakerPresetMode>> quembraSpeakerPresetModes = {

@@ -133,7 +133,8 @@ constexpr std::uint64_t packModelId(const char (&name)[N])
 
 // Dante model ids of the Kestor-line models, against which the device specifics match
 // a Dante device; the second list holds the same models, in the same order, as their
-// X variants.
+// X variants. Every model text begins with one of the line's three families, ORV, BRE
+// and SIL, by which a simulated device is known as one of the line's.
 extern const std::array<std::uint64_t, 15> kestorModelIds;
 extern const std::array<std::uint64_t, 15> kestorXModelIds;
 

@@ -402,9 +402,10 @@ void DanteManager::PrivateImpl::forgetAllDevices()
 {
     for (const QString& name : liveTable.keys())
         removeLive(*this, liveTable, name);
-    if (isDebugDeviceListEnabled())
-        for (const QString& name : simulatedTable.keys())
-            removeLive(*this, simulatedTable, name);
+    // Also when the setting went off meanwhile: the next list must not find
+    // the last one's records under its names.
+    for (const QString& name : simulatedTable.keys())
+        removeLive(*this, simulatedTable, name);
     QMap<QString, DanteDevice*> unidentified;
     {
         QWriteLocker locker(&tableLock);

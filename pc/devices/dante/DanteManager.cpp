@@ -1,5 +1,6 @@
 #include "devices/dante/DanteManager.h"
 
+#include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteManagerInternal.h"
@@ -202,6 +203,8 @@ void DanteManager::connectNetwork()
     impl->start(QThread::InheritPriority);
     for (DanteManagerListener* listener : listeners())
         listener->danteStarted();
+    if (isDebugDeviceListEnabled())
+        impl->buildSimulatedDevices();
 }
 
 void DanteManager::disconnectNetwork()

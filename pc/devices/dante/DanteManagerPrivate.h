@@ -21,6 +21,7 @@
 namespace zok {
 
 class DanteDevice;
+class IRDAQuery;
 struct DanteManagerMessage;
 
 // The private half of the Dante device manager: the thread that runs the
@@ -75,6 +76,9 @@ public:
     void interfacesChanged(const DanteManagerMessage& message);
     void neighboursReported(const DanteManagerMessage& message);
     void forgetAllDevices();
+    // The devices of the debug device list, built into the simulated table
+    // and announced; names already there are kept.
+    void buildSimulatedDevices();
     // Takes over from the snapshot what the flags select; true when the
     // record changed.
     static bool applyUpdate(DanteDevice& record, const DanteDevice& snapshot, quint32 flags);
@@ -101,6 +105,7 @@ public:
     QElapsedTimer tickTimer;
     std::atomic<quint8> stopFlag{0};
     std::vector<conmon_interface_info> interfaceList;
+    IRDAQuery* irdaQuery = nullptr;
     std::vector<Job*> jobQueue;
     QMutex jobMutex;
     DanteManfVersionsChecking firmwareChecker;

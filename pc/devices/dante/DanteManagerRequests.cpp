@@ -8,6 +8,7 @@
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteRoutingInfo.h"
+#include "devices/dante/IRDAQuery.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
 #include <QReadLocker>
@@ -141,14 +142,18 @@ void DanteManager::ensureMulticastFlow(const QString& deviceName, quint32 txChan
 
 void DanteManager::refreshNeighbours(bool reset)
 {
-    if (isDebugDeviceListEnabled() || !reset)
+    if (isDebugDeviceListEnabled())
         return;
-    for (DanteDevice* device : impl->liveTable) {
-        if (!device->clearNeighbors())
-            continue;
-        for (DanteManagerListener* listener : listeners())
-            listener->deviceChanged(device);
+    if (reset) {
+        for (DanteDevice* device : impl->liveTable) {
+            if (!device->clearNeighbors())
+                continue;
+            for (DanteManagerListener* listener : listeners())
+                listener->deviceChanged(device);
+        }
     }
+    impl->irdaQuery->setResetFirst(reset);
+    impl->irdaQuery->restart();
 }
 
 } // namespace zok

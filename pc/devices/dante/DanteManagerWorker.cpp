@@ -3,6 +3,7 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManagerEvents.h"
 #include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/IRDAQuery.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -13,11 +14,15 @@ DanteManager::PrivateImpl::PrivateImpl(DanteManager* owner) : manager(owner)
 {
     tickTimer.invalidate();
     setUpContext();
+    irdaQuery = new IRDAQuery(this);
+    manager->addListener(irdaQuery);
 }
 
 DanteManager::PrivateImpl::~PrivateImpl()
 {
     stop();
+    manager->removeListener(irdaQuery);
+    delete irdaQuery;
 }
 
 void DanteManager::PrivateImpl::setUpContext()

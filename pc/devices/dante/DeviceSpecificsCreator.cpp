@@ -44,6 +44,11 @@ bool registerCreator(DeviceSpecificsCreator* creator)
     return true;
 }
 
+std::vector<DeviceSpecificsCreator*> registeredCreators()
+{
+    return registry();
+}
+
 DanteDeviceSpecifics* findPrototype(quint64 manufacturerId, quint64 modelId)
 {
     DanteDeviceSpecifics* found = nullptr;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace zok {
 
 class DanteDeviceSpecifics;
@@ -29,5 +31,7 @@ bool registerCreator(DeviceSpecificsCreator* creator);
 // with their parameter definitions loaded; null when none matches. The
 // caller owns the result.
 DanteDeviceSpecifics* findPrototype(quint64 manufacturerId, quint64 modelId);
+// The registered prototypes, in registration order.
+std::vector<DeviceSpecificsCreator*> registeredCreators();
 
 } // namespace zok

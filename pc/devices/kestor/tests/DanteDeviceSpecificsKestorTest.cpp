@@ -1,6 +1,9 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/kestor/KestorConnectionManager.h"
 
+#include "core/StartupTables.h"
+#include "definitions/ProductCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +11,14 @@
 
 namespace zok {
 namespace {
+
+QString modelText(quint64 id)
+{
+    QByteArray text;
+    for (int shift = 56; shift >= 0 && ((id >> shift) & 0xff) != 0; shift -= 8)
+        text += char((id >> shift) & 0xff);
+    return QString::fromLatin1(text);
+}
 
 TEST(DanteDeviceSpecificsKestor, AwaitedWhileTheDirectLinkIsDownAndRebootedUnderTheNameItCameBackWith)
 {
@@ -59,6 +70,52 @@ TEST(DanteDeviceSpecificsKestor, OutgoingBytesArePostedToTheConnectionManagerOnl
     EXPECT_EQ(posted[0].kind, KestorConnectionManagerMessage::SendBytes);
     EXPECT_EQ(posted[0].deviceName, QStringLiteral("Amp-3"));
     EXPECT_EQ(posted[0].bytes, QByteArray("\x01\x00\xff", 3));
+}
+
+// The creator knows the line's model texts; the X variants are the
+// maker's devices of those models too, but no model text of their own.
+TEST(DanteDeviceSpecificsKestor, CreatorKnowsTheLineModelTextsAndMatchesTheMakersDevicesOfThem)
+{
+    const quint64 maker = packedAsciiCode("ZOK");
+    const struct
+    {
+        const char* text;
+        bool known;
+        bool matched;
+    } cases[] = {{"ORVO8", true, true},     {"SILLO21", true, true}, {"ORVO8X", false, true},
+                 {"BRENTA6X", false, true}, {"ORVO9", false, false}, {"orvo8", false, false},
+                 {"", false, false},        {"ORVO8ORV", false, false}};
+    DanteDeviceSpecificsKestor creator(0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const quint64 id = DanteDeviceSpecificsKestor::modelIdFromText(QString::fromLatin1(c.text));
+        EXPECT_EQ(id, c.known ? packedAsciiCode(c.text) : 0u);
+        EXPECT_EQ(creator.matches(maker, packedAsciiCode(c.text)), c.matched);
+    }
+    EXPECT_FALSE(creator.matches(packedAsciiCode("KES"), packedAsciiCode("ORVO8")));
+    DanteDeviceSpecifics* made = creator.create(maker, packedAsciiCode("ORVO8"));
+    auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(made);
+    ASSERT_NE(kestor, nullptr);
+    EXPECT_EQ(kestor->modelId64(), packedAsciiCode("ORVO8"));
+    EXPECT_EQ(kestor->amplifierChannels.size(), size_t(DanteDeviceSpecificsKestor::AmplifierChannelCount));
+    made->destroy();
+}
+
+// Every model of the line can be simulated: each model text begins with
+// one of the families that pick the line's specifics.
+TEST(DanteDeviceSpecificsKestor, EveryModelTextOfTheLineMakesSimulatedSpecificsOfThatModel)
+{
+    DanteDeviceSpecificsKestor creator(0, 0, 0);
+    for (quint64 model : kestorModelIds) {
+        const QString text = modelText(model);
+        SCOPED_TRACE(text.toStdString());
+        DanteDeviceSpecifics* made = creator.createSimulated(text + QStringLiteral("-A|4"));
+        auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(made);
+        ASSERT_NE(kestor, nullptr);
+        EXPECT_EQ(kestor->modelId64(), model);
+        EXPECT_EQ(kestor->deviceNumber(), 4);
+        made->destroy();
+    }
 }
 
 } // namespace

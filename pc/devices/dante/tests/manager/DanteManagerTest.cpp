@@ -4,6 +4,7 @@
 #include "devices/dante/DanteRoutingInfo.h"
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteVersions.h"
+#include "devices/dante/IRDAQuery.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/kestor/KestorConnectionManager.h"
 
@@ -52,10 +53,12 @@ TEST_F(ManagerTest, ListenerIsKeptOnceInRegistrationOrder)
     manager->addListener(&second);
     manager->addListener(&listener);
     manager->addListener(&second);
-    EXPECT_EQ(manager->listeners(), (std::vector<DanteManagerListener*>{&listener, &second}));
+    // The worker's neighbour query registers itself first.
+    DanteManagerListener* query = worker->irdaQuery;
+    EXPECT_EQ(manager->listeners(), (std::vector<DanteManagerListener*>{query, &listener, &second}));
     manager->removeListener(&listener);
     manager->removeListener(&listener);
-    EXPECT_EQ(manager->listeners(), (std::vector<DanteManagerListener*>{&second}));
+    EXPECT_EQ(manager->listeners(), (std::vector<DanteManagerListener*>{query, &second}));
     manager->removeListener(&second);
 }
 
