@@ -191,7 +191,8 @@ void HangStyle::wrapAngle(float angle)
                 angle = minimum;
         }
     }
-    if (angle == angle_)
+    // A stored angle that is no number stays without a notice for each update.
+    if (angle == angle_ || (std::isnan(angle) && std::isnan(angle_)))
         return;
     angle_ = angle;
     notifyChanged(false, true);

@@ -29,7 +29,6 @@ constexpr int subMountCarries = 6;
 constexpr float leaningShare = 0.9f;
 constexpr float tippingAngle = 0.20943952f;
 constexpr float edgeNormalHeight = 100.0f;
-constexpr float referenceDesignFactor = 10.0f;
 
 // A force and its direction in the array's side view.
 struct Pull
@@ -383,14 +382,13 @@ bool LineArray::exceedsRiggingLimits() const
     if (!isFlown())
         return false;
     const int designFactor = WorkspaceSettings::instance()->value(QStringLiteral("designFactor")).toInt();
-    const float derating = referenceDesignFactor / float(designFactor);
     for (const LineArrayItem* item : items_) {
         std::vector<RiggingLoadPoint> loads;
         holeForces(item, loads);
         for (const RiggingLoadPoint& load : loads) {
             if (load.ratedLoad == 0.0f && load.minimumLoad == 0.0f)
                 continue;
-            if (isOver(load.force, load.groundUp ? load.ratedLoad : load.ratedLoad * derating))
+            if (isOver(load.force, allowedRiggingLoad(load, designFactor)))
                 return true;
         }
         if (item->tooManyItemsBelow())

@@ -8,8 +8,14 @@ namespace {
 
 constexpr float groupDistance = 10.0f;
 constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
+constexpr float referenceDesignFactor = 10.0f;
 
 } // namespace
+
+float allowedRiggingLoad(const RiggingLoadPoint& point, int designFactor)
+{
+    return point.groundUp ? point.ratedLoad : point.ratedLoad * (referenceDesignFactor / float(designFactor));
+}
 
 void RiggingLoadGroup::distribute(float total, float angle)
 {

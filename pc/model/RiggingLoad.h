@@ -25,6 +25,10 @@ struct RiggingLoadPoint
     bool groundUp = false;
 };
 
+// The load the point may take under the design factor; a ground-up rating holds
+// as it stands.
+float allowedRiggingLoad(const RiggingLoadPoint& point, int designFactor);
+
 // Load points of one item that act as one support, seen from the side.
 struct RiggingLoadGroup
 {
