@@ -162,5 +162,45 @@ TEST_F(HangStyleRigging, TheFileFormKeepsModeAngleAndPositionAndAnUnknownPositio
     EXPECT_TRUE(recorder.notices.empty());
 }
 
+TEST_F(HangStyleRigging, TurningToAFlippedPositionTurnsTheSecondItemBackToItsFormerFacing)
+{
+    ZokDefinitionFile p = product("F", 10.0);
+    p.hangModes.append(hangMode("hang", false, 1, {hole("1-2", 0, 0, 100)}));
+    connect(p, {below("F", 0, 0.0, 0.0, -M_PI / 2, 1000.0), below("F", 1, M_PI, 0.0, -M_PI / 2, 1000.0)});
+    install(p);
+    LineArray array;
+    fill(array, {"F", "F"});
+    LineArrayItem* second = array.itemAt(1);
+    ASSERT_NEAR(second->azimuth(true), 0.0f, 1e-6f);
+    NoticeRecorder recorder(&array);
+    array.firstItem()->hangStyle()->setPosition("2");
+    ASSERT_FALSE(recorder.notices.empty());
+    EXPECT_EQ(recorder.notices.back().flags, Notice::UndoableEdit);
+    EXPECT_NEAR(std::fabs(array.firstItem()->azimuth(true)), float(M_PI), 1e-6f);
+    EXPECT_DOUBLE_EQ(second->selectedConnection().rotation, M_PI);
+    EXPECT_NEAR(std::sin(second->azimuth(true)), 0.0f, 1e-6f);
+    EXPECT_GT(std::cos(second->azimuth(true)), 0.0f);
+}
+
+TEST_F(HangStyleRigging, AModeCanBeUsedWhenEveryPairOfItemsConnectsUnderIt)
+{
+    ZokDefinitionFile p = product("C", 10.0);
+    p.hangModes.append(hangMode("hang", false, 0));
+    p.hangModes.append(hangMode("stack", true, 0));
+    ConnectionItem down = below("C");
+    down.ground_up = false;
+    connect(p, {down});
+    install(p);
+    LineArrayItem alone(nullptr, "C");
+    EXPECT_FALSE(alone.hangStyle()->canUseHangMode("hang"));
+    LineArray array;
+    fill(array, {"C"});
+    EXPECT_TRUE(array.firstItem()->hangStyle()->canUseHangMode("stack"));
+    fill(array, {"C"});
+    const HangStyle* style = array.firstItem()->hangStyle();
+    EXPECT_TRUE(style->canUseHangMode("hang"));
+    EXPECT_FALSE(style->canUseHangMode("stack"));
+}
+
 } // namespace
 } // namespace zok::testing
