@@ -18,12 +18,12 @@ constexpr float positionGrouping = 10.0f;
 constexpr float fullTurn = 6.2831855f;
 constexpr float quarterTurn = 1.5707964f;
 constexpr float manyTurns = 65536.0f * fullTurn;
-constexpr float halfTurn = 3.1415927f;
-constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
+constexpr float reverseTurn = 3.1415927f;
+constexpr ViewProjection holeSideView{1, 0.0f, 0.0f, 0.0f};
 
 float sideDistance(const Point3D& a, const Point3D& b)
 {
-    const Point2D p = a.toPoint2D(sideView), q = b.toPoint2D(sideView);
+    const Point2D p = a.toPoint2D(holeSideView), q = b.toPoint2D(holeSideView);
     return std::hypot(p.x - q.x, p.y - q.y);
 }
 
@@ -251,7 +251,7 @@ void HangStyle::dispatchNotice(const Notice& notice)
                 lastFlipped_ = isFlipped();
                 LineArrayItem* second = owner->itemAt(1);
                 double chosenAngle = 0.0, predictedAzimuth = 0.0;
-                second->chooseSplayForAim(0.0, owner->itemAzimuth(second, true) + halfTurn, chosenAngle,
+                second->chooseSplayForAim(0.0, owner->itemAzimuth(second, true) + reverseTurn, chosenAngle,
                                           predictedAzimuth);
             }
             owner->invalidateGeometry();

@@ -20,7 +20,7 @@ constexpr float rearAzimuth = 3.1415927f;
 constexpr float rearTolerance = 0.0001f;
 // Up to this share of rear-facing subwoofers each rear one takes the 2:1 ratio.
 constexpr float fewRearShare = 0.35f;
-const char* const cardioidType = "cardioid";
+const char* const cardioidSetting = "cardioid";
 const char* const frontOption = "Front";
 const char* const fewRearOption = "Cardioid Rear (2:1 Ratio)";
 const char* const manyRearOption = "Cardioid Rear (1:1 Ratio)";
@@ -65,7 +65,7 @@ bool LineArray::assignDmvCardioid()
             continue;
         const char* option = !rearFacing[size_t(i)] ? frontOption : share <= fewRearShare ? fewRearOption
                                                                                              : manyRearOption;
-        speaker->applySetting(QLatin1String(cardioidType), QLatin1String(option), false);
+        speaker->applySetting(QLatin1String(cardioidSetting), QLatin1String(option), false);
     }
     return true;
 }

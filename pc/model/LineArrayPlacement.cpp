@@ -16,7 +16,7 @@ namespace zok {
 
 namespace {
 
-constexpr float halfTurn = 3.1415927f;
+constexpr float halfTurnAngle = 3.1415927f;
 constexpr float halfTurnDegrees = 180.0f;
 // A tilt this near a quarter turn (relative to its size) is held inside by it.
 constexpr float verticalMargin = 1.7453292e-5f;
@@ -114,7 +114,7 @@ void LineArray::placeItems(bool full, bool mayRerun) const
             if (h.x < cg.x)
                 a = -a;
         } else {
-            a = cg.x <= h.x ? halfTurn - a : a + halfTurn;
+            a = cg.x <= h.x ? halfTurnAngle - a : a + halfTurnAngle;
         }
         d->hangAngles.push_back(a);
     }
@@ -149,7 +149,7 @@ void LineArray::placeItems(bool full, bool mayRerun) const
     }
     for (size_t i = 0; i < items_.size(); ++i)
         if (isItemInverted(items_[i]))
-            d->transforms[i] = rotation(halfTurn, 1.0f, 0.0f, 0.0f) * d->transforms[i];
+            d->transforms[i] = rotation(halfTurnAngle, 1.0f, 0.0f, 0.0f) * d->transforms[i];
 
     const QVector<HangMode::Hole> holes = style->currentHoles();
     if (!holes.isEmpty()) {

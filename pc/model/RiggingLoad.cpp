@@ -7,7 +7,7 @@ namespace zok {
 namespace {
 
 constexpr float groupDistance = 10.0f;
-constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
+constexpr ViewProjection groupingView{1, 0.0f, 0.0f, 0.0f};
 constexpr float referenceDesignFactor = 10.0f;
 
 } // namespace
@@ -30,7 +30,7 @@ void RiggingLoadGroup::distribute(float total, float angle)
 void groupRiggingLoadPoints(std::vector<RiggingLoadPoint>& points, std::vector<RiggingLoadGroup>& groups)
 {
     for (RiggingLoadPoint& point : points) {
-        const Point2D seen = point.position.toPoint2D(sideView);
+        const Point2D seen = point.position.toPoint2D(groupingView);
         RiggingLoadGroup* joined = nullptr;
         for (RiggingLoadGroup& group : groups)
             if (std::hypot(group.position.x - seen.x, group.position.y - seen.y) < groupDistance) {
