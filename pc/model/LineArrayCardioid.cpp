@@ -25,9 +25,11 @@ const char* const frontOption = "Front";
 const char* const fewRearOption = "Cardioid Rear (2:1 Ratio)";
 const char* const manyRearOption = "Cardioid Rear (1:1 Ratio)";
 
+// A half turn reads as plus or minus a half turn, whichever way rounding fell.
 bool facesRear(float azimuth)
 {
-    return std::fabs(azimuth - rearAzimuth) <= rearTolerance * std::min(std::fabs(azimuth), rearAzimuth);
+    const float turned = std::fabs(azimuth);
+    return std::fabs(turned - rearAzimuth) <= rearTolerance * std::min(turned, rearAzimuth);
 }
 
 } // namespace
