@@ -151,15 +151,16 @@ void LineArray::computePullbackLoads() const
     if (!pullback || !first)
         return;
 
-    const Point3D hp = hangPoint(true);
+    // The pullback point and the centre of gravity are taken in array coordinates,
+    // where the hang point is the origin; only the chain length needs the venue.
     const Point3D pb = pullback->pullbackPoint(false);
-    const double f = double(hp.x) - pb.x;
-    double g = double(hp.z) - pb.z;
+    const double f = -double(pb.x);
+    double g = -double(pb.z);
     if (g == 0.0)
         g = levelPullback;
     const double s = chainMotorSpan_;
-    const double L = double(hangMax()) - hp.z;
-    const double c = double(hp.x) - centreOfGravityOf(items_, false).x;
+    const double L = double(hangMax()) - hangPoint(true).z;
+    const double c = -double(centreOfGravityOf(items_, false).x);
     const double W = totalWeight(items_);
 
     double a, b, k;

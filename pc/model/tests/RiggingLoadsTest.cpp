@@ -148,17 +148,17 @@ TEST_F(RiggingLoads, WeightlessFlatItemsOnCoincidingHolesGiveFiniteAnswers)
 TEST_F(RiggingLoads, APullbackLevelWithTheHangPointStillGivesFiniteChainForces)
 {
     ZokDefinitionFile main = product("MAIN", 50.0);
-    HangMode mode = hangMode("hang", false, 1, {hole("h", 0, 0, 100, 500.0)});
+    HangMode mode = hangMode("hang", false, 1, {hole("h", 200, 0, 100, 500.0)});
     mode.pullback = true;
     main.hangModes.append(mode);
     connect(main, {below("PB")});
     install(main);
-    // Hung from 6 m, the array origin 100 mm below the hole: the pullback point
-    // lies at the hang point's height; the hang point stands 500 mm ahead of the
-    // venue origin.
+    // Held level, the items hang 100 mm below the hole, the hang point, and their
+    // centre of gravity 200 mm behind it: the pullback point 100 mm above the
+    // item's origin lies level with the hang point.
     ZokDefinitionFile pb = product("PB", 5.0);
     pb.pullbackData = std::make_unique<PullbackData>();
-    pb.pullbackData->location = {-1000, 0, 6100};
+    pb.pullbackData->location = {-1000, 0, 100};
     pb.pullbackData->force_magnitude = 300.0;
     install(pb);
     LineArray array;
@@ -167,7 +167,9 @@ TEST_F(RiggingLoads, APullbackLevelWithTheHangPointStillGivesFiniteChainForces)
     ASSERT_EQ(array.hangPoint(true).z, 6000.0f);
     ASSERT_TRUE(array.setUsePullup(true));
     ASSERT_TRUE(array.pullupActive());
-    ASSERT_EQ(array.itemAt(1)->pullbackPoint(false).z, 6000.0f);
+    array.setPullupAngle(0.0f);
+    ASSERT_EQ(array.tiltAngle(), 0.0f);
+    ASSERT_EQ(array.itemAt(1)->pullbackPoint(false).z, 0.0f);
     EXPECT_TRUE(std::isfinite(array.mainChainForce()));
     EXPECT_TRUE(std::isfinite(array.mainChainAngle()));
     EXPECT_TRUE(std::isfinite(array.pullbackForce()));
@@ -176,6 +178,49 @@ TEST_F(RiggingLoads, APullbackLevelWithTheHangPointStillGivesFiniteChainForces)
     ASSERT_FALSE(chain.empty());
     EXPECT_FLOAT_EQ(chain.front().ratedLoad, 300.0f);
     EXPECT_FLOAT_EQ(chain.front().force, array.pullbackForce());
+}
+
+TEST_F(RiggingLoads, PullbackChainForcesFollowTheArrayNotWhereItHangsInTheVenue)
+{
+    // Hung from a hole behind its centre of gravity and pulled back below its free
+    // hang angle, so that both chains pull.
+    ZokDefinitionFile main = product("MAIN", 50.0);
+    HangMode mode = hangMode("hang", false, 1, {hole("h", -300, 0, 100, 500.0)});
+    mode.pullback = true;
+    main.hangModes.append(mode);
+    connect(main, {below("PB", 0, 0.0, 0.0, -M_PI / 2, 1000.0)});
+    install(main);
+    ZokDefinitionFile pb = product("PB", 20.0);
+    pb.pullbackData = std::make_unique<PullbackData>();
+    pb.pullbackData->location = {-500, 0, -500};
+    install(pb);
+    struct Chains
+    {
+        float main, mainAngle, pullback, pullbackAngle;
+    };
+    const auto chainsAt = [](const Point3D& hang, float aim) {
+        LineArray array;
+        fill(array, {"MAIN", "PB"});
+        array.setHangRange(0.0f, hang.z + 2000.0f);
+        array.setHangPoint(hang);
+        array.setAimAngle(aim);
+        EXPECT_EQ(array.hangPoint(true), hang);
+        EXPECT_TRUE(array.setUsePullup(true));
+        array.setPullupAngle(array.hangAngles().front() - 0.2f);
+        return Chains{array.mainChainForce(), array.mainChainAngle(), array.pullbackForce(), array.pullbackAngle()};
+    };
+    const Chains home = chainsAt({0, 0, 6000}, 0.0f);
+    EXPECT_GT(home.main, 0.0f);
+    EXPECT_GT(home.pullback, 0.0f);
+    EXPECT_LT(home.main + home.pullback, 2.0f * 70.0f);
+    // The same rig elsewhere in the venue, and raised with its motors.
+    for (const Point3D& hang : {Point3D(4000, -2500, 6000), Point3D(-3000, 1000, 6000), Point3D(0, 0, 9000)}) {
+        const Chains moved = chainsAt(hang, 0.0f);
+        EXPECT_NEAR(moved.main, home.main, 1e-3f) << hang.x << " " << hang.z;
+        EXPECT_NEAR(moved.mainAngle, home.mainAngle, 1e-5f);
+        EXPECT_NEAR(moved.pullback, home.pullback, 1e-3f);
+        EXPECT_NEAR(moved.pullbackAngle, home.pullbackAngle, 1e-5f);
+    }
 }
 
 TEST_F(RiggingLoads, ACentreOfGravityTipsOverAnEdgeWhenOutsideOrWithinTwelveDegreesOfIt)
