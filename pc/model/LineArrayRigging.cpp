@@ -146,7 +146,9 @@ bool LineArray::setUsePullup(bool on)
         return true;
     usePullup_ = on;
     if (on) {
-        const float span = std::max(1.0f, hangPoint(true).x - pullback->pullbackPoint(true).x);
+        // Back from the hang point, the array's origin, in the array's own plane
+        // whichever way it is aimed.
+        const float span = std::max(1.0f, -pullback->pullbackPoint(false).x);
         if (span != chainMotorSpan_) {
             chainMotorSpan_ = span;
             notifyChanged(false, true);

@@ -113,6 +113,26 @@ TEST_F(RiggingOptions, APullbackIsOfferedOnlyFromTheInventory)
     EXPECT_TRUE(array.canUsePullup());
 }
 
+TEST_F(RiggingOptions, TheChainMotorSpanIsMeasuredBackFromTheHangPointWhereverTheArrayIsAimed)
+{
+    addPullbackProducts(0.0f);
+    settings->setValue("inventory", QStringList{"PB"});
+    std::vector<float> spans;
+    for (const float aim : {0.0f, 1.2f, 2.5f, -2.0f}) {
+        LineArray array;
+        fill(array, {"MAIN", "MAIN"});
+        array.setHangPoint({3000, -2000, 6000});
+        array.setAimAngle(aim);
+        ASSERT_TRUE(array.setUsePullup(true)) << aim;
+        spans.push_back(array.chainMotorSpan());
+    }
+    // The pullback point lies 1 m behind the pullback item's origin, straight
+    // below the hang point.
+    EXPECT_NEAR(spans.front(), 1000.0f, 0.01f);
+    for (const float span : spans)
+        EXPECT_NEAR(span, spans.front(), 0.01f);
+}
+
 TEST_F(RiggingOptions, SwitchingThePullbackOnAddsItAndOffRemovesItOnlyWhenLast)
 {
     addPullbackProducts(0.0f);
