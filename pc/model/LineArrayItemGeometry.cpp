@@ -137,8 +137,8 @@ Point3D LineArrayItem::pullbackPoint(bool full) const
     Point3D p = product->pullbackData->location;
     if (full)
         turn(p.y, p.z, array->itemRoll(this, full), 0.0f, 0.0f);
-    p.x += reference.x;
-    p.z += reference.z;
+    // Moved sideways too, so that the aim below turns it about the item.
+    p = p + reference;
     turn(p.x, p.z, array->itemTilt(this, full), reference.x, reference.z);
     if (full)
         turn(p.x, p.y, array->aimAngle(), reference.x, reference.y);

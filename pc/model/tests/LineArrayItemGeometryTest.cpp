@@ -120,6 +120,16 @@ TEST_F(ItemGeometry, PullbackPointIsThePointOfTheProductPlacedWithTheItem)
     const Point3D inVenue = array.itemAt(1)->pullbackPoint(true);
     const Point3D hang = array.hangPoint(true);
     expectNear(inVenue - hang, {0, -300, inArray.z}, 0.05f);
+
+    // Hung off the venue's axes, the point turns with the array about its hang point.
+    array.setHangPoint({1500, -2000, 6000});
+    for (const float aim : {0.0f, float(M_PI / 2), 2.5f}) {
+        array.setAimAngle(aim);
+        const Point3D at = array.hangPoint(true);
+        const float c = std::cos(aim), s = std::sin(aim);
+        expectNear(array.itemAt(1)->pullbackPoint(true),
+                   at + Point3D(c * inArray.x - s * inArray.y, s * inArray.x + c * inArray.y, inArray.z), 0.05f);
+    }
 }
 
 TEST_F(ItemGeometry, SteeringRecordsAreKeptQuietlyAndAnsweredOnlyForTheirTarget)
