@@ -4,6 +4,7 @@
 #include "model/HangStyle.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
+#include "model/LineArrayPrivate.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/Surface.h"
@@ -28,30 +29,6 @@ bool insideGroup(const node::BaseNode* node)
 }
 
 } // namespace
-
-// The cached geometry and the horizontal coverage quad.
-class LineArray::PrivateImpl
-{
-public:
-    struct CoverageQuad
-    {
-        Point3D points[4];
-        bool invert = false;
-    };
-
-    void dropGeometry()
-    {
-        tilt = 0.0f;
-        tiltMinimum = quarterTurn;
-        tiltMaximum = quarterTurn;
-    }
-
-    float tilt = 0.0f;
-    float tiltMinimum = quarterTurn;
-    float tiltMaximum = quarterTurn;
-    bool invalidating = false;
-    std::unique_ptr<CoverageQuad> quad;
-};
 
 bool isInsideSilencedArray(const node::BaseNode* node)
 {
@@ -401,15 +378,6 @@ void LineArray::setCoverageOverrideZ(bool overrideZ)
     coverageOverrideZ_ = overrideZ;
     update();
     notifyChanged(false, true);
-}
-
-QRectF LineArray::viewBounds(const ViewProjection& view, bool inVenue) const
-{
-    // Without item geometry the array is the point it hangs from.
-    if (!inVenue)
-        return QRectF();
-    const Point2D at = hangPoint(true).toPoint2D(view);
-    return QRectF(at.x, at.y, 0.0, 0.0);
 }
 
 float LineArray::totalWeight() const

@@ -2,9 +2,12 @@
 
 #include "definitions/ConnectionData.h"
 #include "model/AbstractLineArray.h"
+#include "model/RiggingLoad.h"
 
+#include <QMatrix4x4>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zok {
@@ -93,6 +96,7 @@ public:
     int venueDetectionMode() const { return venueDetectionMode_; }
     bool usePullup() const { return usePullup_; }
     float pullupAngle() const { return pullupAngle_; }
+    float chainMotorSpan() const { return chainMotorSpan_; }
     bool isBatchEditing() const { return batchEdit_; }
     void setBatchEdit(bool on) { batchEdit_ = on; }
 
@@ -104,7 +108,69 @@ public:
     // The entries by which the item may hang below the item before it.
     std::vector<ConnectionItem> connectionsFor(const LineArrayItem* item) const;
     bool isCgHang() const;
+
+    // Item placement, computed from the connections and the first item's hang
+    // style and cached until the next structural change; every query below brings
+    // it up to date first.
+    void updateGeometry(bool full) const;
+    QMatrix4x4 itemTransform(const LineArrayItem* item, bool inVenue) const;
+    Point3D itemPosition(const LineArrayItem* item, bool inVenue) const;
+    // The elevation of the item's forward axis, positive upwards.
+    float itemTilt(const LineArrayItem* item, bool inVenue) const;
     float itemAzimuth(const LineArrayItem* item, bool inVenue) const;
+    float itemRoll(const LineArrayItem* item, bool inVenue) const;
+    float tiltAngle() const;
+    // The tilts the hang mode allows, narrowed to the free hang angles when flown.
+    std::pair<float, float> tiltLimits() const;
+    // One per hole of the current position: the tilt at which the array hangs
+    // freely from it.
+    std::vector<float> hangAngles() const;
+    Point3D centreOfGravityOf(const std::vector<LineArrayItem*>& items, bool inVenue) const;
+    Point3D centreOfGravity(bool inVenue) const;
+    static float totalWeight(const std::vector<LineArrayItem*>& items);
+    // The two corners of the first item's box that stand on the ground, array
+    // coordinates.
+    void groundContactCorners(Point3D& a, Point3D& b) const;
+
+    // Rigging options, read from the first item's hang mode.
+    bool hangModeHasTiltRange() const;
+    bool isTiltBeyondVertical() const;
+    bool usesGroundStackPlate() const;
+    bool hasLoskOrMirtItem() const;
+    // Whether a pullback can be used: one is present, or one the user owns may
+    // hang below the last item.
+    bool canUsePullup() const;
+    // True when the request was carried out.
+    bool setUsePullup(bool on);
+    bool pullupActive() const;
+    // Held at or below the free hang angle; anything below it asks for -pi/2.
+    void setPullupAngle(float angle);
+    // The tilt the pullback gives, stored back without a notice.
+    float snapPullupAngle() const;
+    bool cgAheadOfPullback() const;
+
+    // Rigging loads of the last update, array coordinates.
+    void computeRiggingLoads() const;
+    void computePlainLoads(int firstIndex) const;
+    void computePullbackLoads() const;
+    void toArrayCoordinates(const LineArrayItem* item, std::vector<RiggingLoadPoint>& points) const;
+    // Appends copies of the item's loads, positions in venue coordinates.
+    void holeForces(const LineArrayItem* item, std::vector<RiggingLoadPoint>& out) const;
+    // A flown array leaning on one point or a ground stack that may tip.
+    bool hasRiggingWarning() const;
+    // A load above what its point allows, or too many items below one.
+    bool exceedsRiggingLimits() const;
+    // Whether cg lies outside the edge or stands almost above it.
+    static bool tipsOverEdge(const Point3D& cg, const Point3D& edgeStart, const Point3D& edgeEnd,
+                             const Point3D& centre);
+    float mainChainForce() const;
+    float mainChainAngle() const;
+    float pullbackForce() const;
+    float pullbackAngle() const;
+
+    // Sets the cardioid option of the DMV subwoofers by how many face rear; false
+    // when the array holds none.
+    bool assignDmvCardioid();
     // The enclosing group's aim; 0 outside a group.
     float groupAimAngle() const;
 
@@ -160,6 +226,9 @@ private:
     void removeItemRange(int index, int count, bool deleteItems);
     void deleteAllItems();
     void releaseDuplicateBindings();
+    void buildItemChain() const;
+    void placeItems(bool full, bool mayRerun) const;
+    bool isHorizontal() const;
 
     std::unique_ptr<PrivateImpl> d;
     std::vector<Surface*> excludedSurfaces_;
@@ -170,7 +239,8 @@ private:
     std::vector<LineArrayItem*> items_;
     bool usePullup_ = false;
     int venueDetectionMode_ = 0;
-    float pullupAngle_ = 0.0f;
+    // The geometry update snaps it to the tilt the pullback gives.
+    mutable float pullupAngle_ = 0.0f;
     float chainMotorSpan_ = 0.0f;
     Point3D hangPoint_{0.0f, 0.0f, 6000.0f};
     float aimAngle_ = 0.0f;
@@ -214,5 +284,8 @@ private:
 // Whether a line array above the node is changing many items at once or is being
 // destroyed: the notices of its parts are then its own and dropped with its.
 bool isInsideSilencedArray(const node::BaseNode* node);
+
+// Rounded down to one decimal.
+float floorToTenth(float value);
 
 } // namespace zok

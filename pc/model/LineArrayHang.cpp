@@ -75,18 +75,6 @@ std::vector<ConnectionItem> LineArray::connectionsFor(const LineArrayItem* item)
     return found == lists.end() ? std::vector<ConnectionItem>() : found->second;
 }
 
-// Without rigging loads no array is known to hang at its centre of gravity.
-bool LineArray::isCgHang() const
-{
-    return false;
-}
-
-// Without item transforms every item faces the way the array is aimed.
-float LineArray::itemAzimuth(const LineArrayItem*, bool inVenue) const
-{
-    return inVenue ? aimAngle_ : 0.0f;
-}
-
 float LineArray::groupAimAngle() const
 {
     for (const node::BaseNode* up = parent(); up; up = up->parent())

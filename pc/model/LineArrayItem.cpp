@@ -129,6 +129,8 @@ void LineArrayItem::copyFrom(const LineArrayItem& other)
     corners_ = other.corners_;
     tiltOverridden_ = other.tiltOverridden_;
     tiltOverride_ = other.tiltOverride_;
+    steeringRecords_ = other.steeringRecords_;
+    steeringSet_ = other.steeringSet_;
 
     if (other.hangStyle_) {
         if (!hangStyle_)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/Plane3D.h"
 #include "core/Point3D.h"
 #include "definitions/ConnectionData.h"
 #include "model/ModelNode.h"
+#include "model/RiggingLoad.h"
+#include "model/SteeringRecord.h"
 
+#include <QRectF>
 #include <QString>
 #include <set>
 #include <vector>
@@ -74,6 +78,34 @@ public:
     const std::vector<Point3D>& corners() const { return corners_; }
     void loadCorners();
 
+    // Placement, read from the parent array: the flag asks for venue coordinates.
+    float tilt(bool inVenue) const;
+    float roll(bool inVenue) const;
+    float azimuth(bool inVenue) const;
+    std::vector<Point3D> boxCorners(bool inVenue) const;
+    // Six faces; face 4 is the front.
+    std::vector<Plane3D> boxPlanes(bool inVenue) const;
+    Plane3D boxPlane(int index) const;
+    Plane3D firstFace() const;
+    Point3D faceCenter(bool inVenue) const;
+    // (minimum first, minimum second, width, height) of the box seen in the view.
+    QRectF viewBounds(bool inVenue, const ViewProjection& view) const;
+    // Venue millimetres; the origin when the product has no pullback point.
+    Point3D pullbackPoint(bool full) const;
+    // Appends the item's load points, positions in item coordinates.
+    void riggingLoadPoints(std::vector<RiggingLoadPoint>& list) const;
+
+    const std::vector<SteeringRecord>& steeringRecords() const { return steeringRecords_; }
+    bool isSteeringSet() const { return steeringSet_; }
+    void setSteeringRecords(const std::vector<SteeringRecord>& records);
+    // The item's source for the target as the steering design sees it.
+    bool steeringSource(const node::BaseNode* target, float& distance, float& height, double& aimOffset) const;
+    // Whether the steered aim lies between the directions to two points.
+    bool steeringAimBetween(float x1, float x2, const node::BaseNode* target, float z1, float z2, double& d1,
+                            double& d2) const;
+    // Whether the steered aim lies between two angles.
+    bool steeringAimWithin(double a1, double a2, const node::BaseNode* target, double& d1, double& d2) const;
+
     HangStyle* hangStyle() const { return hangStyle_; }
     Speaker* speaker() const { return speaker_; }
     NetworkDanteDevice* networkDevice() const { return networkDevice_; }
@@ -98,6 +130,8 @@ private:
     bool tiltOverridden_ = false;
     double tiltOverride_ = 0.0;
     std::vector<Point3D> corners_;
+    std::vector<SteeringRecord> steeringRecords_;
+    bool steeringSet_ = false;
     HangStyle* hangStyle_ = nullptr;
     Speaker* speaker_ = nullptr;
     NetworkDanteDevice* networkDevice_ = nullptr;
