@@ -408,12 +408,8 @@ void requestCompleted(dr_device* device, dr_request_id request, aud_result resul
     worker->pendingRoutingRequests.erase(request);
 }
 
-void applyRoutingChangeNotice(Worker* worker, const QString& sender, const quint8* body, int size)
+void applyRoutingNotice(dr_device* device, const RoutingNotice& notice)
 {
-    dr_device* device = worker->routingDevices.value(sender, nullptr);
-    if (!device)
-        return;
-    const RoutingNotice notice = parseRoutingNotice(body, size);
     bool marked = false;
     for (quint32 id : notice.channels) {
         if (notice.type == TxChannelsChanged) {
@@ -433,6 +429,12 @@ void applyRoutingChangeNotice(Worker* worker, const QString& sender, const quint
         if (notice.components & (1u << component))
             dr_device_mark_component_stale(device, component);
     }
+}
+
+void applyRoutingChangeNotice(Worker* worker, const QString& sender, const quint8* body, int size)
+{
+    if (dr_device* device = worker->routingDevices.value(sender, nullptr))
+        applyRoutingNotice(device, parseRoutingNotice(body, size));
 }
 
 } // namespace danterouting

@@ -40,6 +40,9 @@ void routingTick(CmcContext* context, dr_devices* routing);
 void closeRoutingDevices(CmcContext* context, dr_devices* routing);
 void routingDeviceChanged(dr_device* device, uint32_t changes);
 void requestCompleted(dr_device* device, dr_request_id request, aud_result result);
+// Marks stale what the notice names of the device's channels and
+// components.
+void applyRoutingNotice(dr_device* device, const RoutingNotice& notice);
 // Marks stale what the status message of the sender names, when the
 // sender is open; channel numbers the device does not have are passed over.
 void applyRoutingChangeNotice(DanteManager::PrivateImpl* worker, const QString& sender, const quint8* body,
