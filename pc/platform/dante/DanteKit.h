@@ -55,6 +55,23 @@ int cmm_client_socket(cmm_client* manager);
 aud_result cmm_client_process(cmm_client* manager, timeval* nextTimer);
 // The configuration as last reported; null before the connect succeeded.
 const cmm_system_config* cmm_client_system_config(cmm_client* manager);
+// The ConMon service's own version (major, minor, bugfix) and its
+// server's (the same and a build number).
+void cmm_client_get_version(cmm_client* manager, uint32_t version[3]);
+void cmm_client_get_server_version(cmm_client* manager, uint32_t version[4]);
+
+enum { CMM_INTERFACE_NAME_BYTES = 64, CMM_INTERFACES_MAX = 16 };
+
+// A network interface of this machine that the service can use.
+struct cmm_interface_info {
+    char name[CMM_INTERFACE_NAME_BYTES];
+    uint8_t mac[6];
+    uint32_t interfaceIndex;
+};
+
+// The machine's interfaces as the last connect found them; none before.
+uint32_t cmm_client_interface_count(cmm_client* manager);
+const cmm_interface_info* cmm_client_interface_at(cmm_client* manager, uint32_t index);
 void cmm_client_disconnect(cmm_client* manager);
 void cmm_client_destroy(cmm_client* manager);
 
