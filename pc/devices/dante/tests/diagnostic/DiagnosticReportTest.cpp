@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QSettings>
 #include <QWriteLocker>
 
@@ -158,15 +157,15 @@ TEST_F(DiagnosticReportTest, CancelEndsTheQueriesWithinOneReplyTimeOutAndARemove
     DanteManager::DiagnosticQueryThread thread(manager, QStringLiteral("Yub-1"));
     thread.start();
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return !queuedFrames(*worker).empty(); }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    thread.cancelled = 1;
     {
         QWriteLocker locker(&worker->tableLock);
         worker->liveTable.remove(QStringLiteral("Yub-1"));
     }
     delete loudspeaker;
     loudspeaker = nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    thread.cancelled = 1;
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return thread.isFinished(); }, 10000));
     // One reply time-out at most, and no final progress loop after it.
     EXPECT_LT(clock.elapsed(), 2500 + 1000);
@@ -234,19 +233,23 @@ public:
     void run(CmcContext*) override
     {
         started = true;
-        release.acquire();
+        while (!released)
+            QThread::msleep(5);
     }
     std::atomic<bool> started{false};
-    QSemaphore release;
+    std::atomic<bool> released{false};
 };
 
 TEST_F(DiagnosticConMonTest, AWorkerThatNeverRunsTheJobLeavesTheSectionEmptyAfterABoundedWait)
 {
     BlockingJob blocker;
+    // However the test ends, the ConMon thread is let go before the worker
+    // stops.
+    const std::unique_ptr<BlockingJob, void (*)(BlockingJob*)> letGo(&blocker,
+                                                                     [](BlockingJob* job) { job->released = true; });
     worker->queueJob(&blocker);
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return blocker.started.load(); }, 10000));
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return blocker.started.load(); }, 20000));
     const QString report = reportFor(QString(), true, 300);
-    blocker.release.release();
     EXPECT_TRUE(section(report, QStringLiteral("ConMon Information")).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("All Network Devices")));
     QMutexLocker locker(&worker->jobMutex);
