@@ -33,6 +33,7 @@ namespace sim {
 //   routing <device> rx-channels <rate> [<name> ...]   ids from 1; none clears them
 //   routing <device> fail <count>     the next routing requests of the device fail
 //   routing <device> broken-flow      adds a flow with an absurd slot count
+//   routing <device> notice <type> [<channel id> ...]   sends that routing status
 //   routing <device> flows            lists "<id> <slot count> <name> <channel ids>"
 //   routing <device> subscriptions    lists "<id> <name> <channel>@<device> <status>"
 //   routing-delay <ms>                holds every routing answer that long

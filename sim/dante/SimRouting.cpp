@@ -269,6 +269,16 @@ std::string simRoutingCommand(SimModuleState& module, std::istringstream& words,
         module.routingFailures = count;
         return "ok fail " + std::to_string(count);
     }
+    if (verb == "notice") {
+        uint32_t type = 0;
+        if (!(words >> type) || type > UINT16_MAX)
+            return "error notice needs a status type";
+        std::vector<uint32_t> channels;
+        for (uint32_t channel = 0; words >> channel;)
+            channels.push_back(channel);
+        notices->push_back(simRoutingNotice(static_cast<uint16_t>(type), channels));
+        return "ok notice " + std::to_string(type);
+    }
     if (verb == "broken-flow") {
         SimTxFlow flow;
         flow.id = static_cast<uint32_t>(module.txFlows.size() + 1);

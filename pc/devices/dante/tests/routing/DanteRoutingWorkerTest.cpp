@@ -91,5 +91,21 @@ TEST_F(RoutingWorkerTest, SubscriptionReachesTheHubAndComesBackAsAChangedReceive
     EXPECT_TRUE(flagged);
 }
 
+TEST_F(RoutingWorkerTest, RoutingStatusFromTheDeviceMakesTheWorkerReadItsComponentsAgain)
+{
+    ASSERT_TRUE(testing::runEventLoopUntil([this] { return logHas("update Peer-1 5"); }, 15000));
+    const std::string before = receiver->command("routing-log");
+    EXPECT_EQ(receiver->command("routing Peer-1 notice 262"), "ok notice 262");
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            const std::string log = receiver->command("routing-log");
+            return log.size() > before.size() && log.substr(before.size()).find("update Peer-1 5") != std::string::npos;
+        },
+        15000));
+    const std::string after = receiver->command("routing-log").substr(before.size());
+    for (int component = 0; component < 6; ++component)
+        EXPECT_NE(after.find("update Peer-1 " + std::to_string(component)), std::string::npos) << component;
+}
+
 } // namespace
 } // namespace zok::managertest
