@@ -113,6 +113,19 @@ std::vector<quint32> rxStatusOf(dr_device* device)
     return states;
 }
 
+// Only the kit's receive channels are compared: a device that cannot be
+// read now (it failed, or is not active) has none, and that says nothing
+// about the record's.
+bool rxStatusDiffers(const std::vector<quint32>& posted, dr_device* device)
+{
+    const std::vector<quint32> states = rxStatusOf(device);
+    for (size_t index = 0; index < states.size(); ++index) {
+        if (index >= posted.size() || posted[index] != states[index])
+            return true;
+    }
+    return false;
+}
+
 void postSnapshot(Worker& worker, dr_device* device, quint32 flags)
 {
     auto* message = new DanteManagerMessage(DanteManagerMessage::DeviceUpdate);
@@ -403,7 +416,7 @@ void requestCompleted(dr_device* device, dr_request_id request, aud_result resul
         QReadLocker locker(&worker->tableLock);
         known = worker->unidentifiedTable.contains(name) || worker->liveTable.contains(name);
     }
-    if (known && worker->postedRxStatus.value(name) != rxStatusOf(device))
+    if (known && rxStatusDiffers(worker->postedRxStatus.value(name), device))
         postSnapshot(*worker, device, DanteManagerMessage::RxChannelsChanged);
     worker->pendingRoutingRequests.erase(request);
 }

@@ -73,6 +73,25 @@ TEST_F(RoutingDriveTest, FailedDeviceIsClosedAndReopenedAtTheNextTick)
     EXPECT_TRUE(routingLog().contains(QStringLiteral("failed Peer-1")));
 }
 
+TEST_F(RoutingDriveTest, AFailedRequestLeavesTheRecordsReceiveChannelsAlone)
+{
+    addPeer("Peer-1");
+    EXPECT_EQ(command("routing Peer-1 rx-channels 48000 In1 In2").rfind("ok", 0), 0u);
+    setNames({peer1});
+    DanteDevice* record = addLiveDevice(peer1);
+    ASSERT_TRUE(settle(peer1));
+    ASSERT_EQ(record->rxChannels().size(), 2u);
+
+    // The failed device has no receive channels to compare; the record keeps
+    // what it last heard until the reopened device is read again.
+    EXPECT_EQ(command("routing Peer-1 fail 1"), "ok fail 1");
+    dr_device* failing = device(peer1);
+    dr_device_mark_component_stale(failing, DR_DEVICE_COMPONENT_PROPERTIES);
+    tick();
+    ASSERT_TRUE(pumpUntil([&] { return dr_device_get_state(failing) == DR_DEVICE_STATE_ERROR; }));
+    EXPECT_EQ(record->rxChannels().size(), 2u);
+}
+
 TEST_F(RoutingDriveTest, NothingStartsWhileTheCollectionIsAtItsLimit)
 {
     addPeer("Peer-1");
