@@ -256,5 +256,34 @@ TEST_F(DiagnosticConMonTest, AWorkerThatNeverRunsTheJobLeavesTheSectionEmptyAfte
     EXPECT_TRUE(worker->jobQueue.empty());
 }
 
+TEST_F(DiagnosticConMonTest, AWorkerThatStopsBeforeRunningTheJobLeavesTheSectionEmpty)
+{
+    BlockingJob blocker;
+    const std::unique_ptr<BlockingJob, void (*)(BlockingJob*)> letGo(&blocker,
+                                                                     [](BlockingJob* job) { job->released = true; });
+    worker->queueJob(&blocker);
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return blocker.started.load(); }, 20000));
+    DanteManager::DiagnosticQueryThread thread(manager, QString());
+    thread.conmonWaitMs = 1000;
+    thread.cancelled = 1;
+    thread.start();
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            QMutexLocker locker(&worker->jobMutex);
+            return worker->jobQueue.size() == 1;
+        },
+        10000));
+    // The ConMon loop asks whether to stop before it takes the next job, so
+    // the report's job is never run.
+    worker->stopFlag = 1;
+    blocker.released = true;
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return worker->isFinished(); }, 10000));
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return thread.isFinished(); }, 10000));
+    EXPECT_TRUE(section(thread.report, QStringLiteral("ConMon Information")).isEmpty());
+    EXPECT_TRUE(thread.report.contains(QStringLiteral("All Network Devices")));
+    QMutexLocker locker(&worker->jobMutex);
+    EXPECT_TRUE(worker->jobQueue.empty());
+}
+
 } // namespace
 } // namespace zok::yubtest
