@@ -115,9 +115,16 @@ TEST_F(DiagnosticReportTest, ReportWithoutSelectionHoldsTheMachineSettingsAndDev
                                     .arg(info.wProcessorLevel)
                                     .arg(info.wProcessorRevision)
                                     .arg(info.dwNumberOfProcessors)));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nMem Info:\n\tTotal Ram: [0-9.e+]+GB\n\tAvailable RAM: [0-9.e+]+GB\n"))
+    // The total is steady between two reads; what is available is not.
+    win::MEMORYSTATUSEX memory{};
+    memory.dwLength = sizeof memory;
+    ASSERT_EQ(win::GlobalMemoryStatusEx(&memory), win::TRUE);
+    const QString total = QString::number(double(memory.ullTotalPhys) / (1024.0 * 1024.0 * 1024.0), 'g', 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nMem Info:\n\tTotal Ram: ") + QRegularExpression::escape(total) +
+                                   QStringLiteral("GB\n\tAvailable RAM: [0-9.e+]+GB\n"))
                     .match(report)
-                    .hasMatch());
+                    .hasMatch())
+        << total.toStdString();
     EXPECT_TRUE(system.contains(QStringLiteral("Network Interfaces:")));
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const bool listed = system.contains(interface.humanReadableName() + QLatin1Char('(') +

@@ -113,7 +113,9 @@ TEST_F(RoutingDriveTest, NothingStartsWhileTheCollectionIsAtItsLimit)
 TEST_F(RoutingDriveTest, UnansweredRequestIsCancelledAfterTheTimeOutOnlyWhileRequestsAreInFlight)
 {
     addPeer("Peer-1");
-    worker->routingRequestTimeoutMs = 50;
+    // Long enough that two ticks in a row never see it pass, even on a
+    // loaded machine.
+    worker->routingRequestTimeoutMs = 500;
     setNames({peer1});
     tick();
     ASSERT_TRUE(pumpUntil([&] { return dr_device_get_state(device(peer1)) == DR_DEVICE_STATE_RESOLVED; }));
@@ -124,7 +126,7 @@ TEST_F(RoutingDriveTest, UnansweredRequestIsCancelledAfterTheTimeOutOnlyWhileReq
     tick();
     EXPECT_EQ(worker->pendingRoutingRequests.count(first), 1u);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     tick();
     // Cancelled in the kit and forgotten; the device, resolved again, is
     // asked once more.
