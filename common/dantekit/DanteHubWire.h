@@ -61,7 +61,19 @@ enum DanteHubType : uint16_t {
     DANTE_HUB_COMMAND = 66,       // the command's text, without a NUL
     DANTE_HUB_COMMAND_REPLY = 67, // the answer's text, without a NUL
     DANTE_HUB_BROWSE_CHANNELS = 68, // DanteHubChannelsQuery
-    DANTE_HUB_DEVICE_CHANNELS = 69  // DanteHubDeviceChannels; none for a device not listed
+    DANTE_HUB_DEVICE_CHANNELS = 69, // DanteHubDeviceChannels; none for a device not listed
+
+    // The routing API's requests, from any socket on loopback, about the
+    // device a DanteHubRoutingQuery or the request's own body names. Open
+    // and the changes are answered with DANTE_HUB_RESULT, the capability
+    // query and a component's update with DANTE_HUB_ROUTING_DATA (or a
+    // DANTE_HUB_RESULT that is not OK).
+    DANTE_HUB_ROUTING_OPEN = 80,         // DanteHubRoutingOpen
+    DANTE_HUB_ROUTING_CAPABILITIES = 81, // DanteHubRoutingQuery
+    DANTE_HUB_ROUTING_UPDATE = 82,       // DanteHubRoutingQuery with the component
+    DANTE_HUB_ROUTING_SUBSCRIBE = 83,    // DanteHubRoutingSubscribe
+    DANTE_HUB_ROUTING_FLOW = 84,         // DanteHubRoutingFlow
+    DANTE_HUB_ROUTING_DATA = 85          // DanteHubRoutingData
 };
 
 struct DanteHubHeader {
@@ -195,4 +207,99 @@ struct DanteHubManagerEntry {
 
 struct DanteHubManagerConfig {
     DanteHubManagerEntry entries[DANTE_HUB_MAX_INTERFACES];
+};
+
+// ---- Routing ---------------------------------------------------------------
+
+enum {
+    DANTE_HUB_RX_CHANNELS_MAX = 16,
+    DANTE_HUB_FLOWS_MAX = 8,
+    DANTE_HUB_FLOW_SLOTS_MAX = 8,
+    DANTE_HUB_FLOW_ADDRESSES_MAX = 2
+};
+
+struct DanteHubRoutingQuery {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint32_t component;
+};
+
+// The interfaces the controller reaches the device on, primary first; 0
+// for none.
+struct DanteHubRoutingOpen {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint32_t interfaces[DANTE_HUB_MAX_INTERFACES];
+};
+
+// One receive channel and its subscription; flags are the muted,
+// self-subscribed and stale bits of the kit's channel, each 0 or 1.
+struct DanteHubRxChannel {
+    uint32_t id; // 1-based
+    uint32_t sampleRate;
+    uint32_t latency;
+    uint32_t status;
+    uint8_t flags[3];
+    uint8_t pad;
+    char name[DANTE_HUB_CHANNEL_NAME_BYTES];
+    char txChannel[DANTE_HUB_CHANNEL_NAME_BYTES];
+    char txDevice[DANTE_HUB_NAME_BYTES];
+};
+
+// A transmit flow; its slots hold transmit channel ids, 0 for an empty
+// slot. Addresses are in network order.
+struct DanteHubTxFlow {
+    uint32_t id;
+    uint32_t multicast;
+    uint32_t slotCount;
+    uint32_t slotChannels[DANTE_HUB_FLOW_SLOTS_MAX];
+    uint32_t addressCount;
+    uint32_t addresses[DANTE_HUB_FLOW_ADDRESSES_MAX];
+    uint32_t ports[DANTE_HUB_FLOW_ADDRESSES_MAX];
+    char name[DANTE_HUB_CHANNEL_NAME_BYTES];
+};
+
+// A device's routing data: the fixed part, then txCount DanteHubTxChannel,
+// rxCount DanteHubRxChannel and flowCount DanteHubTxFlow, nothing else.
+struct DanteHubRoutingData {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint32_t protocol;
+    uint32_t rxLatency;
+    uint32_t rxLatencyMax;
+    uint32_t rxFramesPerPacket;
+    uint32_t txLatency;
+    uint32_t txLatencyMin;
+    uint32_t txFramesPerPacket;
+    uint32_t status;
+    uint32_t txCount;
+    uint32_t rxCount;
+    uint32_t flowCount;
+};
+
+// Both transmitter texts empty unsubscribe the receive channel.
+struct DanteHubRoutingSubscribe {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint32_t rxChannel;
+    char txChannel[DANTE_HUB_CHANNEL_NAME_BYTES];
+    char txDevice[DANTE_HUB_NAME_BYTES];
+};
+
+// A flow id of 0 asks the device for a new multicast flow.
+struct DanteHubRoutingFlow {
+    char device[DANTE_HUB_NAME_BYTES];
+    uint32_t flowId;
+    uint32_t slotCount;
+    uint32_t slotChannels[DANTE_HUB_FLOW_SLOTS_MAX];
+    char name[DANTE_HUB_CHANNEL_NAME_BYTES];
+};
+
+// The status types a device sends when its routing changed: a channel
+// bitmap follows the header of the first two (16-bit byte count at byte 8,
+// the bytes from byte 10, bit i of byte k naming channel 8k + i + 1).
+enum : uint16_t {
+    DANTE_STATUS_TX_CHANNELS_CHANGED = 257,
+    DANTE_STATUS_RX_CHANNELS_CHANGED = 258,
+    DANTE_STATUS_TX_FLOWS_CHANGED = 259,
+    DANTE_STATUS_RX_FLOWS_CHANGED = 260,
+    DANTE_STATUS_PROPERTIES_CHANGED = 261,
+    DANTE_STATUS_ROUTING_RESET = 262,
+    DANTE_STATUS_ROUTING_READY = 288
 };

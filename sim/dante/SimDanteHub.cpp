@@ -5,6 +5,7 @@
 #include "dantekit/ConMonKit.h"
 #include "dantekit/DanteHubWire.h"
 
+#include <algorithm>
 #include <array>
 #include <arpa/inet.h>
 #include <chrono>
@@ -113,6 +114,8 @@ struct SimDanteHub::PrivateImpl {
     DanteHubManagerConfig managerConfig{{{1, 0, 0}, {0, 0, 0}}};
     std::vector<sockaddr_in> managers;
 
+    SimRoutingHub routing;
+
     void serve();
     void handle(const sockaddr_in& from, const uint8_t* datagram, size_t size);
 
@@ -139,6 +142,9 @@ struct SimDanteHub::PrivateImpl {
     void disconnectManager(const sockaddr_in& from);
     void pushManagers(uint16_t type, const void* body, size_t size);
     std::string command(const std::string& text);
+    void routingRequest(const sockaddr_in& from, const DanteHubHeader& header, const uint8_t* body, size_t size);
+    void sendNotices(HubDevice& device, const std::vector<std::vector<uint8_t>>& notices);
+    std::string routingCommand(const std::string& verb, std::istringstream& words);
     std::string managerCommand(const std::string& verb, std::istringstream& words);
 };
 
@@ -262,6 +268,12 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
         return connectManager(from, header.request);
     case DANTE_HUB_MANAGER_DISCONNECT:
         return disconnectManager(from);
+    case DANTE_HUB_ROUTING_OPEN:
+    case DANTE_HUB_ROUTING_CAPABILITIES:
+    case DANTE_HUB_ROUTING_UPDATE:
+    case DANTE_HUB_ROUTING_SUBSCRIBE:
+    case DANTE_HUB_ROUTING_FLOW:
+        return routingRequest(from, header, body, bodySize);
     case DANTE_HUB_COMMAND: {
         const std::string reply = command(std::string(reinterpret_cast<const char*>(body), bodySize));
         return send(from, DANTE_HUB_COMMAND_REPLY, header.request, reply.data(), reply.size());
@@ -606,6 +618,83 @@ void SimDanteHub::PrivateImpl::pushManagers(uint16_t type, const void* body, siz
         send(manager, type, 0, body, size);
 }
 
+// Routing answers go the way routed messages do when the test delays them,
+// so that requests stay in flight.
+void SimDanteHub::PrivateImpl::routingRequest(const sockaddr_in& from, const DanteHubHeader& header,
+                                              const uint8_t* body, size_t size)
+{
+    char name[DANTE_HUB_NAME_BYTES] = {};
+    if (size >= sizeof name)
+        std::memcpy(name, body, sizeof name - 1);
+    HubDevice* device = byName(name);
+    SimRoutingAnswer answer;
+    if (!device || device->host) {
+        const DanteHubResult missing{AUD_RESULT_NO_SUCH_DEVICE};
+        const auto* raw = reinterpret_cast<const uint8_t*>(&missing);
+        answer.body.assign(raw, raw + sizeof missing);
+    } else {
+        const SimTxLookup lookup = [this](const std::string& deviceName, const std::string& channelName) {
+            const HubDevice* transmitter = byName(deviceName);
+            if (!transmitter || transmitter->host)
+                return false;
+            for (const SimTxChannel& channel : moduleOf(*transmitter).txChannels) {
+                if (channel.name == channelName)
+                    return true;
+            }
+            return false;
+        };
+        answer = simRoutingRequest(routing, moduleOf(*device), name, header.type, body, size, lookup);
+    }
+    const std::vector<uint8_t> datagram =
+        dante_hub_datagram(answer.type, header.request, answer.body.data(), answer.body.size());
+    if (routing.delayMs > 0)
+        delayed.push_back({Clock::now() + std::chrono::milliseconds(routing.delayMs), from, datagram});
+    else
+        sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    if (device)
+        sendNotices(*device, answer.notices);
+}
+
+void SimDanteHub::PrivateImpl::sendNotices(HubDevice& device, const std::vector<std::vector<uint8_t>>& notices)
+{
+    for (const std::vector<uint8_t>& notice : notices) {
+        DanteHubMessage status{};
+        std::memcpy(status.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES);
+        status.channel = CONMON_CHANNEL_STATUS;
+        status.instance = CONMON_INSTANCE_ANY;
+        status.size = static_cast<uint16_t>(std::min<size_t>(notice.size(), DANTE_HUB_BODY_MAX));
+        std::memcpy(status.body, notice.data(), status.size);
+        sendMessage(device, status);
+    }
+}
+
+std::string SimDanteHub::PrivateImpl::routingCommand(const std::string& verb, std::istringstream& words)
+{
+    if (verb == "routing-delay") {
+        long ms = -1;
+        if (!(words >> ms) || ms < 0 || ms > 1000000)
+            return "error routing-delay needs milliseconds";
+        routing.delayMs = static_cast<int>(ms);
+        return "ok routing-delay " + std::to_string(ms);
+    }
+    if (verb == "routing-log") {
+        std::string reply = "ok " + std::to_string(routing.log.size());
+        for (const std::string& line : routing.log)
+            reply += "\n" + line;
+        return reply;
+    }
+    std::string name;
+    if (!(words >> name))
+        return "error routing needs a device";
+    HubDevice* device = byName(name);
+    if (!device || device->host)
+        return "error no device " + name;
+    std::vector<std::vector<uint8_t>> notices;
+    const std::string reply = simRoutingCommand(moduleOf(*device), words, &notices);
+    sendNotices(*device, notices);
+    return reply;
+}
+
 std::string SimDanteHub::PrivateImpl::managerCommand(const std::string& verb, std::istringstream& words)
 {
     if (verb == "manager-options") {
@@ -633,6 +722,8 @@ std::string SimDanteHub::PrivateImpl::command(const std::string& text)
     words >> verb;
     if (verb == "manager-config" || verb == "manager-options")
         return managerCommand(verb, words);
+    if (verb == "routing" || verb == "routing-delay" || verb == "routing-log")
+        return routingCommand(verb, words);
     if (verb == "drop" || verb == "duplicate" || verb == "delay") {
         long count = -1;
         if (!(words >> count) || count < 0 || count > 1000000)
@@ -660,8 +751,20 @@ std::string SimDanteHub::PrivateImpl::command(const std::string& text)
         return "error unknown command";
     if (!device)
         return "error no device " + name;
-    if (verb == "module")
-        return simModuleCommand(moduleOf(*device), words, lastChannelsRevision);
+    if (verb == "module") {
+        SimModuleState& module = moduleOf(*device);
+        const uint32_t revision = module.channelsRevision;
+        std::vector<uint32_t> changed;
+        for (const SimTxChannel& channel : module.txChannels)
+            changed.push_back(channel.id);
+        const std::string reply = simModuleCommand(module, words, lastChannelsRevision);
+        if (module.channelsRevision != revision) {
+            for (const SimTxChannel& channel : module.txChannels)
+                changed.push_back(channel.id);
+            sendNotices(*device, {simRoutingNotice(DANTE_STATUS_TX_CHANNELS_CHANGED, changed)});
+        }
+        return reply;
+    }
     if (verb == "remove") {
         remove(name);
         return "ok removed " + name;

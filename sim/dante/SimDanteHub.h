@@ -28,6 +28,16 @@ namespace sim {
 //   module <device> browse-status <decimal>
 //   module <device> tx-channels <rate> [<name>[,<label>[,<label>]] ...]
 //       at most 16 channels, ids from 1 in the order given; none clears them
+// The module's routing (answered to the routing API of any controller, which
+// the device's status subscribers hear of as routing status messages):
+//   routing <device> rx-channels <rate> [<name> ...]   ids from 1; none clears them
+//   routing <device> fail <count>     the next routing requests of the device fail
+//   routing <device> broken-flow      adds a flow with an absurd slot count
+//   routing <device> notice <type> [<channel id> ...]   sends that routing status
+//   routing <device> flows            lists "<id> <slot count> <name> <channel ids>"
+//   routing <device> subscriptions    lists "<id> <name> <channel>@<device> <status>"
+//   routing-delay <ms>                holds every routing answer that long
+//   routing-log                       the routing requests served, oldest first
 class SimDanteHub {
 public:
     // Port 0 picks a free one.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dante/DanteDeviceStatus.h"
+#include "sim/dante/SimRouting.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,11 @@ struct SimModuleState {
     uint32_t channelsRevision = 0;
     dante_status_versions versions{};
     dante_status_manf_versions manfVersions{};
+    // Routing: the receive channels with their subscriptions, the transmit
+    // flows, and how many routing requests still fail on purpose.
+    std::vector<SimRxChannel> rxChannels;
+    std::vector<SimTxFlow> txFlows;
+    uint32_t routingFailures = 0;
 };
 
 // A governor-based loudspeaker's Brooklyn 3 module, newly named.

@@ -25,6 +25,7 @@ class DanteManager : public QObject
 
 public:
     class PrivateImpl;
+    class DiagnosticQueryThread;
 
     // Created on first use; the program deletes it at shut-down.
     static DanteManager* instance();

@@ -3,6 +3,7 @@
 #include "core/MACAddress.h"
 #include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteManagerPrivate.h"
+#include "devices/dante/DanteRoutingWorker.h"
 #include "devices/dante/DanteTxChannel.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
@@ -161,12 +162,15 @@ void monitoringMessage(conmon_client* client, const conmon_message_info* head, c
     Worker* worker = workerOf(contextOf(client));
     const bool own = sameVendor(head->vendorId, danteOwnVendorId);
     const bool audinate = sameVendor(head->vendorId, CONMON_VENDOR_ID_AUDINATE);
-    if (own && (head->channel == CONMON_CHANNEL_STATUS || head->channel == CONMON_CHANNEL_METERING))
+    if (own && (head->channel == CONMON_CHANNEL_STATUS || head->channel == CONMON_CHANNEL_METERING)) {
         post(worker, relayed(DanteManagerMessage::VendorMessage, head, body));
-    else if (audinate && head->channel == CONMON_CHANNEL_STATUS)
+    } else if (audinate && head->channel == CONMON_CHANNEL_STATUS) {
+        danterouting::applyRoutingChangeNotice(worker, textOf(head->sourceName, sizeof head->sourceName), body->data,
+                                               std::min<uint16_t>(head->bodySize, CONMON_MESSAGE_MAX_BODY_SIZE));
         post(worker, relayed(DanteManagerMessage::StatusMessage, head, body));
-    else if (audinate && head->channel == CONMON_CHANNEL_METERING)
+    } else if (audinate && head->channel == CONMON_CHANNEL_METERING) {
         showPlatformLevels(head, body);
+    }
 }
 
 void networksChanged(conmon_client* client)

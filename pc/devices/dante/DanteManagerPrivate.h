@@ -4,6 +4,7 @@
 #include "devices/dante/ConMonServices.h"
 #include "devices/dante/DanteFirmwareCheck.h"
 #include "devices/dante/DanteManager.h"
+#include "platform/dante/DanteKit.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <map>
 #include <vector>
 
 namespace zok {
@@ -111,6 +113,20 @@ public:
     DanteManfVersionsChecking firmwareChecker;
     QMap<QString, QString> renameMap;
     mutable QReadWriteLock tableLock;
+
+    // ---- ConMon thread: the routing API's open devices ------------------
+    struct PendingRoutingRequest
+    {
+        qint64 issuedMs = 0;
+        dr_device* device = nullptr;
+    };
+    QMap<QString, dr_device*> routingDevices;
+    std::map<dr_request_id, PendingRoutingRequest> pendingRoutingRequests;
+    // The receive channels' subscription states last posted per device, so
+    // that a completion is compared without reading the GUI thread's records.
+    QMap<QString, std::vector<quint32>> postedRxStatus;
+    QElapsedTimer routingClock;
+    qint64 routingRequestTimeoutMs = 10000;
 
 protected:
     void run() override;

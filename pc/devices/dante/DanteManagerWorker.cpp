@@ -3,6 +3,7 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManagerEvents.h"
 #include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/DanteRoutingWorker.h"
 #include "devices/dante/IRDAQuery.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ void DanteManager::PrivateImpl::setUpContext()
     context.callbackNetworksChanged = danteevents::networksChanged;
     context.callbackBrowseDevice = danteevents::browseDevice;
     context.callbackRoutingReset = danteevents::routingReset;
+    context.callbackRoutingTick = danterouting::routingTick;
+    context.callbackRoutingClosing = danterouting::closeRoutingDevices;
     context.callbackLock = danteevents::lockQueues;
     context.callbackUnlock = danteevents::unlockQueues;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,11 @@ struct cmm_client {
     bool connected = false;
     uint32_t lastRequest = 0;
     cmm_system_config config{};
+    std::vector<cmm_interface_info> interfaces;
 };
+
+// This machine's network interfaces, in the system's order.
+std::vector<cmm_interface_info> cmm_machine_interfaces();
 
 namespace {
 
@@ -112,6 +117,7 @@ aud_result cmm_client_connect(cmm_client* manager)
             if (received.header.type == DANTE_HUB_MANAGER_CONFIG && received.header.request == request &&
                 cmm_take_config(manager, received)) {
                 manager->connected = true;
+                manager->interfaces = cmm_machine_interfaces();
                 return AUD_RESULT_OK;
             }
         }
@@ -179,4 +185,14 @@ void cmm_client_destroy(cmm_client* manager)
     cmm_client_disconnect(manager);
     close(manager->socket);
     delete manager;
+}
+
+uint32_t cmm_client_interface_count(cmm_client* manager)
+{
+    return manager ? static_cast<uint32_t>(manager->interfaces.size()) : 0;
+}
+
+const cmm_interface_info* cmm_client_interface_at(cmm_client* manager, uint32_t index)
+{
+    return manager && index < manager->interfaces.size() ? &manager->interfaces[index] : nullptr;
 }

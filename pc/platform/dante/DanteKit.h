@@ -55,6 +55,23 @@ int cmm_client_socket(cmm_client* manager);
 aud_result cmm_client_process(cmm_client* manager, timeval* nextTimer);
 // The configuration as last reported; null before the connect succeeded.
 const cmm_system_config* cmm_client_system_config(cmm_client* manager);
+// The ConMon service's own version (major, minor, bugfix) and its
+// server's (the same and a build number).
+void cmm_client_get_version(cmm_client* manager, uint32_t version[3]);
+void cmm_client_get_server_version(cmm_client* manager, uint32_t version[4]);
+
+enum { CMM_INTERFACE_NAME_BYTES = 64, CMM_INTERFACES_MAX = 16 };
+
+// A network interface of this machine that the service can use.
+struct cmm_interface_info {
+    char name[CMM_INTERFACE_NAME_BYTES];
+    uint8_t mac[6];
+    uint32_t interfaceIndex;
+};
+
+// The machine's interfaces as the last connect found them; none before.
+uint32_t cmm_client_interface_count(cmm_client* manager);
+const cmm_interface_info* cmm_client_interface_at(cmm_client* manager, uint32_t index);
 void cmm_client_disconnect(cmm_client* manager);
 void cmm_client_destroy(cmm_client* manager);
 
@@ -148,3 +165,161 @@ aud_result dr_devices_get_sockets(dr_devices* devices, conmon_socket_list* socke
 aud_result dr_devices_process(dr_devices* devices, const conmon_socket_list* ready);
 uint32_t dr_devices_requests_in_flight(dr_devices* devices);
 void dr_devices_delete(dr_devices* devices);
+
+// ---- Routing API: one device of the collection ----------------------------
+
+struct dr_device;
+struct dr_txchannel;
+struct dr_rxchannel;
+struct dr_txflow_config;
+
+typedef uint32_t dr_request_id;
+enum { DR_REQUEST_ID_NONE = 0 };
+
+// A device is resolved after it was opened, then its capabilities are
+// queried; once active its components can be read and updated. An error
+// state is final: the device must be closed.
+enum dr_device_state : uint32_t {
+    DR_DEVICE_STATE_RESOLVING = 0,
+    DR_DEVICE_STATE_ERROR = 1,
+    DR_DEVICE_STATE_QUERYING = 2,
+    DR_DEVICE_STATE_RESOLVED = 3,
+    DR_DEVICE_STATE_UPDATING = 4,
+    DR_DEVICE_STATE_ACTIVE = 5
+};
+
+enum dr_device_component : uint32_t {
+    DR_DEVICE_COMPONENT_TXCHANNELS = 0,
+    DR_DEVICE_COMPONENT_RXCHANNELS = 1,
+    DR_DEVICE_COMPONENT_TXFLOWS = 2,
+    DR_DEVICE_COMPONENT_RXFLOWS = 3,
+    DR_DEVICE_COMPONENT_PROPERTIES = 4,
+    DR_DEVICE_COMPONENT_TXLABELS = 5,
+    DR_DEVICE_COMPONENT_COUNT = 6
+};
+
+// What the change callback reports, one bit per kind of change.
+enum : uint32_t {
+    DR_DEVICE_CHANGE_TXCHANNELS = 0x001,
+    DR_DEVICE_CHANGE_RXCHANNELS = 0x002,
+    DR_DEVICE_CHANGE_TXLABELS = 0x004,
+    DR_DEVICE_CHANGE_TXFLOWS = 0x008,
+    DR_DEVICE_CHANGE_RXFLOWS = 0x010,
+    DR_DEVICE_CHANGE_PROPERTIES = 0x020,
+    DR_DEVICE_CHANGE_STATE = 0x040,
+    DR_DEVICE_CHANGE_ADDRESSES = 0x080,
+    DR_DEVICE_CHANGE_CAPABILITIES = 0x100,
+    DR_DEVICE_CHANGE_LATENCY = 0x200
+};
+
+enum {
+    DR_TXFLOW_SLOTS_MAX = 8,
+    DR_TXFLOW_ADDRESSES_MAX = 2,
+    DR_INTERFACES_MAX = 2
+};
+
+typedef void dr_device_response_fn(dr_device* device, dr_request_id request, aud_result result);
+typedef void dr_device_changed_fn(dr_device* device, uint32_t changes);
+
+// The name and the interfaces the device is reached on; an index of 0
+// leaves the interface unset.
+struct dr_device_open_config {
+    const char* name;
+    uint32_t primaryInterface;
+    uint32_t secondaryInterface;
+};
+
+// The device's routing figures: protocol, receive latency and its maximum,
+// receive frames per packet, transmit latency and its minimum, transmit
+// frames per packet and the device's status bits.
+struct dr_device_properties {
+    uint32_t protocol;
+    uint32_t rxLatency;
+    uint32_t rxLatencyMax;
+    uint32_t rxFramesPerPacket;
+    uint32_t txLatency;
+    uint32_t txLatencyMin;
+    uint32_t txFramesPerPacket;
+    uint32_t status;
+};
+
+struct dr_txflow_info {
+    uint32_t id;
+    bool multicast;
+    char name[DANTE_CHANNEL_NAME_BYTES];
+    uint32_t slotCount;
+    uint32_t slotChannels[DR_TXFLOW_SLOTS_MAX];
+    uint32_t addressCount;
+    uint32_t addresses[DR_TXFLOW_ADDRESSES_MAX]; // network order
+    uint32_t ports[DR_TXFLOW_ADDRESSES_MAX];
+};
+
+aud_result dr_device_open_with_config(dr_devices* devices, const dr_device_open_config* config,
+                                      dr_device** device);
+// Forgets the device's requests without calling their callbacks.
+void dr_device_close(dr_device* device);
+const char* dr_device_get_name(dr_device* device);
+dr_device_state dr_device_get_state(dr_device* device);
+dr_devices* dr_device_get_devices(dr_device* device);
+void dr_device_set_context(dr_device* device, void* context);
+void* dr_device_get_context(dr_device* device);
+void dr_device_set_changed_callback(dr_device* device, dr_device_changed_fn* callback);
+
+// Requests: each returns at once; the callback follows from a later
+// processing call. A request made while the collection's requests in flight
+// have reached its limit fails with AUD_RESULT_TABLE_FULL.
+aud_result dr_device_query_capabilities(dr_device* device, dr_device_response_fn* callback,
+                                        dr_request_id* request);
+bool dr_device_is_component_stale(dr_device* device, uint32_t component);
+void dr_device_mark_component_stale(dr_device* device, uint32_t component);
+aud_result dr_device_update_component(dr_device* device, dr_device_response_fn* callback, dr_request_id* request,
+                                      uint32_t component);
+// Forgets one request; its callback is never called.
+void dr_device_cancel_request(dr_device* device, dr_request_id request);
+
+aud_result dr_device_get_properties(dr_device* device, dr_device_properties* properties);
+
+// Channels are read by index from 0; their ids start at 1. Only an active
+// device has receive channels.
+uint16_t dr_device_txchannel_count(dr_device* device);
+uint16_t dr_device_rxchannel_count(dr_device* device);
+dr_txchannel* dr_device_txchannel_at(dr_device* device, uint16_t index);
+dr_rxchannel* dr_device_rxchannel_at(dr_device* device, uint16_t index);
+
+uint32_t dr_txchannel_get_id(dr_txchannel* channel);
+const char* dr_txchannel_get_name(dr_txchannel* channel);
+uint32_t dr_txchannel_get_sample_rate(dr_txchannel* channel);
+// Muted, enabled, stale: each 0 or 1.
+void dr_txchannel_get_flags(dr_txchannel* channel, uint32_t* muted, uint32_t* enabled, uint32_t* stale);
+uint16_t dr_txchannel_label_count(dr_txchannel* channel);
+const char* dr_txchannel_label_at(dr_txchannel* channel, uint16_t index);
+void dr_txchannel_mark_stale(dr_txchannel* channel);
+
+uint32_t dr_rxchannel_get_id(dr_rxchannel* channel);
+const char* dr_rxchannel_get_name(dr_rxchannel* channel);
+uint32_t dr_rxchannel_get_sample_rate(dr_rxchannel* channel);
+// Empty texts while the channel is not subscribed.
+const char* dr_rxchannel_get_subscribed_channel(dr_rxchannel* channel);
+const char* dr_rxchannel_get_subscribed_device(dr_rxchannel* channel);
+uint32_t dr_rxchannel_get_latency(dr_rxchannel* channel);
+uint32_t dr_rxchannel_get_status(dr_rxchannel* channel);
+// Muted, self-subscribed, stale: each 0 or 1.
+void dr_rxchannel_get_flags(dr_rxchannel* channel, uint32_t* muted, uint32_t* selfSubscribed, uint32_t* stale);
+void dr_rxchannel_mark_stale(dr_rxchannel* channel);
+// Null texts count as empty; both empty unsubscribe the channel.
+aud_result dr_rxchannel_subscribe(dr_rxchannel* channel, dr_device_response_fn* callback, dr_request_id* request,
+                                  const char* txChannel, const char* txDevice);
+
+uint16_t dr_device_txflow_count(dr_device* device);
+// AUD_RESULT_BAD_ARGUMENT for an index past the list or a flow whose data
+// the device sent unreadable.
+aud_result dr_device_txflow_read(dr_device* device, uint16_t index, dr_txflow_info* flow);
+
+// A new transmit flow of the device: id 0 lets the device choose one.
+aud_result dr_txflow_config_new(dr_device* device, uint32_t flowId, uint16_t slotCount, dr_txflow_config** config);
+aud_result dr_txflow_config_set_name(dr_txflow_config* config, const char* name);
+aud_result dr_txflow_config_add_channel(dr_txflow_config* config, dr_txchannel* channel, uint16_t slot);
+// Sends the configuration and frees it, whatever the result.
+aud_result dr_txflow_config_commit(dr_txflow_config* config, dr_device_response_fn* callback,
+                                   dr_request_id* request);
+void dr_txflow_config_discard(dr_txflow_config* config);
