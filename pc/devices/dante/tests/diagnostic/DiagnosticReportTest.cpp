@@ -4,7 +4,7 @@
 #include "devices/dante/tests/yub/YubTestSupport.h"
 
 #include "core/WorkspaceSettings.h"
-#include "sim/dante/SimDanteHub.h"
+#include "devices/dante/tests/HubFixture.h"
 #include "testing/TestSupport.h"
 #include "win/SystemInfo.h"
 
@@ -192,9 +192,7 @@ protected:
     void SetUp() override
     {
         DiagnosticReportTest::SetUp();
-        ASSERT_TRUE(hub.listening());
-        hub.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
         manager->connectNetwork();
         ASSERT_TRUE(testing::runEventLoopUntil(

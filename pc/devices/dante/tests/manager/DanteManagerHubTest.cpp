@@ -1,7 +1,7 @@
 #include "devices/dante/tests/manager/ManagerFixture.h"
 
 #include "sim/dante/SimDanteController.h"
-#include "sim/dante/SimDanteHub.h"
+#include "devices/dante/tests/HubFixture.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
-        ASSERT_TRUE(hub.listening());
-        hub.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         setenv("SONOPLEXIS_DANTE_NAME", pcName, 1);
         peer = std::make_unique<sim::SimDanteController>(hub.port(), peerName);
         ASSERT_TRUE(peer->connected());

@@ -2,7 +2,7 @@
 
 #include "devices/dante/DanteRxChannel.h"
 #include "sim/dante/SimDanteController.h"
-#include "sim/dante/SimDanteHub.h"
+#include "devices/dante/tests/HubFixture.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
-        ASSERT_TRUE(hub.listening());
-        hub.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
         receiver = std::make_unique<sim::SimDanteController>(hub.port(), "Peer-1");
         transmitter = std::make_unique<sim::SimDanteController>(hub.port(), "Peer-2");

@@ -4,7 +4,7 @@
 #include "devices/dante/tests/manager/ManagerFixture.h"
 
 #include "sim/dante/SimDanteController.h"
-#include "sim/dante/SimDanteHub.h"
+#include "devices/dante/tests/HubFixture.h"
 
 #include <QMutexLocker>
 #include <QStringList>
@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
-        ASSERT_TRUE(hub.listening());
-        hub.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         ASSERT_EQ(aud_env_open(&environment), AUD_RESULT_OK);
         ASSERT_EQ(dr_devices_create(environment, &routing), AUD_RESULT_OK);
         dr_devices_attach_context(routing, &worker->context);
