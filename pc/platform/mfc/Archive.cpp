@@ -263,6 +263,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, std::ui
 CObject* CArchive::ReadObject(const CRuntimeClass* requested)
 {
     std::uint32_t objectTag = 0;
+    m_lastObjectNew = false;
     const CRuntimeClass* runtimeClass = ReadClass(requested, objectTag);
     if (!runtimeClass) {
         if (objectTag == nullTag)
@@ -290,5 +291,6 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         m_loadArray[index].object = nullptr;
         throw;
     }
+    m_lastObjectNew = true;
     return object.release();
 }
