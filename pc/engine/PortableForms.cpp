@@ -11,6 +11,7 @@
 #include <boost/serialization/wrapper.hpp>
 
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -54,6 +55,7 @@ struct FrequencyList : public boost::serialization::wrapper_traits<const Frequen
 namespace {
 
 thread_local CreatedCurveLog* currentCurveLog = nullptr;
+thread_local std::set<const void*> objectsBeingRead;
 
 }
 
@@ -72,6 +74,63 @@ void CreatedCurveLog::Note(XferFxnDisplay* curve)
 {
     if (currentCurveLog)
         currentCurveLog->m_curves.push_back(curve);
+}
+
+void CreatedCurveLog::Note(XF_Model* model)
+{
+    if (currentCurveLog)
+        currentCurveLog->m_models.push_back(model);
+}
+
+void CreatedCurveLog::Note(CExportData* data)
+{
+    if (currentCurveLog)
+        currentCurveLog->m_exportData.push_back(data);
+}
+
+void CreatedCurveLog::DeleteOrphans()
+{
+    // Decided for all before any goes: an owner takes what it owns with it.
+    std::vector<XferFxnDisplay*> curves;
+    for (XferFxnDisplay* curve : m_curves) {
+        if (!curve->m_pModel)
+            curves.push_back(curve);
+    }
+    std::vector<XF_Model*> models;
+    for (XF_Model* model : m_models) {
+        if (model->Owners().empty())
+            models.push_back(model);
+    }
+    std::vector<CExportData*> exportData;
+    for (CExportData* data : m_exportData) {
+        if (!data->m_pModel)
+            exportData.push_back(data);
+    }
+    m_curves.clear();
+    m_models.clear();
+    m_exportData.clear();
+    for (XferFxnDisplay* curve : curves)
+        delete curve;
+    for (XF_Model* model : models)
+        delete model;
+    for (CExportData* data : exportData)
+        delete data;
+}
+
+bool CreatedCurveLog::IsBeingRead(const void* object)
+{
+    return objectsBeingRead.count(object) != 0;
+}
+
+CreatedCurveLog::ReadingMark::ReadingMark(const void* object)
+    : m_object(object)
+{
+    objectsBeingRead.insert(object);
+}
+
+CreatedCurveLog::ReadingMark::~ReadingMark()
+{
+    objectsBeingRead.erase(m_object);
 }
 
 namespace boost {
