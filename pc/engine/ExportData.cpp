@@ -120,14 +120,16 @@ bool CExportData::IsEqual(const CExportData& o) const
 }
 
 // The balloon stages come with the balloon classes; until then there is nothing
-// to compute and no balloon to keep.
+// to compute and no balloon to keep, and the listener only hears the start.
 int CExportData::ComputeRawBalloon(double, ExportDataListener*)
 {
     return 0;
 }
 
-int CExportData::ComputeProcessedBalloon(ExportDataListener*)
+int CExportData::ComputeProcessedBalloon(ExportDataListener* listener)
 {
+    if (listener)
+        listener->Start();
     return 0;
 }
 

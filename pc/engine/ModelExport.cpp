@@ -68,8 +68,10 @@ int XF_Model::CalculateExportData(const ExportCalculation& calculation)
         m_pPendingExport = nullptr;
         if (calculation.receiver)
             QCoreApplication::postEvent(calculation.receiver, new ExportDataEvent(success ? 1 : 0, this));
+        // Under the guard: a destructor waiting for this may free the model as
+        // soon as it has the guard again.
+        m_ExportEnded.notify_all();
     }
-    m_ExportEnded.notify_all();
     return success ? exportDone : exportAborted;
 }
 
