@@ -212,8 +212,12 @@ XferFxn& XF_DirSource::ResponseAt(
         if (cached)
             StoreCached(point, pattern);
     }
-    const XferFxn air = m_pModel ? m_pModel->AirAbsorption(d, sweep) : XferFxn(1.0, 0.0);
-    out = (m_XferFxn * pattern) * air;
+    // (own x pattern) x air, formed in place; the complex product commutes to the
+    // last bit.
+    pattern *= m_XferFxn;
+    if (m_pModel)
+        pattern *= m_pModel->AirAbsorption(d, sweep);
+    out = std::move(pattern);
     return out;
 }
 

@@ -155,7 +155,8 @@ XferFxn& XF_Group::ResponseAt(
             StoreCached(point, members);
     }
     members.SetWideSweep(flag);
-    out = m_XferFxn * members;
+    members *= m_XferFxn;
+    out = std::move(members);
     return out;
 }
 

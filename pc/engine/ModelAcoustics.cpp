@@ -26,7 +26,7 @@ constexpr double airGridTolerance = 1e-9;
 // The frequency-independent terms of the ISO 9613-1 pure-tone absorption at the
 // reference pressure.
 struct AirTerms {
-    double tr;
+    double relaxationScale;
     double frO;
     double frN;
     double classical;
@@ -40,7 +40,7 @@ AirTerms Terms(double temperature, double humidity)
     const double tr = t / ReferenceKelvin;
     const double h = WaterVapour(t, humidity);
     AirTerms a;
-    a.tr = tr;
+    a.relaxationScale = std::pow(tr, -2.5);
     a.frO = OxygenRelaxation(h);
     a.frN = std::pow(tr, -0.5) * (9.0 + 280.0 * h * std::exp(-4.17 * (std::pow(tr, -1.0 / 3.0) - 1.0)));
     a.classical = 1.84e-11 * std::sqrt(tr);
@@ -55,7 +55,7 @@ double Alpha(const AirTerms& a, double f)
     const double f2 = f * f;
     return (868.6 * f2) / 100.0
         * (a.classical
-            + std::pow(a.tr, -2.5) * (a.oxygen / (a.frO + f2 / a.frO) + a.nitrogen / (a.frN + f2 / a.frN)));
+            + a.relaxationScale * (a.oxygen / (a.frO + f2 / a.frO) + a.nitrogen / (a.frN + f2 / a.frN)));
 }
 
 }
@@ -112,8 +112,12 @@ XferFxn& XF_Model::ResponseAt(XferFxn& out, const XFGL::vector& point, bool bypa
                 sweep, true);
     }
     XferFxn sum(0.0, noSourceDelay);
-    for (const XferFxn& part : parts)
-        sum = m_dInterferenceWidth == 0.0 ? sum + part : PartiallyCoherentSum(sum, part, m_dInterferenceWidth);
+    for (const XferFxn& part : parts) {
+        if (m_dInterferenceWidth != 0.0)
+            sum = PartiallyCoherentSum(sum, part, m_dInterferenceWidth);
+        else
+            sum.AddInPlace(part);
+    }
     out.m_xValue = std::move(sum.m_xValue);
     out.m_Sweep = sum.m_Sweep;
     out.t0 = sum.t0;
