@@ -97,8 +97,7 @@ void AirLossCompensation(double& gainDb, double& frequency, double p, double s, 
     double w = capFrequency;
     while (x >= lowestLossDb) {
         w = frequencyOf(searchDistance, x);
-        // A loss of exactly 2 dB leaves no step to take.
-        if ((lo <= w && w <= hi) || w < lo || !(step > 0.0))
+        if ((lo <= w && w <= hi) || w < lo)
             break;
         x -= step;
     }

@@ -43,9 +43,9 @@ TEST(AirLoss, Compensation)
         EXPECT_TRUE(std::isfinite(gain)) << listener;
         EXPECT_GE(gain, -1000.0) << listener;
     }
-    // A loss of exactly 2 dB at the cap leaves no search step: the search still ends.
-    AirLossCompensation(gain, frequency, 0.01, 10.0, 0.0, 0.0, 100.0, 20.0, 50.0);
-    EXPECT_TRUE(std::isfinite(frequency));
+    // So near that the loss stays below 2 dB: no search runs and the cap stays.
+    AirLossCompensation(gain, frequency, 0.01, 10.0, 0.02, 20.0, 100.0, 20.0, 50.0);
+    EXPECT_EQ(frequency, 15000.0);
 }
 
 TEST(AirLoss, ModelAbsorption)
