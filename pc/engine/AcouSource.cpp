@@ -223,8 +223,8 @@ bool XF_AcouSource::IsEqual(const XferFxnDisplay& other, bool& exactTypeCompared
         && XF_Formula::IsEqual(other, exactTypeCompared);
 }
 
-bool XF_AcouSource::AskSource(bool directional, int& sourceType, double& pistonRadius, double& facetWidth,
-    double& facetHeight, bool& formulaChanged)
+bool XF_AcouSource::AskSource(
+    bool directional, int& sourceType, double& pistonRadius, double& facetWidth, double& facetHeight)
 {
     EngineDialogs* dialogs = EngineDialogs::Installed();
     EngineDialogs::SourceEdit edit{loc, aim, rotation, directional, sourceType, pistonRadius, facetWidth, facetHeight,
@@ -239,9 +239,7 @@ bool XF_AcouSource::AskSource(bool directional, int& sourceType, double& pistonR
     facetWidth = edit.width;
     facetHeight = edit.height;
     Units = edit.units;
-    const std::string entered = edit.formula.toStdString();
-    formulaChanged = entered != Formula;
-    if (SetFormula(entered) != 0)
+    if (SetFormula(edit.formula.toStdString()) != 0)
         dialogs->ShowWarning(QStringLiteral("Invalid curve reference"));
     OnGeometryChanged();
     return true;
@@ -253,8 +251,7 @@ int XF_AcouSource::Edit(int)
         return -1;
     int type = 0;
     double unused = 0.0;
-    bool formulaChanged = false;
-    if (!AskSource(false, type, unused, unused, unused, formulaChanged))
+    if (!AskSource(false, type, unused, unused, unused))
         return 0;
     Update(true);
     ++revision;

@@ -65,8 +65,7 @@ protected:
     // Records the point and its distance; true when the point was another.
     bool RecordPoint(const XFGL::vector& point, double d) const;
     // Shows the source dialog and takes the entered values; false when cancelled.
-    bool AskSource(bool directional, int& sourceType, double& pistonRadius, double& facetWidth,
-        double& facetHeight, bool& formulaChanged);
+    bool AskSource(bool directional, int& sourceType, double& pistonRadius, double& facetWidth, double& facetHeight);
 
 private:
     mutable std::mutex m_RecordGuard;

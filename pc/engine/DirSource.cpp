@@ -288,8 +288,7 @@ int XF_DirSource::Edit(int)
     double radius = r0;
     double w = width;
     double h = height;
-    bool formulaChanged = false;
-    if (!AskSource(true, type, radius, w, h, formulaChanged))
+    if (!AskSource(true, type, radius, w, h))
         return 0;
     if (type != SourceType || radius != r0 || w != width || h != height)
         ++revision;
