@@ -55,6 +55,7 @@ std::unique_ptr<XF_Group> TwoClones()
 {
     auto root = std::make_unique<XF_Group>();
     XF_Group product;
+    product.m_pThisModel->description = "shared product";
     product.m_pThisModel->AddCurve(DirSourceAt(XFGL::vector(0, 0, 0)));
     for (int i = 0; i < 2; ++i)
         root->m_pThisModel->AddCurve(product.Clone(root->m_pThisModel));
@@ -140,7 +141,9 @@ TEST(Group, SharedModelsAreWrittenOnceAndReadBackShared)
     EXPECT_EQ(Member(*textGroup, 1)->m_pThisModel, Member(*textGroup, 2)->m_pThisModel);
     EXPECT_EQ(Member(*textGroup, 1)->m_pThisModel->Owners().size(), 2u);
     // The second group refers to the model written with the first.
-    EXPECT_EQ(text.find("XF_Model"), text.rfind("XF_Model"));
+    EXPECT_NE(text.find("shared product"), std::string::npos);
+    EXPECT_EQ(text.find("shared product"), text.rfind("shared product"));
+    EXPECT_EQ(file.find("shared product"), file.rfind("shared product"));
 }
 
 TEST(Group, IdsOfOneFileNeverNameTheModelsOfAnother)
