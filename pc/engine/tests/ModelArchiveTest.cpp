@@ -156,7 +156,8 @@ TEST(ModelArchive, PortableFormNamesItsItems)
 TEST(ModelArchive, PortableRoundTripOfAGroupTree)
 {
     XF_Group root;
-    for (const auto& entry : MixedModel()->Curves())
+    const auto mixed = MixedModel();
+    for (const auto& entry : mixed->Curves())
         root.m_pThisModel->AddCurve(entry.second->Clone(root.m_pThisModel), nullptr, entry.first);
     const std::string text = PortableFile(root);
     std::istringstream in(text);
