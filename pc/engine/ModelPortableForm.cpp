@@ -71,7 +71,7 @@ void load(Archive& ar, XF_Model& v, unsigned)
     CExportData* data = nullptr;
     ar >> make_nvp("m_pExportData", data);
     if (data) {
-        if (data->m_pModel)
+        if (!CreatedCurveLog::IsCreated(data) || data->m_pModel)
             Refuse("export data of two models");
         ModelPortableForm::Replace(v, data);
     }
@@ -81,12 +81,16 @@ void load(Archive& ar, XF_Model& v, unsigned)
     for (int i = 0; i < count; ++i) {
         int key;
         XferFxnDisplay* curve = nullptr;
-        ar >> make_nvp("XferFxnDisplay_Key", key) >> make_nvp("XferFxnDisplay", curve);
+        ar >> make_nvp("XferFxnDisplay_Key", key);
+        const std::size_t created = CreatedCurveLog::CurvesCreated();
+        ar >> make_nvp("XferFxnDisplay", curve);
         if (!curve)
             continue;
-        // A curve read before belongs to the model that took it first.
-        if (curve->m_pModel || CreatedCurveLog::IsBeingRead(curve))
-            Refuse("one curve stored twice");
+        // Only a curve this very item created is a curve of this model: a
+        // reference to anything read before is another object's, of any class.
+        if (!CreatedCurveLog::IsCurveCreatedAt(created, curve) || curve->m_pModel
+            || CreatedCurveLog::IsBeingRead(curve))
+            Refuse("a curve refers to an object read before");
         if (!curves.emplace(key, curve).second) {
             delete curve;
             continue;

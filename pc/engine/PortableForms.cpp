@@ -10,6 +10,7 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/wrapper.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -115,6 +116,35 @@ void CreatedCurveLog::DeleteOrphans()
         delete model;
     for (CExportData* data : exportData)
         delete data;
+}
+
+std::size_t CreatedCurveLog::CurvesCreated()
+{
+    return currentCurveLog ? currentCurveLog->m_curves.size() : 0;
+}
+
+bool CreatedCurveLog::IsCurveCreatedAt(std::size_t index, const XferFxnDisplay* curve)
+{
+    if (!currentCurveLog)
+        return true;
+    const auto& curves = currentCurveLog->m_curves;
+    return index < curves.size() && curves[index] == curve;
+}
+
+bool CreatedCurveLog::IsCreated(const XF_Model* model)
+{
+    if (!currentCurveLog)
+        return true;
+    const auto& models = currentCurveLog->m_models;
+    return std::find(models.begin(), models.end(), model) != models.end();
+}
+
+bool CreatedCurveLog::IsCreated(const CExportData* data)
+{
+    if (!currentCurveLog)
+        return true;
+    const auto& created = currentCurveLog->m_exportData;
+    return std::find(created.begin(), created.end(), data) != created.end();
 }
 
 bool CreatedCurveLog::IsBeingRead(const void* object)

@@ -105,6 +105,13 @@ public:
     static void Note(XferFxnDisplay* curve);
     static void Note(XF_Model* model);
     static void Note(CExportData* data);
+    // The library resolves a stored reference to any object it read before,
+    // whatever its class; a reader asks these before it uses what a pointer names.
+    // Without a log on the thread nothing can be told, and every answer is true.
+    static std::size_t CurvesCreated();
+    static bool IsCurveCreatedAt(std::size_t index, const XferFxnDisplay* curve);
+    static bool IsCreated(const XF_Model* model);
+    static bool IsCreated(const CExportData* data);
     // The groups and models whose contents are being read on this thread: a
     // stored reference to one of them would nest it in itself.
     static bool IsBeingRead(const void* object);

@@ -71,8 +71,9 @@ void load(Archive& ar, XF_Group& v, unsigned)
     v.GroupRev = groupRev;
     if (!model)
         return;
-    // A model still being read encloses this group.
-    if (CreatedCurveLog::IsBeingRead(model))
+    // A model still being read encloses this group; what the reader did not
+    // create as a model is no model.
+    if (!CreatedCurveLog::IsCreated(model) || CreatedCurveLog::IsBeingRead(model))
         throw archive::archive_exception(archive::archive_exception::other_exception, "model nested in itself");
     ModelArchiveScope::Register(id, model);
     v.ShareModel(model);
