@@ -81,6 +81,7 @@ void XF_Model::Serialize(CArchive& ar)
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint16_t key;
         ar >> key;
+        const std::size_t mark = ar.ObjectMark();
         auto* curve = static_cast<XferFxnDisplay*>(ar.ReadObject(XferFxnDisplay::GetThisClass()));
         if (!curve)
             continue;
@@ -88,6 +89,7 @@ void XF_Model::Serialize(CArchive& ar)
         if (!ar.WasLastObjectNew())
             throw CArchiveException(CArchiveException::badIndex, "archive stores one curve twice");
         if (!m_Curves.emplace(key, curve).second) {
+            ar.ForgetObjectsSince(mark);
             delete curve;
             continue;
         }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <typeinfo>
 
@@ -131,6 +132,27 @@ TEST(ModelArchive, BadStreamsAreRefused)
         EXPECT_THROW(Load(forged, loaded), CArchiveException);
         EXPECT_TRUE(loaded.Curves().empty());
     }
+}
+
+TEST(ModelArchive, AReferenceToACurveDroppedForItsKeyIsRefused)
+{
+    // Three curves; the second is then stored under the first one's key, and the
+    // third as a reference to the second, which the reader has dropped.
+    const auto model = RoomDocument();
+    std::vector<std::size_t> ends;
+    for (int key = 1; key <= 3; ++key) {
+        model->AddCurve(new XferFxnDisplay(XferFxn(XferFxn(key, 0.0), model->StdSweep)), nullptr, key);
+        ends.push_back(Stored(*model).size());
+    }
+    std::string forged = Stored(*model).substr(0, ends[1]);
+    const std::uint16_t firstKey = 1;
+    std::memcpy(&forged[ends[0]], &firstKey, sizeof firstKey);
+    constexpr std::uint16_t secondCurveTag = 3;
+    ByteBuilder reference;
+    reference.u16(3).u16(secondCurveTag);
+    forged += reference.bytes;
+    XF_Model loaded;
+    EXPECT_THROW(Load(forged, loaded), CArchiveException);
 }
 
 TEST(ModelArchive, PortableFormNamesItsItems)

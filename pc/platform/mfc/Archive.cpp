@@ -260,6 +260,12 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, std::ui
     return runtimeClass;
 }
 
+void CArchive::ForgetObjectsSince(std::size_t mark)
+{
+    for (std::size_t i = mark; i < m_loadArray.size(); ++i)
+        m_loadArray[i].object = nullptr;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* requested)
 {
     std::uint32_t objectTag = 0;

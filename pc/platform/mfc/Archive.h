@@ -89,6 +89,12 @@ public:
     // one read before.
     bool WasLastObjectNew() const { return m_lastObjectNew; }
 
+    // A reader that deletes objects it has read forgets them first, with all they
+    // held, so that a later reference to them is refused instead of followed:
+    // ObjectMark before the ReadObject, ForgetObjectsSince with that mark.
+    std::size_t ObjectMark() const { return m_loadArray.size(); }
+    void ForgetObjectsSince(std::size_t mark);
+
     // The schema of the class record of the object being read.
     unsigned GetObjectSchema() const { return m_objectSchema; }
 
