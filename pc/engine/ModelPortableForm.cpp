@@ -83,6 +83,7 @@ void load(Archive& ar, XF_Model& v, unsigned)
         XferFxnDisplay* curve = nullptr;
         ar >> make_nvp("XferFxnDisplay_Key", key);
         const std::size_t created = CreatedCurveLog::CurvesCreated();
+        const CreatedCurveLog::Mark mark = CreatedCurveLog::Now();
         ar >> make_nvp("XferFxnDisplay", curve);
         if (!curve)
             continue;
@@ -92,6 +93,8 @@ void load(Archive& ar, XF_Model& v, unsigned)
             || CreatedCurveLog::IsBeingRead(curve))
             Refuse("a curve refers to an object read before");
         if (!curves.emplace(key, curve).second) {
+            // Everything read since the mark belongs to the dropped curve.
+            CreatedCurveLog::ForgetSince(mark);
             delete curve;
             continue;
         }

@@ -147,6 +147,24 @@ bool CreatedCurveLog::IsCreated(const CExportData* data)
     return std::find(created.begin(), created.end(), data) != created.end();
 }
 
+CreatedCurveLog::Mark CreatedCurveLog::Now()
+{
+    if (!currentCurveLog)
+        return Mark{};
+    return Mark{currentCurveLog->m_curves.size(), currentCurveLog->m_models.size(),
+        currentCurveLog->m_exportData.size()};
+}
+
+void CreatedCurveLog::ForgetSince(const Mark& mark)
+{
+    if (!currentCurveLog)
+        return;
+    auto& log = *currentCurveLog;
+    log.m_curves.resize(std::min(log.m_curves.size(), mark.curves));
+    log.m_models.resize(std::min(log.m_models.size(), mark.models));
+    log.m_exportData.resize(std::min(log.m_exportData.size(), mark.exportData));
+}
+
 bool CreatedCurveLog::IsBeingRead(const void* object)
 {
     return objectsBeingRead.count(object) != 0;

@@ -116,6 +116,16 @@ public:
     // stored reference to one of them would nest it in itself.
     static bool IsBeingRead(const void* object);
 
+    // How much the log holds; a reader that deletes what it read since a mark
+    // takes it off the log first, so that no later pointer passes for it.
+    struct Mark {
+        std::size_t curves = 0;
+        std::size_t models = 0;
+        std::size_t exportData = 0;
+    };
+    static Mark Now();
+    static void ForgetSince(const Mark& mark);
+
     // Marks an object as being read for the lifetime of the mark.
     class ReadingMark
     {

@@ -8,8 +8,11 @@
 #include "engine/XferFxnOperations.h"
 #include "mfc/Archive.h"
 
+#include <boost/archive/archive_exception.hpp>
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 namespace {
@@ -177,4 +180,34 @@ TEST(Group, GroupWithoutModelAnswersZero)
     group.ResponseAt(out, XFGL::vector(1, 0, 0), false, SweepDef(), false);
     EXPECT_TRUE(IsZero(out));
     EXPECT_FALSE(group.HasSources());
+}
+
+TEST(Group, APortableReferenceToTheModelOfADroppedGroupIsRefused)
+{
+    // Two clones share a model; the first is then stored under a key already
+    // held, so the reader drops it, and the second names a model no longer there.
+    constexpr int heldKey = -7009;
+    constexpr int droppedKey = -7003;
+    XF_Group root;
+    root.m_pThisModel->AddCurve(new XferFxnDisplay, nullptr, heldKey);
+    XF_Group product;
+    product.m_pThisModel->AddCurve(DirSourceAt(XFGL::vector(0, 0, 0)));
+    root.m_pThisModel->AddCurve(product.Clone(root.m_pThisModel), nullptr, droppedKey);
+    root.m_pThisModel->AddCurve(product.Clone(root.m_pThisModel), nullptr, droppedKey + 1);
+    std::string text = PortableFile(root);
+    // The key is the only item of that value; the archive ends items with a
+    // space or a line break.
+    const std::string stored = std::to_string(droppedKey);
+    const auto isItem = [&](std::size_t at) {
+        return at != std::string::npos && std::isspace(static_cast<unsigned char>(text[at - 1]))
+            && std::isspace(static_cast<unsigned char>(text[at + stored.size()]));
+    };
+    std::size_t at = text.find(stored);
+    while (at != std::string::npos && !isItem(at))
+        at = text.find(stored, at + 1);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t other = text.find(stored, at + 1); other != std::string::npos; other = text.find(stored, other + 1))
+        ASSERT_FALSE(isItem(other));
+    text.replace(at, stored.size(), std::to_string(heldKey));
+    EXPECT_THROW(ReadPortable(text), boost::archive::archive_exception);
 }
