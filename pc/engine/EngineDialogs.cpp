@@ -25,3 +25,8 @@ QString EngineDialogs::AskFileName(const FileRequest&)
 {
     return QString();
 }
+
+int EngineDialogs::AskSource(SourceEdit&)
+{
+    return Cancel;
+}

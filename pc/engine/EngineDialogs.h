@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SweepDef.h"
+#include "engine/Vector.h"
 
 #include <QString>
 
@@ -27,6 +28,22 @@ public:
         SweepDef sweep;
     };
 
+    // What the source dialog shows and the user may change; directional sources
+    // show their type and sizes as well.
+    struct SourceEdit {
+        XFGL::vector position;
+        XFGL::vector aim;
+        // Radians.
+        double rotation;
+        bool directional;
+        int sourceType;
+        double r0;
+        double width;
+        double height;
+        QString formula;
+        int units;
+    };
+
     // The file dialog's question.
     struct FileRequest {
         bool open;
@@ -47,6 +64,8 @@ public:
     virtual int ShowWarning(const QString& text) = 0;
     // The formula dialog under a title. Ok leaves the entered values in edit.
     virtual int AskFormula(const QString& title, FormulaEdit& edit);
+    // The source dialog. Ok leaves the entered values in edit.
+    virtual int AskSource(SourceEdit& edit);
     // The open or save dialog; the chosen path, empty when cancelled.
     virtual QString AskFileName(const FileRequest& request);
 

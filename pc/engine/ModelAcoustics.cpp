@@ -1,5 +1,6 @@
 #include "engine/Model.h"
 
+#include "engine/AcouSource.h"
 #include "engine/AirTerms.h"
 #include "engine/PointLoop.h"
 #include "engine/XferFxnOperations.h"
@@ -18,11 +19,14 @@ constexpr double fullTurnDegrees = 360.0;
 constexpr double halfTurnDegrees = 180.0;
 // The delay that no real source sum keeps.
 constexpr double noSourceDelay = 1e10;
+constexpr double valuePointsPerOctave = 48.0;
+// The relative rounding error of a grid frequency computed twice.
+constexpr double airGridTolerance = 1e-9;
 
 // The frequency-independent terms of the ISO 9613-1 pure-tone absorption at the
 // reference pressure.
 struct AirTerms {
-    double tr;
+    double relaxationScale;
     double frO;
     double frN;
     double classical;
@@ -36,7 +40,7 @@ AirTerms Terms(double temperature, double humidity)
     const double tr = t / ReferenceKelvin;
     const double h = WaterVapour(t, humidity);
     AirTerms a;
-    a.tr = tr;
+    a.relaxationScale = std::pow(tr, -2.5);
     a.frO = OxygenRelaxation(h);
     a.frN = std::pow(tr, -0.5) * (9.0 + 280.0 * h * std::exp(-4.17 * (std::pow(tr, -1.0 / 3.0) - 1.0)));
     a.classical = 1.84e-11 * std::sqrt(tr);
@@ -51,7 +55,7 @@ double Alpha(const AirTerms& a, double f)
     const double f2 = f * f;
     return (868.6 * f2) / 100.0
         * (a.classical
-            + std::pow(a.tr, -2.5) * (a.oxygen / (a.frO + f2 / a.frO) + a.nitrogen / (a.frN + f2 / a.frN)));
+            + a.relaxationScale * (a.oxygen / (a.frO + f2 / a.frO) + a.nitrogen / (a.frN + f2 / a.frN)));
 }
 
 }
@@ -70,10 +74,64 @@ XferFxn XF_Model::AirAbsorption(double distance, const SweepDef& sweep) const
     return r;
 }
 
-// No curve kind of this model is an acoustic source yet, so the sum has no terms.
-XferFxn XF_Model::ResponseAt(const XFGL::vector&, const SweepDef&) const
+ecomplex& XF_Model::AirAbsorptionAt(ecomplex& out, double frequency, double distance) const
 {
-    return XferFxn(0.0, noSourceDelay);
+    if (!m_bAirLoss) {
+        out = ecomplex(1.0, 0.0);
+        return out;
+    }
+    const SweepDef standard = SweepDef::GetDefault();
+    double at = standard.SnapFrequency(frequency);
+    if (frequency > at * (1.0 + airGridTolerance))
+        at = standard.StepUp(at, SweepDef::OneStep);
+    const AirTerms terms = Terms(m_temperature, m_humidity);
+    out = ecomplex(std::pow(10.0, -(Alpha(terms, at) * distance) / lossDecibelsPerDecade), 0.0);
+    return out;
+}
+
+XferFxn& XF_Model::ResponseAt(XferFxn& out, const XFGL::vector& point, bool bypassCache, const SweepDef& sweep) const
+{
+    const XferFxn zero(0.0, 0.0);
+    std::vector<const XF_AcouSource*> sources;
+    for (const auto& entry : m_Curves) {
+        const auto* source = dynamic_cast<const XF_AcouSource*>(entry.second);
+        if (source && source->m_XferFxn != zero)
+            sources.push_back(source);
+    }
+    const int n = static_cast<int>(sources.size());
+    std::vector<XferFxn> parts(sources.size());
+    // Each worker writes only its own element; the sum is formed afterwards in
+    // key order, so the result does not depend on the number of workers.
+    const ScopedDefaultSweep* scope = ScopedDefaultSweep::Current();
+#pragma omp parallel if (n > 1)
+    {
+        const ScopedDefaultSweep::Adoption adopted(scope);
+#pragma omp for schedule(static)
+        for (int i = 0; i < n; ++i)
+            sources[static_cast<std::size_t>(i)]->ResponseAt(parts[static_cast<std::size_t>(i)], point, bypassCache,
+                sweep, true);
+    }
+    XferFxn sum(0.0, noSourceDelay);
+    for (const XferFxn& part : parts) {
+        if (m_dInterferenceWidth != 0.0)
+            sum = PartiallyCoherentSum(sum, part, m_dInterferenceWidth);
+        else
+            sum.AddInPlace(part);
+    }
+    out.m_xValue = std::move(sum.m_xValue);
+    out.m_Sweep = sum.m_Sweep;
+    out.t0 = sum.t0;
+    out.SetWideSweep(false);
+    return out;
+}
+
+ecomplex& XF_Model::ValueAt(ecomplex& out, double frequency, const XFGL::vector& point) const
+{
+    const SweepDef single(frequency, frequency, valuePointsPerOctave, SweepDef::Linear, frequency);
+    XferFxn response;
+    ResponseAt(response, point, false, single);
+    out = response.ValueAt(frequency, true);
+    return out;
 }
 
 XferFxn XF_Model::DirectivityRatio(const SweepDef& sweep, const XFGL::vector& offset, double step) const
@@ -87,7 +145,8 @@ XferFxn XF_Model::DirectivityRatio(const SweepDef& sweep, const XFGL::vector& of
     double weights = 0.0;
     for (double b = 0.0; b < halfTurnRadians; b += elevationStep) {
         for (double a = azimuthStep / 2.0; a < 2.0 * halfTurnRadians; a += azimuthStep) {
-            const XferFxn response(ResponseAt(offset.RotatedXY(a).RotatedYZ(b), sweep), sweep);
+            XferFxn rotated;
+            const XferFxn response(ResponseAt(rotated, offset.RotatedXY(a).RotatedYZ(b), false, sweep), sweep);
             const double w = std::fabs(std::sin(a));
             for (int i = 0; i < static_cast<int>(power.m_xValue.size()); ++i)
                 power.At(i).R += w * response.ValueAtIndex(i, true).MagnitudeSquared();
@@ -97,5 +156,6 @@ XferFxn XF_Model::DirectivityRatio(const SweepDef& sweep, const XFGL::vector& of
     XferFxn rms(sweep);
     for (int i = 0; i < static_cast<int>(rms.m_xValue.size()); ++i)
         rms.At(i) = ecomplex(std::sqrt(power.At(i).R / weights), 0.0);
-    return XferFxn(AbsXferFxn(XferFxn(ResponseAt(offset, sweep), sweep)) / rms, sweep);
+    XferFxn direct;
+    return XferFxn(AbsXferFxn(XferFxn(ResponseAt(direct, offset, false, sweep), sweep)) / rms, sweep);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SweepDef.h"
+
 #include <algorithm>
 
 // Point ranges this long are split statically over the workers; shorter ones stay
@@ -8,7 +10,8 @@
 // condition is false costs the runtime a team start and a wake-up system call.
 constexpr int parallelPointsFrom = 4096;
 
-// Runs body(i) for every point i below n.
+// Runs body(i) for every point i below n. The workers see the default sweep of
+// the calling thread.
 template <class Body>
 void ForEachPoint(int n, Body&& body)
 {
@@ -17,9 +20,14 @@ void ForEachPoint(int n, Body&& body)
             body(i);
         return;
     }
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < n; ++i)
-        body(i);
+    const ScopedDefaultSweep* scope = ScopedDefaultSweep::Current();
+#pragma omp parallel
+    {
+        const ScopedDefaultSweep::Adoption adopted(scope);
+#pragma omp for schedule(static)
+        for (int i = 0; i < n; ++i)
+            body(i);
+    }
 }
 
 // Runs body(begin, end) over consecutive blocks that cover the points below n, for
@@ -34,7 +42,12 @@ void ForEachBlock(int n, Body&& body)
             body(b * blockSize, std::min(n, (b + 1) * blockSize));
         return;
     }
-#pragma omp parallel for schedule(static)
-    for (int b = 0; b < blocks; ++b)
-        body(b * blockSize, std::min(n, (b + 1) * blockSize));
+    const ScopedDefaultSweep* scope = ScopedDefaultSweep::Current();
+#pragma omp parallel
+    {
+        const ScopedDefaultSweep::Adoption adopted(scope);
+#pragma omp for schedule(static)
+        for (int b = 0; b < blocks; ++b)
+            body(b * blockSize, std::min(n, (b + 1) * blockSize));
+    }
 }

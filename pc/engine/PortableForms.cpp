@@ -10,7 +10,9 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/wrapper.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -54,6 +56,7 @@ struct FrequencyList : public boost::serialization::wrapper_traits<const Frequen
 namespace {
 
 thread_local CreatedCurveLog* currentCurveLog = nullptr;
+thread_local std::set<const void*> objectsBeingRead;
 
 }
 
@@ -72,6 +75,110 @@ void CreatedCurveLog::Note(XferFxnDisplay* curve)
 {
     if (currentCurveLog)
         currentCurveLog->m_curves.push_back(curve);
+}
+
+void CreatedCurveLog::Note(XF_Model* model)
+{
+    if (currentCurveLog)
+        currentCurveLog->m_models.push_back(model);
+}
+
+void CreatedCurveLog::Note(CExportData* data)
+{
+    if (currentCurveLog)
+        currentCurveLog->m_exportData.push_back(data);
+}
+
+void CreatedCurveLog::DeleteOrphans()
+{
+    // Decided for all before any goes: an owner takes what it owns with it.
+    std::vector<XferFxnDisplay*> curves;
+    for (XferFxnDisplay* curve : m_curves) {
+        if (!curve->m_pModel)
+            curves.push_back(curve);
+    }
+    std::vector<XF_Model*> models;
+    for (XF_Model* model : m_models) {
+        if (model->Owners().empty())
+            models.push_back(model);
+    }
+    std::vector<CExportData*> exportData;
+    for (CExportData* data : m_exportData) {
+        if (!data->m_pModel)
+            exportData.push_back(data);
+    }
+    m_curves.clear();
+    m_models.clear();
+    m_exportData.clear();
+    for (XferFxnDisplay* curve : curves)
+        delete curve;
+    for (XF_Model* model : models)
+        delete model;
+    for (CExportData* data : exportData)
+        delete data;
+}
+
+std::size_t CreatedCurveLog::CurvesCreated()
+{
+    return currentCurveLog ? currentCurveLog->m_curves.size() : 0;
+}
+
+bool CreatedCurveLog::IsCurveCreatedAt(std::size_t index, const XferFxnDisplay* curve)
+{
+    if (!currentCurveLog)
+        return true;
+    const auto& curves = currentCurveLog->m_curves;
+    return index < curves.size() && curves[index] == curve;
+}
+
+bool CreatedCurveLog::IsCreated(const XF_Model* model)
+{
+    if (!currentCurveLog)
+        return true;
+    const auto& models = currentCurveLog->m_models;
+    return std::find(models.begin(), models.end(), model) != models.end();
+}
+
+bool CreatedCurveLog::IsCreated(const CExportData* data)
+{
+    if (!currentCurveLog)
+        return true;
+    const auto& created = currentCurveLog->m_exportData;
+    return std::find(created.begin(), created.end(), data) != created.end();
+}
+
+CreatedCurveLog::Mark CreatedCurveLog::Now()
+{
+    if (!currentCurveLog)
+        return Mark{};
+    return Mark{currentCurveLog->m_curves.size(), currentCurveLog->m_models.size(),
+        currentCurveLog->m_exportData.size()};
+}
+
+void CreatedCurveLog::ForgetSince(const Mark& mark)
+{
+    if (!currentCurveLog)
+        return;
+    auto& log = *currentCurveLog;
+    log.m_curves.resize(std::min(log.m_curves.size(), mark.curves));
+    log.m_models.resize(std::min(log.m_models.size(), mark.models));
+    log.m_exportData.resize(std::min(log.m_exportData.size(), mark.exportData));
+}
+
+bool CreatedCurveLog::IsBeingRead(const void* object)
+{
+    return objectsBeingRead.count(object) != 0;
+}
+
+CreatedCurveLog::ReadingMark::ReadingMark(const void* object)
+    : m_object(object)
+{
+    objectsBeingRead.insert(object);
+}
+
+CreatedCurveLog::ReadingMark::~ReadingMark()
+{
+    objectsBeingRead.erase(m_object);
 }
 
 namespace boost {

@@ -20,8 +20,7 @@ std::unique_ptr<XferFxnDisplay> ReadPortableRootCurve(std::istream& in)
     try {
         ar >> boost::serialization::make_nvp("RootXferFxnDisplay", root);
     } catch (...) {
-        // The root takes with it whatever it had read when the error came.
-        delete created.First();
+        created.DeleteOrphans();
         throw;
     }
     return std::unique_ptr<XferFxnDisplay>(root);

@@ -26,7 +26,16 @@ struct DefaultSweep {
     double spacing = 20.0;
 };
 
-DefaultSweep defaultSweep;
+DefaultSweep processDefault;
+thread_local const ScopedDefaultSweep* threadDefault = nullptr;
+
+DefaultSweep CurrentDefault()
+{
+    if (!threadDefault)
+        return processDefault;
+    const SweepDef& s = threadDefault->Sweep();
+    return DefaultSweep{s.m_SweepType, s.m_StartF, s.m_StopF, s.m_PointsPerOctave, s.m_LinSpc};
+}
 
 // The grid point nearest to a fractional index, kept within the range of an int
 // (FrequencyAt clamps what lies outside the sweep).
@@ -49,23 +58,22 @@ int PointCount(double count)
 }
 
 SweepDef::SweepDef()
-    : SweepDef(defaultSweep.start, defaultSweep.stop, defaultSweep.pointsPerOctave, defaultSweep.type,
-        defaultSweep.spacing)
+    : SweepDef(GetDefault())
 {
 }
 
 SweepDef::SweepDef(double start, double stop)
-    : SweepDef(start, stop, defaultSweep.pointsPerOctave, defaultSweep.type, defaultSweep.spacing)
+    : SweepDef(start, stop, CurrentDefault().pointsPerOctave, CurrentDefault().type, CurrentDefault().spacing)
 {
 }
 
 SweepDef::SweepDef(double start, double stop, double pointsPerOctave)
-    : SweepDef(start, stop, pointsPerOctave, defaultSweep.type, defaultSweep.spacing)
+    : SweepDef(start, stop, pointsPerOctave, CurrentDefault().type, CurrentDefault().spacing)
 {
 }
 
 SweepDef::SweepDef(double start, double stop, double pointsPerOctave, int type)
-    : SweepDef(start, stop, pointsPerOctave, type, defaultSweep.spacing)
+    : SweepDef(start, stop, pointsPerOctave, type, CurrentDefault().spacing)
 {
 }
 
@@ -85,22 +93,51 @@ SweepDef::SweepDef(double start, double stop, double pointsPerOctave, int type, 
 
 SweepDef SweepDef::GetDefault()
 {
-    return SweepDef(defaultSweep.start, defaultSweep.stop, defaultSweep.pointsPerOctave, defaultSweep.type,
-        defaultSweep.spacing);
+    const DefaultSweep d = CurrentDefault();
+    return SweepDef(d.start, d.stop, d.pointsPerOctave, d.type, d.spacing);
 }
 
 SweepDef SweepDef::GetDefault(int type)
 {
-    return SweepDef(defaultSweep.start, defaultSweep.stop, defaultSweep.pointsPerOctave, type, defaultSweep.spacing);
+    const DefaultSweep d = CurrentDefault();
+    return SweepDef(d.start, d.stop, d.pointsPerOctave, type, d.spacing);
 }
 
 void SweepDef::SetDefault(const SweepDef& sweep)
 {
-    defaultSweep.type = sweep.m_SweepType;
-    defaultSweep.start = sweep.m_StartF;
-    defaultSweep.stop = sweep.m_StopF;
-    defaultSweep.pointsPerOctave = sweep.m_PointsPerOctave;
-    defaultSweep.spacing = sweep.m_LinSpc;
+    processDefault.type = sweep.m_SweepType;
+    processDefault.start = sweep.m_StartF;
+    processDefault.stop = sweep.m_StopF;
+    processDefault.pointsPerOctave = sweep.m_PointsPerOctave;
+    processDefault.spacing = sweep.m_LinSpc;
+}
+
+ScopedDefaultSweep::ScopedDefaultSweep(const SweepDef& sweep)
+    : m_sweep(sweep)
+    , m_previous(threadDefault)
+{
+    threadDefault = this;
+}
+
+ScopedDefaultSweep::~ScopedDefaultSweep()
+{
+    threadDefault = m_previous;
+}
+
+const ScopedDefaultSweep* ScopedDefaultSweep::Current()
+{
+    return threadDefault;
+}
+
+ScopedDefaultSweep::Adoption::Adoption(const ScopedDefaultSweep* scope)
+    : m_previous(threadDefault)
+{
+    threadDefault = scope;
+}
+
+ScopedDefaultSweep::Adoption::~Adoption()
+{
+    threadDefault = m_previous;
 }
 
 double SweepDef::SnapFrequency(double x) const

@@ -24,7 +24,8 @@ public:
     static SweepDef GetDefault();
     // The default sweep built as another type.
     static SweepDef GetDefault(int type);
-    // Must be called only while no other thread builds default sweeps.
+    // Must be called only while no other thread builds default sweeps; a
+    // calculation switches the default with a ScopedDefaultSweep instead.
     static void SetDefault(const SweepDef& sweep);
 
     double SnapFrequency(double f) const;
@@ -63,4 +64,40 @@ public:
 
 private:
     const LogFrequencyTable* m_pTable = nullptr;
+};
+
+// Makes a sweep the default sweep of the calling thread for the lifetime of the
+// object, and of the loop workers that adopt it; every other thread keeps its
+// own, so calculations on several threads may each switch to their model's sweep.
+class ScopedDefaultSweep
+{
+public:
+    explicit ScopedDefaultSweep(const SweepDef& sweep);
+    ~ScopedDefaultSweep();
+
+    ScopedDefaultSweep(const ScopedDefaultSweep&) = delete;
+    ScopedDefaultSweep& operator=(const ScopedDefaultSweep&) = delete;
+
+    // The scope in force on this thread, or null.
+    static const ScopedDefaultSweep* Current();
+    const SweepDef& Sweep() const { return m_sweep; }
+
+    // Puts a scope of the thread that starts a parallel loop in force on a worker
+    // of that loop, for the lifetime of the object.
+    class Adoption
+    {
+    public:
+        explicit Adoption(const ScopedDefaultSweep* scope);
+        ~Adoption();
+
+        Adoption(const Adoption&) = delete;
+        Adoption& operator=(const Adoption&) = delete;
+
+    private:
+        const ScopedDefaultSweep* m_previous;
+    };
+
+private:
+    SweepDef m_sweep;
+    const ScopedDefaultSweep* m_previous;
 };

@@ -66,6 +66,8 @@ public:
     XferFxn& operator*=(const XferFxn& other);
     XferFxn& operator/=(const XferFxn& other);
     XferFxn& operator+=(const XferFxn& other);
+    // *this = *this + other to the last bit, formed in place where it can be.
+    void AddInPlace(const XferFxn& other);
     // *this += a * b and *this += a * XferFxn(scalar, 0), to the last bit, in one
     // pass over the points when the sweeps agree.
     void MultiplyAccumulate(const XferFxn& a, const XferFxn& b);

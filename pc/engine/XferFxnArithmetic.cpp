@@ -408,6 +408,15 @@ XferFxn operator+(const XferFxn& a, const XferFxn& b)
     return XferFxn(a, Add, b, delay);
 }
 
+void XferFxn::AddInPlace(const XferFxn& other)
+{
+    if (NeedsGrid(*this, other) || IsZero(*this)) {
+        *this = *this + other;
+        return;
+    }
+    Combine(Add, other, IsZero(other) ? t0 : std::min(t0, other.t0));
+}
+
 XferFxn operator-(const XferFxn& a, const XferFxn& b)
 {
     if (NeedsGrid(a, b))

@@ -1,5 +1,6 @@
 #include "engine/dialogs/ModalEngineDialogs.h"
 
+#include "engine/dialogs/DirSourceDlg.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
 
@@ -25,6 +26,15 @@ int ModalEngineDialogs::ShowWarning(const QString& text)
 int ModalEngineDialogs::AskFormula(const QString& title, FormulaEdit& edit)
 {
     CEditFormulaDlg dialog(title, edit);
+    if (dialog.DoModal() != Ok)
+        return Cancel;
+    edit = dialog.m_Edit;
+    return Ok;
+}
+
+int ModalEngineDialogs::AskSource(SourceEdit& edit)
+{
+    CDirSourceDlg dialog(edit);
     if (dialog.DoModal() != Ok)
         return Cancel;
     edit = dialog.m_Edit;

@@ -9,6 +9,7 @@ public:
     int AskString(const QString& title, QString& text) override;
     int ShowWarning(const QString& text) override;
     int AskFormula(const QString& title, FormulaEdit& edit) override;
+    int AskSource(SourceEdit& edit) override;
     QString AskFileName(const FileRequest& request) override;
 
     // Makes one process-wide instance the engine's dialogs.

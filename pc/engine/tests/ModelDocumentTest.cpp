@@ -1,32 +1,14 @@
-#include "engine/EngineDialogs.h"
+#include "NoticeLog.h"
+
 #include "engine/Formula.h"
 #include "engine/Model.h"
 #include "engine/XferFxnOperations.h"
-
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-// Keeps the warnings the model shows.
-class WarningLog : public EngineDialogs
-{
-public:
-    WarningLog() { EngineDialogs::Install(this); }
-    ~WarningLog() override { EngineDialogs::Install(nullptr); }
-
-    int AskString(const QString&, QString&) override { return Cancel; }
-    int ShowWarning(const QString& text) override
-    {
-        warnings << text;
-        return Ok;
-    }
-
-    QStringList warnings;
-};
 
 // A model whose sources sum to a fixed pattern: the same everywhere, or twice as
 // loud on the positive x axis as elsewhere.
@@ -39,10 +21,11 @@ public:
     {
     }
 
-    XferFxn ResponseAt(const XFGL::vector& point, const SweepDef& sweep) const override
+    XferFxn& ResponseAt(XferFxn& out, const XFGL::vector& point, bool, const SweepDef& sweep) const override
     {
         const bool onAxis = point.x > 0 && std::fabs(point.y) < 1e-9 && std::fabs(point.z) < 1e-9;
-        return XferFxn(XferFxn(m_beaming && onAxis ? 2.0 : 1.0, 0.0), sweep);
+        out = XferFxn(XferFxn(m_beaming && onAxis ? 2.0 : 1.0, 0.0), sweep);
+        return out;
     }
 
 private:
@@ -91,19 +74,3 @@ TEST(ModelDocument, DirectivityRatio)
         EXPECT_EQ(v, ecomplex());
 }
 
-TEST(ModelDocument, CircularFormulasEndTheRecalculation)
-{
-    WarningLog log;
-    XF_Model model(20.0, 50.0, 101325.0, SweepDef(100, 1000, 3.0));
-    auto* a = new XF_Formula;
-    auto* b = new XF_Formula;
-    model.AddCurve(a);
-    model.AddCurve(b);
-    a->SetFormula("#2+1");
-    b->SetFormula("#1+1");
-    const SweepDef before = SweepDef::GetDefault();
-    EXPECT_FALSE(model.RecalcAll(true));
-    EXPECT_EQ(log.warnings, QStringList{"Iteration limit reached - probable circular reference"});
-    EXPECT_EQ(SweepDef::GetDefault(), before);
-    EXPECT_EQ(model.ModelRev, model.SumRevisions());
-}

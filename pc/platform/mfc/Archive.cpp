@@ -260,9 +260,16 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, std::ui
     return runtimeClass;
 }
 
+void CArchive::ForgetObjectsSince(std::size_t mark)
+{
+    for (std::size_t i = mark; i < m_loadArray.size(); ++i)
+        m_loadArray[i].object = nullptr;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* requested)
 {
     std::uint32_t objectTag = 0;
+    m_lastObjectNew = false;
     const CRuntimeClass* runtimeClass = ReadClass(requested, objectTag);
     if (!runtimeClass) {
         if (objectTag == nullTag)
@@ -290,5 +297,6 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         m_loadArray[index].object = nullptr;
         throw;
     }
+    m_lastObjectNew = true;
     return object.release();
 }

@@ -85,6 +85,16 @@ public:
         return static_cast<T*>(ReadObject(T::GetThisClass()));
     }
 
+    // Whether the last ReadObject created its object rather than returning null or
+    // one read before.
+    bool WasLastObjectNew() const { return m_lastObjectNew; }
+
+    // A reader that deletes objects it has read forgets them first, with all they
+    // held, so that a later reference to them is refused instead of followed:
+    // ObjectMark before the ReadObject, ForgetObjectsSince with that mark.
+    std::size_t ObjectMark() const { return m_loadArray.size(); }
+    void ForgetObjectsSince(std::size_t mark);
+
     // The schema of the class record of the object being read.
     unsigned GetObjectSchema() const { return m_objectSchema; }
 
@@ -126,6 +136,7 @@ private:
     std::istream* m_in = nullptr;
     std::uint64_t m_remaining = UINT64_MAX;
     unsigned m_objectSchema = 0;
+    bool m_lastObjectNew = false;
     std::uint32_t m_mapCount = 1;
     std::map<const void*, std::uint32_t> m_storeMap;
     std::vector<LoadEntry> m_loadArray;

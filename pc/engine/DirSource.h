@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/AcouSource.h"
+#include "engine/Transform.h"
+
+#include <cstdint>
+#include <map>
+
+// An acoustic source with the radiation pattern of a circular piston or a
+// rectangular facet, aimed by its aim vector and rotation. Responses are kept per
+// point while caching is on.
+class XF_DirSource : public XF_AcouSource
+{
+    DECLARE_SERIAL(XF_DirSource)
+public:
+    enum SourceKind { sourcePiston = 1, sourceGroup = 5 };
+    static constexpr double DefaultFacetSide = 3.5449077018110318;
+
+    XF_DirSource();
+    XF_DirSource(const XF_DirSource& other, XF_Model* model);
+
+    void Serialize(CArchive& ar) override;
+    XferFxnDisplay* Clone(XF_Model* model) const override;
+    int Update(bool force) override;
+    int Edit(int index) override;
+    // The formula's own parameters: a directional source has no position ones.
+    int GetParameterCount() const override;
+    double GetParameterValue(int index) const override;
+    double SetParameterValue(int index, double value) override;
+    SweepDef GetParameterRange(int index) const override;
+    bool IsEqual(const XferFxnDisplay& other, bool& exactTypeCompared) const override;
+    void OnGeometryChanged() override;
+    ecomplex& PointValue(ecomplex& out, double frequency, const XFGL::vector& point) const override;
+    XferFxn& ResponseAt(
+        XferFxn& out, const XFGL::vector& point, bool bypassCache, const SweepDef& sweep, bool flag) const override;
+
+    // The pattern for a unit direction of the source frame on the sweep, divided
+    // by r0 plus the distance of the point being evaluated.
+    virtual XferFxn& DirectivityResponse(XferFxn& out, const XFGL::vector& direction, const SweepDef& sweep,
+        double delay, bool flag, double pointDistance) const;
+    virtual void ClearCache(int mode);
+
+    // The pattern's value at one frequency for a unit direction of the source frame.
+    ecomplex PatternAt(const XFGL::vector& direction, double frequency, double c) const;
+    bool IsCaching() const { return m_bCaching; }
+
+    std::int32_t SourceType = sourcePiston;
+    double r0 = 2.0;
+    double width = DefaultFacetSide;
+    double height = DefaultFacetSide;
+    quaternion aimer;
+    quaternion mic_aimer;
+    // The format version of the last framework archive read.
+    std::int32_t m_nVersion = 7;
+
+protected:
+    // The cached response for the point on the sweep; false when there is none.
+    bool FindCached(const XFGL::vector& point, const SweepDef& sweep, XferFxn& response) const;
+    void StoreCached(const XFGL::vector& point, const XferFxn& response) const;
+    void EmptyCache() const;
+
+private:
+    struct PointOrder {
+        bool operator()(const XFGL::vector& a, const XFGL::vector& b) const;
+    };
+
+    bool m_bCaching = true;
+    mutable std::map<XFGL::vector, XferFxn, PointOrder> m_Cache;
+};

@@ -1,0 +1,101 @@
+// The engine document's export data and processor data text.
+
+#include "engine/Group.h"
+#include "engine/Model.h"
+#include "engine/XferFxnDisplay.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int exportDone = 0;
+constexpr int exportAborted = -1;
+constexpr int exportRunning = -1;
+constexpr int exportIdle = 0;
+constexpr double noProgress = 0.0;
+
+}
+
+std::unique_ptr<CExportData> XF_Model::CopyExportData() const
+{
+    const std::lock_guard<std::mutex> lock(m_ExportGuard);
+    return std::make_unique<CExportData>(*m_pExportData);
+}
+
+void XF_Model::ReplaceExportData(CExportData* data)
+{
+    const std::lock_guard<std::mutex> lock(m_ExportGuard);
+    delete m_pExportData;
+    m_pExportData = data;
+    m_pExportData->m_pModel = this;
+}
+
+int XF_Model::CalculateExportData(const ExportCalculation& calculation)
+{
+    auto* pending = new CExportData;
+    {
+        const std::lock_guard<std::mutex> lock(m_ExportGuard);
+        if (m_pPendingExport || m_bClosing) {
+            delete pending;
+            return exportAborted;
+        }
+        m_pPendingExport = pending;
+        m_CalculatingThread = std::this_thread::get_id();
+    }
+    pending->SetGeometry(this, calculation.phiStep, calculation.thetaStep, calculation.distance);
+    pending->SetDataSettings(calculation.settings);
+    do {
+        pending->ClearMarks();
+        pending->ComputeRawBalloon(noProgress, calculation.listener);
+        if (!pending->IsCancelled())
+            pending->ComputeProcessedBalloon(calculation.listener);
+    } while (pending->IsRestartRequested());
+    const bool success = !pending->IsCancelled();
+    {
+        const std::lock_guard<std::mutex> lock(m_ExportGuard);
+        if (success) {
+            const SweepDef& sweep = pending->m_cDataSweep;
+            const double f = sweep.SnapFrequency(m_pExportData->m_dFrequency);
+            pending->m_dFrequency = std::max(sweep.m_StartF, std::min(f, sweep.m_StopF));
+            delete m_pExportData;
+            m_pExportData = pending;
+        } else {
+            delete pending;
+        }
+        m_pPendingExport = nullptr;
+        if (calculation.receiver)
+            QCoreApplication::postEvent(calculation.receiver, new ExportDataEvent(success ? 1 : 0, this));
+        // Under the guard: a destructor waiting for this may free the model as
+        // soon as it has the guard again.
+        m_ExportEnded.notify_all();
+    }
+    return success ? exportDone : exportAborted;
+}
+
+int XF_Model::GetExportProgress(double& fraction, std::string& text) const
+{
+    const std::lock_guard<std::mutex> lock(m_ExportGuard);
+    if (!m_pPendingExport) {
+        fraction = noProgress;
+        text = "No update in progress";
+        return exportIdle;
+    }
+    const XF_Group* group = m_pPendingExport->CalculatingGroup();
+    const int done = (group && group->m_pThisModel ? static_cast<int>(group->m_pThisModel->Curves().size()) : 0) + 1;
+    const int planned = m_pPendingExport->PlannedPolarCount();
+    fraction = static_cast<double>(done) / (planned / 2 + 1);
+    text = m_pPendingExport->IsProcessingBalloon()
+        ? std::string("Processing Balloon")
+        : "Calculating - Polar #" + std::to_string(done) + " of " + std::to_string((planned - 1) / 2);
+    return exportRunning;
+}
+
+// Filter and time-window curves bring their settings texts; no other curve kind
+// contributes, so the text is the header alone.
+std::string XF_Model::WriteDataText(int level) const
+{
+    return level == 0 ? std::string("ZOK_DATA_FILE\n\n") : std::string();
+}
