@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/dante/DanteDeviceStatus.h"
+#include "sim/dante/SimModuleUpgrade.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ struct SimModuleState {
     uint32_t channelsRevision = 0;
     dante_status_versions versions{};
     dante_status_manf_versions manfVersions{};
+    SimUpgradeKnobs upgradeKnobs;
+    // The last upgrade asked for; null before the first.
+    std::shared_ptr<SimModuleUpgrade> upgrade;
 };
 
 // A governor-based loudspeaker's Brooklyn 3 module, newly named.
