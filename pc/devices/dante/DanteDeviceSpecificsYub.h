@@ -96,7 +96,11 @@ public:
     bool requestSoftwareInfo(DanteThreadItem* worker, int node, std::vector<quint32>& kinds,
                              std::vector<quint32>& versions, quint32& status);
     bool firmwarePackageMatches(const QString& packagePath) override;
+    // Runs on the worker; an UpgradeResult. ".zokfw" packages, ".dnt" module
+    // images, and any other file handed to the governor as it is.
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+    // The snapshot CRC DSP 1 to 3 (index 0 to 2) last reported; 0 before.
+    quint32 reportedDspCrc(int index) const;
     // The device's next request number, for messages the caller sends
     // through sendRequest.
     quint8 nextSequence() override;
@@ -258,6 +262,17 @@ public:
     // Where getFile keeps the device's copy of the named file, in the
     // "fileCache" folder beside the user settings file.
     QString cachedFilePath(const QString& name) const;
+
+    // The settling times of a firmware upgrade after its reboots, and the
+    // step in which it waits for other devices' upgrades; tests shorten
+    // them.
+    struct UpgradeTiming
+    {
+        int safeOsSettleMs = 15000;
+        int rebootSettleMs = 10000;
+        int barrierStepMs = 100;
+    };
+    UpgradeTiming upgradeTiming;
 
     // How long waitForDsps gives the DSPs to start; tests shorten it.
     struct DspStartTiming
