@@ -1,13 +1,17 @@
 #include "devices/dante/tests/manager/ManagerFixture.h"
 
 #include "devices/dante/DanteDeviceSpecificsQuembra.h"
+#include "devices/dante/YubFirmwarePackage.h"
+#include "devices/dante/tests/yub/YubTestSupport.h"
 #include "platform/dante/DanteDeviceStatus.h"
 #include "service/services/DanteThreadItem.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
 #include "testing/TestSupport.h"
+#include "zipkit/tests/ZipBuilder.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -251,6 +255,87 @@ TEST_F(ModuleUploadTest, NoReadRequestOrAFailedInstallationFailsAndRequestsNoRes
     knob("upgrade-normal");
     EXPECT_TRUE(upload(pattern(600), true));
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return rebootRequests() == 24; }, 5000));
+}
+
+// Two loudspeakers whose packages hold only their modules' firmware.
+TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImage)
+{
+    const char secondName[] = "Module-2";
+    sim::SimDanteController second(hub.port(), secondName);
+    ASSERT_TRUE(second.connected());
+    DanteDevice* secondDevice = nullptr;
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            secondDevice = manager->getDevice(QString::fromLatin1(secondName));
+            return secondDevice && secondDevice->manfVersions() && secondDevice->isBrooklyn3();
+        },
+        15000));
+    DanteDevice* firstDevice = manager->getDevice(QString::fromLatin1(moduleName));
+    ASSERT_TRUE(firstDevice->isBrooklyn3());
+    const yubtest::YubTestProduct product;
+    std::vector<DanteDeviceSpecificsYub*> loudspeakers;
+    for (DanteDevice* device : {firstDevice, secondDevice}) {
+        device->setSpecifics(&product);
+        auto* specifics = static_cast<DanteDeviceSpecificsYub*>(device->specifics());
+        specifics->moduleUploadTiming = this->specifics->moduleUploadTiming;
+        specifics->moduleUploadTiming.ackPolls = 400;
+        specifics->upgradeTiming.barrierStepMs = 20;
+        loudspeakers.push_back(specifics);
+    }
+    // The second module loses its first acknowledgement and so ends late.
+    ASSERT_EQ(second.command(std::string("module ") + secondName + " upgrade-drop-ack 1").rfind("ok", 0), 0u);
+
+    QTemporaryDir folder;
+    const std::string image = zipkit::testing::patternBytes(1000);
+    const std::string manifest =
+        "<product name=\"Yub test\"><package name=\"main\"><scope model_id=\"5955425445535400\">"
+        "<component name=\"Brooklyn3\"><file name=\"module.dnt\"/></component></scope></package></product>";
+    const QString path = folder.filePath(QStringLiteral("modules.zokfw"));
+    zipkit::testing::writeFile(path.toStdString(), zipkit::testing::buildZip({{"manifest.xml", manifest},
+                                                                              {"module.dnt", image}}));
+    ASSERT_TRUE(loudspeakers[0]->firmwarePackageMatches(path));
+
+    std::atomic<int> finished{0};
+    int results[2] = {-1, -1};
+    std::vector<std::thread> upgrades;
+    std::vector<std::unique_ptr<DanteThreadItem>> items;
+    for (int i = 0; i < 2; ++i) {
+        items.push_back(std::make_unique<DanteThreadItem>());
+        upgrades.emplace_back([&, i] {
+            results[i] = loudspeakers[size_t(i)]->upgradeFirmware(path, items[size_t(i)].get());
+            ++finished;
+        });
+    }
+    const auto rebootsOf = [](sim::SimDanteController& controller) {
+        int count = 0;
+        for (const sim::SimDanteMessage& message : controller.received()) {
+            if (message.body.size() >= 4 && qFromBigEndian<quint16>(message.body.data() + 2) == DANTE_REQUEST_REBOOT)
+                ++count;
+        }
+        return count;
+    };
+    // Whichever module is asked first, the other has its whole image then.
+    int receivedAtFirstReboot = -1;
+    testing::runEventLoopUntil(
+        [&] {
+            if (receivedAtFirstReboot < 0 && (rebootsOf(*module) > 0 || rebootsOf(second) > 0)) {
+                sim::SimDanteController& other = rebootsOf(*module) > 0 ? second : *module;
+                const std::string other_name = &other == &second ? secondName : moduleName;
+                std::istringstream words(other.command("module " + other_name + " upgrade-state"));
+                std::string word;
+                while (words >> word && word != "received") {
+                }
+                words >> receivedAtFirstReboot;
+            }
+            return finished == 2;
+        },
+        30000);
+    for (std::thread& upgrade : upgrades)
+        upgrade.join();
+    EXPECT_EQ(results[0], UpgradeFinished);
+    EXPECT_EQ(results[1], UpgradeFinished);
+    EXPECT_EQ(receivedAtFirstReboot, 1000);
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return rebootsOf(*module) == 1 && rebootsOf(second) == 1; }, 5000));
 }
 
 } // namespace
