@@ -196,20 +196,19 @@ bool DanteDeviceSpecificsYub::postFile(QIODevice* source, const QString& name, D
     YubReplyMsgUserData& record = reply.record;
     if (!source->isOpen() && !source->open(QIODevice::ReadOnly))
         return false;
-    const QByteArray latinName = name.toUtf8();
-    const auto internalLog = [this](const QString& text) { logSyncLine(text); };
+    const QByteArray encodedName = name.toUtf8();
     {
         yubtransfer::MessageRoom request;
-        d->codec.MandolinMsg_buildFileOpen(&request.message, d->nextSequence(), latinName.constData(), WriteMode,
+        d->codec.MandolinMsg_buildFileOpen(&request.message, d->nextSequence(), encodedName.constData(), WriteMode,
                                            true);
         if (!d->sendAndWait(&request.message, worker, PostWaitMs)) {
-            internalLog(QStringLiteral("Open file failed: No Response"));
+            logSyncLine(QStringLiteral("Open file failed: No Response"));
             source->close();
             return false;
         }
     }
     if (record.fileHandle < 0) {
-        internalLog(QStringLiteral("Open file failed[%1 %2]: %3")
+        logSyncLine(QStringLiteral("Open file failed[%1 %2]: %3")
                         .arg(record.error)
                         .arg(record.fileError)
                         .arg(openReasonText(record.fileError)));
@@ -268,7 +267,7 @@ bool DanteDeviceSpecificsYub::postFile(QIODevice* source, const QString& name, D
             if (!d->sendAndWait(&request.message, worker, PostWaitMs))
                 break;
             if (record.infoWords[0] == InfoFailed) {
-                internalLog(QStringLiteral("GET FILE INFO error: %1").arg(record.error));
+                logSyncLine(QStringLiteral("GET FILE INFO error: %1").arg(record.error));
                 break;
             }
             if (!pause(worker, InfoPauseMs))

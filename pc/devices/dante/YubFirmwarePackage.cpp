@@ -86,6 +86,8 @@ ManifestCheck readManifestScope(const QByteArray& manifest, const QString& produ
     }
     if (!scope)
         return ManifestCheck::Matches;
+    if (chosen.isNull())
+        return ManifestCheck::NoScope;
     scope->components.clear();
     for (QDomElement component = chosen.firstChildElement(QStringLiteral("component")); !component.isNull();
          component = component.nextSiblingElement(QStringLiteral("component"))) {

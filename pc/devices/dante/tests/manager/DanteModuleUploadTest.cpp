@@ -4,6 +4,7 @@
 #include "devices/dante/YubFirmwarePackage.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "platform/dante/DanteDeviceStatus.h"
+#include "platform/dante/TftpPackets.h"
 #include "service/services/DanteThreadItem.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/dante/SimDanteHub.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -327,7 +329,8 @@ TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImag
                 }
                 words >> receivedAtFirstReboot;
             }
-            return finished == 2;
+            // The reboot requests may reach the modules after both upgrades ended.
+            return finished == 2 && receivedAtFirstReboot >= 0;
         },
         30000);
     for (std::thread& upgrade : upgrades)
@@ -336,6 +339,37 @@ TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImag
     EXPECT_EQ(results[1], UpgradeFinished);
     EXPECT_EQ(receivedAtFirstReboot, 1000);
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return rebootsOf(*module) == 1 && rebootsOf(second) == 1; }, 5000));
+}
+
+// The server listens on the network: a read request for another file gets
+// nothing, and the upload ends without its module's request.
+TEST_F(ModuleUploadTest, AReadRequestForAnotherFileIsNotServed)
+{
+    knob("upgrade-no-read-request");
+    QByteArray copy = pattern(600);
+    QBuffer image(&copy);
+    std::atomic<bool> done{false};
+    bool result = true;
+    std::thread thread([&] {
+        result = specifics->uploadDanteFirmwareFile(&image, QString::fromLatin1(imageName), &item, 0, 0, false);
+        done = true;
+    });
+    int port = 0;
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            port = state().port;
+            return port > 0 || done;
+        },
+        5000));
+    QUdpSocket rogue;
+    ASSERT_TRUE(rogue.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    quint8 packet[TFTP_PACKET_MAX];
+    const size_t size = tftp_read_request_write(packet, sizeof packet, "other.dnt", "octet");
+    rogue.writeDatagram(reinterpret_cast<const char*>(packet), qint64(size), QHostAddress::LocalHost, quint16(port));
+    testing::runEventLoopUntil([&] { return done.load(); }, 20000);
+    thread.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(rogue.hasPendingDatagrams() || rogue.waitForReadyRead(100));
 }
 
 } // namespace

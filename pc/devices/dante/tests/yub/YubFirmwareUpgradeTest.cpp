@@ -140,6 +140,13 @@ TEST_F(YubFirmwareUpgradeTest, PackagesMatchByModelOrByTheProductNamePackedIntoI
                                 QStringLiteral("LOSK"), packedModelId(QStringLiteral("LOSK")), true, &scope),
               ManifestCheck::Matches);
     EXPECT_EQ(countUpgradeSteps(scope, QString()), 5);
+    // Without any scope the packed name still matches, but there is nothing
+    // to install.
+    const QByteArray scopeless = QByteArray::fromStdString(manifest("LOSK", ""));
+    EXPECT_EQ(readManifestScope(scopeless, QStringLiteral("LOSK"), packedModelId(QStringLiteral("LOSK")), false, nullptr),
+              ManifestCheck::Matches);
+    EXPECT_EQ(readManifestScope(scopeless, QStringLiteral("LOSK"), packedModelId(QStringLiteral("LOSK")), true, &scope),
+              ManifestCheck::NoScope);
     ManifestScope empty;
     empty.components << ManifestComponent{QStringLiteral("OS"), {}};
     EXPECT_EQ(countUpgradeSteps(empty, QString()), 0);
