@@ -38,7 +38,8 @@ enum : int {
     StatusSilenceLimit = 3,
     RebootPasses = 4,
     RebootRequestsPerBurst = 3,
-    AckPollMs = 1
+    AckPollMs = 1,
+    BindAttempts = 8
 };
 
 const char ultimoPrefix[] = "Ultimo";
@@ -149,12 +150,22 @@ bool DanteDeviceSpecifics::uploadDanteFirmware(QIODevice* image, const QString& 
     {
         ControlRecordScope reply(worker);
         PortCounters& counters = portCounters();
-        const quint16 requestPort = quint16(RequestPortBase + (counters.request++ & PortCounterMask));
-        const quint16 transferPort = quint16(TransferPortBase + (counters.transfer++ & PortCounterMask));
         QUdpSocket requestSocket;
         QUdpSocket transferSocket;
-        requestSocket.bind(QHostAddress::AnyIPv4, requestPort);
-        transferSocket.bind(QHostAddress::AnyIPv4, transferPort);
+        quint16 requestPort = 0;
+        // A port another program holds would hand the module's datagrams to
+        // it: the counters move on to the next pair.
+        bool bound = false;
+        for (int attempt = 0; attempt < BindAttempts && !bound; ++attempt) {
+            requestPort = quint16(RequestPortBase + (counters.request++ & PortCounterMask));
+            const quint16 transferPort = quint16(TransferPortBase + (counters.transfer++ & PortCounterMask));
+            requestSocket.close();
+            transferSocket.close();
+            bound = requestSocket.bind(QHostAddress::AnyIPv4, requestPort)
+                    && transferSocket.bind(QHostAddress::AnyIPv4, transferPort);
+        }
+        if (!bound)
+            return false;
 
         const QByteArray latinName = fileName.toLatin1();
         if (!image->isOpen() && !image->open(QIODevice::ReadOnly))

@@ -216,6 +216,12 @@ TEST_F(ModuleUploadTest, TheModuleFetchesTheImageInBlocksAndTheStatusEndsTheUplo
     const ModuleState second = state();
     EXPECT_EQ(second.received, 100);
     EXPECT_EQ(second.port, first.port + 1);
+
+    // A port another program holds is passed over.
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), quint16(second.port + 1)));
+    ASSERT_TRUE(upload(pattern(10)));
+    EXPECT_EQ(state().port, second.port + 2);
 }
 
 TEST_F(ModuleUploadTest, LostAndRepeatedAcknowledgementsResendTheBlockUntilTooManyCameUnexpected)
