@@ -256,11 +256,13 @@ bool DanteDeviceSpecifics::serveImage(DanteThreadItem* worker, QUdpSocket& reque
     worker->reportMessage(QStringLiteral("Sending Dante FW"));
     const qint64 length = content.size();
     int unexpected = 0;
-    for (quint16 block = 1;; ++block) {
-        const qint64 start = qint64(block - 1) * TFTP_BLOCK_BYTES;
+    // Block numbers wrap at 16 bits, as TFTP peers expect of long images.
+    for (qint64 count = 1;; ++count) {
+        const quint16 block = quint16(count);
+        const qint64 start = (count - 1) * TFTP_BLOCK_BYTES;
         if (start > length)
             return true;
-        const bool last = qint64(block) * TFTP_BLOCK_BYTES > length;
+        const bool last = count * TFTP_BLOCK_BYTES > length;
         quint8 packet[TFTP_PACKET_MAX];
         const size_t packetBytes =
             tftp_data_write(packet, sizeof packet, block, reinterpret_cast<const quint8*>(content.constData()) + start,
@@ -271,7 +273,7 @@ bool DanteDeviceSpecifics::serveImage(DanteThreadItem* worker, QUdpSocket& reque
             if (worker->isCancelled())
                 return false;
             if (sends == timing.blockSends)
-                return qint64(block) * TFTP_BLOCK_BYTES >= length || (ultimo && upgradeProgress >= 1.0f);
+                return count * TFTP_BLOCK_BYTES >= length || (ultimo && upgradeProgress >= 1.0f);
             transferSocket.writeDatagram(reinterpret_cast<const char*>(packet), qint64(packetBytes), peer, peerPort);
             ++sends;
             bool answered = false;
@@ -305,7 +307,7 @@ bool DanteDeviceSpecifics::serveImage(DanteThreadItem* worker, QUdpSocket& reque
                 acknowledged = true;
             }
             unexpected = 0;
-            worker->reportProgress(float(double(qint64(block) * TFTP_BLOCK_BYTES) / double(std::max<qint64>(length, 1)))
+            worker->reportProgress(float(double(count * TFTP_BLOCK_BYTES) / double(std::max<qint64>(length, 1)))
                                    * 0.5f);
             if (last)
                 return true;
