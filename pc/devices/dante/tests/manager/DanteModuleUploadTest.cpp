@@ -347,35 +347,47 @@ TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImag
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return rebootsOf(*module) == 1 && rebootsOf(second) == 1; }, 5000));
 }
 
-// The server listens on the network: a read request for another file gets
-// nothing, and the upload ends without its module's request.
-TEST_F(ModuleUploadTest, AReadRequestForAnotherFileIsNotServed)
+// The PC's server listens on the network: a read request is served only
+// when it names the image and comes from the device's own address.
+TEST_F(ModuleUploadTest, OnlyTheDeviceAskingForTheImageIsServed)
 {
-    knob("upgrade-no-read-request");
-    QByteArray copy = pattern(600);
-    QBuffer image(&copy);
-    std::atomic<bool> done{false};
-    bool result = true;
-    std::thread thread([&] {
-        result = specifics->uploadDanteFirmwareFile(&image, QString::fromLatin1(imageName), &item, 0, 0, false);
-        done = true;
-    });
-    int port = 0;
-    ASSERT_TRUE(testing::runEventLoopUntil(
-        [&] {
-            port = state().port;
-            return port > 0 || done;
-        },
-        5000));
-    QUdpSocket rogue;
-    ASSERT_TRUE(rogue.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    quint8 packet[TFTP_PACKET_MAX];
-    const size_t size = tftp_read_request_write(packet, sizeof packet, "other.dnt", "octet");
-    rogue.writeDatagram(reinterpret_cast<const char*>(packet), qint64(size), QHostAddress::LocalHost, quint16(port));
-    testing::runEventLoopUntil([&] { return done.load(); }, 20000);
-    thread.join();
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(rogue.hasPendingDatagrams() || rogue.waitForReadyRead(100));
+    struct Case
+    {
+        const char* sender;
+        const char* name;
+    };
+    const Case cases[] = {{"127.0.0.1", "other.dnt"}, {"127.0.0.2", imageName}};
+    int previousPort = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sender) + " " + c.name);
+        knob("upgrade-no-read-request");
+        QByteArray copy = pattern(600);
+        QBuffer image(&copy);
+        std::atomic<bool> done{false};
+        bool result = true;
+        std::thread thread([&] {
+            result = specifics->uploadDanteFirmwareFile(&image, QString::fromLatin1(imageName), &item, 0, 0, false);
+            done = true;
+        });
+        int port = 0;
+        ASSERT_TRUE(testing::runEventLoopUntil(
+            [&] {
+                port = state().port;
+                return (port > 0 && port != previousPort) || done;
+            },
+            5000));
+        previousPort = port;
+        QUdpSocket rogue;
+        ASSERT_TRUE(rogue.bind(QHostAddress(QString::fromLatin1(c.sender)), 0));
+        quint8 packet[TFTP_PACKET_MAX];
+        const size_t size = tftp_read_request_write(packet, sizeof packet, c.name, "octet");
+        rogue.writeDatagram(reinterpret_cast<const char*>(packet), qint64(size), QHostAddress::LocalHost,
+                            quint16(port));
+        testing::runEventLoopUntil([&] { return done.load(); }, 20000);
+        thread.join();
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(rogue.hasPendingDatagrams() || rogue.waitForReadyRead(100));
+    }
 }
 
 } // namespace
