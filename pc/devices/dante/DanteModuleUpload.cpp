@@ -372,18 +372,20 @@ void DanteDeviceSpecifics::rebootAndWait(DanteThreadItem* worker, DanteDeviceReb
                     owner->requestReboot();
             });
     };
-    for (int pass = 0; pass < RebootPasses && !gone; ++pass) {
+    // The first pass always asks: a device with no restart name to await
+    // must still be restarted.
+    for (int pass = 0; pass < RebootPasses; ++pass) {
         guard.beforeReboot();
         requestReboots();
         QThread::msleep(static_cast<unsigned long>(timing.rebootPauseMs));
         requestReboots();
         guard.afterReboot();
-        if (!waitForDisappearance)
-            continue;
-        for (int check = 0; check < timing.goneChecks && !gone; ++check) {
+        for (int check = 0; waitForDisappearance && check < timing.goneChecks && !gone; ++check) {
             QThread::msleep(static_cast<unsigned long>(timing.goneCheckMs));
             gone = DanteManager::instance()->getDevice(restartName) == nullptr;
         }
+        if (gone)
+            break;
     }
 }
 

@@ -263,6 +263,13 @@ TEST_F(ModuleUploadTest, NoReadRequestOrAFailedInstallationFailsAndRequestsNoRes
     knob("upgrade-normal");
     EXPECT_TRUE(upload(pattern(600), true));
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return rebootRequests() == 24; }, 5000));
+
+    // A device that kept its name has no restart name to await: one pass.
+    specifics->restartName.clear();
+    EXPECT_TRUE(upload(pattern(600), true));
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return rebootRequests() == 30; }, 5000));
+    testing::runEventLoopFor(200);
+    EXPECT_EQ(rebootRequests(), 30);
 }
 
 // Two loudspeakers whose packages hold only their modules' firmware.
