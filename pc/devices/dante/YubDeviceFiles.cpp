@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QThread>
 
@@ -353,8 +354,12 @@ void DanteDeviceSpecificsYub::clearLogs(int mask)
 bool DanteDeviceSpecificsYub::getFile(const QString& name, QByteArray& data, DanteThreadItem* worker)
 {
     const ElapsedLine elapsed(QStringLiteral("getFile/%1").arg(name));
-    if (d->upgradeRunning || !worker || worker->isCancelled())
-        return false;
+    {
+        // The flag is set by an upgrade on another worker thread.
+        QMutexLocker lock(&stateMutex);
+        if (d->upgradeRunning || !worker || worker->isCancelled())
+            return false;
+    }
     const QString cachePath = cachedFilePath(name);
     QDir().mkpath(QFileInfo(cachePath).absolutePath());
     QByteArray cached;
