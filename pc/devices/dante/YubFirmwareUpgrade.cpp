@@ -75,8 +75,7 @@ private:
 
 bool PackageRun::entry(const QString& name, QByteArray& bytes) const
 {
-    bytes = archive->readEntry(name);
-    return !bytes.isEmpty();
+    return archive->readEntry(name, bytes);
 }
 
 bool PackageRun::post(const QString& name, const QByteArray& bytes, int steps)

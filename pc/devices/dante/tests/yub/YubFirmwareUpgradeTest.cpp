@@ -179,6 +179,46 @@ TEST_F(YubFirmwareUpgradeTest, ASecondUpgradeOfTheDeviceIsRefusedAndSendsNothing
     EXPECT_EQ(first.finish(), UpgradeBeginRefused);
 }
 
+// A file of no bytes is still a file of the package: it is sent, not
+// skipped as missing.
+TEST_F(YubFirmwareUpgradeTest, AnEmptyPackageFileIsSentLikeAnyOther)
+{
+    using zipkit::testing::TestEntry;
+    shaped->upgradeTiming.rebootSettleMs = 10;
+    const QString path = package(
+        "empty.zokfw", {TestEntry("manifest.xml", manifest("YUBSHAPE", std::string("<scope model_id=\"") + shapeModelHex +
+                                                                           "\"><component name=\"Governor\">"
+                                                                           "<file name=\"resetMarker\"/></component>"
+                                                                           "</scope>")),
+                        TestEntry("resetMarker", "")});
+    const quint32 fileId = 7;
+    std::vector<QByteArray> opened;
+    size_t handled = sent().size();
+    RunningRequest request([&](DanteThreadItem* item) { return shaped->upgradeFirmware(path, item); });
+    while (!request.done) {
+        testing::runEventLoopUntil([&] { return request.done || sent().size() > handled; }, 20000);
+        const std::vector<SentFrame> frames = sent();
+        for (; handled < frames.size(); ++handled) {
+            const SentFrame& frame = frames[handled];
+            if (frame.id == MANDOLIN_ID_FILE_OPEN) {
+                QByteArray name;
+                for (size_t i = 4; i < 4 * frame.payload.size(); ++i)
+                    name.append(char(frame.payload[i / 4] >> (24 - 8 * (i % 4))));
+                opened.push_back(name.left(name.indexOf('\0')));
+                receiveShaped(replyFrame({1, fileId}, frame.id, frame.sequence));
+            } else if (frame.id == MANDOLIN_ID_GET_INFO) {
+                // Ready, no bytes, and the CRC of nothing.
+                receiveShaped(replyFrame({2, fileId, 0, 1, 0}, frame.id, frame.sequence));
+            } else {
+                receiveShaped(replyFrame({}, frame.id, frame.sequence));
+            }
+        }
+    }
+    EXPECT_EQ(request.finish(), UpgradeFinished);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QByteArray("resetMarker"));
+}
+
 TEST(YubUpgradeBarrier, ACancelledWaiterStopsWaitingForAStuckUpgrade)
 {
     yubupgrade::countIn();
