@@ -179,6 +179,17 @@ QByteArray ZipArchive::readEntry(const QString& name) const
     return index < 0 ? QByteArray() : readEntry(index);
 }
 
+bool ZipArchive::readEntry(const QString& name, QByteArray& data) const
+{
+    data.clear();
+    const int index = locate(name.toUtf8().constData());
+    if (index < 0 || !readWhole(index, [&data](const char* chunk, int count) { data.append(chunk, count); })) {
+        data.clear();
+        return false;
+    }
+    return true;
+}
+
 QByteArray ZipArchive::readEntryBySuffix(const std::string& suffix, bool ignoreCase) const
 {
     const int index = findEntryBySuffix(suffix, ignoreCase);

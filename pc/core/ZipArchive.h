@@ -42,6 +42,9 @@ public:
     std::vector<std::uint8_t> readEntryBytes(int index) const;
     // Exact match of the name.
     QByteArray readEntry(const QString& name) const;
+    // False when there is no such entry or it could not be read whole, so
+    // that an entry of no bytes tells apart from one that is not there.
+    bool readEntry(const QString& name, QByteArray& data) const;
     QByteArray readEntryBySuffix(const std::string& suffix, bool ignoreCase) const;
 
     // The archive held in an entry, named after the entry; null when the entry is

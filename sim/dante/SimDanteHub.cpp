@@ -136,6 +136,9 @@ struct SimDanteHub::PrivateImpl {
     aud_result request(HubDevice& device, uint16_t type, const uint8_t* body, size_t size);
     aud_result sendMessage(HubDevice& device, const DanteHubMessage& message);
     void answerAsModule(HubDevice& device, const DanteHubMessage& request);
+    // The module firmware upgrades' transfers, and the status they report.
+    void serviceUpgrades();
+    void sendModuleStatus(HubDevice& device, const std::vector<uint8_t>& answer);
     void browse(const sockaddr_in& from, uint32_t request);
     void browseChannels(const sockaddr_in& from, uint32_t request, const uint8_t* body, size_t size);
     void connectManager(const sockaddr_in& from, uint32_t request);
@@ -216,8 +219,12 @@ void SimDanteHub::PrivateImpl::serve()
 {
     std::vector<uint8_t> datagram(DANTE_HUB_DATAGRAM_MAX);
     for (;;) {
-        pollfd ready[2] = {{socket, POLLIN, 0}, {wake[0], POLLIN, 0}};
-        const int polled = poll(ready, 2, msUntilDelayed());
+        std::vector<pollfd> ready = {{socket, POLLIN, 0}, {wake[0], POLLIN, 0}};
+        for (const auto& module : modules) {
+            if (simModuleUpgradeSocket(module.second) >= 0)
+                ready.push_back({simModuleUpgradeSocket(module.second), POLLIN, 0});
+        }
+        const int polled = poll(ready.data(), ready.size(), msUntilDelayed());
         if (polled < 0)
             continue;
         if (ready[1].revents) {
@@ -226,6 +233,8 @@ void SimDanteHub::PrivateImpl::serve()
             return;
         }
         flushDelayed();
+        if (ready.size() > 2)
+            serviceUpgrades();
         if (!(ready[0].revents & POLLIN))
             continue;
         sockaddr_in from{};
@@ -533,8 +542,24 @@ void SimDanteHub::PrivateImpl::answerAsModule(HubDevice& device, const DanteHubM
 {
     if (device.host || std::memcmp(request.vendorId, CONMON_VENDOR_ID_AUDINATE, CONMON_VENDOR_ID_BYTES) != 0)
         return;
-    const std::vector<uint8_t> answer = simModuleAnswer(moduleOf(device), device.mac, device.linkUp, request.body,
-                                                        request.size);
+    std::vector<uint8_t> answer = simModuleUpgradeAnswer(moduleOf(device), request.body, request.size);
+    if (answer.empty())
+        answer = simModuleAnswer(moduleOf(device), device.mac, device.linkUp, request.body, request.size);
+    sendModuleStatus(device, answer);
+}
+
+void SimDanteHub::PrivateImpl::serviceUpgrades()
+{
+    for (HubDevice& device : devices) {
+        if (device.host)
+            continue;
+        for (const std::vector<uint8_t>& report : simModuleUpgradeService(moduleOf(device)))
+            sendModuleStatus(device, report);
+    }
+}
+
+void SimDanteHub::PrivateImpl::sendModuleStatus(HubDevice& device, const std::vector<uint8_t>& answer)
+{
     if (answer.empty())
         return;
     DanteHubMessage status{};

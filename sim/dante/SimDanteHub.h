@@ -38,6 +38,18 @@ namespace sim {
 //   routing <device> subscriptions    lists "<id> <name> <channel>@<device> <status>"
 //   routing-delay <ms>                holds every routing answer that long
 //   routing-log                       the routing requests served, oldest first
+// A module also takes firmware upgrades (117): it answers status 1, fetches
+// the image by TFTP from the port and address of the request, reports its
+// progress as upgrade status messages (4) and answers status requests: the
+// first after the transfer finds the installation half way (4, 1 of 2), the
+// later ones its end (2 done, 3 failed). For its tests:
+//   module <device> upgrade-drop-ack <block>        (its first arrival)
+//   module <device> upgrade-repeat-ack <block> <n>  (acknowledges the block before, n times)
+//   module <device> upgrade-no-read-request
+//   module <device> upgrade-fail                    (status 3 once the image is in)
+//   module <device> upgrade-normal                  (clears the above)
+//   module <device> upgrade-state  -> status, request port, bytes received,
+//                                     the request and the image in hex
 class SimDanteHub {
 public:
     // Port 0 picks a free one.

@@ -229,6 +229,8 @@ std::string simModuleCommand(SimModuleState& module, std::istringstream& words, 
     }
     if (what == "tx-channels")
         return channelsCommand(module, words, lastRevision);
+    if (what.compare(0, 8, "upgrade-") == 0)
+        return simModuleUpgradeCommand(module, what, words);
     return "error unknown module setting " + what;
 }
 

@@ -2,9 +2,11 @@
 
 #include "platform/dante/DanteDeviceStatus.h"
 #include "sim/dante/SimRouting.h"
+#include "sim/dante/SimModuleUpgrade.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +37,9 @@ struct SimModuleState {
     std::vector<SimRxChannel> rxChannels;
     std::vector<SimTxFlow> txFlows;
     uint32_t routingFailures = 0;
+    SimUpgradeKnobs upgradeKnobs;
+    // The last upgrade asked for; null before the first.
+    std::shared_ptr<SimModuleUpgrade> upgrade;
 };
 
 // A governor-based loudspeaker's Brooklyn 3 module, newly named.

@@ -88,7 +88,13 @@ TEST_P(ZipArchiveTest, ReadsWholeEntriesByIndexAndByName)
         EXPECT_EQ(archive->readEntry(i), bytesOf(entry.data));
         EXPECT_EQ(archive->readEntry(QString::fromStdString(entry.name)), bytesOf(entry.data));
         EXPECT_EQ(archive->readEntryBytes(i), vectorOf(entry.data));
+        QByteArray read("stale");
+        EXPECT_TRUE(archive->readEntry(QString::fromStdString(entry.name), read));
+        EXPECT_EQ(read, bytesOf(entry.data));
     }
+    QByteArray missing("stale");
+    EXPECT_FALSE(archive->readEntry(QStringLiteral("outside.txt"), missing));
+    EXPECT_TRUE(missing.isEmpty());
     const int count = int(entries.size());
     EXPECT_TRUE(archive->readEntry(-1).isEmpty());
     EXPECT_TRUE(archive->readEntry(count).isEmpty());
@@ -198,6 +204,9 @@ TEST_P(ZipArchiveTest, DamagedEntryReadsAsEmptyAndLeavesTheOthersReadable)
 
         EXPECT_TRUE(archive->readEntry(0).isEmpty());
         EXPECT_TRUE(archive->readEntry(QStringLiteral("big.xml")).isEmpty());
+        QByteArray damaged;
+        EXPECT_FALSE(archive->readEntry(QStringLiteral("big.xml"), damaged));
+        EXPECT_TRUE(damaged.isEmpty());
         EXPECT_TRUE(archive->readEntryBytes(0).empty());
         EXPECT_TRUE(archive->readEntryBySuffix("xml", false).isEmpty());
         EXPECT_EQ(archive->readEntry(1), "intact");

@@ -1,6 +1,7 @@
 #include "devices/dante/DanteControlReplyWaiters.h"
 
 #include "devices/dante/DanteDeviceSpecifics.h"
+#include "platform/dante/DanteDeviceStatus.h"
 #include "service/services/DanteThreadItem.h"
 
 #include <QMutexLocker>
@@ -15,20 +16,26 @@ void DanteControlReplyWaiters::deliver(const quint8* bytes, int length)
 {
     if (!bytes || length < 2 || length > MaxReplyBytes)
         return;
-    const quint16 key = qFromBigEndian<quint16>(bytes);
     QMutexLocker lock(&mutex);
-    const auto [first, last] = pending.equal_range(key);
-    for (auto it = first; it != last; ++it) {
-        DanteThreadItem* worker = it->second;
-        if (ReplyMsgUserData* record = worker->replyUserData()) {
-            std::memcpy(record->reply, bytes, static_cast<size_t>(length));
-            record->length = static_cast<quint16>(length);
+    const auto wake = [&](quint16 key) {
+        const auto [first, last] = pending.equal_range(key);
+        for (auto it = first; it != last; ++it) {
+            DanteThreadItem* worker = it->second;
+            if (ReplyMsgUserData* record = worker->replyUserData()) {
+                std::memcpy(record->reply, bytes, static_cast<size_t>(length));
+                record->length = static_cast<quint16>(length);
+            }
+            // Woken while still registered, so the worker cannot have left
+            // its wait and gone away before this.
+            worker->notifyReply();
         }
-        // Woken while still registered, so the worker cannot have left its
-        // wait and gone away before this.
-        worker->notifyReply();
-    }
-    pending.erase(first, last);
+        pending.erase(first, last);
+    };
+    const quint16 key = qFromBigEndian<quint16>(bytes);
+    wake(key);
+    // A module's status body answers the waiters of its type.
+    if (key == DANTE_CONTROL_VERSION && length >= StatusTypeAt + 2)
+        wake(qFromBigEndian<quint16>(bytes + StatusTypeAt));
 }
 
 bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int timeoutMs)

@@ -16,10 +16,11 @@ class DanteControlReplyWaiters
 {
 public:
     // Replies longer than a ConMon body are not ours and are dropped.
-    enum { MaxReplyBytes = 1448 };
+    enum { MaxReplyBytes = 1448, StatusTypeAt = 2 };
 
     // Copies the reply into the reply record of every worker waiting for its
-    // key and wakes them; their registrations are gone afterwards.
+    // key and wakes them; their registrations are gone afterwards. A status
+    // body of the Dante platform also answers the waiters of its type.
     void deliver(const quint8* bytes, int length);
     // True when the reply came within the time and the worker was not
     // cancelled meanwhile.

@@ -13,10 +13,13 @@
 #include <functional>
 
 class DanteThreadItem;
+class QIODevice;
+class QUdpSocket;
 
 namespace zok {
 
 class DanteDevice;
+class DanteDeviceRebootGuard;
 class DanteMeterListener;
 
 // The product-specific behaviour of one Dante device: how it is spoken to,
@@ -99,6 +102,46 @@ public:
     // the name under which a restarted device came back.
     void setDeviceName(const QString& name) { restartName = name; }
 
+    // --- The Dante module's firmware upload: the module fetches the image
+    // by TFTP from a server of the PC's own on two UDP ports.
+    // True when the module reported the upgrade done (or, for Ultimo
+    // modules, went silent after the transfer). The image is opened here and
+    // closed at the end; the name goes out as Latin-1.
+    bool uploadDanteFirmware(QIODevice* image, const QString& fileName, DanteThreadItem* worker,
+                             quint64 manufacturerOverride, quint64 modelOverride, bool restart,
+                             DanteDeviceRebootGuard& guard);
+    // With a guard that allows the restart.
+    bool uploadDanteFirmwareFile(QIODevice* image, const QString& fileName, DanteThreadItem* worker,
+                                 quint64 manufacturerOverride, quint64 modelOverride, bool restart);
+    // Asks the module to restart, up to four times, waiting for the device of
+    // the restart name to disappear when asked to.
+    void rebootAndWait(DanteThreadItem* worker, DanteDeviceRebootGuard& guard, bool waitForDisappearance);
+
+    // The waits of an upload; tests shorten them.
+    struct ModuleUploadTiming
+    {
+        int acceptWaitMs = 1000;
+        int acceptRetryMs = 1000;
+        int readRequestPassMs = 30000;
+        int readRequestPollMs = 20;
+        int readRequestPolls = 20;
+        int readRequestPasses = 30;
+        int ackPolls = 1000;
+        int blockSends = 25;
+        int statusWaitMs = 5000;
+        int statusPauseMs = 2000;
+        int rebootPauseMs = 1000;
+        int goneChecks = 20;
+        int goneCheckMs = 1000;
+    };
+    ModuleUploadTiming moduleUploadTiming;
+
+private:
+    bool serveImage(DanteThreadItem* worker, QUdpSocket& requestSocket, QUdpSocket& transferSocket,
+                    const QByteArray& content, const QByteArray& name, quint32 deviceAddress, bool ultimo);
+    bool followModuleStatus(DanteThreadItem* worker, const QString& deviceName, bool ultimo);
+
+public:
     quint16 upgradeStatus = UpgradeNone;
     quint16 upgradeError = 0;
     float upgradeProgress = 0.0f;

@@ -6,6 +6,7 @@
 #include "devices/dante/ZOKDeviceParameterInterface.h"
 #include "measurement/MicSweepLink.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -16,6 +17,8 @@
 
 #include <memory>
 #include <vector>
+
+class QIODevice;
 
 namespace zok {
 
@@ -93,7 +96,11 @@ public:
     bool requestSoftwareInfo(DanteThreadItem* worker, int node, std::vector<quint32>& kinds,
                              std::vector<quint32>& versions, quint32& status);
     bool firmwarePackageMatches(const QString& packagePath) override;
+    // Runs on the worker; an UpgradeResult. ".zokfw" packages, ".dnt" module
+    // images, and any other file handed to the governor as it is.
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+    // The snapshot CRC DSP 1 to 3 (index 0 to 2) last reported; 0 before.
+    quint32 reportedDspCrc(int index) const;
     // The device's next request number, for messages the caller sends
     // through sendRequest.
     quint8 nextSequence() override;
@@ -237,6 +244,35 @@ public:
     bool beginUpdate(DanteThreadItem* worker);
     bool endUpdate(DanteThreadItem* worker);
     bool waitForDsps(DanteThreadItem* worker);
+
+    // --- Files on the governor.
+    // Sends the source's bytes under the name; progress is the share sent.
+    bool postFile(QIODevice* source, const QString& name, DanteThreadItem* worker);
+    // Has the governor act on the files of the open update session.
+    bool processFiles(DanteThreadItem* worker);
+    bool saveNotes(const QString& text, DanteThreadItem* worker);
+    // Appends the stored notes to the text.
+    bool loadNotes(QString& text, DanteThreadItem* worker);
+    // Appends the file's content to data; the last copy that passed its
+    // check is kept in the cache folder and spares re-reading its head.
+    bool getFile(const QString& name, QByteArray& data, DanteThreadItem* worker);
+    // Bits 1 "ErrorLog.dat", 2 "ImpedanceLog.dat", 4 "TemperatureLog.dat";
+    // nothing is awaited.
+    void clearLogs(int mask);
+    // Where getFile keeps the device's copy of the named file, in the
+    // "fileCache" folder beside the user settings file.
+    QString cachedFilePath(const QString& name) const;
+
+    // The settling times of a firmware upgrade after its reboots, and the
+    // step in which it waits for other devices' upgrades; tests shorten
+    // them.
+    struct UpgradeTiming
+    {
+        int safeOsSettleMs = 15000;
+        int rebootSettleMs = 10000;
+        int barrierStepMs = 100;
+    };
+    UpgradeTiming upgradeTiming;
 
     // How long waitForDsps gives the DSPs to start; tests shorten it.
     struct DspStartTiming

@@ -372,6 +372,8 @@ void DanteManager::PrivateImpl::pollTick()
 
 void DanteManager::PrivateImpl::interfacesChanged(const DanteManagerMessage& message)
 {
+    // Module uploads read the list on their worker threads.
+    QWriteLocker lock(&tableLock);
     interfaceList = message.interfaces;
 }
 

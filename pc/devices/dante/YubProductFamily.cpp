@@ -11,9 +11,7 @@ namespace {
 enum : int {
     SoftwareInfoWaitMs = 2500,
     FirstDspNode = 3,
-    LastDspNode = 5,
-    // No package is read yet: every package counts as one without its manifest.
-    UpgradeNoManifest = 2
+    LastDspNode = 5
 };
 
 } // namespace
@@ -75,9 +73,5 @@ bool DanteDeviceSpecificsYub::requestSoftwareInfo(DanteThreadItem* worker, int n
     }
     return true;
 }
-
-bool DanteDeviceSpecificsYub::firmwarePackageMatches(const QString&) { return false; }
-
-int DanteDeviceSpecificsYub::upgradeFirmware(const QString&, DanteThreadItem*) { return UpgradeNoManifest; }
 
 } // namespace zok
