@@ -1,3 +1,4 @@
+#include "KernelTiming.h"
 #include "engine/AirTerms.h"
 #include "engine/DirSource.h"
 #include "engine/Group.h"
@@ -6,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -149,15 +149,6 @@ std::vector<double> AirAlpha(const std::vector<double>& frequencies)
                         + 0.1068 * std::exp(-3352.0 / t) / (frN + f2 / frN))));
     }
     return alpha;
-}
-
-template <class Kernel>
-double Seconds(Kernel&& kernel, double& check)
-{
-    const auto start = std::chrono::steady_clock::now();
-    check = kernel();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
 }
 
 void BM_ModelResponse(benchmark::State& state)

@@ -1,11 +1,11 @@
 #include "PredictionReferenceKernel.h"
+#include "KernelTiming.h"
 
 #include "engine/XferFxn.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -137,15 +137,6 @@ double ReferenceSum(const Job& job)
         }
     }
     return check;
-}
-
-template <class Kernel>
-double Seconds(Kernel&& kernel, double& check)
-{
-    const auto start = std::chrono::steady_clock::now();
-    check = kernel();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
 }
 
 void BM_PredictionSum(benchmark::State& state)

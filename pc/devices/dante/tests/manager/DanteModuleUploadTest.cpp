@@ -2,6 +2,7 @@
 
 #include "devices/dante/DanteDeviceSpecificsQuembra.h"
 #include "devices/dante/YubFirmwarePackage.h"
+#include "devices/dante/tests/ProgressRecordingItem.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "platform/dante/DanteDeviceStatus.h"
 #include "platform/dante/TftpPackets.h"
@@ -32,26 +33,6 @@ namespace {
 const char pcName[] = "SonoplexisPC";
 const char moduleName[] = "Module-1";
 const char imageName[] = "module.dnt";
-
-// Records the fractions the upload reports.
-class ProgressItem : public DanteThreadItem
-{
-public:
-    void reportProgress(float fraction) override
-    {
-        QMutexLocker lock(&mutex);
-        fractions.push_back(fraction);
-    }
-    std::vector<float> reported()
-    {
-        QMutexLocker lock(&mutex);
-        return fractions;
-    }
-
-private:
-    QMutex mutex;
-    std::vector<float> fractions;
-};
 
 struct ModuleState
 {
@@ -178,7 +159,7 @@ protected:
     sim::SimDanteHub hub;
     std::unique_ptr<sim::SimDanteController> module;
     DanteDeviceSpecifics* specifics = nullptr;
-    ProgressItem item;
+    dantetest::ProgressRecordingItem item;
 };
 
 TEST_F(ModuleUploadTest, TheModuleFetchesTheImageInBlocksAndTheStatusEndsTheUpload)

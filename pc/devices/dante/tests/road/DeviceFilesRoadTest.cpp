@@ -4,6 +4,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/YubFirmwarePackage.h"
+#include "devices/dante/tests/ProgressRecordingItem.h"
 #include "service/services/DanteThreadItem.h"
 #include "testing/TestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
@@ -65,26 +66,6 @@ QByteArray pattern(int size, int seed)
     return bytes;
 }
 
-// A root item that keeps every fraction reported to it.
-class RecordingItem : public DanteThreadItem
-{
-public:
-    void reportProgress(float fraction) override
-    {
-        QMutexLocker lock(&mutex);
-        fractions.push_back(fraction);
-    }
-    std::vector<float> reported()
-    {
-        QMutexLocker lock(&mutex);
-        return fractions;
-    }
-
-private:
-    QMutex mutex;
-    std::vector<float> fractions;
-};
-
 class DeviceFilesRoad : public LoskRoadSuite
 {
 protected:
@@ -93,7 +74,7 @@ protected:
 
     // Runs the operation on a worker of its own; a governor that exits for
     // a reboot meanwhile is started again, as the loudspeaker would.
-    static int runRestarting(const std::function<int(DanteThreadItem*)>& operation, RecordingItem& item)
+    static int runRestarting(const std::function<int(DanteThreadItem*)>& operation, dantetest::ProgressRecordingItem& item)
     {
         std::atomic<bool> done{false};
         int result = -100;
@@ -122,7 +103,7 @@ protected:
 
     static int run(const std::function<int(DanteThreadItem*)>& operation)
     {
-        RecordingItem item;
+        dantetest::ProgressRecordingItem item;
         return runRestarting(operation, item);
     }
 };
@@ -130,7 +111,7 @@ protected:
 TEST_F(DeviceFilesRoad, APostedFileArrivesWholeAndLogsReadBackThroughTheCache)
 {
     const QByteArray content = pattern(3000, 1);
-    RecordingItem item;
+    dantetest::ProgressRecordingItem item;
     EXPECT_EQ(runRestarting(
                   [&](DanteThreadItem* worker) {
                       QByteArray copy = content;
@@ -215,7 +196,7 @@ TEST_F(DeviceFilesRoad, AGovernorPackageIsInstalledInSlicesAndTheLoudspeakerRebo
                                                           {"roadSettings.txt", "settings\n"}}));
     ASSERT_TRUE(losk->firmwarePackageMatches(path));
     losk->upgradeTiming.rebootSettleMs = 500;
-    RecordingItem item;
+    dantetest::ProgressRecordingItem item;
     EXPECT_EQ(runRestarting([&](DanteThreadItem* worker) { return losk->upgradeFirmware(path, worker); }, item),
               UpgradeFinished);
 
