@@ -35,6 +35,8 @@ protected:
         std::memcpy(&word, &value, sizeof word);
         return word;
     }
+
+    sim::SimAdxl345 sensor_;
 };
 
 TEST_F(GovernorManufacturingProcessTest, BoardTestsAnswerThroughTheModuleAndAreLogged)
@@ -63,10 +65,9 @@ TEST_F(GovernorManufacturingProcessTest, BoardTestsAnswerThroughTheModuleAndAreL
 
 TEST_F(GovernorManufacturingProcessTest, AccelerometerTestReadsTheSensorModel)
 {
-    sim::SimAdxl345 sensor;
     const double radians = 1.5 * M_PI / 180.0;
-    sensor.setGravity(1000.0 * std::sin(radians), 0.0, 1000.0 * std::cos(radians));
-    loudspeaker_.bus().attach(sim::SimAdxl345::ADDRESS, sensor);
+    sensor_.setGravity(1000.0 * std::sin(radians), 0.0, 1000.0 * std::cos(radians));
+    loudspeaker_.bus().attach(sim::SimAdxl345::ADDRESS, sensor_);
     startGovernor();
     const Words request = {0x4D, floatWord(0.0f), floatWord(0.0f), floatWord(2.0f), floatWord(2.0f)};
     EXPECT_EQ(test(request), (Words{0x4D, 2, 1})) << governor_->printed();

@@ -36,16 +36,18 @@ protected:
         std::vector<uint32_t> words = custom({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2});
         return words.size() == 5 ? words[2] : 0xDEADu;
     }
+
+    sim::SimAdxl345 adxl345_;
+    sim::SimCma3000 cma3000_;
 };
 
 // One process run for the whole road, the first report included: it goes
 // out by itself seven and a half seconds after start.
 TEST_F(GovernorTiltProcessTest, TheSixteenBitSensorIsFoundTaredAndReportedThroughTheModule)
 {
-    sim::SimAdxl345 sensor;
     // 260 and 968 milli-g as the sensor's 4 milli-g counts give them.
-    sensor.setGravity(260.0, 0.0, 968.0);
-    loudspeaker_.bus().attach(sim::SimAdxl345::ADDRESS, sensor);
+    adxl345_.setGravity(260.0, 0.0, 968.0);
+    loudspeaker_.bus().attach(sim::SimAdxl345::ADDRESS, adxl345_);
     startGovernor();
     const std::string printed = governor_->printed();
     EXPECT_NE(printed.find("TSACCELEROMETER_Init: ADXL345 found in the system.\n"), std::string::npos) << printed;
@@ -83,8 +85,7 @@ TEST_F(GovernorTiltProcessTest, TheSixteenBitSensorIsFoundTaredAndReportedThroug
 
 TEST_F(GovernorTiltProcessTest, TheByteSensorAloneIsFoundAndProgrammed)
 {
-    sim::SimCma3000 sensor;
-    loudspeaker_.bus().attach(sim::SimCma3000::ADDRESS, sensor);
+    loudspeaker_.bus().attach(sim::SimCma3000::ADDRESS, cma3000_);
     startGovernor();
     EXPECT_NE(governor_->printed().find("TSACCELEROMETER_Init: CMA3000 found in the system.\n"), std::string::npos);
     EXPECT_EQ(writesTo(sim::SimCma3000::ADDRESS), (std::vector<Write>{{0x1C, 0x02, 0x85}}));

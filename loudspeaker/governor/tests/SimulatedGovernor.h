@@ -19,6 +19,9 @@ const uint64_t client = 0x0123456789ABCDEFull;
 class SimulatedGovernorTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
+    // The governor goes before the simulated devices a fixture keeps for it,
+    // which the hardware serves to it until it has exited.
+    void TearDown() override { governor_.reset(); }
 
     void startGovernor(const std::vector<std::string>& arguments = {})
     {
