@@ -150,7 +150,9 @@ TEST_F(ParameterRoad, StateSyncFillsTheCurrentMapWithWhatTheGovernorHolds)
         [&] {
             QMutexLocker lock(&losk->parameterMutex);
             current = losk->currentParameters;
-            return current.value(3).contains(lastSnapshotId) && current.value(2).contains(lastGlobalId);
+            // Global values the PC read before can hold the last id already, so
+            // only the whole count shows that the pushed values are in.
+            return current.value(3).size() >= lastSnapshotId && current.value(2).size() >= lastGlobalId;
         },
         operationBoundMs);
     ASSERT_TRUE(filled) << current.value(3).size() << " Snapshot and " << current.value(2).size()
