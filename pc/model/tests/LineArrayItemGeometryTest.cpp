@@ -2,6 +2,7 @@
 #include "model/tests/VenueTestSupport.h"
 
 #include <cmath>
+#include <vector>
 
 namespace zok::testing {
 namespace {
@@ -23,7 +24,8 @@ TEST_F(ItemGeometry, TheFrontFaceOfAnAxisAlignedBoxIsCentredOnThatFace)
     fill(array, {"BOX"});
     const LineArrayItem* item = array.firstItem();
     expectNear(item->faceCenter(false), {400, 0, -400}, 0.01f);
-    for (const Point3D& corner : item->boxPlanes(false)[4].corners())
+    const std::vector<Plane3D> planes = item->boxPlanes(false);
+    for (const Point3D& corner : planes[4].corners())
         EXPECT_FLOAT_EQ(corner.x, 400.0f);
     expectNear(item->firstFace().center() - array.hangPoint(true), {100, 0, 0}, 0.01f);
     const QRectF plan = item->viewBounds(false, ViewProjection{0, 0, 0, 0});

@@ -269,11 +269,13 @@ TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImag
     DanteDevice* firstDevice = manager->getDevice(QString::fromLatin1(moduleName));
     ASSERT_TRUE(firstDevice->isBrooklyn3());
     const yubtest::YubTestProduct product;
+    // The fixture's specifics belong to the first device and go with its new ones.
+    const DanteDeviceSpecifics::ModuleUploadTiming timing = this->specifics->moduleUploadTiming;
     std::vector<DanteDeviceSpecificsYub*> loudspeakers;
     for (DanteDevice* device : {firstDevice, secondDevice}) {
         device->setSpecifics(&product);
         auto* specifics = static_cast<DanteDeviceSpecificsYub*>(device->specifics());
-        specifics->moduleUploadTiming = this->specifics->moduleUploadTiming;
+        specifics->moduleUploadTiming = timing;
         specifics->moduleUploadTiming.ackPolls = 400;
         specifics->upgradeTiming.barrierStepMs = 20;
         loudspeakers.push_back(specifics);
