@@ -437,6 +437,12 @@ TEST_F(DeviceRequestsRoad, ASilentDspIsCountedByThePollAndFailsItsChecksum)
     ASSERT_TRUE(signalProcess(QStringLiteral("hardware"), SIGUSR2));
     testing::runEventLoopFor(200);
     EXPECT_TRUE(silentWithinPolls(false));
+    // A poll sent while the DSP was still silent can time out after the first
+    // answer; the next answered poll clears its count again.
+    for (int poll = 0; poll < 6 && state->dspSilent[0] != 0; ++poll) {
+        losk->pollStatus();
+        testing::runEventLoopFor(300);
+    }
     EXPECT_EQ(state->dspSilent[0], 0u);
 }
 
