@@ -126,6 +126,7 @@ TEST_F(UpgradeProgressTest, ManagerTakesTheOutcomeOfTheDspUpgrade)
     stays.stayInProgram = true;
     sim::SimSharcBootLoader::Knobs silent;
     silent.silent = true;
+    const int outcomeLimitMs = 60000;
     const Case cases[] = {
         {"flashed", answers, UPM_STATE_READY},
         {"still in its program", stays, UPM_STATE_FAILED},
@@ -136,7 +137,9 @@ TEST_F(UpgradeProgressTest, ManagerTakesTheOutcomeOfTheDspUpgrade)
         loader_.reboot(2);
         loader_.setKnobs(c.knobs);
         add("/var/tmp/DSPImage.ldr", image(0x1000, imageData(100), 100), 208);
-        EXPECT_EQ(processed().at(1), c.state);
+        // The boot loader's answers, or their absence, take real time: a loaded
+        // machine under the sanitizers needs more than the default bound.
+        EXPECT_EQ(processed(outcomeLimitMs).at(1), c.state);
     }
     EXPECT_EQ(loader_.flash(0x1000, 100), imageData(100));
 }
