@@ -297,6 +297,24 @@ TEST_F(DeviceRequestsRoad, AnOfflineDeviceStaysQueuedAndARemovedNodeDropsItsBatc
     delete offline;
 }
 
+// A parameter queue with its progress task in a status bar, for one node of
+// the road's loudspeaker that the test binds and deletes; it counts the
+// batches that end.
+struct BatchRig
+{
+    BatchRig()
+    {
+        QObject::connect(&queue, &ParameterQueue::paramsUploaded, [this](NetworkDanteDevice*, bool) { ++finished; });
+    }
+
+    Model document;
+    NetworkDanteDevice* binding = new NetworkDanteDevice(&document);
+    NetworkLogWindow window;
+    SonoplexisStatusBar bar;
+    ParameterQueue queue{nullptr, &document, &bar};
+    int finished = 0;
+};
+
 // A long first batch keeps the worker busy: what is queued meanwhile
 // leaves afterwards as one batch of its own.
 TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
@@ -312,15 +330,13 @@ TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
         },
         operationBoundMs));
     held.remove(snapshotParameter);
-    const QString id = loskDeviceId();
-    Model document;
-    auto* binding = new NetworkDanteDevice(&document);
-    NetworkLogWindow window;
-    SonoplexisStatusBar bar;
-    ParameterQueue queue(nullptr, &document, &bar);
-    ASSERT_TRUE(binding->setDeviceFromTexts(id, QStringLiteral("Losk")));
-    int finished = 0;
-    QObject::connect(&queue, &ParameterQueue::paramsUploaded, [&](NetworkDanteDevice*, bool) { ++finished; });
+    BatchRig rig;
+    ASSERT_TRUE(rig.binding->setDeviceFromTexts(loskDeviceId(), QStringLiteral("Losk")));
+    NetworkDanteDevice* binding = rig.binding;
+    ParameterQueue& queue = rig.queue;
+    NetworkLogWindow& window = rig.window;
+    SonoplexisStatusBar& bar = rig.bar;
+    int& finished = rig.finished;
     queue.queueUpload(binding, ZOKDeviceParameterInterface::TargetParameterMap{{3, held}});
     auto* progress = bar.findChild<QProgressBar*>();
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return !progress->isHidden(); }, 5000));
@@ -362,15 +378,13 @@ TEST_F(DeviceRequestsRoad, RemovingTheNodeOfARunningBatchCancelsItSilently)
     }
     ASSERT_GE(held.size(), 3000) << "the state sync of the test before fills the current map";
     held.remove(snapshotParameter);
-    const QString id = loskDeviceId();
-    Model document;
-    auto* binding = new NetworkDanteDevice(&document);
-    NetworkLogWindow window;
-    SonoplexisStatusBar bar;
-    ParameterQueue queue(nullptr, &document, &bar);
-    ASSERT_TRUE(binding->setDeviceFromTexts(id, QStringLiteral("Losk")));
-    int finished = 0;
-    QObject::connect(&queue, &ParameterQueue::paramsUploaded, [&](NetworkDanteDevice*, bool) { ++finished; });
+    BatchRig rig;
+    ASSERT_TRUE(rig.binding->setDeviceFromTexts(loskDeviceId(), QStringLiteral("Losk")));
+    NetworkDanteDevice* binding = rig.binding;
+    ParameterQueue& queue = rig.queue;
+    NetworkLogWindow& window = rig.window;
+    SonoplexisStatusBar& bar = rig.bar;
+    int& finished = rig.finished;
     // The governor holds still, so the batch waits for its first answer.
     ASSERT_TRUE(signalProcess(QStringLiteral("governor"), SIGSTOP));
     queue.queueUpload(binding, ZOKDeviceParameterInterface::TargetParameterMap{{3, held}});
