@@ -93,8 +93,10 @@ ecomplex LoShelf12dBFunctor::operator()(const double& f) const
 {
     const double r = secondOrderShelfDamping;
     const double b = std::pow(2.0, std::fabs(m_dValue) / decibelsPerDoublingOfSecondOrder);
-    if (f == 0.0)
-        return RealValue(m_dValue > 0.0 ? b * b : 1.0 / (b * b));
+    if (f == 0.0) {
+        const double squared = std::pow(2.0, 2.0 * std::fabs(m_dValue) / decibelsPerDoublingOfSecondOrder);
+        return RealValue(m_dValue > 0.0 ? squared : 1.0 / squared);
+    }
     const ecomplex u = Reciprocal(S(f));
     const ecomplex bu = ScaledBy(u, b);
     const ecomplex low = unity + ScaledBy(bu, r) + bu * bu;
