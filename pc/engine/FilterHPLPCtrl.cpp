@@ -5,8 +5,6 @@
 #include "engine/FilterPortableForms.h"
 #include "mfc/Archive.h"
 
-#include <boost/algorithm/string/case_conv.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/archive/polymorphic_oarchive.hpp>
 #include <boost/serialization/base_object.hpp>
@@ -217,15 +215,8 @@ int CFilterHPLPCtrl::ImportSettings(std::string line)
     m_dFc = tab == std::string::npos ? 0.0 : LeadingDecimal(rest.substr(0, tab));
     const std::size_t separator = rest.find_first_of(" \t");
     const std::string typeText = separator == std::string::npos ? std::string() : rest.substr(separator + 1);
-    // The last name found wins: "36DB BESSEL" holds "6DB" too.
-    m_nFilterType = Thru;
-    for (int type = 0; type < HPLPTypeCount; ++type) {
-        std::string name = HPLPTypeNames[type];
-        boost::algorithm::trim(name, std::locale::classic());
-        boost::algorithm::to_upper(name, std::locale::classic());
-        if (filter_text::Contains(typeText, name.c_str()))
-            m_nFilterType = type;
-    }
+    // "36DB BESSEL" holds "6DB" too, and the later name wins.
+    m_nFilterType = filter_text::LastNameIn(typeText, HPLPTypeNames, Thru);
     return importTaken;
 }
 

@@ -9,7 +9,6 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/replace.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/archive/polymorphic_oarchive.hpp>
 #include <boost/serialization/base_object.hpp>
@@ -165,16 +164,9 @@ int CFilterPEQCtrl::ImportSettings(std::string line)
     m_dFHz = LeadingDecimal(words[1]);
     m_dBoostDB = LeadingDecimal(words[2]);
     m_dQ = LeadingDecimal(words[3]);
-    m_nEQType = Parametric;
     std::string typeText = words.size() == lineWords ? words[4] + " " + words[5] : words[4];
     boost::algorithm::to_upper(typeText, std::locale::classic());
-    for (int type = 0; type < PEQTypeCount; ++type) {
-        std::string name = PEQTypeNames[type];
-        boost::algorithm::trim(name, std::locale::classic());
-        boost::algorithm::to_upper(name, std::locale::classic());
-        if (filter_text::Contains(typeText, name.c_str()))
-            m_nEQType = type;
-    }
+    m_nEQType = filter_text::LastNameIn(typeText, PEQTypeNames, Parametric);
     return importTaken;
 }
 

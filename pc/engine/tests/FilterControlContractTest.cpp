@@ -1,4 +1,5 @@
 #include "ByteBuilder.h"
+#include "ElementNames.h"
 #include "FilterFixtures.h"
 
 #include "engine/FilterAirlossCtrl.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 
 namespace {
 
@@ -57,18 +57,6 @@ public:
 private:
     int& m_deleted;
 };
-
-std::string ElementNames(const std::string& xml)
-{
-    std::string names;
-    const std::regex tag("<([A-Za-z_][A-Za-z0-9_]*)[ >]");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1];
-        if (name != "boost_serialization")
-            names += name + " ";
-    }
-    return names;
-}
 
 }
 
