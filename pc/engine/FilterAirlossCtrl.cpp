@@ -2,8 +2,8 @@
 
 #include "engine/AirTerms.h"
 #include "engine/EngineText.h"
-#include "engine/FilterPortableForms.h"
 #include "engine/FilterGainDelayCtrl.h"
+#include "engine/FilterPortableForms.h"
 #include "engine/Model.h"
 #include "engine/XferFxnOperations.h"
 #include "engine/services/PassSections.h"
@@ -14,6 +14,8 @@
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <algorithm>
+#include <limits>
 #include <typeinfo>
 
 IMPLEMENT_SERIAL(CFilterAirlossCtrl, CFilterCtrl, 1)
@@ -30,8 +32,11 @@ constexpr double distanceGridStep = 0.5;
 
 XferFxn AirLossFilterResponse(double frequency, const SweepDef& sweep)
 {
+    // The biquad is designed in single precision; a frequency beyond its range (the
+    // loss of a vanishing distance) is its largest.
+    const double designable = std::min(frequency, static_cast<double>(std::numeric_limits<float>::max()));
     zok::CLowPass12dB lowPass;
-    lowPass.DesignSecondOrder(static_cast<float>(frequency), lowPassQ, lowPassRate);
+    lowPass.DesignSecondOrder(static_cast<float>(designable), lowPassQ, lowPassRate);
     return SectionResponse(lowPass.GetCoefficients(), sweep);
 }
 
