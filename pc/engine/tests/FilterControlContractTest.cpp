@@ -44,20 +44,6 @@ std::vector<std::unique_ptr<CFilterCtrl>> EveryKind()
     return kinds;
 }
 
-// The dialog a control owns, counting its own deletion.
-class CountedDialog : public FilterControlDialog
-{
-public:
-    explicit CountedDialog(int& deleted)
-        : m_deleted(deleted)
-    {
-    }
-    ~CountedDialog() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
-
 }
 
 TEST(FilterControlContract, ClassNumbersAndNames)
@@ -154,7 +140,7 @@ TEST(FilterControlContract, CloneHasNoOwnerAndNoDialog)
         auto& gain = tagged.Add<CFilterGainCtrl>();
         gain.m_dGain = 4.0;
         gain.m_bOptimize = false;
-        gain.m_pDlg = new CountedDialog(deleted);
+        gain.m_pDlg = new RecordingDialog(nullptr, &deleted);
         const std::unique_ptr<CFilterCtrl> copy(gain.Clone());
         EXPECT_EQ(copy->m_pFilter, nullptr);
         EXPECT_EQ(copy->m_pDlg, nullptr);
