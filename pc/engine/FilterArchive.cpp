@@ -3,7 +3,6 @@
 #include "engine/Filter.h"
 
 #include "engine/FilterPortableForms.h"
-#include "engine/PortableForms.h"
 #include "mfc/Archive.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -14,7 +13,6 @@
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/nvp.hpp>
-#include <boost/serialization/wrapper.hpp>
 
 #include <array>
 #include <cstdint>
@@ -218,8 +216,9 @@ struct FilterPortableForm {
 namespace {
 
 // Reads the library's list form item by item into the chain, which takes each
-// control its item created.
-struct ControlListReader : public boost::serialization::wrapper_traits<const ControlListReader> {
+// control its item created. A list of pointers is stored with its class record,
+// and so is this.
+struct ControlListReader {
     explicit ControlListReader(XF_Filter& c)
         : chain(c)
     {

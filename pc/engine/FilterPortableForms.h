@@ -14,6 +14,7 @@
 #include "engine/FilterLimiterCtrl.h"
 #include "engine/FilterPEQCtrl.h"
 #include "engine/FilterSwitchCtrls.h"
+#include "engine/PortableForms.h"
 
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/serialization/export.hpp>

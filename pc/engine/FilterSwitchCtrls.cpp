@@ -172,6 +172,13 @@ CFilterCtrl* CFilterOnlineCtrl::Clone() const
     return new CFilterOnlineCtrl(*this);
 }
 
+bool CFilterOnlineCtrl::IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const
+{
+    if (!exactClassCompared)
+        exactClassCompared = typeid(*this) == typeid(CFilterOnlineCtrl);
+    return dynamic_cast<const CFilterOnlineCtrl*>(&other) && CFilterCtrl::IsEqual(other, exactClassCompared);
+}
+
 namespace boost {
 namespace serialization {
 

@@ -60,6 +60,8 @@ public:
 
     void Serialize(CArchive& ar) override;
     CFilterCtrl* Clone() const override;
+    // The switch takes no part.
+    bool IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const override;
 
     bool m_bOnline = false;
 };

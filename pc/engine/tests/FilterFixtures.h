@@ -10,6 +10,7 @@
 #include <boost/archive/polymorphic_text_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,6 +45,15 @@ struct TaggedChain {
     std::unique_ptr<XF_Model> model;
     XF_Filter* chain;
 };
+
+// The control at a place of the chain, as the kind it must be.
+template <class Control>
+Control& NthControl(const XF_Filter& chain, std::size_t n)
+{
+    auto it = chain.CtrlList.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(n));
+    return dynamic_cast<Control&>(**it);
+}
 
 // A control as the chain's object list stores it: its class record, then its record.
 inline std::string StoredObject(const CFilterCtrl& control)
