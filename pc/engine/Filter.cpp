@@ -37,6 +37,14 @@ public:
     ControlComparison& operator=(const ControlComparison&) = delete;
 };
 
+template <class Band>
+Band* NumberedBand(XF_Filter* chain, int& bandsSoFar)
+{
+    auto* band = new Band(chain);
+    band->m_nID = ++bandsSoFar;
+    return band;
+}
+
 // The control a name of a filter list stands for, owned by the chain; null for a
 // name of no control kind. Bands are numbered by the counts of their kinds so far.
 CFilterCtrl* NewControl(const std::string& name, XF_Filter* chain, int& peqBands, int& dynamicBands)
@@ -49,11 +57,8 @@ CFilterCtrl* NewControl(const std::string& name, XF_Filter* chain, int& peqBands
         return new CFilterAllpassCtrl(chain);
     if (name == "DELAY")
         return new CFilterDelayCtrl(chain);
-    if (name == "PEQ") {
-        auto* band = new CFilterPEQCtrl(chain);
-        band->m_nID = ++peqBands;
-        return band;
-    }
+    if (name == "PEQ")
+        return NumberedBand<CFilterPEQCtrl>(chain, peqBands);
     if (name == "HPF")
         return new CFilterHPLPCtrl(chain, true);
     if (name == "LPF")
@@ -62,11 +67,8 @@ CFilterCtrl* NewControl(const std::string& name, XF_Filter* chain, int& peqBands
         return new CFilterMuteCtrl(chain);
     if (name == "INVERT")
         return new CFilterInvertCtrl(chain);
-    if (name == "DYNAMICEQ") {
-        auto* band = new CFilterDynEQCtrl(chain);
-        band->m_nID = ++dynamicBands;
-        return band;
-    }
+    if (name == "DYNAMICEQ")
+        return NumberedBand<CFilterDynEQCtrl>(chain, dynamicBands);
     if (name == "ONLINE")
         return new CFilterOnlineCtrl(chain);
     if (name == "LIMITER")

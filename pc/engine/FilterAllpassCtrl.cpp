@@ -69,8 +69,9 @@ XferFxn CFilterAllpassCtrl::Response(SweepDef) const
     if (!model)
         return XferFxn(1.0, 0.0);
     zok::CLinearPhaseFilter corrector;
-    const float parameters[] = {
-        switchedOn, static_cast<float>(m_dFreqHz), static_cast<float>(m_dPhaseAngleDeg), filterOrder};
+    // Values beyond single precision, from a file or the optimiser, are designed
+    // as the largest it holds.
+    const float parameters[] = {switchedOn, ClampToFloat(m_dFreqHz), ClampToFloat(m_dPhaseAngleDeg), filterOrder};
     corrector.SetParameters(parameters, static_cast<int>(std::size(parameters)), sampleRate);
     const float* coefficients = corrector.GetCoefficients();
     XferFxn response = SectionResponse(coefficients, model->StdSweep);

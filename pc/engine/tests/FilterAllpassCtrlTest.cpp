@@ -38,6 +38,11 @@ TEST(FilterControlAllpass, ResponseLiesOnTheModelsStandardSweep)
     }
     EXPECT_TRUE(turned);
 
+    // Values beyond single precision still give a response on the sweep.
+    allpass.m_dFreqHz = 1e300;
+    allpass.m_dPhaseAngleDeg = -1e300;
+    EXPECT_EQ(allpass.Response(standard).GetNumPts(), standard.NumPts);
+
     const SweepDef finer(50.0, 5000.0, 12.0);
     tagged.model->SetStdSweep(finer);
     EXPECT_EQ(allpass.Response(standard).Sweep(), finer);
