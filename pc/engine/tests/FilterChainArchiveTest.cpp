@@ -325,8 +325,7 @@ TEST(FilterChainArchive, ForgedPortableListsAreRefused)
 
     // So would a control of another chain of the file.
     auto* group = new XF_Group;
-    XF_Model* nested = new XF_Model(20.0, 50.0, 101325.0, SweepDef(100.0, 10000.0, 3.0));
-    group->ShareModel(nested);
+    XF_Model* nested = group->m_pThisModel;
     auto* first = EmptyChain();
     first->BuildChain("GAIN");
     auto* second = EmptyChain();
