@@ -177,7 +177,7 @@ TEST(Venue, BoundingRectUnitesSurfacesAndSpotMeasures)
     auto* point = new SpotMeasure(&venue, "p");
     point->setPosition({20000, 0, 0});
     venue.addSpotMeasure(point);
-    const QRectF rect = venue.boundingRect({0, 0, 0, 0});
+    const QRectF rect = venue.boundingRect(false, {0, 0, 0, 0});
     EXPECT_DOUBLE_EQ(rect.left(), -0.125);
     EXPECT_DOUBLE_EQ(rect.right(), 20000.125);
     EXPECT_DOUBLE_EQ(rect.top(), -4000.125);
