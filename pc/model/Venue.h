@@ -66,6 +66,7 @@ public:
 
     float distanceToFOH() const { return fohOffset_.x; }
     float distanceYToFOH() const { return fohOffset_.y; }
+    // A distance that is no number is ignored.
     void setDistanceToFOH(float distance);
     const FohPlacement& fohPlacement() const { return foh_; }
 

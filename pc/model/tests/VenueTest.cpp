@@ -266,6 +266,10 @@ TEST_F(VenueFile, EmptyElementReadsTheFileDefaults)
     EXPECT_FLOAT_EQ(venue.temperature(), 25.0f);
     EXPECT_FLOAT_EQ(venue.humidity(), 50.0f);
     EXPECT_FLOAT_EQ(venue.camera()[4], 0.2617994f);
+
+    read(venue, *parseXml(R"(<venue distanceToFOH="nan" distanceYToFOH="1e39"/>)"));
+    EXPECT_EQ(venue.distanceToFOH(), 0.0f);
+    EXPECT_EQ(venue.distanceYToFOH(), 0.0f);
 }
 
 TEST_F(VenueFile, RoundTripKeepsValuesAndChildrenInOrder)
