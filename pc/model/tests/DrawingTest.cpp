@@ -166,7 +166,8 @@ TEST_F(PlacedDrawing, PositionIsHeldInsideTheVenuesBox)
     NoticeRecorder recorder(&drawing);
     drawing.setPosition({6e7f, 0, 0});
     float largest = -1e9f;
-    for (const Point3D& c : drawing.corners().corners())
+    const Plane3D corners = drawing.corners();
+    for (const Point3D& c : corners.corners())
         largest = std::max(largest, c.x);
     EXPECT_EQ(largest, 5e7f);
     EXPECT_EQ(drawing.positionPoint().y, 0.0f);
