@@ -77,7 +77,8 @@ const char* flagText(bool value)
 
 RelativePoint readRelativePoint(const juce::XmlElement& element, const char* rely, const char* relx)
 {
-    return {unitFraction(readFloatAttribute(element, rely, 0.0f)), unitFraction(readFloatAttribute(element, relx, 0.0f))};
+    return {unitFraction(readFloatAttribute(element, rely, 0.0f)),
+            unitFraction(readFloatAttribute(element, relx, 0.0f))};
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include "model/LineArray.h"
 #include "model/Surface.h"
 
-#include <cmath>
-
 namespace zok {
 
 namespace {

@@ -392,8 +392,8 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
             delete quad;
     }
 
-    fohOffset_ = {readFloatAttribute(*element, "distanceToFOH", 0.0f), readFloatAttribute(*element, "distanceYToFOH", 0.0f),
-                  0.0f};
+    fohOffset_ = {readFloatAttribute(*element, "distanceToFOH", 0.0f),
+                  readFloatAttribute(*element, "distanceYToFOH", 0.0f), 0.0f};
     foh_.setPosition(fohSurface(), fohOffset_);
 
     const auto newSpotMeasure = [this] { return new SpotMeasure(this, QString()); };

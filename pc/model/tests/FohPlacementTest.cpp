@@ -73,7 +73,8 @@ class FohDesk : public ::testing::Test
 protected:
     void place(float depth, float width, float f03, float f01)
     {
-        surface.setCorners(Plane3D({0, -width / 2, 0}, {0, width / 2, 0}, {depth, width / 2, 0}, {depth, -width / 2, 0}));
+        const float half = width / 2;
+        surface.setCorners(Plane3D({0, -half, 0}, {0, half, 0}, {depth, half, 0}, {depth, -half, 0}));
         // Away first: a point in the same whole millimetre as the stored one is ignored.
         foh.setPosition(&surface, {1, 1, 0});
         foh.setPosition(&surface, {f03 * depth, -width / 2 + f01 * width, 0});
