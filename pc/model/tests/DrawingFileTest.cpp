@@ -93,11 +93,13 @@ TEST_F(DrawingFile, PlaneAndFlipTexts)
         EXPECT_EQ(drawing->flip(), c.flip) << c.attributes;
         const auto element = drawing->toXml();
         EXPECT_EQ(element->hasAttribute("plane"), c.planeWritten != nullptr) << c.attributes;
-        if (c.planeWritten)
+        if (c.planeWritten) {
             EXPECT_EQ(element->getStringAttribute("plane"), c.planeWritten);
+        }
         EXPECT_EQ(element->hasAttribute("flip"), c.flipWritten != nullptr) << c.attributes;
-        if (c.flipWritten)
+        if (c.flipWritten) {
             EXPECT_EQ(element->getStringAttribute("flip"), c.flipWritten);
+        }
     }
 }
 

@@ -200,10 +200,12 @@ TEST(Drawing, TransformCommandsTurnAndMirror)
         drawing.applyTransform(c.command);
         EXPECT_EQ(drawing.rotation(), c.rotation) << c.command;
         EXPECT_EQ(drawing.flip(), c.flip) << c.command;
-        if (c.rotation == 1 && c.flip == 1)
+        if (c.rotation == 1 && c.flip == 1) {
             EXPECT_TRUE(recorder.notices.empty()) << c.command;
-        else
+        } else {
+            ASSERT_FALSE(recorder.notices.empty()) << c.command;
             EXPECT_EQ(recorder.notices.back().flags, Notice::UndoableEdit) << c.command;
+        }
     }
 }
 
