@@ -5,6 +5,9 @@
 
 #include <QDataStream>
 #include <QPointF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zok {
 
@@ -171,6 +174,21 @@ int64_t readInt64Attribute(const juce::XmlElement& element, const char* name)
     bool ok = false;
     const qlonglong value = QString::fromUtf8(text.substring(0, length).toRawUTF8()).toLongLong(&ok);
     return ok ? value : 0;
+}
+
+int readIntAttribute(const juce::XmlElement& element, const char* name)
+{
+    return int(std::clamp<int64_t>(readInt64Attribute(element, name), std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
+
+float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback)
+{
+    if (!element.hasAttribute(name))
+        return fallback;
+    const double value = element.getDoubleAttribute(name, double(fallback));
+    const bool finiteFloat = std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+    return finiteFloat ? float(value) : fallback;
 }
 
 juce::String numberText(double value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Drawings.h"
 #include "model/FohPlacement.h"
 #include "model/ModelNode.h"
 #include "model/Surface.h"
@@ -36,7 +37,7 @@ public:
     std::vector<node::BaseNode*> getChildren() const override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
     // False at the first legacy surface, spot measure, snapshot or mesh that fails to
-    // read; a "surface_quad" that fails is only skipped.
+    // read; a "surface_quad" or a "drawing" that fails is only skipped.
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
     // Makes this venue equal to the other in place: the object, its spot measures and
     // snapshots survive; surfaces are replaced by clones and drawings by copies.
@@ -60,9 +61,12 @@ public:
     // Meshes stay out of venue copies: each venue keeps its own.
     std::vector<Mesh*> meshes() const { return meshes_; }
     void addMesh(Mesh* mesh);
+    Drawings& drawings() { return drawings_; }
+    const Drawings& drawings() const { return drawings_; }
 
     float distanceToFOH() const { return fohOffset_.x; }
     float distanceYToFOH() const { return fohOffset_.y; }
+    // A distance that is no number is ignored.
     void setDistanceToFOH(float distance);
     const FohPlacement& fohPlacement() const { return foh_; }
 
@@ -77,8 +81,9 @@ public:
     // The frequency nearest to the present one is kept.
     void setDisplayMode(int bandType);
 
-    // The extent of the surfaces and spot measures in a 2-D view.
-    QRectF boundingRect(const ProjectionKey& key) const;
+    // The extent of the surfaces and spot measures in a 2-D view, and with drawings
+    // also of the drawings that lie in that view.
+    QRectF boundingRect(bool withDrawings, const ProjectionKey& key) const;
 
     float minSpl() const { return minSpl_; }
     void setMinSpl(float value) { minSpl_ = value; }
@@ -101,9 +106,7 @@ private:
     std::vector<SpotMeasure*> spotMeasures_;
     std::vector<SpectrumSnapshot*> snapshots_;
     std::vector<Mesh*> meshes_;
-    // The imported drawings' elements as read, so that a document holding drawings
-    // keeps them through saving and copying.
-    std::vector<std::unique_ptr<juce::XmlElement>> drawings_;
+    Drawings drawings_;
     // distanceToFOH, distanceYToFOH and the height the desk was placed from.
     Point3D fohOffset_;
     FohPlacement foh_;
