@@ -213,7 +213,8 @@ void XF_Balloon::Serialize(CArchive& ar)
             keyOutside = true;
             continue;
         }
-        if (const auto* member = dynamic_cast<const XF_AcouSource*>(m_pThisModel ? m_pThisModel->GetCurve(key) : nullptr))
+        XferFxnDisplay* curve = m_pThisModel ? m_pThisModel->GetCurve(key) : nullptr;
+        if (const auto* member = dynamic_cast<const XF_AcouSource*>(curve))
             m_xfdAxialMult[member] = std::move(multiplier);
     }
     // A multiplier map that names keys no member can have is computed anew.

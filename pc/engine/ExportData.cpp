@@ -160,7 +160,8 @@ void CExportData::BuildLevelIndex()
         return;
     const auto place = [&](std::size_t k, std::size_t a, std::size_t b) { return (phis * k + a) * thetas + b; };
     for (std::size_t a = 0; a < phis; ++a) {
-        const auto* polar = dynamic_cast<const XF_Polar*>(m_pProcBalloon->m_pThisModel->GetCurve(static_cast<int>(a) + 1));
+        const XferFxnDisplay* slice = m_pProcBalloon->m_pThisModel->GetCurve(static_cast<int>(a) + 1);
+        const auto* polar = dynamic_cast<const XF_Polar*>(slice);
         if (!polar || !polar->m_pThisModel)
             continue;
         for (std::size_t b = 0; b < thetas; ++b) {

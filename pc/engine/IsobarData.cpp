@@ -27,7 +27,8 @@ int IsobarStartIndex(double degrees, double step, int last)
 
 CIsobarData::CIsobarData() = default;
 
-int CIsobarData::Init(double level, int slice, CExportData* data, const SweepDef& calcSweep, const SweepDef& displaySweep)
+int CIsobarData::Init(
+    double level, int slice, CExportData* data, const SweepDef& calcSweep, const SweepDef& displaySweep)
 {
     m_dLevel = level;
     m_nSlice = slice;

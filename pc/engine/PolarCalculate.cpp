@@ -92,10 +92,11 @@ int XF_Polar::Calculate(XF_Model* model, bool useSourceList, const SourceList& s
         const ScopedDefaultSweep::Adoption adopted(scope);
 #pragma omp for schedule(dynamic)
         for (int k = 0; k < count; ++k) {
-            const double degrees = k < n ? table[static_cast<std::size_t>(k)]
-                                         : angle_terms::fullTurnDegrees - table[static_cast<std::size_t>(2 * n - k - 2)];
-            const XFGL::vector point
-                = XFGL::vector(distance, 0.0, 0.0).RotatedXY(degrees * M_PI / angle_terms::halfTurnDegrees).RotatedYZ(plane);
+            const double degrees = k < n
+                ? table[static_cast<std::size_t>(k)]
+                : angle_terms::fullTurnDegrees - table[static_cast<std::size_t>(2 * n - k - 2)];
+            const double radians = degrees * M_PI / angle_terms::halfTurnDegrees;
+            const XFGL::vector point = XFGL::vector(distance, 0.0, 0.0).RotatedXY(radians).RotatedYZ(plane);
             XferFxn response;
             if (useSourceList)
                 SumResponsesAt(response, sources, point, standard, width);

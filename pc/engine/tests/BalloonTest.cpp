@@ -123,8 +123,8 @@ TEST(Balloon, NearThePlanesOppositeHalfTheFlippedPolarAnswers)
     const XF_Polar* vertical = Member(*balloon, 2);
     const XferFxn below = At(*vertical, XFGL::vector(r, 0, 0).RotatedXY(theta).RotatedYZ(M_PI / 2.0).Normalized())
         * Multiplier(*balloon, vertical);
-    const XferFxn above
-        = At(*horizontal, XFGL::vector(r, 0, 0).RotatedXY(2.0 * M_PI - theta).Normalized()) * Multiplier(*balloon, horizontal);
+    const XferFxn above = At(*horizontal, XFGL::vector(r, 0, 0).RotatedXY(2.0 * M_PI - theta).Normalized())
+        * Multiplier(*balloon, horizontal);
     const double w = std::pow(std::sin(89.0 / 90.0 * M_PI / 2.0), 2.0);
     EXPECT_TRUE(SameResponse(out, Carried(InterpolateXferFxn(below, above, w), *balloon, r), 1e-8));
 }
@@ -326,7 +326,8 @@ TEST(BalloonCalculate, AbortKeepsTheSlicesMade)
     EXPECT_TRUE(balloon->m_xfdAxialMult.empty());
 
     balloon->m_bAbort = false;
-    EXPECT_EQ(balloon->Calculate(source.get(), false, {}, 0.0, 1.0, 30.0, 30.0, source->StdSweep, nullptr, nullptr), -1);
+    EXPECT_EQ(
+        balloon->Calculate(source.get(), false, {}, 0.0, 1.0, 30.0, 30.0, source->StdSweep, nullptr, nullptr), -1);
     EXPECT_EQ(
         balloon->Calculate(source.get(), false, {}, std::nan(""), 1.0, 30.0, 30.0, source->StdSweep, nullptr, nullptr),
         -1);
