@@ -37,15 +37,7 @@ float AirLossDb(float distance, float temperature, float humidity, float frequen
 
 float AirLossFrequency(float distance, float temperature, float humidity, float lossDb)
 {
-    const double t = temperature + KelvinOffset;
-    const double tr = t / ReferenceKelvin;
-    const double frO = OxygenRelaxation(WaterVapour(t, humidity));
-    const double l = 1.6e-8 * std::sqrt(tr);
-    const double m = 11.07975 * std::exp(-2239.1 / t);
-    const double d = static_cast<double>(lossDb) * 100.0 / distance;
-    const double o = m * frO + l * frO * frO - d;
-    const double x = (std::sqrt(o * o + 4.0 * l * d * frO * frO) - o) / (2.0 * l);
-    return static_cast<float>(std::sqrt(x));
+    return static_cast<float>(air_terms::LossFrequency(distance, temperature, humidity, lossDb));
 }
 
 float AirLoss3dBFrequency(float distance, float temperature, float humidity)

@@ -141,6 +141,22 @@ double RoundToDecimals(double x, int decimals)
     return static_cast<double>(RoundToInt(x * f)) / f;
 }
 
+double LeadingDecimal(const std::string& text)
+{
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return 0.0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-')
+        negative = text[i++] == '-';
+    // The reader below takes a sign of its own, which a number has only once.
+    if (i < text.size() && text[i] == '-')
+        return 0.0;
+    double value = 0.0;
+    std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    return negative ? -value : value;
+}
+
 int MakeTagComment(const std::string& text, std::vector<std::string>& out)
 {
     std::size_t open = text.find('[');

@@ -18,6 +18,9 @@ long stringToInt(const std::string& text);
 int RoundToInt(double x);
 int CeilToInt(double x);
 double RoundToDecimals(double x, int decimals);
+// The leading decimal number of a text after blanks and tabs, in any locale; 0
+// when there is none.
+double LeadingDecimal(const std::string& text);
 
 // Appends one "/* [...] */" comment per tag; returns the new length of out.
 int MakeTagComment(const std::string& text, std::vector<std::string>& out);

@@ -1,69 +1,209 @@
 #include "engine/FilterControls.h"
 
-#include <cmath>
+#include "engine/EngineText.h"
+#include "engine/Filter.h"
+#include "engine/FilterPortableForms.h"
+#include "mfc/Archive.h"
+
+#include <boost/algorithm/string/replace.hpp>
+#include <boost/archive/polymorphic_iarchive.hpp>
+#include <boost/archive/polymorphic_oarchive.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <algorithm>
+#include <typeinfo>
 #include <vector>
+
+IMPLEMENT_SERIAL(CFilterCtrl, CObject, 1)
 
 namespace {
 
-constexpr double gainDecibelsPerDecade = 20.0;
+constexpr std::int32_t baseArchiveVersion = 2;
+constexpr std::int32_t controlArchiveVersion = 1;
+constexpr std::uint8_t storedTrue = 1;
 
-// Denominators of the alignments in s normalised to the corner, lowest power
-// first. The Butterworth polynomials read the same backwards, so the high-pass is
-// s^n over the same polynomial.
-const std::vector<double>& Denominator(int type)
+// The owners match when they are one chain or both absent; two chains match when
+// they are of one class and equal. Inside a chain comparison the chains are the
+// ones being compared, and comparing them again would never end.
+bool SameOwners(const XF_Filter* a, const XF_Filter* b)
 {
-    static const std::vector<double> thru = {1.0};
-    static const std::vector<double> firstOrder = {1.0, 1.0};
-    static const std::vector<double> thirdOrder = {1.0, 2.0, 2.0, 1.0};
-    // (s^2 + 0.765367 s + 1)(s^2 + 1.847759 s + 1)
-    static const std::vector<double> fourthOrder = {1.0, 2.613125929752753, 3.414213562373095, 2.613125929752753,
-        1.0};
-    switch (type) {
-    case CFilterHPLPCtrl::FirstOrder6dB:
-        return firstOrder;
-    case CFilterHPLPCtrl::Butterworth18dB:
-        return thirdOrder;
-    case CFilterHPLPCtrl::Butterworth24dB:
-        return fourthOrder;
-    default:
-        return thru;
+    if (a == b)
+        return true;
+    if (!a || !b || typeid(*a) != typeid(*b))
+        return false;
+    if (XF_Filter::IsComparingControls())
+        return true;
+    bool exactTypeCompared = false;
+    return a->IsEqual(*b, exactTypeCompared);
+}
+
+}
+
+CFilterCtrl::CFilterCtrl()
+    : m_xfCache(1.0, 0.0)
+{
+}
+
+CFilterCtrl::CFilterCtrl(XF_Filter* owner)
+    : m_pFilter(owner)
+    , m_xfCache(1.0, 0.0)
+{
+}
+
+CFilterCtrl::CFilterCtrl(const CFilterCtrl& other)
+    : CObject(other)
+    , m_nDlgID(other.m_nDlgID)
+    , m_xfCache(other.m_xfCache)
+    , m_bActive(other.m_bActive)
+    , m_bOptimize(other.m_bOptimize)
+{
+}
+
+CFilterCtrl::~CFilterCtrl()
+{
+    delete m_pDlg;
+}
+
+void CFilterCtrl::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << baseArchiveVersion << static_cast<std::uint8_t>(m_bActive ? 1 : 0)
+           << static_cast<std::uint8_t>(m_bOptimize ? 1 : 0);
+        return;
     }
+    std::int32_t version;
+    ar >> version;
+    if (version < baseArchiveVersion)
+        return;
+    std::uint8_t active;
+    std::uint8_t optimize;
+    ar >> active >> optimize;
+    m_bActive = active == storedTrue;
+    m_bOptimize = optimize == storedTrue;
 }
 
-ecomplex Polynomial(const std::vector<double>& c, const ecomplex& s)
+void CFilterCtrl::SerializeControlVersion(CArchive& ar)
 {
-    ecomplex sum;
-    for (auto k = c.rbegin(); k != c.rend(); ++k)
-        sum = sum * s + *k;
-    return sum;
+    std::int32_t version = controlArchiveVersion;
+    if (ar.IsStoring())
+        ar << version;
+    else
+        ar >> version;
 }
 
-}
-
-XferFxn CFilterGainCtrl::Response(const SweepDef&) const
+CFilterCtrl* CFilterCtrl::Clone() const
 {
-    return XferFxn(std::pow(10.0, gain / gainDecibelsPerDecade), 0.0);
+    return new CFilterCtrl(*this);
 }
 
-CFilterHPLPCtrl::CFilterHPLPCtrl(XF_Filter* owner, bool highPass)
-    : m_bHighPass(highPass)
-    , m_pOwner(owner)
+void CFilterCtrl::NotifyChanged()
 {
+    if (m_pFilter)
+        m_pFilter->OnControlChanged(this);
 }
 
-XferFxn CFilterHPLPCtrl::Response(const SweepDef& sweep) const
+FilterControlDialog* CFilterCtrl::GetDialog(QWidget*)
 {
-    XferFxn r(sweep);
-    const std::vector<double>& d = Denominator(type);
-    const int order = static_cast<int>(d.size()) - 1;
-    for (int i = 0; i < static_cast<int>(r.m_xValue.size()); ++i) {
-        const ecomplex s(0.0, r.FrequencyAt(i) / frequency);
-        ecomplex numerator(1.0, 0.0);
-        if (m_bHighPass) {
-            for (int k = 0; k < order; ++k)
-                numerator = numerator * s;
-        }
-        r.At(i) = numerator / Polynomial(d, s);
+    return nullptr;
+}
+
+XferFxn CFilterCtrl::Response(SweepDef) const
+{
+    return XferFxn(1.0, 0.0);
+}
+
+std::string CFilterCtrl::ExportSettings(int) const
+{
+    return std::string();
+}
+
+int CFilterCtrl::ImportSettings(std::string)
+{
+    return importTaken;
+}
+
+int CFilterCtrl::GetParamCount() const
+{
+    return 0;
+}
+
+double CFilterCtrl::GetParam(int) const
+{
+    return 0.0;
+}
+
+double CFilterCtrl::SetParam(int, double value)
+{
+    return value;
+}
+
+SweepDef CFilterCtrl::GetParamSweep(int) const
+{
+    return SweepDef::GetDefault();
+}
+
+double CFilterCtrl::GetParamDefault(int) const
+{
+    return 0.0;
+}
+
+bool CFilterCtrl::IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const
+{
+    if (!exactClassCompared)
+        exactClassCompared = typeid(*this) == typeid(CFilterCtrl);
+    return SameOwners(m_pFilter, other.m_pFilter) && m_xfCache == other.m_xfCache && m_bActive == other.m_bActive
+        && m_bOptimize == other.m_bOptimize;
+}
+
+std::string CFilterCtrl::OwnerDescription() const
+{
+    return m_pFilter ? m_pFilter->description : std::string();
+}
+
+XF_Model* CFilterCtrl::OwnerModel() const
+{
+    return m_pFilter ? m_pFilter->m_pModel : nullptr;
+}
+
+std::string CFilterCtrl::ProcessorLines(const std::string& block, const TagSubstitution& substitute) const
+{
+    const std::string description = OwnerDescription();
+    std::vector<std::string> speakers;
+    std::vector<std::string> outputs;
+    std::vector<std::string> blocks;
+    std::vector<std::string> banks;
+    ParseTagText(description, speakers, outputs);
+    processorBlockFromName(description, blocks);
+    processorSetFromName(description, banks);
+    const std::size_t tags = std::min({speakers.size(), blocks.size(), banks.size()});
+    std::string result;
+    for (std::size_t i = 0; i < tags; ++i) {
+        std::string lines = block;
+        boost::algorithm::replace_all(lines, "OUTPUT1", blocks[i]);
+        if (substitute)
+            substitute(lines, Tag{blocks[i], banks[i]});
+        if (!result.empty())
+            result += "\r\n";
+        result += "SPEAKER: " + speakers[i] + "\r\n" + lines;
     }
-    return r;
+    return result;
 }
+
+namespace boost {
+namespace serialization {
+
+template <class Archive>
+void serialize(Archive& ar, CFilterCtrl& v, unsigned)
+{
+    ar & make_nvp("m_bActive", v.m_bActive)
+       & make_nvp("m_bOptimize", v.m_bOptimize);
+}
+
+template void serialize(archive::polymorphic_oarchive&, CFilterCtrl&, unsigned);
+template void serialize(archive::polymorphic_iarchive&, CFilterCtrl&, unsigned);
+
+}
+}
+
+BOOST_CLASS_EXPORT_IMPLEMENT(CFilterCtrl)

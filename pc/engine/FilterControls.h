@@ -1,51 +1,112 @@
 #pragma once
 
+#include "engine/SweepDef.h"
 #include "engine/XferFxn.h"
+#include "mfc/Object.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
 class XF_Filter;
+class XF_Model;
 
-// A control of a processor filter chain; its response multiplies into the chain's.
-class CFilterCtrl
+// What a control knows of its dialog, which the program's windows build: the
+// control owns it and deletes it with itself.
+class FilterControlDialog
 {
 public:
-    virtual ~CFilterCtrl() = default;
-    virtual XferFxn Response(const SweepDef& sweep) const = 0;
-
-    bool m_bEnabled = true;
+    virtual ~FilterControlDialog() = default;
 };
 
-// A level in decibels.
-class CFilterGainCtrl : public CFilterCtrl
+// One element of a processor filter chain. A control holds its settings, answers
+// its response on a sweep, writes and reads its settings as text, offers its
+// settings to the optimiser as numbered parameters and tells its chain when the
+// user changed it. The chain multiplies the responses of its active controls.
+class CFilterCtrl : public CObject
 {
+    DECLARE_SERIAL(CFilterCtrl)
 public:
-    // The single value 10^(gain / 20).
-    XferFxn Response(const SweepDef& sweep) const override;
-
-    double gain = 0.0;
-};
-
-// A high- or low-pass of one of the crossover alignments, as its analogue
-// prototype.
-class CFilterHPLPCtrl : public CFilterCtrl
-{
-public:
-    enum Type {
-        Thru = 0,
-        FirstOrder6dB = 1,
-        Butterworth18dB = 5,
-        Butterworth24dB = 8,
+    // The class number of each control kind, also the template id of its dialog.
+    enum ClassNumber : std::int32_t {
+        classBase = 0,
+        classPEQ = 6006,
+        classGain = 6008,
+        classDelay = 6009,
+        classHPLP = 6010,
+        classInvert = 6011,
+        classMute = 6012,
+        classOnline = 6013,
+        classLimiter = 6014,
+        classDynamicEQ = 16010,
+        classAirloss = 16012,
+        classAllpass = 16013,
     };
 
-    CFilterHPLPCtrl(XF_Filter* owner, bool highPass);
+    // What ExportSettings writes: the settings line the dialog copies and pastes
+    // (twice the same), or the processor parameter lines (this mode and above).
+    enum ExportMode { exportSettingsLine = 0, exportSettingsLineAgain = 1, exportProcessorLines = 2 };
 
-    // The prototype at every point of the sweep, delay 0; a type without a
-    // prototype passes everything.
-    XferFxn Response(const SweepDef& sweep) const override;
+    // What ImportSettings answers.
+    enum ImportResult { importTaken = 0, importRefused = -1 };
 
-    int type = Thru;
-    double frequency = 1000.0;
-    bool m_bHighPass;
+    CFilterCtrl();
+    explicit CFilterCtrl(XF_Filter* owner);
+    // A copy belongs to no chain and has no dialog until a chain adopts it.
+    CFilterCtrl(const CFilterCtrl& other);
+    ~CFilterCtrl() override;
 
-private:
-    XF_Filter* m_pOwner;
+    CFilterCtrl& operator=(const CFilterCtrl&) = delete;
+
+    void Serialize(CArchive& ar) override;
+
+    virtual CFilterCtrl* Clone() const;
+    // Tells the owning chain that the user changed this control.
+    virtual void NotifyChanged();
+    virtual FilterControlDialog* GetDialog(QWidget* parent);
+    virtual XferFxn Response(SweepDef sweep) const;
+    virtual std::string ExportSettings(int mode) const;
+    // The line comes trimmed and upper-cased.
+    virtual int ImportSettings(std::string line);
+    virtual int GetParamCount() const;
+    virtual double GetParam(int index) const;
+    // A control stores the value as given, off its grid if need be; the answer is
+    // the value.
+    virtual double SetParam(int index, double value);
+    virtual SweepDef GetParamSweep(int index) const;
+    virtual double GetParamDefault(int index) const;
+    // exactClassCompared tells the caller whether the most-derived class took part.
+    virtual bool IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const;
+
+    FilterControlDialog* m_pDlg = nullptr;
+    XF_Filter* m_pFilter = nullptr;
+    std::int32_t m_nDlgID = classBase;
+    XferFxn m_xfCache;
+    bool m_bActive = true;
+    bool m_bOptimize = true;
+
+protected:
+    // The version a control writes before its own fields; a reader skips it.
+    static void SerializeControlVersion(CArchive& ar);
+    // Whether the optimiser may move this control's parameters.
+    bool Offered() const { return m_bActive && m_bOptimize; }
+
+    // A tagged loudspeaker of the owning chain as a control's own substitutions
+    // see it: the processor block that replaced "OUTPUT1", and the PEQ bank digit
+    // the tag names (empty for none).
+    struct Tag {
+        const std::string& block;
+        const std::string& bank;
+    };
+    using TagSubstitution = std::function<void(std::string& lines, const Tag& tag)>;
+
+    // The block once per loudspeaker tag of the owning chain's description, each
+    // after its "SPEAKER: " line, with "OUTPUT1" replaced by the tag's block and
+    // then the control's own substitutions applied; empty without tags or owner.
+    std::string ProcessorLines(const std::string& block, const TagSubstitution& substitute = {}) const;
+    // The owning chain's description, empty without owner.
+    std::string OwnerDescription() const;
+    // The owning chain's model, null without owner or model.
+    XF_Model* OwnerModel() const;
 };

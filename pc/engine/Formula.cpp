@@ -1,6 +1,7 @@
 #include "engine/Formula.h"
 
 #include "engine/EngineDialogs.h"
+#include "engine/EngineText.h"
 #include "engine/Model.h"
 #include "mfc/Archive.h"
 
@@ -53,23 +54,6 @@ std::string FieldText(const std::string& formula, int index)
     std::size_t start = 0;
     std::size_t length = 0;
     return FindField(formula, index, start, length) ? formula.substr(start, length) : std::string();
-}
-
-// The leading decimal number of a text in any locale, 0 when there is none.
-double LeadingValue(const std::string& text)
-{
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return 0.0;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-')
-        negative = text[i++] == '-';
-    // The reader below takes a sign of its own, which a number has only once.
-    if (i < text.size() && text[i] == '-')
-        return 0.0;
-    double value = 0.0;
-    std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
-    return negative ? -value : value;
 }
 
 std::string OldKeyText(std::int32_t key)
@@ -196,7 +180,7 @@ int XF_Formula::GetParameterCount() const
 
 double XF_Formula::GetParameterValue(int index) const
 {
-    return LeadingValue(FieldText(Formula, index));
+    return LeadingDecimal(FieldText(Formula, index));
 }
 
 double XF_Formula::SetParameterValue(int index, double value)
@@ -218,13 +202,13 @@ double XF_Formula::SetParameterValue(int index, double value)
 SweepDef XF_Formula::GetParameterRange(int index) const
 {
     const std::string field = FieldText(Formula, index);
-    const double v = LeadingValue(field);
+    const double v = LeadingDecimal(field);
     const std::size_t first = field.find(',');
     if (first == std::string::npos)
         return SweepDef(v / rangeFactor, v * rangeFactor, rangePointsPerOctave, SweepDef::Logarithmic);
     const std::size_t second = field.find(',', first + 1);
-    const double lo = std::min(LeadingValue(field.substr(first + 1)), v);
-    const double hi = std::max(second == std::string::npos ? 0.0 : LeadingValue(field.substr(second + 1)), v);
+    const double lo = std::min(LeadingDecimal(field.substr(first + 1)), v);
+    const double hi = std::max(second == std::string::npos ? 0.0 : LeadingDecimal(field.substr(second + 1)), v);
     if (lo <= 0.0)
         return SweepDef(lo, hi, rangePointsPerOctave, SweepDef::Linear, (hi - lo) / linearRangeSteps);
     return SweepDef(lo, hi, rangePointsPerOctave, SweepDef::Logarithmic);

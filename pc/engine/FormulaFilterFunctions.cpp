@@ -5,12 +5,13 @@
 #include "engine/FormulaEvaluator.h"
 
 #include "engine/AirTerms.h"
-#include "engine/FilterControls.h"
+#include "engine/FilterAirlossCtrl.h"
+#include "engine/FilterGainDelayCtrl.h"
+#include "engine/FilterHPLPCtrl.h"
 #include "engine/FormulaValues.h"
 #include "engine/Model.h"
 #include "engine/XferFxnOperations.h"
 #include "engine/services/LinearPhaseFilter.h"
-#include "engine/services/PassSections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,7 @@ using namespace formula_values;
 namespace {
 
 constexpr float filterRate = 48000.0f;
-constexpr double airLowPassQ = 2.0;
-constexpr double airLowPassDistance = 900.0;
+constexpr double airLowPassLossDb = 9.0;
 constexpr double splAGainDb = 2.0;
 constexpr double lowestAllPassFrequency = 5.0;
 constexpr double highestAllPassFrequency = 200.0;
@@ -31,7 +31,6 @@ constexpr int lowestAllPassOrder = 2;
 constexpr int highestAllPassOrder = 4;
 constexpr std::size_t allPassArguments = 3;
 constexpr std::size_t biquadArguments = 5;
-constexpr int sectionOrder = 2;
 
 struct Stage {
     int type;
@@ -48,8 +47,8 @@ constexpr Stage splC[] = {{1, 20.535, true}, {1, 12232, false}, {1, 20.535, true
 XferFxn StageResponse(int type, double frequency, bool highPass, const SweepDef& sweep)
 {
     CFilterHPLPCtrl control(nullptr, highPass);
-    control.type = type;
-    control.frequency = frequency;
+    control.m_nFilterType = type;
+    control.m_dFc = frequency;
     return control.Response(sweep);
 }
 
@@ -62,16 +61,6 @@ double Octaves(const SweepDef& s)
 int Truncated(double x)
 {
     return std::fabs(x) < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(x) : 0;
-}
-
-// The response of one section (b0, b1, b2, a1, a2) at 48 kHz on the sweep.
-XferFxn SectionResponse(const float* c, const SweepDef& sweep)
-{
-    const double b[] = {c[0], c[1], c[2]};
-    double a[] = {1.0, c[3], c[4]};
-    XferFxn r;
-    r.SetFromFilterCoefficients(b, sectionOrder, a, sectionOrder, sweep);
-    return r;
 }
 
 template <std::size_t N>
@@ -97,7 +86,7 @@ void FormulaEvaluator::SplA(const std::vector<XferFxn>& a, XferFxn& r)
         return;
     XferFxn x = Weighted(a[0], splA, ModelSweep());
     CFilterGainCtrl gain;
-    gain.gain = splAGainDb;
+    gain.m_dGain = splAGainDb;
     x *= gain.Response(ModelSweep());
     r = x;
 }
@@ -212,16 +201,8 @@ void FormulaEvaluator::AirLossLowPass(const std::vector<XferFxn>& a, XferFxn& r)
         r = XferFxn(XferFxn(1.0, 0.0), ModelSweep());
         return;
     }
-    const double attenuation = airLowPassDistance / d;
-    const double t = m_pModel->m_temperature + air_terms::KelvinOffset;
-    const double fr = air_terms::OxygenRelaxation(air_terms::WaterVapour(t, m_pModel->m_humidity));
-    const double k = 1.6e-8 * std::sqrt(t / air_terms::ReferenceKelvin);
-    const double e = std::exp(-2239.1 / t);
-    const double b = e * 11.07975 * fr + k * fr * fr - attenuation;
-    const double u = (std::sqrt(b * b + 4.0 * k * attenuation * fr * fr) - b) / (2.0 * k);
-    zok::CLowPass12dB lowPass;
-    lowPass.DesignSecondOrder(static_cast<float>(std::sqrt(u)), static_cast<float>(airLowPassQ), filterRate);
-    r = SectionResponse(lowPass.GetCoefficients(), ModelSweep());
+    r = AirLossFilterResponse(
+        air_terms::LossFrequency(d, m_pModel->m_temperature, m_pModel->m_humidity, airLowPassLossDb), ModelSweep());
 }
 
 void FormulaEvaluator::Directivity(const std::vector<XferFxn>& a, XferFxn& r)

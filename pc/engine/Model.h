@@ -180,6 +180,10 @@ public:
     double m_temperature;
     double m_humidity;
     double m_pressure;
+    // How the parametric EQ bands of the model write Q in their settings lines: as
+    // a bandwidth "(BW)", or in the "IQ Q" convention. Not stored.
+    bool m_bPEQQAsBandwidth = false;
+    bool m_bPEQQAsIQ = false;
 
 private:
     friend struct ModelPortableForm;

@@ -85,8 +85,9 @@ SweepDef::SweepDef(double start, double stop, double pointsPerOctave, int type, 
     m_StartF = SnapFrequency(start);
     m_StopF = SnapFrequency(stop);
     // Never begin below the requested start. A start that is a grid point already
-    // (the start of another sweep, say) snaps onto itself up to rounding and stays.
-    if (start > m_StartF * (1.0 + gridTolerance))
+    // (the start of another sweep, say) snaps onto itself up to rounding and stays;
+    // so does a negative one of a linear grid.
+    if (start > m_StartF + std::fabs(m_StartF) * gridTolerance)
         m_StartF = FrequencyAt(1);
     CalcNumPts();
 }

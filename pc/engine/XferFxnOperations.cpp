@@ -193,3 +193,13 @@ XferFxn PowXferFxn(const XferFxn& a, const XferFxn& b)
         return XferFxn(XferFxn(a, SweepDef::GetDefault()), ComplexPower, b, std::min(a.t0, b.t0));
     return XferFxn(a, ComplexPower, b, a.t0);
 }
+
+XferFxn SectionResponse(const float* c, const SweepDef& sweep)
+{
+    constexpr int sectionOrder = 2;
+    const double b[] = {c[0], c[1], c[2]};
+    double a[] = {1.0, c[3], c[4]};
+    XferFxn r;
+    r.SetFromFilterCoefficients(b, sectionOrder, a, sectionOrder, sweep);
+    return r;
+}

@@ -49,6 +49,10 @@ enum MinimumPhaseMode {
 };
 XferFxn MinimumPhaseXferFxn(const XferFxn& a, int mode);
 
+// The response of one second-order section of the engine's effects at 48 kHz,
+// its coefficients b0, b1, b2, a1, a2 (a0 = 1), on the sweep.
+XferFxn SectionResponse(const float* coefficients, const SweepDef& sweep);
+
 // a with its best-fitting pure delay moved from the values into the delay.
 XferFxn RemovePureDelay(const XferFxn& a);
 // The lag of a against b in seconds, negative when a leads.

@@ -1,3 +1,5 @@
+#include "ElementNames.h"
+
 #include "engine/PortableForms.h"
 #include "engine/RootCurveFiles.h"
 
@@ -12,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -34,19 +35,6 @@ void FromXml(const std::string& xml, const char* name, T& value)
     std::istringstream in(xml);
     boost::archive::polymorphic_xml_iarchive ar(in);
     ar >> boost::serialization::make_nvp(name, value);
-}
-
-// The element names of the archive in document order, without the header.
-std::string ElementNames(const std::string& xml)
-{
-    std::string names;
-    const std::regex tag("<([A-Za-z_][A-Za-z0-9_:]*)[ >]");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1];
-        if (name != "boost_serialization")
-            names += name + " ";
-    }
-    return names;
 }
 
 XferFxn ListResponse()

@@ -49,6 +49,11 @@ TEST(SweepDef, RebuiltFromItsEndsItStaysTheSame)
         EXPECT_EQ(rebuilt, s) << s.m_StartF;
         EXPECT_EQ(rebuilt.NumPts, s.NumPts);
     }
+    // A linear grid that starts below 0 starts where it was asked to.
+    const SweepDef negative = LinearSweep(-200, 200, 0.5);
+    EXPECT_EQ(negative.m_StartF, -200.0);
+    EXPECT_EQ(negative.NumPts, 801);
+    EXPECT_EQ(LinearSweep(-199.9, 200, 0.5).m_StartF, -199.5);
     const SweepDef saved = SweepDef::GetDefault();
     SweepDef::SetDefault(SweepDef(100, 1000, 3.0));
     SweepDef::SetDefault(saved);
