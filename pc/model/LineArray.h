@@ -90,7 +90,8 @@ public:
     void setCoverageOverrideZ(bool overrideZ) override;
     float verticalCoverageStartAngle() const { return verticalStartAngle_; }
     float verticalCoverageEndAngle() const { return verticalEndAngle_; }
-    // Held within plus or minus pi/2, the end not below the start.
+    // Each held within plus or minus pi/2 as far as the other allows; the end never
+    // below the start.
     bool setCoverageAngleRange(float start, float end);
     // The vertical coverage is given by angles ("angle") rather than distances.
     bool verticalCoverageAngle() const { return verticalCoverageAngle_; }
