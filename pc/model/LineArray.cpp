@@ -160,6 +160,11 @@ void LineArray::resolveReferences()
     node::BaseNode* root = getRoot();
     for (size_t i = 0; i < excludedSurfaces_.size();) {
         Surface* entry = excludedSurfaces_[i];
+        // A surface of this document is already where it belongs.
+        if (entry->getRoot() == root) {
+            ++i;
+            continue;
+        }
         node::BaseNode* found = root->findById(entry->getId(false));
         // No node has the identity 0: a stored id of 0 names nothing.
         if (!found && entry->getId(true) != 0)
