@@ -39,24 +39,25 @@ TEST_F(LineArrayCompanions, ALockMakesEveryModuleTakeTheStateOfTheFirstOfItsProd
     for (const char* product : {"LOCKA", "LOCKA", "LOCKB", "LOCKA"})
         ASSERT_TRUE(array.addItemForProduct(product, -1, false, false));
     ASSERT_TRUE(array.lockOp());
-    ASSERT_TRUE(speakerAt(array, 0).setOperatingMode("Mode 2", false));
-    for (int i = 1; i < 4; ++i)
-        speakerAt(array, i).setOperatingMode("Mode 1", false);
-
     NoticeRecorder recorder(&array);
     EXPECT_FALSE(array.setLockOp(true));
     EXPECT_TRUE(recorder.notices.empty());
 
-    EXPECT_TRUE(array.setLockOp(false));
-    EXPECT_FALSE(array.lockOp());
+    array.setLockOp(false);
+    ASSERT_TRUE(speakerAt(array, 0).setOperatingMode("Mode 2", false));
+    for (int i = 1; i < 4; ++i)
+        speakerAt(array, i).setOperatingMode("Mode 1", false);
+    recorder.notices.clear();
+    EXPECT_TRUE(array.setLockOp(true));
+    EXPECT_TRUE(array.lockOp());
     EXPECT_EQ(speakerAt(array, 1).operatingMode(), "Mode 2");
     EXPECT_EQ(speakerAt(array, 2).operatingMode(), "Mode 1");
     EXPECT_EQ(speakerAt(array, 3).operatingMode(), "Mode 2");
     const std::vector<Notice> own = noticesFrom(recorder, &array);
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own.back().flags, Notice::PlainChange);
-    // Nothing left to align.
-    EXPECT_FALSE(array.setLockOp(true));
+    // Switching it off aligns as well, and here finds nothing left to change.
+    EXPECT_FALSE(array.setLockOp(false));
 }
 
 TEST_F(LineArrayCompanions, TheSwitchLockCopiesTheSelectedSwitchOption)

@@ -51,7 +51,7 @@ TEST_F(LineArrayVenue, FollowingTheFloorsTakesTheHorizontalLimitsFromTheProducts
     }
 }
 
-TEST_F(LineArrayVenue, TheDerivedHeightsComeFromTheFlattestAndSteepestSightLines)
+TEST_F(LineArrayVenue, TheDerivedStartHeightIsSeenLowestFromTheBottomAndTheEndHighestFromTheTop)
 {
     struct Case
     {
