@@ -163,37 +163,13 @@ float LineArray::farthestAudienceDistance() const
     return farthest;
 }
 
-void LineArray::farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const
-{
-    const float dx = 1000.0f * std::cos(aimAngle_);
-    const float dy = 1000.0f * std::sin(aimAngle_);
-    behind = Point3D();
-    front = Point3D();
-    float bestBehind = 0.0f;
-    float bestFront = 0.0f;
-    for (const Surface* surface : documentSurfaces(*this)) {
-        if (!surface->isAudience() || isExcludedSurface(surface))
-            continue;
-        const Plane3D outline = surface->polygon();
-        for (const Point3D& corner : outline.corners()) {
-            const float x = corner.x - origin.x;
-            const float y = corner.y - origin.y;
-            const float along = dx * x + dy * y;
-            const float squared = x * x + y * y;
-            if (along <= 0.0f && squared >= bestBehind) {
-                behind = Point3D(x, y, 0.0f);
-                bestBehind = squared;
-            }
-            if (along >= 0.0f && squared >= bestFront) {
-                front = Point3D(x, y, 0.0f);
-                bestFront = squared;
-            }
-        }
-    }
-}
+namespace {
 
-void farthestAudienceCornersOf(const std::vector<Surface*>& surfaces, float aim, const Point3D& origin,
-                               Point3D& behind, Point3D& front)
+// The farthest corners of the audience surfaces behind and in front of the aim. With
+// ties, a corner square to the aim counts on both sides and a later corner as far
+// as the best replaces it; otherwise square counts in front and the first stays.
+void farthestCorners(const std::vector<Surface*>& surfaces, float aim, const Point3D& origin, bool ties,
+                     Point3D& behind, Point3D& front)
 {
     const float dx = 1000.0f * std::cos(aim);
     const float dy = 1000.0f * std::sin(aim);
@@ -208,48 +184,74 @@ void farthestAudienceCornersOf(const std::vector<Surface*>& surfaces, float aim,
         for (const Point3D& corner : outline.corners()) {
             const float x = corner.x - origin.x;
             const float y = corner.y - origin.y;
+            const float along = dx * x + dy * y;
             const float squared = x * x + y * y;
-            const bool isBehind = dx * x + dy * y < 0.0f;
-            float& best = isBehind ? bestBehind : bestFront;
-            Point3D& out = isBehind ? behind : front;
-            if (squared > best) {
-                out = Point3D(x, y, 0.0f);
-                best = squared;
+            const bool isBehind = ties ? along <= 0.0f : along < 0.0f;
+            const bool isFront = ties ? along >= 0.0f : !isBehind;
+            if (isBehind && (ties ? squared >= bestBehind : squared > bestBehind)) {
+                behind = Point3D(x, y, 0.0f);
+                bestBehind = squared;
+            }
+            if (isFront && (ties ? squared >= bestFront : squared > bestFront)) {
+                front = Point3D(x, y, 0.0f);
+                bestFront = squared;
             }
         }
     }
 }
 
-float LineArray::productCoverageMaximum() const
+} // namespace
+
+void LineArray::farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const
 {
-    const bool onlySubwoofers = allItemsSubwoofers();
+    std::vector<Surface*> surfaces = documentSurfaces(*this);
+    surfaces.erase(std::remove_if(surfaces.begin(), surfaces.end(),
+                                  [this](const Surface* surface) { return isExcludedSurface(surface); }),
+                   surfaces.end());
+    farthestCorners(surfaces, aimAngle_, origin, true, behind, front);
+}
+
+void farthestAudienceCornersOf(const std::vector<Surface*>& surfaces, float aim, const Point3D& origin,
+                               Point3D& behind, Point3D& front)
+{
+    farthestCorners(surfaces, aim, origin, false, behind, front);
+}
+
+namespace {
+
+// Over the full-range speaker items, or all of them when every one is a subwoofer: the
+// limits the pick keeps, passing over items without coverage data; 0 when none counts.
+template <typename Limit, typename Pick>
+float productCoverage(const LineArray& array, Limit limit, Pick pick)
+{
+    const bool onlySubwoofers = array.allItemsSubwoofers();
     bool counted = false;
-    float maximum = 0.0f;
-    for (const LineArrayItem* item : speakerItems(false)) {
+    float kept = 0.0f;
+    for (const LineArrayItem* item : array.speakerItems(false)) {
         const AcousticData* data = coverageData(item);
         if (!data || (!onlySubwoofers && item->isSubwoofer()))
             continue;
-        const float limit = finiteFloat(data->positive_horizontal, 0.0f);
-        maximum = counted ? std::max(maximum, limit) : limit;
+        const float value = finiteFloat(limit(*data), 0.0f);
+        kept = counted ? pick(kept, value) : value;
         counted = true;
     }
-    return maximum;
+    return kept;
+}
+
+} // namespace
+
+float LineArray::productCoverageMaximum() const
+{
+    return productCoverage(
+        *this, [](const AcousticData& data) { return data.positive_horizontal; },
+        [](float a, float b) { return std::max(a, b); });
 }
 
 float LineArray::productCoverageMinimum() const
 {
-    const bool onlySubwoofers = allItemsSubwoofers();
-    bool counted = false;
-    float minimum = 0.0f;
-    for (const LineArrayItem* item : speakerItems(false)) {
-        const AcousticData* data = coverageData(item);
-        if (!data || (!onlySubwoofers && item->isSubwoofer()))
-            continue;
-        const float limit = finiteFloat(data->negative_horizontal, 0.0f);
-        minimum = counted ? std::min(minimum, limit) : limit;
-        counted = true;
-    }
-    return minimum;
+    return productCoverage(
+        *this, [](const AcousticData& data) { return data.negative_horizontal; },
+        [](float a, float b) { return std::min(a, b); });
 }
 
 std::map<QString, std::vector<ColumnConnection>> LineArray::columnConnections() const
