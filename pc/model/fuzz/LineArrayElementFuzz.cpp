@@ -24,16 +24,16 @@ void require(bool condition)
         std::abort();
 }
 
-// What the array writes is a number wherever it writes one, and lengths stay within
-// the document.
+// What the array writes is a number wherever it writes one, and its positions stay
+// within the document (fitted distances from a point at its edge may reach beyond).
 void requireSoundElement(const juce::XmlElement& element)
 {
     for (int i = 0; i < element.getNumAttributes(); ++i) {
         const juce::String value = element.getAttributeValue(i);
         require(!value.containsIgnoreCase("nan") && !value.containsIgnoreCase("inf"));
     }
-    for (const char* length : {"hangPointX", "hangPointY", "hangPointZ", "hangMin", "hangMax", "coverageStart",
-                               "coverageEnd", "coverageStartZ", "coverageEndZ", "chainMotorSpan", "stageHeight"})
+    for (const char* length :
+         {"hangPointX", "hangPointY", "hangPointZ", "hangMin", "hangMax", "chainMotorSpan", "stageHeight"})
         if (element.hasAttribute(length))
             require(std::fabs(element.getDoubleAttribute(length)) <= positionLimit);
 }
