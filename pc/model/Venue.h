@@ -4,6 +4,8 @@
 #include "model/FohPlacement.h"
 #include "model/ModelNode.h"
 #include "model/Surface.h"
+#include "model/SurfaceHit.h"
+#include "model/ArrayAim.h"
 
 #include <QRectF>
 #include <array>
@@ -51,6 +53,15 @@ public:
     void addSurface(Surface* surface);
     // The first surface that carries the front of house, or null.
     Surface* fohSurface() const;
+
+    // Where the vertical plane of the aim, from the array forward, cuts the audience
+    // surfaces' listening planes: venue coordinates, or (distance along the aim, 0,
+    // height) in the sweep frame.
+    SurfaceHitList sweepPlaneHits(const ArrayAim& aim) const;
+    SurfaceHitList sweepPlaneHits2D(const ArrayAim& aim) const;
+    // The audience section along the aim in the sweep frame, between the distances.
+    SurfaceHitList aimSection(const ArrayAim& aim, const ArrayCoverageTarget& target, float lowest,
+                              float highest) const;
 
     std::vector<SpotMeasure*> spotMeasures() const { return spotMeasures_; }
     void addSpotMeasure(SpotMeasure* spotMeasure);
