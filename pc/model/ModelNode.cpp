@@ -204,11 +204,6 @@ float finiteFloat(double value, float fallback)
     return float(std::clamp(value, -largest, largest));
 }
 
-float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback)
-{
-    return finiteFloat(element.getDoubleAttribute(name, fallback), fallback);
-}
-
 bool readFlagAttribute(const juce::XmlElement& element, const char* name)
 {
     const juce::String text = element.getStringAttribute(name).trimStart();

@@ -71,8 +71,6 @@ juce::String numberText(double value);
 // A number narrowed to a float: the fallback when it is not finite, the largest
 // float either way when it lies beyond.
 float finiteFloat(double value, float fallback);
-// A number attribute as a float by finiteFloat; the fallback when it is missing.
-float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback);
 
 // Lenient flag of the files: true when the first character after leading blanks is
 // "1", "t", "T", "y" or "Y".
