@@ -1,5 +1,6 @@
 #include "definitions/ZokDefinitionFile.h"
 
+#include "core/BoundedImage.h"
 #include "core/DecompressionStreamReader.h"
 #include "definitions/DefinitionLibrary.h"
 #include "zipkit/Archive.h"
@@ -7,7 +8,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace zok {
 
@@ -17,9 +17,6 @@ namespace {
 // these bounds whatever the archive says.
 constexpr qint64 maxEntryBytes = qint64(256) << 20;
 constexpr qint64 maxDefinitionBytes = qint64(32) << 20;
-// Pictures are decoded only when their stated size stays within these.
-constexpr int maxImageSide = 16384;
-constexpr qint64 maxImagePixels = qint64(64) << 20;
 
 std::optional<QByteArray> readBareFile(const QString& path, qint64 limit)
 {
@@ -48,13 +45,7 @@ std::unique_ptr<QImage> decodeImage(const QByteArray& bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid()
-        && (size.width() > maxImageSide || size.height() > maxImageSide
-            || qint64(size.width()) * size.height() > maxImagePixels))
-        return nullptr;
-    QImage image = reader.read();
+    QImage image = readBoundedImage(&buffer);
     if (image.isNull())
         return nullptr;
     return std::make_unique<QImage>(std::move(image));

@@ -1,6 +1,7 @@
 #include "model/Mesh.h"
 
 #include "core/TextFunctions.h"
+#include "model/LineArray.h"
 #include "model/Surface.h"
 
 namespace zok {
@@ -36,6 +37,33 @@ struct SurfaceFrame
     Point3D origin, e1, e3, n;
 };
 
+// The frame of a line array: its hang point in the venue and the unit axes turned by
+// the array's roll, tilt and aim.
+struct ArrayFrame
+{
+    explicit ArrayFrame(const LineArray& array)
+        : origin(array.hangPoint(true))
+    {
+        const float roll = array.rollAngle();
+        const float tilt = array.tiltAngle();
+        const float aim = array.aimAngle();
+        for (Point3D* axis : {&x, &y, &z})
+            axis->rotate(roll, tilt, aim);
+    }
+
+    Point3D at(const Point3D& offset) const { return origin + x * offset.x + y * offset.y + z * offset.z; }
+    Point3D offsetOf(const Point3D& point) const
+    {
+        const Point3D d = point - origin;
+        return {d.dot(x), d.dot(y), d.dot(z)};
+    }
+
+    Point3D origin;
+    Point3D x{1.0f, 0.0f, 0.0f};
+    Point3D y{0.0f, 1.0f, 0.0f};
+    Point3D z{0.0f, 0.0f, 1.0f};
+};
+
 } // namespace
 
 Mesh::Mesh(node::BaseNode* parent, const QString& path, const QString& name)
@@ -64,7 +92,7 @@ void Mesh::setPosition(const Point3D& position)
 void Mesh::setPosition(bool updateOffset, const Point3D& position)
 {
     const Point3D p = clampedPoint(position);
-    if (p == position_)
+    if (!isFinitePoint(p) || p == position_)
         return;
     position_ = p;
     if (updateOffset)
@@ -102,6 +130,8 @@ void Mesh::updateLockOffset()
 {
     if (const auto* surface = dynamic_cast<const Surface*>(lockNode_))
         SurfaceFrame(surface->polygon()).offsetOf(position_, lockOffset_);
+    else if (const auto* array = dynamic_cast<const LineArray*>(lockNode_))
+        lockOffset_ = ArrayFrame(*array).offsetOf(position_);
 }
 
 void Mesh::nodeChanged(const Notice& notice)
@@ -115,6 +145,8 @@ void Mesh::nodeChanged(const Notice& notice)
     }
     if (const auto* surface = dynamic_cast<const Surface*>(lockNode_))
         setPosition(false, SurfaceFrame(surface->polygon()).at(lockOffset_));
+    else if (const auto* array = dynamic_cast<const LineArray*>(lockNode_))
+        setPosition(false, ArrayFrame(*array).at(lockOffset_));
 }
 
 void Mesh::resolveReferences()
@@ -148,9 +180,7 @@ bool Mesh::fromXml(const juce::XmlElement* element, const QString& version, Load
     if (!element)
         return false;
     readNodeChild(*element, version, errors);
-    auto number = [element](const char* name, double fallback) {
-        return float(element->getDoubleAttribute(name, fallback));
-    };
+    auto number = [element](const char* name, float fallback) { return readFloatAttribute(*element, name, fallback); };
     name_ = fromJuceString(element->getStringAttribute("name"));
     path_ = fromJuceString(element->getStringAttribute("path"));
     position_ = {number("x", 0), number("y", 0), number("z", 0)};

@@ -9,7 +9,8 @@
 namespace zok {
 
 // An imported 3-D model of the room: a file shown at a position, turned and scaled.
-// Locked to a surface it keeps its offset in the surface's frame and follows it.
+// Locked to a surface or a line array it keeps its offset in that node's frame and
+// follows it.
 class Mesh : public ModelNode, public node::BaseNode::Listener
 {
 public:
@@ -26,8 +27,8 @@ public:
     QString name() const { return name_; }
     QString path() const { return path_; }
     Point3D position() const { return position_; }
-    // Each coordinate limited to the venue's box; the offset to the lock node is taken
-    // anew unless updateOffset is false.
+    // Each coordinate limited to the venue's box, a point that is no number refused;
+    // the offset to the lock node is taken anew unless updateOffset is false.
     void setPosition(const Point3D& position);
     void setPosition(bool updateOffset, const Point3D& position);
     Point3D rotation() const { return rotation_; }

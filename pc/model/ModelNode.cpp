@@ -5,6 +5,9 @@
 
 #include <QDataStream>
 #include <QPointF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zok {
 
@@ -173,9 +176,32 @@ int64_t readInt64Attribute(const juce::XmlElement& element, const char* name)
     return ok ? value : 0;
 }
 
+int readIntAttribute(const juce::XmlElement& element, const char* name)
+{
+    return int(std::clamp<int64_t>(readInt64Attribute(element, name), std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
+
+float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback)
+{
+    if (!element.hasAttribute(name))
+        return fallback;
+    const double value = element.getDoubleAttribute(name, double(fallback));
+    const bool finiteFloat = std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+    return finiteFloat ? float(value) : fallback;
+}
+
 juce::String numberText(double value)
 {
     return juce::String(QString::number(value, 'g', 9).toUtf8().constData());
+}
+
+float finiteFloat(double value, float fallback)
+{
+    if (!std::isfinite(value))
+        return fallback;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -largest, largest));
 }
 
 bool readFlagAttribute(const juce::XmlElement& element, const char* name)
@@ -185,6 +211,11 @@ bool readFlagAttribute(const juce::XmlElement& element, const char* name)
         return false;
     const auto first = text[0];
     return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+
+bool readFlagAttribute(const juce::XmlElement& element, const char* name, bool fallback)
+{
+    return element.hasAttribute(name) ? readFlagAttribute(element, name) : fallback;
 }
 
 } // namespace zok

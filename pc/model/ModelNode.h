@@ -57,12 +57,25 @@ extern const QString networkPositionKey;
 // with a digit or a minus sign, or does not fit 64 bits.
 int64_t readInt64Attribute(const juce::XmlElement& element, const char* name);
 
+// The 32-bit integer of readInt64Attribute, limited to the range of int.
+int readIntAttribute(const juce::XmlElement& element, const char* name);
+
+// A number of the files as a float; the fallback when it is missing or is no finite
+// float, so that a damaged value never reaches the geometry.
+float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback);
+
 // A number as the files hold it: decimal text of a double, at most 9 significant
 // digits, whatever the user's locale.
 juce::String numberText(double value);
 
+// A number narrowed to a float: the fallback when it is not finite, the largest
+// float either way when it lies beyond.
+float finiteFloat(double value, float fallback);
+
 // Lenient flag of the files: true when the first character after leading blanks is
 // "1", "t", "T", "y" or "Y".
 bool readFlagAttribute(const juce::XmlElement& element, const char* name);
+// The same, with the fallback when the attribute is missing.
+bool readFlagAttribute(const juce::XmlElement& element, const char* name, bool fallback);
 
 } // namespace zok

@@ -78,34 +78,6 @@ void keepVerticalFacing(Plane3D& q, bool facingDown)
     rotateQuadAboutHinge(q, nudgedDifference(a, shown));
 }
 
-// The shift that brings every coordinate inside the venue's box without deforming
-// the quad; extremes start at 0, as the origin always belongs to the box.
-Plane3D shiftedInsideBox(const Plane3D& corners)
-{
-    Point3D low, high;
-    for (const Point3D& p : corners.corners()) {
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    auto shift = [](float minimum, float maximum) {
-        if (minimum < -venueCoordinateLimit)
-            return -venueCoordinateLimit - minimum;
-        if (maximum > venueCoordinateLimit)
-            return venueCoordinateLimit - maximum;
-        return 0.0f;
-    };
-    return corners.translated({shift(low.x, high.x), shift(low.y, high.y), shift(low.z, high.z)});
-}
-
-// A quad too large for the box stays outside it after the shift; damaged numbers
-// never fit.
-bool fitsTheBox(const Plane3D& corners)
-{
-    auto inside = [](float v) { return std::isfinite(v) && std::fabs(v) <= venueCoordinateLimit; };
-    return std::all_of(corners.corners().begin(), corners.corners().end(),
-                       [&inside](const Point3D& p) { return inside(p.x) && inside(p.y) && inside(p.z); });
-}
-
 bool withinTolerance(float a, float b)
 {
     return std::fabs(a - b) <= 1e-4f * std::min(std::fabs(a), std::fabs(b));
@@ -171,16 +143,7 @@ QRectF QuadSurface::viewBounds(const ProjectionKey& key) const
         if (filled && sameKey)
             return entry.rect;
     }
-    const std::vector<Point3D> points(corners_.corners().begin(), corners_.corners().end());
-    const std::vector<Point2D> projected = projectPoints(points, key);
-    double minH = projected[0].x, maxH = minH, minV = projected[0].y, maxV = minV;
-    for (const Point2D& p : projected) {
-        minH = std::min(minH, double(p.x));
-        maxH = std::max(maxH, double(p.x));
-        minV = std::min(minV, double(p.y));
-        maxV = std::max(maxV, double(p.y));
-    }
-    const QRectF rect(minH, minV, maxH - minH, maxV - minV);
+    const QRectF rect = projectedExtent(corners_, key);
     boundsCache_[key.type] = BoundsEntry{rect, key};
     return rect;
 }

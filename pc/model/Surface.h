@@ -66,7 +66,16 @@ constexpr float venueCoordinateLimit = 5e7f;
 node::BaseNode* lockNodeById(const node::BaseNode& member, const QString& id);
 
 float clampCoordinate(float value);
+bool isFinitePoint(const Point3D& point);
 Point3D clampedPoint(const Point3D& point);
+// The quad moved as a whole so that every coordinate lies inside the venue's box;
+// extremes start at 0, as the origin always belongs to the box. A quad too large for
+// the box stays partly outside.
+Plane3D shiftedInsideBox(const Plane3D& corners);
+// Every coordinate finite and inside the venue's box.
+bool fitsTheBox(const Plane3D& corners);
+// The smallest rectangle holding the quad's corners in a 2-D view.
+QRectF projectedExtent(const Plane3D& quad, const ProjectionKey& key);
 Point3D midpoint(const Point3D& a, const Point3D& b);
 
 } // namespace zok

@@ -1,6 +1,7 @@
 #include "model/Venue.h"
 
 #include "core/TextFunctions.h"
+#include "model/Drawing.h"
 #include "model/Mesh.h"
 #include "model/QuadSurface.h"
 #include "model/SimpleSurface.h"
@@ -135,6 +136,7 @@ int detectionModeFromText(const QString& text)
 
 Venue::Venue(node::BaseNode* parent)
     : ModelNode(parent)
+    , drawings_(this)
     , displayNode_(new SplDisplayNode(this))
     , splPosition_(new SplPosition(this))
 {
@@ -144,7 +146,6 @@ Venue::~Venue()
 {
     beginDestruction();
     notifyRemoved();
-    drawings_.clear();
     deleteAll(meshes_);
     deleteAll(snapshots_);
     deleteAll(spotMeasures_);
@@ -226,7 +227,7 @@ void Venue::addMesh(Mesh* mesh)
 
 void Venue::setDistanceToFOH(float distance)
 {
-    if (distance == fohOffset_.x)
+    if (distance == fohOffset_.x || !std::isfinite(distance))
         return;
     fohOffset_.x = distance;
     foh_.setPosition(fohSurface(), fohOffset_);
@@ -266,11 +267,15 @@ void Venue::setDisplayMode(int bandType)
     displayNode_->notifyChanged(false, true);
 }
 
-QRectF Venue::boundingRect(const ProjectionKey& key) const
+QRectF Venue::boundingRect(bool withDrawings, const ProjectionKey& key) const
 {
     QRectF surfacesRect;
     for (const Surface* surface : allSurfaces())
         surfacesRect = surfacesRect.united(grown(surface->viewBounds(key)));
+    if (withDrawings)
+        for (const Drawing* drawing : drawings_.drawings())
+            if (drawing->plane() == key)
+                surfacesRect = surfacesRect.united(grown(drawing->viewBounds(key)));
     QRectF pointsRect;
     for (const SpotMeasure* spotMeasure : spotMeasures_) {
         const Point2D p = spotMeasure->position().toPoint2D(key);
@@ -301,8 +306,8 @@ void Venue::copyFrom(const Venue& other)
     for (const Surface* surface : other.surfaces_)
         addSurface(surface->clone());
     drawings_.clear();
-    for (const auto& drawing : other.drawings_)
-        drawings_.push_back(std::make_unique<juce::XmlElement>(*drawing));
+    drawings_.copyDrawingsFrom(other.drawings_);
+    drawings_.setParent(this);
 
     matchByIndex(
         spotMeasures_, other.spotMeasures_, [this] { return new SpotMeasure(this, QString()); },
@@ -335,8 +340,8 @@ std::unique_ptr<juce::XmlElement> Venue::toXml() const
     for (const Mesh* mesh : meshes_)
         element->addChildElement(mesh->toXml().release());
     element->addChildElement(displayNode_->toXml().release());
-    for (const auto& drawing : drawings_)
-        element->addChildElement(new juce::XmlElement(*drawing));
+    for (const Drawing* drawing : drawings_.drawings())
+        element->addChildElement(drawing->toXml().release());
     return element;
 }
 
@@ -387,8 +392,8 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
             delete quad;
     }
 
-    fohOffset_ = {float(element->getDoubleAttribute("distanceToFOH", 0.0)),
-                  float(element->getDoubleAttribute("distanceYToFOH", 0.0)), 0.0f};
+    fohOffset_ = {readFloatAttribute(*element, "distanceToFOH", 0.0f),
+                  readFloatAttribute(*element, "distanceYToFOH", 0.0f), 0.0f};
     foh_.setPosition(fohSurface(), fohOffset_);
 
     const auto newSpotMeasure = [this] { return new SpotMeasure(this, QString()); };
@@ -399,9 +404,14 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
         || !readChildren(meshes_, newMesh, this, *element, "mesh", version, errors))
         return false;
     displayNode_->fromXml(element->getChildByName("splDisplay"), version, errors);
+    // A drawing that fails is left out and the rest are read, so that one damaged
+    // drawing does not cost the ones after it at the next save.
     drawings_.clear();
-    for (const auto* drawing : element->getChildWithTagNameIterator("drawing"))
-        drawings_.push_back(std::make_unique<juce::XmlElement>(*drawing));
+    for (const auto* drawingElement : element->getChildWithTagNameIterator("drawing")) {
+        auto drawing = std::make_unique<Drawing>();
+        if (drawing->fromXml(drawingElement, version, errors))
+            drawings_.addDrawing(drawing.release());
+    }
     notifyChanged(false, true);
     return true;
 }

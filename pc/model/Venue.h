@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/Drawings.h"
 #include "model/FohPlacement.h"
 #include "model/ModelNode.h"
 #include "model/Surface.h"
+#include "model/SurfaceHit.h"
+#include "model/ArrayAim.h"
 
 #include <QRectF>
 #include <array>
@@ -36,7 +39,7 @@ public:
     std::vector<node::BaseNode*> getChildren() const override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
     // False at the first legacy surface, spot measure, snapshot or mesh that fails to
-    // read; a "surface_quad" that fails is only skipped.
+    // read; a "surface_quad" or a "drawing" that fails is only skipped.
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
     // Makes this venue equal to the other in place: the object, its spot measures and
     // snapshots survive; surfaces are replaced by clones and drawings by copies.
@@ -51,6 +54,15 @@ public:
     // The first surface that carries the front of house, or null.
     Surface* fohSurface() const;
 
+    // Where the vertical plane of the aim, from the array forward, cuts the audience
+    // surfaces' listening planes: venue coordinates, or (distance along the aim, 0,
+    // height) in the sweep frame.
+    SurfaceHitList sweepPlaneHits(const ArrayAim& aim) const;
+    SurfaceHitList sweepPlaneHits2D(const ArrayAim& aim) const;
+    // The audience section along the aim in the sweep frame, between the distances.
+    SurfaceHitList aimSection(const ArrayAim& aim, const ArrayCoverageTarget& target, float lowest,
+                              float highest) const;
+
     std::vector<SpotMeasure*> spotMeasures() const { return spotMeasures_; }
     void addSpotMeasure(SpotMeasure* spotMeasure);
     // Deletes the spot measure; a pointer the venue does not hold is ignored.
@@ -60,9 +72,12 @@ public:
     // Meshes stay out of venue copies: each venue keeps its own.
     std::vector<Mesh*> meshes() const { return meshes_; }
     void addMesh(Mesh* mesh);
+    Drawings& drawings() { return drawings_; }
+    const Drawings& drawings() const { return drawings_; }
 
     float distanceToFOH() const { return fohOffset_.x; }
     float distanceYToFOH() const { return fohOffset_.y; }
+    // A distance that is no number is ignored.
     void setDistanceToFOH(float distance);
     const FohPlacement& fohPlacement() const { return foh_; }
 
@@ -77,8 +92,9 @@ public:
     // The frequency nearest to the present one is kept.
     void setDisplayMode(int bandType);
 
-    // The extent of the surfaces and spot measures in a 2-D view.
-    QRectF boundingRect(const ProjectionKey& key) const;
+    // The extent of the surfaces and spot measures in a 2-D view, and with drawings
+    // also of the drawings that lie in that view.
+    QRectF boundingRect(bool withDrawings, const ProjectionKey& key) const;
 
     float minSpl() const { return minSpl_; }
     void setMinSpl(float value) { minSpl_ = value; }
@@ -101,9 +117,7 @@ private:
     std::vector<SpotMeasure*> spotMeasures_;
     std::vector<SpectrumSnapshot*> snapshots_;
     std::vector<Mesh*> meshes_;
-    // The imported drawings' elements as read, so that a document holding drawings
-    // keeps them through saving and copying.
-    std::vector<std::unique_ptr<juce::XmlElement>> drawings_;
+    Drawings drawings_;
     // distanceToFOH, distanceYToFOH and the height the desk was placed from.
     Point3D fohOffset_;
     FohPlacement foh_;

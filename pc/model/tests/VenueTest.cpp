@@ -1,3 +1,5 @@
+#include "core/TextFunctions.h"
+#include "model/Drawing.h"
 #include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
@@ -36,6 +38,22 @@ QStringList surfaceNames(const Venue& venue)
     for (const zok::Surface* surface : venue.surfaces())
         names.append(surface->name());
     return names;
+}
+
+QStringList drawingNames(const Venue& venue)
+{
+    QStringList names;
+    for (const zok::Drawing* drawing : venue.drawings().drawings())
+        names.append(drawing->name());
+    return names;
+}
+
+zok::Drawing* namedDrawing(const QString& name, const Point3D& position = Point3D())
+{
+    auto* drawing = new zok::Drawing("absent.png", 200, 100);
+    drawing->setName(name);
+    drawing->setPosition(position);
+    return drawing;
 }
 
 TEST(Venue, NewVenueDefaults)
@@ -177,10 +195,40 @@ TEST(Venue, BoundingRectUnitesSurfacesAndSpotMeasures)
     auto* point = new SpotMeasure(&venue, "p");
     point->setPosition({20000, 0, 0});
     venue.addSpotMeasure(point);
-    const QRectF rect = venue.boundingRect({0, 0, 0, 0});
+    const QRectF rect = venue.boundingRect(false, {0, 0, 0, 0});
     EXPECT_DOUBLE_EQ(rect.left(), -0.125);
     EXPECT_DOUBLE_EQ(rect.right(), 20000.125);
     EXPECT_DOUBLE_EQ(rect.top(), -4000.125);
+}
+
+TEST(Venue, BoundingRectWithDrawingsTakesThoseOfItsOwnView)
+{
+    Venue venue(nullptr);
+    venue.addSurface(namedQuad("a"));
+    auto* plan = namedDrawing("plan", {20000, 1000, 0});
+    auto* section = namedDrawing("section");
+    ASSERT_TRUE(section->setPlane(zok::drawingPlaneXZ));
+    section->setPosition({-30000, 0, 90000});
+    venue.drawings().addDrawing(plan);
+    venue.drawings().addDrawing(section);
+    const zok::ProjectionKey planView = zok::drawingPlaneXY;
+
+    const QRectF without = venue.boundingRect(false, planView);
+    EXPECT_DOUBLE_EQ(without.right(), 10000.125);
+    const QRectF with = venue.boundingRect(true, planView);
+    const QRectF outline = zok::projectedExtent(plan->corners(), planView);
+    EXPECT_DOUBLE_EQ(with.right(), outline.right() + 0.125);
+    EXPECT_DOUBLE_EQ(with.bottom(), outline.bottom() + 0.125);
+    EXPECT_DOUBLE_EQ(with.left(), -0.125);
+
+    // The drawing's extent is taken anew once it moves.
+    plan->setPosition({40000, 1000, 0});
+    EXPECT_DOUBLE_EQ(venue.boundingRect(true, planView).right(),
+                     zok::projectedExtent(plan->corners(), planView).right() + 0.125);
+    const QRectF side = venue.boundingRect(true, zok::drawingPlaneXZ);
+    EXPECT_DOUBLE_EQ(side.bottom(), zok::projectedExtent(section->corners(), zok::drawingPlaneXZ).bottom() + 0.125);
+    EXPECT_DOUBLE_EQ(side.left(), -30000.125);
+    EXPECT_DOUBLE_EQ(side.right(), 10000.125);
 }
 
 TEST(Venue, FohDistanceIsPlacedOnTheFohSurface)
@@ -195,6 +243,8 @@ TEST(Venue, FohDistanceIsPlacedOnTheFohSurface)
     EXPECT_EQ(recorder.notices[0].flags, Notice::PlainChange);
     venue.setDistanceToFOH(50000);
     EXPECT_FLOAT_EQ(venue.fohPlacement().position().x, 10000.0f);
+    venue.setDistanceToFOH(std::nanf(""));
+    EXPECT_FLOAT_EQ(venue.distanceToFOH(), 50000.0f);
 }
 
 class VenueFile : public ::testing::Test
@@ -216,6 +266,10 @@ TEST_F(VenueFile, EmptyElementReadsTheFileDefaults)
     EXPECT_FLOAT_EQ(venue.temperature(), 25.0f);
     EXPECT_FLOAT_EQ(venue.humidity(), 50.0f);
     EXPECT_FLOAT_EQ(venue.camera()[4], 0.2617994f);
+
+    read(venue, *parseXml(R"(<venue distanceToFOH="nan" distanceYToFOH="1e39"/>)"));
+    EXPECT_EQ(venue.distanceToFOH(), 0.0f);
+    EXPECT_EQ(venue.distanceYToFOH(), 0.0f);
 }
 
 TEST_F(VenueFile, RoundTripKeepsValuesAndChildrenInOrder)
@@ -294,28 +348,65 @@ TEST_F(VenueFile, LegacySegmentsNoQuadCanHoldAreLeftOut)
     EXPECT_FLOAT_EQ(venue.surfaces()[1]->polygon().corner(0).x, 5e7f - 1000);
 }
 
-TEST_F(VenueFile, DrawingsAreKeptThroughSavingAndCopying)
+TEST_F(VenueFile, DrawingsKeepTheirOrderThroughSavingReadingAndCopying)
 {
-    const char* drawings[] = {R"(<drawing name="Plan" filename="plan.png" rotation="90"><node id="41"/></drawing>)",
-                              R"(<drawing name="Section" opacity="0.5"/>)"};
     Venue venue(nullptr);
-    read(venue, *parseXml((juce::String("<venue><surface_quad name=\"a\"/>") + drawings[0] + drawings[1] +
-                           "<splDisplay mode=\"0\" frequency=\"500\"/></venue>")
-                              .toRawUTF8()));
+    for (const char* name : {"Plan", "Section", "Elevation"})
+        venue.drawings().addDrawing(namedDrawing(name));
+    venue.drawings().addDrawing(venue.drawings().drawings()[1]);
+    ASSERT_EQ(drawingNames(venue), (QStringList{"Plan", "Section", "Elevation"}));
+    EXPECT_TRUE(venue.getChildren().size() == 1u);
+
+    const auto element = zok::testing::throughFile(*venue.toXml());
+    ASSERT_NE(element, nullptr);
+    const int count = element->getNumChildElements();
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(element->getChildElement(1)->getTagName(), "splDisplay");
+    Venue read(nullptr);
+    VenueFile::read(read, *element);
+    EXPECT_EQ(drawingNames(read), (QStringList{"Plan", "Section", "Elevation"}));
+    for (const zok::Drawing* drawing : read.drawings().drawings())
+        EXPECT_EQ(drawing->parent(), &read.drawings());
+
     Venue copy(nullptr);
-    copy.copyFrom(venue);
-    for (const Venue* holder : {&venue, &copy}) {
-        const auto element = zok::testing::throughFile(*holder->toXml());
-        ASSERT_NE(element, nullptr);
-        const int count = element->getNumChildElements();
-        ASSERT_GE(count, 3);
-        EXPECT_EQ(element->getChildElement(count - 3)->getTagName(), "splDisplay");
-        for (int i = 0; i < 2; ++i)
-            EXPECT_TRUE(element->getChildElement(count - 2 + i)->isEquivalentTo(parseXml(drawings[i]).get(), false))
-                << i;
-    }
+    copy.drawings().addDrawing(namedDrawing("Old"));
+    copy.copyFrom(read);
+    EXPECT_EQ(drawingNames(copy), (QStringList{"Plan", "Section", "Elevation"}));
+    EXPECT_EQ(copy.drawings().parent(), &copy);
+    EXPECT_NE(copy.drawings().drawings()[0], read.drawings().drawings()[0]);
+}
+
+TEST(Venue, ClearingTheDrawingsDeletesThem)
+{
+    Venue venue(nullptr);
+    venue.drawings().addDrawing(namedDrawing("A"));
+    venue.drawings().addDrawing(namedDrawing("B"));
+    NoticeRecorder recorder(&venue);
+    venue.drawings().clear();
+    EXPECT_TRUE(venue.drawings().drawings().empty());
+    ASSERT_EQ(recorder.notices.size(), 3u);
+    EXPECT_EQ(recorder.notices[0].kind, Notice::Removed);
+    EXPECT_EQ(recorder.notices[1].kind, Notice::Removed);
+    EXPECT_EQ(recorder.notices[2].source, &venue.drawings());
+    EXPECT_EQ(recorder.notices[2].flags, Notice::UndoableEdit);
+}
+
+TEST_F(VenueFile, ADrawingThatFailsIsLeftOutAndTheRestAreRead)
+{
+    Venue venue(nullptr);
+    read(venue, *parseXml(R"(<venue><drawing name="A" width="200" height="100"/>)"
+                          R"(<drawing name="no width" width="0" height="100"/>)"
+                          R"(<drawing name="no height" width="200"/>)"
+                          R"(<drawing name="B" width="200" height="100"/><spotmeasure name="m"/></venue>)"));
+    EXPECT_EQ(drawingNames(venue), (QStringList{"A", "B"}));
+    EXPECT_EQ(venue.spotMeasures().size(), 1u);
+    const auto element = venue.toXml();
+    QStringList written;
+    for (const auto* child : element->getChildWithTagNameIterator("drawing"))
+        written.append(fromJuceString(child->getStringAttribute("name")));
+    EXPECT_EQ(written, (QStringList{"A", "B"}));
     read(venue, *parseXml("<venue/>"));
-    EXPECT_EQ(venue.toXml()->getChildByName("drawing"), nullptr);
+    EXPECT_TRUE(venue.drawings().drawings().empty());
 }
 
 TEST_F(VenueFile, DetectionTextAndCameraAreReadLeniently)

@@ -1,5 +1,7 @@
 #include "acoustics/undo/UndoRedoManager.h"
+#include "model/Drawing.h"
 #include "model/LineArray.h"
+#include "model/Venue.h"
 #include "testing/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -244,6 +246,38 @@ TEST_F(UndoRedoManagerTest, RestoreKeepsTheLiveDocumentAndRecordsNothing)
 
     model.removeListener(&onModel);
     model.venue()->removeListener(&onVenue);
+}
+
+TEST_F(UndoRedoManagerTest, DrawingsKeepTheirOrderThroughUndoAndRedo)
+{
+    zok::Drawings& drawings = model.venue()->drawings();
+    auto names = [&drawings] {
+        QStringList result;
+        for (const zok::Drawing* drawing : drawings.drawings())
+            result.append(drawing->name());
+        return result;
+    };
+    auto add = [&drawings](const char* name) {
+        auto* drawing = new zok::Drawing("absent.png", 200, 100);
+        drawing->setName(name);
+        drawings.addDrawing(drawing);
+    };
+    for (const char* name : {"Plan", "Section", "Elevation"})
+        add(name);
+    manager.redo();
+    drawings.clear();
+    add("Elevation");
+    add("Plan");
+    manager.redo();
+
+    manager.undo();
+    EXPECT_EQ(names(), (QStringList{"Plan", "Section", "Elevation"}));
+    EXPECT_EQ(&model.venue()->drawings(), &drawings);
+    manager.redo();
+    EXPECT_EQ(names(), (QStringList{"Elevation", "Plan"}));
+    manager.undo();
+    manager.undo();
+    EXPECT_TRUE(names().isEmpty());
 }
 
 TEST_F(UndoRedoManagerTest, NewEditAfterUndoDropsTheRedoStates)
