@@ -19,7 +19,7 @@ IMPLEMENT_SERIAL(CFilterAllpassCtrl, CFilterCtrl, 1)
 
 namespace {
 
-constexpr double defaultFrequency = 5.0;
+constexpr double allpassDefaultFrequency = 5.0;
 constexpr double lowestFrequency = 5.0;
 constexpr double highestFrequency = 200.0;
 constexpr double frequencyStep = 1.0;
@@ -139,7 +139,7 @@ SweepDef CFilterAllpassCtrl::GetParamSweep(int index) const
 
 double CFilterAllpassCtrl::GetParamDefault(int index) const
 {
-    return index == paramFrequency ? defaultFrequency : 0.0;
+    return index == paramFrequency ? allpassDefaultFrequency : 0.0;
 }
 
 bool CFilterAllpassCtrl::IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const

@@ -73,7 +73,7 @@ CFilterHPLPCtrl* LastPass(const std::list<CFilterCtrl*>& controls, bool highPass
     return found;
 }
 
-void Refuse(const char* fault)
+void RefuseControl(const char* fault)
 {
     throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception, fault);
 }
@@ -241,7 +241,7 @@ struct ControlListReader {
             if (!control)
                 continue;
             if (!CreatedControlLog::IsCreatedAt(before, control) || control->m_pFilter)
-                Refuse("a filter control refers to an object read before");
+                RefuseControl("a filter control refers to an object read before");
             chain.Append(control);
         }
     }

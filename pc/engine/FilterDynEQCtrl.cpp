@@ -19,9 +19,9 @@ namespace {
 
 constexpr int typeCount = 3;
 constexpr const char* typeNames[typeCount] = {"PEQ", "LOSHELF", "HISHELF"};
-constexpr std::int32_t archiveVersion = 2;
+constexpr std::int32_t dynamicBandArchiveVersion = 2;
 constexpr std::int32_t versionWithEnable = 2;
-constexpr double decibelsPerDecade = 20.0;
+constexpr double dynamicBandDecibelsPerDecade = 20.0;
 constexpr double percent = 100.0;
 // Where the peaking band's section Q changes formula, as a gain factor.
 constexpr double upperPeakingLimit = 2.0;
@@ -119,7 +119,7 @@ CFilterDynEQCtrl::CFilterDynEQCtrl(const CFilterDynEQCtrl& other)
 void CFilterDynEQCtrl::Serialize(CArchive& ar)
 {
     CFilterCtrl::Serialize(ar);
-    std::int32_t version = archiveVersion;
+    std::int32_t version = dynamicBandArchiveVersion;
     if (ar.IsStoring())
         ar << version << m_nID << m_nEQType;
     else
@@ -160,7 +160,7 @@ void CFilterDynEQCtrl::NotifyChanged()
 
 void CFilterDynEQCtrl::UpdateSections()
 {
-    const double g = std::pow(10.0, m_dBoostDB / decibelsPerDecade);
+    const double g = std::pow(10.0, m_dBoostDB / dynamicBandDecibelsPerDecade);
     switch (m_nEQType) {
     case Peaking:
         m_dSectionFHz = m_dFHz;
@@ -196,7 +196,7 @@ XferFxn CFilterDynEQCtrl::Response(SweepDef sweep) const
 {
     if (m_dBoostDB == 0.0 || !IsDynamicBandType(m_nEQType))
         return XferFxn(1.0, 0.0);
-    const double applied = std::pow(10.0, (m_nActivate * m_dBoostDB / percent) / decibelsPerDecade);
+    const double applied = std::pow(10.0, (m_nActivate * m_dBoostDB / percent) / dynamicBandDecibelsPerDecade);
     return XferFxn(DynamicBandFunctor(m_nEQType, m_dSectionFHz, m_dSectionQ, m_dShelfMix, applied), sweep, 0.0, false);
 }
 
