@@ -1,4 +1,5 @@
 #include "GLObjectFixtures.h"
+#include "ModelFixtures.h"
 #include "PortableFile.h"
 
 #include "engine/Balloon.h"
