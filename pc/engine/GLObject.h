@@ -57,10 +57,13 @@ public:
     // with arrayMode given their power sum on a coarse sweep; smoothed while
     // smoothing is on. Returns 1.
     int ResponseAt(XferFxn& out, double x, double y, double z, XferFxn* arrayMode = nullptr) const;
-    // Writes the speaker's processing response into the first curve of the group
-    // whose description holds the tag; false when none does.
+    // Writes the speaker's processing response, delay included, into the first
+    // curve within the group whose description holds the tag; below 20 Hz every
+    // point takes its value at 20 Hz. True at once for a speaker without
+    // processing; false when no description holds the tag.
     bool ApplyTaggedResponse(XF_Group* group, const SpeakerSpec& speaker, const std::string& tag);
-    // Puts the curve, or every curve within a group, onto the sweep.
+    // Puts the curve, or every curve within a group, onto the sweep; a group's
+    // nested model is then recalculated.
     void ResampleCurve(XferFxnDisplay* curve, const SweepDef& sweep);
 
     // Builds the root from the array data: 0 when built, -1 when a part failed or
