@@ -234,6 +234,7 @@ TEST(GLObjectFiles, AnEmptyPathAsksWhereToSaveAndACancelWritesNothing)
     ChosenModelFile cancelled("");
     EXPECT_FALSE(object.Save(""));
     EXPECT_EQ(cancelled.questions, 1);
+    EXPECT_FALSE(object.Save(folder.filePath("missing/m.glo").toStdString()));
 }
 
 TEST(GLObjectFiles, AFileThatCannotBeOpenedKeepsTheRoot)
