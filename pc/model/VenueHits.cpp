@@ -8,7 +8,7 @@
 #include "model/SweepFrame.h"
 #include "model/TargetCoverage.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace zok {
@@ -25,12 +25,10 @@ Point3D turnedByAim(const ArrayAim& aim, float x, float z)
     return direction;
 }
 
-bool isFiniteCut(const Line3D& cut)
+bool hasFiniteCorners(const Plane3D& plane)
 {
-    for (const Point3D& p : {cut.start, cut.end})
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return false;
-    return true;
+    const auto& corners = plane.corners();
+    return std::all_of(corners.begin(), corners.end(), [](const Point3D& p) { return isFinitePoint(p); });
 }
 
 } // namespace
@@ -48,8 +46,10 @@ SurfaceHitList Venue::sweepPlaneHits(const ArrayAim& aim) const
     for (size_t index = 0; index < surfaces.size(); ++index) {
         if (!surfaces[index]->isAudience())
             continue;
+        const Plane3D listening = surfaces[index]->listeningPlane();
         Line3D cut;
-        if (!sweep.intersectPlane(surfaces[index]->listeningPlane(), cut, true) || !isFiniteCut(cut))
+        if (!hasFiniteCorners(listening) || !sweep.intersectPlane(listening, cut, true) || !isFinitePoint(cut.start)
+            || !isFinitePoint(cut.end))
             continue;
         SurfaceHit hit;
         hit.surfaceIndex = int(index);

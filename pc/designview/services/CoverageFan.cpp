@@ -50,12 +50,11 @@ CoverageFan::CoverageFan(const Point3D& position, float azimuth, float tilt, con
     }
     const Point3D points[2] = {rayEnd(target.start, tilt + lowerAngle_), rayEnd(target.end, tilt + upperAngle_)};
     for (int i = NearEdge; i <= FarEdge; ++i) {
-        Point3D point = points[i];
-        if (std::hypot(point.x - position_.x, point.y - position_.y) < shortestEdge) {
-            point.x = position_.x + aimDirection_.x * shortestEdge;
-            point.y = position_.y + aimDirection_.y * shortestEdge;
-        }
-        edges_[i] = Line3D(position_, point);
+        float reach = along(points[i] - position_, aimDirection_);
+        if (std::fabs(reach) < shortestEdge)
+            reach = shortestEdge;
+        edges_[i] = Line3D(position_, Point3D(position_.x + aimDirection_.x * reach,
+                                              position_.y + aimDirection_.y * reach, points[i].z));
     }
 }
 

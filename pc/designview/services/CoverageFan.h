@@ -37,7 +37,8 @@ public:
     float lowerAngle() const { return lowerAngle_; }
     float upperAngle() const { return upperAngle_; }
 
-    // From the array's position to the edge's point in the vertical plane of the aim.
+    // From the array's position to where its bound ends, taken into the vertical plane
+    // of the aim.
     const Line3D& edge(int edge) const { return edges_[edge == FarEdge ? FarEdge : NearEdge]; }
     // The turns about the array's vertical axis that an edge spans, counter-clockwise
     // positive from the aim.
