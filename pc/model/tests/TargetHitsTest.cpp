@@ -160,6 +160,11 @@ TEST_F(TargetHits, ATargetByAnglesKeepsWhatLiesBetweenItsRaysAndAlwaysHoldsTheHe
         {"open upwards", down, 0.1f, sweepHit(2000.0f, 0.0f, 30000.0f, 0.0f), noLow, noHigh,
          {{6000.0f, 0.0f, 30000.0f, 0.0f}}},
         {"all above", 0.1f, 0.3f, sweepHit(2000.0f, 0.0f, 30000.0f, 0.0f), noLow, noHigh, {}},
+        // Level with the lower ray: below it nothing is reached, above it up to the
+        // upper ray.
+        {"parallel below", 0.0f, 0.3f, sweepHit(2000.0f, 3000.0f, 30000.0f, 3000.0f), noLow, noHigh, {}},
+        {"parallel above", 0.0f, 0.3f, sweepHit(2000.0f, 7000.0f, 30000.0f, 7000.0f), noLow, noHigh,
+         {{1000.0f / std::tan(0.3f), 7000.0f, 30000.0f, 7000.0f}}},
         {"heights", -1.5f, 1.0f, sweepHit(2000.0f, 0.0f, 30000.0f, 2800.0f), 700.0f, 2100.0f,
          {{9000.0f, 700.0f, 23000.0f, 2100.0f}}},
         {"one height", -1.5f, 1.0f, sweepHit(2000.0f, 0.0f, 30000.0f, 2800.0f), 700.0f, noHigh,
