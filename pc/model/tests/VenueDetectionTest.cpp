@@ -324,6 +324,9 @@ TEST_F(VenueDetection, TheVisibilityFixKeepsOnlyWhatTheArraySees)
         setting("shadowing", shadowing);
         const SurfaceHitList hits = swept();
         ASSERT_EQ(hits.size(), 9u) << shadowing;
+        // Sweep hits stay in the venue: the turned planes' hits lie off the aim.
+        EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
+                                [](const SurfaceHit& hit) { return std::fabs(hit.end.y) > 100.0f; }));
         for (const SurfaceHit& hit : hits) {
             const float near = std::min(std::hypot(hit.start.x, hit.start.y), std::hypot(hit.end.x, hit.end.y));
             const float far = std::max(std::hypot(hit.start.x, hit.start.y), std::hypot(hit.end.x, hit.end.y));
