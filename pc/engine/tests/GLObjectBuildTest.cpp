@@ -216,6 +216,36 @@ TEST(GLObjectBuild, ACancelledBuildKeepsWhatItBuiltAndEndsAtTheWhole)
     EXPECT_EQ(Array(object, 1)->m_pThisModel->Curves().size(), 2u);
 }
 
+TEST(GLObjectBuild, ASetSourceSweepBecomesTheCalculationAndDefaultSweepUntilTheModelGoes)
+{
+    const ProductBytes product = FixtureProductBytes("Box");
+    const SweepDef before = SweepDef::GetDefault();
+    const SweepDef source(50.0, 5000.0, 6.0);
+    const SweepDef kept(100.0, 2000.0, 3.0);
+    struct Case {
+        bool keep;
+        SweepDef expected;
+    };
+    for (const Case& sweepCase : {Case{false, source}, Case{true, kept}}) {
+        SCOPED_TRACE(sweepCase.keep);
+        CGLObject object;
+        object.m_bSweepSet = true;
+        object.m_bSweepKept = sweepCase.keep;
+        object.m_SourceSweep = source;
+        object.m_CalcSweep = kept;
+        object.SetArrayData(FixtureDesign(product, 1, 1, 2), true, 1.0 / 3, 0);
+        ASSERT_EQ(object.BuildAcousticModel(nullptr), 0);
+        EXPECT_EQ(object.m_CalcSweep, sweepCase.expected);
+        EXPECT_EQ(SweepDef::GetDefault(), sweepCase.keep ? before : source);
+        for (int s = 1; s <= 2; ++s) {
+            EXPECT_EQ(ProcessingOf(*Container(object, 1, 1, s))->m_XferFxn.Sweep(), sweepCase.expected);
+            EXPECT_EQ(Clone(object, 1, 1, s)->m_pThisModel->GetCurve(2)->m_XferFxn.Sweep(), sweepCase.expected);
+        }
+        object.ReleaseModel();
+        EXPECT_EQ(SweepDef::GetDefault(), before);
+    }
+}
+
 TEST(GLObjectBuild, AColumnWithoutLoudspeakersMakesNoGroupAndNoStep)
 {
     const ProductBytes product = FixtureProductBytes("Box");
