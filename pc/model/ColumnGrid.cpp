@@ -12,12 +12,14 @@
 
 namespace zok {
 
-// One walk of the grid: the columns not placed yet and those whose neighbours were
-// walked already. Records that do not point back at each other would otherwise send
-// the walk round the same columns without end.
+// One walk of the grid: the columns not placed yet, those placed in any cluster and
+// those whose neighbours were walked already. Records that do not point back at each
+// other would otherwise place a column in a second cluster, or send the walk round the
+// same columns without end.
 struct LineArrayGroup::GridWalk
 {
     std::vector<LineArray*>& work;
+    std::set<const LineArray*> placed;
     std::set<const LineArray*> walked;
     bool subwoofers;
 };
@@ -29,12 +31,6 @@ using GridRow = std::deque<LineArray*>;
 void takeOut(std::vector<LineArray*>& work, const LineArray* column)
 {
     work.erase(std::remove(work.begin(), work.end(), column), work.end());
-}
-
-bool standsIn(const ColumnGrid& grid, const LineArray* column)
-{
-    return std::any_of(grid.begin(), grid.end(),
-                       [column](const GridRow& row) { return std::find(row.begin(), row.end(), column) != row.end(); });
 }
 
 // The grid grown until it holds the cell; growth at the front shifts the position.
@@ -83,7 +79,7 @@ bool LineArrayGroup::columnGrid(ColumnGrid& grid)
     if (columns_.empty())
         return true;
     std::vector<LineArray*> work = columns_;
-    GridWalk walk{work, {}, allItemsSubwoofers()};
+    GridWalk walk{work, {}, {}, allItemsSubwoofers()};
     ColumnGrid whole;
     while (!work.empty()) {
         LineArray* start = work.front();
@@ -101,7 +97,7 @@ bool LineArrayGroup::columnGrid(ColumnGrid& grid)
 bool LineArrayGroup::placeInGrid(std::vector<LineArray*>& work, ColumnGrid& grid, LineArray* column, int& row,
                                  int& cell)
 {
-    GridWalk walk{work, {}, allItemsSubwoofers()};
+    GridWalk walk{work, {}, {}, allItemsSubwoofers()};
     return placeInGrid(walk, grid, column, row, cell);
 }
 
@@ -111,6 +107,7 @@ bool LineArrayGroup::placeInGrid(GridWalk& walk, ColumnGrid& grid, LineArray* co
         return true;
     if (grid.empty()) {
         grid.push_back({column});
+        walk.placed.insert(column);
         takeOut(walk.work, column);
     } else {
         growToHold(grid, row, cell);
@@ -118,7 +115,7 @@ bool LineArrayGroup::placeInGrid(GridWalk& walk, ColumnGrid& grid, LineArray* co
         if (slot == column)
             return true;
         if (!slot) {
-            if (standsIn(grid, column))
+            if (!walk.placed.insert(column).second)
                 return true;
             slot = column;
             takeOut(walk.work, column);

@@ -280,7 +280,8 @@ void LineArrayGroup::setHangRange(float minimum, float maximum)
 
 void LineArrayGroup::setHangMin(float minimum)
 {
-    const float limited = std::min(hangMax_ - hangRoom - columnsHeight_, limitPosition(minimum));
+    // At the document's edge the room for the columns gives way to the edge.
+    const float limited = limitPosition(std::min(hangMax_ - hangRoom - columnsHeight_, limitPosition(minimum)));
     if (limited == hangMin_)
         return;
     hangMin_ = limited;
@@ -290,7 +291,7 @@ void LineArrayGroup::setHangMin(float minimum)
 
 void LineArrayGroup::setHangMax(float maximum)
 {
-    const float limited = std::max(hangMin_ + hangRoom + columnsHeight_, limitPosition(maximum));
+    const float limited = limitPosition(std::max(hangMin_ + hangRoom + columnsHeight_, limitPosition(maximum)));
     if (limited == hangMax_)
         return;
     hangMax_ = limited;

@@ -199,8 +199,8 @@ public:
 
     // Where the group's coverage meets the audience surfaces of its document: the
     // nearest hit of each ray of a fan that lies within the coverage, then the
-    // audience cut by vertical strips along the coverage directions. Steps in
-    // degrees.
+    // audience cut by vertical strips along the coverage directions, appended to the
+    // lists given. Steps in degrees.
     void sampleCoverageOutline(std::vector<Point3D>& points, std::vector<float>* azimuths,
                                std::vector<float>* elevations, bool scale, float azimuthStep,
                                float elevationStep) const;

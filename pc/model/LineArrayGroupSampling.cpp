@@ -23,11 +23,6 @@ void LineArrayGroup::sampleCoverageOutline(std::vector<Point3D>& points, std::ve
                                            std::vector<float>* elevations, bool scale, float azimuthStep,
                                            float elevationStep) const
 {
-    points.clear();
-    if (azimuths)
-        azimuths->clear();
-    if (elevations)
-        elevations->clear();
     std::vector<Surface*> surfaces;
     findSurfaces(getRoot(), surfaces);
     const std::vector<Plane3D> polygons = audiencePolygons(surfaces, scale);

@@ -4,6 +4,7 @@
 #include "model/tests/VenueTestSupport.h"
 
 #include <cmath>
+#include <set>
 
 namespace zok::testing {
 namespace {
@@ -16,6 +17,22 @@ class ColumnAttachment : public GroupFixture
 
 class ColumnGridLayout : public GroupFixture
 {
+protected:
+    static std::multiset<const LineArray*> gridColumns(const ColumnGrid& grid)
+    {
+        std::multiset<const LineArray*> placed;
+        for (const auto& row : grid)
+            for (const LineArray* cell : row)
+                if (cell)
+                    placed.insert(cell);
+        return placed;
+    }
+
+    static std::multiset<const LineArray*> columnSet(const LineArrayGroup& group)
+    {
+        const std::vector<LineArray*> columns = group.columns();
+        return {columns.begin(), columns.end()};
+    }
 };
 
 class ColumnConnectionAngle : public GroupFixture
@@ -279,6 +296,34 @@ TEST_F(ColumnGridLayout, ClustersThatNoRecordJoinsArePartedByOneEmptyCell)
     EXPECT_EQ(untouched.size(), 1u);
 }
 
+TEST_F(ColumnGridLayout, AColumnOnlyItsNeighbourSeesStandsInOneCell)
+{
+    // The right column turned a quarter: the left one's record still finds it, its
+    // own records no longer find the left one.
+    LineArrayGroup laidOut;
+    LineArray* left = makeColumn(laidOut, "COL");
+    ASSERT_TRUE(laidOut.insertArray(left, nullptr, 0.0f, 0.0f, true));
+    LineArray* right = attach(laidOut, "COL", left, quarter);
+    ASSERT_NE(right, nullptr);
+
+    LineArrayGroup group;
+    LineArray* turned = makeColumn(group, "COL");
+    LineArray* seeing = makeColumn(group, "COL");
+    ASSERT_TRUE(group.addColumn(turned) && group.addColumn(seeing));
+    turned->setAimAngle(right->aimAngle() + quarter);
+    turned->setHangPoint(right->hangPoint(true));
+    seeing->setAimAngle(left->aimAngle());
+    seeing->setHangPoint(left->hangPoint(true));
+    ASSERT_EQ(group.attachedNeighbours(seeing).size(), 1u);
+    ASSERT_TRUE(group.attachedNeighbours(turned).empty());
+
+    ColumnGrid grid;
+    ASSERT_TRUE(group.columnGrid(grid));
+    EXPECT_EQ(gridColumns(grid), columnSet(group));
+    group.reorderColumns();
+    EXPECT_EQ(group.columns().size(), 2u);
+}
+
 TEST_F(ColumnGridLayout, RecordsThatDoNotPointBackEndTheWalk)
 {
     // Three columns in one place whose records see each other in front and behind:
@@ -289,10 +334,7 @@ TEST_F(ColumnGridLayout, RecordsThatDoNotPointBackEndTheWalk)
     ASSERT_EQ(group.attachedNeighbours(group.columns()[0]).size(), 4u);
     ColumnGrid grid;
     ASSERT_TRUE(group.columnGrid(grid));
-    for (const LineArray* column : group.columns())
-        EXPECT_TRUE(std::any_of(grid.begin(), grid.end(), [column](const std::deque<LineArray*>& row) {
-            return std::find(row.begin(), row.end(), column) != row.end();
-        }));
+    EXPECT_EQ(gridColumns(grid), columnSet(group));
     group.reorderColumns();
     group.updateColumnLabels();
     group.reverseColumns();

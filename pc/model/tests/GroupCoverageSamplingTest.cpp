@@ -130,6 +130,11 @@ TEST_F(GroupCoverageSampling, AFlatFloorIsMetOnlyWithinTheSectorAndTheDistances)
     EXPECT_NEAR(group->derivedCoverageStartZ(), 1200.0, 1e-3);
     EXPECT_NEAR(group->derivedCoverageEndZ(), 1200.0, 1e-3);
 
+    // A second call appends to the lists it is given.
+    group->sampleCoverageOutline(points, &azimuths, &elevations, false, 15.0f, 5.0f);
+    EXPECT_EQ(azimuths.size(), points.size());
+    EXPECT_EQ(points.size(), 2 * sample(*group).size());
+
     // One thread or four, the same points.
     omp_set_num_threads(1);
     const std::vector<Point3D> single = sample(*group);

@@ -72,6 +72,14 @@ TEST_F(LineArrayGroupFile, MissingAndOddAttributesReadAsTheirDefaults)
     EXPECT_EQ(typed->extendTargetCoverageTypeRear(), 1);
     const auto older = read(R"(<linearraygroup extendTargetCoverage="1"/>)");
     EXPECT_EQ(older->extendTargetCoverageTypeFront(), 3);
+
+    // Limits at the document's edges, the lower above the upper: making room for the
+    // column keeps both within the document.
+    const auto edges = read(R"(<linearraygroup hangMin="1e30" hangMax="-1e30">
+        <linearray><linearrayitem productid="COL" splayindex="-1"/></linearray></linearraygroup>)");
+    EXPECT_FLOAT_EQ(edges->hangMin(), -50000000.0f);
+    EXPECT_GE(edges->hangMax(), edges->hangMin());
+    EXPECT_LE(edges->hangMax(), 50000000.0f);
 }
 
 TEST_F(LineArrayGroupFile, AirLossDistancesBecomeFractionsOfTheColumnsCoverage)
