@@ -176,7 +176,8 @@ ColumnConnectionMap LineArrayGroup::freeConnections(LineArray* column) const
     return free;
 }
 
-int LineArrayGroup::freeSides(LineArray* column, ColumnConnectionMap* out, const ColumnConnectionFilter* filter) const
+int LineArrayGroup::freeSides(LineArray* column, ColumnConnectionMap* out,
+                              const IColumnConnectionFilter* filter) const
 {
     if (out)
         out->clear();
@@ -190,7 +191,7 @@ int LineArrayGroup::freeSides(LineArray* column, ColumnConnectionMap* out, const
     int sides = NoSide;
     for (const auto& [product, records] : column->columnConnections())
         for (ColumnConnection record : records) {
-            if (filter && *filter && !(*filter)(*column, *this, record))
+            if (filter && !filter->accepts(column, this, record))
                 continue;
             const int side = sideOfBearing(record.theta);
             if ((side & free) == 0)
@@ -389,17 +390,19 @@ void LineArrayGroup::reverseColumns()
     for (auto cell = grid.front().rbegin(); cell != grid.front().rend(); ++cell)
         if (*cell && seen.insert(*cell).second)
             reversed.push_back(*cell);
+    const Point3D hold = position_;
     columns_.clear();
     LineArray* previous = nullptr;
     for (LineArray* column : reversed) {
         column->removeListener(this);
         if (!previous) {
             // The group's own equalizer stays: only a new group takes the one its
-            // first column calls for.
+            // first column calls for. The far end then stands at the reference point.
             flownWhenEmpty_ = column->isFlown();
             setHangPoint(column->hangPoint(true));
             column->addListener(this);
             columns_.push_back(column);
+            setHangPoint(hold);
         } else if (!insertArray(column, previous, quarterTurn, quarterTurn, true)) {
             // A column that no record attaches any more stays where it stood.
             column->addListener(this);

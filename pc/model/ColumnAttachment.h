@@ -3,12 +3,10 @@
 #include "definitions/ConnectionData.h"
 
 #include <QString>
-#include <functional>
 
 namespace zok {
 
 class LineArray;
-class LineArrayGroup;
 
 // A connection record found to join two columns of a group: column is the one asked
 // about, neighbour the column the record places beside it.
@@ -32,10 +30,5 @@ QString sideName(int sides);
 // Takes the first of the set's sides in the order Front, Back, Left, Right out of it;
 // 0 for an empty set.
 int popSide(int& sides);
-
-// Whether a record may be offered beside the column of the group; it may change the
-// record it lets through.
-using ColumnConnectionFilter =
-    std::function<bool(const LineArray& column, const LineArrayGroup& group, ColumnConnection& record)>;
 
 } // namespace zok

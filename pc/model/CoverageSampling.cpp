@@ -20,10 +20,17 @@ constexpr float halfCircle = 180.0f;
 constexpr float rayLength = 1000000.0f;
 constexpr float stripReach = 500000.0f;
 constexpr float bearingTolerance = 1e-6f;
+// The most azimuths and rows a fan may have: a tenth of a degree.
+constexpr float finestFan = 3600.0f;
 
-bool isStep(float step)
+// How many steps of the size fit into the span; 0 for a step that is no number, not
+// positive or finer than the finest fan.
+int stepCount(float span, float step)
 {
-    return std::isfinite(step) && step > 0.0f;
+    if (!std::isfinite(step) || step <= 0.0f)
+        return 0;
+    const float count = std::trunc(span / step);
+    return count <= finestFan ? int(count) : 0;
 }
 
 template <typename Item>
@@ -98,12 +105,12 @@ std::vector<Plane3D> audiencePolygons(const std::vector<Surface*>& surfaces, boo
 std::vector<CoveragePoint> castCoverageRays(const Point3D& origin, float aim, float azimuthStep,
                                             float elevationStep, const std::vector<Plane3D>& polygons)
 {
-    if (!isStep(azimuthStep) || !isStep(elevationStep) || polygons.empty())
+    const int azimuths = stepCount(fullCircle, azimuthStep);
+    const int rows = stepCount(halfCircle, elevationStep);
+    if (polygons.empty() || azimuths == 0 || rows == 0)
         return {};
-    const int azimuths = int(std::trunc(fullCircle / azimuthStep));
-    const int rows = int(std::ceil(halfCircle / elevationStep));
     const int rays = rows * azimuths;
-    std::vector<CoveragePoint> nearestHits(size_t(std::max(rays, 0)));
+    std::vector<CoveragePoint> nearestHits(static_cast<size_t>(rays));
     std::vector<char> met(nearestHits.size(), 0);
 #pragma omp parallel for schedule(static)
     for (int ray = 0; ray < rays; ++ray) {
@@ -163,7 +170,8 @@ std::vector<CoveragePoint> hitsWithinCoverage(const std::vector<CoveragePoint>& 
 void appendCoverageStrips(const Point3D& origin, float azimuthStep, const CoverageWindow& window,
                           const std::vector<Plane3D>& polygons, std::vector<CoveragePoint>& out)
 {
-    if (!isStep(azimuthStep))
+    const int azimuths = stepCount(fullCircle, azimuthStep);
+    if (azimuths == 0)
         return;
     std::vector<Plane3D> clipped;
     for (const Plane3D& polygon : polygons) {
@@ -171,7 +179,6 @@ void appendCoverageStrips(const Point3D& origin, float azimuthStep, const Covera
         if (clipToBand(polygon, window, within))
             clipped.push_back(within);
     }
-    const int azimuths = int(std::trunc(fullCircle / azimuthStep));
     for (int step = 0; step < azimuths; ++step) {
         const float azimuth = normalizeAngle(float(step) * azimuthStep * degreesToRadians + window.aim);
         if (!bearingWithinCoverage(azimuth, window))

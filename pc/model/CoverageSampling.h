@@ -39,7 +39,8 @@ std::vector<Plane3D> audiencePolygons(const std::vector<Surface*>& surfaces, boo
 // A fan of rays from origin, in rows from straight up downwards by the elevation
 // step and in each row all round from the aim by the azimuth step (degrees), each
 // ray 1,000 m long: the nearest hit of every ray that meets a polygon, in ray order.
-// The rays are cast in parallel.
+// The rays are cast in parallel. A step that is not positive or finer than a tenth of
+// a degree casts no rays.
 std::vector<CoveragePoint> castCoverageRays(const Point3D& origin, float aim, float azimuthStep,
                                             float elevationStep, const std::vector<Plane3D>& polygons);
 

@@ -2,6 +2,7 @@
 
 #include "model/AbstractLineArray.h"
 #include "model/ColumnAttachment.h"
+#include "model/ColumnConnectionFilter.h"
 
 #include <set>
 #include <string>
@@ -164,8 +165,8 @@ public:
     // The column's records whose bearing no neighbour takes, by product.
     ColumnConnectionMap freeConnections(LineArray* column) const;
     // The sides on which the column has records and no neighbour yet, with those
-    // records when out is given.
-    int freeSides(LineArray* column, ColumnConnectionMap* out, const ColumnConnectionFilter* filter) const;
+    // records when out is given; the filter is asked for each record beside the group.
+    int freeSides(LineArray* column, ColumnConnectionMap* out, const IColumnConnectionFilter* filter) const;
     // The record of reference's list for the new array nearest to the wanted bearing
     // and aim (the earlier one of equally near records), when it is still free.
     bool findConnectionIndex(LineArray* newArray, LineArray* reference, double theta, double angle,
@@ -200,7 +201,7 @@ public:
     // Where the group's coverage meets the audience surfaces of its document: the
     // nearest hit of each ray of a fan that lies within the coverage, then the
     // audience cut by vertical strips along the coverage directions, appended to the
-    // lists given. Steps in degrees.
+    // lists given. Steps in degrees, none finer than a tenth of one.
     void sampleCoverageOutline(std::vector<Point3D>& points, std::vector<float>* azimuths,
                                std::vector<float>* elevations, bool scale, float azimuthStep,
                                float elevationStep) const;

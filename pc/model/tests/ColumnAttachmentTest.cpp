@@ -49,6 +49,17 @@ protected:
     }
 };
 
+// Lets only the records behind through, turned by 0.5.
+struct BehindOnly : IColumnConnectionFilter
+{
+    bool accepts(const LineArray*, const AbstractLineArray* beside, ColumnConnection& record) const override
+    {
+        EXPECT_NE(dynamic_cast<const LineArrayGroup*>(beside), nullptr);
+        record.angle = 0.5;
+        return sideOfBearing(record.theta) == BackSide;
+    }
+};
+
 std::vector<std::string> gridNames(const ColumnGrid& grid)
 {
     std::vector<std::string> out;
@@ -139,13 +150,14 @@ TEST_F(ColumnAttachment, ARecordNearANeighboursBearingIsTakenAndItsSideNotOffere
     for (const ColumnConnection& record : offered.at("NEAR"))
         EXPECT_NE(sideOfBearing(record.theta), RightSide);
     // A filter may hold records back and turn those it lets through.
-    const ColumnConnectionFilter behindOnly = [](const LineArray&, const LineArrayGroup&, ColumnConnection& record) {
-        record.angle = 0.5;
-        return sideOfBearing(record.theta) == BackSide;
-    };
+    const BehindOnly behindOnly;
     EXPECT_EQ(group.freeSides(first, &offered, &behindOnly), BackSide);
     ASSERT_EQ(offered.at("NEAR").size(), 1u);
     EXPECT_DOUBLE_EQ(offered.at("NEAR")[0].angle, 0.5);
+    // The menu's filter is asked beside the group: the column stands as the group
+    // aims, so every record passes unturned.
+    const ColumnConnectionFilterRotation subwoofersOnly = ColumnConnectionFilterRotation::forInsertColumn(group);
+    EXPECT_EQ(group.freeSides(first, &offered, &subwoofersOnly), FrontSide | BackSide | LeftSide);
     EXPECT_EQ(group.freeSides(nullptr, &offered, nullptr), NoSide);
     EXPECT_TRUE(offered.empty());
 
@@ -217,9 +229,11 @@ TEST_F(ColumnAttachment, AMirroredRowIsBuiltAgainFromItsFarEndAndKeepsTheGroupsE
     LineArray* c = attach(group, "SUBSTEER", b, quarter, true);
     ASSERT_TRUE(b && c);
     group.equalizer()->setGain(-4.0f);
+    const Point3D reference = group.hangPoint(true);
 
     group.reverseColumns();
     EXPECT_EQ(group.columns(), (std::vector<LineArray*>{c, b, a}));
+    expectNear(group.hangPoint(true), reference);
     expectNear(b->hangPoint(true) - c->hangPoint(true), {0.0f, 800.0f, 0.0f});
     expectNear(a->hangPoint(true) - b->hangPoint(true), {0.0f, 800.0f, 0.0f});
     EXPECT_FLOAT_EQ(group.equalizer()->gain(), -4.0f);

@@ -140,6 +140,23 @@ TEST_F(GroupCoverageSampling, AFlatFloorIsMetOnlyWithinTheSectorAndTheDistances)
     const std::vector<Point3D> single = sample(*group);
     omp_set_num_threads(4);
     EXPECT_EQ(asSet(sample(*group)), asSet(single));
+
+    // Steps that make no fan, or one too fine to cast, give no rays; without azimuths
+    // there are no strips either, so only the strip ends at the start and the end of
+    // the coverage are left with a bad elevation step.
+    for (const float step : {0.0f, -5.0f, std::nanf(""), INFINITY, 1e-30f}) {
+        std::vector<Point3D> none;
+        group->sampleCoverageOutline(none, nullptr, nullptr, false, step, 5.0f);
+        EXPECT_TRUE(none.empty()) << step;
+        std::vector<Point3D> strips;
+        group->sampleCoverageOutline(strips, nullptr, nullptr, false, 15.0f, step);
+        EXPECT_FALSE(strips.empty()) << step;
+        for (const Point3D& p : strips) {
+            const float distance = std::hypot(p.x, p.y);
+            EXPECT_TRUE(std::fabs(distance - 5000.0f) < 1.0f || std::fabs(distance - 20000.0f) < 1.0f)
+                << step << ": " << distance;
+        }
+    }
 }
 
 TEST_F(GroupCoverageSampling, AHitAtTheEndIsDroppedAndOneAtTheStartKept)
