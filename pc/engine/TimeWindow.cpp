@@ -80,6 +80,11 @@ XferFxnDisplay* XF_TWnd::Clone(XF_Model* model) const
     return new XF_TWnd(*this, model);
 }
 
+CSmoothDef XF_TWnd::NoSmoothing()
+{
+    return CSmoothDef(0.0);
+}
+
 bool XF_TWnd::IsUsable() const
 {
     const double width = m_dTWidth / msPerSecond;
@@ -208,7 +213,7 @@ void XF_TWnd::ApplyWindow(bool force, SweepDef& grid)
             return;
         grid = SweepDef(grid.m_StartF, grid.m_StartF + m_dTWidth / msPerSecond - dt, 0.0, SweepDef::Linear, dt);
     }
-    XferFxn& impulse = *GetImpulseResponse(impulseGrid, CSmoothDef());
+    XferFxn& impulse = *GetImpulseResponse(impulseGrid, NoSmoothing());
     if (force || m_xfTWnd.Sweep() != grid || m_bTrackPropT) {
         m_xfTWnd = XferFxn(impulse.Sweep());
         for (int i = 0; i < m_xfTWnd.GetNumPts(); ++i)

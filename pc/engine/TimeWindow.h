@@ -107,6 +107,8 @@ private:
     // The window width in seconds, a sample period shorter when previewing the
     // export.
     double EffectiveWidth() const;
+    // A definition that leaves a response as it is.
+    static CSmoothDef NoSmoothing();
     // The value texts of an impulse-response text, after its two header lines.
     static std::vector<std::string> ValueTexts(const std::string& text);
 };

@@ -117,7 +117,7 @@ std::string XF_TWnd::ExportSettings(int mode)
         // A window shorter than one sample has no coefficient.
         if (sweep.NumPts <= 0)
             return std::string();
-        const XferFxn& impulse = *GetImpulseResponse(sweep, CSmoothDef());
+        const XferFxn& impulse = *GetImpulseResponse(sweep, NoSmoothing());
         if (!WalkableImpulse(impulse) || impulse.GetNumPts() != sweep.NumPts)
             return std::string();
         const int n = impulse.GetNumPts();

@@ -101,7 +101,7 @@ void RotateSamplesRight(std::vector<ecomplex>& samples, long long s)
 
 bool XF_TWnd::EstimateIIR(const SweepDef& grid)
 {
-    XferFxn impulse = *GetImpulseResponse(grid, CSmoothDef());
+    XferFxn impulse = *GetImpulseResponse(grid, NoSmoothing());
     const int count = impulse.GetNumPts();
     const double dt = impulse.Sweep().m_LinSpc;
     if (count <= 0 || !(dt > 0.0) || !std::isfinite(dt))
@@ -140,6 +140,9 @@ bool XF_TWnd::EstimateIIR(const SweepDef& grid)
         double g = k <= p ? b[static_cast<std::size_t>(k)] : 0.0;
         for (int l = 1; l <= std::min(k, p); ++l)
             g -= a[static_cast<std::size_t>(l)] * model.At(k - l).R;
+        // A model whose response grows without bound fits nothing.
+        if (!std::isfinite(g))
+            return false;
         model.At(k) = ecomplex(g, 0.0);
     }
     if (!m_bTrackPropT)
