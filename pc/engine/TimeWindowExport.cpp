@@ -49,10 +49,9 @@ std::string XF_TWnd::ImpulseResponseText(const XferFxn& impulse)
     for (long long j = 0; j < n; ++j) {
         const int i = static_cast<int>((((j - k0) % n) + n) % n);
         double t = sweep.FrequencyAt(i);
+        // Whole record lengths off, in one exact step.
         if (period > 0.0 && t >= period)
-            t -= std::floor(t / period) * period;
-        while (period > 0.0 && t >= period)
-            t -= period;
+            t = std::fmod(t, period);
         text += filter_text::Formatted("  %-8f,  %e\n", t * msPerSecond, impulse.At(i).R);
     }
     return text;
