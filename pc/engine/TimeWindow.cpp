@@ -220,8 +220,7 @@ void XF_TWnd::ApplyWindow(bool force, SweepDef& grid)
             m_xfTWnd.At(i) = ecomplex(WindowValue(m_xfTWnd.FrequencyAt(i)), 0.0);
     }
     const int n = std::min(impulse.GetNumPts(), static_cast<int>(m_xfTWnd.m_xValue.size()));
-    for (int i = 0; i < n; ++i)
-        {
+    for (int i = 0; i < n; ++i) {
         const double w = m_xfTWnd.At(i).R;
         impulse.At(i) = ecomplex(impulse.At(i).R * w, impulse.At(i).X * w);
     }
