@@ -223,25 +223,38 @@ bool XF_AcouSource::IsEqual(const XferFxnDisplay& other, bool& exactTypeCompared
         && XF_Formula::IsEqual(other, exactTypeCompared);
 }
 
+EngineDialogs::SourceEdit XF_AcouSource::SourceFields(
+    bool directional, int sourceType, double pistonRadius, double facetWidth, double facetHeight) const
+{
+    return EngineDialogs::SourceEdit{loc, aim, rotation, directional, sourceType, pistonRadius, facetWidth,
+        facetHeight, QString::fromStdString(Formula), Units};
+}
+
+void XF_AcouSource::TakeSourceFields(const EngineDialogs::SourceEdit& edit)
+{
+    loc = edit.position;
+    aim = edit.aim;
+    rotation = edit.rotation;
+    Units = edit.units;
+    if (SetFormula(edit.formula.toStdString()) != 0) {
+        if (EngineDialogs* dialogs = EngineDialogs::Installed())
+            dialogs->ShowWarning(QStringLiteral("Invalid curve reference"));
+    }
+    OnGeometryChanged();
+}
+
 bool XF_AcouSource::AskSource(
     bool directional, int& sourceType, double& pistonRadius, double& facetWidth, double& facetHeight)
 {
     EngineDialogs* dialogs = EngineDialogs::Installed();
-    EngineDialogs::SourceEdit edit{loc, aim, rotation, directional, sourceType, pistonRadius, facetWidth, facetHeight,
-        QString::fromStdString(Formula), Units};
+    EngineDialogs::SourceEdit edit = SourceFields(directional, sourceType, pistonRadius, facetWidth, facetHeight);
     if (!dialogs || dialogs->AskSource(edit) != EngineDialogs::Ok)
         return false;
-    loc = edit.position;
-    aim = edit.aim;
-    rotation = edit.rotation;
     sourceType = edit.sourceType;
     pistonRadius = edit.r0;
     facetWidth = edit.width;
     facetHeight = edit.height;
-    Units = edit.units;
-    if (SetFormula(edit.formula.toStdString()) != 0)
-        dialogs->ShowWarning(QStringLiteral("Invalid curve reference"));
-    OnGeometryChanged();
+    TakeSourceFields(edit);
     return true;
 }
 

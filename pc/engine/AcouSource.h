@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineDialogs.h"
 #include "engine/Formula.h"
 #include "engine/Vector.h"
 
@@ -64,6 +65,12 @@ protected:
     virtual int EditThreshold() const { return 0; }
     // Records the point and its distance; true when the point was another.
     bool RecordPoint(const XFGL::vector& point, double d) const;
+    // What the source dialog shows of this source, and the taking back of what
+    // the user entered: position, aim, rotation, units and the formula, which is
+    // checked.
+    EngineDialogs::SourceEdit SourceFields(
+        bool directional, int sourceType, double pistonRadius, double facetWidth, double facetHeight) const;
+    void TakeSourceFields(const EngineDialogs::SourceEdit& edit);
     // Shows the source dialog and takes the entered values; false when cancelled.
     bool AskSource(bool directional, int& sourceType, double& pistonRadius, double& facetWidth, double& facetHeight);
 

@@ -120,7 +120,7 @@ XF_DirSource::XF_DirSource(const XF_DirSource& other, XF_Model* model)
     , height(other.height)
     , aimer(other.aimer)
     , mic_aimer(other.mic_aimer)
-    , m_bCaching(other.m_bCaching)
+    , m_bCaching(other.IsCaching())
 {
 }
 
@@ -162,9 +162,18 @@ XferFxn& XF_DirSource::DirectivityResponse(XferFxn& out, const XFGL::vector& dir
 
 bool XF_DirSource::FindCached(const XFGL::vector& point, const SweepDef& sweep, XferFxn& response) const
 {
+    XferFxn hit;
+    if (!FindCached(point, hit) || hit.Sweep() != sweep)
+        return false;
+    response = std::move(hit);
+    return true;
+}
+
+bool XF_DirSource::FindCached(const XFGL::vector& point, XferFxn& response) const
+{
     const std::lock_guard<std::mutex> lock(ResponseCacheSection());
     const auto hit = m_Cache.find(point);
-    if (hit == m_Cache.end() || hit->second.Sweep() != sweep)
+    if (hit == m_Cache.end())
         return false;
     response = hit->second;
     return true;
@@ -186,7 +195,7 @@ void XF_DirSource::ClearCache(int mode)
 {
     const std::lock_guard<std::mutex> lock(ResponseCacheSection());
     m_Cache.clear();
-    m_bCaching = mode != 0;
+    SetCaching(mode != 0);
 }
 
 XferFxn& XF_DirSource::ResponseAt(
@@ -203,7 +212,7 @@ XferFxn& XF_DirSource::ResponseAt(
     const XFGL::vector p = aimer.Transform(point);
     const double d = p.Length();
     RecordPoint(point, d);
-    const bool cached = !bypassCache && m_bCaching;
+    const bool cached = !bypassCache && IsCaching();
     XferFxn pattern;
     if (cached && FindCached(point, sweep, pattern)) {
         pattern.SetWideSweep(flag);

@@ -3,6 +3,7 @@
 #include "engine/AcouSource.h"
 #include "engine/Transform.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -42,7 +43,9 @@ public:
 
     // The pattern's value at one frequency for a unit direction of the source frame.
     ecomplex PatternAt(const XFGL::vector& direction, double frequency, double c) const;
-    bool IsCaching() const { return m_bCaching; }
+    bool IsCaching() const { return m_bCaching.load(std::memory_order_relaxed); }
+    // Switches caching on or off and keeps what is cached.
+    void SetCaching(bool caching) { m_bCaching.store(caching, std::memory_order_relaxed); }
 
     std::int32_t SourceType = sourcePiston;
     double r0 = 2.0;
@@ -56,6 +59,8 @@ public:
 protected:
     // The cached response for the point on the sweep; false when there is none.
     bool FindCached(const XFGL::vector& point, const SweepDef& sweep, XferFxn& response) const;
+    // The cached response for the point on whatever sweep it was stored.
+    bool FindCached(const XFGL::vector& point, XferFxn& response) const;
     void StoreCached(const XFGL::vector& point, const XferFxn& response) const;
     void EmptyCache() const;
 
@@ -64,6 +69,7 @@ private:
         bool operator()(const XFGL::vector& a, const XFGL::vector& b) const;
     };
 
-    bool m_bCaching = true;
+    // Other threads' evaluations read it while a balloon passes its own mode on.
+    std::atomic<bool> m_bCaching{true};
     mutable std::map<XFGL::vector, XferFxn, PointOrder> m_Cache;
 };

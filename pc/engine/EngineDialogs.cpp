@@ -30,3 +30,27 @@ int EngineDialogs::AskSource(SourceEdit&)
 {
     return Cancel;
 }
+
+int EngineDialogs::ShowMessage(const QString&)
+{
+    return Cancel;
+}
+
+void EngineDialogs::ShowBusy(bool)
+{
+}
+
+int EngineDialogs::AskCurveExport(CurveExport&)
+{
+    return Cancel;
+}
+
+int EngineDialogs::AskPolarExport(PolarExport&)
+{
+    return Cancel;
+}
+
+int EngineDialogs::AskBalloon(BalloonEdit&)
+{
+    return Cancel;
+}

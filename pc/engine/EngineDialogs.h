@@ -44,6 +44,31 @@ public:
         int units;
     };
 
+    // What the curve text export asks: its options and the file to write.
+    struct CurveExport {
+        bool distanceGain;
+        bool airCorrection;
+        bool bandLimit;
+        bool linearGrid;
+        bool delayFreePhase;
+        QString fileName;
+    };
+
+    // What the polar text export asks: the folder and its options.
+    struct PolarExport {
+        QString folder;
+        bool scaleToOneMetre;
+        bool removeAirAbsorption;
+        bool usableBand;
+    };
+
+    // What the balloon dialog shows and the user may change: the source fields
+    // and the interpolation between the balloon's planes.
+    struct BalloonEdit {
+        SourceEdit source;
+        int interpolation;
+    };
+
     // The file dialog's question.
     struct FileRequest {
         bool open;
@@ -62,6 +87,16 @@ public:
     virtual int AskString(const QString& title, QString& text) = 0;
     // A warning box with the text: Ok when the user confirms it.
     virtual int ShowWarning(const QString& text) = 0;
+    // A plain box with the text and an OK button: Ok once it is closed.
+    virtual int ShowMessage(const QString& text);
+    // The wait cursor on while busy is true.
+    virtual void ShowBusy(bool busy);
+    // The curve export dialog. Ok leaves the entered values in request.
+    virtual int AskCurveExport(CurveExport& request);
+    // The polar export dialog. Ok leaves the entered values in request.
+    virtual int AskPolarExport(PolarExport& request);
+    // The balloon dialog. Ok leaves the entered values in edit.
+    virtual int AskBalloon(BalloonEdit& edit);
     // The formula dialog under a title. Ok leaves the entered values in edit.
     virtual int AskFormula(const QString& title, FormulaEdit& edit);
     // The source dialog. Ok leaves the entered values in edit.

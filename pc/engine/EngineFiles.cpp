@@ -29,7 +29,9 @@ bool WriteTextFile(const std::string& path, const std::string& text, bool append
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // The buffer is written out here: a failure of the write at commit would be
+    // missed, and the short file would replace the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -2,21 +2,25 @@
 
 #include "engine/SmoothDef.h"
 #include "engine/SweepDef.h"
+#include "engine/XferFxn.h"
 #include "mfc/Object.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-class XF_Model;
+class XF_Balloon;
 class XF_Group;
+class XF_Model;
 
-// Told how a balloon export advances; the balloon calls Step once per slice.
+// Told how a balloon export advances: as the processed balloon begins, and by
+// the balloon once per slice it calculates.
 class ExportDataListener
 {
 public:
     virtual ~ExportDataListener() = default;
-    virtual void Start() {}
-    virtual void Step() {}
+    virtual void progressChanged() = 0;
 };
 
 // The data side of the export settings, given to SetDataSettings.
@@ -32,9 +36,14 @@ class CExportData : public CObject
 {
     DECLARE_SERIAL(CExportData)
 public:
+    // The angle step and count of a table no geometry has been set for.
+    static constexpr double DefaultAngleStep = 5.0;
+    static constexpr std::int32_t DefaultAngleCount = 73;
+
     CExportData();
     CExportData(const CExportData& other);
     CExportData& operator=(const CExportData&) = delete;
+    ~CExportData() override;
 
     void Serialize(CArchive& ar) override;
 
@@ -61,13 +70,27 @@ public:
     bool IsProcessingBalloon() const { return m_bProcessingBalloon; }
     int PlannedPolarCount() const { return m_nPhiCount; }
 
+    // Points every (frequency, polar, point) of the processed balloon at its level
+    // on the data sweep; the rear half of each polar also fills the opposite half
+    // of the sphere.
+    void BuildLevelIndex();
+    // The level the index points at, less the largest level at that frequency when
+    // normalise is set; -9999.9 without the largest levels or for a place the
+    // index does not hold.
+    double GetIndexedLevel(int frequency, int phi, int theta, bool normalise) const;
+
     XF_Model* m_pModel = nullptr;
-    double m_dPhiInc = 5.0;
-    std::int32_t m_nPhiCount = 73;
-    double m_dThetaInc = 5.0;
-    std::int32_t m_nThetaCount = 73;
+    // Owned; levels (real parts, dB) and phases on the data sweep.
+    XF_Balloon* m_pProcBalloon = nullptr;
+    double m_dPhiInc = DefaultAngleStep;
+    std::int32_t m_nPhiCount = DefaultAngleCount;
+    double m_dThetaInc = DefaultAngleStep;
+    std::int32_t m_nThetaCount = DefaultAngleCount;
     double m_dExpMicDistM = 20.0;
     double m_dFrequency = 500.0;
+    // Owned; per frequency of the data sweep the largest level (real part) and
+    // phase (imaginary part) of the processed balloon.
+    std::unique_ptr<XferFxn> m_pXFGlobalMax;
     std::int32_t m_nIsobarCount = 0;
     std::int32_t m_nRevision = -1;
     SweepDef m_cDataSweep = SweepDef(10.0, 20000.0, 3.0, SweepDef::Logarithmic);
@@ -84,4 +107,6 @@ private:
     std::atomic<bool> m_bRestart{false};
     XF_Group* m_pCalculatingGroup = nullptr;
     bool m_bProcessingBalloon = false;
+    // Into the values of the processed balloon's points.
+    std::vector<const double*> m_LevelIndex;
 };

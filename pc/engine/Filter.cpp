@@ -1,15 +1,29 @@
 #include "engine/Filter.h"
 
-#include "engine/FilterControls.h"
+#include "engine/EngineDialogs.h"
+#include "engine/FilterAirlossCtrl.h"
+#include "engine/FilterAllpassCtrl.h"
+#include "engine/FilterDynEQCtrl.h"
+#include "engine/FilterGainDelayCtrl.h"
+#include "engine/FilterHPLPCtrl.h"
+#include "engine/FilterLimiterCtrl.h"
+#include "engine/FilterPEQCtrl.h"
+#include "engine/FilterSwitchCtrls.h"
 #include "engine/Model.h"
+
+#include <boost/algorithm/string/case_conv.hpp>
 
 #include <algorithm>
 #include <ctime>
+#include <locale>
 #include <typeinfo>
+
+IMPLEMENT_SERIAL(XF_Filter, XferFxnDisplay, 1)
 
 namespace {
 
 constexpr int viewHintParameters = 2;
+constexpr const char* nameSeparators = " \n\t";
 
 thread_local int controlComparisons = 0;
 
@@ -23,18 +37,114 @@ public:
     ControlComparison& operator=(const ControlComparison&) = delete;
 };
 
+template <class Band>
+Band* NumberedBand(XF_Filter* chain, int& bandsSoFar)
+{
+    auto* band = new Band(chain);
+    band->m_nID = ++bandsSoFar;
+    return band;
+}
+
+// The control a name of a filter list stands for, owned by the chain; null for a
+// name of no control kind. Bands are numbered by the counts of their kinds so far.
+CFilterCtrl* NewControl(const std::string& name, XF_Filter* chain, int& peqBands, int& dynamicBands)
+{
+    if (name == "GAIN")
+        return new CFilterGainCtrl(chain);
+    if (name == "AIRLOSS")
+        return new CFilterAirlossCtrl(chain);
+    if (name == "ALLPASS")
+        return new CFilterAllpassCtrl(chain);
+    if (name == "DELAY")
+        return new CFilterDelayCtrl(chain);
+    if (name == "PEQ")
+        return NumberedBand<CFilterPEQCtrl>(chain, peqBands);
+    if (name == "HPF")
+        return new CFilterHPLPCtrl(chain, true);
+    if (name == "LPF")
+        return new CFilterHPLPCtrl(chain, false);
+    if (name == "MUTE")
+        return new CFilterMuteCtrl(chain);
+    if (name == "INVERT")
+        return new CFilterInvertCtrl(chain);
+    if (name == "DYNAMICEQ")
+        return NumberedBand<CFilterDynEQCtrl>(chain, dynamicBands);
+    if (name == "ONLINE")
+        return new CFilterOnlineCtrl(chain);
+    if (name == "LIMITER")
+        return new CFilterLimiterCtrl(chain);
+    return nullptr;
+}
+
+template <class Control>
+Control* FirstOf(const std::list<CFilterCtrl*>& controls)
+{
+    for (CFilterCtrl* control : controls) {
+        if (auto* found = dynamic_cast<Control*>(control))
+            return found;
+    }
+    return nullptr;
+}
+
 }
 
 XF_Filter::XF_Filter()
 {
+    BuildChain(DefaultFilterList);
     m_XferFxn = XferFxn(1.0, 0.0);
+}
+
+XF_Filter::XF_Filter(const XF_Filter& source, XF_Model* model)
+    : XferFxnDisplay(source, model)
+{
+    CopyFrom(source);
 }
 
 XF_Filter::~XF_Filter()
 {
+    if (m_bOnline)
+        SetOnline(false);
     m_bUpdating = true;
+    DeleteControls();
+}
+
+XferFxnDisplay* XF_Filter::Clone(XF_Model* model) const
+{
+    return new XF_Filter(*this, model);
+}
+
+void XF_Filter::DeleteControls()
+{
     for (CFilterCtrl* control : CtrlList)
         delete control;
+    CtrlList.clear();
+}
+
+void XF_Filter::CopyFrom(const XF_Filter& source)
+{
+    if (&source == this)
+        return;
+    Copy(source);
+    m_bOnline = source.m_bOnline;
+    DeleteControls();
+    for (const CFilterCtrl* control : source.CtrlList)
+        Append(control->Clone());
+}
+
+void XF_Filter::BuildChain(const std::string& names)
+{
+    DeleteControls();
+    int peqBands = 0;
+    int dynamicBands = 0;
+    std::size_t start = names.find_first_not_of(nameSeparators);
+    while (start != std::string::npos) {
+        const std::size_t end = names.find_first_of(nameSeparators, start);
+        std::string name = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        boost::algorithm::to_upper(name, std::locale::classic());
+        if (CFilterCtrl* control = NewControl(name, this, peqBands, dynamicBands))
+            Append(control);
+        start = end == std::string::npos ? end : names.find_first_not_of(nameSeparators, end);
+    }
 }
 
 void XF_Filter::Append(CFilterCtrl* control)
@@ -66,7 +176,126 @@ int XF_Filter::Update(bool force)
     return 1;
 }
 
-void XF_Filter::OnControlChanged(CFilterCtrl*)
+int XF_Filter::GetParameterCount() const
+{
+    int count = 0;
+    for (const CFilterCtrl* control : CtrlList) {
+        if (control->m_bActive)
+            count += control->GetParamCount();
+    }
+    return count;
+}
+
+CFilterCtrl* XF_Filter::LocateParameter(int i, int& index) const
+{
+    CFilterCtrl* candidate = nullptr;
+    int total = 0;
+    for (CFilterCtrl* control : CtrlList) {
+        if (total > i)
+            break;
+        candidate = control;
+        if (control->m_bActive)
+            total += control->GetParamCount();
+    }
+    index = total - i - 1;
+    return candidate;
+}
+
+double XF_Filter::GetParameterValue(int i) const
+{
+    int index;
+    const CFilterCtrl* control = LocateParameter(i, index);
+    return control ? control->GetParam(index) : 0.0;
+}
+
+double XF_Filter::SetParameterValue(int i, double value)
+{
+    int index;
+    CFilterCtrl* control = LocateParameter(i, index);
+    if (!control)
+        return value;
+    const double kept = control->SetParam(index, value);
+    RefreshDialog(*control);
+    return kept;
+}
+
+SweepDef XF_Filter::GetParameterRange(int i) const
+{
+    int index;
+    const CFilterCtrl* control = LocateParameter(i, index);
+    return control ? control->GetParamSweep(index) : SweepDef::GetDefault();
+}
+
+void XF_Filter::RefreshDialog(CFilterCtrl& control)
+{
+    if (!control.m_pDlg)
+        return;
+    const bool updating = m_bUpdating;
+    m_bUpdating = true;
+    control.m_pDlg->UpdateFromControl();
+    m_bUpdating = updating;
+}
+
+int XF_Filter::SetMute(bool mute)
+{
+    auto* control = FirstOf<CFilterMuteCtrl>(CtrlList);
+    if (!control)
+        return switchMissing;
+    control->m_bMute = mute;
+    RefreshDialog(*control);
+    if (mute && control->m_bActive) {
+        m_XferFxn = XferFxn(0.0, 0.0);
+        *m_pDisplayCache = XferFxn(0.0, 0.0);
+        ++revision;
+    } else {
+        Update(true);
+    }
+    return switchSet;
+}
+
+int XF_Filter::SetAllpassActive(bool on)
+{
+    auto* control = FirstOf<CFilterAllpassCtrl>(CtrlList);
+    if (!control)
+        return switchMissing;
+    control->m_bActive = on;
+    return switchSet;
+}
+
+int XF_Filter::ResetParams()
+{
+    int count = 0;
+    for (CFilterCtrl* control : CtrlList) {
+        for (int i = 0; i < control->GetParamCount(); ++i) {
+            control->SetParam(i, control->GetParamDefault(i));
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool XF_Filter::SetOnline(bool on)
+{
+    const bool previous = m_bOnline;
+    const auto switchOnlineControls = [this](bool state) {
+        for (CFilterCtrl* control : CtrlList) {
+            if (auto* online = dynamic_cast<CFilterOnlineCtrl*>(control)) {
+                online->m_bOnline = state;
+                RefreshDialog(*online);
+            }
+        }
+    };
+    switchOnlineControls(on);
+    m_bOnline = false;
+    if (!on)
+        return previous;
+    switchOnlineControls(false);
+    if (EngineDialogs* dialogs = EngineDialogs::Installed())
+        dialogs->ShowWarning(QString::fromStdString(description + "\r\ncould not connect to processor."));
+    return previous;
+}
+
+void XF_Filter::OnControlChanged(CFilterCtrl* control)
 {
     if (m_bUpdating)
         return;
@@ -75,6 +304,23 @@ void XF_Filter::OnControlChanged(CFilterCtrl*)
         m_pModel->RecalcAll(false);
         m_pModel->UpdateAllViews(viewHintParameters);
     }
+    if (const auto* online = dynamic_cast<const CFilterOnlineCtrl*>(control)) {
+        m_bOnline = online->m_bOnline;
+        SetOnline(m_bOnline);
+    }
+}
+
+std::string XF_Filter::GetSettingsText(int mode) const
+{
+    std::string text;
+    for (const CFilterCtrl* control : CtrlList) {
+        if (!control->m_bActive)
+            continue;
+        if (!text.empty())
+            text += "\n";
+        text += control->ExportSettings(mode);
+    }
+    return text;
 }
 
 bool XF_Filter::IsComparingControls()

@@ -41,6 +41,22 @@ int LastNameIn(const std::string& text, const char (&names)[Count][Length], int 
     return found;
 }
 
+// What separates the fields of a pasted line.
+constexpr const char* fieldSeparators = " \t";
+
+// What follows the first separator of a pasted line, or the fallback when the
+// line has none.
+inline std::string AfterFirstSeparator(const std::string& line, const std::string& withoutSeparator)
+{
+    const std::size_t at = line.find_first_of(fieldSeparators);
+    return at == std::string::npos ? withoutSeparator : line.substr(at + 1);
+}
+
+inline const char* TrueFalse(bool on)
+{
+    return on ? "TRUE" : "FALSE";
+}
+
 // The text from a position on, empty when the text is shorter.
 inline std::string From(const std::string& text, std::size_t position)
 {

@@ -22,6 +22,8 @@ namespace {
 constexpr std::int32_t baseArchiveVersion = 2;
 constexpr std::int32_t controlArchiveVersion = 1;
 constexpr std::uint8_t storedTrue = 1;
+constexpr std::int32_t storedOn = 1;
+constexpr std::int32_t storedOff = 0;
 
 // The owners match when they are one chain or both absent; two chains match when
 // they are of one class and equal. Inside a chain comparison the chains are the
@@ -90,6 +92,17 @@ void CFilterCtrl::SerializeControlVersion(CArchive& ar)
         ar << version;
     else
         ar >> version;
+}
+
+void CFilterCtrl::SerializeSwitch(CArchive& ar, bool& on)
+{
+    if (ar.IsStoring()) {
+        ar << (on ? storedOn : storedOff);
+        return;
+    }
+    std::int32_t stored;
+    ar >> stored;
+    on = stored == storedOn;
 }
 
 CFilterCtrl* CFilterCtrl::Clone() const

@@ -18,6 +18,8 @@ class FilterControlDialog
 {
 public:
     virtual ~FilterControlDialog() = default;
+    // Shows the control's current settings.
+    virtual void UpdateFromControl() = 0;
 };
 
 // One element of a processor filter chain. A control holds its settings, answers
@@ -89,6 +91,8 @@ public:
 protected:
     // The version a control writes before its own fields; a reader skips it.
     static void SerializeControlVersion(CArchive& ar);
+    // A switch stored as a 32-bit 1 or 0; only 1 reads back as on.
+    static void SerializeSwitch(CArchive& ar, bool& on);
     // Whether the optimiser may move this control's parameters.
     bool Offered() const { return m_bActive && m_bOptimize; }
 

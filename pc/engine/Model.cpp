@@ -90,6 +90,11 @@ XF_Model::~XF_Model()
         delete m_pExportData;
         m_pExportData = nullptr;
     }
+    DeleteCurves();
+}
+
+void XF_Model::DeleteCurves()
+{
     // A group deletes its model with its last owner, so each curve goes once even
     // where groups share models.
     CurveMap curves;

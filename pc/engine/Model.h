@@ -36,7 +36,9 @@ struct ExportCalculation {
     QObject* receiver = nullptr;
 };
 
-// Posted to the receiver of an export-data calculation when it ends.
+// Posted to the receiver of an export-data calculation when it ends (the success
+// 1 or 0 and the model), and by a balloon calculation before each slice (0 and
+// the model being sliced).
 class ExportDataEvent : public QEvent
 {
 public:
@@ -92,6 +94,8 @@ public:
     int AddCurve(XferFxnDisplay* curve, XF_Model* owner = nullptr, int key = 0);
     // The largest key plus 1 (1 when empty), also kept as NextCurveKey.
     int NextKey();
+    // Deletes every curve of the model.
+    void DeleteCurves();
     XferFxnDisplay* GetCurve(int key) const;
     const CurveMap& Curves() const { return m_Curves; }
     // The curve a reference of the formula language names ("#" and keys joined by

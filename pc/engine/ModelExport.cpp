@@ -1,5 +1,6 @@
 // The engine document's export data and processor data text.
 
+#include "engine/Filter.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/XferFxnDisplay.h"
@@ -93,9 +94,23 @@ int XF_Model::GetExportProgress(double& fraction, std::string& text) const
     return exportRunning;
 }
 
-// Filter and time-window curves bring their settings texts; no other curve kind
-// contributes, so the text is the header alone.
+// Every filter chain tagged for a processor brings its settings text; at level 0
+// each text is closed by an end line.
 std::string XF_Model::WriteDataText(int level) const
 {
-    return level == 0 ? std::string("ZOK_DATA_FILE\n\n") : std::string();
+    std::string text = level == 0 ? std::string("ZOK_DATA_FILE\n\n") : std::string();
+    CurveStack stack;
+    for (XferFxnDisplay* curve = NextCurveDeep(stack, nullptr, anyCurve); curve;
+         curve = NextCurveDeep(stack, nullptr, anyCurve)) {
+        const std::string& description = curve->description;
+        if (description.find('[') == std::string::npos || description.find(']') == std::string::npos)
+            continue;
+        const auto* chain = dynamic_cast<const XF_Filter*>(curve);
+        if (!chain)
+            continue;
+        text += chain->GetSettingsText(level);
+        if (level == 0)
+            text += "END\n\n";
+    }
+    return text;
 }

@@ -128,3 +128,10 @@ ecomplex VarQLoPassFunctor::operator()(const double& f) const
     const ecomplex s = S(f);
     return unity / (s * s + s / m_dValue + unity);
 }
+
+ecomplex BandPass2ndOrderFunctor::operator()(const double& f) const
+{
+    const ecomplex s = S(f);
+    const ecomplex damped = s / m_dValue;
+    return damped / (s * s + damped + unity);
+}

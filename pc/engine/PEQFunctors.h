@@ -77,3 +77,15 @@ public:
     using PEQCornerFunctor::PEQCornerFunctor;
     ecomplex operator()(const double& f) const override;
 };
+
+// The sections of the dynamic EQ band, with f0 and Q: the second-order passes
+// are the variable-Q ones above, and the band-pass (s / Q) / (s^2 + s / Q + 1).
+using LoPass12dBFunctor = VarQLoPassFunctor;
+using HiPass12dBFunctor = VarQHiPassFunctor;
+
+class BandPass2ndOrderFunctor : public PEQCornerFunctor
+{
+public:
+    using PEQCornerFunctor::PEQCornerFunctor;
+    ecomplex operator()(const double& f) const override;
+};

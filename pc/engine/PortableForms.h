@@ -4,12 +4,14 @@
 // polymorphic archives, under the engine's export keys and item names.
 
 #include "engine/AcouSource.h"
+#include "engine/Balloon.h"
 #include "engine/Complex.h"
 #include "engine/DirSource.h"
 #include "engine/ExportData.h"
 #include "engine/Formula.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
+#include "engine/Polar.h"
 #include "engine/ResponsePoint.h"
 #include "engine/SmoothDef.h"
 #include "engine/SweepDef.h"
@@ -21,6 +23,7 @@
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/split_free.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <type_traits>
 #include <vector>
@@ -70,6 +73,14 @@ template <class Archive>
 void save(Archive& ar, const XF_Group& v, unsigned version);
 template <class Archive>
 void load(Archive& ar, XF_Group& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XF_Polar& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XF_Polar& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XF_Balloon& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XF_Balloon& v, unsigned version);
 template <class Archive>
 void save(Archive& ar, const XF_Model& v, unsigned version);
 template <class Archive>
@@ -176,6 +187,8 @@ BOOST_SERIALIZATION_SPLIT_FREE(XferFxnDisplay)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Formula)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_DirSource)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Group)
+BOOST_SERIALIZATION_SPLIT_FREE(XF_Polar)
+BOOST_SERIALIZATION_SPLIT_FREE(XF_Balloon)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Model)
 BOOST_SERIALIZATION_SPLIT_FREE(CExportData)
 
@@ -190,5 +203,9 @@ BOOST_CLASS_EXPORT_KEY2(XF_Formula, "XF_Formula")
 BOOST_CLASS_EXPORT_KEY2(XF_AcouSource, "XF_AcouSource")
 BOOST_CLASS_EXPORT_KEY2(XF_DirSource, "XF_DirSource")
 BOOST_CLASS_EXPORT_KEY2(XF_Group, "XF_Group")
+BOOST_CLASS_EXPORT_KEY2(XF_Polar, "XF_Polar")
+BOOST_CLASS_EXPORT_KEY2(XF_Balloon, "XF_Balloon")
+// Its multiplier map is keyed by the members since version 1.
+BOOST_CLASS_VERSION(XF_Balloon, 1)
 BOOST_CLASS_EXPORT_KEY2(XF_Model, "XF_Model")
 BOOST_CLASS_EXPORT_KEY2(CExportData, "CExportData")

@@ -6,6 +6,12 @@
 
 #include <boost/serialization/nvp.hpp>
 
+// Classes a model file may hold that nothing else of a reader names: naming them
+// here links them, and their registrations, into every program that reads model
+// files.
+extern const CRuntimeClass* const ModelFileCurveClasses[];
+const CRuntimeClass* const ModelFileCurveClasses[] = {RUNTIME_CLASS(XF_Polar), RUNTIME_CLASS(XF_Balloon)};
+
 std::unique_ptr<XferFxnDisplay> ReadFrameworkRootCurve(std::istream& in)
 {
     CArchive ar(in);

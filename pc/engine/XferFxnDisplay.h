@@ -48,9 +48,19 @@ public:
     virtual double GetParameterValue(int index) const;
     virtual double SetParameterValue(int index, double value);
     virtual SweepDef GetParameterRange(int index) const;
+    // Asks for a file and the options and writes the response as an LMS text file.
+    virtual int ExportEtx();
     virtual bool IsRegularCurve() const;
     // exactTypeCompared tells the caller whether the most-derived class took part.
     virtual bool IsEqual(const XferFxnDisplay& other, bool& exactTypeCompared) const;
+
+    // Writes the display response as an LMS text file (".etx"): with bandLimit only
+    // the rows from low to high Hz, with linearGrid the header of a linear grid
+    // and a leading row for 0 Hz, with delayFreePhase the phase without the delay.
+    // False when the file was written; true, after telling the user, when it could
+    // not be.
+    bool WriteLmsText(
+        const std::string& fileName, double low, double high, bool bandLimit, bool linearGrid, bool delayFreePhase);
 
     // Curves of models below this access level cannot be edited.
     static void SetMinimumEditLevel(int level);

@@ -152,3 +152,10 @@ XferFxn PassbandLevel(const XferFxn& a, SweepDef* bandSweep)
     r.InsertPoint(ResponsePoint(a.FrequencyAt(hi), value, 0.0));
     return r;
 }
+
+void PassbandEdges(const XferFxn& a, double& low, double& high)
+{
+    const XferFxn band = PassbandLevel(a, nullptr);
+    low = band.FrequencyAt(0);
+    high = band.FrequencyAt(1);
+}

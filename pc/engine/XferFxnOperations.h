@@ -74,6 +74,8 @@ XferFxn MaxXferFxn(const XferFxn& a, const XferFxn& b);
 // The pass-band level as a two-point list at the band's ends; the band itself is
 // written to bandSweep when one is given.
 XferFxn PassbandLevel(const XferFxn& a, SweepDef* bandSweep);
+// The lower and upper end of the pass band, in Hz.
+void PassbandEdges(const XferFxn& a, double& low, double& high);
 
 // Magnitude sqrt(|a|^2 + |b|^2) with the power-weighted mean of the two phases.
 XferFxn PowerSumXferFxn(const XferFxn& a, const XferFxn& b);

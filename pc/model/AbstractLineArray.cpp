@@ -10,6 +10,7 @@
 #include "model/Speaker.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zok {
 
@@ -56,7 +57,8 @@ float AbstractLineArray::limitPosition(float value)
 
 float AbstractLineArray::horizontalCoverageCentre() const
 {
-    return (horizontalCoveragePositive() + horizontalCoverageNegative()) / 2.0f;
+    const float positive = horizontalCoveragePositive();
+    return aimAngle() + positive - (positive - horizontalCoverageNegative()) * 0.5f;
 }
 
 float AbstractLineArray::horizontalCoverageWidth() const
@@ -66,14 +68,19 @@ float AbstractLineArray::horizontalCoverageWidth() const
 
 void AbstractLineArray::setHorizontalCoverageWidth(float width)
 {
-    const float centre = horizontalCoverageCentre();
-    setHorizontalCoverage(centre + width / 2.0f, centre - width / 2.0f);
+    const float current = horizontalCoverageWidth();
+    if (width == current)
+        return;
+    const float change = (width - current) / 2.0f;
+    setHorizontalCoverage(horizontalCoveragePositive() + change, horizontalCoverageNegative() - change);
 }
 
 void AbstractLineArray::setHorizontalCoverageCentre(float centre)
 {
-    const float half = horizontalCoverageWidth() / 2.0f;
-    setHorizontalCoverage(centre + half, centre - half);
+    const float shift = centre - horizontalCoverageCentre();
+    if (shift == 0.0f)
+        return;
+    setHorizontalCoverage(horizontalCoveragePositive() + shift, horizontalCoverageNegative() + shift);
 }
 
 std::vector<LineArrayItem*> AbstractLineArray::getItems() const
@@ -230,6 +237,33 @@ void AbstractLineArray::resetAirlossFractions()
     airlossModeFractions(AirlossThirds, front, back);
     setAirlossFrontFraction(front);
     setAirlossBackFraction(back);
+}
+
+void AbstractLineArray::productCoverageLimits(float& maximum, float& minimum) const
+{
+    maximum = std::numeric_limits<float>::min();
+    minimum = std::numeric_limits<float>::max();
+    for (const ZokDefinitionFile* definition : speakerDefinitions(*this)) {
+        if (!definition || !definition->acousticData || isSubwooferProduct(definition))
+            continue;
+        maximum = std::max(maximum, finiteFloat(definition->acousticData->positive_horizontal, 0.0f));
+        minimum = std::min(minimum, finiteFloat(definition->acousticData->negative_horizontal, 0.0f));
+    }
+}
+
+void AbstractLineArray::setDerivedCoverageHeights(double start, double end)
+{
+    derivedCoverageStartZ_ = start;
+    derivedCoverageEndZ_ = end;
+}
+
+void AbstractLineArray::applyDerivedCoverageHeights()
+{
+    if (coverageOverrideZ())
+        return;
+    computeDerivedCoverageHeights(true);
+    setCoverageStartZ(float(derivedCoverageStartZ_), true);
+    setCoverageEndZ(float(derivedCoverageEndZ_), true);
 }
 
 void AbstractLineArray::copyFrom(const AbstractLineArray& other)

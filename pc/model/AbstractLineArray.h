@@ -4,14 +4,20 @@
 #include "model/ModelNode.h"
 
 #include <QRectF>
+#include <QString>
 #include <array>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace zok {
 
 class Equalizer;
+class LineArray;
 class LineArrayItem;
+
+// Columns side by side, each a stack of arrays; an empty cell is null.
+using ColumnGrid = std::deque<std::deque<LineArray*>>;
 
 // The interface of the document's arrays (a single column or a group of columns),
 // with the settings both kinds share and the product questions asked about their
@@ -61,7 +67,8 @@ public:
     virtual float horizontalCoveragePositive() const = 0;
     virtual float horizontalCoverageNegative() const = 0;
     virtual void setHorizontalCoverage(float positive, float negative) = 0;
-    // Width and centre follow from the two limits the same way for every array.
+    // Width and centre follow from the two limits the same way for every array; the
+    // centre is a bearing, the aim included.
     virtual void setHorizontalCoverageWidth(float width);
     virtual float horizontalCoverageCentre() const;
     virtual void setHorizontalCoverageCentre(float centre);
@@ -93,8 +100,24 @@ public:
     virtual void setName(const std::string& name) = 0;
     virtual std::string fullName() const { return name(); }
 
-    // Refits what follows from the array's settings.
-    virtual void update() {}
+    // What the table of the array export shows of the array.
+    virtual QString summaryText() const = 0;
+    // Appends the array's arrangement of columns; false when the grid is left as it
+    // was.
+    virtual bool columnGrid(ColumnGrid& grid) = 0;
+    // The farthest audience corners behind and in front of the array, as offsets
+    // from origin in the plan.
+    virtual void farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const = 0;
+
+    // Fits the coverage to the audience surfaces of the document: the distances
+    // (and for a line array the vertical angles) when the coverage follows the
+    // floors, only the distances for a line array whose vertical coverage is given
+    // by angles, nothing otherwise.
+    virtual void update();
+    virtual void computeDerivedCoverageHeights(bool force) = 0;
+    // Unless the heights are overridden, the derived heights become the coverage
+    // heights.
+    void applyDerivedCoverageHeights();
 
     // Every item below the array, depth first in children order.
     std::vector<LineArrayItem*> getItems() const;
@@ -137,7 +160,15 @@ public:
     double derivedCoverageStartZ() const { return derivedCoverageStartZ_; }
     double derivedCoverageEndZ() const { return derivedCoverageEndZ_; }
 
+    // Over the speaker items that are not subwoofers: the largest positive and the
+    // smallest negative horizontal limit of their products; the smallest positive
+    // and the largest float when there is none.
+    void productCoverageLimits(float& maximum, float& minimum) const;
+
 protected:
+    void setDerivedCoverageHeights(double start, double end);
+    void setDerivedHeightsValid(bool valid) { derivedHeightsValid_ = valid; }
+    void setAirlossIntensity(float intensity) { airlossIntensity_ = intensity; }
     // The copy step both kinds share: node state, the derived heights, the extend
     // types through their setters and the air-loss settings.
     void copyFrom(const AbstractLineArray& other);

@@ -68,6 +68,36 @@ Equalizer* Equalizer::createForDmvSpeaker(Speaker* speaker)
     return new Equalizer(speaker, dmvPeqBands, !subwoofer, subwoofer);
 }
 
+Equalizer* Equalizer::createForDmvArray(LineArray* array, const Equalizer* source)
+{
+    if (!array || !array->hasDmvItem(AbstractLineArray::AnyDmv))
+        return nullptr;
+    auto* made = new Equalizer(array, dmvPeqBands, false, false);
+    if (source) {
+        made->setUpdating(true);
+        for (int i = 0; i < made->peqBandCount(); ++i) {
+            made->setPEQQ(i, source->peqQ(i));
+            made->setPEQFreq(i, source->peqFreq(i));
+            made->setPEQGain(i, source->peqGain(i));
+        }
+        made->setDelay(source->delay());
+        made->setGain(source->gain());
+        made->setUpdating(false);
+    }
+    return made;
+}
+
+bool Equalizer::isDmvContext() const
+{
+    if (const auto* speaker = dynamic_cast<const Speaker*>(node::BaseNode::parent())) {
+        const ZokDefinitionFile* product = LineArrayItem::definitionOfParent(speaker);
+        return product && isDmvProductLine(*product);
+    }
+    if (const auto* array = dynamic_cast<const LineArray*>(node::BaseNode::parent()))
+        return array->allItemsDmv() || (!array->usesGroundStackPlate() && array->hasDmvItem(AbstractLineArray::AnyDmv));
+    return false;
+}
+
 Equalizer::~Equalizer()
 {
     beginDestruction();

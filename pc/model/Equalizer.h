@@ -5,6 +5,7 @@
 
 namespace zok {
 
+class LineArray;
 class Speaker;
 
 // The equalizer node of an array, a group or a speaker: ten parametric bands with
@@ -24,6 +25,10 @@ public:
     // high-pass band, a low-pass band for a subwoofer. Null unless the speaker's
     // product is of the DMV line; the speaker owns the result.
     static Equalizer* createForDmvSpeaker(Speaker* speaker);
+    // The DMV modules' user equalizer for their array: their parametric bands
+    // without filter bands, taking the values of source where given. Null unless
+    // the array holds a DMV-line product; the array owns the result.
+    static Equalizer* createForDmvArray(LineArray* array, const Equalizer* source);
     ~Equalizer() override;
 
     std::string typeName() const override { return "Equalizer"; }
@@ -35,6 +40,11 @@ public:
     // The node part, the band data and the flag; callers that must stay silent block
     // their own notices around it.
     void copyFrom(const Equalizer& other);
+
+    // Whether the equalizer mirrors a DMV module's own processing: that of a DMV
+    // speaker, or of an array all of DMV products or, off the ground-stack plate,
+    // holding one.
+    bool isDmvContext() const;
 
     // The document's parent, not the QObject one.
     using node::BaseNode::setParent;

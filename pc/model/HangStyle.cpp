@@ -256,6 +256,9 @@ void HangStyle::dispatchNotice(const Notice& notice)
             }
             owner->invalidateGeometry();
             owner->notifyChanged(false, true);
+            // An array that leaves a horizontal hang drops its quad as well.
+            if (isHorizontal() || owner->hasHorizontalCoverageQuad())
+                owner->updateHorizontalCoverageQuad();
         }
     ModelNode::dispatchNotice(notice);
 }

@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/Surface.h"
+#include "model/ZoneEqualizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,14 @@ bool insideGroup(const node::BaseNode* node)
 }
 
 } // namespace
+
+LineArray* findParentLineArray(const node::BaseNode* node)
+{
+    for (node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())
+        if (auto* array = dynamic_cast<LineArray*>(up))
+            return array;
+    return nullptr;
+}
 
 bool isInsideSilencedArray(const node::BaseNode* node)
 {
@@ -72,6 +81,7 @@ LineArray::~LineArray()
     listenToVenue(false);
     equalizer_->setParent(nullptr);
     delete equalizer_;
+    deleteZoneEqualizer();
     for (Surface* surface : excludedSurfaces_) {
         surface->removeListener(this);
         surface->notifyChangedFlags(Notice::DisplayOnly, std::string());
@@ -127,6 +137,8 @@ std::vector<node::BaseNode*> LineArray::getChildren() const
 {
     std::vector<node::BaseNode*> children(items_.begin(), items_.end());
     children.push_back(equalizer_);
+    if (zoneEqualizer_)
+        children.push_back(zoneEqualizer_);
     return children;
 }
 
@@ -142,20 +154,20 @@ void LineArray::dispatchNotice(const Notice& notice)
     AbstractLineArray::dispatchNotice(notice);
 }
 
-void LineArray::nodeChanged(const Notice& notice)
-{
-    if ((notice.flags & Notice::Structural) != 0)
-        adoptVenueDetection();
-}
-
 void LineArray::resolveReferences()
 {
     std::vector<Surface*> rebound;
     node::BaseNode* root = getRoot();
     for (size_t i = 0; i < excludedSurfaces_.size();) {
         Surface* entry = excludedSurfaces_[i];
+        // A surface of this document is already where it belongs.
+        if (entry->getRoot() == root) {
+            ++i;
+            continue;
+        }
         node::BaseNode* found = root->findById(entry->getId(false));
-        if (!found)
+        // No node has the identity 0: a stored id of 0 names nothing.
+        if (!found && entry->getId(true) != 0)
             found = root->findById(entry->getId(true));
         if (!found) {
             entry->removeListener(this);
@@ -173,19 +185,6 @@ void LineArray::resolveReferences()
     }
     for (Surface* surface : rebound)
         surface->notifyChangedFlags(Notice::DisplayOnly, std::string());
-}
-
-std::unique_ptr<juce::XmlElement> LineArray::toXml() const
-{
-    return arrayElement("linearray", name_);
-}
-
-bool LineArray::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
-{
-    if (!element)
-        return false;
-    name_ = readArrayElement(*element, version, errors);
-    return true;
 }
 
 AbstractLineArray* LineArray::clone() const
@@ -305,6 +304,8 @@ void LineArray::setHangPoint(const Point3D& point)
     if (p.x == hangPoint_.x && p.y == hangPoint_.y && p.z == hangPoint_.z)
         return;
     hangPoint_ = p;
+    if (verticalCoverageAngle_)
+        farReachDistance_ = farthestAudienceDistance();
     update();
     notifyChanged(false, true);
 }
@@ -315,67 +316,6 @@ void LineArray::setAimAngle(float angle)
     if (reduced == aimAngle_)
         return;
     aimAngle_ = reduced;
-    update();
-    notifyChanged(false, true);
-}
-
-void LineArray::setHorizontalCoverage(float positive, float negative)
-{
-    if (positive == horizontalPositive_ && negative == horizontalNegative_)
-        return;
-    horizontalPositive_ = positive;
-    horizontalNegative_ = negative;
-    notifyChanged(false, true);
-}
-
-namespace {
-
-// A change the user made is an undoable edit; one the program made is not.
-bool storeCoverage(LineArray& array, float& field, float value, bool internal)
-{
-    if (value == field)
-        return false;
-    field = value;
-    array.notifyChanged(false, !internal);
-    return true;
-}
-
-} // namespace
-
-bool LineArray::setCoverageStart(float start, bool internal)
-{
-    return storeCoverage(*this, coverageStart_, start, internal);
-}
-
-bool LineArray::setCoverageEnd(float end, bool internal)
-{
-    return storeCoverage(*this, coverageEnd_, end, internal);
-}
-
-bool LineArray::setCoverageStartZ(float z, bool internal)
-{
-    return storeCoverage(*this, coverageStartZ_, z, internal);
-}
-
-bool LineArray::setCoverageEndZ(float z, bool internal)
-{
-    return storeCoverage(*this, coverageEndZ_, z, internal);
-}
-
-void LineArray::setCoverageFollowsFloors(bool follows)
-{
-    if (follows == coverageFollowsFloors_)
-        return;
-    coverageFollowsFloors_ = follows;
-    update();
-    notifyChanged(false, true);
-}
-
-void LineArray::setCoverageOverrideZ(bool overrideZ)
-{
-    if (overrideZ == coverageOverrideZ_)
-        return;
-    coverageOverrideZ_ = overrideZ;
     update();
     notifyChanged(false, true);
 }
@@ -507,9 +447,21 @@ void LineArray::copyFrom(const LineArray& other)
     else
         d->quad.reset();
     equalizer_->copyFrom(*other.equalizer_);
+    if (!other.zoneEqualizer_) {
+        deleteZoneEqualizer();
+    } else {
+        if (!zoneEqualizer_)
+            zoneEqualizer_ = new ZoneEqualizer(this);
+        zoneEqualizer_->copyFrom(*other.zoneEqualizer_);
+    }
+    unreadItems_.clear();
+    for (const auto& element : other.unreadItems_)
+        unreadItems_.push_back(std::make_unique<juce::XmlElement>(*element));
 
     batchEdit_ = false;
     updateAirlossEq();
+    if (d->quad)
+        updateHorizontalCoverageQuad();
     notifyChanged(false, true);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMatrix4x4>
 #include <QString>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace zok {
 
 class Surface;
+class ZoneEqualizer;
 class ZokDefinitionFile;
 
 // One column of stacked loudspeaker modules, hung from a hang point (flown) or
@@ -63,10 +65,16 @@ public:
     void setAimAngle(float angle) override;
     float rollAngle() const { return rollAngle_; }
 
+    // Coverage. A user's change is an undoable edit once the array holds a
+    // steerable module, a quiet one before; the program's own (internal) changes are
+    // never undo steps. Each setter leaves an unchanged value alone and sends nothing.
     float horizontalCoveragePositive() const override { return horizontalPositive_; }
     float horizontalCoverageNegative() const override { return horizontalNegative_; }
+    // Brought to within a turn, the negative limit below the positive one.
     void setHorizontalCoverage(float positive, float negative) override;
     float coverageStart() const override { return coverageStart_; }
+    // An end below the start moves the start along, and a start above the end the
+    // end.
     bool setCoverageStart(float start, bool internal) override;
     float coverageEnd() const override { return coverageEnd_; }
     bool setCoverageEnd(float end, bool internal) override;
@@ -75,13 +83,75 @@ public:
     float coverageEndZ() const override { return coverageEndZ_; }
     bool setCoverageEndZ(float z, bool internal) override;
     bool coverageFollowsFloors() const override { return coverageFollowsFloors_; }
+    // Switching it on takes the horizontal limits from the products.
     void setCoverageFollowsFloors(bool follows) override;
     bool coverageOverrideZ() const override { return coverageOverrideZ_; }
+    // Switching it off puts the derived heights in at once.
     void setCoverageOverrideZ(bool overrideZ) override;
+    float verticalCoverageStartAngle() const { return verticalStartAngle_; }
+    float verticalCoverageEndAngle() const { return verticalEndAngle_; }
+    // Each held within plus or minus pi/2 as far as the other allows; the end never
+    // below the start.
+    bool setCoverageAngleRange(float start, float end);
+    // The vertical coverage is given by angles ("angle") rather than distances.
+    bool verticalCoverageAngle() const { return verticalCoverageAngle_; }
+    void setVerticalCoverageMethod(bool angle);
+    float farReachDistance() const { return farReachDistance_; }
+    // Applies every zone of the zone equalizer again within the coverage.
+    void reclampZones();
+
+    void update() override;
+    void computeDerivedCoverageHeights(bool force) override;
+    // The largest plan distance from the hang point to a corner of an audience
+    // surface that is not excluded; 0 without one.
+    float farthestAudienceDistance() const;
+    void farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const override;
+    // The horizontal limits of the full-range products (of all products when every
+    // one is a subwoofer); 0 when none tells.
+    float productCoverageMaximum() const;
+    float productCoverageMinimum() const;
+    // How columns of the first item's product stand beside each other, for the
+    // array's flown or stacked state.
+    float columnConnectionAngle() const;
+    std::map<QString, std::vector<ColumnConnection>> columnConnections() const;
+    std::vector<ColumnConnection> columnConnectionsWith(const LineArray& other) const;
+
+    // Reference points, venue coordinates.
+    LineArrayItem* firstSpeakerItem() const;
+    LineArrayItem* lastSpeakerItem() const;
+    // Where the array's downward axis meets the floor; below the hang point for an
+    // untilted array.
+    Point3D floorAimPoint() const;
+    // The centres of the first speaker item's upper and the last one's lower front
+    // edge, and the other way round; false without a speaker item.
+    bool topFaceCentres(Point3D& first, Point3D& second) const;
+    bool endFaceCentres(Point3D& first, Point3D& second) const;
+    Point3D acousticCentre() const;
+
+    // The plan quad a horizontally hung array covers, in array plan coordinates;
+    // present only while the first item hangs horizontally.
+    bool hasHorizontalCoverageQuad() const;
+    Point3D horizontalCoverageCorner(int index) const;
+    bool horizontalCoverageInverted() const;
+    // Refused unless the corners stay clockwise in front of the array.
+    bool setHorizontalCoverageCorner(int index, const Point3D& corner);
+    void moveHorizontalCoverageCorner(int index, const Point3D& point, bool fromVenue);
+    void updateHorizontalCoverageQuad();
+
+    // Audience surfaces the coverage leaves out.
+    const std::vector<Surface*>& excludedSurfaces() const { return excludedSurfaces_; }
+    void addExcludedSurface(Surface* surface);
+    void removeExcludedSurface(Surface* surface);
+    bool isExcludedSurface(const Surface* surface) const;
+    void setExcludedSurfaces(const std::vector<Surface*>& surfaces);
+
+    QString summaryText() const override;
+    bool columnGrid(ColumnGrid& grid) override;
 
     QRectF viewBounds(const ViewProjection& view, bool inVenue) const override;
     float totalWeight() const override;
     Equalizer* equalizer() const override { return equalizer_; }
+    ZoneEqualizer* zoneEqualizer() const { return zoneEqualizer_; }
 
     std::string name() const override { return name_; }
     void setName(const std::string& name) override;
@@ -200,16 +270,24 @@ public:
     // 1 to 50 modules of the leading product.
     void setSpeakerCount(int count);
 
-    // Refits the zone equalizer and the equalizer kind.
+    // Refits the zone equalizer and the equalizer kind; while the array reads its
+    // file only force replaces the equalizer, keeping its values.
     void updateEqualizers(bool force);
+    // Has the DMV L modules' air-loss optimisation recomputed by their majority vote.
     void updateAirlossEq();
     // The majority of the DMV L modules on throw selection and air-loss EQ, a tie
     // counting as on; false, the outputs untouched, when no such module counts.
     bool airlossVotes(bool& throwOn, bool& airlossOn) const;
 
-    // Whether modules of one product keep one operating mode and one switch option.
+    // Whether modules of one product keep one operating mode, one switch option and
+    // one equalizer. Setting a lock, on or off, makes every module take the state of
+    // the first module of its product; the first two are true when a module changed.
     bool lockOp() const { return lockOp_; }
     bool lockSwitch() const { return lockSwitch_; }
+    bool lockProc() const { return lockProc_; }
+    bool setLockOp(bool on);
+    bool setLockSwitch(bool on);
+    void setLockProc(bool on);
 
     void copyFrom(const LineArray& other);
 
@@ -218,6 +296,16 @@ public:
 private:
     class PrivateImpl;
 
+    void coverageNotice(bool internal);
+    void deleteZoneEqualizer();
+    void readAttributes(const juce::XmlElement& element, const QString& version);
+    void readAirloss(const juce::XmlElement& element);
+    void readDesignerSettings(const juce::XmlElement& element);
+    void readExcludedSurfaces(const juce::XmlElement& element);
+    void readCoverageQuad(const juce::XmlElement& element);
+    void limitToProductCoverage();
+    void writeAttributes(juce::XmlElement& element) const;
+    void writeDesignerSettings(juce::XmlElement& element) const;
     void listenToVenue(bool on);
     void adoptVenueDetection();
     bool canBuildSequence(const LineArrayItem& top, const std::vector<LineArrayItem*>& further) const;
@@ -278,8 +366,24 @@ private:
     bool verticalCoverageAngle_ = false;
     QString formula_ = QStringLiteral("1");
     Equalizer* equalizer_;
+    ZoneEqualizer* zoneEqualizer_ = nullptr;
     bool batchEdit_ = false;
+    // The "linearrayitem" elements from the first one that could not be read on, as
+    // the file held them; written back after the items so that nothing is lost.
+    std::vector<std::unique_ptr<juce::XmlElement>> unreadItems_;
 };
+
+// The nearest line array above the node, or null.
+LineArray* findParentLineArray(const node::BaseNode* node);
+
+// Over the audience surfaces of the list: the farthest corners behind and in front of
+// the aim from origin, as plan offsets; a corner square to the aim counts in front.
+void farthestAudienceCornersOf(const std::vector<Surface*>& surfaces, float aim, const Point3D& origin,
+                               Point3D& behind, Point3D& front);
+
+// The array's table for the array export: its name, a header row and one row per
+// item; each row ends in "\r\n", and inside a group begins with one empty cell.
+QString arrayTableText(const LineArray& array);
 
 // Whether a line array above the node is changing many items at once or is being
 // destroyed: the notices of its parts are then its own and dropped with its.

@@ -1,6 +1,7 @@
 #include "model/LineArrayGroup.h"
 
 #include "model/Equalizer.h"
+#include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 
@@ -195,6 +196,39 @@ void LineArrayGroup::setName(const std::string& name)
     name_ = name;
     notifyChanged(true, false);
 }
+
+QString LineArrayGroup::summaryText() const
+{
+    return arrayGroupTableText(*this);
+}
+
+bool LineArrayGroup::columnGrid(ColumnGrid&)
+{
+    return true;
+}
+
+void LineArrayGroup::farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const
+{
+    float bestBehind = 0.0f;
+    float bestFront = 0.0f;
+    for (node::BaseNode* child : getChildren()) {
+        const auto* column = dynamic_cast<const LineArray*>(child);
+        if (!column)
+            continue;
+        Point3D columnBehind, columnFront;
+        column->farthestAudienceCorners(origin, columnBehind, columnFront);
+        if (columnBehind.lengthSquared() > bestBehind) {
+            bestBehind = columnBehind.lengthSquared();
+            behind = columnBehind;
+        }
+        if (columnFront.lengthSquared() > bestFront) {
+            bestFront = columnFront.lengthSquared();
+            front = columnFront;
+        }
+    }
+}
+
+void LineArrayGroup::computeDerivedCoverageHeights(bool) {}
 
 void LineArrayGroup::copyFrom(const LineArrayGroup& other)
 {

@@ -64,6 +64,14 @@ public:
     std::string name() const override { return name_; }
     void setName(const std::string& name) override;
 
+    QString summaryText() const override;
+    // A group without columns leaves the grid as it is.
+    bool columnGrid(ColumnGrid& grid) override;
+    // Of its columns' corners, the farthest from origin behind and in front.
+    void farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const override;
+    // The group keeps the heights it has.
+    void computeDerivedCoverageHeights(bool force) override;
+
     bool discreteColumnControl() const { return discreteColumnControl_; }
 
     void copyFrom(const LineArrayGroup& other);
@@ -91,5 +99,8 @@ private:
     bool coverageOverrideZ_ = false;
     Equalizer* equalizer_;
 };
+
+// The group's name, then each column's table followed by one more row end.
+QString arrayGroupTableText(const LineArrayGroup& group);
 
 } // namespace zok

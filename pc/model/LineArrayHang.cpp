@@ -83,12 +83,6 @@ float LineArray::groupAimAngle() const
     return 0.0f;
 }
 
-// Zone equalizers and DMV processing are not kept by the document yet, so
-// there is nothing to refit.
-void LineArray::updateEqualizers(bool) {}
-
-void LineArray::updateAirlossEq() {}
-
 void LineArray::insertItemAt(int index, LineArrayItem* item)
 {
     if (index < 0 || index >= itemCount())

@@ -160,6 +160,9 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
     resolveReferencesRecursive();
     notifyChanged(false, true);
     setUpdating(false);
+    // The arrays skipped their fitting while the document was being read.
+    for (AbstractLineArray* array : std::vector<AbstractLineArray*>(arrays_))
+        array->update();
     return failures == 0 && venueRead;
 }
 

@@ -196,6 +196,14 @@ juce::String numberText(double value)
     return juce::String(QString::number(value, 'g', 9).toUtf8().constData());
 }
 
+float finiteFloat(double value, float fallback)
+{
+    if (!std::isfinite(value))
+        return fallback;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -largest, largest));
+}
+
 bool readFlagAttribute(const juce::XmlElement& element, const char* name)
 {
     const juce::String text = element.getStringAttribute(name).trimStart();
@@ -203,6 +211,11 @@ bool readFlagAttribute(const juce::XmlElement& element, const char* name)
         return false;
     const auto first = text[0];
     return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+
+bool readFlagAttribute(const juce::XmlElement& element, const char* name, bool fallback)
+{
+    return element.hasAttribute(name) ? readFlagAttribute(element, name) : fallback;
 }
 
 } // namespace zok

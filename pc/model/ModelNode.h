@@ -68,8 +68,14 @@ float readFloatAttribute(const juce::XmlElement& element, const char* name, floa
 // digits, whatever the user's locale.
 juce::String numberText(double value);
 
+// A number narrowed to a float: the fallback when it is not finite, the largest
+// float either way when it lies beyond.
+float finiteFloat(double value, float fallback);
+
 // Lenient flag of the files: true when the first character after leading blanks is
 // "1", "t", "T", "y" or "Y".
 bool readFlagAttribute(const juce::XmlElement& element, const char* name);
+// The same, with the fallback when the attribute is missing.
+bool readFlagAttribute(const juce::XmlElement& element, const char* name, bool fallback);
 
 } // namespace zok

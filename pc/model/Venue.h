@@ -4,6 +4,8 @@
 #include "model/FohPlacement.h"
 #include "model/ModelNode.h"
 #include "model/Surface.h"
+#include "model/SurfaceHit.h"
+#include "model/ArrayAim.h"
 
 #include <QRectF>
 #include <array>
@@ -51,6 +53,28 @@ public:
     void addSurface(Surface* surface);
     // The first surface that carries the front of house, or null.
     Surface* fohSurface() const;
+
+    // Where the vertical plane of the aim, from the array forward, cuts the audience
+    // surfaces' listening planes: venue coordinates, or (distance along the aim, 0,
+    // height) in the sweep frame.
+    SurfaceHitList sweepPlaneHits(const ArrayAim& aim) const;
+    SurfaceHitList sweepPlaneHits2D(const ArrayAim& aim) const;
+    // Those sweep-frame hits cut to the coverage target, and to the heights lowZ ...
+    // highZ (TargetCoverage.h).
+    SurfaceHitList targetHits(const ArrayAim& aim, const ArrayCoverageTarget& target) const;
+    SurfaceHitList targetHitsInHeights(const ArrayAim& aim, const ArrayCoverageTarget& target, float lowZ,
+                                       float highZ) const;
+    // Cut to targetA within the heights; when targetB equals targetA, cut to it without
+    // the heights first and then to targetB within them.
+    SurfaceHitList targetHitsForArray(const ArrayAim& aim, const ArrayCoverageTarget& targetA,
+                                      const ArrayCoverageTarget& targetB, float lowZ, float highZ) const;
+    // The audience the array's vertical coverage reaches, by VenueDetectionMode: along
+    // the aim for Narrow, else across a fan of sweep planes over the horizontal
+    // coverage width (radians), combined per surface. Sweep-frame hits, except Sweep's,
+    // which lie in the venue and are numbered from 1. An own target plane, a mode that
+    // is none of these, or a value that is no number reach nothing.
+    SurfaceHitList detectSurfaces(int mode, const ArrayAim& aim, const ArrayCoverageTarget& target, float width,
+                                  float lowZ, float highZ) const;
 
     std::vector<SpotMeasure*> spotMeasures() const { return spotMeasures_; }
     void addSpotMeasure(SpotMeasure* spotMeasure);

@@ -1,9 +1,13 @@
 #include "engine/dialogs/ModalEngineDialogs.h"
 
+#include "engine/dialogs/BalloonDlg.h"
+#include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
+#include "engine/dialogs/PolarEtxExportDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -21,6 +25,49 @@ int ModalEngineDialogs::ShowWarning(const QString& text)
 {
     const auto answer = QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text);
     return answer == QMessageBox::Ok ? Ok : Cancel;
+}
+
+int ModalEngineDialogs::ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+    return Ok;
+}
+
+void ModalEngineDialogs::ShowBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+int ModalEngineDialogs::AskCurveExport(CurveExport& request)
+{
+    CCurveEtxExportDlg dialog(request);
+    if (dialog.DoModal() != Ok)
+        return Cancel;
+    request = dialog.m_Request;
+    return Ok;
+}
+
+int ModalEngineDialogs::AskPolarExport(PolarExport& request)
+{
+    CPolarEtxExportDlg dialog;
+    dialog.SetFolder(request.folder);
+    if (dialog.DoModal() != Ok)
+        return Cancel;
+    request = dialog.m_Request;
+    return Ok;
+}
+
+int ModalEngineDialogs::AskBalloon(BalloonEdit& edit)
+{
+    CBalloonDlg dialog(edit);
+    if (dialog.DoModal() != Ok)
+        return Cancel;
+    edit = dialog.m_Balloon;
+    return Ok;
 }
 
 int ModalEngineDialogs::AskFormula(const QString& title, FormulaEdit& edit)

@@ -8,6 +8,11 @@ class ModalEngineDialogs : public EngineDialogs
 public:
     int AskString(const QString& title, QString& text) override;
     int ShowWarning(const QString& text) override;
+    int ShowMessage(const QString& text) override;
+    void ShowBusy(bool busy) override;
+    int AskCurveExport(CurveExport& request) override;
+    int AskPolarExport(PolarExport& request) override;
+    int AskBalloon(BalloonEdit& edit) override;
     int AskFormula(const QString& title, FormulaEdit& edit) override;
     int AskSource(SourceEdit& edit) override;
     QString AskFileName(const FileRequest& request) override;

@@ -1,11 +1,13 @@
-// What model files and pasted lines bring the filter controls: a settings line
-// pasted into each kind, the same bytes as the tagged description of their chain,
-// and a control in the framework's and in the portable archive form.
+// What model files and pasted lines bring the filter chains: a settings line
+// pasted into each control kind, the same bytes as the tagged description of
+// their chain and as a filter list, and a control or a whole chain in the
+// framework's and in the portable archive form.
 
 #include "engine/Filter.h"
 #include "engine/FilterPortableForms.h"
 #include "engine/Model.h"
 #include "engine/PortableTextArchive.h"
+#include "engine/RootCurveFiles.h"
 #include "mfc/Archive.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -20,6 +22,8 @@
 
 namespace {
 
+constexpr const char* everyKind = "HPF LPF GAIN DELAY AIRLOSS PEQ LIMITER MUTE INVERT ONLINE DYNAMICEQ ALLPASS";
+
 void Exercise(CFilterCtrl& control, const SweepDef& sweep)
 {
     control.Response(sweep);
@@ -29,19 +33,43 @@ void Exercise(CFilterCtrl& control, const SweepDef& sweep)
         control.GetParamSweep(i);
 }
 
-// The portable form of one kind, read in place: the first byte picks the kind.
-template <class Control>
+void Exercise(XF_Filter& chain, const SweepDef& sweep)
+{
+    for (CFilterCtrl* control : chain.CtrlList)
+        Exercise(*control, sweep);
+    chain.Update(true);
+    for (int mode = CFilterCtrl::exportSettingsLine; mode <= CFilterCtrl::exportProcessorLines; ++mode)
+        chain.GetSettingsText(mode);
+    for (int i = 0; i < chain.GetParameterCount(); ++i)
+        chain.SetParameterValue(i, chain.GetParameterValue(i));
+    chain.ResetParams();
+    chain.SetMute(true);
+}
+
+// The portable form of one kind, read in place.
+template <class Readable>
 void ReadPortable(const std::string& text, const SweepDef& sweep)
 {
-    Control control;
+    Readable object;
     std::istringstream in(text);
     try {
         PortableTextIArchive ar(in);
-        ar >> boost::serialization::make_nvp("control", control);
+        ar >> boost::serialization::make_nvp("object", object);
     } catch (const boost::archive::archive_exception&) {
         return;
     }
-    Exercise(control, sweep);
+    Exercise(object, sweep);
+}
+
+void ReadPortableChainFile(const std::string& text, const SweepDef& sweep)
+{
+    std::istringstream in(text);
+    try {
+        const std::unique_ptr<XferFxnDisplay> curve = ReadPortableRootCurve(in);
+        if (auto* chain = dynamic_cast<XF_Filter*>(curve.get()))
+            Exercise(*chain, sweep);
+    } catch (const boost::archive::archive_exception&) {
+    }
 }
 
 }
@@ -54,16 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* chain = new XF_Filter;
     chain->description = text;
     model.AddCurve(chain);
-    chain->Append(new CFilterHPLPCtrl(chain, true));
-    chain->Append(new CFilterHPLPCtrl(chain, false));
-    chain->Append(new CFilterGainCtrl(chain));
-    chain->Append(new CFilterDelayCtrl(chain));
-    chain->Append(new CFilterAirlossCtrl(chain));
-    chain->Append(new CFilterPEQCtrl(chain));
-    for (CFilterCtrl* control : chain->CtrlList) {
+    chain->BuildChain(everyKind);
+    for (CFilterCtrl* control : chain->CtrlList)
         control->ImportSettings(text);
-        Exercise(*control, sweep);
-    }
+    Exercise(*chain, sweep);
+    model.WriteDataText(CFilterCtrl::exportProcessorLines);
+
+    auto* listed = new XF_Filter;
+    model.AddCurve(listed);
+    listed->BuildChain(text);
+    Exercise(*listed, sweep);
 
     try {
         std::istringstream in(text);
@@ -73,10 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Exercise(*control, sweep);
     } catch (const CArchiveException&) {
     }
+    try {
+        std::istringstream in(text);
+        const std::unique_ptr<XferFxnDisplay> curve = ReadFrameworkRootCurve(in);
+        if (auto* read = dynamic_cast<XF_Filter*>(curve.get()))
+            Exercise(*read, sweep);
+    } catch (const CArchiveException&) {
+    }
 
     if (!text.empty()) {
         const std::string rest = text.substr(1);
-        switch (static_cast<unsigned char>(text[0]) % 5) {
+        switch (static_cast<unsigned char>(text[0]) % 13) {
         case 0:
             ReadPortable<CFilterHPLPCtrl>(rest, sweep);
             break;
@@ -89,8 +124,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3:
             ReadPortable<CFilterAirlossCtrl>(rest, sweep);
             break;
-        default:
+        case 4:
             ReadPortable<CFilterPEQCtrl>(rest, sweep);
+            break;
+        case 5:
+            ReadPortable<CFilterLimiterCtrl>(rest, sweep);
+            break;
+        case 6:
+            ReadPortable<CFilterMuteCtrl>(rest, sweep);
+            break;
+        case 7:
+            ReadPortable<CFilterInvertCtrl>(rest, sweep);
+            break;
+        case 8:
+            ReadPortable<CFilterOnlineCtrl>(rest, sweep);
+            break;
+        case 9:
+            ReadPortable<CFilterDynEQCtrl>(rest, sweep);
+            break;
+        case 10:
+            ReadPortable<CFilterAllpassCtrl>(rest, sweep);
+            break;
+        case 11:
+            ReadPortable<XF_Filter>(rest, sweep);
+            break;
+        default:
+            ReadPortableChainFile(rest, sweep);
             break;
         }
     }

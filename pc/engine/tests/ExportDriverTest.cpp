@@ -33,7 +33,7 @@ public:
 class SlowListener : public ExportDataListener
 {
 public:
-    void Start() override
+    void progressChanged() override
     {
         started = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -49,9 +49,9 @@ TEST(FilterControlAirloss, NineDecibelFrequency)
     CFilterAirlossCtrl loose;
     loose.m_dDistM = 100.0;
     EXPECT_EQ(loose.AirLossFrequency9dB(), 0.0);
-    XF_Filter modelless;
-    auto* adopted = new CFilterAirlossCtrl(&modelless);
-    modelless.Append(adopted);
+    const std::unique_ptr<XF_Filter> modelless(EmptyChain());
+    auto* adopted = new CFilterAirlossCtrl(modelless.get());
+    modelless->Append(adopted);
     adopted->m_dDistM = 100.0;
     EXPECT_EQ(adopted->AirLossFrequency9dB(), 0.0);
 }

@@ -3,9 +3,13 @@
 #include "FilterFixtures.h"
 
 #include "engine/FilterAirlossCtrl.h"
+#include "engine/FilterAllpassCtrl.h"
+#include "engine/FilterDynEQCtrl.h"
 #include "engine/FilterGainDelayCtrl.h"
 #include "engine/FilterHPLPCtrl.h"
+#include "engine/FilterLimiterCtrl.h"
 #include "engine/FilterPEQCtrl.h"
+#include "engine/FilterSwitchCtrls.h"
 
 #include <boost/archive/polymorphic_xml_oarchive.hpp>
 
@@ -41,22 +45,36 @@ std::vector<std::unique_ptr<CFilterCtrl>> EveryKind()
     peq->m_dQ = 0.9;
     peq->m_nID = 3;
     kinds.push_back(std::move(peq));
+    auto limiter = std::make_unique<CFilterLimiterCtrl>();
+    limiter->m_dThreshold = -8.0;
+    limiter->m_nRelease = 2;
+    kinds.push_back(std::move(limiter));
+    auto mute = std::make_unique<CFilterMuteCtrl>();
+    mute->m_bMute = true;
+    kinds.push_back(std::move(mute));
+    auto invert = std::make_unique<CFilterInvertCtrl>();
+    invert->m_bInvert = true;
+    kinds.push_back(std::move(invert));
+    auto online = std::make_unique<CFilterOnlineCtrl>();
+    online->m_bOptimize = false;
+    kinds.push_back(std::move(online));
+    auto dynamic = std::make_unique<CFilterDynEQCtrl>();
+    dynamic->m_nEQType = CFilterDynEQCtrl::LowShelf;
+    dynamic->m_dBoostDB = 2.5;
+    dynamic->m_nActivate = 40;
+    kinds.push_back(std::move(dynamic));
+    auto allpass = std::make_unique<CFilterAllpassCtrl>();
+    allpass->m_dFreqHz = 150.0;
+    kinds.push_back(std::move(allpass));
     return kinds;
 }
 
-// The dialog a control owns, counting its own deletion.
-class CountedDialog : public FilterControlDialog
+// The kinds that only carry settings and offer the optimiser nothing.
+bool OffersNoParameters(const CFilterCtrl& control)
 {
-public:
-    explicit CountedDialog(int& deleted)
-        : m_deleted(deleted)
-    {
-    }
-    ~CountedDialog() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
+    return dynamic_cast<const CFilterLimiterCtrl*>(&control) || dynamic_cast<const CFilterMuteCtrl*>(&control)
+        || dynamic_cast<const CFilterOnlineCtrl*>(&control) || dynamic_cast<const CFilterDynEQCtrl*>(&control);
+}
 
 }
 
@@ -72,6 +90,12 @@ TEST(FilterControlContract, ClassNumbersAndNames)
         {[] { return new CFilterDelayCtrl; }, 6009, "CFilterDelayCtrl"},
         {[] { return new CFilterHPLPCtrl; }, 6010, "CFilterHPLPCtrl"},
         {[] { return new CFilterAirlossCtrl; }, 16012, "CFilterAirlossCtrl"},
+        {[] { return new CFilterInvertCtrl; }, 6011, "CFilterInvertCtrl"},
+        {[] { return new CFilterMuteCtrl; }, 6012, "CFilterMuteCtrl"},
+        {[] { return new CFilterOnlineCtrl; }, 6013, "CFilterOnlineCtrl"},
+        {[] { return new CFilterLimiterCtrl; }, 6014, "CFilterLimiterCtrl"},
+        {[] { return new CFilterDynEQCtrl; }, 16010, "CFilterDynEQCtrl"},
+        {[] { return new CFilterAllpassCtrl; }, 16013, "CFilterAllpassCtrl"},
         {[] { return new CFilterCtrl; }, 0, "CFilterCtrl"},
     };
     for (const auto& c : cases) {
@@ -96,7 +120,10 @@ TEST(FilterControlContract, OnlyActiveOptimisedControlsOfferParameters)
         const char* name = control->GetRuntimeClass()->m_lpszClassName;
         control->m_bActive = true;
         control->m_bOptimize = true;
-        EXPECT_GT(control->GetParamCount(), 0) << name;
+        if (OffersNoParameters(*control))
+            EXPECT_EQ(control->GetParamCount(), 0) << name;
+        else
+            EXPECT_GT(control->GetParamCount(), 0) << name;
         control->m_bOptimize = false;
         EXPECT_EQ(control->GetParamCount(), 0) << name;
         control->m_bActive = false;
@@ -154,7 +181,7 @@ TEST(FilterControlContract, CloneHasNoOwnerAndNoDialog)
         auto& gain = tagged.Add<CFilterGainCtrl>();
         gain.m_dGain = 4.0;
         gain.m_bOptimize = false;
-        gain.m_pDlg = new CountedDialog(deleted);
+        gain.m_pDlg = new RecordingDialog(nullptr, &deleted);
         const std::unique_ptr<CFilterCtrl> copy(gain.Clone());
         EXPECT_EQ(copy->m_pFilter, nullptr);
         EXPECT_EQ(copy->m_pDlg, nullptr);
@@ -263,7 +290,9 @@ TEST(FilterControlContract, EveryKindRoundTripsThroughTheFrameworkArchive)
         const char* name = control->GetRuntimeClass()->m_lpszClassName;
         const std::string bytes = StoredObject(*control);
         ByteBuilder head;
-        head.classRecord(name, 1).i32(2).u8(control->m_bActive ? 1 : 0).u8(control->m_bOptimize ? 1 : 0).i32(1);
+        // The dynamic EQ band's record is of its second version.
+        const std::int32_t version = dynamic_cast<const CFilterDynEQCtrl*>(control.get()) ? 2 : 1;
+        head.classRecord(name, 1).i32(2).u8(control->m_bActive ? 1 : 0).u8(control->m_bOptimize ? 1 : 0).i32(version);
         EXPECT_EQ(bytes.substr(0, head.bytes.size()), head.bytes) << name;
         const std::unique_ptr<CFilterCtrl> back = LoadedObject(bytes);
         ASSERT_NE(back, nullptr) << name;
@@ -307,6 +336,10 @@ TEST(FilterControlContract, EveryKindRoundTripsThroughThePortableArchive)
         {[] { return new CFilterDelayCtrl; }, "m_dDelay "},
         {[] { return new CFilterAirlossCtrl; }, "m_dDistM "},
         {[] { return new CFilterPEQCtrl; }, "m_nEQType m_dBoostDB m_dFHz m_dQ m_nID "},
+        {[] { return new CFilterLimiterCtrl; }, "m_dThreshold m_nRatio m_nAttack m_nRelease "},
+        {[] { return new CFilterMuteCtrl; }, "m_bMute "},
+        {[] { return new CFilterInvertCtrl; }, "m_bInvert "},
+        {[] { return new CFilterOnlineCtrl; }, ""},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<CFilterCtrl> control(c.make());

@@ -10,16 +10,25 @@
 #include <boost/archive/polymorphic_text_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 
+// A chain of no controls, to which a test adds its own.
+inline XF_Filter* EmptyChain()
+{
+    auto* chain = new XF_Filter;
+    chain->BuildChain("");
+    return chain;
+}
+
 // A chain under a description in a room model, which owns it; the chain owns the
-// controls added to it.
+// controls added to it, and starts without any.
 struct TaggedChain {
     explicit TaggedChain(const std::string& description)
         : model(RoomDocument())
-        , chain(new XF_Filter)
+        , chain(EmptyChain())
     {
         chain->description = description;
         model->AddCurve(chain);
@@ -36,6 +45,15 @@ struct TaggedChain {
     std::unique_ptr<XF_Model> model;
     XF_Filter* chain;
 };
+
+// The control at a place of the chain, as the kind it must be.
+template <class Control>
+Control& NthControl(const XF_Filter& chain, std::size_t n)
+{
+    auto it = chain.CtrlList.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(n));
+    return dynamic_cast<Control&>(**it);
+}
 
 // A control as the chain's object list stores it: its class record, then its record.
 inline std::string StoredObject(const CFilterCtrl& control)
@@ -66,6 +84,36 @@ inline std::string PortableText(const CFilterCtrl& control)
     }
     return out.str();
 }
+
+// The dialog a control owns: it counts its refreshes, notes whether the owning
+// chain was updating at the last one, and counts its own deletion.
+class RecordingDialog : public FilterControlDialog
+{
+public:
+    explicit RecordingDialog(const XF_Filter* chain = nullptr, int* deleted = nullptr)
+        : m_chain(chain)
+        , m_deleted(deleted)
+    {
+    }
+    ~RecordingDialog() override
+    {
+        if (m_deleted)
+            ++*m_deleted;
+    }
+
+    void UpdateFromControl() override
+    {
+        ++refreshes;
+        chainWasUpdating = m_chain && m_chain->m_bUpdating;
+    }
+
+    int refreshes = 0;
+    bool chainWasUpdating = false;
+
+private:
+    const XF_Filter* m_chain;
+    int* m_deleted;
+};
 
 inline std::unique_ptr<CFilterCtrl> FromPortableText(const std::string& text)
 {

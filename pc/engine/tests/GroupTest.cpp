@@ -1,5 +1,6 @@
 #include "ModelFixtures.h"
 #include "PortableFile.h"
+#include "RootCurveStreams.h"
 
 #include "engine/Group.h"
 #include "engine/Model.h"
@@ -30,28 +31,6 @@ public:
 
     mutable int evaluations = 0;
 };
-
-std::string FrameworkFile(const XferFxnDisplay& root)
-{
-    std::ostringstream out;
-    {
-        CArchive ar(out);
-        ar.WriteObject(&root);
-    }
-    return out.str();
-}
-
-std::unique_ptr<XferFxnDisplay> ReadFramework(const std::string& bytes)
-{
-    std::istringstream in(bytes);
-    return ReadFrameworkRootCurve(in);
-}
-
-std::unique_ptr<XferFxnDisplay> ReadPortable(const std::string& text)
-{
-    std::istringstream in(text);
-    return ReadPortableRootCurve(in);
-}
 
 // A root group holding two clones of one product group with one source.
 std::unique_ptr<XF_Group> TwoClones()

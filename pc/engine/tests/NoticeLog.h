@@ -5,7 +5,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-// Keeps the warnings and notices the engine shows while it is alive.
+#include <optional>
+
+// Keeps the warnings, messages and notices the engine shows while it is alive, and
+// answers the export and balloon dialogs with what a test puts here (cancelled
+// when it puts nothing).
 class NoticeLog : public EngineDialogs
 {
 public:
@@ -18,6 +22,23 @@ public:
         shown << text;
         return Ok;
     }
+    int ShowMessage(const QString& text) override
+    {
+        messages << text;
+        return Ok;
+    }
+    void ShowBusy(bool busy) override { busyNow = busy; }
+    int AskCurveExport(CurveExport& request) override { return Answer(curveExport, request); }
+    int AskPolarExport(PolarExport& request) override
+    {
+        polarExportAsked = request;
+        return Answer(polarExport, request);
+    }
+    int AskBalloon(BalloonEdit& edit) override
+    {
+        balloonShown = edit;
+        return Answer(balloonEdit, edit);
+    }
 
     // What has been shown once the queued notices had their turn.
     QStringList Shown()
@@ -27,4 +48,21 @@ public:
     }
 
     QStringList shown;
+    QStringList messages;
+    bool busyNow = false;
+    std::optional<CurveExport> curveExport;
+    std::optional<PolarExport> polarExport;
+    std::optional<PolarExport> polarExportAsked;
+    std::optional<BalloonEdit> balloonEdit;
+    std::optional<BalloonEdit> balloonShown;
+
+private:
+    template <class T>
+    static int Answer(const std::optional<T>& answer, T& request)
+    {
+        if (!answer)
+            return Cancel;
+        request = *answer;
+        return Ok;
+    }
 };

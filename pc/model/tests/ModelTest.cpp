@@ -135,9 +135,12 @@ TEST_F(ModelTest, ReadSendsOneChangeAfterTheWholeTreeAndRelinksIds)
     Recorder recorder;
     model.addListener(&recorder);
     EXPECT_TRUE(read(R"(<model><node id="5"/><venue><node id="6"/></venue><linearray name="A"><node id="7"/></linearray></model>)"));
-    ASSERT_FALSE(recorder.heard.empty());
-    EXPECT_EQ(recorder.heard.back().source, "Model");
-    EXPECT_EQ(recorder.heard.back().flags, Notice::UndoableEdit);
+    // Only the arrays' refitting, once the tree is whole, follows the document's notice.
+    const auto fromModel = std::find_if(recorder.heard.begin(), recorder.heard.end(),
+                                        [](const auto& heard) { return heard.source == "Model"; });
+    ASSERT_NE(fromModel, recorder.heard.end());
+    EXPECT_EQ(fromModel->flags, Notice::UndoableEdit);
+    EXPECT_TRUE(std::all_of(fromModel + 1, recorder.heard.end(), [](const auto& heard) { return heard.source == "A"; }));
     EXPECT_EQ(model.findById(7), model.arrays()[0]);
     EXPECT_EQ(model.findById(6), model.venue());
     EXPECT_FALSE(model.isUpdating());

@@ -1,0 +1,27 @@
+#include "engine/TaskTracker.h"
+
+#include <utility>
+
+TaskTracker::TaskTracker(TaskTracker* parent, float rangeStart, float rangeEnd, std::string name)
+    : name(std::move(name)), parent(parent), rangeStart(rangeStart), rangeEnd(rangeEnd)
+{
+}
+
+bool TaskTracker::isCancelled()
+{
+    return parent != nullptr && parent->isCancelled();
+}
+
+void TaskTracker::progress(float fraction, std::string& text)
+{
+    if (parent == nullptr)
+        return;
+    const float scaled = rangeStart + (rangeEnd - rangeStart) * fraction;
+    if (text.empty())
+    {
+        std::string own = name;
+        parent->progress(scaled, own);
+    }
+    else
+        parent->progress(scaled, text);
+}

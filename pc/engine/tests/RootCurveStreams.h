@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/RootCurveFiles.h"
+#include "engine/XferFxnDisplay.h"
+#include "mfc/Archive.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+// A model file with the given root curve in the framework's form.
+inline std::string FrameworkFile(const XferFxnDisplay& root)
+{
+    std::ostringstream out;
+    {
+        CArchive ar(out);
+        ar.WriteObject(&root);
+    }
+    return out.str();
+}
+
+inline std::unique_ptr<XferFxnDisplay> ReadFramework(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    return ReadFrameworkRootCurve(in);
+}
+
+inline std::unique_ptr<XferFxnDisplay> ReadPortable(const std::string& text)
+{
+    std::istringstream in(text);
+    return ReadPortableRootCurve(in);
+}
