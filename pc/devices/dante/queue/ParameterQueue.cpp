@@ -9,6 +9,7 @@
 #include "shell/services/SonoplexisStatusBar.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimerEvent>
 
@@ -134,12 +135,23 @@ void ParameterQueue::timerEvent(QTimerEvent* event)
 
 void ParameterQueue::runPass(Queue& queue, int& timerId, bool download)
 {
+    // A worker clears its busy flag only after it posted its last progress
+    // and its finish, which this thread may not have handled yet. Those of
+    // the workers found idle here are handled before any of them is given a
+    // batch, so that a batch's log line, task end and signal are never taken
+    // for the next one. A worker that ends meanwhile waits for the next pass.
+    QSet<ParameterSyncWorker*> idle;
+    for (ParameterSyncWorker* worker : qAsConst(workers)) {
+        if (!worker->running)
+            idle.insert(worker);
+    }
     killTimer(timerId);
     timerId = 0;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     for (auto entry = queue.begin(); entry != queue.end();) {
         ParameterSyncWorker* worker = workers.value(entry.key(), nullptr);
         DanteDevice* live = DanteManager::instance()->findDeviceById(entry.key()->id());
-        if (!live || !worker || worker->running) {
+        if (!live || !worker || worker->running || !idle.contains(worker)) {
             ++entry;
             continue;
         }

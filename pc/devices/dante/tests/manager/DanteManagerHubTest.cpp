@@ -46,10 +46,17 @@ protected:
     // The MAC text the hub gives the device, as the table writes ids.
     QString hubMacText(const std::string& device) { return listedMacText(peer->command("devices"), device); }
 
-    // The PC's own client is listed by the hub once it registered.
-    bool pcRegistered()
+    // The hub routes to the PC's client by name once it is listed, but the
+    // client takes control messages only from the later step of its opening
+    // that registers for them, and drops what came before. The opening posts
+    // the client's interfaces after that step.
+    bool pcTakesControlMessages()
     {
-        return testing::runEventLoopUntil([this] { return !hubMacText(pcName).isEmpty(); }, 10000);
+        return testing::runEventLoopUntil(
+            [this] {
+                return !hubMacText(pcName).isEmpty() && !posted->of(DanteManagerMessage::InterfacesChanged).empty();
+            },
+            10000);
     }
 
     sim::SimDanteHub hub;
@@ -59,7 +66,7 @@ protected:
 
 TEST_F(ManagerHubTest, OnlyControlMessagesWithTheOwnVendorIdArePosted)
 {
-    ASSERT_TRUE(pcRegistered());
+    ASSERT_TRUE(pcTakesControlMessages());
     ASSERT_TRUE(peer->sendControl(pcName, {0x07, 0x26, 0x00, 0x63, 0x00, 0x0F, 0x42, 0x40}, true));
     ASSERT_TRUE(peer->sendControl(pcName, {0xAC, 0x03, 0x04}));
     ASSERT_TRUE(testing::runEventLoopUntil(

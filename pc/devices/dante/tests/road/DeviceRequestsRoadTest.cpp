@@ -420,13 +420,24 @@ TEST_F(DeviceRequestsRoad, ASilentDspIsCountedByThePollAndFailsItsChecksum)
         }
         return false;
     };
+    // The governor answers throughout, but a poll of the manager's sent just
+    // before one of ours, or an answer slower than our pause, leaves one poll
+    // found unanswered; the next poll that finds its predecessor answered
+    // clears that. A governor counted for the DSP's silence never clears.
+    const auto governorAnsweredWithinPolls = [&] {
+        for (int poll = 0; poll < 6 && losk->governorSilentCount() != 0; ++poll) {
+            losk->pollStatus();
+            testing::runEventLoopFor(300);
+        }
+        return losk->governorSilentCount() == 0;
+    };
     ASSERT_TRUE(silentWithinPolls(false));
     ASSERT_TRUE(signalProcess(QStringLiteral("hardware"), SIGUSR1));
     testing::runEventLoopFor(200);
     ASSERT_TRUE(silentWithinPolls(true));
     EXPECT_GE(state->dspSilent[0], 2u);
     EXPECT_EQ(losk->faultChannels(), losk->dspChannels(DanteDeviceSpecificsYub::Dsp1Bit));
-    EXPECT_EQ(losk->governorSilentCount(), 0);
+    EXPECT_TRUE(governorAnsweredWithinPolls()) << losk->governorSilentCount() << " polls found unanswered";
 
     NetworkLogWindow window;
     QMap<int, quint32> crcs;
