@@ -1,11 +1,16 @@
 #include "engine/Optimizer.h"
 
 #include "engine/FilterControlText.h"
+#include "engine/OptimizerPortableForms.h"
 #include "engine/Model.h"
 #include "engine/PointLoop.h"
 #include "engine/XferFxn.h"
 #include "engine/XferFxnOperations.h"
 #include "mfc/Archive.h"
+
+#include <boost/archive/polymorphic_iarchive.hpp>
+#include <boost/archive/polymorphic_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
 
 #include <cmath>
 #include <limits>
@@ -76,3 +81,21 @@ std::string COptCriterion::Describe() const
     return filter_text::Formatted(
         "#%i -> #%i, Shape vs Level = %i, Priority = %i", m_nResultKey, m_nTargetKey, m_nShapeVsLevel, m_nPriority);
 }
+
+namespace boost {
+namespace serialization {
+
+template <class Archive>
+void serialize(Archive& ar, COptCriterion& v, unsigned)
+{
+    ar & make_nvp("m_nResultKey", v.m_nResultKey) & make_nvp("m_nTargetKey", v.m_nTargetKey)
+       & make_nvp("m_nShapeVsLevel", v.m_nShapeVsLevel) & make_nvp("m_nPriority", v.m_nPriority);
+}
+
+template void serialize(archive::polymorphic_oarchive&, COptCriterion&, unsigned);
+template void serialize(archive::polymorphic_iarchive&, COptCriterion&, unsigned);
+
+}
+}
+
+BOOST_CLASS_EXPORT_IMPLEMENT(COptCriterion)
