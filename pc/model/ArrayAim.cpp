@@ -3,7 +3,9 @@
 #include "definitions/ProductLineRules.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "model/LineArray.h"
+#include "model/Surface.h"
 
+#include <cmath>
 #include <utility>
 
 namespace zok {
@@ -31,6 +33,11 @@ ArrayAim::ArrayAim(float azimuth, float tilt, float x, float y, float z)
     , tilt(tilt)
 {
     foldTilt();
+}
+
+bool ArrayAim::isFinite() const
+{
+    return isFinitePoint(*this) && std::isfinite(azimuth) && std::isfinite(tilt);
 }
 
 void ArrayAim::foldTilt()
@@ -70,6 +77,16 @@ ArrayCoverageTarget::ArrayCoverageTarget(float a, float b)
     , a(a)
     , b(b)
 {
+}
+
+bool ArrayCoverageTarget::operator==(const ArrayCoverageTarget& other) const
+{
+    return kind == other.kind && a == other.a && b == other.b && start == other.start && end == other.end;
+}
+
+bool ArrayCoverageTarget::isFinite() const
+{
+    return std::isfinite(a) && std::isfinite(b) && isFinitePoint(start) && isFinitePoint(end);
 }
 
 } // namespace zok

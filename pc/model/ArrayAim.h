@@ -23,6 +23,9 @@ public:
     // one.
     std::string productName;
 
+    // Position, azimuth and tilt are all numbers.
+    bool isFinite() const;
+
 private:
     void foldTilt();
 };
@@ -44,6 +47,12 @@ public:
     // The array's lower and upper front edge centres.
     Point3D start;
     Point3D end;
+
+    // Kind, a, b and both points agree exactly.
+    bool operator==(const ArrayCoverageTarget& other) const;
+    bool operator!=(const ArrayCoverageTarget& other) const { return !(*this == other); }
+    // a, b and both points are numbers.
+    bool isFinite() const;
 };
 
 } // namespace zok

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zok {
 
@@ -121,8 +120,7 @@ void LineArray::computeDerivedCoverageHeights(bool force)
         const float tilt = hangModeHasTiltRange() ? tiltAngle() : 0.0f;
         const Point3D hp = hangPoint(true);
         const SurfaceHitList section =
-            model->venue()->aimSection(ArrayAim(aimAngle_, tilt, hp.x, hp.y, hp.z), ArrayCoverageTarget(*this),
-                                       std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+            model->venue()->targetHits(ArrayAim(aimAngle_, tilt, hp.x, hp.y, hp.z), ArrayCoverageTarget(*this));
         float lowestAngle = 0.0f;
         float highestAngle = 0.0f;
         double startZ = 0.0;

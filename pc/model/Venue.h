@@ -59,9 +59,22 @@ public:
     // height) in the sweep frame.
     SurfaceHitList sweepPlaneHits(const ArrayAim& aim) const;
     SurfaceHitList sweepPlaneHits2D(const ArrayAim& aim) const;
-    // The audience section along the aim in the sweep frame, between the distances.
-    SurfaceHitList aimSection(const ArrayAim& aim, const ArrayCoverageTarget& target, float lowest,
-                              float highest) const;
+    // Those sweep-frame hits cut to the coverage target, and to the heights lowZ ...
+    // highZ (TargetCoverage.h).
+    SurfaceHitList targetHits(const ArrayAim& aim, const ArrayCoverageTarget& target) const;
+    SurfaceHitList targetHitsInHeights(const ArrayAim& aim, const ArrayCoverageTarget& target, float lowZ,
+                                       float highZ) const;
+    // Cut to targetA within the heights; when targetB equals targetA, cut to it without
+    // the heights first and then to targetB within them.
+    SurfaceHitList targetHitsForArray(const ArrayAim& aim, const ArrayCoverageTarget& targetA,
+                                      const ArrayCoverageTarget& targetB, float lowZ, float highZ) const;
+    // The audience the array's vertical coverage reaches, by VenueDetectionMode: along
+    // the aim for Narrow, else across a fan of sweep planes over the horizontal
+    // coverage width (radians), combined per surface. Sweep-frame hits, except Sweep's,
+    // which lie in the venue and are numbered from 1. An own target plane, a mode that
+    // is none of these, or a value that is no number reach nothing.
+    SurfaceHitList detectSurfaces(int mode, const ArrayAim& aim, const ArrayCoverageTarget& target, float width,
+                                  float lowZ, float highZ) const;
 
     std::vector<SpotMeasure*> spotMeasures() const { return spotMeasures_; }
     void addSpotMeasure(SpotMeasure* spotMeasure);

@@ -1,12 +1,15 @@
 // Where an array's sweep plane, the vertical plane of its aim, cuts the venue's
-// audience surfaces.
+// audience surfaces, and those cuts held to the array's coverage target.
 
 #include "model/Venue.h"
 
 #include "core/Line3D.h"
 #include "core/Plane3D.h"
+#include "model/SweepFrame.h"
+#include "model/TargetCoverage.h"
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
 
 namespace zok {
 
@@ -14,15 +17,6 @@ namespace {
 
 // The sweep plane reaches this far up, down and forward from the array.
 constexpr float sweepReach = 1000000.0f;
-// A point nearer than this to the aim's vertical plane keeps its distance along the
-// aim.
-constexpr float sweepPlaneTolerance = 1.0f;
-
-bool isFiniteAim(const ArrayAim& aim)
-{
-    return std::isfinite(aim.x) && std::isfinite(aim.y) && std::isfinite(aim.z) && std::isfinite(aim.azimuth)
-           && std::isfinite(aim.tilt);
-}
 
 Point3D turnedByAim(const ArrayAim& aim, float x, float z)
 {
@@ -31,14 +25,10 @@ Point3D turnedByAim(const ArrayAim& aim, float x, float z)
     return direction;
 }
 
-Point3D toSweepFrame(const ArrayAim& aim, const Point3D& point)
+bool hasFiniteCorners(const Plane3D& plane)
 {
-    Point3D relative(point.x - aim.x, point.y - aim.y, point.z);
-    relative.rotate(0.0f, 0.0f, -aim.azimuth);
-    float distance = relative.x;
-    if (relative.y >= sweepPlaneTolerance)
-        distance = std::copysign(std::sqrt(relative.x * relative.x + relative.y * relative.y), relative.x);
-    return {distance, 0.0f, relative.z};
+    const auto& corners = plane.corners();
+    return std::all_of(corners.begin(), corners.end(), [](const Point3D& p) { return isFinitePoint(p); });
 }
 
 } // namespace
@@ -46,7 +36,7 @@ Point3D toSweepFrame(const ArrayAim& aim, const Point3D& point)
 SurfaceHitList Venue::sweepPlaneHits(const ArrayAim& aim) const
 {
     SurfaceHitList hits;
-    if (!isFiniteAim(aim))
+    if (!aim.isFinite())
         return hits;
     const Point3D up = turnedByAim(aim, 0.0f, sweepReach);
     const Point3D forward = turnedByAim(aim, sweepReach, 0.0f);
@@ -56,8 +46,10 @@ SurfaceHitList Venue::sweepPlaneHits(const ArrayAim& aim) const
     for (size_t index = 0; index < surfaces.size(); ++index) {
         if (!surfaces[index]->isAudience())
             continue;
+        const Plane3D listening = surfaces[index]->listeningPlane();
         Line3D cut;
-        if (!sweep.intersectPlane(surfaces[index]->listeningPlane(), cut, true))
+        if (!hasFiniteCorners(listening) || !sweep.intersectPlane(listening, cut, true) || !isFinitePoint(cut.start)
+            || !isFinitePoint(cut.end))
             continue;
         SurfaceHit hit;
         hit.surfaceIndex = int(index);
@@ -82,10 +74,23 @@ SurfaceHitList Venue::sweepPlaneHits2D(const ArrayAim& aim) const
     return inPlane;
 }
 
-// Not yet cut to the target or the distances: every audience segment of the plane.
-SurfaceHitList Venue::aimSection(const ArrayAim& aim, const ArrayCoverageTarget&, float, float) const
+SurfaceHitList Venue::targetHits(const ArrayAim& aim, const ArrayCoverageTarget& target) const
 {
-    return sweepPlaneHits2D(aim);
+    return targetHitsInHeights(aim, target, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+}
+
+SurfaceHitList Venue::targetHitsInHeights(const ArrayAim& aim, const ArrayCoverageTarget& target, float lowZ,
+                                          float highZ) const
+{
+    return clipHitsToTarget(sweepPlaneHits2D(aim), aim, target, lowZ, highZ);
+}
+
+SurfaceHitList Venue::targetHitsForArray(const ArrayAim& aim, const ArrayCoverageTarget& targetA,
+                                         const ArrayCoverageTarget& targetB, float lowZ, float highZ) const
+{
+    if (targetA != targetB)
+        return targetHitsInHeights(aim, targetA, lowZ, highZ);
+    return clipHitsToTarget(targetHits(aim, targetA), aim, targetB, lowZ, highZ);
 }
 
 } // namespace zok

@@ -1,7 +1,8 @@
 // A project file as the program opens one: read from disk and parsed, then read
-// into a fresh document. Every array item and device binding element of the file
-// is also read on its own, into an array and into a binding of each family, as
-// presets and pasted arrays bring them.
+// into a fresh document, whose venue is asked what each array reaches in every
+// detection mode. Every array item and device binding element of the file is also
+// read on its own, into an array and into a binding of each family, as presets and
+// pasted arrays bring them.
 
 #include "fuzzreplay/FuzzSettings.h"
 #include "model/AbstractNetworkDevice.h"
@@ -11,6 +12,8 @@
 #include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/TargetCoverage.h"
+#include "model/Venue.h"
 
 namespace {
 
@@ -36,6 +39,23 @@ void readParts(const juce::XmlElement& element, zok::Model& model, zok::LoadErro
     }
 }
 
+void detectForArrays(const zok::Model& model)
+{
+    for (const zok::AbstractLineArray* abstract : model.arrays()) {
+        const auto* array = dynamic_cast<const zok::LineArray*>(abstract);
+        if (!array)
+            continue;
+        const zok::ArrayAim aim(*array);
+        const zok::ArrayCoverageTarget target(*array);
+        for (int mode = zok::Narrow; mode <= zok::MinMax; ++mode) {
+            zok::SurfaceHitList hits = model.venue()->detectSurfaces(
+                mode, aim, target, array->horizontalCoverageWidth(), array->coverageStartZ(), array->coverageEndZ());
+            zok::extendTargetCoverage(hits, aim, array->extendTargetCoverageTypeFront(),
+                                      array->extendTargetCoverageTypeRear());
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -49,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zok::Model model;
     zok::LoadErrors errors;
     zok::DocumentReader(&model).readDocument(*root, errors);
+    detectForArrays(model);
     zok::Model parts;
     readParts(*root, parts, errors);
     return 0;

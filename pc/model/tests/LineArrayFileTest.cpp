@@ -1,6 +1,7 @@
 #include "model/tests/CoverageFixture.h"
 #include "model/tests/VenueTestSupport.h"
 
+#include "model/Equalizer.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"

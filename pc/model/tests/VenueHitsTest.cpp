@@ -72,9 +72,7 @@ TEST_F(VenueHits, TheSweepPlaneCutsAudienceSurfacesAheadOfTheAimIntoDistanceAndH
         addFloor(model, c.x0 + 1000.0f, c.x1 + 1000.0f, c.y0 - 2000.0f, c.y1 - 2000.0f, 1200.0f);
         addFloor(model, c.x0, c.x1, c.y0, c.y1, 0.0f, false);
         const ArrayAim aim(c.azimuth, 0.0f, 1000.0f, -2000.0f, 6000.0f);
-        const SurfaceHitList hits = model.venue()->aimSection(aim, ArrayCoverageTarget(0.0f, 1.0f),
-                                                              std::numeric_limits<float>::lowest(),
-                                                              std::numeric_limits<float>::max());
+        const SurfaceHitList hits = model.venue()->sweepPlaneHits2D(aim);
         ASSERT_EQ(hits.size(), 1u) << c.name;
         EXPECT_EQ(hits[0].surfaceIndex, 0) << c.name;
         expectNear(hits[0].start, Point3D(5000.0f, 0.0f, 1200.0f), 0.5f);
