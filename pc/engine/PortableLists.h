@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-template <class Archive, class T>
-void LoadPortableItems(Archive& ar, std::vector<T>& items)
+// What precedes the items of a list; the number of items it announces.
+template <class Archive>
+std::uint64_t ReadPortableListHeader(Archive& ar)
 {
     using namespace boost::serialization;
     collection_size_type count;
@@ -25,7 +26,14 @@ void LoadPortableItems(Archive& ar, std::vector<T>& items)
     item_version_type itemVersion(0);
     if (boost::archive::library_version_type(3) < ar.get_library_version())
         ar >> make_nvp("item_version", itemVersion);
-    ReadStoredItems(static_cast<std::uint64_t>(count), items, [&](T& item) { ar >> make_nvp("item", item); });
+    return static_cast<std::uint64_t>(count);
+}
+
+template <class Archive, class T>
+void LoadPortableItems(Archive& ar, std::vector<T>& items)
+{
+    ReadStoredItems(ReadPortableListHeader(ar), items,
+        [&](T& item) { ar >> boost::serialization::make_nvp("item", item); });
 }
 
 // A vector to be read under a name of its own. It reads what the library wrote

@@ -28,11 +28,9 @@ XferFxn Uneven(const SweepDef& sweep)
 
 COptCriterion Bound(XferFxn& result, XferFxn& target, int shapeVsLevel, int priority)
 {
-    COptCriterion criterion;
+    COptCriterion criterion = CriterionOf(0, 0, shapeVsLevel, priority);
     criterion.resultResponse = &result;
     criterion.targetResponse = &target;
-    criterion.m_nShapeVsLevel = shapeVsLevel;
-    criterion.m_nPriority = priority;
     return criterion;
 }
 

@@ -1,5 +1,6 @@
 #include "ByteBuilder.h"
 #include "ElementNames.h"
+#include "OptimizerFixtures.h"
 
 #include "engine/OptimizerPortableForms.h"
 #include "engine/PortableTextArchive.h"
@@ -16,16 +17,6 @@
 #include <sstream>
 
 namespace {
-
-COptCriterion CriterionOf(int resultKey, int targetKey, int shapeVsLevel, int priority)
-{
-    COptCriterion criterion;
-    criterion.m_nResultKey = resultKey;
-    criterion.m_nTargetKey = targetKey;
-    criterion.m_nShapeVsLevel = shapeVsLevel;
-    criterion.m_nPriority = priority;
-    return criterion;
-}
 
 // Method 1, keys 12 and 780, one criterion.
 void FillExample(XF_Optimizer& optimizer)

@@ -11,6 +11,17 @@
 #include <string>
 #include <vector>
 
+// An unbound criterion with its four stored numbers.
+inline COptCriterion CriterionOf(int resultKey, int targetKey, int shapeVsLevel, int priority)
+{
+    COptCriterion criterion;
+    criterion.m_nResultKey = resultKey;
+    criterion.m_nTargetKey = targetKey;
+    criterion.m_nShapeVsLevel = shapeVsLevel;
+    criterion.m_nPriority = priority;
+    return criterion;
+}
+
 // A document whose chain under key 1 holds one gain control, and whose curve
 // under key 2 is a constant level: the target the gain should reach.
 struct GainAgainstLevel {
@@ -34,12 +45,7 @@ struct GainAgainstLevel {
     // The criterion of the chain against the target.
     COptCriterion Criterion(int shapeVsLevel, int priority = 100) const
     {
-        COptCriterion criterion;
-        criterion.m_nResultKey = chainKey;
-        criterion.m_nTargetKey = targetKey;
-        criterion.m_nShapeVsLevel = shapeVsLevel;
-        criterion.m_nPriority = priority;
-        return criterion;
+        return CriterionOf(chainKey, targetKey, shapeVsLevel, priority);
     }
 
     // What other engine code does before it runs a method itself: the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -254,6 +255,38 @@ TEST(OptimizerSensitivity, ACancelledRunReportsNothingAndLeavesTheParameters)
     EXPECT_GT(later.control->m_dGain, 0.0);
     EXPECT_LT(later.control->m_dGain, 3.0 - 0.001);
     EXPECT_TRUE(tracker.reports.empty());
+}
+
+TEST(OptimizerSensitivity, ACancellationAtAnyPollEndsTheRunWithoutReportingConvergence)
+{
+    // A tracker that answers true from its given poll on.
+    class CancellingTracker : public RecordingTracker
+    {
+    public:
+        bool isCancelled() override { return ++polls >= cancelAt; }
+        int polls = 0;
+        int cancelAt = std::numeric_limits<int>::max();
+    };
+
+    CancellingTracker uncancelled;
+    {
+        GainAgainstLevel document(0.5);
+        document.BindDirectly(0);
+        ASSERT_EQ(XF_Optimizer::OptimizeBySensitivity(document.optimizer, &uncancelled), XF_Optimizer::runEnded);
+    }
+    ASSERT_GT(uncancelled.polls, 2);
+    // The last polls come after the step has reached its finest, where a
+    // sensitivity pass that gained nothing would otherwise count as converged.
+    for (int poll = 1; poll <= uncancelled.polls; ++poll) {
+        GainAgainstLevel document(0.5);
+        document.BindDirectly(0);
+        CancellingTracker tracker;
+        tracker.cancelAt = poll;
+        EXPECT_EQ(XF_Optimizer::OptimizeBySensitivity(document.optimizer, &tracker), XF_Optimizer::runCancelled)
+            << poll;
+        EXPECT_TRUE(tracker.reports.empty()) << poll;
+        EXPECT_FALSE(document.optimizer.stopRequested) << poll;
+    }
 }
 
 TEST(OptimizerSensitivity, AVariableAtTheTopOfItsGridGainsOnlyDownwards)
