@@ -1,5 +1,5 @@
 // An engine model file in the portable text form (".pglo"), read as opening a
-// model file reads it; and the same text as an optimiser, which the engine
+// model file reads it; and the same text as an optimiser, an item the engine
 // stores in that form too.
 
 #include "engine/OptimizerPortableForms.h"
@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -26,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         std::istringstream in(text);
         PortableTextIArchive ar(in);
-        XF_Optimizer* optimizer = nullptr;
+        XF_Optimizer optimizer;
         ar >> boost::serialization::make_nvp("Optimizer", optimizer);
-        delete optimizer;
     } catch (const boost::archive::archive_exception&) {
     }
     return 0;

@@ -58,24 +58,22 @@ void ExpectSameFields(const XF_Optimizer& a, const XF_Optimizer& b)
     }
 }
 
+// The optimiser as an item of its own, the way an object that holds one stores it.
 std::string OptimizerPortableText(const XF_Optimizer& optimizer)
 {
     std::ostringstream out;
     {
         boost::archive::polymorphic_text_oarchive ar(out);
-        const XF_Optimizer* pointer = &optimizer;
-        ar << boost::serialization::make_nvp("optimizer", pointer);
+        ar << boost::serialization::make_nvp("Optimizer", optimizer);
     }
     return out.str();
 }
 
-std::unique_ptr<XF_Optimizer> OptimizerFromPortableText(const std::string& text)
+void LoadPortable(XF_Optimizer& optimizer, const std::string& text)
 {
     std::istringstream in(text);
     PortableTextIArchive ar(in);
-    XF_Optimizer* pointer = nullptr;
-    ar >> boost::serialization::make_nvp("optimizer", pointer);
-    return std::unique_ptr<XF_Optimizer>(pointer);
+    ar >> boost::serialization::make_nvp("Optimizer", optimizer);
 }
 
 }
@@ -161,10 +159,24 @@ TEST(OptimizerArchive, PortableFormNamesItsItemsAndRoundTrips)
     EXPECT_EQ(ElementNames(xml.str()), "optimizer OptimizerMethod ControlKey count item_version item item "
                                        "Criterion count item_version item " + criterion + "item " + criterion);
 
-    const std::string text = OptimizerPortableText(stored);
-    const std::unique_ptr<XF_Optimizer> read = OptimizerFromPortableText(text);
-    ASSERT_NE(read, nullptr);
-    ExpectSameFields(stored, *read);
+    XF_Optimizer read;
+    LoadPortable(read, OptimizerPortableText(stored));
+    ExpectSameFields(stored, read);
+
+    // Through a pointer, as a new object.
+    std::ostringstream text;
+    {
+        boost::archive::polymorphic_text_oarchive ar(text);
+        const XF_Optimizer* pointer = &stored;
+        ar << boost::serialization::make_nvp("Optimizer", pointer);
+    }
+    std::istringstream in(text.str());
+    PortableTextIArchive ar(in);
+    XF_Optimizer* pointer = nullptr;
+    ar >> boost::serialization::make_nvp("Optimizer", pointer);
+    const std::unique_ptr<XF_Optimizer> created(pointer);
+    ASSERT_NE(created, nullptr);
+    ExpectSameFields(stored, *created);
 }
 
 TEST(OptimizerArchive, ForgedOrCutPortableRecordsAreRefused)
@@ -179,9 +191,16 @@ TEST(OptimizerArchive, ForgedOrCutPortableRecordsAreRefused)
     for (const char* count : {" 1 2000000000 0 12 780 ", " 1 -1 0 12 780 "}) {
         std::string forged = text;
         forged.replace(at, keys.size(), count);
-        EXPECT_THROW(OptimizerFromPortableText(forged), boost::archive::archive_exception) << count;
+        XF_Optimizer optimizer;
+        optimizer.ControlKey = {5};
+        EXPECT_THROW(LoadPortable(optimizer, forged), boost::archive::archive_exception) << count;
+        EXPECT_EQ(optimizer.ControlKey, std::vector<std::int32_t>{5});
     }
     // Every cut before the last number leaves a field unread.
-    for (std::size_t cut = 0; cut <= text.rfind(' '); ++cut)
-        EXPECT_THROW(OptimizerFromPortableText(text.substr(0, cut)), boost::archive::archive_exception) << cut;
+    for (std::size_t cut = 0; cut <= text.rfind(' '); ++cut) {
+        XF_Optimizer optimizer;
+        EXPECT_THROW(LoadPortable(optimizer, text.substr(0, cut)), boost::archive::archive_exception) << cut;
+        EXPECT_TRUE(optimizer.ControlKey.empty());
+        EXPECT_TRUE(optimizer.Criterion.empty());
+    }
 }
