@@ -26,7 +26,12 @@ bool WriteTextFile(const std::string& path, const std::string& text, bool append
         return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()
             && file.flush();
     }
-    QSaveFile file(name);
+    return ReplaceFile(path, bytes);
+}
+
+bool ReplaceFile(const std::string& path, const QByteArray& bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // The buffer is written out here: a failure of the write at commit would be

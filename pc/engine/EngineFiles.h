@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <string>
 
 class QWidget;
@@ -8,6 +10,9 @@ class QWidget;
 // A replaced file keeps its old content until the new text is written whole.
 // False when the file cannot be opened or written.
 bool WriteTextFile(const std::string& path, const std::string& text, bool append);
+// Replaces the file by the bytes once they are all written; false, with the old
+// file kept, when they cannot be.
+bool ReplaceFile(const std::string& path, const QByteArray& bytes);
 
 // The open or save dialog for files of one extension, through the engine's
 // dialogs; the chosen path, empty when cancelled. A chosen file is left as it is:

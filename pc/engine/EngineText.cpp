@@ -1,5 +1,8 @@
 #include "engine/EngineText.h"
 
+#include <boost/algorithm/string/replace.hpp>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -216,6 +219,30 @@ int ParseTagText(const std::string& text, std::vector<std::string>& addresses, s
         start = close + 1;
     }
     return static_cast<int>(count);
+}
+
+std::string SpeakerBlocks(const std::string& description, const std::string& block, const std::string& placeholder,
+    const SpeakerTagSubstitution& substitute)
+{
+    std::vector<std::string> speakers;
+    std::vector<std::string> outputs;
+    std::vector<std::string> blocks;
+    std::vector<std::string> banks;
+    ParseTagText(description, speakers, outputs);
+    processorBlockFromName(description, blocks);
+    processorSetFromName(description, banks);
+    const std::size_t tags = std::min({speakers.size(), blocks.size(), banks.size()});
+    std::string result;
+    for (std::size_t i = 0; i < tags; ++i) {
+        std::string lines = block;
+        boost::algorithm::replace_all(lines, placeholder, blocks[i]);
+        if (substitute)
+            substitute(lines, SpeakerTag{blocks[i], banks[i]});
+        if (!result.empty())
+            result += "\r\n";
+        result += "SPEAKER: " + speakers[i] + "\r\n" + lines;
+    }
+    return result;
 }
 
 int SplitFields(const std::string& line, std::vector<std::string>& out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ int TagBlockTokens(const std::string& text, std::vector<std::string>& out);
 int processorBlockFromName(const std::string& text, std::vector<std::string>& blocks);
 int processorSetFromName(const std::string& text, std::vector<std::string>& sets);
 int ParseTagText(const std::string& text, std::vector<std::string>& addresses, std::vector<std::string>& names);
+
+// A tagged loudspeaker as the substitutions of its processor lines see it: the
+// processor block its tag names and the PEQ bank digit (empty for none).
+struct SpeakerTag {
+    const std::string& block;
+    const std::string& bank;
+};
+using SpeakerTagSubstitution = std::function<void(std::string& lines, const SpeakerTag& tag)>;
+
+// The block once per loudspeaker tag of a description, each after its "SPEAKER: "
+// line, with every placeholder replaced by the tag's processor block and then the
+// substitution applied; joined by CR LF, empty without tags.
+std::string SpeakerBlocks(const std::string& description, const std::string& block, const std::string& placeholder,
+    const SpeakerTagSubstitution& substitute = {});
 
 // Splits at tabs, commas, semicolons and spaces; a quoted field keeps its quotes.
 // Appends the fields and returns the new length of out (0, out untouched, for a

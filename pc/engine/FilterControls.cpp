@@ -5,15 +5,12 @@
 #include "engine/FilterPortableForms.h"
 #include "mfc/Archive.h"
 
-#include <boost/algorithm/string/replace.hpp>
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/archive/polymorphic_oarchive.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 
-#include <algorithm>
 #include <typeinfo>
-#include <vector>
 
 IMPLEMENT_SERIAL(CFilterCtrl, CObject, 1)
 
@@ -181,26 +178,7 @@ XF_Model* CFilterCtrl::OwnerModel() const
 
 std::string CFilterCtrl::ProcessorLines(const std::string& block, const TagSubstitution& substitute) const
 {
-    const std::string description = OwnerDescription();
-    std::vector<std::string> speakers;
-    std::vector<std::string> outputs;
-    std::vector<std::string> blocks;
-    std::vector<std::string> banks;
-    ParseTagText(description, speakers, outputs);
-    processorBlockFromName(description, blocks);
-    processorSetFromName(description, banks);
-    const std::size_t tags = std::min({speakers.size(), blocks.size(), banks.size()});
-    std::string result;
-    for (std::size_t i = 0; i < tags; ++i) {
-        std::string lines = block;
-        boost::algorithm::replace_all(lines, "OUTPUT1", blocks[i]);
-        if (substitute)
-            substitute(lines, Tag{blocks[i], banks[i]});
-        if (!result.empty())
-            result += "\r\n";
-        result += "SPEAKER: " + speakers[i] + "\r\n" + lines;
-    }
-    return result;
+    return SpeakerBlocks(OwnerDescription(), block, "OUTPUT1", substitute);
 }
 
 namespace boost {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/EngineText.h"
 #include "engine/SweepDef.h"
 #include "engine/XferFxn.h"
 #include "mfc/Object.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -99,11 +99,8 @@ protected:
     // A tagged loudspeaker of the owning chain as a control's own substitutions
     // see it: the processor block that replaced "OUTPUT1", and the PEQ bank digit
     // the tag names (empty for none).
-    struct Tag {
-        const std::string& block;
-        const std::string& bank;
-    };
-    using TagSubstitution = std::function<void(std::string& lines, const Tag& tag)>;
+    using Tag = SpeakerTag;
+    using TagSubstitution = SpeakerTagSubstitution;
 
     // The block once per loudspeaker tag of the owning chain's description, each
     // after its "SPEAKER: " line, with "OUTPUT1" replaced by the tag's block and

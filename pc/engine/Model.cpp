@@ -7,6 +7,7 @@
 #include "engine/XferFxnDisplay.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 
 IMPLEMENT_SERIAL(XF_Model, CObject, 1)

@@ -1,6 +1,7 @@
 // The engine document's export data and processor data text.
 
 #include "engine/Filter.h"
+#include "engine/TimeWindow.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/XferFxnDisplay.h"
@@ -94,8 +95,8 @@ int XF_Model::GetExportProgress(double& fraction, std::string& text) const
     return exportRunning;
 }
 
-// Every filter chain tagged for a processor brings its settings text; at level 0
-// each text is closed by an end line.
+// Every filter chain and time window tagged for a processor brings its settings
+// text; at level 0 each text is closed by an end line.
 std::string XF_Model::WriteDataText(int level) const
 {
     std::string text = level == 0 ? std::string("ZOK_DATA_FILE\n\n") : std::string();
@@ -105,10 +106,12 @@ std::string XF_Model::WriteDataText(int level) const
         const std::string& description = curve->description;
         if (description.find('[') == std::string::npos || description.find(']') == std::string::npos)
             continue;
-        const auto* chain = dynamic_cast<const XF_Filter*>(curve);
-        if (!chain)
+        if (const auto* chain = dynamic_cast<const XF_Filter*>(curve))
+            text += chain->GetSettingsText(level);
+        else if (auto* window = dynamic_cast<XF_TWnd*>(curve))
+            text += window->ExportSettings(level);
+        else
             continue;
-        text += chain->GetSettingsText(level);
         if (level == 0)
             text += "END\n\n";
     }

@@ -15,6 +15,7 @@
 #include "engine/ResponsePoint.h"
 #include "engine/SmoothDef.h"
 #include "engine/SweepDef.h"
+#include "engine/TimeWindow.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
 #include "engine/XferFxn.h"
@@ -63,6 +64,10 @@ template <class Archive>
 void save(Archive& ar, const XF_Formula& v, unsigned version);
 template <class Archive>
 void load(Archive& ar, XF_Formula& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XF_TWnd& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XF_TWnd& v, unsigned version);
 template <class Archive>
 void serialize(Archive& ar, XF_AcouSource& v, unsigned version);
 template <class Archive>
@@ -185,6 +190,7 @@ BOOST_SERIALIZATION_SPLIT_FREE(SweepDef)
 BOOST_SERIALIZATION_SPLIT_FREE(XferFxn)
 BOOST_SERIALIZATION_SPLIT_FREE(XferFxnDisplay)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Formula)
+BOOST_SERIALIZATION_SPLIT_FREE(XF_TWnd)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_DirSource)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Group)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Polar)
@@ -200,6 +206,7 @@ BOOST_CLASS_EXPORT_KEY2(XFGL::vector, "XFGL::vector")
 BOOST_CLASS_EXPORT_KEY2(quaternion, "quaternion")
 BOOST_CLASS_EXPORT_KEY2(XferFxnDisplay, "XferFxnDisplay")
 BOOST_CLASS_EXPORT_KEY2(XF_Formula, "XF_Formula")
+BOOST_CLASS_EXPORT_KEY2(XF_TWnd, "XF_TWnd")
 BOOST_CLASS_EXPORT_KEY2(XF_AcouSource, "XF_AcouSource")
 BOOST_CLASS_EXPORT_KEY2(XF_DirSource, "XF_DirSource")
 BOOST_CLASS_EXPORT_KEY2(XF_Group, "XF_Group")

@@ -94,6 +94,7 @@ public:
     // The bounding rectangle of the array in a view.
     virtual QRectF viewBounds(const ViewProjection& view, bool inVenue) const = 0;
     virtual float totalWeight() const = 0;
+    virtual Point3D centreOfGravity(bool inVenue) const = 0;
     virtual Equalizer* equalizer() const = 0;
 
     virtual std::string name() const = 0;
@@ -169,6 +170,7 @@ protected:
     void setDerivedCoverageHeights(double start, double end);
     void setDerivedHeightsValid(bool valid) { derivedHeightsValid_ = valid; }
     void setAirlossIntensity(float intensity) { airlossIntensity_ = intensity; }
+    void setAirAbsorptionCompensation(int compensation) { airAbsorptionCompensation_ = compensation; }
     // The copy step both kinds share: node state, the derived heights, the extend
     // types through their setters and the air-loss settings.
     void copyFrom(const AbstractLineArray& other);

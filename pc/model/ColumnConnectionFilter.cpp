@@ -31,7 +31,7 @@ ColumnConnectionFilterRotation ColumnConnectionFilterRotation::forInsertColumn(c
     return ColumnConnectionFilterRotation(margin, columnFullTurn - margin, subwoofers, subwoofers);
 }
 
-bool ColumnConnectionFilterRotation::accepts(const LineArray* a, const LineArray* b,
+bool ColumnConnectionFilterRotation::accepts(const LineArray* a, const AbstractLineArray* b,
                                              ColumnConnection& candidate) const
 {
     if (!a || !b)

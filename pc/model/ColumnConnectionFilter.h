@@ -7,13 +7,14 @@ namespace zok {
 class AbstractLineArray;
 class LineArray;
 
-// Decides which ways of connecting array b as a neighbouring column of array a are
-// offered; an accepted candidate may come back changed.
+// Decides which ways of connecting a neighbouring column to array a, beside array b
+// (another column, or the group that holds a), are offered; an accepted candidate
+// may come back changed.
 class IColumnConnectionFilter
 {
 public:
     virtual ~IColumnConnectionFilter();
-    virtual bool accepts(const LineArray* a, const LineArray* b, ColumnConnection& candidate) const = 0;
+    virtual bool accepts(const LineArray* a, const AbstractLineArray* b, ColumnConnection& candidate) const = 0;
 };
 
 // Accepts a candidate whose rotation, first turned by how much further a is aimed
@@ -30,7 +31,7 @@ public:
     // rotation of a full turn.
     static ColumnConnectionFilterRotation forInsertColumn(const AbstractLineArray& array);
 
-    bool accepts(const LineArray* a, const LineArray* b, ColumnConnection& candidate) const override;
+    bool accepts(const LineArray* a, const AbstractLineArray* b, ColumnConnection& candidate) const override;
 
     double minimum = 0.0;
     double maximum = 6.283185307179586;

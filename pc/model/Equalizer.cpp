@@ -16,6 +16,8 @@ namespace zok {
 namespace {
 
 enum BandType { ParametricBand = 0, LowPassBand = 1, HighPassBand = 2 };
+constexpr float subwooferLowPassFrequency = 80.0f;
+constexpr uint32_t subwooferLowPassSubtype = 15;
 
 void addParam(juce::XmlElement& parent, const char* name, const Param& param, bool asInt)
 {
@@ -51,6 +53,23 @@ Equalizer::Equalizer(node::BaseNode* parent)
     : ModelNode(parent)
     , EQData(defaultPeqBands, true, true)
 {
+}
+
+Equalizer::Equalizer(node::BaseNode* parent, Preset preset)
+    : Equalizer(parent)
+{
+    eq_data::FilterT key;
+    if (preset != SteerableSubwooferPreset || !findFilterKey(eq_data::FilterT(eq_data::LPF, 0, 0), 0, &key))
+        return;
+    BandValues* band = bandForFilter(key);
+    if (!band)
+        return;
+    // Each default moves only where the band's limits allow it.
+    band->freq.setDefault(subwooferLowPassFrequency);
+    band->subtype.setDefault(subwooferLowPassSubtype);
+    setUpdating(true);
+    band->reset();
+    setUpdating(false);
 }
 
 Equalizer::Equalizer(node::BaseNode* parent, int peqBands, bool withHighPass, bool withLowPass)

@@ -19,6 +19,11 @@ public:
     static constexpr int dmvPeqBands = 7;
 
     explicit Equalizer(node::BaseNode* parent);
+    // What a new equalizer starts from: the plain one, or that of a group whose items
+    // are all steerable subwoofers, whose low-pass band starts at 80 Hz with subtype
+    // 15 where the band's limits allow.
+    enum Preset { PlainPreset = 0, SteerableSubwooferPreset = 1 };
+    Equalizer(node::BaseNode* parent, Preset preset);
     Equalizer(node::BaseNode* parent, int peqBands, bool withHighPass, bool withLowPass);
 
     // Shaped like the module's own equalizer: its parametric bands and one

@@ -164,6 +164,8 @@ public:
     void invalidateGeometry();
     // The venue's detection mode, taken when the array joins a document.
     int venueDetectionMode() const { return venueDetectionMode_; }
+    // Takes the venue's detection mode, an undoable edit when it differs.
+    void adoptVenueDetection();
     bool usePullup() const { return usePullup_; }
     float pullupAngle() const { return pullupAngle_; }
     float chainMotorSpan() const { return chainMotorSpan_; }
@@ -196,7 +198,7 @@ public:
     // freely from it.
     std::vector<float> hangAngles() const;
     Point3D centreOfGravityOf(const std::vector<LineArrayItem*>& items, bool inVenue) const;
-    Point3D centreOfGravity(bool inVenue) const;
+    Point3D centreOfGravity(bool inVenue) const override;
     static float totalWeight(const std::vector<LineArrayItem*>& items);
     // The two corners of the first item's box that stand on the ground, array
     // coordinates.
@@ -307,7 +309,6 @@ private:
     void writeAttributes(juce::XmlElement& element) const;
     void writeDesignerSettings(juce::XmlElement& element) const;
     void listenToVenue(bool on);
-    void adoptVenueDetection();
     bool canBuildSequence(const LineArrayItem& top, const std::vector<LineArrayItem*>& further) const;
     void takeArrayHangMode(LineArrayItem& item) const;
     void insertItemAt(int index, LineArrayItem* item);

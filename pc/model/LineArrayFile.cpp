@@ -5,6 +5,7 @@
 #include "core/TextFunctions.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "model/ArrayFileFields.h"
 #include "model/Equalizer.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr float fileHalfTurn = 3.1415927f;
 constexpr double fileTurn = 6.283185307179586;
-// What a file without spacing attributes asks for.
-constexpr int fileSpacing = 4;
 constexpr int coveragePoints = 4;
 const char* const angleMethod = "angle";
 const char* const distanceMethod = "distance";
@@ -42,51 +41,9 @@ private:
     bool& flag_;
 };
 
-float readLength(const juce::XmlElement& element, const char* name, float fallback)
-{
-    return AbstractLineArray::limitPosition(readFloatAttribute(element, name, fallback));
-}
-
-int readInteger(const juce::XmlElement& element, const char* name, int fallback)
-{
-    if (!element.hasAttribute(name))
-        return fallback;
-    return int(std::clamp<int64_t>(readInt64Attribute(element, name), std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
-}
-
-// Read as a number and cut to a whole one.
-int readSpacing(const juce::XmlElement& element, const char* name)
-{
-    const float value = readFloatAttribute(element, name, float(fileSpacing));
-    return int(std::clamp(std::trunc(value), float(std::numeric_limits<int>::min() / 2),
-                          float(std::numeric_limits<int>::max() / 2)));
-}
-
-double readDouble(const juce::XmlElement& element, const char* name, double fallback)
-{
-    const double value = element.getDoubleAttribute(name, fallback);
-    return std::isfinite(value) ? value : fallback;
-}
-
 QString readText(const juce::XmlElement& element, const char* name, const QString& fallback)
 {
     return element.hasAttribute(name) ? fromJuceString(element.getStringAttribute(name)) : fallback;
-}
-
-void setNumber(juce::XmlElement& element, const char* name, double value)
-{
-    element.setAttribute(name, numberText(value));
-}
-
-void setFlag(juce::XmlElement& element, const char* name, bool value)
-{
-    element.setAttribute(name, value ? 1 : 0);
-}
-
-int extendTypeForFile(int type)
-{
-    return type >= 1 && type <= 3 ? type : 0;
 }
 
 } // namespace
@@ -109,9 +66,9 @@ std::unique_ptr<juce::XmlElement> LineArray::toXml() const
             quad->setAttribute("invert", 1);
         for (const Point3D& corner : d->quad->points) {
             auto* point = quad->createNewChildElement("pt");
-            setNumber(*point, "x", corner.x);
-            setNumber(*point, "y", corner.y);
-            setNumber(*point, "z", corner.z);
+            array_file::setNumber(*point, "x", corner.x);
+            array_file::setNumber(*point, "y", corner.y);
+            array_file::setNumber(*point, "z", corner.z);
         }
     }
     for (const LineArrayItem* item : items_)
@@ -121,9 +78,9 @@ std::unique_ptr<juce::XmlElement> LineArray::toXml() const
         element->addChildElement(new juce::XmlElement(*unread));
     // A group writes the air loss of its columns itself.
     if (hasSteerableItem() && !dynamic_cast<const LineArrayGroup*>(parent())) {
-        setNumber(*element, "airlossFrontDist", airlossFrontDistance());
-        setNumber(*element, "airlossBackDist", airlossBackDistance());
-        setNumber(*element, "airlossIntensity", airlossIntensity());
+        array_file::setNumber(*element, "airlossFrontDist", airlossFrontDistance());
+        array_file::setNumber(*element, "airlossBackDist", airlossBackDistance());
+        array_file::setNumber(*element, "airlossIntensity", airlossIntensity());
     }
     writeDesignerSettings(*element);
     return element;
@@ -131,33 +88,33 @@ std::unique_ptr<juce::XmlElement> LineArray::toXml() const
 
 void LineArray::writeAttributes(juce::XmlElement& element) const
 {
-    setFlag(element, "usePullup", usePullup_);
-    setNumber(element, "pullupAngle", pullupAngle_);
-    setNumber(element, "hangPointX", hangPoint_.x);
-    setNumber(element, "hangPointY", hangPoint_.y);
-    setNumber(element, "hangPointZ", hangPoint_.z);
-    setNumber(element, "hangMin", hangMin_);
-    setNumber(element, "hangMax", hangMax_);
-    setNumber(element, "chainMotorSpan", chainMotorSpan_);
-    setNumber(element, "stageHeight", stageHeight_);
-    setFlag(element, "lockOp", lockOp_);
-    setFlag(element, "lockSwitch", lockSwitch_);
-    setFlag(element, "lockProc", lockProc_);
-    setNumber(element, "aimAngle", aimAngle_);
-    setNumber(element, "rollAngle", rollAngle_);
-    setNumber(element, "coverageStart", coverageStart_);
-    setNumber(element, "coverageEnd", coverageEnd_);
-    setNumber(element, "coverageStartZ", coverageStartZ_);
-    setNumber(element, "coverageEndZ", coverageEndZ_);
-    setNumber(element, "horizontalCoveragePositive", horizontalPositive_);
-    setNumber(element, "horizontalCoverageNegative", horizontalNegative_);
-    setNumber(element, "verticalCoverageEndAngle", verticalEndAngle_);
-    setNumber(element, "verticalCoverageStartAngle", verticalStartAngle_);
+    array_file::setFlag(element, "usePullup", usePullup_);
+    array_file::setNumber(element, "pullupAngle", pullupAngle_);
+    array_file::setNumber(element, "hangPointX", hangPoint_.x);
+    array_file::setNumber(element, "hangPointY", hangPoint_.y);
+    array_file::setNumber(element, "hangPointZ", hangPoint_.z);
+    array_file::setNumber(element, "hangMin", hangMin_);
+    array_file::setNumber(element, "hangMax", hangMax_);
+    array_file::setNumber(element, "chainMotorSpan", chainMotorSpan_);
+    array_file::setNumber(element, "stageHeight", stageHeight_);
+    array_file::setFlag(element, "lockOp", lockOp_);
+    array_file::setFlag(element, "lockSwitch", lockSwitch_);
+    array_file::setFlag(element, "lockProc", lockProc_);
+    array_file::setNumber(element, "aimAngle", aimAngle_);
+    array_file::setNumber(element, "rollAngle", rollAngle_);
+    array_file::setNumber(element, "coverageStart", coverageStart_);
+    array_file::setNumber(element, "coverageEnd", coverageEnd_);
+    array_file::setNumber(element, "coverageStartZ", coverageStartZ_);
+    array_file::setNumber(element, "coverageEndZ", coverageEndZ_);
+    array_file::setNumber(element, "horizontalCoveragePositive", horizontalPositive_);
+    array_file::setNumber(element, "horizontalCoverageNegative", horizontalNegative_);
+    array_file::setNumber(element, "verticalCoverageEndAngle", verticalEndAngle_);
+    array_file::setNumber(element, "verticalCoverageStartAngle", verticalStartAngle_);
     element.setAttribute("verticalCoverageMethod", verticalCoverageAngle_ ? angleMethod : distanceMethod);
-    setFlag(element, "coverageFollowsFloors", coverageFollowsFloors_);
-    setFlag(element, "coverageOverrideZ", coverageOverrideZ_);
-    element.setAttribute("extendTargetCoverageTypeFront", extendTypeForFile(extendTargetCoverageTypeFront()));
-    element.setAttribute("extendTargetCoverageTypeRear", extendTypeForFile(extendTargetCoverageTypeRear()));
+    array_file::setFlag(element, "coverageFollowsFloors", coverageFollowsFloors_);
+    array_file::setFlag(element, "coverageOverrideZ", coverageOverrideZ_);
+    element.setAttribute("extendTargetCoverageTypeFront", array_file::extendTypeForFile(extendTargetCoverageTypeFront()));
+    element.setAttribute("extendTargetCoverageTypeRear", array_file::extendTypeForFile(extendTargetCoverageTypeRear()));
     element.setAttribute("formula", toJuceString(formula_));
     element.setAttribute("spaceX", spacing_[0]);
     element.setAttribute("spaceY", spacing_[1]);
@@ -167,20 +124,20 @@ void LineArray::writeAttributes(juce::XmlElement& element) const
 void LineArray::writeDesignerSettings(juce::XmlElement& element) const
 {
     auto* settings = element.createNewChildElement("arraydesignersettings");
-    setFlag(*settings, "designed", designed_);
+    array_file::setFlag(*settings, "designed", designed_);
     settings->setAttribute("speakerTypeA", toJuceString(speakerTypeA_));
     settings->setAttribute("speakerTypeB", toJuceString(speakerTypeB_));
     settings->setAttribute("speakerOpModeTypeA", toJuceString(speakerOpModeTypeA_));
     settings->setAttribute("speakerOpModeTypeB", toJuceString(speakerOpModeTypeB_));
     settings->setAttribute("topSpeakerCount", topSpeakerCount_);
     settings->setAttribute("bottomSpeakerCount", bottomSpeakerCount_);
-    setFlag(*settings, "allowNonIncrementalSplay", allowNonIncrementalSplay_);
-    setFlag(*settings, "allowFrontSplay", allowFrontSplay_);
-    setFlag(*settings, "allowHingeExt", allowHingeExt_);
-    setNumber(*settings, "coverageGoal", coverageGoal_);
-    setNumber(*settings, "splReq", splReq_);
-    setFlag(*settings, "allowUpperOvershoot", allowUpperOvershoot_);
-    setFlag(*settings, "allowSplitBeams", allowSplitBeams_);
+    array_file::setFlag(*settings, "allowNonIncrementalSplay", allowNonIncrementalSplay_);
+    array_file::setFlag(*settings, "allowFrontSplay", allowFrontSplay_);
+    array_file::setFlag(*settings, "allowHingeExt", allowHingeExt_);
+    array_file::setNumber(*settings, "coverageGoal", coverageGoal_);
+    array_file::setNumber(*settings, "splReq", splReq_);
+    array_file::setFlag(*settings, "allowUpperOvershoot", allowUpperOvershoot_);
+    array_file::setFlag(*settings, "allowSplitBeams", allowSplitBeams_);
 }
 
 bool LineArray::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
@@ -249,20 +206,20 @@ void LineArray::readAttributes(const juce::XmlElement& element, const QString& v
         lockProc_ = readFlagAttribute(element, "lockProc", true);
     }
     pullupAngle_ = readFloatAttribute(element, "pullupAngle", 0.0f);
-    hangPoint_ = Point3D(readLength(element, "hangPointX", 0.0f), readLength(element, "hangPointY", 0.0f),
-                         readLength(element, "hangPointZ", 6000.0f));
-    hangMin_ = readLength(element, "hangMin", 3000.0f);
-    hangMax_ = readLength(element, "hangMax", 10000.0f);
-    chainMotorSpan_ = readLength(element, "chainMotorSpan", 0.0f);
-    stageHeight_ = readLength(element, "stageHeight", 0.0f);
+    hangPoint_ = Point3D(array_file::readLength(element, "hangPointX", 0.0f), array_file::readLength(element, "hangPointY", 0.0f),
+                         array_file::readLength(element, "hangPointZ", 6000.0f));
+    hangMin_ = array_file::readLength(element, "hangMin", 3000.0f);
+    hangMax_ = array_file::readLength(element, "hangMax", 10000.0f);
+    chainMotorSpan_ = array_file::readLength(element, "chainMotorSpan", 0.0f);
+    stageHeight_ = array_file::readLength(element, "stageHeight", 0.0f);
     aimAngle_ = readFloatAttribute(element, "aimAngle", 0.0f);
     rollAngle_ = readFloatAttribute(element, "rollAngle", 0.0f);
 
     verticalCoverageAngle_ = element.getStringAttribute("verticalCoverageMethod") == angleMethod;
-    coverageStart_ = readLength(element, "coverageStart", 0.0f);
-    coverageEnd_ = readLength(element, "coverageEnd", 50000.0f);
-    coverageStartZ_ = readLength(element, "coverageStartZ", 0.0f);
-    coverageEndZ_ = readLength(element, "coverageEndZ", 50000.0f);
+    coverageStart_ = array_file::readLength(element, "coverageStart", 0.0f);
+    coverageEnd_ = array_file::readLength(element, "coverageEnd", 50000.0f);
+    coverageStartZ_ = array_file::readLength(element, "coverageStartZ", 0.0f);
+    coverageEndZ_ = array_file::readLength(element, "coverageEndZ", 50000.0f);
 
     if (element.hasAttribute("horizontalCoverage")) {
         // The older form: a width about an aim of its own.
@@ -287,12 +244,12 @@ void LineArray::readAttributes(const juce::XmlElement& element, const QString& v
         setExtendTargetCoverageTypeRear(type);
     } else {
         setExtendTargetCoverageTypeFront(
-            extendTypeFromFile(readInteger(element, "extendTargetCoverageTypeFront", defaultExtendType)));
+            extendTypeFromFile(array_file::readInteger(element, "extendTargetCoverageTypeFront", defaultExtendType)));
         setExtendTargetCoverageTypeRear(
-            extendTypeFromFile(readInteger(element, "extendTargetCoverageTypeRear", defaultExtendType)));
+            extendTypeFromFile(array_file::readInteger(element, "extendTargetCoverageTypeRear", defaultExtendType)));
     }
     formula_ = readText(element, "formula", QStringLiteral("1"));
-    spacing_ = {readSpacing(element, "spaceX"), readSpacing(element, "spaceY"), readSpacing(element, "spaceZ")};
+    spacing_ = {array_file::readSpacing(element, "spaceX"), array_file::readSpacing(element, "spaceY"), array_file::readSpacing(element, "spaceZ")};
     readAirloss(element);
 }
 
@@ -303,8 +260,8 @@ void LineArray::readAirloss(const juce::XmlElement& element)
     const double start = coverageStart_;
     const double end = coverageEnd_;
     const double third = start + (end - start) / 3.0;
-    const double front = limitPosition(float(readDouble(element, "airlossFrontDist", third)));
-    const double back = limitPosition(float(readDouble(element, "airlossBackDist", third)));
+    const double front = limitPosition(float(array_file::readDouble(element, "airlossFrontDist", third)));
+    const double back = limitPosition(float(array_file::readDouble(element, "airlossBackDist", third)));
     setAirlossIntensity(readFloatAttribute(element, "airlossIntensity", 0.0f));
     // A coverage without depth gives no fractions: the ones there stay.
     if (end == start)
@@ -324,13 +281,13 @@ void LineArray::readDesignerSettings(const juce::XmlElement& element)
     speakerTypeB_ = readText(element, "speakerTypeB", speakerTypeB_);
     speakerOpModeTypeA_ = readText(element, "speakerOpModeTypeA", speakerOpModeTypeA_);
     speakerOpModeTypeB_ = readText(element, "speakerOpModeTypeB", speakerOpModeTypeB_);
-    topSpeakerCount_ = readInteger(element, "topSpeakerCount", topSpeakerCount_);
-    bottomSpeakerCount_ = readInteger(element, "bottomSpeakerCount", bottomSpeakerCount_);
+    topSpeakerCount_ = array_file::readInteger(element, "topSpeakerCount", topSpeakerCount_);
+    bottomSpeakerCount_ = array_file::readInteger(element, "bottomSpeakerCount", bottomSpeakerCount_);
     allowNonIncrementalSplay_ = readFlagAttribute(element, "allowNonIncrementalSplay", allowNonIncrementalSplay_);
     allowFrontSplay_ = readFlagAttribute(element, "allowFrontSplay", allowFrontSplay_);
     allowHingeExt_ = readFlagAttribute(element, "allowHingeExt", allowHingeExt_);
-    coverageGoal_ = readDouble(element, "coverageGoal", coverageGoal_);
-    splReq_ = readDouble(element, "splReq", splReq_);
+    coverageGoal_ = array_file::readDouble(element, "coverageGoal", coverageGoal_);
+    splReq_ = array_file::readDouble(element, "splReq", splReq_);
     allowUpperOvershoot_ = readFlagAttribute(element, "allowUpperOvershoot", allowUpperOvershoot_);
     allowSplitBeams_ = readFlagAttribute(element, "allowSplitBeams", allowSplitBeams_);
 }
@@ -363,8 +320,8 @@ void LineArray::readCoverageQuad(const juce::XmlElement& element)
     for (const auto* point : element.getChildWithTagNameIterator("pt")) {
         if (index == coveragePoints)
             break;
-        setHorizontalCoverageCorner(index++, Point3D(readLength(*point, "x", 0.0f), readLength(*point, "y", 0.0f),
-                                                     readLength(*point, "z", 0.0f)));
+        setHorizontalCoverageCorner(index++, Point3D(array_file::readLength(*point, "x", 0.0f), array_file::readLength(*point, "y", 0.0f),
+                                                     array_file::readLength(*point, "z", 0.0f)));
     }
 }
 

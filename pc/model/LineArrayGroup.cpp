@@ -1,109 +1,318 @@
+// The group node: its columns and equalizer, moving and turning them together, the
+// hang limits, naming, solo, and what it does when its columns or the venue change.
+
 #include "model/LineArrayGroup.h"
 
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "model/Surface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zok {
 
+namespace {
+
+constexpr float groupTurn = 6.2831855f;
+constexpr float groupHalfTurn = 3.1415927f;
+constexpr ViewProjection groupSideView{1, 0.0f, 0.0f, 0.0f};
+constexpr int planViewType = 0;
+constexpr int frontViewType = 2;
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The binding whose source, channel and input a new one takes: the first "other"
+// input, unless it is the only one among several, when a network input (or else a
+// "none" one) leads; without "other" inputs the first network input, or else the
+// first binding.
+NetworkDanteDevice* referenceBinding(const std::vector<NetworkDanteDevice*>& bindings)
+{
+    std::vector<NetworkDanteDevice*> net, none, other;
+    for (NetworkDanteDevice* binding : bindings) {
+        if (startsWith(binding->inputType(), "net"))
+            net.push_back(binding);
+        else if (startsWith(binding->inputType(), "none"))
+            none.push_back(binding);
+        else
+            other.push_back(binding);
+    }
+    if (bindings.empty())
+        return nullptr;
+    if (other.empty())
+        return net.empty() ? bindings.front() : net.front();
+    if (other.size() == 1 && bindings.size() > 1)
+        return net.empty() ? (none.empty() ? other.front() : none.front()) : net.front();
+    return other.front();
+}
+
+} // namespace
+
+LineArrayGroup* findParentLineArrayGroup(const node::BaseNode* node)
+{
+    for (node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())
+        if (auto* group = dynamic_cast<LineArrayGroup*>(up))
+            return group;
+    return nullptr;
+}
+
 LineArrayGroup::LineArrayGroup(node::BaseNode* parent)
     : AbstractLineArray(parent)
-    , horizontalPositive_(quarterTurn)
-    , horizontalNegative_(-quarterTurn)
     , equalizer_(new Equalizer(this))
 {
+    listenToVenue(true);
+}
+
+LineArrayGroup::LineArrayGroup(const LineArrayGroup& other)
+    : LineArrayGroup(nullptr)
+{
+    copyFrom(other);
 }
 
 LineArrayGroup::~LineArrayGroup()
 {
+    // The owner announces the removal of a group it lets go; the group announces
+    // that of its columns, which it owns.
     beginDestruction();
+    deleteColumns();
+    listenToVenue(false);
     equalizer_->setParent(nullptr);
     delete equalizer_;
 }
 
+void LineArrayGroup::deleteColumns()
+{
+    while (!columns_.empty()) {
+        LineArray* column = columns_.back();
+        columns_.pop_back();
+        column->removeListener(this);
+        // Only those that hold on to the column hear it: the group itself is going.
+        Notice notice;
+        notice.source = column;
+        notice.kind = Notice::Removed;
+        notice.flags = Notice::UndoableEdit;
+        deliver(column, this, notice, *column);
+        delete column;
+    }
+}
+
+void LineArrayGroup::announceColumnRemoval(LineArray& column)
+{
+    column.removeListener(this);
+    column.notifyRemoved();
+}
+
+void LineArrayGroup::listenToVenue(bool on)
+{
+    if (!on) {
+        if (venue_)
+            venue_->removeListener(this);
+        venue_ = nullptr;
+        return;
+    }
+    const Model* model = findModel();
+    if (model && model->venue() && model->venue() != venue_) {
+        listenToVenue(false);
+        venue_ = model->venue();
+        venue_->addListener(this);
+    }
+}
+
+void LineArrayGroup::setParent(node::BaseNode* parent)
+{
+    if (parent == this->parent())
+        return;
+    listenToVenue(false);
+    AbstractLineArray::setParent(parent);
+    const auto* model = dynamic_cast<const Model*>(parent);
+    if (model && model->venue()) {
+        listenToVenue(true);
+        for (LineArray* column : columns())
+            column->adoptVenueDetection();
+    }
+    for (LineArrayItem* item : getItems())
+        if (NetworkDanteDevice* binding = item->networkDevice())
+            binding->releaseDuplicateBinding();
+    updateColumnsOrGroup();
+}
+
+void LineArrayGroup::updateColumnsOrGroup()
+{
+    if (allItemsSubwoofers()) {
+        update();
+        return;
+    }
+    for (LineArray* column : columns())
+        column->update();
+}
+
 std::vector<node::BaseNode*> LineArrayGroup::getChildren() const
 {
-    return {equalizer_};
+    std::vector<node::BaseNode*> children(columns_.begin(), columns_.end());
+    if (equalizer_)
+        children.push_back(equalizer_);
+    return children;
 }
 
-std::unique_ptr<juce::XmlElement> LineArrayGroup::toXml() const
+void LineArrayGroup::nodeChanged(const Notice& notice)
 {
-    return arrayElement("linearraygroup", name_);
+    if ((notice.flags & Notice::Structural) == 0)
+        return;
+    node::BaseNode* source = notice.source;
+    if (source && (source == this || source->hasAncestor(this))) {
+        if (notice.kind == Notice::Removed) {
+            columns_.erase(std::remove(columns_.begin(), columns_.end(), source), columns_.end());
+            updateColumnsHeight();
+        } else if (notice.kind == Notice::Added) {
+            updateColumnsHeight();
+            if (auto* item = dynamic_cast<LineArrayItem*>(source))
+                if (item->networkDevice())
+                    syncNewDanteBinding(item->networkDevice());
+        }
+        centreOfGravityValid_[0] = centreOfGravityValid_[1] = false;
+        return;
+    }
+    if (dynamic_cast<Surface*>(source)) {
+        updateColumnsOrGroup();
+        return;
+    }
+    if (!venue_ || source != venue_)
+        return;
+    if (notice.kind == Notice::Removed) {
+        listenToVenue(false);
+        return;
+    }
+    for (LineArray* column : columns())
+        column->adoptVenueDetection();
 }
 
-bool LineArrayGroup::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
+void LineArrayGroup::syncNewDanteBinding(AbstractNetworkDevice* binding)
 {
-    if (!element)
-        return false;
-    name_ = readArrayElement(*element, version, errors);
-    return true;
+    auto* added = dynamic_cast<NetworkDanteDevice*>(binding);
+    if (!added)
+        return;
+    std::vector<NetworkDanteDevice*> others;
+    for (LineArrayItem* item : getItems())
+        if (NetworkDanteDevice* present = item->networkDevice())
+            if (present != added)
+                others.push_back(present);
+    const NetworkDanteDevice* reference = referenceBinding(others);
+    if (!reference)
+        return;
+    added->setDanteSource(reference->danteSourceId(), reference->danteSourceName());
+    added->setDanteChannel(reference->danteChannelId(), reference->danteChannelName());
+    added->setInputType(reference->inputType());
 }
 
 AbstractLineArray* LineArrayGroup::clone() const
 {
-    auto* copy = new LineArrayGroup();
-    copy->copyFrom(*this);
+    auto* copy = new LineArrayGroup(*this);
     copy->removeViewMetadata(networkPositionKey);
     return copy;
 }
 
+bool LineArrayGroup::isFlown() const
+{
+    for (const LineArray* column : columns_)
+        if (column->itemCount() > 0)
+            return column->isFlown();
+    return flownWhenEmpty_;
+}
+
 void LineArrayGroup::setSolo(bool solo)
 {
-    if (solo == solo_ || !findModel())
+    Model* model = findModel();
+    if (solo == solo_ || !model)
         return;
     solo_ = solo;
+    for (LineArray* column : columns()) {
+        if (solo)
+            model->soloArray(column);
+        else
+            model->unsoloArray(column);
+    }
     notifyChanged(false, true);
+}
+
+bool LineArrayGroup::hasNetworkBinding() const
+{
+    return std::any_of(columns_.begin(), columns_.end(),
+                       [](const LineArray* column) { return column->hasNetworkBinding(); });
 }
 
 std::vector<LineArrayItem*> LineArrayGroup::speakerItems(bool reversed) const
 {
     std::vector<LineArrayItem*> speakers;
-    for (LineArrayItem* item : getItems())
-        if (item->speaker())
-            speakers.push_back(item);
-    if (reversed)
-        std::reverse(speakers.begin(), speakers.end());
+    for (const LineArray* column : columns_) {
+        const std::vector<LineArrayItem*> own = column->speakerItems(reversed);
+        speakers.insert(speakers.end(), own.begin(), own.end());
+    }
     return speakers;
 }
 
 bool LineArrayGroup::isControlUnit() const
 {
-    return allItemsSubwoofers() || !discreteColumnControl_;
+    return allItemsSubwoofers() || !settings_.discreteColumnControl;
 }
 
-void LineArrayGroup::storeValue(float& field, float value)
+bool LineArrayGroup::isColumn(const LineArray* array) const
 {
-    if (value == field)
-        return;
-    field = value;
-    notifyChanged(false, true);
+    return array && std::find(columns_.begin(), columns_.end(), array) != columns_.end();
 }
 
 void LineArrayGroup::setStageHeight(float height)
 {
-    storeValue(stageHeight_, limitPosition(height));
+    setHangPoint({position_.x, position_.y, height});
 }
 
 void LineArrayGroup::setHangRange(float minimum, float maximum)
 {
-    if (minimum == hangMin_ && maximum == hangMax_)
-        return;
-    hangMax_ = minimum + hangRoom > maximum ? minimum + hangRoom : std::min(maximum, positionLimit);
-    hangMin_ = minimum < -positionLimit ? -positionLimit : std::min(minimum, hangMax_ - hangRoom);
-    notifyChanged(true, false);
+    setHangMin(minimum);
+    setHangMax(maximum);
 }
 
 void LineArrayGroup::setHangMin(float minimum)
 {
-    setHangRange(minimum, hangMax_);
+    // At the document's edge the room for the columns gives way to the edge.
+    const float limited = limitPosition(std::min(hangMax_ - hangRoom - columnsHeight_, limitPosition(minimum)));
+    if (limited == hangMin_)
+        return;
+    hangMin_ = limited;
+    notifyChanged(true, false);
+    setHangPoint(position_);
 }
 
 void LineArrayGroup::setHangMax(float maximum)
 {
-    setHangRange(hangMin_, maximum);
+    const float limited = limitPosition(std::max(hangMin_ + hangRoom + columnsHeight_, limitPosition(maximum)));
+    if (limited == hangMax_)
+        return;
+    hangMax_ = limited;
+    notifyChanged(true, false);
+    setHangPoint(position_);
+}
+
+void LineArrayGroup::updateColumnsHeight()
+{
+    const float height = float(viewBounds(groupSideView, false).height());
+    if (height == columnsHeight_)
+        return;
+    columnsHeight_ = height;
+    // Applied again from the far ends: a taller group lowers the lowest height where
+    // it must, the highest keeps its value.
+    const float lowest = hangMin_;
+    const float highest = hangMax_;
+    hangMin_ = std::numeric_limits<float>::lowest();
+    setHangMin(lowest);
+    hangMax_ = std::numeric_limits<float>::max();
+    setHangMax(highest);
 }
 
 void LineArrayGroup::setSpacing(const Spacing& spacing)
@@ -114,79 +323,97 @@ void LineArrayGroup::setSpacing(const Spacing& spacing)
     notifyChanged(false, true);
 }
 
-void LineArrayGroup::setHangPoint(const Point3D& point)
+void LineArrayGroup::setPosition(const Point3D& point, bool moveColumns)
 {
-    const Point3D limited{limitPosition(point.x), limitPosition(point.y), limitPosition(point.z)};
-    if (limited.x == hangPoint_.x && limited.y == hangPoint_.y && limited.z == hangPoint_.z)
+    Point3D target(limitPosition(point.x), limitPosition(point.y), limitPosition(point.z));
+    const bool stacked = isGroundStacked();
+    if (!stacked) {
+        const float lowest = std::min(hangMax_, hangMin_ + columnsHeight_);
+        if (target.z < lowest)
+            target.z = lowest;
+        if (target.z > hangMax_)
+            target.z = hangMax_;
+    }
+    if (target == position_)
         return;
-    hangPoint_ = limited;
+    if (moveColumns) {
+        const Point3D shift = target - position_;
+        for (LineArray* column : columns()) {
+            if (stacked)
+                column->setStageHeight(column->hangPoint(true).z + shift.z);
+            column->setHangPoint(column->hangPoint(true) + shift);
+        }
+    }
+    position_ = target;
+    if (allItemsSubwoofers())
+        update();
     notifyChanged(false, true);
 }
 
-void LineArrayGroup::setAimAngle(float angle)
+void LineArrayGroup::setAimAngle(float angle, bool rotateColumns)
 {
-    storeValue(aimAngle_, angle);
-}
-
-void LineArrayGroup::setHorizontalCoverage(float positive, float negative)
-{
-    if (positive == horizontalPositive_ && negative == horizontalNegative_)
+    float wrapped = std::fmod(angle, groupTurn);
+    if (wrapped > groupHalfTurn)
+        wrapped -= groupTurn;
+    else if (wrapped < -groupHalfTurn)
+        wrapped += groupTurn;
+    if (wrapped == aimAngle_)
         return;
-    horizontalPositive_ = positive;
-    horizontalNegative_ = negative;
-    notifyChanged(false, true);
-}
-
-bool LineArrayGroup::setCoverageStart(float start, bool)
-{
-    const float before = coverageStart_;
-    storeValue(coverageStart_, start);
-    return before != coverageStart_;
-}
-
-bool LineArrayGroup::setCoverageEnd(float end, bool)
-{
-    const float before = coverageEnd_;
-    storeValue(coverageEnd_, end);
-    return before != coverageEnd_;
-}
-
-bool LineArrayGroup::setCoverageStartZ(float z, bool)
-{
-    const float before = coverageStartZ_;
-    storeValue(coverageStartZ_, z);
-    return before != coverageStartZ_;
-}
-
-bool LineArrayGroup::setCoverageEndZ(float z, bool)
-{
-    const float before = coverageEndZ_;
-    storeValue(coverageEndZ_, z);
-    return before != coverageEndZ_;
-}
-
-void LineArrayGroup::setCoverageFollowsFloors(bool follows)
-{
-    if (follows == coverageFollowsFloors_)
-        return;
-    coverageFollowsFloors_ = follows;
-    notifyChanged(false, true);
-}
-
-void LineArrayGroup::setCoverageOverrideZ(bool overrideZ)
-{
-    if (overrideZ == coverageOverrideZ_)
-        return;
-    coverageOverrideZ_ = overrideZ;
+    if (rotateColumns) {
+        const float turn = wrapped - aimAngle_;
+        for (LineArray* column : columns()) {
+            column->setAimAngle(column->aimAngle() + turn);
+            Point3D offset = column->hangPoint(true) - position_;
+            offset.rotate(0.0f, 0.0f, turn);
+            column->setHangPoint(position_ + offset);
+        }
+    }
+    aimAngle_ = wrapped;
+    if (allItemsSubwoofers())
+        update();
     notifyChanged(false, true);
 }
 
 QRectF LineArrayGroup::viewBounds(const ViewProjection& view, bool inVenue) const
 {
-    if (!inVenue)
-        return QRectF();
-    const Point2D at = hangPoint_.toPoint2D(view);
-    return QRectF(at.x, at.y, 0.0, 0.0);
+    QRectF bounds;
+    for (const LineArray* column : columns_) {
+        QRectF rectangle = column->viewBounds(view, inVenue);
+        if (!inVenue) {
+            const Point3D offset = column->hangPoint(true) - position_;
+            const float across = view.type == frontViewType ? offset.y : offset.x;
+            const float up = view.type == planViewType ? offset.y : offset.z;
+            rectangle.moveTo(across - rectangle.width() / 2.0, up - rectangle.height() / 2.0);
+        }
+        bounds = bounds.united(rectangle);
+    }
+    return bounds;
+}
+
+float LineArrayGroup::totalWeight() const
+{
+    float weight = 0.0f;
+    for (const LineArray* column : columns_)
+        weight += column->totalWeight();
+    return weight;
+}
+
+Point3D LineArrayGroup::centreOfGravity(bool inVenue) const
+{
+    const int slot = inVenue ? 1 : 0;
+    if (centreOfGravityValid_[slot])
+        return cachedCentreOfGravity_[slot];
+    float weight = 0.0f, x = 0.0f, z = 0.0f;
+    for (const LineArray* column : columns_) {
+        const float columnWeight = column->totalWeight();
+        const Point3D centre = column->centreOfGravity(inVenue);
+        weight += columnWeight;
+        x += columnWeight * centre.x;
+        z += columnWeight * centre.z;
+    }
+    cachedCentreOfGravity_[slot] = weight > 0.0f ? Point3D(x / weight, 0.0f, z / weight) : Point3D();
+    centreOfGravityValid_[slot] = true;
+    return cachedCentreOfGravity_[slot];
 }
 
 void LineArrayGroup::setName(const std::string& name)
@@ -194,7 +421,69 @@ void LineArrayGroup::setName(const std::string& name)
     if (name == name_)
         return;
     name_ = name;
+    int number = 0;
+    for (LineArray* column : columns())
+        column->setName(name + " [col " + std::to_string(++number) + "]");
     notifyChanged(true, false);
+}
+
+std::string LineArrayGroup::uniqueColumnName(const std::string& name, const LineArray* except) const
+{
+    int number = 1;
+    std::string candidate = name;
+    for (size_t i = 0; i < columns_.size();) {
+        if (columns_[i] != except && columns_[i]->name() == candidate) {
+            candidate = name + " " + std::to_string(++number);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    return candidate;
+}
+
+bool LineArrayGroup::addColumn(LineArray* array)
+{
+    if (!array || isColumn(array))
+        return false;
+    array->addListener(this);
+    const std::string name = uniqueColumnName(array->name(), array);
+    if (columns_.empty()) {
+        flownWhenEmpty_ = array->isFlown();
+        setHangPoint(array->hangPoint(true));
+    }
+    array->setName(name);
+    columns_.push_back(array);
+    array->setParent(this);
+    array->notifyAdded();
+    if (columns_.size() == 1)
+        replaceEqualizerForColumns();
+    return true;
+}
+
+void LineArrayGroup::replaceEqualizerForColumns()
+{
+    if (!allItemsSubwoofers() || !hasSteerableItem())
+        return;
+    Equalizer* former = equalizer_;
+    equalizer_ = new Equalizer(this, Equalizer::SteerableSubwooferPreset);
+    former->setParent(nullptr);
+    delete former;
+}
+
+void LineArrayGroup::removeArray(LineArray* array)
+{
+    const auto found = std::find(columns_.begin(), columns_.end(), array);
+    if (found != columns_.end()) {
+        columns_.erase(found);
+        // Whoever holds on to the column lets go while it still stands in the group.
+        announceColumnRemoval(*array);
+        reorderColumns();
+        recentre();
+        updateColumnLabels();
+        notifyChanged(false, true);
+    }
+    delete array;
 }
 
 QString LineArrayGroup::summaryText() const
@@ -202,19 +491,11 @@ QString LineArrayGroup::summaryText() const
     return arrayGroupTableText(*this);
 }
 
-bool LineArrayGroup::columnGrid(ColumnGrid&)
-{
-    return true;
-}
-
 void LineArrayGroup::farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const
 {
     float bestBehind = 0.0f;
     float bestFront = 0.0f;
-    for (node::BaseNode* child : getChildren()) {
-        const auto* column = dynamic_cast<const LineArray*>(child);
-        if (!column)
-            continue;
+    for (const LineArray* column : columns_) {
         Point3D columnBehind, columnFront;
         column->farthestAudienceCorners(origin, columnBehind, columnFront);
         if (columnBehind.lengthSquared() > bestBehind) {
@@ -228,32 +509,44 @@ void LineArrayGroup::farthestAudienceCorners(const Point3D& origin, Point3D& beh
     }
 }
 
-void LineArrayGroup::computeDerivedCoverageHeights(bool) {}
-
 void LineArrayGroup::copyFrom(const LineArrayGroup& other)
 {
     AbstractLineArray::copyFrom(other);
-    name_ = other.name_;
+    if (&other != this)
+        name_ = other.name_;
     // Taken as it is: a copy is soloed with its source, and the document's solo set
     // is left alone.
     solo_ = other.solo_;
-    flownWhenEmpty_ = other.flownWhenEmpty_;
-    discreteColumnControl_ = other.discreteColumnControl_;
-    stageHeight_ = other.stageHeight_;
+    aimAngle_ = other.aimAngle_;
     hangMin_ = other.hangMin_;
     hangMax_ = other.hangMax_;
     spacing_ = other.spacing_;
-    hangPoint_ = other.hangPoint_;
-    aimAngle_ = other.aimAngle_;
-    horizontalPositive_ = other.horizontalPositive_;
-    horizontalNegative_ = other.horizontalNegative_;
+    flownWhenEmpty_ = other.flownWhenEmpty_;
+    settings_ = other.settings_;
+    coverageFollowsFloors_ = other.coverageFollowsFloors_;
+    coverageOverrideZ_ = other.coverageOverrideZ_;
     coverageStart_ = other.coverageStart_;
     coverageEnd_ = other.coverageEnd_;
     coverageStartZ_ = other.coverageStartZ_;
     coverageEndZ_ = other.coverageEndZ_;
-    coverageFollowsFloors_ = other.coverageFollowsFloors_;
-    coverageOverrideZ_ = other.coverageOverrideZ_;
+    horizontalPositive_ = other.horizontalPositive_;
+    horizontalNegative_ = other.horizontalNegative_;
+
+    const std::vector<LineArray*> sources = other.columns();
+    const size_t shared = std::min(columns_.size(), sources.size());
+    for (size_t i = 0; i < shared; ++i)
+        columns_[i]->copyFrom(*sources[i]);
+    for (size_t i = shared; i < sources.size(); ++i) {
+        auto* column = new LineArray(this);
+        column->copyFrom(*sources[i]);
+        addColumn(column);
+    }
+    while (columns_.size() > sources.size())
+        removeArray(columns_.back());
+
+    setPosition(other.position_, false);
     equalizer_->copyFrom(*other.equalizer_);
+    notifyChanged(false, true);
 }
 
 } // namespace zok

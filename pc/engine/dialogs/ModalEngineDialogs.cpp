@@ -95,8 +95,11 @@ QString ModalEngineDialogs::AskFileName(const FileRequest& request)
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setDefaultSuffix(request.extension);
-    dialog.setNameFilters({QStringLiteral("%1 Files (*.%2)").arg(request.description, request.extension),
-        QStringLiteral("All Files (*.*)")});
+    // A request without a description of its files asks without a filter list.
+    if (!request.description.isEmpty()) {
+        dialog.setNameFilters({QStringLiteral("%1 Files (*.%2)").arg(request.description, request.extension),
+            QStringLiteral("All Files (*.*)")});
+    }
     if (!request.initialFolder.isEmpty())
         dialog.setDirectory(request.initialFolder);
     if (!request.fileName.isEmpty())

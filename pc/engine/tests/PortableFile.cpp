@@ -1,19 +1,12 @@
 #include "PortableFile.h"
 
-#include "engine/PortableForms.h"
-
-#include <boost/archive/polymorphic_text_oarchive.hpp>
-#include <boost/serialization/nvp.hpp>
+#include "engine/RootCurveFiles.h"
 
 #include <sstream>
 
 std::string PortableFile(const XferFxnDisplay& root)
 {
     std::ostringstream out;
-    {
-        boost::archive::polymorphic_text_oarchive ar(out);
-        const XferFxnDisplay* pointer = &root;
-        ar << boost::serialization::make_nvp("RootXferFxnDisplay", pointer);
-    }
+    WritePortableRootCurve(out, &root);
     return out.str();
 }

@@ -2,7 +2,6 @@
 
 #include "engine/RootCurveFiles.h"
 #include "engine/XferFxnDisplay.h"
-#include "mfc/Archive.h"
 
 #include <memory>
 #include <sstream>
@@ -12,10 +11,7 @@
 inline std::string FrameworkFile(const XferFxnDisplay& root)
 {
     std::ostringstream out;
-    {
-        CArchive ar(out);
-        ar.WriteObject(&root);
-    }
+    WriteFrameworkRootCurve(out, &root);
     return out.str();
 }
 

@@ -111,7 +111,9 @@ TEST_F(LineArrayNode, ANewGroupAnswersFromItsOwnSettings)
     ASSERT_EQ(group.getChildren().size(), 1u);
     EXPECT_EQ(group.getChildren()[0], static_cast<node::BaseNode*>(group.equalizer()));
     EXPECT_TRUE(group.getItems().empty());
-    // No items, so not all of them are subwoofers, and columns are controlled one by one.
+    // Not all its items are subwoofers, but its columns are not controlled one by one.
+    EXPECT_TRUE(group.isControlUnit());
+    group.settings().discreteColumnControl = true;
     EXPECT_FALSE(group.isControlUnit());
 }
 

@@ -3,6 +3,8 @@
 
 #include "engine/EngineFiles.h"
 #include "engine/Formula.h"
+#include "engine/GLObject.h"
+#include "engine/Group.h"
 #include "engine/Model.h"
 
 #include <QApplication>
@@ -80,4 +82,27 @@ TEST(ModalEngineDialogs, PromptForFileAsksTheFileDialog)
     });
     EXPECT_EQ(PromptForFile(false, "LMS", "etx", "curve.etx", folder.path().toStdString(), nullptr), "");
     EXPECT_EQ(filters, "LMS Files (*.etx);;All Files (*.*)");
+}
+
+TEST(ModalEngineDialogs, SavingAModelWithoutAPathAsksForAModelFile)
+{
+    ModalEngineDialogs::Install();
+    CGLObject object;
+    object.m_pRoot = std::make_unique<XF_Group>();
+    QStringList filters{"unset"};
+    QString suffix;
+    bool confirms = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->reject();
+    });
+    EXPECT_FALSE(object.Save(""));
+    EXPECT_FALSE(filters.join("").contains("glo"));
+    EXPECT_EQ(suffix, "glo");
+    EXPECT_TRUE(confirms);
 }

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/ArraySpec.h"
+#include "engine/SweepDef.h"
+#include "engine/XferFxn.h"
+#include "mfc/Object.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TaskTracker;
+class XF_Group;
+class XF_Model;
+class XferFxnDisplay;
+
+// The engine model as the rest of the program uses it: the root group of the
+// current model with its sweeps, smoothing and air, the design it was built from
+// and the products' engine models read from their definition packages. It reads
+// and writes model files (".glo" in the framework's archive, ".pglo" in the
+// portable text archive) and builds the model of a design. One object belongs to
+// one calculation thread.
+class CGLObject : public CObject
+{
+public:
+    CGLObject();
+    ~CGLObject() override;
+
+    CGLObject(const CGLObject&) = delete;
+    CGLObject& operator=(const CGLObject&) = delete;
+
+    // Reads a model file, ".pglo" (exact case) in the portable form, any other in
+    // the framework's. A group read as root becomes the root; anything else goes
+    // into a new root group (a curve that is no group is dropped). False, with the
+    // root as it was, for a file that cannot be read whole; false and no root for
+    // a group read as root that has no nested model.
+    bool Load(const std::string& path, bool asRoot);
+    // Writes the root into a model file, ".pglo" (exact case) in the portable form,
+    // any other in the framework's; an empty path asks for one. The file is
+    // replaced only once the whole model is written. False when nothing was written.
+    bool Save(const std::string& path);
+    // Deletes the root and puts the default sweep of construction back.
+    void ReleaseModel();
+    // Deletes the cached product models.
+    void ClearCurves();
+    // Reads the speaker's product model from its bytes once, and caches it under
+    // the product name. False for no bytes, a kind of none, bytes that cannot be
+    // read whole or hold no curve; the cache is then as it was.
+    bool LoadProductModel(const SpeakerSpec& speaker);
+    // Every speaker's product model; the number found or read.
+    int LoadAllProductModels();
+    void SetArrayData(const std::vector<ArraySpec>& arrays, bool shareModels, double smoothingWidth,
+        int interferenceSetting);
+    void SetAirConditions(double temperature, double humidity);
+    // The response of the root's sources at the point on the calculation sweep, or
+    // with arrayMode given their power sum on a coarse sweep; smoothed while
+    // smoothing is on. Returns 1.
+    int ResponseAt(XferFxn& out, double x, double y, double z, XferFxn* arrayMode = nullptr) const;
+    // Writes the speaker's processing response, delay included, into the first
+    // curve within the group whose description holds the tag; below 20 Hz every
+    // point takes its value at 20 Hz. True at once for a speaker without
+    // processing; false when no description holds the tag.
+    bool ApplyTaggedResponse(XF_Group* group, const SpeakerSpec& speaker, const std::string& tag);
+    // Puts the curve, or every curve within a group, onto the sweep; a group's
+    // nested model is then recalculated.
+    void ResampleCurve(XferFxnDisplay* curve, const SweepDef& sweep);
+
+    // Builds the root from the array data: 0 when built, -1 when a part failed or
+    // the build was cancelled.
+    int BuildAcousticModel(TaskTracker* parent);
+    // Applies mutes, formulas and processing of the array data to the built model;
+    // false at the first group that is missing or cannot take them.
+    bool ApplyArrayParameters();
+    // Builds one loudspeaker into the column group: 0 when done, 1 when its
+    // product has no engine model.
+    int AddSpeaker(XF_Group* column, SpeakerSpec speaker, bool shareModels);
+
+    // The steered-column and sub-array builds and the product templates.
+    int BuildSteeredColumn(XF_Group* arrayGroup, ColumnSpec column, TaskTracker* parent);
+    int BuildSubArray(XF_Group* arrayGroup, ArraySpec* array, TaskTracker* parent);
+    bool ApplyProductTemplate(XF_Group* container, ColumnSpec* column);
+
+    // The texts the builder reports progress under.
+    static constexpr const char* BuildingText = "Building Acoustic Model for ";
+    static constexpr const char* FinishingText = "Finishing Acoustic Model Build";
+    static constexpr const char* BuildEndText = "!BuildEnd=success";
+    static constexpr const char* NotDoneText = "!notdone";
+    // The description of a product's processing curve, and of its copy in a
+    // loudspeaker's container.
+    static constexpr const char* ProcessingCurveText = "EditMe";
+    static constexpr const char* ContainerProcessingText = "EditMe2";
+
+    std::unique_ptr<XF_Group> m_pRoot;
+    std::vector<ArraySpec> m_Arrays;
+    std::map<std::string, std::unique_ptr<XferFxnDisplay>> m_ProductModels;
+    // The first clone of each product in the build that runs; not owned.
+    std::map<std::string, XferFxnDisplay*> m_BuildCache;
+    std::string m_sText;
+    bool m_bShareModels = false;
+    bool m_bSmoothing = true;
+    double m_dSmoothingWidth = 1.0;
+    int m_nInterference = 0;
+    double m_dTemperature = 25.0;
+    double m_dHumidity = 50.0;
+    SweepDef m_SavedDefaultSweep;
+    SweepDef m_CalcSweep;
+    SweepDef m_SourceSweep;
+    SweepDef m_FurtherSweep;
+    // The template curves of a steerable product by name, and the nested model of
+    // each template group's first clone; neither owned.
+    std::map<std::string, XferFxnDisplay*> m_TemplateRegistry;
+    std::map<XF_Model*, XF_Model*> m_ModelMap;
+    bool m_bSweepSet = false;
+    bool m_bSweepKept = false;
+
+private:
+    // The root a file's curve makes; null when it cannot be one.
+    std::unique_ptr<XF_Group> RootFor(std::unique_ptr<XferFxnDisplay> curve, bool asRoot) const;
+    // The power sum of the root's sources at the point.
+    XferFxn SerialSum(const XFGL::vector& point, const SweepDef& sweep) const;
+};
