@@ -6,6 +6,7 @@
 
 #include "engine/StoredForms.h"
 
+#include <boost/archive/basic_archive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>
