@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-// The root of a tracker tree: records what reaches it and answers the cancel
-// flag it is given.
+// The root of a tracker tree: records every report and is cancelled on request,
+// or once a report with the given text arrives.
 class RecordingTracker : public TaskTracker
 {
 public:
@@ -17,8 +17,14 @@ public:
     }
 
     bool isCancelled() override { return cancelled; }
-    void progress(float fraction, std::string& text) override { reports.emplace_back(fraction, text); }
+    void progress(float fraction, std::string& text) override
+    {
+        reports.emplace_back(fraction, text);
+        if (!cancelAt.empty() && text == cancelAt)
+            cancelled = true;
+    }
 
     bool cancelled = false;
+    std::string cancelAt;
     std::vector<std::pair<float, std::string>> reports;
 };
