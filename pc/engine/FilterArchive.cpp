@@ -3,14 +3,13 @@
 #include "engine/Filter.h"
 
 #include "engine/FilterPortableForms.h"
+#include "engine/PortableLists.h"
 #include "mfc/Archive.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/polymorphic_iarchive.hpp>
 #include <boost/archive/polymorphic_oarchive.hpp>
 #include <boost/serialization/base_object.hpp>
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/nvp.hpp>
 
@@ -227,17 +226,12 @@ struct ControlListReader {
     template <class Archive>
     void serialize(Archive& ar, unsigned)
     {
-        using namespace boost::serialization;
-        collection_size_type count;
-        ar >> make_nvp("count", count);
-        item_version_type itemVersion(0);
-        if (boost::archive::library_version_type(3) < ar.get_library_version())
-            ar >> make_nvp("item_version", itemVersion);
+        const std::uint64_t count = ReadPortableListHeader(ar);
         const CreatedControlLog created;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::uint64_t i = 0; i < count; ++i) {
             const std::size_t before = CreatedControlLog::Created();
             CFilterCtrl* control = nullptr;
-            ar >> make_nvp("item", control);
+            ar >> boost::serialization::make_nvp("item", control);
             if (!control)
                 continue;
             if (!CreatedControlLog::IsCreatedAt(before, control) || control->m_pFilter)

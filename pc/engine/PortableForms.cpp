@@ -1,5 +1,6 @@
 #include "engine/PortableForms.h"
 
+#include "engine/PortableLists.h"
 #include "engine/StoredForms.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -16,40 +17,11 @@
 
 namespace {
 
-// Vectors stored in the library's collection form are loaded item by item.
-template <class Archive, class T>
-void LoadItems(Archive& ar, std::vector<T>& items)
-{
-    using namespace boost::serialization;
-    collection_size_type count;
-    ar >> make_nvp("count", count);
-    item_version_type itemVersion(0);
-    if (library_version_type(3) < ar.get_library_version())
-        ar >> make_nvp("item_version", itemVersion);
-    ReadStoredItems(static_cast<std::uint64_t>(count), items, [&](T& item) { ar >> make_nvp("item", item); });
-}
-
 void ThrowIfUnsound(const char* fault)
 {
     if (fault)
         throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception, fault);
 }
-
-// A list of doubles carries no class information of its own.
-struct FrequencyList : public boost::serialization::wrapper_traits<const FrequencyList> {
-    explicit FrequencyList(std::vector<double>& v)
-        : items(v)
-    {
-    }
-
-    template <class Archive>
-    void serialize(Archive& ar, unsigned)
-    {
-        LoadItems(ar, items);
-    }
-
-    std::vector<double>& items;
-};
 
 }
 
@@ -187,13 +159,13 @@ namespace serialization {
 template <class Archive>
 void load(Archive& ar, std::vector<ecomplex>& values, unsigned)
 {
-    LoadItems(ar, values);
+    LoadPortableItems(ar, values);
 }
 
 template <class Archive>
 void load(Archive& ar, std::vector<XFGL::vector>& points, unsigned)
 {
-    LoadItems(ar, points);
+    LoadPortableItems(ar, points);
 }
 
 template <class Archive>
@@ -234,7 +206,7 @@ void load(Archive& ar, SweepDef& v, unsigned)
     ThrowIfUnsound(UnsoundStoredSweep(v));
     v.m_dFreq.clear();
     if (type == SweepDef::List) {
-        FrequencyList frequencies(v.m_dFreq);
+        PortableList<double> frequencies(v.m_dFreq);
         ar >> make_nvp("m_dFreq", frequencies);
     }
     v.SetPointsPerOctave(pointsPerOctave);

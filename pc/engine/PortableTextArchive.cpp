@@ -3,6 +3,7 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/detail/basic_pointer_iserializer.hpp>
 #include <boost/serialization/extended_type_info.hpp>
+#include <boost/serialization/void_cast.hpp>
 #include <boost/archive/impl/basic_text_iarchive.ipp>
 #include <boost/archive/impl/text_iarchive_impl.ipp>
 
@@ -49,6 +50,8 @@ void BoundedTextIArchive::load_override(boost::archive::class_id_type& id)
     const int met = static_cast<int>(m_classesMet.size());
     if (value < nullPointerMark || value > met)
         throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class);
+    if (value >= 0 && value < met)
+        CheckPointerHolds(*m_classIds[static_cast<std::size_t>(value)]);
     if (value == met) {
         if (!m_pointer || m_pointer->get_basic_serializer().is_polymorphic())
             m_newClassNamePending = true;
@@ -66,14 +69,38 @@ void BoundedTextIArchive::load_override(boost::archive::class_name_type& name)
     m_newClassNamePending = false;
     const boost::serialization::extended_type_info* type = boost::serialization::extended_type_info::find(name.t);
     // An unknown name the library refuses itself.
-    if (type)
+    if (type) {
+        CheckPointerHolds(*type);
         MeetNewClass(m_finder ? m_finder(*type) : nullptr);
+    }
 }
 
 void BoundedTextIArchive::MeetNewClass(const boost::archive::detail::basic_pointer_iserializer* pointer)
 {
-    if (!pointer || !m_classesMet.insert(&pointer->get_basic_serializer().get_eti()).second)
+    if (!pointer || !Meet(pointer->get_basic_serializer().get_eti()))
         throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class);
+}
+
+bool BoundedTextIArchive::Meet(const boost::serialization::extended_type_info& type)
+{
+    if (!m_classesMet.insert(&type).second)
+        return false;
+    m_classIds.push_back(&type);
+    return true;
+}
+
+// The library's cast registry knows a way up from a class to each of its bases.
+// Its casts add fixed offsets to the address they are given (no class here has a
+// virtual base) and touch no memory, so an address of this reader serves to ask
+// whether a way exists.
+void BoundedTextIArchive::CheckPointerHolds(const boost::serialization::extended_type_info& type) const
+{
+    if (!m_pointer)
+        return;
+    const boost::serialization::extended_type_info& declared = m_pointer->get_eti();
+    if (type == declared || boost::serialization::void_upcast(type, declared, this))
+        return;
+    throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class);
 }
 
 PortableTextIArchive::PortableTextIArchive(std::istream& is, unsigned flags)
@@ -83,13 +110,13 @@ PortableTextIArchive::PortableTextIArchive(std::istream& is, unsigned flags)
 
 void PortableTextIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer)
 {
-    m_classesMet.insert(&serializer.get_eti());
+    Meet(serializer.get_eti());
     BoundedTextIArchive::register_basic_serializer(serializer);
 }
 
 void PortableTextIArchive::load_object(void* object, const boost::archive::detail::basic_iserializer& serializer)
 {
-    m_classesMet.insert(&serializer.get_eti());
+    Meet(serializer.get_eti());
     BoundedTextIArchive::load_object(object, serializer);
 }
 

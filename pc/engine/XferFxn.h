@@ -87,6 +87,11 @@ private:
     bool m_bWideSweep = false;
 };
 
+// The sweep on which responses on sweeps a and b are combined: with wide the
+// union of both ranges, otherwise their intersection; a single value takes the
+// other's sweep.
+SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide);
+
 XferFxn operator*(const XferFxn& a, const XferFxn& b);
 XferFxn operator/(const XferFxn& a, const XferFxn& b);
 XferFxn operator+(const XferFxn& a, const XferFxn& b);

@@ -54,49 +54,6 @@ void Finish(SweepDef& s, double start, double stop)
     s.CalcNumPts();
 }
 
-// Wide: the union of both ranges; otherwise their intersection.
-SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide)
-{
-    if (wide) {
-        if (a.m_SweepType != SweepDef::List && b.m_SweepType != SweepDef::List) {
-            if (IsConstant(a))
-                return b;
-            if (IsConstant(b))
-                return a;
-        }
-    } else {
-        if (IsConstant(a))
-            return b;
-        if (IsConstant(b))
-            return a;
-    }
-    SweepDef s = SweepDef::GetDefault();
-    if (a.m_SweepType == b.m_SweepType)
-        s.m_SweepType = a.m_SweepType;
-    double start;
-    double stop;
-    if (wide) {
-        const double lo = std::min(a.m_StartF, b.m_StartF);
-        stop = std::max(a.m_StopF, b.m_StopF);
-        start = s.m_SweepType == SweepDef::Logarithmic && lo == 0.0 ? std::max(a.m_StartF, b.m_StartF) : lo;
-        ReplaceListByDefault(s);
-        s.m_LinSpc = std::min(a.m_LinSpc, b.m_LinSpc);
-    } else {
-        start = std::max(a.m_StartF, b.m_StartF);
-        stop = std::min(a.m_StopF, b.m_StopF);
-        if (stop == 0.0)
-            stop = std::max(a.m_StopF, b.m_StopF);
-        ReplaceListByDefault(s);
-        if (a.m_SweepType == SweepDef::Linear && b.m_SweepType == SweepDef::Linear) {
-            s.m_LinSpc = std::min(a.m_LinSpc, b.m_LinSpc);
-            if (s.m_LinSpc == 0.0)
-                s.m_LinSpc = std::max(a.m_LinSpc, b.m_LinSpc);
-        }
-    }
-    Finish(s, start, stop);
-    return s;
-}
-
 // Two constants with different delays are no longer constant once summed.
 bool NeedsGrid(const XferFxn& a, const XferFxn& b)
 {
@@ -246,6 +203,48 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
     }
 }
 
+}
+
+SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide)
+{
+    if (wide) {
+        if (a.m_SweepType != SweepDef::List && b.m_SweepType != SweepDef::List) {
+            if (IsConstant(a))
+                return b;
+            if (IsConstant(b))
+                return a;
+        }
+    } else {
+        if (IsConstant(a))
+            return b;
+        if (IsConstant(b))
+            return a;
+    }
+    SweepDef s = SweepDef::GetDefault();
+    if (a.m_SweepType == b.m_SweepType)
+        s.m_SweepType = a.m_SweepType;
+    double start;
+    double stop;
+    if (wide) {
+        const double lo = std::min(a.m_StartF, b.m_StartF);
+        stop = std::max(a.m_StopF, b.m_StopF);
+        start = s.m_SweepType == SweepDef::Logarithmic && lo == 0.0 ? std::max(a.m_StartF, b.m_StartF) : lo;
+        ReplaceListByDefault(s);
+        s.m_LinSpc = std::min(a.m_LinSpc, b.m_LinSpc);
+    } else {
+        start = std::max(a.m_StartF, b.m_StartF);
+        stop = std::min(a.m_StopF, b.m_StopF);
+        if (stop == 0.0)
+            stop = std::max(a.m_StopF, b.m_StopF);
+        ReplaceListByDefault(s);
+        if (a.m_SweepType == SweepDef::Linear && b.m_SweepType == SweepDef::Linear) {
+            s.m_LinSpc = std::min(a.m_LinSpc, b.m_LinSpc);
+            if (s.m_LinSpc == 0.0)
+                s.m_LinSpc = std::max(a.m_LinSpc, b.m_LinSpc);
+        }
+    }
+    Finish(s, start, stop);
+    return s;
 }
 
 XferFxn::XferFxn(const XferFxn& source, const SweepDef& sweep)

@@ -1,9 +1,13 @@
 // An engine model file in the portable text form (".pglo"), read as opening a
-// model file reads it.
+// model file reads it; and the same text as an optimiser, an item the engine
+// stores in that form too.
 
+#include "engine/OptimizerPortableForms.h"
+#include "engine/PortableTextArchive.h"
 #include "engine/RootCurveFiles.h"
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/nvp.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +16,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
     try {
+        std::istringstream in(text);
         ReadPortableRootCurve(in);
+    } catch (const boost::archive::archive_exception&) {
+    }
+    try {
+        std::istringstream in(text);
+        PortableTextIArchive ar(in);
+        XF_Optimizer optimizer;
+        ar >> boost::serialization::make_nvp("Optimizer", optimizer);
     } catch (const boost::archive::archive_exception&) {
     }
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingTracker.h"
 #include "RootCurveStreams.h"
 
 #include "engine/GLObject.h"
@@ -84,29 +85,6 @@ inline std::vector<ArraySpec> FixtureDesign(const ProductBytes& product, int arr
     }
     return design;
 }
-
-// The root of a tracker tree: records every report and is cancelled on request,
-// or once a report with the given text arrives.
-class RecordingTracker : public TaskTracker
-{
-public:
-    RecordingTracker()
-        : TaskTracker(nullptr, 0.0f, 1.0f, "")
-    {
-    }
-
-    bool isCancelled() override { return cancelled; }
-    void progress(float fraction, std::string& text) override
-    {
-        reports.emplace_back(fraction, text);
-        if (!cancelAt.empty() && text == cancelAt)
-            cancelled = true;
-    }
-
-    bool cancelled = false;
-    std::string cancelAt;
-    std::vector<std::pair<float, std::string>> reports;
-};
 
 // A group member of a model by key, as a group.
 inline XF_Group* GroupAt(const XF_Model* model, int key)
