@@ -34,19 +34,38 @@ RegistryStore& store()
     return s;
 }
 
-} // namespace
-
-long readRegistryDword(RegistryRoot root, const QString& subKey, const QString& valueName, std::uint32_t& value)
+// The value under the name when it is of the type asked for.
+long readValue(RegistryRoot root, const QString& subKey, const QString& valueName, int type, QVariant& value)
 {
     RegistryStore& s = store();
     QMutexLocker lock(&s.mutex);
     const auto it = s.values.constFind(RegistryStore::key(root, subKey, valueName));
     if (it == s.values.constEnd())
         return errorFileNotFound;
-    if (it->userType() != QMetaType::UInt)
+    if (it->userType() != type)
         return errorUnsupportedType;
-    value = it->toUInt();
+    value = *it;
     return errorSuccess;
+}
+
+} // namespace
+
+long readRegistryDword(RegistryRoot root, const QString& subKey, const QString& valueName, std::uint32_t& value)
+{
+    QVariant stored;
+    const long error = readValue(root, subKey, valueName, QMetaType::UInt, stored);
+    if (error == errorSuccess)
+        value = stored.toUInt();
+    return error;
+}
+
+long readRegistryString(RegistryRoot root, const QString& subKey, const QString& valueName, QString& value)
+{
+    QVariant stored;
+    const long error = readValue(root, subKey, valueName, QMetaType::QString, stored);
+    if (error == errorSuccess)
+        value = stored.toString();
+    return error;
 }
 
 void writeRegistryDword(RegistryRoot root, const QString& subKey, const QString& valueName, std::uint32_t value)

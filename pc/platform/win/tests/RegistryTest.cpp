@@ -32,4 +32,22 @@ TEST(Registry, ValuesCanBePresetChangedAndRemoved)
     EXPECT_EQ(win::readRegistryDword(win::RegistryRoot::CurrentUser, path, "Answer", value), win::errorFileNotFound);
 }
 
+TEST(Registry, TextsReadBackAndNumbersAreNotTexts)
+{
+    const QString path = QStringLiteral("SOFTWARE\\Texts");
+    QString text = QStringLiteral("untouched");
+    EXPECT_EQ(win::readRegistryString(win::RegistryRoot::LocalMachine, path, "Folder", text), win::errorFileNotFound);
+    win::writeRegistryString(win::RegistryRoot::LocalMachine, path, "Folder", "C:\\Data");
+    ASSERT_EQ(win::readRegistryString(win::RegistryRoot::LocalMachine, "software\\texts", "FOLDER", text),
+              win::errorSuccess);
+    EXPECT_EQ(text, "C:\\Data");
+
+    win::writeRegistryDword(win::RegistryRoot::LocalMachine, path, "Folder", 3);
+    text = QStringLiteral("untouched");
+    EXPECT_EQ(win::readRegistryString(win::RegistryRoot::LocalMachine, path, "Folder", text),
+              win::errorUnsupportedType);
+    EXPECT_EQ(text, "untouched");
+    win::deleteRegistryValue(win::RegistryRoot::LocalMachine, path, "Folder");
+}
+
 } // namespace
