@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// The folder of the engine's model and cluster-definition files as the
+// installation recorded it: the text of "Model Files" under
+// "HKEY_LOCAL_MACHINE\SOFTWARE\ZOK\Glimno"; empty when it is missing or no text.
+std::string ModelFilesFolder();
