@@ -60,6 +60,19 @@ TEST(Dsa, ANewArrayHasTheDefaultSettingsAndNoSections)
     EXPECT_FALSE(array.m_dNormalizeGain);
 }
 
+TEST(Dsa, CopiesScanTheirOwnModelAndKeepTheTargets)
+{
+    XF_Dsa array;
+    AddSection(array, 1, "Crossover", {1.0});
+    array.ScanSections(nullptr, false);
+    array.m_Sections[0].m_dXOArrivalTime = 0.01;
+    XF_Dsa copy(array, nullptr);
+    ASSERT_EQ(copy.m_nSections, 1);
+    EXPECT_NE(copy.m_Sections[0].m_pCrossover, array.m_Sections[0].m_pCrossover);
+    EXPECT_EQ(copy.m_Sections[0].m_pCrossover, copy.m_pThisModel->GetCurve(1));
+    EXPECT_EQ(copy.m_Sections[0].m_dXOArrivalTime, 0.01);
+}
+
 TEST(Dsa, VenuePointsAreOrderedByElevationAndTurnWithTheAim)
 {
     XF_Dsa array;
