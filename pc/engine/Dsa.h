@@ -103,8 +103,9 @@ public:
     // -1 when the tracker reports cancellation at the end.
     int ComputeTargets(TaskTracker* tracker);
     void ResetSections();
-    // Replaces the nested model by the group's, or by the cluster file's when
-    // there is no group.
+    // Replaces the nested model by that of the cluster, or of the group the
+    // cluster file holds when there is none. The array takes the cluster and
+    // deletes it; an object that is no group leaves the nested model empty.
     void LoadCluster(CObject* cluster);
     // Takes the points, ordered by their elevation seen from the array.
     void SetVenuePoints(const std::vector<XFGL::vector>& points);

@@ -61,8 +61,8 @@ bool FormulaNames(const XF_AcouSource& source, int key)
     return source.Formula.find("#" + std::to_string(key)) != std::string::npos;
 }
 
-// The high-pass limits written into a crossover's description, such as
-// "{HPF>500,HPF<2000}".
+// The high-pass limits written into a crossover's upper-cased description, such
+// as "{HPF>500,HPF<2000}".
 void ReadHighPassLimits(const std::string& description, DsaSection& section)
 {
     const std::size_t open = description.find('{');
@@ -115,7 +115,7 @@ int XF_Dsa::ScanSections(TaskTracker* parent, bool skipRecalculation)
                 break;
             }
         }
-        ReadHighPassLimits(crossover->description, section);
+        ReadHighPassLimits(boost::algorithm::to_upper_copy(crossover->description), section);
     }
 
     bool cancelled = tracker.isCancelled();

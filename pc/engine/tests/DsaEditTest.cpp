@@ -75,6 +75,13 @@ private:
     const QString name = QStringLiteral("Model Files");
 };
 
+// A model file under the path inside the folder, holding the curve.
+void WriteModelFile(const QTemporaryDir& folder, const QString& path, const XferFxnDisplay& curve)
+{
+    std::ofstream out(QDir(folder.path()).filePath(path).toStdString(), std::ios::binary);
+    WriteFrameworkRootCurve(out, &curve);
+}
+
 struct EditedArray {
     EditedArray()
     {
@@ -147,13 +154,10 @@ TEST(DsaEdit, AChangedClusterIsLoadedScannedMeasuredAndBuilt)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QDir(folder.path()).mkdir(XF_Dsa::ClustersFolder));
-    {
-        XF_Dsa cluster;
-        AddSection(cluster, 1, "Crossover", {1.0});
-        AddSection(cluster, 2, "Crossover", {2.0, 3.0});
-        std::ofstream out(QDir(folder.path()).filePath("DSA Clusters/2B.glo").toStdString(), std::ios::binary);
-        WriteFrameworkRootCurve(out, &cluster);
-    }
+    XF_Dsa cluster;
+    AddSection(cluster, 1, "Crossover", {1.0});
+    AddSection(cluster, 2, "Crossover", {2.0, 3.0});
+    WriteModelFile(folder, "DSA Clusters/2B.glo", cluster);
     const ModelFilesFolderSet set(folder.path());
 
     EditedArray edited;
@@ -179,12 +183,9 @@ TEST(DsaEdit, OnlyPlainFileNamesInsideTheClustersFolderAreRead)
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QDir(folder.path()).mkdir(XF_Dsa::ClustersFolder));
     // A cluster beside the clusters folder that a path could reach.
-    {
-        XF_Dsa cluster;
-        AddSection(cluster, 1, "Crossover", {1.0});
-        std::ofstream out(QDir(folder.path()).filePath("outside.glo").toStdString(), std::ios::binary);
-        WriteFrameworkRootCurve(out, &cluster);
-    }
+    XF_Dsa cluster;
+    AddSection(cluster, 1, "Crossover", {1.0});
+    WriteModelFile(folder, "outside.glo", cluster);
     ScriptedDialogs dialogs;
     for (const std::string& name : {std::string("../outside.glo"), std::string("..\\outside.glo"),
              QDir(folder.path()).filePath("outside.glo").toStdString(), std::string("missing.glo")}) {
@@ -200,6 +201,18 @@ TEST(DsaEdit, OnlyPlainFileNamesInsideTheClustersFolderAreRead)
         EXPECT_EQ(array.OffsetGain(1.0), 0);
         ASSERT_FALSE(dialogs.messages.empty());
         EXPECT_TRUE(dialogs.messages.back().endsWith(" file not found.")) << name;
+    }
+    // A cluster that is no group leaves the model empty.
+    WriteModelFile(folder, "DSA Clusters/curve.glo", XferFxnDisplay(XferFxn(1.0, 0.0)));
+    {
+        const ModelFilesFolderSet set(folder.path());
+        dialogs.messages.clear();
+        XF_Dsa array;
+        AddSection(array, 1, "Crossover", {1.0});
+        array.m_sClusterFilename = "curve.glo";
+        array.LoadCluster(nullptr);
+        EXPECT_TRUE(array.m_pThisModel->Curves().empty());
+        EXPECT_TRUE(dialogs.messages.empty());
     }
     // Without a model-files folder nothing is searched.
     dialogs.messages.clear();

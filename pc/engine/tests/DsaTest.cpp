@@ -140,6 +140,7 @@ TEST(DsaScan, CrossoversInKeyOrderTheirSourcesAndTheirLimits)
         {"CROSSOVER {HPF=800}", 800, 800},
         {"CROSSOVER {LPF<100}", 0, 0},
         {"CROSSOVER HPF<100", 0, 0},
+        {"Crossover {hpf=250}", 250, 250},
     };
     for (const auto& c : limits) {
         XF_Dsa one;
@@ -203,6 +204,44 @@ TEST(DsaScan, ACrossoverFeedingNoCellsStaysMutedUntilTheTargets)
     EXPECT_FALSE(IsMuted(*array.m_Sections[0].m_vCells[0].m_pSteerFilter));
     EXPECT_EQ(array.ComputeTargets(nullptr), 0);
     EXPECT_FALSE(IsMuted(*array.m_Sections[2].m_pCrossover));
+}
+
+TEST(DsaScan, ACancelledScanResetsTheSectionsAndLeavesNoFilterMuted)
+{
+    // Cancels from the given query on.
+    class CancellingTracker : public TaskTracker
+    {
+    public:
+        explicit CancellingTracker(int from)
+            : TaskTracker(nullptr, 0.0f, 1.0f, std::string())
+            , from(from)
+        {
+        }
+        bool isCancelled() override { return ++queries >= from; }
+        int from;
+        int queries = 0;
+    };
+    for (int from = 1; from <= 5; ++from) {
+        XF_Dsa array;
+        AddSection(array, 1, "Crossover", {1.0, 2.0});
+        AddSection(array, 2, "Crossover", {3.0});
+        CancellingTracker tracker(from);
+        EXPECT_EQ(array.ScanSections(&tracker, false), -1) << from;
+        EXPECT_EQ(array.m_Sections[0].m_pCrossover, nullptr) << from;
+        XF_Model::CurveStack stack;
+        while (XferFxnDisplay* curve = array.m_pThisModel->NextCurveDeep(stack, nullptr, XF_Model::anyCurve)) {
+            if (auto* filter = dynamic_cast<XF_Filter*>(curve)) {
+                EXPECT_FALSE(IsMuted(*filter)) << from << " " << filter->description;
+            }
+        }
+    }
+    CancellingTracker late(100);
+    XF_Dsa array;
+    AddSection(array, 1, "Crossover", {1.0});
+    EXPECT_EQ(array.ScanSections(&late, false), 0);
+    EXPECT_EQ(array.ComputeTargets(&late), 0);
+    late.from = 0;
+    EXPECT_EQ(array.ComputeTargets(&late), -1);
 }
 
 TEST(DsaScan, GroundAndCeilingSettingsDropCellsAndInstallTheAverages)
