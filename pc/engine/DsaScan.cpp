@@ -170,16 +170,8 @@ void XF_Dsa::FindCells(DsaSection& section)
             const auto* source = dynamic_cast<const XF_AcouSource*>(entry.second);
             if (!source || !FormulaNames(*source, key))
                 continue;
-            // Into the frame of the array's nested model, one enclosing group at a time.
-            XFGL::vector q = source->loc;
-            const XF_Model* model = source->m_pModel;
-            while (model && !model->Owners().empty()) {
-                const XF_Group* holder = model->Owners().front();
-                q = holder->loc + holder->mic_aimer.Transform(q);
-                if (holder == group || !holder->m_pModel)
-                    break;
-                model = holder->m_pModel;
-            }
+            // Into the frame of the array's nested model, where the section group stands.
+            const XFGL::vector q = group->loc + group->mic_aimer.Transform(source->GetWorldPosition(group));
             p = (static_cast<double>(n) * p + q) / static_cast<double>(n + 1);
             ++n;
         }
