@@ -162,7 +162,7 @@ void BM_ModelResponse(benchmark::State& state)
     for (int i = 0; i < job.sweep.NumPts; ++i)
         frequencies.push_back(job.sweep.FrequencyAt(i));
     const std::vector<double> alpha = AirAlpha(frequencies);
-    const double c = job.root->GetSpeedOfSound();
+    const double c = job.root->SpeedOfSound();
     double engineTotal = 0.0;
     double referenceTotal = 0.0;
     for (auto _ : state) {

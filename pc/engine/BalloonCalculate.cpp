@@ -108,7 +108,7 @@ void XF_Balloon::ComputeAxialData()
 
     const XferFxn zero(0.0, 0.0);
     const bool silent = m_xfAxialResponse == zero;
-    const XferFxn toOneMetre(1.0 / d, (d - 1.0) / m_pThisModel->GetSpeedOfSound());
+    const XferFxn toOneMetre(1.0 / d, (d - 1.0) / m_pThisModel->SpeedOfSound());
     std::vector<XferFxn> multipliers(members.size());
     ForEachMember(n, [&](int i) {
         const XF_AcouSource* member = members[static_cast<std::size_t>(i)];

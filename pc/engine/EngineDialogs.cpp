@@ -54,3 +54,8 @@ int EngineDialogs::AskBalloon(BalloonEdit&)
 {
     return Cancel;
 }
+
+int EngineDialogs::AskArray(ArrayEdit&)
+{
+    return Cancel;
+}

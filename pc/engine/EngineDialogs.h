@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 // What the engine's curves ask of the user. The curves only ask; the dialogs that
@@ -69,6 +71,30 @@ public:
         int interpolation;
     };
 
+    // What the array dialog shows and the user may change: the array's place and
+    // units, its beam and venue settings, its cluster, formula and build limits.
+    // clusterChanged tells that the chosen cluster must be loaded anew.
+    struct ArrayEdit {
+        XFGL::vector loc;
+        XFGL::vector aim;
+        // Radians.
+        double rotation;
+        int units;
+        int beamMode;
+        double beamwidth;
+        double steeringAngle;
+        double asymmetry;
+        double focalDistance;
+        std::vector<XFGL::vector> venuePoints;
+        QString clusterType;
+        QString clusterFile;
+        QString formula;
+        double projection;
+        bool clusterChanged;
+        double maxAllowableGain;
+        double frequencyLimit;
+    };
+
     // The file dialog's question.
     struct FileRequest {
         bool open;
@@ -101,6 +127,8 @@ public:
     virtual int AskFormula(const QString& title, FormulaEdit& edit);
     // The source dialog. Ok leaves the entered values in edit.
     virtual int AskSource(SourceEdit& edit);
+    // The array dialog. Ok leaves the entered values in edit.
+    virtual int AskArray(ArrayEdit& edit);
     // The open or save dialog; the chosen path, empty when cancelled.
     virtual QString AskFileName(const FileRequest& request);
 

@@ -75,6 +75,11 @@ public:
     // Builds one loudspeaker into the column group: 0 when done, 1 when its
     // product has no engine model.
     int AddSpeaker(XF_Group* column, SpeakerSpec speaker, bool shareModels);
+    // Brings the steered columns of the array group to the lowest normalisation
+    // gain among them, and their crossover gains down to MaxCrossoverGain.
+    static void AlignSectionLevels(XF_Group& arrayGroup);
+    // dB.
+    static constexpr double MaxCrossoverGain = 15.0;
 
     // The steered-column and sub-array builds and the product templates.
     int BuildSteeredColumn(XF_Group* arrayGroup, ColumnSpec column, TaskTracker* parent);

@@ -1,11 +1,14 @@
 #include "engine/GLObject.h"
 
 #include "engine/Balloon.h"
+#include "engine/Dsa.h"
 #include "engine/FilterControlText.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/TaskTracker.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -185,9 +188,10 @@ int CGLObject::BuildAcousticModel(TaskTracker* parent)
             Report(top, wholeBuild);
             return -1;
         }
-        // Aligning the section levels of steered columns comes with them.
-        if (array.levelAlign)
+        if (array.levelAlign) {
+            AlignSectionLevels(*arrayGroup);
             arrayGroup->m_pThisModel->RecalcAll(true);
+        }
         rootModel->AddCurve(arrayGroup.release());
     }
     m_BuildCache.clear();
@@ -221,6 +225,44 @@ int CGLObject::BuildAcousticModel(TaskTracker* parent)
     rootModel->UpdateAllViews(XF_Model::hintCurveAdded);
     Report(top, wholeBuild);
     return 0;
+}
+
+void CGLObject::AlignSectionLevels(XF_Group& arrayGroup)
+{
+    std::vector<XF_Dsa*> columns;
+    if (arrayGroup.m_pThisModel) {
+        for (const auto& member : arrayGroup.m_pThisModel->Curves()) {
+            const auto* group = dynamic_cast<const XF_Group*>(member.second);
+            if (!group || !group->m_pThisModel)
+                continue;
+            for (const auto& entry : group->m_pThisModel->Curves()) {
+                if (auto* column = dynamic_cast<XF_Dsa*>(entry.second))
+                    columns.push_back(column);
+            }
+        }
+    }
+    std::optional<double> lowest;
+    for (const XF_Dsa* column : columns) {
+        if (column->m_dNormalizeGain)
+            lowest = std::min(lowest.value_or(*column->m_dNormalizeGain), *column->m_dNormalizeGain);
+    }
+    if (!lowest)
+        return;
+    for (XF_Dsa* column : columns) {
+        if (!column->m_dNormalizeGain)
+            continue;
+        column->OffsetGain(*column->m_dNormalizeGain - *lowest);
+        column->Update(true);
+    }
+    std::optional<double> largest;
+    for (const XF_Dsa* column : columns)
+        largest = std::max(largest.value_or(column->CrossoverGainLevel()), column->CrossoverGainLevel());
+    if (!largest || *largest <= MaxCrossoverGain)
+        return;
+    for (XF_Dsa* column : columns) {
+        column->OffsetGain(*largest - MaxCrossoverGain);
+        column->Update(true);
+    }
 }
 
 int CGLObject::AddSpeaker(XF_Group* column, SpeakerSpec speaker, bool shareModels)

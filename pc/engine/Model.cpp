@@ -396,6 +396,8 @@ void XF_Model::UpdateAllViews(int hint)
     const ScopedDefaultSweep standard(StdSweep);
     if (!m_Owners.empty() && m_Owners.front()->m_pModel)
         m_Owners.front()->m_pModel->UpdateAllViews(hint);
+    else if (m_pViewListener)
+        m_pViewListener->OnModelUpdate(*this, hint);
 }
 
 void XF_Model::ClearCaches(int mode)

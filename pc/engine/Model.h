@@ -22,7 +22,16 @@
 class CFFT;
 class QObject;
 class XF_Group;
+class XF_Model;
 class XferFxnDisplay;
+
+// The views of a root model, told what changed.
+class ModelViewListener
+{
+public:
+    virtual ~ModelViewListener() = default;
+    virtual void OnModelUpdate(XF_Model& root, int hint) = 0;
+};
 
 // What CalculateExportData is given.
 struct ExportCalculation {
@@ -69,7 +78,7 @@ public:
     // NextCurveDeep's filters.
     enum CurveFilter { anyCurve = 0, markedCurves = 1, visibleSources = 2 };
     // The hints UpdateAllViews passes on.
-    enum ViewHint { hintCurveAdded = 2, hintModelReplaced = 4, hintSourceEdited = 66 };
+    enum ViewHint { hintCurveAdded = 2, hintModelReplaced = 4, hintClusterChanged = 65, hintSourceEdited = 66 };
 
     // The air of the model an archive creates before it reads the stored fields.
     static constexpr double FactoryTemperature = 22.9;
@@ -135,7 +144,7 @@ public:
     bool IsAirLossEnabled() const { return m_bAirLoss; }
     void SetInterferenceWidth(double width) { m_dInterferenceWidth = width; }
     double GetInterferenceWidth() const { return m_dInterferenceWidth; }
-    double GetSpeedOfSound() const { return SpeedOfSoundAt(m_temperature); }
+    double SpeedOfSound() const { return SpeedOfSoundAt(m_temperature); }
     // 331.4 sqrt((T + 273) / 273) m/s at T degrees Celsius.
     static double SpeedOfSoundAt(double temperature);
 
@@ -159,7 +168,10 @@ public:
     // The attenuation at the grid point of the default sweep at or above f.
     ecomplex& AirAbsorptionAt(ecomplex& out, double frequency, double distance) const;
 
+    // Passes the hint up to the root, which tells its view listener.
     void UpdateAllViews(int hint);
+    // Not owned; null takes it out again.
+    void SetViewListener(ModelViewListener* listener) { m_pViewListener = listener; }
     // The processor data text of the tagged filter and time-window curves.
     std::string WriteDataText(int level) const;
 
@@ -199,6 +211,7 @@ private:
     bool m_bRecalculating = false;
     double m_dInterferenceWidth = 0.0;
     bool m_bAirLoss = true;
+    ModelViewListener* m_pViewListener = nullptr;
 
     mutable std::mutex m_ExportGuard;
     std::condition_variable m_ExportEnded;

@@ -79,7 +79,7 @@ int XF_Polar::Calculate(XF_Model* model, bool useSourceList, const SourceList& s
     m_bNormalized = true;
 
     model->ClearCaches(0);
-    const double c = model->GetSpeedOfSound();
+    const double c = model->SpeedOfSound();
     const double plane = m_dMicAngle;
     const SweepDef standard = model->StdSweep;
     const double width = model->GetInterferenceWidth();

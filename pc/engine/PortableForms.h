@@ -7,6 +7,7 @@
 #include "engine/Balloon.h"
 #include "engine/Complex.h"
 #include "engine/DirSource.h"
+#include "engine/Dsa.h"
 #include "engine/ExportData.h"
 #include "engine/Formula.h"
 #include "engine/Group.h"
@@ -78,6 +79,10 @@ template <class Archive>
 void save(Archive& ar, const XF_Group& v, unsigned version);
 template <class Archive>
 void load(Archive& ar, XF_Group& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XF_Dsa& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XF_Dsa& v, unsigned version);
 template <class Archive>
 void save(Archive& ar, const XF_Polar& v, unsigned version);
 template <class Archive>
@@ -193,6 +198,7 @@ BOOST_SERIALIZATION_SPLIT_FREE(XF_Formula)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_TWnd)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_DirSource)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Group)
+BOOST_SERIALIZATION_SPLIT_FREE(XF_Dsa)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Polar)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Balloon)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Model)
@@ -210,6 +216,7 @@ BOOST_CLASS_EXPORT_KEY2(XF_TWnd, "XF_TWnd")
 BOOST_CLASS_EXPORT_KEY2(XF_AcouSource, "XF_AcouSource")
 BOOST_CLASS_EXPORT_KEY2(XF_DirSource, "XF_DirSource")
 BOOST_CLASS_EXPORT_KEY2(XF_Group, "XF_Group")
+BOOST_CLASS_EXPORT_KEY2(XF_Dsa, "XF_Dsa")
 BOOST_CLASS_EXPORT_KEY2(XF_Polar, "XF_Polar")
 BOOST_CLASS_EXPORT_KEY2(XF_Balloon, "XF_Balloon")
 // Its multiplier map is keyed by the members since version 1.

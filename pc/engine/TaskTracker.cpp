@@ -25,3 +25,9 @@ void TaskTracker::progress(float fraction, std::string& text)
     else
         parent->progress(scaled, text);
 }
+
+void TaskTracker::progress(float fraction)
+{
+    std::string none;
+    progress(fraction, none);
+}

@@ -16,6 +16,8 @@ public:
     // Passes the fraction, mapped into this tracker's range, to the parent, with
     // this tracker's name when the text is empty. The root reports nowhere.
     virtual void progress(float fraction, std::string& text);
+    // The fraction with no text of its own.
+    void progress(float fraction);
 
 protected:
     std::string name;

@@ -1,6 +1,7 @@
 #include "engine/dialogs/ModalEngineDialogs.h"
 
 #include "engine/dialogs/BalloonDlg.h"
+#include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
 #include "engine/dialogs/EditFormulaDlg.h"
@@ -68,6 +69,14 @@ int ModalEngineDialogs::AskBalloon(BalloonEdit& edit)
         return Cancel;
     edit = dialog.m_Balloon;
     return Ok;
+}
+
+int ModalEngineDialogs::AskArray(ArrayEdit& edit)
+{
+    CDsaDlg dialog;
+    return dialog.EditArray(edit.loc, edit.aim, edit.rotation, edit.units, edit.beamMode, edit.beamwidth,
+        edit.steeringAngle, edit.asymmetry, edit.focalDistance, edit.venuePoints, edit.clusterType, edit.clusterFile,
+        edit.formula, edit.projection, edit.clusterChanged, edit.maxAllowableGain, edit.frequencyLimit);
 }
 
 int ModalEngineDialogs::AskFormula(const QString& title, FormulaEdit& edit)

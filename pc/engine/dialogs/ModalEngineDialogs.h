@@ -13,6 +13,7 @@ public:
     int AskCurveExport(CurveExport& request) override;
     int AskPolarExport(PolarExport& request) override;
     int AskBalloon(BalloonEdit& edit) override;
+    int AskArray(ArrayEdit& edit) override;
     int AskFormula(const QString& title, FormulaEdit& edit) override;
     int AskSource(SourceEdit& edit) override;
     QString AskFileName(const FileRequest& request) override;

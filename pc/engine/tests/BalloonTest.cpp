@@ -216,7 +216,7 @@ TEST(Balloon, SourcesOtherThanPolarsGiveTheAxialResponse)
     const XferFxn atTwo = At(*omni, {2, 0, 0}, SweepDef::GetDefault()) * XferFxn(2.0, 0.0);
     EXPECT_TRUE(SameResponse(balloon->m_xfAxialResponse, atTwo));
     // A multiplier turns each member's own axis into the common one.
-    const XferFxn toOneMetre(0.5, 1.0 / balloon->m_pThisModel->GetSpeedOfSound());
+    const XferFxn toOneMetre(0.5, 1.0 / balloon->m_pThisModel->SpeedOfSound());
     const XferFxn own = At(*omni, {2, 0, 0}) / toOneMetre;
     EXPECT_TRUE(SameResponse(Multiplier(*balloon, omni) * own, balloon->m_xfAxialResponse));
 }

@@ -280,7 +280,7 @@ TEST(PolarCalculate, EqualStepsGiveSeventyThreeMembersInAngleOrder)
     ASSERT_EQ(polar->Calculate(source.get(), false, {}, 0.0, 2.0, 5.0, 5.0, source->StdSweep), 0);
     const auto& members = polar->m_pThisModel->Curves();
     ASSERT_EQ(members.size(), 73u);
-    const double c = source->GetSpeedOfSound();
+    const double c = source->SpeedOfSound();
     int key = 1;
     for (const auto& entry : members) {
         EXPECT_EQ(entry.first, key);

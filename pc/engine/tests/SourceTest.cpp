@@ -25,7 +25,7 @@ TEST(AcousticSource, SpeedOfSound)
     auto* source = new XF_AcouSource;
     model->AddCurve(source);
     EXPECT_NEAR(source->SpeedOfSound(), c20, 5e-5);
-    EXPECT_NEAR(model->GetSpeedOfSound(), 331.4 * std::sqrt(293.0 / 273.0), 1e-12);
+    EXPECT_NEAR(model->SpeedOfSound(), 331.4 * std::sqrt(293.0 / 273.0), 1e-12);
 }
 
 TEST(AcousticSource, SpreadingAndDelayWithoutAirLoss)

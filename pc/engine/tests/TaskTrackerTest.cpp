@@ -12,12 +12,16 @@ TEST(TaskTracker, ProgressClimbsScaledIntoEachShareWithTheNameForAnEmptyText)
     arrays.progress(0.5f, empty);
     std::string own = "Array 2";
     arrays.progress(1.0f, own);
+    arrays.progress(0.0f);
 
-    ASSERT_EQ(root.reports.size(), 2u);
+    ASSERT_EQ(root.reports.size(), 3u);
     EXPECT_FLOAT_EQ(root.reports[0].first, 0.625f);
     EXPECT_EQ(root.reports[0].second, "Arrays");
     EXPECT_FLOAT_EQ(root.reports[1].first, 0.75f);
     EXPECT_EQ(root.reports[1].second, "Array 2");
+    // The shorthand passes no text of its own.
+    EXPECT_FLOAT_EQ(root.reports[2].first, 0.5f);
+    EXPECT_EQ(root.reports[2].second, "Arrays");
 }
 
 TEST(TaskTracker, CancellingTheRootReachesEveryNestedTrackerAndALoneTrackerIsNeverCancelled)

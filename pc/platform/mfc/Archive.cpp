@@ -103,14 +103,25 @@ CArchive& CArchive::operator>>(std::string& text)
     std::uint8_t b;
     *this >> b;
     length = b;
+    // 0xFF 0xFFFE marks a wide-character string, which older files hold: its
+    // length follows in the same form and counts 16-bit characters.
+    bool wide = false;
     if (b == 0xFF) {
         std::uint16_t w;
         *this >> w;
-        // 0xFFFE marks a wide-character string, which this program never writes.
-        if (w == 0xFFFE)
-            throw CArchiveException(CArchiveException::badSchema, "archive holds a wide-character string");
-        length = w;
-        if (w == 0xFFFF) {
+        if (w == 0xFFFE) {
+            wide = true;
+            *this >> b;
+            length = b;
+            if (b == 0xFF) {
+                *this >> w;
+                if (w == 0xFFFE)
+                    throw CArchiveException(CArchiveException::badSchema, "archive holds a doubly marked string");
+            }
+        }
+        if (!wide || b == 0xFF)
+            length = w;
+        if (length == 0xFFFF) {
             std::uint32_t d;
             *this >> d;
             length = d;
@@ -118,6 +129,8 @@ CArchive& CArchive::operator>>(std::string& text)
                 *this >> length;
         }
     }
+    if (wide)
+        return ReadWideText(length, text);
     CheckCount(length, 1);
     // A stream that cannot tell its size is taken piece by piece, so the text grows
     // only with what the stream really holds.
@@ -127,6 +140,21 @@ CArchive& CArchive::operator>>(std::string& text)
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(textPiece, length - at));
         read.resize(at + n);
         Read(&read[at], n);
+    }
+    text = std::move(read);
+    return *this;
+}
+
+CArchive& CArchive::ReadWideText(std::uint64_t length, std::string& text)
+{
+    CheckCount(length, sizeof(std::uint16_t));
+    // Characters beyond the 8-bit range have no place in the program's texts.
+    constexpr std::uint16_t narrowLimit = 0x100;
+    std::string read;
+    for (std::uint64_t i = 0; i < length; ++i) {
+        std::uint16_t c;
+        *this >> c;
+        read.push_back(c < narrowLimit ? static_cast<char>(c) : '?');
     }
     text = std::move(read);
     return *this;

@@ -126,6 +126,8 @@ private:
         return *this;
     }
 
+    // A text stored in 16-bit characters, taken into 8 bits.
+    CArchive& ReadWideText(std::uint64_t length, std::string& text);
     void WriteClass(const CRuntimeClass* runtimeClass);
     void WriteIndex(std::uint32_t index, std::uint32_t tagBits);
     const CRuntimeClass* ReadClass(const CRuntimeClass* requested, std::uint32_t& objectTag);

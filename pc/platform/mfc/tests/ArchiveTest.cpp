@@ -174,3 +174,30 @@ TEST(MfcArchive, TextLengthsBeyondTheStreamAreRefusedWithBoundedMemory)
         }
     }
 }
+
+TEST(MfcArchive, SixteenBitTextsReadIntoEightBits)
+{
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {bytes({0xFF, 0xFE, 0xFF, 0x02, 'O', 0, 'K', 0}), "OK"},
+        {bytes({0xFF, 0xFE, 0xFF, 0x00}), ""},
+        {bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 0xE9, 0, 0x3A, 0x04}), "\xE9?"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.bytes + "tail");
+        CArchive ar(in);
+        std::string text;
+        ar >> text;
+        EXPECT_EQ(text, c.text);
+        std::uint8_t next;
+        ar >> next;
+        EXPECT_EQ(next, 't');
+    }
+    // A length beyond the stream is refused before reading.
+    std::istringstream in(bytes({0xFF, 0xFE, 0xFF, 0x40, 'a', 0}));
+    CArchive ar(in);
+    std::string text;
+    EXPECT_THROW(ar >> text, CArchiveException);
+}
