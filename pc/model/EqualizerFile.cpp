@@ -23,23 +23,39 @@ bool isLowShelf(uint32_t subtype)
     return subtype == 0 || subtype == 2 || subtype == 6 || subtype == 8;
 }
 
-void writeParam(juce::XmlElement& parent, const char* name, const Param& param, bool asInt,
-                uint32_t lowestMinimum = 0)
+void writeParam(juce::XmlElement& parent, const char* name, const Param& param, bool asInt)
 {
     auto* child = parent.createNewChildElement(name);
     if (asInt) {
-        const int minimum = std::max(param.minimum().toInt(), int(lowestMinimum));
         child->setAttribute("val", param.value().toInt());
-        child->setAttribute("min", minimum);
+        child->setAttribute("min", param.minimum().toInt());
         child->setAttribute("max", param.maximum().toInt());
-        child->setAttribute("def", lowestMinimum ? std::max(param.defaultValue().toInt(), minimum)
-                                                 : param.defaultValue().toInt());
+        child->setAttribute("def", param.defaultValue().toInt());
         return;
     }
     child->setAttribute("val", numberText(param.value().toFloat()));
     child->setAttribute("min", numberText(param.minimum().toFloat()));
     child->setAttribute("max", numberText(param.maximum().toFloat()));
     child->setAttribute("def", numberText(param.defaultValue().toFloat()));
+}
+
+// A filter's subtype never writes a default below its minimum, and a DMV module's
+// minimum is at least its first slope.
+void writeFilterSubtype(juce::XmlElement& parent, const Param& param, bool dmv)
+{
+    auto* child = parent.createNewChildElement("subtype");
+    const int minimum =
+        dmv ? std::max(param.minimum().toInt(), int(dmvLowestFilterSubtype)) : param.minimum().toInt();
+    child->setAttribute("val", param.value().toInt());
+    child->setAttribute("min", minimum);
+    child->setAttribute("max", param.maximum().toInt());
+    child->setAttribute("def", std::max(param.defaultValue().toInt(), minimum));
+}
+
+// Beyond a float is no value either.
+float fileFloat(double value, float fallback)
+{
+    return std::fabs(value) <= double(std::numeric_limits<float>::max()) ? float(value) : fallback;
 }
 
 void writeParametric(juce::XmlElement& element, const BandValues& band)
@@ -95,8 +111,8 @@ Param paramFrom(const juce::XmlElement* child, const ParamDefaults& d, double va
     const double defaultValue = child ? readStrictNumber(*child, "def", d.defaultValue) : d.defaultValue;
     if (d.isInt)
         return Param(codeOf(value), codeOf(defaultValue), codeOf(minimum), codeOf(maximum));
-    return Param(finiteFloat(value, float(d.value)), finiteFloat(defaultValue, float(d.defaultValue)),
-                 finiteFloat(minimum, float(d.minimum)), finiteFloat(maximum, float(d.maximum)));
+    return Param(fileFloat(value, float(d.value)), fileFloat(defaultValue, float(d.defaultValue)),
+                 fileFloat(minimum, float(d.minimum)), fileFloat(maximum, float(d.maximum)));
 }
 
 // In a DMV context only the value moves, clamped into the band's own range.
@@ -105,7 +121,7 @@ void applyValue(Param& param, double value, bool isInt)
     if (isInt)
         param.setInt(codeOf(value));
     else
-        param.setFloat(finiteFloat(value, param.toFloat()));
+        param.setFloat(fileFloat(value, param.toFloat()));
 }
 
 } // namespace
@@ -134,7 +150,7 @@ std::unique_ptr<juce::XmlElement> Equalizer::toXml() const
         case LowPassBand:
         case HighPassBand: {
             auto* child = element->createNewChildElement(band->type.toInt() == LowPassBand ? "lpf" : "hpf");
-            writeParam(*child, "subtype", band->subtype, true, dmv ? dmvLowestFilterSubtype : 0);
+            writeFilterSubtype(*child, band->subtype, dmv);
             writeParam(*child, "freq", band->freq, false);
             break;
         }
