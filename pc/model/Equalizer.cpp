@@ -145,7 +145,8 @@ void Equalizer::propagate()
 {
     // A band list taken over at once reports each band on its way in; every report
     // hands on what has arrived so far, and the last one the whole.
-    if (propagating_ || !lockedArrayOf(node::BaseNode::parent()))
+    // A document being read or copied takes each module's settings as they come.
+    if (propagating_ || getRoot()->isUpdating() || !lockedArrayOf(node::BaseNode::parent()))
         return;
     propagating_ = true;
     const auto mine = settingsOf(*this);
