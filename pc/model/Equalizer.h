@@ -3,6 +3,10 @@
 #include "assistant/services/EQData.h"
 #include "model/ModelNode.h"
 
+#include <vector>
+
+class XferFxn;
+
 namespace zok {
 
 class LineArray;
@@ -10,7 +14,9 @@ class Speaker;
 
 // The equalizer node of an array, a group or a speaker: ten parametric bands with
 // a high-pass and a low-pass band. Every change of its settings is an undoable edit
-// of the node.
+// of the node. A speaker's equalizer starts from that of the first module of its
+// product in the array and, while the array locks processing, hands every change on
+// to the other modules of that product.
 class Equalizer : public ModelNode, public EQData
 {
 public:
@@ -24,7 +30,7 @@ public:
     // 15 where the band's limits allow.
     enum Preset { PlainPreset = 0, SteerableSubwooferPreset = 1 };
     Equalizer(node::BaseNode* parent, Preset preset);
-    Equalizer(node::BaseNode* parent, int peqBands, bool withHighPass, bool withLowPass);
+    Equalizer(node::BaseNode* parent, Preset preset, int peqBands, bool withHighPass, bool withLowPass);
 
     // Shaped like the module's own equalizer: its parametric bands and one
     // high-pass band, a low-pass band for a subwoofer. Null unless the speaker's
@@ -46,6 +52,10 @@ public:
     // their own notices around it.
     void copyFrom(const Equalizer& other);
 
+    // The complex response at the frequencies (Hz), owned by the caller: gain,
+    // polarity and the bands in effect; mute and delay do not enter it.
+    XferFxn* response(const std::vector<double>& frequencies) const;
+
     // Whether the equalizer mirrors a DMV module's own processing: that of a DMV
     // speaker, or of an array all of DMV products or, off the ground-stack plate,
     // holding one.
@@ -56,8 +66,21 @@ public:
     using node::BaseNode::notifyChanged;
     void notifyChanged() override;
 
+    // A file cannot ask for more parametric bands than this.
+    static constexpr int maxPeqBands = 256;
+
 private:
+    // Takes the preset and the settings of the first module of the same product.
+    void adopt(node::BaseNode* parent, Preset preset);
+    void applySubwooferPreset();
+    // Copies this equalizer into the other modules of its product while their array
+    // locks processing.
+    void propagate();
+    void readBand(const juce::XmlElement& child, bool dmv);
+    void readFilter(const juce::XmlElement& child, bool dmv);
+
     bool flag_ = true;
+    bool propagating_ = false;
 };
 
 } // namespace zok

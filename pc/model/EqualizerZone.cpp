@@ -1,6 +1,7 @@
 #include "model/EqualizerZone.h"
 
 #include "model/LineArray.h"
+#include "model/ZoneEqualizer.h"
 
 #include <algorithm>
 
@@ -45,6 +46,31 @@ void EqualizerZone::copyFrom(const EqualizerZone& other)
     geometryValid_ = other.geometryValid_;
     startPoint_ = other.startPoint_;
     endPoint_ = other.endPoint_;
+    lowestAudience_ = other.lowestAudience_;
+    highestAudience_ = other.highestAudience_;
+    resolvedStartAngle_ = other.resolvedStartAngle_;
+    resolvedEndAngle_ = other.resolvedEndAngle_;
+    borderValue1_ = other.borderValue1_;
+    borderValue2_ = other.borderValue2_;
+    moduleWeights_ = other.moduleWeights_;
+    spare_ = other.spare_;
+}
+
+ZoneEqualizer* EqualizerZone::parentZoneEqualizer() const
+{
+    return dynamic_cast<ZoneEqualizer*>(parent());
+}
+
+template <typename Emit>
+void EqualizerZone::announce(Emit emitFor)
+{
+    ZoneEqualizer* owner = parentZoneEqualizer();
+    if (!owner)
+        return;
+    owner->updateModuleWeights();
+    for (const int band : bands_)
+        if (band >= 0 && band < owner->peqBandCount())
+            emitFor(*owner, band);
 }
 
 LineArray* EqualizerZone::parentArray() const
@@ -84,6 +110,7 @@ bool EqualizerZone::setStart(float start, bool withoutUndo)
         setEnd(start, withoutUndo);
     else
         resolve(true, withoutUndo);
+    announce([this](ZoneEqualizer& owner, int band) { emit owner.peqZoneStartChanged(band, start_); });
     return true;
 }
 
@@ -98,6 +125,7 @@ bool EqualizerZone::setEnd(float end, bool withoutUndo)
         setStart(end, withoutUndo);
     else
         resolve(true, withoutUndo);
+    announce([this](ZoneEqualizer& owner, int band) { emit owner.peqZoneEndChanged(band, end_); });
     return true;
 }
 
@@ -112,6 +140,7 @@ bool EqualizerZone::setStartZ(float z, bool withoutUndo)
         setEndZ(z, withoutUndo);
     else
         resolve(false, withoutUndo);
+    announce([this](ZoneEqualizer& owner, int band) { emit owner.peqZoneStartChangedZ(band, startZ_); });
     return true;
 }
 
@@ -126,6 +155,7 @@ bool EqualizerZone::setEndZ(float z, bool withoutUndo)
         setStartZ(z, withoutUndo);
     else
         resolve(false, withoutUndo);
+    announce([this](ZoneEqualizer& owner, int band) { emit owner.peqZoneEndChangedZ(band, endZ_); });
     return true;
 }
 
@@ -136,6 +166,7 @@ bool EqualizerZone::setAngles(float start, float end)
     startAngle_ = start;
     endAngle_ = end;
     resolve(true, false);
+    announce([this](ZoneEqualizer& owner, int band) { emit owner.peqZoneEndChanged(band, end_); });
     return true;
 }
 
@@ -156,6 +187,7 @@ bool EqualizerZone::setModifier(float modifier)
         return false;
     modifier_ = modifier;
     resolve(false, false);
+    announce([this](ZoneEqualizer& owner, int band) { emit owner.peqZoneModifierChanged(band, modifier_); });
     return true;
 }
 
@@ -169,17 +201,11 @@ void EqualizerZone::setOverrideZ(bool overrideZ)
         setStartZ(float(startPoint_.height), true);
         setEndZ(float(endPoint_.height), true);
     }
+    if (ZoneEqualizer* owner = parentZoneEqualizer())
+        for (const int band : bands_)
+            if (band >= 0 && band < owner->peqBandCount())
+                emit owner->peqZoneZOverrideChanged(band, overrideZ_);
     notifyChanged(false, true);
-}
-
-// The points are the zone's own limits at its own heights.
-void EqualizerZone::updateGeometry(bool force)
-{
-    if (geometryValid_ && !force)
-        return;
-    startPoint_ = {start_, startZ_};
-    endPoint_ = {end_, endZ_};
-    geometryValid_ = true;
 }
 
 ZonePoint EqualizerZone::startPoint()
@@ -192,6 +218,59 @@ ZonePoint EqualizerZone::endPoint()
 {
     updateGeometry(false);
     return endPoint_;
+}
+
+void EqualizerZone::setResolvedStart(double distance, double height)
+{
+    const ZonePoint point{float(distance), float(height)};
+    if (point == resolvedStart_)
+        return;
+    resolvedStart_ = point;
+    notifyChanged(false, false);
+}
+
+void EqualizerZone::setResolvedEnd(double distance, double height)
+{
+    const ZonePoint point{float(distance), float(height)};
+    if (point == resolvedEnd_)
+        return;
+    resolvedEnd_ = point;
+    notifyChanged(false, false);
+}
+
+void EqualizerZone::setResolvedAngles(float start, float end)
+{
+    if (start == resolvedStartAngle_ && end == resolvedEndAngle_)
+        return;
+    resolvedStartAngle_ = start;
+    resolvedEndAngle_ = end;
+    notifyChanged(false, false);
+}
+
+void EqualizerZone::setBorderValue1(float value)
+{
+    if (value == borderValue1_)
+        return;
+    borderValue1_ = value;
+    notifyChanged(false, false);
+}
+
+void EqualizerZone::setBorderValue2(float value)
+{
+    if (value == borderValue2_)
+        return;
+    borderValue2_ = value;
+    notifyChanged(false, false);
+}
+
+void EqualizerZone::setModuleWeight(int module, int source, float weight)
+{
+    moduleWeights_[{module, source}] = weight;
+}
+
+void EqualizerZone::clearModuleWeights()
+{
+    moduleWeights_.clear();
 }
 
 } // namespace zok

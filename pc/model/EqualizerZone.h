@@ -2,11 +2,14 @@
 
 #include "model/ModelNode.h"
 
+#include <map>
 #include <set>
+#include <utility>
 
 namespace zok {
 
 class LineArray;
+class ZoneEqualizer;
 
 // A point of a zone in its array's vertical plane.
 struct ZonePoint
@@ -47,6 +50,26 @@ public:
     float resolvedEndDistance() const { return resolvedEnd_.distance; }
     float resolvedStartHeight() const { return resolvedStart_.height; }
     float resolvedEndHeight() const { return resolvedEnd_.height; }
+    float resolvedStartAngle() const { return resolvedStartAngle_; }
+    float resolvedEndAngle() const { return resolvedEndAngle_; }
+    float borderValue1() const { return borderValue1_; }
+    float borderValue2() const { return borderValue2_; }
+    // (module number, source index) to the factor of the zone's bands on that source;
+    // a source without an entry takes them whole.
+    using ModuleKey = std::pair<int, int>;
+    const std::map<ModuleKey, float>& moduleWeights() const { return moduleWeights_; }
+    // The audience points seen lowest from the array's bottom and highest from its top.
+    ZonePoint lowestAudiencePoint() const { return lowestAudience_; }
+    ZonePoint highestAudiencePoint() const { return highestAudience_; }
+
+    // What the module assignment resolves; each tells only when a value changes.
+    void setResolvedStart(double distance, double height);
+    void setResolvedEnd(double distance, double height);
+    void setResolvedAngles(float start, float end);
+    void setBorderValue1(float value);
+    void setBorderValue2(float value);
+    void setModuleWeight(int module, int source, float weight);
+    void clearModuleWeights();
 
     // Each true when something changed; withoutUndo makes the change no undo step.
     bool setStart(float start, bool withoutUndo);
@@ -61,12 +84,20 @@ public:
     // The array's vertical coverage method is "angle".
     bool usesAngleMethod() const;
 
+    // Where the zone's limits meet the venue in the array's vertical plane; the
+    // limits themselves where nothing is met.
     void updateGeometry(bool force);
     ZonePoint startPoint();
     ZonePoint endPoint();
+    // The angle range from the distance range through the venue, or the reverse.
+    void fitToVenue(bool toAngles);
 
 private:
     LineArray* parentArray() const;
+    ZoneEqualizer* parentZoneEqualizer() const;
+    // The setter's signal for each band of the zone, after the weights follow.
+    template <typename Emit>
+    void announce(Emit emitFor);
     // Brings the geometry, the heights when asked and the resolved borders up to date
     // after a setter stored its value.
     void resolve(bool withHeights, bool withoutUndo);
@@ -86,6 +117,14 @@ private:
     bool geometryValid_ = false;
     ZonePoint startPoint_;
     ZonePoint endPoint_;
+    ZonePoint lowestAudience_;
+    ZonePoint highestAudience_;
+    float resolvedStartAngle_ = 0.0f;
+    float resolvedEndAngle_ = 0.0f;
+    float borderValue1_ = 0.0f;
+    float borderValue2_ = 0.0f;
+    std::map<ModuleKey, float> moduleWeights_;
+    uint32_t spare_ = 0;
 };
 
 } // namespace zok

@@ -106,6 +106,33 @@ public:
     // Whether the steered aim lies between two angles.
     bool steeringAimWithin(double a1, double a2, const node::BaseNode* target, double& d1, double& d2) const;
 
+    // One sound source of the item as the zone equalizer assigns it: keyed by module
+    // and source, of kind 0 (full range) or 1 (subwoofer), with its place along the
+    // array measured up from the array's lower end, its place in the array's vertical
+    // plane (distance from the hang point along the aim, height) and its aim relative
+    // to the array's tilt.
+    struct AcousticSource
+    {
+        int module = 0;
+        int source = 0;
+        int kind = 0;
+        float position = 0.0f;
+        double second = 0.0;
+        double distance = 0.0;
+        double height = 0.0;
+        double aim = 0.0;
+    };
+    // One per loudspeaker item; none for an item without a speaker or an array.
+    std::vector<AcousticSource> acousticSources() const;
+    // Whether the aim (plus the array's tilt) lies between the directions to the two
+    // points (distance, height), with its angular distance to each.
+    static bool aimBetweenPoints(const AcousticSource& source, double tilt, double startDistance,
+                                 double startHeight, double endDistance, double endHeight, double& toStart,
+                                 double& toEnd);
+    // The same between two angles.
+    static bool aimWithinAngles(const AcousticSource& source, double tilt, double start, double end,
+                                double& toStart, double& toEnd);
+
     HangStyle* hangStyle() const { return hangStyle_; }
     Speaker* speaker() const { return speaker_; }
     NetworkDanteDevice* networkDevice() const { return networkDevice_; }

@@ -3,6 +3,8 @@
 #include "assistant/services/BandValues.h"
 #include "model/EqualizerZone.h"
 #include "model/LoadErrors.h"
+#include "model/Model.h"
+#include "model/NumberAttributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +44,7 @@ void shapeZoneBand(BandValues& band, int index)
 } // namespace
 
 ZoneEqualizer::ZoneEqualizer(node::BaseNode* parent)
-    : Equalizer(parent, zoneBands, false, false)
+    : Equalizer(parent, PlainPreset, zoneBands, false, false)
 {
     setUpdating(true);
     for (int k = 0; k < zoneBands; ++k) {
@@ -84,12 +86,77 @@ void ZoneEqualizer::copyFrom(const ZoneEqualizer& other)
 {
     Equalizer::copyFrom(other);
     deleteZones();
-    for (const EqualizerZone* theirs : other.zones_) {
+    const bool wasUpdating = isUpdating();
+    setUpdating(true);
+    setNumPEQBands(other.peqBandCount());
+    for (size_t i = 0; i < other.zones_.size(); ++i) {
+        const EqualizerZone* theirs = other.zones_[i];
         auto* zone = new EqualizerZone(nullptr, theirs->number(), 0);
         zone->copyFrom(*theirs);
         zone->setParent(this);
         zones_.push_back(zone);
+        BandValues* mine = bandAt(int(i));
+        const BandValues* source = other.bandAt(int(i));
+        if (mine && source)
+            mine->freq.setDefault(source->freq.defaultAsFloat());
     }
+    setUpdating(wasUpdating);
+}
+
+void ZoneEqualizer::bandValueChanged(BandValues* band, Param* param)
+{
+    Equalizer::bandValueChanged(band, param);
+    const int index = indexOfBand(band);
+    if (index < 0 || index >= peqBandCount() || param != &band->freq)
+        return;
+    const node::BaseNode* root = this;
+    while (root->parent())
+        root = root->parent();
+    // Nothing is recomputed while the document is built, read or copied.
+    if (dynamic_cast<const Model*>(root) && !root->isUpdating() && !root->isDestroying())
+        updateModuleWeights();
+}
+
+void ZoneEqualizer::setPEQZoneStart(int peqID, float start)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setStart(start, false);
+}
+
+void ZoneEqualizer::setPEQZoneEnd(int peqID, float end)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setEnd(end, false);
+}
+
+void ZoneEqualizer::setPEQZoneStartEndAngle(int peqID, float start, float end)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setRangeWithinArray(start, end);
+}
+
+void ZoneEqualizer::setPEQZoneStartZ(int peqID, float startZ)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setStartZ(startZ, false);
+}
+
+void ZoneEqualizer::setPEQZoneEndZ(int peqID, float endZ)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setEndZ(endZ, false);
+}
+
+void ZoneEqualizer::setPEQZoneZOverride(int peqID, bool overrideZ)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setOverrideZ(overrideZ);
+}
+
+void ZoneEqualizer::setPEQZoneModifier(int peqID, float modifier)
+{
+    if (EqualizerZone* zone = zoneForBand(peqID))
+        zone->setModifier(modifier);
 }
 
 std::unique_ptr<juce::XmlElement> ZoneEqualizer::toXml() const
@@ -127,16 +194,20 @@ bool ZoneEqualizer::fromXml(const juce::XmlElement* element, const QString& vers
     deleteZones();
     int count = 0;
     for (const auto* child : zones->getChildWithTagNameIterator("zone")) {
-        const int id = child->getIntAttribute("id", count++);
+        // An id no band count reaches reads as the zone's position.
+        const int position = count++;
+        int id = readStrictInt(*child, "id", position);
+        if (id < 0 || id >= maxPeqBands)
+            id = position;
         auto* zone = new EqualizerZone(nullptr, id, id);
         zones_.push_back(zone);
-        zone->setStart(readFloatAttribute(*child, "start", 0.0f), false);
-        zone->setEnd(readFloatAttribute(*child, "end", 0.0f), false);
-        zone->setStartZ(readFloatAttribute(*child, "startZ", 0.0f), false);
-        zone->setEndZ(readFloatAttribute(*child, "endZ", 0.0f), false);
-        zone->setAngles(readFloatAttribute(*child, "startAngle", 0.0f), readFloatAttribute(*child, "endAngle", 0.0f));
-        zone->setOverrideZ(readFlagAttribute(*child, "overrideZ"));
-        zone->setModifier(readFloatAttribute(*child, "modifier", 1.0f));
+        zone->setStart(readStrictFloat(*child, "start", 0.0f), false);
+        zone->setEnd(readStrictFloat(*child, "end", 0.0f), false);
+        zone->setStartZ(readStrictFloat(*child, "startZ", 0.0f), false);
+        zone->setEndZ(readStrictFloat(*child, "endZ", 0.0f), false);
+        zone->setAngles(readStrictFloat(*child, "startAngle", 0.0f), readStrictFloat(*child, "endAngle", 0.0f));
+        zone->setOverrideZ(readStrictFlag(*child, "overrideZ", false));
+        zone->setModifier(readStrictFloat(*child, "modifier", 1.0f));
         zone->setParent(this);
     }
     return true;

@@ -9,9 +9,13 @@ namespace zok {
 class EqualizerZone;
 
 // The equalizer of a steerable line array whose parametric bands act on zones of the
-// array's coverage: four bands, each owned by the zone of its index.
+// array's coverage: four bands, each owned by the zone of its index. Each zone band
+// acts on the array's sources with a weight per source that softens the zone's
+// borders.
 class ZoneEqualizer : public Equalizer
 {
+    Q_OBJECT
+
 public:
     static constexpr int zoneBands = 4;
 
@@ -28,6 +32,30 @@ public:
     const std::vector<EqualizerZone*>& zones() const { return zones_; }
     // The first zone whose bands hold the index, or null.
     EqualizerZone* zoneForBand(int band) const;
+
+    // Which sources each zone's bands act on, and how strongly.
+    void updateModuleWeights();
+
+    // A change of a band's frequency moves the zone borders' sources.
+    void bandValueChanged(BandValues* band, Param* param) override;
+
+signals:
+    void peqZoneStartChanged(int peq, float start);
+    void peqZoneEndChanged(int peq, float end);
+    void peqZoneCoverageAnglesChanged(int peq, float start, float end);
+    void peqZoneStartChangedZ(int peq, float startZ);
+    void peqZoneEndChangedZ(int peq, float endZ);
+    void peqZoneZOverrideChanged(int peq, bool overrideZ);
+    void peqZoneModifierChanged(int peq, float modifier);
+
+public slots:
+    void setPEQZoneStart(int peqID, float start);
+    void setPEQZoneEnd(int peqID, float end);
+    void setPEQZoneStartEndAngle(int peqID, float start, float end);
+    void setPEQZoneStartZ(int peqID, float startZ);
+    void setPEQZoneEndZ(int peqID, float endZ);
+    void setPEQZoneZOverride(int peqID, bool overrideZ);
+    void setPEQZoneModifier(int peqID, float modifier);
 
 private:
     void deleteZones();

@@ -236,6 +236,14 @@ void EQData::setFilterBand(FilterT key, const BandValues& band)
     registerWithBands();
 }
 
+void EQData::clearFilterBands()
+{
+    if (m_filterBands.empty())
+        return;
+    m_filterBands.clear();
+    notifyChanged();
+}
+
 bool EQData::findFilterKey(FilterT kind, int n, FilterT* out) const
 {
     const BandValues* found = nullptr;

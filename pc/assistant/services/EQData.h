@@ -57,6 +57,8 @@ public:
     BandValues* addFilterBand(uint32_t code, uint32_t subtype);
     BandValues* addShelfBand(uint32_t shelfIndex);
     void setFilterBand(eq_data::FilterT key, const BandValues& band);
+    // Drops every filter band; the parametric and overall bands stay.
+    void clearFilterBands();
     bool findFilterKey(eq_data::FilterT kind, int n, eq_data::FilterT* out) const;
     bool findShelfKey(int shelfIndex, int n, eq_data::FilterT* out) const;
     bool filterKeyAtFilterIndex(int i, eq_data::FilterT* out) const;

@@ -3,13 +3,11 @@
 // cardioid options and device parameters), inside an array, written out and read
 // back into its neighbour.
 
-#include "fuzzreplay/FuzzSettings.h"
-#include "model/DocumentFile.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Speaker.h"
-#include "model/tests/SpeakerProducts.h"
+#include "model/fuzz/SpeakerCatalogueInput.h"
 
 #include "definitions/OperatingMode.h"
 
@@ -61,10 +59,7 @@ void readSpeakers(const juce::XmlElement& element)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool prepared = (fuzzreplay::keepSettingsInScratch(), zok::testing::SpeakerProducts::addAll(), true);
-    (void)prepared;
-    const juce::File file(fuzzreplay::writeScratchFile("input.zoksonoplexis", data, size));
-    if (std::unique_ptr<juce::XmlElement> root = zok::parseDocumentFile(file))
+    if (std::unique_ptr<juce::XmlElement> root = zok::testing::documentWithSpeakerCatalogue(data, size))
         readSpeakers(*root);
     return 0;
 }
