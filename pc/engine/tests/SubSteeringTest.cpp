@@ -272,3 +272,30 @@ TEST(SubDelayGrid, MoreDistinctPositionsThanTheGridHoldsAreRefused)
     fits->m_vTargets = {TargetAt({10, 0, 0})};
     EXPECT_EQ(Prepare(*fits), XF_Sub::MaxAxisEntries);
 }
+
+TEST(SubSteering, RowDelaysAimAtEveryOutlinePointOnceFromTheRearForwards)
+{
+    constexpr double degree = 3.141592653589793 / 180.0;
+    auto array = SubArray({});
+    const XFGL::vector left(10, 5.77, 0), ahead(12, 0.2, 0), right(10, -5.77, 0);
+    array->m_vTargets = {TargetAt(left), TargetAt(ahead), TargetAt(right)};
+    array->m_vTargets[0].m_dAzimuth = 30.0 * degree;
+    array->m_vTargets[1].m_dAzimuth = 1.0 * degree;
+    array->m_vTargets[2].m_dAzimuth = -30.0 * degree;
+    const std::vector<XFGL::vector> positions = {{0, 0, 0}, {-0.5, 0, 0}, {-1.0, 0, 0}};
+    std::vector<double> layers, columns, rows;
+    ASSERT_EQ(array->ComputeSteeringTables(positions, layers, columns, rows), 1);
+    ASSERT_EQ(rows.size(), 3u);
+
+    // Two points share the rear x: both come once, before the point ahead.
+    auto delaysFor = [&](const std::vector<XFGL::vector>& outline) {
+        double out[100] = {};
+        array->OutlineStepDelays({0, 0, -0.5}, {{0, 0, -0.5}, {0, 0, 0}, {0, 0, 0.5}}, outline, out);
+        return std::vector<double>{out[2], out[1], out[0]};
+    };
+    const XFGL::vector rear(5.77, 0, 10);
+    const std::vector<double> expected = delaysFor({rear, rear, {0.2, 0, 12}});
+    EXPECT_NE(expected, delaysFor({rear, rear, rear}));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(rows[i], expected[i], 1e-12) << i;
+}
