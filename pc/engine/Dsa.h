@@ -190,3 +190,6 @@ double MedianOf(std::vector<double> values);
 // The framework forms of the arrays' lists: an int32 count and the items.
 void SerializeIntList(CArchive& ar, std::vector<std::int32_t>& list);
 void SerializeDoubleList(CArchive& ar, std::vector<double>& list);
+// A point record of 32 bytes: 8 that carry nothing (zeros, skipped on reading),
+// then x, y and z.
+void SerializePointRecord(CArchive& ar, XFGL::vector& p);

@@ -46,27 +46,15 @@ void StoreCount(CArchive& ar, std::size_t count)
     ar << static_cast<std::int32_t>(count);
 }
 
-void SerializePoint(CArchive& ar, XFGL::vector& p)
-{
-    std::uint8_t padding[pointPadding] = {};
-    if (ar.IsStoring()) {
-        ar.Write(padding, sizeof padding);
-        ar << p.x << p.y << p.z;
-        return;
-    }
-    ar.Read(padding, sizeof padding);
-    ar >> p.x >> p.y >> p.z;
-}
-
 void SerializePoints(CArchive& ar, std::vector<XFGL::vector>& points)
 {
     if (ar.IsStoring()) {
         StoreCount(ar, points.size());
         for (XFGL::vector& p : points)
-            SerializePoint(ar, p);
+            SerializePointRecord(ar, p);
         return;
     }
-    ReadStoredItems(ReadCount(ar, pointSize), points, [&](XFGL::vector& p) { SerializePoint(ar, p); });
+    ReadStoredItems(ReadCount(ar, pointSize), points, [&](XFGL::vector& p) { SerializePointRecord(ar, p); });
 }
 
 void SerializePathItem(CArchive& ar, XFGL::vector& p)
@@ -84,8 +72,8 @@ void SerializeRecord(CArchive& ar, DsaBuildRecord& r)
 {
     if (ar.IsStoring()) {
         ar << r.m_nTagAddress << r.m_nSpare << r.m_nTagName << r.m_nSection;
-        SerializePoint(ar, r.m_vCellPos);
-        SerializePoint(ar, r.m_vArrayPos);
+        SerializePointRecord(ar, r.m_vCellPos);
+        SerializePointRecord(ar, r.m_vArrayPos);
         ar << r.m_dAimDistance << r.m_dAimAngle;
         StoreCount(ar, r.m_vPath.size());
         for (XFGL::vector& p : r.m_vPath)
@@ -93,8 +81,8 @@ void SerializeRecord(CArchive& ar, DsaBuildRecord& r)
         return;
     }
     ar >> r.m_nTagAddress >> r.m_nSpare >> r.m_nTagName >> r.m_nSection;
-    SerializePoint(ar, r.m_vCellPos);
-    SerializePoint(ar, r.m_vArrayPos);
+    SerializePointRecord(ar, r.m_vCellPos);
+    SerializePointRecord(ar, r.m_vArrayPos);
     ar >> r.m_dAimDistance >> r.m_dAimAngle;
     ReadStoredItems(ReadCount(ar, pathItemSize), r.m_vPath, [&](XFGL::vector& p) { SerializePathItem(ar, p); });
 }
@@ -143,14 +131,26 @@ void SerializeDoubleList(CArchive& ar, std::vector<double>& list)
     SerializeList(ar, list);
 }
 
+void SerializePointRecord(CArchive& ar, XFGL::vector& p)
+{
+    std::uint8_t padding[pointPadding] = {};
+    if (ar.IsStoring()) {
+        ar.Write(padding, sizeof padding);
+        ar << p.x << p.y << p.z;
+        return;
+    }
+    ar.Read(padding, sizeof padding);
+    ar >> p.x >> p.y >> p.z;
+}
+
 void XF_Dsa::Serialize(CArchive& ar)
 {
     XF_Group::Serialize(ar);
     if (ar.IsStoring()) {
         ar << currentVersion << m_nBeamMode << m_dBeamwidth << m_dSteeringAngle << m_dAsymmetry << m_dFocalDist;
-        SerializePoint(ar, m_vVenuePoint1);
-        SerializePoint(ar, m_vVenuePoint2);
-        SerializePoint(ar, m_vVenuePoint3);
+        SerializePointRecord(ar, m_vVenuePoint1);
+        SerializePointRecord(ar, m_vVenuePoint2);
+        SerializePointRecord(ar, m_vVenuePoint3);
         ar << m_sClusterType << m_sClusterFilename;
         StoreCount(ar, m_Sections.size());
         for (DsaSection& section : m_Sections)
@@ -174,9 +174,9 @@ void XF_Dsa::Serialize(CArchive& ar)
     std::int32_t version;
     ar >> version >> m_nBeamMode >> m_dBeamwidth >> m_dSteeringAngle >> m_dAsymmetry >> m_dFocalDist;
     m_nDsaVersion = version;
-    SerializePoint(ar, m_vVenuePoint1);
-    SerializePoint(ar, m_vVenuePoint2);
-    SerializePoint(ar, m_vVenuePoint3);
+    SerializePointRecord(ar, m_vVenuePoint1);
+    SerializePointRecord(ar, m_vVenuePoint2);
+    SerializePointRecord(ar, m_vVenuePoint3);
     ar >> m_sClusterType >> m_sClusterFilename;
     if (version >= versionWithSections) {
         ScanSections(nullptr, true);

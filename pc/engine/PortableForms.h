@@ -8,6 +8,7 @@
 #include "engine/Complex.h"
 #include "engine/DirSource.h"
 #include "engine/Dsa.h"
+#include "engine/Sub.h"
 #include "engine/ExportData.h"
 #include "engine/Formula.h"
 #include "engine/Group.h"
@@ -83,6 +84,10 @@ template <class Archive>
 void save(Archive& ar, const XF_Dsa& v, unsigned version);
 template <class Archive>
 void load(Archive& ar, XF_Dsa& v, unsigned version);
+template <class Archive>
+void save(Archive& ar, const XF_Sub& v, unsigned version);
+template <class Archive>
+void load(Archive& ar, XF_Sub& v, unsigned version);
 template <class Archive>
 void save(Archive& ar, const XF_Polar& v, unsigned version);
 template <class Archive>
@@ -199,6 +204,7 @@ BOOST_SERIALIZATION_SPLIT_FREE(XF_TWnd)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_DirSource)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Group)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Dsa)
+BOOST_SERIALIZATION_SPLIT_FREE(XF_Sub)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Polar)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Balloon)
 BOOST_SERIALIZATION_SPLIT_FREE(XF_Model)
@@ -217,6 +223,7 @@ BOOST_CLASS_EXPORT_KEY2(XF_AcouSource, "XF_AcouSource")
 BOOST_CLASS_EXPORT_KEY2(XF_DirSource, "XF_DirSource")
 BOOST_CLASS_EXPORT_KEY2(XF_Group, "XF_Group")
 BOOST_CLASS_EXPORT_KEY2(XF_Dsa, "XF_Dsa")
+BOOST_CLASS_EXPORT_KEY2(XF_Sub, "XF_Sub")
 BOOST_CLASS_EXPORT_KEY2(XF_Polar, "XF_Polar")
 BOOST_CLASS_EXPORT_KEY2(XF_Balloon, "XF_Balloon")
 // Its multiplier map is keyed by the members since version 1.

@@ -22,6 +22,7 @@
 // program that reads model files.
 extern const CRuntimeClass* const ModelFileClasses[];
 const CRuntimeClass* const ModelFileClasses[] = {RUNTIME_CLASS(XF_Polar), RUNTIME_CLASS(XF_Balloon), RUNTIME_CLASS(XF_Dsa),
+    RUNTIME_CLASS(XF_Sub),
     RUNTIME_CLASS(XF_Filter), RUNTIME_CLASS(CFilterHPLPCtrl), RUNTIME_CLASS(CFilterGainCtrl),
     RUNTIME_CLASS(CFilterDelayCtrl), RUNTIME_CLASS(CFilterAirlossCtrl), RUNTIME_CLASS(CFilterPEQCtrl),
     RUNTIME_CLASS(CFilterLimiterCtrl), RUNTIME_CLASS(CFilterMuteCtrl), RUNTIME_CLASS(CFilterInvertCtrl),
