@@ -6,6 +6,8 @@
 #include "engine/FilterPEQCtrl.h"
 #include "engine/Model.h"
 
+#include "engine/AngleTerms.h"
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -14,8 +16,6 @@ IMPLEMENT_SERIAL(XF_Dsa, XF_Group, 1)
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double degreesPerRadian = 180.0 / pi;
 // The equalizers of a steering filter that the user's bands leave alone.
 constexpr std::size_t reservedEqualizers = 4;
 constexpr int gainParameter = 0;
@@ -157,15 +157,15 @@ void XF_Dsa::SetVenuePoints(const std::vector<XFGL::vector>& points)
 std::vector<XFGL::vector> XF_Dsa::RotatedVenuePoints() const
 {
     std::vector<XFGL::vector> points = m_vectVenuePoints;
-    const double e = std::atan2(aim.z, std::sqrt(aim.x * aim.x + aim.y * aim.y)) * degreesPerRadian;
+    const double e = std::atan2(aim.z, std::sqrt(aim.x * aim.x + aim.y * aim.y)) * angle_terms::degreesPerRadian;
     if (e == 0.0)
         return points;
     const XFGL::vector c = loc;
     for (XFGL::vector& p : points) {
         const double d = std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z));
-        const double theta = std::atan2(p.z - c.z, p.x - c.x) * degreesPerRadian - e;
-        p.x = std::cos(theta / degreesPerRadian) * d + c.x;
-        p.z = std::sin(theta / degreesPerRadian) * d + c.z;
+        const double theta = std::atan2(p.z - c.z, p.x - c.x) * angle_terms::degreesPerRadian - e;
+        p.x = std::cos(theta / angle_terms::degreesPerRadian) * d + c.x;
+        p.z = std::sin(theta / angle_terms::degreesPerRadian) * d + c.z;
     }
     return points;
 }

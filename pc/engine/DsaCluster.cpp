@@ -14,14 +14,6 @@
 
 namespace {
 
-// Model files name their cluster; only a plain file name inside the clusters
-// folder is looked for, so no model file can open anything else.
-bool IsPlainFileName(const std::string& name)
-{
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos
-        && !QDir::isAbsolutePath(QString::fromStdString(name));
-}
-
 void TellUser(const QString& text)
 {
     if (EngineDialogs* dialogs = EngineDialogs::Installed())
@@ -48,6 +40,8 @@ CObject* XF_Dsa::ReadClusterFile() const
     const QString path = folder.empty() ? QString(ClustersFolder) + QDir::separator() + name
                                         : QDir(QString::fromStdString(folder)).filePath(QString(ClustersFolder) + "/" + name);
     std::ifstream in;
+    // Model files name their cluster; only a plain file name inside the clusters
+    // folder is looked for, so no model file can open anything else.
     if (!folder.empty() && IsPlainFileName(m_sClusterFilename))
         in.open(QDir::toNativeSeparators(path).toStdString(), std::ios::binary);
     if (!in.is_open()) {
