@@ -105,7 +105,8 @@ TEST(DsaBeamTargets, TheSubwooferMixPointLiesAlongTheFront)
     const struct {
         int orientation;
         XFGL::vector point;
-    } cases[] = {{1, {20, 0, 0}}, {2, {0, 20, 0}}, {-1, {-20, 0, 0}}, {-2, {0, -20, 0}}, {5, {0, 0, 0}}, {0, {0, 0, 0}}};
+    } cases[] = {
+        {1, {20, 0, 0}}, {2, {0, 20, 0}}, {-1, {-20, 0, 0}}, {-2, {0, -20, 0}}, {5, {0, 0, 0}}, {0, {0, 0, 0}}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.orientation);
         const BeamGeometry geometry = SubGeometry(BeamArcTargets(30.0, 0.0, 10.0), test.orientation);
