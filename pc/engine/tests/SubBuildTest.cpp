@@ -194,3 +194,20 @@ TEST(SubBuild, SetCellControlTellsWhetherItSetAControl)
         0);
     EXPECT_EQ(array->SetCellControl(nullptr, RUNTIME_CLASS(CFilterGainCtrl), 0, 0.0, positions), 0);
 }
+
+TEST(SubBuild, AGainLimitOfExactlyTwentyLaysTheGapsWithoutGapGains)
+{
+    for (double limit : {20.0, 15.0}) {
+        SCOPED_TRACE(limit);
+        auto array = SubSection(sixSubs, "Sub crossover");
+        FillTables(*array);
+        array->m_dMaxAllowableGain = limit;
+        ASSERT_EQ(array->BuildArray(nullptr), 0);
+        // A full projection weighs the five gaps alike: only gap gains set the
+        // cells apart.
+        bool alike = true;
+        for (const DsaCell& cell : array->m_Sections[0].m_vCells)
+            alike = alike && std::fabs(cell.m_dCellGain - 5.0 * std::log10(0.2)) < 1e-12;
+        EXPECT_EQ(alike, limit == 20.0);
+    }
+}
