@@ -78,11 +78,6 @@ XferFxnDisplay* XF_Dsa::Clone(XF_Model* model) const
     return new XF_Dsa(*this, model);
 }
 
-int XF_Dsa::BuildArray(TaskTracker*)
-{
-    return 0;
-}
-
 int XF_Dsa::Update(bool force)
 {
     if (m_Sections[0].m_vCells.empty() && !m_bUpdating)

@@ -156,7 +156,24 @@ public:
     // The format version of the last framework archive read.
     std::int32_t m_nDsaVersion = currentVersion;
 
+protected:
+    // The leading sections that have a crossover.
+    int BuiltSectionCount() const;
+    // The smallest distance-weighting exponent of the sections; infinite when
+    // none has a finite one.
+    double SmallestExponent(int sections, double ratio) const;
+
 private:
+    // The second stage of the build routine; 0, or -1 when cancelled.
+    int ProcessSections(TaskTracker& tracker, int family, const std::vector<XFGL::vector>& mixPoints);
+    // The cells' delays after the earliest and gains below the loudest, capped.
+    void SetCellSettings(DsaSection& section);
+    void AddBuildRecords(int i, const DsaSection& section);
+    // Unmutes the sections and delays each by its lead over the latest.
+    void AlignSections(int sections);
+    // Measures the top section at its aim points and evens its cells' gains.
+    void EvenLevels();
+
     static constexpr std::int32_t currentVersion = 9;
 
     // Both loaders attach a stored target to the section the key names.

@@ -84,6 +84,22 @@ public:
     // with several rows or for more distinct positions than the grid holds.
     int ComputeDelayGrid();
 
+    // Aims the subwoofers and fits each section at the one mix point; 0, or -1
+    // when cancelled.
+    int BuildArray(TaskTracker* tracker) override;
+    // -1 when a control of exactly that class was found and set, 0 otherwise. A
+    // delay control takes the subwoofer's steering delay, an all-pass its row's
+    // phase (index not 0) or the design frequency (index 0), or the value when
+    // the subwoofer has no row; every other control the value.
+    int SetCellControl(XF_Filter* filter, const CRuntimeClass* controlClass, int index, double value,
+        const std::vector<XFGL::vector>& positions);
+    // Where the subwoofer fed by the steering filter sits in the steering
+    // tables; an orientation of no axis leaves the outputs as they are, and a
+    // position matching no table entry gives -1.
+    void CellGridIndex(XF_Filter* filter, const std::vector<XFGL::vector>& positions, int& row, int& column,
+        int& layer) const;
+    int CellGridRow(XF_Filter* filter, const std::vector<XFGL::vector>& positions) const;
+
     double& GridCell(int column, int layer, int row)
     {
         return m_dDelayGrid[(static_cast<std::size_t>(column) * MaxAxisEntries + layer) * MaxAxisEntries + row];
@@ -128,6 +144,14 @@ public:
 
 private:
     static constexpr std::int32_t currentVersion = 4;
+    // The gap order that lays the gaps from the last upwards.
+    static constexpr double DescendingGapsGain = 20.0;
+
+    // The position of the subwoofer fed by the filter, in this array's frame.
+    XFGL::vector CellPosition(XF_Filter* filter) const;
+    void SetCellFilters(DsaSection& section, const std::vector<XFGL::vector>& positions);
+    // The gain every section's crossover gets on top of its fit.
+    double ShapeGain() const;
 
     // Steering delays of one axis, appended largest coordinate first; nothing
     // when the axis has a single distinct coordinate.

@@ -1,6 +1,9 @@
 // A curve description with address tags, and a settings line, as the engine's
-// filter and export code reads them.
+// filter and export code reads them; a crossover description as the array build
+// routines read it.
 
+#include "engine/DsaBeam.h"
+#include "engine/DsaSections.h"
 #include "engine/EngineText.h"
 
 #include <cstddef>
@@ -19,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TagBlockTokens(text, first);
     MakeTagComment(text, second);
     SplitFields(text, first);
+    dsa_beam::ProductFamilyOf(text);
+    dsa_sections::ReadNormalizeSetting(text);
     return 0;
 }
