@@ -104,6 +104,12 @@ void LinkGroupManager::assignFrom(const std::vector<LinkGroup*>& groups)
     notifyChanged(true, false);
 }
 
+void LinkGroupManager::copyFrom(const LinkGroupManager& other)
+{
+    copyNodeFrom(other);
+    assignFrom(other.groups_);
+}
+
 LinkGroup* LinkGroupManager::findGroupOf(const node::BaseNode* node) const
 {
     for (LinkGroup* group : groups_)

@@ -34,6 +34,9 @@ public:
     // Clones of the groups in place of its own; their members are found by the
     // document's reference pass.
     void assignFrom(const std::vector<LinkGroup*>& groups);
+    // The document copy: the node part, so that the copy is found by the other's
+    // identity, then the other's groups.
+    void copyFrom(const LinkGroupManager& other);
 
     LinkGroup* findGroupOf(const node::BaseNode* node) const;
     bool isLinked(const node::BaseNode* node) const;

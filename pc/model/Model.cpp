@@ -191,7 +191,7 @@ void Model::copyFrom(const Model& other)
     if (!calculationCopy_)
         processors_.copyFrom(other.processors_);
     venue_->copyFrom(*other.venue_);
-    linkGroups_->assignFrom(other.linkGroups_->groups());
+    linkGroups_->copyFrom(*other.linkGroups_);
     resolveReferencesRecursive();
     setUpdating(false);
 }
