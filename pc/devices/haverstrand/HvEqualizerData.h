@@ -1,30 +1,21 @@
 #pragma once
 
-#include "model/ModelNode.h"
-#include "model/ProcessorChannel.h"
+#include "model/ProcessorChannelNode.h"
 
 namespace zok {
 
-class ProcessorEqualizer;
-
 // Binds the equalizer of one Haverstrand amplifier channel; owns it.
-class HvEqualizerData : public ModelNode, public ProcessorChannel
+class HvEqualizerData : public ProcessorChannelNode
 {
 public:
     HvEqualizerData(const QString& label, int peqBands);
-    HvEqualizerData(const HvEqualizerData& other);
-    ~HvEqualizerData() override;
 
     std::string typeName() const override { return "Haverstrand Equalizer"; }
-    std::vector<node::BaseNode*> getChildren() const override;
-
     ProcessorFamily channelFamily() const override { return ProcessorFamily::Haverstrand; }
-    ProcessorEqualizer* channelEqualizer() const override { return equalizer_; }
     QString channelLabel() const override { return label_; }
 
 private:
     QString label_;
-    ProcessorEqualizer* equalizer_;
 };
 
 } // namespace zok

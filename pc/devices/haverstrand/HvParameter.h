@@ -1,12 +1,11 @@
 #pragma once
 
+#include "model/ParamChangeListener.h"
+
 #include <QString>
 #include <QVariant>
-#include <vector>
 
 namespace zok {
-
-class ParamChangeListener;
 
 // One parameter of a Haverstrand amplifier, by its dotted name.
 class HvParameter
@@ -29,7 +28,7 @@ private:
     int id_;
     QString name_;
     QVariant value_;
-    std::vector<ParamChangeListener*> listeners_;
+    ParamListenerList listeners_;
 };
 
 } // namespace zok

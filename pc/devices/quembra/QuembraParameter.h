@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/ParamChangeListener.h"
+
 #include <QString>
 #include <QVariant>
-#include <vector>
 
 namespace zok {
 
-class ParamChangeListener;
 class QuembraPayload;
 
 // One parameter of a Quembra amplifier, a member of the payload of its parent path.
@@ -31,7 +31,7 @@ private:
     QString path_;
     QuembraPayload* payload_;
     QVariant value_;
-    std::vector<ParamChangeListener*> listeners_;
+    ParamListenerList listeners_;
 };
 
 } // namespace zok
