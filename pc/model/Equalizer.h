@@ -61,6 +61,10 @@ public:
     // holding one.
     bool isDmvContext() const;
 
+    // The kind of equalizer the node is, which decides where a copy of it may be
+    // pasted; 0 when it has none.
+    static int pasteClass(const node::BaseNode* node);
+
     // The document's parent, not the QObject one.
     using node::BaseNode::setParent;
     using node::BaseNode::notifyChanged;

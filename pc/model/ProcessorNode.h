@@ -2,6 +2,7 @@
 
 #include "model/ModelNode.h"
 
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,10 @@ public:
     virtual void activate() = 0;
     // A new copy without parent.
     virtual ProcessorNode* clone() const = 0;
+    // How link groups name the processor's channels: its title ("%1: %2") and the
+    // name its device carries; empty until a family gives them.
+    virtual QString displayTitle() const { return QString(); }
+    virtual QString deviceName() const { return QString(); }
 };
 
 using ProcessorFactory = std::function<ProcessorNode*(const std::string& productId, node::BaseNode* parent)>;

@@ -8,6 +8,11 @@ Processor::Processor(const std::string& productId, node::BaseNode* parent)
 {
 }
 
+QString Processor::displayTitle() const
+{
+    return QStringLiteral("%1: %2").arg(QString::fromStdString(productId_), deviceName());
+}
+
 void Processor::activate()
 {
     if (active_)

@@ -16,6 +16,9 @@ public:
     const std::string& productId() const { return productId_; }
     bool isActive() const { return active_; }
 
+    // "%1: %2" with the product and the device name.
+    QString displayTitle() const override;
+
     // Marks the processor active and starts its family's work, once.
     void activate() override;
 

@@ -1,0 +1,78 @@
+#include "devices/haverstrand/HaverstrandDataMap.h"
+
+#include "devices/haverstrand/HvEqualizerData.h"
+
+#include <algorithm>
+
+namespace zok {
+
+HaverstrandDataMap::HaverstrandDataMap(node::BaseNode* parent)
+    : ModelNode(parent)
+{
+}
+
+HaverstrandDataMap::HaverstrandDataMap(const HaverstrandDataMap& other)
+    : ModelNode(other)
+{
+    for (const auto& parameter : other.parameters_)
+        addParameter(parameter->name())->setValue(parameter->value());
+    for (const HvEqualizerData* channel : other.channels_)
+        addChannel(new HvEqualizerData(*channel));
+}
+
+HaverstrandDataMap::~HaverstrandDataMap()
+{
+    beginDestruction();
+    std::vector<HvEqualizerData*> doomed;
+    doomed.swap(channels_);
+    for (HvEqualizerData* channel : doomed)
+        delete channel;
+}
+
+std::vector<node::BaseNode*> HaverstrandDataMap::getChildren() const
+{
+    return std::vector<node::BaseNode*>(channels_.begin(), channels_.end());
+}
+
+HvParameter* HaverstrandDataMap::addParameter(const QString& name)
+{
+    parameters_.push_back(std::make_unique<HvParameter>(int(parameters_.size()) + 1, name));
+    return parameters_.back().get();
+}
+
+HvParameter* HaverstrandDataMap::getParameter(const QString& name) const
+{
+    for (const auto& parameter : parameters_)
+        if (parameter->name() == name)
+            return parameter.get();
+    return nullptr;
+}
+
+void HaverstrandDataMap::addChannel(HvEqualizerData* channel)
+{
+    channels_.push_back(channel);
+    channel->setParent(this);
+}
+
+void HaverstrandDataMap::removeChannel(HvEqualizerData* channel)
+{
+    const auto found = std::find(channels_.begin(), channels_.end(), channel);
+    if (found == channels_.end())
+        return;
+    channels_.erase(found);
+    delete channel;
+}
+
+void HaverstrandDataMap::watchDeviceName(ParamChangeListener* listener)
+{
+    if (HvParameter* name = getParameter(QLatin1String(deviceNameParameter)))
+        name->addListener(listener);
+}
+
+void HaverstrandDataMap::unwatchDeviceName(ParamChangeListener* listener)
+{
+    if (HvParameter* name = getParameter(QLatin1String(deviceNameParameter)))
+        name->removeListener(listener);
+}
+
+} // namespace zok

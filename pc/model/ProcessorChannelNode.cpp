@@ -1,0 +1,31 @@
+#include "model/ProcessorChannelNode.h"
+
+#include "model/ProcessorEqualizer.h"
+
+namespace zok {
+
+ProcessorChannelNode::ProcessorChannelNode(int peqBands)
+    : equalizer_(new ProcessorEqualizer(peqBands, this))
+{
+}
+
+ProcessorChannelNode::ProcessorChannelNode(const ProcessorChannelNode& other)
+    : ModelNode(other)
+    , ProcessorChannel()
+    , equalizer_(new ProcessorEqualizer(*other.equalizer_))
+{
+    equalizer_->node::BaseNode::setParent(this);
+}
+
+ProcessorChannelNode::~ProcessorChannelNode()
+{
+    beginDestruction();
+    delete equalizer_;
+}
+
+std::vector<node::BaseNode*> ProcessorChannelNode::getChildren() const
+{
+    return {equalizer_};
+}
+
+} // namespace zok
