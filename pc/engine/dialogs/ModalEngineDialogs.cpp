@@ -4,6 +4,8 @@
 #include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
+#include "engine/dialogs/DynFilterDlg.h"
+#include "engine/dialogs/FilterDialogFactory.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
 #include "engine/dialogs/PolarEtxExportDlg.h"
@@ -116,6 +118,16 @@ QString ModalEngineDialogs::AskFileName(const FileRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+FilterControlDialog* ModalEngineDialogs::MakeFilterDialog(CFilterCtrl& control, QWidget* parent)
+{
+    return MakeFilterControlDialog(control, parent);
+}
+
+EngineWindow* ModalEngineDialogs::MakeFilterEditor(XF_Filter& chain)
+{
+    return new CDynFilterDlg(chain);
 }
 
 void ModalEngineDialogs::Install()
