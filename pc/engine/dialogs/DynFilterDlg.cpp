@@ -35,8 +35,7 @@ std::vector<CFilterDlg*> CDynFilterDlg::Dialogs() const
 
 void CDynFilterDlg::OnInitDialog()
 {
-    const int W = frameGeometry().width();
-    const int H = geometry().top() - frameGeometry().top();
+    const int W = width();
     QRect previous(0, 0, 0, 0);
     int right = 0;
     int bottom = 0;
@@ -59,8 +58,19 @@ void CDynFilterDlg::OnInitDialog()
         right = std::max(right, previous.x() + previous.width());
         bottom = std::max(bottom, previous.y() + previous.height());
     }
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(right + rightMargin - frame.width(), bottom + H + bottomMargin - frame.height());
+    m_contentSize = QSize(right, bottom);
+    FitFrame();
+}
+
+void CDynFilterDlg::FitFrame()
+{
+    // The frame of a window is known once it is shown; before, the window has none.
+    const QRect client = geometry();
+    const QRect frame = isVisible() ? frameGeometry() : client;
+    const int top = client.top() - frame.top();
+    const QSize borders(frame.width() - client.width(), frame.height() - client.height());
+    resize(std::max(0, m_contentSize.width() + rightMargin - borders.width()),
+        std::max(0, m_contentSize.height() + top + bottomMargin - borders.height()));
 }
 
 void CDynFilterDlg::ShowWindow(const std::string& title)
@@ -85,6 +95,10 @@ void CDynFilterDlg::Refresh()
 void CDynFilterDlg::showEvent(QShowEvent* event)
 {
     EngineDialog::showEvent(event);
+    if (!m_bFitted) {
+        m_bFitted = true;
+        FitFrame();
+    }
     Refresh();
 }
 

@@ -43,4 +43,9 @@ protected:
 
 private:
     std::vector<CFilterDlg*> Dialogs() const;
+    // Sizes the window around the dialogs, its frame included.
+    void FitFrame();
+
+    QSize m_contentSize;
+    bool m_bFitted = false;
 };
