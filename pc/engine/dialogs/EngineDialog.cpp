@@ -204,9 +204,12 @@ void DataExchange::Index(int control, int& value)
             list->setCurrentRow(shown);
         return;
     }
-    const int read = combo ? combo->currentIndex() : list ? list->currentRow() : -1;
-    if (read >= 0)
-        Store(value, read);
+    // A list box without selection reads as -1; a drop-down list keeps the value
+    // it cannot show.
+    if (list)
+        Store(value, list->currentRow());
+    else if (combo && combo->currentIndex() >= 0)
+        Store(value, combo->currentIndex());
 }
 
 void DataExchange::Radio(std::initializer_list<int> controls, int& value)

@@ -54,7 +54,8 @@ public:
     void Check(int control, int& value);
     void Check(int control, bool& value);
     // The selection of a drop-down list or list box; a value the list does not
-    // hold shows nothing selected, and nothing selected leaves the value.
+    // hold shows nothing selected. A list box with nothing selected reads -1, a
+    // drop-down list leaves the value.
     void Index(int control, int& value);
     // A group of radio buttons: the index of the checked one.
     void Radio(std::initializer_list<int> controls, int& value);

@@ -8,6 +8,7 @@
 #include "engine/dialogs/FilterDialogFactory.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
+#include "engine/dialogs/OptimizerDlg.h"
 #include "engine/dialogs/PolarEtxExportDlg.h"
 
 #include <QApplication>
@@ -128,6 +129,11 @@ FilterControlDialog* ModalEngineDialogs::MakeFilterDialog(CFilterCtrl& control, 
 EngineWindow* ModalEngineDialogs::MakeFilterEditor(XF_Filter& chain)
 {
     return new CDynFilterDlg(chain);
+}
+
+OptimizerDialog* ModalEngineDialogs::MakeOptimizerDialog(XF_Optimizer& optimizer)
+{
+    return new COptimizerDlg(optimizer);
 }
 
 void ModalEngineDialogs::Install()

@@ -19,6 +19,7 @@ public:
     QString AskFileName(const FileRequest& request) override;
     FilterControlDialog* MakeFilterDialog(CFilterCtrl& control, QWidget* parent) override;
     EngineWindow* MakeFilterEditor(XF_Filter& chain) override;
+    OptimizerDialog* MakeOptimizerDialog(XF_Optimizer& optimizer) override;
 
     // Makes one process-wide instance the engine's dialogs.
     static void Install();
