@@ -9,6 +9,7 @@
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
 #include "engine/dialogs/OptimizerDlg.h"
+#include "engine/dialogs/TimeWndDlg.h"
 #include "engine/dialogs/PolarEtxExportDlg.h"
 
 #include <QApplication>
@@ -134,6 +135,11 @@ EngineWindow* ModalEngineDialogs::MakeFilterEditor(XF_Filter& chain)
 OptimizerDialog* ModalEngineDialogs::MakeOptimizerDialog(XF_Optimizer& optimizer)
 {
     return new COptimizerDlg(optimizer);
+}
+
+EngineWindow* ModalEngineDialogs::MakeTimeWindowDialog(XF_TWnd& curve)
+{
+    return new CTimeWndDlg(curve);
 }
 
 void ModalEngineDialogs::Install()

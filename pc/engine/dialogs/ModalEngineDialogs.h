@@ -20,6 +20,7 @@ public:
     FilterControlDialog* MakeFilterDialog(CFilterCtrl& control, QWidget* parent) override;
     EngineWindow* MakeFilterEditor(XF_Filter& chain) override;
     OptimizerDialog* MakeOptimizerDialog(XF_Optimizer& optimizer) override;
+    EngineWindow* MakeTimeWindowDialog(XF_TWnd& curve) override;
 
     // Makes one process-wide instance the engine's dialogs.
     static void Install();
