@@ -13,6 +13,7 @@ class FilterControlDialog;
 class OptimizerDialog;
 class QWidget;
 class XF_Filter;
+class XF_Formula;
 class XF_Optimizer;
 class XF_TWnd;
 
@@ -29,12 +30,14 @@ public:
         Ok = 1
     };
 
-    // What the formula dialog shows and the user may change.
+    // What the formula dialog shows and the user may change; Apply puts it into
+    // the curve at once, when there is one.
     struct FormulaEdit {
         QString formula;
         QString description;
         bool editFlag;
         SweepDef sweep;
+        XF_Formula* curve = nullptr;
     };
 
     // What the source dialog shows and the user may change; directional sources

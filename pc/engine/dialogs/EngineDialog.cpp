@@ -3,6 +3,7 @@
 #include "engine/EngineDialogs.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -408,6 +409,12 @@ void EngineDialog::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void EngineDialog::closeEvent(QCloseEvent* event)
+{
+    OnCancel();
+    event->setAccepted(!isVisible());
 }
 
 void EngineDialog::Message(const QString& text)

@@ -144,6 +144,8 @@ protected:
     virtual void DoDataExchange(DataExchange&) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing the window is Cancel.
+    void closeEvent(QCloseEvent* event) override;
     QGridLayout* Grid() const { return m_pGrid; }
 
 private:

@@ -68,11 +68,9 @@ int ModalEngineDialogs::AskPolarExport(PolarExport& request)
 
 int ModalEngineDialogs::AskBalloon(BalloonEdit& edit)
 {
-    CBalloonDlg dialog(edit);
-    if (dialog.DoModal() != Ok)
-        return Cancel;
-    edit = dialog.m_Balloon;
-    return Ok;
+    SourceEdit& source = edit.source;
+    return RunBalloonDialog(source.position, source.aim, source.rotation, edit.interpolation, source.formula,
+        source.units);
 }
 
 int ModalEngineDialogs::AskArray(ArrayEdit& edit)
@@ -94,11 +92,8 @@ int ModalEngineDialogs::AskFormula(const QString& title, FormulaEdit& edit)
 
 int ModalEngineDialogs::AskSource(SourceEdit& edit)
 {
-    CDirSourceDlg dialog(edit);
-    if (dialog.DoModal() != Ok)
-        return Cancel;
-    edit = dialog.m_Edit;
-    return Ok;
+    return RunDirSourceDialog(edit.position, edit.aim, edit.rotation, edit.sourceType, edit.r0, edit.width,
+        edit.height, edit.formula, edit.units);
 }
 
 QString ModalEngineDialogs::AskFileName(const FileRequest& request)
