@@ -43,8 +43,7 @@ void CFilterHPLPDlg::DoDataExchange(DataExchange& dx)
     auto* control = Ctrl<CFilterHPLPCtrl>();
     if (!control)
         return;
-    int type = control->m_nFilterType;
-    dx.Index(idType, type);
-    control->m_nFilterType = type;
+    // The types past the list (48 dB and above) show no selection and stay.
+    dx.Index(idType, control->m_nFilterType);
     dx.Number(idCorner, control->m_dFc);
 }

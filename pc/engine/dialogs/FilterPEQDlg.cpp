@@ -135,10 +135,7 @@ void CFilterPEQDlg::DoDataExchange(DataExchange& dx)
     auto* control = Ctrl<CFilterPEQCtrl>();
     if (!control)
         return;
-    int type = control->m_nEQType;
-    dx.Index(idType, type);
-    if (dx.Writing() || !dx.Saving())
-        control->m_nEQType = type;
+    dx.Index(idType, control->m_nEQType);
     dx.Number(idFrequency, control->m_dFHz);
     dx.Number(idGain, control->m_dBoostDB);
     dx.Number(idQ, control->m_dQ);

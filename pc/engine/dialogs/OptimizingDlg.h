@@ -24,6 +24,8 @@ public:
     void BeginRun();
     void EndRun();
     void OnStop();
+    // Closing the window or Escape stops the run as the button does.
+    void OnCancel() override { OnStop(); }
 
     QString scoreText;
     // Not owned.

@@ -65,8 +65,15 @@ TEST(FilterControlDialogs, EditsSnapToTheGridWhereTheControlKeepsOne)
     EXPECT_NEAR(highPass.m_dFc, 1223.2, 0.05);
     EXPECT_EQ(highPass.m_sdParam.SnapFrequency(highPass.m_dFc), highPass.m_dFc);
 
+    // A type the list does not offer survives an edit of the corner.
     CFilterHPLPCtrl lowPass;
-    EXPECT_EQ(Open<CFilterHPLPDlg>(lowPass).Text(CFilterHPLPDlg::idLabel), "Low-Pass Filter");
+    lowPass.m_nFilterType = 14;
+    auto& lowPassDialog = Open<CFilterHPLPDlg>(lowPass);
+    EXPECT_EQ(lowPassDialog.Text(CFilterHPLPDlg::idLabel), "Low-Pass Filter");
+    Type(lowPassDialog, CFilterHPLPDlg::idCorner, "200");
+    EXPECT_EQ(lowPass.m_nFilterType, 14);
+    lowPassDialog.Item<QComboBox>(CFilterHPLPDlg::idType)->setCurrentIndex(3);
+    EXPECT_EQ(lowPass.m_nFilterType, 3);
 
     CFilterGainCtrl gain;
     auto& gainDialog = Open<CFilterGainDlg>(gain);

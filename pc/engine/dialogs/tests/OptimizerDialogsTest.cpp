@@ -205,4 +205,10 @@ TEST(OptimizerDialogs, TheStopButtonEndsAnAnnealingRun)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.progress.isModal());
     EXPECT_FALSE(dialog.progress.Text(COptimizingDlg::idScore).isEmpty());
+
+    // Closing the progress window stops the run as well.
+    QTimer::singleShot(0, [&] { dialog.progress.close(); });
+    dialog.OnOptimize();
+    EXPECT_TRUE(f.optimizer.stopRequested);
+    EXPECT_FALSE(dialog.progress.isVisible());
 }
