@@ -49,6 +49,8 @@ CEditFormulaDlg::CEditFormulaDlg(const QString& title, const EngineDialogs::Form
     Grid()->addWidget(m_pPointsPerOctave, 5, 1);
     OkCancel(6);
     Button(idApply, tr("Apply"), 6, 2);
+    Button(idRead, tr("Read"), 2, 2);
+    OnClicked(idRead, [this] { UpdateData(true); });
     UpdateData(false);
     Enable(idApply, false);
     for (QLineEdit* text : {m_pFormula, m_pDescription})
