@@ -59,3 +59,23 @@ int EngineDialogs::AskArray(ArrayEdit&)
 {
     return Cancel;
 }
+
+FilterControlDialog* EngineDialogs::MakeFilterDialog(CFilterCtrl&, QWidget*)
+{
+    return nullptr;
+}
+
+EngineWindow* EngineDialogs::MakeFilterEditor(XF_Filter&)
+{
+    return nullptr;
+}
+
+OptimizerDialog* EngineDialogs::MakeOptimizerDialog(XF_Optimizer&)
+{
+    return nullptr;
+}
+
+EngineWindow* EngineDialogs::MakeTimeWindowDialog(XF_TWnd&)
+{
+    return nullptr;
+}

@@ -7,7 +7,15 @@
 
 #include <vector>
 
+class CFilterCtrl;
+class EngineWindow;
+class FilterControlDialog;
+class OptimizerDialog;
 class QWidget;
+class XF_Filter;
+class XF_Formula;
+class XF_Optimizer;
+class XF_TWnd;
 
 // What the engine's curves ask of the user. The curves only ask; the dialogs that
 // answer live with the program's windows, which install them at start-up. Until they
@@ -22,12 +30,14 @@ public:
         Ok = 1
     };
 
-    // What the formula dialog shows and the user may change.
+    // What the formula dialog shows and the user may change; Apply puts it into
+    // the curve at once, when there is one.
     struct FormulaEdit {
         QString formula;
         QString description;
         bool editFlag;
         SweepDef sweep;
+        XF_Formula* curve = nullptr;
     };
 
     // What the source dialog shows and the user may change; directional sources
@@ -131,6 +141,15 @@ public:
     virtual int AskArray(ArrayEdit& edit);
     // The open or save dialog; the chosen path, empty when cancelled.
     virtual QString AskFileName(const FileRequest& request);
+
+    // The modeless windows of the engine's curves, owned by whoever asked; null
+    // where there is none to make.
+    // The dialog of a filter control, a child of parent.
+    virtual FilterControlDialog* MakeFilterDialog(CFilterCtrl& control, QWidget* parent);
+    // The editor of a filter chain, holding its controls' dialogs.
+    virtual EngineWindow* MakeFilterEditor(XF_Filter& chain);
+    virtual OptimizerDialog* MakeOptimizerDialog(XF_Optimizer& optimizer);
+    virtual EngineWindow* MakeTimeWindowDialog(XF_TWnd& curve);
 
     // The dialogs in use, or null. Not owned; null takes them out again.
     static EngineDialogs* Installed();

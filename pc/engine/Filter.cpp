@@ -1,6 +1,8 @@
 #include "engine/Filter.h"
 
 #include "engine/EngineDialogs.h"
+#include "engine/EngineWindow.h"
+#include "engine/FilterControlText.h"
 #include "engine/FilterAirlossCtrl.h"
 #include "engine/FilterAllpassCtrl.h"
 #include "engine/FilterDynEQCtrl.h"
@@ -105,7 +107,48 @@ XF_Filter::~XF_Filter()
     if (m_bOnline)
         SetOnline(false);
     m_bUpdating = true;
+    DeleteEditor();
     DeleteControls();
+}
+
+void XF_Filter::DeleteEditor()
+{
+    if (!m_pFilterDlg)
+        return;
+    m_pFilterDlg->HideWindow();
+    delete m_pFilterDlg;
+    m_pFilterDlg = nullptr;
+}
+
+std::string XF_Filter::EditorTitle(int key) const
+{
+    if (key == 0)
+        return "New Filter";
+    if (description == "New")
+        return filter_text::Formatted("Filter #%i", key);
+    return filter_text::Formatted("#%i: %s", key, description);
+}
+
+int XF_Filter::Edit(int key)
+{
+    if (GetAccessLevel() < 0)
+        return -1;
+    m_bUpdating = true;
+    if (!m_pFilterDlg) {
+        if (EngineDialogs* dialogs = EngineDialogs::Installed())
+            m_pFilterDlg = dialogs->MakeFilterEditor(*this);
+    }
+    if (m_pFilterDlg)
+        m_pFilterDlg->ShowWindow(EditorTitle(key));
+    m_bUpdating = false;
+    return m_pFilterDlg ? 0 : -1;
+}
+
+void XF_Filter::SetDescription(std::string text)
+{
+    XferFxnDisplay::SetDescription(std::move(text));
+    if (m_pFilterDlg && m_pFilterDlg->IsWindowVisible())
+        m_pFilterDlg->SetWindowTitle(description);
 }
 
 XferFxnDisplay* XF_Filter::Clone(XF_Model* model) const
@@ -286,6 +329,8 @@ bool XF_Filter::SetOnline(bool on)
         }
     };
     switchOnlineControls(on);
+    if (m_pFilterDlg)
+        m_pFilterDlg->Refresh();
     m_bOnline = false;
     if (!on)
         return previous;

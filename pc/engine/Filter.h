@@ -6,6 +6,7 @@
 #include <string>
 
 class CFilterCtrl;
+class EngineWindow;
 
 // The signal processing of one processor output: a curve whose response is the
 // product of the responses of its chain's active controls. The chain owns its
@@ -49,6 +50,12 @@ public:
     // Recomputes the product on the model's standard sweep; unforced only when
     // that sweep changed. 1 when recomputed.
     int Update(bool force) override;
+    // Opens the editor of the chain's controls under a title made from the key
+    // and the description: 0 when shown, -1 below access level 0 or without
+    // the program's dialogs.
+    int Edit(int key) override;
+    // The editor's title follows while it is shown.
+    void SetDescription(std::string text) override;
     int GetParameterCount() const override;
     double GetParameterValue(int index) const override;
     // The value the control kept.
@@ -82,12 +89,18 @@ public:
     bool m_bOnline = false;
     // While set, neither Update nor OnControlChanged does anything.
     bool m_bUpdating = false;
+    // The editor, made by the first Edit; owned. Its windows never delete the
+    // controls: they belong to the chain.
+    EngineWindow* m_pFilterDlg = nullptr;
 
 private:
     friend struct FilterPortableForm;
 
     SweepDef StandardSweep() const;
     void DeleteControls();
+    void DeleteEditor();
+    // The editor's title for the key.
+    std::string EditorTitle(int key) const;
     // The control that holds chain parameter i, and the index within it; null
     // on an empty chain.
     CFilterCtrl* LocateParameter(int i, int& index) const;

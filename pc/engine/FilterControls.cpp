@@ -1,5 +1,6 @@
 #include "engine/FilterControls.h"
 
+#include "engine/EngineDialogs.h"
 #include "engine/EngineText.h"
 #include "engine/Filter.h"
 #include "engine/FilterPortableForms.h"
@@ -113,9 +114,15 @@ void CFilterCtrl::NotifyChanged()
         m_pFilter->OnControlChanged(this);
 }
 
-FilterControlDialog* CFilterCtrl::GetDialog(QWidget*)
+FilterControlDialog* CFilterCtrl::GetDialog(QWidget* parent)
 {
-    return nullptr;
+    if (!m_pDlg) {
+        if (EngineDialogs* dialogs = EngineDialogs::Installed())
+            m_pDlg = dialogs->MakeFilterDialog(*this, parent);
+    }
+    if (m_pDlg)
+        m_pDlg->SetControl(this);
+    return m_pDlg;
 }
 
 XferFxn CFilterCtrl::Response(SweepDef) const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class CFilterCtrl;
 class QWidget;
 class XF_Filter;
 class XF_Model;
@@ -20,6 +21,8 @@ public:
     virtual ~FilterControlDialog() = default;
     // Shows the control's current settings.
     virtual void UpdateFromControl() = 0;
+    // The control the dialog edits from now on; not owned.
+    virtual void SetControl(CFilterCtrl* control) = 0;
 };
 
 // One element of a processor filter chain. A control holds its settings, answers
@@ -66,6 +69,8 @@ public:
     virtual CFilterCtrl* Clone() const;
     // Tells the owning chain that the user changed this control.
     virtual void NotifyChanged();
+    // The control's dialog, made on first use as a child of parent by the
+    // installed engine dialogs and pointed at this control; null without them.
     virtual FilterControlDialog* GetDialog(QWidget* parent);
     virtual XferFxn Response(SweepDef sweep) const;
     virtual std::string ExportSettings(int mode) const;

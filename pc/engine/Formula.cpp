@@ -153,7 +153,7 @@ int XF_Formula::Edit(int index)
     const QString title = index < 1 ? QStringLiteral("Enter new formula")
                                     : QStringLiteral("Formula #%1: %2").arg(index).arg(QString::fromStdString(description));
     EngineDialogs::FormulaEdit edit{QString::fromStdString(Formula), QString::fromStdString(description), m_bEditFlag,
-        m_EditSweep};
+        m_EditSweep, this};
     const bool ok = dialogs && dialogs->AskFormula(title, edit) == EngineDialogs::Ok;
     const std::string entered = ok ? edit.formula.toStdString() : Formula;
     if (SetFormula(entered) != 0 && dialogs)

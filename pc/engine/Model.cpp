@@ -400,6 +400,18 @@ void XF_Model::UpdateAllViews(int hint)
         m_pViewListener->OnModelUpdate(*this, hint);
 }
 
+std::string XF_Model::DocumentTitle() const
+{
+    if (m_pViewListener) {
+        std::string title = m_pViewListener->DocumentTitle();
+        if (!title.empty())
+            return title;
+    }
+    if (!m_Owners.empty() && m_Owners.front()->m_pModel)
+        return m_Owners.front()->m_pModel->DocumentTitle();
+    return std::string();
+}
+
 void XF_Model::ClearCaches(int mode)
 {
     for (auto& entry : m_Curves) {

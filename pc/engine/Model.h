@@ -31,6 +31,8 @@ class ModelViewListener
 public:
     virtual ~ModelViewListener() = default;
     virtual void OnModelUpdate(XF_Model& root, int hint) = 0;
+    // The title of the document window that shows the model; empty when none does.
+    virtual std::string DocumentTitle() const { return std::string(); }
 };
 
 // What CalculateExportData is given.
@@ -172,6 +174,9 @@ public:
     void UpdateAllViews(int hint);
     // Not owned; null takes it out again.
     void SetViewListener(ModelViewListener* listener) { m_pViewListener = listener; }
+    // The title of the document window of this model or of the nearest enclosing
+    // one; empty when no window shows it.
+    std::string DocumentTitle() const;
     // The processor data text of the tagged filter and time-window curves.
     std::string WriteDataText(int level) const;
 

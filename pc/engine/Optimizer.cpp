@@ -1,5 +1,6 @@
 #include "engine/Optimizer.h"
 
+#include "engine/EngineDialogs.h"
 #include "engine/EngineText.h"
 #include "engine/FilterControlText.h"
 #include "engine/Model.h"
@@ -100,6 +101,18 @@ double XF_Optimizer::Evaluate()
     if (mean > targetScore)
         stopRequested = true;
     return mean;
+}
+
+void XF_Optimizer::ShowDialog()
+{
+    if (!dialog) {
+        if (EngineDialogs* dialogs = EngineDialogs::Installed())
+            dialog.reset(dialogs->MakeOptimizerDialog(*this));
+    }
+    if (!dialog)
+        return;
+    const std::string document = model ? model->DocumentTitle() : std::string();
+    dialog->ShowWindow(document.empty() ? "Optimizer" : "Optimizer for: " + document);
 }
 
 int XF_Optimizer::ReportScore(double score)

@@ -75,6 +75,8 @@ public:
     virtual ~OptimizerDialog() = default;
     // Shows the text in the progress window's score field.
     virtual void ShowScore(const std::string& score) = 0;
+    // Shows the optimiser's window under the title, with the optimiser's values.
+    virtual void ShowWindow(const std::string&) {}
 };
 
 // Moves the parameters of chosen curves of an engine document until its result
@@ -122,6 +124,9 @@ public:
     // anything changes.
     void Serialize(CArchive& ar) override;
 
+    // Shows the optimiser's dialog, made by the installed engine dialogs on first
+    // use, titled after the document's window when it has one.
+    void ShowDialog();
     // The mean score of the criteria in their order; stopRequested is set when
     // it lies above targetScore. Not a number without criteria.
     double Evaluate();

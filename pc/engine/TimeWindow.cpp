@@ -1,6 +1,8 @@
 #include "engine/TimeWindow.h"
 
 #include "engine/EngineDialogs.h"
+#include "engine/EngineWindow.h"
+#include "engine/FilterControlText.h"
 #include "engine/FFT.h"
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr double taperPercent = 100.0;
+// The access level a document must grant before its time windows are edited.
+constexpr int editAccessLevel = 99;
 
 // The sweep's grid period: its span and one step more.
 double WindowGridPeriod(const SweepDef& sweep)
@@ -73,6 +77,29 @@ XF_TWnd::XF_TWnd(const XF_TWnd& other, XF_Model* model)
 XF_TWnd::~XF_TWnd()
 {
     m_bOnline = false;
+    delete m_pDialog;
+}
+
+int XF_TWnd::Edit(int key)
+{
+    if (GetAccessLevel() < editAccessLevel)
+        return -1;
+    if (!m_pDialog) {
+        if (EngineDialogs* dialogs = EngineDialogs::Installed())
+            m_pDialog = dialogs->MakeTimeWindowDialog(*this);
+    }
+    if (!m_pDialog)
+        return -1;
+    std::string title;
+    if (key == 0)
+        title = "New Time Window";
+    else if (description.empty())
+        title = filter_text::Formatted("Time Window #%i", key);
+    else
+        title = filter_text::Formatted("#%i: %s", key, description);
+    m_pDialog->Refresh();
+    m_pDialog->ShowWindow(title);
+    return 1;
 }
 
 XferFxnDisplay* XF_TWnd::Clone(XF_Model* model) const
@@ -271,6 +298,8 @@ bool XF_TWnd::SetOnline(bool on)
 {
     const bool previous = m_bOnline;
     m_bOnline = false;
+    if (m_pDialog)
+        m_pDialog->Refresh();
     if (on) {
         if (EngineDialogs* dialogs = EngineDialogs::Installed())
             dialogs->ShowWarning(QString::fromStdString(description + " TWnd\r\ncould not connect to processor."));

@@ -2,6 +2,8 @@
 
 #include "engine/Formula.h"
 
+class EngineWindow;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +60,10 @@ public:
     // The formula's result, windowed; the formula part's answer.
     int Update(bool force) override;
     bool IsEqual(const XferFxnDisplay& other, bool& exactTypeCompared) const override;
+    // Shows the window's dialog with the curve's settings under a title made
+    // from the key and the description: 1 when shown, -1 below access level 99
+    // or without the program's dialogs.
+    int Edit(int key) override;
 
     // The window at a time of the window's grid, in seconds.
     double WindowValue(double t) const;
@@ -69,6 +75,8 @@ public:
     std::string ExportSettings(int mode);
     // The impulse buffer over one window width, as impulse-response text.
     std::string WindowTapsText() const;
+    // The same over another width, in milliseconds.
+    std::string WindowTapsText(double widthMs) const;
     // An impulse response as text, listed from the sample of time 0 on, the
     // samples of negative time last.
     static std::string ImpulseResponseText(const XferFxn& impulse);
@@ -94,6 +102,8 @@ public:
     // Hertz.
     double m_dSamplingFreq = 48000.0;
     bool m_bPreviewExport = true;
+    // Made by the first Edit; owned.
+    EngineWindow* m_pDialog = nullptr;
 
 private:
     // The window types other than the IIR estimate, on the time grid; the grid

@@ -4,6 +4,8 @@
 
 #include "engine/PortableForms.h"
 #include "engine/TimeWindow.h"
+
+#include "engine/EngineWindow.h"
 #include "mfc/Archive.h"
 
 #include <boost/archive/polymorphic_iarchive.hpp>
@@ -67,6 +69,8 @@ void XF_TWnd::Serialize(CArchive& ar)
     m_bPreviewExport = version >= versionWithPreview && ReadFlag(ar);
     if (version >= versionWithWindowValues)
         m_xfTWnd.Serialize(ar);
+    if (m_pDialog)
+        m_pDialog->Refresh();
 }
 
 namespace boost {

@@ -59,14 +59,19 @@ std::string XF_TWnd::ImpulseResponseText(const XferFxn& impulse)
 
 std::string XF_TWnd::WindowTapsText() const
 {
+    return WindowTapsText(m_dTWidth);
+}
+
+std::string XF_TWnd::WindowTapsText(double widthMs) const
+{
     const XferFxn& buffer = m_Impulse;
     if (!IsUsable() || !WalkableImpulse(buffer) || buffer.GetNumPts() <= 0)
         return std::string();
     const double start = buffer.Sweep().m_StartF;
     const double dt = buffer.Sweep().m_LinSpc;
-    if (m_dTWidth / msPerSecond / dt > CFFT::largestTransform)
+    if (!(widthMs > 0.0) || widthMs / msPerSecond / dt > CFFT::largestTransform)
         return std::string();
-    XferFxn taps(SweepDef(start, start + m_dTWidth / msPerSecond - dt, 0.0, SweepDef::Linear, dt));
+    XferFxn taps(SweepDef(start, start + widthMs / msPerSecond - dt, 0.0, SweepDef::Linear, dt));
     const long long n = buffer.GetNumPts();
     const int count = std::min(taps.GetNumPts(), static_cast<int>(taps.m_xValue.size()));
     for (int i = 0; i < count; ++i) {

@@ -1,34 +1,58 @@
 #include "engine/dialogs/BalloonDlg.h"
 
-#include "engine/Balloon.h"
+#include <QAbstractButton>
 
-#include <QFormLayout>
-#include <QSpinBox>
+namespace {
 
-#include <algorithm>
+constexpr int balloonSourceType = 8;
+constexpr int hiddenForBalloons[] = {1157, 1162, 1151, 6003, 6004, 6005, 1155, 1160, 1165, 6007, 6006};
+constexpr int shownForBalloons = 6008;
 
-CBalloonDlg::CBalloonDlg(const EngineDialogs::BalloonEdit& edit, QWidget* parent)
-    : CDirSourceDlg(edit.source, parent)
-    , m_Balloon(edit)
-    , m_pInterpMethod(new QSpinBox(this))
-{
-    setWindowTitle(tr("Balloon"));
-    // A stored method other than the two known ones is shown and kept as it is.
-    m_pInterpMethod->setRange(std::min<int>(XF_Balloon::interpolateLinear, edit.interpolation),
-        std::max<int>(XF_Balloon::interpolateSineSquared, edit.interpolation));
-    m_pInterpMethod->setValue(edit.interpolation);
-    m_pInterpMethod->setToolTip(tr("0: linear weights, planes a quarter turn apart multiplied; 1: sine-squared "
-                                   "weights"));
-    auto* form = static_cast<QFormLayout*>(layout());
-    // Above the buttons.
-    form->insertRow(form->rowCount() - 1, tr("Interpolation"), m_pInterpMethod);
 }
 
-int CBalloonDlg::DoModal()
+CBalloonDlg::CBalloonDlg(QWidget* parent)
+    : CDirSourceDlg(parent)
 {
-    if (exec() != QDialog::Accepted)
+    // The shape buttons choose the interpolation here.
+    for (int button : {idModeLinear, idModeSineSquared})
+        Item<QAbstractButton>(button)->disconnect(this);
+    OnClicked(idModeLinear, [this] { SetBalloonMode(0); });
+    OnClicked(idModeSineSquared, [this] { SetBalloonMode(1); });
+    Item<QAbstractButton>(idModeLinear)->setText(tr("Linear"));
+    Item<QAbstractButton>(idModeSineSquared)->setText(tr("Sine squared"));
+}
+
+bool CBalloonDlg::OnInitDialog()
+{
+    CDirSourceDlg::OnInitDialog();
+    setWindowTitle(tr("Polar Response Balloon"));
+    SetBalloonMode(balloonMode);
+    for (int control : hiddenForBalloons)
+        Item(control)->hide();
+    Item(shownForBalloons)->show();
+    return true;
+}
+
+void CBalloonDlg::SetBalloonMode(int mode)
+{
+    balloonMode = mode;
+    Item<QAbstractButton>(idModeLinear)->setChecked(mode == 0);
+    Item<QAbstractButton>(idModeSineSquared)->setChecked(mode == 1);
+}
+
+int RunBalloonDialog(XFGL::vector& position, XFGL::vector& aim, double& rotation, int& balloonMode,
+    QString& description, int& units)
+{
+    CBalloonDlg dialog;
+    dialog.Load(position, aim, rotation, balloonSourceType, 0.0, 0.0, 0.0, description, units);
+    dialog.balloonMode = balloonMode;
+    if (dialog.DoModal() != EngineDialogs::Ok)
         return EngineDialogs::Cancel;
-    m_Balloon.source = Entered();
-    m_Balloon.interpolation = m_pInterpMethod->value();
+    int sourceType = balloonSourceType;
+    double r0 = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    dialog.Store(position, aim, rotation, sourceType, r0, width, height, description, units);
+    balloonMode = dialog.balloonMode;
     return EngineDialogs::Ok;
 }

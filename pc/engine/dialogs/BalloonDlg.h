@@ -2,19 +2,22 @@
 
 #include "engine/dialogs/DirSourceDlg.h"
 
-class QSpinBox;
-
-// Edits a balloon: the source dialog's fields and the interpolation between the
-// balloon's planes.
+// The source dialog cut down for a polar response balloon: place and aim, and
+// the interpolation between the balloon's planes on the two shape buttons.
 class CBalloonDlg : public CDirSourceDlg
 {
 public:
-    explicit CBalloonDlg(const EngineDialogs::BalloonEdit& edit, QWidget* parent = nullptr);
+    static constexpr int idModeLinear = 1167;
+    static constexpr int idModeSineSquared = 1166;
 
-    // EngineDialogs::Ok leaves the entered values in m_Balloon.
-    int DoModal();
+    explicit CBalloonDlg(QWidget* parent = nullptr);
 
-    EngineDialogs::BalloonEdit m_Balloon;
+    bool OnInitDialog() override;
+    void SetBalloonMode(int mode);
 
-    QSpinBox* m_pInterpMethod;
+    int balloonMode = 0;
 };
+
+// Runs the balloon dialog on the arguments, which OK changes: 1 on OK, 0 on Cancel.
+int RunBalloonDialog(XFGL::vector& position, XFGL::vector& aim, double& rotation, int& balloonMode,
+    QString& description, int& units);

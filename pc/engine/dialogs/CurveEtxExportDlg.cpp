@@ -1,52 +1,44 @@
 #include "engine/dialogs/CurveEtxExportDlg.h"
 
+#include "engine/EngineFiles.h"
+
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-
-namespace {
-
-QCheckBox* Option(const QString& text, bool ticked, QWidget* parent)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setChecked(ticked);
-    return box;
-}
-
-}
 
 CCurveEtxExportDlg::CCurveEtxExportDlg(const EngineDialogs::CurveExport& request, QWidget* parent)
-    : QDialog(parent)
+    : EngineDialog(templateId, parent)
     , m_Request(request)
-    , m_pDistanceGain(Option(tr("Distance gain"), request.distanceGain, this))
-    , m_pAirCorrection(Option(tr("Air correction"), request.airCorrection, this))
-    , m_pBandLimit(Option(tr("Limit to the usable band"), request.bandLimit, this))
-    , m_pLinearGrid(Option(tr("Linear frequency grid"), request.linearGrid, this))
-    , m_pDelayFreePhase(Option(tr("Phase without delay"), request.delayFreePhase, this))
-    , m_pFileName(new QLineEdit(request.fileName, this))
+    , m_pDistanceGain(Make<QCheckBox>(idDistanceGain, 0, 0, 1, 2))
+    , m_pAirCorrection(Make<QCheckBox>(idAirCorrection, 1, 0, 1, 2))
+    , m_pBandLimit(Make<QCheckBox>(idBandLimit, 2, 0, 1, 2))
+    , m_pLinearGrid(Make<QCheckBox>(idLinearGrid, 3, 0, 1, 2))
+    , m_pDelayFreePhase(Make<QCheckBox>(idDelayFreePhase, 4, 0, 1, 2))
 {
     setWindowTitle(tr("Export LMS Text"));
-    auto* form = new QFormLayout(this);
-    for (QCheckBox* box : {m_pDistanceGain, m_pAirCorrection, m_pBandLimit, m_pLinearGrid, m_pDelayFreePhase})
-        form->addRow(box);
-    form->addRow(tr("File name"), m_pFileName);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    m_pDistanceGain->setText(tr("Distance gain"));
+    m_pAirCorrection->setText(tr("Air correction"));
+    m_pBandLimit->setText(tr("Limit to the usable band"));
+    m_pLinearGrid->setText(tr("Linear frequency grid"));
+    m_pDelayFreePhase->setText(tr("Phase without delay"));
+    OkCancel(5);
+    UpdateData(false);
 }
 
-EngineDialogs::CurveExport CCurveEtxExportDlg::Entered() const
+void CCurveEtxExportDlg::DoDataExchange(DataExchange& dx)
 {
-    return EngineDialogs::CurveExport{m_pDistanceGain->isChecked(), m_pAirCorrection->isChecked(),
-        m_pBandLimit->isChecked(), m_pLinearGrid->isChecked(), m_pDelayFreePhase->isChecked(), m_pFileName->text()};
+    dx.Check(idDistanceGain, m_Request.distanceGain);
+    dx.Check(idAirCorrection, m_Request.airCorrection);
+    dx.Check(idBandLimit, m_Request.bandLimit);
+    dx.Check(idLinearGrid, m_Request.linearGrid);
+    dx.Check(idDelayFreePhase, m_Request.delayFreePhase);
 }
 
-int CCurveEtxExportDlg::DoModal()
+void CCurveEtxExportDlg::OnOK()
 {
-    if (exec() != QDialog::Accepted)
-        return EngineDialogs::Cancel;
-    m_Request = Entered();
-    return EngineDialogs::Ok;
+    if (!UpdateData(true))
+        return;
+    const std::string path = PromptForFile(false, "etx files", "etx", "Curve", std::string(), this);
+    if (path.empty())
+        return;
+    m_Request.fileName = QString::fromStdString(path);
+    accept();
 }

@@ -1,157 +1,232 @@
 #include "engine/dialogs/DirSourceDlg.h"
 
-#include "engine/AcouSource.h"
-
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QRadioButton>
 
 #include <cmath>
 
 namespace {
 
 constexpr double inchesPerMetre = 39.37008;
-constexpr double inchesPerFoot = 12.0;
-constexpr double largestLength = 1e6;
-constexpr double fullTurnDegrees = 360.0;
-constexpr double quarterTurnDegrees = 90.0;
-constexpr double degreesPerRadian = 57.29577951308232;
-constexpr int lengthDecimals = 4;
-constexpr int angleDecimals = 3;
-constexpr int highestSourceType = 99;
+constexpr double feetPerMetre = 3.28084;
+constexpr double largestLength = 10000.0;
+constexpr double fullTurn = 360.0;
+constexpr double quarterTurn = 90.0;
+constexpr double halfTurn = 180.0;
+constexpr double degreesPerRadian = 180.0 / M_PI;
 
-// Units of the unit's choice per metre.
-double UnitsPerMetre(int units)
+// The source types the dialog tells apart: sized as a piston or as a rectangle,
+// aimed without a size of their own, or neither.
+enum SourceKind { pistonSource = 1, rectangleSource = 2, unsizedSource = 3, groupSource = 5, facetSource = 6,
+    balloonSource = 8 };
+
+const char* const unitNames[] = {"m", "in.", "ft"};
+
+QRadioButton* Choice(EngineDialog& dialog, int control, const QString& text, int row, int column)
+{
+    auto* button = dialog.Make<QRadioButton>(control, row, column);
+    button->setText(text);
+    // The dialog decides which one is checked; none may be.
+    button->setAutoExclusive(false);
+    return button;
+}
+
+}
+
+CDirSourceDlg::CDirSourceDlg(QWidget* parent)
+    : EngineDialog(templateId, parent)
+{
+    setWindowTitle(tr("Source"));
+    const char* const axes[] = {"X", "Y", "Z"};
+    const int axisControls[] = {idX, idY, idZ};
+    for (int i = 0; i < 3; ++i) {
+        Label(tr(axes[i]), i, 0);
+        Make<QLineEdit>(axisControls[i], i, 1);
+        Make<QLabel>(unitLabels[i], i, 2);
+    }
+    Label(tr("Azimuth (deg)"), 3, 0);
+    Make<QLineEdit>(idAzimuth, 3, 1);
+    Label(tr("Elevation (deg)"), 4, 0);
+    Make<QLineEdit>(idElevation, 4, 1);
+    Label(tr("Rotation (deg)"), 5, 0);
+    Make<QLineEdit>(idRotation, 5, 1);
+    const char* const sizes[] = {"Diameter", "Width", "Height"};
+    const int sizeLabels[] = {6003, 6004, 6005};
+    const int sizeControls[] = {idDiameter, idWidth, idHeight};
+    for (int i = 0; i < 3; ++i) {
+        Make<QLabel>(sizeLabels[i], 6 + i, 0)->setText(tr(sizes[i]));
+        Make<QLineEdit>(sizeControls[i], 6 + i, 1);
+        Make<QLabel>(unitLabels[3 + i], 6 + i, 2);
+    }
+    Make<QLabel>(6006, 9, 0)->setText(tr("Shape"));
+    Choice(*this, idPiston, tr("Piston"), 9, 1);
+    Make<QLabel>(6007, 10, 0);
+    Choice(*this, idRectangle, tr("Rectangle"), 10, 1);
+    Make<QLabel>(6008, 9, 2)->setText(tr("Interpolation"));
+    Item(6008)->hide();
+    Choice(*this, idMetres, tr("m"), 11, 0);
+    Choice(*this, idInches, tr("in."), 11, 1);
+    Choice(*this, idFeet, tr("ft"), 11, 2);
+    Label(tr("Formula"), 12, 0);
+    Make<QLineEdit>(idDescription, 12, 1, 1, 2);
+    OkCancel(13);
+
+    for (int control : {idX, idY, idZ, idWidth, idHeight, idDiameter, idDescription}) {
+        OnKillFocus(control, [this] {
+            if (!UpdateData(true))
+                return;
+            if (sourceType == rectangleSource)
+                shownDiameter = 2.0 * std::sqrt(2.0 * shownWidth * shownHeight / M_PI);
+            StoreShown();
+            UpdateData(false);
+        });
+    }
+    OnClicked(idMetres, [this] { SetUnits(0); });
+    OnClicked(idInches, [this] { SetUnits(1); });
+    OnClicked(idFeet, [this] { SetUnits(2); });
+    OnClicked(idPiston, [this] { SetSourceType(pistonSource); });
+    OnClicked(idRectangle, [this] { SetSourceType(rectangleSource); });
+}
+
+double CDirSourceDlg::UnitFactor() const
 {
     switch (units) {
-    case XF_AcouSource::unitInches:
+    case 1:
         return inchesPerMetre;
-    case XF_AcouSource::unitFeet:
-        return inchesPerMetre / inchesPerFoot;
+    case 2:
+        return feetPerMetre;
     default:
         return 1.0;
     }
 }
 
-QDoubleSpinBox* Box(double value, double bottom, double top, int decimals, QWidget* parent)
+void CDirSourceDlg::ShowStored()
 {
-    auto* box = new QDoubleSpinBox(parent);
-    box->setDecimals(decimals);
-    box->setRange(bottom, top);
-    box->setValue(value);
-    return box;
+    const double f = UnitFactor();
+    for (int i = 0; i < 3; ++i)
+        shown[i] = position[i] * f;
+    shownDiameter = diameter * f;
+    shownWidth = width * f;
+    shownHeight = height * f;
 }
 
-QDoubleSpinBox* LengthBox(double metres, int units, QWidget* parent)
+void CDirSourceDlg::StoreShown()
 {
-    return Box(metres * UnitsPerMetre(units), -largestLength, largestLength, lengthDecimals, parent);
+    const double f = UnitFactor();
+    for (int i = 0; i < 3; ++i)
+        position[i] = shown[i] / f;
+    diameter = shownDiameter / f;
+    width = shownWidth / f;
+    height = shownHeight / f;
 }
 
+void CDirSourceDlg::Load(const XFGL::vector& p, const XFGL::vector& aim, double rotationRadians, int type, double r0,
+    double w, double h, const QString& text, int u)
+{
+    units = u;
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+    diameter = 2.0 * r0;
+    width = w;
+    height = h;
+    description = text;
+    sourceType = type;
+    rotation = rotationRadians * degreesPerRadian;
+    elevation = std::atan2(aim.z, std::hypot(aim.x, aim.y)) * degreesPerRadian;
+    azimuth = std::atan2(aim.y, aim.x) * degreesPerRadian;
+    ShowStored();
 }
 
-CDirSourceDlg::CDirSourceDlg(const EngineDialogs::SourceEdit& edit, QWidget* parent)
-    : QDialog(parent)
-    , m_Edit(edit)
-    , m_pX(LengthBox(edit.position.x, edit.units, this))
-    , m_pY(LengthBox(edit.position.y, edit.units, this))
-    , m_pZ(LengthBox(edit.position.z, edit.units, this))
-    , m_pAzimuth(Box(std::atan2(edit.aim.y, edit.aim.x) * degreesPerRadian, -fullTurnDegrees, fullTurnDegrees,
-          angleDecimals, this))
-    , m_pElevation(Box(std::atan2(edit.aim.z, std::hypot(edit.aim.x, edit.aim.y)) * degreesPerRadian,
-          -quarterTurnDegrees, quarterTurnDegrees, angleDecimals, this))
-    , m_pRotation(Box(edit.rotation * degreesPerRadian, -fullTurnDegrees, fullTurnDegrees, angleDecimals, this))
-    , m_pSourceType(new QSpinBox(this))
-    , m_pDiameter(LengthBox(2.0 * edit.r0, edit.units, this))
-    , m_pWidth(LengthBox(edit.width, edit.units, this))
-    , m_pHeight(LengthBox(edit.height, edit.units, this))
-    , m_pFormula(new QLineEdit(edit.formula, this))
-    , m_pUnits(new QComboBox(this))
-    , m_nShownUnits(edit.units)
+void CDirSourceDlg::Store(XFGL::vector& p, XFGL::vector& aim, double& rotationRadians, int& type, double& r0,
+    double& w, double& h, QString& text, int& u) const
 {
-    setWindowTitle(tr("Source"));
-    m_pSourceType->setRange(0, highestSourceType);
-    m_pSourceType->setValue(edit.sourceType);
-    m_pUnits->addItems({tr("Metres"), tr("Inches"), tr("Feet")});
-    m_pUnits->setCurrentIndex(edit.units);
-    auto* form = new QFormLayout(this);
-    form->addRow(tr("X"), m_pX);
-    form->addRow(tr("Y"), m_pY);
-    form->addRow(tr("Z"), m_pZ);
-    form->addRow(tr("Azimuth (degrees)"), m_pAzimuth);
-    form->addRow(tr("Elevation (degrees)"), m_pElevation);
-    form->addRow(tr("Rotation (degrees)"), m_pRotation);
-    if (edit.directional) {
-        form->addRow(tr("Source type"), m_pSourceType);
-        form->addRow(tr("Diameter"), m_pDiameter);
-        form->addRow(tr("Width"), m_pWidth);
-        form->addRow(tr("Height"), m_pHeight);
-    } else {
-        for (QWidget* hidden : {static_cast<QWidget*>(m_pSourceType), static_cast<QWidget*>(m_pDiameter),
-                 static_cast<QWidget*>(m_pWidth), static_cast<QWidget*>(m_pHeight)})
-            hidden->hide();
+    const double f = UnitFactor();
+    p = XFGL::vector(shown[0] / f, shown[1] / f, shown[2] / f);
+    r0 = shownDiameter / f / 2.0;
+    w = shownWidth / f;
+    h = shownHeight / f;
+    u = units;
+    text = description;
+    type = sourceType;
+    rotationRadians = rotation / degreesPerRadian;
+    const double e = elevation / degreesPerRadian;
+    const double a = azimuth / degreesPerRadian;
+    aim = XFGL::vector(std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e));
+}
+
+void CDirSourceDlg::DoDataExchange(DataExchange& dx)
+{
+    dx.Number(idAzimuth, azimuth, -fullTurn, fullTurn);
+    dx.Number(idElevation, elevation, -quarterTurn, quarterTurn);
+    dx.Number(idRotation, rotation, -halfTurn, halfTurn);
+    dx.Number(idX, shown[0], -largestLength, largestLength);
+    dx.Number(idY, shown[1], -largestLength, largestLength);
+    dx.Number(idZ, shown[2], -largestLength, largestLength);
+    dx.Number(idDiameter, shownDiameter, 0.0, largestLength);
+    dx.Number(idWidth, shownWidth, 0.0, largestLength);
+    dx.Number(idHeight, shownHeight, 0.0, largestLength);
+    dx.Text(idDescription, description, longestDescription);
+}
+
+void CDirSourceDlg::showEvent(QShowEvent* event)
+{
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
     }
-    form->addRow(tr("Formula"), m_pFormula);
-    form->addRow(tr("Units"), m_pUnits);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_pUnits, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDirSourceDlg::OnUnitChanged);
-    form->addRow(buttons);
-    for (const QDoubleSpinBox* box : findChildren<QDoubleSpinBox*>())
-        m_Shown[box] = box->value();
+    EngineDialog::showEvent(event);
 }
 
-bool CDirSourceDlg::Changed(const QDoubleSpinBox* box) const
+bool CDirSourceDlg::OnInitDialog()
 {
-    const auto shown = m_Shown.find(box);
-    return shown == m_Shown.end() || shown->second != box->value();
+    m_bInitialised = true;
+    SetSourceType(sourceType);
+    const bool shaped = sourceType == pistonSource || sourceType == rectangleSource || sourceType == balloonSource;
+    Enable(idPiston, shaped);
+    Enable(idRectangle, shaped);
+    SetUnits(units);
+    UpdateData(false);
+    return true;
 }
 
-double CDirSourceDlg::Kept(const QDoubleSpinBox* box, double original, double scale) const
+void CDirSourceDlg::SetUnits(int u)
 {
-    return Changed(box) ? box->value() * scale : original;
+    units = u;
+    Item<QRadioButton>(idMetres)->setChecked(u == 0);
+    Item<QRadioButton>(idInches)->setChecked(u == 1);
+    Item<QRadioButton>(idFeet)->setChecked(u == 2);
+    ShowStored();
+    const QString name = QString::fromLatin1(unitNames[u >= 0 && u < 3 ? u : 0]);
+    for (int label : unitLabels)
+        SetText(label, name);
+    UpdateData(false);
 }
 
-void CDirSourceDlg::OnUnitChanged(int units)
+void CDirSourceDlg::SetSourceType(int t)
 {
-    const double scale = UnitsPerMetre(units) / UnitsPerMetre(m_nShownUnits);
-    for (QDoubleSpinBox* box : {m_pX, m_pY, m_pZ, m_pDiameter, m_pWidth, m_pHeight}) {
-        box->setValue(box->value() * scale);
-        m_Shown.erase(box);
-    }
-    m_nShownUnits = units;
+    sourceType = t;
+    Item<QRadioButton>(idPiston)->setChecked(t == pistonSource);
+    Item<QRadioButton>(idRectangle)->setChecked(t == rectangleSource || t == facetSource);
+    const bool piston = t == pistonSource;
+    const bool rectangle = t == rectangleSource || t == facetSource;
+    const bool aimed = piston || rectangle || t == unsizedSource || t == groupSource || t == balloonSource;
+    Enable(idDiameter, piston);
+    Enable(idWidth, rectangle);
+    Enable(idHeight, rectangle);
+    for (int angle : {idAzimuth, idRotation, idElevation})
+        Enable(angle, aimed);
+    UpdateData(false);
 }
 
-EngineDialogs::SourceEdit CDirSourceDlg::Entered() const
+int RunDirSourceDialog(XFGL::vector& position, XFGL::vector& aim, double& rotation, int& sourceType, double& r0,
+    double& width, double& height, QString& description, int& units)
 {
-    EngineDialogs::SourceEdit edit = m_Edit;
-    const double metres = 1.0 / UnitsPerMetre(m_nShownUnits);
-    const XFGL::vector& p = m_Edit.position;
-    edit.position = XFGL::vector(Kept(m_pX, p.x, metres), Kept(m_pY, p.y, metres), Kept(m_pZ, p.z, metres));
-    // An aim left as it was keeps its own length.
-    if (Changed(m_pAzimuth) || Changed(m_pElevation)) {
-        const double azimuth = m_pAzimuth->value() / degreesPerRadian;
-        const double elevation = m_pElevation->value() / degreesPerRadian;
-        edit.aim = XFGL::vector(
-            std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth), std::sin(elevation));
-    }
-    edit.rotation = Kept(m_pRotation, m_Edit.rotation, 1.0 / degreesPerRadian);
-    edit.sourceType = m_pSourceType->value();
-    edit.r0 = Kept(m_pDiameter, m_Edit.r0, metres / 2.0);
-    edit.width = Kept(m_pWidth, m_Edit.width, metres);
-    edit.height = Kept(m_pHeight, m_Edit.height, metres);
-    edit.formula = m_pFormula->text();
-    edit.units = m_pUnits->currentIndex();
-    return edit;
-}
-
-int CDirSourceDlg::DoModal()
-{
-    if (exec() != QDialog::Accepted)
+    CDirSourceDlg dialog;
+    dialog.Load(position, aim, rotation, sourceType, r0, width, height, description, units);
+    if (dialog.DoModal() != EngineDialogs::Ok)
         return EngineDialogs::Cancel;
-    m_Edit = Entered();
+    dialog.Store(position, aim, rotation, sourceType, r0, width, height, description, units);
     return EngineDialogs::Ok;
 }

@@ -1,10 +1,12 @@
 #include "engine/dialogs/EditFormulaDlg.h"
 
+#include "engine/Formula.h"
+#include "engine/Model.h"
+
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -25,28 +27,42 @@ QDoubleSpinBox* NumberBox(double value, double top, QWidget* parent)
 }
 
 CEditFormulaDlg::CEditFormulaDlg(const QString& title, const EngineDialogs::FormulaEdit& edit, QWidget* parent)
-    : QDialog(parent)
+    : EngineDialog(templateId, parent)
     , m_Edit(edit)
-    , m_pFormula(new QLineEdit(edit.formula, this))
-    , m_pDescription(new QLineEdit(edit.description, this))
-    , m_pEditFlag(new QCheckBox(tr("Edit flag"), this))
+    , m_sFormulaAtOpen(edit.formula)
+    , m_pFormula(Make<QLineEdit>(idFormula, 0, 1, 1, 2))
+    , m_pDescription(Make<QLineEdit>(idDescription, 1, 1, 1, 2))
+    , m_pEditFlag(Make<QCheckBox>(idOption, 2, 1))
     , m_pStart(NumberBox(edit.sweep.m_StartF, highestFrequency, this))
     , m_pStop(NumberBox(edit.sweep.m_StopF, highestFrequency, this))
     , m_pPointsPerOctave(NumberBox(edit.sweep.m_PointsPerOctave, mostPointsPerOctave, this))
 {
     setWindowTitle(title);
-    m_pEditFlag->setChecked(edit.editFlag);
-    auto* form = new QFormLayout(this);
-    form->addRow(tr("Formula"), m_pFormula);
-    form->addRow(tr("Description"), m_pDescription);
-    form->addRow(QString(), m_pEditFlag);
-    form->addRow(tr("Start (Hz)"), m_pStart);
-    form->addRow(tr("Stop (Hz)"), m_pStop);
-    form->addRow(tr("Points per octave"), m_pPointsPerOctave);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    Label(tr("Formula"), 0, 0);
+    Label(tr("Description"), 1, 0);
+    m_pEditFlag->setText(tr("Edit flag"));
+    Label(tr("Start (Hz)"), 3, 0);
+    Grid()->addWidget(m_pStart, 3, 1);
+    Label(tr("Stop (Hz)"), 4, 0);
+    Grid()->addWidget(m_pStop, 4, 1);
+    Label(tr("Points per octave"), 5, 0);
+    Grid()->addWidget(m_pPointsPerOctave, 5, 1);
+    OkCancel(6);
+    Button(idApply, tr("Apply"), 6, 2);
+    Button(idRead, tr("Read"), 2, 2);
+    OnClicked(idRead, [this] { UpdateData(true); });
+    UpdateData(false);
+    Enable(idApply, false);
+    for (QLineEdit* text : {m_pFormula, m_pDescription})
+        connect(text, &QLineEdit::textChanged, this, [this] { Enable(idApply, true); });
+    OnClicked(idApply, [this] { OnApply(); });
+}
+
+void CEditFormulaDlg::DoDataExchange(DataExchange& dx)
+{
+    dx.Text(idFormula, m_Edit.formula, longestFormula);
+    dx.Check(idOption, m_Edit.editFlag);
+    dx.Text(idDescription, m_Edit.description);
 }
 
 EngineDialogs::FormulaEdit CEditFormulaDlg::Entered() const
@@ -63,6 +79,37 @@ EngineDialogs::FormulaEdit CEditFormulaDlg::Entered() const
         edit.sweep = SweepDef(m_pStart->value(), m_pStop->value(), m_pPointsPerOctave->value(), s.m_SweepType,
             s.m_LinSpc);
     return edit;
+}
+
+void CEditFormulaDlg::OnApply()
+{
+    if (!UpdateData(true))
+        return;
+    if (XF_Formula* curve = m_Edit.curve) {
+        m_Edit.sweep = Entered().sweep;
+        if (curve->SetFormula(m_Edit.formula.toStdString()) != 0)
+            Message(tr("Invalid Reference"));
+        curve->SetDescription(m_Edit.description.toStdString());
+        curve->m_bEditFlag = m_Edit.editFlag;
+        curve->m_EditSweep = m_Edit.sweep;
+        curve->Update(true);
+        if (XF_Model* model = curve->m_pModel) {
+            model->RecalcAll(false);
+            model->UpdateAllViews(XF_Model::hintCurveAdded);
+        }
+    }
+    m_pFormula->setFocus();
+    Enable(idApply, false);
+}
+
+void CEditFormulaDlg::OnCancel()
+{
+    if (m_Edit.formula != m_sFormulaAtOpen) {
+        m_Edit.formula = m_sFormulaAtOpen;
+        UpdateData(false);
+        OnApply();
+    }
+    reject();
 }
 
 int CEditFormulaDlg::DoModal()

@@ -1,22 +1,24 @@
 #include "engine/dialogs/GetStringDlg.h"
 
-#include "engine/EngineDialogs.h"
-
-#include <QInputDialog>
+#include <QLineEdit>
 
 CGetStringDlg::CGetStringDlg(const QString& title, const QString& text, QWidget* parent)
-    : m_strTitle(title)
+    : EngineDialog(templateId, parent)
+    , m_strTitle(title)
     , m_strText(text)
-    , m_pParent(parent)
 {
+    Make<QLineEdit>(idText, 0, 0, 1, 2)->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    OkCancel(1);
 }
 
-int CGetStringDlg::DoModal()
+void CGetStringDlg::showEvent(QShowEvent* event)
 {
-    bool ok = false;
-    const QString entered = QInputDialog::getText(m_pParent, m_strTitle, QString(), QLineEdit::Normal, m_strText, &ok);
-    if (!ok)
-        return EngineDialogs::Cancel;
-    m_strText = entered;
-    return EngineDialogs::Ok;
+    setWindowTitle(m_strTitle);
+    UpdateData(false);
+    EngineDialog::showEvent(event);
+}
+
+void CGetStringDlg::DoDataExchange(DataExchange& dx)
+{
+    dx.Text(idText, m_strText, longestText);
 }

@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QString>
+#include "engine/dialogs/EngineDialog.h"
 
-class QWidget;
-
-// Asks for one line of text under a title.
-class CGetStringDlg
+// One line of text, at most 256 characters, under a title.
+class CGetStringDlg : public EngineDialog
 {
 public:
-    CGetStringDlg(const QString& title, const QString& text, QWidget* parent = nullptr);
+    static constexpr int templateId = 189;
+    static constexpr int idText = 1134;
+    static constexpr int longestText = 256;
 
-    // EngineDialogs::Ok leaves the entered text in m_strText.
-    int DoModal();
+    explicit CGetStringDlg(const QString& title = tr("Edit Text"), const QString& text = QString(),
+        QWidget* parent = nullptr);
 
     QString m_strTitle;
+    // EngineDialogs::Ok from DoModal leaves the entered text here.
     QString m_strText;
 
-private:
-    QWidget* m_pParent;
+protected:
+    void DoDataExchange(DataExchange& dx) override;
+    void showEvent(QShowEvent* event) override;
 };

@@ -4,8 +4,12 @@
 #include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
+#include "engine/dialogs/DynFilterDlg.h"
+#include "engine/dialogs/FilterDialogFactory.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
+#include "engine/dialogs/OptimizerDlg.h"
+#include "engine/dialogs/TimeWndDlg.h"
 #include "engine/dialogs/PolarEtxExportDlg.h"
 
 #include <QApplication>
@@ -64,11 +68,9 @@ int ModalEngineDialogs::AskPolarExport(PolarExport& request)
 
 int ModalEngineDialogs::AskBalloon(BalloonEdit& edit)
 {
-    CBalloonDlg dialog(edit);
-    if (dialog.DoModal() != Ok)
-        return Cancel;
-    edit = dialog.m_Balloon;
-    return Ok;
+    SourceEdit& source = edit.source;
+    return RunBalloonDialog(source.position, source.aim, source.rotation, edit.interpolation, source.formula,
+        source.units);
 }
 
 int ModalEngineDialogs::AskArray(ArrayEdit& edit)
@@ -90,11 +92,8 @@ int ModalEngineDialogs::AskFormula(const QString& title, FormulaEdit& edit)
 
 int ModalEngineDialogs::AskSource(SourceEdit& edit)
 {
-    CDirSourceDlg dialog(edit);
-    if (dialog.DoModal() != Ok)
-        return Cancel;
-    edit = dialog.m_Edit;
-    return Ok;
+    return RunDirSourceDialog(edit.position, edit.aim, edit.rotation, edit.sourceType, edit.r0, edit.width,
+        edit.height, edit.formula, edit.units);
 }
 
 QString ModalEngineDialogs::AskFileName(const FileRequest& request)
@@ -116,6 +115,26 @@ QString ModalEngineDialogs::AskFileName(const FileRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+FilterControlDialog* ModalEngineDialogs::MakeFilterDialog(CFilterCtrl& control, QWidget* parent)
+{
+    return MakeFilterControlDialog(control, parent);
+}
+
+EngineWindow* ModalEngineDialogs::MakeFilterEditor(XF_Filter& chain)
+{
+    return new CDynFilterDlg(chain);
+}
+
+OptimizerDialog* ModalEngineDialogs::MakeOptimizerDialog(XF_Optimizer& optimizer)
+{
+    return new COptimizerDlg(optimizer);
+}
+
+EngineWindow* ModalEngineDialogs::MakeTimeWindowDialog(XF_TWnd& curve)
+{
+    return new CTimeWndDlg(curve);
 }
 
 void ModalEngineDialogs::Install()

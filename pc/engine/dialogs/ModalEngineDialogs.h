@@ -17,6 +17,10 @@ public:
     int AskFormula(const QString& title, FormulaEdit& edit) override;
     int AskSource(SourceEdit& edit) override;
     QString AskFileName(const FileRequest& request) override;
+    FilterControlDialog* MakeFilterDialog(CFilterCtrl& control, QWidget* parent) override;
+    EngineWindow* MakeFilterEditor(XF_Filter& chain) override;
+    OptimizerDialog* MakeOptimizerDialog(XF_Optimizer& optimizer) override;
+    EngineWindow* MakeTimeWindowDialog(XF_TWnd& curve) override;
 
     // Makes one process-wide instance the engine's dialogs.
     static void Install();

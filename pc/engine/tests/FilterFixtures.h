@@ -101,6 +101,7 @@ public:
             ++*m_deleted;
     }
 
+    void SetControl(CFilterCtrl*) override {}
     void UpdateFromControl() override
     {
         ++refreshes;

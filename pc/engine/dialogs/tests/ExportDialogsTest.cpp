@@ -1,6 +1,8 @@
 #include "../../tests/ModelFixtures.h"
 #include "../../tests/PolarFixtures.h"
 
+#include "RecordingDialogs.h"
+
 #include "engine/dialogs/BalloonDlg.h"
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
@@ -8,6 +10,7 @@
 
 #include "engine/Balloon.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -59,7 +62,7 @@ XF_Balloon* BalloonOf(XF_Model& model, const std::vector<double>& planes)
 
 TEST(CurveEtxExportDlg, WritesTheFileWithTheTickedOptions)
 {
-    ModalEngineDialogs::Install();
+    RecordingDialogs dialogs;
     const auto model = RoomDocument();
     auto* curve = new XferFxnDisplay(XferFxn(XferFxn(0.5, 0.0), model->StdSweep));
     model->AddCurve(curve);
@@ -75,11 +78,18 @@ TEST(CurveEtxExportDlg, WritesTheFileWithTheTickedOptions)
                  dialog->m_pLinearGrid, dialog->m_pDelayFreePhase})
             allUnticked = allUnticked && !box->isChecked();
         dialog->m_pLinearGrid->setChecked(true);
-        dialog->m_pFileName->setText(path);
-        dialog->accept();
+        // The file prompt cancelled: the dialog stays.
+        dialog->OnOK();
+        EXPECT_TRUE(dialog->isVisible());
+        dialogs.fileName = path;
+        dialog->OnOK();
+        EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_EQ(curve->ExportEtx(), 0);
     EXPECT_TRUE(allUnticked);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[0].extension, "etx");
+    EXPECT_EQ(dialogs.asked[0].fileName, "Curve");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -140,13 +150,11 @@ TEST(BalloonDlg, EditsTheInterpolationWithTheSourceFields)
     QTimer::singleShot(0, [&] {
         auto* dialog = Shown<CBalloonDlg>();
         ASSERT_TRUE(dialog);
-        shownMethod = dialog->m_pInterpMethod->value();
-        EXPECT_EQ(dialog->m_pInterpMethod->minimum(), XF_Balloon::interpolateLinear);
-        EXPECT_EQ(dialog->m_pInterpMethod->maximum(), XF_Balloon::interpolateSineSquared);
-        dialog->m_pInterpMethod->setValue(XF_Balloon::interpolateSineSquared);
-        dialog->m_pFormula->setText("#9");
+        shownMethod = dialog->balloonMode;
+        dialog->Item<QAbstractButton>(CBalloonDlg::idModeSineSquared)->click();
+        dialog->Item<QLineEdit>(CDirSourceDlg::idDescription)->setText("#9");
         warning.Watch();
-        dialog->accept();
+        dialog->OnOK();
     });
     EXPECT_EQ(balloon->Edit(0), 1);
     EXPECT_EQ(shownMethod, XF_Balloon::interpolateLinear);

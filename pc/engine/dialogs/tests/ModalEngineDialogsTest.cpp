@@ -1,3 +1,4 @@
+#include "engine/dialogs/GetStringDlg.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
 
 #include "engine/Model.h"
@@ -5,7 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -28,12 +29,12 @@ TEST(ModalEngineDialogs, EditDescriptionInTheStringDialog)
     XferFxnDisplay::SetMinimumEditLevel(0);
 
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<CGetStringDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowTitle(), "Edit Description");
-        EXPECT_EQ(dialog->textValue(), "New");
-        dialog->setTextValue("Left hang");
-        dialog->accept();
+        EXPECT_EQ(dialog->Text(CGetStringDlg::idText), "New");
+        dialog->Item<QLineEdit>(CGetStringDlg::idText)->setText("Left hang");
+        dialog->OnOK();
     });
     EXPECT_EQ(curve->Edit(0), 0);
     EXPECT_EQ(curve->description, "Left hang");
