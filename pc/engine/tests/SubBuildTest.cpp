@@ -105,8 +105,9 @@ TEST(SubBuild, SubwoofersTakeTheirRowsAndTheShapeRaisesTheSections)
             EXPECT_EQ(Param(steer, RUNTIME_CLASS(CFilterInvertCtrl)), row == 1 ? 1.0 : 0.0);
             EXPECT_EQ(Param(steer, RUNTIME_CLASS(CFilterAllpassCtrl), 1), test.rowPhase ? 15.0 + 10.0 * row : 0.0);
             for (CFilterCtrl* control : steer->CtrlList) {
-                if (dynamic_cast<CFilterAllpassCtrl*>(control))
+                if (dynamic_cast<CFilterAllpassCtrl*>(control)) {
                     EXPECT_TRUE(control->m_bActive);
+                }
             }
         }
         XF_Filter* crossover = array->m_Sections[0].m_pCrossover;

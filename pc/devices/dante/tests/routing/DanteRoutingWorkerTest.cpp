@@ -94,15 +94,20 @@ TEST_F(RoutingWorkerTest, RoutingStatusFromTheDeviceMakesTheWorkerReadItsCompone
     ASSERT_TRUE(testing::runEventLoopUntil([this] { return logHas("update Peer-1 5"); }, 15000));
     const std::string before = receiver->command("routing-log");
     EXPECT_EQ(receiver->command("routing Peer-1 notice 262"), "ok notice 262");
-    ASSERT_TRUE(testing::runEventLoopUntil(
-        [&] {
-            const std::string log = receiver->command("routing-log");
-            return log.size() > before.size() && log.substr(before.size()).find("update Peer-1 5") != std::string::npos;
-        },
-        15000));
-    const std::string after = receiver->command("routing-log").substr(before.size());
-    for (int component = 0; component < 6; ++component)
-        EXPECT_NE(after.find("update Peer-1 " + std::to_string(component)), std::string::npos) << component;
+    // A read pass already under way when the notice arrives may finish its last
+    // components first, so wait for every component to be read after it.
+    const auto readAgain = [&] {
+        const std::string log = receiver->command("routing-log");
+        if (log.size() <= before.size())
+            return false;
+        const std::string after = log.substr(before.size());
+        for (int component = 0; component < 6; ++component) {
+            if (after.find("update Peer-1 " + std::to_string(component)) == std::string::npos)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(testing::runEventLoopUntil(readAgain, 15000));
 }
 
 } // namespace
