@@ -49,6 +49,7 @@ int XF_Model::CalculateExportData(const ExportCalculation& calculation)
     }
     pending->SetGeometry(this, calculation.phiStep, calculation.thetaStep, calculation.distance);
     pending->SetDataSettings(calculation.settings);
+    pending->SetNoticeReceiver(calculation.receiver);
     do {
         pending->ClearMarks();
         pending->ComputeRawBalloon(noProgress, calculation.listener);
