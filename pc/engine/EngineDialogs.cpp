@@ -59,3 +59,7 @@ int EngineDialogs::AskArray(ArrayEdit&)
 {
     return Cancel;
 }
+
+void EngineDialogs::RunEaseExport(CEaseFile&)
+{
+}

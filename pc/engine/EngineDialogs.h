@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CEaseFile;
 class QWidget;
 
 // What the engine's curves ask of the user. The curves only ask; the dialogs that
@@ -131,6 +132,8 @@ public:
     virtual int AskArray(ArrayEdit& edit);
     // The open or save dialog; the chosen path, empty when cancelled.
     virtual QString AskFileName(const FileRequest& request);
+    // The EASE export dialog of the export object, modal; it may write the file.
+    virtual void RunEaseExport(CEaseFile& file);
 
     // The dialogs in use, or null. Not owned; null takes them out again.
     static EngineDialogs* Installed();

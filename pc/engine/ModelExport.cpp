@@ -27,6 +27,12 @@ std::unique_ptr<CExportData> XF_Model::CopyExportData() const
     return std::make_unique<CExportData>(*m_pExportData);
 }
 
+CExportData* XF_Model::GetExportData() const
+{
+    const std::lock_guard<std::mutex> lock(m_ExportGuard);
+    return m_pExportData;
+}
+
 void XF_Model::ReplaceExportData(CExportData* data)
 {
     const std::lock_guard<std::mutex> lock(m_ExportGuard);
