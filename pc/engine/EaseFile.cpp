@@ -83,6 +83,10 @@ int CEaseDlgFields::ApplyToFile(CEaseFile& file) const
         if (m_nRangeFrom[r] > m_nRangeTo[r] || (r > 0 && m_nRangeFrom[r] <= m_nRangeTo[r - 1]))
             return rangesWrong;
     }
+    // Bands of an earlier export from the same dialog would stay marked and be
+    // written again outside the ranges now chosen.
+    for (int k = 0; k < EaseBandCount; ++k)
+        file.m_bBandSelected[k] = false;
     for (int k = 0; k < EaseBandCount; ++k) {
         for (int r = 0; r < active; ++r) {
             if (m_nRangeFrom[r] <= k && k <= m_nRangeTo[r]) {

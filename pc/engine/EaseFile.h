@@ -36,9 +36,10 @@ struct CEaseDlgFields {
     void LoadFromFile(const CEaseFile& file);
     // The save prompt for the chosen version's files; empty when cancelled.
     std::string BrowseOutputFile() const;
-    // Gives the export object the path, names and version, and marks the bands of
-    // the active ranges with their impedance and power; rangesWrong, with no band
-    // touched, when a range is reversed or does not start above the one before.
+    // Gives the export object the path, names and version, and marks exactly the
+    // bands of the active ranges, with their impedance and power; rangesWrong,
+    // with no band touched, when a range is reversed or does not start above the
+    // one before.
     int ApplyToFile(CEaseFile& file) const;
     // The file kind and extension of the chosen version.
     std::string FileKind() const;

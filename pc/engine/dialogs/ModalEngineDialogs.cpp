@@ -4,6 +4,7 @@
 #include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
+#include "engine/dialogs/EaseDlg.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
 #include "engine/dialogs/PolarEtxExportDlg.h"
@@ -95,6 +96,12 @@ int ModalEngineDialogs::AskSource(SourceEdit& edit)
         return Cancel;
     edit = dialog.m_Edit;
     return Ok;
+}
+
+void ModalEngineDialogs::RunEaseExport(CEaseFile& file)
+{
+    CEaseDlg dialog(file);
+    dialog.DoModal();
 }
 
 QString ModalEngineDialogs::AskFileName(const FileRequest& request)

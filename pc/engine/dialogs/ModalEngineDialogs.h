@@ -17,6 +17,7 @@ public:
     int AskFormula(const QString& title, FormulaEdit& edit) override;
     int AskSource(SourceEdit& edit) override;
     QString AskFileName(const FileRequest& request) override;
+    void RunEaseExport(CEaseFile& file) override;
 
     // Makes one process-wide instance the engine's dialogs.
     static void Install();
