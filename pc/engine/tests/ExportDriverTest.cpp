@@ -71,8 +71,13 @@ TEST(ExportDriver, CalculationReplacesTheExportDataAndNotifies)
     // 500 Hz lies below the new sweep.
     EXPECT_EQ(data->m_dFrequency, calculation.settings.sweep.m_StartF);
     EXPECT_TRUE(receiver.notices.empty());
+    EXPECT_TRUE(data->m_pRawBalloon && data->m_pProcBalloon);
+    const CExportData* live = model->GetExportData();
+    EXPECT_TRUE(live->m_bValid);
+    EXPECT_EQ(live->IsobarCount(), 26);
     QCoreApplication::processEvents();
-    const std::vector<std::pair<int, XF_Model*>> expected{{1, model.get()}};
+    // The processed balloon's start, then the end of the calculation.
+    const std::vector<std::pair<int, XF_Model*>> expected{{0, model.get()}, {1, model.get()}};
     EXPECT_EQ(receiver.notices, expected);
 }
 
