@@ -167,12 +167,6 @@ void CExportData::UpgradeFromOldLayout()
 {
 }
 
-XF_Group* CExportData::CalculatingGroup() const
-{
-    const std::lock_guard<std::mutex> lock(m_BalloonGuard);
-    return m_bProcessingBalloon ? m_pProcBalloon : m_pRawBalloon;
-}
-
 bool CExportData::IsEqual(const CExportData& o) const
 {
     if (!SameBalloon(m_pRawBalloon, o.m_pRawBalloon))

@@ -15,7 +15,6 @@
 
 class QObject;
 class XF_Balloon;
-class XF_Group;
 class XF_Model;
 class XferFxnDisplay;
 struct ExportDataPortableForm;
@@ -87,9 +86,9 @@ public:
     int ComputeRawBalloon(double progress, ExportDataListener* listener);
     int ComputeProcessedBalloon(ExportDataListener* listener);
 
-    // The group whose polars are being calculated, or null.
-    XF_Group* CalculatingGroup() const;
-    bool IsProcessingBalloon() const { return m_bProcessingBalloon; }
+    // The slices of the raw balloon begun so far; read from any thread.
+    int SlicesBegun() const { return m_nSlicesBegun.load(); }
+    bool IsProcessingBalloon() const { return m_bProcessingBalloon.load(); }
     int PlannedPolarCount() const { return m_nPhiCount; }
 
     // Points every (frequency, polar, point) of the processed balloon at its level
@@ -157,7 +156,8 @@ private:
     std::atomic<bool> m_bRestart{false};
     // Guards the balloon pointers against Abort from another thread.
     mutable std::mutex m_BalloonGuard;
-    bool m_bProcessingBalloon = false;
+    std::atomic<bool> m_bProcessingBalloon{false};
+    std::atomic<int> m_nSlicesBegun{0};
     QObject* m_pNoticeReceiver = nullptr;
     std::int32_t m_nIsobarCount = 0;
     std::vector<CIsobarData> m_Isobars[IsobarSetCount];

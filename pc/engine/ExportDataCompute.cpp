@@ -50,6 +50,27 @@ private:
     XferFxn m_kept;
 };
 
+// Counts the slices for the progress asked from other threads, and passes each on.
+class SliceCounter : public ExportDataListener
+{
+public:
+    SliceCounter(std::atomic<int>& count, ExportDataListener* next)
+        : m_count(count)
+        , m_next(next)
+    {
+    }
+    void progressChanged() override
+    {
+        ++m_count;
+        if (m_next)
+            m_next->progressChanged();
+    }
+
+private:
+    std::atomic<int>& m_count;
+    ExportDataListener* m_next;
+};
+
 void CopyDisplayAttributes(const XferFxnDisplay& from, XferFxnDisplay& to)
 {
     to.description = from.description;
@@ -87,6 +108,8 @@ int CExportData::ComputeRawBalloon(double, ExportDataListener* listener)
         }
     }
     m_bProcessingBalloon = false;
+    m_nSlicesBegun = 0;
+    SliceCounter counter(m_nSlicesBegun, listener);
     const SweepDef& standard = m_pModel->StdSweep;
     const SweepDef sweep(standard.m_StartF, standard.m_StopF, rawPointsPerOctave, SweepDef::Logarithmic);
     m_nRevision = m_pModel->ModelRev;
@@ -97,10 +120,10 @@ int CExportData::ComputeRawBalloon(double, ExportDataListener* listener)
         const auto* source = dynamic_cast<const XF_AcouSource*>(root);
         const RootResponseAside aside(root);
         result = m_pRawBalloon->Calculate(m_pModel, source != nullptr, XF_Polar::SourceList{source}, m_dPhiInc,
-            m_dExpMicDistM, m_dThetaInc, m_dThetaInc, sweep, nullptr, listener);
+            m_dExpMicDistM, m_dThetaInc, m_dThetaInc, sweep, nullptr, &counter);
     } else {
         result = m_pRawBalloon->Calculate(m_pModel, false, XF_Polar::SourceList{}, m_dPhiInc, m_dExpMicDistM,
-            m_dThetaInc, m_dThetaInc, sweep, nullptr, listener);
+            m_dThetaInc, m_dThetaInc, sweep, nullptr, &counter);
     }
     if (result == stopped) {
         DeleteBalloons();
@@ -111,6 +134,7 @@ int CExportData::ComputeRawBalloon(double, ExportDataListener* listener)
 
 int CExportData::ComputeProcessedBalloon(ExportDataListener* listener)
 {
+    m_bProcessingBalloon = true;
     if (m_pNoticeReceiver && m_pModel)
         QCoreApplication::postEvent(m_pNoticeReceiver, new ExportDataEvent(0, m_pModel));
     if (listener)
@@ -124,7 +148,6 @@ int CExportData::ComputeProcessedBalloon(ExportDataListener* listener)
         m_pProcBalloon = new XF_Balloon(m_pModel);
         m_pProcBalloon->description = processedDescription;
         m_pProcBalloon->m_bAbort = m_bCancel.load();
-        m_bProcessingBalloon = true;
     }
     m_pXFGlobalMax = std::make_unique<XferFxn>(XferFxn(ecomplex(lowestLevel, 0.0), 0.0), m_cDataSweep);
     XF_Model* processed = m_pProcBalloon->m_pThisModel;

@@ -92,8 +92,7 @@ int XF_Model::GetExportProgress(double& fraction, std::string& text) const
         text = "No update in progress";
         return exportIdle;
     }
-    const XF_Group* group = m_pPendingExport->CalculatingGroup();
-    const int done = (group && group->m_pThisModel ? static_cast<int>(group->m_pThisModel->Curves().size()) : 0) + 1;
+    const int done = std::max(1, m_pPendingExport->SlicesBegun());
     const int planned = m_pPendingExport->PlannedPolarCount();
     fraction = static_cast<double>(done) / (planned / 2 + 1);
     text = m_pPendingExport->IsProcessingBalloon()

@@ -113,3 +113,41 @@ TEST(ExportData, DefaultsAndComparison)
     EXPECT_TRUE(copy.IsCancelled());
     EXPECT_TRUE(copy.IsRestartRequested());
 }
+
+namespace {
+
+// What the progress says each time the calculation reports.
+class ProgressReader : public ExportDataListener
+{
+public:
+    void progressChanged() override
+    {
+        double fraction = 0.0;
+        std::string text;
+        model->GetExportProgress(fraction, text);
+        texts.push_back(text);
+        fractions.push_back(fraction);
+    }
+
+    XF_Model* model = nullptr;
+    std::vector<std::string> texts;
+    std::vector<double> fractions;
+};
+
+}
+
+TEST(ExportDriver, ProgressCountsTheSlicesThenTheProcessing)
+{
+    const auto model = RoomDocument();
+    ProgressReader reader;
+    reader.model = model.get();
+    ExportCalculation calculation;
+    calculation.phiStep = 45.0;
+    calculation.thetaStep = 45.0;
+    calculation.listener = &reader;
+    ASSERT_EQ(model->CalculateExportData(calculation), 0);
+    const std::vector<std::string> expected{"Calculating - Polar #1 of 4", "Calculating - Polar #2 of 4",
+        "Calculating - Polar #3 of 4", "Calculating - Polar #4 of 4", "Processing Balloon"};
+    EXPECT_EQ(reader.texts, expected);
+    EXPECT_DOUBLE_EQ(reader.fractions[3], 4.0 / 5.0);
+}
