@@ -81,6 +81,17 @@ TEST(EaseFile, Ease30MatchesTheDemoFileByteForByte)
     const QByteArray golden = FileBytes(QStringLiteral(ENGINE_TEST_DATA "/demo-synthetic-ease30.xhn"));
     EXPECT_EQ(written.toStdString(), golden.toStdString());
 
+    // Without isobar records every isobar angle is written as 0.
+    e.data.m_nPhiCount = 0;
+    e.data.BuildLevelIndex();
+    e.data.BuildIsobars();
+    const QList<QByteArray> lines = CrLfLines(e.Exported({band1000}));
+    ASSERT_EQ(lines.size(), 9 + 11 + 72 + 1 + 3 + 1);
+    QByteArray zeros = "\"9dB\"";
+    for (int j = 0; j < 72; ++j)
+        zeros += ",  0";
+    EXPECT_EQ(lines[9 + 11 + 72 + 3], zeros);
+
     // Nothing selected leaves the header alone.
     const QList<QByteArray> header = CrLfLines(e.Exported({}));
     ASSERT_EQ(header.size(), 9);

@@ -105,6 +105,27 @@ TEST(ExportData, GeometryCountsAndSignatures)
     ASSERT_NE(filled.GetIsobar(-6.0, 175.0), nullptr);
     EXPECT_EQ(filled.GetIsobar(-6.0, 180.0), nullptr);
     EXPECT_EQ(filled.GetIsobar(-4.0, 0.0), nullptr);
+
+    filled.Reset();
+    EXPECT_EQ(filled.m_pProcBalloon, nullptr);
+    EXPECT_EQ(filled.m_pXFGlobalMax, nullptr);
+    EXPECT_EQ(filled.IsobarCount(), 0);
+    EXPECT_EQ(filled.m_nPhiCount, 0);
+    EXPECT_EQ(filled.m_nRevision, -1);
+    EXPECT_EQ(filled.GetLevel(1000.0, 0.0, 0.0, false), -9999.0);
+}
+
+TEST(ExportData, ProcessedBalloonsCompareOnlyWhileUpToDate)
+{
+    CurrentData a;
+    CurrentData b;
+    FillProcessed(a.data, smallSweep, PointNumber);
+    FillProcessed(b.data, smallSweep, [](int p, int t, int k) { return PointNumber(p, t, k) + ecomplex(0.0, 1.0); });
+    // Only the phases differ, so the isobars are the same.
+    EXPECT_FALSE(a.data.IsEqual(b.data));
+    a.model->ModelRev = 9;
+    EXPECT_TRUE(a.data.IsEqual(b.data));
+    EXPECT_FALSE(b.data.IsEqual(a.data));
 }
 
 TEST(ExportData, LookupsMapTheRearHalfAndGiveMarkersWithoutData)
