@@ -32,7 +32,10 @@ CEaseDlgFields::CEaseDlgFields()
 
 void CEaseDlgFields::LoadFromFile(const CEaseFile& file)
 {
-    m_nVersion = file.m_dVersion == CEaseFile::Version21 ? ease21 : (file.m_dVersion == CEaseFile::Version30 ? ease30 : ease41);
+    if (file.m_dVersion == CEaseFile::Version21)
+        m_nVersion = ease21;
+    else
+        m_nVersion = file.m_dVersion == CEaseFile::Version30 ? ease30 : ease41;
     m_strPath = file.m_strPath;
     m_strSpeakerName = file.m_strSpeakerName;
     m_strManufacturer = file.m_strManufacturer;

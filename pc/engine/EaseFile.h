@@ -135,6 +135,7 @@ private:
     std::string PhaseRow(double f, int j) const;
     std::string IsobarLines(double f) const;
     std::string FileHeader() const;
+    std::string BandKeys(double f, bool ease21) const;
     std::string BandHeader21(double f) const;
     std::string BandHeader3(double f) const;
 };

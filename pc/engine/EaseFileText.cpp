@@ -146,8 +146,8 @@ std::string CEaseFile::IsobarLines(double f) const
         for (int j = 0; j < meridians; ++j) {
             const double m = j * meridianStep;
             const bool front = m < angle_terms::halfTurnDegrees;
-            const CIsobarData* record
-                = m_pExportData ? m_pExportData->GetIsobar(-level, front ? m : m - angle_terms::halfTurnDegrees) : nullptr;
+            const double slice = front ? m : m - angle_terms::halfTurnDegrees;
+            const CIsobarData* record = m_pExportData ? m_pExportData->GetIsobar(-level, slice) : nullptr;
             const double angle = record ? angleAt(front ? record->m_xfLowerAngle : record->m_xfUpperAngle) : 0.0;
             line += "," + Formatted("%3.0f", angle);
         }
@@ -171,36 +171,43 @@ std::string CEaseFile::FileHeader() const
     return header;
 }
 
-std::string CEaseFile::BandHeader21(double f) const
+// The key lines of a band: in the 2.1 layout most values follow a blank, in the
+// others a unit follows them.
+std::string CEaseFile::BandKeys(double f, bool ease21) const
 {
     const int band = BandIndex(f);
-    std::string text = "\"Format\",0,180,10,-90,90,10\n";
-    text += "\"SpeakerName\",\"" + m_strSpeakerName + "\" \n";
-    text += "\"Manufacturer\",\"" + m_strManufacturer + "\"\n";
-    text += "\"Frequency\", " + DoubleToString(m_BandSweep.NominalFrequencyAt(band)) + "\n";
-    text += "\"Sensitivity\"," + Formatted("%4.1f", CurveValue(m_xfSensitivity, f)) + "\n";
-    text += "\"Impedance\", " + std::to_string(static_cast<long long>(m_dBandImpedance[band])) + "\n";
-    text += "\"Q\", " + Formatted("%3.1f", CurveValue(m_xfQ, f)) + "\n";
-    text += "\"Efficiency\", " + Formatted("%3.1f", CurveValue(m_xfEfficiency, f)) + "\n";
-    text += "\"MaxPower\", " + Formatted("%4i", m_nBandMaxPower[band]) + "\n";
-    text += "\"DataGood\",1\n";
+    struct Key {
+        const char* name;
+        std::string value;
+        bool spaced;
+        const char* unit;
+    };
+    const Key keys[] = {
+        {"SpeakerName", "\"" + m_strSpeakerName + "\" ", false, ""},
+        {"Manufacturer", "\"" + m_strManufacturer + "\"", false, ""},
+        {"Frequency", DoubleToString(m_BandSweep.NominalFrequencyAt(band)), true, ",\"Hz\" "},
+        {"Sensitivity", Formatted("%4.1f", CurveValue(m_xfSensitivity, f)), false, ",\"dB\""},
+        {"Impedance", std::to_string(static_cast<long long>(m_dBandImpedance[band])), true, ",\"ohms\""},
+        {"Q", Formatted("%3.1f", CurveValue(m_xfQ, f)), true, ""},
+        {"Efficiency", Formatted("%3.1f", CurveValue(m_xfEfficiency, f)), true, ",\"%\""},
+        {"MaxPower", Formatted("%4i", m_nBandMaxPower[band]), true, ",\"W\""},
+        {"DataGood", "1", false, ""},
+    };
+    std::string text;
+    for (const Key& key : keys)
+        text += "\"" + std::string(key.name) + "\"," + (ease21 && key.spaced ? " " : "") + key.value
+            + (ease21 ? "" : key.unit) + "\n";
     return text;
+}
+
+std::string CEaseFile::BandHeader21(double f) const
+{
+    return "\"Format\",0,180,10,-90,90,10\n" + BandKeys(f, true);
 }
 
 std::string CEaseFile::BandHeader3(double f) const
 {
-    const int band = BandIndex(f);
-    std::string text = ";\n";
-    text += "\"SpeakerName\",\"" + m_strSpeakerName + "\" \n";
-    text += "\"Manufacturer\",\"" + m_strManufacturer + "\"\n";
-    text += "\"Frequency\"," + DoubleToString(m_BandSweep.NominalFrequencyAt(band)) + ",\"Hz\" \n";
-    text += "\"Sensitivity\"," + Formatted("%4.1f", CurveValue(m_xfSensitivity, f)) + ",\"dB\"\n";
-    text += "\"Impedance\"," + std::to_string(static_cast<long long>(m_dBandImpedance[band])) + ",\"ohms\"\n";
-    text += "\"Q\"," + Formatted("%3.1f", CurveValue(m_xfQ, f)) + "\n";
-    text += "\"Efficiency\"," + Formatted("%3.1f", CurveValue(m_xfEfficiency, f)) + ",\"%\"\n";
-    text += "\"MaxPower\"," + Formatted("%4i", m_nBandMaxPower[band]) + ",\"W\"\n";
-    text += "\"DataGood\",1\n";
-    return text + EaseAngleHeaderLine();
+    return ";\n" + BandKeys(f, false) + EaseAngleHeaderLine();
 }
 
 std::string CEaseFile::Ease3Text()

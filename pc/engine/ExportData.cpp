@@ -91,6 +91,12 @@ void CExportData::DeleteBalloons()
     m_pProcBalloon = nullptr;
 }
 
+void CExportData::TakeBalloon(XF_Balloon*& slot, XF_Balloon* balloon)
+{
+    const std::lock_guard<std::mutex> lock(m_BalloonGuard);
+    slot = balloon;
+}
+
 void CExportData::DeleteIsobars()
 {
     for (auto& set : m_Isobars)

@@ -151,6 +151,8 @@ private:
     const XferFxnDisplay* ProcessedPoint(double phi, double theta) const;
     void DeleteBalloons();
     void DeleteIsobars();
+    // Makes the balloon the one of the slot, which is empty.
+    void TakeBalloon(XF_Balloon*& slot, XF_Balloon* balloon);
 
     std::atomic<bool> m_bCancel{false};
     std::atomic<bool> m_bRestart{false};

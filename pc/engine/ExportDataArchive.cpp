@@ -68,21 +68,13 @@ void CExportData::Serialize(CArchive& ar)
     std::int32_t raw;
     ar >> raw;
     if (raw != absent) {
-        XF_Balloon* balloon = ReadBalloon(ar);
-        {
-            const std::lock_guard<std::mutex> lock(m_BalloonGuard);
-            m_pRawBalloon = balloon;
-        }
+        TakeBalloon(m_pRawBalloon, ReadBalloon(ar));
         ar >> m_nRevision;
     }
     std::int32_t processed;
     ar >> processed;
     if (processed != absent) {
-        XF_Balloon* balloon = ReadBalloon(ar);
-        {
-            const std::lock_guard<std::mutex> lock(m_BalloonGuard);
-            m_pProcBalloon = balloon;
-        }
+        TakeBalloon(m_pProcBalloon, ReadBalloon(ar));
         auto maximum = std::make_unique<XferFxn>();
         maximum->Serialize(ar);
         m_pXFGlobalMax = std::move(maximum);

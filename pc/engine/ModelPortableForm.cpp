@@ -30,15 +30,10 @@ struct ExportDataPortableForm {
         data.m_nRevision = -1;
         data.m_bValid = false;
     }
-    static void SetRaw(CExportData& data, XF_Balloon* balloon)
-    {
-        const std::lock_guard<std::mutex> lock(data.m_BalloonGuard);
-        data.m_pRawBalloon = balloon;
-    }
+    static void SetRaw(CExportData& data, XF_Balloon* balloon) { data.TakeBalloon(data.m_pRawBalloon, balloon); }
     static void SetProcessed(CExportData& data, XF_Balloon* balloon)
     {
-        const std::lock_guard<std::mutex> lock(data.m_BalloonGuard);
-        data.m_pProcBalloon = balloon;
+        data.TakeBalloon(data.m_pProcBalloon, balloon);
     }
 };
 

@@ -38,7 +38,8 @@ QString EaseControlName(int control)
     return QStringLiteral("ctl%1").arg(control);
 }
 
-template <class Widget, class... Arguments> Widget* MakeEaseControl(QWidget* parent, int control, Arguments&&... arguments)
+template <class Widget, class... Arguments>
+Widget* MakeEaseControl(QWidget* parent, int control, Arguments&&... arguments)
 {
     auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
     widget->setObjectName(EaseControlName(control));

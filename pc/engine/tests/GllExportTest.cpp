@@ -64,7 +64,8 @@ TEST(GllExport, LoskArrayOfThreeCabinets)
     const QString text = Text(path);
     EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n")));
     EXPECT_TRUE(text.startsWith("\"GLC\"\r\n\"Format\", \"GLL Configuration\"\r\n\"FormatVersion\", \"1.01\"\r\n\r\n"
-                                "\"Configuration\"\r\n\t\"Used System\", \"Losk\", \"keyLosk\", \"LA\", 1.00, \"ZOK\"\r\n"));
+                                "\"Configuration\"\r\n"
+                                "\t\"Used System\", \"Losk\", \"keyLosk\", \"LA\", 1.00, \"ZOK\"\r\n"));
     EXPECT_TRUE(text.contains("\t\"Elements\", 3\r\n"));
     EXPECT_EQ(text.count("\t\t\"Element\"\r\n"), 3);
     EXPECT_EQ(text.count("\t\t\t\t\t\t\t\"Internal Filters To Override\", 11\r\n"), 3);
@@ -143,7 +144,8 @@ TEST(GllExport, FirSamplesAreScaledToTheirPeak)
     EXPECT_EQ(lines.back(), QString(9, '\t') + "\"Sample\", 24000, 0.60, -0.80");
 
     const std::string block = GllOverrideFilterBlock("Losk_HF1", gain, delay);
-    EXPECT_NE(block.find("\n\t\t\t\t\t\t\t\t\t\"Gain\", -6.0206\n\t\t\t\t\t\t\t\t\t\"Delay\", 1.5\n"), std::string::npos);
+    const std::string nineTabs(9, '\t');
+    EXPECT_NE(block.find("\n" + nineTabs + "\"Gain\", -6.0206\n" + nineTabs + "\"Delay\", 1.5\n"), std::string::npos);
 
     // Silence has no peak to scale by.
     const std::string silent = GllFirSamples(XferFxn(sweep), gain, delay);

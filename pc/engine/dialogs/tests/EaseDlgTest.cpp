@@ -184,7 +184,8 @@ TEST(EaseDlg, TheVersionChoosesTheNumberAndTheFiles)
         const char* kind;
         const char* extension;
     };
-    const Case cases[] = {{6047, 2.1, "EASE 2.1", "eas"}, {6048, 3.0, "EASE 3.0", "xhn"}, {6049, 4.0, "EASE 4.1", "xhn"}};
+    const Case cases[] = {
+        {6047, 2.1, "EASE 2.1", "eas"}, {6048, 3.0, "EASE 3.0", "xhn"}, {6049, 4.0, "EASE 4.1", "xhn"}};
     for (const Case& c : cases) {
         OpenDialog open;
         open.Control<QRadioButton>(c.button)->click();
