@@ -79,3 +79,7 @@ EngineWindow* EngineDialogs::MakeTimeWindowDialog(XF_TWnd&)
 {
     return nullptr;
 }
+
+void EngineDialogs::RunEaseExport(CEaseFile&)
+{
+}

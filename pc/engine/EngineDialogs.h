@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CEaseFile;
 class CFilterCtrl;
 class EngineWindow;
 class FilterControlDialog;
@@ -141,6 +142,8 @@ public:
     virtual int AskArray(ArrayEdit& edit);
     // The open or save dialog; the chosen path, empty when cancelled.
     virtual QString AskFileName(const FileRequest& request);
+    // The EASE export dialog of the export object, modal; it may write the file.
+    virtual void RunEaseExport(CEaseFile& file);
 
     // The modeless windows of the engine's curves, owned by whoever asked; null
     // where there is none to make.

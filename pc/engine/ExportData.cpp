@@ -1,8 +1,8 @@
 #include "engine/ExportData.h"
 
+#include "engine/AngleTerms.h"
 #include "engine/Balloon.h"
 #include "engine/Model.h"
-#include "mfc/Archive.h"
 
 #include <cmath>
 
@@ -10,9 +10,6 @@ IMPLEMENT_SERIAL(CExportData, CObject, 1)
 
 namespace {
 
-constexpr std::int32_t exportArchiveVersion = 2;
-constexpr std::int32_t versionWithDistance = 2;
-constexpr double fullTurnDegrees = 360.0;
 // The weights that fold the settings into one number each.
 constexpr double thetaWeight = 1000.0;
 constexpr double distanceWeight = 1000000.0;
@@ -21,29 +18,45 @@ constexpr double densityWeight = 1000000.0;
 constexpr double smoothingWeight = 1e9;
 constexpr double optionWeight = 1e12;
 constexpr double flagsWeight = 1e15;
-constexpr double noIndexedLevel = -9999.9;
-// A level index of more entries than this is not built: its counts cannot be meant.
-constexpr std::size_t largestLevelIndex = std::size_t(1) << 26;
 
 std::int32_t StepCount(double step)
 {
-    return 1 + static_cast<std::int32_t>(std::trunc(fullTurnDegrees / step));
+    return 1 + static_cast<std::int32_t>(std::trunc(angle_terms::fullTurnDegrees / step));
 }
 
-// No balloon class exists here, so a stored balloon cannot be read back.
-void RefuseStoredBalloon(std::int32_t present)
+XF_Balloon* CloneOf(const XF_Balloon* balloon)
 {
-    if (present != 0)
-        throw CArchiveException(CArchiveException::badClass, "export data holds a balloon");
+    return balloon ? static_cast<XF_Balloon*>(balloon->Clone(nullptr)) : nullptr;
+}
+
+// Both absent, the same object, or of one class and equal by their own test.
+bool SameBalloon(const XF_Balloon* a, const XF_Balloon* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || typeid(*a) != typeid(*b))
+        return false;
+    bool exact = false;
+    return a->IsEqual(*b, exact);
+}
+
+bool SameMaximum(const std::unique_ptr<XferFxn>& a, const std::unique_ptr<XferFxn>& b)
+{
+    return (!a && !b) || (a && b && *a == *b);
 }
 
 }
+
+constexpr double CExportData::IsobarLevels[IsobarSetCount];
 
 CExportData::CExportData() = default;
 
+// The isobars and the level index point into the balloons, so a copy makes them
+// again when it needs them.
 CExportData::CExportData(const CExportData& other)
     : CObject(other)
-    , m_pProcBalloon(other.m_pProcBalloon ? static_cast<XF_Balloon*>(other.m_pProcBalloon->Clone(nullptr)) : nullptr)
+    , m_pRawBalloon(CloneOf(other.m_pRawBalloon))
+    , m_pProcBalloon(CloneOf(other.m_pProcBalloon))
     , m_dPhiInc(other.m_dPhiInc)
     , m_nPhiCount(other.m_nPhiCount)
     , m_dThetaInc(other.m_dThetaInc)
@@ -66,7 +79,29 @@ CExportData::CExportData(const CExportData& other)
 
 CExportData::~CExportData()
 {
+    DeleteBalloons();
+}
+
+void CExportData::DeleteBalloons()
+{
+    const std::lock_guard<std::mutex> lock(m_BalloonGuard);
+    delete m_pRawBalloon;
+    m_pRawBalloon = nullptr;
     delete m_pProcBalloon;
+    m_pProcBalloon = nullptr;
+}
+
+void CExportData::TakeBalloon(XF_Balloon*& slot, XF_Balloon* balloon)
+{
+    const std::lock_guard<std::mutex> lock(m_BalloonGuard);
+    slot = balloon;
+}
+
+void CExportData::DeleteIsobars()
+{
+    for (auto& set : m_Isobars)
+        set.clear();
+    m_nIsobarCount = 0;
 }
 
 void CExportData::SetGeometry(XF_Model* model, double phiStep, double thetaStep, double distance)
@@ -105,6 +140,13 @@ bool CExportData::IsUpToDate() const
 void CExportData::Abort(bool restart)
 {
     m_bRestart = restart;
+    {
+        const std::lock_guard<std::mutex> lock(m_BalloonGuard);
+        for (XF_Balloon* balloon : {m_pRawBalloon, m_pProcBalloon}) {
+            if (balloon)
+                balloon->m_bAbort = true;
+        }
+    }
     m_bCancel = true;
 }
 
@@ -114,6 +156,18 @@ void CExportData::ClearMarks()
     m_bRestart = false;
 }
 
+void CExportData::Reset()
+{
+    DeleteBalloons();
+    m_pXFGlobalMax.reset();
+    m_LevelIndex.clear();
+    DeleteIsobars();
+    m_nPhiCount = 0;
+    m_nThetaCount = 0;
+    m_nRevision = -1;
+    m_bValid = false;
+}
+
 // The old layout kept no more than the settings this data holds already.
 void CExportData::UpgradeFromOldLayout()
 {
@@ -121,6 +175,26 @@ void CExportData::UpgradeFromOldLayout()
 
 bool CExportData::IsEqual(const CExportData& o) const
 {
+    if (!SameBalloon(m_pRawBalloon, o.m_pRawBalloon))
+        return false;
+    if (m_pRawBalloon && IsUpToDate() && m_nRevision != o.m_nRevision)
+        return false;
+    if (m_pProcBalloon && IsUpToDate()) {
+        if (!SameBalloon(m_pProcBalloon, o.m_pProcBalloon) || !SameMaximum(m_pXFGlobalMax, o.m_pXFGlobalMax)
+            || m_dPhiInc != o.m_dPhiInc || m_nPhiCount != o.m_nPhiCount || m_dThetaInc != o.m_dThetaInc
+            || m_nThetaCount != o.m_nThetaCount || m_cDataSweep != o.m_cDataSweep)
+            return false;
+    }
+    for (int s = 0; s < IsobarSetCount; ++s) {
+        const auto& mine = m_Isobars[s];
+        const auto& theirs = o.m_Isobars[s];
+        if (mine.size() != theirs.size())
+            return false;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            if (!mine[i].IsEqual(theirs[i]))
+                return false;
+        }
+    }
     bool flags = true;
     for (int i = 0; i < 3; ++i)
         flags = flags && m_bOptions[i] == o.m_bOptions[i];
@@ -128,94 +202,4 @@ bool CExportData::IsEqual(const CExportData& o) const
         && m_cSweep == o.m_cSweep && m_cSmoothing == o.m_cSmoothing && m_dOption == o.m_dOption
         && m_bRestart.load() == o.m_bRestart.load() && m_dGeometrySignature == o.m_dGeometrySignature
         && m_dSettingsSignature == o.m_dSettingsSignature && m_bValid == o.m_bValid;
-}
-
-// The balloon stages come with the balloon classes; until then there is nothing
-// to compute and no balloon to keep, and the listener only hears the start.
-int CExportData::ComputeRawBalloon(double, ExportDataListener*)
-{
-    return 0;
-}
-
-int CExportData::ComputeProcessedBalloon(ExportDataListener* listener)
-{
-    if (listener)
-        listener->progressChanged();
-    return 0;
-}
-
-void CExportData::BuildLevelIndex()
-{
-    m_LevelIndex.clear();
-    const std::int32_t frequencies = m_cDataSweep.NumPts;
-    if (m_nPhiCount <= 0 || m_nThetaCount <= 0 || frequencies <= 0)
-        return;
-    const std::size_t phis = static_cast<std::size_t>(m_nPhiCount);
-    const std::size_t thetas = static_cast<std::size_t>(m_nThetaCount);
-    const std::size_t entries = thetas * phis * static_cast<std::size_t>(frequencies);
-    if (entries / thetas / phis != static_cast<std::size_t>(frequencies) || entries > largestLevelIndex)
-        return;
-    m_LevelIndex.assign(entries, nullptr);
-    if (!m_pProcBalloon || m_pProcBalloon->m_bAbort || !m_pProcBalloon->m_pThisModel)
-        return;
-    const auto place = [&](std::size_t k, std::size_t a, std::size_t b) { return (phis * k + a) * thetas + b; };
-    for (std::size_t a = 0; a < phis; ++a) {
-        const XferFxnDisplay* slice = m_pProcBalloon->m_pThisModel->GetCurve(static_cast<int>(a) + 1);
-        const auto* polar = dynamic_cast<const XF_Polar*>(slice);
-        if (!polar || !polar->m_pThisModel)
-            continue;
-        for (std::size_t b = 0; b < thetas; ++b) {
-            const XferFxnDisplay* point = polar->m_pThisModel->GetCurve(static_cast<int>(b) + 1);
-            if (!point)
-                continue;
-            const XferFxn& values = point->m_XferFxn;
-            for (std::int32_t k = 0; k < frequencies; ++k) {
-                const double n = std::round(values.Sweep().IndexOf(m_cDataSweep.FrequencyAt(k)));
-                if (!(n >= 0.0 && n < static_cast<double>(values.m_xValue.size())))
-                    continue;
-                const double* level = &values.m_xValue[static_cast<std::size_t>(n)].R;
-                const auto f = static_cast<std::size_t>(k);
-                m_LevelIndex[place(f, a, b)] = level;
-                const std::size_t opposite = a + (phis - 1) / 2;
-                if (b >= thetas / 2 && opposite < phis)
-                    m_LevelIndex[place(f, opposite, thetas - 1 - b)] = level;
-            }
-        }
-    }
-}
-
-double CExportData::GetIndexedLevel(int frequency, int phi, int theta, bool normalise) const
-{
-    if (!m_pXFGlobalMax || frequency < 0 || phi < 0 || theta < 0 || phi >= m_nPhiCount || theta >= m_nThetaCount)
-        return noIndexedLevel;
-    const std::size_t at = (static_cast<std::size_t>(m_nPhiCount) * static_cast<std::size_t>(frequency)
-                               + static_cast<std::size_t>(phi))
-            * static_cast<std::size_t>(m_nThetaCount)
-        + static_cast<std::size_t>(theta);
-    if (at >= m_LevelIndex.size() || !m_LevelIndex[at])
-        return noIndexedLevel;
-    double level = *m_LevelIndex[at];
-    if (normalise)
-        level -= m_pXFGlobalMax->ValueAtIndex(frequency, false).R;
-    return level;
-}
-
-void CExportData::Serialize(CArchive& ar)
-{
-    constexpr std::int32_t absent = 0;
-    if (ar.IsStoring()) {
-        ar << exportArchiveVersion << absent << absent << m_dExpMicDistM;
-        return;
-    }
-    std::int32_t version;
-    std::int32_t raw;
-    ar >> version >> raw;
-    m_nRevision = -1;
-    RefuseStoredBalloon(raw);
-    std::int32_t processed;
-    ar >> processed;
-    RefuseStoredBalloon(processed);
-    if (version >= versionWithDistance)
-        ar >> m_dExpMicDistM;
-    m_bValid = false;
 }

@@ -186,6 +186,9 @@ public:
     int GetExportProgress(double& fraction, std::string& text) const;
     // A copy of the export data, taken under its guard.
     std::unique_ptr<CExportData> CopyExportData() const;
+    // The export data itself, for the thread that calculated it; another
+    // calculation replaces it.
+    CExportData* GetExportData() const;
 
     std::uint32_t m_CurveColors[10] = {
         0x000000, 0x1F3F7F, 0x0000FF, 0x0080FF, 0x008080, 0x008000, 0xFF0000, 0xFF00FF, 0x7F7F7F, 0x808040};

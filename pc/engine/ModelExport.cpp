@@ -27,6 +27,12 @@ std::unique_ptr<CExportData> XF_Model::CopyExportData() const
     return std::make_unique<CExportData>(*m_pExportData);
 }
 
+CExportData* XF_Model::GetExportData() const
+{
+    const std::lock_guard<std::mutex> lock(m_ExportGuard);
+    return m_pExportData;
+}
+
 void XF_Model::ReplaceExportData(CExportData* data)
 {
     const std::lock_guard<std::mutex> lock(m_ExportGuard);
@@ -49,6 +55,7 @@ int XF_Model::CalculateExportData(const ExportCalculation& calculation)
     }
     pending->SetGeometry(this, calculation.phiStep, calculation.thetaStep, calculation.distance);
     pending->SetDataSettings(calculation.settings);
+    pending->SetNoticeReceiver(calculation.receiver);
     do {
         pending->ClearMarks();
         pending->ComputeRawBalloon(noProgress, calculation.listener);
@@ -85,8 +92,7 @@ int XF_Model::GetExportProgress(double& fraction, std::string& text) const
         text = "No update in progress";
         return exportIdle;
     }
-    const XF_Group* group = m_pPendingExport->CalculatingGroup();
-    const int done = (group && group->m_pThisModel ? static_cast<int>(group->m_pThisModel->Curves().size()) : 0) + 1;
+    const int done = std::max(1, m_pPendingExport->SlicesBegun());
     const int planned = m_pPendingExport->PlannedPolarCount();
     fraction = static_cast<double>(done) / (planned / 2 + 1);
     text = m_pPendingExport->IsProcessingBalloon()

@@ -19,11 +19,49 @@ struct ModelPortableForm {
     static void Replace(XF_Model& model, CExportData* data) { model.ReplaceExportData(data); }
 };
 
+// The export data's private parts, for its portable form.
+struct ExportDataPortableForm {
+    static void Empty(CExportData& data)
+    {
+        data.DeleteBalloons();
+        data.m_pXFGlobalMax.reset();
+        data.m_LevelIndex.clear();
+        data.DeleteIsobars();
+        data.m_nRevision = -1;
+        data.m_bValid = false;
+    }
+    static void SetRaw(CExportData& data, XF_Balloon* balloon) { data.TakeBalloon(data.m_pRawBalloon, balloon); }
+    static void SetProcessed(CExportData& data, XF_Balloon* balloon)
+    {
+        data.TakeBalloon(data.m_pProcBalloon, balloon);
+    }
+};
+
 namespace {
 
 void Refuse(const char* fault)
 {
     throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception, fault);
+}
+
+// A balloon this very item creates, which the export data then owns; a stored
+// reference to anything read before is another object's.
+template <class Archive>
+XF_Balloon* LoadBalloon(Archive& ar, const char* name)
+{
+    XF_Balloon* balloon = nullptr;
+    const std::size_t created = CreatedCurveLog::CurvesCreated();
+    const CreatedCurveLog::Mark mark = CreatedCurveLog::Now();
+    ar >> boost::serialization::make_nvp(name, balloon);
+    if (!balloon)
+        Refuse("export data marks a balloon it does not hold");
+    if (!CreatedCurveLog::IsCurveCreatedAt(created, balloon) || balloon->m_pModel
+        || CreatedCurveLog::IsBeingRead(balloon))
+        Refuse("export data refers to a balloon read before");
+    // Everything read since the mark belongs to the balloon, which the export
+    // data deletes with it.
+    CreatedCurveLog::ForgetSince(mark);
+    return balloon;
 }
 
 }
@@ -105,22 +143,57 @@ void load(Archive& ar, XF_Model& v, unsigned)
 template <class Archive>
 void save(Archive& ar, const CExportData& v, unsigned)
 {
-    // No balloon is ever held here, so none is written.
-    const bool absent = false;
-    ar << make_nvp("SaveRawBalloon", absent) << make_nvp("SaveProcBalloon", absent)
-       << make_nvp("m_dExpMicDistM", v.m_dExpMicDistM);
+    const bool current = v.IsUpToDate();
+    const bool raw = v.m_pRawBalloon && current;
+    const bool processed = v.m_pProcBalloon && current;
+    ar << make_nvp("SaveRawBalloon", raw) << make_nvp("SaveProcBalloon", processed);
+    if (raw) {
+        const XF_Balloon* balloon = v.m_pRawBalloon;
+        const int revision = v.m_nRevision;
+        ar << make_nvp("m_pRawBalloon", balloon) << make_nvp("m_nRevision", revision);
+    }
+    if (processed) {
+        const XF_Balloon* balloon = v.m_pProcBalloon;
+        const XferFxn* maximum = v.m_pXFGlobalMax.get();
+        const int phiCount = v.m_nPhiCount;
+        const int thetaCount = v.m_nThetaCount;
+        ar << make_nvp("m_pProcBalloon", balloon) << make_nvp("m_pXFGlobalMax", maximum)
+           << make_nvp("m_dPhiInc", v.m_dPhiInc) << make_nvp("m_nPhiCount", phiCount)
+           << make_nvp("m_dThetaInc", v.m_dThetaInc) << make_nvp("m_nThetaCount", thetaCount)
+           << make_nvp("m_cDataSweep", v.m_cDataSweep);
+    }
+    ar << make_nvp("m_dExpMicDistM", v.m_dExpMicDistM);
 }
 
 template <class Archive>
 void load(Archive& ar, CExportData& v, unsigned)
 {
+    ExportDataPortableForm::Empty(v);
     bool raw;
     bool processed;
     ar >> make_nvp("SaveRawBalloon", raw) >> make_nvp("SaveProcBalloon", processed);
-    if (raw || processed)
-        throw archive::archive_exception(archive::archive_exception::unregistered_class);
+    if (raw) {
+        ExportDataPortableForm::SetRaw(v, LoadBalloon(ar, "m_pRawBalloon"));
+        int revision;
+        ar >> make_nvp("m_nRevision", revision);
+        v.m_nRevision = revision;
+    }
+    if (processed) {
+        ExportDataPortableForm::SetProcessed(v, LoadBalloon(ar, "m_pProcBalloon"));
+        XferFxn* maximum = nullptr;
+        ar >> make_nvp("m_pXFGlobalMax", maximum);
+        if (maximum && !CreatedCurveLog::TakeCreated(maximum))
+            Refuse("export data refers to a response read before");
+        v.m_pXFGlobalMax.reset(maximum);
+        int phiCount;
+        int thetaCount;
+        ar >> make_nvp("m_dPhiInc", v.m_dPhiInc) >> make_nvp("m_nPhiCount", phiCount)
+            >> make_nvp("m_dThetaInc", v.m_dThetaInc) >> make_nvp("m_nThetaCount", thetaCount)
+            >> make_nvp("m_cDataSweep", v.m_cDataSweep);
+        v.m_nPhiCount = phiCount;
+        v.m_nThetaCount = thetaCount;
+    }
     ar >> make_nvp("m_dExpMicDistM", v.m_dExpMicDistM);
-    v.m_nRevision = -1;
 }
 
 #define SONO_PORTABLE_SPLIT_FORM(type)                                                        \

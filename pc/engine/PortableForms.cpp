@@ -79,6 +79,9 @@ void CreatedCurveLog::DeleteOrphans()
         if (!data->m_pModel)
             exportData.push_back(data);
     }
+    // A response nobody took is owned by nobody.
+    std::vector<XferFxn*> responses;
+    responses.swap(m_responses);
     m_curves.clear();
     m_models.clear();
     m_exportData.clear();
@@ -88,6 +91,8 @@ void CreatedCurveLog::DeleteOrphans()
         delete model;
     for (CExportData* data : exportData)
         delete data;
+    for (XferFxn* response : responses)
+        delete response;
 }
 
 std::size_t CreatedCurveLog::CurvesCreated()
@@ -109,6 +114,24 @@ bool CreatedCurveLog::IsCreated(const XF_Model* model)
         return true;
     const auto& models = currentCurveLog->m_models;
     return std::find(models.begin(), models.end(), model) != models.end();
+}
+
+void CreatedCurveLog::Note(XferFxn* response)
+{
+    if (currentCurveLog)
+        currentCurveLog->m_responses.push_back(response);
+}
+
+bool CreatedCurveLog::TakeCreated(XferFxn* response)
+{
+    if (!currentCurveLog)
+        return true;
+    auto& created = currentCurveLog->m_responses;
+    const auto found = std::find(created.begin(), created.end(), response);
+    if (found == created.end())
+        return false;
+    created.erase(found);
+    return true;
 }
 
 bool CreatedCurveLog::IsCreated(const CExportData* data)

@@ -131,6 +131,7 @@ public:
     static void Note(XferFxnDisplay* curve);
     static void Note(XF_Model* model);
     static void Note(CExportData* data);
+    static void Note(XferFxn* response);
     // The library resolves a stored reference to any object it read before,
     // whatever its class; a reader asks these before it uses what a pointer names.
     // Without a log on the thread nothing can be told, and every answer is true.
@@ -138,6 +139,9 @@ public:
     static bool IsCurveCreatedAt(std::size_t index, const XferFxnDisplay* curve);
     static bool IsCreated(const XF_Model* model);
     static bool IsCreated(const CExportData* data);
+    // True for a response this read created through a pointer, which the caller
+    // then owns: the log lets it go. Without a log, true.
+    static bool TakeCreated(XferFxn* response);
     // The groups and models whose contents are being read on this thread: a
     // stored reference to one of them would nest it in itself.
     static bool IsBeingRead(const void* object);
@@ -170,6 +174,7 @@ private:
     std::vector<XferFxnDisplay*> m_curves;
     std::vector<XF_Model*> m_models;
     std::vector<CExportData*> m_exportData;
+    std::vector<XferFxn*> m_responses;
     CreatedCurveLog* m_previous;
 };
 
@@ -194,6 +199,12 @@ inline void load_construct_data(boost::archive::polymorphic_iarchive&, CExportDa
 {
     ::new (data) CExportData();
     CreatedCurveLog::Note(data);
+}
+
+inline void load_construct_data(boost::archive::polymorphic_iarchive&, XferFxn* response, unsigned)
+{
+    ::new (response) XferFxn();
+    CreatedCurveLog::Note(response);
 }
 
 BOOST_SERIALIZATION_SPLIT_FREE(SweepDef)

@@ -5,6 +5,7 @@
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
 #include "engine/dialogs/DynFilterDlg.h"
+#include "engine/dialogs/EaseDlg.h"
 #include "engine/dialogs/FilterDialogFactory.h"
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/GetStringDlg.h"
@@ -94,6 +95,12 @@ int ModalEngineDialogs::AskSource(SourceEdit& edit)
 {
     return RunDirSourceDialog(edit.position, edit.aim, edit.rotation, edit.sourceType, edit.r0, edit.width,
         edit.height, edit.formula, edit.units);
+}
+
+void ModalEngineDialogs::RunEaseExport(CEaseFile& file)
+{
+    CEaseDlg dialog(file);
+    dialog.DoModal();
 }
 
 QString ModalEngineDialogs::AskFileName(const FileRequest& request)

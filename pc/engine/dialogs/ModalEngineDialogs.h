@@ -21,6 +21,7 @@ public:
     EngineWindow* MakeFilterEditor(XF_Filter& chain) override;
     OptimizerDialog* MakeOptimizerDialog(XF_Optimizer& optimizer) override;
     EngineWindow* MakeTimeWindowDialog(XF_TWnd& curve) override;
+    void RunEaseExport(CEaseFile& file) override;
 
     // Makes one process-wide instance the engine's dialogs.
     static void Install();

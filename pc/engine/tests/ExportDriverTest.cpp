@@ -71,8 +71,13 @@ TEST(ExportDriver, CalculationReplacesTheExportDataAndNotifies)
     // 500 Hz lies below the new sweep.
     EXPECT_EQ(data->m_dFrequency, calculation.settings.sweep.m_StartF);
     EXPECT_TRUE(receiver.notices.empty());
+    EXPECT_TRUE(data->m_pRawBalloon && data->m_pProcBalloon);
+    const CExportData* live = model->GetExportData();
+    EXPECT_TRUE(live->m_bValid);
+    EXPECT_EQ(live->IsobarCount(), 26);
     QCoreApplication::processEvents();
-    const std::vector<std::pair<int, XF_Model*>> expected{{1, model.get()}};
+    // The processed balloon's start, then the end of the calculation.
+    const std::vector<std::pair<int, XF_Model*>> expected{{0, model.get()}, {1, model.get()}};
     EXPECT_EQ(receiver.notices, expected);
 }
 
@@ -107,4 +112,42 @@ TEST(ExportData, DefaultsAndComparison)
     copy.Abort(true);
     EXPECT_TRUE(copy.IsCancelled());
     EXPECT_TRUE(copy.IsRestartRequested());
+}
+
+namespace {
+
+// What the progress says each time the calculation reports.
+class ProgressReader : public ExportDataListener
+{
+public:
+    void progressChanged() override
+    {
+        double fraction = 0.0;
+        std::string text;
+        model->GetExportProgress(fraction, text);
+        texts.push_back(text);
+        fractions.push_back(fraction);
+    }
+
+    XF_Model* model = nullptr;
+    std::vector<std::string> texts;
+    std::vector<double> fractions;
+};
+
+}
+
+TEST(ExportDriver, ProgressCountsTheSlicesThenTheProcessing)
+{
+    const auto model = RoomDocument();
+    ProgressReader reader;
+    reader.model = model.get();
+    ExportCalculation calculation;
+    calculation.phiStep = 45.0;
+    calculation.thetaStep = 45.0;
+    calculation.listener = &reader;
+    ASSERT_EQ(model->CalculateExportData(calculation), 0);
+    const std::vector<std::string> expected{"Calculating - Polar #1 of 4", "Calculating - Polar #2 of 4",
+        "Calculating - Polar #3 of 4", "Calculating - Polar #4 of 4", "Processing Balloon"};
+    EXPECT_EQ(reader.texts, expected);
+    EXPECT_DOUBLE_EQ(reader.fractions[3], 4.0 / 5.0);
 }

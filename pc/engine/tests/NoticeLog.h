@@ -40,6 +40,12 @@ public:
         return Answer(balloonEdit, edit);
     }
 
+    QString AskFileName(const FileRequest& request) override
+    {
+        fileAsked = request;
+        return fileAnswer;
+    }
+
     // What has been shown once the queued notices had their turn.
     QStringList Shown()
     {
@@ -55,6 +61,8 @@ public:
     std::optional<PolarExport> polarExportAsked;
     std::optional<BalloonEdit> balloonEdit;
     std::optional<BalloonEdit> balloonShown;
+    std::optional<FileRequest> fileAsked;
+    QString fileAnswer;
 
 private:
     template <class T>
