@@ -142,8 +142,7 @@ bool GLModelInterface::savePointCache(const std::string& path)
 
 bool GLModelInterface::saveModel(const std::string& path)
 {
-    impl->acousticModel.Save(path);
-    return true;
+    return impl->acousticModel.Save(path);
 }
 
 bool GLModelInterface::hasProductModel(const std::string& name) const

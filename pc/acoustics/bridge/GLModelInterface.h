@@ -78,7 +78,8 @@ public:
     // Writes the cached responses as the compact binary record; false, and no
     // file, when the path cannot be opened for writing.
     bool savePointCache(const std::string& path);
-    // Writes the engine model as a model file, its form chosen by the suffix.
+    // Writes the engine model as a model file, its form chosen by the suffix;
+    // false when nothing was written (no model, or a path that cannot be written).
     bool saveModel(const std::string& path);
     // Whether the engine holds the product's model under exactly that name.
     bool hasProductModel(const std::string& name) const;

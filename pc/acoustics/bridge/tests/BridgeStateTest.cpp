@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <atomic>
@@ -187,6 +188,29 @@ TEST(GLModelInterface, TheDefaultSweepIsWrittenWhileOtherThreadsBuildDefaultSwee
         reader.join();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(SweepDef::GetDefault(), plain);
+}
+
+TEST(GLModelInterface, TheEngineModelIsSavedAsAModelFileOrNotAtAll)
+{
+    QTemporaryDir folder;
+    GLModelInterface empty;
+    EXPECT_FALSE(empty.saveModel(folder.filePath("empty.glo").toStdString()));
+
+    GLModelInterface bridge;
+    bridge.acousticModel().m_pRoot = std::make_unique<XF_Group>();
+    for (double y : {0.0, 2.0}) {
+        auto* source = new XF_AcouSource;
+        source->SetPosition(XFGL::vector(0.0, y, 0.0));
+        bridge.acousticModel().m_pRoot->m_pThisModel->AddCurve(source);
+    }
+    EXPECT_FALSE(bridge.saveModel(folder.filePath("missing/glm.glo").toStdString()));
+    for (const char* name : {"glm.glo", "glm.pglo"}) {
+        const std::string path = folder.filePath(name).toStdString();
+        ASSERT_TRUE(bridge.saveModel(path)) << name;
+        CGLObject loaded;
+        ASSERT_TRUE(loaded.Load(path, true)) << name;
+        EXPECT_EQ(loaded.m_pRoot->m_pThisModel->Curves().size(), 2u) << name;
+    }
 }
 
 TEST(GLModelInterface, ProductModelsAreFoundByTheirWholeNameInItsCase)
