@@ -38,14 +38,16 @@ GLModelInterface::PrivateImpl::PrivateImpl(GLModelInterface* owner)
     , sweep1(CalculationSweep(1.0))
     , sweepThird(CalculationSweep(thirdPointPerOctave))
     , referencePosition(0.0, 0.0, 0.0)
+    , settings(WorkspaceSettings::instance())
     , airAbsorptionRemoved(SettingWithoutAirAbsorption())
 {
-    WorkspaceSettings::instance()->addChangeListener(this);
+    settings->addChangeListener(this);
 }
 
 GLModelInterface::PrivateImpl::~PrivateImpl()
 {
-    WorkspaceSettings::instance()->removeChangeListener(this);
+    if (settings)
+        settings->removeChangeListener(this);
 }
 
 void GLModelInterface::PrivateImpl::changeListenerCallback(juce::ChangeBroadcaster*)

@@ -8,9 +8,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <QPointer>
+
 #include <atomic>
 #include <map>
 
+class WorkspaceSettings;
 class XF_Model;
 
 class GLModelInterface::PrivateImpl : public juce::ChangeListener
@@ -69,6 +72,8 @@ public:
     XFGL::vector referencePosition;
 
 private:
+    // The settings object listened to; it may go first at shut-down.
+    QPointer<WorkspaceSettings> settings;
     // "modeWithoutAirAbsorption" as the last change message left it. The points
     // of a calculation read it on many threads, and the settings object is not
     // for them.

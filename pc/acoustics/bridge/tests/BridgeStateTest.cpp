@@ -156,6 +156,16 @@ TEST(GLModelInterface, SweepSettingsGoToTheCalculationOrTheCustomSweepAndRestore
     EXPECT_FALSE(model.m_bSweepKept);
 }
 
+TEST(SweepSettings, TheDefaultStopIsAPointOfTheGridFrom10Hz)
+{
+    const SweepSettings defaults;
+    const SweepDef sweep(defaults.startFrequency, defaults.stopFrequency, defaults.pointsPerOctave,
+        defaults.sweepType, defaults.frequencySpacing);
+    EXPECT_NEAR(sweep.GetStopF(), defaults.stopFrequency, 1e-9);
+    EXPECT_NEAR(sweep.GetStartF(), 10.0, 1e-12);
+    EXPECT_EQ(sweep.GetNumPts(), 541);
+}
+
 TEST(GLModelInterface, TheDefaultSweepIsWrittenWhileOtherThreadsBuildDefaultSweeps)
 {
     const DefaultSweepGuard guard;
