@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The one entry point: setup | build | test [--all] [--sanitize] | run | fuzz [NAME SECONDS]
+# The one entry point: setup | build | test [--all] [--sanitize] [--tsan] | run | fuzz [NAME SECONDS]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=${SONOPLEXIS_BUILD_DIR:-$root/build}
 fuzz_dir=${SONOPLEXIS_FUZZ_BUILD_DIR:-$root/build-fuzz}
 sanitize=OFF
+tsan=OFF
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -64,8 +65,12 @@ configure() {
 }
 
 build() {
-    configure "$build_dir" -DSONOPLEXIS_SANITIZE="$sanitize"
-    cmake --build "$build_dir" -j "$(nproc)"
+    configure "$build_dir" -DSONOPLEXIS_SANITIZE="$sanitize" -DSONOPLEXIS_SANITIZE_THREAD="$tsan"
+    if [ "$tsan" = ON ]; then
+        cmake --build "$build_dir" -j "$(nproc)" --target thread-tests
+    else
+        cmake --build "$build_dir" -j "$(nproc)"
+    fi
 }
 
 # fuzz: lists the fuzz targets. fuzz NAME SECONDS: builds the libFuzzer program with
@@ -100,7 +105,8 @@ fuzz() {
 }
 
 # Options of 'test': --all adds the slow tests; --sanitize builds and tests with the
-# sanitizers in a folder of its own, beside the normal one.
+# sanitizers in a folder of its own, beside the normal one; --tsan builds and runs
+# the programs marked THREADS with the thread sanitizer, in a folder of its own.
 labels=(-LE slow)
 test_options() {
     local option
@@ -108,13 +114,32 @@ test_options() {
         case $option in
             --all) labels=() ;;
             --sanitize) sanitize=ON; build_dir=$build_dir-sanitize ;;
+            --tsan) tsan=ON; build_dir=$build_dir-tsan ;;
             *) usage ;;
         esac
     done
 }
 
+# The programs that run work on several threads at once, under the thread
+# sanitizer: the first data race fails the program. The parallel loops of the
+# engine run on one thread there, since the sanitizer does not see the OpenMP
+# runtime's own synchronisation; the tests make their threads themselves.
+run_thread_tests() {
+    local program
+    while read -r program; do
+        [ -n "$program" ] || continue
+        echo "dev.sh: $program under ThreadSanitizer"
+        OMP_NUM_THREADS=1 LC_ALL=C.UTF-8 \
+            TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" "$program"
+    done < "$build_dir/thread-tests.txt"
+}
+
 run_tests() {
     python3 "$root/tools/layers/check-layers.py" "$build_dir/layer-map.txt"
+    if [ "$tsan" = ON ]; then
+        run_thread_tests
+        return
+    fi
     if [ "$sanitize" = ON ]; then
         # Every finding fails its test, the leaks at exit included; the daemons and
         # peers that tests start inherit these too. A request too large to allocate
@@ -138,7 +163,7 @@ main_job() {
 }
 
 usage() {
-    echo "usage: $0 setup | build | test [--all] [--sanitize] | run | fuzz [NAME SECONDS]" >&2
+    echo "usage: $0 setup | build | test [--all] [--sanitize] [--tsan] | run | fuzz [NAME SECONDS]" >&2
     exit 2
 }
 

@@ -10,7 +10,9 @@ function(sonoplexis_test_program target)
         "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1;-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
 endfunction()
 
-# sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>])
+# sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS])
+# THREADS marks a program whose tests run work on several threads at once;
+# ./dev.sh test --tsan builds and runs only those, under ThreadSanitizer.
 # Every test runs in the C locale (the shared test main picks the offscreen Qt
 # platform unless one is set); the tests that
 # GERMAN_FILTER selects run a second time under de_DE.UTF-8, where the decimal
@@ -18,7 +20,7 @@ endfunction()
 # PLAIN builds the tests with GoogleTest's own main and without Qt, for code
 # that must not link it (the loudspeaker daemons).
 function(sonoplexis_add_gtest target)
-    cmake_parse_arguments(T "PLAIN" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "PLAIN;THREADS" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
@@ -32,9 +34,25 @@ function(sonoplexis_add_gtest target)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8)
+    if(T_THREADS)
+        set_property(GLOBAL APPEND PROPERTY SONOPLEXIS_THREAD_TESTS ${target})
+    endif()
     if(T_GERMAN_FILTER)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             TEST_SUFFIX .de_DE TEST_FILTER "${T_GERMAN_FILTER}"
             PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=de_DE.UTF-8)
     endif()
+endfunction()
+
+# The programs marked THREADS: a target that builds them alone, and a list of
+# their files, one a line, which ./dev.sh test --tsan runs.
+function(sonoplexis_write_thread_tests file)
+    get_property(targets GLOBAL PROPERTY SONOPLEXIS_THREAD_TESTS)
+    add_custom_target(thread-tests DEPENDS ${targets})
+    set(lines "")
+    foreach(target IN LISTS targets)
+        list(APPEND lines "$<TARGET_FILE:${target}>")
+    endforeach()
+    list(JOIN lines "\n" text)
+    file(GENERATE OUTPUT "${file}" CONTENT "${text}\n")
 endfunction()

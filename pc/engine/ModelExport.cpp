@@ -1,6 +1,7 @@
 // The engine document's export data and processor data text.
 
 #include "engine/Filter.h"
+#include "engine/FilterControls.h"
 #include "engine/TimeWindow.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
@@ -112,12 +113,19 @@ std::string XF_Model::WriteDataText(int level) const
         const std::string& description = curve->description;
         if (description.find('[') == std::string::npos || description.find(']') == std::string::npos)
             continue;
+        std::string contribution;
         if (const auto* chain = dynamic_cast<const XF_Filter*>(curve))
-            text += chain->GetSettingsText(level);
+            contribution = chain->GetSettingsText(level);
         else if (auto* window = dynamic_cast<XF_TWnd*>(curve))
-            text += window->ExportSettings(level);
+            contribution = window->ExportSettings(level);
         else
             continue;
+        // A chain's last processor line has no line end; the next curve's
+        // "SPEAKER:" line must not run into it.
+        if (level >= CFilterCtrl::exportProcessorLines && !text.empty() && text.back() != '\n'
+            && !contribution.empty())
+            text += "\r\n";
+        text += contribution;
         if (level == 0)
             text += "END\n\n";
     }

@@ -5,8 +5,10 @@
 #include "mfc/Archive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
@@ -26,13 +28,56 @@ struct DefaultSweep {
     double spacing = 20.0;
 };
 
-DefaultSweep processDefault;
+// The process-wide default sweep. A calculation worker sets it while other
+// threads build default sweeps, so it is a sequence lock: readers never wait and
+// retry the rare read that overlapped a write; writers take turns.
+class ProcessDefault
+{
+public:
+    DefaultSweep Read() const
+    {
+        for (;;) {
+            const unsigned before = m_sequence.load(std::memory_order_acquire);
+            if (before % 2 != 0)
+                continue;
+            const DefaultSweep d{m_type.load(std::memory_order_acquire), m_start.load(std::memory_order_acquire),
+                m_stop.load(std::memory_order_acquire), m_pointsPerOctave.load(std::memory_order_acquire),
+                m_spacing.load(std::memory_order_acquire)};
+            if (m_sequence.load(std::memory_order_acquire) == before)
+                return d;
+        }
+    }
+
+    void Write(const DefaultSweep& d)
+    {
+        const std::lock_guard<std::mutex> writers(m_writers);
+        const unsigned before = m_sequence.load(std::memory_order_relaxed);
+        m_sequence.store(before + 1, std::memory_order_relaxed);
+        m_type.store(d.type, std::memory_order_release);
+        m_start.store(d.start, std::memory_order_release);
+        m_stop.store(d.stop, std::memory_order_release);
+        m_pointsPerOctave.store(d.pointsPerOctave, std::memory_order_release);
+        m_spacing.store(d.spacing, std::memory_order_release);
+        m_sequence.store(before + 2, std::memory_order_release);
+    }
+
+private:
+    std::mutex m_writers;
+    std::atomic<unsigned> m_sequence{0};
+    std::atomic<int> m_type{DefaultSweep().type};
+    std::atomic<double> m_start{DefaultSweep().start};
+    std::atomic<double> m_stop{DefaultSweep().stop};
+    std::atomic<double> m_pointsPerOctave{DefaultSweep().pointsPerOctave};
+    std::atomic<double> m_spacing{DefaultSweep().spacing};
+};
+
+ProcessDefault processDefault;
 thread_local const ScopedDefaultSweep* threadDefault = nullptr;
 
 DefaultSweep CurrentDefault()
 {
     if (!threadDefault)
-        return processDefault;
+        return processDefault.Read();
     const SweepDef& s = threadDefault->Sweep();
     return DefaultSweep{s.m_SweepType, s.m_StartF, s.m_StopF, s.m_PointsPerOctave, s.m_LinSpc};
 }
@@ -106,11 +151,8 @@ SweepDef SweepDef::GetDefault(int type)
 
 void SweepDef::SetDefault(const SweepDef& sweep)
 {
-    processDefault.type = sweep.m_SweepType;
-    processDefault.start = sweep.m_StartF;
-    processDefault.stop = sweep.m_StopF;
-    processDefault.pointsPerOctave = sweep.m_PointsPerOctave;
-    processDefault.spacing = sweep.m_LinSpc;
+    processDefault.Write(
+        DefaultSweep{sweep.m_SweepType, sweep.m_StartF, sweep.m_StopF, sweep.m_PointsPerOctave, sweep.m_LinSpc});
 }
 
 ScopedDefaultSweep::ScopedDefaultSweep(const SweepDef& sweep)

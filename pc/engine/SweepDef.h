@@ -24,8 +24,9 @@ public:
     static SweepDef GetDefault();
     // The default sweep built as another type.
     static SweepDef GetDefault(int type);
-    // Must be called only while no other thread builds default sweeps; a
-    // calculation switches the default with a ScopedDefaultSweep instead.
+    // Safe while other threads build default sweeps; they see the old default or
+    // the new one whole. A calculation that needs its own default for a while
+    // switches it with a ScopedDefaultSweep instead.
     static void SetDefault(const SweepDef& sweep);
 
     double SnapFrequency(double f) const;

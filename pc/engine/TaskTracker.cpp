@@ -1,5 +1,7 @@
 #include "engine/TaskTracker.h"
 
+#include "engine/ProgressTracker.h"
+
 #include <utility>
 
 TaskTracker::TaskTracker(TaskTracker* parent, float rangeStart, float rangeEnd, std::string name)
@@ -30,4 +32,21 @@ void TaskTracker::progress(float fraction)
 {
     std::string none;
     progress(fraction, none);
+}
+
+GLObjectProgresTracker::GLObjectProgresTracker(ProgressTracker* target)
+    : TaskTracker(nullptr, 0.0f, 1.0f, std::string())
+    , target(target)
+{
+}
+
+bool GLObjectProgresTracker::isCancelled()
+{
+    return target != nullptr && target->isCancelled();
+}
+
+void GLObjectProgresTracker::progress(float fraction, std::string& text)
+{
+    if (target != nullptr)
+        target->progress(fraction, text);
 }

@@ -362,6 +362,18 @@ TEST(FilterChain, SettingsTextJoinsTheActiveControlsByLineFeeds)
         EXPECT_EQ(full.GetSettingsText(mode), "") << mode;
 }
 
+TEST(FilterChain, TheDataTextKeepsTheSpeakerLineOfEachChainOnALineOfItsOwn)
+{
+    TaggedChain tagged("[1:7] Main");
+    tagged.Add<CFilterGainCtrl>().m_dGain = -4.5;
+    auto* second = EmptyChain();
+    second->description = "[2:7] Main";
+    second->Append(new CFilterMuteCtrl(second));
+    tagged.model->AddCurve(second);
+    EXPECT_EQ(tagged.model->WriteDataText(CFilterCtrl::exportProcessorLines),
+        "SPEAKER: 1\r\nePID_SNAPSHOT_OUTPUT7_GAIN -4.5\r\nSPEAKER: 2\r\nePID_SNAPSHOT_OUTPUT7_MUTE 0");
+}
+
 TEST(FilterChain, TheDataTextHoldsTheProcessorLinesOfTaggedChains)
 {
     TaggedChain tagged("[1:7] Main");

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "acoustics/bridge/GLModelInterface.h"
+#include "engine/GLObject.h"
+#include "engine/SweepDef.h"
+#include "engine/Vector.h"
+#include "engine/XferFxn.h"
+
+#include <juce_events/juce_events.h>
+
+#include <QPointer>
+
+#include <atomic>
+#include <map>
+
+class WorkspaceSettings;
+class XF_Model;
+
+class GLModelInterface::PrivateImpl : public juce::ChangeListener
+{
+public:
+    // A receiver point in engine coordinates (metres). Points are ordered by x,
+    // then y, then z, and are the same key only when all three are exactly equal.
+    struct Point {
+        bool operator<(const Point& other) const
+        {
+            if (x != other.x)
+                return x < other.x;
+            if (y != other.y)
+                return y < other.y;
+            return z < other.z;
+        }
+
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+    };
+
+    // The raw engine response at each receiver point asked for so far. No limit:
+    // it is emptied as a whole when the engine model changes.
+    class MapPointXferFxn : public std::map<Point, XferFxn>
+    {
+    };
+
+    explicit PrivateImpl(GLModelInterface* owner);
+    ~PrivateImpl() override;
+
+    PrivateImpl(const PrivateImpl&) = delete;
+    PrivateImpl& operator=(const PrivateImpl&) = delete;
+
+    // The settings changed: takes "modeWithoutAirAbsorption" again.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    bool withoutAirAbsorption() const { return airAbsorptionRemoved.load(std::memory_order_relaxed); }
+
+    // The calculation sweep of a band type that resamples, or null.
+    const SweepDef* sweepForBand(int bandType) const;
+
+    GLModelInterface* owner; // not owned
+    CGLObject acousticModel;
+    // The model of a running loudspeaker-file export, owned while set.
+    XF_Model* exportModel = nullptr;
+    std::atomic<bool> exportStopRequested{false};
+    MapPointXferFxn pointCache;
+    SweepDef sweep24;
+    SweepDef sweep12;
+    SweepDef sweep6;
+    SweepDef sweep3;
+    SweepDef sweep1;
+    SweepDef sweepThird;
+    // The centroid of the module positions of the last build; the air absorption
+    // is measured from it.
+    XFGL::vector referencePosition;
+
+private:
+    // The settings object listened to; it may go first at shut-down.
+    QPointer<WorkspaceSettings> settings;
+    // "modeWithoutAirAbsorption" as the last change message left it. The points
+    // of a calculation read it on many threads, and the settings object is not
+    // for them.
+    std::atomic<bool> airAbsorptionRemoved{false};
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// The compact binary record of a bridge's point cache (cereal): the count, then
+// each receiver point and its response, in the cache's order. Class versions
+// appear once per type and stream, before its first value.
+
+#include "acoustics/bridge/GLModelInterfacePrivate.h"
+#include "engine/CompactForms.h"
+
+#include <cereal/cereal.hpp>
+
+#include <cstdint>
+
+namespace cereal {
+
+template <class Archive>
+void serialize(Archive& ar, GLModelInterface::PrivateImpl::Point& point, std::uint32_t const)
+{
+    ar(point.x, point.y, point.z);
+}
+
+template <class Archive>
+void save(Archive& ar, const GLModelInterface::PrivateImpl::MapPointXferFxn& cache, std::uint32_t const)
+{
+    ar(make_size_tag(static_cast<size_type>(cache.size())));
+    for (const auto& entry : cache)
+        ar(entry.first, entry.second);
+}
+
+}
+
+CEREAL_CLASS_VERSION(GLModelInterface::PrivateImpl::Point, 0)
+CEREAL_CLASS_VERSION(GLModelInterface::PrivateImpl::MapPointXferFxn, 0)
+// The cache is a map, but its record is its own, with a class version.
+CEREAL_SPECIALIZE_FOR_ALL_ARCHIVES(
+    GLModelInterface::PrivateImpl::MapPointXferFxn, cereal::specialization::non_member_load_save)
