@@ -34,6 +34,13 @@ std::string Label(double phi)
     return "\"" + Formatted("%3.0f", phi) + degreeSign + "\",";
 }
 
+// Of any impedance typed, however large: no integer type holds every double.
+std::string IntegerPart(double x)
+{
+    // Adding zero turns the -0 of a small negative fraction into 0.
+    return Formatted("%.0f", std::trunc(x) + 0.0);
+}
+
 std::string TwoDigits(int n)
 {
     return Formatted("%02d", n);
@@ -186,7 +193,7 @@ std::string CEaseFile::BandKeys(double f, bool ease21) const
         {"Manufacturer", "\"" + m_strManufacturer + "\"", false, ""},
         {"Frequency", DoubleToString(m_BandSweep.NominalFrequencyAt(band)), true, ",\"Hz\" "},
         {"Sensitivity", Formatted("%4.1f", CurveValue(m_xfSensitivity, f)), false, ",\"dB\""},
-        {"Impedance", std::to_string(static_cast<long long>(m_dBandImpedance[band])), true, ",\"ohms\""},
+        {"Impedance", IntegerPart(m_dBandImpedance[band]), true, ",\"ohms\""},
         {"Q", Formatted("%3.1f", CurveValue(m_xfQ, f)), true, ""},
         {"Efficiency", Formatted("%3.1f", CurveValue(m_xfEfficiency, f)), true, ",\"%\""},
         {"MaxPower", Formatted("%4i", m_nBandMaxPower[band]), true, ",\"W\""},

@@ -39,8 +39,13 @@ const XferFxnDisplay* CExportData::ProcessedPoint(double phi, double theta) cons
         phi += angle_terms::fullTurnDegrees;
     const bool rear = phi >= angle_terms::halfTurnDegrees;
     double t = rear ? angle_terms::fullTurnDegrees - theta : theta;
-    if (t < 0.0)
-        t = std::fmod(t, angle_terms::fullTurnDegrees) + angle_terms::fullTurnDegrees;
+    // As often as it takes to leave the negatives: a whole number of turns back
+    // is the axis, not a full turn.
+    if (t < 0.0) {
+        t = std::fmod(t, angle_terms::fullTurnDegrees);
+        if (t < 0.0)
+            t += angle_terms::fullTurnDegrees;
+    }
     const double p = std::trunc((rear ? phi - angle_terms::halfTurnDegrees : phi) / m_dPhiInc) + 1.0;
     const double k = std::trunc(t / m_dThetaInc) + 1.0;
     // Keys are 16-bit in the files; farther ones name no point.

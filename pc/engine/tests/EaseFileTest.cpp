@@ -153,6 +153,30 @@ TEST(EaseFile, Ease21WritesOctaveBandsOnATenDegreeGrid)
     EXPECT_TRUE(lines[28].endsWith(" 17.00, 18.00"));
 }
 
+TEST(EaseFile, ImpedanceIsWrittenAsItsIntegerPart)
+{
+    SyntheticExport e(CEaseFile::Version30);
+    struct Case {
+        int band;
+        double ohms;
+        const char* written;
+    };
+    const Case cases[] = {{9, 7.9, "7"}, {10, -0.5, "0"}, {11, 1e30, "1000000000000000019884624838656"}};
+    std::vector<int> bands;
+    for (const Case& c : cases) {
+        e.impedance[c.band] = c.ohms;
+        bands.push_back(c.band);
+    }
+    QList<QByteArray> written;
+    for (const QByteArray& line : CrLfLines(e.Exported(bands))) {
+        if (line.startsWith("\"Impedance\""))
+            written << line;
+    }
+    ASSERT_EQ(written.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(written[i], QByteArray("\"Impedance\",") + cases[i].written + ",\"ohms\"") << cases[i].ohms;
+}
+
 TEST(EaseFile, RefusalsAndFailures)
 {
     NoticeLog log;

@@ -141,7 +141,8 @@ TEST(ExportData, LookupsMapTheRearHalfAndGiveMarkersWithoutData)
     };
     const Case cases[] = {
         {270.0, 30.0, 19067.0}, {0.0, 0.0, 1001.0}, {90.0, 30.0, 19007.0}, {630.0, 30.0, 19067.0},
-        {0.0, -30.0, 1067.0}, {179.0, 360.0, 36073.0}, {185.0, 0.0, 2073.0}};
+        {0.0, -30.0, 1067.0}, {179.0, 360.0, 36073.0}, {185.0, 0.0, 2073.0}, {0.0, -360.0, 1001.0},
+        {200.0, 720.0, 5001.0}};
     for (const Case& c : cases)
         EXPECT_EQ(data.GetLevel(1000.0, c.phi, c.theta, false), c.level) << c.phi << " " << c.theta;
     // Normalised to the largest level of the frequency, polar 36 point 73.
