@@ -4,10 +4,12 @@
 #include "model/Equalizer.h"
 #include "model/EqualizerLinkGroup.h"
 #include "model/LineArray.h"
+#include "model/LineArrayItem.h"
 #include "model/LinkGroup.h"
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/ProcessorLinkGroup.h"
+#include "model/Speaker.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,44 @@ TEST_F(DmvLinkGroups, ADmvOnlyArrayAndAMixedArrayCannotShareAGroup)
     EXPECT_TRUE(group.addNode(&otherDmv));
     group.removeNode(&dmv);
     group.removeNode(&otherDmv);
+}
+
+class ModuleLinkGroups : public ArrayFixture
+{
+};
+
+TEST_F(ModuleLinkGroups, LinkedModuleEqualizersLeaveTheirGroupWithTheirArray)
+{
+    // An array going takes its modules' equalizers along without a word to the
+    // document; the group holding them must still hear each one go.
+    for (const int members : {2, 3}) {
+        SCOPED_TRACE(members);
+        Model document;
+        std::vector<LineArray*> arrays;
+        for (int i = 0; i < members; ++i) {
+            arrays.push_back(new LineArray());
+            fill(*arrays.back(), {"A", "A"});
+            document.addArray(arrays.back());
+        }
+        auto* group = new EqualizerLinkGroup("Modules");
+        document.linkGroups()->addGroup(group);
+        for (LineArray* array : arrays)
+            ASSERT_TRUE(group->addNode(array->firstItem()->speaker()->equalizer()));
+
+        document.removeArray(arrays.front());
+        if (members == 2) {
+            EXPECT_TRUE(document.linkGroups()->groups().empty());
+        } else {
+            ASSERT_EQ(document.linkGroups()->groups().size(), 1u);
+            EXPECT_EQ(group->memberCount(), 2u);
+            arrays[1]->firstItem()->speaker()->equalizer()->setGain(2.0f);
+            EXPECT_FLOAT_EQ(arrays[2]->firstItem()->speaker()->equalizer()->gain(), 2.0f);
+            EXPECT_EQ(group->toXml()->getChildByName("nodes")->getNumChildElements(), 2);
+        }
+        // An undo step copies the document over itself: the old modules go again.
+        Model snapshot(document);
+        document.copyFrom(snapshot);
+    }
 }
 
 TEST_F(LinkGroups, ReadingSkipsUnknownTypesAndDropsIdsThatFindNoMember)
