@@ -287,6 +287,34 @@ TEST_F(ProcessorLinkGroups, MembersAreWrittenAsTheirChannelMapsAndReadBackAsEqua
     EXPECT_TRUE(read->isMember(copied->equalizer(1)));
 }
 
+TEST_F(ProcessorLinkGroups, MapsReadIntoAPlainGroupLeaveItWhenTheyGo)
+{
+    QuembraAmplifier* left = addQuembra("Left");
+    QuembraAmplifier* right = addQuembra("Right");
+    // A file that calls the channel maps' group a plain one links the maps themselves.
+    juce::String ids;
+    for (const node::BaseNode* node : std::initializer_list<const node::BaseNode*>{
+             left->channel(0), right->channel(0), right->map()})
+        ids << "<node id='" << juce::String(node->getId(false)) << "'/>";
+    const auto element = juce::parseXML("<linkgroups><linkgroup name='Amps' type='linkGroup'><nodes>" + ids
+                                        + "</nodes></linkgroup></linkgroups>");
+    Model copy(model);
+    LoadErrors errors;
+    ASSERT_TRUE(copy.linkGroups()->fromXml(element.get(), "2", errors));
+    copy.resolveReferencesRecursive();
+    ASSERT_EQ(copy.linkGroups()->groups().size(), 1u);
+    ASSERT_EQ(copy.linkGroups()->groups().front()->memberCount(), 3u);
+
+    auto* copiedLeft = dynamic_cast<QuembraAmplifier*>(copy.processors().processors().at(0));
+    ASSERT_NE(copiedLeft, nullptr);
+    copiedLeft->map()->removeChannel(copiedLeft->channel(0));
+    ASSERT_EQ(copy.linkGroups()->groups().size(), 1u);
+    EXPECT_EQ(copy.linkGroups()->groups().front()->memberCount(), 2u);
+    // The amplifiers go as an undo step replaces them.
+    copy.processors().clear();
+    EXPECT_TRUE(copy.linkGroups()->groups().empty());
+}
+
 TEST_F(ProcessorLinkGroups, DocumentCopiesAndUndoKeepTheLinkOptions)
 {
     QuembraAmplifier* left = addQuembra("Left");
