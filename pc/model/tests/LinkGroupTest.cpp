@@ -219,6 +219,32 @@ TEST_F(LinkGroups, NamesAreMadeUniqueAndNumbersReuseTheSmallestFree)
     EXPECT_EQ(manager.groups().back(), next);
 }
 
+TEST_F(LinkGroups, AFileOfManyGroupsGetsUniqueNamesAndNumbers)
+{
+    manager.addGroup(new LinkGroup("Link Group 2"));
+    // Names that only look like a taken suffix take none.
+    for (const char* name : {"Link Group 03", "Link Group +4", "Link Group 5x"})
+        manager.addGroup(new LinkGroup(name));
+    const int count = 1000;
+    juce::String text = "<linkgroups>";
+    for (int i = 0; i < count; ++i)
+        text << "<linkgroup type='linkGroup'/>";
+    text << "</linkgroups>";
+    const auto element = juce::parseXML(text);
+    LoadErrors errors;
+    ASSERT_TRUE(manager.fromXml(element.get(), "2", errors));
+
+    const auto& groups = manager.groups();
+    ASSERT_EQ(groups.size(), size_t(count) + 4);
+    // The name the first group took is passed over.
+    EXPECT_EQ(groups[4]->name(), "Link Group");
+    EXPECT_EQ(groups[5]->name(), "Link Group 3");
+    EXPECT_EQ(groups[6]->name(), "Link Group 4");
+    EXPECT_EQ(groups.back()->name(), "Link Group " + std::to_string(count + 1));
+    for (size_t i = 0; i < groups.size(); ++i)
+        ASSERT_EQ(groups[i]->number(), int(i) + 1);
+}
+
 TEST_F(LinkGroups, MemberLabelsNameTheArrayOrSayInvalid)
 {
     LineArray* array = addArray("Stage Left");
