@@ -345,20 +345,23 @@ TEST_F(LinkGroups, ReadingSkipsUnknownTypesAndDropsIdsThatFindNoMember)
         "<nodes><node id='3'/><node id='5'/><node id='3x'/><node id=''/><node id='99'/><node id='1'/></nodes>"
         "</linkgroup>"
         "<linkgroup name='Wrong' type='LinkGroup'/><linkgroup name='None'/>"
-        "<linkgroup type='linkGroup'><node id='8'/><nodes><node id='6'/><node id='8'/><node id='2'/></nodes>"
-        "</linkgroup>"
+        "<linkgroup type='linkGroup'><node id='8'/><nodes><node id='6'/><node id='8'/><node id='2'/><node id='9'/>"
+        "</nodes></linkgroup>"
+        "<linkgroup name='Other' type='linkGroup'><node id='9'/><nodes><node id='8'/></nodes></linkgroup>"
         "</linkgroups></model>");
     LoadErrors errors;
     ASSERT_TRUE(model.fromXml(element.get(), "2", errors));
-    ASSERT_EQ(groupNames(), (std::vector<std::string>{"Link Group", "Link Group 2"}));
+    ASSERT_EQ(groupNames(), (std::vector<std::string>{"Link Group", "Link Group 2", "Other"}));
     const LinkGroup* equalizers = manager.groups()[0];
     EXPECT_NE(dynamic_cast<const EqualizerLinkGroup*>(equalizers), nullptr);
     EXPECT_EQ(equalizers->getChildren(),
               (std::vector<node::BaseNode*>{model.arrays()[0]->equalizer(), model.arrays()[1]->equalizer()}));
     EXPECT_TRUE(equalizers->pendingIds().empty());
-    // A group is never a member of itself, nor of what holds it.
+    // A group is never a member of itself, nor of what holds it, nor of another
+    // group: two naming each other would make the document's tree endless.
     const LinkGroup* plain = manager.groups()[1];
     EXPECT_EQ(plain->getChildren(), (std::vector<node::BaseNode*>{model.arrays()[0]}));
+    EXPECT_EQ(manager.groups()[2]->memberCount(), 0u);
 }
 
 TEST_F(LinkGroups, ProcessorGroupOptionsReadAsFlagsAndWriteInTheirOrder)
