@@ -106,8 +106,10 @@ std::vector<node::BaseNode*> LinkGroup::getChildren() const
 
 bool LinkGroup::canLink(const node::BaseNode* node) const
 {
-    // A group among its own members would hear, and copy, everything it sends.
-    if (!node || node == this || hasAncestor(node))
+    // A group among its own members would hear, and copy, everything it sends; and
+    // since a group lists its members as its children, groups holding each other
+    // would make every walk of the document endless.
+    if (!node || node == this || hasAncestor(node) || dynamic_cast<const LinkGroup*>(node))
         return false;
     if (const auto* array = dynamic_cast<const AbstractLineArray*>(node)) {
         for (const node::BaseNode* member : members_)

@@ -6,8 +6,10 @@
 #include "model/ProcessorLinkGroup.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace zok {
 
@@ -48,8 +50,13 @@ std::vector<node::BaseNode*> LinkGroupManager::getChildren() const
 
 int LinkGroupManager::nextFreeNumber() const
 {
+    // One pass over the groups: a file may hold thousands, each added in turn.
+    std::vector<bool> taken(groups_.size() + 2, false);
+    for (const LinkGroup* group : groups_)
+        if (group->number() > 0 && size_t(group->number()) < taken.size())
+            taken[size_t(group->number())] = true;
     int number = 1;
-    while (std::any_of(groups_.begin(), groups_.end(), [number](const LinkGroup* g) { return g->number() == number; }))
+    while (taken[size_t(number)])
         ++number;
     return number;
 }
@@ -58,13 +65,32 @@ void LinkGroupManager::addGroup(LinkGroup* group)
 {
     if (!group)
         return;
+    // The base is taken, and which of "base 2", "base 3", ... are: found in one pass.
     const std::string base = group->name();
+    const std::string prefix = base + " ";
+    bool baseTaken = false;
+    std::vector<bool> suffixTaken(groups_.size() + 3, false);
+    for (const LinkGroup* other : groups_) {
+        const std::string& name = other->name();
+        if (name == base) {
+            baseTaken = true;
+        } else if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+            // Only the decimal text the loop below writes: no sign, no leading zero.
+            const char* digits = name.data() + prefix.size();
+            const char* end = name.data() + name.size();
+            size_t n = 0;
+            const auto parsed = std::from_chars(digits, end, n);
+            if (parsed.ec == std::errc() && parsed.ptr == end && *digits != '0' && n < suffixTaken.size())
+                suffixTaken[n] = true;
+        }
+    }
     std::string candidate = base;
-    auto taken = [this](const std::string& name) {
-        return std::any_of(groups_.begin(), groups_.end(), [&name](const LinkGroup* g) { return g->name() == name; });
-    };
-    for (int n = 2; taken(candidate); ++n)
-        candidate = base + " " + std::to_string(n);
+    if (baseTaken) {
+        size_t n = 2;
+        while (suffixTaken[n])
+            ++n;
+        candidate = prefix + std::to_string(n);
+    }
     group->setName(candidate);
     group->setParent(this);
     group->setNumber(nextFreeNumber());

@@ -20,6 +20,9 @@ ProcessorChannelNode::ProcessorChannelNode(const ProcessorChannelNode& other)
 ProcessorChannelNode::~ProcessorChannelNode()
 {
     beginDestruction();
+    // A link group may hold the map itself and must hear it go. The class's own
+    // name is gone by now, so the notice says what goes.
+    sendNotice(Notice::Removed, Notice::UndoableEdit, "remove channel map");
     delete equalizer_;
 }
 

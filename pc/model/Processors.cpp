@@ -36,10 +36,13 @@ void Processors::copyFrom(const Processors& other)
 void Processors::clear()
 {
     // Emptied first, so that a processor's destructor never sees itself listed.
+    // Announced one by one, so that no listener keeps a processor that is gone.
     std::vector<ProcessorNode*> doomed;
     doomed.swap(processors_);
-    for (ProcessorNode* processor : doomed)
+    for (ProcessorNode* processor : doomed) {
+        processor->notifyRemoved();
         delete processor;
+    }
 }
 
 } // namespace zok

@@ -23,6 +23,7 @@ HaverstrandDataMap::HaverstrandDataMap(const HaverstrandDataMap& other)
 HaverstrandDataMap::~HaverstrandDataMap()
 {
     beginDestruction();
+    notifyRemoved();
     std::vector<HvEqualizerData*> doomed;
     doomed.swap(channels_);
     for (HvEqualizerData* channel : doomed)

@@ -25,6 +25,7 @@ QuembraDataMap::QuembraDataMap(const QuembraDataMap& other)
 QuembraDataMap::~QuembraDataMap()
 {
     beginDestruction();
+    notifyRemoved();
     std::vector<QuembraChannelMap*> doomed;
     doomed.swap(channels_);
     for (QuembraChannelMap* channel : doomed)

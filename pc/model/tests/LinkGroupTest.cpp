@@ -4,10 +4,12 @@
 #include "model/Equalizer.h"
 #include "model/EqualizerLinkGroup.h"
 #include "model/LineArray.h"
+#include "model/LineArrayItem.h"
 #include "model/LinkGroup.h"
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/ProcessorLinkGroup.h"
+#include "model/Speaker.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,32 @@ TEST_F(LinkGroups, NamesAreMadeUniqueAndNumbersReuseTheSmallestFree)
     EXPECT_EQ(manager.groups().back(), next);
 }
 
+TEST_F(LinkGroups, AFileOfManyGroupsGetsUniqueNamesAndNumbers)
+{
+    manager.addGroup(new LinkGroup("Link Group 2"));
+    // Names that only look like a taken suffix take none.
+    for (const char* name : {"Link Group 03", "Link Group +4", "Link Group 5x"})
+        manager.addGroup(new LinkGroup(name));
+    const int count = 1000;
+    juce::String text = "<linkgroups>";
+    for (int i = 0; i < count; ++i)
+        text << "<linkgroup type='linkGroup'/>";
+    text << "</linkgroups>";
+    const auto element = juce::parseXML(text);
+    LoadErrors errors;
+    ASSERT_TRUE(manager.fromXml(element.get(), "2", errors));
+
+    const auto& groups = manager.groups();
+    ASSERT_EQ(groups.size(), size_t(count) + 4);
+    // The name the first group took is passed over.
+    EXPECT_EQ(groups[4]->name(), "Link Group");
+    EXPECT_EQ(groups[5]->name(), "Link Group 3");
+    EXPECT_EQ(groups[6]->name(), "Link Group 4");
+    EXPECT_EQ(groups.back()->name(), "Link Group " + std::to_string(count + 1));
+    for (size_t i = 0; i < groups.size(); ++i)
+        ASSERT_EQ(groups[i]->number(), int(i) + 1);
+}
+
 TEST_F(LinkGroups, MemberLabelsNameTheArrayOrSayInvalid)
 {
     LineArray* array = addArray("Stage Left");
@@ -268,6 +296,44 @@ TEST_F(DmvLinkGroups, ADmvOnlyArrayAndAMixedArrayCannotShareAGroup)
     group.removeNode(&otherDmv);
 }
 
+class ModuleLinkGroups : public ArrayFixture
+{
+};
+
+TEST_F(ModuleLinkGroups, LinkedModuleEqualizersLeaveTheirGroupWithTheirArray)
+{
+    // An array going takes its modules' equalizers along without a word to the
+    // document; the group holding them must still hear each one go.
+    for (const int members : {2, 3}) {
+        SCOPED_TRACE(members);
+        Model document;
+        std::vector<LineArray*> arrays;
+        for (int i = 0; i < members; ++i) {
+            arrays.push_back(new LineArray());
+            fill(*arrays.back(), {"A", "A"});
+            document.addArray(arrays.back());
+        }
+        auto* group = new EqualizerLinkGroup("Modules");
+        document.linkGroups()->addGroup(group);
+        for (LineArray* array : arrays)
+            ASSERT_TRUE(group->addNode(array->firstItem()->speaker()->equalizer()));
+
+        document.removeArray(arrays.front());
+        if (members == 2) {
+            EXPECT_TRUE(document.linkGroups()->groups().empty());
+        } else {
+            ASSERT_EQ(document.linkGroups()->groups().size(), 1u);
+            EXPECT_EQ(group->memberCount(), 2u);
+            arrays[1]->firstItem()->speaker()->equalizer()->setGain(2.0f);
+            EXPECT_FLOAT_EQ(arrays[2]->firstItem()->speaker()->equalizer()->gain(), 2.0f);
+            EXPECT_EQ(group->toXml()->getChildByName("nodes")->getNumChildElements(), 2);
+        }
+        // An undo step copies the document over itself: the old modules go again.
+        Model snapshot(document);
+        document.copyFrom(snapshot);
+    }
+}
+
 TEST_F(LinkGroups, ReadingSkipsUnknownTypesAndDropsIdsThatFindNoMember)
 {
     const auto element = parseXml(
@@ -279,20 +345,23 @@ TEST_F(LinkGroups, ReadingSkipsUnknownTypesAndDropsIdsThatFindNoMember)
         "<nodes><node id='3'/><node id='5'/><node id='3x'/><node id=''/><node id='99'/><node id='1'/></nodes>"
         "</linkgroup>"
         "<linkgroup name='Wrong' type='LinkGroup'/><linkgroup name='None'/>"
-        "<linkgroup type='linkGroup'><node id='8'/><nodes><node id='6'/><node id='8'/><node id='2'/></nodes>"
-        "</linkgroup>"
+        "<linkgroup type='linkGroup'><node id='8'/><nodes><node id='6'/><node id='8'/><node id='2'/><node id='9'/>"
+        "</nodes></linkgroup>"
+        "<linkgroup name='Other' type='linkGroup'><node id='9'/><nodes><node id='8'/></nodes></linkgroup>"
         "</linkgroups></model>");
     LoadErrors errors;
     ASSERT_TRUE(model.fromXml(element.get(), "2", errors));
-    ASSERT_EQ(groupNames(), (std::vector<std::string>{"Link Group", "Link Group 2"}));
+    ASSERT_EQ(groupNames(), (std::vector<std::string>{"Link Group", "Link Group 2", "Other"}));
     const LinkGroup* equalizers = manager.groups()[0];
     EXPECT_NE(dynamic_cast<const EqualizerLinkGroup*>(equalizers), nullptr);
     EXPECT_EQ(equalizers->getChildren(),
               (std::vector<node::BaseNode*>{model.arrays()[0]->equalizer(), model.arrays()[1]->equalizer()}));
     EXPECT_TRUE(equalizers->pendingIds().empty());
-    // A group is never a member of itself, nor of what holds it.
+    // A group is never a member of itself, nor of what holds it, nor of another
+    // group: two naming each other would make the document's tree endless.
     const LinkGroup* plain = manager.groups()[1];
     EXPECT_EQ(plain->getChildren(), (std::vector<node::BaseNode*>{model.arrays()[0]}));
+    EXPECT_EQ(manager.groups()[2]->memberCount(), 0u);
 }
 
 TEST_F(LinkGroups, ProcessorGroupOptionsReadAsFlagsAndWriteInTheirOrder)

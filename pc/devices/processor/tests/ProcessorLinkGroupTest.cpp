@@ -2,6 +2,7 @@
 
 #include "acoustics/undo/UndoRedoManager.h"
 #include "devices/processor/TovraChanMap.h"
+#include "model/LineArray.h"
 #include "model/LinkGroupManager.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
@@ -285,6 +286,38 @@ TEST_F(ProcessorLinkGroups, MembersAreWrittenAsTheirChannelMapsAndReadBackAsEqua
     ASSERT_NE(copied, nullptr);
     EXPECT_TRUE(read->isMember(copied->equalizer(0)));
     EXPECT_TRUE(read->isMember(copied->equalizer(1)));
+}
+
+TEST_F(ProcessorLinkGroups, AmplifierPartsReadIntoAPlainGroupLeaveItWhenTheyGo)
+{
+    QuembraAmplifier* left = addQuembra("Left");
+    QuembraAmplifier* right = addQuembra("Right");
+    // A file that calls the channel maps' group a plain one links the maps themselves;
+    // a plain group may name any node of an amplifier.
+    juce::String ids;
+    auto* array = new LineArray();
+    model.addArray(array);
+    for (const node::BaseNode* node : std::initializer_list<const node::BaseNode*>{
+             left->channel(0), right->channel(0), right->map(), right, model.venue(), array})
+        ids << "<node id='" << juce::String(node->getId(false)) << "'/>";
+    const auto element = juce::parseXML("<linkgroups><linkgroup name='Amps' type='linkGroup'><nodes>" + ids
+                                        + "</nodes></linkgroup></linkgroups>");
+    Model copy(model);
+    LoadErrors errors;
+    ASSERT_TRUE(copy.linkGroups()->fromXml(element.get(), "2", errors));
+    copy.resolveReferencesRecursive();
+    ASSERT_EQ(copy.linkGroups()->groups().size(), 1u);
+    ASSERT_EQ(copy.linkGroups()->groups().front()->memberCount(), 6u);
+
+    auto* copiedLeft = dynamic_cast<QuembraAmplifier*>(copy.processors().processors().at(0));
+    ASSERT_NE(copiedLeft, nullptr);
+    copiedLeft->map()->removeChannel(copiedLeft->channel(0));
+    ASSERT_EQ(copy.linkGroups()->groups().size(), 1u);
+    EXPECT_EQ(copy.linkGroups()->groups().front()->memberCount(), 5u);
+    // The amplifiers go as an undo step replaces them; the venue and the array stay.
+    copy.processors().clear();
+    ASSERT_EQ(copy.linkGroups()->groups().size(), 1u);
+    EXPECT_EQ(copy.linkGroups()->groups().front()->memberCount(), 2u);
 }
 
 TEST_F(ProcessorLinkGroups, DocumentCopiesAndUndoKeepTheLinkOptions)
