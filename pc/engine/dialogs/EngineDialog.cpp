@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -118,7 +119,8 @@ void DataExchange::Number(int control, double& value, double lowest, double high
     const bool ranged = lowest > -std::numeric_limits<double>::infinity();
     const QString range = EngineDialog::tr("Please enter a number between %1 and %2.")
                               .arg(NumberText(lowest), NumberText(highest));
-    if (!ok)
+    // "inf" and "nan" read as numbers but are none that a setting can hold.
+    if (!ok || !std::isfinite(read))
         Refuse(control, ranged ? range : EngineDialog::tr("Please enter a number."));
     else if (!(read >= lowest && read <= highest))
         Refuse(control, range);

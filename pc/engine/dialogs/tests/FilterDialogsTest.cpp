@@ -134,12 +134,13 @@ TEST(FilterControlDialogs, BadInputIsRefusedWithItsMessageAndChangesNothing)
     CFilterGainCtrl gain;
     gain.m_dGain = 2.0;
     auto& dialog = Open<CFilterGainDlg>(gain);
-    for (const char* text : {"abc", "", "1e999", "3 dB"}) {
+    QStringList refusals;
+    for (const char* text : {"abc", "", "1e999", "3 dB", "inf", "-inf", "nan"}) {
         Type(dialog, CFilterGainDlg::idValue, text);
         EXPECT_EQ(gain.m_dGain, 2.0) << text;
+        refusals << "Please enter a number.";
     }
-    EXPECT_EQ(dialogs.messages.size(), 4);
-    EXPECT_EQ(dialogs.messages.value(0), "Please enter a number.");
+    EXPECT_EQ(dialogs.messages, refusals);
 }
 
 TEST(FilterControlDialogs, AnInactiveControlOpensDisabledWithItsLabels)
