@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -161,8 +162,10 @@ void DataExchange::Text(int control, QString& value, int longest)
         return;
     auto* edit = qobject_cast<QLineEdit*>(widget);
     if (!Saving()) {
+        // A longer text than the limit is shown whole, not cut: reading it back
+        // refuses it until the user shortens it, so nothing is lost unseen.
         if (edit && longest > 0)
-            edit->setMaxLength(longest);
+            edit->setMaxLength(std::max(longest, value.size()));
         SetControlText(widget, value);
         return;
     }

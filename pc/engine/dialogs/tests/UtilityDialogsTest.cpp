@@ -54,6 +54,16 @@ TEST(GetStringDlg, IsTitledEditTextAndTakesAtMost256Characters)
     dialog.OnOK();
     EXPECT_EQ(dialog.m_strText, QString(256, 'x'));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // A longer text that the dialog is given is shown whole and refused, not cut.
+    CGetStringDlg longer;
+    longer.m_strText = QString(300, 'y');
+    longer.show();
+    EXPECT_EQ(longer.Text(CGetStringDlg::idText), longer.m_strText);
+    longer.OnOK();
+    EXPECT_EQ(longer.m_strText, QString(300, 'y'));
+    EXPECT_NE(longer.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs.messages, QStringList{"Please enter no more than 256 characters."});
 }
 
 TEST(EditFormulaDlg, ApplyPutsTheFormulaInAndCancelTakesItBack)
