@@ -84,6 +84,17 @@ TEST(EditFormulaDlg, ApplyPutsTheFormulaInAndCancelTakesItBack)
     EXPECT_EQ(f.formula->m_XferFxn.ValueAt(1000, true), ecomplex(3, 0));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
+
+    // A formula longer than the field takes comes back whole too.
+    const std::string longer = "#1" + QString(" + 0").repeated(75).toStdString();
+    ASSERT_EQ(f.formula->SetFormula(longer), 0);
+    CEditFormulaDlg second("Formula #2: level", f.Edit());
+    second.m_pFormula->setText("#1 * 2");
+    second.OnApply();
+    EXPECT_EQ(f.formula->Formula, "#1 * 2");
+    second.OnCancel();
+    EXPECT_EQ(f.formula->Formula, longer);
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }
 
 TEST(EditFormulaDlg, AnUnresolvedFormulaIsReportedAndTheRestApplied)
