@@ -107,7 +107,6 @@ XF_Filter::~XF_Filter()
     if (m_bOnline)
         SetOnline(false);
     m_bUpdating = true;
-    DeleteEditor();
     DeleteControls();
 }
 
@@ -158,6 +157,9 @@ XferFxnDisplay* XF_Filter::Clone(XF_Model* model) const
 
 void XF_Filter::DeleteControls()
 {
+    // The editor was laid out for these controls and would stay empty: the next
+    // Edit lays out the new ones.
+    DeleteEditor();
     for (CFilterCtrl* control : CtrlList)
         delete control;
     CtrlList.clear();

@@ -89,8 +89,8 @@ public:
     bool m_bOnline = false;
     // While set, neither Update nor OnControlChanged does anything.
     bool m_bUpdating = false;
-    // The editor, made by the first Edit; owned. Its windows never delete the
-    // controls: they belong to the chain.
+    // The editor, made by the first Edit and dropped with the controls it shows;
+    // owned. Its windows never delete the controls: they belong to the chain.
     EngineWindow* m_pFilterDlg = nullptr;
 
 private:

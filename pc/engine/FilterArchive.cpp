@@ -97,7 +97,6 @@ void XF_Filter::Serialize(CArchive& ar)
         SerializeLegacy(ar);
         return;
     }
-    DeleteEditor();
     DeleteControls();
     const std::uint64_t count = ar.ReadCount();
     ar.CheckCount(count, smallestObjectRecord);

@@ -26,7 +26,9 @@ public:
     static constexpr int idHeight = 1162;
     static constexpr int idPiston = 1166;
     static constexpr int idRectangle = 1167;
-    static constexpr int unitLabels[] = {1155, 1165, 1160, 1152, 1153, 1154};
+    // Beside x, y, z, and beside the diameter, width and height, which the
+    // balloon form hides together with their labels.
+    static constexpr int unitLabels[] = {1152, 1153, 1154, 1155, 1165, 1160};
     static constexpr int longestDescription = 255;
 
     explicit CDirSourceDlg(QWidget* parent = nullptr);

@@ -84,8 +84,12 @@ EngineDialogs::FormulaEdit CEditFormulaDlg::Entered() const
 
 void CEditFormulaDlg::OnApply()
 {
-    if (!UpdateData(true))
-        return;
+    if (UpdateData(true))
+        Apply();
+}
+
+void CEditFormulaDlg::Apply()
+{
     if (XF_Formula* curve = m_Edit.curve) {
         m_Edit.sweep = Entered().sweep;
         if (curve->SetFormula(m_Edit.formula.toStdString()) != 0)
@@ -105,10 +109,12 @@ void CEditFormulaDlg::OnApply()
 
 void CEditFormulaDlg::OnCancel()
 {
+    // The fields now show the members; reading them back would refuse a formula
+    // that was longer than the field takes when the dialog opened.
     if (m_Edit.formula != m_sFormulaAtOpen) {
         m_Edit.formula = m_sFormulaAtOpen;
         UpdateData(false);
-        OnApply();
+        Apply();
     }
     reject();
 }

@@ -42,4 +42,8 @@ public:
 
 protected:
     void DoDataExchange(DataExchange& dx) override;
+
+private:
+    // The members into the curve, which recomputes with its document.
+    void Apply();
 };

@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -118,7 +120,8 @@ void DataExchange::Number(int control, double& value, double lowest, double high
     const bool ranged = lowest > -std::numeric_limits<double>::infinity();
     const QString range = EngineDialog::tr("Please enter a number between %1 and %2.")
                               .arg(NumberText(lowest), NumberText(highest));
-    if (!ok)
+    // "inf" and "nan" read as numbers but are none that a setting can hold.
+    if (!ok || !std::isfinite(read))
         Refuse(control, ranged ? range : EngineDialog::tr("Please enter a number."));
     else if (!(read >= lowest && read <= highest))
         Refuse(control, range);
@@ -159,8 +162,10 @@ void DataExchange::Text(int control, QString& value, int longest)
         return;
     auto* edit = qobject_cast<QLineEdit*>(widget);
     if (!Saving()) {
+        // A longer text than the limit is shown whole, not cut: reading it back
+        // refuses it until the user shortens it, so nothing is lost unseen.
         if (edit && longest > 0)
-            edit->setMaxLength(longest);
+            edit->setMaxLength(std::max(longest, value.size()));
         SetControlText(widget, value);
         return;
     }

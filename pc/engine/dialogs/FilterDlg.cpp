@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QPalette>
 
+#include <algorithm>
+
 CFilterDlg::CFilterDlg(int templateId, QWidget* parent)
     : EngineDialog(templateId, parent)
 {
@@ -137,6 +139,14 @@ bool CFilterDlg::ReadAndNotify()
 void CFilterDlg::Step(double& value, const SweepDef& grid, int delta)
 {
     value = delta < 0 ? grid.StepUp(value, 1.0) : grid.StepDown(value, 1.0);
+}
+
+double CFilterDlg::Snap(double value, const SweepDef& grid)
+{
+    // Beyond its ends a grid has no points, and a logarithmic one none at all at
+    // or below zero: the snap of such a value is no frequency or Q.
+    const auto within = [&grid](double x) { return std::max(grid.GetStartF(), std::min(grid.GetStopF(), x)); };
+    return within(grid.SnapFrequency(within(value)));
 }
 
 void CFilterDlg::StepAndNotify(double& value, const SweepDef& grid, int delta)

@@ -59,6 +59,9 @@ protected:
     bool ReadAndNotify();
     // One grid point up on a negative delta, else one down.
     static void Step(double& value, const SweepDef& grid, int delta);
+    // The point of a logarithmic grid nearest to a typed value, the grid's ends
+    // included.
+    static double Snap(double value, const SweepDef& grid);
     // Reads the dialog, steps the value, shows it and tells the control.
     void StepAndNotify(double& value, const SweepDef& grid, int delta);
     // Sizes the dialog to its contents at the standard width or wider.

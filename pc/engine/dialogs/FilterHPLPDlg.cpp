@@ -18,7 +18,7 @@ CFilterHPLPDlg::CFilterHPLPDlg(QWidget* parent)
     Make<SpinButton>(idSpin, 2, 2);
     OnKillFocus(idCorner, [this] {
         if (auto* control = Ctrl<CFilterHPLPCtrl>(); control && UpdateData(true)) {
-            control->m_dFc = control->m_sdParam.SnapFrequency(control->m_dFc);
+            control->m_dFc = Snap(control->m_dFc, control->m_sdParam);
             UpdateData(false);
             control->NotifyChanged();
         }

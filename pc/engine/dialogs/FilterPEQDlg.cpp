@@ -43,9 +43,9 @@ CFilterPEQDlg::CFilterPEQDlg(QWidget* parent)
         c.m_dBoostDB = c.m_sdBoost.SnapFrequency(c.m_dBoostDB);
         QFromGain(c);
     }));
-    OnKillFocus(idFrequency, edited([](CFilterPEQCtrl& c) { c.m_dFHz = c.m_sdFreq.SnapFrequency(c.m_dFHz); }));
+    OnKillFocus(idFrequency, edited([](CFilterPEQCtrl& c) { c.m_dFHz = Snap(c.m_dFHz, c.m_sdFreq); }));
     OnKillFocus(idQ, edited([](CFilterPEQCtrl& c) {
-        c.m_dQ = c.m_sdQ.SnapFrequency(c.m_dQ);
+        c.m_dQ = Snap(c.m_dQ, c.m_sdQ);
         GainFromQ(c);
     }));
     const auto stepped = [this](auto change) {

@@ -215,5 +215,21 @@ TEST(ChainEditor, ClosingHidesAndTheControlsStayWithTheChain)
     EXPECT_EQ(f->chain->CtrlList.size(), 13u);
     f->chain->Edit(2);
     EXPECT_TRUE(f->Editor().isVisible());
+
+    // Controls replaced in any other way are laid out anew too, not left out.
+    XF_Filter shorter;
+    shorter.BuildChain("GAIN PEQ LIMITER");
+    const auto hosted = [&f] {
+        int count = 0;
+        for (CFilterCtrl* control : f->chain->CtrlList)
+            count += control->m_pDlg && f->DialogOf(*control).parentWidget() == &f->Editor();
+        return count;
+    };
+    f->chain->CopyFrom(shorter);
+    f->chain->Edit(2);
+    EXPECT_EQ(hosted(), 3);
+    f->chain->BuildChain("MUTE DELAY");
+    f->chain->Edit(2);
+    EXPECT_EQ(hosted(), 2);
     f.reset();
 }

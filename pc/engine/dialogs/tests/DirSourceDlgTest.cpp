@@ -6,6 +6,7 @@
 #include "engine/dialogs/BalloonDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
 
+#include <QGridLayout>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -24,6 +25,25 @@ template <class Dialog> Dialog* ModalShown()
 bool IsChecked(EngineDialog& dialog, int control)
 {
     return dialog.Item<QAbstractButton>(control)->isChecked();
+}
+
+// Whether each length field and the unit label beside it are shown or hidden alike.
+bool UnitsFollowTheirFields(CDirSourceDlg& dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    for (int field : {CDirSourceDlg::idX, CDirSourceDlg::idY, CDirSourceDlg::idZ, CDirSourceDlg::idDiameter,
+             CDirSourceDlg::idWidth, CDirSourceDlg::idHeight}) {
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        grid->getItemPosition(grid->indexOf(dialog.Item(field)), &row, &column, &rows, &columns);
+        QLayoutItem* item = grid->itemAtPosition(row, column + 1);
+        const QWidget* beside = item ? item->widget() : nullptr;
+        if (!beside || beside->isHidden() != dialog.Item(field)->isHidden())
+            return false;
+    }
+    return true;
 }
 
 }
@@ -190,7 +210,8 @@ TEST(BalloonDlg, IsTitledAndItsButtonsSetTheMode)
         ASSERT_TRUE(dialog);
         title = dialog->windowTitle();
         sineSquaredChecked = IsChecked(*dialog, CBalloonDlg::idModeSineSquared);
-        sizesHidden = dialog->Item(CDirSourceDlg::idDiameter)->isHidden() && !dialog->Item(6008)->isHidden();
+        sizesHidden = dialog->Item(CDirSourceDlg::idDiameter)->isHidden() && !dialog->Item(6008)->isHidden()
+            && UnitsFollowTheirFields(*dialog);
         dialog->Item<QAbstractButton>(CBalloonDlg::idModeLinear)->click();
         EXPECT_FALSE(IsChecked(*dialog, CBalloonDlg::idModeSineSquared));
         EXPECT_EQ(dialog->sourceType, 8);

@@ -65,6 +65,20 @@ TEST(FilterControlDialogs, EditsSnapToTheGridWhereTheControlKeepsOne)
     EXPECT_NEAR(highPass.m_dFc, 1223.2, 0.05);
     EXPECT_EQ(highPass.m_sdParam.SnapFrequency(highPass.m_dFc), highPass.m_dFc);
 
+    // Past the grid's ends, zero and below included, the corner stops at the end.
+    const SweepDef& corners = highPass.m_sdParam;
+    const struct {
+        const char* text;
+        double lowest;
+        double highest;
+    } beyond[] = {{"-1", corners.GetStartF(), corners.SnapFrequency(corners.GetStartF())}, {"0", corners.GetStartF(),
+        corners.SnapFrequency(corners.GetStartF())}, {"50000", corners.GetStopF(), corners.GetStopF()}};
+    for (const auto& c : beyond) {
+        Type(hplp, CFilterHPLPDlg::idCorner, c.text);
+        EXPECT_GE(highPass.m_dFc, c.lowest) << c.text;
+        EXPECT_LE(highPass.m_dFc, c.highest) << c.text;
+    }
+
     // A type the list does not offer survives an edit of the corner.
     CFilterHPLPCtrl lowPass;
     lowPass.m_nFilterType = 14;
@@ -124,6 +138,10 @@ TEST(FilterControlDialogs, VariableQPassesShowTheQInDecibels)
     // The two stay coupled whichever is typed.
     Type(dialog, CFilterPEQDlg::idQ, "4");
     EXPECT_NEAR(band.m_dBoostDB, 20.0 * std::log10(band.m_dQ), 1e-9);
+    // No Q at or below zero: the Q stops at its grid's end, and the gain with it.
+    Type(dialog, CFilterPEQDlg::idQ, "0");
+    EXPECT_EQ(band.m_dQ, band.m_sdQ.GetStartF());
+    EXPECT_NEAR(band.m_dBoostDB, 20.0 * std::log10(band.m_sdQ.GetStartF()), 1e-9);
     types->setCurrentIndex(types->findText("6dB LoShelf"));
     EXPECT_FALSE(dialog.Item(CFilterPEQDlg::idQ)->isEnabled());
 }
@@ -134,12 +152,13 @@ TEST(FilterControlDialogs, BadInputIsRefusedWithItsMessageAndChangesNothing)
     CFilterGainCtrl gain;
     gain.m_dGain = 2.0;
     auto& dialog = Open<CFilterGainDlg>(gain);
-    for (const char* text : {"abc", "", "1e999", "3 dB"}) {
+    QStringList refusals;
+    for (const char* text : {"abc", "", "1e999", "3 dB", "inf", "-inf", "nan"}) {
         Type(dialog, CFilterGainDlg::idValue, text);
         EXPECT_EQ(gain.m_dGain, 2.0) << text;
+        refusals << "Please enter a number.";
     }
-    EXPECT_EQ(dialogs.messages.size(), 4);
-    EXPECT_EQ(dialogs.messages.value(0), "Please enter a number.");
+    EXPECT_EQ(dialogs.messages, refusals);
 }
 
 TEST(FilterControlDialogs, AnInactiveControlOpensDisabledWithItsLabels)

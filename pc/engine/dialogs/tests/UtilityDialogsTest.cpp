@@ -54,6 +54,16 @@ TEST(GetStringDlg, IsTitledEditTextAndTakesAtMost256Characters)
     dialog.OnOK();
     EXPECT_EQ(dialog.m_strText, QString(256, 'x'));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // A longer text that the dialog is given is shown whole and refused, not cut.
+    CGetStringDlg longer;
+    longer.m_strText = QString(300, 'y');
+    longer.show();
+    EXPECT_EQ(longer.Text(CGetStringDlg::idText), longer.m_strText);
+    longer.OnOK();
+    EXPECT_EQ(longer.m_strText, QString(300, 'y'));
+    EXPECT_NE(longer.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs.messages, QStringList{"Please enter no more than 256 characters."});
 }
 
 TEST(EditFormulaDlg, ApplyPutsTheFormulaInAndCancelTakesItBack)
@@ -73,6 +83,17 @@ TEST(EditFormulaDlg, ApplyPutsTheFormulaInAndCancelTakesItBack)
     EXPECT_EQ(f.formula->Formula, "#1");
     EXPECT_EQ(f.formula->m_XferFxn.ValueAt(1000, true), ecomplex(3, 0));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+
+    // A formula longer than the field takes comes back whole too.
+    const std::string longer = "#1" + QString(" + 0").repeated(75).toStdString();
+    ASSERT_EQ(f.formula->SetFormula(longer), 0);
+    CEditFormulaDlg second("Formula #2: level", f.Edit());
+    second.m_pFormula->setText("#1 * 2");
+    second.OnApply();
+    EXPECT_EQ(f.formula->Formula, "#1 * 2");
+    second.OnCancel();
+    EXPECT_EQ(f.formula->Formula, longer);
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
 }
 
