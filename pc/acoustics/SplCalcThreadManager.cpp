@@ -64,8 +64,7 @@ SplCalcThreadManager::~SplCalcThreadManager()
 
 SplCalcThread* SplCalcThreadManager::createCalcThread(const SplCalcThread& source)
 {
-    // The copies kept with undo snapshots never calculate.
-    auto* thread = new SplCalcThread(model_, !live_, this);
+    auto* thread = new SplCalcThread(model_, false, this);
     thread->setName(source.name());
     thread->setRunning(source.running);
     for (const AbstractLineArray* array : source.arrays()) {
@@ -215,7 +214,7 @@ void SplCalcThreadManager::addCalcThread(const std::vector<AbstractLineArray*>& 
             return;
     }
 
-    auto* thread = new SplCalcThread(model_, !live_, this);
+    auto* thread = new SplCalcThread(model_, false, this);
     for (AbstractLineArray* array : selection)
         thread->addArray(array);
     if (selection.size() == 1)
