@@ -47,6 +47,7 @@ SplCalcThread::SplCalcThread(Model* model, bool passive, SplCalcThreadManager* m
     : ModelNode(manager)
     , passive(passive)
     , name_(QStringLiteral("Main: All Arrays"))
+    , settings_(WorkspaceSettings::instance())
     , splPosition_(new SplPosition())
 {
     bool show = true;
@@ -61,13 +62,14 @@ SplCalcThread::SplCalcThread(Model* model, bool passive, SplCalcThreadManager* m
     modelInterface_ = new GLModelInterface();
     ownsModelInterface = true;
     setModel(model);
-    WorkspaceSettings::instance()->addChangeListener(this);
+    settings_->addChangeListener(this);
 }
 
 SplCalcThread::~SplCalcThread()
 {
     beginDestruction();
-    WorkspaceSettings::instance()->removeChangeListener(this);
+    if (settings_)
+        settings_->removeChangeListener(this);
     stopWorker();
     if (model_)
         model_->removeListener(this);
@@ -102,12 +104,16 @@ void SplCalcThread::addArray(AbstractLineArray* array)
 {
     if (holdsArray(array))
         return;
-    arrays_.push_back(array);
+    {
+        const std::lock_guard<std::mutex> lock(arraysLock_);
+        arrays_.push_back(array);
+    }
     notifyChanged(false, true);
 }
 
 bool SplCalcThread::removeArray(const AbstractLineArray* array)
 {
+    const std::lock_guard<std::mutex> lock(arraysLock_);
     const auto end = std::remove(arrays_.begin(), arrays_.end(), array);
     if (end == arrays_.end())
         return false;
@@ -258,6 +264,7 @@ void SplCalcThread::nodeChanged(const Notice& notice)
 
 std::vector<AbstractLineArray*> SplCalcThread::modelArraysIn(const Model& snapshot) const
 {
+    const std::lock_guard<std::mutex> lock(arraysLock_);
     if (arrays_.empty())
         return snapshot.arrays();
     std::vector<AbstractLineArray*> found;

@@ -8,18 +8,21 @@
 #include <juce_events/juce_events.h>
 
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 class GLModelInterface;
 class QTimerEvent;
+class WorkspaceSettings;
 
 namespace zok {
 
@@ -181,6 +184,8 @@ private:
     void schedule();
 
     QString name_;
+    // The settings object listened to; it may go first at shut-down.
+    QPointer<WorkspaceSettings> settings_;
     Model* model_ = nullptr;
     SplPosition* splPosition_;
     GLModelInterface* modelInterface_ = nullptr;
@@ -188,6 +193,8 @@ private:
     mutable Mutex itemLock_;
     std::vector<Model*> snapshots_;
     mutable Mutex snapshotLock_;
+    // The worker reads the list while it prepares a snapshot.
+    mutable std::mutex arraysLock_;
     std::vector<AbstractLineArray*> arrays_;
     std::map<SplCalcItem*, std::shared_ptr<SplCalcItemData>> itemRecords_;
     int timerId_ = 0;

@@ -151,7 +151,7 @@ void SplCalcThread::setCalculationSettings(const SweepSettings& settings)
 
 void SplCalcThread::readSettings(bool& show, bool& enabled, bool& maxMode, bool& noAir) const
 {
-    const WorkspaceSettings* settings = WorkspaceSettings::instance();
+    const WorkspaceSettings* settings = settings_ ? settings_.data() : WorkspaceSettings::instance();
     show = settings->value(QStringLiteral("showSPL")).toBool();
     if (!show)
         show = settings->value(QStringLiteral("showSPLmiconly")).toBool();
@@ -162,7 +162,7 @@ void SplCalcThread::readSettings(bool& show, bool& enabled, bool& maxMode, bool&
 
 void SplCalcThread::settingsChanged(juce::ChangeBroadcaster* source)
 {
-    if (source != WorkspaceSettings::instance())
+    if (!settings_ || source != settings_.data())
         return;
     bool show = true;
     bool enabled = true;

@@ -222,6 +222,33 @@ TEST_F(SplCalcItemServicesTest, CalculationSettingsRequestARebuild)
     EXPECT_FALSE(main->warningsReported);
 }
 
+TEST_F(SplCalcItemServicesTest, SettingsChangesGradeTheWork)
+{
+    WorkspaceSettings* settings = WorkspaceSettings::instance();
+    main->modelBuilt = true;
+    main->restoringArchive = true;
+    testing::setSetting("modeMaxSPL", false);
+    main->settingsChanged(settings);
+    EXPECT_FALSE(main->modeMaxSpl);
+    EXPECT_FALSE(main->updateRequested) << "an archive being restored asks for no update";
+    main->restoringArchive = false;
+
+    testing::setSetting("enableCalculations", false);
+    main->settingsChanged(settings);
+    EXPECT_FALSE(main->calculationsEnabled);
+    EXPECT_TRUE(main->rebuildRequested);
+    EXPECT_FALSE(main->modelBuilt);
+
+    main->clearSnapshotQueue();
+    testing::setSetting("enableCalculations", true);
+    testing::setSetting("modeMaxSPL", true);
+    main->settingsChanged(settings);
+    EXPECT_TRUE(main->updateRequested);
+    EXPECT_GE(main->queuedSnapshots(), 1) << "switching calculations on posts a snapshot";
+    main->settingsChanged(nullptr);
+    EXPECT_TRUE(main->calculationsEnabled);
+}
+
 TEST_F(SplCalcItemServicesTest, ErrorsAreDroppedOnceTheWarningsWereReported)
 {
     main->addProgressListener(&journal);
