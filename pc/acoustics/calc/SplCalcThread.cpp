@@ -216,8 +216,14 @@ void SplCalcThread::timerEvent(QTimerEvent* event)
         if (event->timerId() == timerId_)
             timerId_ = 0;
     }
-    if (model_)
+    if (model_) {
+        // Only the newest snapshot is ever calculated: a stopped thread, which
+        // every item's request still reaches, would otherwise pile up copies of the
+        // document until it runs again.
+        if (!running)
+            clearSnapshotQueue();
         enqueueSnapshot(new Model(*model_, Model::ForCalculation()));
+    }
     wakeWorker();
 }
 

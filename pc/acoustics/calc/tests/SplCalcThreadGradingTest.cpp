@@ -239,8 +239,10 @@ TEST(SplCalcThreadTimerTest, TwoNoticesHalfASecondApartGiveOneSnapshot)
 {
     Model model;
     SplCalcThread thread(&model, false, nullptr);
-    // Without a worker the queue keeps what the timer posts.
+    // Without a worker the queue keeps every snapshot the timer posts; the flag
+    // says running, so that the timer does not keep only the newest.
     thread.setRunning(false);
+    thread.running = true;
     thread.clearSnapshotQueue();
 
     model.notifyChanged(false, true);
@@ -253,6 +255,16 @@ TEST(SplCalcThreadTimerTest, TwoNoticesHalfASecondApartGiveOneSnapshot)
     // A coarse timer may fire up to 5 % early.
     EXPECT_GE(sinceSecond.elapsed(), 712);
     testing::runEventLoopFor(1000);
+    EXPECT_EQ(thread.queuedSnapshots(), 1);
+}
+
+TEST(SplCalcThreadTimerTest, StoppedThreadKeepsOnlyTheNewestSnapshot)
+{
+    Model model;
+    SplCalcThread thread(&model, false, nullptr);
+    thread.setRunning(false);
+    for (int posted = 0; posted < 3; ++posted)
+        thread.timerEvent(nullptr);
     EXPECT_EQ(thread.queuedSnapshots(), 1);
 }
 
