@@ -30,7 +30,7 @@ AbstractLineArray* findTopLevelArray(const Model* model, int64_t id)
 SplCalcThreadManager::SplCalcThreadManager()
     : live_(true)
 {
-    auto* main = new SplCalcThread(this);
+    auto* main = new SplCalcThread(nullptr, false, this);
     threads_.push_back(main);
     setCurrentCalcThread(main);
     Model::setArrayReplacementListener(this);
@@ -64,9 +64,9 @@ SplCalcThreadManager::~SplCalcThreadManager()
 
 SplCalcThread* SplCalcThreadManager::createCalcThread(const SplCalcThread& source)
 {
-    auto* thread = new SplCalcThread(this);
+    auto* thread = new SplCalcThread(model_, false, this);
     thread->setName(source.name());
-    thread->setRunning(source.isRunningFlagSet());
+    thread->setRunning(source.running);
     for (const AbstractLineArray* array : source.arrays()) {
         if (!model_)
             break;
@@ -119,6 +119,8 @@ void SplCalcThreadManager::setModel(Model* model)
     keepFirstCalcThread();
     followListedArrays();
     model_ = model;
+    for (SplCalcThread* thread : threads_)
+        thread->setModel(model_);
     if (model_)
         model_->addListener(this);
 }
@@ -212,7 +214,7 @@ void SplCalcThreadManager::addCalcThread(const std::vector<AbstractLineArray*>& 
             return;
     }
 
-    auto* thread = new SplCalcThread(this);
+    auto* thread = new SplCalcThread(model_, false, this);
     for (AbstractLineArray* array : selection)
         thread->addArray(array);
     if (selection.size() == 1)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "acoustics/SplCalcThread.h"
+#include "acoustics/calc/SplCalcThread.h"
 #include "model/Model.h"
 
 #include <QString>

@@ -130,6 +130,7 @@ void LineArrayItem::copyFrom(const LineArrayItem& other)
     tiltOverridden_ = other.tiltOverridden_;
     tiltOverride_ = other.tiltOverride_;
     steeringRecords_ = other.steeringRecords_;
+    cellRecords_ = other.cellRecords_;
     steeringSet_ = other.steeringSet_;
 
     if (other.hangStyle_) {

@@ -3,6 +3,7 @@
 #include "core/Plane3D.h"
 #include "core/Point3D.h"
 #include "definitions/ConnectionData.h"
+#include "model/CellInfo.h"
 #include "model/ModelNode.h"
 #include "model/RiggingLoad.h"
 #include "model/SteeringRecord.h"
@@ -95,6 +96,11 @@ public:
     // Appends the item's load points, positions in item coordinates.
     void riggingLoadPoints(std::vector<RiggingLoadPoint>& list) const;
 
+    // What the last build of a steerable array computed for the item's cells. Not
+    // part of the project file.
+    std::vector<CellInfo> cellRecords() const { return cellRecords_; }
+    void setCellRecords(const std::vector<CellInfo>& records) { cellRecords_ = records; }
+
     const std::vector<SteeringRecord>& steeringRecords() const { return steeringRecords_; }
     bool isSteeringSet() const { return steeringSet_; }
     void setSteeringRecords(const std::vector<SteeringRecord>& records);
@@ -158,6 +164,7 @@ private:
     double tiltOverride_ = 0.0;
     std::vector<Point3D> corners_;
     std::vector<SteeringRecord> steeringRecords_;
+    std::vector<CellInfo> cellRecords_;
     bool steeringSet_ = false;
     HangStyle* hangStyle_ = nullptr;
     Speaker* speaker_ = nullptr;

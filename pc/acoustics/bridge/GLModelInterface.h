@@ -13,7 +13,12 @@
 #include <vector>
 
 class CGLObject;
+class ProgressTracker;
 class XferFxn;
+
+namespace zok {
+struct ArrayPreparation;
+}
 
 // The one door from the acoustic prediction to the transfer-function engine. Each
 // SPL calculation thread owns one: it hands the engine its sweep settings, asks
@@ -73,6 +78,12 @@ public:
     // types above 9.
     ecomplex calcValueAt(
         int bandType, bool smooth, double x, double y, double z, double frequency, double smoothingOctaves);
+
+    // Builds the engine model of the prepared arrays, reporting to the tracker and
+    // giving up when it says so; the point cache is emptied whatever the result.
+    // True when the engine reported a finished build (worker thread).
+    bool buildModel(const std::vector<zok::ArrayPreparation>& preparations, double smoothingOctaves,
+        ProgressTracker* tracker);
 
     void clearPointCache();
     // Writes the cached responses as the compact binary record; false, and no

@@ -161,7 +161,7 @@ TEST_F(SplCalcThreadManagerTest, OnlyTheCurrentSplModelsWorkerRuns)
     EXPECT_FALSE(manager.setCurrentCalcThread(main));
     EXPECT_TRUE(manager.setCurrentCalcThread(single));
     EXPECT_FALSE(main->isRunning());
-    EXPECT_FALSE(main->isRunningFlagSet());
+    EXPECT_FALSE(main->running);
     EXPECT_TRUE(single->isRunning());
     EXPECT_FALSE(single->isInterrupted());
 

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "acoustics/calc/SplCalcItem.h"
+#include "acoustics/calc/SplCalcItemData.h"
+#include "acoustics/calc/SplCalcThread.h"
+#include "core/WorkspaceSettings.h"
+#include "model/LineArray.h"
+#include "model/Model.h"
+#include "model/tests/CoverageProducts.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zok::testing {
+
+// A latch the worker and the test wait on; no time limits.
+class Gate
+{
+public:
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        opened = true;
+        changed.notify_all();
+    }
+    void waitOpen()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return opened; });
+    }
+    bool isOpen()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return opened;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+};
+
+// Everything a thread tells its listeners, in order, with a way to wait for a line
+// and to hold the worker inside a report.
+class RecordingListener : public SplCalcThread::ProgressListener
+{
+public:
+    void progress(float fraction, const std::string& text) override
+    {
+        add("progress " + std::to_string(fraction).substr(0, 3) + " " + text);
+        if (holdAt && holdAt(text)) {
+            holdAt = nullptr;
+            held.open();
+            release.waitOpen();
+        }
+    }
+    void calculationStarted() override { add("started"); }
+    void calculationFinished(bool ok) override { add(ok ? "finished ok" : "finished failed"); }
+    void calculationError(const QString& text) override { add("error " + text.toStdString()); }
+
+    void add(const std::string& line)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+        changed.notify_all();
+    }
+    // Waits until some line satisfies the predicate, counting from the given line.
+    void waitFor(const std::function<bool(const std::vector<std::string>&)>& predicate)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return predicate(lines); });
+    }
+    void waitForCount(const std::string& line, int count)
+    {
+        waitFor([&](const std::vector<std::string>& all) { return int(std::count(all.begin(), all.end(), line)) >= count; });
+    }
+    std::vector<std::string> snapshot()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    int count(const std::string& line)
+    {
+        const std::vector<std::string> all = snapshot();
+        return int(std::count(all.begin(), all.end(), line));
+    }
+
+    // Set before the worker reports: the first progress text it accepts holds the
+    // worker until release opens.
+    std::function<bool(const std::string&)> holdAt;
+    Gate held;
+    Gate release;
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> lines;
+};
+
+// An item over the real base that writes what the thread does with it into a
+// journal (a recording listener, so that the test can wait on it).
+class JournalItem : public SplCalcItem
+{
+public:
+    JournalItem(int key, std::string label, RecordingListener& journal)
+        : SplCalcItem(key)
+        , label(std::move(label))
+        , journal(journal)
+    {
+    }
+    ~JournalItem() override { unregister(); }
+
+    void invalidate() override { ++invalidations; }
+    bool calculate() override
+    {
+        journal.add("calculate " + label);
+        if (duringCalculate)
+            duringCalculate(*this);
+        return true;
+    }
+    void publishResults() override { journal.add("publish " + label); }
+    bool getSplRange(float&, float&) override { return false; }
+    void applyResults() override { ++applications; }
+    bool isEnabled() override { return enabled; }
+
+    std::string label;
+    std::atomic<bool> enabled{true};
+    std::atomic<int> invalidations{0};
+    int applications = 0;
+    std::function<void(JournalItem&)> duringCalculate;
+
+private:
+    RecordingListener& journal;
+};
+
+class CountingRecord : public SplCalcItemData
+{
+public:
+    void reset() override { ++resets; }
+    void invalidate(int flags) override { invalidations.push_back(flags); }
+
+    int resets = 0;
+    std::vector<int> invalidations;
+};
+
+inline void setSetting(const char* key, const QVariant& value)
+{
+    WorkspaceSettings::instance()->settings->setValue(QLatin1String(key), value);
+}
+
+// A line array of one loudspeaker item of the product.
+inline LineArray* addArrayOf(Model& model, const char* name, const char* product)
+{
+    auto* array = new LineArray();
+    array->setName(name);
+    model.addArray(array);
+    array->addItemForProduct(QLatin1String(product), 0, false, false);
+    return array;
+}
+
+} // namespace zok::testing
