@@ -235,7 +235,7 @@ TEST_F(SplCalcThreadGradingTest, SetModelSendsItselfARebuildNotice)
     thread->setRunning(false);
 }
 
-TEST(SplCalcThreadTimerTest, TwoNoticesHalfASecondApartGiveOneSnapshot)
+TEST(SplCalcThreadTimerTest, TwoNoticesAFifthOfASecondApartGiveOneSnapshot)
 {
     Model model;
     SplCalcThread thread(&model, false, nullptr);
@@ -245,8 +245,11 @@ TEST(SplCalcThreadTimerTest, TwoNoticesHalfASecondApartGiveOneSnapshot)
     thread.running = true;
     thread.clearSnapshotQueue();
 
+    // Far enough from the first notice's 750 ms that a loaded machine cannot
+    // overshoot into it, near enough that a timer left running would fire before
+    // 712 ms after the second.
     model.notifyChanged(false, true);
-    testing::runEventLoopFor(500);
+    testing::runEventLoopFor(200);
     ASSERT_EQ(thread.queuedSnapshots(), 0);
     model.notifyChanged(false, true);
     QElapsedTimer sinceSecond;
