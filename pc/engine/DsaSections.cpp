@@ -85,7 +85,12 @@ bool ReadNumber(std::string& text, const char* separators, double& value)
 
 }
 
-SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF_Model& model)
+bool CanFit(const std::vector<XFGL::vector>& mixPoints, const XferFxn& target)
+{
+    return !mixPoints.empty() && !target.m_xValue.empty();
+}
+
+SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF_Model& model, bool fitted)
 {
     for (std::size_t k = 0; k < crossovers.size(); ++k)
         crossovers[k]->SetMute(static_cast<int>(k) != i);
@@ -95,7 +100,8 @@ SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF
         if (auto* equalizer = dynamic_cast<CFilterPEQCtrl*>(control)) {
             if (!equalizer->m_bOptimize)
                 continue;
-            equalizer->m_dBoostDB = 0.0;
+            if (fitted)
+                equalizer->m_dBoostDB = 0.0;
             if (soloed.equalizers.size() < mostFittedEqualizers)
                 soloed.equalizers.push_back(equalizer);
         } else if (auto* gain = dynamic_cast<CFilterGainCtrl*>(control)) {

@@ -428,6 +428,18 @@ TEST(DsaBuildFailures, DegenerateVenuesLeaveTheCellsAsTheyAre)
     }
 }
 
+TEST(DsaBuildFailures, ASectionWithoutTargetKeepsItsEqualisation)
+{
+    auto array = Array();
+    DsaSection& top = array->m_Sections[0];
+    top.m_xfTarget = XferFxn(SweepDef(0, 0, 0, SweepDef::List));
+    CFilterPEQCtrl* equalizer = Equalizers(*top.m_pCrossover)[0];
+    equalizer->m_bOptimize = true;
+    equalizer->m_dBoostDB = 4.5;
+    ASSERT_EQ(array->BuildArray(nullptr), 0);
+    EXPECT_EQ(equalizer->m_dBoostDB, 4.5);
+}
+
 TEST(DsaBuildFailures, CancellingKeepsWhatWasWritten)
 {
     auto untouched = Array();
