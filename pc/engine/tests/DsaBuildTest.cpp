@@ -392,6 +392,14 @@ TEST(DsaNormalize, TheLastSectionNormalisesTheArray)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.low);
         auto array = Array(test.top, test.low);
+        // A fixed lift at the normalising frequency, so that the value cannot
+        // come out 0 by the fit alone.
+        XF_Filter* lifted = array->m_Sections[1].m_pCrossover;
+        CFilterPEQCtrl* lift = Equalizers(*lifted)[0];
+        lift->m_dBoostDB = 6.0;
+        lift->m_dFHz = 2000.0;
+        lift->m_dQ = 1.0;
+        lifted->Update(true);
         ASSERT_EQ(array->BuildArray(nullptr), 0);
         ASSERT_TRUE(array->m_dNormalizeGain);
         if (!test.normalized) {
