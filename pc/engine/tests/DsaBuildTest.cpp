@@ -351,6 +351,8 @@ TEST(DsaNormalize, TheInstructionReadsUpToThreeNumbers)
         {"Crossover {NORMALIZE 3}", true, 3.0, 1000.0, 0.0},
         {"Crossover {NORMALIZE}", true, 0.0, 1000.0, 0.0},
         {"Crossover {NORMALIZE -2 }", true, -2.0, 1000.0, 0.0},
+        // A number too large for a double is as good as none.
+        {"Crossover {NORMALIZE +3 2000.5 1E400}", true, 3.0, 2000.5, 0.0},
         {"Crossover", false, 0.0, 1000.0, 0.0},
     };
     for (const auto& test : cases) {
