@@ -287,7 +287,8 @@ int XF_Dsa::ProcessSections(TaskTracker& tracker, int family, const std::vector<
             static_cast<float>(done + cells) * cellShare, std::string());
         done += cells;
         SetCellSettings(section);
-        const dsa_sections::SoloedCrossover soloed = dsa_sections::SoloSection(crossovers, i, *m_pThisModel);
+        const dsa_sections::SoloedCrossover soloed = dsa_sections::SoloSection(
+            crossovers, i, *m_pThisModel, dsa_sections::CanFit(mixPoints, section.m_xfTarget));
         TaskTracker mixTracker(&sectionTracker, 0.0f, cellMixShare, std::string());
         const std::vector<XferFxn> powers = dsa_sections::PowerResponses(*m_pThisModel, mixPoints, mixTracker);
         if (sectionTracker.isCancelled())

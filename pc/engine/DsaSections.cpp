@@ -10,8 +10,9 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 namespace dsa_sections {
 
@@ -67,16 +68,22 @@ void WithoutAirLoss(XF_Model& model, Body&& body)
 }
 
 // The number at the front of the text up to the first separator, the text
-// moved past it; false, the text unchanged, when no number stands there.
+// moved past it; false, the text unchanged, when no number stands there. The
+// decimal point is a point whatever the user's locale.
 bool ReadNumber(std::string& text, const char* separators, double& value)
 {
     const std::size_t start = text.find_first_not_of(blanks);
     text = start == std::string::npos ? std::string() : text.substr(start);
     const std::size_t end = text.find_first_of(separators);
     const std::string token = text.substr(0, end);
-    char* stop = nullptr;
-    const double number = std::strtod(token.c_str(), &stop);
-    if (stop == token.c_str())
+    const char* first = token.data();
+    const char* last = first + token.size();
+    // A sign of its own for the reader below, which takes only a minus, once.
+    if (first != last && *first == '+' && !(last - first > 1 && first[1] == '-'))
+        ++first;
+    double number = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, number, std::chars_format::general);
+    if (read.ec != std::errc())
         return false;
     value = number;
     text = end == std::string::npos ? std::string() : text.substr(end + 1);
@@ -85,7 +92,12 @@ bool ReadNumber(std::string& text, const char* separators, double& value)
 
 }
 
-SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF_Model& model)
+bool CanFit(const std::vector<XFGL::vector>& mixPoints, const XferFxn& target)
+{
+    return !mixPoints.empty() && !target.m_xValue.empty();
+}
+
+SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF_Model& model, bool fitted)
 {
     for (std::size_t k = 0; k < crossovers.size(); ++k)
         crossovers[k]->SetMute(static_cast<int>(k) != i);
@@ -95,7 +107,8 @@ SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF
         if (auto* equalizer = dynamic_cast<CFilterPEQCtrl*>(control)) {
             if (!equalizer->m_bOptimize)
                 continue;
-            equalizer->m_dBoostDB = 0.0;
+            if (fitted)
+                equalizer->m_dBoostDB = 0.0;
             if (soloed.equalizers.size() < mostFittedEqualizers)
                 soloed.equalizers.push_back(equalizer);
         } else if (auto* gain = dynamic_cast<CFilterGainCtrl*>(control)) {

@@ -29,9 +29,13 @@ struct SoloedCrossover {
     std::vector<CFilterPEQCtrl*> equalizers;
     CFilterGainCtrl* gain = nullptr;
 };
-// Mutes every crossover but that of section i, clears the boost of the
-// optimisable equalizers of section i's and recalculates the model.
-SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF_Model& model);
+// Whether there is anything to fit a section to: mix points and a target.
+bool CanFit(const std::vector<XFGL::vector>& mixPoints, const XferFxn& target);
+// Mutes every crossover but that of section i and recalculates the model. When
+// the section is to be fitted, the boost of the optimisable equalizers of
+// section i's crossover is cleared first; otherwise they keep it, since no fit
+// would give it back.
+SoloedCrossover SoloSection(const std::vector<XF_Filter*>& crossovers, int i, XF_Model& model, bool fitted);
 
 // |smoothed response|^2 at each point, air loss off meanwhile; a point the
 // tracker cancelled before is left empty.

@@ -101,7 +101,8 @@ int XF_Sub::BuildArray(TaskTracker* parent)
             static_cast<float>(done + cells) * cellShare, std::string());
         done += cells;
         SetCellFilters(section, positions);
-        const dsa_sections::SoloedCrossover soloed = dsa_sections::SoloSection(crossovers, i, *m_pThisModel);
+        const dsa_sections::SoloedCrossover soloed = dsa_sections::SoloSection(
+            crossovers, i, *m_pThisModel, dsa_sections::CanFit(geometry.mixPoints, section.m_xfTarget));
         TaskTracker mixTracker(&sectionTracker, 0.0f, subMixShare, std::string());
         const std::vector<XferFxn> powers
             = dsa_sections::PowerResponses(*m_pThisModel, geometry.mixPoints, mixTracker);

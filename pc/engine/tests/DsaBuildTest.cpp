@@ -351,6 +351,8 @@ TEST(DsaNormalize, TheInstructionReadsUpToThreeNumbers)
         {"Crossover {NORMALIZE 3}", true, 3.0, 1000.0, 0.0},
         {"Crossover {NORMALIZE}", true, 0.0, 1000.0, 0.0},
         {"Crossover {NORMALIZE -2 }", true, -2.0, 1000.0, 0.0},
+        // A number too large for a double is as good as none.
+        {"Crossover {NORMALIZE +3 2000.5 1E400}", true, 3.0, 2000.5, 0.0},
         {"Crossover", false, 0.0, 1000.0, 0.0},
     };
     for (const auto& test : cases) {
@@ -392,6 +394,14 @@ TEST(DsaNormalize, TheLastSectionNormalisesTheArray)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.low);
         auto array = Array(test.top, test.low);
+        // A fixed lift at the normalising frequency, so that the value cannot
+        // come out 0 by the fit alone.
+        XF_Filter* lifted = array->m_Sections[1].m_pCrossover;
+        CFilterPEQCtrl* lift = Equalizers(*lifted)[0];
+        lift->m_dBoostDB = 6.0;
+        lift->m_dFHz = 2000.0;
+        lift->m_dQ = 1.0;
+        lifted->Update(true);
         ASSERT_EQ(array->BuildArray(nullptr), 0);
         ASSERT_TRUE(array->m_dNormalizeGain);
         if (!test.normalized) {
@@ -426,6 +436,18 @@ TEST(DsaBuildFailures, DegenerateVenuesLeaveTheCellsAsTheyAre)
         }
         EXPECT_TRUE(array->m_vAimPoints.empty());
     }
+}
+
+TEST(DsaBuildFailures, ASectionWithoutTargetKeepsItsEqualisation)
+{
+    auto array = Array();
+    DsaSection& top = array->m_Sections[0];
+    top.m_xfTarget = XferFxn(SweepDef(0, 0, 0, SweepDef::List));
+    CFilterPEQCtrl* equalizer = Equalizers(*top.m_pCrossover)[0];
+    equalizer->m_bOptimize = true;
+    equalizer->m_dBoostDB = 4.5;
+    ASSERT_EQ(array->BuildArray(nullptr), 0);
+    EXPECT_EQ(equalizer->m_dBoostDB, 4.5);
 }
 
 TEST(DsaBuildFailures, CancellingKeepsWhatWasWritten)

@@ -3,6 +3,7 @@
 #include "engine/Balloon.h"
 #include "engine/FilterAllpassCtrl.h"
 #include "engine/FilterGainDelayCtrl.h"
+#include "engine/FilterPEQCtrl.h"
 #include "engine/Smoothing.h"
 #include "engine/Sub.h"
 
@@ -93,6 +94,14 @@ TEST(SubBuild, SubwoofersTakeTheirRowsAndTheShapeRaisesTheSections)
         FillTables(*array);
         array->m_nRows = test.rows;
         array->m_dShape = test.shape;
+        CFilterPEQCtrl* fitted = nullptr;
+        for (CFilterCtrl* control : array->m_Sections[0].m_pCrossover->CtrlList) {
+            if (!fitted)
+                fitted = dynamic_cast<CFilterPEQCtrl*>(control);
+        }
+        ASSERT_TRUE(fitted && fitted->m_bOptimize);
+        fitted->m_dBoostDB = 4.5;
+        array->m_Sections[0].m_xfTarget = XferFxn(SweepDef(0, 0, 0, SweepDef::List));
         ASSERT_EQ(array->BuildArray(nullptr), 0);
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
@@ -112,8 +121,9 @@ TEST(SubBuild, SubwoofersTakeTheirRowsAndTheShapeRaisesTheSections)
         }
         XF_Filter* crossover = array->m_Sections[0].m_pCrossover;
         // Without a target there is no fit: the section keeps its gain, plus the
-        // shape's.
+        // shape's, and its equalisation.
         EXPECT_EQ(Param(crossover, RUNTIME_CLASS(CFilterGainCtrl)), test.raise);
+        EXPECT_EQ(fitted->m_dBoostDB, 4.5);
         EXPECT_FALSE(IsMuted(*crossover));
         EXPECT_FALSE(array->m_dNormalizeGain);
         EXPECT_TRUE(array->m_vBuildRecords.empty());
