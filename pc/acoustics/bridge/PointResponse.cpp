@@ -7,6 +7,7 @@
 #include "engine/SmoothDef.h"
 #include "engine/Smoothing.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -35,8 +36,11 @@ void GLModelInterface::calcTransferFunctionAt(
     XferFxn& out, int bandType, bool smooth, double x, double y, double z, double smoothingOctaves)
 {
     const PrivateImpl::Point key{x, y, z};
+    // A point with a NaN coordinate equals no key, yet the map's order would take
+    // it for any of them: it is computed every time and never stored.
+    const bool cacheable = !std::isnan(x) && !std::isnan(y) && !std::isnan(z);
     bool cached = false;
-    {
+    if (cacheable) {
         const std::lock_guard<std::mutex> lock(pointCacheLock());
         const auto found = impl->pointCache.find(key);
         if (found != impl->pointCache.end()) {
@@ -46,9 +50,11 @@ void GLModelInterface::calcTransferFunctionAt(
     }
     if (!cached) {
         impl->acousticModel.ResponseAt(out, x, y, z);
-        const std::lock_guard<std::mutex> lock(pointCacheLock());
-        // Another thread may have computed the same point meanwhile; its entry stays.
-        impl->pointCache.emplace(key, out);
+        if (cacheable) {
+            const std::lock_guard<std::mutex> lock(pointCacheLock());
+            // Another thread may have computed the same point meanwhile; its entry stays.
+            impl->pointCache.emplace(key, out);
+        }
     }
 
     XF_Model* root = RootModel(impl->acousticModel);

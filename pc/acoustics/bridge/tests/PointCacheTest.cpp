@@ -111,6 +111,28 @@ TEST(PointCache, APointIsComputedOnceAndEachBandTypeConvertsTheRawEntry)
     EXPECT_EQ(field.CacheSize(), 3u);
 }
 
+TEST(PointCache, APointWithANaNCoordinateIsComputedAndNeverTakenForACachedOne)
+{
+    TwoSourceBridge field;
+    XferFxn cached;
+    field.bridge.calcTransferFunctionAt(cached, GLModelInterface::bandRaw, false, 4.0, 0.0, 0.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Point odd[] = {{nan, 0.0, 0.0}, {4.0, nan, 0.0}, {4.0, 0.0, nan}, {nan, nan, nan}};
+    for (const Point& p : odd) {
+        const int before = field.counting->calls;
+        XferFxn out;
+        field.bridge.calcTransferFunctionAt(out, GLModelInterface::bandRaw, false, p.x, p.y, p.z, 1.0);
+        EXPECT_EQ(field.counting->calls, before + 1) << p.x << " " << p.y << " " << p.z;
+        EXPECT_FALSE(SameBits(out, cached)) << p.x << " " << p.y << " " << p.z;
+    }
+    EXPECT_EQ(field.CacheSize(), 1u);
+    const int before = field.counting->calls;
+    XferFxn again;
+    field.bridge.calcTransferFunctionAt(again, GLModelInterface::bandRaw, false, 4.0, 0.0, 0.0, 1.0);
+    EXPECT_EQ(field.counting->calls, before);
+    EXPECT_TRUE(SameBits(again, cached));
+}
+
 TEST(PointCache, AfterClearingAPointComesFromTheUpdatedModel)
 {
     TwoSourceBridge field;
