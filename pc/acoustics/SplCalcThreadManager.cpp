@@ -433,7 +433,9 @@ void SplCalcThreadManager::arrayReplaced(AbstractLineArray* oldArray, AbstractLi
 
 AbstractLineArray* SplCalcThreadManager::findStoredArray(int64_t id) const
 {
-    if (!model_)
+    // A missing or unreadable id reads 0, which is also the stored id of every array
+    // that was never read from a file: it names none.
+    if (!model_ || id == 0)
         return nullptr;
     for (AbstractLineArray* array : model_->arrays())
         if (array->getId(true) == id)
