@@ -1,5 +1,6 @@
 #include "acoustics/ModelQueries.h"
 #include "acoustics/SplCalcThreadManager.h"
+#include "definitions/MaximumSplData.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LineArray.h"
@@ -114,6 +115,17 @@ TEST_F(ColumnDocumentTest, UnreadableIdsResolveToNothing)
                               "Array \"A\" in SPL model \"Mixed\" not found in Model"}));
     EXPECT_EQ(loader.calcThreads().size(), 1u);
     loader.setModel(nullptr);
+}
+
+TEST(MaximumSplDataTest, EmptySpecificListGivesTheGeneralOne)
+{
+    MaximumSplData data;
+    data.general = {{100.0, 120.0, 0.0}, {1000.0, 130.0, 0.0}};
+    data.secondSpecific = {{1000.0, 127.0, 1.0}};
+    EXPECT_EQ(&data.list(true), &data.general);
+    EXPECT_EQ(&data.list(false), &data.secondSpecific);
+    data.firstSpecific = {{63.0, 110.0, 0.0}};
+    EXPECT_EQ(&data.list(true), &data.firstSpecific);
 }
 
 } // namespace

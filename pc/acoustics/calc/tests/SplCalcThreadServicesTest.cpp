@@ -86,6 +86,50 @@ TEST(SplCalcThreadRegistryTest, CalculationSettingsOnAPassiveThreadInvalidateWit
     EXPECT_TRUE(active.timerActive());
 }
 
+TEST(SplCalcThreadSettingsTest, DisplayAndModeChangesAndBuildsInProgress)
+{
+    WorkspaceSettings* settings = WorkspaceSettings::instance();
+    Model model;
+    RecordingListener journal;
+    SplCalcThread thread(&model, false, nullptr);
+    thread.setRunning(false);
+    JournalItem item(SplCalcItem::orderSurface, "surface", journal);
+    thread.addItem(&item);
+    thread.clearSnapshotQueue();
+
+    testing::setSetting("showSPL", false);
+    thread.settingsChanged(settings);
+    EXPECT_FALSE(thread.showSpl);
+    EXPECT_EQ(thread.queuedSnapshots(), 1) << "a display change posts a snapshot at once";
+    testing::setSetting("showSPL", true);
+    thread.settingsChanged(settings);
+    thread.clearSnapshotQueue();
+
+    thread.buildingModel = true;
+    thread.restartRequested = false;
+    const int invalidations = item.invalidations;
+    testing::setSetting("modeWithoutAirAbsorption", true);
+    thread.settingsChanged(settings);
+    EXPECT_TRUE(thread.modeWithoutAirAbsorption) << "stored during the build";
+    EXPECT_FALSE(thread.restartRequested);
+    EXPECT_EQ(item.invalidations, invalidations);
+    EXPECT_EQ(thread.queuedSnapshots(), 0);
+    testing::setSetting("modeMaxSPL", false);
+    thread.settingsChanged(settings);
+    EXPECT_FALSE(thread.modeMaxSpl);
+    EXPECT_TRUE(thread.updateRequested) << "the update waits for the build";
+    EXPECT_EQ(thread.queuedSnapshots(), 0);
+
+    thread.buildingModel = false;
+    testing::setSetting("modeWithoutAirAbsorption", false);
+    testing::setSetting("modeMaxSPL", true);
+    thread.settingsChanged(settings);
+    EXPECT_TRUE(thread.restartRequested);
+    EXPECT_EQ(item.invalidations, invalidations + 1);
+    EXPECT_EQ(thread.queuedSnapshots(), 1);
+    item.unregister();
+}
+
 struct RangeCase {
     std::vector<std::pair<float, float>> ranges;
     float expectedMin;
