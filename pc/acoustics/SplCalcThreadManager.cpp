@@ -1,6 +1,9 @@
 #include "acoustics/SplCalcThreadManager.h"
 
+#include "acoustics/DesignViewLink.h"
+#include "acoustics/ModelQueries.h"
 #include "core/TextFunctions.h"
+#include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 
@@ -15,14 +18,10 @@ bool contains(const std::vector<AbstractLineArray*>& list, const AbstractLineArr
     return std::find(list.begin(), list.end(), array) != list.end();
 }
 
-AbstractLineArray* findTopLevelArray(const Model* model, int64_t id)
+bool sameArrays(const std::vector<AbstractLineArray*>& one, const std::vector<AbstractLineArray*>& other)
 {
-    if (!model)
-        return nullptr;
-    for (AbstractLineArray* array : model->arrays())
-        if (array->getId(true) == id)
-            return array;
-    return nullptr;
+    return one.size() == other.size()
+           && std::all_of(other.begin(), other.end(), [&](AbstractLineArray* a) { return contains(one, a); });
 }
 
 } // namespace
@@ -31,6 +30,7 @@ SplCalcThreadManager::SplCalcThreadManager()
     : live_(true)
 {
     auto* main = new SplCalcThread(nullptr, false, this);
+    giveSettings(main);
     threads_.push_back(main);
     setCurrentCalcThread(main);
     Model::setArrayReplacementListener(this);
@@ -38,6 +38,7 @@ SplCalcThreadManager::SplCalcThreadManager()
 
 SplCalcThreadManager::SplCalcThreadManager(Model* model, const SplCalcThreadManager& other)
     : model_(model)
+    , arraySetSum_(other.arraySetSum_)
 {
     if (model_)
         model_->addListener(this);
@@ -52,6 +53,7 @@ SplCalcThreadManager::SplCalcThreadManager(Model* model, const SplCalcThreadMana
 
 SplCalcThreadManager::~SplCalcThreadManager()
 {
+    attachDesignView(nullptr);
     if (live_)
         Model::setArrayReplacementListener(nullptr);
     if (model_)
@@ -62,11 +64,18 @@ SplCalcThreadManager::~SplCalcThreadManager()
         delete thread;
 }
 
+void SplCalcThreadManager::giveSettings(SplCalcThread* thread) const
+{
+    thread->setCalculationSettings(sweepSettings_);
+    thread->smoothingSettings = smoothingSettings_;
+}
+
 SplCalcThread* SplCalcThreadManager::createCalcThread(const SplCalcThread& source)
 {
     auto* thread = new SplCalcThread(model_, false, this);
     thread->setName(source.name());
     thread->setRunning(source.running);
+    giveSettings(thread);
     for (const AbstractLineArray* array : source.arrays()) {
         if (!model_)
             break;
@@ -109,6 +118,45 @@ void SplCalcThreadManager::keepFirstCalcThread()
     }
 }
 
+void SplCalcThreadManager::deleteCalcThreads()
+{
+    attachDesignView(nullptr);
+    std::vector<SplCalcThread*> taken;
+    taken.swap(threads_);
+    for (SplCalcThread* thread : taken)
+        deleteThread(thread);
+    followListedArrays();
+}
+
+void SplCalcThreadManager::insertCalcThreadAt(int index, SplCalcThread* thread)
+{
+    if (index < 0 || size_t(index) >= threads_.size())
+        threads_.push_back(thread);
+    else
+        threads_.insert(threads_.begin() + index, thread);
+}
+
+bool SplCalcThreadManager::removeCalcThreadFromList(SplCalcThread* thread)
+{
+    const auto found = std::find(threads_.begin(), threads_.end(), thread);
+    if (found == threads_.end())
+        return false;
+    threads_.erase(found);
+    return true;
+}
+
+void SplCalcThreadManager::releaseArrayListeners(SplCalcThread* thread)
+{
+    if (!thread)
+        return;
+    for (AbstractLineArray* array : thread->arrays()) {
+        if (containsArray(array) || !followed_.count(array))
+            continue;
+        array->removeListener(this);
+        followed_.erase(array);
+    }
+}
+
 void SplCalcThreadManager::setModel(Model* model)
 {
     if (model == model_)
@@ -118,11 +166,64 @@ void SplCalcThreadManager::setModel(Model* model)
     setCurrentCalcThread(nullptr);
     keepFirstCalcThread();
     followListedArrays();
+    if (!threads_.empty())
+        threads_.front()->clearItemData();
     model_ = model;
-    for (SplCalcThread* thread : threads_)
-        thread->setModel(model_);
     if (model_)
         model_->addListener(this);
+    for (SplCalcThread* thread : threads_)
+        thread->setModel(model_);
+    // The new document's marked set is the reference from now on.
+    updateArraySetSum();
+    emit calcThreadsChanged();
+}
+
+void SplCalcThreadManager::setDesignView(DesignViewLink* view)
+{
+    if (view == designView_)
+        return;
+    attachDesignView(nullptr);
+    designView_ = view;
+    if (designView_)
+        attachDesignView(current_);
+}
+
+void SplCalcThreadManager::attachDesignView(SplCalcThread* thread)
+{
+    if (!designView_)
+        return;
+    SplCalcThread::ProgressListener* listener = designView_->splProgressListener();
+    if (SplCalcThread* old = designView_->splCalcThread())
+        old->removeProgressListener(listener);
+    designView_->recordSplCalcThread(thread);
+    if (thread)
+        thread->addProgressListener(listener);
+}
+
+void SplCalcThreadManager::setCalculationSettings(const SweepSettings& settings)
+{
+    sweepSettings_ = settings;
+    for (SplCalcThread* thread : threads_)
+        thread->setCalculationSettings(settings);
+}
+
+void SplCalcThreadManager::setSmoothingSettings(const SmoothingSettings& settings)
+{
+    smoothingSettings_ = settings;
+    for (SplCalcThread* thread : threads_)
+        thread->smoothingSettings = settings;
+}
+
+bool SplCalcThreadManager::updateArraySetSum()
+{
+    int64_t sum = 0;
+    if (model_)
+        for (const AbstractLineArray* array : model_->markedArrays())
+            sum += array->getId(false);
+    if (sum == arraySetSum_)
+        return false;
+    arraySetSum_ = sum;
+    return true;
 }
 
 void SplCalcThreadManager::assign(const SplCalcThreadManager& other, Model* model)
@@ -134,6 +235,7 @@ void SplCalcThreadManager::assign(const SplCalcThreadManager& other, Model* mode
         if (model_)
             model_->addListener(this);
     }
+    attachDesignView(nullptr);
     setCurrentCalcThread(nullptr);
     SplCalcThread* held = current_;
     threads_.erase(std::remove(threads_.begin(), threads_.end(), held), threads_.end());
@@ -148,6 +250,7 @@ void SplCalcThreadManager::assign(const SplCalcThreadManager& other, Model* mode
         if (source == other.current_)
             newCurrent = copy;
     }
+    arraySetSum_ = other.arraySetSum_;
     // The held main model is still current here, so the switch stops it.
     setCurrentCalcThread(newCurrent);
     delete held;
@@ -164,11 +267,18 @@ bool SplCalcThreadManager::setCurrentCalcThread(SplCalcThread* thread)
         return false;
     if (thread && std::find(threads_.begin(), threads_.end(), thread) == threads_.end())
         threads_.push_back(thread);
-    if (current_)
-        current_->setRunning(false);
+    if (SplCalcThread* old = current_) {
+        // The stop returns only once the old worker has ended, even past its wait:
+        // until then it may still calculate the items that move below.
+        old->setRunning(false);
+        if (thread)
+            thread->takeItemsFrom(*old);
+    }
     current_ = thread;
     if (current_)
         current_->setRunning(true);
+    attachDesignView(current_);
+    emit currentCalcThreadChanged();
     return true;
 }
 
@@ -207,25 +317,23 @@ void SplCalcThreadManager::addCalcThread(const std::vector<AbstractLineArray*>& 
         if (!contains(groups, dynamic_cast<AbstractLineArray*>(array->parent())))
             selection.push_back(array);
 
-    for (const SplCalcThread* thread : threads_) {
-        const auto& listed = thread->arrays();
-        if (listed.size() == selection.size()
-            && std::all_of(selection.begin(), selection.end(), [&](AbstractLineArray* a) { return contains(listed, a); }))
+    for (const SplCalcThread* thread : threads_)
+        if (sameArrays(thread->arrays(), selection))
             return;
-    }
 
     auto* thread = new SplCalcThread(model_, false, this);
+    giveSettings(thread);
     for (AbstractLineArray* array : selection)
         thread->addArray(array);
-    if (selection.size() == 1)
-        thread->setName(QString::fromStdString(selection.front()->name()));
-    else
-        thread->setName(name.isEmpty() ? freeModelName() : name);
+    const QString given = selection.size() == 1 ? QString::fromStdString(selection.front()->name())
+                          : name.isEmpty()      ? freeModelName()
+                                                : name;
     threads_.push_back(thread);
+    thread->setName(given);
     followListedArrays();
     thread->setRunning(false);
-    if (!current_)
-        setCurrentCalcThread(thread);
+    if (current_ || !setCurrentCalcThread(thread))
+        emit calcThreadsChanged();
     thread->notifyAdded();
 }
 
@@ -255,12 +363,8 @@ bool SplCalcThreadManager::arrayRemoved(AbstractLineArray* array)
     if (threads_.size() >= 3) {
         for (size_t i = 2; i < threads_.size();) {
             bool duplicate = false;
-            for (size_t j = 1; j < i && !duplicate; ++j) {
-                const auto& later = threads_[i]->arrays();
-                const auto& earlier = threads_[j]->arrays();
-                duplicate = later.size() == earlier.size()
-                            && std::all_of(earlier.begin(), earlier.end(), [&](AbstractLineArray* a) { return contains(later, a); });
-            }
+            for (size_t j = 1; j < i && !duplicate; ++j)
+                duplicate = sameArrays(threads_[i]->arrays(), threads_[j]->arrays());
             if (duplicate) {
                 doomed.push_back(threads_[i]);
                 threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -280,12 +384,37 @@ bool SplCalcThreadManager::arrayRemoved(AbstractLineArray* array)
 
 void SplCalcThreadManager::nodeChanged(const Notice& notice)
 {
-    if ((notice.flags & Notice::Structural) == 0 || notice.kind != Notice::Removed)
+    const bool structural = (notice.flags & Notice::Structural) != 0;
+    if (notice.source == model_ && model_) {
+        if (structural && notice.kind == Notice::Removed)
+            setModel(nullptr);
+        else if (updateArraySetSum())
+            emit calcThreadsChanged();
         return;
-    if (notice.source == model_)
-        setModel(nullptr);
-    else if (auto* array = dynamic_cast<AbstractLineArray*>(notice.source))
-        arrayRemoved(array);
+    }
+    auto* array = dynamic_cast<AbstractLineArray*>(notice.source);
+    if (!array)
+        return;
+    if (structural) {
+        if (notice.kind == Notice::Removed && arrayRemoved(array))
+            emit calcThreadsChanged();
+    } else if (notice.kind == Notice::Changed && renameSingleArrayModels(array)) {
+        emit calcThreadsChanged();
+    }
+}
+
+bool SplCalcThreadManager::renameSingleArrayModels(const AbstractLineArray* array)
+{
+    const QString name = QString::fromStdString(array->name());
+    bool renamed = false;
+    for (SplCalcThread* thread : threads_) {
+        const auto& listed = thread->arrays();
+        if (listed.size() == 1 && listed.front() == array && thread->name() != name) {
+            thread->setName(name);
+            renamed = true;
+        }
+    }
+    return renamed;
 }
 
 void SplCalcThreadManager::arrayReplaced(AbstractLineArray* oldArray, AbstractLineArray* newArray)
@@ -300,6 +429,23 @@ void SplCalcThreadManager::arrayReplaced(AbstractLineArray* oldArray, AbstractLi
     }
     if (changed)
         followListedArrays();
+}
+
+AbstractLineArray* SplCalcThreadManager::findStoredArray(int64_t id) const
+{
+    // A missing or unreadable id reads 0, which is also the stored id of every array
+    // that was never read from a file: it names none.
+    if (!model_ || id == 0)
+        return nullptr;
+    for (AbstractLineArray* array : model_->arrays())
+        if (array->getId(true) == id)
+            return array;
+    // An SPL model may list one column of a group: the selection keeps columns whose
+    // group is not selected, and the writer stores them like any other array.
+    for (LineArray* array : findLineArrays(model_))
+        if (array->getId(true) == id)
+            return array;
+    return nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> SplCalcThreadManager::writeXml() const
@@ -349,14 +495,14 @@ bool SplCalcThreadManager::readXml(const juce::XmlElement& element, const QStrin
         std::vector<AbstractLineArray*> found;
         if (stored->getChildByName("spl_array")) {
             for (const auto* entry : stored->getChildWithTagNameIterator("spl_array")) {
-                if (AbstractLineArray* array = findTopLevelArray(model_, readInt64Attribute(*entry, "id")))
+                if (AbstractLineArray* array = findStoredArray(readInt64Attribute(*entry, "id")))
                     found.push_back(array);
                 else
                     errors.add(LoadErrors::SplModelArrayMissing,
                                QStringLiteral("Array \"%1\" in SPL model \"%2\" not found in Model")
                                    .arg(fromJuceString(entry->getStringAttribute("name")), name));
             }
-        } else if (AbstractLineArray* array = findTopLevelArray(model_, readInt64Attribute(*stored, "id"))) {
+        } else if (AbstractLineArray* array = findStoredArray(readInt64Attribute(*stored, "id"))) {
             found.push_back(array);
         } else {
             errors.add(LoadErrors::SplModelArrayMissing,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "acoustics/bridge/SweepSettings.h"
 #include "acoustics/calc/SplCalcThread.h"
 #include "model/Model.h"
 
+#include <QObject>
 #include <QString>
 #include <memory>
 #include <set>
@@ -10,17 +12,24 @@
 
 namespace zok {
 
+class DesignViewLink;
 class LoadErrors;
 
 // The SPL models of one document: an ordered list whose first entry, the main
 // model, stands for all arrays, and the current one among them. The manager follows
 // the document and every array that an SPL model lists.
-class SplCalcThreadManager : public ModelNode, public node::BaseNode::Listener, public ArrayReplacementListener
+class SplCalcThreadManager : public QObject,
+                             public ModelNode,
+                             public node::BaseNode::Listener,
+                             public ArrayReplacementListener
 {
+    Q_OBJECT
+
 public:
     // The application's live manager: it follows the arrays that documents replace.
     SplCalcThreadManager();
-    // The copy kept with a document snapshot, bound to that copy of the document.
+    // The copy kept with a document snapshot, bound to that copy of the document; it
+    // starts with the default settings.
     SplCalcThreadManager(Model* model, const SplCalcThreadManager& other);
     ~SplCalcThreadManager() override;
 
@@ -37,7 +46,8 @@ public:
     Model* model() const { return model_; }
     // Attaches the manager to a newly opened or created document.
     void setModel(Model* model);
-    // Makes the SPL models copies of the other's, bound to the given document.
+    // Makes the SPL models copies of the other's, bound to the given document; the
+    // settings stay as they are.
     void assign(const SplCalcThreadManager& other, Model* model);
 
     const std::vector<SplCalcThread*>& calcThreads() const { return threads_; }
@@ -48,20 +58,52 @@ public:
     bool containsArray(const AbstractLineArray* array) const;
     bool arrayRemoved(AbstractLineArray* array);
 
+    DesignViewLink* designView() const { return designView_; }
+    // The view's progress listener follows the current SPL model from now on.
+    void setDesignView(DesignViewLink* view);
+    const SweepSettings& calculationSettings() const { return sweepSettings_; }
+    const SmoothingSettings& smoothingSettings() const { return smoothingSettings_; }
+    // Every SPL model invalidates its results and schedules a new calculation.
+    void setCalculationSettings(const SweepSettings& settings);
+    // Taken by the next calculation of every SPL model; nothing is invalidated.
+    void setSmoothingSettings(const SmoothingSettings& settings);
+    // Stops listening to the thread's arrays that no listed SPL model holds; the
+    // caller has taken the thread out of the list.
+    void releaseArrayListeners(SplCalcThread* thread);
+    // Before the position, or at the end for a negative or too large one.
+    void insertCalcThreadAt(int index, SplCalcThread* thread);
+    bool removeCalcThreadFromList(SplCalcThread* thread);
+    void keepFirstCalcThread();
+    void deleteCalcThreads();
+
     void nodeChanged(const Notice& notice) override;
     void arrayReplaced(AbstractLineArray* oldArray, AbstractLineArray* newArray) override;
+
+signals:
+    void currentCalcThreadChanged();
+    void calcThreadsChanged();
 
 private:
     SplCalcThread* createCalcThread(const SplCalcThread& source);
     void deleteThread(SplCalcThread* thread);
-    void keepFirstCalcThread();
+    void giveSettings(SplCalcThread* thread) const;
+    // Moves the design view's listener to the thread, or detaches it with null.
+    void attachDesignView(SplCalcThread* thread);
+    // True when the marked-array set changed since it was last looked at.
+    bool updateArraySetSum();
+    bool renameSingleArrayModels(const AbstractLineArray* array);
+    AbstractLineArray* findStoredArray(int64_t id) const;
     QString freeModelName() const;
     // Listens to exactly the arrays that some SPL model lists.
     void followListedArrays();
 
+    DesignViewLink* designView_ = nullptr;
     Model* model_ = nullptr;
     std::vector<SplCalcThread*> threads_;
     SplCalcThread* current_ = nullptr;
+    int64_t arraySetSum_ = 0;
+    SweepSettings sweepSettings_;
+    SmoothingSettings smoothingSettings_;
     std::set<AbstractLineArray*> followed_;
     bool live_ = false;
 };

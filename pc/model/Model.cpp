@@ -247,6 +247,11 @@ void Model::sendSoloNotice()
     notifyChanged(arrays_.size() <= 1, true);
 }
 
+std::set<const AbstractLineArray*> Model::markedArrays() const
+{
+    return {solo_.begin(), solo_.end()};
+}
+
 void Model::soloArray(LineArray* array)
 {
     if (solo_.insert(array).second)

@@ -53,6 +53,8 @@ public:
     void soloArray(LineArray* array);
     bool unsoloArray(LineArray* array);
     bool isArraySoloed(const LineArray* array) const;
+    // A copy of the solo set.
+    std::set<const AbstractLineArray*> markedArrays() const;
 
     Processors& processors() { return processors_; }
     const Processors& processors() const { return processors_; }

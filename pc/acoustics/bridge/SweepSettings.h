@@ -22,3 +22,25 @@ struct SmoothingSettings {
     bool smoothingEnabled = true;
     double smoothingOctaves = 1.0 / 3.0;
 };
+
+// The SPL interpolation options of the application: each sets both records and
+// the value stored as the setting "interpolation".
+enum class SplInterpolation { normal = 2, better = 3, best = 4 };
+
+struct SplInterpolationPreset {
+    SweepSettings sweep;
+    SmoothingSettings smoothing;
+    int interpolationSetting = 0;
+};
+
+inline SplInterpolationPreset splInterpolationPreset(SplInterpolation option)
+{
+    SplInterpolationPreset preset;
+    preset.sweep.sweepApplied = option != SplInterpolation::best;
+    preset.sweep.frequencySpacing = 0.0;
+    preset.sweep.pointsPerOctave = option == SplInterpolation::normal ? 12 : option == SplInterpolation::better ? 24 : 48;
+    preset.smoothing.smoothingEnabled = true;
+    preset.smoothing.smoothingOctaves = 0.75;
+    preset.interpolationSetting = static_cast<int>(option);
+    return preset;
+}

@@ -109,6 +109,9 @@ public:
     std::shared_ptr<SplCalcItemData> itemData(SplCalcItem* item) const;
     // A null record removes the item's entry.
     void setItemData(SplCalcItem* item, std::shared_ptr<SplCalcItemData> data);
+    // Releases every result record.
+    void clearItemData() { itemRecords_.clear(); }
+    size_t itemDataCount() const { return itemRecords_.size(); }
     void invalidateAll();
     bool isInterrupted() const { return stopRequested || restartRequested; }
     void clearSnapshotQueue();
@@ -123,6 +126,17 @@ public:
     // Nothing once the warnings of the present build were reported.
     void notifyError(const QString& text);
     void setCalculationSettings(const SweepSettings& settings);
+    bool timerActive() const { return timerId_ != 0; }
+    // Moves every item of the other thread here, in its order; the other is left
+    // with an empty registry.
+    void takeItemsFrom(SplCalcThread& other);
+    // Fits the venue's SPL range to the enabled items' ranges; nothing while a
+    // calculation holds the item lock.
+    void autoAdjustSplRange();
+    // The SPL in dB at the point (metres) and frequency; any thread.
+    double splAt(double x, double y, double z, double frequency, int type, bool smooth);
+    // The arrays and groups of this SPL model, each group followed by its columns.
+    void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
 
     GLModelInterface* modelInterface() const { return modelInterface_; }
     SplPosition& splPosition() const { return *splPosition_; }

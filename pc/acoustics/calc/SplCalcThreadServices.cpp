@@ -1,10 +1,15 @@
 #include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplCalcItemData.h"
 #include "acoustics/calc/SplCalcThread.h"
+#include "acoustics/ModelQueries.h"
+#include "acoustics/bridge/GLModelInterface.h"
 #include "core/WorkspaceSettings.h"
 #include "model/Model.h"
+#include "model/Venue.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zok {
 
@@ -37,6 +42,90 @@ void SplCalcThread::removeItem(SplCalcItem* item)
     }
     if (item->owner_ == this)
         item->owner_ = nullptr;
+}
+
+void SplCalcThread::takeItemsFrom(SplCalcThread& other)
+{
+    std::vector<SplCalcItem*> taken;
+    for (;;) {
+        const std::lock_guard<Mutex> lock(other.itemLock_);
+        if (other.items_.empty())
+            break;
+        SplCalcItem* item = other.items_.back();
+        if (other.calculatingItems) {
+            other.restartRequested = true;
+            other.restartTimer();
+        }
+        other.items_.pop_back();
+        item->owner_ = nullptr;
+        taken.push_back(item);
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        addItem(*it);
+}
+
+void SplCalcThread::autoAdjustSplRange()
+{
+    if (!itemLock_.tryLock())
+        return;
+    const std::lock_guard<Mutex> held(itemLock_, std::adopt_lock);
+    // Starting hi at the lowest float, not at the smallest positive one, lets ranges
+    // wholly below 0 count; bounds that are not finite say nothing.
+    const float loStart = std::numeric_limits<float>::max();
+    const float hiStart = std::numeric_limits<float>::lowest();
+    float lo = loStart;
+    float hi = hiStart;
+    for (size_t index = 0;; ++index) {
+        SplCalcItem* item = nullptr;
+        {
+            const std::lock_guard<Mutex> element(itemLock_);
+            if (index >= items_.size())
+                break;
+            item = items_[index];
+        }
+        float minimum = 0.0f;
+        float maximum = 0.0f;
+        if (!item->isEnabled() || !item->getSplRange(minimum, maximum))
+            continue;
+        if (std::isfinite(minimum))
+            lo = std::min(lo, minimum);
+        if (std::isfinite(maximum))
+            hi = std::max(hi, maximum);
+    }
+    Venue* venue = model_ ? model_->venue() : nullptr;
+    if (!venue || lo == loStart || hi == hiStart)
+        return;
+    const float low = std::clamp(std::floor(lo), 0.0f, 174.0f);
+    float high = std::clamp(std::ceil(hi), 20.0f, 194.0f);
+    if (low >= high)
+        high = low + 1.0f;
+    if (low == venue->minSpl() && high == venue->maxSpl())
+        return;
+    venue->setMinSpl(low);
+    venue->setMaxSpl(high);
+    venue->notifyChangedFlags(0, std::string());
+}
+
+double SplCalcThread::splAt(double x, double y, double z, double frequency, int type, bool smooth)
+{
+    static const double defaultWidth = 1.0 / 3.0;
+    const bool smoothing = sweepSettings.sweepApplied ? smoothingSettings.smoothingEnabled : smooth;
+    const double width = sweepSettings.sweepApplied ? smoothingSettings.smoothingOctaves : defaultWidth;
+    const ecomplex value = modelInterface_->calcValueAt(type, smoothing, x, y, z, frequency, width);
+    const double magnitude = std::sqrt(value.MagnitudeSquared());
+    if (magnitude == 0.0)
+        return -std::numeric_limits<double>::infinity();
+    return 20.0 * std::log10(magnitude);
+}
+
+void SplCalcThread::lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const
+{
+    std::vector<AbstractLineArray*> listed;
+    {
+        const std::lock_guard<std::mutex> lock(arraysLock_);
+        listed = arrays_;
+    }
+    collectArraysAndGroups(listed, out);
 }
 
 std::vector<SplCalcItem*> SplCalcThread::items() const
