@@ -16,6 +16,7 @@
 #include "engine/TaskTracker.h"
 #include "engine/TimeWindow.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -73,7 +74,7 @@ public:
     {
     }
 
-    bool Build(bool twoCurveProduct);
+    bool Build(bool compactLine);
 
 private:
     XferFxnDisplay* Clone(const std::string& name, XF_Group* parent, const std::string& prefix = std::string(),
@@ -206,15 +207,18 @@ bool ColumnChain::AddResponses(
     return true;
 }
 
-bool ColumnChain::Build(bool twoCurveProduct)
+bool ColumnChain::Build(bool compactLine)
 {
     const int nHF = m_Catalogue.hfCount;
     const int nMF = m_Catalogue.mfCount;
     const int nLF = m_Catalogue.lfCount;
     PlaceDrivers();
 
-    // The outputs of a speaker: LF first, then MF in pairs, then HF.
-    const int hfBase = twoCurveProduct ? nLF + 2 * nMF : 2 * (nMF + nLF);
+    // The outputs of a speaker: LF first, then MF in pairs, then HF. A band the
+    // kit does not have takes no outputs.
+    const int mfBands = std::max(nMF, 0);
+    const int lfBands = std::max(nLF, 0);
+    const int hfBase = compactLine ? lfBands + 2 * mfBands : 2 * (mfBands + lfBands);
     TaskTracker hfTracker(&m_Tracker, 0.0f, hfEnd, std::string());
     Band hf;
     hf.name = "HF";
@@ -238,7 +242,7 @@ bool ColumnChain::Build(bool twoCurveProduct)
 
     int mfKey = 0;
     if (nMF >= 1) {
-        const int base = 2 * nLF + 1;
+        const int base = 2 * lfBands + 1;
         TaskTracker mfTracker(&m_Tracker, hfEnd, mfEnd, std::string());
         Band mf;
         mf.name = "MF";
@@ -284,12 +288,12 @@ bool ColumnChain::Build(bool twoCurveProduct)
         };
         lf.driverTemplate = [](int i) { return " LF" + IntToString(i) + " GROUP"; };
         lf.steeringPrefix = [&](int v, int i) {
-            if (twoCurveProduct)
+            if (compactLine)
                 return chain_text::Tag(IntToString(v), IntToString(i));
             return chain_text::Tag(IntToString(v), IntToString(2 * i - 1)) + chain_text::Tag(IntToString(v), IntToString(2 * i));
         };
         lf.steeringMuted = [&](const SpeakerSpec& s, int i) {
-            return twoCurveProduct ? IsOff(s, i) : IsOff(s, 2 * i - 1) || IsOff(s, 2 * i);
+            return compactLine ? IsOff(s, i) : IsOff(s, 2 * i - 1) || IsOff(s, 2 * i);
         };
         if (BuildBand(lf) == 0 || !AddCrossovers("LF", "lfx"))
             return false;
