@@ -5,8 +5,9 @@
 // section targets, response curves and an editable band curve, named the way
 // the chains look them up. The crossovers' equalizers stay out of a build's fit.
 
+#include "DsaFixtures.h"
+
 #include "engine/FilterPEQCtrl.h"
-#include "engine/FilterSwitchCtrls.h"
 #include "engine/Filter.h"
 #include "engine/GLObject.h"
 #include "engine/Group.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace kit_fixtures {
+
+using dsa_fixtures::IsMuted;
 
 // Ones on the default sweep.
 inline XferFxnDisplay* Plain(const std::string& description)
@@ -43,8 +46,7 @@ inline XF_Formula* Unity(const std::string& description)
 
 inline XF_Filter* Filter(const std::string& description, bool crossover = false)
 {
-    auto* filter = new XF_Filter;
-    filter->description = description;
+    XF_Filter* filter = dsa_fixtures::NamedFilter(description);
     if (crossover) {
         for (CFilterCtrl* control : filter->CtrlList) {
             if (auto* equalizer = dynamic_cast<CFilterPEQCtrl*>(control))
@@ -63,15 +65,6 @@ inline XF_Group* SourceGroup(const std::string& description, double z = 0.0)
     source->SetPosition(XFGL::vector(0.0, 0.0, z));
     group->m_pThisModel->AddCurve(source);
     return group;
-}
-
-inline bool IsMuted(const XF_Filter& filter)
-{
-    for (const CFilterCtrl* control : filter.CtrlList) {
-        if (const auto* mute = dynamic_cast<const CFilterMuteCtrl*>(control))
-            return mute->m_bMute;
-    }
-    return false;
 }
 
 // Adds the curve unless its description ends in one of the missing names.
