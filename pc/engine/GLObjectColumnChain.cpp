@@ -8,7 +8,7 @@
 #include "engine/GLObject.h"
 
 #include "engine/Balloon.h"
-#include "engine/ChainText.h"
+#include "engine/TemplateChains.h"
 #include "engine/EngineText.h"
 #include "engine/Filter.h"
 #include "engine/Group.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using chain_text::Contains;
+using template_chains::Contains;
 
 constexpr float hfEnd = 0.6f;
 constexpr float mfEnd = 0.8f;
@@ -112,7 +112,7 @@ std::string ColumnChain::BandList(const std::string& block) const
     std::string list;
     for (std::size_t v = 0; v < m_Speakers.size(); ++v) {
         if (!m_Speakers[v].muted)
-            list += chain_text::Tag(IntToString(static_cast<int>(v + 1)), block);
+            list += template_chains::Tag(IntToString(static_cast<int>(v + 1)), block);
     }
     return list;
 }
@@ -169,7 +169,7 @@ int ColumnChain::BuildBand(const Band& band)
             auto* average = new XF_Formula;
             average->description = band.cellAverageText(v);
             const int key = group->m_pThisModel->AddCurve(average);
-            average->SetFormula(chain_text::CellAverage(drivers));
+            average->SetFormula(template_chains::CellAverage(drivers));
             speakerAverages.push_back("#1:" + IntToString(speakerKey) + ":" + IntToString(key));
         }
         band.tracker->progress(static_cast<float>(v) / static_cast<float>(n));
@@ -178,7 +178,7 @@ int ColumnChain::BuildBand(const Band& band)
         auto* average = new XF_Formula;
         average->description = band.speakersAverageText;
         bandGroup->m_pThisModel->AddCurve(average);
-        average->SetFormula(chain_text::CellAverage(speakerAverages));
+        average->SetFormula(template_chains::CellAverage(speakerAverages));
     }
     return m_Root.m_pThisModel->GetKey(bandGroup);
 }
@@ -188,7 +188,7 @@ bool ColumnChain::AddCrossovers(const std::string& band, const std::string& bloc
     XferFxnDisplay* first = Clone(" " + band + " XOVER1", &m_Root, BandList(block + "1"));
     if (!first)
         return false;
-    if (!chain_text::InCompactLine(first->description) && !Clone(" " + band + " XOVER2", &m_Root, BandList(block + "2")))
+    if (!template_chains::InCompactLine(first->description) && !Clone(" " + band + " XOVER2", &m_Root, BandList(block + "2")))
         return false;
     return Clone(" " + band + " FIR XF", &m_Root, BandList(block)) != nullptr;
 }
@@ -233,7 +233,7 @@ bool ColumnChain::Build(bool compactLine)
         return on;
     };
     hf.driverTemplate = [](int i) { return " HF" + IntToString(i); };
-    hf.steeringPrefix = [&](int v, int i) { return chain_text::Tag(IntToString(v), IntToString(hfBase + i)); };
+    hf.steeringPrefix = [&](int v, int i) { return template_chains::Tag(IntToString(v), IntToString(hfBase + i)); };
     hf.steeringMuted = [&](const SpeakerSpec& s, int i) { return IsOff(s, hfBase + i); };
     hf.cellAverageText = [](int v) { return "HF Cells CAvg " + IntToString(v - 1); };
     hf.speakersAverageText = "HF Spks Cavg";
@@ -259,7 +259,7 @@ bool ColumnChain::Build(bool compactLine)
         mf.driverTemplate = [](int i) { return " MF" + IntToString(i) + " GROUP"; };
         mf.steeringPrefix = [&](int v, int i) {
             const int k = base + 2 * (i - 1);
-            return chain_text::Tag(IntToString(v), IntToString(k)) + chain_text::Tag(IntToString(v), IntToString(k + 1));
+            return template_chains::Tag(IntToString(v), IntToString(k)) + template_chains::Tag(IntToString(v), IntToString(k + 1));
         };
         mf.steeringMuted = [&](const SpeakerSpec& s, int i) {
             const int k = base + 2 * (i - 1);
@@ -289,8 +289,8 @@ bool ColumnChain::Build(bool compactLine)
         lf.driverTemplate = [](int i) { return " LF" + IntToString(i) + " GROUP"; };
         lf.steeringPrefix = [&](int v, int i) {
             if (compactLine)
-                return chain_text::Tag(IntToString(v), IntToString(i));
-            return chain_text::Tag(IntToString(v), IntToString(2 * i - 1)) + chain_text::Tag(IntToString(v), IntToString(2 * i));
+                return template_chains::Tag(IntToString(v), IntToString(i));
+            return template_chains::Tag(IntToString(v), IntToString(2 * i - 1)) + template_chains::Tag(IntToString(v), IntToString(2 * i));
         };
         lf.steeringMuted = [&](const SpeakerSpec& s, int i) {
             return compactLine ? IsOff(s, i) : IsOff(s, 2 * i - 1) || IsOff(s, 2 * i);
@@ -322,7 +322,7 @@ bool ColumnChain::Build(bool compactLine)
     }
     if (m_Tracker.isCancelled())
         return false;
-    m_Tracker.progress(chain_text::FinalShare);
+    m_Tracker.progress(template_chains::FinalShare);
     return FinalPass();
 }
 
@@ -333,27 +333,23 @@ bool ColumnChain::FinalPass()
         {m_Prefix + " MF GROUP", "#6*#7*#8"}, {m_Prefix + " LF GROUP", "#10*#11*#12"}}};
     const std::array<std::pair<std::string, const char*>, 3> windows = {{{m_Prefix + " HF FIR TWND", highPower ? "#3" : "#4"},
         {m_Prefix + " MF FIR TWND", highPower ? nullptr : "#8"}, {m_Prefix + " LF FIR TWND", highPower ? "#6" : "#12"}}};
-    XF_Model::CurveStack stack;
-    int key = 0;
-    while (XferFxnDisplay* curve = m_Root.m_pThisModel->NextCurveDeep(stack, &key, XF_Model::anyCurve)) {
+    // A formula naming a curve the column does not hold would answer nothing.
+    return template_chains::SetFormulas(m_Root, [&](const XferFxnDisplay& curve) {
         std::string formula;
-        if (dynamic_cast<XF_TWnd*>(curve)) {
+        if (dynamic_cast<const XF_TWnd*>(&curve)) {
             for (const auto& window : windows) {
-                if (window.second && Contains(curve->description, window.first))
+                if (window.second && Contains(curve.description, window.first))
                     formula = window.second;
             }
-        } else if (dynamic_cast<XF_Group*>(curve)) {
-            formula = chain_text::SteeringReference(curve->description);
+        } else if (dynamic_cast<const XF_Group*>(&curve)) {
+            formula = template_chains::SteeringReference(curve.description);
             for (const auto& group : bandGroups) {
-                if (curve->description == group.first)
+                if (curve.description == group.first)
                     formula = group.second;
             }
         }
-        // A formula naming a curve the column does not hold would answer nothing.
-        if (!formula.empty() && static_cast<XF_Formula*>(curve)->SetFormula(formula) != 0)
-            return false;
-    }
-    return true;
+        return formula;
+    });
 }
 
 }
@@ -410,11 +406,11 @@ std::unique_ptr<XF_Group> CGLObject::BuildSteeredColumnChain(std::vector<Speaker
                 registerContained(*names);
         }
     }
-    tracker.progress(chain_text::RegisteredShare);
+    tracker.progress(template_chains::RegisteredShare);
 
     auto root = std::make_unique<XF_Group>();
     ColumnChain chain(*this, speakers, catalogue, tracker, *root);
-    const bool built = chain.Build(chain_text::InCompactLine(product->second->description));
+    const bool built = chain.Build(template_chains::InCompactLine(product->second->description));
     ForgetTemplates();
     if (!built)
         return nullptr;

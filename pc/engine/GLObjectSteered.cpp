@@ -6,7 +6,7 @@
 #include "engine/GLObject.h"
 
 #include "engine/BuildHelpers.h"
-#include "engine/ChainText.h"
+#include "engine/TemplateChains.h"
 #include "engine/Dsa.h"
 #include "engine/EngineText.h"
 #include "engine/Formula.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using chain_text::Contains;
+using template_chains::Contains;
 
 constexpr double maxAllowableGain = 15.0;
 constexpr double projection = 1.0;
@@ -325,7 +325,7 @@ int CGLObject::BuildSubArray(XF_Group* arrayGroup, ArraySpec* array, TaskTracker
 
 std::string CGLObject::ArrayLimitFormula(const XF_Dsa& array, const std::string& productText)
 {
-    const bool twoCurves = chain_text::IsTwoCurveProduct(productText);
+    const bool twoCurves = template_chains::IsTwoCurveProduct(productText);
     const LimitKeys& keys = twoCurves ? twoCurveKeys : threeCurveKeys;
     // The array stands in a container, which stands in the array group.
     const XF_Group* arrayGroup = OwnerGroup(OwnerGroup(&array));
@@ -371,7 +371,7 @@ bool CGLObject::ApplyProductTemplate(XF_Group* container, ColumnSpec* column)
             CopyLimits(model, subKeys);
         return true;
     }
-    const LimitKeys& keys = chain_text::IsTwoCurveProduct(text) ? twoCurveKeys : threeCurveKeys;
+    const LimitKeys& keys = template_chains::IsTwoCurveProduct(text) ? twoCurveKeys : threeCurveKeys;
     if (!column->arrayWideLimit) {
         CopyLimits(model, keys);
         return true;

@@ -5,7 +5,7 @@
 
 #include "engine/GLObject.h"
 
-#include "engine/ChainText.h"
+#include "engine/TemplateChains.h"
 #include "engine/EngineText.h"
 #include "engine/Filter.h"
 #include "engine/Group.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using chain_text::Contains;
+using template_chains::Contains;
 
 
 constexpr const char* bandTemplate = "SUB VLF";
@@ -123,7 +123,7 @@ std::string SubChain::BandList(const std::string& block) const
     for (const ColumnSpec& column : m_Array.columns) {
         for (std::size_t k = 0; k < column.speakers.size(); ++k) {
             if (!column.speakers[k].muted)
-                list += chain_text::Tag(SubAddress(column, static_cast<int>(k + 1)), block);
+                list += template_chains::Tag(SubAddress(column, static_cast<int>(k + 1)), block);
         }
     }
     return list;
@@ -148,7 +148,7 @@ bool SubChain::AddSpeaker(XF_Group& column, const ColumnSpec& spec, int k)
             return false;
     }
     for (int i = 1; i <= outputsPerSpeaker; ++i) {
-        const std::string prefix = chain_text::Tag(SubAddress(spec, k), IntToString(i));
+        const std::string prefix = template_chains::Tag(SubAddress(spec, k), IntToString(i));
         if (!Clone("SUB VLF" + IntToString(i) + " {steering}", group, prefix, {}, true, speaker.mutedOutputs.count(i) != 0))
             return false;
     }
@@ -187,28 +187,20 @@ bool SubChain::Build()
     }
     if (!Clone(editTemplate, &m_Sub) || m_Tracker.isCancelled())
         return false;
-    m_Tracker.progress(chain_text::FinalShare);
+    m_Tracker.progress(template_chains::FinalShare);
     return FinalPass();
 }
 
 bool SubChain::FinalPass()
 {
-    XF_Model::CurveStack stack;
-    int key = 0;
-    while (XferFxnDisplay* curve = m_Sub.m_pThisModel->NextCurveDeep(stack, &key, XF_Model::anyCurve)) {
-        std::string formula;
-        if (dynamic_cast<XF_TWnd*>(curve)) {
-            if (Contains(curve->description, windowTemplate))
-                formula = windowFormula;
-        } else if (dynamic_cast<XF_Group*>(curve)) {
-            formula = chain_text::SteeringReference(curve->description);
-            if (curve->description == bandGroupText)
-                formula = bandGroupFormula;
-        }
-        if (!formula.empty() && static_cast<XF_Formula*>(curve)->SetFormula(formula) != 0)
-            return false;
-    }
-    return true;
+    return template_chains::SetFormulas(m_Sub, [](const XferFxnDisplay& curve) {
+        if (dynamic_cast<const XF_TWnd*>(&curve))
+            return std::string(Contains(curve.description, windowTemplate) ? windowFormula : "");
+        if (!dynamic_cast<const XF_Group*>(&curve))
+            return std::string();
+        return curve.description == bandGroupText ? std::string(bandGroupFormula)
+                                                  : template_chains::SteeringReference(curve.description);
+    });
 }
 
 }
@@ -229,7 +221,7 @@ std::unique_ptr<XF_Sub> CGLObject::BuildSubwooferChain(const ArraySpec& array, T
         ForgetTemplates();
         return nullptr;
     }
-    tracker.progress(chain_text::RegisteredShare);
+    tracker.progress(template_chains::RegisteredShare);
     auto sub = std::make_unique<XF_Sub>();
     sub->SetPosition(array.position);
     SubChain chain(*this, array, tracker, *sub);

@@ -4,7 +4,7 @@
 #include "engine/GLObject.h"
 
 #include "engine/Balloon.h"
-#include "engine/ChainText.h"
+#include "engine/TemplateChains.h"
 #include "engine/Filter.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using chain_text::Contains;
+using template_chains::Contains;
 
 constexpr const char* crossoverMark = "{crossover";
 constexpr const char* crossoverNameStart = "} ";
@@ -221,7 +221,7 @@ int CGLObject::ClassifyTemplateCurves(XferFxnDisplay* product, TemplateCatalogue
         else if (Contains(name, "LF"))
             ++low;
     }
-    const bool twoCurves = chain_text::IsTwoCurveProduct(description);
+    const bool twoCurves = template_chains::IsTwoCurveProduct(description);
     catalogue.hfCount = BandCount(high, twoCurves);
     catalogue.mfCount = BandCount(middle, twoCurves);
     catalogue.lfCount = BandCount(low, twoCurves);

@@ -2,13 +2,18 @@
 
 // What the chains that build steerable arrays from a product's templates share:
 // the bracket tags that tie a curve to a speaker's processor block, the cell
-// averages, and the formula a steering tag leaves on a source clone.
+// averages, and the final pass that gives the chain's curves their formulas.
+
+#include "engine/Formula.h"
+#include "engine/Group.h"
+#include "engine/Model.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
-namespace chain_text {
+namespace template_chains {
 
 // The chains' progress once the templates are registered, and before the final pass.
 constexpr float RegisteredShare = 0.1f;
@@ -62,6 +67,21 @@ inline std::string SteeringReference(const std::string& description)
             reference += c;
     }
     return reference;
+}
+
+// Gives every curve within the root the formula the rule finds for it (none when
+// empty); false as soon as a formula names a curve that is not there.
+inline bool SetFormulas(XF_Group& root, const std::function<std::string(const XferFxnDisplay&)>& rule)
+{
+    XF_Model::CurveStack stack;
+    int key = 0;
+    while (XferFxnDisplay* curve = root.m_pThisModel->NextCurveDeep(stack, &key, XF_Model::anyCurve)) {
+        auto* formula = dynamic_cast<XF_Formula*>(curve);
+        const std::string text = formula ? rule(*curve) : std::string();
+        if (!text.empty() && formula->SetFormula(text) != 0)
+            return false;
+    }
+    return true;
 }
 
 }
