@@ -8,12 +8,12 @@
 #include "engine/GLObject.h"
 
 #include "engine/Balloon.h"
-#include "engine/TemplateChains.h"
 #include "engine/EngineText.h"
 #include "engine/Filter.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/TaskTracker.h"
+#include "engine/TemplateChains.h"
 #include "engine/TimeWindow.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ private:
     void PlaceDrivers();
     // The band group and its speakers; the band group's key in the root.
     int BuildBand(const Band& band);
-    // The first crossover, the second unless the first names a two-curve family,
+    // The first crossover, the second unless the first names a compact line,
     // and the FIR curve, each tagged with its band list.
     bool AddCrossovers(const std::string& band, const std::string& block);
     bool AddResponses(const std::vector<std::string>& names, const char* processed, const std::string& reference);

@@ -6,7 +6,6 @@
 #include "engine/GLObject.h"
 
 #include "engine/BuildHelpers.h"
-#include "engine/TemplateChains.h"
 #include "engine/Dsa.h"
 #include "engine/EngineText.h"
 #include "engine/Formula.h"
@@ -14,6 +13,7 @@
 #include "engine/Model.h"
 #include "engine/Sub.h"
 #include "engine/TaskTracker.h"
+#include "engine/TemplateChains.h"
 
 #include <algorithm>
 #include <cmath>

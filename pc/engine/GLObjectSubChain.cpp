@@ -5,13 +5,13 @@
 
 #include "engine/GLObject.h"
 
-#include "engine/TemplateChains.h"
 #include "engine/EngineText.h"
 #include "engine/Filter.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/Sub.h"
 #include "engine/TaskTracker.h"
+#include "engine/TemplateChains.h"
 #include "engine/TimeWindow.h"
 
 #include <array>

@@ -4,10 +4,10 @@
 #include "engine/GLObject.h"
 
 #include "engine/Balloon.h"
-#include "engine/TemplateChains.h"
 #include "engine/Filter.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
+#include "engine/TemplateChains.h"
 #include "engine/TimeWindow.h"
 
 #include <boost/algorithm/string/trim.hpp>
