@@ -368,9 +368,11 @@ bool XF_Model::RecalcAll(bool force)
     }
     bool changed = false;
     for (int pass = 1;; ++pass) {
+        // Counted, not summed: a forged revision in a file can make one change
+        // as large as an int holds.
         int sum = 0;
         for (auto& entry : m_Curves)
-            sum += entry.second->Update(false);
+            sum += entry.second->Update(false) != 0 ? 1 : 0;
         for (XF_Group* owner : std::vector<XF_Group*>(m_Owners)) {
             if (owner->m_pModel && owner->m_pModel->RecalcAll(false))
                 ++sum;
