@@ -169,6 +169,32 @@ TEST(ModelTree, ChangesAsLargeAsAnIntHoldsAreCountedOnce)
     EXPECT_FALSE(model->RecalcAll(false));
 }
 
+TEST(ModelTree, ACircularReferenceDeepInNestedGroupsEndsTheWholeRecalculation)
+{
+    NoticeLog log;
+    const auto model = RoomDocument();
+    XF_Model* inner = model.get();
+    for (int level = 0; level < 2; ++level) {
+        auto* group = new XF_Group;
+        inner->AddCurve(group);
+        inner = group->m_pThisModel;
+    }
+    auto* a = new CountingCurve;
+    auto* b = new CountingCurve;
+    inner->AddCurve(a);
+    inner->AddCurve(b);
+    a->SetFormula("#2+1");
+    b->SetFormula("#1+1");
+    EXPECT_FALSE(model->RecalcAll(true));
+    // One level's passes, not those of every level multiplied.
+    EXPECT_LT(a->updates, 200);
+    EXPECT_EQ(log.Shown(), QStringList{"Iteration limit reached - probable circular reference"});
+    // The next recalculation starts afresh.
+    const int before = a->updates;
+    EXPECT_FALSE(model->RecalcAll(false));
+    EXPECT_GT(a->updates, before + 60);
+}
+
 TEST(ModelTree, NoticesFromWorkerThreadsAreShownOnTheApplicationThread)
 {
     NoticeLog log;
