@@ -4,7 +4,7 @@
 // columns of loudspeakers, each with its placement, its processing and how the
 // engine is to model it. The builder only reads these records.
 
-#include "engine/DsaBuildRecord.h"
+#include "engine/BandSettings.h"
 #include "engine/Vector.h"
 #include "engine/XferFxn.h"
 
@@ -39,8 +39,9 @@ struct SpeakerSpec {
     double distance = 0.0;
     // The container's formula when not empty.
     std::string formula;
-    // Filter settings the product template writes into a steered array.
-    std::vector<DsaBuildRecord> settingsRecords;
+    // The equalizer bands the product template writes into the steering filters
+    // of a steered array, by channel.
+    std::vector<ChannelBandSettings> settingsRecords;
     // The product's engine model as its definition package holds it; the bytes
     // are not owned and must outlive the loading.
     std::int32_t modelKind = noModel;

@@ -11,9 +11,50 @@
 #include <vector>
 
 class TaskTracker;
+class XF_Dsa;
 class XF_Group;
 class XF_Model;
+class XF_Sub;
 class XferFxnDisplay;
+
+// A copy of a registered template curve asked for by the chains that build a
+// steerable array from a product's kit of templates.
+struct TemplateCloneRequest {
+    std::string name;
+    // Its nested model receives the clone.
+    XF_Group* parent = nullptr;
+    // Added to the position of a source clone.
+    XFGL::vector offset;
+    // When not empty, a source clone's description ends in " {" tag "}" and its
+    // formula becomes "1".
+    std::string steeringTag;
+    // Put with a blank in front of a filter's or time window's description.
+    std::string prefix;
+    // Off, a group template is cloned without its members.
+    bool fullClone = true;
+    // A filter clone is muted.
+    bool muted = false;
+};
+
+// A steerable product's template curves sorted by kind and name.
+struct TemplateCatalogue {
+    // The product description up to its first "ONESPK", all of it without one.
+    std::string prefix;
+    // The band counts, from the filter names; zero or below means no such band.
+    int hfCount = 0;
+    int mfCount = 0;
+    int lfCount = 0;
+    std::vector<std::string> balloonNames;
+    std::vector<std::string> groupNames;
+    std::vector<std::string> filterNames;
+    std::vector<std::string> timeWindowNames;
+    std::vector<std::string> firNames;
+    std::vector<std::string> targetNames;
+    std::vector<std::string> hfResponseNames;
+    std::vector<std::string> mfResponseNames;
+    std::vector<std::string> lfResponseNames;
+    std::vector<std::string> editNames;
+};
 
 // The engine model as the rest of the program uses it: the root group of the
 // current model with its sweeps, smoothing and air, the design it was built from
@@ -81,10 +122,41 @@ public:
     // dB.
     static constexpr double MaxCrossoverGain = 15.0;
 
-    // The steered-column and sub-array builds and the product templates.
+    // Builds a steered column into the array group as one steerable array in a
+    // container: 0 when built, -1 when not (nothing is then left behind).
     int BuildSteeredColumn(XF_Group* arrayGroup, ColumnSpec column, TaskTracker* parent);
+    // The same for a single-unit array, built as one subwoofer array.
     int BuildSubArray(XF_Group* arrayGroup, ArraySpec* array, TaskTracker* parent);
+    // Puts the column's processing and band settings into the container's
+    // steerable array and fills the product's limit curves; false when the column
+    // is not steered, its product unknown or the container holds no array.
     bool ApplyProductTemplate(XF_Group* container, ColumnSpec* column);
+    // The model of a steered column or of a single-unit array, from the product's
+    // templates; null when the product is not of that kind or a template is missing.
+    std::unique_ptr<XF_Group> CreateColumnModel(std::vector<SpeakerSpec> speakers, TaskTracker* parent);
+    std::unique_ptr<XF_Sub> CreateSubArrayModel(ArraySpec* array, TaskTracker* parent);
+    std::unique_ptr<XF_Group> BuildSteeredColumnChain(std::vector<SpeakerSpec> speakers, TaskTracker* tracker);
+    std::unique_ptr<XF_Sub> BuildSubwooferChain(const ArraySpec& array, TaskTracker* tracker);
+
+    // The template registry keeps the first curve given a name; 0.
+    int RegisterTemplate(const std::string& name, XferFxnDisplay* curve);
+    // The clone the request asks for, owned by the parent's nested model; null
+    // when the name is not registered or the parent has no model.
+    XferFxnDisplay* CreateFromTemplate(TemplateCloneRequest request);
+    // Sorts the curves of the product's nested model; 0.
+    int ClassifyTemplateCurves(XferFxnDisplay* product, TemplateCatalogue& catalogue);
+    // Empties the template registry and the model map.
+    void ForgetTemplates();
+
+    // The formula of the array-wide limit of a steered array of that product: the
+    // minimum of the limit sources of every column of its array group, or of its
+    // own when it stands in none.
+    static std::string ArrayLimitFormula(const XF_Dsa& array, const std::string& productText);
+
+    // What a product description holds to be a steered column's kit of
+    // templates, and is exactly for a single-unit array's.
+    static constexpr const char* SteeredProductText = "ONESPK";
+    static constexpr const char* SubProductText = "SUBONEMDL";
 
     // The texts the builder reports progress under.
     static constexpr const char* BuildingText = "Building Acoustic Model for ";

@@ -1,6 +1,7 @@
 #include "engine/GLObject.h"
 
 #include "engine/Balloon.h"
+#include "engine/BuildHelpers.h"
 #include "engine/Dsa.h"
 #include "engine/FilterControlText.h"
 #include "engine/Group.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+
+using build_helpers::DesignFormula;
 
 namespace {
 
@@ -22,28 +25,9 @@ constexpr float builtShare = 0.98f;
 constexpr float appliedShare = 0.99f;
 constexpr float wholeBuild = 1.0f;
 
-// The processing curve a loudspeaker gets when its product has none: zeros from
-// 10 Hz to 23713.7 Hz at 48 points per octave.
-constexpr double blankProcessingStart = 10.0;
-constexpr double blankProcessingStop = 23713.7;
-constexpr double blankProcessingPointsPerOctave = 48.0;
-constexpr double blankProcessingSpacing = 10.0;
-
-constexpr const char* containerSuffix = " Container";
-constexpr const char* silentFormula = "0";
-constexpr const char* unityFormula = "1";
-
 void Report(TaskTracker& tracker, float fraction, std::string text = std::string())
 {
     tracker.progress(fraction, text);
-}
-
-// The formula of an array, column or loudspeaker group of the design.
-std::string DesignFormula(bool muted, const std::string& formula)
-{
-    if (muted)
-        return silentFormula;
-    return formula.empty() ? unityFormula : formula;
 }
 
 // How far each array or column moves the build on: steered columns and single-unit
@@ -306,16 +290,14 @@ int CGLObject::AddSpeaker(XF_Group* column, SpeakerSpec speaker, bool shareModel
     product->SetOrientation(speaker.orientation);
     product->SetRotation(speaker.rotation);
     auto* container = new XF_Group(columnModel);
-    container->description = speaker.product + containerSuffix;
+    container->description = speaker.product + build_helpers::ContainerSuffix;
     XF_Model* containerModel = container->m_pThisModel;
     containerModel->AddCurve(clone.release());
 
     const XferFxnDisplay* processing = ProcessingCurveOf(*product);
     XferFxnDisplay* edit = processing ? processing->Clone(nullptr) : nullptr;
-    if (!edit) {
-        edit = new XferFxnDisplay(XferFxn(SweepDef(blankProcessingStart, blankProcessingStop,
-            blankProcessingPointsPerOctave, SweepDef::Logarithmic, blankProcessingSpacing)));
-    }
+    if (!edit)
+        edit = build_helpers::BlankProcessingCurve();
     edit->description = ContainerProcessingText;
     const int key = containerModel->AddCurve(edit);
     // The clone is its processing curve, times the air loss over the distance.

@@ -4,8 +4,11 @@
 #include "engine/ModelArchiveScope.h"
 #include "mfc/Archive.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <typeinfo>
 
 IMPLEMENT_SERIAL(XF_Group, XF_DirSource, 1)
@@ -193,11 +196,14 @@ int XF_Group::Update(bool force)
     const int sum = m_pThisModel ? m_pThisModel->SumRevisions() : 0;
     if (sum != modelRev)
         EmptyCache();
-    revision = sum + GroupRev;
+    // Revisions read from a file can be as large as an int holds: the sum wraps
+    // and the change is told in full only up to the largest int.
+    revision = static_cast<int>(static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(GroupRev));
     if (revision != before)
         m_tModified = std::time(nullptr);
     m_bUpdating = false;
-    return std::abs(revision - before);
+    const std::int64_t change = std::llabs(static_cast<std::int64_t>(revision) - before);
+    return static_cast<int>(std::min<std::int64_t>(change, std::numeric_limits<int>::max()));
 }
 
 int XF_Group::Edit(int index)

@@ -23,6 +23,11 @@ constexpr double speedOfSoundAtZero = 331.4;
 constexpr double speedOfSoundKelvin = 273.0;
 
 thread_local int comparingCurves = 0;
+// Recalculations nest through groups and owners; once one of them gives up on a
+// circular reference, every enclosing one stops after its pass, or the passes of
+// each level would multiply.
+thread_local int recalculationDepth = 0;
+thread_local bool iterationLimitReached = false;
 std::atomic<int> lastModelId{0};
 
 }
@@ -285,10 +290,12 @@ bool XF_Model::IsEqual(const XF_Model& other) const
 // No microphone curve kind exists, so every curve counts.
 int XF_Model::SumRevisions() const
 {
-    int sum = 0;
+    // Only ever compared for equality, so the sum may wrap, as revisions read
+    // from a file can be as large as an int holds.
+    std::uint32_t sum = 0;
     for (const auto& entry : m_Curves)
-        sum += entry.second->GetRevision();
-    return sum;
+        sum += static_cast<std::uint32_t>(entry.second->GetRevision());
+    return static_cast<int>(sum);
 }
 
 XFGL::vector XF_Model::ToGlobal(const XFGL::vector& point, const XF_Group* stop) const
@@ -361,6 +368,8 @@ bool XF_Model::RecalcAll(bool force)
     if (m_bRecalculating)
         return false;
     m_bRecalculating = true;
+    if (recalculationDepth++ == 0)
+        iterationLimitReached = false;
     const ScopedDefaultSweep standard(StdSweep);
     if (force) {
         for (auto& entry : m_Curves)
@@ -368,15 +377,19 @@ bool XF_Model::RecalcAll(bool force)
     }
     bool changed = false;
     for (int pass = 1;; ++pass) {
+        // Counted, not summed: a forged revision in a file can make one change
+        // as large as an int holds.
         int sum = 0;
         for (auto& entry : m_Curves)
-            sum += entry.second->Update(false);
+            sum += entry.second->Update(false) != 0 ? 1 : 0;
         for (XF_Group* owner : std::vector<XF_Group*>(m_Owners)) {
             if (owner->m_pModel && owner->m_pModel->RecalcAll(false))
                 ++sum;
         }
-        if (pass > maximumRecalcPasses) {
-            PostEngineNotice(QStringLiteral("Iteration limit reached - probable circular reference"));
+        if (pass > maximumRecalcPasses || iterationLimitReached) {
+            if (!iterationLimitReached)
+                PostEngineNotice(QStringLiteral("Iteration limit reached - probable circular reference"));
+            iterationLimitReached = true;
             changed = false;
             break;
         }
@@ -386,6 +399,7 @@ bool XF_Model::RecalcAll(bool force)
     }
     ModelRev = SumRevisions();
     m_bRecalculating = false;
+    --recalculationDepth;
     return changed;
 }
 

@@ -287,7 +287,7 @@ TEST(GLObjectBuild, PlainColumnsAloneRiseThroughTheArraysShareOfTheProgress)
     EXPECT_FLOAT_EQ(last, 0.96f);
 }
 
-TEST(GLObjectBuild, SteeredColumnsAndSingleUnitArraysCannotBeBuiltYet)
+TEST(GLObjectBuild, SteeredColumnsAndSingleUnitArraysOfAPlainProductFailTheBuild)
 {
     const ProductBytes product = FixtureProductBytes("Box");
     std::vector<ArraySpec> steered = FixtureDesign(product, 1, 1, 1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace {
@@ -25,6 +26,15 @@ public:
 
     int updates = 0;
     SweepDef seen;
+};
+
+// Reports a change as large as an int holds, on its first unforced updates.
+class LeapingCurve : public XferFxnDisplay
+{
+public:
+    int Update(bool force) override { return force || leaps-- <= 0 ? 0 : std::numeric_limits<int>::max(); }
+
+    int leaps = 2;
 };
 
 }
@@ -148,6 +158,41 @@ TEST(ModelTree, CircularFormulasEndTheRecalculation)
     // A second limit while the first notice waits is not queued again.
     EXPECT_FALSE(model->RecalcAll(true));
     EXPECT_EQ(log.Shown(), QStringList{"Iteration limit reached - probable circular reference"});
+}
+
+TEST(ModelTree, ChangesAsLargeAsAnIntHoldsAreCountedOnce)
+{
+    const auto model = RoomDocument();
+    model->AddCurve(new LeapingCurve);
+    model->AddCurve(new LeapingCurve);
+    EXPECT_TRUE(model->RecalcAll(false));
+    EXPECT_FALSE(model->RecalcAll(false));
+}
+
+TEST(ModelTree, ACircularReferenceDeepInNestedGroupsEndsTheWholeRecalculation)
+{
+    NoticeLog log;
+    const auto model = RoomDocument();
+    XF_Model* inner = model.get();
+    for (int level = 0; level < 2; ++level) {
+        auto* group = new XF_Group;
+        inner->AddCurve(group);
+        inner = group->m_pThisModel;
+    }
+    auto* a = new CountingCurve;
+    auto* b = new CountingCurve;
+    inner->AddCurve(a);
+    inner->AddCurve(b);
+    a->SetFormula("#2+1");
+    b->SetFormula("#1+1");
+    EXPECT_FALSE(model->RecalcAll(true));
+    // One level's passes, not those of every level multiplied.
+    EXPECT_LT(a->updates, 200);
+    EXPECT_EQ(log.Shown(), QStringList{"Iteration limit reached - probable circular reference"});
+    // The next recalculation starts afresh.
+    const int before = a->updates;
+    EXPECT_FALSE(model->RecalcAll(false));
+    EXPECT_GT(a->updates, before + 60);
 }
 
 TEST(ModelTree, NoticesFromWorkerThreadsAreShownOnTheApplicationThread)
