@@ -12,7 +12,7 @@ class CSmoothDef;
 // A complex response sampled on a sweep, with a pure delay held apart from the
 // samples: the represented response at point i is m_xValue[i] times
 // exp(-j 2 pi f_i t0).
-class XferFxn
+class XferFxn final
 {
 public:
     // Evaluates a response at one frequency. Called from several threads at once.
