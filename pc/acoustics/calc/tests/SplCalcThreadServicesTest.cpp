@@ -3,6 +3,7 @@
 
 #include "acoustics/SplCalcThreadManager.h"
 #include "model/Venue.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,13 @@ TEST(SplCalcThreadRangeTest, RunningCalculationKeepsTheRange)
     EXPECT_EQ(model.venue()->maxSpl(), 130.0f);
     release.open();
     journal.waitForCount("publish range", 1);
-    thread.autoAdjustSplRange();
+    // The worker lets go of its items a moment after it published the range.
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            thread.autoAdjustSplRange();
+            return model.venue()->minSpl() != 80.0f;
+        },
+        10000));
     EXPECT_EQ(model.venue()->minSpl(), 35.0f);
 }
 
