@@ -67,7 +67,7 @@ SplCalcThreadManager::~SplCalcThreadManager()
 void SplCalcThreadManager::giveSettings(SplCalcThread* thread) const
 {
     thread->setCalculationSettings(sweepSettings_);
-    thread->smoothingSettings = smoothingSettings_;
+    thread->setSmoothingSettings(smoothingSettings_);
 }
 
 SplCalcThread* SplCalcThreadManager::createCalcThread(const SplCalcThread& source)
@@ -211,7 +211,7 @@ void SplCalcThreadManager::setSmoothingSettings(const SmoothingSettings& setting
 {
     smoothingSettings_ = settings;
     for (SplCalcThread* thread : threads_)
-        thread->smoothingSettings = settings;
+        thread->setSmoothingSettings(settings);
 }
 
 bool SplCalcThreadManager::updateArraySetSum()

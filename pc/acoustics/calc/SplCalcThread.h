@@ -126,6 +126,8 @@ public:
     // Nothing once the warnings of the present build were reported.
     void notifyError(const QString& text);
     void setCalculationSettings(const SweepSettings& settings);
+    // Taken by the next calculation; no rebuild.
+    void setSmoothingSettings(const SmoothingSettings& settings);
     bool timerActive() const { return timerId_ != 0; }
     // Moves every item of the other thread here, in its order; the other is left
     // with an empty registry.
@@ -209,6 +211,8 @@ private:
     mutable Mutex snapshotLock_;
     // The worker reads the list while it prepares a snapshot.
     mutable std::mutex arraysLock_;
+    // The GUI writes the two settings records while the worker reads them.
+    mutable std::mutex recordsLock_;
     std::vector<AbstractLineArray*> arrays_;
     std::map<SplCalcItem*, std::shared_ptr<SplCalcItemData>> itemRecords_;
     int timerId_ = 0;

@@ -229,13 +229,22 @@ void SplCalcThread::notifyError(const QString& text)
 
 void SplCalcThread::setCalculationSettings(const SweepSettings& settings)
 {
-    sweepSettings = settings;
+    {
+        const std::lock_guard<std::mutex> lock(recordsLock_);
+        sweepSettings = settings;
+    }
     modelBuilt = false;
     warningsReported = false;
     rebuildRequested = true;
     restartRequested = true;
     invalidateAll();
     restartTimer();
+}
+
+void SplCalcThread::setSmoothingSettings(const SmoothingSettings& settings)
+{
+    const std::lock_guard<std::mutex> lock(recordsLock_);
+    smoothingSettings = settings;
 }
 
 void SplCalcThread::readSettings(bool& show, bool& enabled, bool& maxMode, bool& noAir) const

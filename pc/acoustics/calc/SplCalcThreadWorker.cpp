@@ -94,13 +94,19 @@ bool SplCalcThread::buildAcousticModel(bool& silent)
     engine.ReleaseModel();
     if (const Venue* venue = snapshot->venue())
         engine.SetAirConditions(venue->temperature(), venue->humidity());
-    modelInterface_->setSweepSettings(sweepSettings);
+    SweepSettings sweep;
+    SmoothingSettings smoothing;
+    {
+        const std::lock_guard<std::mutex> lock(recordsLock_);
+        sweep = sweepSettings;
+        smoothing = smoothingSettings;
+    }
+    modelInterface_->setSweepSettings(sweep);
     engine.m_dSmoothingWidth = defaultSmoothingOctaves;
     engine.m_bSmoothing = false;
     notifyProgress(0.0f, std::string());
-    const double width = sweepSettings.sweepApplied && smoothingSettings.smoothingEnabled
-                             ? smoothingSettings.smoothingOctaves
-                             : defaultSmoothingOctaves;
+    const double width =
+        sweep.sweepApplied && smoothing.smoothingEnabled ? smoothing.smoothingOctaves : defaultSmoothingOctaves;
     Tracker tracker(this);
     const bool built = modelInterface_->buildModel(preparations, width, &tracker);
     return built && !isInterrupted();

@@ -172,6 +172,39 @@ TEST_F(SplModelSwitchTest, SettingsReachEveryModelAndSnapshotsStartWithDefaults)
     EXPECT_EQ(manager.calcThreads()[1]->sweepSettings.pointsPerOctave, 12);
 }
 
+// Notes the end of a calculation without a lock, so that the test's polling
+// orders nothing between the threads.
+class FinishFlag : public SplCalcThread::ProgressListener
+{
+public:
+    void progress(float, const std::string&) override {}
+    void calculationStarted() override {}
+    void calculationFinished(bool) override { finished.store(true, std::memory_order_relaxed); }
+    void calculationError(const QString&) override {}
+
+    std::atomic<bool> finished{false};
+};
+
+TEST_F(SplModelSwitchTest, SmoothingSetWhileTheWorkerBuildsIsTakenWhole)
+{
+    // The GUI sets the record while the worker copies it for its build: under
+    // ThreadSanitizer an unguarded read shows here.
+    FinishFlag flag;
+    main->addProgressListener(&flag);
+    SweepSettings sweep;
+    sweep.sweepApplied = true;
+    manager.setCalculationSettings(sweep);
+    main->timerEvent(nullptr);
+    SmoothingSettings smoothing;
+    for (int round = 0; !flag.finished.load(std::memory_order_relaxed); ++round) {
+        smoothing.smoothingOctaves = 0.5 + (round % 2) * 0.25;
+        manager.setSmoothingSettings(smoothing);
+    }
+    main->setRunning(false);
+    main->removeProgressListener(&flag);
+    EXPECT_EQ(main->smoothingSettings.smoothingOctaves, smoothing.smoothingOctaves);
+}
+
 TEST_F(SplModelSwitchTest, ListOperationsOfTheDock)
 {
     manager.addCalcThread({left}, "");
