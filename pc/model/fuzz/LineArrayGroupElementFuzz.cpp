@@ -4,13 +4,10 @@
 // written out and read back.
 
 #include "fuzzreplay/FuzzSettings.h"
+#include "model/fuzz/ArrayElementInput.h"
 #include "model/DocumentFile.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
-#include "model/LoadErrors.h"
-#include "model/Model.h"
-#include "model/QuadSurface.h"
-#include "model/Venue.h"
 #include "model/tests/GroupProducts.h"
 
 #include <cmath>
@@ -82,46 +79,6 @@ void exercise(zok::LineArrayGroup& group)
     require(std::isfinite(group.derivedCoverageStartZ()) && std::isfinite(group.derivedCoverageEndZ()));
 }
 
-void addFloor(zok::Model& model, float x0, float x1, float z)
-{
-    auto* floor = new zok::QuadSurface();
-    floor->setCorners(zok::Plane3D({x0, -5000.0f, z}, {x0, 5000.0f, z}, {x1, 5000.0f, z}, {x1, -5000.0f, z}));
-    floor->setAudience(true);
-    model.venue()->addSurface(floor);
-}
-
-void readGroup(const juce::XmlElement& element, zok::LineArrayGroup& group, zok::LineArrayGroup& again)
-{
-    zok::LoadErrors errors;
-    group.fromXml(&element, "2", errors);
-    exercise(group);
-    const std::unique_ptr<juce::XmlElement> written = group.toXml();
-    requireSoundElement(*written);
-    again.fromXml(written.get(), "2", errors);
-    requireSoundGroup(again);
-    requireSoundElement(*again.toXml());
-}
-
-void readGroups(const juce::XmlElement& element)
-{
-    if (element.hasTagName("linearraygroup")) {
-        zok::LineArrayGroup free, freeAgain;
-        readGroup(element, free, freeAgain);
-
-        zok::Model model;
-        addFloor(model, 5000.0f, 15000.0f, 0.0f);
-        addFloor(model, 20000.0f, 30000.0f, 3000.0f);
-        auto* placed = new zok::LineArrayGroup();
-        auto* placedAgain = new zok::LineArrayGroup();
-        model.addArray(placed);
-        model.addArray(placedAgain);
-        readGroup(element, *placed, *placedAgain);
-        zok::Model copy(model);
-    }
-    for (const auto* child : element.getChildIterator())
-        readGroups(*child);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -131,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)prepared;
     const juce::File file(fuzzreplay::writeScratchFile("input.zoksonoplexis", data, size));
     if (std::unique_ptr<juce::XmlElement> root = zok::parseDocumentFile(file))
-        readGroups(*root);
+        zok::testing::readArrayElements<zok::LineArrayGroup>(
+            *root, "linearraygroup", exercise, requireSoundGroup, requireSoundElement);
     return 0;
 }
