@@ -1,15 +1,13 @@
 #include "zipkit/Archive.h"
 #include "zipkit/WritableArchive.h"
 #include "zipkit/tests/CentralDirectory.h"
+#include "zipkit/tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -31,29 +29,6 @@ std::string entryBytes(const zipkit::Archive& archive, const std::string& name)
     std::istream& in = *entry->decompressionStream();
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-// Files larger than the limit cannot be written while it holds; a write past it
-// fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 TEST(ZipKitWritableArchive, EntriesAreDeflatedAtTheirLevelAndReadBack)
 {
