@@ -379,7 +379,7 @@ void AcousticModelArchiveReader::restoreState()
         archive_.entryName(index, name);
         std::string bytes;
         if (name == archive::singleEntryName(archive::splMapKind) || archive::isSurfaceEntry(name)) {
-            if (!acousticModelRestored_)
+                if (!acousticModelRestored_)
                 continue;
             const auto found = items_.find(name);
             if (found == items_.end() || !archive_.readEntry(name, bytes))

@@ -169,6 +169,23 @@ public:
     SplCalcThread* owner = nullptr;
 };
 
+// Every notice that reaches a document's root.
+class NoticeLog : public node::BaseNode::Listener
+{
+public:
+    NoticeLog(node::BaseNode* root, std::vector<node::BaseNode::Notice>& notices) : root(root), notices(notices)
+    {
+        root->addListener(this);
+    }
+    ~NoticeLog() override { root->removeListener(this); }
+    void nodeChanged(const node::BaseNode::Notice& notice) override { notices.push_back(notice); }
+    bool acceptsFlags(int) const override { return true; }
+
+private:
+    node::BaseNode* root;
+    std::vector<node::BaseNode::Notice>& notices;
+};
+
 // The main window as the archive reaches it: its document, SPL models, design view,
 // health indicator and the controls the archive's options set.
 class FakeMainWindow : public MainWindowAccess
@@ -187,6 +204,7 @@ public:
     }
     ~FakeMainWindow() override
     {
+        log.reset();
         view.rebuild(nullptr, nullptr);
         manager.setModel(nullptr);
     }
@@ -199,6 +217,8 @@ public:
             return false;
         view.rebuild(nullptr, nullptr);
         manager.setModel(loaded.get());
+        notices.clear();
+        log = std::make_unique<NoticeLog>(loaded.get(), notices);
         model = std::move(loaded);
         view.rebuild(model.get(), manager.currentCalcThread());
         ++documentsLoaded;
@@ -235,6 +255,8 @@ public:
     std::vector<int> interpolations;
     std::vector<bool> airAbsorption;
     std::vector<QString> messages;
+    std::vector<node::BaseNode::Notice> notices;
+    std::unique_ptr<NoticeLog> log;
 };
 
 } // namespace zok::testing
