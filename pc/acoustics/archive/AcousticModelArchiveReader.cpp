@@ -79,14 +79,6 @@ public:
     ArchiveSpotMeasureItem* found = nullptr;
 };
 
-template <class Data>
-std::shared_ptr<Data> readResultData(SplCalcThread* thread, ArchiveSplResultItem* item)
-{
-    if (!thread || !item || !item->splCalcItem())
-        return nullptr;
-    return std::dynamic_pointer_cast<Data>(thread->itemData(item->splCalcItem()));
-}
-
 void setSetting(const char* key, const QVariant& value)
 {
     WorkspaceSettings::instance()->settings->setValue(QString::fromLatin1(key), value);
@@ -432,12 +424,12 @@ void AcousticModelArchiveReader::buildItemTable(ArchiveDesignView* view)
 
 std::shared_ptr<DVQuadSurfaceData> AcousticModelArchiveReader::surfaceData(ArchiveSplResultItem* item) const
 {
-    return readResultData<DVQuadSurfaceData>(currentThread(), item);
+    return itemResults<DVQuadSurfaceData>(currentThread(), item);
 }
 
 std::shared_ptr<DVSPLMapData> AcousticModelArchiveReader::splMapData(ArchiveSplResultItem* item) const
 {
-    return readResultData<DVSPLMapData>(currentThread(), item);
+    return itemResults<DVSPLMapData>(currentThread(), item);
 }
 
 void AcousticModelArchiveReader::visitQuadSurface(ArchiveSplResultItem* item)

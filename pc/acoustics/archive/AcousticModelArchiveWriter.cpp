@@ -25,20 +25,6 @@ SplCalcThread* writerThread(const MainWindowAccess* mainWindow)
     return manager ? manager->currentCalcThread() : nullptr;
 }
 
-std::int64_t nodeReference(const node::BaseNode* node)
-{
-    return node ? node->getId(false) : 0;
-}
-
-template <class Data>
-std::shared_ptr<Data> writtenResultData(const MainWindowAccess* mainWindow, ArchiveSplResultItem* item)
-{
-    SplCalcThread* thread = writerThread(mainWindow);
-    if (!thread || !item || !item->splCalcItem())
-        return nullptr;
-    return std::dynamic_pointer_cast<Data>(thread->itemData(item->splCalcItem()));
-}
-
 } // namespace
 
 AcousticModelArchiveWriter::AcousticModelArchiveWriter(MainWindowAccess* mainWindow, const std::string& path)
@@ -81,12 +67,12 @@ bool AcousticModelArchiveWriter::writeModelData(const Model* model, const Networ
 
 std::shared_ptr<DVQuadSurfaceData> AcousticModelArchiveWriter::surfaceData(ArchiveSplResultItem* item) const
 {
-    return writtenResultData<DVQuadSurfaceData>(mainWindow_, item);
+    return itemResults<DVQuadSurfaceData>(writerThread(mainWindow_), item);
 }
 
 std::shared_ptr<DVSPLMapData> AcousticModelArchiveWriter::splMapData(ArchiveSplResultItem* item) const
 {
-    return writtenResultData<DVSPLMapData>(mainWindow_, item);
+    return itemResults<DVSPLMapData>(writerThread(mainWindow_), item);
 }
 
 void AcousticModelArchiveWriter::visitSpotMeasure(ArchiveSpotMeasureItem* item)
@@ -100,7 +86,7 @@ void AcousticModelArchiveWriter::visitQuadSurface(ArchiveSplResultItem* item)
     const auto data = surfaceData(item);
     if (!data || (!data->splValid && !data->sideValid))
         return;
-    const std::int64_t id = nodeReference(item->documentNode());
+    const std::int64_t id = archive::nodeReference(item->documentNode());
     std::ostringstream stream;
     {
         cereal::BinaryOutputArchive ar(stream);
@@ -125,7 +111,7 @@ void AcousticModelArchiveWriter::visitSplMap(ArchiveSplResultItem* item)
     std::ostringstream stream;
     {
         cereal::BinaryOutputArchive ar(stream);
-        ar(std::int32_t(1), nodeReference(item->documentNode()), data->spl);
+        ar(std::int32_t(1), archive::nodeReference(item->documentNode()), data->spl);
     }
     addEntry(stream, archive::singleEntryName(archive::splMapKind));
 }
@@ -140,7 +126,7 @@ void AcousticModelArchiveWriter::writeViewData(const ArchiveDesignView& view)
         if (!microphones_.empty()) {
             ar(std::int32_t(archive::microphoneSection), std::int32_t(1), std::int32_t(microphones_.size()));
             for (ArchiveSpotMeasureItem* microphone : microphones_)
-                ar(nodeReference(microphone->spotMeasure()), microphone->splValue());
+                ar(archive::nodeReference(microphone->spotMeasure()), microphone->splValue());
         }
     }
     addEntry(stream, archive::singleEntryName(archive::viewKind));

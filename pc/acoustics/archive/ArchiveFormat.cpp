@@ -1,5 +1,6 @@
 #include "acoustics/archive/ArchiveFormat.h"
 
+#include "core/BaseNode.h"
 #include "model/DocumentTextCheck.h"
 
 #include <QDebug>
@@ -33,6 +34,11 @@ const char* const viewKind = "dv";
 const char* const splPositionName = "DesignViewSPLPosition";
 
 const char* const acousticModelType = "AcouModel";
+
+std::int64_t nodeReference(const node::BaseNode* node)
+{
+    return node ? node->getId(false) : 0;
+}
 
 std::string entryName(const std::string& kind, std::int64_t id)
 {

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace zok::node {
+class BaseNode;
+}
+
 namespace zok::archive {
 
 // The entries of an acoustic-model archive (".zokcab").
@@ -51,6 +55,9 @@ enum SectionTag : std::int32_t {
     splModeOption = 4,
     endOfOptions = 255,
 };
+
+// How the archive names a node: the id its project document gives it, 0 for none.
+std::int64_t nodeReference(const node::BaseNode* node);
 
 // kind.id.data, the id in signed decimal.
 std::string entryName(const std::string& kind, std::int64_t id);

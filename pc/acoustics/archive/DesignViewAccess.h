@@ -1,10 +1,12 @@
 #pragma once
 
 #include "acoustics/bridge/GLModelInterface.h"
+#include "acoustics/calc/SplCalcThread.h"
 #include "model/CellInfo.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace zok {
@@ -78,6 +80,16 @@ struct DesignViewState {
     std::map<std::int32_t, std::vector<double>> moduleSeams;
     GLModelInterface::MapArrayToSpeakerParams speakerParams;
 };
+
+// The item's results in the thread as the record type asked for; null without a
+// thread, without a record or for a record of another type.
+template <class Data>
+std::shared_ptr<Data> itemResults(SplCalcThread* thread, ArchiveSplResultItem* item)
+{
+    if (!thread || !item || !item->splCalcItem())
+        return nullptr;
+    return std::dynamic_pointer_cast<Data>(thread->itemData(item->splCalcItem()));
+}
 
 class ArchiveDesignView
 {

@@ -14,14 +14,9 @@ namespace zok::archive {
 
 namespace {
 
-std::int64_t reference(const node::BaseNode* node)
-{
-    return node ? node->getId(false) : 0;
-}
-
 void writeModule(cereal::BinaryOutputArchive& ar, const LineArrayItem& module)
 {
-    ar(std::int32_t(moduleKind), reference(&module), module.excluded);
+    ar(std::int32_t(moduleKind), nodeReference(&module), module.excluded);
     const std::set<int>& cells = module.excludedCells();
     ar(cereal::make_size_tag(static_cast<cereal::size_type>(cells.size())));
     for (int cell : cells)
@@ -31,7 +26,7 @@ void writeModule(cereal::BinaryOutputArchive& ar, const LineArrayItem& module)
 void writeArray(cereal::BinaryOutputArchive& ar, const LineArray& array)
 {
     const std::vector<LineArrayItem*> items = array.getItems(false);
-    ar(std::int32_t(lineArrayKind), reference(&array), std::int32_t(items.size()));
+    ar(std::int32_t(lineArrayKind), nodeReference(&array), std::int32_t(items.size()));
     for (const LineArrayItem* item : items)
         writeModule(ar, *item);
 }
@@ -45,8 +40,8 @@ void writeCells(cereal::BinaryOutputArchive& ar, const std::vector<CellHealthEnt
 
 void writeModuleHealth(cereal::BinaryOutputArchive& ar, const ModuleHealthData& module)
 {
-    ar(std::int32_t(moduleHealthTag), reference(module.group), reference(module.array), reference(module.module),
-        module.value, module.state1, module.state2, module.state3, module.state4);
+    ar(std::int32_t(moduleHealthTag), nodeReference(module.group), nodeReference(module.array),
+        nodeReference(module.module), module.value, module.state1, module.state2, module.state3, module.state4);
     writeCells(ar, module.cells1);
     writeCells(ar, module.cells2);
     writeCells(ar, module.cells3);
@@ -57,15 +52,15 @@ void writeSystemHealth(cereal::BinaryOutputArchive& ar, const SystemHealthData& 
     const auto arrays = system.arrays;
     ar(std::int32_t(systemHealthTag), system.state1, system.state2, system.state3, std::int32_t(arrays.size()));
     for (const auto& array : arrays) {
-        ar(reference(array.first));
+        ar(nodeReference(array.first));
         const auto columns = array.second.columns;
-        ar(std::int32_t(arrayHealthTag), reference(array.second.group), std::int32_t(columns.size()));
+        ar(std::int32_t(arrayHealthTag), nodeReference(array.second.group), std::int32_t(columns.size()));
         for (const auto& column : columns) {
-            ar(reference(column.first));
+            ar(nodeReference(column.first));
             const auto modules = column.second.modules;
-            ar(std::int32_t(columnHealthTag), reference(column.second.array), std::int32_t(modules.size()));
+            ar(std::int32_t(columnHealthTag), nodeReference(column.second.array), std::int32_t(modules.size()));
             for (const auto& module : modules) {
-                ar(reference(module.first));
+                ar(nodeReference(module.first));
                 writeModuleHealth(ar, module.second);
             }
         }
@@ -279,7 +274,7 @@ void writeModelData(cereal::BinaryOutputArchive& ar, const Model& model, const N
     for (const AbstractLineArray* entry : model.arrays()) {
         if (const auto* group = dynamic_cast<const LineArrayGroup*>(entry)) {
             const std::vector<LineArray*> columns = group->columns();
-            ar(std::int32_t(groupKind), reference(group), std::int32_t(columns.size()));
+            ar(std::int32_t(groupKind), nodeReference(group), std::int32_t(columns.size()));
             for (const LineArray* column : columns)
                 writeArray(ar, *column);
         } else if (const auto* array = dynamic_cast<const LineArray*>(entry)) {
