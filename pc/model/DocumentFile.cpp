@@ -92,14 +92,11 @@ std::unique_ptr<juce::XmlElement> createDocumentElement()
     return document;
 }
 
-std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseDocumentText(const QByteArray& bytes)
 {
-    juce::MemoryBlock data;
-    if (!file.existsAsFile() || !file.loadFileAsData(data))
-        return nullptr;
-    const auto* text = static_cast<const char*>(data.getData());
-    size_t size = data.getSize();
-    if (size > size_t(std::numeric_limits<int>::max()) || !isParsableDocumentText(QByteArray::fromRawData(text, int(size))))
+    const char* text = bytes.constData();
+    size_t size = size_t(bytes.size());
+    if (!isParsableDocumentText(bytes))
         return nullptr;
     constexpr size_t byteOrderMarkSize = 3;
     if (size >= byteOrderMarkSize && juce::CharPointer_UTF8::isByteOrderMark(text)) {
@@ -114,6 +111,16 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
     return root;
 }
 
+std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData(data))
+        return nullptr;
+    if (data.getSize() > size_t(std::numeric_limits<int>::max()))
+        return nullptr;
+    return parseDocumentText(QByteArray::fromRawData(static_cast<const char*>(data.getData()), int(data.getSize())));
+}
+
 std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, LoadErrors& errors)
 {
     auto root = parseDocumentFile(file);
@@ -122,7 +129,7 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, Load
     return root;
 }
 
-bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
+QByteArray documentText(const juce::XmlElement& document)
 {
     // The writer puts the carriage returns of a text as they are, and every parser
     // reads them as line feeds. So line breaks are written as line feeds first; each
@@ -135,6 +142,12 @@ bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
     QByteArray text(static_cast<const char*>(written.getData()), int(written.getDataSize()));
     writeBlankCommentsAsReferences(text);
     text.replace('\r', "&#13;").replace('\n', "\r\n");
+    return text;
+}
+
+bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)
+{
+    const QByteArray text = documentText(document);
     // JUCE's own file writer takes a write that goes through only in part, as on a
     // full disk, for success and renames the cut-off file over the old project.
     // QSaveFile fails the save instead and discards its temporary file unless every

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <QByteArray>
+
 #include <memory>
 
 namespace zok {
@@ -27,6 +29,11 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file);
 // file does not parse.
 std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, LoadErrors& errors);
 
+// The same for the bytes of such a file.
+std::unique_ptr<juce::XmlElement> parseDocumentText(const QByteArray& bytes);
+
+// The tree as the bytes of a project file: UTF-8 with an XML declaration.
+QByteArray documentText(const juce::XmlElement& document);
 // Writes the tree as UTF-8 with an XML declaration, through a temporary file that
 // replaces the target only when complete, so a failed save keeps the old file.
 bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file);

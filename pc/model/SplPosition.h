@@ -23,6 +23,8 @@ public:
     float rotXY() const { return rotXY_; }
     // A height alone moves no cross-section: it is stored without a notice.
     void setPosition(const Point3D& point, float rotXY);
+    // The same with the present turn.
+    void setPoint(const Point3D& point) { setPosition(point, rotXY_); }
     // The point a 2-D view of the given mode needs.
     Point3D planePoint(int viewMode) const;
     void copyFrom(const SplPosition& other);

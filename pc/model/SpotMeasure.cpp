@@ -155,6 +155,7 @@ void SpotMeasure::copyFrom(const SpotMeasure& other)
     enabled_ = other.enabled_;
     color_ = other.color_;
     relative_ = other.relative_;
+    splValue_ = other.splValue_;
     // An unlocked source leaves nothing to resolve: a pending id of an earlier read
     // would lock the copy to whatever node now bears it.
     lockId_ = other.lockNode_ ? QString::number(other.lockNode_->getId(false)) : QString();
@@ -192,6 +193,14 @@ bool SpotMeasure::fromXml(const juce::XmlElement* element, const QString& versio
     dropLock();
     notifyChanged(false, true);
     return true;
+}
+
+void SpotMeasure::setSplValue(float value)
+{
+    if (value == splValue_)
+        return;
+    splValue_ = value;
+    notifyChanged(true, false);
 }
 
 } // namespace zok

@@ -39,6 +39,9 @@ public:
     node::BaseNode* lockNode() const { return lockNode_; }
     void setLockNode(node::BaseNode* node);
     void updateAttachment();
+    // The SPL last computed here, in dB; a new value is announced quietly.
+    float splValue() const { return splValue_; }
+    void setSplValue(float value);
 
     // The display colours new points cycle through.
     static const QColor palette[8];
@@ -55,6 +58,7 @@ private:
     Point3D relative_;
     node::BaseNode* lockNode_ = nullptr;
     QString lockId_;
+    float splValue_ = 0.0f;
 };
 
 } // namespace zok

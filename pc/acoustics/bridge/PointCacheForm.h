@@ -27,6 +27,23 @@ void save(Archive& ar, const GLModelInterface::PrivateImpl::MapPointXferFxn& cac
         ar(entry.first, entry.second);
 }
 
+// Each point costs bytes of the stream, so a forged count ends in the archive's read
+// error before the map grows past what the stream holds; of two equal points the
+// first stays.
+template <class Archive>
+void load(Archive& ar, GLModelInterface::PrivateImpl::MapPointXferFxn& cache, std::uint32_t const)
+{
+    size_type count;
+    ar(make_size_tag(count));
+    cache.clear();
+    for (size_type i = 0; i < count; ++i) {
+        GLModelInterface::PrivateImpl::Point point;
+        XferFxn response;
+        ar(point, response);
+        cache.emplace(point, std::move(response));
+    }
+}
+
 }
 
 CEREAL_CLASS_VERSION(GLModelInterface::PrivateImpl::Point, 0)

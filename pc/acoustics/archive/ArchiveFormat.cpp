@@ -1,0 +1,121 @@
+#include "acoustics/archive/ArchiveFormat.h"
+
+#include "core/BaseNode.h"
+#include "model/DocumentTextCheck.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QString>
+#include <QXmlStreamWriter>
+
+#include <juce_core/juce_core.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <limits>
+
+namespace zok::archive {
+
+const char* const archiveSuffix = ".zokcab";
+const char* const manifestEntry = "manifest.xml";
+const char* const documentEntry = "model.zoksonoplexis";
+const char* const modelDataEntry = "model.data";
+const char* const pointCacheEntry = "glmi.data";
+const char* const engineModelEntry = "glm.glo";
+const char* const optionsEntry = "su.data";
+const char* const dataSuffix = "data";
+
+const char* const surfaceKind = "dvqsfc";
+const char* const splMapKind = "dvsmap";
+const char* const spotMeasureKind = "dvspot";
+const char* const viewKind = "dv";
+const char* const splPositionName = "DesignViewSPLPosition";
+
+const char* const acousticModelType = "AcouModel";
+
+std::int64_t nodeReference(const node::BaseNode* node)
+{
+    return node ? node->getId(false) : 0;
+}
+
+std::string entryName(const std::string& kind, std::int64_t id)
+{
+    return kind + "." + std::to_string(id) + "." + dataSuffix;
+}
+
+std::string singleEntryName(const std::string& kind)
+{
+    return kind + "." + dataSuffix;
+}
+
+std::string temporaryFileName(const std::string& archivePath, const std::string& suffix)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    return archivePath + "." + std::to_string(nanoseconds) + "." + suffix;
+}
+
+bool createTemporaryFile(const std::string& path)
+{
+    // The name is predictable; O_EXCL refuses a file or link someone put there first.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    return ::close(descriptor) == 0;
+}
+
+void removeTemporaryFile(const std::string& path, const char* failureText)
+{
+    if (!QFile::remove(QString::fromStdString(path)))
+        qDebug().noquote() << failureText << QString::fromStdString(path);
+}
+
+bool hasKindPrefix(const std::string& name, const std::string& kind)
+{
+    return name.size() > kind.size() && name[kind.size()] == '.' && name.compare(0, kind.size(), kind) == 0;
+}
+
+bool hasDataSuffix(const std::string& name, const std::string& suffix)
+{
+    return name.size() >= suffix.size() + 2 && name[name.size() - suffix.size() - 1] == '.'
+        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isSurfaceEntry(const std::string& name)
+{
+    return hasKindPrefix(name, surfaceKind) && hasDataSuffix(name, dataSuffix);
+}
+
+std::string writeManifest()
+{
+    // Written to a text, the writer names no encoding in the declaration.
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeStartElement(QStringLiteral("manifest"));
+    writer.writeTextElement(QStringLiteral("type"), QString::fromLatin1(acousticModelType));
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return text.toUtf8().toStdString();
+}
+
+bool readManifest(const std::string& text)
+{
+    if (text.size() > std::size_t(std::numeric_limits<int>::max())
+        || !isParsableDocumentText(QByteArray::fromRawData(text.data(), int(text.size()))))
+        return false;
+    juce::XmlDocument parser(juce::String::fromUTF8(text.data(), int(text.size())));
+    const std::unique_ptr<juce::XmlElement> root = parser.getDocumentElement();
+    if (!root || !root->hasTagName("manifest"))
+        return false;
+    for (const auto* child : root->getChildIterator())
+        if (child->hasTagName("type") && child->getAllSubText().trim() == acousticModelType)
+            return true;
+    return false;
+}
+
+} // namespace zok::archive

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "acoustics/bridge/GLModelInterface.h"
+#include "acoustics/calc/SplCalcThread.h"
+#include "model/CellInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zok {
+
+namespace node {
+class BaseNode;
+}
+class SplCalcItem;
+class SplPosition;
+class SpotMeasure;
+class DVVisitor;
+
+// What the acoustic-model archive needs of the design view and its items. The
+// view's items derive from these; each accepts a visitor by calling the visitor's
+// operation for its own kind.
+class ArchiveViewItem
+{
+public:
+    virtual ~ArchiveViewItem() = default;
+    // The document node the item shows; null when it shows none.
+    virtual node::BaseNode* documentNode() const = 0;
+    // Has the item's view widget repaint.
+    virtual void repaint() = 0;
+    virtual void accept(DVVisitor* visitor) = 0;
+};
+
+// An audience surface and the venue's SPL map: items whose results a calculation
+// thread holds.
+class ArchiveSplResultItem : public ArchiveViewItem
+{
+public:
+    virtual SplCalcItem* splCalcItem() = 0;
+};
+
+// A microphone: its SPL value and whether it holds one.
+class ArchiveSpotMeasureItem : public ArchiveViewItem
+{
+public:
+    virtual bool hasSplValue() const = 0;
+    virtual float splValue() const = 0;
+    // Marks the value present and takes it as a change.
+    virtual void setSplValue(float value) = 0;
+    virtual SpotMeasure* spotMeasure() const = 0;
+};
+
+// The SPL cross-section marker.
+class ArchiveSplPositionItem : public ArchiveViewItem
+{
+public:
+    // 0 never, 1 when an array, 2 when a surface, 3 when either is selected.
+    virtual void setUpdateMethod(int method) = 0;
+    virtual SplPosition* splPosition() const = 0;
+};
+
+// Visits the design-view items that carry archived state; every operation is empty
+// here.
+class DVVisitor
+{
+public:
+    virtual ~DVVisitor() = default;
+    virtual void visitSplPosition(ArchiveSplPositionItem*) {}
+    virtual void visitSpotMeasure(ArchiveSpotMeasureItem*) {}
+    virtual void visitSplMap(ArchiveSplResultItem*) {}
+    virtual void visitQuadSurface(ArchiveSplResultItem*) {}
+};
+
+// The design view's own state: what it shows of the Velmaric arrays, by array index.
+struct DesignViewState {
+    std::map<std::int32_t, std::vector<double>> moduleAims;
+    std::map<std::int32_t, std::vector<CellInfo>> cellInfo;
+    std::map<std::int32_t, std::vector<double>> moduleSeams;
+    GLModelInterface::MapArrayToSpeakerParams speakerParams;
+};
+
+// The item's results in the thread as the record type asked for; null without a
+// thread, without a record or for a record of another type.
+template <class Data>
+std::shared_ptr<Data> itemResults(SplCalcThread* thread, ArchiveSplResultItem* item)
+{
+    if (!thread || !item || !item->splCalcItem())
+        return nullptr;
+    return std::dynamic_pointer_cast<Data>(thread->itemData(item->splCalcItem()));
+}
+
+class ArchiveDesignView
+{
+public:
+    virtual ~ArchiveDesignView() = default;
+    // In the view's order.
+    virtual std::vector<ArchiveViewItem*> items() const = 0;
+    virtual DesignViewState viewState() const = 0;
+    virtual void applyViewState(const DesignViewState& state) = 0;
+};
+
+} // namespace zok

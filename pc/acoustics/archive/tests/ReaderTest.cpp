@@ -1,0 +1,340 @@
+#include "acoustics/archive/AcousticModelArchiveReader.h"
+#include "acoustics/archive/AcousticModelArchiveWriter.h"
+#include "acoustics/archive/ArchiveEntryWriter.h"
+#include "acoustics/archive/tests/DesignFixture.h"
+#include "testing/TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace zok::testing;
+
+constexpr int patienceMs = 20000;
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Writes the entries again, in their order, with the changes given (an empty text
+// removes an entry) and those added at the end.
+void rewrite(const std::string& path, const ArchiveContents& contents,
+    const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    std::map<std::string, std::string> entries = contents.entries;
+    std::vector<std::string> names = contents.names;
+    for (const auto& change : changes) {
+        if (!entries.count(change.first))
+            names.push_back(change.first);
+        entries[change.first] = change.second;
+    }
+    zok::ArchiveEntryWriter writer;
+    writer.open(path);
+    for (const std::string& name : names)
+        if (!entries[name].empty())
+            writer.addEntry(entries[name], name);
+    ASSERT_TRUE(writer.close());
+}
+
+// A project file lists its loose arrays before its groups.
+zok::LineArrayItem* groupModule(zok::Model& model, int item)
+{
+    for (zok::AbstractLineArray* top : model.arrays())
+        if (auto* group = dynamic_cast<zok::LineArrayGroup*>(top))
+            return group->columns().at(0)->items().at(std::size_t(item));
+    return nullptr;
+}
+
+class AcousticModelArchiveReading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceSettings::instance()->settings->remove("interpolation");
+        // Edits invalidate the results, so they come first.
+        source.second->excluded = true;
+        source.second->setExcludedCells({3, 7});
+        zok::SplCalcThread* thread = source.window.thread();
+        FakeDesignView& view = source.window.view;
+        auto surface = std::dynamic_pointer_cast<zok::DVQuadSurfaceData>(thread->itemData(view.surfaces[0].get()));
+        surface->splValid = true;
+        surface->spl.first = {70.0f, 71.5f};
+        surface->spl.secondGrid = {1, 2, {3.0f, 4.0f}};
+        surface->spl.minimum = 70.0f;
+        surface->spl.maximum = 71.5f;
+        surface->sideValid = true;
+        surface->sideSamples = {{0.5f, 72.0f}};
+        auto map = std::dynamic_pointer_cast<zok::DVSPLMapData>(thread->itemData(view.map.get()));
+        map->resultValid = true;
+        map->spl.third = {55.0f};
+        view.microphones[0]->setSplValue(93.5f);
+        view.state.moduleAims[1] = {0.25, -0.5};
+        CellInfo cell;
+        cell.tagName = 7;
+        cell.aimAngle = 0.125;
+        cell.bands = {PEQBand{1, 2, 3.0f, 4.0f, 5.0f}};
+        view.state.cellInfo[2] = {cell};
+        view.state.speakerParams[0][1]["GAIN"] = {3u, -1.5f};
+        source.window.health.flagC = true;
+        source.window.health.flagD = true;
+        ASSERT_TRUE(zok::saveAcousticModelArchive(&source.window, saved()));
+    }
+    void TearDown() override { runEventLoopFor(0); }
+
+    std::string saved() const { return source.path("saved.zokcab"); }
+    std::string variant(const std::vector<std::pair<std::string, std::string>>& changes, const char* name = "v.zokcab")
+    {
+        const std::string path = source.path(name);
+        rewrite(path, ArchiveContents(saved()), changes);
+        return path;
+    }
+    std::shared_ptr<zok::DVQuadSurfaceData> targetSurface() const
+    {
+        return std::dynamic_pointer_cast<zok::DVQuadSurfaceData>(
+            target.thread()->itemData(target.view.surfaces.at(0).get()));
+    }
+    bool restored() const { return !target.thread()->restoringArchive && target.view.microphones.at(0)->present; }
+
+    DesignFixture source;
+    FakeMainWindow target;
+};
+
+TEST_F(AcousticModelArchiveReading, ASavedDesignImportsWithItsEngineModelResultsAndExclusions)
+{
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, saved()));
+    ASSERT_EQ(target.documentsLoaded, 1);
+    zok::Model& model = *target.model;
+    EXPECT_EQ(model.arrays().at(0)->name(), QString::fromUtf8("Bühne ☃ 東").toStdString());
+    EXPECT_EQ(model.venue()->surfaces().at(0)->name(), QString::fromUtf8("Parkett Ü"));
+
+    // The exclusions arrive as undoable changes of the modules.
+    zok::LineArrayItem* second = groupModule(model, 1);
+    EXPECT_TRUE(second->excluded);
+    EXPECT_EQ(second->excludedCells(), (std::set<int>{3, 7}));
+    EXPECT_FALSE(groupModule(model, 0)->excluded);
+    const bool undoable = std::any_of(target.notices.begin(), target.notices.end(), [&](const auto& notice) {
+        return notice.source == second && (notice.flags & zok::node::BaseNode::Notice::Undoable);
+    });
+    EXPECT_TRUE(undoable);
+
+    // The engine model, the responses at points, bit for bit, and the results.
+    GLModelInterface& bridge = *target.thread()->modelInterface();
+    ASSERT_NE(bridge.acousticModel().m_pRoot, nullptr);
+    EXPECT_EQ(bridge.acousticModel().m_pRoot->description, "archived model");
+    ASSERT_TRUE(bridge.savePointCache(source.path("target.cache")));
+    ASSERT_TRUE(source.window.thread()->modelInterface()->savePointCache(source.path("source.cache")));
+    EXPECT_EQ(bridge.privateImpl().pointCache.size(), 2u);
+    EXPECT_EQ(fileBytes(source.path("target.cache")), fileBytes(source.path("source.cache")));
+
+    const auto surface = targetSurface();
+    EXPECT_TRUE(surface->splValid);
+    EXPECT_EQ(surface->spl.first, (std::vector<float>{70.0f, 71.5f}));
+    EXPECT_EQ(surface->spl.secondGrid.values, (std::vector<float>{3.0f, 4.0f}));
+    EXPECT_EQ(surface->spl.secondGrid.second, 2u);
+    EXPECT_EQ(surface->spl.maximum, 71.5f);
+    EXPECT_TRUE(surface->sideValid);
+    EXPECT_EQ(surface->sideSamples, (std::vector<std::pair<float, float>>{{0.5f, 72.0f}}));
+    const auto map = std::dynamic_pointer_cast<zok::DVSPLMapData>(target.thread()->itemData(target.view.map.get()));
+    EXPECT_TRUE(map->resultValid);
+    EXPECT_EQ(map->spl.third, (std::vector<float>{55.0f}));
+    EXPECT_GT(target.view.surfaces[0]->repaints, 0);
+
+    EXPECT_TRUE(target.view.microphones[0]->present);
+    EXPECT_EQ(target.view.microphones[0]->value, 93.5f);
+    EXPECT_EQ(model.venue()->spotMeasures()[0]->splValue(), 93.5f);
+    EXPECT_FALSE(target.view.microphones[1]->present);
+    ASSERT_EQ(target.view.stateApplied, 1);
+    EXPECT_EQ(target.view.state.moduleAims.at(1), (std::vector<double>{0.25, -0.5}));
+    EXPECT_EQ(target.view.state.cellInfo.at(2), source.window.view.state.cellInfo.at(2));
+    EXPECT_EQ(target.view.state.speakerParams, source.window.view.state.speakerParams);
+    EXPECT_TRUE(target.health.isShown());
+
+    // The thread takes the archived model as built and its results as its last
+    // calculation's: nothing is queued to build.
+    zok::SplCalcThread* thread = target.thread();
+    EXPECT_FALSE(thread->restoringArchive);
+    EXPECT_TRUE(thread->modelBuilt);
+    EXPECT_TRUE(thread->warningsReported);
+    EXPECT_TRUE(thread->lastCalculationOk);
+    EXPECT_TRUE(thread->running);
+    EXPECT_EQ(thread->queuedSnapshots(), 0);
+    EXPECT_TRUE(target.interpolations.empty()) << "no options, no setting changed";
+    EXPECT_TRUE(target.airAbsorption.empty());
+    EXPECT_FALSE(target.maxAction->isChecked() || target.flatAction->isChecked());
+    EXPECT_TRUE(target.messages.empty());
+}
+
+TEST_F(AcousticModelArchiveReading, OptionsSetTheControlsAndTheArchivedInterpolationIsAwaited)
+{
+    // Tag 7 has no body; 255 ends the options though a record follows.
+    const std::string options = Bytes()
+                                    .i32(1)
+                                    .i32(7)
+                                    .i32(3).i32(1).b(true)
+                                    .i32(4).i32(1).b(false)
+                                    .i32(2).i32(1).i32(2).f32(2500.0f)
+                                    .i32(255)
+                                    .i32(3).i32(1).b(false)
+                                    .text;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"su.data", options}})));
+    EXPECT_TRUE(restored()) << "without an interpolation record the import restores at once";
+    EXPECT_EQ(target.airAbsorption, std::vector<bool>{true});
+    EXPECT_TRUE(target.flatAction->isChecked());
+    EXPECT_FALSE(target.maxAction->isChecked());
+    EXPECT_TRUE(target.thread()->modeWithoutAirAbsorption);
+    EXPECT_FALSE(target.thread()->modeMaxSpl);
+    EXPECT_EQ(target.thread()->queuedSnapshots(), 0) << "options during an import start no calculation";
+    EXPECT_EQ(target.view.position->updateMethod, 2);
+    EXPECT_EQ(target.model->venue()->splPosition()->position().y, 2500.0f);
+
+    // The current interpolation: at once.
+    WorkspaceSettings::instance()->settings->setValue("interpolation", 3);
+    const std::string same = Bytes().i32(1).i32(1).i32(1).i32(3).text;
+    FakeMainWindow current;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&current, variant({{"su.data", same}}, "same.zokcab")));
+    EXPECT_EQ(current.interpolations, std::vector<int>{3});
+    EXPECT_FALSE(current.thread()->restoringArchive);
+    EXPECT_TRUE(current.view.microphones.at(0)->present);
+}
+
+TEST_F(AcousticModelArchiveReading, AnotherInterpolationWaitsForTheSettingOrTheTimer)
+{
+    WorkspaceSettings::instance()->settings->setValue("interpolation", 1);
+    const std::string options = Bytes().i32(1).i32(1).i32(1).i32(4).text;
+    const std::string path = variant({{"su.data", options}});
+
+    // The setting arrives through the settings' change message.
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, path));
+    EXPECT_EQ(target.interpolations, std::vector<int>{4});
+    EXPECT_TRUE(target.thread()->restoringArchive);
+    EXPECT_FALSE(target.view.microphones.at(0)->present);
+    EXPECT_TRUE(runEventLoopUntil([&] { return restored(); }, patienceMs));
+    EXPECT_TRUE(targetSurface()->splValid);
+
+    // A setting that never arrives: the wait timer ends the wait.
+    WorkspaceSettings::instance()->settings->setValue("interpolation", 1);
+    FakeMainWindow deaf;
+    deaf.storesInterpolation = false;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&deaf, path));
+    EXPECT_TRUE(deaf.thread()->restoringArchive);
+    EXPECT_TRUE(runEventLoopUntil([&] { return !deaf.thread()->restoringArchive; }, patienceMs));
+    EXPECT_TRUE(deaf.view.microphones.at(0)->present);
+    EXPECT_EQ(WorkspaceSettings::instance()->value("interpolation").toInt(), 1);
+}
+
+TEST_F(AcousticModelArchiveReading, MicrophoneValuesFollowTheirReferencesUntilAnUnknownSection)
+{
+    ArchiveContents contents(saved());
+    const std::string first = std::to_string(source.spots[0]->getId(false));
+    const std::string second = std::to_string(source.spots[1]->getId(false));
+    // The first microphone's node gets a negative id, as a node above 2 GiB has.
+    std::string& document = contents.entries["model.zoksonoplexis"];
+    const std::string attribute = "id=\"" + first + "\"";
+    ASSERT_NE(document.find(attribute), std::string::npos);
+    document.replace(document.find(attribute), attribute.size(), "id=\"-2147483000\"");
+    const std::string view = Bytes()
+                                 .i32(1)
+                                 .i32(2).i32(1).i32(3)
+                                 .i64(-2147483000).f32(77.5f)
+                                 .i64(424242).f32(1.0f)
+                                 .i64(std::stoll(second)).f32(66.0f)
+                                 .i32(5)
+                                 .i32(2).i32(1).i32(1).i64(-2147483000).f32(11.0f)
+                                 .text;
+    const std::string path = source.path("mics.zokcab");
+    contents.entries["dv.data"] = view;
+    rewrite(path, contents, {});
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, path));
+    ASSERT_EQ(target.documentsLoaded, 1);
+    EXPECT_EQ(target.view.microphones[0]->value, 77.5f);
+    EXPECT_EQ(target.view.microphones[1]->value, 66.0f);
+    EXPECT_EQ(target.view.stateApplied, 0);
+}
+
+TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
+{
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"glm.glo", "not an engine model"}})));
+    ASSERT_EQ(target.documentsLoaded, 1);
+    GLModelInterface& bridge = *target.thread()->modelInterface();
+    EXPECT_EQ(bridge.acousticModel().m_pRoot, nullptr);
+    EXPECT_TRUE(bridge.privateImpl().pointCache.empty());
+    EXPECT_FALSE(targetSurface()->splValid) << "no archived SPL without the engine model";
+    EXPECT_TRUE(target.view.microphones[0]->present) << "the other entries are restored";
+    EXPECT_TRUE(groupModule(*target.model, 1)->excluded);
+    EXPECT_FALSE(target.thread()->modelBuilt) << "the next pass builds anew";
+    EXPECT_FALSE(target.thread()->lastCalculationOk);
+    EXPECT_EQ(QDir(QString::fromStdString(source.folder.path().toStdString())).entryList({"*.glm.glo"}, QDir::Files),
+        QStringList());
+}
+
+TEST_F(AcousticModelArchiveReading, ANewerDocumentIsRefusedWithAMessageAndTheThreadBuildsAnew)
+{
+    ArchiveContents contents(saved());
+    std::string& document = contents.entries["model.zoksonoplexis"];
+    document.replace(document.find("docversion=\"2\""), 14, "docversion=\"3\"");
+    const std::string path = source.path("newer.zokcab");
+    rewrite(path, contents, {});
+    zok::Model* before = target.model.get();
+    target.thread()->modelBuilt = true;
+    target.thread()->lastCalculationOk = true;
+    target.thread()->rebuildRequested = true;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, path));
+    EXPECT_EQ(target.model.get(), before);
+    ASSERT_EQ(target.messages.size(), 1u);
+    EXPECT_EQ(target.messages[0], "CAB file version error|The CAB file newer.zokcab cannot be read by this version "
+                                  "of Sonoplexis.\nPlease upgrade to the latest version of Sonoplexis in order "
+                                  "to\nread this file.");
+    zok::SplCalcThread* thread = target.thread();
+    EXPECT_FALSE(thread->restoringArchive || thread->modelBuilt || thread->lastCalculationOk || thread->rebuildRequested
+                 || thread->warningsReported);
+}
+
+TEST_F(AcousticModelArchiveReading, OnlyArchivesWithTheRightSuffixAndManifestAreOpened)
+{
+    const std::string capital = variant({}, "CAPS.ZOKCAB");
+    EXPECT_TRUE(zok::openAcousticModelArchive(&target, QString::fromStdString(capital)));
+    EXPECT_EQ(target.documentsLoaded, 1);
+
+    FakeMainWindow other;
+    const std::string foreign = variant({{"manifest.xml", "<manifest><type>Other</type></manifest>"}}, "f.zokcab");
+    EXPECT_FALSE(zok::readManifestOfFile(foreign));
+    EXPECT_FALSE(zok::openAcousticModelArchive(&other, QString::fromStdString(foreign)));
+    EXPECT_FALSE(zok::openAcousticModelArchive(&other, QString::fromStdString(variant({}, "wrong.zip"))));
+    EXPECT_FALSE(zok::openAcousticModelArchive(&other, QString::fromStdString(source.path("none.zokcab"))));
+    EXPECT_EQ(other.documentsLoaded, 0);
+    EXPECT_TRUE(other.messages.empty());
+    EXPECT_FALSE(other.thread()->restoringArchive);
+
+    std::ofstream(source.path("junk.zokcab")) << "no zip";
+    EXPECT_FALSE(zok::importAcousticModelArchive(&other, source.path("junk.zokcab")));
+    EXPECT_TRUE(other.messages.empty());
+}
+
+TEST_F(AcousticModelArchiveReading, CutAndForgedEntriesEndThatEntryAndTheImportGoesOn)
+{
+    ArchiveContents contents(saved());
+    const std::string modelData = contents.entries.at("model.data");
+    const std::string huge = Bytes().i32(2).i32(1).i32(0x7fffffff).text;
+    for (const std::string& data : {modelData.substr(0, modelData.size() / 2), huge}) {
+        FakeMainWindow window;
+        const std::string path = variant({{"model.data", data},
+                                             {"dv.data", Bytes().i32(1).i32(2).i32(1).i32(0x7fffffff).text},
+                                             {"glmi.data", contents.entries.at("glmi.data").substr(0, 40)}},
+            "cut.zokcab");
+        ASSERT_TRUE(zok::importAcousticModelArchive(&window, path));
+        EXPECT_EQ(window.documentsLoaded, 1);
+        EXPECT_TRUE(window.thread()->modelBuilt);
+        EXPECT_TRUE(window.thread()->modelInterface()->privateImpl().pointCache.empty());
+        const auto surface = std::dynamic_pointer_cast<zok::DVQuadSurfaceData>(
+            window.thread()->itemData(window.view.surfaces.at(0).get()));
+        EXPECT_TRUE(surface->splValid) << "the other entries are still read";
+    }
+}
+
+} // namespace
