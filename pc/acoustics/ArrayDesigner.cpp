@@ -33,6 +33,7 @@ constexpr double farWeight = 0.85;
 constexpr double nearWeight = 0.15;
 constexpr double oneDegree = 0.017453292519943295;
 constexpr double wholeDegreeSlack = 1e-9;
+constexpr double mostSliceTens = 1.0e6;
 constexpr int qk5Heights = 10;
 constexpr double ratioPerGoalStep = 1.3333333333333333;
 constexpr double lowestTargetRatio = 4.0;
@@ -176,7 +177,7 @@ bool ArrayDesigner::evaluateSlice(const Point3D& source, double minDistance, dou
     // A width of whole degrees given in radians counts as those degrees, not as a hair
     // less.
     const double tens = width / oneDegree / 10.0 + wholeDegreeSlack;
-    const int k = std::isfinite(tens) ? std::max(1, int(std::clamp(tens, 0.0, double(fewestSliceHits) * 1e4))) : 1;
+    const int k = std::isfinite(tens) ? std::max(1, int(std::clamp(tens, 0.0, mostSliceTens))) : 1;
     statistics.farDistance = meanOfLargest(distances, k) / 1000.0;
     statistics.nearDistance = nearD / 1000.0;
     statistics.aimElevation = farWeight * elevation(source, farPoint) + nearWeight * elevation(source, nearPoint);

@@ -135,6 +135,10 @@ bool isSafeDesign(LineArray* array);
 // Whether a hole's load passes what the design factor allows (ratedAsIs: the rating
 // holds without it); a load that is no number counts as overloaded.
 bool holeOverloaded(float load, float rated, bool ratedAsIs, int designFactor);
+// The report's lines on how far the top box's coverage (angle d in degrees, negative
+// above the upper target) and the bottom box's miss their targets.
+QString upperCoverageReport(double d);
+QString lowerCoverageReport(double d);
 // The first speaker item that is no subwoofer (a missing product counts as full
 // range); null without one.
 LineArrayItem* topFullRangeItem(LineArray* array);

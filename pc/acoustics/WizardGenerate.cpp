@@ -46,16 +46,6 @@ Point3D frontCorner(const LineArray& array, const LineArrayItem& item, bool uppe
     return chosen;
 }
 
-QString coverageLine(const char* side, double d, const char* below, const char* above)
-{
-    if (d == 0.0)
-        return QStringLiteral("%1 Coverage: ok\n").arg(QLatin1String(side));
-    const QString unit = d == 1.0 ? QStringLiteral(" degree ") : QStringLiteral(" degrees ");
-    return QStringLiteral("%1 Coverage: %2 %3 %4.\n")
-        .arg(QLatin1String(side), QString::number(std::fabs(d), 'f', 1), unit,
-             QLatin1String(d < 0.0 ? below : above));
-}
-
 bool allFinite(std::initializer_list<double> values)
 {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -350,12 +340,37 @@ void CWizard::appendCoverageReport(LineArray& array)
 
     const double up = angleTo(frontCorner(array, *top, true), upperTarget())
                       - (toDegrees(array.itemTilt(top, true)) + verticalLimit(top, true));
-    report += coverageLine("Upper", up, "over", "under");
-    if (up < -2.0)
-        report += QStringLiteral("Better results may be obtained by using a pullback.\n");
+    report += upperCoverageReport(up);
     const double down = angleTo(frontCorner(array, *bottom, false), lowerTarget())
                         - (toDegrees(array.itemTilt(bottom, true)) + verticalLimit(bottom, false));
-    report += coverageLine("Lower", down, "under", "over");
+    report += lowerCoverageReport(down);
+}
+
+namespace {
+
+QString coverageLine(const char* side, double d, const char* below, const char* above)
+{
+    if (d == 0.0)
+        return QStringLiteral("%1 Coverage: ok\n").arg(QLatin1String(side));
+    const QString unit = d == 1.0 ? QStringLiteral(" degree ") : QStringLiteral(" degrees ");
+    return QStringLiteral("%1 Coverage: %2 %3 %4.\n")
+        .arg(QLatin1String(side), QString::number(std::fabs(d), 'f', 1), unit,
+             QLatin1String(d < 0.0 ? below : above));
+}
+
+} // namespace
+
+QString upperCoverageReport(double d)
+{
+    QString text = coverageLine("Upper", d, "over", "under");
+    if (d < -2.0)
+        text += QStringLiteral("Better results may be obtained by using a pullback.\n");
+    return text;
+}
+
+QString lowerCoverageReport(double d)
+{
+    return coverageLine("Lower", d, "under", "over");
 }
 
 bool isGeneratorProduct(const QString& product)
