@@ -6,6 +6,7 @@
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 
+#include <cmath>
 #include <memory>
 
 namespace zok::testing {
@@ -149,6 +150,53 @@ TEST_F(WizardTest, ACancelEndsTheJobWithTheEndOfProgressAndNoArray)
         ASSERT_FALSE(seen.fractions.empty());
         EXPECT_EQ(seen.fractions.back(), 1.0);
         EXPECT_TRUE(seen.errors.isEmpty());
+    }
+}
+
+TEST_F(WizardTest, ProductsWithoutGeometryOrNumbersThatAreNoneEndWithAnArrayOrAKnownText)
+{
+    installProducts();
+    // A flybar and a box without any geometry: no heights, no slopes, no loads.
+    ZokDefinitionFile flat;
+    flat.ident = "FLATBAR";
+    flat.hangModes.append(hangMode("Standard", false, 1, {hole("a", 0, 0, 0, 1000.0)}));
+    connect(flat, {below("FLATBOX")});
+    install(flat);
+    ZokDefinitionFile box;
+    box.ident = "FLATBOX";
+    speaker(box, false, true);
+    connect(box, {below("FLATBOX")});
+    install(box);
+
+    const QStringList known = {"Internal error generating array.",
+                               "Error designing array - there is no safe array design for the number of speakers "
+                               "specified."};
+    struct Case
+    {
+        const char* name;
+        void (*change)(ArrayDesignRequest&);
+    };
+    const Case cases[] = {
+        {"no geometry", [](ArrayDesignRequest& r) { r.productA = "FLATBOX"; r.flybarA = "FLATBAR"; }},
+        {"aim that is no number", [](ArrayDesignRequest& r) { r.aimAngle = std::nanf(""); }},
+        {"infinite coverage end", [](ArrayDesignRequest& r) { r.coverageEnd = INFINITY; }},
+        {"negative quantity", [](ArrayDesignRequest& r) { r.quantityA = -3; }},
+        {"huge exact quantity", [](ArrayDesignRequest& r) { r.quantityA = 1 << 30; r.useExactQuantity = true; }},
+        {"far out of range requirement", [](ArrayDesignRequest& r) { r.splRequirement = 1 << 20; }},
+    };
+    for (const Case& c : cases) {
+        ArrayDesignRequest r = request();
+        c.change(r);
+        CWizard job;
+        RecordingCallback seen;
+        job.setCallback(&seen);
+        std::unique_ptr<LineArray> array(job.generate(r, document.venue()));
+        for (const QString& error : seen.errors)
+            EXPECT_TRUE(known.contains(error)) << c.name << ": " << error.toStdString();
+        if (array)
+            EXPECT_LE(array->itemCount(), 1 + LineArray::maxSpeakerCount) << c.name;
+        else
+            EXPECT_FALSE(seen.errors.isEmpty()) << c.name;
     }
 }
 
