@@ -291,6 +291,28 @@ public:
     bool setLockSwitch(bool on);
     void setLockProc(bool on);
 
+    // What the array assistant chose for a generated array, kept in the project
+    // file so that the assistant can start from it again.
+    struct DesignerSettings
+    {
+        QString speakerTypeA;
+        QString speakerTypeB;
+        QString speakerOpModeTypeA;
+        QString speakerOpModeTypeB;
+        int topSpeakerCount = 0;
+        int bottomSpeakerCount = 0;
+        bool allowNonIncrementalSplay = true;
+        bool allowFrontSplay = false;
+        bool allowHingeExt = false;
+        bool allowUpperOvershoot = false;
+        double coverageGoal = 6.0;
+        double splReq = 3.0;
+        bool designed = false;
+    };
+    DesignerSettings designerSettings() const;
+    // Quiet: the settings describe how the array was made, not what it does.
+    void setDesignerSettings(const DesignerSettings& settings);
+
     void copyFrom(const LineArray& other);
 
     static constexpr int maxSpeakerCount = 50;
