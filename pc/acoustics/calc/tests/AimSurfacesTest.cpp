@@ -262,6 +262,11 @@ TEST(AimSurfaces, AHorizontalCoverageShapeGivesThreeHitsInTheVerticalPlane)
         EXPECT_NEAR(target.first.z, array->horizontalCoverageCorner(i).y / 1000.0f, 0.1f) << i;
         EXPECT_NEAR(target.second.z, array->horizontalCoverageCorner(i + 1).y / 1000.0f, 0.1f) << i;
     }
+    // Unmarked, each segment lost 100 mm at either end.
+    ASSERT_EQ(array->tiltAngle(), 0.0f);
+    const Point3D shape = array->horizontalCoverageCorner(2) - array->horizontalCoverageCorner(1);
+    const Point3D target = item.targets[1].second - item.targets[1].first;
+    EXPECT_NEAR(std::sqrt(target.lengthSquared()), std::sqrt(shape.lengthSquared()) / 1000.0f - 0.2f, 1e-3f);
 }
 
 } // namespace

@@ -333,6 +333,12 @@ TEST_F(ArrayPreparationTest, AVelmaricArrayWithOnlyShortSegmentsIsNotAimed)
     prepare(false);
     EXPECT_EQ(listener.count("error Steered is not aimed at any surface."), 1);
     thread.removeProgressListener(&listener);
+
+    // The extensions below and above the floor are marked: short or not, they stay.
+    array->setExtendTargetCoverageTypeFront(HardExtension);
+    array->setExtendTargetCoverageTypeRear(HardExtension);
+    const std::vector<ArrayPreparation> out = prepare();
+    EXPECT_EQ(out.at(0).items.at(0).targets.size(), 2u);
 }
 
 TEST_F(ArrayPreparationTest, AVelmaricGroupWithoutAimingPointsIsNotCloseEnough)
