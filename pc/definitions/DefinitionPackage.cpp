@@ -79,6 +79,27 @@ std::optional<QByteArray> ZokDefinitionFile::packageEntry(const QString& entryNa
     return readArchiveEntry(package, entryName, maxEntryBytes);
 }
 
+QString ZokDefinitionFile::packageEntryNameWithSuffix(const QString& suffix) const
+{
+    const QString ending = QLatin1Char('.') + suffix;
+    if (!QFileInfo::exists(package))
+        return QString();
+    if (isBareEngineModel()) {
+        const QString name = QFileInfo(package).fileName();
+        return name.endsWith(ending) ? name : QString();
+    }
+    const std::unique_ptr<zipkit::Archive> archive = zipkit::Archive::open(QFile::encodeName(package).toStdString());
+    if (!archive)
+        return QString();
+    for (std::uint64_t index = 0; index < archive->entryCount(); ++index) {
+        const std::shared_ptr<zipkit::Entry> entry = archive->entry(index);
+        const QString name = entry ? QString::fromStdString(entry->name()) : QString();
+        if (name.endsWith(ending))
+            return name;
+    }
+    return QString();
+}
+
 QByteArray ZokDefinitionFile::readPackageEntryText(const QString& entryName) const
 {
     return packageEntry(entryName).value_or(QByteArray());

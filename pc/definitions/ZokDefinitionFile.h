@@ -56,6 +56,10 @@ public:
     // package or the entry is missing, damaged or larger than a package entry may be.
     // Names match exactly, with case.
     std::optional<QByteArray> packageEntry(const QString& entryName) const;
+    // The name of the first entry whose name ends in "." and the suffix (exact case);
+    // a bare engine model file answers with its own file name when it has that suffix.
+    // Empty when there is none.
+    QString packageEntryNameWithSuffix(const QString& suffix) const;
     // Empty when the entry is missing.
     QByteArray readPackageEntryText(const QString& entryName) const;
     QString readPackageEntryString(const QString& entryName) const;

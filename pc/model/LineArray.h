@@ -97,6 +97,8 @@ public:
     bool verticalCoverageAngle() const { return verticalCoverageAngle_; }
     void setVerticalCoverageMethod(bool angle);
     float farReachDistance() const { return farReachDistance_; }
+    // The engine formula of the array's processing.
+    const QString& formula() const { return formula_; }
     // Applies every zone of the zone equalizer again within the coverage.
     void reclampZones();
 

@@ -101,6 +101,13 @@ public:
     std::vector<CellInfo> cellRecords() const { return cellRecords_; }
     void setCellRecords(const std::vector<CellInfo>& records) { cellRecords_ = records; }
 
+    // Zone tests of the cell whose record's second integer is the index: whether its
+    // aim angle (plus the array's tilt) lies within [start, end], or between the
+    // elevations, seen from the cell, of the points (start, startZ) and (end, endZ)
+    // (distance, height; mm). False outside an array or without such a cell.
+    bool cellInZoneByAngles(float start, float end, int cell) const;
+    bool cellInZoneByDistances(float start, float end, float startZ, float endZ, int cell) const;
+
     const std::vector<SteeringRecord>& steeringRecords() const { return steeringRecords_; }
     bool isSteeringSet() const { return steeringSet_; }
     void setSteeringRecords(const std::vector<SteeringRecord>& records);
@@ -147,6 +154,7 @@ public:
     static ConnectionItem defaultConnection();
 
 private:
+    const CellInfo* cellRecord(int cell) const;
     void deleteHangStyle();
     void deleteSpeaker();
     void deleteNetworkDevice();

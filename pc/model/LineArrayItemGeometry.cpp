@@ -244,4 +244,35 @@ bool LineArrayItem::steeringAimWithin(double a1, double a2, const node::BaseNode
     return a1 <= aim && aim <= a2;
 }
 
+const CellInfo* LineArrayItem::cellRecord(int cell) const
+{
+    const auto found = std::find_if(cellRecords_.begin(), cellRecords_.end(),
+                                    [cell](const CellInfo& record) { return record.tagName == cell; });
+    return found == cellRecords_.end() ? nullptr : &*found;
+}
+
+bool LineArrayItem::cellInZoneByAngles(float start, float end, int cell) const
+{
+    const LineArray* array = parentArray();
+    const CellInfo* record = cellRecord(cell);
+    if (!array || !record)
+        return false;
+    const double aim = record->aimAngle + double(array->tiltAngle());
+    return double(start) <= aim && aim <= double(end);
+}
+
+bool LineArrayItem::cellInZoneByDistances(float start, float end, float startZ, float endZ, int cell) const
+{
+    const LineArray* array = parentArray();
+    const CellInfo* record = cellRecord(cell);
+    if (!array || !record)
+        return false;
+    const double aim = record->aimAngle + double(array->tiltAngle());
+    const double x = record->position.x;
+    const double z = record->position.z;
+    const double toStart = std::atan2(double(startZ) - z, double(start) - x);
+    const double toEnd = std::atan2(double(endZ) - z, double(end) - x);
+    return std::min(toStart, toEnd) <= aim && aim <= std::max(toStart, toEnd);
+}
+
 } // namespace zok

@@ -2,8 +2,6 @@
 
 #include "acoustics/bridge/GLModelInterfacePrivate.h"
 #include "acoustics/bridge/PointCacheForm.h"
-#include "acoustics/calc/ArrayPreparation.h"
-#include "engine/TaskTracker.h"
 #include "core/WorkspaceSettings.h"
 
 #include <cereal/archives/binary.hpp>
@@ -122,18 +120,6 @@ void GLModelInterface::setSweepSettings(const SweepSettings& settings)
         model.m_CalcSweep = SweepDef::GetDefault();
     }
     model.m_bSweepKept = settings.applyBefore;
-}
-
-bool GLModelInterface::buildModel(
-    const std::vector<zok::ArrayPreparation>& /*preparations*/, double smoothingOctaves, ProgressTracker* tracker)
-{
-    CGLObject& model = impl->acousticModel;
-    impl->referencePosition = XFGL::vector(0.0, 0.0, 0.0);
-    model.SetArrayData({}, true, smoothingOctaves, 0);
-    GLObjectProgresTracker root(tracker);
-    const int result = model.BuildAcousticModel(&root);
-    clearPointCache();
-    return result == 0;
 }
 
 void GLModelInterface::clearPointCache()

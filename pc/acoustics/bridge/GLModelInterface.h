@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustics/bridge/SweepSettings.h"
+#include "engine/ArraySpec.h"
 #include "engine/Complex.h"
 #include "model/CellInfo.h"
 
@@ -78,6 +79,11 @@ public:
     // types above 9.
     ecomplex calcValueAt(
         int bandType, bool smooth, double x, double y, double z, double frequency, double smoothingOctaves);
+
+    // The engine's array parameters of the preparations, in their order: positions
+    // in metres quantised to thousandths (a coordinate that is no number becomes 0),
+    // directions as unit vectors, coverage distances left in millimetres.
+    static std::vector<ArraySpec> makeArrayParameters(const std::vector<zok::ArrayPreparation>& preparations);
 
     // Builds the engine model of the prepared arrays, reporting to the tracker and
     // giving up when it says so; the point cache is emptied whatever the result.

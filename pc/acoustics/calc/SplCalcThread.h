@@ -4,6 +4,7 @@
 #include "core/Mutex.h"
 #include "engine/ProgressTracker.h"
 #include "model/AbstractLineArray.h"
+#include "model/SurfaceHit.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QWaitCondition>
 #include <atomic>
+#include <complex>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,7 +33,15 @@ class SplCalcItem;
 class SplCalcItemData;
 class SplCalcThreadManager;
 class SplPosition;
+class Equalizer;
+class LineArray;
+class LineArrayGroup;
+class LineArrayItem;
+class Surface;
+class Venue;
 struct ArrayPreparation;
+struct ItemPreparation;
+struct SpeakerPreparation;
 
 // One SPL model: a named selection of the document's arrays whose combined
 // coverage is predicted (an empty selection stands for all arrays), with the worker
@@ -140,6 +150,60 @@ public:
     // The arrays and groups of this SPL model, each group followed by its columns.
     void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
 
+    // Array preparation for the engine (worker thread). True when at least one
+    // preparation was made and the pass was neither interrupted nor refused; silent
+    // tells whether no audible module was found.
+    bool prepareArrays(const Model& snapshot, std::vector<ArrayPreparation>& preparations, bool& silent);
+
+    // The 124 frequencies every composed response is sampled on: 40 per decade from
+    // 1000 * 10^(-68/40) Hz.
+    static const std::vector<double>& preparationFrequencies();
+    static constexpr int preparationPoints = 124;
+    // A module on its way into a preparation: its record, its response on the grid
+    // (empty, or one value per frequency) and its option curve's level (dB; empty
+    // without one).
+    struct ModuleProcessing
+    {
+        std::vector<std::complex<double>> response;
+        std::vector<double> curveLevels;
+    };
+    // Composes the module's processing from its modifier options and its equalizer;
+    // arrayBoost is raised by the speaker equalizer's highest boost unless silent.
+    static void composeModuleResponse(const LineArrayItem& item, bool maxSplMode, bool silent,
+                                      ModuleProcessing& module, double& arrayBoost);
+    // Brings the array's speaker-equalizer boost out of the modules of one list and
+    // applies the array equalizer, raising the model-wide boost.
+    static void applyArrayEqualizer(std::vector<ModuleProcessing>& modules, const Equalizer* equalizer,
+                                    double arrayBoost, bool maxSplMode, double& modelBoost);
+    // The item of one list of modules: key, processing text, placement and air loss.
+    static ItemPreparation makeItemPreparation(const LineArray& array, const LineArrayGroup* group,
+                                               const std::vector<SpeakerPreparation>& speakers,
+                                               const Equalizer* equalizer, const std::string& key,
+                                               bool arrayMuted, bool maxSplMode);
+    // Where the surface detection of a conventionally aimed array looks from: in the
+    // array's frame, millimetres.
+    static Point3D arrayReferencePoint(const LineArray& array, const LineArrayGroup* group,
+                                       const ItemPreparation& item);
+
+    // How hits hidden behind nearer surfaces are removed.
+    enum ShadowingMode { shadowingNone = 0, shadowingDefault = 1, shadowingOld = 2, shadowingExperimental = 3 };
+    static int shadowingModeFromText(const QString& text);
+    using SegmentList = std::vector<std::pair<Point3D, Point3D>>;
+    // The surfaces the array covers seen from reference in its vertical plane, in the
+    // array's frame (mm), sorted by surface index; empty when it covers nothing.
+    static void detectAimSurfaces(const Venue& venue, const LineArrayGroup* group, const LineArray& array,
+                                  const Point3D& reference, int flag, SurfaceHitList& out);
+    // Iterative ray clipping in the x-z plane; the input when the clipping keeps
+    // splitting past ten times the input count.
+    static SegmentList shadowSegmentsOld(float x, float z, const SegmentList& segments);
+    // Replaces the hits by their parts visible from (x, z); fewer than two stay.
+    static void shadowSegmentsSweep(float x, float z, SurfaceHitList& hits, bool experimental);
+    // Drops the hits on surfaces equal to an excluded one.
+    static void removeExcludedHits(const std::vector<Surface*>& surfaces, const std::vector<Surface*>& excluded,
+                                   SurfaceHitList& hits);
+    // Folds a tilt into [-pi/2, pi/2]; true when the aim must turn by pi.
+    static bool foldAimTilt(float& tilt);
+
     GLModelInterface* modelInterface() const { return modelInterface_; }
     SplPosition& splPosition() const { return *splPosition_; }
 
@@ -180,7 +244,6 @@ protected:
     bool updateAcousticModel(bool& silent);
     // True when every enabled item was calculated and the results were published.
     bool calculateItems();
-    bool prepareArrays(const Model& snapshot, std::vector<ArrayPreparation>& preparations, bool& silent);
 
 private:
     // Sets the stop flags, wakes the worker and waits until it has ended.
@@ -198,6 +261,14 @@ private:
     // Grading of one notice that passed the filter; false when it asks for nothing.
     bool gradeNotice(const Notice& notice);
     void schedule();
+    // One module's record, its product's model loaded into the engine on the way.
+    SpeakerPreparation prepareSpeaker(const LineArrayItem& item, bool horizontalShape, bool maxSplMode,
+                                      ModuleProcessing& module, double& arrayBoost);
+    void loadProductModel(SpeakerPreparation& speaker, const LineArrayItem& item);
+    // The aiming segments of one array (metres); false, with the warning sent, when
+    // a Velmaric array has nothing to aim at.
+    bool aimArray(const Model& snapshot, const LineArray& array, const LineArrayGroup* group, bool inVelmaricGroup,
+                  const ItemPreparation& item, std::vector<std::pair<Point3D, Point3D>>& targets);
 
     QString name_;
     // The settings object listened to; it may go first at shut-down.

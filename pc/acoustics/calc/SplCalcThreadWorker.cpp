@@ -64,23 +64,6 @@ std::unique_ptr<Model> SplCalcThread::takeSnapshot()
     return newest;
 }
 
-bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPreparation>& preparations, bool& silent)
-{
-    bool anySpeaker = false;
-    int index = 0;
-    for (const AbstractLineArray* array : modelArraysIn(snapshot)) {
-        if (isInterrupted())
-            return false;
-        ArrayPreparation preparation;
-        preparation.name = array->name() + " Group";
-        preparation.key = "Group" + std::to_string(index++);
-        preparations.push_back(preparation);
-        anySpeaker = anySpeaker || array->hasSpeakerItem();
-    }
-    silent = !anySpeaker;
-    return !preparations.empty() && !isInterrupted();
-}
-
 bool SplCalcThread::buildAcousticModel(bool& silent)
 {
     const PhaseMark mark(buildingModel);
@@ -121,8 +104,11 @@ bool SplCalcThread::updateAcousticModel(bool& silent)
     std::vector<ArrayPreparation> preparations;
     if (!prepareArrays(*snapshot, preparations, silent))
         return false;
+    CGLObject& engine = modelInterface_->acousticModel();
+    engine.SetArrayData(GLModelInterface::makeArrayParameters(preparations), engine.m_bSmoothing,
+                        engine.m_dSmoothingWidth, 0);
     modelInterface_->clearPointCache();
-    const bool applied = modelInterface_->acousticModel().ApplyArrayParameters();
+    const bool applied = engine.ApplyArrayParameters();
     return applied && !isInterrupted();
 }
 

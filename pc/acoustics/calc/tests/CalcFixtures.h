@@ -7,6 +7,16 @@
 #include "model/LineArray.h"
 #include "model/Model.h"
 #include "model/tests/CoverageProducts.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/OperatingMode.h"
+#include "definitions/tests/PackageFixture.h"
+#include "engine/AcouSource.h"
+#include "engine/GLObject.h"
+#include "engine/Group.h"
+#include "engine/Model.h"
+
+#include <QFile>
+#include <memory>
 
 #include <QSettings>
 
@@ -150,6 +160,87 @@ public:
     std::vector<int> invalidations;
 };
 
+// The synthetic products of the preparation tests, each a real ".zokdf" package
+// holding "definition.xml" and a tiny engine model written by the engine's own
+// portable writer: one point source and an "EditMe" processing curve.
+// - "SYNTH": a conventional box, operating mode "Main" whose switch option "Flat"
+//   is 0 dB from 20 Hz to 20 kHz, model entry named by the mode;
+// - "SYNTHV": the same box marked steerable;
+// - "SYNTHP": a conventional box whose mode names no model file: its package's
+//   ".pglo" entry is found by its suffix;
+// - "SYNTHX": a conventional box whose mode names an entry the package lacks;
+// - "SYNTHG": a conventional box whose mode names the entry as an engine model file
+//   (which the portable bytes are not).
+// Each lists every one of them below itself.
+class SyntheticProducts
+{
+public:
+    static SyntheticProducts& instance()
+    {
+        static SyntheticProducts products;
+        return products;
+    }
+
+    const QString& modelEntry() const { return entry; }
+
+private:
+    SyntheticProducts()
+    {
+        CoverageProducts::addAll();
+        const std::string modelPath = folder.path(QStringLiteral("synthetic.pglo")).toStdString();
+        CGLObject writer;
+        writer.m_pRoot = std::make_unique<XF_Group>();
+        writer.m_pRoot->description = "Synthetic cabinet";
+        writer.m_pRoot->m_pThisModel->AddCurve(new XF_AcouSource);
+        XferFxn flat(SweepDef(10.0, 23713.7, 48.0, SweepDef::Logarithmic, 10.0));
+        for (ecomplex& value : flat.m_xValue)
+            value = ecomplex(1.0, 0.0);
+        auto* processing = new XferFxnDisplay(flat);
+        processing->description = CGLObject::ProcessingCurveText;
+        writer.m_pRoot->m_pThisModel->AddCurve(processing);
+        writer.Save(modelPath);
+        QFile file(QString::fromStdString(modelPath));
+        file.open(QIODevice::ReadOnly);
+        const std::string bytes = file.readAll().toStdString();
+
+        add("SYNTH", false, entry, bytes);
+        add("SYNTHV", true, entry, bytes);
+        add("SYNTHP", false, QString(), bytes);
+        add("SYNTHX", false, QStringLiteral("missing.pglo"), bytes);
+        add("SYNTHG", false, QString(), bytes, entry);
+    }
+
+    void add(const char* ident, bool steerable, const QString& named, const std::string& bytes,
+             const QString& engineNamed = QString())
+    {
+        const QString name = QLatin1String(ident);
+        ZokDefinitionFile product = CoverageProducts::box(name, {"SYNTH", "SYNTHV", "SYNTHP", "SYNTHX", "SYNTHG"},
+                                                          false, 0.8,
+                                                          {CoverageProducts::hangMode("hang"),
+                                                           CoverageProducts::hangMode("stack", true)});
+        product.description = name + QStringLiteral(" synthetic");
+        product.acousticData->steerable = steerable;
+        Modifier flat;
+        flat.name = QStringLiteral("Flat");
+        flat.isDefault = true;
+        flat.points = {{20.0, 0.0, 0.0}, {20000.0, 0.0, 0.0}};
+        OperatingMode mode;
+        mode.name = QStringLiteral("Main");
+        mode.pglo_file = named;
+        mode.glo_file = engineNamed;
+        mode.addOption(QStringLiteral("switch"), flat);
+        mode.finalize();
+        product.acousticData->operatingModes = {mode};
+        product.package = folder.write(name + QStringLiteral(".zokdf"),
+                                       {{"definition.xml", definitionXml(QString()).toStdString()},
+                                        {entry.toStdString(), bytes}});
+        DefinitionLibrary::instance()->addDefinition(product);
+    }
+
+    PackageFolder folder;
+    QString entry = QStringLiteral("cabinet.pglo");
+};
+
 inline void setSetting(const char* key, const QVariant& value)
 {
     WorkspaceSettings::instance()->settings->setValue(QLatin1String(key), value);
@@ -158,6 +249,7 @@ inline void setSetting(const char* key, const QVariant& value)
 // A line array of one loudspeaker item of the product.
 inline LineArray* addArrayOf(Model& model, const char* name, const char* product)
 {
+    SyntheticProducts::instance();
     auto* array = new LineArray();
     array->setName(name);
     model.addArray(array);

@@ -116,7 +116,7 @@ TEST(LineArrayItemCellRecordsTest, CopiesOfTheItemKeepTheRecords)
 {
     testing::CoverageProducts::addAll();
     Model model;
-    LineArray* array = testing::addArrayOf(model, "First", "FULL");
+    LineArray* array = testing::addArrayOf(model, "First", "SYNTH");
     LineArrayItem* item = array->items().front();
     CellInfo cell;
     cell.section = 3;
@@ -135,7 +135,7 @@ protected:
     {
         testing::CoverageProducts::addAll();
         manager.setModel(&model);
-        manager.addCalcThread({testing::addArrayOf(model, "First", "FULL")}, QString());
+        manager.addCalcThread({testing::addArrayOf(model, "First", "SYNTH")}, QString());
         ASSERT_EQ(manager.calcThreads().size(), 2u);
         main = manager.calcThreads()[0];
         other = manager.calcThreads()[1];

@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         CoverageProducts::addAll();
-        first = addArrayOf(model, "First", "FULL");
-        second = addArrayOf(model, "Second", "FULL");
+        first = addArrayOf(model, "First", "SYNTH");
+        second = addArrayOf(model, "Second", "SYNTH");
         thread = std::make_unique<SplCalcThread>(&model, false, nullptr);
         thread->setRunning(false);
         settle();
@@ -93,7 +93,7 @@ TEST_F(SplCalcThreadGradingTest, DisplayOnlyAndPlainNoticesChangeNothing)
 
 TEST_F(SplCalcThreadGradingTest, SpeakerOfAListedArrayRebuildsAndAnUnlistedArrayIsIgnored)
 {
-    auto* third = addArrayOf(model, "Third", "FULL");
+    auto* third = addArrayOf(model, "Third", "SYNTH");
     thread->addArray(first);
     thread->addArray(second);
     settle();
@@ -180,7 +180,7 @@ TEST_F(SplCalcThreadGradingTest, DisplayChangeTakesBandTypeAndFrequency)
 TEST_F(SplCalcThreadGradingTest, NoticeOfAnotherDocumentChangesNothing)
 {
     Model other;
-    LineArray* stranger = addArrayOf(other, "Stranger", "FULL");
+    LineArray* stranger = addArrayOf(other, "Stranger", "SYNTH");
     node::BaseNode::Notice notice;
     notice.source = stranger;
     notice.kind = node::BaseNode::Notice::Changed;

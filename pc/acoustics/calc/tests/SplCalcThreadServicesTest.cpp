@@ -191,7 +191,7 @@ TEST(SplCalcThreadRangeTest, RunningCalculationKeepsTheRange)
 {
     CoverageProducts::addAll();
     Model model;
-    addArrayOf(model, "First", "FULL");
+    addArrayOf(model, "First", "SYNTH");
     RecordingListener journal;
     Gate inside;
     Gate release;

@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         CoverageProducts::addAll();
-        left = addArrayOf(model, "Left", "FULL");
-        right = addArrayOf(model, "Right", "FULL");
+        left = addArrayOf(model, "Left", "SYNTH");
+        right = addArrayOf(model, "Right", "SYNTH");
         manager.setModel(&model);
         main = manager.calcThreads()[0];
         QObject::connect(&manager, &SplCalcThreadManager::currentCalcThreadChanged, [this] { ++currentChanges; });

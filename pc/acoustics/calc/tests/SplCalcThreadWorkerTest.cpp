@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         CoverageProducts::addAll();
-        first = addArrayOf(model, "First", "FULL");
+        first = addArrayOf(model, "First", "SYNTH");
         thread = std::make_unique<SplCalcThread>(&model, false, nullptr);
         thread->addProgressListener(&listener);
     }
@@ -156,7 +156,8 @@ TEST_F(SplCalcThreadWorkerTest, RebuildNoticeDuringABuildCancelsItAndTheNextSnap
     listener.waitForCount("finished ok", 1);
     EXPECT_TRUE(thread->modelBuilt);
     EXPECT_EQ(course(listener.snapshot()),
-              (std::vector<std::string>{"started", "finished failed", "started", "finished ok"}));
+              (std::vector<std::string>{"started", "error ", "finished failed", "started", "error ", "finished ok"}))
+        << "each preparation first clears the warnings of the views";
 }
 
 TEST_F(SplCalcThreadWorkerTest, EqualizerNoticeDuringABuildRunsTheUpdateBeforeTheItems)
@@ -172,7 +173,8 @@ TEST_F(SplCalcThreadWorkerTest, EqualizerNoticeDuringABuildRunsTheUpdateBeforeTh
     listener.release.open();
     listener.waitForCount("publish map", 1);
     EXPECT_EQ(course(listener.snapshot()),
-              (std::vector<std::string>{"started", "started", "finished ok", "calculate map", "publish map"}));
+              (std::vector<std::string>{"started", "error ", "started", "finished ok", "calculate map", "publish map"}))
+        << "the update's preparation clears nothing after the build's reports";
     EXPECT_FALSE(thread->updateRequested);
 }
 
@@ -262,7 +264,7 @@ TEST(SplCalcItemRemovalTest, ItemDestroyedDuringAPassStopsItAndLeavesEveryThread
 {
     CoverageProducts::addAll();
     Model model;
-    LineArray* first = addArrayOf(model, "First", "FULL");
+    LineArray* first = addArrayOf(model, "First", "SYNTH");
     RecordingListener journal;
     SplCalcThreadManager manager;
     manager.setModel(&model);
@@ -351,7 +353,7 @@ TEST(SplCalcThreadLifetimeTest, DestructorWaitsForAWorkerThatDoesNotPoll)
 {
     CoverageProducts::addAll();
     Model model;
-    addArrayOf(model, "First", "FULL");
+    addArrayOf(model, "First", "SYNTH");
     RecordingListener journal;
     testing::Gate inside;
     testing::Gate release;
