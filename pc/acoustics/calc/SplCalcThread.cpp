@@ -1,6 +1,7 @@
 #include "acoustics/calc/SplCalcThread.h"
 
 #include "acoustics/SplCalcThreadManager.h"
+#include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/bridge/GLModelInterface.h"
 #include "core/WorkspaceSettings.h"
 #include "model/Equalizer.h"
