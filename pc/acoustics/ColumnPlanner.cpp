@@ -155,7 +155,9 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
     if (!std::isfinite(request_.coverageWidth) || request_.coverageWidth == 0.0f || !std::isfinite(coverageA_)
         || !std::isfinite(coverageB_))
         return PlanFits;
-    double width = double(float(std::fmod(double(request_.coverageWidth), 2.0 * M_PI)));
+    // Reduced in single precision, so that a full turn given as a float is a full
+    // turn and not the hair by which it misses one.
+    double width = std::fmod(request_.coverageWidth, float(2.0 * M_PI));
     if (width <= 0.0)
         width += 2.0 * M_PI;
     width = std::min(width, widestPlan);
