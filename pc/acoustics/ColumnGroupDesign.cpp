@@ -172,7 +172,6 @@ LineArrayGroup* ArrayDesigner::designColumnGroup()
 
     std::vector<std::pair<LineArray*, int>> inserted;
     LineArray* before = nullptr;
-    Point3D first;
     size_t d = 0;
     for (; d < columns.size(); ++d) {
         LineArray* column = columns[d];
@@ -185,11 +184,8 @@ LineArrayGroup* ArrayDesigner::designColumnGroup()
             delete column;
             continue;
         }
-        const Point3D at = column->hangPoint(true);
-        if (inserted.empty()) {
-            first = at;
-        } else {
-            const float apart = (at - first).length();
+        if (!inserted.empty()) {
+            const float apart = (column->hangPoint(true) - inserted.front().first->hangPoint(true)).length();
             if (apart < nearestColumnSpacing && apart != 0.0f) {
                 group->removeArray(column);
                 ++d;

@@ -158,6 +158,48 @@ TEST_F(ColumnDesign, AColumnThatNeedsMoreThanIsLeftGetsTheRestAndAShortfall)
     EXPECT_EQ(plan.products, QStringList{"COLA"});
 }
 
+TEST_F(ColumnDesign, PassesLowerTheTargetUntilTheStockSuffices)
+{
+    ArrayDesignRequest r = request();
+    r.coverageWidth = float(31.0 * degree);
+    r.quantityA = 3;
+    {
+        // 12 dB short asks for 4 modules, 11 dB still for 4, 10 dB for 3.
+        ArrayDesigner probe(r, model.venue());
+        probe.scanVenue(source, false);
+        const double required = requirementAt(probe, source, 0.0, 31.0 * degree);
+        DefinitionLibrary::deleteInstance();
+        installProducts();
+        addBox("COLA", required - 12.0);
+        addFlybar("CFA", "COLA", 31.0 * degree, 2000.0);
+    }
+    ArrayDesigner designer(r, model.venue());
+    designer.scanVenue(source, false);
+    ColumnPlan plan;
+    EXPECT_EQ(designer.planColumns(source, 1, plan), PlanShortOfModules);
+    EXPECT_EQ(designer.planColumns(source, 2, plan), PlanFits);
+    EXPECT_EQ(plan.moduleCounts, QList<int>{3});
+
+    std::unique_ptr<LineArrayGroup> group(designer.designColumnGroup());
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->columns().size(), 1u);
+    EXPECT_EQ(group->columns()[0]->itemCount(), 1 + 3);
+}
+
+TEST_F(ColumnDesign, AProductWithoutStockIsNotChosenWhileTheOtherHasSome)
+{
+    ArrayDesignRequest r = request();
+    r.quantityA = 0;
+    r.quantityB = 4;
+    ArrayDesigner designer(r, model.venue());
+    designer.scanVenue(source, false);
+    ColumnPlan plan;
+    designer.planColumns(source, 0, plan);
+    ASSERT_GE(plan.columnCount, 1);
+    for (const QString& product : plan.products)
+        EXPECT_EQ(product, "COLB");
+}
+
 TEST_F(ColumnDesign, TheCoveredWidthStaysWithinThreeHundredDegreesAndOneColumn)
 {
     ArrayDesignRequest r = request();
