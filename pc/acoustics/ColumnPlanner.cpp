@@ -5,6 +5,7 @@
 #include "acoustics/ArrayDesigner.h"
 
 #include "acoustics/DesignAngles.h"
+#include "acoustics/DesignCounts.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ConnectionData.h"
 #include "definitions/DefinitionLibrary.h"
@@ -36,13 +37,6 @@ constexpr double closeSlack = 0.001;
 bool isEven(int v)
 {
     return v % 2 == 0;
-}
-
-int truncated(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    return int(std::clamp(x, -1.0e6, 1.0e6));
 }
 
 } // namespace
@@ -167,10 +161,10 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
     const auto columnNumber = [&](bool named, double coverage, int quantity) {
         int number = 0;
         if (named && coverage != 0.0)
-            number = truncated(width / coverage) + (std::fmod(width, coverage) >= 1.0 / gapDivisor ? 1 : 0);
+            number = design::truncatedCount(width / coverage) + (std::fmod(width, coverage) >= 1.0 / gapDivisor ? 1 : 0);
         int count = std::min(quantity, std::max(number, 1));
-        if (named && coverage != 0.0 && count > truncated(widestPlan / coverage) + 0.5)
-            count = truncated(widestPlan / coverage + 0.5);
+        if (named && coverage != 0.0 && count > design::truncatedCount(widestPlan / coverage) + 0.5)
+            count = design::truncatedCount(widestPlan / coverage + 0.5);
         return count;
     };
     const int cA = columnNumber(!flybarA.isEmpty(), coverageA_, stockA_);

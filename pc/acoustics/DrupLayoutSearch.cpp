@@ -2,6 +2,8 @@
 
 #include "acoustics/DrupLayoutSearch.h"
 
+#include "acoustics/DesignCounts.h"
+
 #include "definitions/AcousticData.h"
 #include "definitions/ConnectionData.h"
 #include "definitions/DefinitionLibrary.h"
@@ -29,22 +31,6 @@ constexpr double spaceSlack = 10.0;
 constexpr double metresPerSubwooferOfThrow = 8.3333;
 constexpr double stackQuarterTurn = M_PI / 2.0;
 constexpr double stackHalfTurn = M_PI;
-// Beyond this no count means anything, and the int conversions stay defined.
-constexpr double largestSubCount = 1.0e6;
-
-int roundHalfUp(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    return int(std::floor(std::clamp(x, -largestSubCount, largestSubCount) + 0.5));
-}
-
-int floorCount(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    return int(std::floor(std::clamp(x, -largestSubCount, largestSubCount)));
-}
 
 struct Candidate
 {
@@ -96,11 +82,11 @@ DrupCounts DrupLayoutSearch::subwooferCounts() const
     DrupCounts k;
     const double u = request_.splRequirement;
     const double m = 10.0 - request_.coverageGoal;
-    const double v = roundHalfUp(request_.rejection * 10.0);
-    k.a = roundHalfUp(request_.coverageEnd / 1000.0 / metresPerSubwooferOfThrow);
-    k.c = roundHalfUp((u * u * 0.0083 + u * 0.075 + 0.4) * k.a);
-    k.f = roundHalfUp((m * m * 0.006 + 1.0) * k.c);
-    k.j = roundHalfUp((v * v * 0.006 + 1.0) * k.f);
+    const double v = design::halfUpCount(request_.rejection * 10.0);
+    k.a = design::halfUpCount(request_.coverageEnd / 1000.0 / metresPerSubwooferOfThrow);
+    k.c = design::halfUpCount((u * u * 0.0083 + u * 0.075 + 0.4) * k.a);
+    k.f = design::halfUpCount((m * m * 0.006 + 1.0) * k.c);
+    k.j = design::halfUpCount((v * v * 0.006 + 1.0) * k.f);
     k.n = std::min({std::max({k.a, k.c, k.f, k.j, 1}), request_.quantityA, mostSubwoofers});
     return k;
 }
@@ -121,16 +107,16 @@ QList<DrupLayout> DrupLayoutSearch::findLayouts() const
     // A box without extent or a negative room divides by zero or counts backwards.
     if (!(dx > 0.0) || !(dy > 0.0) || !(dz > 0.0) || space[0] < 0 || space[1] < 0 || space[2] < 0)
         return {};
-    const int nD = floorCount((space[0] * dy + spaceSlack) / dx);
-    const int nW = floorCount((space[1] * dx + spaceSlack) / dy);
-    const int nH = floorCount((space[2] * dz + spaceSlack) / dz);
+    const int nD = design::flooredCount((space[0] * dy + spaceSlack) / dx);
+    const int nW = design::flooredCount((space[1] * dx + spaceSlack) / dy);
+    const int nH = design::flooredCount((space[2] * dz + spaceSlack) / dz);
 
     const int n = subwooferCounts().n;
     if (n <= 0)
         return {};
 
     const int m = 10 - request_.coverageGoal, u = request_.splRequirement;
-    const int v = roundHalfUp(request_.rejection * 10.0);
+    const int v = design::halfUpCount(request_.rejection * 10.0);
     int first = DrupLayout::Coverage, second = DrupLayout::Spl;
     if (m >= std::max(u, v))
         first = DrupLayout::Coverage;
@@ -144,7 +130,7 @@ QList<DrupLayout> DrupLayoutSearch::findLayouts() const
         second = v > m ? DrupLayout::Rejection : DrupLayout::Coverage;
 
     const double N = n;
-    const auto down = [](double x) { return floorCount(x); };
+    const auto down = [](double x) { return design::flooredCount(x); };
     const Candidate candidates[] = {
         {"1: HDW FCR", false, DrupLayout::Coverage, DrupLayout::Rejection},
         {"2: WHD GCS", true, DrupLayout::Coverage, DrupLayout::Spl},
