@@ -4,6 +4,7 @@
 
 #include "acoustics/Wizard.h"
 
+#include "acoustics/DesignCounts.h"
 #include "acoustics/WizardUnits.h"
 
 #include "definitions/AcousticData.h"
@@ -22,6 +23,7 @@ namespace zok {
 namespace {
 
 using namespace wizard;
+using namespace design;
 
 constexpr double startShaping = 4.0;
 constexpr int mostSizedBoxes = 16;
@@ -37,23 +39,6 @@ constexpr double nearLineStart = -20.0;
 constexpr double arrayFrontOffset = 1.75;
 constexpr double firstStep = 0.75;
 constexpr double stopAboveBottom = 6.0;
-// Beyond this an int conversion would not be defined; no box count comes near it.
-constexpr double largestCount = 1.0e6;
-
-// rint and int() of the solver, defined for every input: no number gives 0.
-int roundEven(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    return int(std::nearbyint(std::clamp(x, -largestCount, largestCount)));
-}
-
-int truncate(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    return int(std::clamp(x, -largestCount, largestCount));
-}
 
 double boxHeightInches(const QString& product)
 {
@@ -230,7 +215,7 @@ bool CWizard::estimateBoxCount(int o, const Point2& top, const Point2& bottom, d
                                double h, int& count) const
 {
     const double mainH = boxHeightInches(mainProduct);
-    const int l = roundEven(top.x / 30.0 + 3.0);
+    const int l = roundedCount(top.x / 30.0 + 3.0);
     // The reach below is the steeper of the bottom target and the ground half the
     // throw away; a hang above that ground is held to straight down.
     const double groundReach = std::clamp(h / (top.x / 2.0), -1.0, 1.0);
@@ -240,14 +225,14 @@ bool CWizard::estimateBoxCount(int o, const Point2& top, const Point2& bottom, d
     if (top.x == 0.0 || q == 0.0 || !std::isfinite(q))
         return false;
     const int m1 = p1 == 0.0 ? 0
-                             : roundEven(std::sqrt(200.0 / top.x) / p2 * top.x * top.x * q
+                             : roundedCount(std::sqrt(200.0 / top.x) / p2 * top.x * top.x * q
                                          * std::pow(10.0, (o - 3) / 10.0) / p1);
-    const int m2 = 1 + truncate(q / 12.0);
-    const double a4 = toDegrees(std::atan((h - mainH * truncate(l * p0) / inchesPerFoot) / bottom.x));
-    const int m3 = std::max(4, roundEven(top.x / q * 0.16));
-    const int m4 = top.x < 200.0 ? roundEven((o * 0.5 + 2.0) * 2.0 * (top.x + 100.0) / 300.0)
-                                 : roundEven((o * 0.5 + 2.0) * 2.0);
-    count = std::max(std::max(std::max(m1, m2) - truncate((lower + a4) / -12.0) + 1, m3), m4);
+    const int m2 = 1 + truncatedCount(q / 12.0);
+    const double a4 = toDegrees(std::atan((h - mainH * truncatedCount(l * p0) / inchesPerFoot) / bottom.x));
+    const int m3 = std::max(4, roundedCount(top.x / q * 0.16));
+    const int m4 = top.x < 200.0 ? roundedCount((o * 0.5 + 2.0) * 2.0 * (top.x + 100.0) / 300.0)
+                                 : roundedCount((o * 0.5 + 2.0) * 2.0);
+    count = std::max(std::max(std::max(m1, m2) - truncatedCount((lower + a4) / -12.0) + 1, m3), m4);
     return true;
 }
 
@@ -274,7 +259,7 @@ bool CWizard::sizeArray(double p0, double p1, double p2, int splOffset, double s
         else if (exactSecond)
             v = std::max(v, s2);
         int n = std::min(v, mostSizedBoxes);
-        int c = truncate((splOffset + 3) / 12.0 * n);
+        int c = truncatedCount((splOffset + 3) / 12.0 * n);
         if (c <= 0)
             c = 1;
         int subs = exactSub ? availableSub : std::min(workingSub, c);
@@ -283,12 +268,12 @@ bool CWizard::sizeArray(double p0, double p1, double p2, int splOffset, double s
             // alone, so that the loop ends.
             double k = mostBoxesWithSubs / (12.0 + n);
             while (n + subs * subBoxWeight > mostBoxesWithSubs && k < 1.0) {
-                n = roundEven(n * k);
-                subs = roundEven(subs * k);
+                n = roundedCount(n * k);
+                subs = roundedCount(subs * k);
                 k = mostBoxesWithSubs / (12.0 + n);
             }
             if (n + subs * subBoxWeight > mostBoxesWithSubs)
-                subs = std::max(0, truncate((mostBoxesWithSubs - n) / subBoxWeight));
+                subs = std::max(0, truncatedCount((mostBoxesWithSubs - n) / subBoxWeight));
         }
         const double a = boxHeightInches(flybar) / inchesPerFoot + mainH * n / inchesPerFoot;
         const double goal = shaping * std::pow(10.0, coverageGoal / 20.0);
@@ -346,7 +331,7 @@ void CWizard::splitBoxCounts(int u, int v)
 {
     while (u + v > mostSplitBoxes) {
         const double d = u + v;
-        const int nu = roundEven(u * mostSplitBoxes / d), nv = roundEven(v * mostSplitBoxes / d);
+        const int nu = roundedCount(u * mostSplitBoxes / d), nv = roundedCount(v * mostSplitBoxes / d);
         // Rounding that gives no progress takes the rest off the larger part.
         if (nu + nv >= u + v) {
             (u >= v ? u : v) -= u + v - mostSplitBoxes;
@@ -447,7 +432,7 @@ LineArray* CWizard::designArray(bool* safe)
         p2 = limits.power_expectation_modifier;
         offset = limits.spl_requirement_modifier;
     }
-    const int o = truncate(splRequirement + offset);
+    const int o = truncatedCount(splRequirement + offset);
 
     std::vector<double> aims;
     double h = 0.0, s = 0.0, a0 = 0.0, largestDrop = 0.0;

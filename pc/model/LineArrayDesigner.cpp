@@ -1,6 +1,9 @@
-// The array assistant's choices kept with a generated array.
+// The array assistant's choices kept with a generated array or group.
 
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
+
+#include <algorithm>
 
 namespace zok {
 
@@ -39,6 +42,15 @@ void LineArray::setDesignerSettings(const DesignerSettings& s)
     splReq_ = s.splReq;
     designed_ = s.designed;
     notifyChanged(true, false);
+}
+
+void LineArrayGroup::setAirAbsorptionSetting(int compensation)
+{
+    compensation = std::clamp(compensation, 0, 3);
+    if (compensation == airAbsorptionCompensation())
+        return;
+    setAirAbsorptionCompensation(compensation);
+    notifyChanged(false, true);
 }
 
 } // namespace zok

@@ -137,6 +137,8 @@ public:
     // steerable module that is not all subwoofers.
     void computeDerivedCoverageHeights(bool force) override;
 
+    // Held to 0 ... 3; a change notice only when it changes.
+    void setAirAbsorptionSetting(int compensation);
     GroupSettings& settings() { return settings_; }
     const GroupSettings& settings() const { return settings_; }
 
