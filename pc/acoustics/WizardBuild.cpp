@@ -28,7 +28,7 @@ constexpr float tiltStep = 0.034906585f;
 constexpr double noPositionYet = 9999.0;
 constexpr int referenceDesignFactor = 10;
 constexpr float ratingShare = 0.9f;
-constexpr float halfTurn = 3.1415927f;
+constexpr float tiltSearchLimit = 3.1415927f;
 
 double upperCoverage(const LineArrayItem& item)
 {
@@ -120,8 +120,8 @@ void CWizard::choosePickPosition(double target, LineArray* array, bool* safe)
         const float reserve = allowUpperOvershoot ? 0.0f : float(upperCoverage(*q));
         const float h0 = float(target * radiansPerDegree) - reserve;
         // Limits beyond a half turn tilt no further, and make the walk end.
-        const float maxA = std::clamp(style->tiltMax(), -halfTurn, halfTurn);
-        const float minA = std::clamp(style->tiltMin(), -halfTurn, halfTurn);
+        const float maxA = std::clamp(style->tiltMax(), -tiltSearchLimit, tiltSearchLimit);
+        const float minA = std::clamp(style->tiltMin(), -tiltSearchLimit, tiltSearchLimit);
         if (!std::isfinite(maxA) || !std::isfinite(minA))
             return;
         float up = h0, down = h0;
