@@ -480,8 +480,8 @@ void AcousticModelArchiveReader::readMicrophoneSpl()
 {
     archive::EntryReader& in = *stream_;
     in.int32();
-    constexpr std::size_t entrySize = sizeof(std::int64_t) + sizeof(float);
-    for (std::size_t n = in.count32(entrySize); n > 0 && !in.atEnd(); --n) {
+    // Nothing is sized by the count: a cut list gives the values it holds.
+    for (std::int32_t n = in.int32(); n > 0 && !in.atEnd(); --n) {
         const std::int64_t id = in.int64();
         const float value = in.float32();
         const auto found = items_.find(archive::entryName(archive::spotMeasureKind, id));

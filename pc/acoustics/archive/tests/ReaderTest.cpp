@@ -255,6 +255,13 @@ TEST_F(AcousticModelArchiveReading, MicrophoneValuesFollowTheirReferencesUntilAn
     EXPECT_EQ(target.view.microphones[0]->value, 77.5f);
     EXPECT_EQ(target.view.microphones[1]->value, 66.0f);
     EXPECT_EQ(target.view.stateApplied, 0);
+
+    // A count beyond the entry's end: the values that are there are read.
+    FakeMainWindow cut;
+    contents.entries["dv.data"] = Bytes().i32(1).i32(2).i32(1).i32(5).i64(-2147483000).f32(44.0f).text;
+    rewrite(path, contents, {});
+    ASSERT_TRUE(zok::importAcousticModelArchive(&cut, path));
+    EXPECT_EQ(cut.view.microphones[0]->value, 44.0f);
 }
 
 TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
