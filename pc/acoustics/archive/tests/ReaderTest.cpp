@@ -7,8 +7,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -342,6 +344,21 @@ TEST_F(AcousticModelArchiveReading, CutAndForgedEntriesEndThatEntryAndTheImportG
             window.thread()->itemData(window.view.surfaces.at(0).get()));
         EXPECT_TRUE(surface->splValid) << "the other entries are still read";
     }
+}
+
+TEST_F(AcousticModelArchiveReading, ACachedPointWithANaNCoordinateIsLeftOut)
+{
+    // Its key would be taken for any other point of the cache.
+    std::string cache = ArchiveContents(saved()).entries.at("glmi.data");
+    const double first = 1.5;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::size_t firstX = 4 + 8 + 4;
+    ASSERT_EQ(std::memcmp(cache.data() + firstX, &first, sizeof first), 0);
+    std::memcpy(&cache[firstX], &nan, sizeof nan);
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"glmi.data", cache}})));
+    const auto& restored = target.thread()->modelInterface()->privateImpl().pointCache;
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored.begin()->first.x, 4.0);
 }
 
 } // namespace
