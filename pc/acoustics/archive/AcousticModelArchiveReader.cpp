@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <fstream>
 #include <sstream>
 
 namespace zok {
@@ -322,11 +321,7 @@ bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)
     GLModelInterface& bridge = *thread.modelInterface();
     const std::string temporary = archive::temporaryFileName(path_, archive::engineModelEntry);
     bool loaded = false;
-    if (whole && archive::createTemporaryFile(temporary)) {
-        {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            file.write(bytes.data(), std::streamsize(bytes.size()));
-        }
+    if (whole && archive::createTemporaryFile(temporary, bytes)) {
         acousticModelRestored_ = true;
         loaded = bridge.acousticModel().Load(temporary, true);
         archive::removeTemporaryFile(temporary, modelRemovalFailure);
