@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <fstream>
 #include <sstream>
 
 namespace zok {
@@ -322,11 +321,7 @@ bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)
     GLModelInterface& bridge = *thread.modelInterface();
     const std::string temporary = archive::temporaryFileName(path_, archive::engineModelEntry);
     bool loaded = false;
-    if (whole && archive::createTemporaryFile(temporary)) {
-        {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            file.write(bytes.data(), std::streamsize(bytes.size()));
-        }
+    if (whole && archive::createTemporaryFile(temporary, bytes)) {
         acousticModelRestored_ = true;
         loaded = bridge.acousticModel().Load(temporary, true);
         archive::removeTemporaryFile(temporary, modelRemovalFailure);
@@ -480,8 +475,8 @@ void AcousticModelArchiveReader::readMicrophoneSpl()
 {
     archive::EntryReader& in = *stream_;
     in.int32();
-    constexpr std::size_t entrySize = sizeof(std::int64_t) + sizeof(float);
-    for (std::size_t n = in.count32(entrySize); n > 0 && !in.atEnd(); --n) {
+    // Nothing is sized by the count: a cut list gives the values it holds.
+    for (std::int32_t n = in.int32(); n > 0 && !in.atEnd(); --n) {
         const std::int64_t id = in.int64();
         const float value = in.float32();
         const auto found = items_.find(archive::entryName(archive::spotMeasureKind, id));

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
 
@@ -57,13 +58,25 @@ std::string temporaryFileName(const std::string& archivePath, const std::string&
     return archivePath + "." + std::to_string(nanoseconds) + "." + suffix;
 }
 
-bool createTemporaryFile(const std::string& path)
+bool createTemporaryFile(const std::string& path, const std::string& bytes)
 {
-    // The name is predictable; O_EXCL refuses a file or link someone put there first.
+    // The name is predictable; O_EXCL refuses a file or link someone put there first,
+    // and writing through this descriptor, not the name, keeps to the file made here.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
-    return ::close(descriptor) == 0;
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count > 0)
+            done += std::size_t(count);
+        else
+            written = count < 0 && errno == EINTR;
+    }
+    written = ::close(descriptor) == 0 && written;
+    if (!written)
+        ::unlink(path.c_str());
+    return written;
 }
 
 void removeTemporaryFile(const std::string& path, const char* failureText)

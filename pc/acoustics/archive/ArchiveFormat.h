@@ -66,8 +66,9 @@ std::string singleEntryName(const std::string& kind);
 // The archive path, ".", a steady-clock reading in nanoseconds, "." and the suffix.
 std::string temporaryFileName(const std::string& archivePath, const std::string& suffix);
 // Creates the file for this process alone (readable and writable by its owner
-// only); false when anything stands at the path already.
-bool createTemporaryFile(const std::string& path);
+// only) and writes the bytes through the descriptor it was created with; false
+// when anything stands at the path already or the bytes were not written whole.
+bool createTemporaryFile(const std::string& path, const std::string& bytes = std::string());
 // Removes a temporary file; a failure is written to the debug output after the
 // text given.
 void removeTemporaryFile(const std::string& path, const char* failureText);

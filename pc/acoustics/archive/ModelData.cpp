@@ -143,7 +143,7 @@ void readModule(EntryReader& in, const NodeTable& table)
 void readLineArray(EntryReader& in, const NodeTable& table)
 {
     in.int64();
-    for (std::size_t n = in.count32(sizeof(std::int32_t)); n > 0; --n)
+    for (std::size_t n = in.count32(moduleRecordSize); n > 0; --n)
         if (in.int32() == moduleKind)
             readModule(in, table);
         else
@@ -152,7 +152,8 @@ void readLineArray(EntryReader& in, const NodeTable& table)
 
 void readArrays(EntryReader& in, const NodeTable& table)
 {
-    for (std::size_t n = in.count32(moduleRecordSize); n > 0; --n) {
+    // An empty array or group is the smallest top-level record.
+    for (std::size_t n = in.count32(lineArrayRecordSize); n > 0; --n) {
         switch (in.int32()) {
         case groupKind:
             in.int64();

@@ -9,6 +9,7 @@
 
 #include <cereal/cereal.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 namespace cereal {
@@ -29,7 +30,8 @@ void save(Archive& ar, const GLModelInterface::PrivateImpl::MapPointXferFxn& cac
 
 // Each point costs bytes of the stream, so a forged count ends in the archive's read
 // error before the map grows past what the stream holds; of two equal points the
-// first stays.
+// first stays. A point with a NaN coordinate is left out: the map's order would
+// take it for any other point.
 template <class Archive>
 void load(Archive& ar, GLModelInterface::PrivateImpl::MapPointXferFxn& cache, std::uint32_t const)
 {
@@ -40,7 +42,8 @@ void load(Archive& ar, GLModelInterface::PrivateImpl::MapPointXferFxn& cache, st
         GLModelInterface::PrivateImpl::Point point;
         XferFxn response;
         ar(point, response);
-        cache.emplace(point, std::move(response));
+        if (!std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z))
+            cache.emplace(point, std::move(response));
     }
 }
 

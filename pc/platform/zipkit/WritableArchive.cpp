@@ -39,11 +39,15 @@ bool WritableArchive::setEntry(const std::string& name, const std::string& bytes
 {
     if (!handle_->zip)
         return false;
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!copy)
-        return false;
-    std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(handle_->zip, copy, bytes.size(), 1);
+    // libzip takes no buffer of an empty entry, so it would not free one.
+    void* copy = nullptr;
+    if (!bytes.empty()) {
+        copy = std::malloc(bytes.size());
+        if (!copy)
+            return false;
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer(handle_->zip, copy, bytes.size(), copy != nullptr);
     if (!source) {
         std::free(copy);
         return false;

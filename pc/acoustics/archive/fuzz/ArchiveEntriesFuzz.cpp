@@ -14,6 +14,7 @@
 
 #include <cereal/archives/binary.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -79,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ar(cache);
         } catch (const std::exception&) {
         }
+        for (const auto& entry : cache)
+            require(!std::isnan(entry.first.x) && !std::isnan(entry.first.y) && !std::isnan(entry.first.z));
         break;
     }
     }

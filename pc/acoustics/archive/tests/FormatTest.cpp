@@ -1,6 +1,11 @@
 #include "acoustics/archive/ArchiveFormat.h"
+#include "zipkit/tests/FileSizeLimit.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,6 +22,41 @@ TEST(AcousticModelArchiveFormat, EntryNamesCarryTheSignedIdBetweenKindAndSuffix)
     EXPECT_EQ(first.rfind("/x/a.zokcab.", 0), 0u);
     EXPECT_EQ(first.substr(first.size() - 8), ".glm.glo");
     EXPECT_NE(first, second) << "each name takes a new clock reading";
+}
+
+TEST(AcousticModelArchiveFormat, TemporaryFilesAreNewFilesOfTheOwnerWithTheirBytesWhole)
+{
+    QTemporaryDir folder;
+    const auto path = [&](const char* name) { return folder.filePath(name).toStdString(); };
+    const auto bytesOf = [](const std::string& file) {
+        QFile in(QString::fromStdString(file));
+        return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string("<none>");
+    };
+    const std::string model(100000, 'm');
+    ASSERT_TRUE(createTemporaryFile(path("new.glm.glo"), model));
+    EXPECT_EQ(bytesOf(path("new.glm.glo")), model);
+    struct stat status {};
+    ASSERT_EQ(::stat(path("new.glm.glo").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // A file or link that stands at the name first keeps what it holds.
+    EXPECT_FALSE(createTemporaryFile(path("new.glm.glo"), "other"));
+    EXPECT_EQ(bytesOf(path("new.glm.glo")), model);
+    {
+        QFile victim(folder.filePath("victim"));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(folder.filePath("victim"), folder.filePath("link.glm.glo")));
+    EXPECT_FALSE(createTemporaryFile(path("link.glm.glo"), "other"));
+    EXPECT_EQ(bytesOf(path("victim")), "kept");
+
+    // Bytes that cannot be written whole leave no file.
+    {
+        const zipkit::testing::FileSizeLimit limit(64);
+        EXPECT_FALSE(createTemporaryFile(path("cut.glm.glo"), model));
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath("cut.glm.glo")));
 }
 
 TEST(AcousticModelArchiveFormat, SurfaceEntriesAreRecognisedByKindPrefixAndDataSuffix)

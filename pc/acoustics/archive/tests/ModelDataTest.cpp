@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using namespace zok::testing;
@@ -43,6 +45,27 @@ TEST(AcousticModelArchiveModelData, AVersionOneEntryHasNoFlagCAndRestoredReports
     EXPECT_TRUE(zok::archive::readModelData(newer, model, &current));
     EXPECT_FALSE(current.flagC);
     EXPECT_FALSE(current.isShown());
+}
+
+TEST(AcousticModelArchiveModelData, ManyEmptyArraysAndGroupsReadBackWithTheHealthSection)
+{
+    // An empty array or group is the smallest record, smaller than a module's.
+    zok::Model model;
+    for (int i = 0; i < 8; ++i) {
+        model.addArray(new zok::LineArray());
+        model.addArray(new zok::LineArrayGroup());
+    }
+    zok::NetworkHealthStatus written;
+    written.indicatorValue = 6;
+    std::ostringstream stream;
+    {
+        cereal::BinaryOutputArchive ar(stream);
+        zok::archive::writeModelData(ar, model, &written);
+    }
+    zok::NetworkHealthStatus health;
+    EntryReader in(stream.str());
+    EXPECT_TRUE(zok::archive::readModelData(in, model, &health));
+    EXPECT_EQ(health.indicatorValue, 6);
 }
 
 TEST(AcousticModelArchiveModelData, ForgedCountsAndCutSectionsEndTheEntryAndKeepTheIndicator)

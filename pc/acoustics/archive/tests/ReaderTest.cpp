@@ -7,8 +7,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -255,6 +257,13 @@ TEST_F(AcousticModelArchiveReading, MicrophoneValuesFollowTheirReferencesUntilAn
     EXPECT_EQ(target.view.microphones[0]->value, 77.5f);
     EXPECT_EQ(target.view.microphones[1]->value, 66.0f);
     EXPECT_EQ(target.view.stateApplied, 0);
+
+    // A count beyond the entry's end: the values that are there are read.
+    FakeMainWindow cut;
+    contents.entries["dv.data"] = Bytes().i32(1).i32(2).i32(1).i32(5).i64(-2147483000).f32(44.0f).text;
+    rewrite(path, contents, {});
+    ASSERT_TRUE(zok::importAcousticModelArchive(&cut, path));
+    EXPECT_EQ(cut.view.microphones[0]->value, 44.0f);
 }
 
 TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
@@ -335,6 +344,21 @@ TEST_F(AcousticModelArchiveReading, CutAndForgedEntriesEndThatEntryAndTheImportG
             window.thread()->itemData(window.view.surfaces.at(0).get()));
         EXPECT_TRUE(surface->splValid) << "the other entries are still read";
     }
+}
+
+TEST_F(AcousticModelArchiveReading, ACachedPointWithANaNCoordinateIsLeftOut)
+{
+    // Its key would be taken for any other point of the cache.
+    std::string cache = ArchiveContents(saved()).entries.at("glmi.data");
+    const double first = 1.5;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::size_t firstX = 4 + 8 + 4;
+    ASSERT_EQ(std::memcmp(cache.data() + firstX, &first, sizeof first), 0);
+    std::memcpy(&cache[firstX], &nan, sizeof nan);
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"glmi.data", cache}})));
+    const auto& restored = target.thread()->modelInterface()->privateImpl().pointCache;
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored.begin()->first.x, 4.0);
 }
 
 } // namespace
