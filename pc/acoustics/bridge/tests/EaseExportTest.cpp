@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -120,6 +121,8 @@ TEST(EaseExport, WritesVersionThreeWithTheFixedBandsAndReportsBeforeWriting)
     EXPECT_FALSE(existedWhenWriting);
     ASSERT_FALSE(listener.reports.empty());
     EXPECT_EQ(listener.reports.back(), (std::pair<double, std::string>{1.0, "Writing file..."}));
+    // 5 degree steps: 73 meridians, half of them computed.
+    EXPECT_EQ(listener.reports.front().second, "Calculating - Polar #1 of 36");
     EXPECT_EQ(fixture.bridge.privateImpl().exportModel, nullptr);
     // The engine's own model is not turned.
     EXPECT_DOUBLE_EQ(fixture.inner->aim.y, 1.0);
@@ -177,6 +180,28 @@ TEST(EaseExport, AStopDuringTheBalloonWritesNothingAndReportsIt)
     ASSERT_GE(listener.reports.size(), 2u);
     EXPECT_EQ(listener.reports[listener.reports.size() - 2].second, "Writing file...");
     EXPECT_EQ(listener.reports.back().second, "Ease Export stopped. Please wait...");
+}
+
+TEST(EaseExport, StopsRacingTheEndOfTheExportNeverReachADeletedModel)
+{
+    ExportBridge fixture;
+    QTemporaryDir folder;
+    std::atomic<bool> done{false};
+    std::atomic<int> stops{0};
+    std::thread stopper([&] {
+        while (!done) {
+            fixture.bridge.stopEaseExport();
+            ++stops;
+            std::this_thread::yield();
+        }
+    });
+    RecordingExportListener listener;
+    const bool written = fixture.bridge.exportEase("System", folder.filePath("raced.xhn").toStdString(), &listener);
+    done = true;
+    stopper.join();
+    EXPECT_GT(stops.load(), 0);
+    EXPECT_EQ(fixture.bridge.privateImpl().exportModel, nullptr);
+    EXPECT_EQ(written, QFileInfo::exists(folder.filePath("raced.xhn")));
 }
 
 TEST(EaseExport, AFileThatCannotBeWrittenIsAFailedExport)
