@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -121,6 +122,9 @@ TEST(EaseExport, WritesVersionThreeWithTheFixedBandsAndReportsBeforeWriting)
     EXPECT_FALSE(existedWhenWriting);
     ASSERT_FALSE(listener.reports.empty());
     EXPECT_EQ(listener.reports.back(), (std::pair<double, std::string>{1.0, "Writing file..."}));
+    EXPECT_NE(std::find_if(listener.reports.begin(), listener.reports.end(),
+                           [](const auto& report) { return report.second == "Processing Balloon"; }),
+              listener.reports.end());
     // 5 degree steps: 73 meridians, half of them computed.
     EXPECT_EQ(listener.reports.front().second, "Calculating - Polar #1 of 36");
     EXPECT_EQ(fixture.bridge.privateImpl().exportModel, nullptr);
@@ -158,6 +162,30 @@ TEST(EaseExport, SteerableArraysTwoLevelsDownTurnGToTheirMeanAzimuth)
         EXPECT_DOUBLE_EQ(g->loc.z, 0.0);
     };
     fixture.bridge.exportEase("System", folder.filePath("turned.xhn").toStdString(), &listener);
+    EXPECT_TRUE(checked);
+}
+
+TEST(EaseExport, ASteerableArrayOnlyOneLevelDownLeavesTheCloneUnturned)
+{
+    ExportBridge fixture;
+    auto* array = new XF_Dsa(fixture.g->m_pThisModel);
+    array->SetOrientation(XFGL::vector(0.0, 1.0, 0.0));
+    fixture.g->m_pThisModel->AddCurve(array);
+    fixture.g->SetOrientation(XFGL::vector(0.0, 0.0, 1.0));
+    QTemporaryDir folder;
+    RecordingExportListener listener;
+    bool checked = false;
+    listener.during = [&](const std::string&) {
+        XF_Group* g = fixture.exportedG();
+        if (checked || !g)
+            return;
+        checked = true;
+        EXPECT_DOUBLE_EQ(g->aim.z, 1.0);
+        auto* inner = dynamic_cast<XF_Group*>(g->m_pThisModel->GetCurve(1));
+        ASSERT_TRUE(inner);
+        EXPECT_DOUBLE_EQ(inner->loc.x, 1.0) << "with a steerable array the inner group is not moved";
+    };
+    fixture.bridge.exportEase("System", folder.filePath("unturned.xhn").toStdString(), &listener);
     EXPECT_TRUE(checked);
 }
 
