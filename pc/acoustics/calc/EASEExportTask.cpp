@@ -107,9 +107,9 @@ bool EASEExportTask::runExport(bool configuration)
     calcThread = new SplCalcThread(model, true, nullptr);
     calcThread->addProgressListener(this);
     xglc = configuration;
-    // The middle priority of the thread kit.
-    startThread(juce::Thread::Priority::normal);
 
+    // The dialog listens before the worker starts: a worker that ends at once must
+    // still close it.
     QDialog dialog(parentWidget);
     dialog.setWindowTitle(configuration ? tr("xglc Export") : tr("EASE Export"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -125,6 +125,8 @@ bool EASEExportTask::runExport(bool configuration)
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(this, &EASEExportTask::exportSuccess, &dialog, &QDialog::accept);
     connect(this, &EASEExportTask::exportFail, &dialog, &QDialog::reject);
+    // The middle priority of the thread kit.
+    startThread(juce::Thread::Priority::normal);
     const bool accepted = dialog.exec() == QDialog::Accepted;
 
     if (!accepted) {
