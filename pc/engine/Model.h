@@ -184,6 +184,9 @@ public:
     // when aborted or while another calculation runs.
     int CalculateExportData(const ExportCalculation& calculation);
     int GetExportProgress(double& fraction, std::string& text) const;
+    // Tells a running export-data calculation to stop at its next point: 0, or -1
+    // when none runs. Any thread.
+    int StopUpdate();
     // A copy of the export data, taken under its guard.
     std::unique_ptr<CExportData> CopyExportData() const;
     // The export data itself, for the thread that calculated it; another

@@ -102,6 +102,15 @@ int XF_Model::GetExportProgress(double& fraction, std::string& text) const
     return exportRunning;
 }
 
+int XF_Model::StopUpdate()
+{
+    const std::lock_guard<std::mutex> lock(m_ExportGuard);
+    if (!m_pPendingExport)
+        return exportAborted;
+    m_pPendingExport->Abort(false);
+    return exportDone;
+}
+
 // Every filter chain and time window tagged for a processor brings its settings
 // text; at level 0 each text is closed by an end line.
 std::string XF_Model::WriteDataText(int level) const

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CGLObject;
+class EASEExportListener;
 class ProgressTracker;
 class XferFxn;
 
@@ -90,6 +91,14 @@ public:
     // True when the engine reported a finished build (worker thread).
     bool buildModel(const std::vector<zok::ArrayPreparation>& preparations, double smoothingOctaves,
         ProgressTracker* tracker);
+
+    // Writes an EASE loudspeaker file (version 3.0) of the built engine model, aimed
+    // as one system, under the name unless the path names it. True only when the
+    // file was written; false when stopped, without a built model or when the writer
+    // refused or could not write (export thread).
+    bool exportEase(std::string name, std::string path, EASEExportListener* listener);
+    // Asks a running export to stop; any thread.
+    void stopEaseExport();
 
     void clearPointCache();
     // Writes the cached responses as the compact binary record; false, and no

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 
 class WorkspaceSettings;
 class XF_Model;
@@ -59,6 +60,8 @@ public:
     CGLObject acousticModel;
     // The model of a running loudspeaker-file export, owned while set.
     XF_Model* exportModel = nullptr;
+    // Guards exportModel between the export and a stop from another thread.
+    std::mutex exportModelLock;
     std::atomic<bool> exportStopRequested{false};
     MapPointXferFxn pointCache;
     SweepDef sweep24;

@@ -236,6 +236,9 @@ public:
     std::atomic<bool> restoringArchive{false};
 
 protected:
+    // The export runs this thread's build on its own worker.
+    friend class EASEExportTask;
+
     void run() override;
 
     // The model phases of the worker; each true when it left a usable engine model
