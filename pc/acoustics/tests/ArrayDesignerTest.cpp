@@ -177,6 +177,14 @@ TEST_F(ArrayDesignerTest, SliceAreaSumsTheQuadsBetweenNeighbouringAzimuths)
     const double wedge = 0.5 * (60.0 * 60.0 - 10.0 * 10.0) * (24 * oneDegree);
     EXPECT_GT(area, 0.5 * wedge);
     EXPECT_LT(area, 1.2 * wedge);
+
+    // The same floor behind the source: the window across pi joins its azimuths
+    // through pi, not across the back of the scan.
+    Model turned;
+    addFloor(*turned.venue(), -60000, -10000, -40000, 40000);
+    ArrayDesigner behind(request, turned.venue());
+    behind.scanVenue(source, false);
+    EXPECT_NEAR(behind.sliceArea(source, 0, 0, M_PI, 30 * oneDegree), area, 0.01 * area);
 }
 
 TEST_F(ArrayDesignerTest, Qk5ThrowAndSplRequirementSetTheModuleCount)
