@@ -283,8 +283,9 @@ LineArray* ArrayDesigner::designQk5Array()
         if (request_.applyTilt && item->hangStyle())
             item->hangStyle()->wrapAngle(float(tilt));
     }
-    array->setHangMin(request_.minTrim);
-    array->setHangMax(request_.maxHang);
+    // Both limits at once: one at a time, each is held to the new array's other one,
+    // and a lowest height above its highest would be lost.
+    array->setHangRange(request_.minTrim, request_.maxHang);
     array->setHangPoint({request_.hangPoint[0], request_.hangPoint[1], float(height)});
     array->setHorizontalCoverageWidth(productHorizontalCoverage(request_.productA));
     LineArray::DesignerSettings settings = array->designerSettings();

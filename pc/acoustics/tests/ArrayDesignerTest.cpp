@@ -228,6 +228,23 @@ TEST_F(ArrayDesignerTest, AudienceOnlyBehindGivesTheHighestHangNoTiltAndOneModul
     EXPECT_EQ(callback.errors, QStringList{"An array (Main) is not aimed towards any venue surface."});
 }
 
+TEST_F(ArrayDesignerTest, TheHangLimitsAreTheRequestsAboveOrBelowANewArraysOwn)
+{
+    addFloor(*model.venue(), 10000, 60000, -20000, 20000);
+    for (const auto& [low, high] : {std::pair<float, float>{12000.0f, 16000.0f}, {1000.0f, 2000.0f}}) {
+        ArrayDesignRequest request = qk5Request();
+        request.minTrim = low;
+        request.maxHang = high;
+        ArrayDesigner designer(request, model.venue());
+        std::unique_ptr<LineArray> array(designer.designQk5Array());
+        ASSERT_TRUE(array);
+        EXPECT_EQ(array->hangMin(), low);
+        EXPECT_EQ(array->hangMax(), high);
+        EXPECT_GE(array->hangPoint(true).z, low);
+        EXPECT_LE(array->hangPoint(true).z, high);
+    }
+}
+
 TEST_F(ArrayDesignerTest, ModifiedCoverageIsTakenOrLeftManualWhenBothEndsAreZero)
 {
     addFloor(*model.venue(), 10000, 60000, -20000, 20000);
