@@ -189,26 +189,30 @@ double ArrayDesigner::sliceArea(const Point3D& source, double minDistance, doubl
 {
     const double lo = wrapAngle(azimuth - width / 2.0);
     const double hi = wrapAngle(azimuth + width / 2.0);
-    // Per azimuth, ascending: the nearest and the farthest hit (the last of equals).
+    // Per azimuth, ascending: the nearest and the farthest hit (the last of equals). A
+    // window across pi counts its part beyond -pi a turn on, so that neighbours in the
+    // order are neighbours in the venue.
+    const bool acrossPi = lo > hi;
     std::map<double, std::pair<Point3D, Point3D>> ends;
     std::map<double, std::pair<double, double>> reach;
     for (const auto& [key, hit] : hits_) {
         if (!angleInRange(key.first, lo, hi) || !withinBand(source, hit, minDistance, maxDistance))
             continue;
+        const double azimuth = acrossPi && key.first < lo ? key.first + 2.0 * M_PI : key.first;
         const double d = distance3(source, hit);
-        auto found = reach.find(key.first);
+        auto found = reach.find(azimuth);
         if (found == reach.end()) {
-            reach[key.first] = {d, d};
-            ends[key.first] = {hit, hit};
+            reach[azimuth] = {d, d};
+            ends[azimuth] = {hit, hit};
             continue;
         }
         if (d <= found->second.first) {
             found->second.first = d;
-            ends[key.first].first = hit;
+            ends[azimuth].first = hit;
         }
         if (d >= found->second.second) {
             found->second.second = d;
-            ends[key.first].second = hit;
+            ends[azimuth].second = hit;
         }
     }
     std::vector<std::pair<Point3D, Point3D>> metres;
@@ -279,8 +283,9 @@ LineArray* ArrayDesigner::designQk5Array()
         if (request_.applyTilt && item->hangStyle())
             item->hangStyle()->wrapAngle(float(tilt));
     }
-    array->setHangMin(request_.minTrim);
-    array->setHangMax(request_.maxHang);
+    // Both limits at once: one at a time, each is held to the new array's other one,
+    // and a lowest height above its highest would be lost.
+    array->setHangRange(request_.minTrim, request_.maxHang);
     array->setHangPoint({request_.hangPoint[0], request_.hangPoint[1], float(height)});
     array->setHorizontalCoverageWidth(productHorizontalCoverage(request_.productA));
     LineArray::DesignerSettings settings = array->designerSettings();

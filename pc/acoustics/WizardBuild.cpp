@@ -118,8 +118,10 @@ void CWizard::choosePickPosition(double target, LineArray* array, bool* safe)
         if (!q)
             return;
         const float reserve = allowUpperOvershoot ? 0.0f : float(upperCoverage(*q));
-        const float h0 = float(target * radiansPerDegree) - reserve;
-        // Limits beyond a half turn tilt no further, and make the walk end.
+        // Limits and a start beyond a half turn tilt no further, and make the walk end:
+        // far out a float no longer moves by a step.
+        const float h0 = std::clamp(float(target * radiansPerDegree) - reserve, -tiltSearchLimit,
+                                    tiltSearchLimit);
         const float maxA = std::clamp(style->tiltMax(), -tiltSearchLimit, tiltSearchLimit);
         const float minA = std::clamp(style->tiltMin(), -tiltSearchLimit, tiltSearchLimit);
         if (!std::isfinite(maxA) || !std::isfinite(minA))

@@ -264,12 +264,16 @@ bool CWizard::sizeArray(double p0, double p1, double p2, int splOffset, double s
             c = 1;
         int subs = exactSub ? availableSub : std::min(workingSub, c);
         if (!exactSub && !exactMain && subs * subBoxWeight + n > mostBoxesWithSubs) {
-            // The scale stops shrinking once the boxes are few; the subs then give way
-            // alone, so that the loop ends.
+            // The scale stops shrinking once the boxes are few, or once rounding keeps
+            // both counts as they are; the subs then give way alone, so that the loop
+            // ends.
             double k = mostBoxesWithSubs / (12.0 + n);
             while (n + subs * subBoxWeight > mostBoxesWithSubs && k < 1.0) {
-                n = roundedCount(n * k);
-                subs = roundedCount(subs * k);
+                const int scaledBoxes = roundedCount(n * k), scaledSubs = roundedCount(subs * k);
+                if (scaledBoxes == n && scaledSubs == subs)
+                    break;
+                n = scaledBoxes;
+                subs = scaledSubs;
                 k = mostBoxesWithSubs / (12.0 + n);
             }
             if (n + subs * subBoxWeight > mostBoxesWithSubs)

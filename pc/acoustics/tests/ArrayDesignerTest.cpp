@@ -177,6 +177,14 @@ TEST_F(ArrayDesignerTest, SliceAreaSumsTheQuadsBetweenNeighbouringAzimuths)
     const double wedge = 0.5 * (60.0 * 60.0 - 10.0 * 10.0) * (24 * oneDegree);
     EXPECT_GT(area, 0.5 * wedge);
     EXPECT_LT(area, 1.2 * wedge);
+
+    // The same floor behind the source: the window across pi joins its azimuths
+    // through pi, not across the back of the scan.
+    Model turned;
+    addFloor(*turned.venue(), -60000, -10000, -40000, 40000);
+    ArrayDesigner behind(request, turned.venue());
+    behind.scanVenue(source, false);
+    EXPECT_NEAR(behind.sliceArea(source, 0, 0, M_PI, 30 * oneDegree), area, 0.01 * area);
 }
 
 TEST_F(ArrayDesignerTest, Qk5ThrowAndSplRequirementSetTheModuleCount)
@@ -218,6 +226,23 @@ TEST_F(ArrayDesignerTest, AudienceOnlyBehindGivesTheHighestHangNoTiltAndOneModul
     EXPECT_NEAR(array->hangPoint(true).z, 12000.0f, 1.0f);
     EXPECT_EQ(array->firstItem()->hangStyle()->angle(), 0.0f);
     EXPECT_EQ(callback.errors, QStringList{"An array (Main) is not aimed towards any venue surface."});
+}
+
+TEST_F(ArrayDesignerTest, TheHangLimitsAreTheRequestsAboveOrBelowANewArraysOwn)
+{
+    addFloor(*model.venue(), 10000, 60000, -20000, 20000);
+    for (const auto& [low, high] : {std::pair<float, float>{12000.0f, 16000.0f}, {1000.0f, 2000.0f}}) {
+        ArrayDesignRequest request = qk5Request();
+        request.minTrim = low;
+        request.maxHang = high;
+        ArrayDesigner designer(request, model.venue());
+        std::unique_ptr<LineArray> array(designer.designQk5Array());
+        ASSERT_TRUE(array);
+        EXPECT_EQ(array->hangMin(), low);
+        EXPECT_EQ(array->hangMax(), high);
+        EXPECT_GE(array->hangPoint(true).z, low);
+        EXPECT_LE(array->hangPoint(true).z, high);
+    }
 }
 
 TEST_F(ArrayDesignerTest, ModifiedCoverageIsTakenOrLeftManualWhenBothEndsAreZero)

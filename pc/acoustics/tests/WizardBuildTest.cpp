@@ -102,6 +102,17 @@ TEST_F(WizardBuild, AFrontAndBackHangIsSearchedByTiltInTwoDegreeSteps)
     // Tried: 0, then +-2 and +-4 degrees; the last one tried stays.
     EXPECT_EQ(callback.fractions.size(), 3u);
     EXPECT_FLOAT_EQ(array->firstItem()->hangStyle()->angle(), -2 * 0.034906585f);
+
+    // An upper coverage from a package far beyond a turn starts the walk where a step
+    // still moves it, so the walk ends.
+    ZokDefinitionFile wide = *DefinitionLibrary::instance()->findByIdent("MAIN");
+    wide.acousticData->positive_vertical = -1.0e9;
+    DefinitionLibrary::instance()->addDefinition(wide);
+    wizard.allowUpperOvershoot = false;
+    std::unique_ptr<LineArray> tilted = build({"MAIN"}, "Front/BACK");
+    ASSERT_TRUE(tilted);
+    wizard.choosePickPosition(0.0, tilted.get(), &safe);
+    EXPECT_FALSE(safe);
 }
 
 TEST_F(WizardBuild, PickPositionsAreTriedInOrderAndTheNearestSafeOneIsKept)

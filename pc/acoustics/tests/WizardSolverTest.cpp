@@ -55,6 +55,12 @@ TEST_F(WizardSolver, SizingAsksForSubsByTheSplOffsetAndScalesLargeStacksDown)
     s = size(30);
     EXPECT_EQ(s.boxes, 4);
     EXPECT_LE(s.boxes + s.subs * 1.5, 18.0);
+    // Twelve boxes and 17 subs scale down to 7 and 9, which the rounding of 18 / 19
+    // keeps as they are; the subs give way there too.
+    wizard.availableSecond = 12;
+    s = size(14);
+    EXPECT_EQ(s.boxes, 7);
+    EXPECT_EQ(s.subs, 7);
 
     // However many exact boxes there are, sizing stops at 16.
     wizard.exactSecond = false;
