@@ -108,6 +108,9 @@ protected:
         thread.addItem(&other);
         // Registering asks for a new calculation, which would read as outdated.
         thread.restartRequested = false;
+        // Not the defaults, so that a loop must take them from the thread.
+        thread.displayFrequency = 2000.0f;
+        thread.displayBandType = GLModelInterface::bandOctave;
         floor.setName(QStringLiteral("Floor"));
         floor.setCorners(Plane3D({0.0f, 0.0f, 0.0f}, {8000.0f, 0.0f, 0.0f}, {8000.0f, 4000.0f, 0.0f},
                                  {0.0f, 4000.0f, 0.0f}));
@@ -277,6 +280,10 @@ TEST_F(SplSampling, SurfaceSectionStoresParameterAndLevelAtEarHeight)
     sampleSurfaceSection(loop);
     for (size_t i = 0; i < parameters.size(); ++i)
         EXPECT_EQ(values[i], std::make_pair(parameters[i], 0.0f));
+    // The SPL map keeps what the query gives.
+    std::vector<float> mapValues;
+    sampleSplMap(map({1000.0f}, {0.0f}, mapValues, 1));
+    EXPECT_TRUE(std::isnan(mapValues[0]));
 }
 
 TEST_F(SplSampling, SplMapPlacesDistanceAndHeightAndTurnsOnlyWhenRotated)
