@@ -4,6 +4,7 @@
 #include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"
+#include "acoustics/calc/tests/PreparationFixtures.h"
 #include "engine/AcouSource.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
@@ -609,6 +610,89 @@ TEST_F(SplSampling, BadCountsAndGeometryGiveEmptyLoopsOrZeros)
     curve.frequencies = &frequencies;
     sampleFrequencyResponse(curve);
     EXPECT_EQ(shortList.values[0], sentinel);
+}
+
+// An SPL map item as the design view will have it: its calculation opens a task,
+// forks the map loop on the worker and hands the values over when they are current.
+class MapItem : public SplCalcItem
+{
+public:
+    MapItem(ProgressTaskList& tasks, testing::RecordingListener& journal)
+        : SplCalcItem(orderSplMap)
+        , tasks(tasks)
+        , journal(journal)
+    {
+    }
+    ~MapItem() override { unregister(); }
+
+    void invalidate() override {}
+    bool calculate() override
+    {
+        SamplingCounter counter{0};
+        values.assign(distances.size() * heights.size(), sentinel);
+        taskId = tasks.beginTask(QStringLiteral("Calculating SPL values for 'SPL Map'"));
+        SplMapSampling loop;
+        loop.item = this;
+        loop.statusBar = &tasks;
+        loop.taskId = taskId;
+        loop.counter = &counter;
+        loop.fixedY = 0.0f;
+        loop.heightCount = int(heights.size());
+        loop.distanceCount = int(distances.size());
+        loop.distances = &distances;
+        loop.heights = &heights;
+        loop.values = &values;
+        loop.stride = int(heights.size());
+        sampleSplMap(loop);
+        return !needsRecalculation();
+    }
+    void publishResults() override
+    {
+        published = values;
+        journal.add("publish");
+    }
+    bool getSplRange(float&, float&) override { return false; }
+    void applyResults() override {}
+
+    const std::vector<float> distances = {4000.0f, 8000.0f, 16000.0f};
+    const std::vector<float> heights = {0.0f, 1700.0f};
+    std::vector<float> values;
+    std::vector<float> published;
+    unsigned taskId = 0;
+
+private:
+    ProgressTaskList& tasks;
+    testing::RecordingListener& journal;
+};
+
+TEST(SplSamplingRoad, TheWorkerForksTheMapOverTheEngineModelOfTheDocument)
+{
+    testing::SyntheticProducts::instance();
+    Model model;
+    testing::addArray(model, "Main", "SYNTH", 2);
+    ProgressTaskList tasks;
+    testing::RecordingListener journal;
+    SplCalcThread thread(&model, false, nullptr);
+    MapItem item(tasks, journal);
+    thread.addItem(&item);
+    thread.timerEvent(nullptr);
+    journal.waitForCount("publish", 1);
+
+    ASSERT_EQ(item.published.size(), 6u);
+    for (size_t di = 0; di < item.distances.size(); ++di) {
+        for (size_t hi = 0; hi < item.heights.size(); ++hi) {
+            const float level = item.published[di * 2 + hi];
+            EXPECT_TRUE(std::isfinite(level));
+            EXPECT_EQ(level, float(thread.splAt(item.distances[di] / 1000.0, 0.0, item.heights[hi] / 1000.0,
+                                                thread.displayFrequency, thread.displayBandType, false)));
+        }
+    }
+    // Farther is quieter.
+    EXPECT_GT(item.published[0], item.published[4]);
+    ProgressTaskList::Task task;
+    ASSERT_TRUE(tasks.task(item.taskId, task));
+    EXPECT_EQ(task.text, QStringLiteral("Calculating SPL values for 'SPL Map' (6/6)"));
+    EXPECT_EQ(task.progress, 1.0);
 }
 
 TEST(ProgressTaskListTest, KeepsTheLatestOfEachOpenTask)
