@@ -192,6 +192,25 @@ TEST_F(GroupCoverageSampling, AHitAtTheEndIsDroppedAndOneAtTheStartKept)
     EXPECT_TRUE(castCoverageRays(origin, 0.0f, 0.0f, 5.0f, audiencePolygons({}, false)).empty());
 }
 
+TEST_F(GroupCoverageSampling, AnAimJustShortOfATurnKeepsAHitJustPastZero)
+{
+    CoverageWindow window;
+    window.aim = 350.0f * pi / 180.0f;
+    window.positive = pi / 4.0f;
+    window.negative = -pi / 4.0f;
+    window.end = 100000.0f;
+    const Point3D origin(0.0f, 0.0f, 0.0f);
+    const auto at = [](float degrees) {
+        const float a = degrees * pi / 180.0f;
+        return CoveragePoint{{10000.0f * std::cos(a), 10000.0f * std::sin(a), 0.0f}};
+    };
+    const std::vector<CoveragePoint> kept = hitsWithinCoverage({at(10.0f), at(40.0f), at(300.0f), at(310.0f)}, origin,
+                                                               window);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].point, at(10.0f).point);
+    EXPECT_EQ(kept[1].point, at(310.0f).point);
+}
+
 TEST_F(GroupCoverageSampling, WithTheHeightBandARisingFloorIsMetNoHigherThanTheBand)
 {
     Model model;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/services/ProgressTasks.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QStatusBar>
@@ -12,7 +14,7 @@ class QTimerEvent;
 // The main window's status bar as it shows long-running work: any thread
 // may begin, update and end a progress task; the bar shows the average
 // progress of all running tasks while its label cycles through their texts.
-class SonoplexisStatusBar : public QStatusBar
+class SonoplexisStatusBar : public QStatusBar, public ProgressTasks
 {
     Q_OBJECT
 
@@ -23,8 +25,7 @@ public:
     // Callable from any thread. Ids start at 1; an id without a task is
     // ignored.
     unsigned beginTask(const QString& text);
-    // An empty text keeps the task's text; progress is a fraction 0 to 1.
-    void updateTask(unsigned id, const QString& text, double progress);
+    void updateTask(unsigned id, const QString& text, double progress) override;
     void updateTaskProgress(unsigned id, double progress);
     void endTask(unsigned id);
 

@@ -1,0 +1,259 @@
+#include "acoustics/calc/SplSampling.h"
+
+#include "acoustics/bridge/GLModelInterface.h"
+#include "acoustics/calc/SplCalcItem.h"
+#include "acoustics/calc/SplCalcThread.h"
+#include "model/QuadSurface.h"
+#include "shell/services/ProgressTasks.h"
+
+#include <QCoreApplication>
+
+#include <climits>
+#include <cmath>
+
+namespace zok {
+
+namespace {
+
+constexpr float millimetresPerMetre = 1000.0f;
+constexpr float rotationThreshold = 0.001f;
+
+QString itemText(const char* text)
+{
+    return QCoreApplication::translate("DesignViewItem", text);
+}
+
+double fractionOf(int count, long long total)
+{
+    return total > 0 ? double(count) / double(total) : 0.0;
+}
+
+void report(ProgressTasks* statusBar, unsigned taskId, const QString& text, double fraction)
+{
+    if (statusBar)
+        statusBar->updateTask(taskId, text, fraction);
+}
+
+QString countText(const QString& pattern, int count, long long total)
+{
+    return pattern.arg(QString::number(count), QString::number(total));
+}
+
+// In one pass, so that a name holding a marker stays as it is.
+QString namedCountText(const QString& pattern, const QString& name, int count, long long total)
+{
+    return pattern.arg(name, QString::number(count), QString::number(total));
+}
+
+// The owner thread of a loop's item, or null when there is nothing to ask.
+SplCalcThread* ownerOf(SplCalcItem* item)
+{
+    return item ? item->owner() : nullptr;
+}
+
+float levelAt(SplCalcThread& thread, const Point3D& point, double frequency, int bandType, bool smooth)
+{
+    if (!isFinitePoint(point))
+        return 0.0f;
+    return float(thread.splAt(double(point.x) / millimetresPerMetre, double(point.y) / millimetresPerMetre,
+                              double(point.z) / millimetresPerMetre, frequency, bandType, smooth));
+}
+
+float displayLevelAt(SplCalcThread& thread, const Point3D& point)
+{
+    return levelAt(thread, point, thread.displayFrequency.load(), thread.displayBandType.load(), false);
+}
+
+Point3D atEarHeight(const Surface& surface, Point3D point)
+{
+    if (surface.isAudience())
+        if (const auto* quad = dynamic_cast<const QuadSurface*>(&surface))
+            point.z += float(quad->earHeight());
+    return point;
+}
+
+float numberOrZero(float value)
+{
+    return std::isnan(value) ? 0.0f : value;
+}
+
+bool positiveFinite(float value)
+{
+    return std::isfinite(value) && value > 0.0f;
+}
+
+// Whether a grid of first x second values, second-fastest with the stride, fits
+// the list; the counts are positive.
+bool gridFits(const std::vector<float>& values, int first, int second, int stride)
+{
+    return stride >= second && (long long)(first - 1) * stride + second <= (long long)values.size();
+}
+
+} // namespace
+
+void sampleSurfaceGrid(const SurfaceGridSampling& loop)
+{
+    SplCalcThread* thread = ownerOf(loop.item);
+    if (!thread || !loop.surface || !loop.counter || !loop.cells || !loop.x || !loop.y || !loop.z || !loop.values)
+        return;
+    if (loop.columns <= 0 || loop.rows <= 0)
+        return;
+    const long long n = (long long)loop.columns * loop.rows;
+    if (n > INT_MAX || (long long)loop.x->size() < n || (long long)loop.y->size() < n ||
+        (long long)loop.z->size() < n || !gridFits(*loop.values, loop.rows, loop.columns, loop.stride))
+        return;
+    const Plane3D& c = loop.corners;
+    const bool geometry = isFinitePoint(c.corner(0)) && isFinitePoint(c.corner(1)) && isFinitePoint(c.corner(2)) &&
+                          isFinitePoint(c.corner(3)) && positiveFinite(loop.step) &&
+                          positiveFinite(loop.columnExtent) && positiveFinite(loop.rowExtent);
+    const QString pattern = itemText("Calculating SPL values for '%1' (%2/%3)");
+    const QString name = loop.surface->name();
+
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < n; ++i) {
+        if (loop.item->needsRecalculation())
+            continue;
+#pragma omp critical(splSamplingA)
+        ++*loop.counter;
+        const int row = int(i / loop.columns);
+        const int column = int(i % loop.columns);
+        Point3D point;
+        if (geometry) {
+            const float u = float(row - loop.border) * loop.step / loop.rowExtent;
+            const float w = float(column - loop.border) * loop.step / loop.columnExtent;
+            const Point3D left = c.corner(0) + (c.corner(3) - c.corner(0)) * u;
+            const Point3D right = c.corner(1) + (c.corner(2) - c.corner(1)) * u;
+            point = left + (right - left) * w;
+        }
+        (*loop.x)[size_t(i)] = point.x;
+        (*loop.y)[size_t(i)] = point.y;
+        (*loop.z)[size_t(i)] = point.z;
+        const int count = loop.counter->load();
+        report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
+        float& value = (*loop.values)[size_t(row) * size_t(loop.stride) + size_t(column)];
+        if (!geometry || !loop.cells->count(GridCell(row, column)))
+            value = 0.0f;
+        else
+            value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+    }
+}
+
+void sampleSurfaceSection(const SurfaceSectionSampling& loop)
+{
+    SplCalcThread* thread = ownerOf(loop.item);
+    if (!thread || !loop.surface || !loop.counter || !loop.parameters || !loop.values)
+        return;
+    const long long n = (long long)loop.parameters->size();
+    if (n == 0 || n > INT_MAX || (long long)loop.values->size() < n)
+        return;
+    const QString pattern = itemText("Calculating SPL values for side of '%1' (%2/%3)");
+    const QString name = loop.surface->name();
+
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < n; ++i) {
+        if (loop.item->needsRecalculation())
+            continue;
+        const float t = (*loop.parameters)[size_t(i)];
+        const Point3D point = loop.p0 + (loop.p1 - loop.p0) * t;
+        const float value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+        (*loop.values)[size_t(i)] = {t, numberOrZero(value)};
+#pragma omp critical(splSamplingA)
+        {
+            const int count = ++*loop.counter;
+            report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
+        }
+    }
+}
+
+bool splMapRotated(int viewMode, float sectionAngle)
+{
+    return viewMode == sliceViewMode && std::fabs(sectionAngle) > rotationThreshold;
+}
+
+void sampleSplMap(const SplMapSampling& loop)
+{
+    SplCalcThread* thread = ownerOf(loop.item);
+    if (!thread || !loop.counter || !loop.distances || !loop.heights || !loop.values)
+        return;
+    if (loop.heightCount <= 0 || loop.distanceCount <= 0)
+        return;
+    const long long n = (long long)loop.heightCount * loop.distanceCount;
+    if (n > INT_MAX || (long long)loop.distances->size() < loop.distanceCount ||
+        (long long)loop.heights->size() < loop.heightCount ||
+        !gridFits(*loop.values, loop.distanceCount, loop.heightCount, loop.stride))
+        return;
+    const QString pattern = itemText("Calculating SPL values for 'SPL Map' (%1/%2)");
+
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < n; ++i) {
+        if (loop.item->needsRecalculation())
+            continue;
+        const int di = int(i / loop.heightCount);
+        const int hi = int(i % loop.heightCount);
+#pragma omp critical(splSamplingB)
+        {
+            const int count = ++*loop.counter;
+            report(loop.statusBar, loop.taskId, countText(pattern, count, n), fractionOf(count, n));
+        }
+        const float d = (*loop.distances)[size_t(di)];
+        const Point3D point(loop.rotated ? loop.originX + d * loop.cosAngle : loop.originX + d,
+                            loop.rotated ? loop.originY + d * loop.sinAngle : loop.fixedY,
+                            (*loop.heights)[size_t(hi)]);
+        (*loop.values)[size_t(di) * size_t(loop.stride) + size_t(hi)] = displayLevelAt(*thread, point);
+    }
+}
+
+void sampleMicrophones(const MicrophoneSampling& loop)
+{
+    SplCalcThread* thread = ownerOf(loop.item);
+    if (!thread || !loop.counter || !loop.results || !loop.positions)
+        return;
+    const long long n = (long long)loop.positions->size();
+    if (n == 0 || n > INT_MAX)
+        return;
+
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < n; ++i) {
+        if (loop.item->needsRecalculation())
+            continue;
+        const Point3D& point = (*loop.positions)[size_t(i)];
+        const float value = numberOrZero(displayLevelAt(*thread, point));
+        const int count = loop.counter->load();
+        report(loop.statusBar, loop.taskId, countText(loop.text, count, loop.total), fractionOf(count, loop.total));
+        // A coordinate that is no number has no place in the map's order.
+        const bool ordered = !std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z);
+#pragma omp critical(splSamplingC)
+        {
+            if (ordered)
+                (*loop.results)[point] = value;
+            ++*loop.counter;
+        }
+    }
+}
+
+void sampleFrequencyResponse(const FrequencyResponseSampling& loop)
+{
+    SplCalcThread* thread = ownerOf(loop.item);
+    if (!thread || !loop.counter || !loop.response || !loop.frequencies)
+        return;
+    const long long n = (long long)loop.frequencies->size();
+    if (n == 0 || n > INT_MAX || (long long)loop.response->values.size() < n)
+        return;
+    const Point3D point = loop.response->point;
+
+#pragma omp parallel for schedule(static)
+    for (long long i = 0; i < n; ++i) {
+        if (loop.item->needsRecalculation())
+            continue;
+        loop.response->values[size_t(i)] =
+            levelAt(*thread, point, (*loop.frequencies)[size_t(i)], GLModelInterface::bandRaw, loop.smooth);
+        if (!loop.statusBar)
+            continue;
+#pragma omp critical(splSamplingD)
+        ++*loop.counter;
+        const int count = loop.counter->load();
+        loop.statusBar->updateTask(loop.taskId, QString(), fractionOf(count, loop.total));
+    }
+}
+
+} // namespace zok
