@@ -207,7 +207,10 @@ bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPrepar
     int singleCounter = 0;
     for (size_t index = 0; index < lineArrays.size(); ++index) {
         const LineArray& array = *lineArrays[index];
-        const LineArrayGroup* group = findParentLineArrayGroup(&array);
+        LineArrayGroup* group = findParentLineArrayGroup(&array);
+        // A column listed without its group still needs a key of its own group.
+        if (group && std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
         const Equalizer* equalizer = group && group->isControlUnit() ? group->equalizer() : array.equalizer();
         const bool horizontalShape = array.hasHorizontalCoverageQuad();
 

@@ -108,6 +108,25 @@ TEST_F(ArrayPreparationTest, TwoArraysOfOneGroupShareOnePreparation)
     EXPECT_EQ(out[0].items[1].key, "Array1");
 }
 
+TEST_F(ArrayPreparationTest, ColumnsListedWithoutTheirGroupsKeepTheirGroupsApart)
+{
+    LineArray* first = addGroup(model, "Left", 1, "SYNTH")->columns().front();
+    LineArray* second = addGroup(model, "Right", 1, "SYNTH")->columns().front();
+    thread.addArray(first);
+    thread.addArray(second);
+    const Model snapshot(model, Model::ForCalculation{});
+    std::vector<ArrayPreparation> out;
+    EXPECT_TRUE(thread.prepare(snapshot, out, silent));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "Left Group");
+    EXPECT_EQ(out[1].name, "Right Group");
+    EXPECT_NE(out[0].key, out[1].key);
+    EXPECT_EQ(out[0].items.size(), 1u);
+    EXPECT_EQ(out[1].items.size(), 1u);
+    thread.removeArray(first);
+    thread.removeArray(second);
+}
+
 TEST_F(ArrayPreparationTest, AMixedArrayGivesTwoItemsWithTheSameTargetsInNeighbouringSingleGroups)
 {
     addFloor(model, 5000.0f, 30000.0f);
