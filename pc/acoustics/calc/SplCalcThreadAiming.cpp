@@ -397,7 +397,9 @@ Point3D SplCalcThread::arrayReferencePoint(const LineArray& array, const LineArr
         meanHeight += speaker.position.z;
     if (!item.speakers.empty())
         meanHeight /= double(item.speakers.size());
-    float z = float(1000.0 * (meanHeight + item.position.z)) - base.z;
+    // The modules' heights are the array's own; the array's height in the venue makes
+    // them venue heights (the item's position is already relative to a group).
+    float z = float(1000.0 * meanHeight) + hang.z - base.z;
     if (standsOnOutline(array))
         z -= outlineBottom(array);
     return Point3D(group ? hang.x - base.x : 0.0f, 0.0f, z);

@@ -127,6 +127,23 @@ TEST_F(ArrayPreparationTest, ColumnsListedWithoutTheirGroupsKeepTheirGroupsApart
     thread.removeArray(second);
 }
 
+// Seen in the frame of the group, whose height the hits lose: the modules' mean
+// height above the group, whatever height the group hangs at.
+TEST_F(ArrayPreparationTest, TheReferencePointOfAColumnLiesAtItsModulesAboveItsGroup)
+{
+    LineArrayGroup* group = addGroup(model, "Block", 1, "SYNTH");
+    group->setHangPoint(Point3D(0.0f, 0.0f, 9000.0f));
+    const LineArray& column = *group->columns().front();
+    const ItemPreparation item = prepare().at(0).items.at(0);
+    ASSERT_FALSE(item.speakers.empty());
+    double mean = 0.0;
+    for (const SpeakerPreparation& speaker : item.speakers)
+        mean += speaker.position.z;
+    mean /= double(item.speakers.size());
+    const float expected = float(1000.0 * mean) + column.hangPoint(true).z - group->hangPoint(true).z;
+    EXPECT_NEAR(SplCalcThread::arrayReferencePoint(column, group, item).z, expected, 1.0f);
+}
+
 TEST_F(ArrayPreparationTest, AMixedArrayGivesTwoItemsWithTheSameTargetsInNeighbouringSingleGroups)
 {
     addFloor(model, 5000.0f, 30000.0f);
