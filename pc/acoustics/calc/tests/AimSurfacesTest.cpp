@@ -290,15 +290,17 @@ TEST(AimSurfaces, RemovingExcludedHitsMatchesSurfacesByTheirCorners)
 TEST(AimSurfaces, AHorizontalCoverageShapeGivesThreeHitsInTheVerticalPlane)
 {
     testing::SyntheticProducts::instance();
-    ZokDefinitionFile product = testing::CoverageProducts::box(
-        QStringLiteral("HORIZV"), {"HORIZV"}, false, 0.8,
-        {testing::CoverageProducts::hangMode("vertical"),
-         testing::CoverageProducts::hangMode("cw", false, HangMode::Clockwise)});
-    product.acousticData->steerable = true;
-    OperatingMode mode;
-    mode.name = QStringLiteral("Main");
-    product.acousticData->operatingModes = {mode};
-    DefinitionLibrary::instance()->addDefinition(product);
+    for (const char* ident : {"HORIZV", "HORIZC"}) {
+        ZokDefinitionFile product = testing::CoverageProducts::box(
+            QLatin1String(ident), {"HORIZV", "HORIZC"}, false, 0.8,
+            {testing::CoverageProducts::hangMode("vertical"),
+             testing::CoverageProducts::hangMode("cw", false, HangMode::Clockwise)});
+        product.acousticData->steerable = ident == std::string("HORIZV");
+        OperatingMode mode;
+        mode.name = QStringLiteral("Main");
+        product.acousticData->operatingModes = {mode};
+        DefinitionLibrary::instance()->addDefinition(product);
+    }
 
     Model model;
     LineArray* array = testing::addArray(model, "Sideways", "HORIZV", 1);
@@ -323,6 +325,16 @@ TEST(AimSurfaces, AHorizontalCoverageShapeGivesThreeHitsInTheVerticalPlane)
     const Point3D shape = array->horizontalCoverageCorner(2) - array->horizontalCoverageCorner(1);
     const Point3D target = item.targets[1].second - item.targets[1].first;
     EXPECT_NEAR(std::sqrt(target.lengthSquared()), std::sqrt(shape.lengthSquared()) / 1000.0f - 0.2f, 1e-3f);
+
+    // Mixed, both parts are turned by the array's aim once: by their preparation.
+    array->setAimAngle(0.5f);
+    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("HORIZC"), 1, false, false));
+    ASSERT_TRUE(thread.prepare(model, out, silent));
+    ASSERT_EQ(out.size(), 2u);
+    for (const ArrayPreparation& part : out) {
+        EXPECT_NEAR(part.azimuth, 0.5, 1e-6) << part.key;
+        EXPECT_EQ(part.items.at(0).azimuth, 0.0) << part.key;
+    }
 }
 
 } // namespace

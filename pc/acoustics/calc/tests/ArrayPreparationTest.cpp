@@ -164,9 +164,12 @@ TEST_F(ArrayPreparationTest, AMixedArrayGivesTwoItemsWithTheSameTargetsInNeighbo
     EXPECT_EQ(rest.speakers.size(), 1u);
     ASSERT_FALSE(steered.targets.empty());
     EXPECT_EQ(steered.targets, rest.targets);
-    // A steerable single array carries its position in the group.
+    // A steerable single array carries its position in the group; the conventional
+    // part carries it in its item, so that both stand where the array hangs.
     EXPECT_FLOAT_EQ(out[0].position.z, 6.0f);
     EXPECT_EQ(steered.position, Point3D());
+    EXPECT_EQ(out[1].position, Point3D());
+    EXPECT_FLOAT_EQ(rest.position.z, 6.0f);
     EXPECT_EQ(out[2].items.at(0).key, "Array1");
 }
 
