@@ -30,6 +30,8 @@ constexpr float shortSegment = 500.0f;
 constexpr float segmentTrim = 100.0f;
 constexpr float metresPerMillimetre = 0.001f;
 constexpr int oldModeLimitFactor = 10;
+// Radians: 3 mm at 20 m.
+constexpr float clipAngleTolerance = 0.00015f;
 const char* const notAimedText = "%1 is not aimed at any surface.";
 
 const char* const typeOverrideKey = "debug/SurfaceDetection/SPLTypeOverride";
@@ -72,11 +74,12 @@ float outlineBottom(const LineArray& array)
     return bottom == std::numeric_limits<float>::max() ? 0.0f : bottom;
 }
 
-// The angle of the point seen from (x, z), in [0, 2 pi).
+// The angle of the point seen from (x, z), in (-pi, pi]: the angles wrap behind the
+// array, so that no surface in front of it, not even one crossing its own height,
+// spans the wrap.
 float angleFrom(float x, float z, const Point3D& p)
 {
-    const float a = std::atan2(p.z - z, p.x - x);
-    return a < 0.0f ? a + 2.0f * halfTurn : a;
+    return std::atan2(p.z - z, p.x - x);
 }
 
 float cross(float ax, float az, float bx, float bz)
@@ -85,8 +88,10 @@ float cross(float ax, float az, float bx, float bz)
 }
 
 // Where the ray from (x, z) through p meets the line of the segment; false when it
-// runs parallel or the meeting lies behind the origin.
-bool rayMeets(float x, float z, const Point3D& p, const Point3D& a, const Point3D& b, Point3D& out, float& t)
+// runs parallel or the meeting lies behind the origin, and with onSegment also when
+// it misses the segment itself.
+bool rayMeets(float x, float z, const Point3D& p, const Point3D& a, const Point3D& b, Point3D& out, float& t,
+              bool onSegment = false)
 {
     const float dx = p.x - x;
     const float dz = p.z - z;
@@ -97,6 +102,9 @@ bool rayMeets(float x, float z, const Point3D& p, const Point3D& a, const Point3
         return false;
     t = cross(a.x - x, a.z - z, ex, ez) / denominator;
     if (!(t > 0.0f))
+        return false;
+    const float along = cross(a.x - x, a.z - z, dx, dz) / denominator;
+    if (onSegment && !(along >= 0.0f && along <= 1.0f))
         return false;
     out = Point3D(x + dx * t, 0.0f, z + dz * t);
     return true;
@@ -112,14 +120,16 @@ bool clipPair(float x, float z, SplCalcThread::SegmentList& list, size_t i, size
     const float aj1 = angleFrom(x, z, list[j].second);
     const float low = std::max(ai0, aj0);
     const float high = std::min(ai1, aj1);
-    if (!(low < high))
+    // Shared angles within the rounding of a cut are no overlap: cut again, the same
+    // ends would come back for ever.
+    if (!(low + clipAngleTolerance < high))
         return false;
     // Which one lies nearer along the ray through the middle of the shared angles.
     const Point3D middle(x + std::cos((low + high) / 2.0f), 0.0f, z + std::sin((low + high) / 2.0f));
     Point3D hitI, hitJ;
     float ti = 0.0f, tj = 0.0f;
-    if (!rayMeets(x, z, middle, list[i].first, list[i].second, hitI, ti)
-        || !rayMeets(x, z, middle, list[j].first, list[j].second, hitJ, tj) || ti == tj)
+    if (!rayMeets(x, z, middle, list[i].first, list[i].second, hitI, ti, true)
+        || !rayMeets(x, z, middle, list[j].first, list[j].second, hitJ, tj, true) || ti == tj)
         return false;
     const size_t near = ti < tj ? i : j;
     const size_t far = ti < tj ? j : i;
@@ -130,9 +140,9 @@ bool clipPair(float x, float z, SplCalcThread::SegmentList& list, size_t i, size
     const std::pair<Point3D, Point3D> hidden = list[far];
     Point3D cutStart, cutEnd;
     float t = 0.0f;
-    const bool keepsBefore = farStart < nearStart
+    const bool keepsBefore = farStart + clipAngleTolerance < nearStart
                              && rayMeets(x, z, list[near].first, hidden.first, hidden.second, cutStart, t);
-    const bool keepsAfter = farEnd > nearEnd
+    const bool keepsAfter = farEnd > nearEnd + clipAngleTolerance
                             && rayMeets(x, z, list[near].second, hidden.first, hidden.second, cutEnd, t);
     list.erase(list.begin() + std::ptrdiff_t(far));
     if (keepsBefore && !(cutStart == hidden.first))
@@ -387,7 +397,9 @@ Point3D SplCalcThread::arrayReferencePoint(const LineArray& array, const LineArr
         meanHeight += speaker.position.z;
     if (!item.speakers.empty())
         meanHeight /= double(item.speakers.size());
-    float z = float(1000.0 * (meanHeight + item.position.z)) - base.z;
+    // The modules' heights are the array's own; the array's height in the venue makes
+    // them venue heights (the item's position is already relative to a group).
+    float z = float(1000.0 * meanHeight) + hang.z - base.z;
     if (standsOnOutline(array))
         z -= outlineBottom(array);
     return Point3D(group ? hang.x - base.x : 0.0f, 0.0f, z);

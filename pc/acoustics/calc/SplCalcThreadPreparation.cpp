@@ -207,7 +207,10 @@ bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPrepar
     int singleCounter = 0;
     for (size_t index = 0; index < lineArrays.size(); ++index) {
         const LineArray& array = *lineArrays[index];
-        const LineArrayGroup* group = findParentLineArrayGroup(&array);
+        LineArrayGroup* group = findParentLineArrayGroup(&array);
+        // A column listed without its group still needs a key of its own group.
+        if (group && std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
         const Equalizer* equalizer = group && group->isControlUnit() ? group->equalizer() : array.equalizer();
         const bool horizontalShape = array.hasHorizontalCoverageQuad();
 
@@ -270,11 +273,17 @@ bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPrepar
 
         ArrayPreparation single;
         single.name = array.name() + " Group";
+        // The conventional part of a mixed array is a preparation of its own, placed and
+        // turned by its own item alone.
+        ArrayPreparation secondGroup = single;
         ItemPreparation& first = items.front();
         if (horizontalShape) {
-            single.azimuth = first.azimuth;
-            first.azimuth = 0.0;
-            single.roll = -double(array.rollAngle());
+            for (size_t i = 0; i < items.size(); ++i) {
+                ArrayPreparation& wrapping = i == 0 ? single : secondGroup;
+                wrapping.azimuth = items[i].azimuth;
+                items[i].azimuth = 0.0;
+                wrapping.roll = -double(array.rollAngle());
+            }
         }
         if (first.steerable) {
             single.position = array.hangPoint(true) * toMetres;
@@ -289,7 +298,6 @@ bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPrepar
             single.airAbsorptionCompensation = array.airAbsorptionCompensation();
         }
         const bool second = items.size() > 1;
-        ArrayPreparation secondGroup = single;
         single.key = "SingleGroup" + std::to_string(singleCounter++);
         single.items.push_back(std::move(first));
         preparations.push_back(std::move(single));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {
@@ -108,6 +109,61 @@ TEST(AimSurfaces, TheOldModeReturnsSegmentsThatHideNothingAsTheyAre)
     const SplCalcThread::SegmentList out = SplCalcThread::shadowSegmentsOld(0.0f, 6000.0f, apart);
     EXPECT_EQ(out.size(), 2u);
     EXPECT_TRUE(SplCalcThread::shadowSegmentsOld(0.0f, 6000.0f, {}).empty());
+}
+
+// Seen from the array's height, a 2 m balcony front 5 m ahead hides the middle of a
+// 16 m wall 20 m ahead: both cross the array's own height straight ahead.
+TEST(AimSurfaces, TheOldModeClipsSurfacesCrossingTheArrayHeightStraightAhead)
+{
+    const SplCalcThread::SegmentList out = SplCalcThread::shadowSegmentsOld(
+        0.0f, 0.0f,
+        {{{5000.0f, 0.0f, -1000.0f}, {5000.0f, 0.0f, 1000.0f}}, {{20000.0f, 0.0f, -8000.0f}, {20000.0f, 0.0f, 8000.0f}}});
+    std::vector<std::pair<float, float>> wall;
+    for (const auto& segment : out)
+        if (segment.first.x == 20000.0f)
+            wall.emplace_back(std::min(segment.first.z, segment.second.z), std::max(segment.first.z, segment.second.z));
+    std::sort(wall.begin(), wall.end());
+    ASSERT_EQ(wall.size(), 2u);
+    EXPECT_NEAR(wall[0].first, -8000.0f, 1.0f);
+    EXPECT_NEAR(wall[0].second, -4000.0f, 1.0f);
+    EXPECT_NEAR(wall[1].first, 4000.0f, 1.0f);
+    EXPECT_NEAR(wall[1].second, 8000.0f, 1.0f);
+    EXPECT_EQ(out.size(), 3u);
+}
+
+// Scattered segments, some crossing one another, whose cuts round back and forth onto
+// ends the clipping had just made: every pass must end, and every piece lie on the
+// segment it came from.
+TEST(AimSurfaces, TheOldModeEndsOnCutsThatRoundOntoTheirOwnEnds)
+{
+    const SplCalcThread::SegmentList cases[] = {
+        {{{5198.55859f, 0, 22880.4414f}, {50.4257812f, 0, 24451.1953f}},
+         {{7849.10742f, 0, -2532.0625f}, {-18277.7324f, 0, -8780.58008f}},
+         {{12989.6523f, 0, 20119.6367f}, {27811.25f, 0, 8477.99414f}},
+         {{20277.4648f, 0, 29590.4375f}, {24626.1875f, 0, 27522.2695f}},
+         {{24899.4023f, 0, -10381.8213f}, {16964.7109f, 0, -5938.41504f}},
+         {{29909.3867f, 0, 7878.19531f}, {23974.1719f, 0, 4386.25781f}}},
+        {{{26883.0078f, 0, -1670.19922f}, {6268.85547f, 0, -4867.40723f}},
+         {{-2512.68164f, 0, -16596.8809f}, {7236.61133f, 0, 8157.75586f}},
+         {{11254.7422f, 0, 11637.9277f}, {17476.668f, 0, -18831.1426f}},
+         {{28201.6289f, 0, -16024.9395f}, {22209.332f, 0, -1455.93359f}},
+         {{-15707.8496f, 0, 14672.8203f}, {-18773.7891f, 0, -5668.1123f}},
+         {{19860.0859f, 0, 5269.80664f}, {16330.8633f, 0, 17980.332f}}},
+    };
+    const auto offSegment = [](const Point3D& p, const std::pair<Point3D, Point3D>& s) {
+        const double ex = double(s.second.x) - s.first.x;
+        const double ez = double(s.second.z) - s.first.z;
+        const double u = std::clamp(((p.x - s.first.x) * ex + (p.z - s.first.z) * ez) / (ex * ex + ez * ez), 0.0, 1.0);
+        return std::hypot(s.first.x + u * ex - p.x, s.first.z + u * ez - p.z);
+    };
+    for (const SplCalcThread::SegmentList& in : cases) {
+        for (const auto& piece : SplCalcThread::shadowSegmentsOld(0.0f, 6000.0f, in)) {
+            double nearest = 1e30;
+            for (const auto& segment : in)
+                nearest = std::min(nearest, std::max(offSegment(piece.first, segment), offSegment(piece.second, segment)));
+            EXPECT_LT(nearest, 1.0) << piece.first.x << " " << piece.first.z;
+        }
+    }
 }
 
 // Two floors in front of an array at 6 m, the nearer one excluded, 1 m above the
@@ -234,15 +290,17 @@ TEST(AimSurfaces, RemovingExcludedHitsMatchesSurfacesByTheirCorners)
 TEST(AimSurfaces, AHorizontalCoverageShapeGivesThreeHitsInTheVerticalPlane)
 {
     testing::SyntheticProducts::instance();
-    ZokDefinitionFile product = testing::CoverageProducts::box(
-        QStringLiteral("HORIZV"), {"HORIZV"}, false, 0.8,
-        {testing::CoverageProducts::hangMode("vertical"),
-         testing::CoverageProducts::hangMode("cw", false, HangMode::Clockwise)});
-    product.acousticData->steerable = true;
-    OperatingMode mode;
-    mode.name = QStringLiteral("Main");
-    product.acousticData->operatingModes = {mode};
-    DefinitionLibrary::instance()->addDefinition(product);
+    for (const char* ident : {"HORIZV", "HORIZC"}) {
+        ZokDefinitionFile product = testing::CoverageProducts::box(
+            QLatin1String(ident), {"HORIZV", "HORIZC"}, false, 0.8,
+            {testing::CoverageProducts::hangMode("vertical"),
+             testing::CoverageProducts::hangMode("cw", false, HangMode::Clockwise)});
+        product.acousticData->steerable = ident == std::string("HORIZV");
+        OperatingMode mode;
+        mode.name = QStringLiteral("Main");
+        product.acousticData->operatingModes = {mode};
+        DefinitionLibrary::instance()->addDefinition(product);
+    }
 
     Model model;
     LineArray* array = testing::addArray(model, "Sideways", "HORIZV", 1);
@@ -267,6 +325,16 @@ TEST(AimSurfaces, AHorizontalCoverageShapeGivesThreeHitsInTheVerticalPlane)
     const Point3D shape = array->horizontalCoverageCorner(2) - array->horizontalCoverageCorner(1);
     const Point3D target = item.targets[1].second - item.targets[1].first;
     EXPECT_NEAR(std::sqrt(target.lengthSquared()), std::sqrt(shape.lengthSquared()) / 1000.0f - 0.2f, 1e-3f);
+
+    // Mixed, both parts are turned by the array's aim once: by their preparation.
+    array->setAimAngle(0.5f);
+    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("HORIZC"), 1, false, false));
+    ASSERT_TRUE(thread.prepare(model, out, silent));
+    ASSERT_EQ(out.size(), 2u);
+    for (const ArrayPreparation& part : out) {
+        EXPECT_NEAR(part.azimuth, 0.5, 1e-6) << part.key;
+        EXPECT_EQ(part.items.at(0).azimuth, 0.0) << part.key;
+    }
 }
 
 } // namespace

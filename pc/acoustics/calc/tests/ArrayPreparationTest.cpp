@@ -108,6 +108,42 @@ TEST_F(ArrayPreparationTest, TwoArraysOfOneGroupShareOnePreparation)
     EXPECT_EQ(out[0].items[1].key, "Array1");
 }
 
+TEST_F(ArrayPreparationTest, ColumnsListedWithoutTheirGroupsKeepTheirGroupsApart)
+{
+    LineArray* first = addGroup(model, "Left", 1, "SYNTH")->columns().front();
+    LineArray* second = addGroup(model, "Right", 1, "SYNTH")->columns().front();
+    thread.addArray(first);
+    thread.addArray(second);
+    const Model snapshot(model, Model::ForCalculation{});
+    std::vector<ArrayPreparation> out;
+    EXPECT_TRUE(thread.prepare(snapshot, out, silent));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "Left Group");
+    EXPECT_EQ(out[1].name, "Right Group");
+    EXPECT_NE(out[0].key, out[1].key);
+    EXPECT_EQ(out[0].items.size(), 1u);
+    EXPECT_EQ(out[1].items.size(), 1u);
+    thread.removeArray(first);
+    thread.removeArray(second);
+}
+
+// Seen in the frame of the group, whose height the hits lose: the modules' mean
+// height above the group, whatever height the group hangs at.
+TEST_F(ArrayPreparationTest, TheReferencePointOfAColumnLiesAtItsModulesAboveItsGroup)
+{
+    LineArrayGroup* group = addGroup(model, "Block", 1, "SYNTH");
+    group->setHangPoint(Point3D(0.0f, 0.0f, 9000.0f));
+    const LineArray& column = *group->columns().front();
+    const ItemPreparation item = prepare().at(0).items.at(0);
+    ASSERT_FALSE(item.speakers.empty());
+    double mean = 0.0;
+    for (const SpeakerPreparation& speaker : item.speakers)
+        mean += speaker.position.z;
+    mean /= double(item.speakers.size());
+    const float expected = float(1000.0 * mean) + column.hangPoint(true).z - group->hangPoint(true).z;
+    EXPECT_NEAR(SplCalcThread::arrayReferencePoint(column, group, item).z, expected, 1.0f);
+}
+
 TEST_F(ArrayPreparationTest, AMixedArrayGivesTwoItemsWithTheSameTargetsInNeighbouringSingleGroups)
 {
     addFloor(model, 5000.0f, 30000.0f);
@@ -128,9 +164,12 @@ TEST_F(ArrayPreparationTest, AMixedArrayGivesTwoItemsWithTheSameTargetsInNeighbo
     EXPECT_EQ(rest.speakers.size(), 1u);
     ASSERT_FALSE(steered.targets.empty());
     EXPECT_EQ(steered.targets, rest.targets);
-    // A steerable single array carries its position in the group.
+    // A steerable single array carries its position in the group; the conventional
+    // part carries it in its item, so that both stand where the array hangs.
     EXPECT_FLOAT_EQ(out[0].position.z, 6.0f);
     EXPECT_EQ(steered.position, Point3D());
+    EXPECT_EQ(out[1].position, Point3D());
+    EXPECT_FLOAT_EQ(rest.position.z, 6.0f);
     EXPECT_EQ(out[2].items.at(0).key, "Array1");
 }
 
