@@ -115,7 +115,8 @@ QList<DrupLayout> DrupLayoutSearch::findLayouts() const
     if (n <= 0)
         return {};
 
-    const int m = 10 - request_.coverageGoal, u = request_.splRequirement;
+    const double m = 10.0 - request_.coverageGoal;
+    const int u = request_.splRequirement;
     const int v = design::halfUpCount(request_.rejection * 10.0);
     int first = DrupLayout::Coverage, second = DrupLayout::Spl;
     if (m >= std::max(u, v))

@@ -4,6 +4,7 @@
 #include "model/LineArrayGroup.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace zok::testing {
@@ -263,6 +264,32 @@ TEST_F(ColumnDesign, WidthsOfNothingOrNoNumberPlanNothing)
         ColumnPlan plan;
         EXPECT_EQ(designer.planColumns(source, 0, plan), PlanFits) << width;
         EXPECT_EQ(plan.columnCount, 0) << width;
+    }
+}
+
+TEST_F(ColumnDesign, OutOfRangeStocksAndSlidersStillGiveABoundedGroup)
+{
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char* name;
+        void (*change)(ArrayDesignRequest&);
+    };
+    const Case cases[] = {
+        {"both stocks at the limit", [](ArrayDesignRequest& r) { r.quantityA = r.quantityB = most; }},
+        {"one stock at the limit", [](ArrayDesignRequest& r) { r.quantityB = most; }},
+        {"coverage goal at the bottom", [](ArrayDesignRequest& r) { r.coverageGoal = least; }},
+        {"SPL requirement at the top", [](ArrayDesignRequest& r) { r.splRequirement = most; }},
+    };
+    for (const Case& c : cases) {
+        ArrayDesignRequest r = request();
+        c.change(r);
+        ArrayDesigner designer(r, model.venue());
+        std::unique_ptr<LineArrayGroup> group(designer.designColumnGroup());
+        ASSERT_TRUE(group) << c.name;
+        EXPECT_LE(group->columns().size(), size_t(ArrayDesigner::mostColumns)) << c.name;
+        for (const LineArray* column : group->columns())
+            EXPECT_LE(column->itemCount(), 1 + LineArray::maxSpeakerCount) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "model/LineArrayGroup.h"
 
+#include <limits>
 #include <memory>
 
 namespace zok::testing {
@@ -103,6 +104,14 @@ TEST_F(DrupLayouts, TheHangKindKeepsItsThreeLabelsInTheOrderOfTheEmphasis)
     // Rejection first, then coverage.
     r.rejection = 2.0f;
     EXPECT_EQ(labels(search.findLayouts()), (QStringList{"6: DWH GRC", "5: WDH: GCR", "2: WHD GCS"}));
+}
+
+TEST_F(DrupLayouts, ACoverageGoalFarBelowTheSliderPutsCoverageFirst)
+{
+    ArrayDesignRequest r = request();
+    r.coverageGoal = std::numeric_limits<int>::min();
+    DrupLayoutSearch search(r, model.venue());
+    EXPECT_EQ(labels(search.findLayouts()), (QStringList{"4: HWD FCS", "1: HDW FCR", "3: DHW FRC"}));
 }
 
 TEST_F(DrupLayouts, DepthAndWidthMaximaDivideByTheOtherExtent)
