@@ -225,7 +225,6 @@ void DrupLayoutSearch::buildLayout(DrupLayout& layout) const
         group->settings().horizontalCoverageNegativeWiz = request_.horizontalCoverageNegative;
     }
 
-    const bool withFlybar = !request_.flybarA.isEmpty();
     const int depth = std::clamp(layout.depthCount, 0, mostSubwoofers);
     const int width = std::clamp(layout.widthCount, 0, mostSubwoofers / std::max(depth, 1));
     const int height = std::clamp(layout.heightCount, 0, tallestStack);
@@ -234,8 +233,10 @@ void DrupLayoutSearch::buildLayout(DrupLayout& layout) const
         for (int y = 0; y < width; ++y) {
             auto* column = new LineArray(group);
             column->setName(QStringLiteral("%1 [col %2:%3]").arg(request_.arrayName).arg(x + 1).arg(y + 1).toStdString());
-            if (withFlybar && column->addItemForProduct(request_.flybarA, -1, false, false)
-                && column->firstItem()->hangStyle())
+            // A flybar the library does not know is not added, and then turns nothing.
+            const bool withFlybar =
+                !request_.flybarA.isEmpty() && column->addItemForProduct(request_.flybarA, -1, false, false);
+            if (withFlybar && column->firstItem()->hangStyle())
                 column->firstItem()->hangStyle()->setStyle(request_.hangStyleA);
             for (int i = 0; i < height; ++i) {
                 if (!column->addItemForProduct(request_.productA, -1, false, false))

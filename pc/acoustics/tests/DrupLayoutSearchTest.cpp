@@ -214,6 +214,32 @@ TEST_F(DrupLayouts, ALayoutBuildsNamedColumnsTurnedUnderTheirFlybars)
     }
 }
 
+TEST_F(DrupLayouts, AFlybarMissingFromTheLibraryTurnsNeitherModuleNorBlock)
+{
+    // "GSUB" stands on the ground by itself.
+    ZokDefinitionFile sub = product("GSUB", 60.0, dsubBox);
+    speaker(sub, true);
+    sub.hangModes.append(hangMode("Stack", true, 1, {hole("s", 0, 0, 0, 10000.0)}));
+    connect(sub, {splayOf("GSUB", 0, 0.0, 500.0f)});
+    sub.connectionData->columns["GSUB"] = {column("GSUB", M_PI / 2, 600.0), column("GSUB", M_PI, 800.0)};
+    install(sub);
+    ArrayDesignRequest r = request();
+    r.productA = "GSUB";
+    r.flybarA = "NOSUCH";
+    r.hangStyleA = "Hang";
+    DrupLayout layout;
+    layout.depthCount = 2;
+    layout.widthCount = 1;
+    layout.heightCount = 2;
+    DrupLayoutSearch(r, model.venue()).buildLayout(layout);
+    std::unique_ptr<LineArrayGroup> group(layout.group);
+    ASSERT_EQ(group->columns().size(), 2u);
+    for (const LineArray* column : group->columns()) {
+        ASSERT_EQ(column->itemCount(), 2) << column->name();
+        EXPECT_NEAR(column->aimAngle(), 0.0, 1e-5) << column->name();
+    }
+}
+
 TEST_F(DrupLayouts, AModuleTheRiggingCannotCarryEndsItsColumn)
 {
     DefinitionLibrary::deleteInstance();
