@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -131,7 +132,10 @@ QList<DrupLayout> DrupLayoutSearch::findLayouts() const
         second = v > m ? DrupLayout::Rejection : DrupLayout::Coverage;
 
     const double N = n;
-    const auto down = [](double x) { return design::flooredCount(x); };
+    // A quotient over a count of 0 has no bound: the other limits of its min() hold.
+    const auto down = [](double x) {
+        return x == HUGE_VAL ? std::numeric_limits<int>::max() : design::flooredCount(x);
+    };
     const Candidate candidates[] = {
         {"1: HDW FCR", false, DrupLayout::Coverage, DrupLayout::Rejection},
         {"2: WHD GCS", true, DrupLayout::Coverage, DrupLayout::Spl},

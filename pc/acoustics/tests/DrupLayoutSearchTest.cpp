@@ -4,6 +4,7 @@
 #include "model/LineArrayGroup.h"
 
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace zok::testing {
@@ -128,6 +129,20 @@ TEST_F(DrupLayouts, DepthAndWidthMaximaDivideByTheOtherExtent)
     EXPECT_EQ(six->depthCount, 1);
     EXPECT_EQ(six->widthCount, 4);
     EXPECT_EQ(six->heightCount, 1);
+}
+
+TEST_F(DrupLayouts, AQuotientOverACountOfNoneLeavesTheOtherLimitsToTheFill)
+{
+    ArrayDesignRequest r = request();
+    // No room upward: nH = 0, nD = 3, nW = 5, N = 7.
+    r.spaceRestriction = {4, 4, 0};
+    DrupLayoutSearch search(r, model.venue());
+    std::map<std::string, std::vector<int>> counts;
+    for (const DrupLayout& layout : search.findLayouts())
+        counts[layout.label.toStdString()] = {layout.depthCount, layout.widthCount, layout.heightCount};
+    const std::map<std::string, std::vector<int>> expected{
+        {"1: HDW FCR", {3, 1, 1}}, {"3: DHW FRC", {3, 1, 1}}, {"4: HWD FCS", {1, 5, 1}}};
+    EXPECT_EQ(counts, expected);
 }
 
 TEST_F(DrupLayouts, NormalisingLeavesOnlyTheLargestCountAboveTwo)
