@@ -145,9 +145,10 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
     plan = ColumnPlan();
     const double target = columnTargetLevel(splRequirement_, pass);
     const double gapDivisor = columnGapDivisor(splRequirement_);
-    // A width of nothing, or one that is no number, plans nothing.
+    // A width of nothing, or one that is no number, plans nothing; so does a stock
+    // below none, which no request can mean.
     if (!std::isfinite(request_.coverageWidth) || request_.coverageWidth == 0.0f || !std::isfinite(coverageA_)
-        || !std::isfinite(coverageB_))
+        || !std::isfinite(coverageB_) || request_.quantityA < 0 || request_.quantityB < 0)
         return PlanFits;
     // Reduced in single precision, so that a full turn given as a float is a full
     // turn and not the hair by which it misses one.

@@ -255,15 +255,28 @@ TEST_F(ColumnDesign, AStoredColumnAzimuthAppliesItsBandOnlyToExactlyThatAzimuth)
     EXPECT_EQ(banded.moduleCounts, QList<int>{1});
 }
 
-TEST_F(ColumnDesign, WidthsOfNothingOrNoNumberPlanNothing)
+TEST_F(ColumnDesign, WidthsOfNothingOrNoNumberAndNegativeStocksPlanNothing)
 {
-    for (float width : {0.0f, std::nanf(""), INFINITY}) {
+    struct Case
+    {
+        const char* name;
+        void (*change)(ArrayDesignRequest&);
+    };
+    const Case cases[] = {
+        {"width 0", [](ArrayDesignRequest& r) { r.coverageWidth = 0.0f; }},
+        {"width no number", [](ArrayDesignRequest& r) { r.coverageWidth = std::nanf(""); }},
+        {"width infinite", [](ArrayDesignRequest& r) { r.coverageWidth = INFINITY; }},
+        {"negative stock A", [](ArrayDesignRequest& r) { r.quantityA = -3; }},
+        {"negative stock B", [](ArrayDesignRequest& r) { r.quantityB = -3; }},
+    };
+    for (const Case& c : cases) {
         ArrayDesignRequest r = request();
-        r.coverageWidth = width;
+        c.change(r);
         ArrayDesigner designer(r, model.venue());
+        designer.scanVenue(source, false);
         ColumnPlan plan;
-        EXPECT_EQ(designer.planColumns(source, 0, plan), PlanFits) << width;
-        EXPECT_EQ(plan.columnCount, 0) << width;
+        EXPECT_EQ(designer.planColumns(source, 0, plan), PlanFits) << c.name;
+        EXPECT_EQ(plan.columnCount, 0) << c.name;
     }
 }
 
