@@ -44,7 +44,7 @@ float bearingFor(const LineArray& previous, const LineArray& column, float angle
 
 double ArrayDesigner::columnHeight() const
 {
-    return request_.minTrim + (12 - request_.coverageGoal) / 12.0 * (request_.maxHang - request_.minTrim);
+    return request_.minTrim + (12.0 - request_.coverageGoal) / 12.0 * (request_.maxHang - request_.minTrim);
 }
 
 void ArrayDesigner::columnProducts(const QString& product, QString& flybar, QString& hangStyle, QString& mode,

@@ -48,7 +48,7 @@ double columnTargetLevel(int splRequirement, int pass)
 
 double columnGapDivisor(int splRequirement)
 {
-    return (splRequirement + 1) * 1.5;
+    return (splRequirement + 1.0) * 1.5;
 }
 
 struct ArrayDesigner::Candidate
@@ -145,9 +145,10 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
     plan = ColumnPlan();
     const double target = columnTargetLevel(splRequirement_, pass);
     const double gapDivisor = columnGapDivisor(splRequirement_);
-    // A width of nothing, or one that is no number, plans nothing.
+    // A width of nothing, or one that is no number, plans nothing; so does a stock
+    // below none, which no request can mean.
     if (!std::isfinite(request_.coverageWidth) || request_.coverageWidth == 0.0f || !std::isfinite(coverageA_)
-        || !std::isfinite(coverageB_))
+        || !std::isfinite(coverageB_) || request_.quantityA < 0 || request_.quantityB < 0)
         return PlanFits;
     // Reduced in single precision, so that a full turn given as a float is a full
     // turn and not the hair by which it misses one.
@@ -187,6 +188,8 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
     }
     const double farAim = farAt(source, request_.aimAngle);
 
+    // Summed wide: two stocks near the int limit have a sum beyond it.
+    const long long stockTotal = static_cast<long long>(request_.quantityA) + request_.quantityB;
     int remainingA = std::max(0, stockA_), remainingB = std::max(0, stockB_);
     double remaining = width;
     double l = e, g = f;
@@ -296,7 +299,7 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
         if (remaining < closeSlack || width - remaining + narrowest - widestPlan > closeSlack || n >= mostColumns) {
             positiveClosed = negativeClosed = true;
         } else if (remainingA == 0 && remainingB == 0) {
-            code = n < request_.quantityA + request_.quantityB ? PlanOutOfStock : PlanFits;
+            code = n < stockTotal ? PlanOutOfStock : PlanFits;
             positiveClosed = negativeClosed = true;
         }
         if (!(positiveClosed && negativeClosed)) {
@@ -323,7 +326,7 @@ int ArrayDesigner::planColumns(const Point3D& source, int pass, ColumnPlan& plan
     }
     plan.columnCount = n;
     plan.spanOffset = (g - f) + (l - e);
-    if ((usedA < request_.quantityA || usedB < request_.quantityB) && n < request_.quantityA + request_.quantityB
+    if ((usedA < request_.quantityA || usedB < request_.quantityB) && n < stockTotal
         && code == PlanShortOfModules && pass > 0)
         return PlanShortWithStockLeft;
     return code;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -115,7 +116,8 @@ QList<DrupLayout> DrupLayoutSearch::findLayouts() const
     if (n <= 0)
         return {};
 
-    const int m = 10 - request_.coverageGoal, u = request_.splRequirement;
+    const double m = 10.0 - request_.coverageGoal;
+    const int u = request_.splRequirement;
     const int v = design::halfUpCount(request_.rejection * 10.0);
     int first = DrupLayout::Coverage, second = DrupLayout::Spl;
     if (m >= std::max(u, v))
@@ -130,7 +132,10 @@ QList<DrupLayout> DrupLayoutSearch::findLayouts() const
         second = v > m ? DrupLayout::Rejection : DrupLayout::Coverage;
 
     const double N = n;
-    const auto down = [](double x) { return design::flooredCount(x); };
+    // A quotient over a count of 0 has no bound: the other limits of its min() hold.
+    const auto down = [](double x) {
+        return x == HUGE_VAL ? std::numeric_limits<int>::max() : design::flooredCount(x);
+    };
     const Candidate candidates[] = {
         {"1: HDW FCR", false, DrupLayout::Coverage, DrupLayout::Rejection},
         {"2: WHD GCS", true, DrupLayout::Coverage, DrupLayout::Spl},
@@ -224,7 +229,6 @@ void DrupLayoutSearch::buildLayout(DrupLayout& layout) const
         group->settings().horizontalCoverageNegativeWiz = request_.horizontalCoverageNegative;
     }
 
-    const bool withFlybar = !request_.flybarA.isEmpty();
     const int depth = std::clamp(layout.depthCount, 0, mostSubwoofers);
     const int width = std::clamp(layout.widthCount, 0, mostSubwoofers / std::max(depth, 1));
     const int height = std::clamp(layout.heightCount, 0, tallestStack);
@@ -233,8 +237,10 @@ void DrupLayoutSearch::buildLayout(DrupLayout& layout) const
         for (int y = 0; y < width; ++y) {
             auto* column = new LineArray(group);
             column->setName(QStringLiteral("%1 [col %2:%3]").arg(request_.arrayName).arg(x + 1).arg(y + 1).toStdString());
-            if (withFlybar && column->addItemForProduct(request_.flybarA, -1, false, false)
-                && column->firstItem()->hangStyle())
+            // A flybar the library does not know is not added, and then turns nothing.
+            const bool withFlybar =
+                !request_.flybarA.isEmpty() && column->addItemForProduct(request_.flybarA, -1, false, false);
+            if (withFlybar && column->firstItem()->hangStyle())
                 column->firstItem()->hangStyle()->setStyle(request_.hangStyleA);
             for (int i = 0; i < height; ++i) {
                 if (!column->addItemForProduct(request_.productA, -1, false, false))

@@ -4,6 +4,7 @@
 #include "model/LineArrayGroup.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace zok::testing {
@@ -254,15 +255,54 @@ TEST_F(ColumnDesign, AStoredColumnAzimuthAppliesItsBandOnlyToExactlyThatAzimuth)
     EXPECT_EQ(banded.moduleCounts, QList<int>{1});
 }
 
-TEST_F(ColumnDesign, WidthsOfNothingOrNoNumberPlanNothing)
+TEST_F(ColumnDesign, WidthsOfNothingOrNoNumberAndNegativeStocksPlanNothing)
 {
-    for (float width : {0.0f, std::nanf(""), INFINITY}) {
+    struct Case
+    {
+        const char* name;
+        void (*change)(ArrayDesignRequest&);
+    };
+    const Case cases[] = {
+        {"width 0", [](ArrayDesignRequest& r) { r.coverageWidth = 0.0f; }},
+        {"width no number", [](ArrayDesignRequest& r) { r.coverageWidth = std::nanf(""); }},
+        {"width infinite", [](ArrayDesignRequest& r) { r.coverageWidth = INFINITY; }},
+        {"negative stock A", [](ArrayDesignRequest& r) { r.quantityA = -3; }},
+        {"negative stock B", [](ArrayDesignRequest& r) { r.quantityB = -3; }},
+    };
+    for (const Case& c : cases) {
         ArrayDesignRequest r = request();
-        r.coverageWidth = width;
+        c.change(r);
         ArrayDesigner designer(r, model.venue());
+        designer.scanVenue(source, false);
         ColumnPlan plan;
-        EXPECT_EQ(designer.planColumns(source, 0, plan), PlanFits) << width;
-        EXPECT_EQ(plan.columnCount, 0) << width;
+        EXPECT_EQ(designer.planColumns(source, 0, plan), PlanFits) << c.name;
+        EXPECT_EQ(plan.columnCount, 0) << c.name;
+    }
+}
+
+TEST_F(ColumnDesign, OutOfRangeStocksAndSlidersStillGiveABoundedGroup)
+{
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char* name;
+        void (*change)(ArrayDesignRequest&);
+    };
+    const Case cases[] = {
+        {"both stocks at the limit", [](ArrayDesignRequest& r) { r.quantityA = r.quantityB = most; }},
+        {"one stock at the limit", [](ArrayDesignRequest& r) { r.quantityB = most; }},
+        {"coverage goal at the bottom", [](ArrayDesignRequest& r) { r.coverageGoal = least; }},
+        {"SPL requirement at the top", [](ArrayDesignRequest& r) { r.splRequirement = most; }},
+    };
+    for (const Case& c : cases) {
+        ArrayDesignRequest r = request();
+        c.change(r);
+        ArrayDesigner designer(r, model.venue());
+        std::unique_ptr<LineArrayGroup> group(designer.designColumnGroup());
+        ASSERT_TRUE(group) << c.name;
+        EXPECT_LE(group->columns().size(), size_t(ArrayDesigner::mostColumns)) << c.name;
+        for (const LineArray* column : group->columns())
+            EXPECT_LE(column->itemCount(), 1 + LineArray::maxSpeakerCount) << c.name;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "model/LineArrayGroup.h"
 
+#include <limits>
+#include <map>
 #include <memory>
 
 namespace zok::testing {
@@ -105,6 +107,14 @@ TEST_F(DrupLayouts, TheHangKindKeepsItsThreeLabelsInTheOrderOfTheEmphasis)
     EXPECT_EQ(labels(search.findLayouts()), (QStringList{"6: DWH GRC", "5: WDH: GCR", "2: WHD GCS"}));
 }
 
+TEST_F(DrupLayouts, ACoverageGoalFarBelowTheSliderPutsCoverageFirst)
+{
+    ArrayDesignRequest r = request();
+    r.coverageGoal = std::numeric_limits<int>::min();
+    DrupLayoutSearch search(r, model.venue());
+    EXPECT_EQ(labels(search.findLayouts()), (QStringList{"4: HWD FCS", "1: HDW FCR", "3: DHW FRC"}));
+}
+
 TEST_F(DrupLayouts, DepthAndWidthMaximaDivideByTheOtherExtent)
 {
     ArrayDesignRequest r = request();
@@ -119,6 +129,20 @@ TEST_F(DrupLayouts, DepthAndWidthMaximaDivideByTheOtherExtent)
     EXPECT_EQ(six->depthCount, 1);
     EXPECT_EQ(six->widthCount, 4);
     EXPECT_EQ(six->heightCount, 1);
+}
+
+TEST_F(DrupLayouts, AQuotientOverACountOfNoneLeavesTheOtherLimitsToTheFill)
+{
+    ArrayDesignRequest r = request();
+    // No room upward: nH = 0, nD = 3, nW = 5, N = 7.
+    r.spaceRestriction = {4, 4, 0};
+    DrupLayoutSearch search(r, model.venue());
+    std::map<std::string, std::vector<int>> counts;
+    for (const DrupLayout& layout : search.findLayouts())
+        counts[layout.label.toStdString()] = {layout.depthCount, layout.widthCount, layout.heightCount};
+    const std::map<std::string, std::vector<int>> expected{
+        {"1: HDW FCR", {3, 1, 1}}, {"3: DHW FRC", {3, 1, 1}}, {"4: HWD FCS", {1, 5, 1}}};
+    EXPECT_EQ(counts, expected);
 }
 
 TEST_F(DrupLayouts, NormalisingLeavesOnlyTheLargestCountAboveTwo)
@@ -202,6 +226,32 @@ TEST_F(DrupLayouts, ALayoutBuildsNamedColumnsTurnedUnderTheirFlybars)
         ASSERT_EQ(column->itemCount(), 3) << column->name();
         EXPECT_FLOAT_EQ(float(column->itemAt(1)->selectedConnection().rotation), float(-M_PI / 2)) << column->name();
         EXPECT_EQ(column->itemAt(2)->selectedConnection().rotation, 0.0);
+    }
+}
+
+TEST_F(DrupLayouts, AFlybarMissingFromTheLibraryTurnsNeitherModuleNorBlock)
+{
+    // "GSUB" stands on the ground by itself.
+    ZokDefinitionFile sub = product("GSUB", 60.0, dsubBox);
+    speaker(sub, true);
+    sub.hangModes.append(hangMode("Stack", true, 1, {hole("s", 0, 0, 0, 10000.0)}));
+    connect(sub, {splayOf("GSUB", 0, 0.0, 500.0f)});
+    sub.connectionData->columns["GSUB"] = {column("GSUB", M_PI / 2, 600.0), column("GSUB", M_PI, 800.0)};
+    install(sub);
+    ArrayDesignRequest r = request();
+    r.productA = "GSUB";
+    r.flybarA = "NOSUCH";
+    r.hangStyleA = "Hang";
+    DrupLayout layout;
+    layout.depthCount = 2;
+    layout.widthCount = 1;
+    layout.heightCount = 2;
+    DrupLayoutSearch(r, model.venue()).buildLayout(layout);
+    std::unique_ptr<LineArrayGroup> group(layout.group);
+    ASSERT_EQ(group->columns().size(), 2u);
+    for (const LineArray* column : group->columns()) {
+        ASSERT_EQ(column->itemCount(), 2) << column->name();
+        EXPECT_NEAR(column->aimAngle(), 0.0, 1e-5) << column->name();
     }
 }
 
