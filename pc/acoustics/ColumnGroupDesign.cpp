@@ -145,8 +145,8 @@ LineArrayGroup* ArrayDesigner::designColumnGroup()
         int added = 0;
         LineArray* column = buildColumn(group, request_.arrayName + QStringLiteral(" [col %1]").arg(d + 1), product,
                                         plan.moduleCounts[planned], hang, added);
-        column->setHangMin(request_.minTrim);
-        column->setHangMax(request_.maxHang);
+        // Both limits at once: one at a time, each is held to the new array's other one.
+        column->setHangRange(request_.minTrim, request_.maxHang);
         column->setHangPoint(hang);
         const float z = column->hangPoint(true).z;
         if (std::isfinite(z))
@@ -165,8 +165,15 @@ LineArrayGroup* ArrayDesigner::designColumnGroup()
     group->setAirAbsorptionSetting(request_.airAbsorptionCompensation);
     group->settings().overshootMode = request_.overshoot;
     group->settings().horizontalCoverage = request_.coverageWidth;
-    group->setHangMin(request_.minTrim);
-    group->setHangMax(request_.maxHang);
+    // The group's limits are set one at a time, each held to the other: the one that
+    // makes room goes first, so that a range above or below the new group's own holds.
+    if (request_.minTrim > group->hangMax()) {
+        group->setHangMax(request_.maxHang);
+        group->setHangMin(request_.minTrim);
+    } else {
+        group->setHangMin(request_.minTrim);
+        group->setHangMax(request_.maxHang);
+    }
     group->setSpacing(request_.spaceRestriction);
     group->setHangPoint({request_.hangPoint[0], request_.hangPoint[1], highest});
 

@@ -350,6 +350,26 @@ TEST_F(ColumnDesign, TheGroupHoldsNamedColumnsAtTheHeightOfTheCoverageGoal)
     EXPECT_EQ(callback.fractions.back(), 1.0);
 }
 
+TEST_F(ColumnDesign, TheHangLimitsOfTheGroupAndItsColumnsAreTheRequestsAboveOrBelowANewArraysOwn)
+{
+    for (const auto& [low, high] : {std::pair<float, float>{12000.0f, 16000.0f}, {1000.0f, 9000.0f}}) {
+        ArrayDesignRequest r = request();
+        r.hangPoint = {0.0f, 0.0f, (low + high) / 2.0f};
+        r.minTrim = low;
+        r.maxHang = high;
+        ArrayDesigner designer(r, model.venue());
+        std::unique_ptr<LineArrayGroup> group(designer.designColumnGroup());
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->hangMin(), low);
+        EXPECT_EQ(group->hangMax(), high);
+        ASSERT_FALSE(group->columns().empty());
+        for (const LineArray* column : group->columns()) {
+            EXPECT_EQ(column->hangMin(), low);
+            EXPECT_EQ(column->hangMax(), high);
+        }
+    }
+}
+
 TEST_F(ColumnDesign, ColumnsTooCloseToTheFirstEndTheInsertion)
 {
     ArrayDesignRequest r = request();
