@@ -163,6 +163,12 @@ void EASEExportTask::run()
     }
     emit updateProgress(0);
     emit updateMessage(QString::fromLatin1(calculatingText));
+    // A Cancel since the build ended: the driver clears the bridge's stop when it
+    // starts, so it would write the file the user no longer wants.
+    if (thread->stopRequested) {
+        emit exportFail();
+        return;
+    }
     bool written = false;
     if (xglc)
         written = ExportXglc(thread->modelInterface()->acousticModel(), filePath);
