@@ -145,7 +145,10 @@ bool GLModelInterface::exportEase(std::string name, std::string path, EASEExport
         calculation.settings.smoothing = CSmoothDef(smoothingOctaves);
         calculation.settings.option = balloonOption;
         calculation.listener = &dataListener;
-        model->CalculateExportData(calculation);
+        // A stop that came while the copy was prepared finds no computation to end:
+        // the whole balloon would be computed for nothing while the caller waits.
+        if (!impl->exportStopRequested)
+            model->CalculateExportData(calculation);
         Report(listener, 1.0, writingText);
         if (impl->exportStopRequested) {
             Report(listener, 1.0, stoppedText);
