@@ -128,7 +128,9 @@ bool GLModelInterface::exportEase(std::string name, std::string path, EASEExport
     model->SetStdSweep(sweep);
 
     bool written = false;
-    if (const XF_Group* root = impl->acousticModel.m_pRoot.get()) {
+    // The writer takes an empty path for "nothing to do" and says it succeeded.
+    const XF_Group* root = path.empty() ? nullptr : impl->acousticModel.m_pRoot.get();
+    if (root) {
         XferFxnDisplay* clone = root->Clone(nullptr);
         AimClone(*clone);
         model->AddCurve(clone);

@@ -284,6 +284,7 @@ TEST(EaseExport, AFileThatCannotBeWrittenIsAFailedExport)
     QTemporaryDir folder;
     const std::string path = folder.filePath("missing/folder/x.xhn").toStdString();
     EXPECT_FALSE(fixture.bridge.exportEase("System", path, nullptr));
+    EXPECT_FALSE(fixture.bridge.exportEase("System", std::string(), nullptr)) << "no path, no file";
     GLModelInterface unbuilt;
     EXPECT_FALSE(unbuilt.exportEase("System", folder.filePath("y.xhn").toStdString(), nullptr))
         << "no engine model was built";
