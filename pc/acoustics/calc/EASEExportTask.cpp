@@ -147,8 +147,13 @@ bool EASEExportTask::runExport(bool configuration)
 void EASEExportTask::run()
 {
     SplCalcThread* thread = calcThread;
-    if (!thread || !thread->model())
+    if (!thread)
         return;
+    // Nothing to build is a failed build: the dialog must not wait for Cancel.
+    if (!thread->model()) {
+        emit exportFail();
+        return;
+    }
     auto snapshot = std::make_unique<Model>(*thread->model(), Model::ForCalculation());
     while (!snapshot->arrays().empty())
         snapshot->removeArray(snapshot->arrays().front());

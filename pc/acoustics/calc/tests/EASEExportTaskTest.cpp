@@ -144,6 +144,8 @@ TEST_F(EASEExportTaskTest, AFailedBuildFailsTheExport)
     WatchedTask task(nullptr, &model, missing, QString());
     EXPECT_FALSE(task.exportEase()) << "the dialog closes without a Cancel";
     EXPECT_TRUE(task.ended);
+    WatchedTask withoutDocument(nullptr, nullptr, chosen, QString());
+    EXPECT_FALSE(withoutDocument.exportEase()) << "nothing to build closes it too";
 }
 
 TEST_F(EASEExportTaskTest, ProgressMovesTheBarAndShowsTextsButNoMarkers)
