@@ -128,7 +128,9 @@ bool GLModelInterface::exportEase(std::string name, std::string path, EASEExport
     model->SetStdSweep(sweep);
 
     bool written = false;
-    if (const XF_Group* root = impl->acousticModel.m_pRoot.get()) {
+    // The writer takes an empty path for "nothing to do" and says it succeeded.
+    const XF_Group* root = path.empty() ? nullptr : impl->acousticModel.m_pRoot.get();
+    if (root) {
         XferFxnDisplay* clone = root->Clone(nullptr);
         AimClone(*clone);
         model->AddCurve(clone);
@@ -145,7 +147,10 @@ bool GLModelInterface::exportEase(std::string name, std::string path, EASEExport
         calculation.settings.smoothing = CSmoothDef(smoothingOctaves);
         calculation.settings.option = balloonOption;
         calculation.listener = &dataListener;
-        model->CalculateExportData(calculation);
+        // A stop that came while the copy was prepared finds no computation to end:
+        // the whole balloon would be computed for nothing while the caller waits.
+        if (!impl->exportStopRequested)
+            model->CalculateExportData(calculation);
         Report(listener, 1.0, writingText);
         if (impl->exportStopRequested) {
             Report(listener, 1.0, stoppedText);

@@ -94,8 +94,8 @@ public:
 
     // Writes an EASE loudspeaker file (version 3.0) of the built engine model, aimed
     // as one system, under the name unless the path names it. True only when the
-    // file was written; false when stopped, without a built model or when the writer
-    // refused or could not write (export thread).
+    // file was written; false when stopped, without a path or a built model, or
+    // when the writer refused or could not write (export thread).
     bool exportEase(std::string name, std::string path, EASEExportListener* listener);
     // Asks a running export to stop; any thread.
     void stopEaseExport();

@@ -147,8 +147,13 @@ bool EASEExportTask::runExport(bool configuration)
 void EASEExportTask::run()
 {
     SplCalcThread* thread = calcThread;
-    if (!thread || !thread->model())
+    if (!thread)
         return;
+    // Nothing to build is a failed build: the dialog must not wait for Cancel.
+    if (!thread->model()) {
+        emit exportFail();
+        return;
+    }
     auto snapshot = std::make_unique<Model>(*thread->model(), Model::ForCalculation());
     while (!snapshot->arrays().empty())
         snapshot->removeArray(snapshot->arrays().front());
@@ -163,6 +168,12 @@ void EASEExportTask::run()
     }
     emit updateProgress(0);
     emit updateMessage(QString::fromLatin1(calculatingText));
+    // A Cancel since the build ended: the driver clears the bridge's stop when it
+    // starts, so it would write the file the user no longer wants.
+    if (thread->stopRequested) {
+        emit exportFail();
+        return;
+    }
     bool written = false;
     if (xglc)
         written = ExportXglc(thread->modelInterface()->acousticModel(), filePath);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,6 +211,51 @@ TEST(EaseExport, AStopDuringTheBalloonWritesNothingAndReportsIt)
     EXPECT_EQ(listener.reports.back().second, "Ease Export stopped. Please wait...");
 }
 
+// A source whose copies call a hook when they are first brought up to date: in an
+// export that is after the export model exists and before its balloon is computed.
+class HookedSource : public XF_AcouSource
+{
+public:
+    HookedSource(std::function<void()> hook)
+        : hook(std::move(hook))
+    {
+    }
+    HookedSource(const HookedSource& other, XF_Model* model)
+        : XF_AcouSource(other, model)
+        , hook(other.hook)
+        , copy(true)
+    {
+    }
+    XferFxnDisplay* Clone(XF_Model* model) const override { return new HookedSource(*this, model); }
+    int Update(bool force) override
+    {
+        if (copy && hook)
+            std::exchange(hook, nullptr)();
+        return XF_AcouSource::Update(force);
+    }
+
+private:
+    std::function<void()> hook;
+    bool copy = false;
+};
+
+TEST(EaseExport, AStopBeforeTheBalloonComputesNone)
+{
+    ExportBridge fixture;
+    fixture.inner->m_pThisModel->AddCurve(new HookedSource([&] {
+        std::thread stopper([&] { fixture.bridge.stopEaseExport(); });
+        stopper.join();
+    }));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("early.xhn");
+    RecordingExportListener listener;
+    EXPECT_FALSE(fixture.bridge.exportEase("System", path.toStdString(), &listener));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const std::vector<std::pair<double, std::string>> expected{
+        {1.0, "Writing file..."}, {1.0, "Ease Export stopped. Please wait..."}};
+    EXPECT_EQ(listener.reports, expected) << "no polar was computed";
+}
+
 TEST(EaseExport, StopsRacingTheEndOfTheExportNeverReachADeletedModel)
 {
     ExportBridge fixture;
@@ -238,6 +284,7 @@ TEST(EaseExport, AFileThatCannotBeWrittenIsAFailedExport)
     QTemporaryDir folder;
     const std::string path = folder.filePath("missing/folder/x.xhn").toStdString();
     EXPECT_FALSE(fixture.bridge.exportEase("System", path, nullptr));
+    EXPECT_FALSE(fixture.bridge.exportEase("System", std::string(), nullptr)) << "no path, no file";
     GLModelInterface unbuilt;
     EXPECT_FALSE(unbuilt.exportEase("System", folder.filePath("y.xhn").toStdString(), nullptr))
         << "no engine model was built";

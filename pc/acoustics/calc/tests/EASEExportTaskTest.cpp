@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zok {
@@ -142,6 +144,8 @@ TEST_F(EASEExportTaskTest, AFailedBuildFailsTheExport)
     WatchedTask task(nullptr, &model, missing, QString());
     EXPECT_FALSE(task.exportEase()) << "the dialog closes without a Cancel";
     EXPECT_TRUE(task.ended);
+    WatchedTask withoutDocument(nullptr, nullptr, chosen, QString());
+    EXPECT_FALSE(withoutDocument.exportEase()) << "nothing to build closes it too";
 }
 
 TEST_F(EASEExportTaskTest, ProgressMovesTheBarAndShowsTextsButNoMarkers)
@@ -196,6 +200,41 @@ TEST_F(EASEExportTaskTest, CancelDuringTheBuildWaitsForTheWorkerBeforeDeletingIt
     EXPECT_TRUE(task.ended);
     EXPECT_EQ(task.privateThread(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("main.xhn")));
+}
+
+
+TEST_F(EASEExportTaskTest, ACancelAfterTheBuildWritesNothing)
+{
+    WatchedTask task(nullptr, &model, chosen, QString());
+    std::atomic<bool> built{false};
+    // On the worker, once the build has ended: the user cancels, and the worker goes
+    // on only when the dialog's clean-up has asked everything to stop.
+    QObject::connect(
+        &task, &EASEExportTask::updateMessage, &task,
+        [&](const QString& text) {
+            if (text != QLatin1String("Calculating..."))
+                return;
+            built = true;
+            while (!task.privateThread()->stopRequested)
+                std::this_thread::yield();
+        },
+        Qt::DirectConnection);
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (!built)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            cancel.stop();
+            dialog->reject();
+        }
+    });
+    cancel.start(1);
+    EXPECT_FALSE(task.exportEase());
+    EXPECT_TRUE(built);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("main.xhn")));
+    const std::vector<std::string> texts = task.reports();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Writing file...")), 0)
+        << "no balloon was computed after the Cancel";
 }
 
 } // namespace
