@@ -570,7 +570,9 @@ TEST_F(SplSampling, BadCountsAndGeometryGiveEmptyLoopsOrZeros)
     }
 
     std::vector<float> mapValues;
-    SplMapSampling map3 = map({1000.0f, 2000.0f}, {0.0f}, mapValues, 1);
+    const std::vector<float> twoDistances = {1000.0f, 2000.0f};
+    const std::vector<float> oneHeight = {0.0f};
+    SplMapSampling map3 = map(twoDistances, oneHeight, mapValues, 1);
     map3.distanceCount = 3;
     sampleSplMap(map3);
     map3.distanceCount = 2;
