@@ -148,15 +148,16 @@ void SplCalcThread::stopWorker()
         stopRequested = true;
         wakeCondition_.wakeAll();
     }
-    if (wait(stopWaitMs))
-        return;
-    // A worker inside a call that does not poll still uses the engine model, the
-    // items and the locks: freeing or restarting now would pull them away under it.
-    qWarning().noquote() << QStringLiteral("SplCalcThread: the worker of \"%1\" did not stop within %2 ms; "
-                                           "waiting until it ends")
-                                .arg(name_)
-                                .arg(stopWaitMs.load());
-    wait();
+    if (!wait(stopWaitMs)) {
+        // A worker inside a call that does not poll still uses the engine model, the
+        // items and the locks: freeing or restarting now would pull them away under it.
+        qWarning().noquote() << QStringLiteral("SplCalcThread: the worker of \"%1\" did not stop within %2 ms; "
+                                               "waiting until it ends")
+                                    .arg(name_)
+                                    .arg(stopWaitMs.load());
+        wait();
+    }
+    workerEnded_.load(std::memory_order_acquire);
 }
 
 void SplCalcThread::setModel(Model* model)

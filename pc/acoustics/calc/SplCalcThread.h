@@ -251,6 +251,10 @@ protected:
 private:
     // Sets the stop flags, wakes the worker and waits until it has ended.
     void stopWorker();
+    // The worker's last write, read once the wait is over: the end of the worker
+    // then plainly comes before what follows the stop, also for tools that do not
+    // see the thread library's own join.
+    std::atomic<bool> workerEnded_{false};
     void startWorker();
     void wakeWorker();
     // The newest queued snapshot, the older ones deleted and both requests cleared in

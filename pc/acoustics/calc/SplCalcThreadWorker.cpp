@@ -202,6 +202,7 @@ void SplCalcThread::run()
         if (modelBuilt && lastCalculationOk)
             calculateItems();
     }
+    workerEnded_.store(true, std::memory_order_release);
 }
 
 } // namespace zok
