@@ -123,14 +123,17 @@ test_options() {
 # The programs that run work on several threads at once, under the thread
 # sanitizer: the first data race fails the program. The parallel loops of the
 # engine run on one thread there, since the sanitizer does not see the OpenMP
-# runtime's own synchronisation; the tests make their threads themselves.
+# runtime's own synchronisation; the tests make their threads themselves. Qt and
+# the C library are not built with the sanitizer and lock with means it cannot see
+# (Qt's futex mutexes, the C library's time-zone lock), so what their own code
+# touches is left out; every access our code makes is checked.
 run_thread_tests() {
     local program
     while read -r program; do
         [ -n "$program" ] || continue
         echo "dev.sh: $program under ThreadSanitizer"
         OMP_NUM_THREADS=1 LC_ALL=C.UTF-8 \
-            TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" "$program"
+            TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" "$program"
     done < "$build_dir/thread-tests.txt"
 }
 
