@@ -99,6 +99,23 @@ protected:
                + 10 * std::log10(slice.farDistance) + columnTargetLevel(3, 0);
     }
 
+    // Installs type A anew with a level the given decibels below what a single
+    // 31 degree column at the aim requires, and type B with none when asked.
+    void installColumnBoxBelowRequirement(ArrayDesignRequest r, double shortBy, bool withTypeB)
+    {
+        ArrayDesigner probe(r, model.venue());
+        probe.scanVenue(source, false);
+        const double required = requirementAt(probe, source, 0.0, 31.0 * degree);
+        DefinitionLibrary::deleteInstance();
+        installProducts();
+        addBox("COLA", required - shortBy);
+        addFlybar("CFA", "COLA", 31.0 * degree, 2000.0);
+        if (withTypeB) {
+            addBox("COLB", 0.0);
+            addFlybar("CFB", "COLB", 70.0 * degree, 2000.0);
+        }
+    }
+
     Model model;
     RecordingCallback callback;
     const Point3D source{0.0f, 0.0f, 8000.0f};
@@ -134,18 +151,8 @@ TEST_F(ColumnDesign, AColumnThatNeedsMoreThanIsLeftGetsTheRestAndAShortfall)
     ArrayDesignRequest r = request();
     r.coverageWidth = float(31.0 * degree);
     r.quantityA = 3;
-    {
-        // A level 12 dB below what the single column requires asks for 4 modules.
-        ArrayDesigner probe(r, model.venue());
-        probe.scanVenue(source, false);
-        const double required = requirementAt(probe, source, 0.0, 31.0 * degree);
-        DefinitionLibrary::deleteInstance();
-        installProducts();
-        addBox("COLA", required - 12.0);
-        addBox("COLB", 0.0);
-        addFlybar("CFA", "COLA", 31.0 * degree, 2000.0);
-        addFlybar("CFB", "COLB", 70.0 * degree, 2000.0);
-    }
+    // A level 12 dB below what the single column requires asks for 4 modules.
+    installColumnBoxBelowRequirement(r, 12.0, true);
     ArrayDesigner designer(r, model.venue());
     designer.scanVenue(source, false);
     ColumnPlan plan;
@@ -164,16 +171,8 @@ TEST_F(ColumnDesign, PassesLowerTheTargetUntilTheStockSuffices)
     ArrayDesignRequest r = request();
     r.coverageWidth = float(31.0 * degree);
     r.quantityA = 3;
-    {
-        // 12 dB short asks for 4 modules, 11 dB still for 4, 10 dB for 3.
-        ArrayDesigner probe(r, model.venue());
-        probe.scanVenue(source, false);
-        const double required = requirementAt(probe, source, 0.0, 31.0 * degree);
-        DefinitionLibrary::deleteInstance();
-        installProducts();
-        addBox("COLA", required - 12.0);
-        addFlybar("CFA", "COLA", 31.0 * degree, 2000.0);
-    }
+    // 12 dB short asks for 4 modules, 11 dB still for 4, 10 dB for 3.
+    installColumnBoxBelowRequirement(r, 12.0, false);
     ArrayDesigner designer(r, model.venue());
     designer.scanVenue(source, false);
     ColumnPlan plan;
