@@ -15,6 +15,7 @@
 #include "model/Model.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
+#include "model/Venue.h"
 
 #include <cereal/archives/binary.hpp>
 
@@ -323,6 +324,11 @@ bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)
     bool loaded = false;
     if (whole && archive::createTemporaryFile(temporary, bytes)) {
         acousticModelRestored_ = true;
+        // No build follows the import: the restored model computes the points the
+        // cache lacks in the air a build would have given it.
+        const Model* model = mainWindow_->currentModel();
+        if (const Venue* venue = model ? model->venue() : nullptr)
+            bridge.acousticModel().SetAirConditions(venue->temperature(), venue->humidity());
         loaded = bridge.acousticModel().Load(temporary, true);
         archive::removeTemporaryFile(temporary, modelRemovalFailure);
     }

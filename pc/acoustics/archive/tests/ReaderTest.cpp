@@ -2,6 +2,8 @@
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "acoustics/archive/ArchiveEntryWriter.h"
 #include "acoustics/archive/tests/DesignFixture.h"
+#include "engine/AcouSource.h"
+#include "engine/Model.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -264,6 +266,39 @@ TEST_F(AcousticModelArchiveReading, MicrophoneValuesFollowTheirReferencesUntilAn
     rewrite(path, contents, {});
     ASSERT_TRUE(zok::importAcousticModelArchive(&cut, path));
     EXPECT_EQ(cut.view.microphones[0]->value, 44.0f);
+}
+
+TEST_F(AcousticModelArchiveReading, TheRestoredEngineModelComputesInTheVenuesAir)
+{
+    // Built as the calculation builds: in the air of the document's venue.
+    zok::Venue& venue = *source.window.model->venue();
+    venue.setTemperature(20.0f);
+    venue.setHumidity(40.0f);
+    GLModelInterface& built = *source.window.thread()->modelInterface();
+    CGLObject& engine = built.acousticModel();
+    engine.SetAirConditions(venue.temperature(), venue.humidity());
+    XF_Model& root = *engine.m_pRoot->m_pThisModel;
+    auto* speaker = new XF_AcouSource;
+    speaker->SetPosition(XFGL::vector(0.0, 0.0, 2.0));
+    root.AddCurve(speaker);
+    speaker->SetFormula("1");
+    root.RecalcAll(true);
+    const std::string path = source.path("air.zokcab");
+    ASSERT_TRUE(zok::saveAcousticModelArchive(&source.window, path));
+
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, path));
+    GLModelInterface& restored = *target.thread()->modelInterface();
+    ASSERT_NE(restored.acousticModel().m_pRoot, nullptr);
+    EXPECT_EQ(restored.acousticModel().m_pRoot->m_pThisModel->m_temperature, 20.0);
+    EXPECT_EQ(restored.acousticModel().m_pRoot->m_pThisModel->m_humidity, 40.0);
+    // A point the archived cache does not hold is computed anew, as in the design.
+    XferFxn fresh;
+    XferFxn imported;
+    built.calcTransferFunctionAt(fresh, GLModelInterface::bandRaw, false, 30.0, 5.0, 1.2, 1.0 / 3.0);
+    restored.calcTransferFunctionAt(imported, GLModelInterface::bandRaw, false, 30.0, 5.0, 1.2, 1.0 / 3.0);
+    ASSERT_FALSE(fresh.m_xValue.empty());
+    EXPECT_TRUE(std::equal(fresh.m_xValue.begin(), fresh.m_xValue.end(), imported.m_xValue.begin(),
+        imported.m_xValue.end(), [](const ecomplex& a, const ecomplex& b) { return a.R == b.R && a.X == b.X; }));
 }
 
 TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
