@@ -381,6 +381,36 @@ TEST_F(AcousticModelArchiveReading, CutAndForgedEntriesEndThatEntryAndTheImportG
     }
 }
 
+TEST_F(AcousticModelArchiveReading, EntriesBeyondTheirBoundsAreRefusedAndTheImportEndsCleanly)
+{
+    // A file of less than a kilobyte whose document inflates to 260 MiB of blanks
+    // around a sound project.
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, ARCHIVE_FUZZ_CORPUS "/files/document-bomb.zokcab"));
+    EXPECT_EQ(target.documentsLoaded, 0);
+    ASSERT_EQ(target.messages.size(), 1u);
+    EXPECT_EQ(target.messages[0].left(23), "CAB file version error|");
+
+    // A sound engine model followed by zeros up to 1 GiB: the project is shown and
+    // the thread builds its engine model anew.
+    FakeMainWindow engine;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&engine, ARCHIVE_FUZZ_CORPUS "/files/engine-model-bomb.zokcab"));
+    EXPECT_EQ(engine.documentsLoaded, 1);
+    EXPECT_FALSE(engine.thread()->modelInterface()->acousticModel().m_pRoot);
+    EXPECT_FALSE(engine.thread()->modelBuilt);
+
+    // A point cache holding more than its two points can take: the cache stays
+    // empty, the rest of the archive is restored.
+    const std::string cache = ArchiveContents(saved()).entries.at("glmi.data");
+    FakeMainWindow padded;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&padded, variant({{"glmi.data", cache + std::string(4 << 20, '\0')}})));
+    EXPECT_EQ(padded.documentsLoaded, 1);
+    EXPECT_TRUE(padded.thread()->modelInterface()->privateImpl().pointCache.empty());
+    EXPECT_TRUE(padded.thread()->modelBuilt);
+    FakeMainWindow whole;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&whole, variant({{"glmi.data", cache + std::string(64, '\0')}})));
+    EXPECT_EQ(whole.thread()->modelInterface()->privateImpl().pointCache.size(), 2u) << "within the bound";
+}
+
 TEST_F(AcousticModelArchiveReading, ACachedPointWithANaNCoordinateIsLeftOut)
 {
     // Its key would be taken for any other point of the cache.
