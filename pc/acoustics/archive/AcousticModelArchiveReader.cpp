@@ -519,7 +519,8 @@ bool readManifestOfFile(const std::string& path)
 {
     ArchiveEntryReader archive;
     std::string text;
-    return archive.open(path) && archive.readEntry(archive::manifestEntry, text, archive::entryLimit(archive::manifestEntry))
+    return archive.open(path)
+        && archive.readEntry(archive::manifestEntry, text, archive::entryLimit(archive::manifestEntry))
         && archive::readManifest(text);
 }
 

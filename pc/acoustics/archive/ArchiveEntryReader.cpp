@@ -120,12 +120,17 @@ bool ArchiveEntryReader::statedSize(const std::string& name, std::uint64_t& size
     return true;
 }
 
-bool ArchiveEntryReader::readEntry(const std::string& name, std::string& bytes, std::uint64_t limit)
+std::istream* ArchiveEntryReader::boundedStream(const std::string& name, std::uint64_t limit)
 {
     std::uint64_t size = 0;
     if (!statedSize(name, size) || size > limit)
-        return false;
-    std::istream* stream = entryStream(name);
+        return nullptr;
+    return entryStream(name);
+}
+
+bool ArchiveEntryReader::readEntry(const std::string& name, std::string& bytes, std::uint64_t limit)
+{
+    std::istream* stream = boundedStream(name, limit);
     if (!stream)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
@@ -136,10 +141,7 @@ bool ArchiveEntryReader::readEntry(const std::string& name, std::string& bytes, 
 
 bool ArchiveEntryReader::copyEntryToNewFile(const std::string& name, const std::string& path, std::uint64_t limit)
 {
-    std::uint64_t size = 0;
-    if (!statedSize(name, size) || size > limit)
-        return false;
-    std::istream* stream = entryStream(name);
+    std::istream* stream = boundedStream(name, limit);
     if (!stream)
         return false;
     const bool copied = archive::createTemporaryFile(path, *stream);

@@ -55,6 +55,8 @@ public:
 
 private:
     std::istream* streamOf(std::shared_ptr<zipkit::Entry> entry);
+    // Null also when the entry states more than limit bytes.
+    std::istream* boundedStream(const std::string& name, std::uint64_t limit);
     void keepEntry(const std::shared_ptr<zipkit::Entry>& entry);
 
     std::string path_;
