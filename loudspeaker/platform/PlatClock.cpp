@@ -8,23 +8,26 @@ namespace {
 
 std::atomic<bool> plat_manual{false};
 std::atomic<long long> plat_manualUs{0};
+// How far the device's clock was set from the host's.
+std::atomic<long long> plat_setOffsetUs{0};
+
+long long plat_Us(const struct timeval& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000 + time.tv_usec;
+}
 
 long long plat_RealUs()
 {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_usec;
+    return plat_Us(now);
 }
 
 } // namespace
 
 void PLAT_ClockNow(struct timeval* now)
 {
-    if (!plat_manual) {
-        gettimeofday(now, nullptr);
-        return;
-    }
-    long long us = plat_manualUs;
+    long long us = plat_manual ? plat_manualUs.load() : plat_RealUs() + plat_setOffsetUs;
     now->tv_sec = static_cast<time_t>(us / 1000000);
     now->tv_usec = static_cast<suseconds_t>(us % 1000000);
 }
@@ -40,11 +43,24 @@ void PLAT_ClockSleepUs(unsigned microseconds)
 void PLAT_ClockSetManual(int manual)
 {
     if (manual)
-        plat_manualUs = plat_RealUs();
+        plat_manualUs = plat_RealUs() + plat_setOffsetUs;
     plat_manual = manual != 0;
 }
 
 void PLAT_ClockAdvanceUs(long long microseconds)
 {
     plat_manualUs += microseconds;
+}
+
+void PLAT_ClockSet(const struct timeval* now)
+{
+    if (plat_manual)
+        plat_manualUs = plat_Us(*now);
+    else
+        plat_setOffsetUs = plat_Us(*now) - plat_RealUs();
+}
+
+void PLAT_ClockUnset(void)
+{
+    plat_setOffsetUs = 0;
 }
