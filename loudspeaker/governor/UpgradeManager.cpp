@@ -265,6 +265,16 @@ int UPM_GetProgress(PortDesc* port, uint32_t* state, uint32_t* valid, uint32_t* 
         *percent = 0;
         return 1;
     }
+    if (!upm_processing && upm_fileCount == 0) {
+        // Nothing to install is no upgrade: a transfer whose files never
+        // arrived must not pass for one that installed them.
+        std::printf("UPM_GetProgress: no files to process\n");
+        upm_ProcessingEnded(false);
+        *state = upm_state;
+        *valid = 0;
+        *percent = 0;
+        return 1;
+    }
     if (!upm_processing && !upm_StartWorker())
         return 0;
     upm_Report(state, valid, percent);
