@@ -1,6 +1,7 @@
 #include "platform/PlatClock.h"
 
 #include <atomic>
+#include <ctime>
 #include <sched.h>
 #include <unistd.h>
 
@@ -38,6 +39,16 @@ void PLAT_ClockSleepUs(unsigned microseconds)
         sched_yield();
     else
         usleep(microseconds);
+}
+
+int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microseconds)
+{
+    if (plat_manual) {
+        sched_yield();
+        return poll(descriptors, count, 0);
+    }
+    const struct timespec wait = {time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
+    return ppoll(descriptors, count, &wait, nullptr);
 }
 
 void PLAT_ClockSetManual(int manual)

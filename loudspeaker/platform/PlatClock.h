@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <sys/time.h>
 
 // The daemons read the time of day and sleep through this seam. Tests switch
@@ -8,6 +9,9 @@
 
 void PLAT_ClockNow(struct timeval* now);
 void PLAT_ClockSleepUs(unsigned microseconds);
+// Waits up to the time for one of the descriptors, as poll(2) does; under the
+// manual clock it only looks, as sleeping returns at once there.
+int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microseconds);
 
 // Manual mode starts at the current time of day; sleeping then returns at once.
 void PLAT_ClockSetManual(int manual);
