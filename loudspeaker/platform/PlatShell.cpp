@@ -82,20 +82,33 @@ void plat_EnsureRecordFolders()
     PLAT_Mkdir("/.platform/memory", 0755);
 }
 
+// The first line of a request that a stand-in left, which is then taken
+// away; false when it left none.
+bool plat_TakeRequest(const char* device, std::string* line)
+{
+    std::string path = plat_Mapped(device);
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return false;
+    char text[256] = "";
+    if (!std::fgets(text, sizeof text, file))
+        text[0] = '\0';
+    std::fclose(file);
+    std::remove(path.c_str());
+    *line = text;
+    if (!line->empty() && line->back() == '\n')
+        line->pop_back();
+    return true;
+}
+
 // Ends the daemon when the command recorded a reboot or a power-off.
 void plat_ObeyHalt()
 {
-    std::string halt = plat_Mapped(plat_haltRequest);
-    FILE* file = std::fopen(halt.c_str(), "r");
-    if (!file)
+    std::string word;
+    if (!plat_TakeRequest(plat_haltRequest, &word))
         return;
-    char word[32] = "";
-    if (!std::fgets(word, sizeof word, file))
-        word[0] = '\0';
-    std::fclose(file);
-    std::remove(halt.c_str());
     std::fflush(nullptr);
-    std::exit(std::strncmp(word, "reboot", 6) == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
+    std::exit(word.compare(0, 6, "reboot") == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
 }
 
 // The time that date's arguments set: "-s" or "--set" with
@@ -152,20 +165,9 @@ bool plat_DateSetting(const std::string& arguments, struct timeval* time)
 // Moves the daemon's clock when the command set the date.
 void plat_ObeyClock()
 {
-    std::string request = plat_Mapped(plat_clockRequest);
-    FILE* file = std::fopen(request.c_str(), "r");
-    if (!file)
-        return;
-    char line[256] = "";
-    if (!std::fgets(line, sizeof line, file))
-        line[0] = '\0';
-    std::fclose(file);
-    std::remove(request.c_str());
-    std::string arguments(line);
-    if (!arguments.empty() && arguments.back() == '\n')
-        arguments.pop_back();
+    std::string arguments;
     struct timeval time;
-    if (plat_DateSetting(arguments, &time))
+    if (plat_TakeRequest(plat_clockRequest, &arguments) && plat_DateSetting(arguments, &time))
         PLAT_ClockSet(&time);
 }
 
