@@ -118,8 +118,12 @@ void upm_Report(uint32_t* state, uint32_t* valid, uint32_t* percent)
         return;
     uint32_t elapsed = MAIN_TickGet() - upm_startTick;
     *percent = upm_Bounded(100.0 * elapsed / upm_estimate);
+    // The worker starts the DSP upgrade: its progress is the worker's to
+    // read only once the upgrade shows as running.
+    if (!UPSM_Running(&g_PortSharc1))
+        return;
     uint32_t dsp = UPSM_Progress(&g_PortSharc1);
-    if (UPSM_Running(&g_PortSharc1) && dsp > 0)
+    if (dsp > 0)
         *percent = upm_Bounded(upm_ownShare * *percent + upm_dspShare * dsp);
 }
 
@@ -256,6 +260,16 @@ int UPM_GetProgress(PortDesc* port, uint32_t* state, uint32_t* valid, uint32_t* 
     if (!port || port != upm_owner)
         return 0;
     if (!upm_processing && upm_done) {
+        *state = upm_state;
+        *valid = 0;
+        *percent = 0;
+        return 1;
+    }
+    if (!upm_processing && upm_fileCount == 0) {
+        // Nothing to install is no upgrade: a transfer whose files never
+        // arrived must not pass for one that installed them.
+        std::printf("UPM_GetProgress: no files to process\n");
+        upm_ProcessingEnded(false);
         *state = upm_state;
         *valid = 0;
         *percent = 0;
