@@ -44,6 +44,8 @@ UpgradeFileEntry upm_files[UPM_FILE_ENTRIES];
 int upm_fileCount = 0;
 std::atomic<uint32_t> upm_state{UPM_STATE_READY};
 std::atomic<bool> upm_done{false};
+// A file the owner meant to install did not arrive in this transfer.
+bool upm_postRefused = false;
 std::atomic<bool> upm_processing{false};
 std::atomic<bool> upm_runFlag{false};
 uint32_t upm_startTick = 0;
@@ -155,6 +157,7 @@ void UPM_Init(void)
     upm_ClearFiles();
     upm_state = UPM_STATE_READY;
     upm_done = false;
+    upm_postRefused = false;
     upm_estimate = 0;
 }
 
@@ -168,6 +171,7 @@ int UPM_BeginUpdate(PortDesc* port)
         return MANDOLIN_ERROR_LOCKED;
     upm_ClearFiles();
     upm_done = false;
+    upm_postRefused = false;
     upm_estimate = 0;
     upm_state = UPM_STATE_READY;
     upm_owner = port;
@@ -229,6 +233,14 @@ int UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size)
     return 1;
 }
 
+void UPM_UpgradePostRefused(PortDesc* port)
+{
+    if (!port || port != upm_owner)
+        return;
+    upm_postRefused = true;
+    upm_done = false;
+}
+
 int UPM_UpgradeRemoveFile(PortDesc* port, const char* path)
 {
     if (!upm_OwnerChanges(port, path))
@@ -266,10 +278,11 @@ int UPM_GetProgress(PortDesc* port, uint32_t* state, uint32_t* valid, uint32_t* 
         return 1;
     }
     if (!upm_processing && upm_fileCount == 0) {
-        // Nothing to install is no upgrade: a transfer whose files never
-        // arrived must not pass for one that installed them.
+        // A transfer without files is a phase the peer runs for its reboots
+        // alone; one whose files never arrived must not pass for one that
+        // installed them.
         std::printf("UPM_GetProgress: no files to process\n");
-        upm_ProcessingEnded(false);
+        upm_ProcessingEnded(!upm_postRefused);
         *state = upm_state;
         *valid = 0;
         *percent = 0;

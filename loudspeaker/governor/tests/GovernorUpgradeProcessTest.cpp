@@ -392,7 +392,7 @@ TEST_F(GovernorUpgradeProcessTest, FolderThatCannotBeListedFailsThePackage)
 
 // unzip with room for 16 MiB, as on a small disk: a package that unpacks to
 // more fails part way. What it left goes with it, so that the next package
-// finds the room it needs; and a run that installs nothing is no success.
+// finds the room it needs.
 TEST_F(GovernorUpgradeProcessTest, ARefusedPackageLeavesNothingBehind)
 {
     startWithUnzip("ulimit -f 32768\nexec unzip \"$@\"\n");
@@ -407,11 +407,35 @@ TEST_F(GovernorUpgradeProcessTest, ARefusedPackageLeavesNothingBehind)
 
     ASSERT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE});
     ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
-    EXPECT_EQ(processed(), failed) << "nothing was installed";
-
     postPackage("Bundle.zip", {{"Notes.txt", "fits"}});
     EXPECT_EQ(processed(), done);
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/Notes.txt"), "fits");
+}
+
+// A transfer without files is the PC's phase for an operating-system
+// component that only reboots: it passes. One whose file was refused on the
+// way installed nothing the peer sent, and fails.
+TEST_F(GovernorUpgradeProcessTest, AnEmptyTransferPassesUnlessAPostWasRefused)
+{
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(processed(), done);
+    ASSERT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE});
+
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    Answer opened = ask(MANDOLIN_MSG_FILE_OPEN, withText({0}, "Notes.txt"));
+    ASSERT_EQ(opened.words.size(), 2u);
+    Words chunk = {opened.words[1], 8, 4, 4};
+    Words data = packed("late");
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    EXPECT_EQ(ask(MANDOLIN_MSG_POST_FILE, chunk).flags, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK)
+        << "a chunk past the start is refused";
+    ask(MANDOLIN_MSG_FILE_CLOSE, {opened.words[1]});
+    EXPECT_EQ(processed(), failed);
+    ASSERT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE});
+
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(processed(), done) << "a new transfer starts clean";
 }
 
 // The running program's file cannot be opened for writing; the new one
