@@ -131,6 +131,11 @@ WorkspaceSettings* WorkspaceSettings::instance()
     return theInstance;
 }
 
+WorkspaceSettings* WorkspaceSettings::existingInstance()
+{
+    return theInstance;
+}
+
 void WorkspaceSettings::deleteInstance()
 {
     delete theInstance;
