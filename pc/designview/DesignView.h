@@ -4,6 +4,7 @@
 #include "acoustics/archive/DesignViewAccess.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QDialog;
@@ -62,7 +63,8 @@ private:
 
     SplCalcThread* thread_ = nullptr;
     Model* model_ = nullptr;
-    SonoplexisNotificationArea* notificationArea_ = nullptr;
+    // The strip may be taken down before the view, with the window around both.
+    QPointer<SonoplexisNotificationArea> notificationArea_;
     QDialog* splRangeDialog_ = nullptr;
     std::unique_ptr<Progress> progress_;
     DesignViewState state_;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "shell/services/SonoplexisNotificationArea.h"
+
+#include <QPointer>
 #include <QWidget>
 
-class SonoplexisNotificationArea;
 class SonoplexisStatusBar;
 
 namespace zok {
@@ -29,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SonoplexisNotificationArea* notificationArea_ = nullptr;
+    QPointer<SonoplexisNotificationArea> notificationArea_;
     SonoplexisStatusBar* statusBar_ = nullptr;
     Model* model_ = nullptr;
 };

@@ -20,11 +20,14 @@ QString textOf(const QByteArray& bytes)
 
 bool isSwitch(const QString& argument)
 {
-    if (!argument.startsWith(QLatin1Char('-')) && !argument.startsWith(QLatin1Char('/')))
+    if (argument.startsWith(QLatin1Char('-')))
+        return true;
+    if (!argument.startsWith(QLatin1Char('/')))
         return false;
-    // Absolute paths begin with "/" here, where switches may too: an existing path
-    // is a file name.
-    return !(argument.startsWith(QLatin1Char('/')) && QFileInfo::exists(argument));
+    // Absolute paths begin with "/" here, where switches may too: a text with a
+    // second "/" (a path, present or not), or one naming an existing file, is a
+    // file name.
+    return argument.indexOf(QLatin1Char('/'), 1) < 0 && !QFileInfo::exists(argument);
 }
 
 void addFile(const QString& argument, CommandLineArguments& result)

@@ -4,6 +4,7 @@
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 // The status bar's health light, "networkHealthStatus": a square that sums up the
@@ -43,5 +44,6 @@ public:
     bool notificationButtonClicked(int, int) override { return false; }
 
 private:
-    SonoplexisNotificationArea* notificationArea_ = nullptr;
+    // The strip may be taken down before the indicator, with the window around both.
+    QPointer<SonoplexisNotificationArea> notificationArea_;
 };

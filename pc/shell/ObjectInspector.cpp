@@ -17,7 +17,7 @@ QString rowText(const zok::node::BaseNode* node)
         name = QString::fromStdString(array->name());
     else if (const auto* surface = dynamic_cast<const zok::Surface*>(node))
         name = surface->name();
-    return name.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(name, type);
+    return name.isEmpty() ? type : name;
 }
 
 } // namespace

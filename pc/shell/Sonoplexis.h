@@ -65,6 +65,8 @@ public:
     // Where the window stands when no stored geometry can be restored.
     static const QRect defaultGeometry;
     static constexpr int firstUpdateCheckMs = 5000;
+    // The width of the docks on either side until the user's own layout is stored.
+    static constexpr int firstDockWidth = 220;
 
     Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWidget* parent = nullptr,
                Qt::WindowFlags flags = {});

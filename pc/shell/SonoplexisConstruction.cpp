@@ -136,6 +136,9 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     }
     if (theme::isDark)
         form->menuBar()->setStyleSheet(darkMenuBarStyleSheet(screenLogicalDpi));
+    // The loader makes the form's top widget a window of its own; inside this one
+    // it is a plain child.
+    form->setWindowFlags(Qt::Widget);
     setCentralWidget(form);
     findFormParts();
 
@@ -182,7 +185,12 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     WorkspaceSettings::instance()->addChangeListener(this);
     zok::SelectionManager::instance()->addSelectionListener(this);
     asyncModelChange();
-    form->restoreState(setting("windowState").toByteArray(), 0);
+    if (!form->restoreState(setting("windowState").toByteArray(), 0)) {
+        // Without a stored layout the docks of both sides start as wide as the
+        // project explorer needs, so that their titles are not cut.
+        const QList<QDockWidget*> docks{objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock};
+        form->resizeDocks(docks, QList<int>::fromVector(QVector<int>(docks.size(), firstDockWidth)), Qt::Horizontal);
+    }
     if (setting("monitorMode").toBool())
         setMonitorOnlyMode(true, false);
 }

@@ -32,6 +32,8 @@ SonoplexisNotificationArea::SonoplexisNotificationArea(QWidget* frame) : QObject
     messageLabel->setOpenExternalLinks(false);
     messageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     messageLabel->setMinimumSize(1, 1);
+    // A message longer than the strip is wide takes a second line instead of being cut.
+    messageLabel->setWordWrap(true);
     if (auto* layout = qobject_cast<QBoxLayout*>(frame->layout()))
         layout->insertWidget(1, messageLabel);
 

@@ -120,7 +120,8 @@ bool isDarkColour(const QColor& colour)
 
 bool loadTheme(const QString& name)
 {
-    themeApplied = false;
+    themeApplied = darkIconSet = darkTitleBar = isDark = false;
+    darkThemeActive = false;
     if (name != QLatin1String("ZokDark"))
         return false;
     const QPalette palette = darkPalette();
