@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
@@ -34,6 +35,10 @@ SonoplexisNotificationArea::SonoplexisNotificationArea(QWidget* frame) : QObject
     messageLabel->setMinimumSize(1, 1);
     // A message longer than the strip is wide takes a second line instead of being cut.
     messageLabel->setWordWrap(true);
+    // The strip is yellow in every theme, so its text stays black.
+    QPalette black = messageLabel->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    messageLabel->setPalette(black);
     if (auto* layout = qobject_cast<QBoxLayout*>(frame->layout()))
         layout->insertWidget(1, messageLabel);
 
