@@ -149,6 +149,8 @@ private:
     void updateDesignFactorButton(int factor);
     void swapModel(zok::Model* newModel);
     void openCommandLineFiles(const QStringList& files);
+    // Starts or stops the update checker when it is not already so.
+    void runUpdateChecker(bool run);
     QWidget* loadDialogForm(const char* path, QWidget* parent, bool darkTitleBar);
     void toggleDock(const char* actionName, QDockWidget* dock);
 

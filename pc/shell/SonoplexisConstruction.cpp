@@ -166,14 +166,7 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
         messageIds[0] = notificationArea->addMessage(
             SonoplexisNotificationArea::Information,
             tr("Would you like Zok Sonoplexis to periodically check for updates?"), tr("Yes"), tr("No"));
-    const bool checkForUpdates = setting("checkForUpdates").toBool();
-    if (checkForUpdates != updateCheckerRunning) {
-        if (checkForUpdates)
-            autoUpdater->startTimer(firstUpdateCheckMs);
-        else
-            autoUpdater->stopTimer();
-        updateCheckerRunning = checkForUpdates;
-    }
+    runUpdateChecker(setting("checkForUpdates").toBool());
 
     if (maybeSaveChanges() && loadDocument(nullptr, nullptr)) {
         setCurrentFile(juce::File());
@@ -219,6 +212,19 @@ Sonoplexis::~Sonoplexis()
         settings->removeChangeListener(this);
     if (zok::SelectionManager* selection = zok::SelectionManager::existingInstance())
         selection->removeSelectionListener(this);
+}
+
+void Sonoplexis::runUpdateChecker(bool run)
+{
+    if (run == updateCheckerRunning)
+        return;
+    // A check that is switched on is first due a few seconds on; later ones follow
+    // the updater's interval.
+    if (run)
+        autoUpdater->startTimer(firstUpdateCheckMs);
+    else
+        autoUpdater->stopTimer();
+    updateCheckerRunning = run;
 }
 
 void Sonoplexis::setPendingUpgrade(const QString& first, const QString& second)

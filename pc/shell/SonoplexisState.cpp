@@ -43,13 +43,7 @@ bool Sonoplexis::notificationButtonClicked(int id, int button)
     QSettings* stored = WorkspaceSettings::instance()->settings;
     stored->setValue(QStringLiteral("checkForUpdates"), check);
     stored->setValue(QStringLiteral("autoUpdatePrompt"), true);
-    if (check != updateCheckerRunning) {
-        if (check)
-            autoUpdater->startTimer(firstUpdateCheckMs);
-        else
-            autoUpdater->stopTimer();
-        updateCheckerRunning = check;
-    }
+    runUpdateChecker(check);
     messageIds[0] = -1;
     return true;
 }

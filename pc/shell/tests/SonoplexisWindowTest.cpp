@@ -178,6 +178,27 @@ TEST_F(MainWindow, TheFirstUpdateCheckIsDueFiveSecondsAfterTheWindowIsBuilt)
     EXPECT_EQ(window->updateChecker()->getTimerInterval(), 5000);
 }
 
+TEST_F(MainWindow, AnsweringTheUpdateQuestionStoresTheAnswerAndRunsTheCheckerOnYes)
+{
+    const struct
+    {
+        const char* button;
+        bool check;
+    } rows[] = {{"pushButtonNotification1", true}, {"pushButtonNotification2", false}};
+    for (const auto& row : rows) {
+        WorkspaceSettings::instance()->settings->clear();
+        const auto window = build();
+        window->findChild<QPushButton*>(QLatin1String(row.button))->click();
+        QApplication::processEvents();
+        QSettings* stored = WorkspaceSettings::instance()->settings;
+        EXPECT_EQ(stored->value(QStringLiteral("checkForUpdates")).toBool(), row.check) << row.button;
+        EXPECT_TRUE(stored->value(QStringLiteral("autoUpdatePrompt")).toBool()) << row.button;
+        EXPECT_EQ(window->updateChecker()->isTimerRunning(), row.check) << row.button;
+        EXPECT_EQ(window->updatePromptId(), -1);
+        EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("labelNotificationMessage"))->isVisible());
+    }
+}
+
 TEST_F(MainWindow, StoredWindowPlacementsThatCannotBeRestoredGiveTheDefault)
 {
     const QByteArray stored[] = {"", "garbage", QByteArray(64, '\xff'), QByteArray::fromHex("01d9d0cb0009")};
