@@ -21,6 +21,7 @@
 #include "win/Registry.h"
 #include "win/ShellExecute.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
@@ -307,13 +308,21 @@ TEST_F(ProgramRun, AForcedMonitorModeIsAppliedToTheWindow)
     {
         const char* line;
         bool monitor;
-    } rows[] = {{"Sonoplexis", false}, {"Sonoplexis -ForceMonitorMode", true}, {"Sonoplexis -ForceMonitorMode1", true}};
+        bool switchable;
+    } rows[] = {{"Sonoplexis", false, true},
+                {"Sonoplexis -ForceMonitorMode", true, false},
+                {"Sonoplexis -ForceMonitorMode1", true, true}};
     for (const auto& row : rows) {
         ObservedRun run(row.line);
         bool monitor = false;
-        run.onStartUp[18] = [&](const SonoplexisRun& state) { monitor = state.window->isMonitorOnly(); };
+        bool switchable = false;
+        run.onStartUp[18] = [&](const SonoplexisRun& state) {
+            monitor = state.window->isMonitorOnly();
+            switchable = state.window->findChild<QAction*>(QStringLiteral("actionMonitor_Only"))->isEnabled();
+        };
         run.run();
         EXPECT_EQ(monitor, row.monitor) << row.line;
+        EXPECT_EQ(switchable, row.switchable) << row.line;
     }
 }
 
