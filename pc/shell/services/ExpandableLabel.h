@@ -5,9 +5,10 @@
 
 class QResizeEvent;
 
-// The notification strip's message: one line, cut at the right with a "More" link
-// when it does not fit; the link shows the whole message, wrapped. Messages are
-// rich text from callers, and the label never opens a link.
+// The notification strip's message: one line, its line breaks shown as blanks, cut
+// at the right with a "More" link when it does not fit; the link shows the whole
+// message, wrapped. Messages are rich text from callers, and the label never opens
+// a link.
 class ExpandableLabel : public QLabel
 {
     Q_OBJECT

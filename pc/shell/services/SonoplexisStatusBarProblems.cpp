@@ -105,6 +105,11 @@ void SonoplexisStatusBar::showDetailsPopup()
                                   html.trimmed());
     auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, this, themedBoxFlags);
     applyThemedTitleBar(box);
+    // The box is a child of the bar, so the main window's rules for the bar's own
+    // buttons would reach its button too; a rule of the button's own wins.
+    box->button(QMessageBox::Ok)
+        ->setStyleSheet(QStringLiteral("color:%1;padding:4px 16px;")
+                            .arg(colorToRgbString(QApplication::palette().color(QPalette::ButtonText))));
     box->setIconPixmap(QPixmap(symbol).scaled(PopupSymbolSize, PopupSymbolSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->exec();

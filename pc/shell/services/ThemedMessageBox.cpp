@@ -27,7 +27,11 @@ int showThemedButtonBox(QMessageBox::Icon icon, const QString& title, const QStr
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent, themedBoxFlags);
     applyThemedTitleBar(&box);
     const QString firstText = button1.isEmpty() ? QCoreApplication::translate("theme", "Ok") : button1;
-    box.setDefaultButton(box.addButton(firstText, QMessageBox::AcceptRole));
+    QPushButton* first = box.addButton(firstText, QMessageBox::AcceptRole);
+    box.setDefaultButton(first);
+    // With more than one button the box would not close from its title bar or by
+    // Escape; closing it counts as the first button.
+    box.setEscapeButton(first);
     QPushButton* second = button2.isEmpty() ? nullptr : box.addButton(button2, QMessageBox::AcceptRole);
     QPushButton* third = button3.isEmpty() ? nullptr : box.addButton(button3, QMessageBox::AcceptRole);
     box.exec();

@@ -207,7 +207,7 @@ TEST_F(NotificationStrip, ALongMessageShowsCutWithAMoreLinkThatShowsItWhole)
     EXPECT_GT(message->width(), 700);
     EXPECT_FALSE(message->wordWrap());
     EXPECT_TRUE(message->text().startsWith("<span style=\"color:black;\"><b>Update available</b>"));
-    EXPECT_TRUE(message->text().endsWith("</span> <a href=\"#m\">More</a>"));
+    EXPECT_TRUE(message->text().endsWith("</span> <a href=\"#m\" style=\"color:blue;\">More</a>"));
     EXPECT_LT(message->sizeHint().width(), message->width() + 1);
 
     // Clicked as a user would: the link is the last thing on the line.
@@ -219,6 +219,36 @@ TEST_F(NotificationStrip, ALongMessageShowsCutWithAMoreLinkThatShowsItWhole)
     area->addMessage(0, "short");
     EXPECT_FALSE(message->wordWrap());
     EXPECT_EQ(message->text(), "<span style=\"color:black;\">short</span>");
+}
+
+TEST_F(NotificationStrip, TheOneLineFormCutsWhatItShowsNeverItsMarkup)
+{
+    const QString text = "<b>Upload failed</b><br/>Main L 3 &amp; Main L 4 did not answer &lt;twice&gt;; "
+                         "<i>check</i> the cables&nbsp;and the Dante settings, then try the upload again.";
+    area->addMessage(3, text);
+    ExpandableLabel* message = label();
+    const QString openSpan = "<span style=\"color:black;\">";
+    for (int width = 1200; width >= 300; width -= 23) {
+        form->resize(width, 400);
+        QApplication::processEvents();
+        const QString shown = message->text();
+        ASSERT_TRUE(shown.startsWith(openSpan)) << width;
+        // The line breaks are blanks on the one line.
+        EXPECT_FALSE(shown.contains("<br")) << width;
+        const QString cut = shown.mid(openSpan.size()).section("</span>", 0, 0);
+        EXPECT_GE(cut.lastIndexOf('>'), cut.lastIndexOf('<')) << cut.toStdString();
+        EXPECT_GE(cut.lastIndexOf(';'), cut.lastIndexOf('&')) << cut.toStdString();
+        // Nothing is cut off at the edge once the ellipsis and the link have room.
+        if (message->width() > 100) {
+            EXPECT_LE(message->sizeHint().width(), message->width()) << width;
+        }
+        EXPECT_LE(message->sizeHint().height(), 2 * message->fontMetrics().height()) << width;
+    }
+    form->resize(3000, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(message->text(), openSpan + "<b>Upload failed</b> Main L 3 &amp; Main L 4 did not answer &lt;twice&gt;; "
+                                          "<i>check</i> the cables&nbsp;and the Dante settings, then try the upload "
+                                          "again.</span>");
 }
 
 TEST_F(NotificationStrip, OnlyTheMoreLinkActs)

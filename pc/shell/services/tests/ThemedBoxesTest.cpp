@@ -48,15 +48,18 @@ TEST(ThemedBoxes, AButtonBoxAnswersWhichButtonWasClicked)
     const struct {
         const char* click;
         int answer;
-    } rows[] = {{"One", 0}, {"Two", 1}, {"Three", 2}};
+    } rows[] = {{"One", 0}, {"Two", 1}, {"Three", 2}, {nullptr, 0}};
     for (const auto& row : rows) {
         whenTheBoxShows([&](QMessageBox* box) {
             EXPECT_EQ(box->buttons().size(), 3);
-            buttonWithText(box, row.click)->click();
+            if (row.click)
+                buttonWithText(box, row.click)->click();
+            else
+                box->close();
         });
         EXPECT_EQ(showThemedButtonBox(QMessageBox::Warning, "Title", "Text", "One", "Two", "Three", nullptr),
                   row.answer)
-            << row.click;
+            << (row.click ? row.click : "closed");
     }
 }
 
