@@ -6,21 +6,29 @@
 #include <QDebug>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace theme {
 
 namespace {
 
-constexpr qint64 longestLine = 1 << 20;
+constexpr int longestLine = 1 << 20;
 
-// The next line without its line break; the rest of an over-long line is skipped.
+// The next line without its line break, read in small pieces; past the longest line
+// the rest of the line is skipped.
 QString readLine(QIODevice& device)
 {
-    QByteArray bytes = device.readLine(longestLine);
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-    } else {
-        while (!device.atEnd() && !device.readLine(longestLine).endsWith('\n')) {
-        }
+    QByteArray bytes;
+    char piece[4096];
+    while (!device.atEnd()) {
+        const qint64 count = device.readLine(piece, sizeof piece);
+        if (count <= 0)
+            break;
+        const bool ended = piece[count - 1] == '\n';
+        const int room = longestLine - bytes.size();
+        bytes.append(piece, int(std::min<qint64>(ended ? count - 1 : count, room)));
+        if (ended)
+            break;
     }
     if (bytes.endsWith('\r'))
         bytes.chop(1);
