@@ -235,6 +235,24 @@ void Venue::setDistanceToFOH(float distance)
         notifyChanged(true, false);
 }
 
+void Venue::setFohX(float x)
+{
+    setFohPosition({x, fohOffset_.y, fohOffset_.z});
+}
+
+void Venue::setFohPosition(const Point3D& point)
+{
+    if (!isFinitePoint(point) || point == fohOffset_)
+        return;
+    // The distances saved are the point asked for; the desk stands where the
+    // surface lets it.
+    fohOffset_ = point;
+    const Point3D before = foh_.position();
+    foh_.setPosition(fohSurface(), fohOffset_);
+    if (foh_.position() != before)
+        notifyChanged(true, false);
+}
+
 void Venue::setEarHeightForAllSurfaces(double height)
 {
     const double clamped = std::clamp(height, 0.0, 100000.0);
