@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 
@@ -143,6 +144,60 @@ bool ProbeItem::hitTest(Line3D, Point3D* point, float* distance)
     *point = hitPoint;
     *distance = hitDistance;
     return true;
+}
+
+class PaintRecorder::Engine : public QPaintEngine
+{
+public:
+    explicit Engine(PaintRecorder* device) : device_(device) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& textItem) override
+    {
+        device_->texts.push_back({textItem.text(), p});
+    }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++device_->polygons; }
+    Type type() const override { return User; }
+
+private:
+    PaintRecorder* device_;
+};
+
+PaintRecorder::PaintRecorder(int width, int height) : engine_(new Engine(this)), width_(width), height_(height) {}
+
+PaintRecorder::~PaintRecorder()
+{
+    delete engine_;
+}
+
+QPaintEngine* PaintRecorder::paintEngine() const
+{
+    return engine_;
+}
+
+int PaintRecorder::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return width_;
+    case PdmHeight:
+        return height_;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return 96;
+    case PdmDepth:
+        return 32;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    default:
+        return QPaintDevice::metric(metric);
+    }
 }
 
 Matrix identity()

@@ -5,6 +5,7 @@
 #include "designview/DesignViewItem.h"
 
 #include <QImage>
+#include <QPaintDevice>
 #include <QMouseEvent>
 #include <QRectF>
 
@@ -100,6 +101,33 @@ public:
     Point3D hitPoint;
     CoverageRole role = NoCoverage;
     std::function<void(ProbeItem&)> draw;
+};
+
+// A paint device that keeps the texts and polygons painted on it instead of pixels.
+class PaintRecorder : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        QPointF position;
+    };
+
+    PaintRecorder(int width, int height);
+    ~PaintRecorder() override;
+    QPaintEngine* paintEngine() const override;
+
+    std::vector<Text> texts;
+    int polygons = 0;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    Engine* engine_;
+    int width_;
+    int height_;
 };
 
 // Column-major 4 x 4 matrices as GL keeps them.
