@@ -95,9 +95,10 @@ public:
     const FohPlacement& fohPlacement() const { return foh_; }
     // The design view brings the desk up to date before it draws it.
     FohPlacement& fohPlacement() { return foh_; }
-    // Moves the front of house to x, keeping its y and height, on its surface. Both
-    // send a quiet notice, and only when the desk moved; a point that is no number is
-    // ignored.
+    // Moves the front of house to x, keeping its y and height, or to a point, which
+    // is first brought onto the front-of-house surface's plane; the desk stays on
+    // the surface. Both send a quiet notice, and only when the desk moved; a point
+    // that is no number is ignored.
     void setFohX(float x);
     void setFohPosition(const Point3D& point);
 

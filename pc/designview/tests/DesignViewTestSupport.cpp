@@ -14,7 +14,10 @@
 
 namespace zok::testing {
 
-TestDesignView::TestDesignView() : AbstractDesignView(nullptr, nullptr, Qt::WindowFlags()) {}
+TestDesignView::TestDesignView() : AbstractDesignView(nullptr, nullptr, Qt::WindowFlags())
+{
+    setMouseTracking(true);
+}
 
 TestDesignView::~TestDesignView()
 {

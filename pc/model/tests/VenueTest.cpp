@@ -264,8 +264,8 @@ TEST(Venue, FohXAndPositionNoticeOnlyWhenTheDeskMoves)
     EXPECT_EQ(recorder.notices.size(), 1u) << "no move, no notice";
     EXPECT_FLOAT_EQ(venue.distanceToFOH(), 4000.3f);
 
-    venue.setFohPosition({3000, 2000, 0});
-    EXPECT_EQ(venue.fohPlacement().position(), Point3D(3000, 2000, 0));
+    venue.setFohPosition({3000, 2000, -875});
+    EXPECT_EQ(venue.fohPlacement().position(), Point3D(3000, 2000, 0)) << "on the surface";
     EXPECT_FLOAT_EQ(venue.distanceYToFOH(), 2000.0f);
     venue.setFohX(50000);
     EXPECT_EQ(venue.fohPlacement().position(), Point3D(10000, 2000, 0)) << "kept on the surface";
