@@ -179,7 +179,8 @@ void DesignViewGrid::paintOverlay(QPainter* painter)
         const QString text = formatLength(float(v), -1);
         const int width = int(1.1 * metrics.horizontalAdvance(text));
         const QRect box(nearestPixel(x) - width / 2, H - h, width, h);
-        if (!box.intersects(bottomRight))
+        // Cut by the left edge, "-10.0m" would read "0m".
+        if (box.left() >= 0 && !box.intersects(bottomRight))
             painter->drawText(box, bottomLabelAlignment, text);
     }
     for (double v = std::floor(r.y() / s) * s;; v += s) {

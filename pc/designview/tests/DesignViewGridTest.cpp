@@ -170,6 +170,11 @@ TEST_F(DesignViewGridTest, RulersThinOutAndNameTheAxesOfEachPlane)
     std::vector<double> centres = bottomLabels();
     ASSERT_GE(centres.size(), 2u);
     EXPECT_NEAR(centres[1] - centres[0], 100.0, 1.5) << "5 m at 50 mm a pixel";
+    for (const auto& t : texts) {
+        if (t.position.y() > 550) {
+            EXPECT_GE(t.position.x(), 0.0) << t.text.toStdString() << " would be cut by the left edge";
+        }
+    }
 
     view.rect = QRectF(-1000000, -750000, 2000000, 1500000);
     texts = overlayTexts(grid);
