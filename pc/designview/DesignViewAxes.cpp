@@ -124,9 +124,10 @@ void DesignViewAxes::placeLabels(const Axes& axes)
         QString text;
         float red, green, blue;
     };
-    const Label labels[] = {{axes.x, tr("X"), 0.6f, 0.0f, 0.0f},
-                            {axes.y, tr("Y"), 0.0f, 0.6f, 0.0f},
-                            {axes.z, tr("Z"), 0.0f, 0.0f, 0.6f}};
+    // Translated with the texts every item shares.
+    const Label labels[] = {{axes.x, DesignViewItem::tr("X"), 0.6f, 0.0f, 0.0f},
+                            {axes.y, DesignViewItem::tr("Y"), 0.0f, 0.6f, 0.0f},
+                            {axes.z, DesignViewItem::tr("Z"), 0.0f, 0.0f, 0.6f}};
     for (const Label& label : labels) {
         Line3D segment(axes.origin - label.direction, axes.origin + label.direction);
         Point3D crossing;
