@@ -11,12 +11,35 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <link.h>
 
 namespace zok::testing {
+
+namespace {
+
+// Mesa unloads its OpenGL driver when the X display closes, before the leak check at
+// exit, which then cannot name the driver's own leaks; kept loaded, they are
+// suppressed by the driver's name.
+void keepOpenGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 TestDesignView::TestDesignView() : AbstractDesignView(nullptr, nullptr, Qt::WindowFlags())
 {
     setMouseTracking(true);
+    keepOpenGlDriverLoaded();
 }
 
 TestDesignView::~TestDesignView()
@@ -46,6 +69,7 @@ void TestDesignView::showAndWait()
     resize(800, 600);
     show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
+    keepOpenGlDriverLoaded();
     ASSERT_TRUE(runEventLoopUntil([this] { return paintEvents > 0; }, 5000));
 }
 
