@@ -46,4 +46,11 @@ void cascadeLevels(const float* coefficients, int sections, const float* halfAng
         dbOut[i] = 10.0f * std::log10(dbOut[i]);
 }
 
+void accumulateLevels(float* sum, const float* levels, float sign, int count)
+{
+#pragma omp simd
+    for (int i = 0; i < count; ++i)
+        sum[i] += sign * levels[i];
+}
+
 } // namespace zok

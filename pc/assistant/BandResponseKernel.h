@@ -11,4 +11,7 @@ namespace zok {
 // coefficients must be numbers.
 void cascadeLevels(const float* coefficients, int sections, const float* halfAngleSines, int count, float* dbOut);
 
+// sum += sign * levels, point by point.
+void accumulateLevels(float* sum, const float* levels, float sign, int count);
+
 } // namespace zok

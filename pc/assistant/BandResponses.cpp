@@ -102,10 +102,7 @@ void BandResponses::evaluate(int band, const BandValues& values, float sampleRat
 
 void BandResponses::addInto(int band, float sign)
 {
-    const float* levels = response(band);
-    float* sum = sum_.data();
-    for (int i = 0; i < points_; ++i)
-        sum[i] += sign * levels[i];
+    accumulateLevels(sum_.data(), response(band), sign, points_);
 }
 
 void BandResponses::update(int band, const BandValues& values, float sampleRate, bool included)
