@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 
@@ -116,9 +117,8 @@ void DraggerGraphicsItem::setSelect(bool select)
 {
     if (select == isSelected())
         return;
-    const bool wasBlocked = blockSignals(true);
+    const QSignalBlocker blocker(this);
     setSelected(select);
-    blockSignals(wasBlocked);
 }
 
 void DraggerGraphicsItem::setEnabled(bool enable)

@@ -13,6 +13,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -220,10 +221,9 @@ void EqualizerView::addHandle(int index, const QColor& colour)
 
 void EqualizerView::moveHandleTo(DraggerGraphicsItem* handle, float freq, float gain)
 {
-    const bool wasBlocked = handle->blockSignals(true);
+    const QSignalBlocker blocker(handle);
     handle->setXPosition(float(eq_scale::sceneX(freq)));
     handle->setYPosition(handle->isDraggerEnabled() ? float(eq_scale::sceneY(gain)) : 0.0f);
-    handle->blockSignals(wasBlocked);
 }
 
 void EqualizerView::updateZoneFrame()
@@ -296,10 +296,12 @@ void EqualizerView::forgetData()
 
 void EqualizerView::forgetScene()
 {
-    scene_ = nullptr;
+    // The scene has deleted every item by now; only the pointers are left to drop.
     zoneOutside_ = nullptr;
     zoneInside_ = nullptr;
     labels_.clear();
+    scene_ = nullptr;
+    unbind();
 }
 
 } // namespace zok

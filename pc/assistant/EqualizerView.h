@@ -127,6 +127,8 @@ private:
     // A handle of a band without gain, and a disabled one, sits on the 0 dB line.
     void moveHandleTo(DraggerGraphicsItem* handle, float freq, float gain);
     void select(int index);
+    // The handle of the index, null in a static view.
+    DraggerGraphicsItem* editableHandle(int index) const;
 
     const bool staticView_;
     bool noHoverHighlight_ = false;

@@ -4,9 +4,30 @@
 #include "assistant/EqualizerView.h"
 #include "assistant/services/EQData.h"
 
+#include <QSignalBlocker>
 #include <QTimerEvent>
 
 namespace zok {
+
+namespace {
+
+// The view shows the model's values on a handle with the handle's signals blocked,
+// so that showing a value never sends it back as an edit.
+template <typename Change>
+void quietly(DraggerGraphicsItem* handle, Change change)
+{
+    if (!handle)
+        return;
+    const QSignalBlocker blocker(handle);
+    change(*handle);
+}
+
+} // namespace
+
+DraggerGraphicsItem* EqualizerView::editableHandle(int index) const
+{
+    return staticView_ ? nullptr : dragger(index);
+}
 
 void EqualizerView::setGain(float)
 {
@@ -68,16 +89,12 @@ void EqualizerView::refreshBand(int index)
     if (!bands_)
         return;
     bands_->updateBand(index);
-    if (staticView_)
-        return;
-    if (DraggerGraphicsItem* handle = dragger(index)) {
-        const bool wasBlocked = handle->blockSignals(true);
-        handle->setEnabled(eqData_->isEnabled() && eqData_->isBandActive(index));
-        moveHandleTo(handle, eqData_->freqAt(index), eqData_->gainAt(index));
-        handle->setQFactor(eqData_->qAt(index));
-        handle->setVisible(!eqData_->isBandHidden(index));
-        handle->blockSignals(wasBlocked);
-    }
+    quietly(editableHandle(index), [&](DraggerGraphicsItem& handle) {
+        handle.setEnabled(eqData_->isEnabled() && eqData_->isBandActive(index));
+        moveHandleTo(&handle, eqData_->freqAt(index), eqData_->gainAt(index));
+        handle.setQFactor(eqData_->qAt(index));
+        handle.setVisible(!eqData_->isBandHidden(index));
+    });
 }
 
 void EqualizerView::setFilterSubtype(int index, uint32_t)
@@ -100,11 +117,8 @@ void EqualizerView::setFilterFreq(int index, float freq)
 {
     if (!bands_)
         return;
-    if (DraggerGraphicsItem* handle = staticView_ ? nullptr : dragger(index)) {
-        const bool wasBlocked = handle->blockSignals(true);
-        handle->setXPosition(float(eq_scale::sceneX(freq)));
-        handle->blockSignals(wasBlocked);
-    }
+    quietly(editableHandle(index),
+            [&](DraggerGraphicsItem& handle) { handle.setXPosition(float(eq_scale::sceneX(freq))); });
     bands_->updateBand(index);
 }
 
@@ -112,13 +126,10 @@ void EqualizerView::setFilterGain(int index, float gain)
 {
     if (!bands_)
         return;
-    if (DraggerGraphicsItem* handle = staticView_ ? nullptr : dragger(index)) {
-        if (handle->isDraggerEnabled()) {
-            const bool wasBlocked = handle->blockSignals(true);
-            handle->setYPosition(float(eq_scale::sceneY(gain)));
-            handle->blockSignals(wasBlocked);
-        }
-    }
+    quietly(editableHandle(index), [&](DraggerGraphicsItem& handle) {
+        if (handle.isDraggerEnabled())
+            handle.setYPosition(float(eq_scale::sceneY(gain)));
+    });
     bands_->updateBand(index);
 }
 
@@ -126,11 +137,7 @@ void EqualizerView::setFilterQFactor(int index, float q)
 {
     if (!bands_)
         return;
-    if (DraggerGraphicsItem* handle = staticView_ ? nullptr : dragger(index)) {
-        const bool wasBlocked = handle->blockSignals(true);
-        handle->setQFactor(q);
-        handle->blockSignals(wasBlocked);
-    }
+    quietly(editableHandle(index), [&](DraggerGraphicsItem& handle) { handle.setQFactor(q); });
     bands_->updateBand(index);
 }
 
@@ -139,11 +146,7 @@ void EqualizerView::setFilterEnabled(int index, bool enabled)
     if (!bands_)
         return;
     const bool state = enabled && eqData_->isEnabled();
-    if (DraggerGraphicsItem* handle = staticView_ ? nullptr : dragger(index)) {
-        const bool wasBlocked = handle->blockSignals(true);
-        handle->setEnabled(state);
-        handle->blockSignals(wasBlocked);
-    }
+    quietly(editableHandle(index), [&](DraggerGraphicsItem& handle) { handle.setEnabled(state); });
     bands_->setFilterEnabled(index, state);
 }
 
@@ -151,11 +154,7 @@ void EqualizerView::setFilterHidden(int index, bool hidden)
 {
     if (!bands_)
         return;
-    if (DraggerGraphicsItem* handle = staticView_ ? nullptr : dragger(index)) {
-        const bool wasBlocked = handle->blockSignals(true);
-        handle->setVisible(!hidden);
-        handle->blockSignals(wasBlocked);
-    }
+    quietly(editableHandle(index), [&](DraggerGraphicsItem& handle) { handle.setVisible(!hidden); });
     bands_->setFilterHidden(index, hidden);
 }
 
@@ -187,22 +186,22 @@ void EqualizerView::setModelFilterEnabled(int index, bool enb)
 
 void EqualizerView::setDraggerModelFreq(int index, float freq)
 {
-    emit draggerFilterFreqChanged(index, freq);
+    setModelFilterFreq(index, freq);
 }
 
 void EqualizerView::setDraggerModelGain(int index, float gain)
 {
-    emit draggerFilterGainChanged(index, gain);
+    setModelFilterGain(index, gain);
 }
 
 void EqualizerView::setDraggerModelQFactor(int index, float q)
 {
-    emit draggerFilterQFactorChanged(index, q);
+    setModelFilterQFactor(index, q);
 }
 
 void EqualizerView::setDraggerModelEnabled(int index, bool enb)
 {
-    emit draggerFilterEnabledChanged(index, enb);
+    setModelFilterEnabled(index, enb);
 }
 
 void EqualizerView::setSelectedFilter(int index)

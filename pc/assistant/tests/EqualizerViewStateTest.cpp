@@ -187,6 +187,27 @@ TEST(EqualizerViewBinding, OldDataIsLeftAloneAndRemovedOrDestroyedDataUnbinds)
     EXPECT_TRUE(testing::sceneIsFinite(shown.scene));
 }
 
+TEST(EqualizerViewBinding, ASceneThatGoesFirstTakesTheBindingWithIt)
+{
+    auto* scene = new QGraphicsScene;
+    EqualizerView view(scene, false);
+    view.resize(600, 300);
+    view.show();
+    EQData data(10, true);
+    view.setEQData(&data);
+    view.setLinkCount(2);
+    view.setMessage("Linked");
+    delete scene;
+    EXPECT_EQ(view.eqData(), nullptr);
+    data.setPEQGain(3, 4.0f);
+    data.reset();
+    QCoreApplication::processEvents();
+    view.setLinkCount(4);
+    view.setMessage("Still here");
+    view.resize(500, 250);
+    EXPECT_EQ(view.linkLabel(), nullptr);
+}
+
 class StubMenuBuilder : public ContextMenuBuilder
 {
 public:
