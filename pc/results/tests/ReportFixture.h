@@ -35,6 +35,8 @@ class ReportFixture : public RiggingFixture
 {
 protected:
     static constexpr double degree = M_PI / 180.0;
+    static constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
+    static constexpr ViewProjection planView{0, 0.0f, 0.0f, 0.0f};
 
     void SetUp() override
     {
