@@ -21,8 +21,7 @@ constexpr double fitMargin = 1.2;
 // than a hundredth of a millimetre too.
 constexpr double emptyDrawingExtent = 1000.0;
 constexpr double largestScale = 100000.0;
-// The library writes no number beyond 32767; the drawing's units grow for drawings
-// whose millimetres would pass this.
+// The library writes no number beyond 32767 and only five decimals.
 constexpr double largestDrawingNumber = 30000.0;
 constexpr float measureWidthLimit = 999999.0f;
 
@@ -80,7 +79,9 @@ void Printer::setUpPage(const PageLayout& layout)
                                ? std::max({std::fabs(left), std::fabs(bottom), std::fabs(double(right_)),
                                            std::fabs(double(top_))})
                                : std::max(visibleWidth, visibleHeight);
-    drawingUnit_ = largest > largestDrawingNumber ? float(std::ceil(largest / largestDrawingNumber)) : 1.0f;
+    // Past the limit the drawing is handed over in points, which a page never exceeds
+    // by far and which keeps the matrix's scale exact.
+    drawingUnit_ = largest > largestDrawingNumber ? float(1.0 / s) : 1.0f;
     const double unitScale = s * drawingUnit_;
 
     HPDF_Page_GSave(page_);

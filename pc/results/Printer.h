@@ -108,8 +108,8 @@ private:
     float top_ = 0.0f;
     // The translation by (-left, -bottom) of a page that moves its points itself.
     Affine2D translation_;
-    // Model millimetres per unit handed to the library in the drawing part: more
-    // than 1 only for drawings too large for the library's numbers.
+    // Model millimetres per unit handed to the library in the drawing part: 1, or
+    // for drawings too large for the library's numbers as many as make a point.
     float drawingUnit_ = 1.0f;
     bool inDrawing_ = false;
     bool pathOpen_ = false;

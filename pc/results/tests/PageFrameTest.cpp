@@ -28,16 +28,6 @@ void expectSteps(const std::vector<double>& positions, double step)
     EXPECT_NEAR(std::remainder(positions.front(), step), 0.0, 1e-3);
 }
 
-double largestNumber(const QByteArray& content)
-{
-    double largest = 0.0;
-    const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
-    QRegularExpressionMatchIterator it = number.globalMatch(QString::fromLatin1(content));
-    while (it.hasNext())
-        largest = std::max(largest, std::fabs(it.next().captured().toDouble()));
-    return largest;
-}
-
 class PageFrame : public ReportFixture
 {
 protected:

@@ -15,7 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -128,6 +131,17 @@ protected:
     }
 
     PdfFile printedReport(AbstractLineArray& array) { return printedReport({&array}); }
+
+    // The largest magnitude of the numbers a content stream holds.
+    static double largestNumber(const QByteArray& content)
+    {
+        double largest = 0.0;
+        const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+        QRegularExpressionMatchIterator it = number.globalMatch(QString::fromLatin1(content));
+        while (it.hasNext())
+            largest = std::max(largest, std::fabs(it.next().captured().toDouble()));
+        return largest;
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<win::ShellOpenRecorder> recorder;
