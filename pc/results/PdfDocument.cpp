@@ -6,7 +6,7 @@ namespace zok {
 
 PdfDocument::PdfDocument()
 {
-    handle_ = HPDF_New(&PdfDocument::errorHandler, this);
+    handle_ = HPDF_New(&pdfErrorHandler, this);
 }
 
 PdfDocument::~PdfDocument()
@@ -14,10 +14,12 @@ PdfDocument::~PdfDocument()
     free();
 }
 
-void PdfDocument::setError(HPDF_STATUS error)
+void PdfDocument::setError(HPDF_STATUS error, HPDF_STATUS detail)
 {
-    if (error_ == HPDF_OK)
-        error_ = error;
+    if (error_ != HPDF_OK)
+        return;
+    error_ = error;
+    detail_ = detail;
 }
 
 void PdfDocument::free()
@@ -27,13 +29,10 @@ void PdfDocument::free()
     handle_ = nullptr;
 }
 
-void HPDF_STDCALL PdfDocument::errorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* userData) noexcept
+void HPDF_STDCALL pdfErrorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* userData) noexcept
 {
-    auto* document = static_cast<PdfDocument*>(userData);
-    if (document && document->error_ == HPDF_OK) {
-        document->error_ = error;
-        document->detail_ = detail;
-    }
+    if (auto* document = static_cast<PdfDocument*>(userData))
+        document->setError(error, detail);
     try {
         qCDebug(reportLog, "PDF library error 0x%04X, detail %u", unsigned(error), unsigned(detail));
     } catch (...) {

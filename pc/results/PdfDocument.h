@@ -20,19 +20,19 @@ public:
     bool failed() const { return error_ != HPDF_OK; }
     HPDF_STATUS error() const { return error_; }
     HPDF_STATUS errorDetail() const { return detail_; }
-    // A failure of the report's own (a file that cannot be written), kept unless one
-    // came first.
-    void setError(HPDF_STATUS error);
+    // A failure, kept unless one came first: the library's, through its handler, or
+    // the report's own (a file that cannot be written).
+    void setError(HPDF_STATUS error, HPDF_STATUS detail = HPDF_OK);
     // Frees the document; a second call does nothing.
     void free();
-
-    // The handler given to the library: its user data is the document's record.
-    static void HPDF_STDCALL errorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* userData) noexcept;
 
 private:
     HPDF_Doc handle_ = nullptr;
     HPDF_STATUS error_ = HPDF_OK;
     HPDF_STATUS detail_ = HPDF_OK;
 };
+
+// The error handler given to the library; its user data is the document.
+void HPDF_STDCALL pdfErrorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* userData) noexcept;
 
 } // namespace zok

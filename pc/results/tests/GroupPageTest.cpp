@@ -226,6 +226,19 @@ TEST_F(GroupPage, AFarFlungGroupStaysWithinTheLibrarysNumbers)
     ASSERT_EQ(dots.size(), 2u);
     EXPECT_NEAR(dots[1].x() - dots[0].x(), s * 200000.0, 0.05);
     EXPECT_NEAR(dots[1].y(), dots[0].y(), 0.05);
+
+    // Ten kilometres across: a grid line every 100 mm would lie closer than a hair on
+    // the page and fill megabytes; such grid families are left out.
+    group.reset(newGroup("G", {{-5000000, 0, 8000}, {5000000, 0, 8000}}));
+    const PdfPage wide = printedPage(*group);
+    EXPECT_LT(largestNumber(wide.content), 32767.0);
+    EXPECT_LT(wide.content.size(), 20000);
+    const auto paintsIn = [&wide](double grey) {
+        return std::count_if(wide.paints.begin(), wide.paints.end(),
+                             [grey](const PdfPaint& paint) { return std::fabs(paint.strokeColour[0] - grey) < 1e-6; });
+    };
+    EXPECT_EQ(paintsIn(0.5), 1);
+    EXPECT_EQ(paintsIn(0.9), 0);
 }
 
 TEST_F(GroupPage, TheFirstGridLineOfAPositiveEdgeLiesOutsideTheInnerBox)
