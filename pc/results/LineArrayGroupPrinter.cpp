@@ -45,6 +45,22 @@ std::vector<Point3D> firstModuleOutline(const LineArray& column)
     return {quad.corners().begin(), quad.corners().end()};
 }
 
+// Sorts the points along the axis and merges neighbours closer than the merge
+// distance along it, comparing the new neighbours again at the same place; the rule
+// tells when the second of a pair goes rather than the first.
+void mergeAlong(std::vector<Point3D>& points, float Point3D::*axis,
+                bool (*dropSecond)(const Point3D& first, const Point3D& second))
+{
+    std::stable_sort(points.begin(), points.end(),
+                     [axis](const Point3D& a, const Point3D& b) { return a.*axis < b.*axis; });
+    for (size_t i = 0; i + 1 < points.size();) {
+        if (std::fabs(points[i + 1].*axis - points[i].*axis) < mergeDistance)
+            points.erase(points.begin() + std::ptrdiff_t(dropSecond(points[i], points[i + 1]) ? i + 1 : i));
+        else
+            ++i;
+    }
+}
+
 // The chain's line beyond the outlines; past the points themselves when no column
 // has an outline.
 float chainLine(const std::vector<Point3D>& outline, const std::vector<Point3D>& points, float Point3D::*axis)
@@ -118,13 +134,8 @@ void LineArrayGroupPrinter::drawXDimensions(std::vector<Point3D> points)
 {
     if (points.size() < 2)
         return;
-    std::stable_sort(points.begin(), points.end(), [](const Point3D& a, const Point3D& b) { return a.x < b.x; });
-    for (size_t i = 0; i + 1 < points.size();) {
-        if (std::fabs(points[i + 1].x - points[i].x) < mergeDistance)
-            points.erase(points.begin() + std::ptrdiff_t(points[i + 1].y > points[i].y ? i + 1 : i));
-        else
-            ++i;
-    }
+    // Of two points close along x the one with the smaller y stays.
+    mergeAlong(points, &Point3D::x, [](const Point3D& first, const Point3D& second) { return second.y > first.y; });
     const float top = chainLine(outlinePoints(), points, &Point3D::y);
     setLineWidth(chainLineWidth);
     for (const Point3D& p : points)
@@ -154,13 +165,8 @@ void LineArrayGroupPrinter::drawYDimensions(std::vector<Point3D> points)
 {
     if (points.size() < 2)
         return;
-    std::stable_sort(points.begin(), points.end(), [](const Point3D& a, const Point3D& b) { return a.y < b.y; });
-    for (size_t i = 0; i + 1 < points.size();) {
-        if (std::fabs(points[i + 1].y - points[i].y) < mergeDistance)
-            points.erase(points.begin() + std::ptrdiff_t(points[i + 1].x <= points[i].x ? i + 1 : i));
-        else
-            ++i;
-    }
+    // Of two points close along y the one with the larger x stays.
+    mergeAlong(points, &Point3D::y, [](const Point3D& first, const Point3D& second) { return second.x <= first.x; });
     const float right = chainLine(outlinePoints(), points, &Point3D::x);
     setLineWidth(chainLineWidth);
     for (const Point3D& p : points)

@@ -27,6 +27,8 @@ private:
     void drawModuleTexts(const std::vector<LineArrayItem*>& items);
     // The top line of the sections below the table.
     float writeModuleTable(const std::vector<LineArrayItem*>& items);
+    // A section's title, underlined.
+    void writeSectionHeading(const char* title, float x, float ruleFrom, float ruleTo, float top);
     void writeArraySection(float top);
     void writeFlybarSection(float top);
     void writePullbackSection(float top);

@@ -130,17 +130,22 @@ float LineArrayPrinter::writeModuleTable(const std::vector<LineArrayItem*>& item
     return h - style.firstRowDrop - float(extraLines + n) * style.rowHeight - sectionGap;
 }
 
-void LineArrayPrinter::writeArraySection(float top)
+void LineArrayPrinter::writeSectionHeading(const char* title, float x, float ruleFrom, float ruleTo, float top)
 {
-    const float x0 = textColumnX();
     setFontSize(headingSize);
     beginText();
-    textOut(x0 + 50.0f, top, text("Array"));
+    textOut(x, top, text(title));
     endText();
     setLineWidth(ruleWidth);
     setStrokeGrey(0.0f);
-    line(x0, top - 4.0f, x0 + 120.0f, top - 4.0f);
+    line(ruleFrom, top - 4.0f, ruleTo, top - 4.0f);
     stroke();
+}
+
+void LineArrayPrinter::writeArraySection(float top)
+{
+    const float x0 = textColumnX();
+    writeSectionHeading("Array", x0 + 50.0f, x0, x0 + 120.0f, top);
 
     const float labels = x0 + 10.0f;
     const float values = x0 + 80.0f;
@@ -181,14 +186,7 @@ void LineArrayPrinter::writeArraySection(float top)
 void LineArrayPrinter::writeFlybarSection(float top)
 {
     const float x0 = textColumnX();
-    setFontSize(headingSize);
-    beginText();
-    textOut(x0 + 190.0f, top, text("Flybar"));
-    endText();
-    setLineWidth(ruleWidth);
-    setStrokeGrey(0.0f);
-    line(x0 + 140.0f, top - 4.0f, x0 + 280.0f, top - 4.0f);
-    stroke();
+    writeSectionHeading("Flybar", x0 + 190.0f, x0 + 140.0f, x0 + 280.0f, top);
 
     const LineArrayItem* first = lineArray_.firstItem();
     const HangStyle* style = first ? first->hangStyle() : nullptr;
@@ -219,14 +217,7 @@ void LineArrayPrinter::writePullbackSection(float top)
     if (!lineArray_.pullupActive())
         return;
     const float x0 = textColumnX();
-    setFontSize(headingSize);
-    beginText();
-    textOut(x0 + 335.0f, top, text("Pullback"));
-    endText();
-    setLineWidth(ruleWidth);
-    setStrokeGrey(0.0f);
-    line(x0 + 300.0f, top - 4.0f, x0 + 400.0f, top - 4.0f);
-    stroke();
+    writeSectionHeading("Pullback", x0 + 335.0f, x0 + 300.0f, x0 + 400.0f, top);
     setFontSize(sectionTextSize);
     beginText();
     textOut(x0 + 310.0f, top - 15.0f, text("Angle: "));

@@ -226,17 +226,7 @@ TEST_F(LineArrayPage, AJointMarkedWithADashIsListedButNotDrawn)
 
 TEST_F(LineArrayPage, APullbackInUseIsDrawnAndItsAngleListed)
 {
-    ZokDefinitionFile main = product("MAIN", 50.0);
-    HangMode mode = hangMode("hang", false, 1, {hole("h", 100.0f * std::sin(0.2f), 0, 100.0f * std::cos(0.2f))});
-    mode.pullback = true;
-    main.hangModes.append(mode);
-    connect(main, {below("MAIN", 0, 0.0, 0.0, -M_PI / 2, 1000.0), below("PB", 0, 0.0, 0.0, -M_PI / 2, 1000.0)});
-    install(main);
-    ZokDefinitionFile pb = product("PB", 5.0);
-    pb.pullbackData = std::make_unique<PullbackData>();
-    pb.pullbackData->location = {-1000, 0, -100};
-    connect(pb, {below("MAIN", 0, 0.0, 0.0, -M_PI / 2, 1000.0)});
-    install(pb);
+    addPullbackProducts(0.2f);
     settings->setValue("inventory", QStringList{"PB"});
 
     std::unique_ptr<LineArray> array(newArray("Main", {"MAIN", "MAIN"}));
