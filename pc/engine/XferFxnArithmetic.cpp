@@ -207,6 +207,8 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
 
 SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide)
 {
+    if (a == b)
+        return a;
     if (wide) {
         if (a.m_SweepType != SweepDef::List && b.m_SweepType != SweepDef::List) {
             if (IsConstant(a))
