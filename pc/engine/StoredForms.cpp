@@ -1,5 +1,8 @@
 #include "engine/StoredForms.h"
 
+#include <algorithm>
+#include <cmath>
+
 const char* UnsoundStoredSweep(const SweepDef& sweep)
 {
     switch (sweep.m_SweepType) {
@@ -7,10 +10,17 @@ const char* UnsoundStoredSweep(const SweepDef& sweep)
     case SweepDef::Linear:
     case SweepDef::List:
     case SweepDef::Single:
-        return nullptr;
+        break;
     default:
         return "sweep of an unknown type";
     }
+    const double fields[] = {sweep.m_StartF, sweep.m_StopF, sweep.m_PointsPerOctave, sweep.m_LinSpc};
+    const auto finite = [](double x) { return std::isfinite(x); };
+    if (!std::all_of(std::begin(fields), std::end(fields), finite))
+        return "sweep with a field that is not a finite number";
+    if (!std::all_of(sweep.m_dFreq.begin(), sweep.m_dFreq.end(), finite))
+        return "sweep listing a frequency that is not a finite number";
+    return nullptr;
 }
 
 const char* UnsoundStoredResponse(const XferFxn& response)

@@ -50,7 +50,31 @@ std::vector<ForgedResponse> ForgedResponses()
     unknown.m_xValue.resize(2);
     unknown.m_Sweep.NumPts = 2;
     unknown.m_Sweep.m_SweepType = unknownSweepType;
-    return {{"forged-point-count", huge}, {"negative-point-count", negative}, {"unknown-sweep-type", unknown}};
+    std::vector<ForgedResponse> forged = {
+        {"forged-point-count", huge}, {"negative-point-count", negative}, {"unknown-sweep-type", unknown}};
+    // Sweeps that are not numbers, which equal no sweep, not even themselves.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double SweepDef::*field;
+        double value;
+    } fields[] = {
+        {"start-not-a-number", &SweepDef::m_StartF, nan},
+        {"stop-infinite", &SweepDef::m_StopF, inf},
+        {"points-per-octave-not-a-number", &SweepDef::m_PointsPerOctave, nan},
+        {"spacing-infinite", &SweepDef::m_LinSpc, -inf},
+    };
+    for (const auto& f : fields) {
+        XferFxn response(SweepDef(100, 1000, 3.0));
+        response.m_Sweep.*f.field = f.value;
+        forged.push_back({f.name, response});
+    }
+    XferFxn list(SweepDef(100, 1000, 3.0));
+    list.m_Sweep.InsertFrequency(nan);
+    list.m_xValue.resize(static_cast<std::size_t>(list.m_Sweep.NumPts));
+    forged.push_back({"listed-frequency-not-a-number", list});
+    return forged;
 }
 
 // A curve as small as a curve file gets, around the given response.
