@@ -25,11 +25,18 @@ const char* UnsoundStoredSweep(const SweepDef& sweep)
 
 const char* UnsoundStoredResponse(const XferFxn& response)
 {
-    if (const char* fault = UnsoundStoredSweep(response.m_Sweep))
+    const SweepDef& sweep = response.m_Sweep;
+    if (const char* fault = UnsoundStoredSweep(sweep))
         return fault;
-    if (response.m_Sweep.NumPts < 0)
+    if (sweep.NumPts < 0)
         return "transfer function with a negative point count";
-    if (static_cast<std::size_t>(response.m_Sweep.NumPts) > response.m_xValue.size())
-        return "transfer function with more points than stored values";
+    if (static_cast<std::size_t>(sweep.NumPts) <= response.m_xValue.size())
+        return nullptr;
+    // A short store: the points without a value are backed by nothing in the
+    // stream but the sweep they lie on.
+    SweepDef spanned = sweep;
+    spanned.CalcNumPts();
+    if (sweep.NumPts > spanned.NumPts)
+        return "transfer function with more points than its sweep spans";
     return nullptr;
 }
