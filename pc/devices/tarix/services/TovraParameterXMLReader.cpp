@@ -47,10 +47,40 @@ int accessOf(const QString& text)
     return TarixAccess::ReadWrite;
 }
 
-struct Instance
+// The instances of a "Channel" or "Object" element: offsets and names.
+struct Instances
 {
+    QVector<int> offsets;
     QString name;
-    int offset;
+
+    int size() const { return int(offsets.size()); }
+    QString nameOf(int k) const { return offsets.size() > 1 ? name + QString::number(k + 1) : name; }
+};
+
+// A "Param" element read once; each instance takes its own default from it.
+struct ParamTemplate
+{
+    TarixParamDef definition;
+    QString defaults;
+    QString channelDefaults;
+
+    double defaultFor(int objectIndex, int channelIndex) const
+    {
+        if (!defaults.isEmpty())
+            return tarix::commaSeparatedField(defaults, objectIndex);
+        if (!channelDefaults.isEmpty())
+            return tarix::commaSeparatedField(channelDefaults, channelIndex);
+        return definition.minimum;
+    }
+};
+
+// An "Object" element read once for every channel instance that holds it.
+struct ObjectTemplate
+{
+    Instances instances;
+    int filterKind = 0;
+    int objectClass = 0;
+    QVector<ParamTemplate> parameters;
 };
 
 class Reader
@@ -64,11 +94,11 @@ public:
     void nameAndNumber();
 
 private:
-    bool instancesOf(const QDomElement& element, const QString& defaultOffset, int& used, QVector<Instance>& out);
     bool readChannel(const QDomElement& element, TarixSegmentDef& segment);
-    bool readObject(const QDomElement& element, int channelIndex, TarixChannelDef& channel);
-    TarixParamDef readParam(const QDomElement& element, const QString& objectSave, int objectIndex,
-                            int channelIndex) const;
+    bool readObjectTemplate(const QDomElement& element, ObjectTemplate& object) const;
+    static ParamTemplate readParam(const QDomElement& element, const QString& objectSave);
+    // Counts the instances against the limit before they are made.
+    static bool take(int& used, qint64 count, int limit);
 
     TovraParameterXML::Tables& tables;
     int channelInstances = 0;
@@ -124,86 +154,107 @@ bool Reader::readDevice(const QDomElement& device)
     });
 }
 
-bool Reader::instancesOf(const QDomElement& element, const QString& defaultOffset, int& used,
-                         QVector<Instance>& out)
+bool Reader::take(int& used, qint64 count, int limit)
 {
-    const QString name = element.attribute(QStringLiteral("name"));
-    QVector<int> offsets;
+    if (count > limit - used)
+        return false;
+    used += int(count);
+    return true;
+}
+
+// False when a number leaves the object numbers or the list holds more of them
+// than there are.
+bool instancesOf(const QDomElement& element, const QString& defaultOffset, Instances& out)
+{
+    out.name = element.attribute(QStringLiteral("name"));
     for (tarix::NumberListIterator numbers(element.attribute(QStringLiteral("offset"), defaultOffset));
          numbers.hasNext();) {
         const qint64 offset = numbers.next();
-        if (offset > largestObjectNumber || used + offsets.size() >= instanceLimit)
+        if (offset > largestObjectNumber || out.offsets.size() >= instanceLimit)
             return false;
-        offsets.append(int(offset));
+        out.offsets.append(int(offset));
     }
-    if (offsets.isEmpty())
-        offsets.append(0);
-    if (used + offsets.size() > instanceLimit)
-        return false;
-    used += offsets.size();
-    for (int k = 0; k < offsets.size(); ++k)
-        out.append({offsets.size() > 1 ? name + QString::number(k + 1) : name, offsets[k]});
+    if (out.offsets.isEmpty())
+        out.offsets.append(0);
     return true;
 }
 
 bool Reader::readChannel(const QDomElement& element, TarixSegmentDef& segment)
 {
-    QVector<Instance> instances;
-    if (!instancesOf(element, QString(), channelInstances, instances))
+    Instances channels;
+    if (!instancesOf(element, QString(), channels) || !take(channelInstances, channels.size(), instanceLimit))
         return false;
-    for (int k = 0; k < instances.size(); ++k) {
-        TarixChannelDef channel;
-        channel.name = instances[k].name;
-        channel.offset = instances[k].offset;
-        if (!forEachChild(element, QStringLiteral("Object"),
-                          [&](const QDomElement& object) { return readObject(object, k, channel); }))
+    QVector<ObjectTemplate> objects;
+    const bool read = forEachChild(element, QStringLiteral("Object"), [&](const QDomElement& objectElement) {
+        ObjectTemplate object;
+        if (!readObjectTemplate(objectElement, object))
             return false;
-        for (TarixObjectDef& object : channel.objects) {
-            object.offset += channel.offset;
-            if (object.offset > largestObjectNumber)
-                return false;
-            for (TarixParamDef& parameter : object.parameters)
-                parameter.key = tarixParameterKey(object.offset, parameter.methodIndex());
+        objects.append(object);
+        return true;
+    });
+    if (!read)
+        return false;
+
+    qint64 objectsPerChannel = 0;
+    qint64 parametersPerChannel = 0;
+    for (const ObjectTemplate& object : objects) {
+        objectsPerChannel += object.instances.size();
+        parametersPerChannel += qint64(object.instances.size()) * object.parameters.size();
+    }
+    if (!take(objectInstances, objectsPerChannel * channels.size(), instanceLimit) ||
+        !take(parameterCount, parametersPerChannel * channels.size(), parameterLimit))
+        return false;
+
+    for (int k = 0; k < channels.size(); ++k) {
+        TarixChannelDef channel;
+        channel.name = channels.nameOf(k);
+        channel.offset = channels.offsets[k];
+        for (const ObjectTemplate& objectTemplate : objects) {
+            for (int j = 0; j < objectTemplate.instances.size(); ++j) {
+                TarixObjectDef object;
+                object.name = objectTemplate.instances.nameOf(j);
+                object.offset = channel.offset + objectTemplate.instances.offsets[j];
+                if (object.offset > largestObjectNumber)
+                    return false;
+                object.filterKind = objectTemplate.filterKind;
+                object.objectClass = objectTemplate.objectClass;
+                object.parameters.reserve(objectTemplate.parameters.size());
+                for (const ParamTemplate& parameterTemplate : objectTemplate.parameters) {
+                    TarixParamDef parameter = parameterTemplate.definition;
+                    parameter.key = tarixParameterKey(object.offset, parameter.methodIndex());
+                    parameter.defaultValue = parameterTemplate.defaultFor(j, k);
+                    object.parameters.append(parameter);
+                }
+                channel.objects.append(object);
+            }
         }
         segment.channels.append(channel);
     }
     return true;
 }
 
-bool Reader::readObject(const QDomElement& element, int channelIndex, TarixChannelDef& channel)
+bool Reader::readObjectTemplate(const QDomElement& element, ObjectTemplate& object) const
 {
-    QVector<Instance> instances;
-    if (!instancesOf(element, QStringLiteral("0"), objectInstances, instances))
+    if (!instancesOf(element, QStringLiteral("0"), object.instances))
         return false;
     const QString save = element.attribute(QStringLiteral("save"), QStringLiteral("1"));
-    const int filterKind = tarixFilterKind(element.attribute(QStringLiteral("ftype")));
-    const int objectClass = tarixObjectClass(element.attribute(QStringLiteral("name")));
-    for (int k = 0; k < instances.size(); ++k) {
-        TarixObjectDef object;
-        object.name = instances[k].name;
-        object.offset = instances[k].offset;
-        object.filterKind = filterKind;
-        object.objectClass = objectClass;
-        const bool complete = forEachChild(element, QStringLiteral("Param"), [&](const QDomElement& param) {
-            if (++parameterCount > parameterLimit)
-                return false;
-            object.parameters.append(readParam(param, save, k, channelIndex));
-            return true;
-        });
-        if (!complete)
+    object.filterKind = tarixFilterKind(element.attribute(QStringLiteral("ftype")));
+    object.objectClass = tarixObjectClass(object.instances.name);
+    return forEachChild(element, QStringLiteral("Param"), [&](const QDomElement& param) {
+        if (object.parameters.size() >= parameterLimit)
             return false;
-        channel.objects.append(object);
-    }
-    return true;
+        object.parameters.append(readParam(param, save));
+        return true;
+    });
 }
 
-TarixParamDef Reader::readParam(const QDomElement& element, const QString& objectSave, int objectIndex,
-                                int channelIndex) const
+ParamTemplate Reader::readParam(const QDomElement& element, const QString& objectSave)
 {
     const auto text = [&element](const char* name, const QString& fallback = QString()) {
         return element.attribute(QLatin1String(name), fallback);
     };
-    TarixParamDef parameter;
+    ParamTemplate read;
+    TarixParamDef& parameter = read.definition;
     parameter.name = text("name");
     parameter.key = tarixParameterKey(0, integerOf(text("method", QStringLiteral("-1"))));
     parameter.dataType = tarix::dataTypeFromName(text("type", QStringLiteral("db")));
@@ -230,15 +281,8 @@ TarixParamDef Reader::readParam(const QDomElement& element, const QString& objec
     const QString maximum = text("max");
     parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : minimum.toDouble();
     parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : maximum.toDouble();
-
-    const QString defaults = text("def");
-    const QString channelDefaults = text("chdef");
-    if (!defaults.isEmpty())
-        parameter.defaultValue = tarix::commaSeparatedField(defaults, objectIndex);
-    else if (!channelDefaults.isEmpty())
-        parameter.defaultValue = tarix::commaSeparatedField(channelDefaults, channelIndex);
-    else
-        parameter.defaultValue = parameter.minimum;
+    read.defaults = text("def");
+    read.channelDefaults = text("chdef");
 
     const QString offBelow = text("offBelow");
     const QString offAbove = text("offAbove");
@@ -249,7 +293,7 @@ TarixParamDef Reader::readParam(const QDomElement& element, const QString& objec
         parameter.offKind = TarixOffKind::Above;
         parameter.offThreshold = offAbove.toDouble();
     }
-    return parameter;
+    return read;
 }
 
 QString namePart(const QString& name)
