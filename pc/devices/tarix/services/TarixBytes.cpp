@@ -28,20 +28,22 @@ quint8 byteAt(const QByteArray& bytes, int offset)
     return fits(bytes, offset, 1) ? quint8(bytes[offset]) : 0;
 }
 
+template <typename T>
+T readField(const QByteArray& bytes, int offset, ByteOrder order)
+{
+    if (!fits(bytes, offset, int(sizeof(T))))
+        return 0;
+    return order == ByteOrder::BigEndian ? qFromBigEndian<T>(at(bytes, offset)) : qFromLittleEndian<T>(at(bytes, offset));
+}
+
 quint16 readUInt16(const QByteArray& bytes, int offset, ByteOrder order)
 {
-    if (!fits(bytes, offset, 2))
-        return 0;
-    return order == ByteOrder::BigEndian ? qFromBigEndian<quint16>(at(bytes, offset))
-                                         : qFromLittleEndian<quint16>(at(bytes, offset));
+    return readField<quint16>(bytes, offset, order);
 }
 
 quint32 readUInt32(const QByteArray& bytes, int offset, ByteOrder order)
 {
-    if (!fits(bytes, offset, 4))
-        return 0;
-    return order == ByteOrder::BigEndian ? qFromBigEndian<quint32>(at(bytes, offset))
-                                         : qFromLittleEndian<quint32>(at(bytes, offset));
+    return readField<quint32>(bytes, offset, order);
 }
 
 QString readLengthPrefixedString(const QByteArray& bytes, int offset)
@@ -113,26 +115,26 @@ ByteWriter& ByteWriter::writeUInt8(quint8 value)
     return *this;
 }
 
-ByteWriter& ByteWriter::writeUInt16(quint16 value)
+template <typename T>
+ByteWriter& ByteWriter::append(T value)
 {
-    uchar field[2];
+    uchar field[sizeof(T)];
     if (order == ByteOrder::BigEndian)
         qToBigEndian(value, field);
     else
         qToLittleEndian(value, field);
-    data.append(reinterpret_cast<const char*>(field), 2);
+    data.append(reinterpret_cast<const char*>(field), int(sizeof(T)));
     return *this;
+}
+
+ByteWriter& ByteWriter::writeUInt16(quint16 value)
+{
+    return append(value);
 }
 
 ByteWriter& ByteWriter::writeUInt32(quint32 value)
 {
-    uchar field[4];
-    if (order == ByteOrder::BigEndian)
-        qToBigEndian(value, field);
-    else
-        qToLittleEndian(value, field);
-    data.append(reinterpret_cast<const char*>(field), 4);
-    return *this;
+    return append(value);
 }
 
 ByteWriter& ByteWriter::writeBytes(const QByteArray& bytes)

@@ -59,6 +59,9 @@ public:
     const QByteArray& bytes() const { return data; }
 
 private:
+    template <typename T>
+    ByteWriter& append(T value);
+
     QByteArray data;
     ByteOrder order;
 };
