@@ -38,6 +38,15 @@ int entryCount(const QMap<int, QMap<int, Param>>& parameters)
     return count;
 }
 
+QString parameterNameAt(const LoudspeakerParameterFile* dictionary, const QString& segment, int id)
+{
+    if (!dictionary)
+        return {};
+    dictionary->segmentParameters(segment);
+    const LoudspeakerParameterFile::Parameter* parameter = dictionary->parameterAt(segment, id);
+    return parameter ? parameter->id : QString();
+}
+
 void logInternal(const QString& text)
 {
     if (isInternalMode())

@@ -23,6 +23,10 @@ bool sameParam(const Param& a, const Param& b);
 // The entries of every group of a map of group id to (parameter id, Param).
 int entryCount(const QMap<int, QMap<int, Param>>& parameters);
 
+// The name of the parameter at the id (its 1-based position) in the list of
+// the segment of that name; empty without a dictionary or such a parameter.
+QString parameterNameAt(const LoudspeakerParameterFile* dictionary, const QString& segment, int id);
+
 // A device line for internal users: written to the network log window, as an
 // internal line, only in internal mode.
 void logInternal(const QString& text);

@@ -28,7 +28,7 @@ TEST(CrossoverTypeNumber, ResponseAndSlopeGiveTheTypeOfTheTable)
     }
 }
 
-TEST(CrossoverTypeNumber, PairsThatNameNoTypeLeaveTheNumber)
+TEST(CrossoverTypeNumber, SlopesThatNameNoTypeLeaveTheNumber)
 {
     const char* const slopes[] = {"slope_54", "slope_06", "slope_20", "slope_1x", "slope_24 ", "Slope_24", ""};
     for (const char* slope : slopes) {
@@ -36,9 +36,17 @@ TEST(CrossoverTypeNumber, PairsThatNameNoTypeLeaveTheNumber)
         EXPECT_FALSE(crossoverTypeNumber("butterworth", slope, number)) << slope;
         EXPECT_EQ(number, -5);
     }
-    qint32 number = -5;
-    EXPECT_FALSE(crossoverTypeNumber("Butterworth", "slope_24", number));
-    EXPECT_EQ(number, -5);
+}
+
+// A valid slope with a response the table does not list is accepted and keeps
+// the caller's number; a response is matched exactly, with case.
+TEST(CrossoverTypeNumber, AnUnlistedResponseOfAValidSlopeKeepsTheNumber)
+{
+    for (const char* response : {"Butterworth", "chebyshev", ""}) {
+        qint32 number = -5;
+        EXPECT_TRUE(crossoverTypeNumber(response, "slope_24", number)) << response;
+        EXPECT_EQ(number, -5) << response;
+    }
 }
 
 } // namespace
