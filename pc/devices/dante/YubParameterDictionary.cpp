@@ -139,29 +139,15 @@ void DanteDeviceSpecificsYub::applyDesignParameters(bool applyOffsets, const Tar
     d->expectedInputChannel = expectedChannel;
 
     TargetParameterMap merged = eq;
-    for (const TargetParameterMap* lower : {&velmaric, &input}) {
-        for (auto group = lower->constBegin(); group != lower->constEnd(); ++group) {
-            ParameterGroup& into = merged[group.key()];
-            for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry) {
-                if (!into.contains(entry.key()))
-                    into.insert(entry.key(), entry.value());
-            }
-        }
-    }
+    addMissingParameters(merged, velmaric);
+    addMissingParameters(merged, input);
 
     bool changed = false;
     for (auto group = merged.constBegin(); group != merged.constEnd(); ++group) {
         if (groupIdsKnown && group.key() == meterGroup)
             continue;
         QMutexLocker lock(&parameterMutex);
-        ParameterGroup& local = localParameters[group.key()];
-        for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry) {
-            Param& target = local[entry.key()];
-            if (sameParam(target, entry.value()))
-                continue;
-            target = entry.value();
-            changed = true;
-        }
+        changed = takeParameters(localParameters[group.key()], group.value()) || changed;
     }
     if (changed)
         notifyChanged(false, true);

@@ -82,9 +82,9 @@ void DanteDeviceSpecificsKestor::Priv::copyFrom(const Priv& other)
 }
 
 DanteDeviceSpecificsKestor::DanteDeviceSpecificsKestor(quint64 manufacturer, quint64 model, int initialAngle)
-    : variantModel(positionIn(kestorXModelIds, model) >= 0)
-    , manufacturerId_(manufacturer)
+    : manufacturerId_(manufacturer)
     , modelId_(plainModelId(model))
+    , variantModel(positionIn(kestorXModelIds, model) >= 0)
     , priv(new Priv(this))
 {
     priv->arrayAngle = initialAngle;
@@ -95,10 +95,10 @@ DanteDeviceSpecificsKestor::DanteDeviceSpecificsKestor(const DanteDeviceSpecific
     , DeviceSpecificsCreator(other)
     , ZOKDeviceParameterInterface(other)
     , SimulatedDeviceFamily(other)
+    , priv(new Priv(this))
     , directLink(other.directLink)
     , amplifierChannels(other.amplifierChannels)
     , dictionaryNames(other.dictionaryNames)
-    , priv(new Priv(this))
     , number(other.number)
 {
     copyFrom(other);

@@ -251,8 +251,32 @@ public:
     // network log in internal mode; without, the first one ends the work.
     bool compareParameters(const TargetParameterMap& local, const TargetParameterMap& remote, int group, bool report);
 
+    Priv* privateState() const { return priv; }
+
+private:
+    // Asks the device for one parameter and waits for the answer.
+    bool requestParameter(const QString& name, int& value);
+    // Hands the current input mode and routing to the input listener's watchers.
+    void refreshInputListener();
+    // The group's section kind when it is kept; 0 otherwise.
+    int keptKindOfGroup(int group) const;
+    // The device's default name, for log lines.
+    QString logName() const;
+
     // --- Fields.
+    // A disposal waits for the handshake that runs.
+    bool deletePending = false;
+    quint64 manufacturerId_ = 0;
+    quint64 modelId_ = 0;
+
+public:
+    // The device announced the X variant of its model.
     bool variantModel = false;
+
+private:
+    Priv* priv = nullptr;
+
+public:
     bool definitionsLoaded = false;
     // By kind: index 0 unused.
     std::array<int, SectionKindCount + 1> sectionGroups{};
@@ -269,36 +293,29 @@ public:
     // Left out of the section checksums.
     TargetParameterMap syncExcluded;
     bool handshakeDone = false;
+    // The link runs over a link-local address.
     bool linkLocal = false;
+    // The longest message the device takes, in 32-bit words.
     int deviceMaxMessageWords = 1;
     // 1, 2, ..., parameterCount once loaded.
     std::vector<int> parameterListIds;
+
+private:
+    mutable QMutex busyMutex;
+    // A handshake runs on a worker thread.
+    bool busy = false;
+
+public:
     // Made on demand; owned.
     KestorInputListener* inputListener = nullptr;
 
+    // The Dante layer's view of the device on the simulated network.
     DirectLink directLink;
     std::vector<AmplifierChannel> amplifierChannels = std::vector<AmplifierChannel>(AmplifierChannelCount);
     // The parameter names the device's dictionary lists.
     QSet<QString> dictionaryNames;
 
-    Priv* privateState() const { return priv; }
-
 private:
-    // Asks the device for one parameter and waits for the answer.
-    bool requestParameter(const QString& name, int& value);
-    // Hands the current input mode and routing to the input listener's watchers.
-    void refreshInputListener();
-    // The group's section kind when it is kept; 0 otherwise.
-    int keptKindOfGroup(int group) const;
-    // The device's default name, for log lines.
-    QString logName() const;
-
-    bool deletePending = false;
-    quint64 manufacturerId_ = 0;
-    quint64 modelId_ = 0;
-    Priv* priv = nullptr;
-    mutable QMutex busyMutex;
-    bool busy = false;
     int number = 0;
 };
 

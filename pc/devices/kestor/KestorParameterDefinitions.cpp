@@ -35,17 +35,6 @@ const QString* const sectionGroupNames[] = {
 
 const QString inputRoutingName = QStringLiteral("ePID_USER_INPUT_ROUTING");
 
-// Every group, and every parameter of it, that the merged map lacks.
-void addMissing(TargetParameterMap& merged, const TargetParameterMap& lower)
-{
-    for (auto group = lower.constBegin(); group != lower.constEnd(); ++group) {
-        ZOKDeviceParameterInterface::ParameterGroup& into = merged[group.key()];
-        for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry)
-            if (!into.contains(entry.key()))
-                into.insert(entry.key(), entry.value());
-    }
-}
-
 } // namespace
 
 void DanteDeviceSpecificsKestor::loadParameterDefinitions()
@@ -170,8 +159,8 @@ void DanteDeviceSpecificsKestor::setParameterSets(bool applyTrims, const TargetP
     priv->expectedSourceChannel = sourceChannel;
 
     TargetParameterMap merged = first;
-    addMissing(merged, third);
-    addMissing(merged, second);
+    addMissingParameters(merged, third);
+    addMissingParameters(merged, second);
     setTargetParameters(merged);
 }
 
@@ -190,15 +179,7 @@ void DanteDeviceSpecificsKestor::setTargetParameters(const TargetParameterMap& m
         if (keptKindOfGroup(group.key()) == 0)
             continue;
         QMutexLocker lock(&parameterMutex);
-        ParameterGroup& targets = targetValues[group.key()];
-        for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry) {
-            Param& target = targets[entry.key()];
-            if (sameParam(target, entry.value()))
-                continue;
-            // Takes the range, default and type, and the value kept inside the range.
-            target = entry.value();
-            changed = true;
-        }
+        changed = takeParameters(targetValues[group.key()], group.value()) || changed;
     }
     if (changed)
         notifyChanged(true, false);

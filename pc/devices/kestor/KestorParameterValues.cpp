@@ -3,7 +3,6 @@
 #include "devices/dante/ParameterDefinitionLookup.h"
 #include "devices/dante/wire/Crc32.h"
 #include "devices/kestor/DanteDeviceSpecificsKestorPriv.h"
-#include "win/DebugOutput.h"
 
 #include <QMutexLocker>
 
@@ -69,22 +68,12 @@ bool DanteDeviceSpecificsKestor::getDeviceParam(Param* out, int kind, int id)
 {
     if (!definitionsLoaded || !isKeptKind(kind))
         return false;
-    if (!parameterMutex.tryLock(DeviceReadLockMs)) {
-        win::outputDebugString("*** getDeviceParam().tryLock() FAIL ***\n");
+    Param value;
+    if (!readParameterWithin(parameterMutex, DeviceReadLockMs, deviceValues, groupOfKind(kind), id, value))
         return false;
-    }
-    bool found = false;
-    const auto group = deviceValues.constFind(groupOfKind(kind));
-    if (group != deviceValues.constEnd()) {
-        const auto entry = group->constFind(id);
-        if (entry != group->constEnd()) {
-            if (out)
-                *out = *entry;
-            found = true;
-        }
-    }
-    parameterMutex.unlock();
-    return found;
+    if (out)
+        *out = value;
+    return true;
 }
 
 void DanteDeviceSpecificsKestor::setTargetValue(const QString& name, int value, int type)

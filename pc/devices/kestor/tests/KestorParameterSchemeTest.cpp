@@ -274,6 +274,19 @@ TEST_F(KestorParameterScheme, SetsAreLaidFirstOverThirdOverSecondAndClampedIntoT
     EXPECT_TRUE(kestor.privateState()->firstSet.isEmpty());
     kestor.resetTargetParameters(false);
     EXPECT_EQ(kestor.targetValues[userGroup][gain].toInt(), 5);
+
+    // A Device value the program sets; names of other sections are not taken.
+    const int logo = idOf(kestor, Kestor::DeviceSection, "ePID_DEVICE_LOGO_MODE");
+    kestor.setTargetValue(QStringLiteral("ePID_DEVICE_LOGO_MODE"), 2, ParamValue::IntTag);
+    EXPECT_EQ(kestor.targetValues[deviceGroup][logo].toInt(), 2);
+    kestor.setTargetValue(QStringLiteral("ePID_USER_GAIN"), 1, ParamValue::IntTag);
+    EXPECT_EQ(kestor.targetValues[userGroup][gain].toInt(), 5);
+    EXPECT_EQ(kestor.targetValues[deviceGroup].size(), 7);
+    kestor.setTargetValue(QStringLiteral("ePID_DEVICE_INPUT_MODE"), 3, ParamValue::BoolTag);
+    const Param mode = kestor.targetValues[deviceGroup][idOf(kestor, Kestor::DeviceSection, "ePID_DEVICE_INPUT_MODE")];
+    EXPECT_EQ(mode.value().kind(), ParamValue::BoolTag);
+    EXPECT_TRUE(mode.toBool());
+    EXPECT_TRUE(mode.maximum().toBool());
 }
 
 TEST_F(KestorParameterScheme, DeviceValuesAreReadByTheirEntrysTypeAndKeptInItsRange)

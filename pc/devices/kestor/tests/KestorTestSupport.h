@@ -1,19 +1,18 @@
 #pragma once
 
 #include "core/StartupTables.h"
-#include "core/WorkspaceSettings.h"
-#include "definitions/DefinitionLibrary.h"
 #include "definitions/ProductCodes.h"
-#include "definitions/tests/PackageFixture.h"
+#include "devices/dante/tests/dictionary/ProductPackageSupport.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "zipkit/tests/ZipBuilder.h"
 
-#include <QDir>
 #include <QString>
 
-#include <vector>
+#include <gtest/gtest.h>
 
 namespace zok::kestortest {
+
+using dictionarytest::clearLibrary;
+using dictionarytest::writeProduct;
 
 using TargetParameterMap = ZOKDeviceParameterInterface::TargetParameterMap;
 
@@ -66,39 +65,6 @@ inline QString definitionXml(const QString& extraUser = {})
            + "</Segment><Segment name='Device'>" + device + "</Segment><Segment name='User'>" + user
            + "</Segment><Segment name='XOver'>" + xover + "</Segment><Segment name='Airloss'>" + airloss
            + "</Segment></Device></LoudspeakerDefinitions>";
-}
-
-// The folder the definition library loads its packages from.
-inline QString dataFolder()
-{
-    return QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
-}
-
-// A product package with the parameter definition and, unless null, a trim text.
-inline void writeProduct(const QString& ident, const QString& parameters, const QString& trims = {})
-{
-    QString network = "<param_file_v2 type='ZOK'>parameters.xml</param_file_v2>";
-    std::vector<zipkit::testing::TestEntry> entries;
-    if (!trims.isNull()) {
-        network += "<offset_file>trims.txt</offset_file>";
-        entries.emplace_back("trims.txt", trims.toStdString());
-    }
-    const QString definition = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><zokdf status='release'><item>"
-                                              "<ident>%1</ident>%2<network_data>%3</network_data></item></zokdf>")
-                                   .arg(ident, zok::testing::boxGeometry(), network);
-    entries.emplace_back("definition.xml", definition.toStdString());
-    entries.emplace_back("parameters.xml", parameters.toStdString());
-    zipkit::testing::writeFile(QDir(dataFolder()).filePath(ident + ".zokdf").toStdString(),
-                               zipkit::testing::buildZip(entries));
-}
-
-// No library, and no package in its folder.
-inline void clearLibrary()
-{
-    DefinitionLibrary::deleteInstance();
-    QDir data(dataFolder());
-    for (const QString& file : data.entryList({"*.zokdf"}, QDir::Files))
-        data.remove(file);
 }
 
 // The id of a name in the group of the kind of loaded specifics.
