@@ -25,7 +25,6 @@ const QByteArray makerText = QByteArrayLiteral("ZOK");
 // Positions in kestorModelIds, from 1, of the models whose neighbours are
 // not told of them.
 const int unmirroredModels[] = {6, 14};
-const int kestorTypeCode = 3;
 
 bool isModelCharacter(QChar character)
 {
@@ -211,11 +210,6 @@ quint64 DanteDeviceSpecificsKestor::modelId() const
 quint64 DanteDeviceSpecificsKestor::manufacturerId() const
 {
     return packedAsciiCode(makerText);
-}
-
-int DanteDeviceSpecificsKestor::typeCode() const
-{
-    return kestorTypeCode;
 }
 
 QString DanteDeviceSpecificsKestor::productName() const

@@ -104,8 +104,6 @@ public:
     virtual quint64 modelId() const;
     // The maker's id, whatever the object was made with.
     virtual quint64 manufacturerId() const;
-    // Has no caller.
-    virtual int typeCode() const;
     // The model's text ("ORVO8").
     QString productName() const override;
     // The maker's devices of the line's models, plain or X variant.
