@@ -30,7 +30,9 @@ TEST(CrossoverTypeNumber, ResponseAndSlopeGiveTheTypeOfTheTable)
 
 TEST(CrossoverTypeNumber, SlopesThatNameNoTypeLeaveTheNumber)
 {
-    const char* const slopes[] = {"slope_54", "slope_06", "slope_20", "slope_1x", "slope_24 ", "Slope_24", ""};
+    // Seven characters other than "slope_6" name no slope either.
+    const char* const slopes[] = {"slope_54", "slope_06", "slope_20", "slope_1x", "slope_24 ",
+                                  "Slope_24", "slope_5",  "slope_9",  ""};
     for (const char* slope : slopes) {
         qint32 number = -5;
         EXPECT_FALSE(crossoverTypeNumber("butterworth", slope, number)) << slope;
