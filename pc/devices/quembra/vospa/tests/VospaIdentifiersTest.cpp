@@ -181,6 +181,14 @@ TEST(VospaIdentifiersTest, DecodesDiscoveryRecords)
     EXPECT_TRUE(shortRecord.nameText().isEmpty());
     EXPECT_EQ(shortRecord.trailerByte, 0);
 
+    // 19 bytes end just before the name; one more gives a one-character name.
+    const QByteArray upToName = hex("80013d00") + hex("0102030405060708090a0b0c") + hex("050607");
+    const VospaDiscoveryInfo nameless = VospaDiscoveryInfo::parse(upToName);
+    EXPECT_EQ(QByteArray(nameless.uid), hex("0102030405060708090a0b0c"));
+    EXPECT_TRUE(nameless.nameText().isEmpty());
+    EXPECT_EQ(nameless.trailerByte, 0);
+    EXPECT_EQ(VospaDiscoveryInfo::parse(upToName + "A").nameText(), "A");
+
     QByteArray full = hex("4001") + hex("3d01") + hex("0102030405060708090a0b0c") + hex("050607");
     QByteArray name("Amp \xe9", 5);
     full += name + QByteArray(40 - name.size(), '\0') + hex("2a") + "beyond";
