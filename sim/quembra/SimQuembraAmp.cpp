@@ -223,6 +223,11 @@ bool SimQuembraAmp::command(const QString& line)
     bool ok = true;
     if (verb == QLatin1String("name")) {
         options_.name = argument.toLatin1();
+    } else if (verb == QLatin1String("uid")) {
+        const QByteArray uid = QByteArray::fromHex(argument.toLatin1());
+        ok = uid.size() == 12;
+        if (ok)
+            options_.uid = uid;
     } else if (verb == QLatin1String("trailer")) {
         trailerByte_ = quint8(argument.toUInt(&ok));
     } else if (verb == QLatin1String("discovery")) {

@@ -88,6 +88,21 @@ TEST_F(VospaDiscoveryTest, OnlyARealChangeOfTheRecordIsAnnounced)
     EXPECT_EQ(link->info().nameText(), "Renamed");
 }
 
+TEST_F(VospaDiscoveryTest, AnotherIdOnAKnownAddressLeavesTheFirstConnectionAlone)
+{
+    SimAmpProcess sim({});
+    start(sim, 10);
+    VospaConnection* first = connection();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(sim.command(QStringLiteral("uid 0a0b0c0d0e0f101112131415")));
+    ASSERT_TRUE(waitUntil([&] { return added_.size() == 2; }, 3000));
+    EXPECT_EQ(QByteArray(first->uid()), simUid);
+    EXPECT_EQ(first->port(), sim.primaryPort);
+    VospaConnection* second = connection(QByteArray::fromHex("0a0b0c0d0e0f101112131415"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+}
+
 TEST_F(VospaDiscoveryTest, TwoExtraRequestsCloseTogetherSendOne)
 {
     SimAmpProcess sim({});

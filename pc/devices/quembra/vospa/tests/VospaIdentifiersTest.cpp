@@ -1,4 +1,5 @@
 #include "devices/quembra/vospa/COAPMessage.h"
+#include "devices/quembra/vospa/VospaConnection.h"
 #include "devices/quembra/vospa/VospaChecksum.h"
 #include "devices/quembra/vospa/VospaDeviceInitInfo.h"
 #include "devices/quembra/vospa/VospaDiscoveryInfo.h"
@@ -248,6 +249,21 @@ TEST(VospaIdentifiersTest, WritesTheSetupFile)
     EXPECT_TRUE(incomplete([](DeviceInitInfo& i) { i.netmask = 0; }));
     EXPECT_TRUE(incomplete([](DeviceInitInfo& i) { i.gateway = 0; }));
     EXPECT_FALSE(incomplete([](DeviceInitInfo& i) { i.danteMacLow = i.danteMacHigh = 0; }));
+}
+
+TEST(VospaIdentifiersTest, ConnectionStatesPrintTheirNames)
+{
+    const auto text = [](int value) {
+        QString line;
+        QDebug(&line).nospace() << VospaConnection::State{VospaConnection::ConnectionState(value), VospaConnection::Offline};
+        return line;
+    };
+    EXPECT_EQ(text(VospaConnection::Offline), "VospaConnection::State::Offline");
+    EXPECT_EQ(text(VospaConnection::Online), "VospaConnection::State::Online");
+    EXPECT_EQ(text(VospaConnection::Connecting), "VospaConnection::State::Connecting");
+    EXPECT_EQ(text(VospaConnection::Connected), "VospaConnection::State::Connected");
+    EXPECT_EQ(text(VospaConnection::Stale), "VospaConnection::State::Stale");
+    EXPECT_EQ(text(9), "VospaConnection::State::Unknown");
 }
 
 } // namespace
