@@ -175,7 +175,7 @@ void VospaConnection::markSeen()
 
 void VospaConnection::updateInfo(const VospaDiscoveryInfo& info)
 {
-    if (!recordDiffers(info_, info) && info_.name == info.name)
+    if (!recordDiffers(info_, info))
         return;
     const bool changed = recordChanged(info_, info);
     info_ = info;
