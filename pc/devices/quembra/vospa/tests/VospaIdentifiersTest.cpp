@@ -1,4 +1,5 @@
 #include "devices/quembra/vospa/COAPMessage.h"
+#include "devices/quembra/vospa/VospaConnection.h"
 #include "devices/quembra/vospa/VospaChecksum.h"
 #include "devices/quembra/vospa/VospaDeviceInitInfo.h"
 #include "devices/quembra/vospa/VospaDiscoveryInfo.h"
@@ -181,6 +182,14 @@ TEST(VospaIdentifiersTest, DecodesDiscoveryRecords)
     EXPECT_TRUE(shortRecord.nameText().isEmpty());
     EXPECT_EQ(shortRecord.trailerByte, 0);
 
+    // 19 bytes end just before the name; one more gives a one-character name.
+    const QByteArray upToName = hex("80013d00") + hex("0102030405060708090a0b0c") + hex("050607");
+    const VospaDiscoveryInfo nameless = VospaDiscoveryInfo::parse(upToName);
+    EXPECT_EQ(QByteArray(nameless.uid), hex("0102030405060708090a0b0c"));
+    EXPECT_TRUE(nameless.nameText().isEmpty());
+    EXPECT_EQ(nameless.trailerByte, 0);
+    EXPECT_EQ(VospaDiscoveryInfo::parse(upToName + "A").nameText(), "A");
+
     QByteArray full = hex("4001") + hex("3d01") + hex("0102030405060708090a0b0c") + hex("050607");
     QByteArray name("Amp \xe9", 5);
     full += name + QByteArray(40 - name.size(), '\0') + hex("2a") + "beyond";
@@ -240,6 +249,21 @@ TEST(VospaIdentifiersTest, WritesTheSetupFile)
     EXPECT_TRUE(incomplete([](DeviceInitInfo& i) { i.netmask = 0; }));
     EXPECT_TRUE(incomplete([](DeviceInitInfo& i) { i.gateway = 0; }));
     EXPECT_FALSE(incomplete([](DeviceInitInfo& i) { i.danteMacLow = i.danteMacHigh = 0; }));
+}
+
+TEST(VospaIdentifiersTest, ConnectionStatesPrintTheirNames)
+{
+    const auto text = [](int value) {
+        QString line;
+        QDebug(&line).nospace() << VospaConnection::State{VospaConnection::ConnectionState(value), VospaConnection::Offline};
+        return line;
+    };
+    EXPECT_EQ(text(VospaConnection::Offline), "VospaConnection::State::Offline");
+    EXPECT_EQ(text(VospaConnection::Online), "VospaConnection::State::Online");
+    EXPECT_EQ(text(VospaConnection::Connecting), "VospaConnection::State::Connecting");
+    EXPECT_EQ(text(VospaConnection::Connected), "VospaConnection::State::Connected");
+    EXPECT_EQ(text(VospaConnection::Stale), "VospaConnection::State::Stale");
+    EXPECT_EQ(text(9), "VospaConnection::State::Unknown");
 }
 
 } // namespace
