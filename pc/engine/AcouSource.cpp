@@ -97,13 +97,21 @@ XFGL::vector XF_AcouSource::GetWorldPosition(const XF_Group* stop) const
     return m_pModel ? m_pModel->ToGlobal(loc, stop) : loc;
 }
 
+const XferFxn& XF_AcouSource::OwnResponseOn(const SweepDef& sweep, std::optional<XferFxn>& resampled) const
+{
+    if (m_XferFxn.Sweep().m_SweepType == SweepDef::Single || m_XferFxn.Sweep() == sweep)
+        return m_XferFxn;
+    return resampled.emplace(m_XferFxn, sweep);
+}
+
 XferFxn& XF_AcouSource::ResponseAt(
     XferFxn& out, const XFGL::vector& point, bool, const SweepDef& sweep, bool flag) const
 {
     const double d = (point - loc).Length();
     RecordPoint(point, d);
     const XferFxn air = m_pModel ? m_pModel->AirAbsorption(d, sweep) : XferFxn(1.0, 0.0);
-    out = (m_XferFxn * air) / XferFxn(d, 0.0);
+    std::optional<XferFxn> resampled;
+    out = (OwnResponseOn(sweep, resampled) * air) / XferFxn(d, 0.0);
     out.t0 += d / SpeedOfSound();
     out.SetWideSweep(flag);
     return out;

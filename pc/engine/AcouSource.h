@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 class XF_Group;
 
@@ -45,6 +46,10 @@ public:
     virtual XferFxn DirectivityRatio(const SweepDef& sweep, const XFGL::vector& offset, double step) const;
 
     XFGL::vector GetWorldPosition(const XF_Group* stop) const;
+    // The own response as it meets a response on the sweep: as it stands when it is
+    // a constant or lies on that sweep, else resampled onto it (into resampled), so
+    // that the source answers on the sweep it is asked for.
+    const XferFxn& OwnResponseOn(const SweepDef& sweep, std::optional<XferFxn>& resampled) const;
     // c = 331.4 sqrt((T + 273) / 273) at the owner model's temperature.
     double SpeedOfSound() const;
     // Marks "distance" as computed for no point.

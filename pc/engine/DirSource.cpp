@@ -223,7 +223,8 @@ XferFxn& XF_DirSource::ResponseAt(
     }
     // (own x pattern) x air, formed in place; the complex product commutes to the
     // last bit.
-    pattern *= m_XferFxn;
+    std::optional<XferFxn> resampled;
+    pattern *= OwnResponseOn(sweep, resampled);
     if (m_pModel)
         pattern *= m_pModel->AirAbsorption(d, sweep);
     out = std::move(pattern);

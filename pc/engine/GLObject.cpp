@@ -62,9 +62,13 @@ int CGLObject::ResponseAt(XferFxn& out, double x, double y, double z, XferFxn* a
     const XFGL::vector point(x, y, z);
     if (arrayMode)
         out = SerialSum(point, SweepDef(arraySumStart, arraySumStop, arraySumPointsPerOctave));
-    else if (m_pRoot && m_pRoot->m_pThisModel)
+    else if (m_pRoot && m_pRoot->m_pThisModel) {
         m_pRoot->m_pThisModel->ResponseAt(out, point, false, m_CalcSweep);
-    else
+        // A source of a kind that answers on a sweep of its own still leaves the
+        // point's response on the calculation sweep.
+        if (out.Sweep() != m_CalcSweep)
+            out = XferFxn(out, m_CalcSweep);
+    } else
         out = XferFxn(m_CalcSweep);
     if (m_bSmoothing)
         out = SmoothXferFxn(out, CSmoothDef(m_dSmoothingWidth));
