@@ -61,7 +61,11 @@ void XF_AcouSource::InvalidateLastMicLoc()
 
 bool XF_AcouSource::RecordPoint(const XFGL::vector& point, double d) const
 {
-    const std::lock_guard<std::mutex> lock(m_RecordGuard);
+    // The record names one of the points being evaluated, so a worker that finds
+    // another recording leaves it at that rather than wait its turn.
+    const std::unique_lock<std::mutex> lock(m_RecordGuard, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
     auto* self = const_cast<XF_AcouSource*>(this);
     if (LastMicLoc == point)
         return false;

@@ -66,9 +66,13 @@ public:
     double rotation = 0.0;
 
 protected:
+    // Records each point as the source's own response would.
+    friend class FoldedSources;
+
     // The edit threshold of the class: an owner model below it refuses edits.
     virtual int EditThreshold() const { return 0; }
-    // Records the point and its distance; true when the point was another.
+    // Records the point and its distance; true when the point was another. Another
+    // thread recording at the same moment keeps its own point instead.
     bool RecordPoint(const XFGL::vector& point, double d) const;
     // What the source dialog shows of this source, and the taking back of what
     // the user entered: position, aim, rotation, units and the formula, which is

@@ -1,6 +1,7 @@
 #include "engine/GLObject.h"
 
 #include "engine/AcouSource.h"
+#include "engine/FoldedSources.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/SmoothDef.h"
@@ -70,6 +71,24 @@ int CGLObject::ResponseAt(XferFxn& out, double x, double y, double z, XferFxn* a
             out = XferFxn(out, m_CalcSweep);
     } else
         out = XferFxn(m_CalcSweep);
+    if (m_bSmoothing)
+        out = SmoothXferFxn(out, CSmoothDef(m_dSmoothingWidth));
+    return 1;
+}
+
+std::unique_ptr<const FoldedSources> CGLObject::FoldSources() const
+{
+    if (!m_pRoot || !m_pRoot->m_pThisModel)
+        return nullptr;
+    return FoldedSources::Fold(*m_pRoot->m_pThisModel, m_CalcSweep);
+}
+
+int CGLObject::ResponseAt(XferFxn& out, double x, double y, double z, const FoldedSources& folded) const
+{
+    const bool current = m_pRoot && m_pRoot->m_pThisModel == &folded.Model() && folded.Sweep() == m_CalcSweep;
+    if (!current)
+        return ResponseAt(out, x, y, z);
+    folded.ResponseAt(out, XFGL::vector(x, y, z));
     if (m_bSmoothing)
         out = SmoothXferFxn(out, CSmoothDef(m_dSmoothingWidth));
     return 1;
