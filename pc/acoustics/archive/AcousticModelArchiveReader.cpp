@@ -306,10 +306,9 @@ void AcousticModelArchiveReader::readPointCache(SplCalcThread& thread)
         } catch (const std::exception&) {
         }
     }
-    const std::lock_guard<std::mutex> lock(GLModelInterface::pointCacheLock());
-    bridge.privateImpl().pointCache.clear();
-    if (whole)
-        bridge.privateImpl().pointCache.swap(cache);
+    if (!whole)
+        cache.clear();
+    bridge.privateImpl().pointCache.replace(std::move(cache));
 }
 
 bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)

@@ -86,12 +86,6 @@ GLModelInterface::~GLModelInterface()
     delete impl;
 }
 
-std::mutex& GLModelInterface::pointCacheLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 CGLObject& GLModelInterface::acousticModel()
 {
     return impl->acousticModel;
@@ -124,7 +118,6 @@ void GLModelInterface::setSweepSettings(const SweepSettings& settings)
 
 void GLModelInterface::clearPointCache()
 {
-    const std::lock_guard<std::mutex> lock(pointCacheLock());
     impl->pointCache.clear();
 }
 
@@ -133,11 +126,10 @@ bool GLModelInterface::savePointCache(const std::string& path)
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file.is_open())
         return false;
-    {
-        const std::lock_guard<std::mutex> lock(pointCacheLock());
+    impl->pointCache.inOrder([&file](const OrderedPointResponses& entries) {
         cereal::BinaryOutputArchive archive(file);
-        archive(impl->pointCache);
-    }
+        archive(entries);
+    });
     file.close();
     return !file.fail();
 }
