@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TightKernel.h"
+
 #include "acoustics/bridge/GLModelInterface.h"
 #include "acoustics/bridge/GLModelInterfacePrivate.h"
 #include "engine/DirSource.h"
@@ -14,8 +16,9 @@
 // A realistic system for the SPL benchmarks: two arrays of sixteen directional
 // modules on the 541-point calculation sweep, air loss off; and a plain kernel of
 // the same arithmetic the engine does for it, per source and frequency the piston
-// pattern, the spreading and the travel phase summed into one array, then
-// resampled onto the third-octave sweep as the mean level over each point's band.
+// pattern, the spreading and the travel phase summed into one array on the
+// benchmarks' tight kernel, then resampled onto the third-octave sweep as the
+// mean level over each point's band.
 namespace spl_scene {
 
 constexpr int arrays = 2;
@@ -58,6 +61,8 @@ struct ReferenceSource {
 struct Reference {
     std::vector<ReferenceSource> sources;
     std::vector<double> frequencies;
+    // -2 pi f of each frequency.
+    std::vector<double> w;
     // Per third-octave point: the first and last sweep point of its band, two
     // steps of the third-octave grid wide.
     std::vector<int> bandFirst;
@@ -81,8 +86,10 @@ inline Reference MakeReference(GLModelInterface& bridge)
         }
     }
     const SweepDef& sweep = model.m_CalcSweep;
-    for (int i = 0; i < sweep.GetNumPts(); ++i)
+    for (int i = 0; i < sweep.GetNumPts(); ++i) {
         reference.frequencies.push_back(sweep.FrequencyAt(i));
+        reference.w.push_back(-2.0 * pi * reference.frequencies.back());
+    }
     const SweepDef& third = bridge.privateImpl().sweep3;
     const double halfBand = std::pow(2.0, 1.0 / third.GetPointsPerOctave());
     for (int k = 0; k < third.GetNumPts(); ++k) {
@@ -110,11 +117,15 @@ struct ReferenceScratch {
     explicit ReferenceScratch(const Reference& reference)
         : re(reference.frequencies.size())
         , im(reference.frequencies.size())
+        , pattern(reference.frequencies.size())
+        , zero(reference.frequencies.size())
         , third(reference.bandFirst.size())
     {
     }
     std::vector<double> re;
     std::vector<double> im;
+    std::vector<double> pattern;
+    std::vector<double> zero;
     std::vector<double> third;
 };
 
@@ -129,15 +140,13 @@ inline double ReferenceBandValue(const Reference& reference, const XFGL::vector&
         const double d = local.Length();
         const double lateral = std::sqrt(local.y * local.y + local.z * local.z) / d;
         const double a = 2.0 * pi * source.r0 * lateral / reference.c;
-        const double spreading = 1.0 / (source.r0 + d);
-        const double travel = -2.0 * pi * d / reference.c;
+        // The piston's pattern, then its share over the travel time on the tight kernel.
         for (std::size_t i = 0; i < n; ++i) {
-            const double f = reference.frequencies[i];
-            const double af = a * f;
-            const double gain = (af == 0.0 ? 1.0 : 2.0 * ::j1(af) / af) * spreading;
-            scratch.re[i] += gain * std::cos(travel * f);
-            scratch.im[i] += gain * std::sin(travel * f);
+            const double af = a * reference.frequencies[i];
+            scratch.pattern[i] = af == 0.0 ? 1.0 : 2.0 * ::j1(af) / af;
         }
+        TightTerm(reference.w.data(), scratch.pattern.data(), scratch.zero.data(), nullptr, int(n), d / reference.c, d,
+            1.0 / (source.r0 + d), scratch.re.data(), scratch.im.data());
     }
     // Resampled as the mean level over each band, as the engine resamples the whole
     // curve before it reads one point.
