@@ -126,10 +126,15 @@ bool GLModelInterface::savePointCache(const std::string& path)
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file.is_open())
         return false;
-    impl->pointCache.inOrder([&file](const OrderedPointResponses& entries) {
-        cereal::BinaryOutputArchive archive(file);
-        archive(entries);
-    });
+    try {
+        impl->pointCache.inOrder([&file](const OrderedPointResponses& entries) {
+            cereal::BinaryOutputArchive archive(file);
+            archive(entries);
+        });
+    } catch (const cereal::Exception&) {
+        // A write the disk refused: the record is incomplete.
+        return false;
+    }
     file.close();
     return !file.fail();
 }
