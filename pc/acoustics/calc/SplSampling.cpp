@@ -140,6 +140,19 @@ BatchedProgress<Report> batchedProgress(SamplingCounter& counter, Report report)
     return BatchedProgress<Report>(counter, report);
 }
 
+// The batch report of the two surface loops: the pattern names the surface and
+// the count.
+auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pattern, const QString& name, long long n)
+{
+    return [=](SamplingCounter& counter, int batch) {
+#pragma omp critical(splSamplingA)
+        {
+            const int count = counter += batch;
+            report(statusBar, taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
+        }
+    };
+}
+
 } // namespace
 
 void sampleSurfaceGrid(const SurfaceGridSampling& loop)
@@ -162,13 +175,7 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
 
 #pragma omp parallel
     {
-        auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
-#pragma omp critical(splSamplingA)
-            {
-                const int count = counter += batch;
-                report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
-            }
-        });
+        auto progress = batchedProgress(*loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n));
 #pragma omp for schedule(static)
         for (long long i = 0; i < n; ++i) {
             if (loop.item->needsRecalculation())
@@ -209,13 +216,7 @@ void sampleSurfaceSection(const SurfaceSectionSampling& loop)
 
 #pragma omp parallel
     {
-        auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
-#pragma omp critical(splSamplingA)
-            {
-                const int count = counter += batch;
-                report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
-            }
-        });
+        auto progress = batchedProgress(*loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n));
 #pragma omp for schedule(static)
         for (long long i = 0; i < n; ++i) {
             if (loop.item->needsRecalculation())

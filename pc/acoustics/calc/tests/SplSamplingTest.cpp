@@ -186,6 +186,20 @@ protected:
         return loop;
     }
 
+    MicrophoneSampling microphones(const std::vector<Point3D>& positions, std::map<Point3D, float, PointOrder>& results,
+                                   int total)
+    {
+        MicrophoneSampling loop;
+        loop.item = &item;
+        loop.statusBar = &tasks;
+        loop.text = QStringLiteral("(%1/%2)");
+        loop.counter = &counter;
+        loop.results = &results;
+        loop.positions = &positions;
+        loop.total = total;
+        return loop;
+    }
+
     SplMapSampling map(const std::vector<float>& distances, const std::vector<float>& heights,
                        std::vector<float>& values, int stride)
     {
@@ -588,18 +602,10 @@ TEST_F(SplSampling, ProgressComesInBatchesOfAFewHundredPoints)
     for (int i = 0; i < 600; ++i)
         positions.push_back(Point3D(2000.0f + 10.0f * float(i % 300), 0.0f, 1200.0f));
     std::map<Point3D, float, PointOrder> results;
-    MicrophoneSampling microphones;
-    microphones.item = &item;
-    microphones.statusBar = &tasks;
-    microphones.text = QStringLiteral("(%1/%2)");
-    microphones.counter = &counter;
-    microphones.results = &results;
-    microphones.positions = &positions;
-    microphones.total = 600;
     tasks.reports.clear();
     counter = 0;
     useWorkers(3);
-    sampleMicrophones(microphones);
+    sampleMicrophones(microphones(positions, results, 600));
     EXPECT_EQ(counter, 600);
     ASSERT_EQ(results.size(), 300u);
     for (const Point3D& p : positions)
@@ -661,17 +667,9 @@ TEST_F(SplSampling, BadCountsAndGeometryGiveEmptyLoopsOrZeros)
     // Without a total the fraction stays 0; a position with no number has no entry.
     const std::vector<Point3D> positions = {Point3D(notANumber, 0.0f, 0.0f)};
     std::map<Point3D, float, PointOrder> results;
-    MicrophoneSampling microphones;
-    microphones.item = &item;
-    microphones.statusBar = &tasks;
-    microphones.text = QStringLiteral("(%1/%2)");
-    microphones.counter = &counter;
-    microphones.results = &results;
-    microphones.positions = &positions;
-    microphones.total = 0;
     tasks.reports.clear();
     counter = 0;
-    sampleMicrophones(microphones);
+    sampleMicrophones(microphones(positions, results, 0));
     EXPECT_TRUE(results.empty());
     ASSERT_EQ(tasks.reports.size(), 1u);
     EXPECT_EQ(tasks.reports[0].progress, 0.0);
