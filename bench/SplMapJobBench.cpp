@@ -33,9 +33,11 @@
 // arithmetic on the benchmarks' tight kernel, which shares nothing with the
 // program's path: per point and source one vectorised sine, cosine and
 // exponential over the sweep on split real and imaginary arrays, relative to the
-// point's earliest arrival, then the level. Both run on 1 and 8 OpenMP threads;
-// on one thread the processor time of each is printed too, which a busy machine
-// does not inflate as it does the wall time.
+// point's earliest arrival, then the level. Both run on 1 and 8 OpenMP threads.
+// The processor time of each, summed over its workers, is printed too: a busy
+// machine does not inflate it as it does the wall time, and its growth from 1 to
+// 8 threads is what the work itself loses by being shared out (waiting, locks,
+// memory), which gives the speed-up the threads reach with a core each.
 //
 // Printed: seconds of each, nanoseconds per source-point-frequency term, their
 // ratio, the speed-up from 1 to 8 threads, and the process's peak resident memory
@@ -290,31 +292,31 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double ThreadCpuSeconds()
+double ProcessCpuSeconds()
 {
     timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// The wall time of the work, and the processor time of the calling thread in it:
-// on one thread the time the work had the processor, which a busy machine takes
-// away from the wall time.
+// The wall time of the work, and the processor time all threads spent on it.
 template <class Work>
 double SecondsOf(Work&& work, double* cpuSeconds = nullptr)
 {
-    const double cpuStart = ThreadCpuSeconds();
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (cpuSeconds)
-        *cpuSeconds = ThreadCpuSeconds() - cpuStart;
+        *cpuSeconds = ProcessCpuSeconds() - cpuStart;
     return seconds;
 }
 
-// The one-thread seconds of each display, for the speed-ups.
+// The one-thread wall and processor seconds of each display, for the speed-ups.
 std::map<int, double> oneThreadJob;
 std::map<int, double> oneThreadReference;
+std::map<int, double> oneThreadJobCpu;
+std::map<int, double> oneThreadReferenceCpu;
 
 void BM_SplMapJob(benchmark::State& state)
 {
@@ -358,20 +360,22 @@ void BM_SplMapJob(benchmark::State& state)
     if (threads == 1) {
         oneThreadJob[bandType] = jobSeconds;
         oneThreadReference[bandType] = referenceSeconds;
+        oneThreadJobCpu[bandType] = jobCpuSeconds;
+        oneThreadReferenceCpu[bandType] = referenceCpuSeconds;
     }
     state.counters["job_s"] = jobSeconds;
     state.counters["reference_s"] = referenceSeconds;
     state.counters["job_ns_per_term"] = 1e9 * jobSeconds / terms;
     state.counters["reference_ns_per_term"] = 1e9 * referenceSeconds / terms;
     state.counters["x_reference"] = jobSeconds / referenceSeconds;
-    if (threads == 1) {
-        state.counters["job_cpu_s"] = jobCpuSeconds;
-        state.counters["reference_cpu_s"] = referenceCpuSeconds;
-        state.counters["x_reference_cpu"] = jobCpuSeconds / referenceCpuSeconds;
-    }
+    state.counters["job_cpu_s"] = jobCpuSeconds;
+    state.counters["reference_cpu_s"] = referenceCpuSeconds;
+    state.counters["x_reference_cpu"] = jobCpuSeconds / referenceCpuSeconds;
     if (oneThreadJob.count(bandType)) {
         state.counters["speedup"] = oneThreadJob[bandType] / jobSeconds;
         state.counters["reference_speedup"] = oneThreadReference[bandType] / referenceSeconds;
+        state.counters["cpu_speedup"] = threads * oneThreadJobCpu[bandType] / jobCpuSeconds;
+        state.counters["reference_cpu_speedup"] = threads * oneThreadReferenceCpu[bandType] / referenceCpuSeconds;
     }
     state.counters["peak_MB"] = peakMegabytes;
     state.counters["peak_rise_MB"] = peakMegabytes - restingMegabytes;
