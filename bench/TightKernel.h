@@ -13,5 +13,10 @@
 void TightTerm(const double* w, const double* re, const double* im, const double* air, int n, double t, double r,
     double g, double* sumRe, double* sumIm);
 
+// The piston's pattern 2 J1(x) / x at x = a f[i] for i below n, a >= 0 and the f[i]
+// rising and at most 1.6e6 / a: the Bessel function by the rational forms below
+// and above x = 5 (Cephes' j1), each over its own run of points.
+void TightPistonPattern(const double* f, int n, double a, double* pattern);
+
 // The sum of re[i]^2 + im[i]^2 for i below n.
 double TightPower(const double* re, const double* im, int n);
