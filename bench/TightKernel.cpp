@@ -100,6 +100,7 @@ template <std::size_t N>
 __attribute__((always_inline)) inline double Horner(const double (&c)[N], double z)
 {
     double value = c[0];
+#pragma GCC unroll 16
     for (std::size_t k = 1; k < N; ++k)
         value = value * z + c[k];
     return value;

@@ -222,11 +222,17 @@ void FoldedSources::ResponseAt(XferFxn& out, const XFGL::vector& point) const
         share.distance = d;
         share.delay = s.arrivals[k] - earliest;
         if (source.directional) {
-            const double spreading = source.directional->r0 + d;
-            for (int i = 0; i < n; ++i) {
-                const ecomplex v = source.directional->PatternAt(
-                    s.directions[k], m_frequencies[static_cast<std::size_t>(i)], source.speedOfSound);
-                s.pattern[static_cast<std::size_t>(i)] = v.R / spreading;
+            const XF_DirSource& directional = *source.directional;
+            const double spreading = directional.r0 + d;
+            if (directional.SourceType == XF_DirSource::sourcePiston) {
+                kernels.pistonPattern(m_frequencies.data(), n, directional.PistonScale(s.directions[k], source.speedOfSound),
+                    spreading, s.pattern.data());
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    const ecomplex v = directional.PatternAt(
+                        s.directions[k], m_frequencies[static_cast<std::size_t>(i)], source.speedOfSound);
+                    s.pattern[static_cast<std::size_t>(i)] = v.R / spreading;
+                }
             }
             share.pattern = s.pattern.data();
         } else {

@@ -28,6 +28,9 @@ struct PointKernelSet {
     // The share added into the split sum; wMagnitude is the largest |w[i]|.
     void (*addShare)(const SourceShare& share, const double* w, double wMagnitude, int n, double* sumRe,
         double* sumIm);
+    // A piston's pattern over its divisor: 2 J1(x) / x / divisor at x = a f[i] for i
+    // below n, 1 / divisor where x is 0.
+    void (*pistonPattern)(const double* f, int n, double a, double divisor, double* out);
     // The sum of |v[i]|^2 for i below n.
     double (*powerSum)(const ecomplex* v, int n);
 };

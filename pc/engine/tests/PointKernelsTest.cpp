@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -149,6 +150,43 @@ TEST(PointKernels, FarAirLeavesNothingAndAPhaseThatIsNoNumberSpoilsTheSum)
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(std::isnan(sumRe[i])) << i;
             EXPECT_TRUE(std::isnan(sumIm[i])) << i;
+        }
+    }
+}
+
+// The pattern of a piston of 12 cm radius seen from 0 to 90 degrees off axis, and
+// of scales that reach the last points beyond the kernel's own sine or that are no
+// number; on a rising sweep, on the same frequencies out of order, and with a
+// negative radius.
+TEST(PointKernels, ThePistonPatternIsTwiceTheBesselFunctionOverItsArgumentAsTheMathsLibraryGivesIt)
+{
+    std::vector<double> f;
+    const SweepDef sweep(10.0, 23713.7, 48.0);
+    for (int i = 0; i < sweep.GetNumPts(); ++i)
+        f.push_back(sweep.FrequencyAt(i));
+    std::vector<double> shuffled = f;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const double divisor = 12.5;
+    const double piston = 2.0 * M_PI * 0.12 / 343.0;
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    for (const PointKernelSet* set : RunnablePointKernels()) {
+        SCOPED_TRACE(set->name);
+        for (const std::vector<double>* frequencies : {&f, &shuffled}) {
+            for (const double a : {0.0, 1e-6, 0.1 * piston, 0.5 * piston, piston, -piston, 5e3, notANumber}) {
+                const int n = static_cast<int>(frequencies->size());
+                std::vector<double> out(frequencies->size(), -1.0);
+                set->pistonPattern(frequencies->data(), n, a, divisor, out.data());
+                for (int i = 0; i < n; ++i) {
+                    const double x = a * (*frequencies)[std::size_t(i)];
+                    const double expected = (x == 0.0 ? 1.0 : 2.0 * ::j1(x) / x) / divisor;
+                    if (std::isnan(a))
+                        EXPECT_TRUE(std::isnan(out[std::size_t(i)])) << i;
+                    else if (x == 0.0)
+                        EXPECT_EQ(out[std::size_t(i)], expected) << i;
+                    else
+                        EXPECT_NEAR(out[std::size_t(i)], expected, 1e-15 / divisor) << a << " " << x;
+                }
+            }
         }
     }
 }
