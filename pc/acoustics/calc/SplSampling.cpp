@@ -140,6 +140,24 @@ BatchedProgress<Report> batchedProgress(SamplingCounter& counter, Report report)
     return BatchedProgress<Report>(counter, report);
 }
 
+// Shares the points below n out over the workers: each computes its points by the
+// given call, unless the item went out of date, and counts them in batches.
+template <class Report, class Compute>
+void sharePoints(long long n, SplCalcItem& item, SamplingCounter& counter, Report report, Compute compute)
+{
+#pragma omp parallel
+    {
+        auto progress = batchedProgress(counter, report);
+#pragma omp for schedule(static)
+        for (long long i = 0; i < n; ++i) {
+            if (item.needsRecalculation())
+                continue;
+            compute(i);
+            progress.finished();
+        }
+    }
+}
+
 // The batch report of the two surface loops: the pattern names the surface and
 // the count.
 auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pattern, const QString& name, long long n)
@@ -173,34 +191,27 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
     const QString pattern = itemText("Calculating SPL values for '%1' (%2/%3)");
     const QString name = loop.surface->name();
 
-#pragma omp parallel
-    {
-        auto progress = batchedProgress(*loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n));
-#pragma omp for schedule(static)
-        for (long long i = 0; i < n; ++i) {
-            if (loop.item->needsRecalculation())
-                continue;
-            const int row = int(i / loop.columns);
-            const int column = int(i % loop.columns);
-            Point3D point;
-            if (geometry) {
-                const float u = float(row - loop.border) * loop.step / loop.rowExtent;
-                const float w = float(column - loop.border) * loop.step / loop.columnExtent;
-                const Point3D left = c.corner(0) + (c.corner(3) - c.corner(0)) * u;
-                const Point3D right = c.corner(1) + (c.corner(2) - c.corner(1)) * u;
-                point = left + (right - left) * w;
-            }
-            (*loop.x)[size_t(i)] = point.x;
-            (*loop.y)[size_t(i)] = point.y;
-            (*loop.z)[size_t(i)] = point.z;
-            float& value = (*loop.values)[size_t(row) * size_t(loop.stride) + size_t(column)];
-            if (!geometry || !loop.cells->count(GridCell(row, column)))
-                value = 0.0f;
-            else
-                value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
-            progress.finished();
-        }
-    }
+    sharePoints(n, *loop.item, *loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n),
+                [&](long long i) {
+                    const int row = int(i / loop.columns);
+                    const int column = int(i % loop.columns);
+                    Point3D point;
+                    if (geometry) {
+                        const float u = float(row - loop.border) * loop.step / loop.rowExtent;
+                        const float w = float(column - loop.border) * loop.step / loop.columnExtent;
+                        const Point3D left = c.corner(0) + (c.corner(3) - c.corner(0)) * u;
+                        const Point3D right = c.corner(1) + (c.corner(2) - c.corner(1)) * u;
+                        point = left + (right - left) * w;
+                    }
+                    (*loop.x)[size_t(i)] = point.x;
+                    (*loop.y)[size_t(i)] = point.y;
+                    (*loop.z)[size_t(i)] = point.z;
+                    float& value = (*loop.values)[size_t(row) * size_t(loop.stride) + size_t(column)];
+                    if (!geometry || !loop.cells->count(GridCell(row, column)))
+                        value = 0.0f;
+                    else
+                        value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+                });
 }
 
 void sampleSurfaceSection(const SurfaceSectionSampling& loop)
@@ -214,20 +225,13 @@ void sampleSurfaceSection(const SurfaceSectionSampling& loop)
     const QString pattern = itemText("Calculating SPL values for side of '%1' (%2/%3)");
     const QString name = loop.surface->name();
 
-#pragma omp parallel
-    {
-        auto progress = batchedProgress(*loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n));
-#pragma omp for schedule(static)
-        for (long long i = 0; i < n; ++i) {
-            if (loop.item->needsRecalculation())
-                continue;
-            const float t = (*loop.parameters)[size_t(i)];
-            const Point3D point = loop.p0 + (loop.p1 - loop.p0) * t;
-            const float value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
-            (*loop.values)[size_t(i)] = {t, numberOrZero(value)};
-            progress.finished();
-        }
-    }
+    sharePoints(n, *loop.item, *loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n),
+                [&](long long i) {
+                    const float t = (*loop.parameters)[size_t(i)];
+                    const Point3D point = loop.p0 + (loop.p1 - loop.p0) * t;
+                    const float value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+                    (*loop.values)[size_t(i)] = {t, numberOrZero(value)};
+                });
 }
 
 bool splMapRotated(int viewMode, float sectionAngle)
@@ -249,29 +253,21 @@ void sampleSplMap(const SplMapSampling& loop)
         return;
     const QString pattern = itemText("Calculating SPL values for 'SPL Map' (%1/%2)");
 
-#pragma omp parallel
-    {
-        auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
+    const auto splMapReport = [&](SamplingCounter& counter, int batch) {
 #pragma omp critical(splSamplingB)
-            {
-                const int count = counter += batch;
-                report(loop.statusBar, loop.taskId, countText(pattern, count, n), fractionOf(count, n));
-            }
-        });
-#pragma omp for schedule(static)
-        for (long long i = 0; i < n; ++i) {
-            if (loop.item->needsRecalculation())
-                continue;
-            const int di = int(i / loop.heightCount);
-            const int hi = int(i % loop.heightCount);
-            const float d = (*loop.distances)[size_t(di)];
-            const Point3D point(loop.rotated ? loop.originX + d * loop.cosAngle : loop.originX + d,
-                                loop.rotated ? loop.originY + d * loop.sinAngle : loop.fixedY,
-                                (*loop.heights)[size_t(hi)]);
-            (*loop.values)[size_t(di) * size_t(loop.stride) + size_t(hi)] = displayLevelAt(*thread, point);
-            progress.finished();
+        {
+            const int count = counter += batch;
+            report(loop.statusBar, loop.taskId, countText(pattern, count, n), fractionOf(count, n));
         }
-    }
+    };
+    sharePoints(n, *loop.item, *loop.counter, splMapReport, [&](long long i) {
+        const int di = int(i / loop.heightCount);
+        const int hi = int(i % loop.heightCount);
+        const float d = (*loop.distances)[size_t(di)];
+        const Point3D point(loop.rotated ? loop.originX + d * loop.cosAngle : loop.originX + d,
+                            loop.rotated ? loop.originY + d * loop.sinAngle : loop.fixedY, (*loop.heights)[size_t(hi)]);
+        (*loop.values)[size_t(di) * size_t(loop.stride) + size_t(hi)] = displayLevelAt(*thread, point);
+    });
 }
 
 void sampleMicrophones(const MicrophoneSampling& loop)
