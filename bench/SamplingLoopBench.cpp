@@ -3,6 +3,7 @@
 #include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"
+#include "acoustics/calc/tests/PreparationFixtures.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -28,16 +29,6 @@ constexpr int distanceCount = 200;
 constexpr int heightCount = 50;
 constexpr float angle = 0.2f;
 
-class MapItem : public zok::SplCalcItem
-{
-public:
-    MapItem() : SplCalcItem(orderSplMap) {}
-    ~MapItem() override { unregister(); }
-    void invalidate() override {}
-    bool getSplRange(float&, float&) override { return false; }
-    void applyResults() override {}
-};
-
 struct Rig {
     Rig()
     {
@@ -57,7 +48,7 @@ struct Rig {
 
     QTemporaryDir settings;
     std::unique_ptr<zok::SplCalcThread> thread;
-    MapItem item;
+    zok::testing::PlainItem item{zok::SplCalcItem::orderSplMap};
     std::vector<float> distances;
     std::vector<float> heights;
 };

@@ -116,32 +116,6 @@ double ReferenceLevel(const Reference& reference, double x, double y, double z, 
 // ---------------------------------------------------------------------------
 // The program's job.
 
-class JobThread : public zok::SplCalcThread
-{
-public:
-    explicit JobThread(zok::Model* model) : SplCalcThread(model, true, nullptr) {}
-
-    bool build()
-    {
-        enqueueSnapshot(new zok::Model(*model(), zok::Model::ForCalculation()));
-        restartRequested = false;
-        bool silent = false;
-        const bool built = buildAcousticModel(silent) && !silent;
-        restartRequested = false;
-        return built;
-    }
-};
-
-class JobItem : public zok::SplCalcItem
-{
-public:
-    JobItem() : SplCalcItem(orderSurface) {}
-    ~JobItem() override { unregister(); }
-    void invalidate() override {}
-    bool getSplRange(float&, float&) override { return false; }
-    void applyResults() override {}
-};
-
 struct Job {
     Job()
     {
@@ -155,7 +129,7 @@ struct Job {
         array->setHangPoint(zok::Point3D(0.0f, 0.0f, 12000.0f));
         array->equalizer()->setEnabled(true);
         array->equalizer()->setGain(arrayGain);
-        thread = std::make_unique<JobThread>(model.get());
+        thread = std::make_unique<zok::testing::DocumentThread>(model.get());
         const auto start = std::chrono::steady_clock::now();
         built = thread->build();
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -249,8 +223,8 @@ struct Job {
 
     QTemporaryDir settings;
     std::unique_ptr<zok::Model> model;
-    std::unique_ptr<JobThread> thread;
-    JobItem item;
+    std::unique_ptr<zok::testing::DocumentThread> thread;
+    zok::testing::PlainItem item{zok::SplCalcItem::orderSurface};
     zok::QuadSurface floor;
     std::set<zok::GridCell> cells;
     std::vector<float> xs, ys, zs, values;

@@ -28,37 +28,6 @@ constexpr float arrayGain = -4.0f;
 constexpr double temperature = 20.0;
 constexpr double humidity = 50.0;
 
-// A passive thread whose engine model the test builds from the document, as the
-// worker would.
-class GridThread : public SplCalcThread
-{
-public:
-    explicit GridThread(Model* model)
-        : SplCalcThread(model, true, nullptr)
-    {
-    }
-
-    bool build()
-    {
-        enqueueSnapshot(new Model(*model(), Model::ForCalculation()));
-        restartRequested = false;
-        bool silent = false;
-        const bool built = buildAcousticModel(silent) && !silent;
-        restartRequested = false;
-        return built;
-    }
-};
-
-class GridItem : public SplCalcItem
-{
-public:
-    GridItem() : SplCalcItem(orderSurface) {}
-    ~GridItem() override { unregister(); }
-    void invalidate() override {}
-    bool getSplRange(float&, float&) override { return false; }
-    void applyResults() override {}
-};
-
 // One flown array of three synthetic boxes turned down by the array equalizer,
 // over a 20 x 20 audience grid one metre apart at ear height.
 class SplGridValues : public ::testing::Test
@@ -136,8 +105,8 @@ protected:
     }
 
     Model model;
-    GridThread thread{&model};
-    GridItem item;
+    testing::DocumentThread thread{&model};
+    testing::PlainItem item{SplCalcItem::orderSurface};
     QuadSurface floor;
     std::set<GridCell> cells;
     std::vector<Point3D> points;
