@@ -464,10 +464,13 @@ void Sonoplexis::buildHelpShortcuts()
 
 void Sonoplexis::buildDebugMenu()
 {
+    const QString group = QStringLiteral("debug/SurfaceDetection/");
+    const auto key = [group](const char* name) { return group + QLatin1String(name); };
+    // The overrides never outlive a run, with or without the menu that sets them.
+    for (const char* name : {"SPLTypeOverride", "WideDetectionFix", "ShadowingOverride"})
+        mainStore()->setValue(key(name), false);
     if (!isInternalMode())
         return;
-    const QString group = QStringLiteral("debug/SurfaceDetection/");
-    const auto key = [&group](const char* name) { return group + QLatin1String(name); };
     auto* debug = new QMenu(tr("Debug"), form->menuBar());
     debug->setObjectName(QStringLiteral("menuDebug"));
     form->menuBar()->addMenu(debug);
@@ -496,10 +499,6 @@ void Sonoplexis::buildDebugMenu()
     storedToggle(tr("Show Sweep Averages Extended"), "showAveragesExtended");
     storedToggle(tr("Show Sweep Min/Max"), "showMinMax");
     detection->addSeparator();
-
-    // The overrides never outlive a run.
-    for (const char* name : {"SPLTypeOverride", "WideDetectionFix", "ShadowingOverride"})
-        mainStore()->setValue(key(name), false);
 
     struct Choice
     {

@@ -208,7 +208,8 @@ void Sonoplexis::changeListenerCallback(juce::ChangeBroadcaster* source)
     for (const char* name : {"actionSPL", "actionSPLmiconly", "actionSPL_Map"})
         if (QAction* action = formAction(name))
             action->setEnabled(calculations);
-    if (auto* venueViews = form->findChild<QMenu*>(QStringLiteral("menuVenue_Views")))
+    // The menu bar is the window's own by now, no longer the form's.
+    if (auto* venueViews = findChild<QMenu*>(QStringLiteral("menuVenue_Views")))
         venueViews->menuAction()->setVisible(stored("designViewVisible").toBool());
     windowUpdater->triggerAsyncUpdate(0, 0);
 }
