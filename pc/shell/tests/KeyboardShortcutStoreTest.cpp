@@ -62,8 +62,8 @@ TEST_F(ShortcutStore, TheMenusStartWithTheirBuiltInShortcutsUnlessTheMappingSays
     mapping()->setValue(QStringLiteral("actionGoneLongAgo"), QStringList{"Ctrl+G"});
     // Outside input: a single text, a number, text that names no key.
     mapping()->setValue(QStringLiteral("actionUndo"), QStringLiteral("Ctrl+U"));
-    mapping()->setValue(QStringLiteral("actionRedo"), 7);
-    mapping()->setValue(QStringLiteral("actionRecalculate"), QStringList{"no such key at all"});
+    mapping()->setValue(QStringLiteral("actionClose"), 7);
+    mapping()->setValue(QStringLiteral("actionSPL_Map"), QStringList{"no such key at all", "Ctrl+M"});
     auto window = build();
     struct Case
     {
@@ -73,6 +73,8 @@ TEST_F(ShortcutStore, TheMenusStartWithTheirBuiltInShortcutsUnlessTheMappingSays
     const Case cases[] = {
         {"actionNew", {"Ctrl+N"}},
         {"actionExit", {"Alt+F4"}},
+        {"actionRedo", {"Ctrl+Y"}},
+        {"actionRecalculate", {"F9"}},
         {"actionSPL", {"S"}},
         {"actionFrequency_Response", {"F"}},
         {"actionAuto_adjust_SPL_Range", {"A"}},
@@ -85,8 +87,8 @@ TEST_F(ShortcutStore, TheMenusStartWithTheirBuiltInShortcutsUnlessTheMappingSays
     };
     for (const Case& c : cases)
         EXPECT_EQ(shortcutsOf(*window, c.action), c.shortcuts) << c.action;
-    // Whatever the bad values gave, the others keep theirs.
-    EXPECT_EQ(shortcutsOf(*window, "actionNew"), QStringList{"Ctrl+N"});
+    // Whatever the bad values give their own actions, the texts that read stay.
+    EXPECT_TRUE(shortcutsOf(*window, "actionSPL_Map").contains("Ctrl+M"));
     EXPECT_TRUE(mapping()->contains(QStringLiteral("actionGoneLongAgo")));
 }
 

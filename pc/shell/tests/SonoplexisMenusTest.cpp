@@ -222,6 +222,18 @@ TEST_F(MainWindowMenus, StartStatesComeFromTheSettings)
         EXPECT_FALSE(stored(QByteArray("debug/SurfaceDetection/").append(key).constData()).toBool()) << key;
 }
 
+TEST_F(MainWindowMenus, AStoredDisplayStateCallsNoSlot)
+{
+    // Had the start state run the slot, the one SPL display would have switched off the other.
+    store("showSPL", true);
+    store("showSPLmiconly", true);
+    auto window = build();
+    EXPECT_TRUE(action(*window, "actionSPL")->isChecked());
+    EXPECT_TRUE(action(*window, "actionSPLmiconly")->isChecked());
+    EXPECT_TRUE(stored("showSPL").toBool());
+    EXPECT_TRUE(stored("showSPLmiconly").toBool());
+}
+
 TEST_F(MainWindowMenus, TheDebugChoicesAreStoredAndCheckedAtTheNextStart)
 {
     store("internal", true);
