@@ -299,6 +299,10 @@ private:
     void registerContextActions();
     void registerDeviceSpecifics();
     QAction* formAction(const char* name) const;
+    // The themed image of that name as an icon; none while the program carries no
+    // such image, so that a tool button keeps showing its text.
+    static QIcon themedIcon(const char* name);
+    static void setThemedIcon(QAction* action, const char* name);
     // Connects the form's action of that name, when there is one, to the slot.
     template <typename Signal, typename Slot>
     QAction* connectAction(const char* name, Signal signal, Slot slot);

@@ -20,7 +20,6 @@
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
 #include "shell/ObjectInspector.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 
@@ -119,7 +118,7 @@ void Sonoplexis::buildContextActions()
         if (!action)
             continue;
         if (entry.icon)
-            action->setIcon(theme::icon(QLatin1String(entry.icon)));
+            action->setIcon(themedIcon(entry.icon));
         if (entry.slot)
             connect(action, &QAction::triggered, this, entry.slot);
         contextTexts.insert(QLatin1String(entry.action), action->text());
@@ -136,7 +135,7 @@ void Sonoplexis::registerContextActions()
     connect(objectInspector, &ObjectInspector::actionTriggered, this,
             &Sonoplexis::handleObjectInspectorActionTriggered, Qt::UniqueConnection);
     const auto text = [this](const char* action) { return contextTexts.value(QLatin1String(action)); };
-    const auto icon = [](const char* name) { return theme::icon(QLatin1String(name)); };
+    const auto icon = [](const char* name) { return themedIcon(name); };
     constexpr int append = -1;
     ObjectInspector& inspector = *objectInspector;
 

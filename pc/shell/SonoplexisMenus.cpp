@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QActionGroup>
 #include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QInputDialog>
 #include <QMenu>
@@ -39,13 +40,20 @@ QActionGroup* exclusiveGroup(QObject* owner, std::initializer_list<QAction*> act
     return group;
 }
 
-void setIcon(QAction* action, const char* name)
+} // namespace
+
+QIcon Sonoplexis::themedIcon(const char* name)
 {
-    if (action)
-        action->setIcon(theme::icon(QLatin1String(name)));
+    const QString path = theme::imagePath(QLatin1String(name));
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
-} // namespace
+void Sonoplexis::setThemedIcon(QAction* action, const char* name)
+{
+    if (action)
+        action->setIcon(themedIcon(name));
+}
+
 
 QAction* Sonoplexis::formAction(const char* name) const
 {
@@ -80,7 +88,7 @@ void Sonoplexis::buildFileMenu()
         {"actionCreate_CSV", "export"},
     };
     for (const auto& [name, icon] : icons)
-        setIcon(formAction(name), icon);
+        setThemedIcon(formAction(name), icon);
 
     connectAction("actionNew", &QAction::triggered, &Sonoplexis::fileNew);
     connectAction("actionOpen", &QAction::triggered, &Sonoplexis::fileOpen);
@@ -118,8 +126,8 @@ void Sonoplexis::buildFileMenu()
 
 void Sonoplexis::buildEditMenu()
 {
-    setIcon(connectAction("actionUndo", &QAction::triggered, &Sonoplexis::editUndo), "undo");
-    setIcon(connectAction("actionRedo", &QAction::triggered, &Sonoplexis::editRedo), "redo");
+    setThemedIcon(connectAction("actionUndo", &QAction::triggered, &Sonoplexis::editUndo), "undo");
+    setThemedIcon(connectAction("actionRedo", &QAction::triggered, &Sonoplexis::editRedo), "redo");
 }
 
 void Sonoplexis::buildViewMenu()
@@ -436,7 +444,7 @@ void Sonoplexis::buildWindowMenu()
             connect(action, &QAction::toggled, this, slot);
         }
     }
-    setIcon(formAction("actionLinkGroups"), "chain-link");
+    setThemedIcon(formAction("actionLinkGroups"), "chain-link");
     for (QDockWidget* dock : {objectInspectorDock, propertyEditorDock, splModelsDock, arrayViewDock})
         setUpDock(dock, true);
 }

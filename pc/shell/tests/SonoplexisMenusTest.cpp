@@ -151,6 +151,10 @@ TEST_F(MainWindowMenus, TheViewMenuHoldsTheToolbarsRightAfterItsFirstSeparator)
     ASSERT_TRUE(toolbars);
     EXPECT_EQ(texts(toolbars->actions()), (QStringList{"Main Toolbar", "File Toolbar", "Edit Toolbar"}));
     EXPECT_EQ(action(*window, "actionShowToolbarFile")->statusTip(), "Show the file toolbar.");
+    // A themed image the program does not carry gives no icon, so the tool bars keep their texts.
+    for (const auto& [name, image] : {std::pair{"actionNew", "file-new"}, std::pair{"actionUndo", "undo"}})
+        EXPECT_EQ(action(*window, name)->icon().isNull(), !QFile::exists(theme::imagePath(QLatin1String(image))))
+            << name;
 }
 
 TEST_F(MainWindowMenus, TheNormalInterpolationIsTheDefaultAndSetsEverySplModel)
