@@ -17,6 +17,7 @@
 #include "model/Venue.h"
 #include "resources/Resources.h"
 #include "shell/ObjectInspector.h"
+#include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
@@ -442,6 +443,38 @@ TEST_F(MainWindowMenus, TheProjectExplorerGetsTheContextEntriesOfEachKindOfNode)
     save->trigger();
     ASSERT_EQ(triggered.count(), 1);
     EXPECT_EQ(triggered.front().front().value<QAction*>(), save);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NetworkListener, TheProgramIsOnlineWhileAnyDeviceLayerRuns)
+{
+    QAction connect, refresh, disconnect, presets;
+    // Offline, as the window starts them without a running worker.
+    for (QAction* action : {&refresh, &disconnect, &presets})
+        action->setEnabled(false);
+    SonoplexisNetworkListener listener(nullptr, nullptr, &connect, &refresh, &disconnect, &presets);
+    const auto online = [&] {
+        EXPECT_EQ(connect.isEnabled(), !listener.isOnline());
+        for (QAction* action : {&refresh, &disconnect, &presets})
+            EXPECT_EQ(action->isEnabled(), listener.isOnline());
+        return listener.isOnline();
+    };
+    EXPECT_FALSE(online());
+    listener.danteListener().danteStarted();
+    listener.danteListener().danteStarted();
+    EXPECT_TRUE(online());
+    listener.tarixListener().tarixStarted();
+    listener.danteListener().danteStopped();
+    EXPECT_TRUE(online());
+    listener.tarixListener().tarixStopped();
+    EXPECT_FALSE(online());
+    // A layer that is not up stopping changes nothing.
+    listener.danteListener().danteStarted();
+    listener.tarixListener().tarixStopped();
+    EXPECT_TRUE(online());
 }
 
 } // namespace
