@@ -324,13 +324,20 @@ void Sonoplexis::buildOptionsMenu()
                                    {"action_2_4_6_dB", &Sonoplexis::optionsTopViewContour246},
                                    {"action_3_6_9_dB", &Sonoplexis::optionsTopViewContour369}});
     connectAction("actionDesign_Factor", &QAction::triggered, &Sonoplexis::optionsDesignFactor);
+    // An exclusive group of the form's actions, each checked as given.
+    const auto checkedChoices = [this](std::initializer_list<std::pair<const char*, bool>> choices) {
+        auto* group = new QActionGroup(this);
+        group->setExclusive(true);
+        for (const auto& [name, checked] : choices)
+            if (QAction* action = formAction(name)) {
+                action->setCheckable(true);
+                group->addAction(action);
+                action->setChecked(checked);
+            }
+        return group;
+    };
     const bool metric = setting("metric").toBool();
-    exclusiveGroup(this, {formAction("actionSI_Units"), formAction("actionUS_Units")});
-    for (const auto& [name, checked] : {std::pair{"actionSI_Units", metric}, std::pair{"actionUS_Units", !metric}})
-        if (QAction* action = formAction(name)) {
-            action->setCheckable(true);
-            action->setChecked(checked);
-        }
+    checkedChoices({{"actionSI_Units", metric}, {"actionUS_Units", !metric}});
     connectAction("actionSI_Units", &QAction::triggered, &Sonoplexis::optionsUnitsSI);
     connectAction("actionUS_Units", &QAction::triggered, &Sonoplexis::optionsUnitsUS);
 
@@ -339,33 +346,18 @@ void Sonoplexis::buildOptionsMenu()
         measurement = QStringLiteral("polar");
         mainStore()->setValue(QStringLiteral("measurementType"), measurement);
     }
-    QActionGroup* measurements =
-        exclusiveGroup(this, {formAction("actionPolar"), formAction("actionCartesian"), formAction("actionLaser")});
-    for (const auto& [name, word] : {std::pair{"actionPolar", "polar"}, std::pair{"actionCartesian", "cartesian"},
-                                     std::pair{"actionLaser", "laser"}})
-        if (QAction* action = formAction(name)) {
-            action->setCheckable(true);
-            action->setChecked(measurement == QLatin1String(word));
-        }
+    QActionGroup* measurements = checkedChoices({{"actionPolar", measurement == QLatin1String("polar")},
+                                                 {"actionCartesian", measurement == QLatin1String("cartesian")},
+                                                 {"actionLaser", measurement == QLatin1String("laser")}});
     connect(measurements, &QActionGroup::triggered, this, &Sonoplexis::optionsMeasurementType);
 
     const bool maximum = setting("modeMaxSPL").toBool();
-    exclusiveGroup(this, {formAction("actionMax_SPL"), formAction("actionFlat_SPL")});
-    for (const auto& [name, checked] : {std::pair{"actionMax_SPL", maximum}, std::pair{"actionFlat_SPL", !maximum}})
-        if (QAction* action = formAction(name)) {
-            action->setCheckable(true);
-            action->setChecked(checked);
-        }
+    checkedChoices({{"actionMax_SPL", maximum}, {"actionFlat_SPL", !maximum}});
     connectAction("actionMax_SPL", &QAction::toggled, &Sonoplexis::optionsMaxSpl);
     connectAction("actionFlat_SPL", &QAction::toggled, &Sonoplexis::optionsFlatSpl);
     connectAction("actionSweepSettings", &QAction::triggered, &Sonoplexis::optionsSweepSettings);
 
-    exclusiveGroup(this, {formAction("actionVenueDetectionNarrow"), formAction("actionVenueDetectionWide")});
-    for (const char* name : {"actionVenueDetectionNarrow", "actionVenueDetectionWide"})
-        if (QAction* action = formAction(name))
-            action->setCheckable(true);
-    if (QAction* narrow = formAction("actionVenueDetectionNarrow"))
-        narrow->setChecked(true);
+    checkedChoices({{"actionVenueDetectionNarrow", true}, {"actionVenueDetectionWide", false}});
     connectAction("actionVenueDetectionNarrow", &QAction::triggered, &Sonoplexis::optionsVenueDetectionNarrow);
     connectAction("actionVenueDetectionWide", &QAction::triggered, &Sonoplexis::optionsVenueDetectionWide);
     buildColorThemeMenu();
