@@ -59,3 +59,24 @@ void loadKeyboardShortcuts(QWidget* menuBar)
         action->setShortcuts(shortcuts);
     }
 }
+
+void saveKeyboardShortcuts(QAction* action, const QList<QKeySequence>& shortcuts)
+{
+    action->setShortcuts(shortcuts);
+    // The store is keyed by object name; an action without one keeps no entry.
+    if (action->objectName().isEmpty())
+        return;
+    auto& defaults = defaultShortcuts();
+    const auto found = defaults.find(action);
+    QList<QKeySequence> builtIn = found == defaults.end() ? QList<QKeySequence>() : found->second;
+    sortByPortableText(builtIn);
+    QSettings* mapping = WorkspaceSettings::instance()->keyMapping;
+    if (shortcuts == builtIn) {
+        mapping->remove(action->objectName());
+        return;
+    }
+    QStringList texts;
+    for (const QKeySequence& shortcut : shortcuts)
+        texts << shortcut.toString(QKeySequence::PortableText);
+    mapping->setValue(action->objectName(), texts);
+}

@@ -18,3 +18,6 @@ void deleteDefaultShortcuts();
 // action the shortcuts the "KeyMapping" settings hold under its object name, or
 // its built-in ones, sorted by their portable text.
 void loadKeyboardShortcuts(QWidget* menuBar);
+// Gives the action these shortcuts and stores them under its object name, or
+// removes its entry when they are its built-in ones in sorted order.
+void saveKeyboardShortcuts(QAction* action, const QList<QKeySequence>& shortcuts);

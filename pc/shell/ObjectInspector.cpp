@@ -4,7 +4,9 @@
 #include "model/Model.h"
 #include "model/Surface.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QIcon>
 #include <QTreeWidget>
 
 namespace {
@@ -44,4 +46,35 @@ void ObjectInspector::addRows(QTreeWidgetItem* parent, const zok::node::BaseNode
     auto* row = new QTreeWidgetItem(parent, {rowText(node)});
     for (const zok::node::BaseNode* child : node->getChildren())
         addRows(row, child);
+}
+
+QAction* ObjectInspector::addContextAction(std::type_index nodeClass, const QString& text, const QIcon& icon,
+                                           int index, EnableTest test)
+{
+    auto* action = new QAction(icon, text, this);
+    action->setStatusTip(text);
+    connect(action, &QAction::triggered, this, [this, action] { emit actionTriggered(action); });
+    QList<QAction*>& list = contextActions_[nodeClass];
+    if (index < 0) {
+        list.append(action);
+    } else {
+        while (list.size() <= index)
+            list.append(nullptr);
+        list[index] = action;
+    }
+    if (test)
+        enableTests_[action] = std::move(test);
+    return action;
+}
+
+QList<QAction*> ObjectInspector::contextActions(std::type_index nodeClass) const
+{
+    const auto found = contextActions_.find(nodeClass);
+    return found == contextActions_.end() ? QList<QAction*>() : found->second;
+}
+
+bool ObjectInspector::isContextActionEnabled(QAction* action, const zok::node::BaseNode* node) const
+{
+    const auto found = enableTests_.find(action);
+    return found == enableTests_.end() || found->second(node);
 }

@@ -9,12 +9,17 @@
 #include <juce_events/juce_events.h>
 
 #include <QMainWindow>
+#include <QMap>
 #include <QMessageBox>
 #include <QStringList>
 
 #include <memory>
 
 class AutoUpdater;
+class FreqRespWindow;
+class QAction;
+class QActionGroup;
+class SonoplexisNetworkListener;
 class KeyboardShortcutsDialog;
 class LinkGroupsDockWidget;
 class NetworkHealthStatus;
@@ -125,10 +130,148 @@ public slots:
     void setUndoRedoDocument(zok::Model* document);
     void setUndoEnabled(bool enabled, QString text);
     void setRedoEnabled(bool enabled, QString text);
+
+    // The menu commands. Those whose work comes with their own windows and
+    // document operations are declared here with the menus that reach them.
+    void fileNew();
+    void fileOpen();
+    void fileOpenGLO();
+    void fileOpenState();
+    void fileSaveAs();
+    void fileSaveState();
+    void fileImport();
+    void fileImportDrawing();
+    void fileExportEASE();
+    void fileExportGLO();
+    void fileExportEaseXglc();
+    void fileExportFilterSettings();
+    void fileExportKVSettings();
+    void fileCreatePDF();
+    void fileCreateCSV();
+    void openRecentFile();
+    void fileExit();
+    void editUndo();
+    void editRedo();
+
     void viewShowDesignView(bool shown);
     void viewShowNetworkView(bool shown);
+    void viewEnableCalculations(bool on);
+    void viewSPL(bool on);
+    void viewSPLmiconly(bool on);
+    void viewSPLMap(bool on);
+    void viewArrayNames(bool on);
+    void viewAimingLines(bool on);
+    void viewAimingCoverageLines(bool on);
+    void viewContourLines(bool on);
+    void viewShowCoveragePattern(bool on);
+    void viewShowExcludedSurfaces(bool on);
+    void viewSweepLines(bool on);
+    void viewVenueDetection(bool on);
+    void viewSPLDistribution();
+
+    void networkConnect();
+    void networkRefresh();
+    void networkDisconnect();
+    void networkConfigure();
+    void networkAutoIdentify(bool on);
+    void networkPresetManager();
+    void uploadArrayParameters();
+    void networkShowLogWindow();
+    void networkUnify();
+    void networkExportKVQDiagnostics();
+    void networkDiagnostics();
+
+    void optionsTempHumidity();
+    void optionsWithoutAirAbsorption(bool without);
+    void optionsAutoAdjustSplRange(bool on);
+    void optionsSplInterpFastest();
+    void optionsSplInterpFast();
+    void optionsSplInterpNormal();
+    void optionsSplInterpBetter();
+    void optionsSplInterpBest();
+    void optionsNearestN();
+    void optionsSideViewContour036();
+    void optionsSideViewContour024();
+    void optionsSideViewContour012();
+    void optionsTopViewContour123();
+    void optionsTopViewContour246();
+    void optionsTopViewContour369();
     void optionsDesignFactor();
+    void optionsUnitsSI();
+    void optionsUnitsUS();
+    void optionsMeasurementType(QAction* action);
+    void optionsMaxSpl(bool on);
+    void optionsFlatSpl(bool on);
+    void optionsSweepSettings();
+    void optionsVenueDetectionNarrow();
+    void optionsVenueDetectionWide();
+    void optionsThemeChanged(QAction* action);
+    void optionsGlobalEarHeightFloor();
+    void optionsGlobalEarHeightSeated();
+    void optionsGlobalEarHeightStanding();
+
+    void toolsRecalculate();
+    void toolsFindMe();
+    void toolsInventoryManager();
+    void toolsFirmwareUpgradeDialog();
+    void toolsAutoCheckForUpdates(bool on);
+    void toolsCheckForUpdates();
+    void toolsKeyboardShortcuts();
+
+    void windowShowArrayView(bool shown);
+    void windowShowObjectInspector(bool shown);
+    void windowShowPropertyEditor(bool shown);
+    void windowShowSplModelsWindow(bool shown);
+    void windowShowUndoRedoManager(bool shown);
+    void windowFrequencyResponse(bool show);
+    void windowLinkGroups(bool shown);
+    void windowMonitorOnly(bool on);
+
+    void helpDocs();
     void helpAboutSonoplexis();
+    void betaModeDialog();
+    void hideWarnings();
+
+    void debugSurfaceDetectionOverride(bool on);
+    void debugSurfaceDetectionShadowingOverride(bool on);
+
+    // The project explorer's context commands.
+    void unassignAll();
+    void editArray();
+    void showProcessingWindow();
+    void saveArrayPreset();
+    void cloneArray();
+    void cloneSurface();
+    void cloneMic();
+    void insertArray();
+    void addSurface();
+    void addMesh();
+    void addMic();
+    void removeSurface();
+    void removeDrawing();
+    void rotateDrawing();
+    void flipDrawing();
+    void removeLineArray();
+    void modifyAirLoss();
+    void editZoneControl();
+    void removeLineArrayItem();
+    void addProcessor();
+    void removeProcessor();
+    void editProcessor();
+    void saveProcessorPreset();
+    void excludeSurfaceFromArrays();
+    void openDiagnosticDialog();
+    void handleObjectInspectorActionTriggered(QAction* action);
+
+    // Check marks only; the actions' own signals follow as usual. The
+    // acoustic-model archive applies its options through these.
+    void setMaxFlatSPL(bool maximum);
+    void setWithoutAirAbsorption(bool without);
+    // The n-th entry of the SPL interpolation group, from 0; others nothing.
+    void setInterpolation(int n);
+    // 0 narrow, 3 wide; others nothing.
+    void setOptionsVenueDetectionMethod(int method);
+    void updateDesignFactorButton(int factor);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,18 +284,37 @@ private:
 
     void findFormParts();
     void buildWorkArea();
+    void buildFileMenu();
+    void buildEditMenu();
     void buildViewMenu();
+    void buildToolbarsMenu();
+    void buildNetworkMenu();
+    void buildOptionsMenu();
+    void buildColorThemeMenu();
+    void buildToolsMenu();
     void buildWindowMenu();
+    void buildDebugMenu();
+    void buildHelpShortcuts();
+    void buildContextActions();
+    void registerContextActions();
+    void registerDeviceSpecifics();
+    QAction* formAction(const char* name) const;
+    // The themed image of that name as an icon; none while the program carries no
+    // such image, so that a tool button keeps showing its text.
+    static QIcon themedIcon(const char* name);
+    static void setThemedIcon(QAction* action, const char* name);
+    // Connects the form's action of that name, when there is one, to the slot.
+    template <typename Signal, typename Slot>
+    QAction* connectAction(const char* name, Signal signal, Slot slot);
+    void applySplInterpolation(int value);
     void createDialogs();
     void setUpDock(QDockWidget* dock, bool visible);
     void setUpUpdateDetailsDialog();
-    void updateDesignFactorButton(int factor);
     void swapModel(zok::Model* newModel);
     void openCommandLineFiles(const QStringList& files);
     // Starts or stops the update checker when it is not already so.
     void runUpdateChecker(bool run);
     QWidget* loadDialogForm(const char* path, QWidget* parent, bool darkTitleBar);
-    void toggleDock(const char* actionName, QDockWidget* dock);
 
     int messageIds[4] = {-1, -1, -1, -1};
     // Declared before the SPL models, which follow it, so that it outlives them.
@@ -202,6 +364,11 @@ private:
     zok::FirmwareUpgradeDialog* firmwareUpgradeDialog = nullptr;
     QString pendingUpgrade[2];
     bool monitorOnly = false;
+    QActionGroup* interpolationGroup = nullptr;
+    FreqRespWindow* freqRespWindow = nullptr;
+    std::unique_ptr<SonoplexisNetworkListener> networkListener;
+    // The texts of the context actions, which the explorer's own entries are matched by.
+    QMap<QString, QString> contextTexts;
     std::unique_ptr<ArchiveAccess> archiveAccess;
 };
 

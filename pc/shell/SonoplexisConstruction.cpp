@@ -11,6 +11,7 @@
 #include "core/gui/LoadedFormDialog.h"
 #include "core/gui/UiLoader.h"
 #include "designview/DesignView.h"
+#include "devices/dante/DeviceSpecificsCreator.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
@@ -20,6 +21,7 @@
 #include "shell/NetworkIndicators.h"
 #include "shell/ObjectInspector.h"
 #include "shell/OptionDialogs.h"
+#include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/StyleSheets.h"
 #include "shell/UndoRedoDockWidget.h"
@@ -157,8 +159,6 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     undoRedoDock = new UndoRedoDockWidget(this, undoRedoManager);
     setUpDock(undoRedoDock, false);
     form->addDockWidget(Qt::RightDockWidgetArea, undoRedoDock);
-    toggleDock("actionLinkGroups", linkGroupsDock->dockWidget());
-    toggleDock("actionShowUndoRedoManager", undoRedoDock);
     setUpUpdateDetailsDialog();
 
     autoUpdater->addListener(windowUpdater.get());
@@ -168,10 +168,7 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
             tr("Would you like Zok Sonoplexis to periodically check for updates?"), tr("Yes"), tr("No"));
     runUpdateChecker(setting("checkForUpdates").toBool());
 
-    if (maybeSaveChanges() && loadDocument(nullptr, nullptr)) {
-        setCurrentFile(juce::File());
-        updateWindowTitle();
-    }
+    fileNew();
     openCommandLineFiles(files);
 
     WorkspaceSettings::instance()->settings->setValue(QStringLiteral("globalLock"), false);
@@ -202,6 +199,8 @@ Sonoplexis::~Sonoplexis()
 
     deleteUiLoader();
     deleteDefaultShortcuts();
+    networkListener.reset();
+    zok::deleteRegisteredCreators();
     delete undoRedoManager;
     undoRedoManager = nullptr;
     autoUpdater->removeListener(windowUpdater.get());

@@ -48,11 +48,6 @@ bool Sonoplexis::notificationButtonClicked(int id, int button)
     return true;
 }
 
-void Sonoplexis::changeListenerCallback(juce::ChangeBroadcaster*)
-{
-    windowUpdater->triggerAsyncUpdate(0, 0);
-}
-
 void Sonoplexis::selectionChanged(int, zok::node::BaseNode*)
 {
     const auto arrays = zok::SelectionManager::instance()->selectedLineArrays();

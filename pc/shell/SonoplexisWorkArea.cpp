@@ -32,8 +32,6 @@
 namespace {
 
 constexpr int networkStatusMinimumWidth = 90;
-// Below this design factor the status-bar button warns.
-constexpr int designFactorWarningThreshold = 10;
 
 // The docks whose Window-menu action follows them, by the dock's object name.
 const std::pair<const char*, const char*> dockActions[] = {
@@ -43,6 +41,7 @@ const std::pair<const char*, const char*> dockActions[] = {
     {"dockWidgetArrayView", "actionShowArrayView"},
     {"UndoRedoDockWidget", "actionShowUndoRedoManager"},
     {"linkGroupsDockWidget", "actionLinkGroups"},
+    {"FreqRespWindow", "actionFrequency_Response"},
 };
 
 } // namespace
@@ -138,10 +137,16 @@ void Sonoplexis::buildWorkArea()
     stack->addWidget(networkViewWidget);
     central->layout()->addWidget(stack);
 
+    buildFileMenu();
+    buildEditMenu();
     buildViewMenu();
+    buildNetworkMenu();
+    buildOptionsMenu();
+    buildToolsMenu();
     buildWindowMenu();
-    if (auto* about = form->findChild<QAction*>(QStringLiteral("actionAbout_Sonoplexis")))
-        connect(about, &QAction::triggered, this, &Sonoplexis::helpAboutSonoplexis);
+    buildDebugMenu();
+    buildHelpShortcuts();
+    buildContextActions();
     setMenuBar(form->menuBar());
 
     const char* shownView = setting("networkViewVisible").toBool() ? "actionShowNetworkView" : "actionShowDesignView";
@@ -153,36 +158,6 @@ void Sonoplexis::buildWorkArea()
             toolBarMainWindow->addAction(addArray);
         toolBarMainWindow->addSeparator();
     }
-}
-
-void Sonoplexis::buildViewMenu()
-{
-    auto* design = form->findChild<QAction*>(QStringLiteral("actionShowDesignView"));
-    auto* network = form->findChild<QAction*>(QStringLiteral("actionShowNetworkView"));
-    if (!design || !network)
-        return;
-    auto* views = new QActionGroup(this);
-    views->setExclusive(true);
-    views->addAction(design);
-    views->addAction(network);
-    connect(design, &QAction::toggled, this, &Sonoplexis::viewShowDesignView);
-    connect(network, &QAction::toggled, this, &Sonoplexis::viewShowNetworkView);
-}
-
-void Sonoplexis::buildWindowMenu()
-{
-    for (QDockWidget* dock : {arrayViewDock, objectInspectorDock, propertyEditorDock, splModelsDock})
-        setUpDock(dock, true);
-    toggleDock("actionShowArrayView", arrayViewDock);
-    toggleDock("actionShowObjectInspector", objectInspectorDock);
-    toggleDock("actionShowPropertyEditor", propertyEditorDock);
-    toggleDock("actionShowSplModelsWindow", splModelsDock);
-}
-
-void Sonoplexis::toggleDock(const char* actionName, QDockWidget* dock)
-{
-    if (auto* action = form->findChild<QAction*>(QLatin1String(actionName)))
-        connect(action, &QAction::toggled, dock, &QDockWidget::setVisible);
 }
 
 void Sonoplexis::setUpDock(QDockWidget* dock, bool visible)
@@ -210,24 +185,4 @@ bool Sonoplexis::eventFilter(QObject* watched, QEvent* event)
             action->setChecked(event->type() == QEvent::Show);
     }
     return false;
-}
-
-void Sonoplexis::updateDesignFactorButton(int factor)
-{
-    designFactorButton->setText(tr("Design Factor: %1:1").arg(factor));
-    designFactorButton->setProperty("belowWarningThreshold", factor < designFactorWarningThreshold);
-    designFactorButton->style()->unpolish(designFactorButton);
-    designFactorButton->style()->polish(designFactorButton);
-}
-
-void Sonoplexis::viewShowDesignView(bool shown)
-{
-    if (shown)
-        stack->setCurrentWidget(designViewWidget);
-}
-
-void Sonoplexis::viewShowNetworkView(bool shown)
-{
-    if (shown)
-        stack->setCurrentWidget(networkViewWidget);
 }

@@ -226,6 +226,11 @@ void DanteManager::connectNetwork()
         impl->buildSimulatedDevices();
 }
 
+bool DanteManager::isWorkerRunning() const
+{
+    return impl && impl->isRunning();
+}
+
 void DanteManager::disconnectNetwork()
 {
     impl->stop();

@@ -71,6 +71,8 @@ public:
     void disconnectNetwork();
 
     PrivateImpl* worker() const { return impl; }
+    // Whether the worker thread runs: the network is connected.
+    bool isWorkerRunning() const;
 
 signals:
     void postMessage(zok::DanteManagerMessage* message);

@@ -11,19 +11,6 @@
 
 namespace zok {
 
-namespace {
-
-template <typename Specifics>
-void registerPrototype()
-{
-    auto* prototype = new Specifics;
-    // One of the class is there already: the first one serves.
-    if (!registerCreator(prototype))
-        delete prototype;
-}
-
-} // namespace
-
 void registerDeviceSpecificsPrototypes()
 {
     static std::once_flag registered;

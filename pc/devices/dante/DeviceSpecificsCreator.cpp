@@ -10,9 +10,9 @@ namespace zok {
 namespace {
 
 // Filled on the GUI thread while the main window is set up, read there
-// afterwards; never emptied, as the prototypes live until the program ends.
-// The list itself is never destroyed either, so that the prototypes stay
-// reachable to the end and a leak check at exit does not count them.
+// afterwards, and emptied when the window goes. The list itself is never
+// destroyed, so that prototypes registered without a window stay reachable
+// to the end and a leak check at exit does not count them.
 std::vector<DeviceSpecificsCreator*>& registry()
 {
     static auto* creators = new std::vector<DeviceSpecificsCreator*>;
@@ -47,6 +47,14 @@ bool registerCreator(DeviceSpecificsCreator* creator)
 std::vector<DeviceSpecificsCreator*> registeredCreators()
 {
     return registry();
+}
+
+void deleteRegisteredCreators()
+{
+    std::vector<DeviceSpecificsCreator*> creators;
+    creators.swap(registry());
+    for (DeviceSpecificsCreator* creator : creators)
+        delete creator;
 }
 
 DanteDeviceSpecifics* findPrototype(quint64 manufacturerId, quint64 modelId)

@@ -27,11 +27,25 @@ public:
 // The process-wide registry of prototypes, filled at start-up and only read
 // afterwards. False for no creator or when one of the same class is there.
 bool registerCreator(DeviceSpecificsCreator* creator);
+// Registers a prototype of the class made from the arguments; false, with
+// nothing kept, when one of the class is there already (the first one serves).
+template <class Specifics, class... Arguments>
+bool registerPrototype(Arguments... arguments)
+{
+    auto* prototype = new Specifics(arguments...);
+    if (registerCreator(prototype))
+        return true;
+    delete prototype;
+    return false;
+}
 // The specifics of the last registered prototype that matches both ids,
 // with their parameter definitions loaded; null when none matches. The
 // caller owns the result.
 DanteDeviceSpecifics* findPrototype(quint64 manufacturerId, quint64 modelId);
 // The registered prototypes, in registration order.
 std::vector<DeviceSpecificsCreator*> registeredCreators();
+// Deletes every registered prototype and empties the registry: the main
+// window's end, which registered them.
+void deleteRegisteredCreators();
 
 } // namespace zok

@@ -58,8 +58,7 @@ const char* const themeFileSuffix = "zokthm";
 // neither exists.
 QString themeFilePath(const QString& name)
 {
-    const QFileInfo settingsFile(WorkspaceSettings::instance()->settings->fileName());
-    const QString path = QDir(settingsFile.absoluteDir().filePath(QStringLiteral("theme"))).filePath(name);
+    const QString path = QDir(themeFolder()).filePath(name);
     if (QFileInfo(path).isFile())
         return path;
     if (QFileInfo(path).suffix().compare(QLatin1String(themeFileSuffix), Qt::CaseInsensitive) == 0)
@@ -93,6 +92,12 @@ void applyCustomColours(QMap<QString, QColor> colours)
 }
 
 } // namespace
+
+QString themeFolder()
+{
+    const QFileInfo settingsFile(WorkspaceSettings::instance()->settings->fileName());
+    return settingsFile.absoluteDir().filePath(QStringLiteral("theme"));
+}
 
 void setColor(const QString& name, const QColor& colour)
 {

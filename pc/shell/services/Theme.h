@@ -29,6 +29,8 @@ extern bool isDark;
 // with ".zokthm" appended when the name alone names no file. False when nothing
 // was applied: then the style, the palette and the colours stay as they were.
 bool loadTheme(const QString& name);
+// The folder "theme" beside the settings file, where users keep their theme files.
+QString themeFolder();
 
 // Sets the theme colour of that name; a name that is none of the ten is reported
 // on the debug output and changes nothing.

@@ -1,0 +1,190 @@
+#include "shell/Sonoplexis.h"
+
+#include "definitions/AcousticData.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "devices/dante/DanteDeviceSpecificsDornetHP.h"
+#include "devices/dante/DanteDeviceSpecificsDrup.h"
+#include "devices/dante/DanteDeviceSpecificsHaverstrand.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
+#include "devices/dante/DanteDeviceSpecificsMIRT.h"
+#include "devices/dante/DanteDeviceSpecificsMIRT2.h"
+#include "devices/dante/DanteDeviceSpecificsQuembra.h"
+#include "devices/dante/DeviceSpecificsCreator.h"
+#include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "model/Drawing.h"
+#include "model/Drawings.h"
+#include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
+#include "model/Processors.h"
+#include "model/QuadSurface.h"
+#include "model/Venue.h"
+#include "shell/ObjectInspector.h"
+
+#include <QAction>
+
+namespace {
+
+using zok::node::BaseNode;
+
+bool hasVenueSurfaces(const BaseNode* node)
+{
+    const auto* venue = dynamic_cast<const zok::Venue*>(node);
+    return venue && !venue->surfaces().empty();
+}
+
+bool isUngroupedLineArray(const BaseNode* node)
+{
+    return dynamic_cast<const zok::LineArray*>(node) && !zok::findParentLineArrayGroup(node);
+}
+
+// Groups carry no processing of their own, so every group offers its processing
+// and an array in a group leaves it to the group.
+bool groupHasProcessing(const BaseNode* node)
+{
+    return dynamic_cast<const zok::LineArrayGroup*>(node) != nullptr;
+}
+
+bool lineArrayHasProcessing(const BaseNode* node)
+{
+    if (!dynamic_cast<const zok::LineArray*>(node))
+        return false;
+    const zok::LineArrayGroup* group = zok::findParentLineArrayGroup(node);
+    return !group || !groupHasProcessing(group);
+}
+
+bool canModifyAirLoss(const BaseNode* node)
+{
+    if (const auto* array = dynamic_cast<const zok::LineArray*>(node))
+        return array->hasSteerableItem() && !array->allItemsSubwoofers() && !zok::findParentLineArrayGroup(node);
+    if (const auto* group = dynamic_cast<const zok::LineArrayGroup*>(node))
+        return !group->allItemsSubwoofers();
+    return false;
+}
+
+bool isElementProcessed(const BaseNode* node)
+{
+    if (!dynamic_cast<const zok::LineArrayItem*>(node))
+        return false;
+    const zok::ZokDefinitionFile* definition = zok::LineArrayItem::definitionOfParent(node);
+    return definition && definition->acousticData && definition->acousticData->element_processing;
+}
+
+} // namespace
+
+void Sonoplexis::buildContextActions()
+{
+    struct Entry
+    {
+        const char* action;
+        const char* icon;
+        void (Sonoplexis::*slot)();
+    };
+    const Entry entries[] = {
+        {"actionUnassignAll", nullptr, &Sonoplexis::unassignAll},
+        {"actionEditArray", nullptr, &Sonoplexis::editArray},
+        {"actionArrayProcessing", "headphones", &Sonoplexis::showProcessingWindow},
+        {"actionSaveArrayPreset", "file-save", &Sonoplexis::saveArrayPreset},
+        {"actionCloneLineArray", nullptr, &Sonoplexis::cloneArray},
+        {"actionAddSPLModelWith", "spl", nullptr},
+        {"actionCloneFloor", nullptr, &Sonoplexis::cloneSurface},
+        {"actionCloneMic", nullptr, &Sonoplexis::cloneMic},
+        {"actionAddLineArray", nullptr, &Sonoplexis::insertArray},
+        {"actionAddFloor", "add-surface", &Sonoplexis::addSurface},
+        {"actionAdd3DModel", nullptr, &Sonoplexis::addMesh},
+        {"actionAddMic", nullptr, &Sonoplexis::addMic},
+        {"actionRemoveFloor", nullptr, &Sonoplexis::removeSurface},
+        {"actionImportDrawing", nullptr, &Sonoplexis::fileImportDrawing},
+        {"actionRemoveDrawing", nullptr, &Sonoplexis::removeDrawing},
+        {"actionRotate90Clockwise", "clockwise", &Sonoplexis::rotateDrawing},
+        {"actionRotate90CounterClockwise", "cclockwise", &Sonoplexis::rotateDrawing},
+        {"actionRotate180", nullptr, &Sonoplexis::rotateDrawing},
+        {"actionFlipHorizontal", "harrows", &Sonoplexis::flipDrawing},
+        {"actionFlipVertical", "varrows", &Sonoplexis::flipDrawing},
+        {"actionRemoveLineArray", nullptr, &Sonoplexis::removeLineArray},
+        {"actionAirLoss", "airloss", &Sonoplexis::modifyAirLoss},
+        {"actionZoneControl", "zone_control", &Sonoplexis::editZoneControl},
+        {"actionElementProcessing", nullptr, &Sonoplexis::showProcessingWindow},
+        {"actionRemoveLineArrayItem", nullptr, &Sonoplexis::removeLineArrayItem},
+        {"actionAddProcessor", nullptr, &Sonoplexis::addProcessor},
+        {"actionRemoveProcessor", nullptr, &Sonoplexis::removeProcessor},
+        {"actionEditProcessor", nullptr, &Sonoplexis::editProcessor},
+        {"actionSaveProcessorPreset", "file-save", &Sonoplexis::saveProcessorPreset},
+        {"actionExcludeSurface", nullptr, &Sonoplexis::excludeSurfaceFromArrays},
+        {"actionOpenDiagnosticDialog", nullptr, &Sonoplexis::openDiagnosticDialog},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = formAction(entry.action);
+        if (!action)
+            continue;
+        if (entry.icon)
+            action->setIcon(themedIcon(entry.icon));
+        if (entry.slot)
+            connect(action, &QAction::triggered, this, entry.slot);
+        contextTexts.insert(QLatin1String(entry.action), action->text());
+    }
+    if (QAction* mesh = formAction("actionAdd3DModel"))
+        mesh->setVisible(false);
+    registerContextActions();
+}
+
+void Sonoplexis::registerContextActions()
+{
+    if (!objectInspector)
+        return;
+    connect(objectInspector, &ObjectInspector::actionTriggered, this,
+            &Sonoplexis::handleObjectInspectorActionTriggered, Qt::UniqueConnection);
+    const auto text = [this](const char* action) { return contextTexts.value(QLatin1String(action)); };
+    const auto icon = [](const char* name) { return themedIcon(name); };
+    constexpr int append = -1;
+    ObjectInspector& inspector = *objectInspector;
+
+    inspector.addContextAction<zok::Venue>(text("actionAddFloor"), icon("add-object"), append);
+    inspector.addContextAction<zok::Venue>(tr("Load a venue preset"), icon("file-open"), append);
+    inspector.addContextAction<zok::Venue>(tr("Save venue preset"), icon("file-save"), 2, hasVenueSurfaces);
+    inspector.addContextAction<zok::Processors>(text("actionAddProcessor"), icon("add-object"), append);
+    inspector.addContextAction<zok::Processors>(tr("Load a processor preset"), icon("file-open"), append);
+    inspector.addContextAction<zok::Drawing>(text("actionRemoveDrawing"), icon("delete"), 1);
+    inspector.addContextAction<zok::Drawings>(text("actionImportDrawing"), icon("add-object"), append);
+    inspector.addContextAction<zok::QuadSurface>(text("actionRemoveFloor"), icon("delete"), 1);
+    inspector.addContextAction<zok::QuadSurface>(text("actionCloneFloor"), icon("copy"), 1);
+    inspector.addContextAction<ObjectInspector::LineArrayList>(text("actionAddLineArray"), icon("add-object"), append);
+    inspector.addContextAction<ObjectInspector::LineArrayList>(tr("Load an array preset"), icon("file-open"), append);
+
+    inspector.addContextAction<zok::LineArray>(text("actionEditArray"), icon("edit"), append, isUngroupedLineArray);
+    inspector.addContextAction<zok::LineArray>(text("actionRemoveLineArray"), icon("delete"), append,
+                                               isUngroupedLineArray);
+    inspector.addContextAction<zok::LineArray>(text("actionCloneLineArray"), icon("copy"), append,
+                                               isUngroupedLineArray);
+    inspector.addContextAction<zok::LineArray>(text("actionArrayProcessing"), icon("acoustic-view"), append,
+                                               lineArrayHasProcessing);
+    inspector.addContextAction<zok::LineArray>(text("actionSaveArrayPreset"), icon("file-save"), append,
+                                               isUngroupedLineArray);
+    inspector.addContextAction<zok::LineArray>(text("actionAirLoss"), icon("airloss"), append, canModifyAirLoss);
+
+    inspector.addContextAction<zok::LineArrayGroup>(text("actionEditArray"), icon("pencil"), append);
+    inspector.addContextAction<zok::LineArrayGroup>(text("actionRemoveLineArray"), icon("delete"), append);
+    inspector.addContextAction<zok::LineArrayGroup>(text("actionCloneLineArray"), icon("copy"), append);
+    inspector.addContextAction<zok::LineArrayGroup>(text("actionArrayProcessing"), icon("acoustic-view"), append,
+                                                    groupHasProcessing);
+    inspector.addContextAction<zok::LineArrayGroup>(text("actionSaveArrayPreset"), icon("file-save"), append);
+    inspector.addContextAction<zok::LineArrayGroup>(text("actionAirLoss"), icon("airloss"), append, canModifyAirLoss);
+
+    inspector.addContextAction<zok::LineArrayItem>(text("actionRemoveLineArrayItem"), icon("delete"), 1);
+    inspector.addContextAction<zok::LineArrayItem>(text("actionElementProcessing"), icon("acoustic-view"), 2,
+                                                   isElementProcessed);
+}
+
+void Sonoplexis::registerDeviceSpecifics()
+{
+    // A later match wins, so the order is part of the choice.
+    zok::registerPrototype<zok::DanteDeviceSpecificsMIRT>();
+    zok::registerPrototype<zok::DanteDeviceSpecificsMIRT2>();
+    zok::registerPrototype<zok::DanteDeviceSpecificsDrup>();
+    zok::registerPrototype<zok::DanteDeviceSpecificsLosk>();
+    zok::registerPrototype<zok::DanteDeviceSpecificsDornetHP>();
+    // The Kestor prototype stands for no device in particular.
+    zok::registerPrototype<zok::DanteDeviceSpecificsKestor>(0, quint64(0), quint64(0));
+    zok::registerPrototype<zok::DanteDeviceSpecificsQuembra>();
+    zok::registerPrototype<zok::DanteDeviceSpecificsHaverstrand>();
+}

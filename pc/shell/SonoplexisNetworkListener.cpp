@@ -1,0 +1,62 @@
+#include "shell/SonoplexisNetworkListener.h"
+
+#include "devices/dante/DanteManager.h"
+#include "shell/NetworkIndicators.h"
+#include "shell/SonoplexisWindowUpdater.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+SonoplexisNetworkListener::SonoplexisNetworkListener(SonoplexisWindowUpdater* refresher,
+                                                     NetworkHealthStatus* healthStatus, QAction* connectAction,
+                                                     QAction* refreshAction, QAction* disconnectAction,
+                                                     QAction* presetManagerAction)
+    : dante(*this),
+      tarix(*this),
+      refresher(refresher),
+      healthStatus(healthStatus),
+      connectAction(connectAction),
+      refreshAction(refreshAction),
+      disconnectAction(disconnectAction),
+      presetManagerAction(presetManagerAction)
+{
+    if (zok::DanteManager* manager = zok::DanteManager::instance()) {
+        const auto listed = manager->listeners();
+        if (std::find(listed.begin(), listed.end(), &dante) == listed.end())
+            manager->addListener(&dante);
+    }
+}
+
+SonoplexisNetworkListener::~SonoplexisNetworkListener()
+{
+    if (zok::DanteManager* manager = zok::DanteManager::existingInstance())
+        manager->removeListener(&dante);
+}
+
+void SonoplexisNetworkListener::layerStarted(Layer layer)
+{
+    if (layers == 0)
+        setOnline(true);
+    layers |= layer;
+}
+
+void SonoplexisNetworkListener::layerStopped(Layer layer)
+{
+    if (layers == layer)
+        setOnline(false);
+    layers &= ~layer;
+}
+
+void SonoplexisNetworkListener::setOnline(bool online)
+{
+    if (connectAction)
+        connectAction->setEnabled(!online);
+    for (QAction* action : {refreshAction, disconnectAction, presetManagerAction})
+        if (action)
+            action->setEnabled(online);
+    if (healthStatus)
+        healthStatus->updateHealth();
+    if (refresher)
+        refresher->triggerAsyncUpdate(0, 0);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "devices/dante/DanteManagerListener.h"
+
+#include <QObject>
+
+class NetworkHealthStatus;
+class QAction;
+class SonoplexisWindowUpdater;
+
+// Follows whether a device layer runs: with the first layer up the network commands
+// that need a connection are enabled and only connecting is not; with the last one
+// down it is the other way round. Each change asks for a deferred refresh of the
+// main window's actions and has the health light recompute itself. GUI thread
+// only; none of the pointers is owned.
+class SonoplexisNetworkListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Forwards the Dante layer's start and stop.
+    class SonoplexisDanteListener : public zok::DanteManagerListener
+    {
+    public:
+        explicit SonoplexisDanteListener(SonoplexisNetworkListener& owner) : owner(owner) {}
+        void danteStarted() override { owner.layerStarted(danteLayer); }
+        void danteStopped() override { owner.layerStopped(danteLayer); }
+        void deviceAdded(zok::DanteDevice*) override {}
+        void deviceRemoved(zok::DanteDevice*) override {}
+        void deviceChanged(zok::DanteDevice*) override {}
+
+    private:
+        SonoplexisNetworkListener& owner;
+    };
+
+    // Forwards the Tarix layer's start and stop; the Tarix manager tells it.
+    class SonoplexisTarixListener
+    {
+    public:
+        explicit SonoplexisTarixListener(SonoplexisNetworkListener& owner) : owner(owner) {}
+        void tarixStarted() { owner.layerStarted(tarixLayer); }
+        void tarixStopped() { owner.layerStopped(tarixLayer); }
+
+    private:
+        SonoplexisNetworkListener& owner;
+    };
+
+    enum Layer { danteLayer = 1, tarixLayer = 2 };
+
+    SonoplexisNetworkListener(SonoplexisWindowUpdater* refresher, NetworkHealthStatus* healthStatus, QAction* connectAction, QAction* refreshAction,
+                              QAction* disconnectAction, QAction* presetManagerAction);
+    ~SonoplexisNetworkListener() override;
+
+    SonoplexisDanteListener& danteListener() { return dante; }
+    SonoplexisTarixListener& tarixListener() { return tarix; }
+    bool isOnline() const { return layers != 0; }
+
+private:
+    void layerStarted(Layer layer);
+    void layerStopped(Layer layer);
+    void setOnline(bool online);
+
+    SonoplexisDanteListener dante;
+    SonoplexisTarixListener tarix;
+    int layers = 0;
+    SonoplexisWindowUpdater* refresher;
+    NetworkHealthStatus* healthStatus;
+    QAction* connectAction;
+    QAction* refreshAction;
+    QAction* disconnectAction;
+    QAction* presetManagerAction;
+};
