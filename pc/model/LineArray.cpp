@@ -128,9 +128,8 @@ void LineArray::setParent(node::BaseNode* parent)
 
 void LineArray::releaseDuplicateBindings()
 {
-    for (LineArrayItem* item : items_)
-        if (NetworkDanteDevice* binding = item->networkDevice())
-            binding->releaseDuplicateBinding();
+    if (!bindingChecksHeld(*this))
+        settleBindings(*this, BindingHolders::DanteOnly);
 }
 
 std::vector<node::BaseNode*> LineArray::getChildren() const
@@ -372,6 +371,7 @@ void LineArray::invalidateGeometry()
 
 void LineArray::copyFrom(const LineArray& other)
 {
+    const BindingSettlement settlement(*this);
     AbstractLineArray::copyFrom(other);
     batchEdit_ = true;
     name_ = other.name_;

@@ -11,6 +11,7 @@
 #include "model/LineArrayItem.h"
 #include "model/LineArrayPrivate.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
 #include "model/Surface.h"
 #include "model/ZoneEqualizer.h"
 
@@ -144,6 +145,7 @@ bool LineArray::fromXml(const juce::XmlElement* element, const QString& version,
 {
     if (!element)
         return false;
+    const BindingSettlement settlement(*this);
     const ReadingFlag reading(loadingXml_);
     name_ = readArrayElement(*element, version, errors);
     readAttributes(*element, version);

@@ -137,9 +137,8 @@ void LineArrayGroup::setParent(node::BaseNode* parent)
         for (LineArray* column : columns())
             column->adoptVenueDetection();
     }
-    for (LineArrayItem* item : getItems())
-        if (NetworkDanteDevice* binding = item->networkDevice())
-            binding->releaseDuplicateBinding();
+    if (!bindingChecksHeld(*this))
+        settleBindings(*this, BindingHolders::DanteOnly);
     updateColumnsOrGroup();
 }
 
@@ -511,6 +510,7 @@ void LineArrayGroup::farthestAudienceCorners(const Point3D& origin, Point3D& beh
 
 void LineArrayGroup::copyFrom(const LineArrayGroup& other)
 {
+    const BindingSettlement settlement(*this);
     AbstractLineArray::copyFrom(other);
     if (&other != this)
         name_ = other.name_;

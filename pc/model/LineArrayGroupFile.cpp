@@ -2,6 +2,8 @@
 
 #include "model/LineArrayGroup.h"
 
+#include "model/AbstractNetworkDevice.h"
+
 #include "core/WorkspaceSettings.h"
 #include "model/ArrayFileFields.h"
 #include "model/Equalizer.h"
@@ -146,6 +148,7 @@ bool LineArrayGroup::fromXml(const juce::XmlElement* element, const QString& ver
 {
     if (!element)
         return false;
+    const BindingSettlement settlement(*this);
     const std::string name = readArrayElement(*element, version, errors);
     readSettings(*element);
 

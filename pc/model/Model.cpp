@@ -2,12 +2,14 @@
 
 #include "core/TextFunctions.h"
 
+#include "model/AbstractNetworkDevice.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zok {
 
@@ -114,6 +116,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
         return false;
     readNodeChild(*element, version, errors);
     setUpdating(true);
+    std::optional<BindingSettlement> settlement(std::in_place, *this);
     // The caller hands over a tree it owns and expects it to be edited in place.
     auto& model = const_cast<juce::XmlElement&>(*element);
     if (version == QLatin1String("1"))
@@ -156,6 +159,8 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
     if (const auto* groups = element->getChildByName("linkgroups"))
         if (!linkGroups_->fromXml(groups, version, errors))
             venueRead = false;
+    // The second binding of an id in document order stays unbound, wherever the two stand.
+    settlement.reset();
 
     resolveReferencesRecursive();
     notifyChanged(false, true);
@@ -172,6 +177,9 @@ void Model::copyFrom(const Model& other)
     copyNodeFrom(other);
     setUpdating(true);
     solo_.clear();
+    // Restored array by array, the document would meet old arrays still holding the
+    // ids their copies bring back: the whole tree is restored first, then settled.
+    std::optional<BindingSettlement> settlement(std::in_place, *this);
 
     const size_t shared = std::min(arrays_.size(), other.arrays_.size());
     auto cloneWithSolo = [this](const AbstractLineArray* source) {
@@ -192,6 +200,7 @@ void Model::copyFrom(const Model& other)
         processors_.copyFrom(other.processors_);
     venue_->copyFrom(*other.venue_);
     linkGroups_->copyFrom(*other.linkGroups_);
+    settlement.reset();
     resolveReferencesRecursive();
     setUpdating(false);
 }
