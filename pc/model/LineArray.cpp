@@ -362,7 +362,20 @@ void LineArray::invalidateGeometry()
         return;
     d->invalidating = true;
     d->dropGeometry();
-    for (LineArrayItem* item : std::vector<LineArrayItem*>(items_))
+    // An item keeps its connections while the product above it and the array's hang
+    // stay as they were, so applying its splay again changes nothing. While the array
+    // reads its items they only come at the end: the pass then takes the first item
+    // and those added since the last pass, and leaves the rest as a full pass would.
+    const PrivateImpl::SplayPass pass{firstItem(), isFlown(), hangInvertsFlybar(), hangInvertsSpeakers()};
+    size_t from = 0;
+    if (loadingXml_ && d->lastSplayPass == pass)
+        from = std::min(d->itemsThroughSplayPass, items_.size());
+    std::vector<LineArrayItem*> again(items_.begin() + std::ptrdiff_t(from), items_.end());
+    if (from > 0)
+        again.insert(again.begin(), items_.front());
+    d->lastSplayPass = pass;
+    d->itemsThroughSplayPass = items_.size();
+    for (LineArrayItem* item : again)
         item->setSplayIndex(item->splayIndex());
     if (!batchEdit_ && !isCgHang())
         rollAngle_ = rollFromHangStyle(0.0f);

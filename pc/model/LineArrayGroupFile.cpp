@@ -134,13 +134,14 @@ void LineArrayGroup::readColumns(const juce::XmlElement& element, const QString&
                                  bool& read)
 {
     deleteColumns();
+    ColumnNames names(columns_);
     for (const auto* child : element.getChildWithTagNameIterator("linearray")) {
         auto* column = new LineArray(this);
         // A column that is not read whole keeps what it could not read and goes on
         // being a column, and so do the ones after it: nothing of the file is lost.
         if (!column->fromXml(child, version, errors))
             read = false;
-        addColumn(column);
+        addColumn(column, &names);
     }
 }
 

@@ -36,6 +36,25 @@ void migrateVersion1Arrays(juce::XmlElement& model)
     }
 }
 
+// Gives the arrays added while it lives their names through one namer.
+class AddingNames
+{
+public:
+    AddingNames(UniqueNamer*& slot, const QList<QString>& taken)
+        : slot_(slot)
+        , namer_(taken)
+    {
+        slot_ = &namer_;
+    }
+    ~AddingNames() { slot_ = nullptr; }
+    AddingNames(const AddingNames&) = delete;
+    AddingNames& operator=(const AddingNames&) = delete;
+
+private:
+    UniqueNamer*& slot_;
+    UniqueNamer namer_;
+};
+
 } // namespace
 
 Model::Model()
@@ -127,6 +146,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
     destroyArrays();
 
     int failures = 0;
+    std::optional<AddingNames> naming(std::in_place, addingNames_, arrayNames());
     for (const auto* child : element->getChildWithTagNameIterator("linearray")) {
         auto* array = new LineArray(this);
         if (!array->fromXml(child, version, errors))
@@ -139,6 +159,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
             ++failures;
         addArray(group);
     }
+    naming.reset();
 
     if (!errors.has(LoadErrors::SkipProcessors)) {
         for (const auto* child : element->getChildWithTagNameIterator("processor")) {
@@ -191,8 +212,10 @@ void Model::copyFrom(const Model& other)
     };
     for (size_t index = 0; index < shared; ++index)
         replaceArray(arrays_[index], cloneWithSolo(other.arrays_[index]));
+    std::optional<AddingNames> naming(std::in_place, addingNames_, arrayNames());
     for (size_t index = shared; index < other.arrays_.size(); ++index)
         addArray(cloneWithSolo(other.arrays_[index]));
+    naming.reset();
     while (arrays_.size() > other.arrays_.size())
         removeArray(arrays_.back());
 
@@ -207,7 +230,8 @@ void Model::copyFrom(const Model& other)
 
 void Model::addArray(AbstractLineArray* array)
 {
-    array->setName(uniqueArrayName(QString::fromStdString(array->name())).toStdString());
+    const QString name = QString::fromStdString(array->name());
+    array->setName((addingNames_ ? addingNames_->take(name) : uniqueArrayName(name)).toStdString());
     arrays_.push_back(array);
     array->setParent(this);
     array->notifyAdded();
