@@ -62,9 +62,11 @@ std::unique_ptr<juce::XmlElement> LineArrayGroup::toXml() const
     setNumber(e, "airlossFrontDist", airlossFrontDistance());
     setNumber(e, "airlossBackDist", airlossBackDistance());
     setNumber(e, "airlossIntensity", airlossIntensity());
+    ChildElements children;
     for (const LineArray* column : columns_)
-        e.addChildElement(column->toXml().release());
-    e.addChildElement(equalizer_->toXml().release());
+        children.push_back(column->toXml());
+    children.push_back(equalizer_->toXml());
+    appendChildElements(e, children);
     return element;
 }
 

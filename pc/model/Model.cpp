@@ -120,12 +120,14 @@ std::vector<node::BaseNode*> Model::getChildren() const
 std::unique_ptr<juce::XmlElement> Model::toXml() const
 {
     auto element = elementWithNode("model");
-    element->addChildElement(venue_->toXml().release());
+    ChildElements children;
+    children.push_back(venue_->toXml());
     for (const AbstractLineArray* array : arrays_)
-        element->addChildElement(array->toXml().release());
+        children.push_back(array->toXml());
     for (const ProcessorNode* processor : processors_.processors())
-        element->addChildElement(processor->toXml().release());
-    element->addChildElement(linkGroups_->toXml().release());
+        children.push_back(processor->toXml());
+    children.push_back(linkGroups_->toXml());
+    appendChildElements(*element, children);
     return element;
 }
 

@@ -382,17 +382,19 @@ std::unique_ptr<juce::XmlElement> Venue::toXml() const
         camera.append(QString::number(double(value), 'f', 9));
     element->setAttribute("camera", toJuceString(camera.join(QLatin1Char('|'))));
     element->setAttribute("venueDetection", toJuceString(detectionModeText(venueDetection_)));
+    ChildElements children;
     for (const Surface* surface : surfaces_)
-        element->addChildElement(surface->toXml().release());
+        children.push_back(surface->toXml());
     for (const SpotMeasure* spotMeasure : spotMeasures_)
-        element->addChildElement(spotMeasure->toXml().release());
+        children.push_back(spotMeasure->toXml());
     for (const SpectrumSnapshot* snapshot : snapshots_)
-        element->addChildElement(snapshot->toXml().release());
+        children.push_back(snapshot->toXml());
     for (const Mesh* mesh : meshes_)
-        element->addChildElement(mesh->toXml().release());
-    element->addChildElement(displayNode_->toXml().release());
+        children.push_back(mesh->toXml());
+    children.push_back(displayNode_->toXml());
     for (const Drawing* drawing : drawings_.drawings())
-        element->addChildElement(drawing->toXml().release());
+        children.push_back(drawing->toXml());
+    appendChildElements(*element, children);
     return element;
 }
 
