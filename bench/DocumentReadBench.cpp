@@ -3,6 +3,8 @@
 // linear in its length: a read that stays linear keeps the ratio of the two flat
 // as the document grows.
 
+#include "acoustics/SplCalcThreadManager.h"
+#include "acoustics/undo/UndoRedoManager.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LineArray.h"
@@ -131,11 +133,19 @@ std::string legacyChain(int segments)
     return document(text + "</venue>");
 }
 
+// Whether the document is read while the undo manager hears it, as the live document
+// is whenever it changes.
+enum class Heard
+{
+    ByNoOne,
+    ByUndo
+};
+
 // Parses the text, reads it into a document, copies the document as an undo snapshot
 // does, writes the document and destroys it, each timed apart; the counters give the
 // processor seconds of each step and its ratio to parsing.
 template <class Make>
-void readWriteTearDown(benchmark::State& state, Make make)
+void readWriteTearDown(benchmark::State& state, Make make, Heard heard = Heard::ByNoOne)
 {
     installCatalogue();
     const int count = int(state.range(0));
@@ -145,6 +155,12 @@ void readWriteTearDown(benchmark::State& state, Make make)
         std::unique_ptr<juce::XmlElement> root;
         parse += cpuSeconds([&] { root = zok::parseDocumentText(text); return root ? 1.0 : 0.0; });
         auto model = std::make_unique<zok::Model>();
+        zok::SplCalcThreadManager spl;
+        zok::UndoRedoManager undo;
+        if (heard == Heard::ByUndo) {
+            spl.setModel(model.get());
+            undo.setDocument(model.get(), &spl);
+        }
         read += cpuSeconds([&] {
             zok::LoadErrors errors;
             return zok::DocumentReader(model.get()).readDocument(*root, errors) ? 1.0 : 0.0;
@@ -158,6 +174,8 @@ void readWriteTearDown(benchmark::State& state, Make make)
             saved->addChildElement(model->toXml().release());
             return double(zok::documentText(*saved).size());
         });
+        undo.setDocument(nullptr, nullptr);
+        spl.setModel(nullptr);
         tearDown += cpuSeconds([&] { model.reset(); return 1.0; });
     }
     const double runs = double(state.iterations());
@@ -197,10 +215,16 @@ void BM_LegacySurfaceChain(benchmark::State& state)
     readWriteTearDown(state, legacyChain);
 }
 
+void BM_HeardLegacySurfaceChain(benchmark::State& state)
+{
+    readWriteTearDown(state, legacyChain, Heard::ByUndo);
+}
+
 BENCHMARK(BM_BoxesInOneArray)->Arg(1600)->Arg(3200)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareBoxesInOneArray)->Arg(1600)->Arg(3200)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ArraysOfOneBox)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupColumns)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LegacySurfaceChain)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeardLegacySurfaceChain)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace document_read_bench
