@@ -18,13 +18,26 @@ namespace {
 
 constexpr int highestExtendType = 3;
 
-void collectItems(const node::BaseNode* node, std::vector<LineArrayItem*>& out)
+// Hands each item below the node, in tree order, to visit until visit answers true;
+// true when it did. The items of an array are its list: nothing below an item or an
+// equalizer is an item, so the list stands for the array's subtree.
+template <typename Visit>
+bool anyItemBelow(const node::BaseNode& node, Visit&& visit)
 {
-    for (node::BaseNode* child : node->getChildren()) {
-        if (auto* item = dynamic_cast<LineArrayItem*>(child))
-            out.push_back(item);
-        collectItems(child, out);
+    if (const auto* array = dynamic_cast<const LineArray*>(&node)) {
+        for (LineArrayItem* item : array->items())
+            if (visit(item))
+                return true;
+        return false;
     }
+    for (node::BaseNode* child : node.getChildren()) {
+        if (auto* item = dynamic_cast<LineArrayItem*>(child))
+            if (visit(item))
+                return true;
+        if (anyItemBelow(*child, visit))
+            return true;
+    }
+    return false;
 }
 
 bool isSubwooferProduct(const ZokDefinitionFile* definition)
@@ -32,20 +45,25 @@ bool isSubwooferProduct(const ZokDefinitionFile* definition)
     return definition && definition->acousticData && definition->acousticData->type == AcousticType::Subwoofer;
 }
 
-// The definitions of the items that carry a speaker, null where unknown.
-std::vector<const ZokDefinitionFile*> speakerDefinitions(const AbstractLineArray& array)
+// Hands the definition of each item that carries a speaker (null where unknown) to
+// test until test answers true; true when it did.
+template <typename Test>
+bool anySpeakerDefinition(const AbstractLineArray& array, Test&& test)
 {
-    std::vector<const ZokDefinitionFile*> definitions;
-    for (const LineArrayItem* item : array.getItems())
-        if (item->speaker())
-            definitions.push_back(item->definition());
-    return definitions;
+    return anyItemBelow(array, [&test](const LineArrayItem* item) { return item->speaker() && test(item->definition()); });
 }
 
+// Whether the array has an item with a speaker and every such item's definition
+// passes the test.
 template <typename Test>
-bool allAndSome(const std::vector<const ZokDefinitionFile*>& definitions, Test test)
+bool allAndSome(const AbstractLineArray& array, Test test)
 {
-    return !definitions.empty() && std::all_of(definitions.begin(), definitions.end(), test);
+    bool some = false;
+    const bool failed = anySpeakerDefinition(array, [&](const ZokDefinitionFile* definition) {
+        some = true;
+        return !test(definition);
+    });
+    return some && !failed;
 }
 
 } // namespace
@@ -86,45 +104,43 @@ void AbstractLineArray::setHorizontalCoverageCentre(float centre)
 std::vector<LineArrayItem*> AbstractLineArray::getItems() const
 {
     std::vector<LineArrayItem*> items;
-    collectItems(this, items);
+    anyItemBelow(*this, [&items](LineArrayItem* item) {
+        items.push_back(item);
+        return false;
+    });
     return items;
 }
 
 bool AbstractLineArray::allItemsSubwoofers() const
 {
-    return allAndSome(speakerDefinitions(*this), isSubwooferProduct);
+    return allAndSome(*this, isSubwooferProduct);
 }
 
 bool AbstractLineArray::allItemsDmv() const
 {
-    return allAndSome(speakerDefinitions(*this),
-                      [](const ZokDefinitionFile* definition) { return definition && isDmvProductLine(*definition); });
+    return allAndSome(*this, [](const ZokDefinitionFile* definition) { return definition && isDmvProductLine(*definition); });
 }
 
 bool AbstractLineArray::allItemsQk5() const
 {
-    return allAndSome(speakerDefinitions(*this),
-                      [](const ZokDefinitionFile* definition) { return definition && isQk5Module(*definition); });
+    return allAndSome(*this, [](const ZokDefinitionFile* definition) { return definition && isQk5Module(*definition); });
 }
 
 bool AbstractLineArray::hasDmvItem(int mode) const
 {
-    for (const ZokDefinitionFile* definition : speakerDefinitions(*this)) {
+    return anySpeakerDefinition(*this, [mode](const ZokDefinitionFile* definition) {
         if (!definition || !isDmvProductLine(*definition))
-            continue;
+            return false;
         const bool subwoofer = isSubwooferProduct(definition);
-        if (mode == AnyDmv || (mode == DmvSubwoofer && subwoofer) || (mode == DmvFullRange && !subwoofer))
-            return true;
-    }
-    return false;
+        return mode == AnyDmv || (mode == DmvSubwoofer && subwoofer) || (mode == DmvFullRange && !subwoofer);
+    });
 }
 
 bool AbstractLineArray::hasSteerableItem() const
 {
-    for (const ZokDefinitionFile* definition : speakerDefinitions(*this))
-        if (definition && definition->acousticData && definition->acousticData->steerable)
-            return true;
-    return false;
+    return anySpeakerDefinition(*this, [](const ZokDefinitionFile* definition) {
+        return definition && definition->acousticData && definition->acousticData->steerable;
+    });
 }
 
 int AbstractLineArray::processingKind() const
@@ -136,7 +152,7 @@ int AbstractLineArray::processingKind() const
 
 bool AbstractLineArray::hasSpeakerItem() const
 {
-    return !speakerDefinitions(*this).empty();
+    return anyItemBelow(*this, [](const LineArrayItem* item) { return item->speaker() != nullptr; });
 }
 
 void AbstractLineArray::storeExtendType(int& field, int type)
@@ -243,12 +259,13 @@ void AbstractLineArray::productCoverageLimits(float& maximum, float& minimum) co
 {
     maximum = std::numeric_limits<float>::min();
     minimum = std::numeric_limits<float>::max();
-    for (const ZokDefinitionFile* definition : speakerDefinitions(*this)) {
-        if (!definition || !definition->acousticData || isSubwooferProduct(definition))
-            continue;
-        maximum = std::max(maximum, finiteFloat(definition->acousticData->positive_horizontal, 0.0f));
-        minimum = std::min(minimum, finiteFloat(definition->acousticData->negative_horizontal, 0.0f));
-    }
+    anySpeakerDefinition(*this, [&](const ZokDefinitionFile* definition) {
+        if (definition && definition->acousticData && !isSubwooferProduct(definition)) {
+            maximum = std::max(maximum, finiteFloat(definition->acousticData->positive_horizontal, 0.0f));
+            minimum = std::min(minimum, finiteFloat(definition->acousticData->negative_horizontal, 0.0f));
+        }
+        return false;
+    });
 }
 
 void AbstractLineArray::setDerivedCoverageHeights(double start, double end)

@@ -5,9 +5,42 @@
 #include "model/NetworkDanteDevice.h"
 #include "model/NetworkFamilyDevices.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace zok {
 
 namespace {
+
+// The parts whose settlement is under way on this thread, innermost last. Copies of
+// the document are also made on the calculation thread, each in a tree of its own.
+thread_local std::vector<const node::BaseNode*> heldParts;
+
+// The bindings of the part, in document order, and the ids of the ones outside it
+// that count as holders.
+struct PartBindings
+{
+    std::vector<AbstractNetworkDevice*> inPart;
+    std::unordered_set<std::string> heldOutside;
+    bool partReached = false;
+};
+
+void collectPart(node::BaseNode* node, const node::BaseNode& part, BindingHolders outside, bool inside,
+                 PartBindings& out)
+{
+    if (node == &part) {
+        inside = true;
+        out.partReached = true;
+    }
+    if (auto* binding = dynamic_cast<AbstractNetworkDevice*>(node)) {
+        if (inside)
+            out.inPart.push_back(binding);
+        else if (binding->hasDevice() && (outside == BindingHolders::AnyFamily || binding->isDante()))
+            out.heldOutside.insert(binding->id());
+    }
+    for (node::BaseNode* child : node->getChildren())
+        collectPart(child, part, outside, inside, out);
+}
 
 void collectBindings(node::BaseNode* node, std::vector<AbstractNetworkDevice*>& out)
 {
@@ -52,11 +85,48 @@ void AbstractNetworkDevice::dispatchNotice(const Notice& notice)
     ModelNode::dispatchNotice(notice);
 }
 
+void settleBindings(node::BaseNode& part, BindingHolders outside)
+{
+    PartBindings bindings;
+    collectPart(part.getRoot(), part, outside, false, bindings);
+    // A part its parent does not list yet is settled against the whole tree.
+    if (!bindings.partReached)
+        collectPart(&part, part, outside, true, bindings);
+    std::unordered_set<std::string>& held = bindings.heldOutside;
+    for (AbstractNetworkDevice* binding : bindings.inPart) {
+        if (!binding->hasDevice())
+            continue;
+        if (held.count(binding->id()) != 0)
+            binding->clearDevice();
+        else
+            held.insert(binding->id());
+    }
+}
+
+bool bindingChecksHeld(const node::BaseNode& node)
+{
+    return std::any_of(heldParts.begin(), heldParts.end(),
+                       [&node](const node::BaseNode* part) { return node.hasAncestor(part); });
+}
+
+BindingSettlement::BindingSettlement(node::BaseNode& part)
+    : part_(part)
+{
+    heldParts.push_back(&part);
+}
+
+BindingSettlement::~BindingSettlement()
+{
+    heldParts.pop_back();
+    if (!bindingChecksHeld(part_))
+        settleBindings(part_, BindingHolders::AnyFamily);
+}
+
 bool AbstractNetworkDevice::setDevice(const std::string& id, const std::string& name)
 {
     if (id == id_)
         return true;
-    if (!id.empty())
+    if (!id.empty() && !bindingChecksHeld(*this))
         for (const AbstractNetworkDevice* other : bindingsInTree(*this))
             if (other != this && other->id_ == id)
                 return false;
@@ -84,13 +154,8 @@ bool AbstractNetworkDevice::copyBinding(const AbstractNetworkDevice& other)
 
 void AbstractNetworkDevice::releaseDuplicateBinding()
 {
-    if (id_.empty())
-        return;
-    for (const AbstractNetworkDevice* other : bindingsInTree(*this))
-        if (other != this && other->isDante() && other->id_ == id_) {
-            clearDevice();
-            return;
-        }
+    if (!bindingChecksHeld(*this))
+        settleBindings(*this, BindingHolders::DanteOnly);
 }
 
 void AbstractNetworkDevice::updateInputTypeFromDevice()

@@ -40,7 +40,8 @@ public:
     bool setDeviceFromTexts(const QString& id, const QString& name);
     void clearDevice();
     bool copyBinding(const AbstractNetworkDevice& other);
-    // Unbinds this one when another Dante binding of the tree holds its id.
+    // Unbinds this one when another Dante binding of the tree holds its id; nothing
+    // while a settlement holds the binding's checks (see BindingSettlement).
     void releaseDuplicateBinding();
     // A Kestor-line device that answers sets the input type; anything else leaves it.
     void updateInputTypeFromDevice();
@@ -60,5 +61,38 @@ private:
 
 // Every binding in the tree of the node, from its root down.
 std::vector<AbstractNetworkDevice*> bindingsInTree(const node::BaseNode& node);
+
+// Which bindings outside the part being settled count as holding an id.
+enum class BindingHolders
+{
+    AnyFamily,
+    DanteOnly
+};
+
+// Unbinds, in document order, each binding of the part (the node and everything
+// below it) whose id is already held: by a binding of the tree outside the part, of
+// the families given, or by an earlier binding of the part. One walk of the tree.
+void settleBindings(node::BaseNode& part, BindingHolders outside);
+
+// Whether a settlement holds the checks of bindings at or below the node.
+bool bindingChecksHeld(const node::BaseNode& node);
+
+// While a document or an array is read or copied, its bindings take their ids
+// without looking at the rest of the tree: checking each against the whole tree made
+// a read cost the square of its bindings, and a document restored array by array met
+// the old arrays still holding the ids their copies bring back. For as long as a
+// settlement lives, the bindings at or below its node are held; when the outermost
+// one over a part ends, the part is settled at once, any family counting as holder.
+class BindingSettlement
+{
+public:
+    explicit BindingSettlement(node::BaseNode& part);
+    ~BindingSettlement();
+    BindingSettlement(const BindingSettlement&) = delete;
+    BindingSettlement& operator=(const BindingSettlement&) = delete;
+
+private:
+    node::BaseNode& part_;
+};
 
 } // namespace zok

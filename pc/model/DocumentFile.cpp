@@ -42,6 +42,8 @@ const char* const commentTag = "comment";
 void writeBlankCommentsAsReferences(QByteArray& text)
 {
     static const QRegularExpression blankComment(QStringLiteral("<%1>([ \n]+)</%1>").arg(commentTag));
+    if (!text.contains(QByteArray("<") + commentTag + ">"))
+        return;
     const QString written = QString::fromUtf8(text);
     QString result;
     int copied = 0;
@@ -129,20 +131,69 @@ std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file, Load
     return root;
 }
 
+namespace {
+
+// The written text gathered in a byte array, which grows by a share of its size: a
+// memory stream grows by at most a megabyte at a time and so copies a long document
+// over and over while it is written.
+class ByteArrayOutput : public juce::OutputStream
+{
+public:
+    explicit ByteArrayOutput(QByteArray& bytes)
+        : bytes_(bytes)
+    {
+    }
+
+    void flush() override {}
+    bool setPosition(juce::int64) override { return false; }
+    juce::int64 getPosition() override { return bytes_.size(); }
+
+    bool write(const void* data, size_t count) override
+    {
+        if (count > size_t(std::numeric_limits<int>::max() - bytes_.size()))
+            return false;
+        bytes_.append(static_cast<const char*>(data), int(count));
+        return true;
+    }
+
+private:
+    QByteArray& bytes_;
+};
+
+// Each carriage return as a character reference and each line feed as CR LF, in one
+// pass over the text.
+QByteArray withFileLineBreaks(const QByteArray& text)
+{
+    QByteArray result;
+    result.reserve(text.size() + text.count('\n') + 4 * text.count('\r'));
+    const char* const end = text.constData() + text.size();
+    const char* copied = text.constData();
+    for (const char* at = copied; at != end; ++at) {
+        if (*at != '\r' && *at != '\n')
+            continue;
+        result.append(copied, int(at - copied));
+        result.append(*at == '\r' ? "&#13;" : "\r\n");
+        copied = at + 1;
+    }
+    result.append(copied, int(end - copied));
+    return result;
+}
+
+} // namespace
+
 QByteArray documentText(const juce::XmlElement& document)
 {
     // The writer puts the carriage returns of a text as they are, and every parser
     // reads them as line feeds. So line breaks are written as line feeds first; each
     // carriage return then belongs to a text and becomes a character reference, and
     // the line breaks become CR LF again, which reads back as a line feed.
-    juce::MemoryOutputStream written;
+    QByteArray text;
+    ByteArrayOutput written(text);
     juce::XmlElement::TextFormat format;
     format.newLineChars = "\n";
     document.writeTo(written, format);
-    QByteArray text(static_cast<const char*>(written.getData()), int(written.getDataSize()));
     writeBlankCommentsAsReferences(text);
-    text.replace('\r', "&#13;").replace('\n', "\r\n");
-    return text;
+    return withFileLineBreaks(text);
 }
 
 bool writeDocumentFile(const juce::XmlElement& document, const juce::File& file)

@@ -18,26 +18,52 @@ namespace {
 constexpr float subwooferLowPassFrequency = 80.0f;
 constexpr uint32_t subwooferLowPassSubtype = 15;
 
+// The array item of the equalizer's speaker and its array; both null for an
+// equalizer of anything but a speaker in an array.
+const LineArrayItem* speakerItemOf(const node::BaseNode* parent, const LineArray*& array)
+{
+    const auto* speaker = dynamic_cast<const Speaker*>(parent);
+    const auto* item = speaker ? dynamic_cast<const LineArrayItem*>(speaker->node::BaseNode::parent()) : nullptr;
+    array = item ? item->parentArray() : nullptr;
+    return array ? item : nullptr;
+}
+
+bool sameProductModule(const LineArrayItem& other, const LineArrayItem& item, const QString& product)
+{
+    return &other != &item && other.speaker() && other.speaker()->equalizer() && other.productName() == product;
+}
+
 // The modules of the speaker's array other than its own, last first, whose product
 // is that of the speaker's item; empty for an equalizer of anything but a speaker
 // in an array.
 std::vector<Equalizer*> sameProductEqualizers(const node::BaseNode* parent)
 {
     std::vector<Equalizer*> found;
-    const auto* speaker = dynamic_cast<const Speaker*>(parent);
-    const auto* item = speaker ? dynamic_cast<const LineArrayItem*>(speaker->node::BaseNode::parent()) : nullptr;
-    const LineArray* array = item ? item->parentArray() : nullptr;
-    if (!array)
+    const LineArray* array = nullptr;
+    const LineArrayItem* item = speakerItemOf(parent, array);
+    if (!item)
         return found;
     const QString product = item->productName();
     const std::vector<LineArrayItem*>& items = array->items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const LineArrayItem* other = *it;
-        if (other == item || !other->speaker() || !other->speaker()->equalizer() || other->productName() != product)
-            continue;
-        found.push_back(other->speaker()->equalizer());
-    }
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (sameProductModule(**it, *item, product))
+            found.push_back((*it)->speaker()->equalizer());
     return found;
+}
+
+// The first module of the speaker's array in array order, other than its own, whose
+// product is that of the speaker's item; null when there is none.
+const Equalizer* firstSameProductEqualizer(const node::BaseNode* parent)
+{
+    const LineArray* array = nullptr;
+    const LineArrayItem* item = speakerItemOf(parent, array);
+    if (!item)
+        return nullptr;
+    const QString product = item->productName();
+    for (const LineArrayItem* other : array->items())
+        if (sameProductModule(*other, *item, product))
+            return other->speaker()->equalizer();
+    return nullptr;
 }
 
 bool lockedArrayOf(const node::BaseNode* parent)
@@ -83,9 +109,10 @@ void Equalizer::adopt(node::BaseNode* parent, Preset preset)
     setUpdating(true);
     if (preset == SteerableSubwooferPreset)
         applySubwooferPreset();
-    // Last first, so that the first module of the product in array order wins.
-    for (Equalizer* sibling : sameProductEqualizers(parent))
-        copyFrom(*sibling);
+    // A copy takes every setting of its source, so copying from each module of the
+    // product, last first, would end with the first one's: that one alone is copied.
+    if (const Equalizer* first = firstSameProductEqualizer(parent))
+        copyFrom(*first);
     setUpdating(false);
 }
 

@@ -1,15 +1,25 @@
 #include "model/FindSurfaces.h"
 
+#include "model/AbstractLineArray.h"
+#include "model/Model.h"
 #include "model/Surface.h"
 
 namespace zok {
 
 namespace {
 
+// Surfaces stand only in a venue: nothing below an array, a processor or a link group
+// is one. The walk leaves those out, so that each array of a document of many looks
+// through the venue alone.
 void appendSurfacesBelow(const node::BaseNode* node, std::vector<Surface*>& out)
 {
+    if (const auto* model = dynamic_cast<const Model*>(node)) {
+        if (model->venue())
+            appendSurfacesBelow(model->venue(), out);
+        return;
+    }
     for (node::BaseNode* child : node->getChildren()) {
-        if (!child)
+        if (!child || dynamic_cast<const AbstractLineArray*>(child))
             continue;
         if (auto* surface = dynamic_cast<Surface*>(child))
             out.push_back(surface);

@@ -128,9 +128,8 @@ void LineArray::setParent(node::BaseNode* parent)
 
 void LineArray::releaseDuplicateBindings()
 {
-    for (LineArrayItem* item : items_)
-        if (NetworkDanteDevice* binding = item->networkDevice())
-            binding->releaseDuplicateBinding();
+    if (!bindingChecksHeld(*this))
+        settleBindings(*this, BindingHolders::DanteOnly);
 }
 
 std::vector<node::BaseNode*> LineArray::getChildren() const
@@ -363,7 +362,20 @@ void LineArray::invalidateGeometry()
         return;
     d->invalidating = true;
     d->dropGeometry();
-    for (LineArrayItem* item : std::vector<LineArrayItem*>(items_))
+    // An item keeps its connections while the product above it and the array's hang
+    // stay as they were, so applying its splay again changes nothing. While the array
+    // reads its items they only come at the end: the pass then takes the first item
+    // and those added since the last pass, and leaves the rest as a full pass would.
+    const PrivateImpl::SplayPass pass{firstItem(), isFlown(), hangInvertsFlybar(), hangInvertsSpeakers()};
+    size_t from = 0;
+    if (loadingXml_ && d->lastSplayPass == pass)
+        from = std::min(d->itemsThroughSplayPass, items_.size());
+    std::vector<LineArrayItem*> again(items_.begin() + std::ptrdiff_t(from), items_.end());
+    if (from > 0)
+        again.insert(again.begin(), items_.front());
+    d->lastSplayPass = pass;
+    d->itemsThroughSplayPass = items_.size();
+    for (LineArrayItem* item : again)
         item->setSplayIndex(item->splayIndex());
     if (!batchEdit_ && !isCgHang())
         rollAngle_ = rollFromHangStyle(0.0f);
@@ -372,6 +384,7 @@ void LineArray::invalidateGeometry()
 
 void LineArray::copyFrom(const LineArray& other)
 {
+    const BindingSettlement settlement(*this);
     AbstractLineArray::copyFrom(other);
     batchEdit_ = true;
     name_ = other.name_;

@@ -337,6 +337,8 @@ private:
     bool canBuildSequence(const LineArrayItem& top, const std::vector<LineArrayItem*>& further) const;
     void takeArrayHangMode(LineArrayItem& item) const;
     void insertItemAt(int index, LineArrayItem* item);
+    void replaceItemAt(int index, LineArrayItem* item);
+    void renumberItemsFrom(int index);
     void removeItemRange(int index, int count, bool deleteItems);
     void deleteAllItems();
     void releaseDuplicateBindings();

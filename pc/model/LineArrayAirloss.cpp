@@ -62,7 +62,8 @@ bool LineArray::airlossVotes(bool& throwOn, bool& airlossOn) const
 
 void LineArray::updateAirlossEq()
 {
-    if (!hasDmvItem(DmvFullRange))
+    // The votes go to the optimiser alone; without one, counting them is all it would do.
+    if (!KestorAirLossOptimiser::installed() || !hasDmvItem(DmvFullRange))
         return;
     const AirlossVote vote = countAirlossVotes(items_);
     if (vote.counted > 0)

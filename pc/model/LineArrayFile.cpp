@@ -11,6 +11,7 @@
 #include "model/LineArrayItem.h"
 #include "model/LineArrayPrivate.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
 #include "model/Surface.h"
 #include "model/ZoneEqualizer.h"
 
@@ -57,8 +58,12 @@ std::unique_ptr<juce::XmlElement> LineArray::toXml() const
         element->addChildElement(zoneEqualizer_->toXml().release());
     if (!excludedSurfaces_.empty()) {
         auto* exclude = element->createNewChildElement("exclude");
-        for (const Surface* surface : excludedSurfaces_)
-            exclude->createNewChildElement("surface")->setAttribute("id", juce::String(surface->getId(false)));
+        ChildElements surfaces;
+        for (const Surface* surface : excludedSurfaces_) {
+            surfaces.push_back(std::make_unique<juce::XmlElement>("surface"));
+            surfaces.back()->setAttribute("id", juce::String(surface->getId(false)));
+        }
+        appendChildElements(*exclude, surfaces);
     }
     if (d->quad) {
         auto* quad = element->createNewChildElement("horiz_coverage");
@@ -71,11 +76,12 @@ std::unique_ptr<juce::XmlElement> LineArray::toXml() const
             array_file::setNumber(*point, "z", corner.z);
         }
     }
+    ChildElements items;
     for (const LineArrayItem* item : items_)
-        if (std::unique_ptr<juce::XmlElement> child = item->toXml())
-            element->addChildElement(child.release());
+        items.push_back(item->toXml());
     for (const auto& unread : unreadItems_)
-        element->addChildElement(new juce::XmlElement(*unread));
+        items.push_back(std::make_unique<juce::XmlElement>(*unread));
+    appendChildElements(*element, items);
     // A group writes the air loss of its columns itself.
     if (hasSteerableItem() && !dynamic_cast<const LineArrayGroup*>(parent())) {
         array_file::setNumber(*element, "airlossFrontDist", airlossFrontDistance());
@@ -144,6 +150,7 @@ bool LineArray::fromXml(const juce::XmlElement* element, const QString& version,
 {
     if (!element)
         return false;
+    const BindingSettlement settlement(*this);
     const ReadingFlag reading(loadingXml_);
     name_ = readArrayElement(*element, version, errors);
     readAttributes(*element, version);

@@ -137,9 +137,8 @@ void LineArrayGroup::setParent(node::BaseNode* parent)
         for (LineArray* column : columns())
             column->adoptVenueDetection();
     }
-    for (LineArrayItem* item : getItems())
-        if (NetworkDanteDevice* binding = item->networkDevice())
-            binding->releaseDuplicateBinding();
+    if (!bindingChecksHeld(*this))
+        settleBindings(*this, BindingHolders::DanteOnly);
     updateColumnsOrGroup();
 }
 
@@ -429,25 +428,37 @@ void LineArrayGroup::setName(const std::string& name)
 
 std::string LineArrayGroup::uniqueColumnName(const std::string& name, const LineArray* except) const
 {
-    int number = 1;
-    std::string candidate = name;
-    for (size_t i = 0; i < columns_.size();) {
-        if (columns_[i] != except && columns_[i]->name() == candidate) {
-            candidate = name + " " + std::to_string(++number);
-            i = 0;
-            continue;
-        }
-        ++i;
-    }
-    return candidate;
+    return ColumnNames(columns_, except).take(name);
+}
+
+LineArrayGroup::ColumnNames::ColumnNames(const std::vector<LineArray*>& columns, const LineArray* except)
+{
+    for (const LineArray* column : columns)
+        if (column != except)
+            taken_.insert(column->name());
+}
+
+std::string LineArrayGroup::ColumnNames::take(const std::string& name)
+{
+    int& number = lastNumber_.try_emplace(name, 1).first->second;
+    std::string given = number == 1 ? name : name + " " + std::to_string(number);
+    while (taken_.count(given) != 0)
+        given = name + " " + std::to_string(++number);
+    taken_.insert(given);
+    return given;
 }
 
 bool LineArrayGroup::addColumn(LineArray* array)
 {
+    return addColumn(array, nullptr);
+}
+
+bool LineArrayGroup::addColumn(LineArray* array, ColumnNames* names)
+{
     if (!array || isColumn(array))
         return false;
     array->addListener(this);
-    const std::string name = uniqueColumnName(array->name(), array);
+    const std::string name = names ? names->take(array->name()) : uniqueColumnName(array->name(), array);
     if (columns_.empty()) {
         flownWhenEmpty_ = array->isFlown();
         setHangPoint(array->hangPoint(true));
@@ -511,6 +522,7 @@ void LineArrayGroup::farthestAudienceCorners(const Point3D& origin, Point3D& beh
 
 void LineArrayGroup::copyFrom(const LineArrayGroup& other)
 {
+    const BindingSettlement settlement(*this);
     AbstractLineArray::copyFrom(other);
     if (&other != this)
         name_ = other.name_;
@@ -536,10 +548,11 @@ void LineArrayGroup::copyFrom(const LineArrayGroup& other)
     const size_t shared = std::min(columns_.size(), sources.size());
     for (size_t i = 0; i < shared; ++i)
         columns_[i]->copyFrom(*sources[i]);
+    ColumnNames names(columns_);
     for (size_t i = shared; i < sources.size(); ++i) {
         auto* column = new LineArray(this);
         column->copyFrom(*sources[i]);
-        addColumn(column);
+        addColumn(column, &names);
     }
     while (columns_.size() > sources.size())
         removeArray(columns_.back());

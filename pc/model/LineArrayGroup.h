@@ -6,6 +6,8 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zok {
@@ -213,6 +215,22 @@ public:
 
 private:
     struct GridWalk;
+
+    // The names of the columns but one (the name a column may keep), for names given
+    // one after another while columns are only added, as reading and copying add
+    // them: each name given is taken at once, and the numbers tried for a name go on
+    // from the one last given for it, since the ones below stay taken.
+    class ColumnNames
+    {
+    public:
+        explicit ColumnNames(const std::vector<LineArray*>& columns, const LineArray* except = nullptr);
+        std::string take(const std::string& name);
+
+    private:
+        std::unordered_set<std::string> taken_;
+        std::unordered_map<std::string, int> lastNumber_;
+    };
+    bool addColumn(LineArray* array, ColumnNames* names);
 
     void listenToVenue(bool on);
     void updateColumnsOrGroup();

@@ -2,6 +2,8 @@
 
 #include "model/LineArrayGroup.h"
 
+#include "model/AbstractNetworkDevice.h"
+
 #include "core/WorkspaceSettings.h"
 #include "model/ArrayFileFields.h"
 #include "model/Equalizer.h"
@@ -60,9 +62,11 @@ std::unique_ptr<juce::XmlElement> LineArrayGroup::toXml() const
     setNumber(e, "airlossFrontDist", airlossFrontDistance());
     setNumber(e, "airlossBackDist", airlossBackDistance());
     setNumber(e, "airlossIntensity", airlossIntensity());
+    ChildElements children;
     for (const LineArray* column : columns_)
-        e.addChildElement(column->toXml().release());
-    e.addChildElement(equalizer_->toXml().release());
+        children.push_back(column->toXml());
+    children.push_back(equalizer_->toXml());
+    appendChildElements(e, children);
     return element;
 }
 
@@ -132,13 +136,14 @@ void LineArrayGroup::readColumns(const juce::XmlElement& element, const QString&
                                  bool& read)
 {
     deleteColumns();
+    ColumnNames names(columns_);
     for (const auto* child : element.getChildWithTagNameIterator("linearray")) {
         auto* column = new LineArray(this);
         // A column that is not read whole keeps what it could not read and goes on
         // being a column, and so do the ones after it: nothing of the file is lost.
         if (!column->fromXml(child, version, errors))
             read = false;
-        addColumn(column);
+        addColumn(column, &names);
     }
 }
 
@@ -146,6 +151,7 @@ bool LineArrayGroup::fromXml(const juce::XmlElement* element, const QString& ver
 {
     if (!element)
         return false;
+    const BindingSettlement settlement(*this);
     const std::string name = readArrayElement(*element, version, errors);
     readSettings(*element);
 

@@ -8,6 +8,7 @@
 #include "model/HangStyle.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
+#include "model/LineArrayPrivate.h"
 
 #include <algorithm>
 
@@ -85,10 +86,28 @@ float LineArray::groupAimAngle() const
 
 void LineArray::insertItemAt(int index, LineArrayItem* item)
 {
-    if (index < 0 || index >= itemCount())
+    if (index < 0 || index >= itemCount()) {
         items_.push_back(item);
-    else
+        d->positions[item] = itemCount() - 1;
+    } else {
         items_.insert(items_.begin() + index, item);
+        d->itemsThroughSplayPass = 0;
+        renumberItemsFrom(index);
+    }
+}
+
+void LineArray::replaceItemAt(int index, LineArrayItem* item)
+{
+    d->positions.erase(items_[size_t(index)]);
+    d->itemsThroughSplayPass = 0;
+    items_[size_t(index)] = item;
+    d->positions[item] = index;
+}
+
+void LineArray::renumberItemsFrom(int index)
+{
+    for (int i = index; i < itemCount(); ++i)
+        d->positions[items_[size_t(i)]] = i;
 }
 
 void LineArray::removeItemRange(int index, int count, bool deleteItems)
@@ -98,6 +117,10 @@ void LineArray::removeItemRange(int index, int count, bool deleteItems)
     const int end = count < 0 || index + count > itemCount() ? itemCount() : index + count;
     std::vector<LineArrayItem*> removed(items_.begin() + index, items_.begin() + end);
     items_.erase(items_.begin() + index, items_.begin() + end);
+    for (const LineArrayItem* item : removed)
+        d->positions.erase(item);
+    d->itemsThroughSplayPass = 0;
+    renumberItemsFrom(index);
     if (deleteItems)
         for (LineArrayItem* item : removed)
             delete item;
@@ -107,6 +130,8 @@ void LineArray::deleteAllItems()
 {
     std::vector<LineArrayItem*> doomed;
     doomed.swap(items_);
+    d->positions.clear();
+    d->itemsThroughSplayPass = 0;
     for (LineArrayItem* item : doomed)
         delete item;
 }

@@ -9,6 +9,7 @@
 #include "definitions/ProductLineRules.h"
 #include "model/HangStyle.h"
 #include "model/LineArrayItem.h"
+#include "model/LineArrayPrivate.h"
 #include "model/Speaker.h"
 
 #include <algorithm>
@@ -50,8 +51,8 @@ LineArrayItem* LineArray::itemAt(int index) const
 
 int LineArray::indexOfItem(const LineArrayItem* item) const
 {
-    const auto found = std::find(items_.begin(), items_.end(), item);
-    return found == items_.end() ? -1 : int(found - items_.begin());
+    const auto found = d->positions.find(item);
+    return found == d->positions.end() ? -1 : found->second;
 }
 
 LineArrayItem* LineArray::firstItem() const
@@ -238,7 +239,7 @@ bool LineArray::insertItem(LineArrayItem* item, int index, bool replace, bool ma
 
     if (replace && index >= 0 && index < itemCount()) {
         LineArrayItem* old = items_[size_t(index)];
-        items_[size_t(index)] = item;
+        replaceItemAt(index, item);
         if (old != item)
             delete old;
     } else {

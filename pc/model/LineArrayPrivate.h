@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zok {
@@ -58,6 +59,30 @@ public:
 
     bool invalidating = false;
     std::unique_ptr<CoverageQuad> quad;
+
+    // Where each item stands in the list, kept with every change of the list: the
+    // item rules ask for positions once per item and notice, and the calculation
+    // asks for them on a snapshot from its own thread, so a look never writes.
+    std::unordered_map<const LineArrayItem*, int> positions;
+
+    // What the last pass over the splays applied them under, and to how many items
+    // from the top; a change of the list other than an item added at the end makes
+    // the next pass go over all of them.
+    struct SplayPass
+    {
+        const LineArrayItem* first = nullptr;
+        bool flown = false;
+        bool invertsFlybar = false;
+        bool invertsSpeakers = false;
+
+        bool operator==(const SplayPass& other) const
+        {
+            return first == other.first && flown == other.flown && invertsFlybar == other.invertsFlybar
+                   && invertsSpeakers == other.invertsSpeakers;
+        }
+    };
+    SplayPass lastSplayPass;
+    size_t itemsThroughSplayPass = 0;
 };
 
 } // namespace zok

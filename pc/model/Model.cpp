@@ -2,12 +2,14 @@
 
 #include "core/TextFunctions.h"
 
+#include "model/AbstractNetworkDevice.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zok {
 
@@ -33,6 +35,25 @@ void migrateVersion1Arrays(juce::XmlElement& model)
         array->setAttribute("stageHeight", numberText(stageHeight));
     }
 }
+
+// Gives the arrays added while it lives their names through one namer.
+class AddingNames
+{
+public:
+    AddingNames(UniqueNamer*& slot, const QList<QString>& taken)
+        : slot_(slot)
+        , namer_(taken)
+    {
+        slot_ = &namer_;
+    }
+    ~AddingNames() { slot_ = nullptr; }
+    AddingNames(const AddingNames&) = delete;
+    AddingNames& operator=(const AddingNames&) = delete;
+
+private:
+    UniqueNamer*& slot_;
+    UniqueNamer namer_;
+};
 
 } // namespace
 
@@ -99,12 +120,14 @@ std::vector<node::BaseNode*> Model::getChildren() const
 std::unique_ptr<juce::XmlElement> Model::toXml() const
 {
     auto element = elementWithNode("model");
-    element->addChildElement(venue_->toXml().release());
+    ChildElements children;
+    children.push_back(venue_->toXml());
     for (const AbstractLineArray* array : arrays_)
-        element->addChildElement(array->toXml().release());
+        children.push_back(array->toXml());
     for (const ProcessorNode* processor : processors_.processors())
-        element->addChildElement(processor->toXml().release());
-    element->addChildElement(linkGroups_->toXml().release());
+        children.push_back(processor->toXml());
+    children.push_back(linkGroups_->toXml());
+    appendChildElements(*element, children);
     return element;
 }
 
@@ -114,6 +137,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
         return false;
     readNodeChild(*element, version, errors);
     setUpdating(true);
+    std::optional<BindingSettlement> settlement(std::in_place, *this);
     // The caller hands over a tree it owns and expects it to be edited in place.
     auto& model = const_cast<juce::XmlElement&>(*element);
     if (version == QLatin1String("1"))
@@ -124,6 +148,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
     destroyArrays();
 
     int failures = 0;
+    std::optional<AddingNames> naming(std::in_place, addingNames_, arrayNames());
     for (const auto* child : element->getChildWithTagNameIterator("linearray")) {
         auto* array = new LineArray(this);
         if (!array->fromXml(child, version, errors))
@@ -136,6 +161,7 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
             ++failures;
         addArray(group);
     }
+    naming.reset();
 
     if (!errors.has(LoadErrors::SkipProcessors)) {
         for (const auto* child : element->getChildWithTagNameIterator("processor")) {
@@ -156,6 +182,8 @@ bool Model::fromXml(const juce::XmlElement* element, const QString& version, Loa
     if (const auto* groups = element->getChildByName("linkgroups"))
         if (!linkGroups_->fromXml(groups, version, errors))
             venueRead = false;
+    // The second binding of an id in document order stays unbound, wherever the two stand.
+    settlement.reset();
 
     resolveReferencesRecursive();
     notifyChanged(false, true);
@@ -172,6 +200,9 @@ void Model::copyFrom(const Model& other)
     copyNodeFrom(other);
     setUpdating(true);
     solo_.clear();
+    // Restored array by array, the document would meet old arrays still holding the
+    // ids their copies bring back: the whole tree is restored first, then settled.
+    std::optional<BindingSettlement> settlement(std::in_place, *this);
 
     const size_t shared = std::min(arrays_.size(), other.arrays_.size());
     auto cloneWithSolo = [this](const AbstractLineArray* source) {
@@ -183,8 +214,10 @@ void Model::copyFrom(const Model& other)
     };
     for (size_t index = 0; index < shared; ++index)
         replaceArray(arrays_[index], cloneWithSolo(other.arrays_[index]));
+    std::optional<AddingNames> naming(std::in_place, addingNames_, arrayNames());
     for (size_t index = shared; index < other.arrays_.size(); ++index)
         addArray(cloneWithSolo(other.arrays_[index]));
+    naming.reset();
     while (arrays_.size() > other.arrays_.size())
         removeArray(arrays_.back());
 
@@ -192,13 +225,15 @@ void Model::copyFrom(const Model& other)
         processors_.copyFrom(other.processors_);
     venue_->copyFrom(*other.venue_);
     linkGroups_->copyFrom(*other.linkGroups_);
+    settlement.reset();
     resolveReferencesRecursive();
     setUpdating(false);
 }
 
 void Model::addArray(AbstractLineArray* array)
 {
-    array->setName(uniqueArrayName(QString::fromStdString(array->name())).toStdString());
+    const QString name = QString::fromStdString(array->name());
+    array->setName((addingNames_ ? addingNames_->take(name) : uniqueArrayName(name)).toStdString());
     arrays_.push_back(array);
     array->setParent(this);
     array->notifyAdded();

@@ -5,6 +5,8 @@
 #include "model/Processors.h"
 #include "model/Venue.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <set>
 #include <vector>
@@ -20,6 +22,21 @@ class ArrayReplacementListener
 public:
     virtual ~ArrayReplacementListener() = default;
     virtual void arrayReplaced(AbstractLineArray* oldArray, AbstractLineArray* newArray) = 0;
+};
+
+// The unique-name rule for names given one after another to a list that only grows
+// meanwhile, as reading and copying a document do: each name given is taken at once,
+// and the numbers tried for a base go on from the one last given for it, since the
+// ones below stay taken.
+class UniqueNamer
+{
+public:
+    explicit UniqueNamer(const QList<QString>& taken);
+    QString take(const QString& name);
+
+private:
+    QSet<QString> taken_;
+    QHash<QString, int> lastNumber_;
 };
 
 // The root of the project document.
@@ -70,6 +87,7 @@ public:
 private:
     void sendSoloNotice();
     void destroyArrays();
+    QList<QString> arrayNames() const;
 
     std::vector<AbstractLineArray*> arrays_;
     std::set<const LineArray*> solo_;
@@ -77,6 +95,8 @@ private:
     Venue* venue_ = nullptr;
     LinkGroupManager* linkGroups_ = nullptr;
     bool calculationCopy_ = false;
+    // Set while the document is read or copied, when arrays are only added.
+    UniqueNamer* addingNames_ = nullptr;
 };
 
 // The unique-name rule: the name itself when no name of the list bears it, otherwise

@@ -218,4 +218,14 @@ bool readFlagAttribute(const juce::XmlElement& element, const char* name, bool f
     return element.hasAttribute(name) ? readFlagAttribute(element, name) : fallback;
 }
 
+void appendChildElements(juce::XmlElement& parent, ChildElements& children)
+{
+    // Last first, each in the same place: one walk past the children held already.
+    const int behind = parent.getNumChildElements();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (*child)
+            parent.insertChildElement(child->release(), behind);
+    children.clear();
+}
+
 } // namespace zok

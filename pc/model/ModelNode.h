@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace zok {
 
@@ -77,5 +78,11 @@ float finiteFloat(double value, float fallback);
 bool readFlagAttribute(const juce::XmlElement& element, const char* name);
 // The same, with the fallback when the attribute is missing.
 bool readFlagAttribute(const juce::XmlElement& element, const char* name, bool fallback);
+
+// Children to be appended to an element, in their order. An element finds its last
+// child by walking all of them, so appending many one at a time takes the square of
+// their number: these go in at once, behind the children the element holds already.
+using ChildElements = std::vector<std::unique_ptr<juce::XmlElement>>;
+void appendChildElements(juce::XmlElement& parent, ChildElements& children);
 
 } // namespace zok

@@ -49,8 +49,41 @@ SimpleSurface::SimpleSurface(const SimpleSurface& other)
 SimpleSurface::~SimpleSurface()
 {
     beginDestruction();
-    delete next_;
+    if (!next_)
+        return;
+    if (heardWhileDeleted_ || isHeard()) {
+        next_->heardWhileDeleted_ = true;
+        delete next_;
+        next_ = nullptr;
+        return;
+    }
+    // No one hears the chain: the segments behind go last first, as deleting the next
+    // one would take them, but each on its own, so that its remove notice has no chain
+    // to climb and a long chain is not taken apart through one deep nesting.
+    std::vector<SimpleSurface*> behind;
+    for (SimpleSurface* segment = next_; segment; segment = segment->next_)
+        behind.push_back(segment);
     next_ = nullptr;
+    for (auto segment = behind.rbegin(); segment != behind.rend(); ++segment) {
+        (*segment)->next_ = nullptr;
+        (*segment)->Surface::setParent(nullptr);
+        (*segment)->before_ = nullptr;
+        delete *segment;
+    }
+}
+
+bool SimpleSurface::isHeard() const
+{
+    const SimpleSurface* first = this;
+    while (first->before_)
+        first = first->before_;
+    for (const SimpleSurface* segment = first; segment; segment = segment->next_)
+        if (!segment->listeners().empty())
+            return true;
+    for (const node::BaseNode* above = first->parent(); above; above = above->parent())
+        if (!above->listeners().empty())
+            return true;
+    return false;
 }
 
 Surface* SimpleSurface::clone() const
@@ -85,18 +118,28 @@ QString SimpleSurface::name() const
     return first->Surface::name();
 }
 
+Point3D SimpleSurface::endFrom(const Point3D& start) const
+{
+    return {start.x + std::cos(angle_) * length_, start.y, start.z + std::sin(angle_) * length_};
+}
+
 Point3D SimpleSurface::startPoint() const
 {
-    if (!before_)
+    // Each segment starts where the one before it ends: from the first one down.
+    std::vector<const SimpleSurface*> before;
+    for (const SimpleSurface* segment = before_; segment; segment = segment->before_)
+        before.push_back(segment);
+    if (before.empty())
         return start_;
-    const Point3D s = before_->startPoint();
-    return {s.x + std::cos(before_->angle_) * before_->length_, s.y, s.z + std::sin(before_->angle_) * before_->length_};
+    Point3D point = before.back()->start_;
+    for (auto segment = before.rbegin(); segment != before.rend(); ++segment)
+        point = (*segment)->endFrom(point);
+    return point;
 }
 
 Point3D SimpleSurface::endPoint() const
 {
-    const Point3D s = startPoint();
-    return {s.x + std::cos(angle_) * length_, s.y, s.z + std::sin(angle_) * length_};
+    return endFrom(startPoint());
 }
 
 float SimpleSurface::width() const
@@ -104,11 +147,26 @@ float SimpleSurface::width() const
     return 2.0f * startPoint().y;
 }
 
+Plane3D SimpleSurface::polygonFrom(const Point3D& s) const
+{
+    const Point3D e = endFrom(s);
+    return {{s.x, -s.y, s.z}, {s.x, s.y, s.z}, {e.x, e.y, e.z}, {e.x, -e.y, e.z}};
+}
+
 Plane3D SimpleSurface::polygon() const
 {
-    const Point3D s = startPoint();
-    const Point3D e = endPoint();
-    return {{s.x, -s.y, s.z}, {s.x, s.y, s.z}, {e.x, e.y, e.z}, {e.x, -e.y, e.z}};
+    return polygonFrom(startPoint());
+}
+
+std::vector<Plane3D> SimpleSurface::chainPolygons() const
+{
+    std::vector<Plane3D> polygons;
+    Point3D start = startPoint();
+    for (const SimpleSurface* segment = this; segment; segment = segment->next_) {
+        polygons.push_back(segment->polygonFrom(start));
+        start = segment->endFrom(start);
+    }
+    return polygons;
 }
 
 std::vector<node::BaseNode*> SimpleSurface::getChildren() const
@@ -295,26 +353,46 @@ bool SimpleSurface::fromXml(const juce::XmlElement* element, const QString& vers
 {
     if (!element)
         return false;
-    readNodeChild(*element, version, errors);
-    storeName(fromJuceString(element->getStringAttribute("name")));
-    angle_ = float(element->getDoubleAttribute("angle"));
-    length_ = float(element->getDoubleAttribute("length"));
-    setFoh(readFlagAttribute(*element, "foh"));
-    setHidden(readFlagAttribute(*element, "hidden"));
-    start_ = {float(element->getDoubleAttribute("x")), float(element->getDoubleAttribute("y")),
-              float(element->getDoubleAttribute("z"))};
+    // The chain is read from the front, one segment after the other; the notices follow
+    // in the order a segment reading its next one would send them: the last segment's
+    // change first, then for each segment before it the added notice of the one behind
+    // it and its own change.
+    std::vector<SimpleSurface*> read;
+    for (SimpleSurface* segment = this; segment;) {
+        read.push_back(segment);
+        const juce::XmlElement* child = segment->readSegment(*element, version, errors);
+        segment->next_ = child ? new SimpleSurface(segment) : nullptr;
+        segment = segment->next_;
+        element = child;
+    }
+    // A chain no one hears learns nothing from its notices: sending them would only
+    // walk the chain once for each.
+    if (!isHeard())
+        return true;
+    read.back()->notifyChanged(false, true);
+    for (auto segment = read.rbegin() + 1; segment != read.rend(); ++segment) {
+        (*segment)->next_->notifyAdded();
+        (*segment)->notifyChanged(false, true);
+    }
+    return true;
+}
+
+const juce::XmlElement* SimpleSurface::readSegment(const juce::XmlElement& element, const QString& version,
+                                                  LoadErrors& errors)
+{
+    readNodeChild(element, version, errors);
+    storeName(fromJuceString(element.getStringAttribute("name")));
+    angle_ = float(element.getDoubleAttribute("angle"));
+    length_ = float(element.getDoubleAttribute("length"));
+    setFoh(readFlagAttribute(element, "foh"));
+    setHidden(readFlagAttribute(element, "hidden"));
+    start_ = {float(element.getDoubleAttribute("x")), float(element.getDoubleAttribute("y")),
+              float(element.getDoubleAttribute("z"))};
     if (start_.y < 1.0f)
         start_.y = halfWidthDefault;
     delete next_;
     next_ = nullptr;
-    bool result = true;
-    if (const auto* child = element->getChildByName("surface")) {
-        next_ = new SimpleSurface(this);
-        result = next_->fromXml(child, version, errors);
-        next_->notifyAdded();
-    }
-    notifyChanged(false, true);
-    return result;
+    return element.getChildByName("surface");
 }
 
 } // namespace zok

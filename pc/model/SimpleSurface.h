@@ -3,6 +3,7 @@
 #include "model/Surface.h"
 
 #include <array>
+#include <vector>
 
 namespace zok {
 
@@ -22,6 +23,9 @@ public:
     QString name() const override;
     QRectF viewBounds(const ProjectionKey& key) const override;
     Plane3D polygon() const override;
+    // The polygons of this segment and of every one behind it, in chain order, found
+    // in one walk along the chain.
+    std::vector<Plane3D> chainPolygons() const;
     std::vector<node::BaseNode*> getChildren() const override;
     void setParent(node::BaseNode* parent) override;
     // The segments behind a changed one start where it ends, so they hear of it too.
@@ -58,6 +62,13 @@ private:
     SimpleSurface(const SimpleSurface& other, SegmentOnly);
 
     bool isFirst() const;
+    // Whether any listener hears a notice of the chain: one of a segment or above it.
+    bool isHeard() const;
+    Point3D endFrom(const Point3D& start) const;
+    Plane3D polygonFrom(const Point3D& start) const;
+    // Reads the segment's own part of the element, deleting the chain behind it; the
+    // element of the next segment, null for the last.
+    const juce::XmlElement* readSegment(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
     // The segments from this one up to the first of the chain that have listeners,
     // in chain order.
     static std::vector<const SimpleSurface*> listenedUpFrom(const SimpleSurface* segment);
@@ -73,6 +84,9 @@ private:
     Point3D start_{0.0f, 4000.0f, 0.0f};
     float angle_ = 0.0f;
     float length_ = 0.0f;
+    // Set on the segment behind one being deleted while the chain is heard, so that
+    // each segment does not look for listeners along the whole chain again.
+    bool heardWhileDeleted_ = false;
 };
 
 } // namespace zok

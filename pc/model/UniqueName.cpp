@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zok {
 
 namespace {
@@ -21,6 +23,11 @@ QString nameBase(const QString& name)
     return name;
 }
 
+QString numberedName(const QString& base, int number)
+{
+    return base.isEmpty() ? QString::number(number) : base + QLatin1Char(' ') + QString::number(number);
+}
+
 } // namespace
 
 QString uniqueName(const QString& name, const QList<QString>& taken)
@@ -29,18 +36,42 @@ QString uniqueName(const QString& name, const QList<QString>& taken)
         return name;
     const QString base = nameBase(name);
     for (int number = 2;; ++number) {
-        const QString candidate = base.isEmpty() ? QString::number(number) : base + QLatin1Char(' ') + QString::number(number);
+        const QString candidate = numberedName(base, number);
         if (!taken.contains(candidate))
             return candidate;
     }
 }
 
+UniqueNamer::UniqueNamer(const QList<QString>& taken)
+    : taken_(taken.begin(), taken.end())
+{
+}
+
+QString UniqueNamer::take(const QString& name)
+{
+    QString given = name;
+    if (taken_.contains(name)) {
+        const QString base = nameBase(name);
+        int& number = lastNumber_[base];
+        number = std::max(number, 2);
+        for (given = numberedName(base, number); taken_.contains(given);)
+            given = numberedName(base, ++number);
+    }
+    taken_.insert(given);
+    return given;
+}
+
+QList<QString> Model::arrayNames() const
+{
+    QList<QString> names;
+    for (const AbstractLineArray* array : arrays_)
+        names.append(QString::fromStdString(array->name()));
+    return names;
+}
+
 QString Model::uniqueArrayName(const QString& name) const
 {
-    QList<QString> taken;
-    for (const AbstractLineArray* array : arrays_)
-        taken.append(QString::fromStdString(array->name()));
-    return uniqueName(name, taken);
+    return UniqueNamer(arrayNames()).take(name);
 }
 
 } // namespace zok

@@ -195,6 +195,56 @@ void Venue::addSurface(Surface* surface)
     surface->notifyAdded();
 }
 
+Venue::SurfaceAdding::SurfaceAdding(const Venue& venue)
+    : foh_(venue.fohSurface())
+    , nonePresent_(venue.surfaces_.empty())
+{
+    for (const Surface* surface : venue.allSurfaces())
+        markName(surface->name());
+}
+
+void Venue::SurfaceAdding::markName(const QString& name)
+{
+    const int number = numberOfSurfaceName(name);
+    if (number <= 0)
+        return;
+    numbersTaken_.insert(number);
+    while (numbersTaken_.count(freeNumber_) != 0)
+        ++freeNumber_;
+}
+
+QString Venue::SurfaceAdding::freeName() const
+{
+    return numberedSurfaceName(freeNumber_);
+}
+
+void Venue::SurfaceAdding::take(Surface* surface)
+{
+    markName(surface->name());
+    if (!foh_ && surface->isFoh())
+        foh_ = surface;
+    nonePresent_ = false;
+}
+
+// As the one-surface addSurface, with what it would look for among all surfaces
+// followed by the adding.
+void Venue::addSurface(Surface* surface, SurfaceAdding& adding)
+{
+    if (surface->name().isEmpty()) {
+        if (adding.nonePresent() && !surface->isFoh()) {
+            surface->setFoh(true);
+            surface->notifyChanged(true, false);
+        }
+        surface->setName(adding.freeName());
+    }
+    adding.take(surface);
+    surfaces_.push_back(surface);
+    foh_.update(adding.fohSurface());
+    notifyChanged(true, false);
+    surface->setParent(this);
+    surface->notifyAdded();
+}
+
 Surface* Venue::fohSurface() const
 {
     const auto found = std::find_if(surfaces_.begin(), surfaces_.end(), [](const Surface* s) { return s->isFoh(); });
@@ -331,8 +381,9 @@ void Venue::copyFrom(const Venue& other)
     splPosition_->copyFrom(*other.splPosition_);
 
     deleteAll(surfaces_);
+    SurfaceAdding adding(*this);
     for (const Surface* surface : other.surfaces_)
-        addSurface(surface->clone());
+        addSurface(surface->clone(), adding);
     drawings_.clear();
     drawings_.copyDrawingsFrom(other.drawings_);
     drawings_.setParent(this);
@@ -359,36 +410,39 @@ std::unique_ptr<juce::XmlElement> Venue::toXml() const
         camera.append(QString::number(double(value), 'f', 9));
     element->setAttribute("camera", toJuceString(camera.join(QLatin1Char('|'))));
     element->setAttribute("venueDetection", toJuceString(detectionModeText(venueDetection_)));
+    ChildElements children;
     for (const Surface* surface : surfaces_)
-        element->addChildElement(surface->toXml().release());
+        children.push_back(surface->toXml());
     for (const SpotMeasure* spotMeasure : spotMeasures_)
-        element->addChildElement(spotMeasure->toXml().release());
+        children.push_back(spotMeasure->toXml());
     for (const SpectrumSnapshot* snapshot : snapshots_)
-        element->addChildElement(snapshot->toXml().release());
+        children.push_back(snapshot->toXml());
     for (const Mesh* mesh : meshes_)
-        element->addChildElement(mesh->toXml().release());
-    element->addChildElement(displayNode_->toXml().release());
+        children.push_back(mesh->toXml());
+    children.push_back(displayNode_->toXml());
     for (const Drawing* drawing : drawings_.drawings())
-        element->addChildElement(drawing->toXml().release());
+        children.push_back(drawing->toXml());
+    appendChildElements(*element, children);
     return element;
 }
 
 // Only the corners of a legacy chain are kept: each segment becomes a quad surface
-// named anew.
-bool Venue::readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors)
+// named anew. The chain is read on its own, out of the document, and goes once its
+// quads are in: no one hears of the chain, only of its quads.
+bool Venue::readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors,
+                              SurfaceAdding& adding)
 {
-    auto chain = std::make_unique<SimpleSurface>(this);
+    const auto chain = std::make_unique<SimpleSurface>();
     if (!chain->fromXml(&element, version, errors))
         return false;
-    for (const SimpleSurface* segment = chain.get(); segment; segment = segment->next()) {
-        const Plane3D corners = segment->polygon();
+    for (const Plane3D& corners : chain->chainPolygons()) {
         // A segment the quad refuses (degenerate, damaged or too large) would
         // otherwise turn into a default surface.
         if (!QuadSurface::acceptsCorners(corners))
             continue;
         auto* quad = new QuadSurface(this);
         quad->setCorners(corners);
-        addSurface(quad);
+        addSurface(quad, adding);
     }
     return true;
 }
@@ -409,13 +463,14 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
     venueDetection_ = detectionModeFromText(fromJuceString(element->getStringAttribute("venueDetection")));
 
     deleteAll(surfaces_);
+    SurfaceAdding adding(*this);
     for (const auto* legacy : element->getChildWithTagNameIterator("surface"))
-        if (!readLegacySurface(*legacy, version, errors))
+        if (!readLegacySurface(*legacy, version, errors, adding))
             return false;
     for (const auto* quadElement : element->getChildWithTagNameIterator("surface_quad")) {
         auto* quad = new QuadSurface(this);
         if (quad->fromXml(quadElement, version, errors))
-            addSurface(quad);
+            addSurface(quad, adding);
         else
             delete quad;
     }

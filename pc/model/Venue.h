@@ -9,6 +9,7 @@
 
 #include <QRectF>
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 namespace zok {
@@ -132,7 +133,32 @@ public:
     void setVenueDetection(int mode) { venueDetection_ = mode; }
 
 private:
-    bool readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
+    // Surfaces added one after the other while nothing else renames them or moves the
+    // front of house, as reading and copying do: the default-name numbers taken and the
+    // first surface with the front of house are followed as the surfaces come, instead
+    // of being looked for among all surfaces at each one.
+    class SurfaceAdding
+    {
+    public:
+        explicit SurfaceAdding(const Venue& venue);
+        bool nonePresent() const { return nonePresent_; }
+        // The first default name no present surface bears.
+        QString freeName() const;
+        Surface* fohSurface() const { return foh_; }
+        void take(Surface* surface);
+
+    private:
+        void markName(const QString& name);
+
+        std::unordered_set<int> numbersTaken_;
+        int freeNumber_ = 1;
+        Surface* foh_ = nullptr;
+        bool nonePresent_ = true;
+    };
+
+    void addSurface(Surface* surface, SurfaceAdding& adding);
+    bool readLegacySurface(const juce::XmlElement& element, const QString& version, LoadErrors& errors,
+                           SurfaceAdding& adding);
 
     std::vector<Surface*> surfaces_;
     std::vector<SpotMeasure*> spotMeasures_;

@@ -1,8 +1,9 @@
-// A project file as the program opens one: read from disk and parsed, then read
-// into a fresh document, whose venue is asked what each array reaches in every
-// detection mode. Every array item and device binding element of the file is also
-// read on its own, into an array and into a binding of each family, as presets and
-// pasted arrays bring them.
+// A project file as the program opens one, with the small test catalogue installed:
+// read from disk and parsed, then read into a fresh document, whose venue is asked
+// what each array reaches in every detection mode, and in which no device is bound
+// twice. Every array item and device binding element of the file is also read on its
+// own, into an array and into a binding of each family, as presets and pasted arrays
+// bring them.
 
 #include "fuzzreplay/FuzzSettings.h"
 #include "model/AbstractNetworkDevice.h"
@@ -14,8 +15,25 @@
 #include "model/Model.h"
 #include "model/TargetCoverage.h"
 #include "model/Venue.h"
+#include "model/tests/GroupProducts.h"
+
+#include <cstdlib>
+#include <set>
 
 namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void requireEachDeviceBoundOnce(const zok::Model& model)
+{
+    std::set<std::string> bound;
+    for (const zok::AbstractNetworkDevice* binding : zok::bindingsInTree(model))
+        require(!binding->hasDevice() || bound.insert(binding->id()).second);
+}
 
 void readParts(const juce::XmlElement& element, zok::Model& model, zok::LoadErrors& errors)
 {
@@ -60,8 +78,9 @@ void detectForArrays(const zok::Model& model)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool settingsKept = (fuzzreplay::keepSettingsInScratch(), true);
-    (void)settingsKept;
+    static const bool prepared =
+        (fuzzreplay::keepSettingsInScratch(), zok::testing::GroupProducts::addAll(), true);
+    (void)prepared;
     const juce::File file(fuzzreplay::writeScratchFile("input.zoksonoplexis", data, size));
     std::unique_ptr<juce::XmlElement> root = zok::parseDocumentFile(file);
     if (!root)
@@ -69,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zok::Model model;
     zok::LoadErrors errors;
     zok::DocumentReader(&model).readDocument(*root, errors);
+    requireEachDeviceBoundOnce(model);
     detectForArrays(model);
     zok::Model parts;
     readParts(*root, parts, errors);

@@ -236,6 +236,8 @@ public:
     long count = 0;
 };
 
+// The chain is read on its own and only its quads join the venue: a view hears of
+// each quad a few times, not of each segment once for every segment before it.
 TEST_F(DocumentFileTest, LongLegacySurfaceChainOpens)
 {
     constexpr int segments = 2000;
@@ -255,7 +257,7 @@ TEST_F(DocumentFileTest, LongLegacySurfaceChainOpens)
     EXPECT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
     model.removeListener(&counter);
     EXPECT_EQ(model.venue()->surfaces().size(), size_t(segments));
-    EXPECT_GT(counter.count, long(segments) * segments);
+    EXPECT_LE(counter.count, 5L * segments);
 }
 
 } // namespace

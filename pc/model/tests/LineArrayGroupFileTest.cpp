@@ -189,6 +189,28 @@ TEST_F(LineArrayGroupFile, ColumnsKeepTheirFileOrderAndANameTakenTwiceIsNumbered
     EXPECT_EQ(names(*group), (std::vector<std::string>{"Left", "Left 2", "Right"}));
 }
 
+TEST_F(LineArrayGroupFile, ReadColumnsTakeTheNamesAddingThemOneByOneGives)
+{
+    const char* const given[] = {"L", "L", "L 2", "L", "", "L 2", "L", "Array", ""};
+    auto columnText = [](const char* name) {
+        return std::string(R"(<linearray name=")") + name + R"("><linearrayitem productid="COL"/></linearray>)";
+    };
+    std::string text = "<linearraygroup>";
+    for (const char* name : given)
+        text += columnText(name);
+    const auto group = read((text + "</linearraygroup>").c_str());
+
+    LineArrayGroup added;
+    for (const char* name : given) {
+        const auto element = parseXml(columnText(name).c_str());
+        auto* column = new LineArray(&added);
+        ASSERT_TRUE(column->fromXml(element.get(), "2", errors));
+        ASSERT_TRUE(added.addColumn(column));
+    }
+    EXPECT_EQ(names(*group), names(added));
+    EXPECT_EQ(names(*group), names(LineArrayGroup(*group)));
+}
+
 TEST_F(LineArrayGroupFile, AColumnThatCannotBeReadWholeIsKeptWithTheColumnsAfterIt)
 {
     const auto group = read(R"(<linearraygroup positionZ="7000"><linearray name="A"><linearrayitem productid="COL"/>

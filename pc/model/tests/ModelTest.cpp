@@ -93,6 +93,21 @@ TEST(UniqueName, Rule)
         EXPECT_EQ(zok::uniqueName(QString::fromUtf8(item.name), item.taken), QString::fromUtf8(item.expected)) << item.name;
 }
 
+TEST(UniqueName, NamerGivesWhatTheRuleGivesOverTheNamesGivenSoFar)
+{
+    const QList<QString> present = {"Array", "Array 3", "12", "B\u00fchne 1"};
+    const char* const asked[] = {"Array", "Array", "Array 2", "Array", "Array 7", "Array", "Array 7", "12", "12",
+                                 "2", "", "", "B\u00fchne 1", "B\u00fchne", "B\u00fchne 2", "Fill", "Fill", "Array ",
+                                 "Array4", "Array4"};
+    QList<QString> taken = present;
+    zok::UniqueNamer namer(present);
+    for (const char* name : asked) {
+        const QString expected = zok::uniqueName(QString::fromUtf8(name), taken);
+        EXPECT_EQ(namer.take(QString::fromUtf8(name)), expected) << name;
+        taken.append(expected);
+    }
+}
+
 TEST_F(ModelTest, RootTextsAndFindModel)
 {
     Recorder recorder;

@@ -37,6 +37,24 @@ TEST(SimpleSurface, SegmentsStartWhereTheOneBeforeEnds)
     EXPECT_FLOAT_EQ(second.width(), 8000.0f);
 }
 
+TEST(SimpleSurface, TheChainsPolygonsAreThoseOfItsSegments)
+{
+    const auto chain = readChain(R"(<surface length="5000" x="-300" y="2500" z="120"><surface length="3000" angle="0.2">)"
+                                 R"(<surface length="700" angle="-1.1"><surface length="250" angle="3"/></surface>)"
+                                 R"(</surface></surface>)");
+    for (const SimpleSurface* from = chain.get(); from; from = from->next()) {
+        const std::vector<zok::Plane3D> polygons = from->chainPolygons();
+        const SimpleSurface* segment = from;
+        for (const zok::Plane3D& polygon : polygons) {
+            ASSERT_NE(segment, nullptr);
+            for (int corner = 0; corner < 4; ++corner)
+                EXPECT_EQ(polygon.corner(corner), segment->polygon().corner(corner));
+            segment = segment->next();
+        }
+        EXPECT_EQ(segment, nullptr);
+    }
+}
+
 TEST(SimpleSurface, EndPointNeverPointsBackwardsAndKeepsTheMinimumLength)
 {
     SimpleSurface segment;
