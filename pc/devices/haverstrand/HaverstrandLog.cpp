@@ -1,0 +1,78 @@
+#include "devices/haverstrand/HaverstrandLog.h"
+
+#include <QLatin1String>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zok {
+
+Q_LOGGING_CATEGORY(haverstrandLog, "sonoplexis.haverstrand")
+
+namespace {
+
+const QLatin1String securityGroup("SYSTEM.SECURITY.");
+
+// The value of a name runs from after the blanks that follow it to the line end, or to
+// the bar of an error line when the bar is not inside a quoted string.
+int valueEnd(const QString& text, int from)
+{
+    bool quoted = false;
+    int i = from;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('|') && !quoted))
+            break;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+    }
+    return i;
+}
+
+// [start, end) of every secret value in the text, in order.
+std::vector<std::pair<int, int>> secretValues(const QString& text)
+{
+    std::vector<std::pair<int, int>> ranges;
+    int at = text.indexOf(securityGroup);
+    while (at >= 0) {
+        int i = at + securityGroup.size();
+        while (i < text.size() && !text.at(i).isSpace() && text.at(i) != QLatin1Char('|'))
+            ++i;
+        while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+            ++i;
+        const int end = valueEnd(text, i);
+        if (end > i)
+            ranges.emplace_back(i, end);
+        at = text.indexOf(securityGroup, std::max(end, at + 1));
+    }
+    return ranges;
+}
+
+} // namespace
+
+QString haverstrandLogText(const QString& text)
+{
+    return haverstrandLogExcerpt(text, 0, text.size());
+}
+
+QString haverstrandLogExcerpt(const QString& text, int from, int count)
+{
+    const int begin = std::clamp(from, 0, int(text.size()));
+    const int end = begin + std::clamp(count, 0, int(text.size()) - begin);
+    QString excerpt;
+    int at = begin;
+    for (const auto& [secretStart, secretEnd] : secretValues(text)) {
+        if (secretEnd <= at)
+            continue;
+        if (secretStart >= end)
+            break;
+        excerpt += text.midRef(at, std::max(secretStart, at) - at);
+        excerpt += QLatin1String(haverstrandRedacted);
+        at = std::min(secretEnd, end);
+    }
+    excerpt += text.midRef(at, end - at);
+    return excerpt;
+}
+
+} // namespace zok
