@@ -53,20 +53,24 @@ void HaverstrandDeviceConnection::timerEvent(QTimerEvent* event)
 
 void HaverstrandDeviceConnection::handleRxData(const QString& msg)
 {
-    QString text;
+    QString chunk = msg;
     if (discardingLine_) {
-        const int newline = msg.indexOf(QLatin1Char('\n'));
+        const int newline = chunk.indexOf(QLatin1Char('\n'));
         if (newline < 0)
             return;
         discardingLine_ = false;
-        text = msg.mid(newline + 1);
-    } else {
-        text = partialLine_ + msg;
+        chunk.remove(0, newline + 1);
     }
-    // Complete lines go to the parser now; the unfinished last one waits for its newline.
-    const int lastNewline = text.lastIndexOf(QLatin1Char('\n'));
-    partialLine_ = text.mid(lastNewline + 1);
-    text.truncate(lastNewline + 1);
+    // Complete lines go to the parser now; the unfinished last one waits for its newline,
+    // growing in place, so that a line trickling in costs no more than its length.
+    const int lastNewline = chunk.lastIndexOf(QLatin1Char('\n'));
+    QString text;
+    if (lastNewline < 0) {
+        partialLine_ += chunk;
+    } else {
+        text = partialLine_ + chunk.leftRef(lastNewline + 1);
+        partialLine_ = chunk.mid(lastNewline + 1);
+    }
     if (partialLine_.size() > maxPartialLine) {
         qCDebug(haverstrandLog).noquote() << "HvConn LINE TOO LONG, dropped" << partialLine_.size() << "characters";
         partialLine_.clear();

@@ -16,11 +16,11 @@ const QLatin1String securityGroup("SYSTEM.SECURITY.");
 
 // The value of a name runs from after the blanks that follow it to the line end, or to
 // the bar of an error line when the bar is not inside a quoted string.
-int valueEnd(const QString& text, int from)
+int valueEnd(const QString& text, int from, int to)
 {
     bool quoted = false;
     int i = from;
-    for (; i < text.size(); ++i) {
+    for (; i < to; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\n') || (c == QLatin1Char('|') && !quoted))
             break;
@@ -30,21 +30,29 @@ int valueEnd(const QString& text, int from)
     return i;
 }
 
-// [start, end) of every secret value in the text, in order.
-std::vector<std::pair<int, int>> secretValues(const QString& text)
+// [start, end) of every secret value that reaches into [from, to), clipped to it. A value
+// never crosses a line end, so the search starts at the line that holds from: the cost
+// stays with the lines the excerpt touches, however long the whole text is.
+std::vector<std::pair<int, int>> secretValues(const QString& text, int from, int to)
 {
     std::vector<std::pair<int, int>> ranges;
-    int at = text.indexOf(securityGroup);
+    const int lineStart = from > 0 ? text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1 : 0;
+    const QStringRef window = text.midRef(lineStart, to - lineStart);
+    const auto next = [&](int after) {
+        const int found = window.indexOf(securityGroup, after - lineStart);
+        return found < 0 ? -1 : lineStart + found;
+    };
+    int at = next(lineStart);
     while (at >= 0) {
         int i = at + securityGroup.size();
-        while (i < text.size() && !text.at(i).isSpace() && text.at(i) != QLatin1Char('|'))
+        while (i < to && !text.at(i).isSpace() && text.at(i) != QLatin1Char('|'))
             ++i;
-        while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        while (i < to && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
             ++i;
-        const int end = valueEnd(text, i);
-        if (end > i)
+        const int end = valueEnd(text, i, to);
+        if (end > i && end > from)
             ranges.emplace_back(i, end);
-        at = text.indexOf(securityGroup, std::max(end, at + 1));
+        at = next(std::max(end, at + 1));
     }
     return ranges;
 }
@@ -62,7 +70,7 @@ QString haverstrandLogExcerpt(const QString& text, int from, int count)
     const int end = begin + std::clamp(count, 0, int(text.size()) - begin);
     QString excerpt;
     int at = begin;
-    for (const auto& [secretStart, secretEnd] : secretValues(text)) {
+    for (const auto& [secretStart, secretEnd] : secretValues(text, begin, end)) {
         if (secretEnd <= at)
             continue;
         if (secretStart >= end)

@@ -3,15 +3,14 @@
 
 #include "devices/haverstrand/HaverstrandMessageHandler.h"
 
-#include <QLoggingCategory>
+#include <QtGlobal>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        QLoggingCategory::setFilterRules(QStringLiteral("sonoplexis.haverstrand.debug=false"));
-        return true;
-    }();
-    (void)quiet;
+    // The complaints are built (and their secrets blanked) but not printed.
+    static const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                                       const QString&) {});
+    (void)previous;
 
     const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(size));
     const int firstLineEnd = input.indexOf(QLatin1Char('\n'));
