@@ -19,13 +19,23 @@ struct File
     QByteArray data;
 };
 
-TEST(HaverstrandHttp, FilesAreFetchedByIdAndAFailureComesBackEmpty)
+// The web server is reached without the line protocol's socket.
+class HaverstrandHttp : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.started());
+        connection.setHttpPort(sim.httpPort());
+    }
+
     SimAmplifierProcess sim;
-    ASSERT_TRUE(sim.started());
     QObject device;
-    HaverstrandDeviceConnection connection(&device, QHostAddress(QHostAddress::LocalHost), sim.linePort());
-    connection.setHttpPort(sim.httpPort());
+    HaverstrandDeviceConnection connection{&device, QHostAddress(QHostAddress::LocalHost), sim.linePort()};
+};
+
+TEST_F(HaverstrandHttp, FilesAreFetchedByIdAndAFailureComesBackEmpty)
+{
     std::vector<File> files;
     QObject::connect(&connection, &HaverstrandDeviceConnection::rxFile,
                      [&](int id, bool success, const QByteArray& data) { files.push_back({id, success, data}); });
@@ -45,13 +55,8 @@ TEST(HaverstrandHttp, FilesAreFetchedByIdAndAFailureComesBackEmpty)
     EXPECT_GT(type, get) << sim.printed();
 }
 
-TEST(HaverstrandHttp, JsonIsPostedWithTheFixedHeaders)
+TEST_F(HaverstrandHttp, JsonIsPostedWithTheFixedHeaders)
 {
-    SimAmplifierProcess sim;
-    ASSERT_TRUE(sim.started());
-    QObject device;
-    HaverstrandDeviceConnection connection(&device, QHostAddress(QHostAddress::LocalHost), sim.linePort());
-    connection.setHttpPort(sim.httpPort());
     const QByteArray body(R"({"jsonrpc":"2.0","method":"preset.list","id":1})");
     connection.postJson(body, QStringLiteral("jrpc"));
 
