@@ -28,6 +28,8 @@ protected:
                          [this](QAbstractSocket::SocketState state) { states.push_back(state); });
         connection.start();
         ASSERT_TRUE(testing::runEventLoopUntil([this] { return connection.isConnected(); }, 5000)) << sim.printed();
+        // The amplifier's own note of it, so that what a test reads later is its doing.
+        ASSERT_GE(sim.waitFor(QStringLiteral("accept")), 0) << sim.printed();
     }
 
     void TearDown() override
