@@ -1,0 +1,86 @@
+#include "devices/haverstrand/HaverstrandLog.h"
+
+#include <QLatin1String>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zok {
+
+Q_LOGGING_CATEGORY(haverstrandLog, "sonoplexis.haverstrand")
+
+namespace {
+
+const QLatin1String securityGroup("SYSTEM.SECURITY.");
+
+// The value of a name runs from after the blanks that follow it to the line end, or to
+// the bar of an error line when the bar is not inside a quoted string.
+int valueEnd(const QString& text, int from, int to)
+{
+    bool quoted = false;
+    int i = from;
+    for (; i < to; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('|') && !quoted))
+            break;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+    }
+    return i;
+}
+
+// [start, end) of every secret value that reaches into [from, to), clipped to it. A value
+// never crosses a line end, so the search starts at the line that holds from: the cost
+// stays with the lines the excerpt touches, however long the whole text is.
+std::vector<std::pair<int, int>> secretValues(const QString& text, int from, int to)
+{
+    std::vector<std::pair<int, int>> ranges;
+    const int lineStart = from > 0 ? text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1 : 0;
+    const QStringRef window = text.midRef(lineStart, to - lineStart);
+    const auto next = [&](int after) {
+        const int found = window.indexOf(securityGroup, after - lineStart);
+        return found < 0 ? -1 : lineStart + found;
+    };
+    int at = next(lineStart);
+    while (at >= 0) {
+        int i = at + securityGroup.size();
+        while (i < to && !text.at(i).isSpace() && text.at(i) != QLatin1Char('|'))
+            ++i;
+        while (i < to && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+            ++i;
+        const int end = valueEnd(text, i, to);
+        if (end > i && end > from)
+            ranges.emplace_back(i, end);
+        at = next(std::max(end, at + 1));
+    }
+    return ranges;
+}
+
+} // namespace
+
+QString haverstrandLogText(const QString& text)
+{
+    return haverstrandLogExcerpt(text, 0, text.size());
+}
+
+QString haverstrandLogExcerpt(const QString& text, int from, int count)
+{
+    const int begin = std::clamp(from, 0, int(text.size()));
+    const int end = begin + std::clamp(count, 0, int(text.size()) - begin);
+    QString excerpt;
+    int at = begin;
+    for (const auto& [secretStart, secretEnd] : secretValues(text, begin, end)) {
+        if (secretEnd <= at)
+            continue;
+        if (secretStart >= end)
+            break;
+        excerpt += text.midRef(at, std::max(secretStart, at) - at);
+        excerpt += QLatin1String(haverstrandRedacted);
+        at = std::min(secretEnd, end);
+    }
+    excerpt += text.midRef(at, end - at);
+    return excerpt;
+}
+
+} // namespace zok

@@ -1,0 +1,68 @@
+#include "sim/haverstrand/SimHvControl.h"
+
+#include "sim/haverstrand/SimHvConsole.h"
+#include "sim/haverstrand/SimHvLineServer.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+#include <unistd.h>
+
+namespace sim {
+
+SimHvControl::SimHvControl(SimHvLineServer& server, QObject* parent)
+    : QObject(parent), server_(server), notifier_(STDIN_FILENO, QSocketNotifier::Read)
+{
+    connect(&notifier_, &QSocketNotifier::activated, this, &SimHvControl::readInput);
+}
+
+void SimHvControl::readInput()
+{
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        notifier_.setEnabled(false);
+        QCoreApplication::quit();
+        return;
+    }
+    pending_.append(buffer, int(count));
+    int newline;
+    while ((newline = pending_.indexOf('\n')) >= 0) {
+        const QByteArray line = pending_.left(newline).trimmed();
+        pending_.remove(0, newline + 1);
+        simHvPrint(apply(line) ? "ok" : "bad-control", QString::fromLatin1(line));
+    }
+}
+
+bool SimHvControl::apply(const QByteArray& line)
+{
+    const QList<QByteArray> words = line.split(' ');
+    const QByteArray& what = words.at(0);
+    const QByteArray setting = words.value(1);
+    if ((what == "silent" || what == "split") && (setting == "on" || setting == "off")) {
+        if (what == "silent")
+            server_.setSilent(setting == "on");
+        else
+            server_.setSplit(setting == "on");
+        return true;
+    }
+    if (what == "delay") {
+        bool ok = false;
+        const int milliseconds = setting.toInt(&ok);
+        if (!ok || milliseconds < 0)
+            return false;
+        server_.setDelay(milliseconds);
+        return true;
+    }
+    if (what == "close" && words.size() == 1) {
+        server_.closeClients();
+        return true;
+    }
+    if (what == "quit" && words.size() == 1) {
+        QCoreApplication::quit();
+        return true;
+    }
+    return false;
+}
+
+} // namespace sim

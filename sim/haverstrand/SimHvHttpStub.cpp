@@ -1,0 +1,95 @@
+#include "sim/haverstrand/SimHvHttpStub.h"
+
+#include "sim/haverstrand/SimHvConsole.h"
+
+#include <QList>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace sim {
+
+namespace {
+
+// A request head larger than this is refused.
+constexpr int maxHead = 64 * 1024;
+constexpr int maxBody = 1 << 20;
+
+void respond(QTcpSocket* socket, const char* status, const QByteArray& type, const QByteArray& body)
+{
+    QByteArray head = QByteArray("HTTP/1.1 ") + status + "\r\n";
+    head += "Content-Type: " + type + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+SimHvHttpStub::SimHvHttpStub(QObject* parent) : QObject(parent)
+{
+    connect(&server_, &QTcpServer::newConnection, this, &SimHvHttpStub::accept);
+}
+
+bool SimHvHttpStub::listen(const QHostAddress& address, quint16 port)
+{
+    return server_.listen(address, port);
+}
+
+QByteArray SimHvHttpStub::libraryBody()
+{
+    return QByteArray("demo preset library\n");
+}
+
+void SimHvHttpStub::accept()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto pending = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending] { serve(socket, *pending); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void SimHvHttpStub::serve(QTcpSocket* socket, QByteArray& pending)
+{
+    pending += socket->readAll();
+    const int headEnd = pending.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        if (pending.size() > maxHead)
+            respond(socket, "431 Request Header Fields Too Large", "text/plain", QByteArray());
+        return;
+    }
+    const QList<QByteArray> lines = pending.left(headEnd).split('\n');
+    const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+    const QByteArray method = request.value(0);
+    const QByteArray target = request.value(1);
+    qint64 length = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray header = lines.at(i).trimmed();
+        const int colon = header.indexOf(':');
+        if (colon > 0 && header.left(colon).trimmed().toLower() == "content-length")
+            length = header.mid(colon + 1).trimmed().toLongLong();
+    }
+    if (length < 0 || length > maxBody) {
+        respond(socket, "413 Payload Too Large", "text/plain", QByteArray());
+        return;
+    }
+    if (pending.size() < headEnd + 4 + length)
+        return;
+
+    simHvPrint("http", QString::fromLatin1(method + ' ' + target));
+    for (int i = 1; i < lines.size(); ++i)
+        simHvPrint("http-header", QString::fromLatin1(lines.at(i).trimmed()));
+    simHvPrint("http-body", QString::number(length));
+    pending.clear();
+
+    if (method == "GET" && target == libraryPath)
+        respond(socket, "200 OK", "application/gzip", libraryBody());
+    else if (method == "POST" && target == rpcPath)
+        respond(socket, "200 OK", "application/json", QByteArray(R"({"jsonrpc":"2.0","id":1,"result":null})"));
+    else
+        respond(socket, "404 Not Found", "text/plain", QByteArray("not found\n"));
+}
+
+} // namespace sim

@@ -1,0 +1,191 @@
+#include "sim/haverstrand/SimHvLineServer.h"
+
+#include "sim/haverstrand/SimHvConsole.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace sim {
+
+namespace {
+
+// A line longer than this without its newline is thrown away.
+constexpr int maxLine = 1 << 20;
+constexpr int outputs = 4;
+
+QString errorLine(const QString& line, int code, const char* text)
+{
+    return QStringLiteral("#%1|E%2 %3\n").arg(line).arg(code).arg(QLatin1String(text));
+}
+
+QString notice(const SimHvParameterTable::Parameter& parameter)
+{
+    return QStringLiteral("+%1 %2\n").arg(parameter.name, SimHvParameterTable::valueText(parameter));
+}
+
+} // namespace
+
+SimHvLineServer::SimHvLineServer(QObject* parent) : QObject(parent)
+{
+    connect(&server_, &QTcpServer::newConnection, this, &SimHvLineServer::accept);
+}
+
+bool SimHvLineServer::listen(const QHostAddress& address, quint16 port)
+{
+    return server_.listen(address, port);
+}
+
+void SimHvLineServer::closeClients()
+{
+    const QList<Client*> clients = clients_;
+    for (Client* client : clients)
+        client->socket->disconnectFromHost();
+}
+
+SimHvLineServer::Client* SimHvLineServer::clientOf(QTcpSocket* socket)
+{
+    for (Client* client : clients_) {
+        if (client->socket == socket)
+            return client;
+    }
+    return nullptr;
+}
+
+void SimHvLineServer::accept()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto* client = new Client;
+        client->socket = socket;
+        client->meters = new QTimer(socket);
+        client->meters->setInterval(meterIntervalMs);
+        clients_.append(client);
+        simHvPrint("accept", socket->peerAddress().toString());
+        connect(client->meters, &QTimer::timeout, this, [this, client] { sendMeters(client); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, client] { readLines(client); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            Client* gone = clientOf(socket);
+            socket->disconnect(this);
+            gone->meters->disconnect(this);
+            gone->meters->stop();
+            clients_.removeOne(gone);
+            delete gone;
+            simHvPrint("closed");
+            socket->deleteLater();
+        });
+    }
+}
+
+void SimHvLineServer::readLines(Client* client)
+{
+    client->pending += client->socket->readAll();
+    // What was read in one go is answered in one write, as one block.
+    QString answers;
+    int newline;
+    while ((newline = client->pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromLocal8Bit(client->pending.left(newline));
+        client->pending.remove(0, newline + 1);
+        simHvPrint("rx", line);
+        answers += answer(client, line);
+    }
+    reply(client->socket, answers);
+    if (client->pending.size() > maxLine) {
+        simHvPrint("overflow", QString::number(client->pending.size()));
+        client->pending.clear();
+    }
+}
+
+QString SimHvLineServer::answer(Client* client, const QString& line)
+{
+    if (line.isEmpty())
+        return QString();
+    const int space = line.indexOf(QLatin1Char(' '));
+    const QString command = space < 0 ? line : line.left(space);
+    const QString rest = space < 0 ? QString() : line.mid(space + 1);
+    const QString echo = QStringLiteral("*%1\n").arg(line);
+
+    if (command == QLatin1String("GET")) {
+        const auto found = table_.match(rest);
+        if (found.isEmpty())
+            return errorLine(line, errorUnknownParameter, "unknown parameter");
+        QString text;
+        for (const auto* parameter : found)
+            text += notice(*parameter);
+        return text + echo;
+    }
+    if (command == QLatin1String("SET") || command == QLatin1String("INC")) {
+        const int valueAt = rest.indexOf(QLatin1Char(' '));
+        const QString name = valueAt < 0 ? rest : rest.left(valueAt);
+        const QString value = valueAt < 0 ? QString() : rest.mid(valueAt + 1).trimmed();
+        const auto result = command == QLatin1String("SET") ? table_.set(name, value) : table_.increment(name, value);
+        if (result == SimHvParameterTable::SetResult::unknownName)
+            return errorLine(line, errorUnknownParameter, "unknown parameter");
+        if (result == SimHvParameterTable::SetResult::badValue)
+            return errorLine(line, errorBadValue, "bad value");
+        return notice(*table_.find(name)) + echo;
+    }
+    if (command == QLatin1String("SUBSCRIBE") || command == QLatin1String("UNSUBSCRIBE")) {
+        if (command == QLatin1String("SUBSCRIBE"))
+            client->meters->start();
+        else
+            client->meters->stop();
+        return echo;
+    }
+    if (command == QLatin1String("POWER_ON") || command == QLatin1String("POWER_OFF")) {
+        const QString power = QStringLiteral("SYSTEM.STATUS.POWER");
+        table_.set(power, command == QLatin1String("POWER_ON") ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        return notice(*table_.find(power)) + echo;
+    }
+    return errorLine(line, errorUnknownCommand, "unknown command");
+}
+
+void SimHvLineServer::reply(QTcpSocket* socket, const QString& text)
+{
+    if (silent_ || text.isEmpty())
+        return;
+    if (delayMs_ > 0)
+        QTimer::singleShot(delayMs_, socket, [this, socket, text] { write(socket, text); });
+    else
+        write(socket, text);
+}
+
+void SimHvLineServer::write(QTcpSocket* socket, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const auto printLines = [text] {
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            simHvPrint("tx", line);
+    };
+    if (!split_) {
+        socket->write(bytes);
+        printLines();
+        return;
+    }
+    const int firstLineEnd = bytes.indexOf('\n');
+    const int cut = (firstLineEnd < 0 ? bytes.size() : firstLineEnd) / 2;
+    socket->write(bytes.left(cut));
+    socket->flush();
+    simHvPrint("tx-part", QString::fromUtf8(bytes.left(cut)));
+    QTimer::singleShot(splitPauseMs, socket, [socket, rest = bytes.mid(cut), printLines] {
+        socket->write(rest);
+        printLines();
+    });
+}
+
+void SimHvLineServer::sendMeters(Client* client)
+{
+    if (silent_)
+        return;
+    QString text;
+    for (int output = 1; output <= outputs; ++output) {
+        const int level = -60 + (client->meterStep * 3 + output * 7) % 60;
+        text += QStringLiteral("+OUT-%1.DYN.SIGNAL %2\n+OUT-%1.DYN.CLIP %3\n")
+                    .arg(output)
+                    .arg(level)
+                    .arg(level > -6 ? 100 : 0);
+    }
+    text += QStringLiteral("+VC-2.VALUE -10.5\n");
+    ++client->meterStep;
+    client->socket->write(text.toUtf8());
+}
+
+} // namespace sim

@@ -1,0 +1,214 @@
+#include "sim/haverstrand/SimHvParameterTable.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+const QStringList onOff{QStringLiteral("ON"), QStringLiteral("OFF")};
+
+QString numberText(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString quoted(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + QString(c);
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+bool unquote(const QString& value, QString& text)
+{
+    if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"')))
+        return false;
+    text.clear();
+    for (int i = 1; i < value.size() - 1; ++i) {
+        QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size() - 1) {
+            c = value.at(++i);
+            if (c == QLatin1Char('n'))
+                c = QLatin1Char('\n');
+            else if (c == QLatin1Char('t'))
+                c = QLatin1Char('\t');
+            else if (c == QLatin1Char('r'))
+                c = QLatin1Char('\r');
+        }
+        text += c;
+    }
+    return true;
+}
+
+} // namespace
+
+SimHvParameterTable::SimHvParameterTable()
+{
+    for (int output = 1; output <= 4; ++output) {
+        const QString channel = QStringLiteral("OUT-%1").arg(output);
+        addNumber(channel + QLatin1String(".GAIN"), 0.0, -80.0, 12.0);
+        addNumber(channel + QLatin1String(".DELAY"), 0.0, 0.0, 500.0);
+        addToken(channel + QLatin1String(".MUTE"), QStringLiteral("OFF"), onOff);
+    }
+    addNumber(QStringLiteral("ZONE-1.GAIN"), -3.5, -80.0, 12.0);
+    addNumber(QStringLiteral("VC-2.GAIN"), 0.0, -80.0, 0.0);
+    addText(QStringLiteral("SETUP.SYSTEM.DEVICE_NAME"), QStringLiteral("Stage left"));
+    addText(QStringLiteral("SETUP.LAN.IP"), QStringLiteral("127.0.0.1"));
+    addToken(QStringLiteral("SETUP.WIFI.ENABLE"), QStringLiteral("OFF"), onOff);
+    addText(QStringLiteral("SYSTEM.DANTE.MAC"), QStringLiteral("00:1D:C1:0A:0B:0C"));
+    addText(QStringLiteral("SYSTEM.DEVICE.SERIAL"), QStringLiteral("2226000001"));
+    addNumber(QStringLiteral("SYSTEM.SECURITY.PASSWORD_ENABLE"), 0.0, 0.0, 1.0);
+    addText(QStringLiteral("SYSTEM.SECURITY.PASSWORD_HASH"), QString());
+    addToken(QStringLiteral("SYSTEM.STATUS.POWER"), QStringLiteral("ON"), onOff);
+}
+
+void SimHvParameterTable::addNumber(const QString& name, double value, double minimum, double maximum)
+{
+    Parameter parameter;
+    parameter.name = name;
+    parameter.number = value;
+    parameter.minimum = minimum;
+    parameter.maximum = maximum;
+    parameters_.append(parameter);
+}
+
+void SimHvParameterTable::addToken(const QString& name, const QString& value, const QStringList& tokens)
+{
+    Parameter parameter;
+    parameter.name = name;
+    parameter.kind = Kind::token;
+    parameter.text = value;
+    parameter.tokens = tokens;
+    parameters_.append(parameter);
+}
+
+void SimHvParameterTable::addText(const QString& name, const QString& value)
+{
+    Parameter parameter;
+    parameter.name = name;
+    parameter.kind = Kind::text;
+    parameter.text = value;
+    parameters_.append(parameter);
+}
+
+bool SimHvParameterTable::wildcardMatch(const QString& pattern, const QString& name)
+{
+    // Greedy with one backtrack point: the last "*" seen.
+    int p = 0, n = 0, star = -1, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern.at(p) == QLatin1Char('?') || pattern.at(p) == name.at(n))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+            star = p++;
+            resume = n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+QVector<const SimHvParameterTable::Parameter*> SimHvParameterTable::match(const QString& pattern) const
+{
+    QVector<const Parameter*> found;
+    for (const Parameter& parameter : parameters_) {
+        if (wildcardMatch(pattern, parameter.name))
+            found.append(&parameter);
+    }
+    return found;
+}
+
+const SimHvParameterTable::Parameter* SimHvParameterTable::find(const QString& name) const
+{
+    for (const Parameter& parameter : parameters_) {
+        if (parameter.name == name)
+            return &parameter;
+    }
+    return nullptr;
+}
+
+SimHvParameterTable::Parameter* SimHvParameterTable::findMutable(const QString& name)
+{
+    return const_cast<Parameter*>(find(name));
+}
+
+SimHvParameterTable::SetResult SimHvParameterTable::set(const QString& name, const QString& value)
+{
+    Parameter* parameter = findMutable(name);
+    if (!parameter)
+        return SetResult::unknownName;
+    switch (parameter->kind) {
+    case Kind::number: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            return SetResult::badValue;
+        parameter->number = std::clamp(number, parameter->minimum, parameter->maximum);
+        return SetResult::done;
+    }
+    case Kind::token:
+        if (!parameter->tokens.contains(value))
+            return SetResult::badValue;
+        parameter->text = value;
+        return SetResult::done;
+    case Kind::text: {
+        QString text;
+        if (!unquote(value, text))
+            text = value;
+        parameter->text = text;
+        return SetResult::done;
+    }
+    }
+    return SetResult::badValue;
+}
+
+SimHvParameterTable::SetResult SimHvParameterTable::increment(const QString& name, const QString& delta)
+{
+    Parameter* parameter = findMutable(name);
+    if (!parameter)
+        return SetResult::unknownName;
+    bool ok = false;
+    const double step = delta.isEmpty() ? 1.0 : delta.toDouble(&ok);
+    if (parameter->kind != Kind::number || (!delta.isEmpty() && !ok))
+        return SetResult::badValue;
+    parameter->number = std::clamp(parameter->number + step, parameter->minimum, parameter->maximum);
+    return SetResult::done;
+}
+
+QString SimHvParameterTable::valueText(const Parameter& parameter)
+{
+    switch (parameter.kind) {
+    case Kind::number:
+        return numberText(parameter.number);
+    case Kind::token:
+        return parameter.text;
+    case Kind::text:
+        return quoted(parameter.text);
+    }
+    return QString();
+}
+
+} // namespace sim

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace sim {
+
+// The simulated amplifier's parameters, by dotted name, in the order they are listed.
+class SimHvParameterTable
+{
+public:
+    enum class Kind { number, token, text };
+
+    struct Parameter
+    {
+        QString name;
+        Kind kind = Kind::number;
+        double number = 0.0;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        QString text;
+        QStringList tokens;
+    };
+
+    enum class SetResult { done, unknownName, badValue };
+
+    // A small amplifier: four outputs, a zone, a volume control and the system groups.
+    SimHvParameterTable();
+
+    // The names that match the pattern: "*" any run of characters, "?" one.
+    QVector<const Parameter*> match(const QString& pattern) const;
+    const Parameter* find(const QString& name) const;
+    // A number is clamped to its range; a token must be one of its parameter's; a text
+    // comes in double quotes with backslash escapes.
+    SetResult set(const QString& name, const QString& value);
+    SetResult increment(const QString& name, const QString& delta);
+
+    // The value as a notice carries it.
+    static QString valueText(const Parameter& parameter);
+    static bool wildcardMatch(const QString& pattern, const QString& name);
+
+private:
+    Parameter* findMutable(const QString& name);
+    void addNumber(const QString& name, double value, double minimum, double maximum);
+    void addToken(const QString& name, const QString& value, const QStringList& tokens);
+    void addText(const QString& name, const QString& value);
+
+    QVector<Parameter> parameters_;
+};
+
+} // namespace sim
