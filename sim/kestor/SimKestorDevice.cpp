@@ -146,9 +146,11 @@ void SimKestorDevice::answer(const Message& message, std::vector<std::vector<uin
         blocks.push_back(reply(message, {ListCreated}));
         return;
     case FileOpen:
-        if (script.answersFileOpen)
-            blocks.push_back(reply(message, {script.fileOpenNegative ? 0u : script.fileOpenWord, script.fileOpenError},
-                                   script.fileOpenNegative ? Reply | Negative : Reply));
+        // A refusal carries its error value in word 0.
+        if (script.answersFileOpen && script.fileOpenNegative)
+            blocks.push_back(reply(message, {script.fileOpenError}, Reply | Negative));
+        else if (script.answersFileOpen)
+            blocks.push_back(reply(message, {script.fileOpenWord}));
         return;
     case PostFile:
         if (words.size() >= FileHeaderWords) {

@@ -39,7 +39,7 @@ public:
         std::map<uint32_t, std::map<uint32_t, uint32_t>> values;
         // A GET of any of these groups gets a negative reply with error 3.
         std::vector<uint32_t> refusedGroups;
-        // FILE_OPEN answers this block size (0 and negative answers are refusals).
+        // FILE_OPEN answers this block size, or refuses with the error.
         uint32_t fileOpenWord = 1024;
         bool fileOpenNegative = false;
         uint32_t fileOpenError = 0;

@@ -94,11 +94,10 @@ void DanteDeviceSpecificsKestor::Priv::handleHardwareInfo(const MandolinMsg* rep
                                                           uint32_t macHigh, uint32_t macLow, uint32_t word2)
 {
     const int words = reply->payload ? reply->length : 0;
-    if (words <= 1) {
+    // A short reply is still the reply its waiter waits for.
+    if (words <= 1)
         win::outputDebugString(QString::asprintf("GET HARDWARE INFO reply of unexpected length %d\n", words));
-        return;
-    }
-    if (macText.isEmpty()) {
+    else if (macText.isEmpty()) {
         const quint64 mac = quint64(macHigh & 0xFFFF) << 32 | macLow;
         macText = formatMacBytes(quint8(mac >> 40), quint8(mac >> 32), quint8(mac >> 24), quint8(mac >> 16),
                                  quint8(mac >> 8), quint8(mac));

@@ -47,7 +47,12 @@ int onAnyRequest(const MandolinMsg* message, void* user)
 void onAnyReply(const MandolinMsg* message, void* user)
 {
     privOf(user)->heardDevice();
-    privOf(user)->handleReply(message);
+    // Hardware information too short for the decoder still reaches its
+    // handler, which reports it.
+    if (message->id == MANDOLIN_ID_GET_HARDWARE_INFO)
+        privOf(user)->handleHardwareInfo(message, 0, 0, 0, 0);
+    else
+        privOf(user)->handleReply(message);
 }
 
 void onParameterValues(const MandolinMsg* message, uint32_t group, const uint32_t* ids, const uint32_t* values,

@@ -26,6 +26,9 @@ using sim::SimKestorDevice;
 using WireMessage = sim::kestorwire::Message;
 using Bytes = std::vector<uint8_t>;
 
+// The addressing word of id and value pairs, without its group.
+const uint32_t pairs = sim::kestorwire::PairAddressing;
+
 struct QuietListener : DanteManagerListener
 {
     void danteStopped() override {}

@@ -13,8 +13,6 @@ namespace {
 using Kestor = DanteDeviceSpecificsKestor;
 namespace wire = sim::kestorwire;
 
-const uint32_t pairs = wire::PairAddressing;
-
 struct MeterRecorder : DanteMeterListener
 {
     void meterValue(quint32 id, quint32 value) override { heard.push_back({id, value}); }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace zok::kestortest {
@@ -74,5 +76,15 @@ inline int idOf(const DanteDeviceSpecificsKestor& kestor, int kind, const char* 
     EXPECT_TRUE(kestor.lookupParameterId(kind, QString::fromLatin1(name), &id)) << name;
     return id;
 }
+
+// Specifics that count their deletions, so that a test sees one go exactly once.
+inline std::atomic<int> deletions{0};
+
+class CountedKestor : public DanteDeviceSpecificsKestor
+{
+public:
+    explicit CountedKestor(quint64 model = firstModel()) : DanteDeviceSpecificsKestor(maker(), model, 0) {}
+    ~CountedKestor() override { ++deletions; }
+};
 
 } // namespace zok::kestortest
