@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -209,16 +210,27 @@ bool DanteDeviceSpecificsKestor::Priv::sendAndWait(DanteThreadItem* worker, cons
             *result = 0;
         return false;
     }
+    // A worker without a record of its own gets one for this wait: the
+    // handlers answer only waiters with a record.
+    KestorReplyMsgUserData own;
     auto* record = dynamic_cast<KestorReplyMsgUserData*>(worker->replyUserData());
+    ReplyMsgUserData* previous = nullptr;
+    const bool borrowed = !record;
+    if (borrowed) {
+        record = &own;
+        previous = worker->setReplyUserData(record);
+    }
+    const auto giveBack = qScopeGuard([&] {
+        if (borrowed)
+            worker->setReplyUserData(previous);
+    });
     worker->expectReply();
     {
         QMutexLocker lock(&sequenceMutex);
         sequenceWaiters.insert(message->sequence, worker);
-        if (record) {
-            record->expectedId = awaitedIdOf(message);
-            record->result = 0;
-            record->answered = false;
-        }
+        record->expectedId = awaitedIdOf(message);
+        record->result = 0;
+        record->answered = false;
     }
     sendMessage(message);
     // Another wake (a device request this worker also waits for) is not the
@@ -231,7 +243,7 @@ bool DanteDeviceSpecificsKestor::Priv::sendAndWait(DanteThreadItem* worker, cons
         if (left <= 0 || !worker->waitForReply(static_cast<unsigned long>(left)))
             break;
         QMutexLocker lock(&sequenceMutex);
-        if (!record || record->answered) {
+        if (record->answered) {
             replied = true;
             break;
         }
@@ -242,14 +254,10 @@ bool DanteDeviceSpecificsKestor::Priv::sendAndWait(DanteThreadItem* worker, cons
         sequenceWaiters.remove(message->sequence);
     if (!replied)
         return false;
-    if (record) {
-        if (replyOut && !copyMessage(*replyOut, &record->reply, replyOutWords))
-            record->result = KestorReplyMsgUserData::ErrorUnexpectedReply;
-        if (result)
-            *result = record->result;
-    } else if (result) {
-        *result = 0;
-    }
+    if (replyOut && !copyMessage(*replyOut, &record->reply, replyOutWords))
+        record->result = KestorReplyMsgUserData::ErrorUnexpectedReply;
+    if (result)
+        *result = record->result;
     return true;
 }
 
