@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -376,11 +377,13 @@ public:
     TargetParameterMap deviceValues;
     // Left out of the section checksums.
     TargetParameterMap syncExcluded;
-    bool handshakeDone = false;
+    // Written by the handshake's worker and the connection manager, read by
+    // the GUI thread and the transfers.
+    std::atomic<bool> handshakeDone{false};
     // The link runs over a link-local address.
-    bool linkLocal = false;
+    std::atomic<bool> linkLocal{false};
     // The longest message the device takes, in 32-bit words.
-    int deviceMaxMessageWords = 1;
+    std::atomic<int> deviceMaxMessageWords{1};
     // 1, 2, ..., parameterCount once loaded.
     std::vector<int> parameterListIds;
 

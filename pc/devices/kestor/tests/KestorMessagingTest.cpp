@@ -5,6 +5,9 @@
 
 #include <QtEndian>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace zok::kestortest {
@@ -98,6 +101,33 @@ TEST_F(KestorMessaging, SetRequestsApplyThePairsBeforeAZeroIdAndMetersOnlyReachT
     deliver(message(42, wire::NoReply, wire::SetApplicationParameter, {5, pairs | LinkUserGroup << 8, 6}));
     EXPECT_EQ(kestor->deviceValues[LinkUserGroup][5].toInt(), 6);
     EXPECT_TRUE(sent().empty());
+}
+
+// Only the reply with the waiter's number wakes it; one longer than the
+// record holds is refused with 12.
+TEST_F(KestorMessaging, AReplyTooLongForTheRecordAnswers12AndOthersWakeNobody)
+{
+    Kestor::Priv& priv = *kestor->privateState();
+    DanteThreadItem worker;
+    MandolinMsg status{};
+    uint32_t payload[3];
+    status.payload = payload;
+    priv.handlers.MandolinMsg_buildGetMaxWords(&status, uint8_t(priv.nextSequence()));
+    std::atomic<bool> replied{false};
+    int result = -1;
+    std::thread waiting([&] { replied = priv.sendAndWait(&worker, &status, &result, 5000); });
+    while (sent().empty())
+        std::this_thread::yield();
+    std::vector<uint32_t> words(600, 7);
+    deliver(message(uint8_t(status.sequence + 1), wire::Reply, wire::GetSystemStatus, {2, 128}));
+    deliver(message(status.sequence, wire::Reply, wire::SetApplicationParameter, {}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(replied);
+    deliver(message(status.sequence, wire::Reply, wire::GetSystemStatus, words));
+    waiting.join();
+    EXPECT_TRUE(replied);
+    EXPECT_EQ(result, KestorReplyMsgUserData::ErrorUnexpectedReply);
+    EXPECT_TRUE(priv.sequenceWaiters.isEmpty());
 }
 
 // Reads go in even chunks of at most 98 ids: [id0, addressing, id1, ...].
