@@ -3,6 +3,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/LocalMacAddress.h"
 #include "devices/kestor/DanteDeviceSpecificsKestorPriv.h"
 #include "devices/kestor/KestorHardwareModels.h"
 #include "devices/kestor/KestorReplyMsgUserData.h"
@@ -10,7 +11,6 @@
 #include "win/DebugOutput.h"
 
 #include <QMutexLocker>
-#include <QNetworkInterface>
 
 #include <atomic>
 #include <functional>
@@ -51,22 +51,6 @@ QString idText(quint32 id)
         .arg((id >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
         .arg((id >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
         .arg(id & 0xFF, 2, 16, QLatin1Char('0'));
-}
-
-int counterpartOf(int key)
-{
-    switch (key) {
-    case DantePositionTop:
-        return DantePositionBottom;
-    case DantePositionBottom:
-        return DantePositionTop;
-    case DantePositionLeft:
-        return DantePositionRight;
-    case DantePositionRight:
-        return DantePositionLeft;
-    default:
-        return 0;
-    }
 }
 
 void tellChanged(DanteDevice* device)
@@ -302,7 +286,7 @@ bool DanteDeviceSpecificsKestor::collectNeighbours(QMap<int, DanteNeighbor>& nei
             continue;
         int theirKey = entry->facingPosition;
         if (theirKey == 0) {
-            theirKey = counterpartOf(entry.key());
+            theirKey = dantePositionCounterpart(entry.key());
             if (theirKey == 0)
                 continue;
         }
@@ -329,22 +313,12 @@ bool DanteDeviceSpecificsKestor::hardwareMatchesModel() const
 
 quint64 DanteDeviceSpecificsKestor::localMacAddress()
 {
-    const quint64 known = localMac.load();
-    if (known != 0)
-        return known;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : interfaces) {
-        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        QString text = interface.hardwareAddress();
-        text.remove(QLatin1Char(':'));
-        bool ok = false;
-        const quint64 value = text.toULongLong(&ok, 16) & 0xFFFFFFFFFFFFull;
-        if (ok)
-            localMac.store(value);
-        break;
+    quint64 known = localMac.load();
+    if (known == 0) {
+        known = firstInterfaceMacAddress();
+        localMac.store(known);
     }
-    return localMac.load();
+    return known;
 }
 
 } // namespace zok

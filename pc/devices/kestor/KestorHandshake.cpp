@@ -83,8 +83,10 @@ int DanteDeviceSpecificsKestor::handleConnect(DanteThreadItem* worker, bool visi
         if (inputListener)
             inputListener->connecting = true;
         linkLocal = onLinkLocal;
-        if (worker)
-            saved = worker->setReplyUserData(&record);
+        if (worker) {
+            saved = worker->replyUserData();
+            worker->setReplyUserData(&record);
+        }
         result = visit ? shortVisit(worker) : held ? heldLink(worker) : fullHandshake(worker);
     }
     win::outputDebugString(QStringLiteral("0x%1 handleConnect => COMPLETED\n").arg(quintptr(this), 0, 16));

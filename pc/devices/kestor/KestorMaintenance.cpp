@@ -2,6 +2,7 @@
 #include "devices/kestor/KestorConnectionManager.h"
 #include "devices/kestor/KestorReplyMsgUserData.h"
 #include "service/services/DanteThreadItem.h"
+#include "service/services/ScopedReplyRecord.h"
 
 #include <QIODevice>
 
@@ -36,29 +37,7 @@ uint32_t storedWord(const quint8* bytes, int count)
     return word;
 }
 
-// The worker's reply record replaced for as long as this lives.
-class LocalRecord
-{
-public:
-    explicit LocalRecord(DanteThreadItem* worker) : worker(worker)
-    {
-        if (worker)
-            previous = worker->setReplyUserData(&record);
-    }
-    ~LocalRecord()
-    {
-        if (worker)
-            worker->setReplyUserData(previous);
-    }
-    LocalRecord(const LocalRecord&) = delete;
-    LocalRecord& operator=(const LocalRecord&) = delete;
-
-    KestorReplyMsgUserData record;
-
-private:
-    DanteThreadItem* worker;
-    ReplyMsgUserData* previous = nullptr;
-};
+using LocalRecord = ScopedReplyRecord<KestorReplyMsgUserData>;
 
 const char* openFailure(int result)
 {

@@ -6,15 +6,16 @@
 #include "devices/kestor/KestorReplyMsgUserData.h"
 #include "platform/dante/DanteDeviceStatus.h"
 #include "service/services/DanteThreadItem.h"
+#include "service/services/ScopedReplyRecord.h"
 #include "win/DebugOutput.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace zok {
@@ -212,18 +213,12 @@ bool DanteDeviceSpecificsKestor::Priv::sendAndWait(DanteThreadItem* worker, cons
     }
     // A worker without a record of its own gets one for this wait: the
     // handlers answer only waiters with a record.
-    KestorReplyMsgUserData own;
+    std::optional<ScopedReplyRecord<KestorReplyMsgUserData>> borrowed;
     auto* record = dynamic_cast<KestorReplyMsgUserData*>(worker->replyUserData());
-    ReplyMsgUserData* previous = nullptr;
-    const bool borrowed = !record;
-    if (borrowed) {
-        record = &own;
-        previous = worker->setReplyUserData(record);
+    if (!record) {
+        borrowed.emplace(worker);
+        record = &borrowed->record;
     }
-    const auto giveBack = qScopeGuard([&] {
-        if (borrowed)
-            worker->setReplyUserData(previous);
-    });
     worker->expectReply();
     {
         QMutexLocker lock(&sequenceMutex);

@@ -6,6 +6,7 @@
 #include "devices/kestor/DanteDeviceSpecificsKestorPriv.h"
 #include "devices/kestor/KestorReplyMsgUserData.h"
 #include "service/services/DanteThreadItem.h"
+#include "service/services/ScopedReplyRecord.h"
 
 #include <QMutexLocker>
 
@@ -45,27 +46,7 @@ private:
     DanteDeviceSpecificsKestor::Priv& priv;
 };
 
-// The worker's reply record replaced for as long as this lives.
-class ReplyRecordScope
-{
-public:
-    ReplyRecordScope(DanteThreadItem* worker, ReplyMsgUserData* record) : worker(worker)
-    {
-        if (worker)
-            previous = worker->setReplyUserData(record);
-    }
-    ~ReplyRecordScope()
-    {
-        if (worker)
-            worker->setReplyUserData(previous);
-    }
-    ReplyRecordScope(const ReplyRecordScope&) = delete;
-    ReplyRecordScope& operator=(const ReplyRecordScope&) = delete;
-
-private:
-    DanteThreadItem* worker;
-    ReplyMsgUserData* previous = nullptr;
-};
+using ReplyRecordScope = ScopedReplyRecord<KestorReplyMsgUserData>;
 
 // n items in the fewest chunks of at most max, as even as they go.
 std::vector<int> chunkSizes(int n, int max)
@@ -108,9 +89,8 @@ int DanteDeviceSpecificsKestor::readParameters(TargetParameterMap& request, Dant
     const int total = countOf(request);
     if (total == 0)
         return -1;
-    KestorReplyMsgUserData record;
-    record.valuesTarget = &request;
-    ReplyRecordScope scope(worker, worker ? &record : nullptr);
+    ReplyRecordScope scope(worker);
+    scope.record.valuesTarget = &request;
     // The lists are taken first: the replies write into the request meanwhile.
     QList<QPair<int, QList<int>>> groups;
     for (auto group = request.constBegin(); group != request.constEnd(); ++group)
@@ -213,8 +193,7 @@ int DanteDeviceSpecificsKestor::uploadParameters(const TargetParameterMap& map, 
     const int total = countOf(map);
     if (total == 0)
         return 0;
-    KestorReplyMsgUserData record;
-    ReplyRecordScope scope(worker, worker ? &record : nullptr);
+    ReplyRecordScope scope(worker);
     QList<int> firEnables;
     for (const char* name : {"ePID_FIR_HF_FIR_ENABLE", "ePID_FIR_MF_FIR_ENABLE", "ePID_FIR_LF_FIR_ENABLE"}) {
         int id = 0;

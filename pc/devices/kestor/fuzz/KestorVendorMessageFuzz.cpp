@@ -1,17 +1,13 @@
 // Bytes from a Kestor device's direct link, as the blocks of its TCP reads,
 // handed to loaded specifics: the first byte sets where the blocks are cut.
 
-#include "core/StartupTables.h"
-#include "definitions/LoudspeakerParameterFile.h"
-#include "definitions/ParameterNames.h"
-#include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "devices/kestor/DanteDeviceSpecificsKestorPriv.h"
+#include "devices/kestor/fuzz/LoadedKestor.h"
 
-#include <QString>
+#include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
-
-using Kestor = zok::DanteDeviceSpecificsKestor;
 
 const char* const parameters =
     "<LoudspeakerDefinitions><Device type='speaker'><Segment name='Device'>"
@@ -25,36 +21,12 @@ const char* const parameters =
     "<Param name='array_size' format='unsigned' default='0' min='0' max='0'/>"
     "</Segment></Device></LoudspeakerDefinitions>";
 
-struct Prepared
-{
-    Prepared()
-    {
-        dictionary.read(QString::fromLatin1(parameters));
-        kestor.privateState()->dictionary = &dictionary;
-        kestor.definitionsLoaded = true;
-        kestor.sectionGroups[Kestor::MetersSection] = 1;
-        for (int kind : {int(Kestor::DeviceSection), int(Kestor::UserSection), int(Kestor::StatusSection)}) {
-            const char* name = kind == Kestor::DeviceSection ? "Device" : kind == Kestor::UserSection ? "User" : "Status";
-            kestor.sectionGroups[std::size_t(kind)] = dictionary.groupId(QString::fromLatin1(name));
-        }
-        for (const char* segment : {"Device", "User"}) {
-            const int group = dictionary.groupId(QString::fromLatin1(segment));
-            for (const auto& record : dictionary.segmentIndex().value(QString::fromLatin1(segment)))
-                defaults[group].insert(record.index, zok::parameterRange(record));
-        }
-    }
-
-    zok::LoudspeakerParameterFile dictionary;
-    Kestor kestor{0, zok::kestorModelIds[0], 0};
-    Kestor::TargetParameterMap defaults;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Prepared prepared;
-    Kestor& kestor = prepared.kestor;
+    static LoadedKestor prepared(parameters);
+    LoadedKestor::Kestor& kestor = prepared.kestor;
     kestor.privateState()->pendingBytes.clear();
     {
         QMutexLocker lock(&kestor.parameterMutex);

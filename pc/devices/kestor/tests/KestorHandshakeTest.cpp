@@ -188,11 +188,16 @@ TEST_F(KestorHandshake, AShortVisitAndAHeldLinkSendOnlyTheirFewMessages)
     EXPECT_EQ(kestor->privateState()->connectSequence, wire[2].message.sequence);
     EXPECT_FALSE(kestor->handshakeDone);
 
+    // The worker's own record is back afterwards.
     wire.clear();
-    EXPECT_EQ(converse(peer, [this](DanteThreadItem* worker) {
-                  return kestor->handleConnect(worker, false, true, false);
-              }),
+    DanteThreadItem worker;
+    ReplyMsgUserData own;
+    worker.setReplyUserData(&own);
+    EXPECT_EQ(converse(
+                  peer, [this](DanteThreadItem* item) { return kestor->handleConnect(item, false, true, false); },
+                  &worker),
               0);
+    EXPECT_EQ(worker.replyUserData(), &own);
     EXPECT_TRUE(kestor->handshakeDone);
     ASSERT_EQ(wire.size(), 1u);
     EXPECT_EQ(wire[0].message.id, wire::GetHardwareInfo);
