@@ -31,11 +31,7 @@ class DanteDeviceSpecificsKestor::Priv : public QObject
 public:
     enum {
         // A device request is copied into a message of at most this many words.
-        RequestPayloadWords = 100,
-        // The largest message this side sends: a POST_FILE of a full block.
-        MaxSendBytes = 8124,
-        // A message the device sends: its header, 10240 words and the check.
-        MaxReceiveBytes = 8 + 4 * MANDOLIN_MAX_LENGTH + 4
+        RequestPayloadWords = 100
     };
 
     // A worker waiting for a request the device will send.

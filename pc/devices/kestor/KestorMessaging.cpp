@@ -188,11 +188,12 @@ void DanteDeviceSpecificsKestor::Priv::sendMessage(const MandolinMsg* message)
 {
     if (!message)
         return;
-    const QString name = owner->withDevice([](const DanteDevice* device) {
-        return device ? device->defaultName() : QString();
+    bool attached = false;
+    const QString name = owner->withDevice([&attached](const DanteDevice* device) {
+        attached = device != nullptr;
+        return attached ? device->defaultName() : QString();
     });
-    const bool attached = owner->withDevice([](const DanteDevice* device) { return device != nullptr; });
-    if (!attached || MandolinMsg_size(message) > uint32_t(MaxSendBytes)) {
+    if (!attached) {
         debugLine(QStringLiteral("ERROR SENDING MANDOLIN MSG: NULL DEVICE"));
         return;
     }

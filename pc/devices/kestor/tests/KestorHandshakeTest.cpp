@@ -171,14 +171,18 @@ TEST_F(KestorHandshake, AShortVisitAndAHeldLinkSendOnlyTheirFewMessages)
 {
     SimKestorDevice peer(SimKestorDevice::Script{});
     kestor->setMissedKeepAlives(2);
-    int missedBeforeSending = -1;
-    EXPECT_EQ(converse(peer, [&](DanteThreadItem* worker) {
-                  // Nothing has gone yet when the count is raised.
-                  missedBeforeSending = kestor->missedKeepAlives() + 1;
+    // The count as each message leaves, before the device can answer it.
+    std::vector<int> missedAtSend;
+    const QMetaObject::Connection counting = QObject::connect(
+        KestorConnectionManager::instance(), &KestorConnectionManager::postGUIMessage,
+        [&](const KestorConnectionManagerMessage&) { missedAtSend.push_back(kestor->missedKeepAlives()); });
+    EXPECT_EQ(converse(peer, [this](DanteThreadItem* worker) {
                   return kestor->handleConnect(worker, true, false, false);
               }),
               0);
-    EXPECT_EQ(missedBeforeSending, 3);
+    QObject::disconnect(counting);
+    ASSERT_FALSE(missedAtSend.empty());
+    EXPECT_EQ(missedAtSend.front(), 3);
     // The device's replies reset the count.
     EXPECT_EQ(kestor->missedKeepAlives(), 0);
     ASSERT_EQ(wire.size(), 3u);

@@ -62,7 +62,13 @@ inline QString statusSegment()
            + param("array_mismatch", "unsigned", "0", "0", "0") + "</Segment>";
 }
 
-enum LinkGroups { LinkDeviceGroup = 3, LinkUserGroup = 4, LinkXOverGroup = 5, LinkAirlossGroup = 6, LinkStatusGroup = 7 };
+enum LinkGroups {
+    LinkDeviceGroup = 3,
+    LinkUserGroup = 4,
+    LinkXOverGroup = 5,
+    LinkAirlossGroup = 6,
+    LinkStatusGroup = 7
+};
 
 // One Kestor device in the Dante manager's live table with loaded
 // specifics; what the specifics send to the direct link is collected.
