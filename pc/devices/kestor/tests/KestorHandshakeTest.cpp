@@ -173,9 +173,11 @@ TEST_F(KestorHandshake, AShortVisitAndAHeldLinkSendOnlyTheirFewMessages)
     kestor->setMissedKeepAlives(2);
     // The count as each message leaves, before the device can answer it.
     std::vector<int> missedAtSend;
+    QObject::disconnect(connection);
     const QMetaObject::Connection counting = QObject::connect(
         KestorConnectionManager::instance(), &KestorConnectionManager::postGUIMessage,
         [&](const KestorConnectionManagerMessage&) { missedAtSend.push_back(kestor->missedKeepAlives()); });
+    collectPosts();
     EXPECT_EQ(converse(peer, [this](DanteThreadItem* worker) {
                   return kestor->handleConnect(worker, true, false, false);
               }),

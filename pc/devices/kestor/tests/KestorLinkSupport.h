@@ -84,6 +84,12 @@ protected:
         device = addKestor(QStringLiteral("Kestor-1"), linkModel());
         kestor = specificsOf(device);
         kestor->loadParameterDefinitions();
+        collectPosts();
+    }
+
+    // Collects every post from now on, after whatever else listens already.
+    void collectPosts()
+    {
         connection = QObject::connect(KestorConnectionManager::instance(), &KestorConnectionManager::postGUIMessage,
                                       [this](const KestorConnectionManagerMessage& message) {
                                           QMutexLocker lock(&postMutex);
