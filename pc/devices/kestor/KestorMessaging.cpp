@@ -310,7 +310,7 @@ bool DanteDeviceSpecificsKestor::Priv::awaitRequest(RequestWaiter& waiter, quint
             }
         }
         const qint64 left = milliseconds - clock.elapsed();
-        if (left <= 0 || !waiter.worker->waitForReply(static_cast<unsigned long>(left)))
+        if (left <= 0 || !waiter.worker || !waiter.worker->waitForReply(static_cast<unsigned long>(left)))
             break;
     }
     QMutexLocker lock(&requestMutex);
@@ -404,7 +404,8 @@ void DanteDeviceSpecificsKestor::Priv::handleRequest(const MandolinMsg* request)
             continue;
         waiter->tooLong = !copyMessage(waiter->request, request, RequestPayloadWords);
         waiter->arrived = true;
-        waiter->worker->notifyEvent();
+        if (waiter->worker)
+            waiter->worker->notifyEvent();
     }
 }
 
