@@ -347,18 +347,14 @@ bool DanteDeviceSpecificsKestor::inputModeAndRouting(int& mode, int& routing)
     return true;
 }
 
-// The device's last reported value; a name the dictionary does not list
-// in the group its prefix names reads as 0.
+// The device's last reported value, from the group its prefix names; false
+// while the definitions are not loaded or the maps stay locked.
 bool DanteDeviceSpecificsKestor::requestParameter(const QString& name, int& value)
 {
     const int kind = name.startsWith(QLatin1String("ePID_DEVICE_")) ? DeviceSection : UserSection;
     int id = 0;
-    if (!lookupParameterId(kind, name, &id)) {
-        value = 0;
-        return true;
-    }
     Param reported;
-    if (!getDeviceParam(&reported, kind, id))
+    if (!lookupParameterId(kind, name, &id) || !getDeviceParam(&reported, kind, id))
         return false;
     value = reported.toInt();
     return true;

@@ -334,7 +334,7 @@ public:
     Priv* privateState() const { return priv; }
 
 private:
-    // Asks the device for one parameter and waits for the answer.
+    // The device's last reported value of a named parameter.
     bool requestParameter(const QString& name, int& value);
     // Hands the current input mode and routing to the input listener's watchers.
     void refreshInputListener();
@@ -346,6 +346,7 @@ private:
     int fullHandshake(DanteThreadItem* worker);
     int handshakeSetUp(DanteThreadItem* worker);
     bool cancelled(DanteThreadItem* worker) const;
+    bool updateEvent(DanteThreadItem* worker, bool begin);
     int chunkedRead(int group, const QList<int>& ids, int total, int& done, DanteThreadItem* worker);
 
     // --- Fields.

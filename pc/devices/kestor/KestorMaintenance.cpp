@@ -112,20 +112,25 @@ bool DanteDeviceSpecificsKestor::rebootInto(DanteThreadItem* worker, int kind)
 
 bool DanteDeviceSpecificsKestor::beginUpdate(DanteThreadItem* worker)
 {
-    uint32_t payload[2];
-    MandolinMsg message{};
-    message.payload = payload;
-    priv->handlers.MandolinMsg_buildBeginUpdate(&message, uint8_t(priv->nextSequence()));
-    int result = 0;
-    return priv->sendAndWait(worker, &message, &result, MaintenanceWaitMs) && result == 0;
+    return updateEvent(worker, true);
 }
 
 bool DanteDeviceSpecificsKestor::endUpdate(DanteThreadItem* worker)
 {
+    return updateEvent(worker, false);
+}
+
+// BEGIN_UPDATE or END_UPDATE; false without a worker, which only sends it.
+bool DanteDeviceSpecificsKestor::updateEvent(DanteThreadItem* worker, bool begin)
+{
     uint32_t payload[2];
     MandolinMsg message{};
     message.payload = payload;
-    priv->handlers.MandolinMsg_buildEndUpdate(&message, uint8_t(priv->nextSequence()));
+    const uint8_t sequence = uint8_t(priv->nextSequence());
+    if (begin)
+        priv->handlers.MandolinMsg_buildBeginUpdate(&message, sequence);
+    else
+        priv->handlers.MandolinMsg_buildEndUpdate(&message, sequence);
     int result = 0;
     return priv->sendAndWait(worker, &message, &result, MaintenanceWaitMs) && result == 0;
 }
