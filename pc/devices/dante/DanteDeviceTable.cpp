@@ -244,22 +244,6 @@ void sendDeviceTime(DanteDeviceSpecifics& specifics)
                             parts[4].toInt(), parts[5].toInt());
 }
 
-int mirroredPosition(int position)
-{
-    switch (position) {
-    case DantePositionTop:
-        return DantePositionBottom;
-    case DantePositionBottom:
-        return DantePositionTop;
-    case DantePositionLeft:
-        return DantePositionRight;
-    case DantePositionRight:
-        return DantePositionLeft;
-    default:
-        return DantePositionUnknown;
-    }
-}
-
 } // namespace
 
 void DanteManager::PrivateImpl::deviceFound(const DanteManagerMessage& message)
@@ -390,7 +374,7 @@ void DanteManager::PrivateImpl::neighboursReported(const DanteManagerMessage& me
         DanteDevice* neighbour = manager->findDeviceById(entry->neighbor);
         if (!neighbour)
             continue;
-        const int position = entry->facingPosition != 0 ? entry->facingPosition : mirroredPosition(entry.key());
+        const int position = entry->facingPosition != 0 ? entry->facingPosition : dantePositionCounterpart(entry.key());
         if (position == DantePositionUnknown)
             continue;
         QMap<int, DanteNeighbor> mirror;

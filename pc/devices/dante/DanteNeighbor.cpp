@@ -10,4 +10,20 @@ QString dantePositionText(int position)
     return QString::fromLatin1(texts[position]);
 }
 
+int dantePositionCounterpart(int position)
+{
+    switch (position) {
+    case DantePositionTop:
+        return DantePositionBottom;
+    case DantePositionBottom:
+        return DantePositionTop;
+    case DantePositionLeft:
+        return DantePositionRight;
+    case DantePositionRight:
+        return DantePositionLeft;
+    default:
+        return DantePositionUnknown;
+    }
+}
+
 } // namespace zok

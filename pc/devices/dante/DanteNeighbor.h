@@ -20,6 +20,9 @@ enum DantePosition {
 
 // "unknown", "top", … "bottom2"; an empty text outside 0 to 8.
 QString dantePositionText(int position);
+// The side facing the given one: top and bottom, left and right; unknown for
+// the others.
+int dantePositionCounterpart(int position);
 
 // One infra-red neighbour of a loudspeaker.
 struct DanteNeighbor

@@ -1,6 +1,7 @@
 #include "devices/dante/wire/CMWrap.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/LocalMacAddress.h"
 #include "devices/dante/wire/RecvRing.h"
 #include "devices/dante/YubReplyMsgUserData.h"
 #include "service/services/DanteThreadItem.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
-#include <QNetworkInterface>
 
 #include <vector>
 
@@ -18,20 +18,8 @@ namespace {
 
 quint64 computeClientId()
 {
-    quint64 id = 0;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : interfaces) {
-        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        QString text = interface.hardwareAddress();
-        text.remove(QLatin1Char(':'));
-        bool ok = false;
-        const quint64 shifted = (text + QStringLiteral("0000")).toULongLong(&ok, 16);
-        if (ok)
-            id = shifted;
-        break;
-    }
-    return id | static_cast<quint64>(QCoreApplication::applicationPid());
+    // The MAC address in the upper six bytes, the process in the lower two.
+    return firstInterfaceMacAddress() << 16 | static_cast<quint64>(QCoreApplication::applicationPid());
 }
 
 uint8_t awaitedIdOf(const MandolinMsg* message)

@@ -3,6 +3,7 @@
 #include "devices/dante/wire/MandolinMsg.h"
 #include "devices/dante/YubReplyMsgUserData.h"
 #include "service/services/DanteThreadItem.h"
+#include "service/services/ScopedReplyRecord.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -54,32 +55,8 @@ private:
     int& count;
 };
 
-// A fresh reply record at the worker's root for the life of the object;
-// the former one is put back afterwards. Nothing without a worker.
-class ReplyRecordScope
-{
-public:
-    explicit ReplyRecordScope(DanteThreadItem* worker) : worker(worker)
-    {
-        if (!worker)
-            return;
-        former = worker->replyUserData();
-        worker->setReplyUserData(&record);
-    }
-    ~ReplyRecordScope()
-    {
-        if (worker)
-            worker->setReplyUserData(former);
-    }
-    ReplyRecordScope(const ReplyRecordScope&) = delete;
-    ReplyRecordScope& operator=(const ReplyRecordScope&) = delete;
-
-    YubReplyMsgUserData record;
-
-private:
-    DanteThreadItem* worker;
-    ReplyMsgUserData* former = nullptr;
-};
+// A fresh reply record at the worker's root for the life of the object.
+using ReplyRecordScope = ScopedReplyRecord<YubReplyMsgUserData>;
 
 // A message with room for the longest parameter message and its check word.
 struct MessageRoom

@@ -65,21 +65,6 @@ void writeDisposalLine(const void* object, const char* text, bool busy)
 
 } // namespace
 
-DanteDeviceSpecificsKestor::Priv::Priv(DanteDeviceSpecificsKestor* owner) : owner(owner) {}
-
-void DanteDeviceSpecificsKestor::Priv::copyFrom(const Priv& other)
-{
-    sectionChecksums = other.sectionChecksums;
-    expectedSourceDevice = other.expectedSourceDevice;
-    expectedSourceChannel = other.expectedSourceChannel;
-    firstSet = other.firstSet;
-    secondSet = other.secondSet;
-    thirdSet = other.thirdSet;
-    definition = other.definition;
-    dictionary = other.dictionary;
-    arrayAngle = other.arrayAngle;
-}
-
 DanteDeviceSpecificsKestor::DanteDeviceSpecificsKestor(quint64 manufacturer, quint64 model, int initialAngle)
     : manufacturerId_(manufacturer)
     , modelId_(plainModelId(model))
@@ -276,9 +261,6 @@ bool DanteDeviceSpecificsKestor::supportsInputType(int type)
     return type != 2;
 }
 
-// Its replies arrive over the direct link, never as ConMon vendor messages.
-void DanteDeviceSpecificsKestor::handleVendorMessage(const quint8*, int) {}
-
 bool DanteDeviceSpecificsKestor::supportsMetering()
 {
     return true;
@@ -292,11 +274,6 @@ bool DanteDeviceSpecificsKestor::firmwarePackageMatches(const QString&)
 int DanteDeviceSpecificsKestor::upgradeFirmware(const QString&, DanteThreadItem*)
 {
     return -1;
-}
-
-bool DanteDeviceSpecificsKestor::awaitControlReply(DanteThreadItem*, quint16, int)
-{
-    return false;
 }
 
 DanteDeviceSpecifics* DanteDeviceSpecificsKestor::createSimulated(const QString& deviceName)
@@ -370,10 +347,17 @@ bool DanteDeviceSpecificsKestor::inputModeAndRouting(int& mode, int& routing)
     return true;
 }
 
-// The direct link carries no parameter reads yet, so every request fails.
-bool DanteDeviceSpecificsKestor::requestParameter(const QString&, int&)
+// The device's last reported value, from the group its prefix names; false
+// while the definitions are not loaded or the maps stay locked.
+bool DanteDeviceSpecificsKestor::requestParameter(const QString& name, int& value)
 {
-    return false;
+    const int kind = name.startsWith(QLatin1String("ePID_DEVICE_")) ? DeviceSection : UserSection;
+    int id = 0;
+    Param reported;
+    if (!lookupParameterId(kind, name, &id) || !getDeviceParam(&reported, kind, id))
+        return false;
+    value = reported.toInt();
+    return true;
 }
 
 void DanteDeviceSpecificsKestor::refreshInputListener()
@@ -395,7 +379,13 @@ void DanteDeviceSpecificsKestor::refreshInputListener()
 
 QString DanteDeviceSpecificsKestor::logName() const
 {
-    return withDevice([](const DanteDevice* owner) { return owner ? owner->defaultName() : QString(); });
+    const QString name = withDevice([](const DanteDevice* owner) {
+        if (!owner)
+            return QString();
+        const QString trimmed = owner->defaultName().trimmed();
+        return trimmed.isEmpty() ? QString(owner->name()).remove(QLatin1Char(':')) : trimmed;
+    });
+    return name.isEmpty() ? productName() : name;
 }
 
 } // namespace zok

@@ -5,6 +5,7 @@
 #include "devices/dante/SimulatedDeviceFamily.h"
 #include "devices/dante/ZOKDeviceParameterInterface.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QPair>
 #include <QSet>
@@ -13,10 +14,13 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace zok {
 
+class DanteMeterListener;
 class KestorInputListener;
 class ZokDefinitionFile;
 
@@ -33,7 +37,13 @@ class DanteDeviceSpecificsKestor : public DanteDeviceSpecifics,
 public:
     class Priv;
 
-    enum { AmplifierChannelCount = 23 };
+    enum {
+        AmplifierChannelCount = 23,
+        // The compact meters' rate while subscribed.
+        MeterRate = 90,
+        // How long the device shows itself.
+        IdentifyMs = 10000
+    };
 
     // The sections of the parameter definition, each a group of the device.
     enum SectionKind {
@@ -125,12 +135,81 @@ public:
     int inputSource() override;
     // Every input type but the analog-only type 2.
     bool supportsInputType(int type) override;
+    // Whole MANDOLIN messages from the direct link; a message the block cuts
+    // off is kept for the next block.
     void handleVendorMessage(const quint8* bytes, int length) override;
     // Meters come through these specifics rather than the Dante module.
     bool supportsMetering() override;
     bool firmwarePackageMatches(const QString& packagePath) override;
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+    // The Dante module's device-control replies, by their transaction id.
+    void handleDeviceControlReply(const quint8* bytes, int length) override;
     bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
+    bool subscribeMeters(DanteMeterListener* listener, bool on) override;
+    // The manager's periodic check: the keep-alive.
+    void pollStatus() override;
+    int governorSilentCount() override;
+    bool canIdentify() override;
+    void identify(bool on) override;
+    bool readNeighbours(QMap<int, DanteNeighbor>& neighbours, DanteThreadItem* worker) override;
+
+    // --- Messaging.
+    // True when the subscription was switched; the message goes either way.
+    bool setCompactMetering(DanteMeterListener* listener, bool on);
+    // A PING after the handshake, counting the periods since the device spoke.
+    void keepAlive();
+    int missedKeepAlives() const;
+    void setMissedKeepAlives(int count);
+    // Reads the request's parameters into it: 0 done, 1 the device refused,
+    // 2 no answer (always without a worker), -1 nothing to read.
+    int readParameters(TargetParameterMap& request, DanteThreadItem* worker);
+    // Whether the device's Dante input is subscribed as the parameter sets expect.
+    bool sourceRoutingMatches();
+
+    // --- Device maintenance.
+    // The 64 bytes at the head of a firmware component file.
+    using FileDescriptor = std::array<quint8, 64>;
+    // Whether the device runs the image of the kind (0 any) once connected.
+    bool waitForRunningImage(DanteThreadItem* worker, int kind, int seconds);
+    bool reboot(DanteThreadItem* worker, int kind);
+    bool rebootInto(DanteThreadItem* worker, int kind);
+    bool beginUpdate(DanteThreadItem* worker);
+    bool endUpdate(DanteThreadItem* worker);
+    // Sends the file the descriptor heads, block by block; true only when all
+    // of it went and the file was closed.
+    bool postFile(QIODevice* data, const FileDescriptor& descriptor, DanteThreadItem* worker);
+
+    // --- The connection handshake.
+    // Runs on the connection worker's thread for every new link: 0 done, 1 an
+    // error answer, 2 no answer in time, 11 cancelled, 12 an unexpected request.
+    int handleConnect(DanteThreadItem* worker, bool shortVisit, bool held, bool linkLocal);
+    // Status values of the array place; other groups are left alone.
+    void applyStatusValues(int group, const uint32_t* ids, const uint32_t* values, int count);
+    void setArrayStatus(int angle, int size, int index, quint32 above, quint32 below, int aboveCode, int belowCode);
+    bool updateNeighbourTexts(int angle, quint32 above, quint32 below, int aboveCode, int belowCode);
+    // Without a worker the neighbours are also set on the Dante records.
+    bool collectNeighbours(QMap<int, DanteNeighbor>& neighbours, DanteThreadItem* worker);
+    static void refreshKestorNeighbours();
+    // The name of the Kestor device whose MAC text ends with the text.
+    static QString deviceNameForId(const QString& idText);
+    // Whether the reported hardware is this object's model.
+    bool hardwareMatchesModel() const;
+    // This computer's MAC address, 48 bits; 0 until an interface has one.
+    static quint64 localMacAddress();
+
+    // --- Transfers.
+    int uploadParameters(const TargetParameterMap& map, bool verify, DanteThreadItem* worker);
+    void syncAllParameters(DanteThreadItem* worker, bool push);
+    bool parametersInSync();
+    // A Device parameter by name: -1 when unknown, else the upload's result.
+    int uploadParameter(const Param& value, DanteThreadItem* worker, const QString& name);
+    // Asks for one parameter without waiting: -1 when unknown, else 2; the
+    // answer updates the device values.
+    int readDeviceParameter(Param* value, int kind, const QString& name);
+    void logToNetworkLog(const QString& text) const;
+    // The log name: the default name, else the name without colons, else
+    // the product.
+    QString logName() const;
 
     // --- The simulated network.
     // A name led by one of the line's model families, with the model text
@@ -230,6 +309,9 @@ public:
     bool getDeviceParam(Param* out, int kind, int id);
     // A Device parameter the program sets on the device.
     void setTargetValue(const QString& name, int value, int type);
+    // A reported word stored by the entry's type, kept inside its range;
+    // whether it differed from the value before.
+    static bool storeReportedWord(Param& entry, quint32 word);
     // Reported values of one group, stored by each entry's type and kept
     // inside its range.
     void applyDeviceValues(int group, const ParameterValues& values);
@@ -252,14 +334,20 @@ public:
     Priv* privateState() const { return priv; }
 
 private:
-    // Asks the device for one parameter and waits for the answer.
+    // The device's last reported value of a named parameter.
     bool requestParameter(const QString& name, int& value);
     // Hands the current input mode and routing to the input listener's watchers.
     void refreshInputListener();
     // The group's section kind when it is kept; 0 otherwise.
     int keptKindOfGroup(int group) const;
-    // The device's default name, for log lines.
-    QString logName() const;
+    // The three paths of handleConnect.
+    int shortVisit(DanteThreadItem* worker);
+    int heldLink(DanteThreadItem* worker);
+    int fullHandshake(DanteThreadItem* worker);
+    int handshakeSetUp(DanteThreadItem* worker);
+    bool cancelled(DanteThreadItem* worker) const;
+    bool updateEvent(DanteThreadItem* worker, bool begin);
+    int chunkedRead(int group, const QList<int>& ids, int total, int& done, DanteThreadItem* worker);
 
     // --- Fields.
     // A disposal waits for the handshake that runs.
@@ -290,11 +378,13 @@ public:
     TargetParameterMap deviceValues;
     // Left out of the section checksums.
     TargetParameterMap syncExcluded;
-    bool handshakeDone = false;
+    // Written by the handshake's worker and the connection manager, read by
+    // the GUI thread and the transfers.
+    std::atomic<bool> handshakeDone{false};
     // The link runs over a link-local address.
-    bool linkLocal = false;
+    std::atomic<bool> linkLocal{false};
     // The longest message the device takes, in 32-bit words.
-    int deviceMaxMessageWords = 1;
+    std::atomic<int> deviceMaxMessageWords{1};
     // 1, 2, ..., parameterCount once loaded.
     std::vector<int> parameterListIds;
 

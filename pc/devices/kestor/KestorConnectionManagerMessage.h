@@ -12,12 +12,16 @@ struct KestorConnectionManagerMessage
 {
     enum Kind : int {
         // Send the bytes over the named device's direct link.
-        SendBytes = 0
+        SendBytes = 0,
+        // Find the named device's address again, on a link-local address only
+        // when linkLocalOnly is set.
+        ResolveAddress = 3
     };
 
     int kind = SendBytes;
     QString deviceName;
     QByteArray bytes;
+    bool linkLocalOnly = false;
 };
 
 } // namespace zok

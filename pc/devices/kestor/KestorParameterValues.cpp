@@ -93,8 +93,18 @@ void DanteDeviceSpecificsKestor::setTargetValue(const QString& name, int value, 
         parameter = Param(uint32_t(value), 0u, 0u, 0u);
         break;
     }
+    uploadParameter(parameter, nullptr, name);
     QMutexLocker lock(&parameterMutex);
     targetValues[groupOfKind(DeviceSection)][id] = parameter;
+}
+
+bool DanteDeviceSpecificsKestor::storeReportedWord(Param& entry, quint32 word)
+{
+    const ParamValue value = wordAs(entry, word);
+    if (entry.value() == value)
+        return false;
+    storeClamped(entry, value);
+    return true;
 }
 
 void DanteDeviceSpecificsKestor::applyDeviceValues(int group, const ParameterValues& values)
@@ -111,12 +121,8 @@ void DanteDeviceSpecificsKestor::applyDeviceValues(int group, const ParameterVal
                 entry = entries.insert(int(reported.first), Param(uint32_t(0), 0u, 0u, 0u));
                 changed = true;
             }
-            const ParamValue value = wordAs(*entry, reported.second);
-            if (entry->value() == value)
-                continue;
             // A change even when the range brings the value back to the old one.
-            changed = true;
-            storeClamped(*entry, value);
+            changed = storeReportedWord(*entry, reported.second) || changed;
         }
     }
     if (!changed)

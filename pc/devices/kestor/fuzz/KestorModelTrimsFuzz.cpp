@@ -1,17 +1,10 @@
 // A product's model trim text as its definition package carries it, applied
 // to the User values of the first model of the line.
 
-#include "core/StartupTables.h"
-#include "definitions/ParameterNames.h"
 #include "devices/dante/ModelTrimText.h"
-#include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "devices/kestor/DanteDeviceSpecificsKestorPriv.h"
-
-#include <QString>
+#include "devices/kestor/fuzz/LoadedKestor.h"
 
 namespace {
-
-using Kestor = zok::DanteDeviceSpecificsKestor;
 
 const char* const parameters =
     "<LoudspeakerDefinitions><Device type='speaker'><Segment name='User'>"
@@ -21,29 +14,13 @@ const char* const parameters =
     "<Param name='wide' format='unsigned' default='0' min='0' max='0'/>"
     "</Segment></Device></LoudspeakerDefinitions>";
 
-struct Prepared
-{
-    Prepared()
-    {
-        dictionary.read(QString::fromLatin1(parameters));
-        kestor.privateState()->dictionary = &dictionary;
-        kestor.definitionsLoaded = true;
-        kestor.sectionGroups[Kestor::UserSection] = dictionary.groupId(QStringLiteral("User"));
-        for (const auto& record : dictionary.segmentIndex().value(QStringLiteral("User")))
-            defaults.insert(record.index, zok::parameterRange(record));
-    }
-
-    zok::LoudspeakerParameterFile dictionary;
-    Kestor kestor{0, zok::kestorModelIds[0], 0};
-    QMap<int, zok::Param> defaults;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Prepared prepared;
-    QMap<int, zok::Param> user = prepared.defaults;
+    static LoadedKestor prepared(parameters);
+    using Kestor = LoadedKestor::Kestor;
+    QMap<int, zok::Param> user = prepared.defaults.value(prepared.kestor.groupOfKind(Kestor::UserSection));
     zok::applyModelTrimText(
         QString::fromUtf8(reinterpret_cast<const char*>(data), int(size)), prepared.kestor.modelId(),
         [](const QString& name, int& id) { return prepared.kestor.lookupParameterId(Kestor::UserSection, name, &id); },

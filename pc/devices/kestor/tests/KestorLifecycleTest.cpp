@@ -17,19 +17,6 @@ namespace {
 using recordtest::DanteNoticeRecorder;
 using Notice = node::BaseNode::Notice;
 
-std::atomic<int> deletions{0};
-
-// Counts its deletions, so that a test sees the object go exactly once.
-class CountedKestor : public DanteDeviceSpecificsKestor
-{
-public:
-    CountedKestor()
-        : DanteDeviceSpecificsKestor(maker(), firstModel(), 0)
-    {
-    }
-    ~CountedKestor() override { ++deletions; }
-};
-
 class KestorDisposal : public ::testing::Test
 {
 protected:

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace zok::kestortest {
@@ -41,8 +43,8 @@ inline QString param(const char* name, const char* format, const char* value, co
 
 // Groups: Global 2, Device 3, User 4, XOver 5, Airloss 6; Status and the other
 // sections are absent. Ids count from 1 in each segment, in this order. The
-// extra text is appended to the User segment.
-inline QString definitionXml(const QString& extraUser = {})
+// extra text is appended to the User segment, the extra segments behind the others.
+inline QString definitionXml(const QString& extraUser = {}, const QString& extraSegments = {})
 {
     const QString global = param("mute", "bool", "false", "false", "true");
     const QString device = param("active_profile", "unsigned", "1", "0", "3")
@@ -64,7 +66,7 @@ inline QString definitionXml(const QString& extraUser = {})
     return "<LoudspeakerDefinitions><Device type='speaker'><Segment name='Global'>" + global
            + "</Segment><Segment name='Device'>" + device + "</Segment><Segment name='User'>" + user
            + "</Segment><Segment name='XOver'>" + xover + "</Segment><Segment name='Airloss'>" + airloss
-           + "</Segment></Device></LoudspeakerDefinitions>";
+           + "</Segment>" + extraSegments + "</Device></LoudspeakerDefinitions>";
 }
 
 // The id of a name in the group of the kind of loaded specifics.
@@ -74,5 +76,15 @@ inline int idOf(const DanteDeviceSpecificsKestor& kestor, int kind, const char* 
     EXPECT_TRUE(kestor.lookupParameterId(kind, QString::fromLatin1(name), &id)) << name;
     return id;
 }
+
+// Specifics that count their deletions, so that a test sees one go exactly once.
+inline std::atomic<int> deletions{0};
+
+class CountedKestor : public DanteDeviceSpecificsKestor
+{
+public:
+    explicit CountedKestor(quint64 model = firstModel()) : DanteDeviceSpecificsKestor(maker(), model, 0) {}
+    ~CountedKestor() override { ++deletions; }
+};
 
 } // namespace zok::kestortest
