@@ -87,7 +87,9 @@ void TarixSocket::connectToDevice()
     };
     if (!waitUntil(connectTimeoutMs, Connected{tcp})) {
         dropTcpSocket();
-        emit disconnected();
+        // A teardown that cut the wait short has closed the link already.
+        if (!aborting)
+            emit disconnected();
     }
 }
 
