@@ -56,7 +56,7 @@ void TarixConnection::openSocket()
     socketThread->setObjectName(QStringLiteral("TarixSocket ") + deviceKey);
     socket->moveToThread(socketThread);
     socketThread->start(QThread::InheritPriority);
-    emit socketConnect();
+    socket->handOver().send([this] { emit socketConnect(); });
 }
 
 void TarixConnection::socketDisconnect()
@@ -71,18 +71,23 @@ void TarixConnection::socketDisconnect()
 
     setState(Disconnecting);
     closing->requestAbort();
-    emit takeSocketOffline();
-    disconnect(closing, nullptr, this, nullptr);
-    // Behind the disconnect in the socket thread's queue, so that it runs first; the
-    // socket comes back to this thread to be deleted here.
-    QMetaObject::invokeMethod(
-        closing,
-        [closing, thread, home = this->thread()] {
-            closing->moveToThread(home);
-            thread->quit();
-        },
-        Qt::QueuedConnection);
+    closing->handOver().send([&] {
+        emit takeSocketOffline();
+        disconnect(closing, nullptr, this, nullptr);
+        // Behind the disconnect in the socket thread's queue, so that it runs first;
+        // the socket comes back to this thread to be deleted here.
+        QMetaObject::invokeMethod(
+            closing,
+            [closing, thread, home = this->thread()] {
+                closing->handOver().send([&] {
+                    closing->moveToThread(home);
+                    thread->quit();
+                });
+            },
+            Qt::QueuedConnection);
+    });
     if (thread->wait(teardownWaitMs)) {
+        closing->handOver().receive();
         delete thread;
         setState(Disconnected);
         delete closing;
@@ -126,28 +131,38 @@ void TarixConnection::sendMessage(const TarixMessage& message)
     TarixMessage addressed = message;
     addressed.setDestinationAddress(device);
     addressed.setSourceAddress(local);
-    emit messageSend(addressed);
+    socket->handOver().send([&] { emit messageSend(addressed); });
 }
 
 void TarixConnection::sendMessage(const TIPMessage& message)
 {
-    emit messageSend(message);
+    if (!socket) {
+        emit messageSend(message);
+        return;
+    }
+    socket->handOver().send([&] { emit messageSend(message); });
 }
 
 void TarixConnection::netMessageReceived(char code)
 {
+    if (socket)
+        socket->handOver().receive();
     updateResponseTime();
     emit socketNetMsgRcv(code);
 }
 
 void TarixConnection::socketMessageReceived(const TIPMsgData& message)
 {
+    if (socket)
+        socket->handOver().receive();
     updateResponseTime();
     emit messageReceived(message);
 }
 
 void TarixConnection::socketConnected()
 {
+    if (socket)
+        socket->handOver().receive();
     if (socket && connectionState != Connected)
         setState(Connected);
 }

@@ -63,6 +63,7 @@ void TarixSocket::makeTcpSocket()
 
 void TarixSocket::tarixConnect()
 {
+    crossing.receive();
     waiting = false;
     if (!tcp)
         makeTcpSocket();
@@ -89,7 +90,7 @@ void TarixSocket::connectToDevice()
         dropTcpSocket();
         // A teardown that cut the wait short has closed the link already.
         if (!aborting)
-            emit disconnected();
+            crossing.send([this] { emit disconnected(); });
     }
 }
 
@@ -113,6 +114,7 @@ void TarixSocket::sendNetworkCode(char code)
 
 void TarixSocket::write(const TIPMessage& message)
 {
+    crossing.receive();
     if (!tcp || tcp->state() != QAbstractSocket::ConnectedState)
         return;
     tcp->write(message.bytes());
@@ -166,6 +168,7 @@ void TarixSocket::dropTcpSocket()
 
 void TarixSocket::tarixDisconnect()
 {
+    crossing.receive();
     if (!tcp)
         return;
     sendNetworkCode(tarix::NetworkCode::Disconnect);
@@ -184,11 +187,11 @@ void TarixSocket::readMessages()
 void TarixSocket::deliver(const TIPMsgData& frame)
 {
     if (frame.frameType() == tarix::FrameType::Data) {
-        emit messageReceived(frame);
+        crossing.send([&] { emit messageReceived(frame); });
         return;
     }
     const char code = frame.networkCode();
-    emit socketNetMsgRcv(code);
+    crossing.send([&] { emit socketNetMsgRcv(code); });
     switch (code) {
     case tarix::NetworkCode::Connect:
         alive = true;
@@ -200,7 +203,7 @@ void TarixSocket::deliver(const TIPMsgData& frame)
         alive = true;
         if (waiting) {
             waiting = false;
-            emit connected();
+            crossing.send([this] { emit connected(); });
         }
         break;
     default:

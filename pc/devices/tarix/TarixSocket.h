@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/tarix/TIPMessage.h"
+#include "devices/tarix/TarixHandOver.h"
 #include "devices/tarix/TarixStreamCutter.h"
 
 #include <QMutex>
@@ -28,6 +29,8 @@ public:
     // the TCP socket is aborted instead of closed in order, so that a device that
     // stopped reading cannot hold a teardown.
     void requestAbort();
+    // Every value that crosses between the socket's thread and its connection's.
+    tarix::HandOver& handOver() { return crossing; }
 
 public slots:
     void tarixConnect();
@@ -66,6 +69,7 @@ private:
     bool alive = false;
     bool waiting = false;
     std::atomic<bool> aborting{false};
+    tarix::HandOver crossing;
 };
 
 } // namespace zok

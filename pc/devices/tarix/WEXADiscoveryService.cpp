@@ -88,14 +88,19 @@ void WEXADiscoveryService::stopDiscovery()
 {
     if (worker) {
         // The sockets are closed on the worker's own thread, before it ends.
-        QMetaObject::invokeMethod(
-            worker,
-            [closing = worker] {
-                closing->closeSockets();
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
+        worker->handOver().send([this] {
+            QMetaObject::invokeMethod(
+                worker,
+                [closing = worker] {
+                    closing->handOver().send([closing] {
+                        closing->closeSockets();
+                        QThread::currentThread()->quit();
+                    });
+                },
+                Qt::QueuedConnection);
+        });
         workerThread->wait();
+        worker->handOver().receive();
         delete workerThread;
         workerThread = nullptr;
         delete worker;
@@ -137,6 +142,8 @@ QStringList WEXADiscoveryService::deviceNames() const
 
 void WEXADiscoveryService::deviceDiscovered(const WEXApacket& packet)
 {
+    if (worker)
+        worker->handOver().receive();
     const tarix::WexaReply reply = tarix::WexaReply::read(packet.bytes());
     QMutexLocker lock(&mutex);
     const auto known = devices.constFind(reply.name);
@@ -171,7 +178,7 @@ void WEXADiscoveryService::deviceDiscovered(const WEXApacket& packet)
 void WEXADiscoveryService::tick()
 {
     if (worker)
-        emit discoverDevices();
+        worker->handOver().send([this] { emit discoverDevices(); });
     QList<QPointer<TarixDeviceT>> check;
     QList<QPointer<TarixDeviceT>> remove;
     {

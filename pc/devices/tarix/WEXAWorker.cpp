@@ -69,6 +69,7 @@ TovraUdpMultiSocket* WEXAWorker::socketFor(const win::NetworkAdapter& adapter)
 
 void WEXAWorker::tick()
 {
+    crossing.receive();
     for (TovraUdpMultiSocket* socket : qAsConst(sockets))
         socket->stale = true;
     interfaces.clear();
@@ -112,7 +113,7 @@ void WEXAWorker::receiveDatagrams()
         if (bytes.size() < tarix::WexaLocalAddressOffset + 4)
             bytes.append(QByteArray(tarix::WexaLocalAddressOffset + 4 - int(bytes.size()), '\0'));
         tarix::writeUInt32(bytes, tarix::WexaLocalAddressOffset, socket->interfaceAddress.toIPv4Address());
-        emit deviceDiscovered(WEXApacket(bytes));
+        crossing.send([&] { emit deviceDiscovered(WEXApacket(bytes)); });
     }
 }
 
