@@ -1,5 +1,5 @@
-#include "PredictionReferenceKernel.h"
 #include "KernelTiming.h"
+#include "TightKernel.h"
 
 #include "engine/XferFxn.h"
 
@@ -12,8 +12,9 @@
 
 // The sum a prediction forms at each listening point: every source's response,
 // its directivity over the distance with the distance's travel time as delay,
-// added into one response. The engine's transfer functions do it next to a tight
-// kernel of the same arithmetic on split real and imaginary arrays.
+// added into one response. The engine's transfer functions do it next to the
+// benchmarks' tight kernel of the same arithmetic on split real and imaginary
+// arrays.
 namespace {
 
 constexpr int listeningPoints = 10000;
@@ -108,9 +109,9 @@ struct SplitResponse {
 double ReferenceSum(const Job& job)
 {
     const std::size_t n = static_cast<std::size_t>(job.sweep.NumPts);
-    std::vector<double> omega(n);
+    std::vector<double> w(n);
     for (std::size_t i = 0; i < n; ++i)
-        omega[i] = 2.0 * pi * job.sweep.FrequencyAt(static_cast<int>(i));
+        w[i] = -2.0 * pi * job.sweep.FrequencyAt(static_cast<int>(i));
     std::vector<SplitResponse> directivity(sourceCount);
     for (int s = 0; s < sourceCount; ++s) {
         for (const ecomplex& v : job.directivity[static_cast<std::size_t>(s)]) {
@@ -130,8 +131,8 @@ double ReferenceSum(const Job& job)
             for (int s = 0; s < sourceCount; ++s) {
                 const double r = job.distance[DistanceIndex(p, s)];
                 const SplitResponse& d = directivity[static_cast<std::size_t>(s)];
-                AddDelayedTerm(re.data(), im.data(), d.re.data(), d.im.data(), omega.data(), n, 1.0 / r,
-                    r / speedOfSound);
+                TightTerm(w.data(), d.re.data(), d.im.data(), nullptr, int(n), r / speedOfSound, r, 1.0 / r,
+                    re.data(), im.data());
             }
             check += re[n / 2];
         }

@@ -3,6 +3,7 @@
 #include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"
+#include "acoustics/calc/tests/PreparationFixtures.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,8 +19,8 @@
 // The SPL map loop as the SPL map item forks it: 200 distances x 50 heights on a
 // section line turned by 0.2 rad, through a registered item and its calculation
 // thread, the bridge's point cache cold, over the two-array scene; against, in the
-// same run, the plain kernel of the same arithmetic over the same grid, giving the
-// band level in dB per point. With 1, 2, 4 and all OpenMP threads; the speed-up is
+// same run, the scene's tight kernel of the same arithmetic over the same grid,
+// giving the broadband level in dB per point. With 1, 2, 4 and all OpenMP threads; the speed-up is
 // measured against the one-thread run of the same program. Named apart from the
 // other benchmarks, which share its build unit.
 namespace sampling_loop_bench {
@@ -27,16 +28,6 @@ namespace sampling_loop_bench {
 constexpr int distanceCount = 200;
 constexpr int heightCount = 50;
 constexpr float angle = 0.2f;
-
-class MapItem : public zok::SplCalcItem
-{
-public:
-    MapItem() : SplCalcItem(orderSplMap) {}
-    ~MapItem() override { unregister(); }
-    void invalidate() override {}
-    bool getSplRange(float&, float&) override { return false; }
-    void applyResults() override {}
-};
 
 struct Rig {
     Rig()
@@ -47,6 +38,7 @@ struct Rig {
         spl_scene::BuildScene(thread->modelInterface()->acousticModel());
         thread->addItem(&item);
         thread->restartRequested = false;
+        thread->displayBandType = GLModelInterface::bandBroadband;
         for (int d = 0; d < distanceCount; ++d)
             distances.push_back(2000.0f + 300.0f * static_cast<float>(d));
         for (int h = 0; h < heightCount; ++h)
@@ -56,7 +48,7 @@ struct Rig {
 
     QTemporaryDir settings;
     std::unique_ptr<zok::SplCalcThread> thread;
-    MapItem item;
+    zok::testing::PlainItem item{zok::SplCalcItem::orderSplMap};
     std::vector<float> distances;
     std::vector<float> heights;
 };
@@ -100,7 +92,7 @@ double ReferenceMap(const spl_scene::Reference& reference, const Rig& rig, std::
             const float z = rig.heights[static_cast<std::size_t>(i % heightCount)];
             const XFGL::vector point(d * cosA / 1000.0, d * sinA / 1000.0, z / 1000.0);
             values[static_cast<std::size_t>(i)] =
-                static_cast<float>(20.0 * std::log10(spl_scene::ReferenceBandValue(reference, point, scratch)));
+                static_cast<float>(20.0 * std::log10(spl_scene::ReferenceBroadbandValue(reference, point, scratch)));
         }
     }
     return values.front();

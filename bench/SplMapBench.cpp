@@ -11,18 +11,14 @@
 
 // An SPL map of a realistic system as the SPL items ask for it: 200 x 50 receiver
 // points, two arrays of sixteen directional modules, the 541-point calculation
-// sweep, band type 0 read at 1 kHz, through the bridge and its point cache, cold
-// (every point computed) or warm (every point cached). Next to it, on the same
-// OpenMP team, a plain kernel of the same arithmetic: per source and frequency
-// the piston pattern, the spreading and the travel phase summed into one array,
-// then resampled onto the third-octave sweep as the mean level over each point's
-// band, and read at 1 kHz. Air loss is off in
-// both. Named apart from the other benchmarks, which share its build unit.
+// sweep, the broadband level, through the bridge and its point cache, cold (every
+// point computed) or warm (every point cached). Next to it, on the same OpenMP
+// team, the scene's tight kernel of the same arithmetic. Air loss is off in both.
+// Named apart from the other benchmarks, which share its build unit.
 namespace spl_map {
 
 constexpr int columns = 200;
 constexpr int rows = 50;
-constexpr double readFrequency = spl_scene::readFrequency;
 
 struct Point {
     double x, y, z;
@@ -51,7 +47,7 @@ double EngineMap(Job& job)
 #pragma omp parallel for schedule(dynamic, 16) reduction(+ : check)
     for (int i = 0; i < n; ++i) {
         const Point& p = job.points[static_cast<std::size_t>(i)];
-        check += job.bridge.calcValueAt(GLModelInterface::bandThirdOctave, false, p.x, p.y, p.z, readFrequency, 1.0)
+        check += job.bridge.calcValueAt(GLModelInterface::bandBroadband, false, p.x, p.y, p.z, 0.0, 1.0)
                      .Magnitude();
     }
     return check;
@@ -67,7 +63,7 @@ double ReferenceMap(const spl_scene::Reference& reference, const std::vector<Poi
 #pragma omp for schedule(dynamic, 16)
         for (int p = 0; p < count; ++p) {
             const Point& point = points[static_cast<std::size_t>(p)];
-            check += spl_scene::ReferenceBandValue(reference, XFGL::vector(point.x, point.y, point.z), scratch);
+            check += spl_scene::ReferenceBroadbandValue(reference, XFGL::vector(point.x, point.y, point.z), scratch);
         }
     }
     return check;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TightKernel.h"
+
 #include "acoustics/bridge/GLModelInterface.h"
-#include "acoustics/bridge/GLModelInterfacePrivate.h"
+#include "engine/GLObject.h"
 #include "engine/DirSource.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
@@ -12,16 +14,15 @@
 #include <vector>
 
 // A realistic system for the SPL benchmarks: two arrays of sixteen directional
-// modules on the 541-point calculation sweep, air loss off; and a plain kernel of
-// the same arithmetic the engine does for it, per source and frequency the piston
-// pattern, the spreading and the travel phase summed into one array, then
-// resampled onto the third-octave sweep as the mean level over each point's band.
+// modules on the 541-point calculation sweep, air loss off, read as the broadband
+// level; and a kernel of the same arithmetic on the benchmarks' tight kernel, per
+// source the piston pattern over the sweep, then its share with the spreading and
+// the travel phase, summed into one array whose power average is the level.
 namespace spl_scene {
 
 constexpr int arrays = 2;
 constexpr int modules = 16;
 constexpr double pi = 3.14159265358979323846;
-constexpr double readFrequency = 1000.0;
 
 inline void BuildScene(CGLObject& model)
 {
@@ -58,14 +59,11 @@ struct ReferenceSource {
 struct Reference {
     std::vector<ReferenceSource> sources;
     std::vector<double> frequencies;
-    // Per third-octave point: the first and last sweep point of its band, two
-    // steps of the third-octave grid wide.
-    std::vector<int> bandFirst;
-    std::vector<int> bandLast;
-    std::vector<double> thirdFrequencies;
-    // The third-octave point at the read frequency, which the grid holds itself.
-    std::size_t readBand = 0;
+    // -2 pi f of each frequency.
+    std::vector<double> w;
     double c = 0.0;
+    // The power average's divisor: the points of the model sweep over its octaves.
+    double pointsOverOctaves = 0.0;
 };
 
 inline Reference MakeReference(GLModelInterface& bridge)
@@ -81,27 +79,12 @@ inline Reference MakeReference(GLModelInterface& bridge)
         }
     }
     const SweepDef& sweep = model.m_CalcSweep;
-    for (int i = 0; i < sweep.GetNumPts(); ++i)
+    for (int i = 0; i < sweep.GetNumPts(); ++i) {
         reference.frequencies.push_back(sweep.FrequencyAt(i));
-    const SweepDef& third = bridge.privateImpl().sweep3;
-    const double halfBand = std::pow(2.0, 1.0 / third.GetPointsPerOctave());
-    for (int k = 0; k < third.GetNumPts(); ++k) {
-        const double f = third.FrequencyAt(k);
-        int first = 0;
-        while (first + 1 < static_cast<int>(reference.frequencies.size())
-            && reference.frequencies[static_cast<std::size_t>(first)] < f / halfBand)
-            ++first;
-        int last = first;
-        while (last + 1 < static_cast<int>(reference.frequencies.size())
-            && reference.frequencies[static_cast<std::size_t>(last + 1)] <= f * halfBand)
-            ++last;
-        reference.bandFirst.push_back(first);
-        reference.bandLast.push_back(last);
-        reference.thirdFrequencies.push_back(f);
-        if (std::fabs(f - readFrequency) < 1e-6)
-            reference.readBand = reference.thirdFrequencies.size() - 1;
+        reference.w.push_back(-2.0 * pi * reference.frequencies.back());
     }
     reference.c = root.SpeedOfSound();
+    reference.pointsOverOctaves = root.StdSweep.m_PointsPerOctave * std::log2(root.StdSweep.m_StopF / root.StdSweep.m_StartF);
     return reference;
 }
 
@@ -110,44 +93,32 @@ struct ReferenceScratch {
     explicit ReferenceScratch(const Reference& reference)
         : re(reference.frequencies.size())
         , im(reference.frequencies.size())
-        , third(reference.bandFirst.size())
+        , pattern(reference.frequencies.size())
+        , zero(reference.frequencies.size())
     {
     }
     std::vector<double> re;
     std::vector<double> im;
-    std::vector<double> third;
+    std::vector<double> pattern;
+    std::vector<double> zero;
 };
 
-// The magnitude of the third-octave band at the read frequency at the point (m).
-inline double ReferenceBandValue(const Reference& reference, const XFGL::vector& point, ReferenceScratch& scratch)
+// The broadband magnitude at the point (m): the root of the power average.
+inline double ReferenceBroadbandValue(const Reference& reference, const XFGL::vector& point, ReferenceScratch& scratch)
 {
-    const std::size_t n = reference.frequencies.size();
+    const int n = static_cast<int>(reference.frequencies.size());
     std::fill(scratch.re.begin(), scratch.re.end(), 0.0);
     std::fill(scratch.im.begin(), scratch.im.end(), 0.0);
     for (const ReferenceSource& source : reference.sources) {
         const XFGL::vector local = source.toSource.Transform(point);
         const double d = local.Length();
         const double lateral = std::sqrt(local.y * local.y + local.z * local.z) / d;
-        const double a = 2.0 * pi * source.r0 * lateral / reference.c;
-        const double spreading = 1.0 / (source.r0 + d);
-        const double travel = -2.0 * pi * d / reference.c;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double f = reference.frequencies[i];
-            const double af = a * f;
-            const double gain = (af == 0.0 ? 1.0 : 2.0 * ::j1(af) / af) * spreading;
-            scratch.re[i] += gain * std::cos(travel * f);
-            scratch.im[i] += gain * std::sin(travel * f);
-        }
+        TightPistonPattern(
+            reference.frequencies.data(), n, 2.0 * pi * source.r0 * lateral / reference.c, scratch.pattern.data());
+        TightTerm(reference.w.data(), scratch.pattern.data(), scratch.zero.data(), nullptr, n, d / reference.c, d,
+            1.0 / (source.r0 + d), scratch.re.data(), scratch.im.data());
     }
-    // Resampled as the mean level over each band, as the engine resamples the whole
-    // curve before it reads one point.
-    for (std::size_t k = 0; k < scratch.third.size(); ++k) {
-        double level = 0.0;
-        for (int i = reference.bandFirst[k]; i <= reference.bandLast[k]; ++i)
-            level += std::log(std::hypot(scratch.re[static_cast<std::size_t>(i)], scratch.im[static_cast<std::size_t>(i)]));
-        scratch.third[k] = std::exp(level / (reference.bandLast[k] - reference.bandFirst[k] + 1));
-    }
-    return scratch.third[reference.readBand];
+    return std::sqrt(TightPower(scratch.re.data(), scratch.im.data(), n) / reference.pointsOverOctaves);
 }
 
 }

@@ -61,7 +61,11 @@ void XF_AcouSource::InvalidateLastMicLoc()
 
 bool XF_AcouSource::RecordPoint(const XFGL::vector& point, double d) const
 {
-    const std::lock_guard<std::mutex> lock(m_RecordGuard);
+    // The record names one of the points being evaluated, so a worker that finds
+    // another recording leaves it at that rather than wait its turn.
+    const std::unique_lock<std::mutex> lock(m_RecordGuard, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
     auto* self = const_cast<XF_AcouSource*>(this);
     if (LastMicLoc == point)
         return false;
@@ -97,13 +101,21 @@ XFGL::vector XF_AcouSource::GetWorldPosition(const XF_Group* stop) const
     return m_pModel ? m_pModel->ToGlobal(loc, stop) : loc;
 }
 
+const XferFxn& XF_AcouSource::OwnResponseOn(const SweepDef& sweep, std::optional<XferFxn>& resampled) const
+{
+    if (m_XferFxn.Sweep().m_SweepType == SweepDef::Single || m_XferFxn.Sweep() == sweep)
+        return m_XferFxn;
+    return resampled.emplace(m_XferFxn, sweep);
+}
+
 XferFxn& XF_AcouSource::ResponseAt(
     XferFxn& out, const XFGL::vector& point, bool, const SweepDef& sweep, bool flag) const
 {
     const double d = (point - loc).Length();
     RecordPoint(point, d);
     const XferFxn air = m_pModel ? m_pModel->AirAbsorption(d, sweep) : XferFxn(1.0, 0.0);
-    out = (m_XferFxn * air) / XferFxn(d, 0.0);
+    std::optional<XferFxn> resampled;
+    out = (OwnResponseOn(sweep, resampled) * air) / XferFxn(d, 0.0);
     out.t0 += d / SpeedOfSound();
     out.SetWideSweep(flag);
     return out;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 class XF_Group;
 
@@ -45,6 +46,10 @@ public:
     virtual XferFxn DirectivityRatio(const SweepDef& sweep, const XFGL::vector& offset, double step) const;
 
     XFGL::vector GetWorldPosition(const XF_Group* stop) const;
+    // The own response as it meets a response on the sweep: as it stands when it is
+    // a constant or lies on that sweep, else resampled onto it (into resampled), so
+    // that the source answers on the sweep it is asked for.
+    const XferFxn& OwnResponseOn(const SweepDef& sweep, std::optional<XferFxn>& resampled) const;
     // c = 331.4 sqrt((T + 273) / 273) at the owner model's temperature.
     double SpeedOfSound() const;
     // Marks "distance" as computed for no point.
@@ -61,9 +66,13 @@ public:
     double rotation = 0.0;
 
 protected:
+    // Records each point as the source's own response would.
+    friend class FoldedSources;
+
     // The edit threshold of the class: an owner model below it refuses edits.
     virtual int EditThreshold() const { return 0; }
-    // Records the point and its distance; true when the point was another.
+    // Records the point and its distance; true when the point was another. Another
+    // thread recording at the same moment keeps its own point instead.
     bool RecordPoint(const XFGL::vector& point, double d) const;
     // What the source dialog shows of this source, and the taking back of what
     // the user entered: position, aim, rotation, units and the formula, which is

@@ -136,12 +136,16 @@ void XF_DirSource::OnGeometryChanged()
     mic_aimer = SourceToOwner(aim, rotation);
 }
 
+double XF_DirSource::PistonScale(const XFGL::vector& direction, double c) const
+{
+    const double s = std::sqrt(direction.y * direction.y + direction.z * direction.z);
+    return 2.0 * M_PI * r0 * s / c;
+}
+
 ecomplex XF_DirSource::PatternAt(const XFGL::vector& direction, double f, double c) const
 {
     if (SourceType == sourcePiston) {
-        const double s = std::sqrt(direction.y * direction.y + direction.z * direction.z);
-        const double a = 2.0 * M_PI * r0 * s / c;
-        const double af = a * f;
+        const double af = PistonScale(direction, c) * f;
         return ecomplex(af == 0.0 ? 1.0 : 2.0 * ::j1(af) / af, 0.0);
     }
     if (c < lowestSpeedOfSound || c > highestSpeedOfSound) {
@@ -223,7 +227,8 @@ XferFxn& XF_DirSource::ResponseAt(
     }
     // (own x pattern) x air, formed in place; the complex product commutes to the
     // last bit.
-    pattern *= m_XferFxn;
+    std::optional<XferFxn> resampled;
+    pattern *= OwnResponseOn(sweep, resampled);
     if (m_pModel)
         pattern *= m_pModel->AirAbsorption(d, sweep);
     out = std::move(pattern);

@@ -43,6 +43,8 @@ public:
 
     // The pattern's value at one frequency for a unit direction of the source frame.
     ecomplex PatternAt(const XFGL::vector& direction, double frequency, double c) const;
+    // A piston's pattern is 2 J1(x) / x at x = this scale times the frequency.
+    double PistonScale(const XFGL::vector& direction, double c) const;
     bool IsCaching() const { return m_bCaching.load(std::memory_order_relaxed); }
     // Switches caching on or off and keeps what is cached.
     void SetCaching(bool caching) { m_bCaching.store(caching, std::memory_order_relaxed); }

@@ -137,13 +137,13 @@ const SweepDef& FormulaEvaluator::ModelSweep() const
     return m_pModel->StdSweep;
 }
 
-double FormulaEvaluator::ModelOctaves() const
-{
-    const SweepDef& s = ModelSweep();
-    return std::log(s.m_StopF / s.m_StartF) / std::log(2.0);
-}
-
 XferFxn FormulaEvaluator::PowerAverageOverModel(const XferFxn& x) const
 {
-    return PowerAverage(x, SweepDef::Logarithmic, ModelOctaves());
+    return XferFxn(PowerAverageIn(*m_pModel, x), 0.0);
+}
+
+double FormulaEvaluator::PowerAverageIn(const XF_Model& model, const XferFxn& x)
+{
+    const SweepDef& s = model.StdSweep;
+    return PowerAverageValue(x, SweepDef::Logarithmic, std::log(s.m_StopF / s.m_StartF) / std::log(2.0));
 }

@@ -54,6 +54,10 @@ public:
     // The speed of sound at the bound model's temperature, in metres per second.
     double SpeedOfSound() const;
 
+    // The value of "PAVG" of the response in the model: its power average per
+    // octave of the model's sweep.
+    static double PowerAverageIn(const XF_Model& model, const XferFxn& x);
+
     // The speed of sound that "ALPE" and "DIR" turn delays into distances with.
     static constexpr double FixedSpeedOfSound = 345.6743713487427;
 
@@ -71,8 +75,6 @@ private:
     // time has no distance. Sets status 1 and answers false otherwise.
     bool NeedModelAndDelay(const XferFxn& delayed, double& delay);
     const SweepDef& ModelSweep() const;
-    // ln(StopF / StartF) / ln 2 of the model sweep.
-    double ModelOctaves() const;
     XferFxn PowerAverageOverModel(const XferFxn& x) const;
 
     // Complex, phase and statistics functions.

@@ -1,6 +1,7 @@
 #include "engine/GLObject.h"
 
 #include "engine/AcouSource.h"
+#include "engine/FoldedSources.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
 #include "engine/SmoothDef.h"
@@ -62,10 +63,32 @@ int CGLObject::ResponseAt(XferFxn& out, double x, double y, double z, XferFxn* a
     const XFGL::vector point(x, y, z);
     if (arrayMode)
         out = SerialSum(point, SweepDef(arraySumStart, arraySumStop, arraySumPointsPerOctave));
-    else if (m_pRoot && m_pRoot->m_pThisModel)
+    else if (m_pRoot && m_pRoot->m_pThisModel) {
         m_pRoot->m_pThisModel->ResponseAt(out, point, false, m_CalcSweep);
-    else
+        // A source of a kind that answers on a sweep of its own still leaves the
+        // point's response on the calculation sweep.
+        if (out.Sweep() != m_CalcSweep)
+            out = XferFxn(out, m_CalcSweep);
+    } else
         out = XferFxn(m_CalcSweep);
+    if (m_bSmoothing)
+        out = SmoothXferFxn(out, CSmoothDef(m_dSmoothingWidth));
+    return 1;
+}
+
+std::unique_ptr<const FoldedSources> CGLObject::FoldSources() const
+{
+    if (!m_pRoot || !m_pRoot->m_pThisModel)
+        return nullptr;
+    return FoldedSources::Fold(*m_pRoot->m_pThisModel, m_CalcSweep);
+}
+
+int CGLObject::ResponseAt(XferFxn& out, double x, double y, double z, const FoldedSources& folded) const
+{
+    const bool current = m_pRoot && m_pRoot->m_pThisModel == &folded.Model() && folded.Sweep() == m_CalcSweep;
+    if (!current)
+        return ResponseAt(out, x, y, z);
+    folded.ResponseAt(out, XFGL::vector(x, y, z));
     if (m_bSmoothing)
         out = SmoothXferFxn(out, CSmoothDef(m_dSmoothingWidth));
     return 1;

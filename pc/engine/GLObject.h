@@ -62,6 +62,8 @@ struct TemplateCatalogue {
 // and writes model files (".glo" in the framework's archive, ".pglo" in the
 // portable text archive) and builds the model of a design. One object belongs to
 // one calculation thread.
+class FoldedSources;
+
 class CGLObject : public CObject
 {
 public:
@@ -98,6 +100,13 @@ public:
     // with arrayMode given their power sum on a coarse sweep; smoothed while
     // smoothing is on. Returns 1.
     int ResponseAt(XferFxn& out, double x, double y, double z, XferFxn* arrayMode = nullptr) const;
+    // The current root's sources folded for the sum at receiver points on the
+    // calculation sweep, or null when they cannot be folded. The folding holds as
+    // long as the root and the calculation sweep stay as they are.
+    std::unique_ptr<const FoldedSources> FoldSources() const;
+    // ResponseAt without array mode through the folding of this model's sources;
+    // a folding of another root or sweep is left aside.
+    int ResponseAt(XferFxn& out, double x, double y, double z, const FoldedSources& folded) const;
     // Writes the speaker's processing response, delay included, into the first
     // curve within the group whose description holds the tag; below 20 Hz every
     // point takes its value at 20 Hz. True at once for a speaker without

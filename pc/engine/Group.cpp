@@ -158,7 +158,8 @@ XferFxn& XF_Group::ResponseAt(
             StoreCached(point, members);
     }
     members.SetWideSweep(flag);
-    members *= m_XferFxn;
+    std::optional<XferFxn> resampled;
+    members *= OwnResponseOn(sweep, resampled);
     out = std::move(members);
     return out;
 }

@@ -167,6 +167,9 @@ public:
     // The air attenuation over the distance on the sweep: an amplitude factor
     // without phase or delay; unity while air loss is off.
     XferFxn AirAbsorption(double distance, const SweepDef& sweep) const;
+    // The attenuation in dB per metre at every point of the sweep, as
+    // AirAbsorption takes it (whether or not air loss is on).
+    std::vector<double> AirAttenuation(const SweepDef& sweep) const;
     // The attenuation at the grid point of the default sweep at or above f.
     ecomplex& AirAbsorptionAt(ecomplex& out, double frequency, double distance) const;
 

@@ -5,6 +5,9 @@
 #include "engine/PointLoop.h"
 #include "engine/XferFxnOperations.h"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +61,17 @@ double Alpha(const AirTerms& a, double f)
             + a.relaxationScale * (a.oxygen / (a.frO + f2 / a.frO) + a.nitrogen / (a.frN + f2 / a.frN)));
 }
 
+// Whether a coherent sum can start from its first part: adding a part on a grid
+// to the start value of no sum (a zero with a delay no sum keeps) gives that part
+// exactly, so the start value's enormous phases need not be formed.
+bool StartsFromFirst(const std::vector<XferFxn>& parts)
+{
+    if (parts.empty())
+        return false;
+    const int type = parts.front().Sweep().m_SweepType;
+    return type == SweepDef::Logarithmic || type == SweepDef::Linear;
+}
+
 }
 
 XferFxn XF_Model::AirAbsorption(double distance, const SweepDef& sweep) const
@@ -72,6 +86,15 @@ XferFxn XF_Model::AirAbsorption(double distance, const SweepDef& sweep) const
         r.At(i) = ecomplex(std::pow(10.0, -(Alpha(terms, r.FrequencyAt(i)) * distance) / lossDecibelsPerDecade), 0.0);
     });
     return r;
+}
+
+std::vector<double> XF_Model::AirAttenuation(const SweepDef& sweep) const
+{
+    const AirTerms terms = Terms(m_temperature, m_humidity);
+    std::vector<double> alpha(static_cast<std::size_t>(std::max(sweep.NumPts, 0)));
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = Alpha(terms, sweep.FrequencyAt(static_cast<int>(i)));
+    return alpha;
 }
 
 ecomplex& XF_Model::AirAbsorptionAt(ecomplex& out, double frequency, double distance) const
@@ -100,23 +123,34 @@ XferFxn& XF_Model::ResponseAt(XferFxn& out, const XFGL::vector& point, bool bypa
     }
     const int n = static_cast<int>(sources.size());
     std::vector<XferFxn> parts(sources.size());
+    const auto part = [&](int i) {
+        sources[static_cast<std::size_t>(i)]->ResponseAt(parts[static_cast<std::size_t>(i)], point, bypassCache, sweep,
+            true);
+    };
     // Each worker writes only its own element; the sum is formed afterwards in
-    // key order, so the result does not depend on the number of workers.
-    const ScopedDefaultSweep* scope = ScopedDefaultSweep::Current();
-#pragma omp parallel if (n > 1)
-    {
-        const ScopedDefaultSweep::Adoption adopted(scope);
+    // key order, so the result does not depend on the number of workers. Inside
+    // another parallel region (the points of a map) the sources stay on the
+    // calling worker: a region there would only cost its start.
+    if (n > 1 && !omp_in_parallel()) {
+        const ScopedDefaultSweep* scope = ScopedDefaultSweep::Current();
+#pragma omp parallel
+        {
+            const ScopedDefaultSweep::Adoption adopted(scope);
 #pragma omp for schedule(static)
+            for (int i = 0; i < n; ++i)
+                part(i);
+        }
+    } else {
         for (int i = 0; i < n; ++i)
-            sources[static_cast<std::size_t>(i)]->ResponseAt(parts[static_cast<std::size_t>(i)], point, bypassCache,
-                sweep, true);
+            part(i);
     }
-    XferFxn sum(0.0, noSourceDelay);
-    for (const XferFxn& part : parts) {
+    const bool fromFirst = m_dInterferenceWidth == 0.0 && StartsFromFirst(parts);
+    XferFxn sum = fromFirst ? std::move(parts.front()) : XferFxn(0.0, noSourceDelay);
+    for (std::size_t i = fromFirst ? 1 : 0; i < parts.size(); ++i) {
         if (m_dInterferenceWidth != 0.0)
-            sum = PartiallyCoherentSum(sum, part, m_dInterferenceWidth);
+            sum = PartiallyCoherentSum(sum, parts[i], m_dInterferenceWidth);
         else
-            sum.AddInPlace(part);
+            sum.AddInPlace(parts[i]);
     }
     out.m_xValue = std::move(sum.m_xValue);
     out.m_Sweep = sum.m_Sweep;

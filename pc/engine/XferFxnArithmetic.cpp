@@ -1,6 +1,6 @@
 #include "engine/XferFxn.h"
 
-#include "engine/DelayFactors.h"
+#include "engine/PointKernels.h"
 #include "engine/PointLoop.h"
 #include "engine/SmoothDef.h"
 #include "engine/Smoothing.h"
@@ -121,9 +121,9 @@ void AddPoints(ecomplex* o, const SweepDef& s, const ecomplex* xv, double rx, Y 
     ForEachBlock(n, [&](int begin, int end) {
         const double* w = scratch.w.data() + begin;
         if (rx != 0.0)
-            DelayFactors(w, rx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
+            PointKernels().delayFactors(w, rx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
         if (ry != 0.0)
-            DelayFactors(w, ry, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
+            PointKernels().delayFactors(w, ry, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
         for (int i = begin; i < end; ++i) {
             const std::size_t k = static_cast<std::size_t>(i);
             const ecomplex u = rx != 0.0 ? xv[i] * ecomplex(scratch.cx[k], scratch.sx[k]) : xv[i];
@@ -170,7 +170,7 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
         Scratch& scratch = ScratchFor(s, n);
         ForEachBlock(n, [&](int begin, int end) {
             if (r != 0.0)
-                DelayFactors(scratch.w.data() + begin, r, end - begin, scratch.cx.data() + begin,
+                PointKernels().delayFactors(scratch.w.data() + begin, r, end - begin, scratch.cx.data() + begin,
                     scratch.sx.data() + begin);
             for (int i = begin; i < end; ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
@@ -183,11 +183,11 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
         ForEachBlock(n, [&](int begin, int end) {
             const double* w = scratch.w.data() + begin;
             if (tx != 0.0)
-                DelayFactors(w, tx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
+                PointKernels().delayFactors(w, tx, end - begin, scratch.cx.data() + begin, scratch.sx.data() + begin);
             if (ty != 0.0)
-                DelayFactors(w, ty, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
+                PointKernels().delayFactors(w, ty, end - begin, scratch.cy.data() + begin, scratch.sy.data() + begin);
             if (t != 0.0)
-                DelayFactors(w, t, end - begin, scratch.ct.data() + begin, scratch.st.data() + begin);
+                PointKernels().delayFactors(w, t, end - begin, scratch.ct.data() + begin, scratch.st.data() + begin);
             // An operation of unknown kind is applied to the operands as the
             // formula states, factors of exactly 1 + 0j included, so that
             // infinite parts meet the same arithmetic whatever the delays.

@@ -1,6 +1,7 @@
 #include "engine/XferFxnOperations.h"
 
 #include "engine/OperationHelpers.h"
+#include "engine/PointKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,11 @@ double PowerCentroid(const XferFxn& a)
 
 XferFxn PowerAverage(const XferFxn& a, int sweepType, double octaves)
 {
+    return XferFxn(PowerAverageValue(a, sweepType, octaves), 0.0);
+}
+
+double PowerAverageValue(const XferFxn& a, int sweepType, double octaves)
+{
     const SweepDef& s = a.Sweep();
     const XferFxn* working = &a;
     XferFxn resampled;
@@ -59,14 +65,10 @@ XferFxn PowerAverage(const XferFxn& a, int sweepType, double octaves)
         resampled = XferFxn(a, grid);
         working = &resampled;
     }
-    double value = 0.0;
-    if (working->Sweep().m_SweepType == SweepDef::Logarithmic && sweepType == SweepDef::Logarithmic) {
-        double power = 0.0;
-        for (int i = 0; i < StoredPoints(*working); ++i)
-            power += working->At(i).MagnitudeSquared();
-        value = std::sqrt(power / (working->Sweep().m_PointsPerOctave * octaves));
-    }
-    return XferFxn(value, 0.0);
+    if (working->Sweep().m_SweepType != SweepDef::Logarithmic || sweepType != SweepDef::Logarithmic)
+        return 0.0;
+    const double power = PointKernels().powerSum(working->m_xValue.data(), StoredPoints(*working));
+    return std::sqrt(power / (working->Sweep().m_PointsPerOctave * octaves));
 }
 
 ResponsePoint MaxPoint(const XferFxn& a)

@@ -64,6 +64,8 @@ XferFxn EnvelopeXferFxn(const XferFxn& spectrum, const XferFxn& impulse);
 double PowerCentroid(const XferFxn& a);
 // The RMS level per octave over the given number of octaves, as a constant.
 XferFxn PowerAverage(const XferFxn& a, int sweepType, double octaves);
+// That constant's value.
+double PowerAverageValue(const XferFxn& a, int sweepType, double octaves);
 // The first point of the largest stored magnitude; (0 Hz, 0) when all are 0.
 ResponsePoint MaxPoint(const XferFxn& a);
 // The deepest point as a one-point list, within the pass band of the reference

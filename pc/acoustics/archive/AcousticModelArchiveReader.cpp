@@ -295,8 +295,7 @@ void AcousticModelArchiveReader::readPointCache(SplCalcThread& thread)
 {
     GLModelInterface::PrivateImpl::MapPointXferFxn cache;
     archive::readPointCache(archive_, cache);
-    const std::lock_guard<std::mutex> lock(GLModelInterface::pointCacheLock());
-    thread.modelInterface()->privateImpl().pointCache.swap(cache);
+    thread.modelInterface()->privateImpl().pointCache.replace(std::move(cache));
 }
 
 bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)

@@ -86,12 +86,6 @@ GLModelInterface::~GLModelInterface()
     delete impl;
 }
 
-std::mutex& GLModelInterface::pointCacheLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 CGLObject& GLModelInterface::acousticModel()
 {
     return impl->acousticModel;
@@ -124,7 +118,6 @@ void GLModelInterface::setSweepSettings(const SweepSettings& settings)
 
 void GLModelInterface::clearPointCache()
 {
-    const std::lock_guard<std::mutex> lock(pointCacheLock());
     impl->pointCache.clear();
 }
 
@@ -134,9 +127,10 @@ bool GLModelInterface::savePointCache(const std::string& path)
     if (!file.is_open())
         return false;
     try {
-        const std::lock_guard<std::mutex> lock(pointCacheLock());
-        cereal::BinaryOutputArchive archive(file);
-        archive(impl->pointCache);
+        impl->pointCache.inOrder([&file](const OrderedPointResponses& entries) {
+            cereal::BinaryOutputArchive archive(file);
+            archive(entries);
+        });
     } catch (const cereal::Exception&) {
         // A write the disk refused: the record is incomplete.
         return false;

@@ -8,7 +8,6 @@
 #include <QMetaType>
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,10 +121,6 @@ public:
     CGLObject& acousticModel();
     // The bridge's state, for its build, archive and test code.
     PrivateImpl& privateImpl() { return *impl; }
-
-    // The one lock of every bridge's point cache in the process; never held while
-    // the engine computes.
-    static std::mutex& pointCacheLock();
 
 private:
     PrivateImpl* const impl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustics/bridge/GLModelInterface.h"
+#include "acoustics/bridge/PointCache.h"
 #include "engine/GLObject.h"
 #include "engine/SweepDef.h"
 #include "engine/Vector.h"
@@ -11,7 +12,6 @@
 #include <QPointer>
 
 #include <atomic>
-#include <map>
 #include <mutex>
 
 class WorkspaceSettings;
@@ -20,28 +20,8 @@ class XF_Model;
 class GLModelInterface::PrivateImpl : public juce::ChangeListener
 {
 public:
-    // A receiver point in engine coordinates (metres). Points are ordered by x,
-    // then y, then z, and are the same key only when all three are exactly equal.
-    struct Point {
-        bool operator<(const Point& other) const
-        {
-            if (x != other.x)
-                return x < other.x;
-            if (y != other.y)
-                return y < other.y;
-            return z < other.z;
-        }
-
-        double x = 0.0;
-        double y = 0.0;
-        double z = 0.0;
-    };
-
-    // The raw engine response at each receiver point asked for so far. No limit:
-    // it is emptied as a whole when the engine model changes.
-    class MapPointXferFxn : public std::map<Point, XferFxn>
-    {
-    };
+    using Point = ReceiverPoint;
+    using MapPointXferFxn = PointResponseMap;
 
     explicit PrivateImpl(GLModelInterface* owner);
     ~PrivateImpl() override;
@@ -63,7 +43,7 @@ public:
     // Guards exportModel between the export and a stop from another thread.
     std::mutex exportModelLock;
     std::atomic<bool> exportStopRequested{false};
-    MapPointXferFxn pointCache;
+    PointCache pointCache;
     SweepDef sweep24;
     SweepDef sweep12;
     SweepDef sweep6;

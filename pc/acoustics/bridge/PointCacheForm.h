@@ -28,6 +28,16 @@ void save(Archive& ar, const GLModelInterface::PrivateImpl::MapPointXferFxn& cac
         ar(entry.first, entry.second);
 }
 
+// The same record from a cache's entries in order: the version, count and entries
+// of the map they make up.
+template <class Archive>
+void save(Archive& ar, const OrderedPointResponses& cache, std::uint32_t const)
+{
+    ar(make_size_tag(static_cast<size_type>(cache.size())));
+    for (std::size_t i = 0; i < cache.size(); ++i)
+        ar(cache.point(i), cache.response(i));
+}
+
 // Each point costs bytes of the stream, so a forged count ends in the archive's read
 // error before the map grows past what the stream holds; of two equal points the
 // first stays. A point with a NaN coordinate is left out: the map's order would
@@ -51,6 +61,7 @@ void load(Archive& ar, GLModelInterface::PrivateImpl::MapPointXferFxn& cache, st
 
 CEREAL_CLASS_VERSION(GLModelInterface::PrivateImpl::Point, 0)
 CEREAL_CLASS_VERSION(GLModelInterface::PrivateImpl::MapPointXferFxn, 0)
+CEREAL_CLASS_VERSION(OrderedPointResponses, 0)
 // The cache is a map, but its record is its own, with a class version.
 CEREAL_SPECIALIZE_FOR_ALL_ARCHIVES(
     GLModelInterface::PrivateImpl::MapPointXferFxn, cereal::specialization::non_member_load_save)

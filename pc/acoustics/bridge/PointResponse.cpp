@@ -18,16 +18,38 @@ XF_Model* RootModel(const CGLObject& model)
     return model.m_pRoot ? model.m_pRoot->m_pThisModel : nullptr;
 }
 
-// The formula-language functions, applied in turn.
+// The formula-language functions, applied in turn, on the calling thread's
+// evaluator, which is left bound as it was.
 XferFxn Broadband(XF_Model* root, std::initializer_list<const char*> functions, XferFxn response)
 {
-    FormulaEvaluator evaluator(root);
+    FormulaEvaluator& evaluator = FormulaEvaluator::ForThisThread();
+    XF_Model* const bound = evaluator.GetModel();
+    evaluator.SetModel(root);
     for (const char* name : functions) {
         XferFxn result;
         evaluator.CallFunction(name, response, result);
         response = std::move(result);
     }
+    evaluator.SetModel(bound);
     return response;
+}
+
+// The raw engine response at the point: the cached one, or computed and kept.
+void RawResponseAt(GLModelInterface::PrivateImpl& impl, XferFxn& out, double x, double y, double z)
+{
+    const GLModelInterface::PrivateImpl::Point key{x, y, z};
+    // A point with a NaN coordinate equals no key, yet the map's order would take
+    // it for any of them: it is computed every time and never stored.
+    const bool cacheable = !std::isnan(x) && !std::isnan(y) && !std::isnan(z);
+    if (cacheable && impl.pointCache.find(key, out))
+        return;
+    if (const FoldedSources* folded = impl.pointCache.folded(impl.acousticModel))
+        impl.acousticModel.ResponseAt(out, x, y, z, *folded);
+    else
+        impl.acousticModel.ResponseAt(out, x, y, z);
+    // Another thread may have computed the same point meanwhile; its entry stays.
+    if (cacheable)
+        impl.pointCache.emplace(key, out);
 }
 
 }
@@ -35,27 +57,7 @@ XferFxn Broadband(XF_Model* root, std::initializer_list<const char*> functions, 
 void GLModelInterface::calcTransferFunctionAt(
     XferFxn& out, int bandType, bool smooth, double x, double y, double z, double smoothingOctaves)
 {
-    const PrivateImpl::Point key{x, y, z};
-    // A point with a NaN coordinate equals no key, yet the map's order would take
-    // it for any of them: it is computed every time and never stored.
-    const bool cacheable = !std::isnan(x) && !std::isnan(y) && !std::isnan(z);
-    bool cached = false;
-    if (cacheable) {
-        const std::lock_guard<std::mutex> lock(pointCacheLock());
-        const auto found = impl->pointCache.find(key);
-        if (found != impl->pointCache.end()) {
-            out = found->second;
-            cached = true;
-        }
-    }
-    if (!cached) {
-        impl->acousticModel.ResponseAt(out, x, y, z);
-        if (cacheable) {
-            const std::lock_guard<std::mutex> lock(pointCacheLock());
-            // Another thread may have computed the same point meanwhile; its entry stays.
-            impl->pointCache.emplace(key, out);
-        }
-    }
+    RawResponseAt(*impl, out, x, y, z);
 
     XF_Model* root = RootModel(impl->acousticModel);
     if (const SweepDef* sweep = impl->sweepForBand(bandType))
@@ -79,6 +81,16 @@ void GLModelInterface::calcTransferFunctionAt(
 ecomplex GLModelInterface::calcValueAt(
     int bandType, bool smooth, double x, double y, double z, double frequency, double smoothingOctaves)
 {
+    // The broadband level of a map's point: the power average of the raw response
+    // taken straight, without the constant response it makes.
+    if (bandType == bandBroadband && !smooth) {
+        XF_Model* root = RootModel(impl->acousticModel);
+        if (root && !(impl->withoutAirAbsorption() && root->IsAirLossEnabled())) {
+            thread_local XferFxn raw;
+            RawResponseAt(*impl, raw, x, y, z);
+            return ecomplex(FormulaEvaluator::PowerAverageIn(*root, raw), 0.0);
+        }
+    }
     XferFxn response;
     calcTransferFunctionAt(response, bandType, smooth, x, y, z, smoothingOctaves);
     if (bandType > band6PerOctave)

@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace zok {
 
@@ -89,6 +91,86 @@ bool gridFits(const std::vector<float>& values, int first, int second, int strid
     return stride >= second && (long long)(first - 1) * stride + second <= (long long)values.size();
 }
 
+// Finished points reach the shared counter in batches of this many per worker,
+// and each batch is reported: often enough for a status bar, seldom enough that
+// the workers do not meet at every point.
+constexpr int progressBatch = 256;
+
+// The finished points of one worker not yet counted. A batch is added to the
+// counter and reported by the given call, which runs in the loop's named critical
+// section, so that the reports of loops of one name, even those of other items,
+// come one at a time and each loop's in the order of its counts. What is left is
+// counted when the worker leaves its share.
+template <class Report>
+class BatchedProgress
+{
+public:
+    BatchedProgress(SamplingCounter& counter, Report report)
+        : counter_(counter)
+        , report_(report)
+    {
+    }
+    ~BatchedProgress() { flush(); }
+    BatchedProgress(const BatchedProgress&) = delete;
+    BatchedProgress& operator=(const BatchedProgress&) = delete;
+
+    void finished()
+    {
+        if (++pending_ == progressBatch)
+            flush();
+    }
+
+private:
+    void flush()
+    {
+        if (pending_ == 0)
+            return;
+        report_(counter_, pending_);
+        pending_ = 0;
+    }
+
+    SamplingCounter& counter_;
+    Report report_;
+    int pending_ = 0;
+};
+
+template <class Report>
+BatchedProgress<Report> batchedProgress(SamplingCounter& counter, Report report)
+{
+    return BatchedProgress<Report>(counter, report);
+}
+
+// Shares the points below n out over the workers: each computes its points by the
+// given call, unless the item went out of date, and counts them in batches.
+template <class Report, class Compute>
+void sharePoints(long long n, SplCalcItem& item, SamplingCounter& counter, Report report, Compute compute)
+{
+#pragma omp parallel
+    {
+        auto progress = batchedProgress(counter, report);
+#pragma omp for schedule(static)
+        for (long long i = 0; i < n; ++i) {
+            if (item.needsRecalculation())
+                continue;
+            compute(i);
+            progress.finished();
+        }
+    }
+}
+
+// The batch report of the two surface loops: the pattern names the surface and
+// the count.
+auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pattern, const QString& name, long long n)
+{
+    return [=](SamplingCounter& counter, int batch) {
+#pragma omp critical(splSamplingA)
+        {
+            const int count = counter += batch;
+            report(statusBar, taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
+        }
+    };
+}
+
 } // namespace
 
 void sampleSurfaceGrid(const SurfaceGridSampling& loop)
@@ -109,33 +191,27 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
     const QString pattern = itemText("Calculating SPL values for '%1' (%2/%3)");
     const QString name = loop.surface->name();
 
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < n; ++i) {
-        if (loop.item->needsRecalculation())
-            continue;
-#pragma omp critical(splSamplingA)
-        ++*loop.counter;
-        const int row = int(i / loop.columns);
-        const int column = int(i % loop.columns);
-        Point3D point;
-        if (geometry) {
-            const float u = float(row - loop.border) * loop.step / loop.rowExtent;
-            const float w = float(column - loop.border) * loop.step / loop.columnExtent;
-            const Point3D left = c.corner(0) + (c.corner(3) - c.corner(0)) * u;
-            const Point3D right = c.corner(1) + (c.corner(2) - c.corner(1)) * u;
-            point = left + (right - left) * w;
-        }
-        (*loop.x)[size_t(i)] = point.x;
-        (*loop.y)[size_t(i)] = point.y;
-        (*loop.z)[size_t(i)] = point.z;
-        const int count = loop.counter->load();
-        report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
-        float& value = (*loop.values)[size_t(row) * size_t(loop.stride) + size_t(column)];
-        if (!geometry || !loop.cells->count(GridCell(row, column)))
-            value = 0.0f;
-        else
-            value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
-    }
+    sharePoints(n, *loop.item, *loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n),
+                [&](long long i) {
+                    const int row = int(i / loop.columns);
+                    const int column = int(i % loop.columns);
+                    Point3D point;
+                    if (geometry) {
+                        const float u = float(row - loop.border) * loop.step / loop.rowExtent;
+                        const float w = float(column - loop.border) * loop.step / loop.columnExtent;
+                        const Point3D left = c.corner(0) + (c.corner(3) - c.corner(0)) * u;
+                        const Point3D right = c.corner(1) + (c.corner(2) - c.corner(1)) * u;
+                        point = left + (right - left) * w;
+                    }
+                    (*loop.x)[size_t(i)] = point.x;
+                    (*loop.y)[size_t(i)] = point.y;
+                    (*loop.z)[size_t(i)] = point.z;
+                    float& value = (*loop.values)[size_t(row) * size_t(loop.stride) + size_t(column)];
+                    if (!geometry || !loop.cells->count(GridCell(row, column)))
+                        value = 0.0f;
+                    else
+                        value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+                });
 }
 
 void sampleSurfaceSection(const SurfaceSectionSampling& loop)
@@ -149,20 +225,13 @@ void sampleSurfaceSection(const SurfaceSectionSampling& loop)
     const QString pattern = itemText("Calculating SPL values for side of '%1' (%2/%3)");
     const QString name = loop.surface->name();
 
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < n; ++i) {
-        if (loop.item->needsRecalculation())
-            continue;
-        const float t = (*loop.parameters)[size_t(i)];
-        const Point3D point = loop.p0 + (loop.p1 - loop.p0) * t;
-        const float value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
-        (*loop.values)[size_t(i)] = {t, numberOrZero(value)};
-#pragma omp critical(splSamplingA)
-        {
-            const int count = ++*loop.counter;
-            report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
-        }
-    }
+    sharePoints(n, *loop.item, *loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n),
+                [&](long long i) {
+                    const float t = (*loop.parameters)[size_t(i)];
+                    const Point3D point = loop.p0 + (loop.p1 - loop.p0) * t;
+                    const float value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+                    (*loop.values)[size_t(i)] = {t, numberOrZero(value)};
+                });
 }
 
 bool splMapRotated(int viewMode, float sectionAngle)
@@ -184,23 +253,21 @@ void sampleSplMap(const SplMapSampling& loop)
         return;
     const QString pattern = itemText("Calculating SPL values for 'SPL Map' (%1/%2)");
 
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < n; ++i) {
-        if (loop.item->needsRecalculation())
-            continue;
-        const int di = int(i / loop.heightCount);
-        const int hi = int(i % loop.heightCount);
+    const auto splMapReport = [&](SamplingCounter& counter, int batch) {
 #pragma omp critical(splSamplingB)
         {
-            const int count = ++*loop.counter;
+            const int count = counter += batch;
             report(loop.statusBar, loop.taskId, countText(pattern, count, n), fractionOf(count, n));
         }
+    };
+    sharePoints(n, *loop.item, *loop.counter, splMapReport, [&](long long i) {
+        const int di = int(i / loop.heightCount);
+        const int hi = int(i % loop.heightCount);
         const float d = (*loop.distances)[size_t(di)];
         const Point3D point(loop.rotated ? loop.originX + d * loop.cosAngle : loop.originX + d,
-                            loop.rotated ? loop.originY + d * loop.sinAngle : loop.fixedY,
-                            (*loop.heights)[size_t(hi)]);
+                            loop.rotated ? loop.originY + d * loop.sinAngle : loop.fixedY, (*loop.heights)[size_t(hi)]);
         (*loop.values)[size_t(di) * size_t(loop.stride) + size_t(hi)] = displayLevelAt(*thread, point);
-    }
+    });
 }
 
 void sampleMicrophones(const MicrophoneSampling& loop)
@@ -212,21 +279,32 @@ void sampleMicrophones(const MicrophoneSampling& loop)
     if (n == 0 || n > INT_MAX)
         return;
 
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < n; ++i) {
-        if (loop.item->needsRecalculation())
-            continue;
-        const Point3D& point = (*loop.positions)[size_t(i)];
-        const float value = numberOrZero(displayLevelAt(*thread, point));
-        const int count = loop.counter->load();
-        report(loop.statusBar, loop.taskId, countText(loop.text, count, loop.total), fractionOf(count, loop.total));
-        // A coordinate that is no number has no place in the map's order.
-        const bool ordered = !std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z);
+#pragma omp parallel
+    {
+        // Each worker keeps its entries and hands them to the map with its last
+        // batch; a report shows the count before its batch.
+        std::vector<std::pair<Point3D, float>> staged;
+        auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
 #pragma omp critical(splSamplingC)
-        {
-            if (ordered)
-                (*loop.results)[point] = value;
-            ++*loop.counter;
+            {
+                const int count = counter.fetch_add(batch);
+                report(loop.statusBar, loop.taskId, countText(loop.text, count, loop.total),
+                       fractionOf(count, loop.total));
+                for (const auto& entry : staged)
+                    (*loop.results)[entry.first] = entry.second;
+                staged.clear();
+            }
+        });
+#pragma omp for schedule(static)
+        for (long long i = 0; i < n; ++i) {
+            if (loop.item->needsRecalculation())
+                continue;
+            const Point3D& point = (*loop.positions)[size_t(i)];
+            const float value = numberOrZero(displayLevelAt(*thread, point));
+            // A coordinate that is no number has no place in the map's order.
+            if (!std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z))
+                staged.emplace_back(point, value);
+            progress.finished();
         }
     }
 }
@@ -241,18 +319,24 @@ void sampleFrequencyResponse(const FrequencyResponseSampling& loop)
         return;
     const Point3D point = loop.response->point;
 
-#pragma omp parallel for schedule(static)
-    for (long long i = 0; i < n; ++i) {
-        if (loop.item->needsRecalculation())
-            continue;
-        loop.response->values[size_t(i)] =
-            levelAt(*thread, point, (*loop.frequencies)[size_t(i)], GLModelInterface::bandRaw, loop.smooth);
-        if (!loop.statusBar)
-            continue;
+#pragma omp parallel
+    {
+        auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
 #pragma omp critical(splSamplingD)
-        ++*loop.counter;
-        const int count = loop.counter->load();
-        loop.statusBar->updateTask(loop.taskId, QString(), fractionOf(count, loop.total));
+            {
+                const int count = counter += batch;
+                loop.statusBar->updateTask(loop.taskId, QString(), fractionOf(count, loop.total));
+            }
+        });
+#pragma omp for schedule(static)
+        for (long long i = 0; i < n; ++i) {
+            if (loop.item->needsRecalculation())
+                continue;
+            loop.response->values[size_t(i)] =
+                levelAt(*thread, point, (*loop.frequencies)[size_t(i)], GLModelInterface::bandRaw, loop.smooth);
+            if (loop.statusBar)
+                progress.finished();
+        }
     }
 }
 

@@ -28,9 +28,13 @@ class Surface;
 // hold its range does nothing; a point with a coordinate that is no number is not
 // asked for and gets 0.
 //
-// Shared among the workers are only the progress counter and the microphone map,
-// each behind a named critical section that also excludes the loops of the same
-// name forked by other items at the same time.
+// Shared among the workers are only the progress counter and the microphone map.
+// A worker adds its finished points to the counter a few hundred at a time, and
+// the rest when it leaves its share, and reports each such batch: with the count
+// after it (the last report reads the whole count), in the microphone loop with
+// the count before it. The microphone loop's worker hands the map its entries with
+// each batch. Both happen under a named critical section that also excludes the
+// loops of the same name forked by other items at the same time.
 
 // Finished points of one calculation; read by the progress texts while other
 // workers count.

@@ -14,11 +14,12 @@ namespace {
 // A design of single loudspeakers built with air loss and smoothing off, on the
 // sweep of the products' processing curves.
 struct Field {
-    explicit Field(int arrays, int columns, int speakers)
+    explicit Field(int arrays, int columns, int speakers,
+        const SweepDef& calculation = SweepDef(10.0, 23713.7, 48.0, SweepDef::Logarithmic, 10.0))
         : product(FixtureProductBytes("Box"))
         , design(FixtureDesign(product, arrays, columns, speakers))
     {
-        object.m_CalcSweep = SweepDef(10.0, 23713.7, 48.0, SweepDef::Logarithmic, 10.0);
+        object.m_CalcSweep = calculation;
         object.SetArrayData(design, true, 1.0 / 3, 0);
         object.m_bSmoothing = false;
         EXPECT_EQ(object.BuildAcousticModel(nullptr), 0);
@@ -62,6 +63,34 @@ TEST(GLObjectResponse, TheRootSumsItsSourcesSpreadingAndTravelTime)
         }
         const ecomplex got = response.ValueAt(f, true);
         EXPECT_NEAR((got - expected).Magnitude(), 0.0, 1e-9 * expected.Magnitude() + 1e-12) << f;
+    }
+}
+
+// The products' processing curves reach from 10 Hz to 23.7 kHz; the sum at a point
+// still lies on the calculation sweep alone, whether that is the default sweep or a
+// narrower one.
+TEST(GLObjectResponse, TheResponseLiesOnTheCalculationSweepWhateverTheProcessingSweeps)
+{
+    for (const SweepDef& calculation : {SweepDef(20.0, 20000.0, 24.0, SweepDef::Logarithmic, 20.0),
+             SweepDef(50.0, 5000.0, 24.0, SweepDef::Logarithmic, 20.0)}) {
+        Field field(1, 1, 3, calculation);
+        const XFGL::vector point(15.0, -2.0, 1.2);
+        XferFxn response;
+        field.object.ResponseAt(response, point.x, point.y, point.z);
+        EXPECT_EQ(response.Sweep(), calculation) << calculation.m_StartF;
+        ASSERT_EQ(response.GetNumPts(), calculation.GetNumPts()) << calculation.m_StartF;
+        ASSERT_EQ(response.m_xValue.size(), static_cast<std::size_t>(calculation.GetNumPts()));
+        const double c = XF_Model::SpeedOfSoundAt(field.object.m_dTemperature);
+        for (int i = 0; i < calculation.GetNumPts(); ++i) {
+            const double f = calculation.FrequencyAt(i);
+            ecomplex expected;
+            for (const XFGL::vector& source : field.Sources()) {
+                const double d = (point - source).Length();
+                expected = expected + ecomplex(1.0 / d, 0.0) * DelayFactor(d / c, f);
+            }
+            EXPECT_NEAR((response.ValueAtIndex(i, true) - expected).Magnitude(), 0.0, 1e-9 * expected.Magnitude())
+                << f;
+        }
     }
 }
 

@@ -421,7 +421,7 @@ TEST_F(AcousticModelArchiveReading, ACachedPointWithANaNCoordinateIsLeftOut)
     ASSERT_EQ(std::memcmp(cache.data() + firstX, &first, sizeof first), 0);
     std::memcpy(&cache[firstX], &nan, sizeof nan);
     ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"glmi.data", cache}})));
-    const auto& restored = target.thread()->modelInterface()->privateImpl().pointCache;
+    const auto restored = target.thread()->modelInterface()->privateImpl().pointCache.ordered();
     ASSERT_EQ(restored.size(), 1u);
     EXPECT_EQ(restored.begin()->first.x, 4.0);
 }

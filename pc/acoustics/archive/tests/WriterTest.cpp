@@ -219,7 +219,7 @@ TEST_F(AcousticModelArchiveWriting, AFailedSaveKeepsTheOldArchiveAndSaysSo)
     // A cache larger than the file's buffer meets the full disk while it is written,
     // not only when the file is closed.
     auto& cache = design.window.thread()->modelInterface()->privateImpl().pointCache;
-    const XferFxn response = cache.begin()->second;
+    const XferFxn response = cache.ordered().begin()->second;
     for (int i = 0; i < 200; ++i)
         cache.emplace(GLModelInterface::PrivateImpl::Point{double(i), 1.0, 2.0}, response);
     {

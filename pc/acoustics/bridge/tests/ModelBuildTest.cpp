@@ -171,7 +171,7 @@ TEST(ModelBuild, TheReferenceIsTheMeanModulePositionAndAFailedBuildStillEmptiesT
     GLModelInterface bridge;
     std::vector<ArrayPreparation> preparations = OneModule(Point3D(0.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 1.0f));
     preparations.push_back(OneModule(Point3D(2.0f, 0.0f, 0.0f), Point3D(0.0f, 0.0f, 1.0f))[0]);
-    bridge.privateImpl().pointCache[{1.0, 2.0, 3.0}] = XferFxn(1.0, 0.0);
+    bridge.privateImpl().pointCache.emplace({1.0, 2.0, 3.0}, XferFxn(1.0, 0.0));
     // No product model is loaded: the build fails.
     EXPECT_FALSE(bridge.buildModel(preparations, 1.0 / 3.0, nullptr));
     EXPECT_TRUE(bridge.privateImpl().pointCache.empty());

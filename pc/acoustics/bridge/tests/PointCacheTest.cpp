@@ -19,8 +19,8 @@ namespace {
 
 using Point = GLModelInterface::PrivateImpl::Point;
 
-// Answers, during each engine computation, whether another thread could take
-// the point-cache lock.
+// Answers, during each engine computation, whether another thread would find a
+// lock of the point cache held.
 class LockProbeSource : public XF_AcouSource
 {
 public:
@@ -28,10 +28,7 @@ public:
         XferFxn& out, const XFGL::vector& point, bool bypassCache, const SweepDef& sweep, bool flag) const override
     {
         std::thread probe([this] {
-            std::mutex& lock = GLModelInterface::pointCacheLock();
-            if (lock.try_lock())
-                lock.unlock();
-            else
+            if (cache && cache->anyShardHeld())
                 ++heldDuringComputation;
         });
         probe.join();
@@ -39,6 +36,7 @@ public:
         return XF_AcouSource::ResponseAt(out, point, bypassCache, sweep, flag);
     }
 
+    const PointCache* cache = nullptr;
     mutable std::atomic<int> heldDuringComputation{0};
     mutable std::atomic<int> computations{0};
 };
@@ -161,6 +159,7 @@ TEST(PointCache, TheLockIsFreeWhileTheEngineComputes)
     model.m_pRoot = std::make_unique<XF_Group>();
     model.m_bSmoothing = false;
     auto* probe = new LockProbeSource;
+    probe->cache = &bridge.privateImpl().pointCache;
     model.m_pRoot->m_pThisModel->AddCurve(probe);
     probe->SetFormula("1");
     model.m_pRoot->m_pThisModel->RecalcAll(true);
@@ -202,7 +201,7 @@ TEST(PointCache, ManyThreadsOnRepeatedPointsLeaveOneEntryEachAndTheSerialResults
     EXPECT_EQ(parallel.CacheSize(), static_cast<std::size_t>(keys));
     for (int i = 0; i < points; ++i)
         EXPECT_TRUE(SameBits(results[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])) << i;
-    for (const auto& entry : serial.bridge.privateImpl().pointCache)
+    for (const auto& entry : serial.bridge.privateImpl().pointCache.ordered())
         EXPECT_TRUE(SameBits(parallel.bridge.privateImpl().pointCache.at(entry.first), entry.second));
 }
 

@@ -39,6 +39,42 @@ public:
     }
 };
 
+// A passive thread whose engine model is built from the document, as the worker
+// would build it.
+class DocumentThread : public SplCalcThread
+{
+public:
+    explicit DocumentThread(Model* model)
+        : SplCalcThread(model, true, nullptr)
+    {
+    }
+
+    // Whether the engine model was built and sounds.
+    bool build()
+    {
+        enqueueSnapshot(new Model(*model(), Model::ForCalculation()));
+        restartRequested = false;
+        bool silent = false;
+        const bool built = buildAcousticModel(silent) && !silent;
+        restartRequested = false;
+        return built;
+    }
+};
+
+// An item of the given kind whose loops are called directly.
+class PlainItem : public SplCalcItem
+{
+public:
+    explicit PlainItem(int order)
+        : SplCalcItem(order)
+    {
+    }
+    ~PlainItem() override { unregister(); }
+    void invalidate() override {}
+    bool getSplRange(float&, float&) override { return false; }
+    void applyResults() override {}
+};
+
 // A line array of count modules of the product.
 inline LineArray* addArray(Model& model, const char* name, const char* product, int count)
 {

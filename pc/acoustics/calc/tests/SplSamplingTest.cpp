@@ -152,7 +152,7 @@ protected:
     std::set<Point3D, PointOrder> queried()
     {
         std::set<Point3D, PointOrder> points;
-        for (const auto& entry : thread.modelInterface()->privateImpl().pointCache)
+        for (const auto& entry : thread.modelInterface()->privateImpl().pointCache.ordered())
             points.insert(Point3D(float(entry.first.x * 1000.0), float(entry.first.y * 1000.0),
                                   float(entry.first.z * 1000.0)));
         return points;
@@ -183,6 +183,20 @@ protected:
         loop.z = &zs;
         loop.values = &values;
         loop.stride = 10;
+        return loop;
+    }
+
+    MicrophoneSampling microphones(const std::vector<Point3D>& positions, std::map<Point3D, float, PointOrder>& results,
+                                   int total)
+    {
+        MicrophoneSampling loop;
+        loop.item = &item;
+        loop.statusBar = &tasks;
+        loop.text = QStringLiteral("(%1/%2)");
+        loop.counter = &counter;
+        loop.results = &results;
+        loop.positions = &positions;
+        loop.total = total;
         return loop;
     }
 
@@ -281,8 +295,10 @@ TEST_F(SplSampling, SurfaceSectionStoresParameterAndLevelAtEarHeight)
         EXPECT_EQ(values[i].first, parameters[i]);
         EXPECT_EQ(values[i].second, displayLevel(Point3D(2000.0f, 4000.0f * parameters[i], 1200.0f)));
     }
-    // Counted and reported together, so the last report is the full count.
-    ASSERT_EQ(tasks.reports.size(), 4u);
+    // Counted and reported together, so the last report is the full count; a
+    // worker reports its points in one batch here.
+    ASSERT_FALSE(tasks.reports.empty());
+    EXPECT_LE(tasks.reports.size(), 4u);
     EXPECT_EQ(tasks.reports.back().text, QStringLiteral("Calculating SPL values for side of 'Floor' (4/4)"));
     EXPECT_EQ(tasks.reports.back().progress, 1.0);
 
@@ -332,7 +348,8 @@ TEST_F(SplSampling, SplMapPlacesDistanceAndHeightAndTurnsOnlyWhenRotated)
             EXPECT_EQ(values[di * 3 + 2], sentinel);
         }
         EXPECT_EQ(queried(), expected);
-        ASSERT_EQ(tasks.reports.size(), 6u);
+        ASSERT_FALSE(tasks.reports.empty());
+        EXPECT_LE(tasks.reports.size(), 6u);
         EXPECT_EQ(tasks.reports.back().text, QStringLiteral("Calculating SPL values for 'SPL Map' (6/6)"));
         EXPECT_EQ(tasks.reports.back().progress, 1.0);
     }
@@ -365,7 +382,8 @@ TEST_F(SplSampling, MicrophonesShareAnEntryPerPositionAndCountBeforeTheIncrement
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.at(first), displayLevel(first));
     EXPECT_EQ(counter, 2);
-    ASSERT_EQ(tasks.reports.size(), 2u);
+    ASSERT_FALSE(tasks.reports.empty());
+    EXPECT_LE(tasks.reports.size(), 2u);
     for (const RecordingTasks::Report& report : tasks.reports)
         EXPECT_NE(report.text, QStringLiteral("Calculating SPL values for microphones (2/2)"));
     EXPECT_LE(tasks.highest(), 0.5);
@@ -532,9 +550,70 @@ TEST_F(SplSampling, SplMapsForkedAtOnceReportOneAtATime)
     one.join();
     two.join();
     EXPECT_FALSE(tasks.overlapped);
-    EXPECT_EQ(tasks.reports.size(), 600u);
+    // Each of the four workers of a map reports its 75 points as one batch.
+    EXPECT_LE(tasks.reports.size(), 8u);
+    EXPECT_EQ(std::count_if(tasks.reports.begin(), tasks.reports.end(),
+                            [](const RecordingTasks::Report& report) {
+                                return report.text == QStringLiteral("Calculating SPL values for 'SPL Map' (300/300)");
+                            }),
+              2);
     EXPECT_EQ(counter, 300);
     EXPECT_EQ(second, 300);
+}
+
+// A worker counts and reports every 256 points and what is left when its share
+// ends, so the reports of one loop rise to the full count; the microphone entries
+// come with the batches.
+TEST_F(SplSampling, ProgressComesInBatchesOfAFewHundredPoints)
+{
+    std::vector<float> distances, heights;
+    for (int d = 0; d < 100; ++d)
+        distances.push_back(1000.0f + 50.0f * float(d));
+    for (int h = 0; h < 10; ++h)
+        heights.push_back(200.0f * float(h));
+    const int before = omp_get_max_threads();
+    const auto counts = [this] {
+        std::vector<int> read;
+        for (const RecordingTasks::Report& report : tasks.reports) {
+            const QString text = report.text.section(QLatin1Char('('), 1).section(QLatin1Char('/'), 0, 0);
+            read.push_back(text.toInt());
+        }
+        return read;
+    };
+
+    useWorkers(1);
+    std::vector<float> values;
+    sampleSplMap(map(distances, heights, values, 10));
+    EXPECT_EQ(counts(), (std::vector<int>{256, 512, 768, 1000}));
+    EXPECT_EQ(tasks.reports.back().progress, 1.0);
+
+#ifndef __SANITIZE_THREAD__
+    tasks.reports.clear();
+    counter = 0;
+    useWorkers(4);
+    sampleSplMap(map(distances, heights, values, 10));
+    const std::vector<int> four = counts();
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(four.begin(), four.end()));
+    EXPECT_EQ(four.back(), 1000);
+#endif
+
+    std::vector<Point3D> positions;
+    for (int i = 0; i < 600; ++i)
+        positions.push_back(Point3D(2000.0f + 10.0f * float(i % 300), 0.0f, 1200.0f));
+    std::map<Point3D, float, PointOrder> results;
+    tasks.reports.clear();
+    counter = 0;
+    useWorkers(3);
+    sampleMicrophones(microphones(positions, results, 600));
+    EXPECT_EQ(counter, 600);
+    ASSERT_EQ(results.size(), 300u);
+    for (const Point3D& p : positions)
+        EXPECT_EQ(results.at(p), displayLevel(p));
+    // Every report reads the count before its batch.
+    for (const RecordingTasks::Report& report : tasks.reports)
+        EXPECT_LT(report.progress, 1.0);
+    useWorkers(before);
 }
 
 TEST_F(SplSampling, BadCountsAndGeometryGiveEmptyLoopsOrZeros)
@@ -588,17 +667,9 @@ TEST_F(SplSampling, BadCountsAndGeometryGiveEmptyLoopsOrZeros)
     // Without a total the fraction stays 0; a position with no number has no entry.
     const std::vector<Point3D> positions = {Point3D(notANumber, 0.0f, 0.0f)};
     std::map<Point3D, float, PointOrder> results;
-    MicrophoneSampling microphones;
-    microphones.item = &item;
-    microphones.statusBar = &tasks;
-    microphones.text = QStringLiteral("(%1/%2)");
-    microphones.counter = &counter;
-    microphones.results = &results;
-    microphones.positions = &positions;
-    microphones.total = 0;
     tasks.reports.clear();
     counter = 0;
-    sampleMicrophones(microphones);
+    sampleMicrophones(microphones(positions, results, 0));
     EXPECT_TRUE(results.empty());
     ASSERT_EQ(tasks.reports.size(), 1u);
     EXPECT_EQ(tasks.reports[0].progress, 0.0);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The tight kernel the benchmarks time the program's prediction against: the
+// same arithmetic on split real and imaginary arrays, one vectorised sine, cosine
+// and exponential per point of the sweep, in plain code of the benchmarks' own
+// that shares nothing with the program's path. Built for this machine's widest
+// vector unit (AVX-512, AVX2 with FMA, or the portable SSE2), chosen when the
+// program is loaded.
+
+// sum[i] += g (re[i] + j im[i]) e^{j w[i] t} e^{air[i] r} for i below n; without air
+// (null) the last factor is 1. The phases w t must stay below 1.6e6 radians and the
+// exponents air r between -700 and 0: nothing else is looked after.
+void TightTerm(const double* w, const double* re, const double* im, const double* air, int n, double t, double r,
+    double g, double* sumRe, double* sumIm);
+
+// The piston's pattern 2 J1(x) / x at x = a f[i] for i below n, a >= 0 and the f[i]
+// rising and at most 1.6e6 / a: the Bessel function by the rational forms below
+// and above x = 5 (Cephes' j1), each over its own run of points.
+void TightPistonPattern(const double* f, int n, double a, double* pattern);
+
+// The sum of re[i]^2 + im[i]^2 for i below n.
+double TightPower(const double* re, const double* im, int n);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "sim/quembra/SimQuembraWire.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QTextStream>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtGlobal>
+
+namespace sim {
+
+// One simulated Quembra amplifier on loopback: answers discovery on two ports
+// (as through two interfaces), keeps a writers observation with heartbeats, and
+// reports what it receives, unscrambled and decoded, one line each on its output.
+// Commands on its input switch faults on and off; each is answered "ok".
+class SimQuembraAmp : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QByteArray uid = QByteArray::fromHex("0102030405060708090a0b0c");
+        QByteArray name = "Sim amp";
+        quint8 makerId = 0x80;
+        int heartbeatMs = 1000;
+        // How much later the second port answers discovery.
+        int secondDelayMs = 0;
+    };
+
+    SimQuembraAmp(const Options& options, QTextStream& out);
+
+    bool listening() const;
+    quint16 primaryPort() const { return primary_.localPort(); }
+    quint16 secondPort() const { return second_.localPort(); }
+
+    // One command line; false for one it does not know.
+    bool command(const QString& line);
+
+private:
+    void receive(QUdpSocket& socket);
+    void handle(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& message);
+    void answerDiscovery(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    void answerWriters(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    void checkEcho(const QByteArray& bytes, const SimCoapMessage& message);
+    void sendHeartbeat();
+    void sendFlood(int count);
+    void send(QUdpSocket& socket, const QHostAddress& to, quint16 port, const SimCoapMessage& message);
+    QByteArray record() const;
+    void print(const QString& line);
+
+    Options options_;
+    QTextStream& out_;
+    QUdpSocket primary_;
+    QUdpSocket second_;
+    QTimer heartbeatTimer_;
+
+    // Fault switches.
+    bool discoveryOn_ = true;
+    int discoveryCode_ = 0x45;
+    int discoveryType_ = 2;
+    bool heartbeatsOn_ = true;
+    int heartbeatType_ = 0;
+    bool heartbeatFromSecond_ = false;
+    bool answerDeregistration_ = true;
+    quint8 trailerByte_ = 0;
+
+    // The writer registered on the observation.
+    QHostAddress writer_;
+    quint16 writerPort_ = 0;
+    QByteArray writerToken_;
+    quint16 messageId_ = 0x2000;
+    quint32 observeSequence_ = 2;
+    // The last heartbeat sent and how often it came back.
+    QByteArray lastHeartbeat_;
+    quint16 lastHeartbeatId_ = 0;
+    int echoCount_ = 0;
+};
+
+} // namespace sim
