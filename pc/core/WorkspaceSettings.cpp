@@ -51,6 +51,11 @@ const QHash<QString, QVariant>& defaults()
         // The updater's own feed address stands when this is not set.
         t.insert("autoUpdateURL", none);
         t.insert("networkAutoIdentify", true);
+        // Wexa discovery: the group and port the devices listen on, and the interface
+        // addresses to query from (none: every interface that is not a loopback one).
+        t.insert("wexa/group", QStringLiteral("239.254.10.2"));
+        t.insert("wexa/port", 6002);
+        t.insert("wexa/interfaces", QString());
         t.insert("monitorMode", false);
         t.insert("inventory", none);
         t.insert("currentFile", QString());
