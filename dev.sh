@@ -131,12 +131,14 @@ test_options() {
 # own synchronisation. Qt and the C library are not built with the sanitizer and
 # lock with means it cannot see (Qt's futex mutexes, the C library's time-zone
 # lock), so what their own code touches is left out; every access our code
-# makes is checked.
+# makes is checked, and the test programs tell the sanitizer what Qt's locks
+# order (pc/testing/SanitizerLocks.cpp). A request too large to allocate fails
+# as it does without the sanitizer.
 run_thread_tests() {
     local tool
     tool=$(sed -n 's/^SONOPLEXIS_TSAN_OPENMP_TOOL:FILEPATH=//p' "$build_dir/CMakeCache.txt")
     OMP_NUM_THREADS=2 OMP_TOOL_LIBRARIES=$tool \
-        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:allocator_may_return_null=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
         ctest --test-dir "$build_dir" -L threads "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
 }
 

@@ -5,9 +5,14 @@ include(GoogleTest)
 # the product's optimisation and debug information. The file names that test failures
 # print are relative to the tree, so that a clone elsewhere compiles the same text and
 # ccache can reuse it.
+# Under the thread sanitizer they carry definitions of Qt's locking calls that tell
+# the sanitizer what orders threads (pc/testing/SanitizerLocks.cpp).
 function(sonoplexis_test_program target)
     target_compile_options(${target} PRIVATE
         "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1;-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
+    if(SONOPLEXIS_SANITIZE_THREAD)
+        target_link_libraries(${target} PRIVATE pc_testing_tsan)
+    endif()
 endfunction()
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS])
