@@ -128,7 +128,9 @@ test_options() {
 # sanitizer: the first data race fails the test, in the daemons and peers a test
 # starts as well. The parallel loops of the engine run on two threads, on LLVM's
 # OpenMP runtime with its archer tool, which tells the sanitizer of the runtime's
-# own synchronisation. Qt and the C library are not built with the sanitizer and
+# own synchronisation; its critical sections take plain futex locks there, as
+# the default queuing ones fail in the runtime's calls for GCC's code when two
+# teams meet in one. Qt and the C library are not built with the sanitizer and
 # lock with means it cannot see (Qt's futex mutexes, the C library's time-zone
 # lock), so what their own code touches is left out; every access our code
 # makes is checked, and the test programs tell the sanitizer what Qt's locks
@@ -137,7 +139,7 @@ test_options() {
 run_thread_tests() {
     local tool
     tool=$(sed -n 's/^SONOPLEXIS_TSAN_OPENMP_TOOL:FILEPATH=//p' "$build_dir/CMakeCache.txt")
-    OMP_NUM_THREADS=2 OMP_TOOL_LIBRARIES=$tool \
+    OMP_NUM_THREADS=2 OMP_TOOL_LIBRARIES=$tool KMP_LOCK_KIND=futex \
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:allocator_may_return_null=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
         ctest --test-dir "$build_dir" -L threads "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
 }

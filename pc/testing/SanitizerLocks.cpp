@@ -9,22 +9,32 @@
 // own code, where the sanitizer looks at nothing. A function handed to another
 // thread's event loop (QMetaObject::invokeMethod) is wrapped so that what the
 // caller did before comes before the call, and, when the caller waits for it,
-// the call before what the caller does after.
+// the call before what the caller does after. A signal's queued calls reach
+// their receivers through the receiving threads' event queues, which Qt locks;
+// as the sanitizer cannot tell which queue a signal fills, every signal counts
+// as coming before every queued call that is run after it. A QThread's end
+// comes before a wait for it that returns true and before it is seen finished.
+// A task handed to a QThreadPool is wrapped likewise: its start comes before
+// its run, and its run before a wait for the pool that returns true.
 //
 // Likewise the sanitizer knows the C library's timed locks only by their older
 // names: the standard library's timed mutexes lock with a deadline on the
 // steady clock, through calls it does not intercept, so those go to the calls
 // with a deadline on the real-time clock, which it does.
 
+#include <QEvent>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
+#include <QRunnable>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <sanitizer/tsan_interface.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,11 +55,10 @@ Function qtOwn(const char* symbol)
     return reinterpret_cast<Function>(found);
 }
 
-template <class Lock>
-bool acquiredIf(bool taken, Lock* lock)
+bool acquiredIf(bool taken, const void* lock)
 {
     if (taken)
-        __tsan_acquire(lock);
+        __tsan_acquire(const_cast<void*>(lock));
     return taken;
 }
 
@@ -105,6 +114,131 @@ private:
 };
 
 } // namespace
+
+// Each start also connects the thread's finished signal, which the thread
+// sends itself as it ends, to a mark on the thread object.
+void QThread::start(Priority priority)
+{
+    using Connect = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**,
+                                                QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
+                                                const QMetaObject*);
+    static const auto own = qtOwn<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    static const auto connect = qtOwn<Connect>(
+        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    static const auto finished = qtOwn<void*>("_ZN7QThread8finishedENS_14QPrivateSignalE");
+    static const auto meta = qtOwn<const QMetaObject*>("_ZN7QThread16staticMetaObjectE");
+    // A pointer to a member function that is not virtual: its address and no
+    // adjustment.
+    struct
+    {
+        void* function;
+        std::ptrdiff_t adjustment;
+    } signal{finished, 0};
+    QThread* thread = this;
+    const auto ended = [thread] { __tsan_release(thread); };
+    auto* slot = new QtPrivate::QFunctorSlotObject<decltype(ended), 0, QtPrivate::List<>, void>(ended);
+    // The connection's handle is never destroyed, so that a program without Qt
+    // links without its destructor; the connection ends with the thread object.
+    void* handle = ::operator new(sizeof(QMetaObject::Connection));
+    new (handle) QMetaObject::Connection(
+        connect(this, reinterpret_cast<void**>(&signal), this, nullptr, slot, Qt::DirectConnection, nullptr, meta));
+    own(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto own = qtOwn<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    return acquiredIf(own(this, deadline), this);
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto own = qtOwn<bool (*)(QThread*, unsigned long)>("_ZN7QThread4waitEm");
+    return acquiredIf(own(this, time), this);
+}
+
+bool QThread::isFinished() const
+{
+    static const auto own = qtOwn<bool (*)(const QThread*)>("_ZNK7QThread10isFinishedEv");
+    return acquiredIf(own(this), this);
+}
+
+// Qt's own is empty. Defined here, it also gives the wrapper below the table
+// of virtual functions it shares with Qt, so that a program without Qt links.
+QRunnable::~QRunnable() = default;
+
+namespace {
+
+// What the pools' runs and the waits for them share.
+char pooledRuns;
+
+class SanitizedRunnable : public QRunnable
+{
+public:
+    explicit SanitizedRunnable(QRunnable* task) : task(task) { setAutoDelete(true); }
+
+    void run() override
+    {
+        __tsan_acquire(this);
+        const bool deleteTask = task->autoDelete();
+        task->run();
+        __tsan_release(&pooledRuns);
+        if (deleteTask)
+            delete task;
+    }
+
+private:
+    QRunnable* task;
+};
+
+} // namespace
+
+void QThreadPool::start(QRunnable* runnable, int priority)
+{
+    static const auto own = qtOwn<void (*)(QThreadPool*, QRunnable*, int)>("_ZN11QThreadPool5startEP9QRunnablei");
+    auto* wrapper = new SanitizedRunnable(runnable);
+    __tsan_release(wrapper);
+    own(this, wrapper, priority);
+}
+
+bool QThreadPool::tryStart(QRunnable* runnable)
+{
+    static const auto own = qtOwn<bool (*)(QThreadPool*, QRunnable*)>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    auto* wrapper = new SanitizedRunnable(runnable);
+    __tsan_release(wrapper);
+    if (own(this, wrapper))
+        return true;
+    delete wrapper;
+    return false;
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto own = qtOwn<bool (*)(QThreadPool*, int)>("_ZN11QThreadPool11waitForDoneEi");
+    return acquiredIf(own(this, msecs), &pooledRuns);
+}
+
+namespace {
+// What signals and the queued calls after them share.
+char queuedCalls;
+} // namespace
+
+void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSignalIndex, void** arguments)
+{
+    static const auto own =
+        qtOwn<void (*)(QObject*, const QMetaObject*, int, void**)>("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_release(&queuedCalls);
+    own(sender, meta, localSignalIndex, arguments);
+}
+
+// Our classes' tables of virtual functions lead here; Qt's own lead to Qt.
+bool QObject::event(QEvent* event)
+{
+    static const auto own = qtOwn<bool (*)(QObject*, QEvent*)>("_ZN7QObject5eventEP6QEvent");
+    if (event->type() == QEvent::MetaCall)
+        __tsan_acquire(&queuedCalls);
+    return own(this, event);
+}
 
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret)
