@@ -315,9 +315,11 @@ TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImag
     std::atomic<int> finished{0};
     int results[2] = {-1, -1};
     std::vector<std::thread> upgrades;
+    // Every worker's item exists before the first upgrade reads its own.
     std::vector<std::unique_ptr<DanteThreadItem>> items;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         items.push_back(std::make_unique<DanteThreadItem>());
+    for (int i = 0; i < 2; ++i) {
         upgrades.emplace_back([&, i] {
             results[i] = loudspeakers[size_t(i)]->upgradeFirmware(path, items[size_t(i)].get());
             ++finished;
