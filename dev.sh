@@ -139,7 +139,7 @@ test_options() {
 run_thread_tests() {
     local tool
     tool=$(sed -n 's/^SONOPLEXIS_TSAN_OPENMP_TOOL:FILEPATH=//p' "$build_dir/CMakeCache.txt")
-    OMP_NUM_THREADS=2 OMP_TOOL_LIBRARIES=$tool KMP_LOCK_KIND=futex \
+    OMP_NUM_THREADS=2 OMP_TOOL_LIBRARIES=$tool \
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:allocator_may_return_null=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
         ctest --test-dir "$build_dir" -L threads "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
 }

@@ -10,10 +10,18 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 namespace zok {
 
 namespace {
+
+// Named critical sections as plain mutexes: GCC gives a named critical
+// less storage than some OpenMP runtimes write into it.
+std::mutex splSamplingA;
+std::mutex splSamplingB;
+std::mutex splSamplingC;
+std::mutex splSamplingD;
 
 constexpr float millimetresPerMetre = 1000.0f;
 constexpr float rotationThreshold = 0.001f;
@@ -113,8 +121,10 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
     for (long long i = 0; i < n; ++i) {
         if (loop.item->needsRecalculation())
             continue;
-#pragma omp critical(splSamplingA)
-        ++*loop.counter;
+        {
+            const std::lock_guard<std::mutex> held(splSamplingA);
+            ++*loop.counter;
+        }
         const int row = int(i / loop.columns);
         const int column = int(i % loop.columns);
         Point3D point;
@@ -157,8 +167,8 @@ void sampleSurfaceSection(const SurfaceSectionSampling& loop)
         const Point3D point = loop.p0 + (loop.p1 - loop.p0) * t;
         const float value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
         (*loop.values)[size_t(i)] = {t, numberOrZero(value)};
-#pragma omp critical(splSamplingA)
         {
+            const std::lock_guard<std::mutex> held(splSamplingA);
             const int count = ++*loop.counter;
             report(loop.statusBar, loop.taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
         }
@@ -190,8 +200,8 @@ void sampleSplMap(const SplMapSampling& loop)
             continue;
         const int di = int(i / loop.heightCount);
         const int hi = int(i % loop.heightCount);
-#pragma omp critical(splSamplingB)
         {
+            const std::lock_guard<std::mutex> held(splSamplingB);
             const int count = ++*loop.counter;
             report(loop.statusBar, loop.taskId, countText(pattern, count, n), fractionOf(count, n));
         }
@@ -222,8 +232,8 @@ void sampleMicrophones(const MicrophoneSampling& loop)
         report(loop.statusBar, loop.taskId, countText(loop.text, count, loop.total), fractionOf(count, loop.total));
         // A coordinate that is no number has no place in the map's order.
         const bool ordered = !std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z);
-#pragma omp critical(splSamplingC)
         {
+            const std::lock_guard<std::mutex> held(splSamplingC);
             if (ordered)
                 (*loop.results)[point] = value;
             ++*loop.counter;
@@ -249,8 +259,10 @@ void sampleFrequencyResponse(const FrequencyResponseSampling& loop)
             levelAt(*thread, point, (*loop.frequencies)[size_t(i)], GLModelInterface::bandRaw, loop.smooth);
         if (!loop.statusBar)
             continue;
-#pragma omp critical(splSamplingD)
-        ++*loop.counter;
+        {
+            const std::lock_guard<std::mutex> held(splSamplingD);
+            ++*loop.counter;
+        }
         const int count = loop.counter->load();
         loop.statusBar->updateTask(loop.taskId, QString(), fractionOf(count, loop.total));
     }
