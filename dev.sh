@@ -163,13 +163,10 @@ run_tests() {
 }
 
 main_job() {
-    "$build_dir/tools/coreinfo/coreinfo"
-    # One simulated loudspeaker on a simulated Dante network: its hardware and
-    # both daemons under root folders of their own, never the real "/", and
-    # the PC program's Dante layer finding it, writing named parameters to the
-    # governor through the bridge and reading them back, printed as it happens.
-    "$build_dir/tools/pcroad/pcroad" "$build_dir/loudspeaker/governor/LoskGovernorApp" \
-        "$build_dir/loudspeaker/bridge/dived" "$build_dir/sim/dante/SimDanteHub"
+    # The program on the demo project beside a simulated loudspeaker on a
+    # simulated Dante network, headless under Xvfb when there is no display;
+    # it prints what it started, the screenshot's path and the logs' places.
+    python3 "$root/tools/main-job.py" "$build_dir"
 }
 
 usage() {

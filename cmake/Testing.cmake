@@ -15,7 +15,7 @@ function(sonoplexis_test_program target)
     endif()
 endfunction()
 
-# sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS])
+# sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS] [XVFB])
 # THREADS marks a program whose code starts threads (see sonoplexis_thread_tests).
 # Every test runs in the C locale (the shared test main picks the offscreen Qt
 # platform unless one is set); the tests that
@@ -23,8 +23,12 @@ endfunction()
 # separator is a comma.
 # PLAIN builds the tests with GoogleTest's own main and without Qt, for code
 # that must not link it (the loudspeaker daemons).
+# XVFB runs every test on an X server of its own (xvfb-run, with Mesa's software
+# OpenGL) on Qt's xcb platform, for the OpenGL views. Those tests run one at a time:
+# xvfb-run -a looks for a free display number, and two starting together may take
+# the same one.
 function(sonoplexis_add_gtest target)
-    cmake_parse_arguments(T "PLAIN;THREADS" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "PLAIN;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
@@ -36,8 +40,14 @@ function(sonoplexis_add_gtest target)
     else()
         target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing GTest::gtest GTest::gmock)
     endif()
+    set(extra_properties "")
+    if(T_XVFB)
+        set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+            env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24")
+        set(extra_properties RESOURCE_LOCK xvfb)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8)
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8 ${extra_properties})
     if(T_THREADS)
         sonoplexis_thread_tests(${target})
         # A second label cannot pass through the discovery's properties, which

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,4 +77,47 @@ int GPIO_ReadSysfsValue(int gpio, int* value)
     text[count] = '\0';
     *value = std::atoi(text);
     return 0;
+}
+
+int GPIO_WatchSysfsValue(int gpio)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/sys/class/gpio/gpio%d/edge", gpio);
+    MAIN_FileLock();
+    // "r+" opens only an edge file that is there.
+    FILE* edge = PLAT_Fopen(path, "r+");
+    if (edge) {
+        std::fputs("both", edge);
+        std::fclose(edge);
+    }
+    MAIN_FileUnlock();
+    std::snprintf(path, sizeof path, "/sys/class/gpio/gpio%d/value", gpio);
+    char host[PLAT_PATH_MAX];
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0)
+        return -1;
+    if (!PLAT_Path(path, host, sizeof host)
+        || inotify_add_watch(watch, host, IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+        close(watch);
+        return -1;
+    }
+    return watch;
+}
+
+int GPIO_WatchTake(int watch)
+{
+    alignas(struct inotify_event) char events[4096];
+    bool watching = true;
+    ssize_t got;
+    while ((got = read(watch, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+                watching = false;
+            at += ssize_t(sizeof *event + event->len);
+        }
+    }
+    if (!watching)
+        close(watch);
+    return watching ? 1 : 0;
 }

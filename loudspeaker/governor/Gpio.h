@@ -22,3 +22,12 @@ void GPIO_BanksRelease(void);
 // 0 or 1; 0 while the registers are not mapped.
 int GPIO_ReadPin(int bank, int pin);
 int GPIO_ReadSysfsValue(int gpio, int* value);
+// A descriptor that poll(2) finds readable once the line's value file may
+// have changed, so that a thread can wait for the line instead of reading
+// it over and over; -1 when the file cannot be watched. The kernel reports
+// the changes of a line whose edge is set as changes of its value file: the
+// edge is set to both where the line has one.
+int GPIO_WatchSysfsValue(int gpio);
+// Takes what a readable watch has seen: 1 while it still watches, 0 once
+// the file has gone (the watch is then closed).
+int GPIO_WatchTake(int watch);

@@ -34,6 +34,9 @@ int MAIN_DoSystemCallNonBlocking(const char* command);
 void main_SystemCall_Run(const char* command);
 void MAIN_DoSystemCallKill(void);
 bool MAIN_SystemCallActive(void);
+// Workers whose thread has not yet ended: a killed command's worker goes on
+// until its shell has been waited for, after the call counts as inactive.
+int MAIN_SystemCallWorkers(void);
 
 int MAIN_SetDateTime(int year, int month, int day, int hour, int minute, int second);
 int MAIN_ReadRTC(int* year, int* month, int* day, int* hour, int* minute, int* second);

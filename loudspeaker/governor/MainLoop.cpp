@@ -134,7 +134,7 @@ void main_SuperviseLinks(int elapsedMs)
 
 uint32_t MAIN_TickGet(void)
 {
-    return main_loop.tick;
+    return __atomic_load_n(&main_loop.tick, __ATOMIC_RELAXED);
 }
 
 bool MAIN_NoteLinkMessage(uint32_t portType)
@@ -225,7 +225,9 @@ void MAIN_LoopPass(void)
             main_loop.processorTemperatureMs = 0;
             main_ProcessorTemperatureRead();
         }
-        main_loop.tick = uint32_t((main_loop.tick + uint64_t(elapsedWhole)) % MANDOLIN_TICK_WRAP);
+        // Read by the workers (the upgrade's times) as well.
+        __atomic_store_n(&main_loop.tick, uint32_t((main_loop.tick + uint64_t(elapsedWhole)) % MANDOLIN_TICK_WRAP),
+                         __ATOMIC_RELAXED);
         PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
         PORTDESC_TxTimeoutProcessMSec(&g_PortSharc1, elapsedMs);
         IRDAMGR_ProcessMSec(elapsedMs);

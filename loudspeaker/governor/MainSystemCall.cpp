@@ -15,6 +15,7 @@ std::atomic<pid_t> main_systemCallChild{0};
 // Counts the kills, so that a worker whose command was abandoned neither
 // runs it nor clears the flag of the worker that came after it.
 std::atomic<unsigned> main_systemCallKills{0};
+std::atomic<int> main_systemCallWorkers{0};
 
 struct MainSystemCallJob {
     char command[MAIN_SYSTEM_CALL_BYTES];
@@ -64,6 +65,7 @@ void* main_SystemCallThread(void* argument)
     MainSystemCallJob* job = static_cast<MainSystemCallJob*>(argument);
     main_SystemCallWork(job->command, job->job);
     delete job;
+    --main_systemCallWorkers;
     return nullptr;
 }
 
@@ -72,6 +74,11 @@ void* main_SystemCallThread(void* argument)
 bool MAIN_SystemCallActive(void)
 {
     return main_systemCallActive;
+}
+
+int MAIN_SystemCallWorkers(void)
+{
+    return main_systemCallWorkers;
 }
 
 int MAIN_DoSystemCall(const char* command)
@@ -114,8 +121,10 @@ int MAIN_DoSystemCallNonBlocking(const char* command)
     std::snprintf(job->command, sizeof job->command, "%s", command);
     job->job = main_systemCallKills;
     pthread_t thread;
+    ++main_systemCallWorkers;
     int code = pthread_create(&thread, nullptr, main_SystemCallThread, job);
     if (code != 0) {
+        --main_systemCallWorkers;
         delete job;
         std::printf("MAIN_DoSystemCallNonBlocking: CreateThread returned code %d\n", code);
         main_systemCallActive = false;

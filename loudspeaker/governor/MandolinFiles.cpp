@@ -174,10 +174,12 @@ int32_t MANDOLIN_handle_POST_FILE(PortDesc* port, MandolinContext* context)
     uint32_t result = 0;
     int taken = PRM_PostFile(fileId, port, path, totalSize, position, count, mandolin_chunk, &result);
     std::printf("MANDOLIN_handle_POST_FILE (2): id=%d, name=%s\n", int(fileId), path);
-    if (!taken)
+    if (!taken) {
+        UPM_UpgradePostRefused(port);
         // The store gives no reason for an id that is not open for writing:
         // the chunk was not taken, so it is refused.
         return result != 0 ? int32_t(result) : int32_t(MANDOLIN_ERROR_INVALID_ID);
+    }
     if (UPM_OwnerGet()) {
         if (totalSize != 0 && position >= totalSize) {
             std::printf("MANDOLIN_handle_POST_FILE (3): id=%d, name=%s\n", int(fileId), path);

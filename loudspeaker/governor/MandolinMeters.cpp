@@ -244,8 +244,14 @@ void MANDOLIN_SubscriptionProcessMSec(PortDesc* port, int elapsedMs)
     if (meters->rate <= 0 || meters->listId < 0)
         return;
     meters->countdown -= elapsedMs;
-    if (meters->countdown <= 0)
-        MANDOLIN_SendDspParameterSet(port);
+    if (meters->countdown > 0)
+        return;
+    // More than a period behind (the clock was set forward, or a pass
+    // stalled): the reports restart from now. Catching up would send one on
+    // every pass until the time was made up, an hour's jump for hours.
+    if (meters->countdown < -meters->rate)
+        meters->countdown = 0;
+    MANDOLIN_SendDspParameterSet(port);
 }
 
 int32_t MANDOLIN_MeterRate(void)

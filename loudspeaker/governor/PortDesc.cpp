@@ -43,6 +43,7 @@ void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t
     port->testGen = TestGenRecord{};
     port->sequence = 1;
     pthread_mutex_init(&port->transmitMutex, nullptr);
+    port->txWake = -1;
     port->bTxMsgBuffer.bTxMsgBufferEmpty = true;
     port->bTxMsgBuffer.base = txBuffer;
     port->bTxMsgBuffer.size = txBufferSize;

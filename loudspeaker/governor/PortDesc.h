@@ -151,6 +151,9 @@ struct PortDesc {
     uint32_t savedPayload[PORTDESC_SAVED_PAYLOAD_BYTES / 4 + 1];
     TxMsgBuffer bTxMsgBuffer;
     pthread_mutex_t transmitMutex;
+    // Written once bytes are queued in the buffer, for a link thread that
+    // waits for them; -1 when none waits.
+    int txWake;
     uint8_t sequence;
     int32_t pingTimer;
     uint32_t testQueued;

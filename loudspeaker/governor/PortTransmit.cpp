@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/eventfd.h>
 
 namespace {
 
@@ -58,7 +59,10 @@ void portdesc_Append(PortDesc* port, const uint8_t* bytes, uint32_t count)
     std::memcpy(port->bTxMsgBuffer.writePointer, bytes, count);
     port->bTxMsgBuffer.writePointer += count;
     port->bTxMsgBuffer.bTxMsgBufferEmpty = false;
+    int wake = port->txWake;
     pthread_mutex_unlock(&port->transmitMutex);
+    if (wake >= 0)
+        eventfd_write(wake, 1);
 }
 
 void portdesc_AppendMessage(PortDesc* port, const MandolinMsg* message)

@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +31,10 @@ struct SharcLink {
     int descriptor;
     // Cleared by the stopping side, read by the link thread.
     bool running;
+    // What the thread waits on between exchanges: the DSP port's queued
+    // bytes (an event counter) and the DSP's ready line (a watch on it).
+    int txWake;
+    int readyWatch;
     uint8_t counter;
     SharcAnswerHunt hunt;
     struct timeval lastPoll;
@@ -35,7 +42,8 @@ struct SharcLink {
     uint8_t receive[SPISHARC_RECEIVE_BYTES];
 };
 
-SharcLink spisharc_links[2];
+// No descriptors to wait on until a thread is started.
+SharcLink spisharc_links[2] = {{-1, false, -1, -1, 0, {}, {}, {}, {}}, {-1, false, -1, -1, 0, {}, {}, {}, {}}};
 
 SharcLink* spisharc_Link(int dspIndex)
 {
@@ -138,19 +146,69 @@ uint32_t spisharc_TakeWaiting(SharcLink* link)
     return count;
 }
 
-// True when the forced poll is due; the poll time is then noted. A clock set
-// back makes it due at once rather than holding the poll until the old time
-// comes round again.
-bool spisharc_PollDue(SharcLink* link)
+// Microseconds until the forced poll is due, 0 when it is. A clock set back
+// makes it due at once rather than holding the poll until the old time comes
+// round again.
+long long spisharc_PollDueInUs(const SharcLink* link)
 {
     struct timeval now;
     PLAT_ClockNow(&now);
     long long elapsed = (long long)(now.tv_sec - link->lastPoll.tv_sec) * 1000000LL
                         + (now.tv_usec - link->lastPoll.tv_usec);
-    if (elapsed >= 0 && elapsed <= SPISHARC_FORCED_POLL_US)
+    if (elapsed < 0 || elapsed > SPISHARC_FORCED_POLL_US)
+        return 0;
+    return SPISHARC_FORCED_POLL_US - elapsed + 1;
+}
+
+// True when the forced poll is due; the poll time is then noted.
+bool spisharc_PollDue(SharcLink* link)
+{
+    if (spisharc_PollDueInUs(link) > 0)
         return false;
-    link->lastPoll = now;
+    PLAT_ClockNow(&link->lastPoll);
     return true;
+}
+
+// Between exchanges the thread sleeps until the main loop queues bytes for
+// the DSP, the DSP's ready line changes or the forced poll is due: each of
+// them wakes it at once, where reading the line over and over kept a core
+// busy. While the line cannot be watched it is read every millisecond.
+void spisharc_Wait(SharcLink* link)
+{
+    if (link->readyWatch < 0)
+        link->readyWatch = GPIO_WatchSysfsValue(SPISHARC_READY_GPIO);
+    long long waitUs = spisharc_PollDueInUs(link);
+    if (link->readyWatch < 0 && waitUs > SPISHARC_UNWATCHED_WAIT_US)
+        waitUs = SPISHARC_UNWATCHED_WAIT_US;
+    struct pollfd waits[2] = {{link->txWake, POLLIN, 0}, {link->readyWatch, POLLIN, 0}};
+    unsigned count = link->readyWatch < 0 ? 1 : 2;
+    if (PLAT_ClockPoll(waits, count, unsigned(waitUs)) <= 0)
+        return;
+    eventfd_t queued;
+    if (waits[0].revents & POLLIN)
+        eventfd_read(link->txWake, &queued);
+    if (count == 2 && (waits[1].revents & POLLIN) && !GPIO_WatchTake(link->readyWatch))
+        link->readyWatch = -1;
+}
+
+// The DSP port wakes the waiting thread when bytes are queued for it.
+void spisharc_SetPortWake(int wake)
+{
+    PortDesc* port = &g_PortSharc1;
+    pthread_mutex_lock(&port->transmitMutex);
+    port->txWake = wake;
+    pthread_mutex_unlock(&port->transmitMutex);
+}
+
+void spisharc_CloseWaits(SharcLink* link)
+{
+    spisharc_SetPortWake(-1);
+    if (link->txWake >= 0)
+        close(link->txWake);
+    if (link->readyWatch >= 0)
+        close(link->readyWatch);
+    link->txWake = -1;
+    link->readyWatch = -1;
 }
 
 } // namespace
@@ -251,14 +309,15 @@ void SPIDriverSharc_Service(int dspIndex)
     uint32_t taken = spisharc_TakeWaiting(link);
     uint32_t rounded = (taken + 3) & ~3u;
     std::memset(link->packet + SPISHARC_HEADER_BYTES + taken, 0, rounded - taken);
-    if (taken > 0 || ask) {
-        SPIDriverSharc_ParseRx(link->descriptor, link->packet, rounded, link->receive, SPISHARC_POLL_ANSWER,
-                               link->counter);
-        ++link->counter;
+    if (taken == 0 && !ask) {
+        spisharc_Wait(link);
+        return;
     }
+    SPIDriverSharc_ParseRx(link->descriptor, link->packet, rounded, link->receive, SPISHARC_POLL_ANSWER,
+                           link->counter);
+    ++link->counter;
     if (taken > 0)
         PORTDESC_TxBufferRelease(port, taken);
-    PLAT_ClockSleepUs(1);
 }
 
 void* SPIDriverSharc_Run(void* argument)
@@ -275,15 +334,24 @@ void* SPIDriverSharc_Run(void* argument)
 int SPIDriverSharc_StartThread(pthread_t* thread, int dspIndex)
 {
     SharcLink* link = spisharc_Link(dspIndex);
+    link->txWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    link->readyWatch = -1;
+    spisharc_SetPortWake(link->txWake);
     __atomic_store_n(&link->running, true, __ATOMIC_RELEASE);
     int result = pthread_create(thread, nullptr, SPIDriverSharc_Run, reinterpret_cast<void*>(intptr_t(dspIndex)));
-    if (result != 0)
+    if (result != 0) {
         __atomic_store_n(&link->running, false, __ATOMIC_RELEASE);
+        spisharc_CloseWaits(link);
+    }
     return result;
 }
 
 void SPIDriverSharc_StopThread(pthread_t thread, int dspIndex)
 {
-    __atomic_store_n(&spisharc_Link(dspIndex)->running, false, __ATOMIC_RELEASE);
+    SharcLink* link = spisharc_Link(dspIndex);
+    __atomic_store_n(&link->running, false, __ATOMIC_RELEASE);
+    if (link->txWake >= 0)
+        eventfd_write(link->txWake, 1);
     pthread_join(thread, nullptr);
+    spisharc_CloseWaits(link);
 }

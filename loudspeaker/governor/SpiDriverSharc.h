@@ -7,7 +7,8 @@
 // governor (G O V header, payload of bare MANDOLIN bytes) and then reads the
 // DSP's answer packet (D S P header, payload) into the DSP port's receive
 // ring. The DSP raises its ready line while it has something to say; without
-// it the link still asks for an answer every 100 ms.
+// it the link still asks for an answer every 100 ms. Between exchanges the
+// link's thread waits for queued bytes, the ready line or that poll.
 
 enum {
     SPISHARC_HEADER_BYTES = 12,
@@ -22,6 +23,7 @@ enum {
     SPISHARC_POLL_ANSWER = 460,
     SPISHARC_READS_MAX = 5,
     SPISHARC_FORCED_POLL_US = 100000,
+    SPISHARC_UNWATCHED_WAIT_US = 1000,
     SPISHARC_READY_GPIO = 40
 };
 
@@ -38,7 +40,8 @@ void SPIDriverSharc_StopThread(pthread_t thread, int dspIndex);
 uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
                                 uint8_t* receiveBuffer, uint32_t answerLength, uint8_t counter);
 
-// One pass of the link thread's loop for the DSP.
+// One pass of the link thread's loop for the DSP: an exchange when there is
+// something to send or to ask for, else a wait until there may be.
 void SPIDriverSharc_Service(int dspIndex);
 // The link thread; the argument carries the DSP index. Only index 0 is
 // served: an odd index returns at once.

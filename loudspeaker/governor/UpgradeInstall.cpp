@@ -32,6 +32,8 @@ enum {
 };
 
 const char upm_receivedFolder[] = "/var/tmp/";
+// The new file beside the destination until it takes the destination's place.
+const char upm_partSuffix[] = ".part";
 
 // Where a file whose base name holds the key is installed, tested in order.
 const struct {
@@ -124,39 +126,61 @@ bool upm_Unzip(const char* package, const char* folder)
     return PLAT_ProgramSucceeded(PLAT_ProgramRun(argv));
 }
 
-bool upm_Copy(const char* from, const char* to)
+// Copies the file's bytes into a fresh file and has them reach the disk.
+bool upm_WriteCopy(int in, const std::string& path, mode_t mode)
+{
+    int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0)
+        return false;
+    std::vector<char> buffer(upm_copyBytes);
+    ssize_t got;
+    bool copied = true;
+    while (copied && (got = read(in, buffer.data(), buffer.size())) != 0) {
+        copied = got > 0 && write(out, buffer.data(), size_t(got)) == got;
+    }
+    copied = fsync(out) == 0 && copied;
+    return close(out) == 0 && copied;
+}
+
+// The file takes the destination's place whole or not at all: its bytes go
+// into a file of its own beside the destination, which is then renamed over
+// it. A power cut leaves the old file or the new one, never a cut one, and a
+// running program keeps the image it started from (its file cannot be opened
+// for writing while it runs).
+bool upm_Install(const char* from, const char* to)
 {
     std::string source = upm_Host(from);
     std::string target = upm_Host(to);
     if (source.empty() || target.empty())
         return false;
-    MAIN_FileLock();
-    bool copied = false;
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     struct stat placed;
     bool opened = in >= 0 && fstat(in, &info) == 0;
+    bool installed = false;
     if (opened && stat(target.c_str(), &placed) == 0 && placed.st_dev == info.st_dev
         && placed.st_ino == info.st_ino) {
-        // A file already in its place: opened for writing it would be
-        // emptied before a byte was read.
-        copied = true;
+        // Already in its place.
+        installed = true;
     } else if (opened) {
-        int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
-        if (out >= 0) {
-            std::vector<char> buffer(upm_copyBytes);
-            ssize_t got;
-            copied = true;
-            while (copied && (got = read(in, buffer.data(), buffer.size())) != 0) {
-                copied = got > 0 && write(out, buffer.data(), size_t(got)) == got;
-            }
-            copied = close(out) == 0 && copied;
+        size_t slash = target.rfind('/');
+        std::string part = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + upm_partSuffix;
+        // One that an earlier install left when it was cut off.
+        unlink(part.c_str());
+        // Not under the file mutex: no other module opens the new file, and a
+        // large program would hold up every other file for the whole copy.
+        installed = upm_WriteCopy(in, part, info.st_mode & 07777);
+        if (installed) {
+            MAIN_FileLock();
+            installed = rename(part.c_str(), target.c_str()) == 0;
+            MAIN_FileUnlock();
         }
+        if (!installed)
+            unlink(part.c_str());
     }
     if (in >= 0)
         close(in);
-    MAIN_FileUnlock();
-    return copied;
+    return installed;
 }
 
 bool upm_Chmod(const char* path)
@@ -199,6 +223,35 @@ bool upm_InstallPlace(const char* folder, const char* name)
         return false;
     }
     return upm_UpgradeProcessFiles_ProcessFile(path.c_str()) != 0;
+}
+
+void upm_UnpackFolder(int entry, char* folder, size_t size)
+{
+    std::snprintf(folder, size, "%sTemp%d/", upm_receivedFolder, entry);
+}
+
+// A file that a transfer put into the received folder, not one that was
+// already on the loudspeaker elsewhere.
+bool upm_Received(const char* path)
+{
+    size_t length = std::strlen(upm_receivedFolder);
+    return std::strncmp(path, upm_receivedFolder, length) == 0 && !std::strchr(path + length, '/');
+}
+
+// A failed upgrade keeps none of its room: what it unpacked goes, and so do
+// the received files that it drops, a package that filled the disk among
+// them, so that the next transfer finds the space it needs.
+void upm_LeaveNothingBehind(const bool* unpacked)
+{
+    for (int entry = 0; entry < UPM_FILE_ENTRIES; ++entry) {
+        char path[UPM_FILE_PATH_BYTES];
+        if (unpacked[entry]) {
+            upm_UnpackFolder(entry, path, sizeof path);
+            upm_RemoveTree(path);
+        }
+        if (upm_EntryPath(entry, path, sizeof path) && upm_Received(path))
+            PLAT_Remove(path);
+    }
 }
 
 } // namespace
@@ -261,7 +314,7 @@ int upm_UpgradeProcessFiles_ProcessFile(const char* path)
         return 0;
     if (!upm_Command(upm_Chmod(path), std::string("chmod 755 ") + path))
         return 0;
-    if (!upm_Command(upm_Copy(path, destination.c_str()), std::string("cp ") + path + " " + destination))
+    if (!upm_Command(upm_Install(path, destination.c_str()), std::string("cp ") + path + " " + destination))
         return 0;
     sync();
     upm_Command(true, "sync");
@@ -279,6 +332,8 @@ void* upm_UpgradeProcessFiles_Run(void*)
 {
     upm_dspStarted = false;
     bool finished = true;
+    int installed = 0;
+    bool unpacked[UPM_FILE_ENTRIES] = {};
     for (int entry = 0; entry < UPM_FILE_ENTRIES && finished; ++entry) {
         usleep(upm_entryPauseUs);
         char path[UPM_FILE_PATH_BYTES];
@@ -287,24 +342,30 @@ void* upm_UpgradeProcessFiles_Run(void*)
         std::printf("Upgrade Processing File\t(time= %d msec, file = %s\n", int(MAIN_TickGet() - upm_StartTick()),
                     path);
         char folder[UPM_FILE_PATH_BYTES];
-        std::snprintf(folder, sizeof folder, "%sTemp%d/", upm_receivedFolder, entry);
+        upm_UnpackFolder(entry, folder, sizeof folder);
+        unpacked[entry] = upm_IsPackage(path);
         bool done = false;
         for (int attempt = 0; attempt < upm_attempts && !done; ++attempt) {
-            done = upm_IsPackage(path) ? upm_UpgradeProcessFiles_ProcessZipFile(path, folder) != 0
-                                       : upm_UpgradeProcessFiles_ProcessFile(path) != 0;
+            done = unpacked[entry] ? upm_UpgradeProcessFiles_ProcessZipFile(path, folder) != 0
+                                   : upm_UpgradeProcessFiles_ProcessFile(path) != 0;
         }
-        if (done)
+        if (done) {
             upm_EntryDone(entry);
+            ++installed;
+        }
         finished = done;
     }
-    bool success = finished;
-    if (finished) {
+    // An empty table installs nothing, which is no upgrade either.
+    bool success = finished && installed > 0;
+    if (success) {
         while (UPSM_Running(&g_PortSharc1) && upm_RunFlag())
             usleep(upm_dspPollUs);
         // A DSP left in its boot loader or never answering is no upgrade.
         if (upm_dspStarted && UPSM_Outcome(&g_PortSharc1) != UPSM_OUTCOME_SUCCEEDED)
             success = false;
     }
+    if (!success)
+        upm_LeaveNothingBehind(unpacked);
     std::printf("upm_UpgradeProcessFiles_Run: Upgrade done success=%s\n", success ? "true" : "false");
     upm_ProcessingEnded(success);
     return nullptr;

@@ -44,6 +44,8 @@ UpgradeFileEntry upm_files[UPM_FILE_ENTRIES];
 int upm_fileCount = 0;
 std::atomic<uint32_t> upm_state{UPM_STATE_READY};
 std::atomic<bool> upm_done{false};
+// A file the owner meant to install did not arrive in this transfer.
+bool upm_postRefused = false;
 std::atomic<bool> upm_processing{false};
 std::atomic<bool> upm_runFlag{false};
 uint32_t upm_startTick = 0;
@@ -118,8 +120,12 @@ void upm_Report(uint32_t* state, uint32_t* valid, uint32_t* percent)
         return;
     uint32_t elapsed = MAIN_TickGet() - upm_startTick;
     *percent = upm_Bounded(100.0 * elapsed / upm_estimate);
+    // The worker starts the DSP upgrade: its progress is the worker's to
+    // read only once the upgrade shows as running.
+    if (!UPSM_Running(&g_PortSharc1))
+        return;
     uint32_t dsp = UPSM_Progress(&g_PortSharc1);
-    if (UPSM_Running(&g_PortSharc1) && dsp > 0)
+    if (dsp > 0)
         *percent = upm_Bounded(upm_ownShare * *percent + upm_dspShare * dsp);
 }
 
@@ -151,6 +157,7 @@ void UPM_Init(void)
     upm_ClearFiles();
     upm_state = UPM_STATE_READY;
     upm_done = false;
+    upm_postRefused = false;
     upm_estimate = 0;
 }
 
@@ -164,6 +171,7 @@ int UPM_BeginUpdate(PortDesc* port)
         return MANDOLIN_ERROR_LOCKED;
     upm_ClearFiles();
     upm_done = false;
+    upm_postRefused = false;
     upm_estimate = 0;
     upm_state = UPM_STATE_READY;
     upm_owner = port;
@@ -225,6 +233,14 @@ int UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size)
     return 1;
 }
 
+void UPM_UpgradePostRefused(PortDesc* port)
+{
+    if (!port || port != upm_owner)
+        return;
+    upm_postRefused = true;
+    upm_done = false;
+}
+
 int UPM_UpgradeRemoveFile(PortDesc* port, const char* path)
 {
     if (!upm_OwnerChanges(port, path))
@@ -256,6 +272,17 @@ int UPM_GetProgress(PortDesc* port, uint32_t* state, uint32_t* valid, uint32_t* 
     if (!port || port != upm_owner)
         return 0;
     if (!upm_processing && upm_done) {
+        *state = upm_state;
+        *valid = 0;
+        *percent = 0;
+        return 1;
+    }
+    if (!upm_processing && upm_fileCount == 0) {
+        // A transfer without files is a phase the peer runs for its reboots
+        // alone; one whose files never arrived must not pass for one that
+        // installed them.
+        std::printf("UPM_GetProgress: no files to process\n");
+        upm_ProcessingEnded(!upm_postRefused);
         *state = upm_state;
         *valid = 0;
         *percent = 0;

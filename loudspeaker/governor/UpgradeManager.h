@@ -34,6 +34,9 @@ PortDesc* UPM_LockValue(void);
 int UPM_UpgradeAddFile(PortDesc* port, const char* path, uint32_t size);
 int UPM_UpgradeRemoveFile(PortDesc* port, const char* path);
 int UPM_UpgradeFileCount(void);
+// A post of the owner's that the file store refused: processing an empty
+// table then fails, as the file meant for it never arrived.
+void UPM_UpgradePostRefused(PortDesc* port);
 // The path of a used entry (its size out), or nullptr for a free one.
 const char* UPM_UpgradeFile(int entry, uint32_t* size);
 // The PROCESS_FILES request: starts processing the files unless it runs or

@@ -20,7 +20,7 @@ enum : uint32_t {
     // The Unix mode sits in the attributes' upper half.
     upm_unixModeShift = 16,
     upm_typeMask = 0170000,
-    upm_regularFile = 0100000,
+    upm_link = 0120000,
     // Zip64 marks: the real values live elsewhere, which these packages
     // never need.
     upm_countUnknown = 0xFFFF,
@@ -99,9 +99,12 @@ int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries)
             return 0;
         if (!UPM_NameAllowed(reinterpret_cast<const char*>(header + upm_entryBytes), nameBytes))
             return 0;
-        // Links and special files carry their type in the Unix mode, which
-        // unzip also takes from packages made on several other systems.
-        if (mode != 0 && (mode & upm_typeMask) != upm_regularFile)
+        // unzip makes a link of an entry whose Unix mode says so, and takes
+        // that mode from packages made on several other systems too. Every
+        // other entry with a name that is no folder's becomes a plain file,
+        // whatever else its mode holds: zip writers that set only the
+        // permissions (0600, say) leave the type bits 0.
+        if ((mode & upm_typeMask) == upm_link)
             return 0;
         at += size;
     }

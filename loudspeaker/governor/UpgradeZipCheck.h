@@ -28,5 +28,6 @@ bool UPM_NameAllowed(const char* name, size_t length);
 int UPM_ZipFindDirectory(const uint8_t* tail, size_t tailBytes, uint64_t fileBytes, UpmZipDirectory* directory);
 
 // 1 when the directory holds exactly its entries and nothing after them,
-// each a file (no folder, no link) with an allowed name.
+// each one that unzip makes a plain file of (no folder, no link), with an
+// allowed name.
 int UPM_ZipEntriesAllowed(const uint8_t* bytes, size_t count, uint32_t entries);

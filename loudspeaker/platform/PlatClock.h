@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <sys/time.h>
 
 // The daemons read the time of day and sleep through this seam. Tests switch
@@ -8,7 +9,19 @@
 
 void PLAT_ClockNow(struct timeval* now);
 void PLAT_ClockSleepUs(unsigned microseconds);
+// Waits up to the time for one of the descriptors, as poll(2) does; under the
+// manual clock it only looks, as sleeping returns at once there.
+int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microseconds);
 
 // Manual mode starts at the current time of day; sleeping then returns at once.
 void PLAT_ClockSetManual(int manual);
 void PLAT_ClockAdvanceUs(long long microseconds);
+
+// Sets the time of day that the daemon reads from now on, as setting the
+// device's clock does; the host's own clock is left as it is. A daemon's
+// clock change (PlatShell.h) comes here, so that the daemon sees its clock
+// jump as the loudspeaker would.
+void PLAT_ClockSet(const struct timeval* now);
+// Back to the host's time of day: a new root folder is a device whose clock
+// was never set.
+void PLAT_ClockUnset(void);

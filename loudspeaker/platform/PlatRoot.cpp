@@ -1,5 +1,7 @@
 #include "platform/PlatRoot.h"
 
+#include "platform/PlatClock.h"
+
 #include "platform/PlatDevice.h"
 
 #include <cerrno>
@@ -76,6 +78,7 @@ void PLAT_RootSet(const char* root)
     size_t length = std::strlen(plat_root);
     while (length > 0 && plat_root[length - 1] == '/')
         plat_root[--length] = '\0';
+    PLAT_ClockUnset();
 }
 
 void PLAT_RootInit(int* argc, char** argv)

@@ -1,5 +1,6 @@
 #include "platform/PlatShell.h"
 
+#include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
 #include "platform/PlatSandbox.h"
 
@@ -33,7 +34,7 @@ const char plat_prelude[] =
     "hwclock() { plat_record hwclock \"$@\"; }\n"
     "date() {\n"
     "  for plat_a in \"$@\"; do\n"
-    "    case \"$plat_a\" in -s|--set|--set=*) plat_record date \"$@\"; return 0;; esac\n"
+    "    case \"$plat_a\" in -s|--set|--set=*) plat_record date \"$@\"; printf '%s\\n' \"$*\" > \"$PLAT_CLOCK\"; return 0;; esac\n"
     "  done\n"
     "  command date \"$@\"\n"
     "}\n"
@@ -47,6 +48,7 @@ const char plat_prelude[] =
 
 const char plat_recordFolder[] = "/.platform";
 const char plat_haltRequest[] = "/.platform/halt-request";
+const char plat_clockRequest[] = "/.platform/clock-request";
 
 // Where the prelude's stand-ins keep what they record, as device paths.
 const struct {
@@ -55,6 +57,7 @@ const struct {
 } plat_settings[] = {
     {"PLAT_RECORD=", "/.platform/recorded-commands.txt"},
     {"PLAT_HALT=", plat_haltRequest},
+    {"PLAT_CLOCK=", plat_clockRequest},
     {"PLAT_MEMORY=", "/.platform/memory"},
 };
 
@@ -79,20 +82,93 @@ void plat_EnsureRecordFolders()
     PLAT_Mkdir("/.platform/memory", 0755);
 }
 
+// The first line of a request that a stand-in left, which is then taken
+// away; false when it left none.
+bool plat_TakeRequest(const char* device, std::string* line)
+{
+    std::string path = plat_Mapped(device);
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return false;
+    char text[256] = "";
+    if (!std::fgets(text, sizeof text, file))
+        text[0] = '\0';
+    std::fclose(file);
+    std::remove(path.c_str());
+    *line = text;
+    if (!line->empty() && line->back() == '\n')
+        line->pop_back();
+    return true;
+}
+
 // Ends the daemon when the command recorded a reboot or a power-off.
 void plat_ObeyHalt()
 {
-    std::string halt = plat_Mapped(plat_haltRequest);
-    FILE* file = std::fopen(halt.c_str(), "r");
-    if (!file)
+    std::string word;
+    if (!plat_TakeRequest(plat_haltRequest, &word))
         return;
-    char word[32] = "";
-    if (!std::fgets(word, sizeof word, file))
-        word[0] = '\0';
-    std::fclose(file);
-    std::remove(halt.c_str());
     std::fflush(nullptr);
-    std::exit(std::strncmp(word, "reboot", 6) == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
+    std::exit(word.compare(0, 6, "reboot") == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
+}
+
+// The time that date's arguments set: "-s" or "--set" with
+// "YYYY.MM.DD-hh:mm[:ss]", "YYYY-MM-DD hh:mm[:ss]" or "@seconds", in UTC with
+// "-u", else in local time. False for any other form.
+bool plat_DateSetting(const std::string& arguments, struct timeval* time)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0; at < arguments.size();) {
+        size_t end = arguments.find(' ', at);
+        end = end == std::string::npos ? arguments.size() : end;
+        if (end > at)
+            words.push_back(arguments.substr(at, end - at));
+        at = end + 1;
+    }
+    bool utc = false;
+    std::string value;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "-u" || word == "--utc" || word == "--universal")
+            utc = true;
+        else if (word.compare(0, 6, "--set=") == 0)
+            value = word.substr(6);
+        else if ((word == "-s" || word == "--set") && i + 1 < words.size())
+            value = words[++i];
+        else if (!value.empty() && word.find(':') != std::string::npos)
+            value += " " + word;
+    }
+    *time = timeval{};
+    long long seconds = 0;
+    char rest = 0;
+    if (value.size() > 1 && value[0] == '@' && std::sscanf(value.c_str() + 1, "%lld%c", &seconds, &rest) == 1) {
+        time->tv_sec = time_t(seconds);
+        return true;
+    }
+    struct tm fields = {};
+    int read = std::sscanf(value.c_str(), "%d.%d.%d-%d:%d:%d%c", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                           &fields.tm_hour, &fields.tm_min, &fields.tm_sec, &rest);
+    if (read < 5)
+        read = std::sscanf(value.c_str(), "%d-%d-%d %d:%d:%d%c", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                           &fields.tm_hour, &fields.tm_min, &fields.tm_sec, &rest);
+    if (read < 5 || read > 6)
+        return false;
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    fields.tm_isdst = -1;
+    time_t set = utc ? timegm(&fields) : mktime(&fields);
+    if (set == time_t(-1))
+        return false;
+    time->tv_sec = set;
+    return true;
+}
+
+// Moves the daemon's clock when the command set the date.
+void plat_ObeyClock()
+{
+    std::string arguments;
+    struct timeval time;
+    if (plat_TakeRequest(plat_clockRequest, &arguments) && plat_DateSetting(arguments, &time))
+        PLAT_ClockSet(&time);
 }
 
 // Real time, not the daemons' clock seam: a test's manual clock must not
@@ -265,6 +341,7 @@ int PLAT_ShellWait(pid_t child)
     } while (done < 0 && errno == EINTR);
     if (done < 0)
         return -1;
+    plat_ObeyClock();
     plat_ObeyHalt();
     return status;
 }
@@ -277,6 +354,7 @@ int PLAT_ShellWaitLimited(pid_t child, unsigned limitMs, bool* timedOut)
         int status = 0;
         pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) {
+            plat_ObeyClock();
             plat_ObeyHalt();
             return status;
         }

@@ -8,7 +8,9 @@
 // working folder mapped the same way. Reboot, power-off, clock and
 // memory-poke commands are recorded in "/.platform/recorded-commands.txt"
 // (a device path) instead of being done; a recorded memory write is read back
-// by later memory reads of the same address. A recorded reboot or power-off
+// by later memory reads of the same address, and a recorded setting of the
+// date moves the daemon's own clock (PlatClock.h) once the command has
+// finished, as on the device. A recorded reboot or power-off
 // ends the daemon with its own exit code once the command has finished, so
 // that a harness can tell it from a crash and start it again.
 

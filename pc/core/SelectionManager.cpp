@@ -1,6 +1,7 @@
 #include "core/SelectionManager.h"
 
 #include "core/SelectionListener.h"
+#include "core/ShellState.h"
 
 #include <QMutex>
 #include <algorithm>
@@ -20,9 +21,15 @@ SelectionManager* SelectionManager::instance()
     if (SelectionManager* existing = manager.load())
         return existing;
     QMutexLocker lock(&creationLock);
-    if (!manager.load())
+    if (!manager.load() && !shellShuttingDown)
         manager.store(new SelectionManager());
     return manager.load();
+}
+
+void SelectionManager::deleteInstance()
+{
+    QMutexLocker lock(&creationLock);
+    delete manager.exchange(nullptr);
 }
 
 SelectionManager* SelectionManager::existingInstance()

@@ -17,8 +17,11 @@ class SelectionListener;
 class SelectionManager : public node::BaseNode::Listener
 {
 public:
-    // Created on first use; destroyed explicitly at the end of the program.
+    // Created on first use; destroyed explicitly at the end of the program. Null
+    // once the program's shut-down has begun and the manager is gone.
     static SelectionManager* instance();
+    // Shut-down: clears the pointer and deletes the manager under the creation lock.
+    static void deleteInstance();
     // The manager when one exists; never creates it.
     static SelectionManager* existingInstance();
     ~SelectionManager() override;

@@ -2,3 +2,4 @@
 
 int screenLogicalDpi = 96;
 bool darkThemeActive = false;
+std::atomic<bool> shellShuttingDown{false};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // Values that start-up and the theme loader of the application shell set, and that
 // the core reads. They are plain process-wide values: start-up writes them before
 // any window or worker thread exists.
@@ -9,3 +11,9 @@ extern int screenLogicalDpi;
 
 // Set while the dark colour theme is active; message boxes then ask for a dark title bar.
 extern bool darkThemeActive;
+
+// Set by the program's shut-down before it deletes the process-wide objects, and
+// cleared by its start-up. While it is set, the singleton accessors that take a
+// lock (selection, definitions, Dante devices) create nothing: a worker that asks
+// for one gets the object before it is deleted, or none after.
+extern std::atomic<bool> shellShuttingDown;

@@ -48,7 +48,8 @@ const QHash<QString, QVariant>& defaults()
         t.insert("theme", QString());
         t.insert("checkForUpdates", false);
         t.insert("autoUpdatePrompt", none);
-        t.insert("autoUpdateURL", QStringLiteral("http://updates.zok-sonoplexis.example/sonoplexis/updates.xml"));
+        // The updater's own feed address stands when this is not set.
+        t.insert("autoUpdateURL", none);
         t.insert("networkAutoIdentify", true);
         t.insert("monitorMode", false);
         t.insert("inventory", none);
@@ -128,6 +129,11 @@ WorkspaceSettings* WorkspaceSettings::instance()
 {
     if (!theInstance)
         theInstance = new WorkspaceSettings(QCoreApplication::instance());
+    return theInstance;
+}
+
+WorkspaceSettings* WorkspaceSettings::existingInstance()
+{
     return theInstance;
 }
 

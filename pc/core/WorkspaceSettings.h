@@ -18,6 +18,8 @@ public:
     static WorkspaceSettings* instance();
     // Start-up's counterpart deletes the object after the main window.
     static void deleteInstance();
+    // The object when one exists; never creates it.
+    static WorkspaceSettings* existingInstance();
 
     ~WorkspaceSettings() override;
 

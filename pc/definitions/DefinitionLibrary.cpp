@@ -5,6 +5,7 @@
 #include "definitions/DuplicateDefinitionChoice.h"
 #include "definitions/ProductCodes.h"
 
+#include "core/ShellState.h"
 #include "core/WorkspaceSettings.h"
 
 #include <QDebug>
@@ -81,12 +82,19 @@ DefinitionLibrary* DefinitionLibrary::instance()
     std::lock_guard<std::mutex> lock(instanceMutex);
     if (DefinitionLibrary* library = theInstance.load(std::memory_order_acquire))
         return library;
+    if (shellShuttingDown)
+        return nullptr;
     auto* library = new DefinitionLibrary();
     loadingInstance = library;
     library->loadAll();
     loadingInstance = nullptr;
     theInstance.store(library, std::memory_order_release);
     return library;
+}
+
+DefinitionLibrary* DefinitionLibrary::existingInstance()
+{
+    return theInstance.load(std::memory_order_acquire);
 }
 
 void DefinitionLibrary::deleteInstance()

@@ -35,10 +35,13 @@ public:
     using IdentSet = std::set<QString>;
 
     // Creates and loads the library on first use; concurrent first callers wait until
-    // the load is done.
+    // the load is done. Null once the program's shut-down has begun and the library
+    // is gone.
     static DefinitionLibrary* instance();
     // Shut-down: the library with its definitions and cached images.
     static void deleteInstance();
+    // The library when one exists and is loaded; never creates it.
+    static DefinitionLibrary* existingInstance();
 
     ~DefinitionLibrary();
 

@@ -235,6 +235,34 @@ void Venue::setDistanceToFOH(float distance)
         notifyChanged(true, false);
 }
 
+void Venue::setFohX(float x)
+{
+    setFohPosition({x, fohOffset_.y, fohOffset_.z});
+}
+
+void Venue::setFohPosition(const Point3D& point)
+{
+    if (!isFinitePoint(point))
+        return;
+    // A point off the surface is brought onto its plane along the normal.
+    const Surface* surface = fohSurface();
+    Point3D onPlane = point;
+    if (surface) {
+        const Plane3D polygon = surface->polygon();
+        const Point3D normal = polygon.unitNormal();
+        onPlane = point - normal * (point - polygon.corner(0)).dot(normal);
+    }
+    if (onPlane == fohOffset_)
+        return;
+    // The distances saved are the point asked for; the desk stands where the
+    // surface lets it.
+    fohOffset_ = onPlane;
+    const Point3D before = foh_.position();
+    foh_.setPosition(surface, fohOffset_);
+    if (foh_.position() != before)
+        notifyChanged(true, false);
+}
+
 void Venue::setEarHeightForAllSurfaces(double height)
 {
     const double clamped = std::clamp(height, 0.0, 100000.0);

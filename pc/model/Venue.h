@@ -93,6 +93,14 @@ public:
     // A distance that is no number is ignored.
     void setDistanceToFOH(float distance);
     const FohPlacement& fohPlacement() const { return foh_; }
+    // The design view brings the desk up to date before it draws it.
+    FohPlacement& fohPlacement() { return foh_; }
+    // Moves the front of house to x, keeping its y and height, or to a point, which
+    // is first brought onto the front-of-house surface's plane; the desk stays on
+    // the surface. Both send a quiet notice, and only when the desk moved; a point
+    // that is no number is ignored.
+    void setFohX(float x);
+    void setFohPosition(const Point3D& point);
 
     // Clamped to 0 ... 100000 mm; locked surfaces and legacy segments keep theirs.
     void setEarHeightForAllSurfaces(double height);

@@ -497,9 +497,10 @@ TEST_F(ConMonClientTest, ARefusedSubscriptionEndsTheModule)
         context_.subscriptionList = static_cast<CmcSubscription*>(std::calloc(1, sizeof(CmcSubscription)));
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (context_.running && std::chrono::steady_clock::now() < deadline)
+    // The module's own thread ends it.
+    while (__atomic_load_n(&context_.running, __ATOMIC_ACQUIRE) && std::chrono::steady_clock::now() < deadline)
         usleep(1000);
-    bool ended = !context_.running;
+    bool ended = !__atomic_load_n(&context_.running, __ATOMIC_ACQUIRE);
     stopModule();
     std::string printed = ::testing::internal::GetCapturedStdout();
 

@@ -1,16 +1,27 @@
 #pragma once
 
+#include "governor/Main.h"
 #include "platform/PlatClock.h"
 #include "platform/tests/TempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 
-// A fresh root for governor code run in the test process.
+// A fresh root for governor code run in the test process. A command's
+// worker outlives a kill until its shell has been waited for: the root stays
+// until every worker has ended, so none reaches into the next test's root.
 class GovernorFixture : public testing::Test {
 protected:
+    ~GovernorFixture() override
+    {
+        for (int i = 0; i < 1000 && MAIN_SystemCallWorkers() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
     TempRoot root_;
 };
 

@@ -13,8 +13,14 @@ typedef std::vector<uint32_t> Words;
 
 const char testLog[] = "/home/user/LoskGovernorApp/Log/TestLog.dat";
 
+// Made before the simulated board and gone after it: its bus serves the
+// sensor on a thread of its own until it has ended.
+struct BoardSensor {
+    sim::SimAdxl345 sensor_;
+};
+
 // The governor as a process on the simulated board; the test is the tester.
-class GovernorManufacturingProcessTest : public ModuleRequestsTest {
+class GovernorManufacturingProcessTest : protected BoardSensor, public ModuleRequestsTest {
 protected:
     Words test(const Words& words) { return ask(MANDOLIN_MSG_TEST, words); }
     // Repeats the request while the test runs.
@@ -35,8 +41,6 @@ protected:
         std::memcpy(&word, &value, sizeof word);
         return word;
     }
-
-    sim::SimAdxl345 sensor_;
 };
 
 TEST_F(GovernorManufacturingProcessTest, BoardTestsAnswerThroughTheModuleAndAreLogged)

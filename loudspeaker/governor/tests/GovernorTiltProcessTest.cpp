@@ -19,8 +19,15 @@ float wordFloat(uint32_t word)
     return value;
 }
 
-// The governor as a process over the simulated sensors; they outlive it.
-class GovernorTiltProcessTest : public ModuleRequestsTest {
+// Made before the simulated hardware and gone after it: its bus serves the
+// sensors on a thread of its own until it has ended.
+struct TiltSensors {
+    sim::SimAdxl345 adxl345_;
+    sim::SimCma3000 cma3000_;
+};
+
+// The governor as a process over the simulated sensors.
+class GovernorTiltProcessTest : protected TiltSensors, public ModuleRequestsTest {
 protected:
     std::vector<Write> writesTo(uint8_t address)
     {
@@ -36,9 +43,6 @@ protected:
         std::vector<uint32_t> words = custom({MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS, 2});
         return words.size() == 5 ? words[2] : 0xDEADu;
     }
-
-    sim::SimAdxl345 adxl345_;
-    sim::SimCma3000 cma3000_;
 };
 
 // One process run for the whole road, the first report included: it goes

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,6 +122,13 @@ protected:
         post(name, root_.read("/scratch/" + name));
     }
 
+    // Adds a file already on the loudspeaker to the open upgrade.
+    Words addLocal(const std::string& path)
+    {
+        return ask(MANDOLIN_MSG_CUSTOM, withText({MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE, 0}, path)).words;
+    }
+    const Words added{MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE, 0, 0};
+
     // Asks for processing and polls until it has ended.
     Words processed(int timeoutMs = 20000)
     {
@@ -165,6 +173,16 @@ protected:
         for (int i = 0; i < 200 && eventsAtDsp(words) < wanted; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return eventsAtDsp(words) >= wanted;
+    }
+
+    // The governor with an unzip of the script's own in front of the real one.
+    void startWithUnzip(const std::string& script)
+    {
+        root_.makeFolder("/stub");
+        const std::string path = std::getenv("PATH");
+        std::ofstream(root_.at("/stub/unzip")) << "#!/bin/sh\nPATH='" << path << "'\n" << script;
+        std::filesystem::permissions(root_.at("/stub/unzip"), std::filesystem::perms::owner_all);
+        startGovernor({}, LOSK_GOVERNOR_APP, {"PATH=" + root_.at("/stub") + ":" + path});
     }
 
     const Words done{MANDOLIN_SE_PROCESS_FILES, 1};
@@ -231,7 +249,9 @@ TEST_F(GovernorUpgradeProcessTest, PackagesAreUnpackedAndAPackageInsideOneFails)
 {
     startGovernor();
     ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
-    postPackage("Bundle.zip", {{"S59exportgpio", "from the package"}, {"MicSweep04.txt", "packed sweep"}});
+    // The mode that zipfile.writestr gives a bare name: permissions only.
+    postPackage("Bundle.zip",
+                {{"S59exportgpio", "from the package", false, 3, 0600}, {"MicSweep04.txt", "packed sweep"}});
     EXPECT_EQ(processed(), done);
     EXPECT_EQ(root_.read("/etc/init.d/S59exportgpio"), "from the package");
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/MicSweep/MicSweep04.txt"), "packed sweep");
@@ -304,8 +324,14 @@ TEST_F(GovernorUpgradeProcessTest, FailingStepsFailTheUpgrade)
     startGovernor();
     ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
 
-    ASSERT_TRUE(makePackage(root_.at("/scratch/Broken.zip"), {{"Notes.txt", std::string(4000, 'n')}},
-                            root_.at("/scratch")));
+    // Bytes that do not compress, so that the damage lands in the data.
+    std::string noise(4000, '\0');
+    uint32_t state = 1;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    ASSERT_TRUE(makePackage(root_.at("/scratch/Broken.zip"), {{"Notes.txt", noise}}, root_.at("/scratch")));
     std::string broken = root_.read("/scratch/Broken.zip");
     for (size_t at = 60; at < 80; ++at)
         broken[at] = char(broken[at] ^ 0x5A);
@@ -356,18 +382,125 @@ TEST_F(GovernorUpgradeProcessTest, NamesThatCouldLeadAnywhereAreRefused)
 // An unpacked folder that cannot be listed installs nothing.
 TEST_F(GovernorUpgradeProcessTest, FolderThatCannotBeListedFailsThePackage)
 {
-    root_.makeFolder("/stub");
-    std::ofstream(root_.at("/stub/unzip")) << "#!/bin/sh\nrm -rf \"$2\"\nexit 0\n";
-    std::filesystem::permissions(root_.at("/stub/unzip"), std::filesystem::perms::owner_all);
-    governor_ = std::make_unique<sim::DaemonProcess>(
-        LOSK_GOVERNOR_APP, root_.path(), std::vector<std::string>{}, false,
-        std::vector<std::string>{"PATH=" + root_.at("/stub") + ":" + std::getenv("PATH")});
-    ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
+    startWithUnzip("rm -rf \"$2\"\nexit 0\n");
     ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
     postPackage("Bundle.zip", {{"Notes.txt", "never listed"}});
     EXPECT_EQ(processed(), failed);
     EXPECT_TRUE(contains(printedUpTo("success=false"),
                          "upm_UpgradeProcessFiles_ProcessZipFile: Failed to open dir /var/tmp/Temp0/\n"));
+}
+
+// unzip with room for 16 MiB, as on a small disk: a package that unpacks to
+// more fails part way. What it left goes with it, so that the next package
+// finds the room it needs.
+TEST_F(GovernorUpgradeProcessTest, ARefusedPackageLeavesNothingBehind)
+{
+    startWithUnzip("ulimit -f 32768\nexec unzip \"$@\"\n");
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    postPackage("Bomb.zip", {{"Notes.txt", std::string(64 << 20, '\0')}});
+    std::filesystem::remove_all(root_.at("/scratch"));
+    root_.makeFolder("/scratch");
+    EXPECT_EQ(processed(), failed);
+    EXPECT_TRUE(contains(printedUpTo("success=false"), "Unzipping /var/tmp/Bomb.zip"));
+    for (const char* path : {"/var/tmp/Temp0", "/var/tmp/Bomb.zip", "/home/user/LoskGovernorApp/Notes.txt"})
+        EXPECT_FALSE(root_.exists(path)) << path;
+
+    ASSERT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE});
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    postPackage("Bundle.zip", {{"Notes.txt", "fits"}});
+    EXPECT_EQ(processed(), done);
+    EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/Notes.txt"), "fits");
+}
+
+// A transfer without files is the PC's phase for an operating-system
+// component that only reboots: it passes. One whose file was refused on the
+// way installed nothing the peer sent, and fails.
+TEST_F(GovernorUpgradeProcessTest, AnEmptyTransferPassesUnlessAPostWasRefused)
+{
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(processed(), done);
+    ASSERT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE});
+
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    Answer opened = ask(MANDOLIN_MSG_FILE_OPEN, withText({0}, "Notes.txt"));
+    ASSERT_EQ(opened.words.size(), 2u);
+    Words chunk = {opened.words[1], 8, 4, 4};
+    Words data = packed("late");
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    EXPECT_EQ(ask(MANDOLIN_MSG_POST_FILE, chunk).flags, MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK)
+        << "a chunk past the start is refused";
+    ask(MANDOLIN_MSG_FILE_CLOSE, {opened.words[1]});
+    EXPECT_EQ(processed(), failed);
+    ASSERT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE});
+
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    EXPECT_EQ(processed(), done) << "a new transfer starts clean";
+}
+
+// The running program's file cannot be opened for writing; the new one
+// takes its place beside it, the running governor goes on with its old
+// image, and the next start boots the new one.
+TEST_F(GovernorUpgradeProcessTest, TheRunningGovernorInstallsItsOwnProgram)
+{
+    const std::string program = std::string(homeFolder) + "LoskGovernorApp";
+    std::filesystem::copy_file(LOSK_GOVERNOR_APP, root_.at(program));
+    startGovernor({}, root_.at(program));
+    // A program runs with bytes after its end.
+    const std::string image = root_.read(program) + "the new image";
+    root_.write("/var/tmp/LoskGovernorApp", image);
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    ASSERT_EQ(addLocal("/var/tmp/LoskGovernorApp"), added);
+    EXPECT_EQ(processed(), done) << governor_->printed();
+    EXPECT_EQ(root_.read(program), image);
+    EXPECT_EQ(event(MANDOLIN_SE_END_UPDATE), Words{MANDOLIN_SE_END_UPDATE}) << "the old image goes on";
+
+    governor_.reset();
+    startGovernor({}, root_.at(program));
+    EXPECT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+}
+
+// A power cut while a large program is installed: killed as soon as its
+// folder shows the install under way, the governor leaves the old program
+// or the new one, and the next install goes through.
+TEST_F(GovernorUpgradeProcessTest, AKillMidInstallLeavesTheOldProgramOrTheNewOne)
+{
+    const std::string program = std::string(homeFolder) + "LoskGovernorApp";
+    const std::string old(1 << 20, 'o');
+    root_.write(program, old);
+    std::string image(64 << 20, '\0');
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 + i / 4096);
+    root_.write("/var/tmp/LoskGovernorApp", image);
+    // Any file beside the program that carries its name, and what the
+    // program's own file holds.
+    auto besides = [&] {
+        size_t found = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(root_.at(homeFolder))) {
+            std::string name = entry.path().filename().string();
+            found += name != "LoskGovernorApp" && name.find("LoskGovernorApp") != std::string::npos;
+        }
+        return found;
+    };
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    ASSERT_EQ(addLocal("/var/tmp/LoskGovernorApp"), added);
+    ASSERT_EQ(event(MANDOLIN_SE_PROCESS_FILES).at(1), 2u);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code ignored;
+    while (std::filesystem::file_size(root_.at(program), ignored) == old.size() && besides() == 0
+           && std::chrono::steady_clock::now() < until) {
+    }
+    governor_->kill(SIGKILL);
+    const std::string after = root_.read(program);
+    EXPECT_TRUE(after == old || after == image) << "a program of " << after.size() << " bytes";
+
+    startGovernor();
+    ASSERT_EQ(event(MANDOLIN_SE_BEGIN_UPDATE), Words{MANDOLIN_SE_BEGIN_UPDATE});
+    ASSERT_EQ(addLocal("/var/tmp/LoskGovernorApp"), added);
+    EXPECT_EQ(processed(), done);
+    EXPECT_TRUE(root_.read(program) == image);
+    EXPECT_EQ(besides(), 0u) << "nothing of the cut install is left";
 }
 
 } // namespace

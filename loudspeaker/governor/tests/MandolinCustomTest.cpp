@@ -171,6 +171,10 @@ TEST_F(CustomTest, TimeIsReadInUtcFromTheClockAndSetThroughTheCommandRunner)
     EXPECT_EQ(answer({MANDOLIN_CUSTOM_TIME, 1, (2025u << 16) + (12u << 8) + 31, (23u << 16) + (59u << 8) + 58}),
               (std::vector<uint32_t>{MANDOLIN_CUSTOM_TIME, 1, 1}));
     EXPECT_TRUE(contains(root_.read("/.platform/recorded-commands.txt"), "date -u -s 2025.12.31-23:59:58\n"));
+    EXPECT_EQ(answer({MANDOLIN_CUSTOM_TIME, 2}), (std::vector<uint32_t>{MANDOLIN_CUSTOM_TIME, 2,
+                                                                        (2025u << 16) + (12u << 8) + 31,
+                                                                        (23u << 16) + (59u << 8) + 58}))
+        << "the governor's clock follows the setting";
 }
 
 // Whether this machine lets a command run in a sandbox; where it does not,

@@ -70,14 +70,18 @@ protected:
                                     mandolinBytes(sequence_, MANDOLIN_MSG_TEST, 0, words)));
         TestAnswer answer;
         int answers = 0;
+        // A frame goes out per pass, and a report that waited (a tilt
+        // report, say) can go first: the passes run until the answer has
+        // left, and two more show that it left once.
         printed_ += printedBy([&] {
-            for (int pass = 0; pass < 3; ++pass) {
+            for (int pass = 0, left = 3; pass < 10 && left > 0; ++pass, left -= answers > 0) {
                 MAIN_LoopPass();
                 for (const Bytes& frame : frames(drain(&g_PortBrooklyn))) {
-                    Bytes message(frame.begin() + CMWRAP_HEADER_BYTES, frame.end());
-                    if (message.size() >= 8 && message[5] == MANDOLIN_MSG_TEST && message[1] == sequence_) {
-                        answer = TestAnswer{message[4], payloadOf(message)};
-                        ++answers;
+                    for (const Bytes& message : messages(Bytes(frame.begin() + CMWRAP_HEADER_BYTES, frame.end()))) {
+                        if (message[5] == MANDOLIN_MSG_TEST && message[1] == sequence_) {
+                            answer = TestAnswer{message[4], payloadOf(message)};
+                            ++answers;
+                        }
                     }
                 }
             }

@@ -23,9 +23,12 @@ protected:
     // which the hardware serves to it until it has exited.
     void TearDown() override { governor_.reset(); }
 
-    void startGovernor(const std::vector<std::string>& arguments = {})
+    // The governor program given, with the environment entries added.
+    void startGovernor(const std::vector<std::string>& arguments = {},
+                       const std::string& executable = LOSK_GOVERNOR_APP,
+                       const std::vector<std::string>& environment = {})
     {
-        governor_ = std::make_unique<sim::DaemonProcess>(LOSK_GOVERNOR_APP, root_.path(), arguments);
+        governor_ = std::make_unique<sim::DaemonProcess>(executable, root_.path(), arguments, false, environment);
         ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
     }
 

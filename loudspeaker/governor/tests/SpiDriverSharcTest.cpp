@@ -1,3 +1,4 @@
+#include "governor/Gpio.h"
 #include "governor/MandolinParams.h"
 #include "governor/SpiDriverSharc.h"
 #include "governor/tests/PortHarness.h"
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <random>
 
 namespace {
@@ -282,6 +284,28 @@ TEST_F(SharcLinkTest, WithTheReadyLineLowTheLinkStillAsksEvery100Ms)
     PLAT_ClockAdvanceUs(-5000000);
     service();
     EXPECT_EQ(dsp_->writes().size(), 4u);
+}
+
+// What the link's thread waits on between exchanges: each change of the
+// line wakes it, once the line's edge has been set for the kernel to tell.
+TEST_F(SharcLinkTest, TheReadyLineCanBeWaitedOn)
+{
+    root_.write("/sys/class/gpio/gpio40/edge", "none\n");
+    int watch = GPIO_WatchSysfsValue(SPISHARC_READY_GPIO);
+    ASSERT_GE(watch, 0);
+    EXPECT_EQ(root_.read("/sys/class/gpio/gpio40/edge").substr(0, 4), "both");
+    pollfd wait = {watch, POLLIN, 0};
+    EXPECT_EQ(poll(&wait, 1, 0), 0) << "nothing changed yet";
+    dsp_->sendRequest(MANDOLIN_MSG_PING, {});
+    ASSERT_EQ(readyLine(), "1");
+    EXPECT_EQ(poll(&wait, 1, 0), 1);
+    EXPECT_EQ(GPIO_WatchTake(watch), 1);
+    EXPECT_EQ(poll(&wait, 1, 0), 0) << "what it saw was taken";
+
+    std::filesystem::remove(root_.at("/sys/class/gpio/gpio40/value"));
+    EXPECT_EQ(poll(&wait, 1, 0), 1);
+    EXPECT_EQ(GPIO_WatchTake(watch), 0) << "the line's file has gone";
+    EXPECT_EQ(GPIO_WatchSysfsValue(SPISHARC_READY_GPIO), -1);
 }
 
 TEST_F(SharcLinkTest, AFailedTransferStillReleasesTheBytesTaken)

@@ -16,6 +16,9 @@ struct PackageEntry {
     // The system the entry says it was made on; unzip takes the Unix mode,
     // links among it, from several others as well.
     int host = 3;
+    // The Unix mode of an entry that is no link: zipfile.writestr gives a
+    // bare name 0600, without the type bits of a plain file.
+    unsigned mode = 0100644;
 };
 
 // Writes the package to the host path; true when python3 made it.
@@ -28,7 +31,8 @@ inline bool makePackage(const std::string& hostPath, const std::vector<PackageEn
                                  "for i in range(0, len(args), 4):\n"
                                  "    info = zipfile.ZipInfo(args[i])\n"
                                  "    info.create_system = int(args[i + 3])\n"
-                                 "    info.external_attr = (0o120777 if args[i + 2] == 'link' else 0o100644) << 16\n"
+                                 "    info.compress_type = zipfile.ZIP_DEFLATED\n"
+                                 "    info.external_attr = (0o120777 if args[i + 2] == 'link' else int(args[i + 2])) << 16\n"
                                  "    z.writestr(info, open(args[i + 1], 'rb').read())\n"
                                  "z.close()\n";
     std::vector<std::string> arguments = {"python3", "-c", script, hostPath};
@@ -40,7 +44,8 @@ inline bool makePackage(const std::string& hostPath, const std::vector<PackageEn
         std::fwrite(entries[i].content.data(), 1, entries[i].content.size(), file);
         std::fclose(file);
         arguments.insert(arguments.end(),
-                         {entries[i].name, source, entries[i].link ? "link" : "file", std::to_string(entries[i].host)});
+                         {entries[i].name, source, entries[i].link ? "link" : std::to_string(entries[i].mode),
+                          std::to_string(entries[i].host)});
     }
     std::vector<char*> argv;
     for (std::string& argument : arguments)

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        g_PortSharc1.dspUpgrade.active = 0;
+        __atomic_store_n(&g_PortSharc1.dspUpgrade.active, 0, __ATOMIC_RELEASE);
         printedBy([] { UPM_Init(); });
         UPSM_Init(&g_PortSharc1);
         DspBootLoaderHarness::TearDown();
@@ -97,7 +97,8 @@ TEST_F(UpgradeProgressTest, PercentFollowsTheEstimateAndBlendsInTheDsp)
             addPackage(c.path, {{"Readme.txt", "notes"}}, c.size);
         else
             add(c.path, "notes", c.size);
-        g_PortSharc1.dspUpgrade.active = 1;
+        // As the main loop starts and ends it, for the worker that waits on it.
+        __atomic_store_n(&g_PortSharc1.dspUpgrade.active, 1, __ATOMIC_RELEASE);
         g_PortSharc1.dspUpgrade.progress = 0;
         EXPECT_EQ(processFiles(), (Words{MANDOLIN_SE_PROCESS_FILES, UPM_STATE_PROCESSING, 1}));
         passAfter(c.halfwayMs);
@@ -108,7 +109,7 @@ TEST_F(UpgradeProgressTest, PercentFollowsTheEstimateAndBlendsInTheDsp)
         EXPECT_EQ(processFiles(), (Words{MANDOLIN_SE_PROCESS_FILES, UPM_STATE_PROCESSING, 93}));
         g_PortSharc1.dspUpgrade.progress = 0;
         EXPECT_EQ(processFiles(), (Words{MANDOLIN_SE_PROCESS_FILES, UPM_STATE_PROCESSING, 99}));
-        g_PortSharc1.dspUpgrade.active = 0;
+        __atomic_store_n(&g_PortSharc1.dspUpgrade.active, 0, __ATOMIC_RELEASE);
         EXPECT_EQ(processed(), (Words{MANDOLIN_SE_PROCESS_FILES, UPM_STATE_READY}));
     }
 }

@@ -38,6 +38,8 @@ std::string countingOne(std::string package)
     return package;
 }
 
+// Judged by what unzip makes of each entry: a link only where the Unix mode
+// says link, a plain file whatever else the mode holds.
 TEST(UpgradeZipCheck, OnlyPlainFilesTheDirectoryListsInFullPass)
 {
     TempRoot root;
@@ -51,6 +53,9 @@ TEST(UpgradeZipCheck, OnlyPlainFilesTheDirectoryListsInFullPass)
     };
     const Case cases[] = {
         {"two files", {{"Notes.txt", "a"}, {"S59exportgpio", "b"}}, false, true},
+        {"permissions without a type", {{"Notes.txt", "a", false, 3, 0600}}, false, true},
+        {"a folder's or a pipe's type on a file's name",
+         {{"Notes.txt", "a", false, 3, 040755}, {"Other.txt", "b", false, 3, 010644}}, false, true},
         {"a Unix link", {{"Notes.txt", "a"}, {"x", "/etc/passwd", true}}, false, false},
         {"a link made on another system", {{"Notes.txt", "a"}, {"x", "/etc/passwd", true, beOs}}, false, false},
         {"a climbing entry behind the count", {{"Notes.txt", "a"}, {"../x", "b"}}, true, false},

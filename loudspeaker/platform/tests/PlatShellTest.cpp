@@ -1,8 +1,10 @@
+#include "platform/PlatClock.h"
 #include "platform/PlatShell.h"
 #include "platform/tests/TempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
 #include <sys/wait.h>
 
 namespace {
@@ -50,6 +52,41 @@ TEST(PlatShell, ClockAndMemoryCommandsAreRecordedAndMemoryReadsBack)
     EXPECT_EQ(root.read("/var/tmp/before.txt"), "0x00000000\n");
     EXPECT_EQ(root.read("/var/tmp/after.txt"), "0x00000001\n");
     EXPECT_EQ(root.read("/var/tmp/year.txt").size(), 5u);
+}
+
+// The device's clock moves, the host's stays where it is.
+TEST(PlatShell, SettingTheDateMovesTheDaemonsClockOnly)
+{
+    struct Case {
+        const char* command;
+        time_t set;
+    };
+    const time_t unchanged = 0;
+    const Case cases[] = {
+        {"date -u -s 2024.03.05-07:08:09", 1709622489},
+        {"date --set=@1700000000", 1700000000},
+        {"date -u --set 2024-03-05 07:08", 1709622480},
+        {"date -s tomorrow", unchanged},
+    };
+    for (const Case& c : cases) {
+        TempRoot root;
+        timeval before;
+        gettimeofday(&before, nullptr);
+        PLAT_ShellRun(c.command);
+        timeval now;
+        PLAT_ClockNow(&now);
+        time_t expected = c.set == unchanged ? before.tv_sec : c.set;
+        EXPECT_NEAR(double(now.tv_sec), double(expected), 5.0) << c.command;
+        timeval host;
+        gettimeofday(&host, nullptr);
+        EXPECT_NEAR(double(host.tv_sec), double(before.tv_sec), 5.0) << c.command;
+        EXPECT_FALSE(root.exists("/.platform/clock-request")) << c.command;
+    }
+    timeval now;
+    PLAT_ClockNow(&now);
+    timeval host;
+    gettimeofday(&host, nullptr);
+    EXPECT_NEAR(double(now.tv_sec), double(host.tv_sec), 5.0) << "a new root's clock was never set";
 }
 
 TEST(PlatShell, AContainedCommandSeesTheRootAsSlashAndIsStillRecorded)

@@ -5,9 +5,9 @@
 #include "acoustics/archive/ArchiveRecords.h"
 #include "acoustics/archive/MainWindowAccess.h"
 #include "acoustics/archive/ModelData.h"
+#include "acoustics/archive/PointCacheEntry.h"
 #include "acoustics/bridge/GLModelInterface.h"
 #include "acoustics/bridge/GLModelInterfacePrivate.h"
-#include "acoustics/bridge/PointCacheForm.h"
 #include "acoustics/calc/SurfaceResults.h"
 #include "core/WorkspaceSettings.h"
 #include "model/DocumentFile.h"
@@ -15,14 +15,13 @@
 #include "model/Model.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
-
-#include <cereal/archives/binary.hpp>
+#include "model/Venue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
-#include <sstream>
+#include <mutex>
 
 namespace zok {
 
@@ -166,7 +165,8 @@ void AcousticModelArchiveReader::readDocument()
 {
     documentLoaded_ = false;
     std::string text;
-    if (!archive_.readEntry(archive::documentEntry, text) || text.size() > std::size_t(std::numeric_limits<int>::max()))
+    if (!archive_.readEntry(archive::documentEntry, text, archive::entryLimit(archive::documentEntry))
+        || text.size() > std::size_t(std::numeric_limits<int>::max()))
         return;
     const auto root = parseDocumentText(QByteArray::fromStdString(text));
     if (!root)
@@ -178,7 +178,7 @@ void AcousticModelArchiveReader::readDocument()
 void AcousticModelArchiveReader::readOptions(SplCalcThread* thread)
 {
     std::string bytes;
-    if (!archive_.readEntry(archive::optionsEntry, bytes))
+    if (!archive_.readEntry(archive::optionsEntry, bytes, archive::entryLimit(archive::optionsEntry)))
         return;
     readBytes(std::move(bytes), [&](archive::EntryReader& in) {
         in.int32();
@@ -293,36 +293,27 @@ void AcousticModelArchiveReader::beginReading()
 
 void AcousticModelArchiveReader::readPointCache(SplCalcThread& thread)
 {
-    GLModelInterface& bridge = *thread.modelInterface();
-    std::string bytes;
     GLModelInterface::PrivateImpl::MapPointXferFxn cache;
-    bool whole = false;
-    if (archive_.readEntry(archive::pointCacheEntry, bytes)) {
-        std::istringstream in(bytes);
-        try {
-            cereal::BinaryInputArchive ar(in);
-            ar(cache);
-            whole = true;
-        } catch (const std::exception&) {
-        }
-    }
+    archive::readPointCache(archive_, cache);
     const std::lock_guard<std::mutex> lock(GLModelInterface::pointCacheLock());
-    bridge.privateImpl().pointCache.clear();
-    if (whole)
-        bridge.privateImpl().pointCache.swap(cache);
+    thread.modelInterface()->privateImpl().pointCache.swap(cache);
 }
 
 bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)
 {
     if (!archive_.entryStream(archive::engineModelEntry))
         return false;
-    std::string bytes;
-    const bool whole = archive_.readEntry(archive::engineModelEntry, bytes);
     GLModelInterface& bridge = *thread.modelInterface();
     const std::string temporary = archive::temporaryFileName(path_, archive::engineModelEntry);
     bool loaded = false;
-    if (whole && archive::createTemporaryFile(temporary, bytes)) {
+    if (archive_.copyEntryToNewFile(
+            archive::engineModelEntry, temporary, archive::entryLimit(archive::engineModelEntry))) {
         acousticModelRestored_ = true;
+        // No build follows the import: the restored model computes the points the
+        // cache lacks in the air a build would have given it.
+        const Model* model = mainWindow_->currentModel();
+        if (const Venue* venue = model ? model->venue() : nullptr)
+            bridge.acousticModel().SetAirConditions(venue->temperature(), venue->humidity());
         loaded = bridge.acousticModel().Load(temporary, true);
         archive::removeTemporaryFile(temporary, modelRemovalFailure);
     }
@@ -369,12 +360,12 @@ void AcousticModelArchiveReader::restoreState()
                 if (!acousticModelRestored_)
                 continue;
             const auto found = items_.find(name);
-            if (found == items_.end() || !archive_.readEntry(name, bytes))
+            if (found == items_.end() || !archive_.readEntry(name, bytes, archive::entryLimit(name)))
                 continue;
             ArchiveViewItem* item = found->second;
             readBytes(std::move(bytes), [&](archive::EntryReader&) { item->accept(this); });
         } else if (name == archive::singleEntryName(archive::viewKind)) {
-            if (view && archive_.readEntry(name, bytes))
+            if (view && archive_.readEntry(name, bytes, archive::entryLimit(name)))
                 readBytes(std::move(bytes), [&](archive::EntryReader& in) {
                     in.int32();
                     while (!in.atEnd()) {
@@ -388,7 +379,7 @@ void AcousticModelArchiveReader::restoreState()
                     }
                 });
         } else if (name == archive::modelDataEntry) {
-            if (archive_.readEntry(name, bytes))
+            if (archive_.readEntry(name, bytes, archive::entryLimit(name)))
                 readBytes(std::move(bytes), [&](archive::EntryReader&) { readModelData(model, health); });
         }
     }
@@ -528,7 +519,9 @@ bool readManifestOfFile(const std::string& path)
 {
     ArchiveEntryReader archive;
     std::string text;
-    return archive.open(path) && archive.readEntry(archive::manifestEntry, text) && archive::readManifest(text);
+    return archive.open(path)
+        && archive.readEntry(archive::manifestEntry, text, archive::entryLimit(archive::manifestEntry))
+        && archive::readManifest(text);
 }
 
 bool openAcousticModelArchive(MainWindowAccess* mainWindow, const QString& path)

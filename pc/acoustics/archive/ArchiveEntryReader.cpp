@@ -1,5 +1,6 @@
 #include "acoustics/archive/ArchiveEntryReader.h"
 
+#include "acoustics/archive/ArchiveFormat.h"
 #include "zipkit/Archive.h"
 
 #include <algorithm>
@@ -110,15 +111,42 @@ void ArchiveEntryReader::closeAllStreams()
     openEntries_.clear();
 }
 
-bool ArchiveEntryReader::readEntry(const std::string& name, std::string& bytes)
+bool ArchiveEntryReader::statedSize(const std::string& name, std::uint64_t& size) const
 {
-    std::istream* stream = entryStream(name);
+    const auto entry = archive_ ? archive_->entry(name) : nullptr;
+    if (!entry)
+        return false;
+    size = entry->statedSize();
+    return true;
+}
+
+std::istream* ArchiveEntryReader::boundedStream(const std::string& name, std::uint64_t limit)
+{
+    std::uint64_t size = 0;
+    if (!statedSize(name, size) || size > limit)
+        return nullptr;
+    return entryStream(name);
+}
+
+bool ArchiveEntryReader::readEntry(const std::string& name, std::string& bytes, std::uint64_t limit)
+{
+    std::istream* stream = boundedStream(name, limit);
     if (!stream)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
     const bool whole = !stream->bad();
     closeEntryStream(name);
     return whole;
+}
+
+bool ArchiveEntryReader::copyEntryToNewFile(const std::string& name, const std::string& path, std::uint64_t limit)
+{
+    std::istream* stream = boundedStream(name, limit);
+    if (!stream)
+        return false;
+    const bool copied = archive::createTemporaryFile(path, *stream);
+    closeEntryStream(name);
+    return copied;
 }
 
 } // namespace zok

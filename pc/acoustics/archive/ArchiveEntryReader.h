@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -41,11 +42,21 @@ public:
     void closeEntryStream(const std::string& name);
     void closeAllStreams();
 
-    // The whole entry; false when it is missing, cannot be opened or ends early.
-    bool readEntry(const std::string& name, std::string& bytes);
+    // The inflated size the entry's headers state, which its stream never exceeds;
+    // false when there is no such entry.
+    bool statedSize(const std::string& name, std::uint64_t& size) const;
+    // The whole entry; false when it is missing, cannot be opened or ends early, and
+    // at once, before anything is inflated, when it states more than limit bytes.
+    bool readEntry(const std::string& name, std::string& bytes, std::uint64_t limit);
+    // The whole entry into a new file of this process alone (archive::createTemporaryFile);
+    // false, and no file, when it is missing, cannot be opened, ends early, states
+    // more than limit bytes or the file cannot be made or written.
+    bool copyEntryToNewFile(const std::string& name, const std::string& path, std::uint64_t limit);
 
 private:
     std::istream* streamOf(std::shared_ptr<zipkit::Entry> entry);
+    // Null also when the entry states more than limit bytes.
+    std::istream* boundedStream(const std::string& name, std::uint64_t limit);
     void keepEntry(const std::shared_ptr<zipkit::Entry>& entry);
 
     std::string path_;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <limits>
@@ -58,25 +59,81 @@ std::string temporaryFileName(const std::string& archivePath, const std::string&
     return archivePath + "." + std::to_string(nanoseconds) + "." + suffix;
 }
 
-bool createTemporaryFile(const std::string& path, const std::string& bytes)
+namespace {
+
+// The name is predictable; O_EXCL refuses a file or link someone put there first,
+// and writing through this descriptor, not the name, keeps to the file made here.
+int createExclusive(const std::string& path)
 {
-    // The name is predictable; O_EXCL refuses a file or link someone put there first,
-    // and writing through this descriptor, not the name, keeps to the file made here.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return false;
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+bool writeAll(int descriptor, const char* data, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t count = ::write(descriptor, data + done, size - done);
         if (count > 0)
             done += std::size_t(count);
-        else
-            written = count < 0 && errno == EINTR;
+        else if (count == 0 || errno != EINTR)
+            return false;
     }
+    return true;
+}
+
+bool closeCreated(int descriptor, const std::string& path, bool written)
+{
     written = ::close(descriptor) == 0 && written;
     if (!written)
         ::unlink(path.c_str());
     return written;
+}
+
+} // namespace
+
+bool createTemporaryFile(const std::string& path, const std::string& bytes)
+{
+    const int descriptor = createExclusive(path);
+    if (descriptor < 0)
+        return false;
+    return closeCreated(descriptor, path, writeAll(descriptor, bytes.data(), bytes.size()));
+}
+
+bool createTemporaryFile(const std::string& path, std::istream& bytes)
+{
+    const int descriptor = createExclusive(path);
+    if (descriptor < 0)
+        return false;
+    bool written = true;
+    std::array<char, 65536> block;
+    while (written && bytes.good()) {
+        bytes.read(block.data(), std::streamsize(block.size()));
+        written = writeAll(descriptor, block.data(), std::size_t(bytes.gcount()));
+    }
+    return closeCreated(descriptor, path, written && !bytes.bad());
+}
+
+std::uint64_t entryLimit(const std::string& name)
+{
+    constexpr std::uint64_t mebibyte = std::uint64_t(1) << 20;
+    if (name == manifestEntry)
+        return mebibyte;
+    if (name == engineModelEntry)
+        return 1024 * mebibyte;
+    return 256 * mebibyte;
+}
+
+std::uint64_t pointCacheLimit(std::uint64_t pointCount)
+{
+    // The record's version and count, and the class versions of the point, the
+    // complex value and the sweep, stored once.
+    constexpr std::uint64_t header = 4 + 8 + 3 * 4;
+    constexpr std::uint64_t values = 65536;
+    // Three coordinates, t0, the value count and the values, then the sweep: its
+    // type, four doubles and its point count, and for a list sweep its frequencies.
+    constexpr std::uint64_t perPoint = 3 * 8 + 8 + 8 + 16 * values + 4 + 4 * 8 + 4 + 8 + 8 * values;
+    if (pointCount > (std::numeric_limits<std::uint64_t>::max() - header) / perPoint)
+        return std::numeric_limits<std::uint64_t>::max();
+    return header + pointCount * perPoint;
 }
 
 void removeTemporaryFile(const std::string& path, const char* failureText)

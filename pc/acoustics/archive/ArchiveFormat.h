@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 
 namespace zok::node {
@@ -56,6 +57,16 @@ enum SectionTag : std::int32_t {
     endOfOptions = 255,
 };
 
+// The most an entry other than the point cache may inflate to, far above what any
+// real archive holds, so that a hostile file cannot make the reader allocate or
+// write without end: 1 MiB for the manifest, 1 GiB for the engine model (it goes
+// to a file, not to memory), 256 MiB for the document and every other entry.
+std::uint64_t entryLimit(const std::string& name);
+// The most a point cache stating that many points may inflate to: each point's
+// response is taken to hold at most 65536 values, far more than the finest
+// calculation sweep.
+std::uint64_t pointCacheLimit(std::uint64_t pointCount);
+
 // How the archive names a node: the id its project document gives it, 0 for none.
 std::int64_t nodeReference(const node::BaseNode* node);
 
@@ -69,6 +80,9 @@ std::string temporaryFileName(const std::string& archivePath, const std::string&
 // only) and writes the bytes through the descriptor it was created with; false
 // when anything stands at the path already or the bytes were not written whole.
 bool createTemporaryFile(const std::string& path, const std::string& bytes = std::string());
+// The same with the bytes of a stream, up to its end; false, and no file, also
+// when the stream fails.
+bool createTemporaryFile(const std::string& path, std::istream& bytes);
 // Removes a temporary file; a failure is written to the debug output after the
 // text given.
 void removeTemporaryFile(const std::string& path, const char* failureText);

@@ -133,10 +133,13 @@ bool GLModelInterface::savePointCache(const std::string& path)
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file.is_open())
         return false;
-    {
+    try {
         const std::lock_guard<std::mutex> lock(pointCacheLock());
         cereal::BinaryOutputArchive archive(file);
         archive(impl->pointCache);
+    } catch (const cereal::Exception&) {
+        // A write the disk refused: the record is incomplete.
+        return false;
     }
     file.close();
     return !file.fail();

@@ -102,7 +102,8 @@ public:
 
     void clearPointCache();
     // Writes the cached responses as the compact binary record; false, and no
-    // file, when the path cannot be opened for writing.
+    // file, when the path cannot be opened for writing; false also when a write
+    // fails (a full disk), the bytes written so far left for the caller to remove.
     bool savePointCache(const std::string& path);
     // Writes the engine model as a model file, its form chosen by the suffix;
     // false when nothing was written (no model, or a path that cannot be written).

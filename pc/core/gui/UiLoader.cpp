@@ -31,3 +31,9 @@ QUiLoader* uiLoader()
     }
     return loader;
 }
+
+void deleteUiLoader()
+{
+    QMutexLocker lock(&creationMutex);
+    delete sharedLoader.exchange(nullptr);
+}

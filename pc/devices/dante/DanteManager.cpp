@@ -1,5 +1,6 @@
 #include "devices/dante/DanteManager.h"
 
+#include "core/ShellState.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
@@ -38,11 +39,29 @@ DanteManager* DanteManager::instance()
         return manager;
     QMutexLocker locker(&instanceMutex);
     manager = singleton.load(std::memory_order_relaxed);
-    if (!manager) {
+    if (!manager && !shellShuttingDown) {
         manager = new DanteManager();
         singleton.store(manager, std::memory_order_release);
     }
     return manager;
+}
+
+DanteManager* DanteManager::existingInstance()
+{
+    return singleton.load(std::memory_order_acquire);
+}
+
+void DanteManager::deleteInstance()
+{
+    DanteManager* manager = nullptr;
+    {
+        QMutexLocker locker(&instanceMutex);
+        manager = singleton.exchange(nullptr);
+    }
+    // Deleted outside the lock: stopping the worker delivers what it posted, and a
+    // handler that asks for the manager then finds none instead of waiting on the
+    // lock this thread holds.
+    delete manager;
 }
 
 DanteManager::DanteManager()

@@ -27,8 +27,13 @@ public:
     class PrivateImpl;
     class DiagnosticQueryThread;
 
-    // Created on first use; the program deletes it at shut-down.
+    // Created on first use; the program deletes it at shut-down. Null once the
+    // shut-down has begun and the manager is gone.
     static DanteManager* instance();
+    // Shut-down: clears the pointer and deletes the manager under the creation lock.
+    static void deleteInstance();
+    // The manager when one exists; never creates it.
+    static DanteManager* existingInstance();
     ~DanteManager() override;
 
     void addListener(DanteManagerListener* listener);

@@ -247,6 +247,36 @@ TEST(Venue, FohDistanceIsPlacedOnTheFohSurface)
     EXPECT_FLOAT_EQ(venue.distanceToFOH(), 50000.0f);
 }
 
+TEST(Venue, FohXAndPositionNoticeOnlyWhenTheDeskMoves)
+{
+    Venue venue(nullptr);
+    venue.addSurface(namedQuad(""));
+    NoticeRecorder recorder(&venue);
+    venue.setFohX(4000);
+    EXPECT_FLOAT_EQ(venue.distanceToFOH(), 4000.0f);
+    EXPECT_EQ(venue.fohPlacement().position(), Point3D(4000, 0, 0));
+    ASSERT_EQ(recorder.notices.size(), 1u);
+    EXPECT_EQ(recorder.notices[0].flags, Notice::PlainChange);
+
+    venue.setFohX(4000);
+    venue.setFohX(4000.3f);
+    venue.setFohX(std::nanf(""));
+    EXPECT_EQ(recorder.notices.size(), 1u) << "no move, no notice";
+    EXPECT_FLOAT_EQ(venue.distanceToFOH(), 4000.3f);
+
+    venue.setFohPosition({3000, 2000, -875});
+    EXPECT_EQ(venue.fohPlacement().position(), Point3D(3000, 2000, 0)) << "on the surface";
+    EXPECT_FLOAT_EQ(venue.distanceYToFOH(), 2000.0f);
+    venue.setFohX(50000);
+    EXPECT_EQ(venue.fohPlacement().position(), Point3D(10000, 2000, 0)) << "kept on the surface";
+    venue.setFohX(60000);
+    EXPECT_EQ(recorder.notices.size(), 3u) << "held at the edge";
+
+    Venue bare(nullptr);
+    bare.setFohX(1500);
+    EXPECT_EQ(bare.fohPlacement().position(), Point3D(1500, 0, 0));
+}
+
 class VenueFile : public ::testing::Test
 {
 protected:

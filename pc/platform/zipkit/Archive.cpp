@@ -27,6 +27,14 @@ const std::string& Entry::name() const
     return name_;
 }
 
+std::uint64_t Entry::statedSize() const
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive_->zip, index_, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return stat.size;
+}
+
 std::istream* Entry::decompressionStream()
 {
     if (!stream_) {

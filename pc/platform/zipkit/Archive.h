@@ -19,6 +19,9 @@ public:
     Entry& operator=(const Entry&) = delete;
 
     const std::string& name() const;
+    // The inflated size the archive's headers state, known before anything is
+    // inflated; 0 when they state none. The stream never gives more than this.
+    std::uint64_t statedSize() const;
 
     // The entry's inflated bytes, read from the start when the stream is not open yet;
     // null when the entry cannot be opened (damaged header, unsupported method,

@@ -1,5 +1,9 @@
 #include "shell/services/SonoplexisStatusBar.h"
 
+#include "core/TextFunctions.h"
+#include "core/ThemeColors.h"
+#include "shell/services/Theme.h"
+
 #include <QLabel>
 #include <QMutexLocker>
 #include <QProgressBar>
@@ -18,6 +22,14 @@ SonoplexisStatusBar::SonoplexisStatusBar(QWidget* parent) : QStatusBar(parent)
     progressBar->setRange(0, PercentScale);
     addPermanentWidget(progressBar);
     progressBar->hide();
+    if (theme::themeApplied) {
+        setStyleSheet(QStringLiteral("QStatusBar{background-color:%1;color:%2}")
+                          .arg(colorToRgbString(zok::themeColor(QStringLiteral("StatusBar"))),
+                               colorToRgbString(zok::themeColor(QStringLiteral("StatusBarText")))));
+        progressBar->setStyleSheet(QStringLiteral(
+            "QProgressBar{background-color:palette(base);color:palette(text);border:2px solid palette(dark);}"
+            "QProgressBar::chunk{background-color:palette(highlight);color:palette(highlighted-text);}"));
+    }
     taskLabel = new QLabel(this);
     addWidget(taskLabel, 1);
     connect(this, &SonoplexisStatusBar::startTimerSignal, this, &SonoplexisStatusBar::startTimerSlot);

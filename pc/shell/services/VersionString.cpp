@@ -12,4 +12,9 @@ QString versionString(int parts)
     return numbers.mid(0, qMax(parts, 0)).join(QLatin1Char('.'));
 }
 
+QString productName()
+{
+    return QStringLiteral("Zok Sonoplexis");
+}
+
 } // namespace zok

@@ -4,9 +4,12 @@
 
 namespace zok {
 
-// The program's version with that many dot-separated numbers: the
-// version's own, cut or filled with zeros ("0.1.0.0" for four parts of
-// 0.1.0).
+// The program's version with that many dot-separated numbers, from the first:
+// "2.12" for two parts of 2.12.0.78. Beyond its four parts it is filled with zeros.
 QString versionString(int parts);
+
+// "Zok Sonoplexis": the name message boxes, the settings files and the window
+// title carry.
+QString productName();
 
 } // namespace zok

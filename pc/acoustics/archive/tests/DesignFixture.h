@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
 #include <map>
 
 namespace zok::testing {
@@ -92,7 +93,7 @@ struct ArchiveContents {
             std::string name;
             reader.entryName(i, name);
             names.push_back(name);
-            reader.readEntry(name, entries[name]);
+            reader.readEntry(name, entries[name], std::numeric_limits<std::uint64_t>::max());
         }
     }
     std::vector<std::string> names;

@@ -15,10 +15,10 @@ namespace {
 using zok::ArchiveEntryReader;
 using zok::ArchiveEntryWriter;
 
-std::string contentOf(ArchiveEntryReader& reader, const std::string& name)
+std::string contentOf(ArchiveEntryReader& reader, const std::string& name, std::uint64_t limit = 1 << 20)
 {
     std::string bytes;
-    return reader.readEntry(name, bytes) ? bytes : "<none>";
+    return reader.readEntry(name, bytes, limit) ? bytes : "<none>";
 }
 
 class ArchiveEntryStreams : public ::testing::Test
@@ -87,6 +87,35 @@ TEST_F(ArchiveEntryStreams, AReaderHandsOutStreamsByIndexAndNameAndForgetsUnknow
     EXPECT_EQ(byIndex->get(), 'x');
     reader.closeEntryStream("alpha");
     EXPECT_EQ(contentOf(reader, "alpha"), "x") << "a closed entry opens again from its start";
+}
+
+TEST_F(ArchiveEntryStreams, AnEntryStatingMoreThanItsLimitIsRefused)
+{
+    {
+        ArchiveEntryWriter writer;
+        writer.open(file("a.zip"));
+        writer.addEntry(std::string(5000, 'z'), "zeds");
+        writer.addEntry("", "empty");
+    }
+    ArchiveEntryReader reader;
+    ASSERT_TRUE(reader.open(file("a.zip")));
+    std::uint64_t size = 0;
+    EXPECT_TRUE(reader.statedSize("zeds", size));
+    EXPECT_EQ(size, 5000u);
+    EXPECT_FALSE(reader.statedSize("none", size));
+    EXPECT_EQ(contentOf(reader, "zeds", 5000), std::string(5000, 'z'));
+    EXPECT_EQ(contentOf(reader, "zeds", 4999), "<none>");
+    EXPECT_EQ(contentOf(reader, "empty", 0), "");
+
+    // Copied into a file only within the limit, and never over a file already there.
+    EXPECT_FALSE(reader.copyEntryToNewFile("zeds", file("over"), 4999));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file("over"))));
+    EXPECT_TRUE(reader.copyEntryToNewFile("zeds", file("copy"), 5000));
+    std::ifstream copy(file("copy"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()),
+        std::string(5000, 'z'));
+    EXPECT_FALSE(reader.copyEntryToNewFile("empty", file("copy"), 5000));
+    EXPECT_FALSE(reader.copyEntryToNewFile("none", file("none"), 5000));
 }
 
 TEST_F(ArchiveEntryStreams, AFailedWriteKeepsTheArchiveThatStoodThere)

@@ -2,6 +2,8 @@
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "acoustics/archive/ArchiveEntryWriter.h"
 #include "acoustics/archive/tests/DesignFixture.h"
+#include "engine/AcouSource.h"
+#include "engine/Model.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -266,6 +268,39 @@ TEST_F(AcousticModelArchiveReading, MicrophoneValuesFollowTheirReferencesUntilAn
     EXPECT_EQ(cut.view.microphones[0]->value, 44.0f);
 }
 
+TEST_F(AcousticModelArchiveReading, TheRestoredEngineModelComputesInTheVenuesAir)
+{
+    // Built as the calculation builds: in the air of the document's venue.
+    zok::Venue& venue = *source.window.model->venue();
+    venue.setTemperature(20.0f);
+    venue.setHumidity(40.0f);
+    GLModelInterface& built = *source.window.thread()->modelInterface();
+    CGLObject& engine = built.acousticModel();
+    engine.SetAirConditions(venue.temperature(), venue.humidity());
+    XF_Model& root = *engine.m_pRoot->m_pThisModel;
+    auto* speaker = new XF_AcouSource;
+    speaker->SetPosition(XFGL::vector(0.0, 0.0, 2.0));
+    root.AddCurve(speaker);
+    speaker->SetFormula("1");
+    root.RecalcAll(true);
+    const std::string path = source.path("air.zokcab");
+    ASSERT_TRUE(zok::saveAcousticModelArchive(&source.window, path));
+
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, path));
+    GLModelInterface& restored = *target.thread()->modelInterface();
+    ASSERT_NE(restored.acousticModel().m_pRoot, nullptr);
+    EXPECT_EQ(restored.acousticModel().m_pRoot->m_pThisModel->m_temperature, 20.0);
+    EXPECT_EQ(restored.acousticModel().m_pRoot->m_pThisModel->m_humidity, 40.0);
+    // A point the archived cache does not hold is computed anew, as in the design.
+    XferFxn fresh;
+    XferFxn imported;
+    built.calcTransferFunctionAt(fresh, GLModelInterface::bandRaw, false, 30.0, 5.0, 1.2, 1.0 / 3.0);
+    restored.calcTransferFunctionAt(imported, GLModelInterface::bandRaw, false, 30.0, 5.0, 1.2, 1.0 / 3.0);
+    ASSERT_FALSE(fresh.m_xValue.empty());
+    EXPECT_TRUE(std::equal(fresh.m_xValue.begin(), fresh.m_xValue.end(), imported.m_xValue.begin(),
+        imported.m_xValue.end(), [](const ecomplex& a, const ecomplex& b) { return a.R == b.R && a.X == b.X; }));
+}
+
 TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
 {
     ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"glm.glo", "not an engine model"}})));
@@ -344,6 +379,36 @@ TEST_F(AcousticModelArchiveReading, CutAndForgedEntriesEndThatEntryAndTheImportG
             window.thread()->itemData(window.view.surfaces.at(0).get()));
         EXPECT_TRUE(surface->splValid) << "the other entries are still read";
     }
+}
+
+TEST_F(AcousticModelArchiveReading, EntriesBeyondTheirBoundsAreRefusedAndTheImportEndsCleanly)
+{
+    // A file of less than a kilobyte whose document inflates to 260 MiB of blanks
+    // around a sound project.
+    ASSERT_TRUE(zok::importAcousticModelArchive(&target, ARCHIVE_FUZZ_CORPUS "/files/document-bomb.zokcab"));
+    EXPECT_EQ(target.documentsLoaded, 0);
+    ASSERT_EQ(target.messages.size(), 1u);
+    EXPECT_EQ(target.messages[0].left(23), "CAB file version error|");
+
+    // A sound engine model followed by zeros up to 1 GiB: the project is shown and
+    // the thread builds its engine model anew.
+    FakeMainWindow engine;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&engine, ARCHIVE_FUZZ_CORPUS "/files/engine-model-bomb.zokcab"));
+    EXPECT_EQ(engine.documentsLoaded, 1);
+    EXPECT_FALSE(engine.thread()->modelInterface()->acousticModel().m_pRoot);
+    EXPECT_FALSE(engine.thread()->modelBuilt);
+
+    // A point cache holding more than its two points can take: the cache stays
+    // empty, the rest of the archive is restored.
+    const std::string cache = ArchiveContents(saved()).entries.at("glmi.data");
+    FakeMainWindow padded;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&padded, variant({{"glmi.data", cache + std::string(4 << 20, '\0')}})));
+    EXPECT_EQ(padded.documentsLoaded, 1);
+    EXPECT_TRUE(padded.thread()->modelInterface()->privateImpl().pointCache.empty());
+    EXPECT_TRUE(padded.thread()->modelBuilt);
+    FakeMainWindow whole;
+    ASSERT_TRUE(zok::importAcousticModelArchive(&whole, variant({{"glmi.data", cache + std::string(64, '\0')}})));
+    EXPECT_EQ(whole.thread()->modelInterface()->privateImpl().pointCache.size(), 2u) << "within the bound";
 }
 
 TEST_F(AcousticModelArchiveReading, ACachedPointWithANaNCoordinateIsLeftOut)

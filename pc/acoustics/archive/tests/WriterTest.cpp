@@ -216,6 +216,20 @@ TEST_F(AcousticModelArchiveWriting, AFailedSaveKeepsTheOldArchiveAndSaysSo)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), old);
     EXPECT_EQ(QDir(design.folder.path()).entryList(QDir::Files), QStringList({"kept.zokcab"}));
 
+    // A cache larger than the file's buffer meets the full disk while it is written,
+    // not only when the file is closed.
+    auto& cache = design.window.thread()->modelInterface()->privateImpl().pointCache;
+    const XferFxn response = cache.begin()->second;
+    for (int i = 0; i < 200; ++i)
+        cache.emplace(GLModelInterface::PrivateImpl::Point{double(i), 1.0, 2.0}, response);
+    {
+        const zipkit::testing::FileSizeLimit limit(64);
+        EXPECT_FALSE(zok::saveAcousticModelArchive(&design.window, path));
+    }
+    std::ifstream untouched(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(untouched)), std::istreambuf_iterator<char>()), old);
+    EXPECT_EQ(QDir(design.folder.path()).entryList(QDir::Files), QStringList({"kept.zokcab"}));
+
     EXPECT_FALSE(zok::saveAcousticModelArchive(&design.window, design.path("missing/folder.zokcab")));
     design.window.withView = false;
     EXPECT_FALSE(zok::saveAcousticModelArchive(&design.window, design.path("noview.zokcab")))

@@ -250,6 +250,14 @@ TEST(EQDataSlots, RelativeFrequencyIsAPercentage)
     ASSERT_TRUE(data.setFilterFreq(10, 1000.0f));
     EXPECT_TRUE(data.setFilterBandRelativeFreq(FilterT(eq_data::HPF, 0, 0), 10.0f));
     EXPECT_NEAR(data.freqAt(10), 1100.0f, 0.01f);
+
+    // Half of 200 Hz is asked for; a range that starts at 200 Hz leaves it unchanged.
+    ASSERT_TRUE(data.setFilterFreq(10, 200.0f));
+    EXPECT_TRUE(data.setFilterBandRelativeFreq(10, -50.0f));
+    EXPECT_NEAR(data.freqAt(10), 100.0f, 0.01f);
+    data.setFilterFreqLimits(FilterT(eq_data::HPF, 0, 0), 200.0f, 20000.0f, 200.0f);
+    EXPECT_FALSE(data.setFilterBandRelativeFreq(10, -50.0f));
+    EXPECT_FLOAT_EQ(data.freqAt(10), 200.0f);
     EXPECT_TRUE(data.setGain(2.0f));
     EXPECT_TRUE(data.setGainBandRelativeGain(-5.0f));
     EXPECT_FLOAT_EQ(data.gain(), -3.0f);

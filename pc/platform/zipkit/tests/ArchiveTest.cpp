@@ -53,6 +53,7 @@ TEST_F(ZipKitArchiveTest, EntriesByIndexAndByNameStreamTheirInflatedBytes)
         const auto byName = archive->entry(entries[i].name);
         ASSERT_TRUE(byIndex && byName);
         EXPECT_EQ(byIndex->name(), entries[i].name);
+        EXPECT_EQ(byName->statedSize(), entries[i].data.size());
         std::istream* stream = byName->decompressionStream();
         ASSERT_TRUE(stream);
         EXPECT_EQ(readToEnd(*stream), entries[i].data);

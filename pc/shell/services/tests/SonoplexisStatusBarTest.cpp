@@ -1,4 +1,5 @@
 #include "shell/services/SonoplexisStatusBar.h"
+#include "shell/services/Theme.h"
 #include "testing/TestSupport.h"
 
 #include <QLabel>
@@ -90,6 +91,16 @@ TEST_F(StatusBarTasks, WorkerThreadsBeginUpdateAndEndTasks)
     settle();
     EXPECT_TRUE(progress()->isHidden());
     EXPECT_EQ(bar.beginTask(QStringLiteral("after")), 201u);
+}
+
+TEST(StatusBarLook, AnAppliedThemeColoursTheBar)
+{
+    theme::loadTheme(QStringLiteral("ZokDark"));
+    const SonoplexisStatusBar themed;
+    EXPECT_EQ(themed.styleSheet(), "QStatusBar{background-color:rgb(42,65,90);color:rgb(235,235,235)}");
+    theme::loadTheme(QStringLiteral("ZokLight"));
+    const SonoplexisStatusBar plain;
+    EXPECT_TRUE(plain.styleSheet().isEmpty());
 }
 
 } // namespace

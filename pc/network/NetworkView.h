@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/services/SonoplexisNotificationArea.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class SonoplexisStatusBar;
+
+namespace zok {
+
+class Model;
+
+// The network configuration view, index 1 of the main window's work area. This
+// form of it shows the network view's background; it lists no devices yet.
+class NetworkView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkView(QWidget* parent);
+
+    void setNotificationArea(SonoplexisNotificationArea* area) { notificationArea_ = area; }
+    void setStatusBar(SonoplexisStatusBar* statusBar) { statusBar_ = statusBar; }
+    Model* model() const { return model_; }
+
+public slots:
+    void setModel(zok::Model* model);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<SonoplexisNotificationArea> notificationArea_;
+    SonoplexisStatusBar* statusBar_ = nullptr;
+    Model* model_ = nullptr;
+};
+
+} // namespace zok

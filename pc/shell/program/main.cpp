@@ -1,0 +1,6 @@
+#include "shell/StartUp.h"
+
+int main()
+{
+    return runSonoplexis();
+}

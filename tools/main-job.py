@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""The main job of ./dev.sh run: the program on the demo project beside a
+simulated network.
+
+Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
+its governor and its Dante bridge), then Sonoplexis on examples/demo with a
+settings folder of its own that holds the demo product definitions. Without a
+display (or with --headless) everything runs on an Xvfb display of its own: once
+the window shows, it is grabbed from outside into a PNG and closed. On a display
+the window stays until the user closes it. Each process runs in a folder of its
+own under BUILD/run, its console in console.log there. Usage:
+
+    main-job.py BUILD [--headless] [--copy-screenshot PATH] [--timeout SECONDS] [--run-folder PATH]
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROAD = os.path.join(ROOT, "tools", "road-process.py")
+DEMO_PROJECT = os.path.join(ROOT, "examples", "demo", "demo.zoksonoplexis")
+PRODUCT = "Zok Sonoplexis"
+WINDOW_TITLE = "demo.zoksonoplexis - " + PRODUCT
+# The loudspeaker's Dante module, as the simulated network names it.
+LOUDSPEAKER = "Loudspeaker-1"
+# The daemons keep Unix sockets below their folders, whose paths have a short limit.
+LONGEST_RUN_FOLDER = 48
+SCREEN = "1280x1024x24"
+
+
+class JobFailed(Exception):
+    pass
+
+
+def shown(path):
+    """A path as the user reads it: below the tree's root when it lies there."""
+    relative = os.path.relpath(path, ROOT)
+    return path if relative.startswith("..") else relative
+
+
+def run_folder(build):
+    """BUILD/run, or, when its path is too long for the daemons' sockets, a short
+    folder in the temporary directory that BUILD/run points to."""
+    wanted = os.path.join(build, "run")
+    if len(os.path.realpath(build)) + len("/run") <= LONGEST_RUN_FOLDER:
+        if os.path.islink(wanted):
+            os.remove(wanted)
+        return wanted, wanted
+    short = "/tmp/sonoplexis-run-" + hashlib.md5(os.path.realpath(build).encode()).hexdigest()[:12]
+    if not os.path.islink(wanted):
+        shutil.rmtree(wanted, ignore_errors=True)
+        os.symlink(short, wanted)
+    return wanted, short
+
+
+class Road:
+    """The processes of the job, started and stopped through road-process.py."""
+
+    def __init__(self, base):
+        self.base = base
+        self.started = []
+
+    def start(self, name, ready, program, env=(), fresh=False, timeout=30):
+        command = [sys.executable, ROAD, "start", self.base, name, "--ready", ready, "--timeout", str(timeout)]
+        if fresh:
+            command.append("--fresh")
+        for entry in env:
+            command += ["--env", entry]
+        result = subprocess.run(command + ["--"] + program, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                text=True)
+        if result.returncode != 0:
+            raise JobFailed("%s did not start:\n%s" % (name, result.stdout.strip()))
+        self.started.append(name)
+        with open(os.path.join(self.base, name, "ready")) as ready_value:
+            return ready_value.read()
+
+    def pid(self, name):
+        with open(os.path.join(self.base, name, "pid")) as record:
+            pid, started = record.read().split()
+        return int(pid), started
+
+    def running(self, name):
+        try:
+            pid, started = self.pid(name)
+            with open("/proc/%d/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except (OSError, ValueError):
+            return False
+        return fields[0] not in ("Z", "X") and fields[19] == started
+
+    def wait(self, name, seconds):
+        deadline = time.monotonic() + seconds
+        while self.running(name) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return not self.running(name)
+
+    def stop_all(self):
+        """Stops what was started, the last first; the names that would not end."""
+        names = list(reversed(self.started))
+        self.started = []
+        if not names:
+            return []
+        subprocess.run([sys.executable, ROAD, "stop", self.base] + names, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        return [name for name in names if self.running(name)]
+
+
+def png_size(path):
+    with open(path, "rb") as image:
+        header = image.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        raise JobFailed("%s is no PNG" % shown(path))
+    return struct.unpack(">II", header[16:24])
+
+
+def write_settings(base):
+    """The program's settings folder with the demo products, away from the user's own."""
+    settings = os.path.join(base, "settings")
+    products = os.path.join(settings, PRODUCT)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make-demo-definitions.py"), products], check=True)
+    os.makedirs(os.path.join(base, "system"), exist_ok=True)
+    return settings, products
+
+
+def run_job(build, options, say):
+    programs = {
+        "hub": os.path.join(build, "sim", "dante", "SimDanteHub"),
+        "hardware": os.path.join(build, "sim", "loudspeaker", "SimLoudspeakerHardware"),
+        "governor": os.path.join(build, "loudspeaker", "governor", "LoskGovernorApp"),
+        "bridge": os.path.join(build, "loudspeaker", "bridge", "dived"),
+        "sonoplexis": os.path.join(build, "pc", "shell", "Sonoplexis"),
+        "screengrab": os.path.join(build, "tools", "screengrab", "screengrab"),
+    }
+    missing = [path for path in programs.values() if not os.access(path, os.X_OK)]
+    if missing:
+        raise JobFailed("not built: %s" % ", ".join(shown(path) for path in missing))
+
+    if options.run_folder:
+        shown_run = base = os.path.abspath(options.run_folder)
+    else:
+        shown_run, base = run_folder(build)
+    road = Road(base)
+    headless = options.headless or not os.environ.get("DISPLAY")
+    try:
+        display = os.environ.get("DISPLAY", "")
+        if headless:
+            number = road.start("xvfb", r"(?m)^([0-9]+)$",
+                                ["Xvfb", "-displayfd", "1", "-screen", "0", SCREEN, "-dpi", "96", "-nolisten", "tcp"],
+                                fresh=True)
+            display = ":" + number
+            say("started Xvfb on display %s, a screen of %s of its own" % (display, SCREEN.rsplit("x", 1)[0]))
+        hub_port = road.start("hub", r"SimDanteHub listening on 127\.0\.0\.1:([0-9]+)",
+                              [programs["hub"], "--port=0"], fresh=not headless)
+        say("started the simulated Dante hub on 127.0.0.1:%s" % hub_port)
+        road.start("hardware", "loudspeaker hardware ready",
+                   [programs["hardware"], "--governor-root=%s/governor" % base,
+                    "--pipe=%s/bridge/dev/spi/pipe8" % base])
+        road.start("governor", "main - starting main loop", [programs["governor"], "--root=%s/governor" % base])
+        road.start("bridge", "conmon_handle_networks_changed", [programs["bridge"]],
+                   env=["SONOPLEXIS_ROOT=%s/bridge" % base, "SONOPLEXIS_DANTE_HUB=127.0.0.1:{hub}",
+                        "SONOPLEXIS_DANTE_NAME=" + LOUDSPEAKER])
+        say("started the simulated loudspeaker %s: its hardware, governor and Dante bridge" % LOUDSPEAKER)
+
+        settings, products = write_settings(base)
+        road.start("sonoplexis", r"Sonoplexis: set DPI = ([0-9]+)", [programs["sonoplexis"], DEMO_PROJECT],
+                   env=["DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + settings,
+                        "XDG_CONFIG_DIRS=" + os.path.join(base, "system"), "SONOPLEXIS_DANTE_HUB=127.0.0.1:{hub}"])
+        say("started Sonoplexis on %s, its settings and the demo products in %s"
+            % (shown(DEMO_PROJECT), shown(os.path.join(shown_run, os.path.relpath(products, base)))))
+
+        screenshot = os.path.join(base, "sonoplexis.png")
+        grab = [programs["screengrab"], "--timeout", str(options.timeout), WINDOW_TITLE, screenshot]
+        if headless:
+            grab.insert(1, "--close")
+        result = subprocess.run(grab, env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True)
+        if result.returncode != 0:
+            raise JobFailed(result.stdout.strip())
+        width, height = png_size(screenshot)
+        say("screenshot of the window (%d x %d): %s" % (width, height, shown(os.path.join(shown_run, "sonoplexis.png"))))
+        if options.copy_screenshot:
+            os.makedirs(os.path.dirname(os.path.abspath(options.copy_screenshot)), exist_ok=True)
+            shutil.copyfile(screenshot, options.copy_screenshot)
+            say("copied to %s" % shown(os.path.abspath(options.copy_screenshot)))
+
+        if headless:
+            if not road.wait("sonoplexis", 30):
+                raise JobFailed("Sonoplexis did not end after its window was closed")
+            say("closed the window; Sonoplexis ended")
+        else:
+            say("close the window to end the job")
+            while road.running("sonoplexis"):
+                time.sleep(0.2)
+    finally:
+        names = list(road.started)
+        left = road.stop_all()
+        if left:
+            raise JobFailed("still running: %s" % ", ".join(left))
+    say("stopped the loudspeaker, the hub%s; logs:" % (" and Xvfb" if headless else ""))
+    for name in names:
+        say("  %-10s %s" % (name, shown(os.path.join(shown_run, name, "console.log"))))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Runs Sonoplexis on the demo project beside a simulated network.")
+    parser.add_argument("build", help="the build folder")
+    parser.add_argument("--headless", action="store_true", help="run on an Xvfb display of its own")
+    parser.add_argument("--copy-screenshot", metavar="PATH", help="also save the screenshot here")
+    parser.add_argument("--timeout", type=float, default=60, help="seconds to wait for the window")
+    parser.add_argument("--run-folder", metavar="PATH", help="run in this short folder instead of BUILD/run")
+    options = parser.parse_args(argv)
+
+    def say(line):
+        print(line, flush=True)
+
+    try:
+        run_job(os.path.abspath(options.build), options, say)
+    except JobFailed as failure:
+        print("main job failed: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

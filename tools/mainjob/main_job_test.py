@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""The main job run headless, as a user without a display runs ./dev.sh run, in a
+run folder of its own: what it prints, the screenshot it saves and what it
+leaves running. Usage: main_job_test.py BUILD"""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = None
+JOB_SECONDS = 180
+MOST_LINES = 15
+WINDOW_SIZE = (1148, 836)
+
+
+def png_pixels(path):
+    """Width, height and rows of RGB triples of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as image:
+        data = image.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG"
+    position = 8
+    compressed = b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            compressed += body
+        position += 12 + length
+    assert depth == 8 and colour in (2, 6), "unexpected PNG format"
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(compressed)
+    rows = []
+    previous = bytearray(stride)
+    for row in range(height):
+        kind = raw[row * (stride + 1)]
+        line = bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                line[i] = (line[i] + nearest[2]) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def processes_below(folder):
+    """The pids of the processes whose working folder lies in the folder."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.readlink("/proc/%s/cwd" % entry).startswith(folder):
+                found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+class HeadlessMainJob(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="sonoplexis-job-")
+        environment = dict(os.environ)
+        environment.pop("DISPLAY", None)
+        started = time.monotonic()
+        cls.job = subprocess.run(
+            [sys.executable, os.path.join(ROOT, "tools", "main-job.py"), BUILD, "--run-folder", cls.folder],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=JOB_SECONDS, env=environment)
+        cls.seconds = time.monotonic() - started
+        cls.lines = cls.job.stdout.splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def test_it_ends_well_and_prints_a_few_lines(self):
+        self.assertEqual(self.job.returncode, 0, self.job.stdout + self.job.stderr)
+        self.assertLessEqual(len(self.lines), MOST_LINES, self.job.stdout)
+        for needed in ("Xvfb", "Dante hub", "Loudspeaker-1", "examples/demo/demo.zoksonoplexis", "console.log"):
+            self.assertIn(needed, self.job.stdout)
+
+    def test_the_screenshot_shows_the_window(self):
+        shots = [re.search(r"\): (\S+\.png)$", line) for line in self.lines]
+        paths = [shot.group(1) for shot in shots if shot]
+        self.assertEqual(len(paths), 1, self.job.stdout)
+        path = paths[0] if os.path.isabs(paths[0]) else os.path.join(ROOT, paths[0])
+        self.assertTrue(os.path.isfile(path), path)
+        width, height, rows = png_pixels(path)
+        self.assertEqual((width, height), WINDOW_SIZE)
+        colours = set()
+        for row in rows[::8]:
+            colours.update(row[::8])
+        self.assertGreater(len(colours), 8)
+
+    def test_every_process_it_started_has_ended(self):
+        deadline = time.monotonic() + 5
+        while processes_below(self.folder) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(processes_below(self.folder), [])
+        for name in ("xvfb", "hub", "hardware", "governor", "bridge", "sonoplexis"):
+            self.assertTrue(os.path.isfile(os.path.join(self.folder, name, "console.log")), name)
+
+
+if __name__ == "__main__":
+    BUILD = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Draws the small images of the PC program's shell into pc/resources/images/.
+
+The check-box and radio-button indicators of the dark style sheets come in the grey
+levels 127 (disabled), 208 (plain) and 255 (hover or selected) and in the sizes 13
+and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols are
+32 pixels wide. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
+Usage:
+
+    make-shell-images.py [OUTPUT_FOLDER]
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+SAMPLES = 4
+
+
+def png(width, height, pixels):
+    """PNG bytes of RGBA rows."""
+    raw = b"".join(b"\0" + bytes(row) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0.0 if length == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def render(size, layers):
+    """Layers are (colour, inside(x, y)) in unit coordinates 0..1, painted in order."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            colour = [0.0, 0.0, 0.0, 0.0]
+            for rgb, inside in layers:
+                covered = 0
+                for sy in range(SAMPLES):
+                    for sx in range(SAMPLES):
+                        u = (x + (sx + 0.5) / SAMPLES) / size
+                        v = (y + (sy + 0.5) / SAMPLES) / size
+                        covered += inside(u, v)
+                alpha = covered / (SAMPLES * SAMPLES)
+                if alpha == 0:
+                    continue
+                # Source over what lies below.
+                out = alpha + colour[3] * (1 - alpha)
+                for i in range(3):
+                    colour[i] = (rgb[i] * alpha + colour[i] * colour[3] * (1 - alpha)) / out
+                colour[3] = out
+            row += [int(round(colour[0])), int(round(colour[1])), int(round(colour[2])), int(round(colour[3] * 255))]
+        rows.append(row)
+    return png(size, size, rows)
+
+
+def box_outline(u, v, inset=0.08, width=0.1):
+    inner = inset + width
+    in_outer = inset <= u <= 1 - inset and inset <= v <= 1 - inset
+    in_inner = inner < u < 1 - inner and inner < v < 1 - inner
+    return in_outer and not in_inner
+
+
+def check_mark(u, v):
+    width = 0.08
+    return (segment_distance(u, v, 0.25, 0.52, 0.43, 0.7) < width
+            or segment_distance(u, v, 0.43, 0.7, 0.76, 0.3) < width)
+
+
+def partial_mark(u, v):
+    return 0.3 <= u <= 0.7 and 0.3 <= v <= 0.7
+
+
+def ring(u, v):
+    return 0.32 <= math.hypot(u - 0.5, v - 0.5) <= 0.44
+
+
+def dot(u, v):
+    return math.hypot(u - 0.5, v - 0.5) <= 0.2
+
+
+def indicators(folder):
+    shapes = {
+        "check-unchecked": [box_outline],
+        "check-checked": [box_outline, check_mark],
+        "check-partial": [box_outline, partial_mark],
+        "radio-unchecked": [ring],
+        "radio-checked": [ring, dot],
+    }
+    for name, parts in shapes.items():
+        for grey in (127, 208, 255):
+            for size in (13, 20):
+                layers = [((grey, grey, grey), part) for part in parts]
+                path = os.path.join(folder, "checkbox", "%s-c%d-s%d.png" % (name, grey, size))
+                with open(path, "wb") as out:
+                    out.write(render(size, layers))
+
+
+def disc(u, v):
+    return math.hypot(u - 0.5, v - 0.5) <= 0.46
+
+
+def capsule(ax, ay, bx, by, width):
+    return lambda u, v: segment_distance(u, v, ax, ay, bx, by) < width
+
+
+def small_dot(cx, cy, radius):
+    return lambda u, v: math.hypot(u - cx, v - cy) <= radius
+
+
+def question_mark(u, v):
+    # A hook round the upper half, open at its lower left, then a short stem.
+    distance = math.hypot(u - 0.5, v - 0.37)
+    angle = math.degrees(math.atan2(v - 0.37, u - 0.5))
+    hook = 0.09 <= distance <= 0.19 and not 90 < angle < 150
+    return hook or capsule(0.5, 0.56, 0.5, 0.62, 0.05)(u, v)
+
+
+def triangle(u, v):
+    # Pointing up, with its corners at the edges of the image.
+    if v > 0.92 or v < 0.06:
+        return False
+    half = (v - 0.06) / 0.86 * 0.47
+    return abs(u - 0.5) <= half
+
+
+def symbols(folder):
+    white = (255, 255, 255)
+    images = {
+        "infoSymbol": [((33, 111, 199), disc), (white, capsule(0.5, 0.45, 0.5, 0.74, 0.06)),
+                       (white, small_dot(0.5, 0.3, 0.07))],
+        "questionSymbol": [((52, 140, 68), disc), (white, question_mark), (white, small_dot(0.5, 0.75, 0.06))],
+        "warningSymbol": [((240, 180, 0), triangle), ((40, 40, 40), capsule(0.5, 0.36, 0.5, 0.64, 0.055)),
+                          ((40, 40, 40), small_dot(0.5, 0.79, 0.06))],
+        "errorSymbol": [((200, 30, 30), disc), (white, capsule(0.33, 0.33, 0.67, 0.67, 0.065)),
+                        (white, capsule(0.67, 0.33, 0.33, 0.67, 0.065))],
+    }
+    for name, layers in images.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(32, layers))
+
+
+def main(argv):
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
+    os.makedirs(os.path.join(folder, "checkbox"), exist_ok=True)
+    indicators(folder)
+    symbols(folder)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

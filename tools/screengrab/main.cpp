@@ -1,0 +1,186 @@
+// Waits for a window of the given title to show on the X display, waits until
+// its picture holds still, saves it as PNG and, when asked, asks the window to
+// close as a window manager would. The program in the window knows nothing of it.
+// Qt's headers come before Xlib's, whose macros (Bool, Status) they would clash with.
+#include <QImage>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const auto pollInterval = std::chrono::milliseconds(100);
+// The picture counts as drawn once this many grabs in a row came out alike.
+const int stillGrabs = 3;
+
+std::string titleOf(Display* display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// The first viewable window of the tree below the given one with exactly this title.
+std::optional<Window> findWindow(Display* display, Window parent, const std::string& title)
+{
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (titleOf(display, children[i]) == title)
+            found = children[i];
+        else
+            found = findWindow(display, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// One colour channel of an X pixel as 0 to 255, whatever the visual's layout.
+int channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    const unsigned long value = (pixel & mask) >> __builtin_ctzl(mask);
+    const unsigned long top = mask >> __builtin_ctzl(mask);
+    return int(value * 255 / top);
+}
+
+// What the screen shows where the window lies: its own contents and whatever
+// covers it, as a user would see it.
+QImage grab(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return {};
+    const Window root = DefaultRootWindow(display);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    XImage* picture = XGetImage(display, root, x, y, unsigned(attributes.width), unsigned(attributes.height),
+                                AllPlanes, ZPixmap);
+    if (!picture)
+        return {};
+    QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int row = 0; row < attributes.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int column = 0; column < attributes.width; ++column) {
+            const unsigned long pixel = XGetPixel(picture, column, row);
+            line[column] = qRgb(channel(pixel, picture->red_mask), channel(pixel, picture->green_mask),
+                                channel(pixel, picture->blue_mask));
+        }
+    }
+    XDestroyImage(picture);
+    return image;
+}
+
+void askToClose(Display* display, Window window)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--close] [--timeout SECONDS] TITLE OUTPUT.png\n", program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool close = false;
+    double timeoutSeconds = 60;
+    int next = 1;
+    for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
+        if (std::strcmp(argv[next], "--close") == 0)
+            close = true;
+        else if (std::strcmp(argv[next], "--timeout") == 0 && next + 1 < argc)
+            timeoutSeconds = std::atof(argv[++next]);
+        else
+            return usage(argv[0]);
+    }
+    if (argc - next != 2)
+        return usage(argv[0]);
+    const std::string title = argv[next];
+    const char* output = argv[next + 1];
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "screengrab: no X display\n");
+        return 1;
+    }
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    std::optional<Window> window;
+    QImage last;
+    int alike = 0;
+    while (Clock::now() < deadline && alike < stillGrabs) {
+        std::this_thread::sleep_for(pollInterval);
+        if (!window) {
+            window = findWindow(display, DefaultRootWindow(display), title);
+            continue;
+        }
+        const QImage image = grab(display, *window);
+        alike = !image.isNull() && image == last ? alike + 1 : 0;
+        last = image;
+    }
+    int status = 0;
+    if (alike < stillGrabs) {
+        std::fprintf(stderr, "screengrab: no still window titled \"%s\" within %g s\n", title.c_str(), timeoutSeconds);
+        status = 1;
+    } else if (!last.save(QString::fromLocal8Bit(output), "PNG")) {
+        std::fprintf(stderr, "screengrab: cannot write %s\n", output);
+        status = 1;
+    }
+    if (close && window)
+        askToClose(display, *window);
+    XCloseDisplay(display);
+    return status;
+}
