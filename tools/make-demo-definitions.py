@@ -74,12 +74,25 @@ def acoustic(kind, modes, horizontal_deg, vertical_deg):
     return element("acoustic_data", element("type", kind) + coverage + element("operating_modes", "".join(modes)))
 
 
-def splay(index, item, angle_deg, rotation_deg=0.0, top_down=True, ground_up=False, connects_below=True):
+def hinge_offset(angle_deg, hinge_x, hinge_z, corner_x, corner_z):
+    """The offset (ro, phi) from an item's origin to the origin of the item joined to it at the hinge
+    (hinge_x, hinge_z) of this item, which meets the corner (corner_x, corner_z) of the joined item
+    turned down by the angle."""
+    a = math.radians(angle_deg)
+    x = hinge_x - (corner_x * math.cos(a) + corner_z * math.sin(a))
+    z = hinge_z - (-corner_x * math.sin(a) + corner_z * math.cos(a))
+    return math.hypot(x, z), math.atan2(z, x)
+
+
+def splay(index, item, angle_deg, rotation_deg=0.0, top_down=True, ground_up=False, connects_below=True,
+          offset=(0.0, 0.0)):
     # The index is what a project's cabinet stores to name the splay above it.
+    ro, phi = offset
     return element(
         "splay",
         element("item", item) + element("splay_index", str(index)) + element("angle", "%.12g" % math.radians(angle_deg))
-        + element("rotation", "%.12g" % math.radians(rotation_deg)) + element("front_text", "F")
+        + element("rotation", "%.12g" % math.radians(rotation_deg)) + element("phi", "%.12g" % phi)
+        + element("ro", "%.12g" % ro) + element("front_text", "F")
         + element("rear_text", "R") + element("top_down", str(top_down).lower())
         + element("ground_up", str(ground_up).lower()) + element("connects_below", str(connects_below).lower()))
 
@@ -94,7 +107,9 @@ def definition_xml(ident, display_name, description, item_content):
 
 def line_array(ident):
     modes = [operating_mode("Demo Standard", "demo-line-array-standard.pglo", 60, 18000, 100, 138)]
-    splays = "".join(splay(index, ident, angle) for index, angle in enumerate((0, 1, 2, 3, 5, 7, 10)))
+    # Cabinets hang one below the other, hinged at their front edges.
+    splays = "".join(splay(index, ident, angle, offset=hinge_offset(angle, 550, -165, 550, 165))
+                     for index, angle in enumerate((0, 1, 2, 3, 5, 7, 10)))
     content = (acoustic("none", modes, 55, 5) + geometry(38.5, 1100, 330, 480)
                + element("connection_data", splays)
                + element("hang_modes", hang_mode("Flown", holes=("Front", "Rear"))))
@@ -104,7 +119,9 @@ def line_array(ident):
 
 def flybar(cabinet):
     content = (geometry(24.0, 1150, 80, 900)
-               + element("connection_data", splay(0, cabinet, 0) + splay(1, cabinet, 2))
+               + element("connection_data", "".join(splay(index, cabinet, angle,
+                                                                offset=hinge_offset(angle, 550, -40, 550, 165))
+                                                    for index, angle in enumerate((0, 2))))
                + element("hang_modes", hang_mode("Flown", holes=("1", "2", "3"))
                          + hang_mode("Flown inverted", invert_speakers=True)))
     return definition_xml("DEMO-FLY12", "Demo Flybar 12", "Demo rigging frame for the demo line array", content), {}
@@ -112,8 +129,10 @@ def flybar(cabinet):
 
 def subwoofer(cabinet):
     modes = [operating_mode("Demo Sub Standard", "demo-sub-standard.pglo", 30, 120, 100, 140)]
-    splays = (splay(0, "DEMO-SUB18", 0, 0, top_down=True, ground_up=True)
-              + splay(1, "DEMO-SUB18", 0, 180, top_down=False, ground_up=True)
+    # Stacked subwoofers stand on each other.
+    on_top = (540.0, math.pi / 2)
+    splays = (splay(0, "DEMO-SUB18", 0, 0, top_down=True, ground_up=True, offset=on_top)
+              + splay(1, "DEMO-SUB18", 0, 180, top_down=False, ground_up=True, offset=on_top)
               + splay(2, cabinet, 0, 0, top_down=False, ground_up=True))
     content = (acoustic("subwoofer", modes, 180, 180) + geometry(75.0, 1100, 540, 700)
                + element("connection_data", splays)

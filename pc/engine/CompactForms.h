@@ -61,11 +61,11 @@ void load(Archive& ar, SweepDef& v, std::uint32_t const)
     ar(type, v.m_StartF, v.m_StopF, pointsPerOctave, v.m_LinSpc, count);
     v.m_SweepType = static_cast<int>(type);
     v.NumPts = count;
-    compact::ThrowIfUnsound(UnsoundStoredSweep(v));
     v.m_dFreq.clear();
     if (v.m_SweepType == SweepDef::List)
         compact::LoadSequence(ar, v.m_dFreq);
     v.SetPointsPerOctave(pointsPerOctave);
+    compact::ThrowIfUnsound(UnsoundStoredSweep(v));
 }
 
 template <class Archive>

@@ -152,8 +152,9 @@ double LeadingDecimal(const std::string& text)
     bool negative = false;
     if (text[i] == '+' || text[i] == '-')
         negative = text[i++] == '-';
-    // The reader below takes a sign of its own, which a number has only once.
-    if (i < text.size() && text[i] == '-')
+    // Digits or a point come next: the reader below also takes a sign of its own,
+    // which a number has only once, and the words of infinity and of no number.
+    if (i == text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
         return 0.0;
     double value = 0.0;
     std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);

@@ -19,8 +19,8 @@ long stringToInt(const std::string& text);
 int RoundToInt(double x);
 int CeilToInt(double x);
 double RoundToDecimals(double x, int decimals);
-// The leading decimal number of a text after blanks and tabs, in any locale; 0
-// when there is none.
+// The leading decimal number of a text after blanks and tabs, in any locale:
+// digits with an optional sign, point and exponent; 0 when there is none.
 double LeadingDecimal(const std::string& text);
 
 // Appends one "/* [...] */" comment per tag; returns the new length of out.

@@ -4,7 +4,9 @@
 #include "engine/Balloon.h"
 #include "engine/ExportData.h"
 #include "engine/Model.h"
+#include "engine/OperationHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -132,7 +134,7 @@ XferFxn CExportData::DirectivityFactor() const
                 w = 0.0;
             weights += w;
             const XferFxn a = LevelToAmplitude(entry.second->m_XferFxn);
-            const int n = std::min(a.GetNumPts(), sum.GetNumPts());
+            const int n = std::min(StoredPoints(a), StoredPoints(sum));
             for (int k = 0; k < n; ++k)
                 sum.At(k).R += w * a.At(k).MagnitudeSquared();
             if (first) {
@@ -145,7 +147,7 @@ XferFxn CExportData::DirectivityFactor() const
     XferFxn q(m_cDataSweep);
     if (!referenced || !(weights > 0.0))
         return q;
-    const int n = std::min(reference.GetNumPts(), q.GetNumPts());
+    const int n = std::min({StoredPoints(reference), StoredPoints(q), StoredPoints(sum)});
     for (int k = 0; k < n; ++k)
         q.At(k) = ecomplex(reference.At(k).MagnitudeSquared() / (sum.At(k).R / weights), 0.0);
     return q;
@@ -161,8 +163,8 @@ XferFxn CExportData::OnAxisAt1m() const
     XferFxn level = axis->m_XferFxn;
     const XferFxn air = m_pProcBalloon->m_pThisModel->AirAbsorption(m_dExpMicDistM, m_cDataSweep);
     const double spreading = 20.0 * std::log10(m_dExpMicDistM);
-    for (int k = 0; k < level.GetNumPts(); ++k) {
-        const double loss = k < air.GetNumPts() ? 20.0 * std::log10(air.At(k).Magnitude()) : 0.0;
+    for (int k = 0; k < StoredPoints(level); ++k) {
+        const double loss = k < StoredPoints(air) ? 20.0 * std::log10(air.At(k).Magnitude()) : 0.0;
         level.At(k).R += spreading - loss;
     }
     return level;
@@ -189,8 +191,8 @@ XferFxn CExportData::ComplexLevel(const XferFxn& curve)
 XferFxn CExportData::Efficiency(const XferFxn& sensitivity, const XferFxn& directivityIndex)
 {
     XferFxn out = sensitivity;
-    for (int k = 0; k < out.GetNumPts(); ++k) {
-        const double di = k < directivityIndex.GetNumPts() ? directivityIndex.At(k).R : 0.0;
+    for (int k = 0; k < StoredPoints(out); ++k) {
+        const double di = k < StoredPoints(directivityIndex) ? directivityIndex.At(k).R : 0.0;
         out.At(k) = ecomplex(100.0 * std::pow(10.0, (sensitivity.At(k).R - di - referenceSensitivity) / 10.0), 0.0);
     }
     return out;

@@ -99,7 +99,7 @@ std::string CFilterAirlossCtrl::ExportSettings(int mode) const
 
 int CFilterAirlossCtrl::ImportSettings(std::string line)
 {
-    return CFilterGainCtrl::ImportGainLine(line, m_dDistM);
+    return CFilterGainCtrl::ImportGainLine(line, m_dDistM, m_sdParam);
 }
 
 int CFilterAirlossCtrl::GetParamCount() const

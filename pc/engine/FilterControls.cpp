@@ -11,6 +11,8 @@
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 IMPLEMENT_SERIAL(CFilterCtrl, CObject, 1)
@@ -163,6 +165,13 @@ SweepDef CFilterCtrl::GetParamSweep(int) const
 double CFilterCtrl::GetParamDefault(int) const
 {
     return 0.0;
+}
+
+double CFilterCtrl::HeldToGrid(double value, const SweepDef& grid, double fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    return std::clamp(value, std::min(grid.GetStartF(), grid.GetStopF()), std::max(grid.GetStartF(), grid.GetStopF()));
 }
 
 bool CFilterCtrl::IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const

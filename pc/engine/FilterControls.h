@@ -100,6 +100,9 @@ protected:
     static void SerializeSwitch(CArchive& ar, bool& on);
     // Whether the optimiser may move this control's parameters.
     bool Offered() const { return m_bActive && m_bOptimize; }
+    // The value held to the span of its grid; a value that is not a number is the
+    // fallback.
+    static double HeldToGrid(double value, const SweepDef& grid, double fallback);
 
     // A tagged loudspeaker of the owning chain as a control's own substitutions
     // see it: the processor block that replaced "OUTPUT1", and the PEQ bank digit

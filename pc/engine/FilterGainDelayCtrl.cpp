@@ -69,7 +69,8 @@ CFilterCtrl* CFilterGainCtrl::Clone() const
 
 XferFxn CFilterGainCtrl::Response(SweepDef) const
 {
-    return XferFxn(std::pow(10.0, m_dGain / gainDecibelsPerDecade), 0.0);
+    // Whatever an archive holds, the chain stays finite.
+    return XferFxn(std::pow(10.0, HeldToGrid(m_dGain, m_sdParam, 0.0) / gainDecibelsPerDecade), 0.0);
 }
 
 std::string CFilterGainCtrl::ExportSettings(int mode) const
@@ -79,17 +80,17 @@ std::string CFilterGainCtrl::ExportSettings(int mode) const
     return ProcessorLines("ePID_SNAPSHOT_OUTPUT1_GAIN " + DoubleToString(m_dGain));
 }
 
-int CFilterGainCtrl::ImportGainLine(const std::string& line, double& value)
+int CFilterGainCtrl::ImportGainLine(const std::string& line, double& value, const SweepDef& grid)
 {
     if (line.size() < shortestGainLine || !filter_text::Contains(line, "GAIN"))
         return importRefused;
-    value = LeadingDecimal(filter_text::From(line, gainNumberStart));
+    value = HeldToGrid(LeadingDecimal(filter_text::From(line, gainNumberStart)), grid, 0.0);
     return importTaken;
 }
 
 int CFilterGainCtrl::ImportSettings(std::string line)
 {
-    return ImportGainLine(line, m_dGain);
+    return ImportGainLine(line, m_dGain, m_sdParam);
 }
 
 SweepDef CFilterGainCtrl::OptimiserGrid(const SweepDef& valueGrid)
@@ -161,7 +162,7 @@ CFilterCtrl* CFilterDelayCtrl::Clone() const
 
 XferFxn CFilterDelayCtrl::Response(SweepDef) const
 {
-    return XferFxn(1.0, m_dDelay);
+    return XferFxn(1.0, std::isfinite(m_dDelay) ? m_dDelay : HeldToGrid(m_dDelay, m_sdParam, 0.0));
 }
 
 std::string CFilterDelayCtrl::ExportSettings(int mode) const
@@ -182,7 +183,8 @@ int CFilterDelayCtrl::ImportSettings(std::string line)
 {
     if (line.size() < shortestDelayLine || !filter_text::Contains(line, "DELAY"))
         return importRefused;
-    m_dDelay = LeadingDecimal(filter_text::From(line, delayNumberStart)) / millisecondsPerSecond;
+    const double milliseconds = LeadingDecimal(filter_text::From(line, delayNumberStart));
+    m_dDelay = HeldToGrid(milliseconds / millisecondsPerSecond, m_sdParam, 0.0);
     return importTaken;
 }
 

@@ -26,9 +26,9 @@ public:
     bool IsEqual(const CFilterCtrl& other, bool& exactClassCompared) const override;
 
     // What the air-loss control reads and offers the way the gain control does: the
-    // number of a "GAIN" line, and the optimiser's grid, eight steps to each of the
-    // value grid's.
-    static int ImportGainLine(const std::string& line, double& value);
+    // number of a "GAIN" line held to the value grid, and the optimiser's grid, eight
+    // steps to each of the value grid's.
+    static int ImportGainLine(const std::string& line, double& value, const SweepDef& grid);
     static SweepDef OptimiserGrid(const SweepDef& valueGrid);
 
     double m_dGain = 0.0;

@@ -127,10 +127,17 @@ ecomplex HPLPFilterFunctor::operator()(const double& f) const
     if (m_bHighPass && f == 0.0)
         return ecomplex();
     // A corner of 0 Hz is the limit of a corner that falls towards it: a low-pass
-    // keeps only 0 Hz, a high-pass everything above it.
-    if (m_dCorner == 0.0)
+    // keeps only 0 Hz, a high-pass everything above it. So is a corner so close to
+    // 0 that f over it is no number.
+    const double ratio = f / m_dCorner;
+    if (m_dCorner == 0.0 || !std::isfinite(ratio))
         return m_bHighPass || f == 0.0 ? ecomplex(1.0, 0.0) : ecomplex();
-    ecomplex s(0.0, f / m_dCorner);
+    // A high-pass whose corner lies so far above f that the square of f over it
+    // is 0 in doubles has fallen to 0 there; 1 / s would divide by 0 and read 0,
+    // passing everything.
+    if (m_bHighPass && ratio * ratio == 0.0)
+        return ecomplex();
+    ecomplex s(0.0, ratio);
     if (m_bHighPass)
         s = ecomplex(1.0, 0.0) / s;
     const Prototype& p = PrototypeOf(m_nType);
@@ -138,7 +145,12 @@ ecomplex HPLPFilterFunctor::operator()(const double& f) const
     for (const Polynomial& factor : p.factors)
         denominator = denominator * EvaluatePolynomial(factor, s);
     const ecomplex h = EvaluatePolynomial(p.numerator, s) / denominator;
-    return p.squared ? h * h : h;
+    const ecomplex value = p.squared ? h * h : h;
+    // Only an s so large that its powers overflow gives no number: there every
+    // prototype has fallen to 0.
+    if (!std::isfinite(value.R) || !std::isfinite(value.X))
+        return ecomplex();
+    return value;
 }
 
 CFilterHPLPCtrl::CFilterHPLPCtrl()
@@ -176,7 +188,10 @@ CFilterCtrl* CFilterHPLPCtrl::Clone() const
 
 XferFxn CFilterHPLPCtrl::Response(SweepDef sweep) const
 {
-    return XferFxn(HPLPFilterFunctor(m_nFilterType, m_bHighPass, m_dFc), sweep, 0.0, false);
+    // A corner that is not finite is held to the grid; every finite one has a
+    // response, 0 Hz included.
+    const double corner = std::isfinite(m_dFc) ? m_dFc : HeldToGrid(m_dFc, m_sdParam, GetParamDefault(0));
+    return XferFxn(HPLPFilterFunctor(m_nFilterType, m_bHighPass, corner), sweep, 0.0, false);
 }
 
 const char* CFilterHPLPCtrl::TypeName() const
@@ -212,7 +227,7 @@ int CFilterHPLPCtrl::ImportSettings(std::string line)
         return importRefused;
     const std::string rest = filter_text::From(line, keywordLength + 1);
     const std::size_t tab = rest.find('\t');
-    m_dFc = tab == std::string::npos ? 0.0 : LeadingDecimal(rest.substr(0, tab));
+    m_dFc = HeldToGrid(tab == std::string::npos ? 0.0 : LeadingDecimal(rest.substr(0, tab)), m_sdParam, 0.0);
     const std::size_t separator = rest.find_first_of(" \t");
     const std::string typeText = separator == std::string::npos ? std::string() : rest.substr(separator + 1);
     // "36DB BESSEL" holds "6DB" too, and the later name wins.

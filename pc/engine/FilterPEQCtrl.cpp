@@ -90,21 +90,26 @@ CFilterCtrl* CFilterPEQCtrl::Clone() const
 
 XferFxn CFilterPEQCtrl::Response(SweepDef sweep) const
 {
+    // Held to the grids, where every band has a finite response whatever an
+    // archive holds.
+    const double f = HeldToGrid(m_dFHz, m_sdFreq, defaultFrequency);
+    const double db = HeldToGrid(m_dBoostDB, m_sdBoost, 0.0);
+    const double q = HeldToGrid(m_dQ, m_sdQ, defaultQ);
     switch (m_nEQType) {
     case Parametric:
-        return XferFxn(PEQFunctor(m_dFHz, std::pow(10.0, m_dBoostDB / bandDecibelsPerDecade), m_dQ), sweep, 0.0, false);
+        return XferFxn(PEQFunctor(f, std::pow(10.0, db / bandDecibelsPerDecade), q), sweep, 0.0, false);
     case LoShelf6dB:
-        return XferFxn(LoShelf6dBFunctor(m_dFHz, m_dBoostDB), sweep, 0.0, false);
+        return XferFxn(LoShelf6dBFunctor(f, db), sweep, 0.0, false);
     case HiShelf6dB:
-        return XferFxn(HiShelf6dBFunctor(m_dFHz, m_dBoostDB), sweep, 0.0, false);
+        return XferFxn(HiShelf6dBFunctor(f, db), sweep, 0.0, false);
     case LoShelf12dB:
-        return XferFxn(LoShelf12dBFunctor(m_dFHz, m_dBoostDB), sweep, 0.0, false);
+        return XferFxn(LoShelf12dBFunctor(f, db), sweep, 0.0, false);
     case HiShelf12dB:
-        return XferFxn(HiShelf12dBFunctor(m_dFHz, m_dBoostDB), sweep, 0.0, false);
+        return XferFxn(HiShelf12dBFunctor(f, db), sweep, 0.0, false);
     case VarQHiPass:
-        return XferFxn(VarQHiPassFunctor(m_dFHz, m_dQ), sweep, 0.0, false);
+        return XferFxn(VarQHiPassFunctor(f, q), sweep, 0.0, false);
     case VarQLoPass:
-        return XferFxn(VarQLoPassFunctor(m_dFHz, m_dQ), sweep, 0.0, false);
+        return XferFxn(VarQLoPassFunctor(f, q), sweep, 0.0, false);
     default:
         return XferFxn(XferFxn(1.0, 0.0), sweep);
     }
@@ -161,9 +166,9 @@ int CFilterPEQCtrl::ImportSettings(std::string line)
     SplitFields(line, words);
     if (words.size() != peakingLineWords && words.size() != lineWords)
         return importTaken;
-    m_dFHz = LeadingDecimal(words[1]);
-    m_dBoostDB = LeadingDecimal(words[2]);
-    m_dQ = LeadingDecimal(words[3]);
+    m_dFHz = HeldToGrid(LeadingDecimal(words[1]), m_sdFreq, defaultFrequency);
+    m_dBoostDB = HeldToGrid(LeadingDecimal(words[2]), m_sdBoost, 0.0);
+    m_dQ = HeldToGrid(LeadingDecimal(words[3]), m_sdQ, defaultQ);
     std::string typeText = words.size() == lineWords ? words[4] + " " + words[5] : words[4];
     boost::algorithm::to_upper(typeText, std::locale::classic());
     m_nEQType = filter_text::LastNameIn(typeText, PEQTypeNames, Parametric);

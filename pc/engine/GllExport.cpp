@@ -100,7 +100,9 @@ void BuildGllElementCurves(XF_Group& root, const std::string& line, int cabinets
                 curve->description = ElementName(s, row, j);
                 curve->m_pModel = model;
                 curve->SetFormula(row.prefix + std::to_string(s + 1) + ":" + std::to_string(j) + row.suffix);
-                curve->Update(false);
+                // Setting the formula records its inputs' revisions, after which
+                // an update that is not forced finds nothing to evaluate.
+                curve->Update(true);
                 model->AddCurve(curve);
             }
         }

@@ -226,13 +226,13 @@ void load(Archive& ar, SweepDef& v, unsigned)
         >> make_nvp("NumPts", count);
     v.m_SweepType = type;
     v.NumPts = count;
-    ThrowIfUnsound(UnsoundStoredSweep(v));
     v.m_dFreq.clear();
     if (type == SweepDef::List) {
         PortableList<double> frequencies(v.m_dFreq);
         ar >> make_nvp("m_dFreq", frequencies);
     }
     v.SetPointsPerOctave(pointsPerOctave);
+    ThrowIfUnsound(UnsoundStoredSweep(v));
 }
 
 template <class Archive>

@@ -40,6 +40,11 @@ void LoadPortableItems(Archive& ar, std::vector<T>& items)
 // A vector to be read under a name of its own. It reads what the library wrote
 // for the vector: class information precedes the first list of a kind of item
 // the way it precedes the library's own vector of that kind (none for numbers).
+// The writer gives the vector a class id where it first meets it, with class
+// information or without, and the ids of the classes met after it count on that:
+// a list of numbers takes its id here in the library's own vector's name, so that
+// it is the same class as that vector wherever else the archive holds one; a list
+// with class information takes it in its own name, when its information is read.
 template <class T>
 struct PortableList : public boost::serialization::wrapper_traits<const PortableList<T>,
                           boost::serialization::implementation_level<std::vector<T>>::value> {
@@ -51,6 +56,10 @@ struct PortableList : public boost::serialization::wrapper_traits<const Portable
     template <class Archive>
     void serialize(Archive& ar, unsigned)
     {
+        constexpr bool withClassInformation = boost::serialization::implementation_level<std::vector<T>>::value
+            >= boost::serialization::object_class_info;
+        if (!withClassInformation)
+            ar.template register_type<std::vector<T>>();
         LoadPortableItems(ar, items);
     }
 

@@ -26,8 +26,13 @@ void ReadStoredItems(std::uint64_t count, std::vector<T>& items, ReadItem readIt
 }
 
 // Why a sweep just read cannot be used, for the archive's error, or null when it
-// can: a sweep of no known type would complain at every point it is asked for.
+// can: a sweep of no known type would complain at every point it is asked for,
+// and one whose range, grid or listed frequencies are not finite numbers equals
+// no sweep, itself included, so that no computation could settle on it.
 const char* UnsoundStoredSweep(const SweepDef& sweep);
-// The same for a transfer function: every point of its sweep needs a stored
-// value, or the first resampling sizes its work from a count the file never held.
+// The same for a transfer function. It may hold fewer values than its sweep has
+// points (a short store, whose missing values read as 0), but it may not claim
+// more points than its sweep's range and grid give: with no stored values behind
+// them, such points would size the work of the first resampling from a count the
+// file never held.
 const char* UnsoundStoredResponse(const XferFxn& response);

@@ -380,8 +380,6 @@ void SweepDef::Serialize(CArchive& ar)
     ar >> version >> type >> m_StartF >> m_StopF >> pointsPerOctave >> m_LinSpc >> count;
     m_SweepType = type;
     NumPts = count;
-    if (const char* fault = UnsoundStoredSweep(*this))
-        throw CArchiveException(CArchiveException::badIndex, fault);
     m_dFreq.clear();
     // An older list sweep arrives without its list; the transfer function that
     // carries it inserts the frequencies of its records.
@@ -392,4 +390,6 @@ void SweepDef::Serialize(CArchive& ar)
         ReadStoredItems(static_cast<std::uint64_t>(count), m_dFreq, [&](double& f) { ar >> f; });
     }
     SetPointsPerOctave(pointsPerOctave);
+    if (const char* fault = UnsoundStoredSweep(*this))
+        throw CArchiveException(CArchiveException::badIndex, fault);
 }

@@ -87,9 +87,9 @@ private:
     bool m_bWideSweep = false;
 };
 
-// The sweep on which responses on sweeps a and b are combined: with wide the
-// union of both ranges, otherwise their intersection; a single value takes the
-// other's sweep.
+// The sweep on which responses on sweeps a and b are combined: a when the two are
+// equal, else with wide the union of both ranges, otherwise their intersection; a
+// single value takes the other's sweep.
 SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide);
 
 XferFxn operator*(const XferFxn& a, const XferFxn& b);

@@ -207,6 +207,8 @@ void CombinePoints(std::vector<ecomplex>& out, const SweepDef& s, XferFxn::Compl
 
 SweepDef CommonSweep(const SweepDef& a, const SweepDef& b, bool wide)
 {
+    if (a == b)
+        return a;
     if (wide) {
         if (a.m_SweepType != SweepDef::List && b.m_SweepType != SweepDef::List) {
             if (IsConstant(a))
@@ -294,7 +296,9 @@ XferFxn::XferFxn(const XferFxn& a, ComplexOperation operation, const XferFxn& b,
     : t0(delay)
     , m_bWideSweep(a.m_bWideSweep || b.m_bWideSweep)
 {
-    const bool same = a.m_Sweep == b.m_Sweep;
+    // One operand lies on one sweep, also where that sweep, not being a number,
+    // equals no sweep: resampling it onto a common one would come back here.
+    const bool same = &a == &b || a.m_Sweep == b.m_Sweep;
     m_Sweep = same ? a.m_Sweep : CommonSweep(a.m_Sweep, b.m_Sweep, m_bWideSweep);
     std::optional<XferFxn> resampledA;
     std::optional<XferFxn> resampledB;

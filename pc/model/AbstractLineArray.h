@@ -103,6 +103,9 @@ public:
 
     // What the table of the array export shows of the array.
     virtual QString summaryText() const = 0;
+    // The array's rows of the CSV report, each ended by "\r\n": its name, then one row
+    // per item; a group gives the rows of its columns.
+    virtual QString csvText() const = 0;
     // Appends the array's arrangement of columns; false when the grid is left as it
     // was.
     virtual bool columnGrid(ColumnGrid& grid) = 0;

@@ -148,6 +148,7 @@ public:
     void setExcludedSurfaces(const std::vector<Surface*>& surfaces);
 
     QString summaryText() const override;
+    QString csvText() const override;
     bool columnGrid(ColumnGrid& grid) override;
 
     QRectF viewBounds(const ViewProjection& view, bool inVenue) const override;

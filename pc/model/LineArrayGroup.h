@@ -128,6 +128,7 @@ public:
     void setName(const std::string& name) override;
 
     QString summaryText() const override;
+    QString csvText() const override;
     // The grid of all columns; a group without columns leaves the grid as it is.
     bool columnGrid(ColumnGrid& grid) override;
     // Of its columns' corners, the farthest from origin behind and in front.

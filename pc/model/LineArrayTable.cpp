@@ -4,6 +4,7 @@
 
 #include "core/Units.h"
 #include "definitions/OperatingMode.h"
+#include "model/ArrayReportRows.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
@@ -25,17 +26,12 @@ QString tableRow(const QStringList& cells, bool inGroup)
 
 QStringList itemRow(const LineArray& array, const LineArrayItem& item, int position)
 {
-    const std::vector<ConnectionItem>& allowed = item.allowedConnections();
-    const int splay = item.splayIndex();
-    const QString splayText = splay >= 0 && splay < int(allowed.size())
-                                  ? formatAngle(float(allowed[size_t(splay)].angle), tableAngleDecimals)
-                                  : QString();
     const Speaker* speaker = item.speaker();
     const OperatingMode* mode = speaker ? speaker->operatingModeDefinition() : nullptr;
     const Modifier* option = speaker ? speaker->currentModifierOption(Speaker::switchType) : nullptr;
     return {QString::number(position),
             item.productDisplayName(),
-            splayText,
+            moduleReportTexts(item).splay,
             formatAngle(array.itemTilt(&item, true), tableAngleDecimals),
             item.rearText(),
             item.frontText(),

@@ -40,6 +40,7 @@ const SweepDef* CFilterGainDlg::Grid() const
 
 void CFilterGainDlg::DoDataExchange(DataExchange& dx)
 {
+    // A typed value is not snapped, but it stays on the grid's span.
     if (double* value = Value())
-        dx.Number(idValue, *value);
+        dx.Number(idValue, *value, Grid()->GetStartF(), Grid()->GetStopF());
 }

@@ -1,5 +1,7 @@
 // One transfer function in the compact binary form of the acoustic-model archive's
-// point-response cache.
+// point-response cache, resampled as the prediction resamples what it reads.
+
+#include "Resampled.h"
 
 #include "engine/CompactForms.h"
 
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cereal::BinaryInputArchive ar(in);
         XferFxn response;
         ar(response);
+        Resample(response);
     } catch (const cereal::Exception&) {
     }
     return 0;

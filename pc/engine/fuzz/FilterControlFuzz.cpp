@@ -13,7 +13,9 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -26,7 +28,10 @@ constexpr const char* everyKind = "HPF LPF GAIN DELAY AIRLOSS PEQ LIMITER MUTE I
 
 void Exercise(CFilterCtrl& control, const SweepDef& sweep)
 {
-    control.Response(sweep);
+    // Whatever the settings, a response is finite.
+    for (const ecomplex& value : control.Response(sweep).m_xValue)
+        if (!std::isfinite(value.R) || !std::isfinite(value.X))
+            std::abort();
     for (int mode = CFilterCtrl::exportSettingsLine; mode <= CFilterCtrl::exportProcessorLines; ++mode)
         control.ExportSettings(mode);
     for (int i = 0; i < control.GetParamCount(); ++i)

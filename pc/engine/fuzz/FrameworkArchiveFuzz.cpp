@@ -1,6 +1,9 @@
 // An engine model file in the framework's binary archive form (".glo"), read as
-// opening a model file reads it; and the same bytes as an optimiser object, which
-// the engine stores in that form too.
+// opening a model file reads it, its root curve's responses resampled as the
+// prediction does; and the same bytes as an optimiser object, which the engine
+// stores in that form too.
+
+#include "Resampled.h"
 
 #include "engine/Optimizer.h"
 #include "engine/RootCurveFiles.h"
@@ -17,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
         std::istringstream in(bytes);
-        ReadFrameworkRootCurve(in);
+        Resample(ReadFrameworkRootCurve(in).get());
     } catch (const CArchiveException&) {
     }
     try {

@@ -1,6 +1,9 @@
 // An engine model file in the portable text form (".pglo"), read as opening a
-// model file reads it; and the same text as an optimiser, an item the engine
-// stores in that form too.
+// model file reads it, its root curve's responses resampled as the prediction
+// does; and the same text as an optimiser, an item the engine stores in that form
+// too.
+
+#include "Resampled.h"
 
 #include "engine/OptimizerPortableForms.h"
 #include "engine/PortableTextArchive.h"
@@ -19,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         std::istringstream in(text);
-        ReadPortableRootCurve(in);
+        Resample(ReadPortableRootCurve(in).get());
     } catch (const boost::archive::archive_exception&) {
     }
     try {

@@ -9,6 +9,29 @@
 
 namespace zok {
 
+namespace {
+
+// A section whose numerator and denominator vanish at the same point of the
+// unit circle (a design at 0 Hz puts a zero onto its pole there) takes its value
+// in the limit: the ratio of the first derivatives in z^-1 that do not both
+// vanish. The denominator, 1 + a1 x + a2 x^2, has no more than a double root.
+void cancelledRatio(const float* c, float cosTheta, float sinTheta, float& num, float& den)
+{
+    // x = e^-jw, so that 2 x is (2 cos w, -2 sin w).
+    const float numRe = c[1] + 2.0f * c[2] * cosTheta;
+    const float numIm = -2.0f * c[2] * sinTheta;
+    const float denRe = c[3] + 2.0f * c[4] * cosTheta;
+    const float denIm = -2.0f * c[4] * sinTheta;
+    num = std::sqrt(numRe * numRe + numIm * numIm);
+    den = std::sqrt(denRe * denRe + denIm * denIm);
+    if (num == 0.0f && den == 0.0f) {
+        num = std::fabs(c[2]);
+        den = std::fabs(c[4]);
+    }
+}
+
+} // namespace
+
 bool CEffect::acceptsDesign(const float* values, int count, float sampleRate)
 {
     if (!std::isfinite(sampleRate) || sampleRate <= 0.0f || count < 0 || (count > 0 && values == nullptr))
@@ -140,8 +163,12 @@ void CEffect::ResponseAt(const float* frequencies, int count, float* dbOut) cons
             const float numIm = c[1] * s1 + c[2] * s2;
             const float denRe = 1.0f + c[3] * c1 + c[4] * c2;
             const float denIm = c[3] * s1 + c[4] * s2;
-            numerator[size_t(i)] *= std::sqrt(numRe * numRe + numIm * numIm);
-            denominator[size_t(i)] *= std::sqrt(denRe * denRe + denIm * denIm);
+            float num = std::sqrt(numRe * numRe + numIm * numIm);
+            float den = std::sqrt(denRe * denRe + denIm * denIm);
+            if (num == 0.0f && den == 0.0f)
+                cancelledRatio(c, c1, s1, num, den);
+            numerator[size_t(i)] *= num;
+            denominator[size_t(i)] *= den;
         }
     }
     for (int i = 0; i < count; ++i)

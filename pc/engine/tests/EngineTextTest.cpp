@@ -70,6 +70,20 @@ TEST(EngineText, NumberTexts)
     EXPECT_DOUBLE_EQ(RoundToDecimals(1.23456, 2), 1.23);
 }
 
+TEST(EngineText, LeadingDecimalsAreDigitsWithASignAPointAndAnExponent)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{" \t-3.5dB", -3.5}, {"+12", 12.0}, {"1E3", 1000.0}, {"2.5e-1x", 0.25}, {".5", 0.5}, {"7.", 7.0},
+        {"0x10", 0.0}, {"--1", 0.0}, {"-+1", 0.0}, {"", 0.0}, {"dB", 0.0}, {"1e400", 0.0},
+        // Words of infinity and of no number are no digits.
+        {"NAN", 0.0}, {"nan", 0.0}, {"-nan", 0.0}, {"nan(123)", 0.0}, {"INF", 0.0}, {"-inf", 0.0},
+        {"+Infinity", 0.0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LeadingDecimal(c.text), c.value) << c.text;
+}
+
 TEST(EngineText, AddressTags)
 {
     const std::string text = "[3:7][3:8] desc";

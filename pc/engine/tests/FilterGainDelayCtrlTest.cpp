@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(FilterControlGainDelay, Responses)
 {
     CFilterGainCtrl gain;
@@ -76,7 +79,9 @@ TEST(FilterControlGainDelay, PastedLines)
         double value;
     } delays[] = {
         {"DELAY\t2.5", 0, 0.0025},
-        {"DELAY\t-1", 0, -0.001},
+        // Held to the grid, 0 to 1 s.
+        {"DELAY\t-1", 0, 0.0},
+        {"DELAY\t5000", 0, 1.0},
         {"DELAY 1E3", 0, 1.0},
         // A line of the keyword alone has no number, which reads 0.
         {"DELAY", 0, 0.0},
@@ -88,6 +93,50 @@ TEST(FilterControlGainDelay, PastedLines)
         delay.m_dDelay = 9.0;
         EXPECT_EQ(delay.ImportSettings(c.line), c.result) << c.line;
         EXPECT_DOUBLE_EQ(delay.m_dDelay, c.value) << c.line;
+    }
+}
+
+TEST(FilterControlGainDelay, NumbersAreHeldToTheGridAndResponsesStayFinite)
+{
+    const struct {
+        const char* line;
+        double value;
+    } gains[] = {{"GAIN\t7000", 200.0}, {"GAIN\t-1E300", -200.0}, {"GAIN\t200", 200.0}, {"GAIN\tNAN", 0.0},
+        {"GAIN\tINF", 0.0}, {"GAIN\t-INF", 0.0}, {"GAIN\tNAN(1)", 0.0}};
+    for (const auto& c : gains) {
+        CFilterGainCtrl gain;
+        EXPECT_EQ(gain.ImportSettings(c.line), CFilterCtrl::importTaken) << c.line;
+        EXPECT_EQ(gain.m_dGain, c.value) << c.line;
+    }
+    for (const char* line : {"DELAY\tNAN", "DELAY\tINF", "DELAY\t-INFINITY"}) {
+        CFilterDelayCtrl delay;
+        delay.m_dDelay = 0.5;
+        EXPECT_EQ(delay.ImportSettings(line), CFilterCtrl::importTaken) << line;
+        EXPECT_EQ(delay.m_dDelay, 0.0) << line;
+    }
+
+    // What an archive holds answers at the grid's nearest end, or at 0 when it is
+    // not a number.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double stored;
+        double decibels;
+    } stored[] = {{7000.0, 200.0}, {1e300, 200.0}, {-inf, -200.0}, {std::nan(""), 0.0}, {-12.5, -12.5}};
+    for (const auto& c : stored) {
+        CFilterGainCtrl gain;
+        gain.m_dGain = c.stored;
+        const XferFxn r = gain.Response(SweepDef());
+        EXPECT_EQ(r.At(0).R, std::pow(10.0, c.decibels / 20.0)) << c.stored;
+        EXPECT_EQ(r.At(0).X, 0.0) << c.stored;
+    }
+    const struct {
+        double stored;
+        double seconds;
+    } delays[] = {{std::nan(""), 0.0}, {inf, 1.0}, {-inf, 0.0}, {-0.001, -0.001}};
+    for (const auto& c : delays) {
+        CFilterDelayCtrl delay;
+        delay.m_dDelay = c.stored;
+        EXPECT_EQ(delay.Response(SweepDef()), XferFxn(1.0, c.seconds)) << c.stored;
     }
 }
 

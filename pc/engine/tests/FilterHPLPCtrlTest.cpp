@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -103,6 +104,8 @@ TEST(FilterControlHPLP, SettingsLines)
     EXPECT_EQ(high.ExportSettings(CFilterCtrl::exportSettingsLine), "HPF\t1000.000000\t24dB LnkRly");
     EXPECT_EQ(high.ExportSettings(CFilterCtrl::exportSettingsLineAgain), "HPF\t1000.000000\t24dB LnkRly");
 
+    // The last point of the corner grid, just below 40 kHz.
+    const double topCorner = CFilterHPLPCtrl().m_sdParam.GetStopF();
     const struct {
         const char* line;
         bool highPass;
@@ -115,11 +118,16 @@ TEST(FilterControlHPLP, SettingsLines)
         {"LPF\t2000\t48DB LNKRLY", false, 0, 2000.0, 14},
         {"LPF\t2000\t48DB LNKRLY", true, -1, 1000.0, 0},
         {"LPF\t80\t8TH VELTH", false, 0, 80.0, 16},
-        // Without a tab the corner reads 0; the type still follows the first blank.
-        {"HPF 250 36DB BESSEL", true, 0, 0.0, 11},
-        {"HPF\tFAST\t12DB BTRWTH", true, 0, 0.0, 3},
+        // Without a tab the corner reads 0, held to the grid's 10 Hz; the type still
+        // follows the first blank.
+        {"HPF 250 36DB BESSEL", true, 0, 10.0, 11},
+        {"HPF\tFAST\t12DB BTRWTH", true, 0, 10.0, 3},
         {"HPF\t300\tSOMETHING", true, 0, 300.0, 0},
-        {"HPF\t", true, 0, 0.0, 0},
+        {"HPF\t", true, 0, 10.0, 0},
+        {"LPF\t1E9\t6DB", false, 0, topCorner, 1},
+        {"LPF\tNAN\t6DB", false, 0, 10.0, 1},
+        {"LPF\tINF\t6DB", false, 0, 10.0, 1},
+        {"LPF\t-INF\t6DB", false, 0, 10.0, 1},
         {"HPF", true, -1, 1000.0, 0},
         {"GAIN\t3", true, -1, 1000.0, 0},
         {"HPF LPF\t100\t6DB", true, -1, 1000.0, 0},
@@ -155,13 +163,58 @@ TEST(FilterControlHPLP, CornerAtZeroIsTheLimitOfAFallingCorner)
     for (bool highPass : {true, false}) {
         CFilterHPLPCtrl control(nullptr, highPass);
         control.m_nFilterType = CFilterHPLPCtrl::Butterworth24dB;
-        control.ImportSettings(highPass ? "HPF 250 24DB BTRWTH" : "LPF 250 24DB BTRWTH");
-        ASSERT_EQ(control.m_dFc, 0.0);
+        control.m_dFc = 0.0;
         const XferFxn r = control.Response(SweepDef(0.0, 1000.0, 0.0, SweepDef::Linear, 250.0));
         ASSERT_EQ(r.GetNumPts(), 5);
         EXPECT_EQ(r.At(0), ecomplex(highPass ? 0.0 : 1.0, 0.0));
         for (int i = 1; i < r.GetNumPts(); ++i)
             EXPECT_EQ(r.At(i), ecomplex(highPass ? 1.0 : 0.0, 0.0)) << i;
+    }
+}
+
+TEST(FilterControlHPLP, ACornerThatIsNotANumberAnswersAtTheCornerWhereTheFilterDoesLeast)
+{
+    const SweepDef sweep(10.0, 20000.0, 3.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (bool highPass : {true, false}) {
+        CFilterHPLPCtrl control(nullptr, highPass);
+        control.m_nFilterType = CFilterHPLPCtrl::Butterworth24dB;
+        for (double corner : {std::nan(""), inf, -inf}) {
+            control.m_dFc = corner;
+            const XferFxn r = control.Response(sweep);
+            control.m_dFc = std::isnan(corner) ? control.GetParamDefault(0)
+                                               : corner > 0.0 ? control.m_sdParam.GetStopF()
+                                                              : control.m_sdParam.GetStartF();
+            EXPECT_EQ(r, control.Response(sweep)) << highPass << " " << corner;
+            for (const ecomplex& v : r.m_xValue)
+                EXPECT_TRUE(std::isfinite(v.R) && std::isfinite(v.X)) << highPass << " " << corner;
+        }
+    }
+}
+
+TEST(FilterControlHPLP, CornersNextToZeroOrBeyondEveryGridHaveTheLimitsOfTheirFilters)
+{
+    const SweepDef sweep(10.0, 20000.0, 3.0);
+    for (int type = CFilterHPLPCtrl::FirstOrder6dB; type < HPLPTypeCount; ++type) {
+        for (double corner : {6.2494856427288223e-314, 1e-300, -1e-300, 1e300, -1e300}) {
+            for (bool highPass : {true, false}) {
+                CFilterHPLPCtrl control(nullptr, highPass);
+                control.m_nFilterType = type;
+                control.m_dFc = corner;
+                const XferFxn r = control.Response(sweep);
+                // A low-pass whose corner is next to 0 passes nothing, and so does a
+                // high-pass whose corner is far above.
+                const bool passesNothing = highPass == (std::fabs(corner) > 1.0);
+                for (int i = 0; i < r.GetNumPts(); ++i) {
+                    const ecomplex v = r.At(i);
+                    ASSERT_TRUE(std::isfinite(v.R) && std::isfinite(v.X)) << type << " " << corner << " " << highPass;
+                    if (passesNothing)
+                        EXPECT_LT(v.Magnitude(), 1e-30) << type << " " << corner << " " << highPass;
+                    else
+                        EXPECT_NEAR(v.Magnitude(), 1.0, 1e-9) << type << " " << corner << " " << highPass;
+                }
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -205,6 +206,76 @@ TEST(FilterControlPEQ, PastedLines)
         EXPECT_EQ(pasted.m_dFHz, 3150.0) << line;
         EXPECT_EQ(pasted.m_dBoostDB, -2.5) << line;
         EXPECT_EQ(pasted.m_dQ, 1.25) << line;
+    }
+}
+
+TEST(FilterControlPEQ, NumbersAreHeldToTheGridsAndEveryBandIsFinite)
+{
+    // The ends of the grids: the first and last points of the logarithmic ones.
+    const CFilterPEQCtrl grids;
+    const double lowF = grids.m_sdFreq.GetStartF();
+    const double highF = grids.m_sdFreq.GetStopF();
+    const double lowQ = grids.m_sdQ.GetStartF();
+    const double highQ = grids.m_sdQ.GetStopF();
+    EXPECT_EQ(lowF, 10.0);
+    EXPECT_NEAR(highF, 39810.7, 0.1);
+    EXPECT_NEAR(lowQ, 0.2512, 1e-4);
+    EXPECT_NEAR(highQ, 63.0957, 1e-4);
+    const struct {
+        const char* line;
+        double f;
+        double db;
+        double q;
+    } cases[] = {
+        {"PEQ1\t0\t3\t0\tPARAMETRIC", lowF, 3.0, lowQ},
+        {"PEQ1\t1E300\t1E300\t1E300\tPARAMETRIC", highF, 15.0, highQ},
+        {"PEQ1\t-5\t-1E300\t-2\tPARAMETRIC", lowF, -15.0, lowQ},
+        {"PEQ1\tNAN\tINF\tNAN(7)\tPARAMETRIC", lowF, 0.0, lowQ},
+    };
+    for (const auto& c : cases) {
+        CFilterPEQCtrl band;
+        EXPECT_EQ(band.ImportSettings(c.line), CFilterCtrl::importTaken) << c.line;
+        EXPECT_EQ(band.m_dFHz, c.f) << c.line;
+        EXPECT_EQ(band.m_dBoostDB, c.db) << c.line;
+        EXPECT_EQ(band.m_dQ, c.q) << c.line;
+    }
+
+    // What an archive holds answers as the nearest value of the grids, or as the
+    // default where it is not a number.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const struct {
+        double f;
+        double db;
+        double q;
+        double heldF;
+        double heldDb;
+        double heldQ;
+    } stored[] = {
+        {0.0, 3.0, 0.0, lowF, 3.0, lowQ},
+        {1000.0, 1e300, 2.0, 1000.0, 15.0, 2.0},
+        {1000.0, -1e300, 2.0, 1000.0, -15.0, 2.0},
+        {-inf, 6.0, inf, lowF, 6.0, highQ},
+        {nan, nan, nan, 1000.0, 0.0, 2.0},
+    };
+    const SweepDef sweep(0.0, 48000.0, 0.0, SweepDef::Linear, 1000.0);
+    for (int type = 0; type <= PEQTypeCount; ++type) {
+        for (const auto& c : stored) {
+            CFilterPEQCtrl band;
+            band.m_nEQType = type;
+            band.m_dFHz = c.f;
+            band.m_dBoostDB = c.db;
+            band.m_dQ = c.q;
+            const XferFxn r = band.Response(sweep);
+            for (const ecomplex& v : r.m_xValue)
+                ASSERT_TRUE(std::isfinite(v.R) && std::isfinite(v.X)) << type << " " << c.f << " " << c.db;
+            CFilterPEQCtrl held;
+            held.m_nEQType = type;
+            held.m_dFHz = c.heldF;
+            held.m_dBoostDB = c.heldDb;
+            held.m_dQ = c.heldQ;
+            EXPECT_EQ(r, held.Response(sweep)) << type << " " << c.f << " " << c.db;
+        }
     }
 }
 

@@ -50,7 +50,31 @@ std::vector<ForgedResponse> ForgedResponses()
     unknown.m_xValue.resize(2);
     unknown.m_Sweep.NumPts = 2;
     unknown.m_Sweep.m_SweepType = unknownSweepType;
-    return {{"forged-point-count", huge}, {"negative-point-count", negative}, {"unknown-sweep-type", unknown}};
+    std::vector<ForgedResponse> forged = {
+        {"forged-point-count", huge}, {"negative-point-count", negative}, {"unknown-sweep-type", unknown}};
+    // Sweeps that are not numbers, which equal no sweep, not even themselves.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double SweepDef::*field;
+        double value;
+    } fields[] = {
+        {"start-not-a-number", &SweepDef::m_StartF, nan},
+        {"stop-infinite", &SweepDef::m_StopF, inf},
+        {"points-per-octave-not-a-number", &SweepDef::m_PointsPerOctave, nan},
+        {"spacing-infinite", &SweepDef::m_LinSpc, -inf},
+    };
+    for (const auto& f : fields) {
+        XferFxn response(SweepDef(100, 1000, 3.0));
+        response.m_Sweep.*f.field = f.value;
+        forged.push_back({f.name, response});
+    }
+    XferFxn list(SweepDef(100, 1000, 3.0));
+    list.m_Sweep.InsertFrequency(nan);
+    list.m_xValue.resize(static_cast<std::size_t>(list.m_Sweep.NumPts));
+    forged.push_back({"listed-frequency-not-a-number", list});
+    return forged;
 }
 
 // A curve as small as a curve file gets, around the given response.
@@ -173,6 +197,52 @@ TEST(ForgedArchive, ForgedResponsesAreRefusedByEveryForm)
             ExpectRefusedWithinMemory<boost::archive::archive_exception>(
                 [&] { ReadPortable(portable, kind); }, "portable " + what);
             ExpectRefusedWithinMemory<cereal::Exception>([&] { ReadCompact(compact, kind); }, "compact " + what);
+        }
+    }
+}
+
+// A store that holds fewer values than its sweep has points is a document's
+// own: it reads, its missing values read as 0, and it is stored again as it was.
+TEST(ForgedArchive, ShortStoresReadInEveryFormAndAreStoredAgainAsTheyWere)
+{
+    const SweepDef grid(100, 1000, 3.0);
+    XferFxn some(grid);
+    some.m_xValue = {ecomplex(1, -1), ecomplex(0.5, 0.25), ecomplex(2, 0), ecomplex(0.125, 4)};
+    XferFxn none(grid);
+    none.m_xValue.clear();
+    XferFxn list(SweepDef(0, 0, 0, SweepDef::List));
+    for (double f : {100.0, 200.0, 400.0})
+        list.m_Sweep.InsertFrequency(f);
+    list.m_xValue = {ecomplex(3, 0)};
+    const SweepDef prediction(20, 20000, 24.0);
+    for (const XferFxn& stored : {some, none, list}) {
+        ASSERT_LT(stored.m_xValue.size(), static_cast<std::size_t>(stored.GetNumPts()));
+        const std::string framework = FrameworkFile(stored);
+        const std::string portable = PortableFile(*SmallCurve(stored));
+        const std::string compact = CompactRecord(stored);
+        for (StreamKind kind : streamKinds) {
+            const std::string what = std::to_string(stored.m_xValue.size()) + " values, " + Name(kind);
+            const auto frameworkIn = OpenStream(framework, kind);
+            const auto portableIn = OpenStream(portable, kind);
+            const auto compactIn = OpenStream(compact, kind);
+            XferFxn fromCompact;
+            {
+                cereal::BinaryInputArchive ar(*compactIn);
+                ar(fromCompact);
+            }
+            const XferFxn read[] = {ReadFrameworkRootCurve(*frameworkIn)->m_XferFxn,
+                ReadPortableRootCurve(*portableIn)->m_XferFxn, fromCompact};
+            for (const XferFxn& r : read) {
+                EXPECT_EQ(r.GetNumPts(), stored.GetNumPts()) << what;
+                ASSERT_EQ(r.m_xValue.size(), stored.m_xValue.size()) << what;
+                for (int i = 0; i < r.GetNumPts(); ++i)
+                    EXPECT_EQ(r.ValueAtIndex(i, false), stored.ValueAtIndex(i, false)) << what << ", point " << i;
+                EXPECT_EQ(XferFxn(r, prediction).m_xValue.size(), static_cast<std::size_t>(prediction.NumPts))
+                    << what;
+            }
+            EXPECT_EQ(FrameworkFile(read[0]), framework) << what;
+            EXPECT_EQ(PortableFile(*SmallCurve(read[1])), portable) << what;
+            EXPECT_EQ(CompactRecord(read[2]), compact) << what;
         }
     }
 }

@@ -3,10 +3,13 @@
 #include "PortableFile.h"
 
 #include "engine/Balloon.h"
+#include "engine/Dsa.h"
 #include "engine/EngineDialogs.h"
 #include "engine/Filter.h"
 #include "engine/FilterControls.h"
 #include "engine/Polar.h"
+#include "engine/Sub.h"
+#include "engine/TimeWindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -92,6 +96,61 @@ std::unique_ptr<XF_Group> EveryKindRoot()
     chain->BuildChain("GAIN DELAY HPF LPF PEQ AIRLOSS LIMITER MUTE INVERT ONLINE DYNAMICEQ ALLPASS");
     model.AddCurve(chain);
     return root;
+}
+
+// One curve of each class a model file holds, each added to the model given.
+struct CurveOfAClass {
+    const char* name;
+    std::function<void(XF_Model&)> add;
+};
+
+std::vector<CurveOfAClass> CurvesOfEveryClass()
+{
+    return {
+        {"plain", [](XF_Model& m) { m.AddCurve(ProcessingCurve("plain")); }},
+        {"formula", [](XF_Model& m) { m.AddCurve(new XF_Formula); }},
+        {"time window", [](XF_Model& m) { m.AddCurve(new XF_TWnd); }},
+        {"source", [](XF_Model& m) { m.AddCurve(new XF_AcouSource); }},
+        {"directional source", [](XF_Model& m) { m.AddCurve(DirSourceAt(XFGL::vector(0.0, 1.0, 0.0))); }},
+        {"group", [](XF_Model& m) { m.AddCurve(new XF_Group(&m)); }},
+        {"steerable array", [](XF_Model& m) { m.AddCurve(new XF_Dsa(&m)); }},
+        {"subwoofer array", [](XF_Model& m) { m.AddCurve(new XF_Sub(&m)); }},
+        {"polar", [](XF_Model& m) { PolarIn(m, 0.0); }},
+        {"balloon",
+            [](XF_Model& m) {
+                auto* balloon = new XF_Balloon;
+                m.AddCurve(balloon);
+                PolarIn(*balloon->m_pThisModel, 0.0);
+            }},
+        {"filter chain",
+            [](XF_Model& m) {
+                auto* chain = new XF_Filter;
+                chain->BuildChain("GAIN DELAY HPF LPF PEQ AIRLOSS LIMITER MUTE INVERT ONLINE DYNAMICEQ ALLPASS");
+                m.AddCurve(chain);
+            }},
+    };
+}
+
+// A source whose responses were computed: its impulse response then lies on a
+// list of frequencies, whose portable form the writer counts as a class of its own.
+void AddComputedSource(XF_Model& model)
+{
+    auto* source = new XF_AcouSource;
+    model.AddCurve(source);
+    source->SetFormula("1");
+    source->Update(true);
+}
+
+void ExpectReadsBackEqual(CGLObject& saved, const std::vector<const char*>& names, const std::string& what)
+{
+    QTemporaryDir folder;
+    for (const char* name : names) {
+        const std::string path = folder.filePath(name).toStdString();
+        ASSERT_TRUE(saved.Save(path)) << what << ", " << name;
+        CGLObject loaded;
+        ASSERT_TRUE(loaded.Load(path, true)) << what << ", " << name;
+        EXPECT_TRUE(loaded.m_pRoot->m_pThisModel->IsEqual(*saved.m_pRoot->m_pThisModel)) << what << ", " << name;
+    }
 }
 
 std::set<std::string> KindsIn(const XF_Model& model)
@@ -186,6 +245,26 @@ TEST(GLObjectFiles, EveryClassOfAModelFileReadsBackFromBothForms)
         EXPECT_EQ(KindsIn(*loaded.m_pRoot->m_pThisModel), kinds) << name;
         EXPECT_TRUE(loaded.m_pRoot->m_pThisModel->IsEqual(*saved.m_pRoot->m_pThisModel)) << name;
     }
+}
+
+TEST(GLObjectFiles, EveryClassReadsBackAfterACurveWhoseResponsesWereComputed)
+{
+    for (const CurveOfAClass& curve : CurvesOfEveryClass()) {
+        CGLObject saved;
+        saved.m_pRoot = std::make_unique<XF_Group>();
+        XF_Model& model = *saved.m_pRoot->m_pThisModel;
+        // The model object's air, which a model file read as root takes.
+        model.SetTemperature(25.0);
+        model.SetHumidity(50.0);
+        AddComputedSource(model);
+        curve.add(model);
+        ExpectReadsBackEqual(saved, {"m.glo", "m.pglo"}, curve.name);
+    }
+    CGLObject recalculated;
+    recalculated.m_pRoot = EveryKindRoot();
+    recalculated.m_pRoot->m_pThisModel->RecalcAll(false);
+    // The framework's form holds computed responses in single precision.
+    ExpectReadsBackEqual(recalculated, {"m.pglo"}, "every kind, recalculated");
 }
 
 TEST(GLObjectFiles, OnlyTheExactLowerCaseSuffixWritesThePortableForm)

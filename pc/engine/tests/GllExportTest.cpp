@@ -53,6 +53,76 @@ int FormulaCurves(const CGLObject& object)
     return n;
 }
 
+// A group of the model at its next key, described as given.
+XF_Group* AddGroup(XF_Model& model, const char* description)
+{
+    auto* group = new XF_Group(&model);
+    group->description = description;
+    model.AddCurve(group);
+    return group;
+}
+
+XferFxnDisplay* AddResponse(XF_Model& model, int key, double value, double delay)
+{
+    XferFxn response(SweepDef(20.0, 24000.0, 24.0));
+    for (ecomplex& v : response.m_xValue)
+        v = ecomplex(value, 0.0);
+    response.t0 = delay;
+    auto* curve = new XferFxnDisplay(response);
+    model.AddCurve(curve, nullptr, key);
+    return curve;
+}
+
+// A one-cabinet Losk array laid out as the element formulas address it: the
+// band's processing at #1:1:1:2 and #1:1:1:3, the first high-frequency driver of
+// the cabinet at #1:1:1:1:1:1:9.
+std::unique_ptr<CGLObject> LoskArrayWithResponses(double driver, double delay, double processing)
+{
+    auto object = std::make_unique<CGLObject>();
+    object->m_pRoot = std::make_unique<XF_Group>();
+    XF_Model* array = AddGroup(*AddGroup(*object->m_pRoot->m_pThisModel, "LOSK array")->m_pThisModel, "Column")
+                          ->m_pThisModel;
+    XF_Model* line = AddGroup(*array, "Line")->m_pThisModel;
+    XF_Model* cabinets = AddGroup(*AddGroup(*line, "HF band")->m_pThisModel, "Cabinets")->m_pThisModel;
+    AddResponse(*line, 2, processing, 0.0);
+    AddResponse(*line, 3, 1.0, 0.0);
+    AddResponse(*AddGroup(*cabinets, "Speaker 1")->m_pThisModel, 9, driver, delay);
+    return object;
+}
+
+}
+
+TEST(GllExport, AnElementCarriesItsDriverWithTheProcessing)
+{
+    // 0.25 times 2 peaks at 0.5: -6.0206 dB, every sample 1 once scaled.
+    const auto object = LoskArrayWithResponses(0.25, 0.002, 2.0);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Main.xglc");
+    ASSERT_TRUE(ExportXglc(*object, path.toStdString()));
+    const QString text = Text(path);
+    const int element = text.indexOf("\"Override Internal Filter\", \"Losk_HF1\"");
+    ASSERT_GE(element, 0);
+    const QString block = text.mid(element, text.indexOf("\"Override Internal Filter\"", element + 1) - element);
+    EXPECT_TRUE(block.contains("\t\"Gain\", -6.0206\r\n")) << block.left(900).toStdString();
+    EXPECT_TRUE(block.contains("\t\"Delay\", 2\r\n"));
+    EXPECT_TRUE(block.contains("\t\"Frequency Samples\", 1200\r\n"));
+    EXPECT_EQ(block.count(QRegularExpression("\t\"Sample\", \\d+, 1\\.00, 0\\.00\r\n")), 1200);
+
+    // The same as the element curve's own displayed response gives.
+    XF_Formula* curve = nullptr;
+    for (const auto& entry : object->m_pRoot->m_pThisModel->Curves()) {
+        if (entry.second->description == "Spk0 Losk_HF1")
+            curve = dynamic_cast<XF_Formula*>(entry.second);
+    }
+    ASSERT_TRUE(curve);
+    double gain = 0.0;
+    double delay = 0.0;
+    const std::string samples = GllFirSamples(*curve->GetDisplayResponse(), gain, delay);
+    EXPECT_NEAR(gain, -6.0206, 1e-4);
+    EXPECT_DOUBLE_EQ(delay, 2.0);
+    QString written = QString::fromStdString(samples);
+    written.replace("\n", "\r\n");
+    EXPECT_TRUE(block.contains(written));
 }
 
 TEST(GllExport, LoskArrayOfThreeCabinets)

@@ -77,6 +77,13 @@ TEST(OptCriterion, LevelAndShapeAreWeighedByShapeVsLevelAndScaledByPriority)
     XferFxn flat = ResponseOn(even, [](int) { return ecomplex(0.5, 0.0); });
     XferFxn alternating = ResponseOn(even, [](int i) { return ecomplex(0.5 * FromDecibels(i % 2 ? -2.0 : 2.0), 0.0); });
     ASSERT_EQ(even.GetNumPts() % 2, 0);
+    // The same on a logarithmic sweep of other points per octave than the
+    // document's: two equal sweeps are the common sweep as they are.
+    const SweepDef twelfths(100.0, 944.0, 12.0);
+    XferFxn flatTwelfths = ResponseOn(twelfths, [](int) { return ecomplex(0.5, 0.0); });
+    XferFxn alternatingTwelfths =
+        ResponseOn(twelfths, [](int i) { return ecomplex(0.5 * FromDecibels(i % 2 ? -2.0 : 2.0), 0.0); });
+    ASSERT_EQ(twelfths.GetNumPts() % 2, 0);
 
     const struct {
         XferFxn& result;
@@ -94,9 +101,12 @@ TEST(OptCriterion, LevelAndShapeAreWeighedByShapeVsLevelAndScaledByPriority)
         {flat, alternating, 100, 100, -4.0},
         {flat, alternating, 0, 100, 0.0},
         {flat, alternating, 50, 50, -1.0},
+        {flatTwelfths, alternatingTwelfths, 100, 100, -4.0},
+        {alternatingTwelfths, flatTwelfths, 0, 100, 0.0},
     };
     // Scores are taken with the document's standard sweep as the default sweep.
     const auto model = RoomDocument();
+    ASSERT_NE(model->StdSweep.m_PointsPerOctave, twelfths.m_PointsPerOctave);
     for (const auto& c : cases)
         EXPECT_NEAR(Bound(c.result, c.target, c.shape, c.priority).Score(model.get()), c.score, 1e-9)
             << c.shape << " " << c.priority << " " << c.score;

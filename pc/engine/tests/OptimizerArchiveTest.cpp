@@ -3,6 +3,7 @@
 #include "OptimizerFixtures.h"
 
 #include "engine/OptimizerPortableForms.h"
+#include "engine/PortableForms.h"
 #include "engine/PortableTextArchive.h"
 #include "mfc/Archive.h"
 
@@ -177,6 +178,29 @@ TEST(OptimizerArchive, PortableFormNamesItsItemsAndRoundTrips)
     const std::unique_ptr<XF_Optimizer> created(pointer);
     ASSERT_NE(created, nullptr);
     ExpectSameFields(stored, *created);
+}
+
+TEST(OptimizerArchive, ClassesStoredAfterThePortableFormReadBack)
+{
+    XF_Optimizer stored;
+    FillExample(stored);
+    XferFxnDisplay curve;
+    curve.description = "after the optimiser";
+    std::ostringstream text;
+    {
+        boost::archive::polymorphic_text_oarchive ar(text);
+        const XferFxnDisplay* pointer = &curve;
+        ar << boost::serialization::make_nvp("Optimizer", stored) << boost::serialization::make_nvp("Curve", pointer);
+    }
+    std::istringstream in(text.str());
+    PortableTextIArchive ar(in);
+    XF_Optimizer read;
+    XferFxnDisplay* pointer = nullptr;
+    ar >> boost::serialization::make_nvp("Optimizer", read) >> boost::serialization::make_nvp("Curve", pointer);
+    const std::unique_ptr<XferFxnDisplay> created(pointer);
+    ExpectSameFields(stored, read);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->description, curve.description);
 }
 
 TEST(OptimizerArchive, ForgedOrCutPortableRecordsAreRefused)

@@ -3,6 +3,8 @@
 
 #include "engine/FilterPEQCtrl.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +94,17 @@ struct ArrayGroup {
     XF_Dsa& Array(int j) const { return *KitMember<XF_Dsa>(containers[j - 1], 1); }
     double At(int j, int key) const { return Level(Array(j).m_pThisModel->GetCurve(key)); }
 };
+
+// Every curve of the model and of the models below it, by description.
+std::vector<std::string> CurveNames(const XF_Model& model)
+{
+    std::vector<std::string> names;
+    XF_Model::CurveStack stack;
+    int key = 0;
+    while (XferFxnDisplay* curve = model.NextCurveDeep(stack, &key, XF_Model::anyCurve))
+        names.push_back(curve->description);
+    return names;
+}
 
 } // namespace
 
@@ -301,6 +314,21 @@ TEST(SteeredBuild, BuildsSteeredColumnsAndSubArraysIntoTheRoot)
     EXPECT_TRUE(sounding);
     // The update path finds both containers again.
     EXPECT_TRUE(object.ApplyArrayParameters());
+}
+
+TEST(SteeredBuild, TheBuiltModelReadsBackFromItsPortableFile)
+{
+    CGLObject built;
+    AddKits(built);
+    built.SetArrayData(SteeredDesign(), true, 1.0 / 3, 0);
+    ASSERT_EQ(built.BuildAcousticModel(nullptr), 0);
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("built.pglo").toStdString();
+    ASSERT_TRUE(built.Save(path));
+    CGLObject loaded;
+    ASSERT_TRUE(loaded.Load(path, true));
+    // Reading an array scans and recalculates its sections, so the revisions move on.
+    EXPECT_EQ(CurveNames(*loaded.m_pRoot->m_pThisModel), CurveNames(*built.m_pRoot->m_pThisModel));
 }
 
 TEST(SteeredBuild, EveryFailureAndCancellationEndsTheBuild)

@@ -144,6 +144,35 @@ TEST(XferFxn, ResamplingAGridSmoothsAndKeepsAFlatResponse)
         ExpectNear(r.At(i), ecomplex(0.5, 0.5), 1e-9);
 }
 
+TEST(XferFxn, ResamplingEndsForSweepsThatAreNotNumbers)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const SweepDef prediction(20, 20000, 24.0);
+    const struct {
+        const char* name;
+        SweepDef sweep;
+    } cases[] = {
+        {"start", SweepDef(nan, 1000, 3.0)},
+        {"stop", SweepDef(100, nan, 3.0)},
+        {"points per octave", SweepDef(100, 1000, nan)},
+        {"infinite stop", SweepDef(100, inf, 3.0)},
+        {"spacing", SweepDef(100, 1000, 0.0, SweepDef::Linear, nan)},
+    };
+    for (const auto& c : cases) {
+        XferFxn odd(c.sweep);
+        odd.m_Sweep.NumPts = 4;
+        odd.m_xValue.assign(4, ecomplex(1.0, 0.5));
+        const XferFxn onto(odd, prediction);
+        EXPECT_EQ(onto.GetNumPts(), prediction.NumPts) << c.name;
+        EXPECT_EQ(onto.m_xValue.size(), static_cast<std::size_t>(prediction.NumPts)) << c.name;
+        const XferFxn from(XferFxn(Constant(ecomplex(1, 0)), prediction, 0.0, false), odd.m_Sweep);
+        EXPECT_LE(from.m_xValue.size(), static_cast<std::size_t>(std::max(odd.GetNumPts(), 0))) << c.name;
+        const XferFxn smoothed = SmoothXferFxn(odd, CSmoothDef(1.0 / 3, 2, 6, 0, 0.0, true));
+        EXPECT_LE(smoothed.m_xValue.size(), 4u) << c.name;
+    }
+}
+
 TEST(XferFxn, SmoothingAConstantResponseLeavesIt)
 {
     const XferFxn flat(Constant(ecomplex(2, 0)), SweepDef(), 0.0, false);

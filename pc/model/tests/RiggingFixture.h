@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 
@@ -114,6 +115,24 @@ protected:
     }
 
     static void install(const ZokDefinitionFile& p) { DefinitionLibrary::instance()->addDefinition(p); }
+
+    // "MAIN" hangs from a hole at the given free hang angle and lists itself and
+    // the pullback "PB" below it; "PB" lists "MAIN" below it.
+    static void addPullbackProducts(float freeAngle)
+    {
+        ZokDefinitionFile main = product("MAIN", 50.0);
+        HangMode mode =
+            hangMode("hang", false, 1, {hole("h", 100.0f * std::sin(freeAngle), 0, 100.0f * std::cos(freeAngle))});
+        mode.pullback = true;
+        main.hangModes.append(mode);
+        connect(main, {below("MAIN", 0, 0.0, 0.0, -M_PI / 2, 1000.0), below("PB", 0, 0.0, 0.0, -M_PI / 2, 1000.0)});
+        install(main);
+        ZokDefinitionFile pb = product("PB", 5.0);
+        pb.pullbackData = std::make_unique<PullbackData>();
+        pb.pullbackData->location = {-1000, 0, -100};
+        connect(pb, {below("MAIN", 0, 0.0, 0.0, -M_PI / 2, 1000.0)});
+        install(pb);
+    }
 
     void TearDown() override
     {

@@ -2,15 +2,18 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTextCodec>
 #include <QVariant>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <limits>
 
 namespace win {
@@ -112,6 +115,211 @@ std::optional<QVariant> FileValue(const QJsonValue& value)
     }
     return std::nullopt;
 }
+
+// A reader of JSON text for the settings file. Qt's reader leaks the earlier value of
+// a key an object repeats when that value is an object or a list; this one keeps the
+// last value of a repeated key, as Qt's does, and frees the others. It takes what
+// Qt's takes: a leading byte-order mark, any ASCII character escaped by a
+// backslash, and numbers with nothing before or after their point; it refuses
+// numbers that are not finite, text that is not UTF-8, and nesting deeper than Qt's
+// limit.
+class JsonReader {
+public:
+    explicit JsonReader(const QByteArray& text) : m_text(text)
+    {
+        if (m_text.startsWith("\xef\xbb\xbf"))
+            m_at = 3;
+    }
+
+    // The one value the text holds, or none.
+    std::optional<QJsonValue> document()
+    {
+        std::optional<QJsonValue> value = readValue(0);
+        skipSpace();
+        if (m_at != m_text.size())
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    static constexpr int maxDepth = 1024;
+    static constexpr int utf8Mib = 106;
+
+    bool atEnd() const { return m_at >= m_text.size(); }
+    char next() const { return m_text.at(m_at); }
+
+    void skipSpace()
+    {
+        while (!atEnd() && (next() == ' ' || next() == '\t' || next() == '\n' || next() == '\r'))
+            ++m_at;
+    }
+
+    bool take(char c)
+    {
+        skipSpace();
+        if (atEnd() || next() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    std::optional<QJsonValue> readValue(int depth)
+    {
+        skipSpace();
+        if (atEnd())
+            return std::nullopt;
+        switch (next()) {
+        case '{':
+            return depth < maxDepth ? readObject(depth + 1) : std::nullopt;
+        case '[':
+            return depth < maxDepth ? readArray(depth + 1) : std::nullopt;
+        case '"':
+            if (std::optional<QString> text = readString())
+                return QJsonValue(*text);
+            return std::nullopt;
+        case 't':
+            return readWord("true", QJsonValue(true));
+        case 'f':
+            return readWord("false", QJsonValue(false));
+        case 'n':
+            return readWord("null", QJsonValue(QJsonValue::Null));
+        default:
+            return readNumber();
+        }
+    }
+
+    std::optional<QJsonValue> readObject(int depth)
+    {
+        ++m_at;
+        QJsonObject object;
+        if (take('}'))
+            return QJsonValue(object);
+        do {
+            skipSpace();
+            if (atEnd() || next() != '"')
+                return std::nullopt;
+            const std::optional<QString> key = readString();
+            if (!key || !take(':'))
+                return std::nullopt;
+            const std::optional<QJsonValue> value = readValue(depth);
+            if (!value)
+                return std::nullopt;
+            object.insert(*key, *value);
+        } while (take(','));
+        if (!take('}'))
+            return std::nullopt;
+        return QJsonValue(object);
+    }
+
+    std::optional<QJsonValue> readArray(int depth)
+    {
+        ++m_at;
+        QJsonArray array;
+        if (take(']'))
+            return QJsonValue(array);
+        do {
+            const std::optional<QJsonValue> value = readValue(depth);
+            if (!value)
+                return std::nullopt;
+            array.append(*value);
+        } while (take(','));
+        if (!take(']'))
+            return std::nullopt;
+        return QJsonValue(array);
+    }
+
+    // From the opening quote to the closing one.
+    std::optional<QString> readString()
+    {
+        ++m_at;
+        QString text;
+        int runStart = m_at;
+        // Adds the bytes since the last escape; false when they are not UTF-8. A
+        // byte-order mark among them is a character of the text.
+        const auto addRun = [&](int runEnd) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            text += QTextCodec::codecForMib(utf8Mib)->toUnicode(m_text.constData() + runStart, runEnd - runStart, &state);
+            return state.invalidChars == 0 && state.remainingChars == 0;
+        };
+        while (!atEnd()) {
+            const char c = m_text.at(m_at++);
+            if (c == '"')
+                return addRun(m_at - 1) ? std::optional<QString>(text) : std::nullopt;
+            if (c != '\\')
+                continue;
+            if (!addRun(m_at - 1) || atEnd())
+                return std::nullopt;
+            const char escaped = m_text.at(m_at++);
+            switch (escaped) {
+            case 'b': text += QLatin1Char('\b'); break;
+            case 'f': text += QLatin1Char('\f'); break;
+            case 'n': text += QLatin1Char('\n'); break;
+            case 'r': text += QLatin1Char('\r'); break;
+            case 't': text += QLatin1Char('\t'); break;
+            case 'u': {
+                const QByteArray digits = m_text.mid(m_at, 4);
+                if (digits.size() < 4
+                    || !std::all_of(digits.begin(), digits.end(),
+                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+                    return std::nullopt;
+                text += QChar(digits.toUShort(nullptr, 16));
+                m_at += 4;
+                break;
+            }
+            default:
+                if (static_cast<unsigned char>(escaped) >= 0x80)
+                    return std::nullopt;
+                text += QLatin1Char(escaped);
+            }
+            runStart = m_at;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QJsonValue> readWord(const char* word, const QJsonValue& value)
+    {
+        const QByteArray expected(word);
+        if (m_text.mid(m_at, expected.size()) != expected)
+            return std::nullopt;
+        m_at += expected.size();
+        return value;
+    }
+
+    // An optional minus, digits (one 0 or any others), an optional point with
+    // digits, an optional exponent.
+    std::optional<QJsonValue> readNumber()
+    {
+        const int start = m_at;
+        const auto skipDigits = [this] {
+            while (!atEnd() && next() >= '0' && next() <= '9')
+                ++m_at;
+        };
+        if (!atEnd() && next() == '-')
+            ++m_at;
+        if (!atEnd() && next() == '0')
+            ++m_at;
+        else
+            skipDigits();
+        if (!atEnd() && next() == '.') {
+            ++m_at;
+            skipDigits();
+        }
+        if (!atEnd() && (next() == 'e' || next() == 'E')) {
+            ++m_at;
+            if (!atEnd() && (next() == '+' || next() == '-'))
+                ++m_at;
+            skipDigits();
+        }
+        bool ok = false;
+        const double number = m_text.mid(start, m_at - start).toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return std::nullopt;
+        return QJsonValue(number);
+    }
+
+    const QByteArray m_text;
+    int m_at = 0;
+};
 
 } // namespace
 
@@ -228,12 +436,12 @@ bool loadRegistryFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
+    const std::optional<QJsonValue> document = JsonReader(file.readAll()).document();
+    if (!document || !document->isObject())
         return false;
     RegistryStore& s = bareStore();
     QMutexLocker lock(&s.mutex);
-    const QJsonObject keys = document.object();
+    const QJsonObject keys = document->toObject();
     for (auto key = keys.begin(); key != keys.end(); ++key) {
         const QString path = key.key();
         const int separator = path.indexOf(keySeparator);

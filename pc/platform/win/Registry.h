@@ -66,8 +66,9 @@ long queryRegistryValue(const RegistryKey& key, const QString& valueName, std::u
 QString registryFilePath();
 // Adds the values of a settings file: an object of key paths (a root key's name,
 // then the sub-key), each an object of values: a text, a whole number from 0 to
-// 4294967295, or a list of texts. Values it cannot read are left out; false when
-// the file cannot be read as such an object.
+// 4294967295, or a list of texts. Values it cannot read are left out, and of a key
+// an object repeats the last value counts; false when the file cannot be read as
+// such an object.
 bool loadRegistryFile(const QString& path);
 
 } // namespace win

@@ -1,5 +1,6 @@
 #include "RecordingDialogs.h"
 
+#include "engine/FilterAirlossCtrl.h"
 #include "engine/FilterAllpassCtrl.h"
 #include "engine/FilterDynEQCtrl.h"
 #include "engine/FilterGainDelayCtrl.h"
@@ -7,6 +8,7 @@
 #include "engine/FilterLimiterCtrl.h"
 #include "engine/FilterPEQCtrl.h"
 #include "engine/FilterSwitchCtrls.h"
+#include "engine/dialogs/FilterAirlossDlg.h"
 #include "engine/dialogs/FilterAllpassDlg.h"
 #include "engine/dialogs/FilterDelayDlg.h"
 #include "engine/dialogs/FilterDynEQDlg.h"
@@ -108,6 +110,34 @@ TEST(FilterControlDialogs, EditsSnapToTheGridWhereTheControlKeepsOne)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST(FilterControlDialogs, ATypedGainOrDistanceStaysOnItsGrid)
+{
+    RecordingDialogs dialogs;
+    CFilterGainCtrl gain;
+    gain.m_dGain = -3.0;
+    auto& gainDialog = Open<CFilterGainDlg>(gain);
+    for (const char* text : {"7000", "-200.5", "nan", "inf"}) {
+        Type(gainDialog, CFilterGainDlg::idValue, text);
+        EXPECT_EQ(gain.m_dGain, -3.0) << text;
+    }
+    const QString gainRange = QStringLiteral("Please enter a number between -200 and 200.");
+    EXPECT_EQ(dialogs.messages, QStringList({gainRange, gainRange, gainRange, gainRange}));
+    Type(gainDialog, CFilterGainDlg::idValue, "200");
+    EXPECT_EQ(gain.m_dGain, 200.0);
+
+    dialogs.messages.clear();
+    CFilterAirlossCtrl air;
+    air.m_dDistM = 30.0;
+    auto& airDialog = Open<CFilterAirlossDlg>(air);
+    Type(airDialog, CFilterAirlossDlg::idValue, "5000");
+    Type(airDialog, CFilterAirlossDlg::idValue, "-1");
+    EXPECT_EQ(air.m_dDistM, 30.0);
+    const QString distanceRange = QStringLiteral("Please enter a number between 0 and 2000.");
+    EXPECT_EQ(dialogs.messages, QStringList({distanceRange, distanceRange}));
+    Type(airDialog, CFilterAirlossDlg::idValue, "1250.25");
+    EXPECT_EQ(air.m_dDistM, 1250.25);
+}
+
 TEST(FilterControlDialogs, ASpinStopsAtTheEndOfItsGrid)
 {
     RecordingDialogs dialogs;
@@ -156,7 +186,7 @@ TEST(FilterControlDialogs, BadInputIsRefusedWithItsMessageAndChangesNothing)
     for (const char* text : {"abc", "", "1e999", "3 dB", "inf", "-inf", "nan"}) {
         Type(dialog, CFilterGainDlg::idValue, text);
         EXPECT_EQ(gain.m_dGain, 2.0) << text;
-        refusals << "Please enter a number.";
+        refusals << "Please enter a number between -200 and 200.";
     }
     EXPECT_EQ(dialogs.messages, refusals);
 }

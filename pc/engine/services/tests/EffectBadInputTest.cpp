@@ -177,6 +177,30 @@ TEST(EffectBadInput, DegenerateDesignsNeverStoreAnythingButNumbers)
     }
 }
 
+// A design at 0 Hz cancels a zero against its pole there; the level at 0 Hz is
+// the one just above it, not 0 / 0.
+TEST(EffectBadInput, DesignsAtZeroHertzHaveALevelThere)
+{
+    for (const Case& c : cases()) {
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            if (!c.floats.empty() && std::find(c.floats.begin(), c.floats.end(), i) == c.floats.end())
+                continue;
+            std::vector<float> values = c.values;
+            values[i] = 0.0f;
+            const std::unique_ptr<CEffect> effect = c.make();
+            c.design(*effect, values.data(), int(values.size()), 48000.0f);
+            const float atZero = effect_test::levelAt(*effect, 0.0f);
+            const float justAbove = effect_test::levelAt(*effect, 0.5f);
+            const std::string what = c.name + ": value " + std::to_string(i) + " = 0";
+            ASSERT_FALSE(std::isnan(atZero)) << what;
+            if (std::isinf(justAbove))
+                EXPECT_EQ(atZero, justAbove) << what;
+            else
+                EXPECT_NEAR(atZero, justAbove, 0.01) << what;
+        }
+    }
+}
+
 TEST(EffectBadInput, MoreThanFiveValuesDesignFromTheFirstOnes)
 {
     CPEQ few, many;

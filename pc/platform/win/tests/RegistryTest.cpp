@@ -100,3 +100,73 @@ TEST(Registry, TheSettingsFileAddsTheValuesItCanRead)
     EXPECT_EQ(win::queryRegistryValue({win::RegistryRoot::LocalMachine, sub}, "Damaged", type, data),
         win::errorFileNotFound);
 }
+
+namespace {
+
+// Whether the settings file of that text, in a folder of its own, loads.
+bool LoadsAsSettingsFile(const QByteArray& text)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("registry.json"));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return win::loadRegistryFile(file.fileName());
+}
+
+} // namespace
+
+TEST(Registry, AKeyTheFileRepeatsKeepsItsLastValue)
+{
+    // The leak checker of the sanitizer builds reports any value of a repeated key left behind.
+    ASSERT_TRUE(LoadsAsSettingsFile(R"({
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Repeated": {"First": "x", "List": ["a"], "Count": {"n": 1}},
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Repeated": {"List": ["b", "c"], "List": ["d"], "Count": 3, "Count": [1]},
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Other": [{"a": {}}, {"a": [], "a": "\u00e9\ud83d\ude00"}],
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Other": {"Name": "\u00e9\ud83d\ude00", "Next": "\t\"x\"", "N": 1E+2}
+    })"));
+
+    const QString sub = QStringLiteral("SOFTWARE\\Repeated");
+    std::uint32_t type = 0;
+    QByteArray data;
+    EXPECT_EQ(win::queryRegistryValue({win::RegistryRoot::LocalMachine, sub}, "First", type, data),
+        win::errorFileNotFound);
+    EXPECT_EQ(win::queryRegistryValue({win::RegistryRoot::LocalMachine, sub}, "List", type, data), win::errorSuccess);
+    EXPECT_EQ(data, QByteArray("d\0\0", 3));
+    EXPECT_EQ(win::queryRegistryValue({win::RegistryRoot::LocalMachine, sub}, "Count", type, data),
+        win::errorFileNotFound);
+    QString text;
+    ASSERT_EQ(win::readRegistryString(win::RegistryRoot::LocalMachine, "SOFTWARE\\Other", "Name", text),
+        win::errorSuccess);
+    EXPECT_EQ(text, QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80"));
+    ASSERT_EQ(win::readRegistryString(win::RegistryRoot::LocalMachine, "SOFTWARE\\Other", "Next", text),
+        win::errorSuccess);
+    EXPECT_EQ(text, "\t\"x\"");
+    std::uint32_t number = 0;
+    ASSERT_EQ(win::readRegistryDword(win::RegistryRoot::LocalMachine, "SOFTWARE\\Other", "N", number),
+        win::errorSuccess);
+    EXPECT_EQ(number, 100u);
+}
+
+TEST(Registry, AFileThatIsNotOneObjectAddsNothing)
+{
+    const char* texts[] = {
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x"}} x)",
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x",}})",
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x", "W": 1e999}})",
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x", "W": "\u12"}})",
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x", "W": "\u 123"}})",
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x", "W": "\u+123"}})",
+        "{\"HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Refused\": {\"V\": \"x\", \"W\": \"\xff\"}}",
+        R"({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused": {"V": "x", "W": tru}})",
+        R"(["HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused"])",
+    };
+    for (const char* text : texts)
+        EXPECT_FALSE(LoadsAsSettingsFile(text)) << text;
+    const QByteArray deep(100000, '[');
+    EXPECT_FALSE(LoadsAsSettingsFile("{\"HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Refused\": {\"V\": \"x\", \"W\": " + deep));
+    std::uint32_t type = 0;
+    QByteArray data;
+    EXPECT_EQ(win::queryRegistryValue({win::RegistryRoot::LocalMachine, "SOFTWARE\\Refused"}, "V", type, data),
+        win::errorFileNotFound);
+}
