@@ -9,7 +9,8 @@
 // Logical DPI of the primary screen; 96 when there is no primary screen.
 extern int screenLogicalDpi;
 
-// Set while the dark colour theme is active; message boxes then ask for a dark title bar.
+// Set while the colour theme asks for dark title bars; dialogs then ask for one. The
+// theme's own name for it is theme::darkTitleBar.
 extern bool darkThemeActive;
 
 // Set by the program's shut-down before it deletes the process-wide objects, and

@@ -33,7 +33,7 @@ void ZokDefinitionFile::loadParameterFiles()
     switch (network.deviceType()) {
     case NetworkDeviceType::Tarix: {
         TovraParameterXML parameters;
-        if (withinBounds(text) && parameters.read(text))
+        if (withinBounds(text) && parameters.load(text))
             network.tarixParameters = parameters;
         break;
     }

@@ -8,10 +8,8 @@
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 #include "network/NetworkView.h"
-#include "shell/services/Theme.h"
+#include "shell/services/ThemedMessageBox.h"
 #include "shell/services/VersionString.h"
-
-#include "win/Dwm.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -59,10 +57,7 @@ bool hasProcessors(const zok::Model& model)
 QMessageBox::StandardButton Sonoplexis::showMessageBox(QMessageBox::Icon icon, const QString& title,
                                                        const QString& text, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(icon, title, text, buttons, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    if (theme::darkTitleBar)
-        win::dwmSetWindowAttribute(box.winId(), win::dwmUseImmersiveDarkMode, 1);
-    return QMessageBox::StandardButton(box.exec());
+    return QMessageBox::StandardButton(showThemedMessageBox(icon, title, text, buttons, this));
 }
 
 bool Sonoplexis::maybeSaveChanges()

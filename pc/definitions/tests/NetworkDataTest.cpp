@@ -104,10 +104,21 @@ TEST(NetworkData, LoudspeakerAndTarixFilesAreParsedFromTheirEntries)
                                                           "<param_file type='tarix'>t.xml</param_file></network_data>")
                                                .arg(boxGeometry()));
     ZokDefinitionFile tarix(folder.write(
-        "t.zokdf", {{"definition.xml", tarixXml.toStdString()}, {"t.xml", "<tarix><p/></tarix>"}}));
+        "t.zokdf", {{"definition.xml", tarixXml.toStdString()},
+                    {"t.xml", "<tarix><Device><Segment><Channel><Object><Param/></Object></Channel></Segment>"
+                              "</Device></tarix>"}}));
     ASSERT_TRUE(tarix.open());
     tarix.loadParameterFiles();
-    EXPECT_FALSE(tarix.networkData->tarixParameters.isEmpty());
+    EXPECT_EQ(tarix.networkData->tarixParameters.parameters().size(), 1);
+
+    // A text the parameter reader refuses leaves no table.
+    for (const char* refused : {"<tarix><p/></tarix>", "<tarix><Device>"}) {
+        ZokDefinitionFile broken(folder.write(
+            "b.zokdf", {{"definition.xml", tarixXml.toStdString()}, {"t.xml", refused}}));
+        ASSERT_TRUE(broken.open());
+        broken.loadParameterFiles();
+        EXPECT_TRUE(broken.networkData->tarixParameters.isEmpty()) << refused;
+    }
 }
 
 TEST(NetworkData, MissingParameterEntriesLeaveNothingParsed)

@@ -44,6 +44,19 @@ TEST(XoverFilterFor, FilterOfTheChoiceByNameOrIndex)
     EXPECT_FALSE(xoverFilterFor(&definition, 1, setting));
 }
 
+// A response the crossover types do not list leaves the shape the caller had.
+TEST(XoverFilterFor, AnUnlistedResponseKeepsTheShape)
+{
+    ZokDefinitionFile definition = definitionWith(
+        "<xover><filter name='variable' type='hpf' enable='true' freq='90' slope='slope_24' response='chebyshev'/>"
+        "</xover>");
+    XoverFilterSetting setting;
+    setting.shape = 7;
+    ASSERT_TRUE(xoverFilterFor(&definition, 1, setting));
+    EXPECT_FLOAT_EQ(setting.frequency, 90.0f);
+    EXPECT_EQ(setting.shape, 7);
+}
+
 TEST(XoverFilterFor, WithoutAFilterTheProductDefaultIsGiven)
 {
     const ZokDefinitionFile subwoofer = definitionWith("<type>subwoofer</type>");

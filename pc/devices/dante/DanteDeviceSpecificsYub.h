@@ -136,9 +136,7 @@ public:
                           Param& definition) const override;
     bool crossoverFilterValues(bool& enabled, int& filterType, int& slope, int unused, int kind,
                                const LoudspeakerParameterFile& dictionary) const override;
-    int eqFilterTypeValue(int bandType, int shelfType, const LoudspeakerParameterFile& dictionary) const override;
-    bool outputMuteParameter(const LoudspeakerParameterFile& dictionary, int output, int& group, int& id,
-                             Param& definition) const override;
+    using ZOKDeviceParameterInterface::outputMuteParameter;
     // With the specifics' own dictionary.
     bool outputMuteParameter(int& group, int& id, Param& definition, int output) const;
     // "%1" the output, "%2" the band number.

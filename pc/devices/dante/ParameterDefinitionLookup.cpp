@@ -2,6 +2,7 @@
 
 #include "core/WorkspaceSettings.h"
 #include "network/services/NetworkLogWindow.h"
+#include "win/DebugOutput.h"
 
 namespace zok {
 
@@ -36,6 +37,59 @@ int entryCount(const QMap<int, QMap<int, Param>>& parameters)
     for (const QMap<int, Param>& group : parameters)
         count += group.size();
     return count;
+}
+
+void addMissingParameters(QMap<int, QMap<int, Param>>& merged, const QMap<int, QMap<int, Param>>& lower)
+{
+    for (auto group = lower.constBegin(); group != lower.constEnd(); ++group) {
+        QMap<int, Param>& into = merged[group.key()];
+        for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry)
+            if (!into.contains(entry.key()))
+                into.insert(entry.key(), entry.value());
+    }
+}
+
+bool takeParameters(QMap<int, Param>& targets, const QMap<int, Param>& given)
+{
+    bool changed = false;
+    for (auto entry = given.constBegin(); entry != given.constEnd(); ++entry) {
+        Param& target = targets[entry.key()];
+        if (sameParam(target, entry.value()))
+            continue;
+        // Takes the range, default and type, and the value kept inside the range.
+        target = entry.value();
+        changed = true;
+    }
+    return changed;
+}
+
+bool readParameterWithin(QMutex& mutex, int waitMs, const QMap<int, QMap<int, Param>>& parameters, int group, int id,
+                         Param& value)
+{
+    if (!mutex.tryLock(waitMs)) {
+        win::outputDebugString("*** getDeviceParam().tryLock() FAIL ***\n");
+        return false;
+    }
+    bool found = false;
+    const auto entries = parameters.constFind(group);
+    if (entries != parameters.constEnd()) {
+        const auto entry = entries->constFind(id);
+        if (entry != entries->constEnd()) {
+            value = *entry;
+            found = true;
+        }
+    }
+    mutex.unlock();
+    return found;
+}
+
+QString parameterNameAt(const LoudspeakerParameterFile* dictionary, const QString& segment, int id)
+{
+    if (!dictionary)
+        return {};
+    dictionary->segmentParameters(segment);
+    const LoudspeakerParameterFile::Parameter* parameter = dictionary->parameterAt(segment, id);
+    return parameter ? parameter->id : QString();
 }
 
 void logInternal(const QString& text)

@@ -231,21 +231,7 @@ bool DanteDeviceSpecificsYub::readCurrentParameter(Param& value, int kind, int i
 {
     if (!groupIdsKnown || (kind != SnapshotKind && kind != GlobalKind))
         return false;
-    if (!parameterMutex.tryLock(readLockMs)) {
-        win::outputDebugString("*** getDeviceParam().tryLock() FAIL ***\n");
-        return false;
-    }
-    bool found = false;
-    const auto group = currentParameters.constFind(groupIdOfKind(kind));
-    if (group != currentParameters.constEnd()) {
-        const auto entry = group->constFind(id);
-        if (entry != group->constEnd()) {
-            value = *entry;
-            found = true;
-        }
-    }
-    parameterMutex.unlock();
-    return found;
+    return readParameterWithin(parameterMutex, readLockMs, currentParameters, groupIdOfKind(kind), id, value);
 }
 
 void DanteDeviceSpecificsYub::mergeCurrentParameters(const TargetParameterMap& parameters)

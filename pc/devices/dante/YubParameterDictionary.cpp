@@ -4,13 +4,11 @@
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
+#include "devices/dante/ModelTrimText.h"
 #include "devices/dante/ParameterDefinitionLookup.h"
+#include "devices/dante/ProductDefaultTable.h"
 
 #include <QMutexLocker>
-#include <QStringList>
-
-#include <cmath>
-#include <limits>
 
 namespace zok {
 
@@ -18,40 +16,11 @@ namespace {
 
 using TargetParameterMap = ZOKDeviceParameterInterface::TargetParameterMap;
 
-// The product defaults, built once per product by the first specifics that load its
-// dictionary and kept for the life of the program.
-class ProductDefaultTable
+ProductDefaultTable& productDefaults()
 {
-public:
-    static ProductDefaultTable& instance()
-    {
-        static ProductDefaultTable table;
-        return table;
-    }
-
-    bool contains(const QString& product)
-    {
-        QMutexLocker lock(&mutex);
-        return defaults.contains(product);
-    }
-
-    void insert(const QString& product, const TargetParameterMap& parameters)
-    {
-        QMutexLocker lock(&mutex);
-        defaults.insert(product, parameters);
-    }
-
-    // Empty for a product without an entry.
-    TargetParameterMap value(const QString& product)
-    {
-        QMutexLocker lock(&mutex);
-        return defaults.value(product);
-    }
-
-private:
-    QMutex mutex;
-    QMap<QString, TargetParameterMap> defaults;
-};
+    static ProductDefaultTable table;
+    return table;
+}
 
 // Every parameter of every segment but the meters, by group id and position.
 TargetParameterMap buildProductDefaults(const LoudspeakerParameterFile& dictionary, int meterGroup)
@@ -67,58 +36,6 @@ TargetParameterMap buildProductDefaults(const LoudspeakerParameterFile& dictiona
             parameters.insert(record.index, parameterRange(record));
     }
     return defaults;
-}
-
-// Toward zero, kept inside the range of int so that a wild offset cannot overflow.
-int truncatedOffset(double offset)
-{
-    return int(qBound(double(std::numeric_limits<int>::min()), std::trunc(offset),
-                      double(std::numeric_limits<int>::max())));
-}
-
-// Qt reads "nan", "inf" and an overflowing exponent as numbers that are not finite;
-// none of them is a decimal offset, so they count as unreadable.
-double offsetValue(const QString& text)
-{
-    bool ok = false;
-    const double offset = text.toDouble(&ok);
-    return ok && std::isfinite(offset) ? offset : 0.0;
-}
-
-void addOffset(Param& parameter, double offset)
-{
-    const ParamValue value = parameter.value();
-    switch (value.kind()) {
-    case ParamValue::FloatTag:
-        // Bounded before the narrowing, which a sum outside the float range would make undefined.
-        parameter.setFloat(float(qBound(double(std::numeric_limits<float>::lowest()),
-                                        double(value.floatPayload()) + offset,
-                                        double(std::numeric_limits<float>::max()))));
-        break;
-    case ParamValue::BoolTag:
-        parameter.setBool(qint64(value.toInt()) + truncatedOffset(offset) != 0);
-        break;
-    case ParamValue::IntTag: {
-        // Clamped here in the signed reading the dictionary's texts give, so a sum
-        // below the minimum stops there instead of wrapping round to the top.
-        qint64 sum = qint64(value.toInt()) + truncatedOffset(offset);
-        if (parameter.minimum() != parameter.maximum())
-            sum = qBound(qint64(parameter.minimum().toInt()), sum, qint64(parameter.maximum().toInt()));
-        parameter.setInt(uint32_t(sum));
-        break;
-    }
-    }
-}
-
-// A header's model id; an unreadable one or a line without the closing bracket
-// matches no loudspeaker.
-quint64 sectionId(const QString& header)
-{
-    if (!header.endsWith(QLatin1Char(']')))
-        return 0;
-    bool ok = false;
-    const quint64 id = header.mid(1, header.size() - 2).toULongLong(&ok, 16);
-    return ok ? id : 0;
 }
 
 } // namespace
@@ -141,7 +58,7 @@ bool DanteDeviceSpecificsYub::loadParameterDefinitions(const QString& product)
         d->definition = definition;
         useDictionary(dictionary);
 
-        ProductDefaultTable& defaults = ProductDefaultTable::instance();
+        ProductDefaultTable& defaults = productDefaults();
         if (!defaults.contains(product))
             defaults.insert(product, buildProductDefaults(dictionary, meterGroup));
 
@@ -222,29 +139,15 @@ void DanteDeviceSpecificsYub::applyDesignParameters(bool applyOffsets, const Tar
     d->expectedInputChannel = expectedChannel;
 
     TargetParameterMap merged = eq;
-    for (const TargetParameterMap* lower : {&velmaric, &input}) {
-        for (auto group = lower->constBegin(); group != lower->constEnd(); ++group) {
-            ParameterGroup& into = merged[group.key()];
-            for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry) {
-                if (!into.contains(entry.key()))
-                    into.insert(entry.key(), entry.value());
-            }
-        }
-    }
+    addMissingParameters(merged, velmaric);
+    addMissingParameters(merged, input);
 
     bool changed = false;
     for (auto group = merged.constBegin(); group != merged.constEnd(); ++group) {
         if (groupIdsKnown && group.key() == meterGroup)
             continue;
         QMutexLocker lock(&parameterMutex);
-        ParameterGroup& local = localParameters[group.key()];
-        for (auto entry = group->constBegin(); entry != group->constEnd(); ++entry) {
-            Param& target = local[entry.key()];
-            if (sameParam(target, entry.value()))
-                continue;
-            target = entry.value();
-            changed = true;
-        }
+        changed = takeParameters(localParameters[group.key()], group.value()) || changed;
     }
     if (changed)
         notifyChanged(false, true);
@@ -259,7 +162,7 @@ void DanteDeviceSpecificsYub::resetTargetParameters(bool applyOffsets)
     d->expectedInputChannel = -1;
 
     QMutexLocker lock(&parameterMutex);
-    localParameters = ProductDefaultTable::instance().value(productName());
+    localParameters = productDefaults().value(productName());
     if (applyOffsets)
         applyOffsetFile(localParameters);
 }
@@ -279,35 +182,9 @@ void DanteDeviceSpecificsYub::applyOffsetFile(TargetParameterMap& parameters)
     if (snapshot == parameters.end())
         return;
     const QString text = definition->readPackageEntryString(definition->networkData->offset_file);
-
-    const quint64 model = modelId64();
-    quint64 section = 0;
-    bool matchingSeen = false;
-    for (const QString& rawLine : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString line = rawLine.trimmed();
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            if (matchingSeen)
-                break;
-            section = sectionId(line);
-            continue;
-        }
-        if (section != model)
-            continue;
-        matchingSeen = true;
-
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() != 2)
-            continue;
-        int id = 0;
-        if (!parameterId(SnapshotKind, fields.at(0), id))
-            continue;
-        const auto parameter = snapshot->find(id);
-        if (parameter == snapshot->end())
-            continue;
-        addOffset(*parameter, offsetValue(fields.at(1)));
-    }
+    applyModelTrimText(
+        text, modelId64(), [this](const QString& name, int& id) { return parameterId(SnapshotKind, name, id); },
+        *snapshot);
 }
 
 } // namespace zok

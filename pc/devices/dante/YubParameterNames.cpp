@@ -39,27 +39,6 @@ const CrossoverKind crossoverKinds[] = {
 };
 const int crossoverKindCount = int(sizeof crossoverKinds / sizeof crossoverKinds[0]);
 
-const char* const shelfNames[] = {"lo_shelf", "hi_shelf", "lo_shelf_1st_order", "hi_shelf_1st_order"};
-const char* const bandTypeNames[] = {"parametric", "lo_pass", "hi_pass"};
-
-// The group of the segment, then the parameter in the first segment of that
-// name (without regard to case). The outputs are set only when both are found.
-bool lookUp(const LoudspeakerParameterFile& dictionary, const QString& segment, const QString& name, int& group,
-            int& id, Param& definition)
-{
-    const int segmentGroup = dictionary.groupId(segment);
-    if (segmentGroup < 0)
-        return false;
-    quint32 found = 0;
-    Param range;
-    if (!parameterDefinition(found, range, segment, name, dictionary.segmentIndex()))
-        return false;
-    group = segmentGroup;
-    id = int(found);
-    definition = range;
-    return true;
-}
-
 // -1 when the enumeration or its value name is missing.
 int enumValue(const QMap<QString, LoudspeakerParameterFile::EnumType>& enums, const QString& enumeration,
               const QString& valueName)
@@ -80,7 +59,8 @@ void addSwitches(ZOKDeviceParameterInterface::TargetParameterMap& parameters, co
         int group = 0;
         int id = 0;
         Param definition;
-        if (!lookUp(dictionary, snapshotSegment, entry.first, group, id, definition))
+        if (!ZOKDeviceParameterInterface::findDefinitionParameter(dictionary, snapshotSegment, entry.first, group,
+                                                                  id, definition))
             continue;
         parameters[group][id] = Param(entry.second, true, false, true);
     }
@@ -92,12 +72,13 @@ bool DanteDeviceSpecificsYub::inputParameter(const LoudspeakerParameterFile& dic
                                              int& id, Param& definition, int) const
 {
     if (kind == 0)
-        return lookUp(dictionary, globalBlockSegment, QStringLiteral("ePID_GLOBAL") + QStringLiteral("_MUTE"), group, id,
-                      definition);
+        return findDefinitionParameter(dictionary, globalBlockSegment,
+                                       QStringLiteral("ePID_GLOBAL") + QStringLiteral("_MUTE"), group, id, definition);
     if (kind < 1 || kind > inputSuffixes.size())
         return false;
-    return lookUp(dictionary, snapshotSegment, QStringLiteral("ePID_SNAPSHOT_INPUT1") + inputSuffixes.at(kind - 1),
-                  group, id, definition);
+    return findDefinitionParameter(dictionary, snapshotSegment,
+                                   QStringLiteral("ePID_SNAPSHOT_INPUT1") + inputSuffixes.at(kind - 1), group, id,
+                                   definition);
 }
 
 bool DanteDeviceSpecificsYub::inputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int band,
@@ -107,7 +88,7 @@ bool DanteDeviceSpecificsYub::inputEqBandParameter(const LoudspeakerParameterFil
         return false;
     const QString name =
         QStringLiteral("ePID_SNAPSHOT_INPUT1_PEQ1_BAND%1").arg(band + 1) + bandFieldSuffixes.at(field);
-    return lookUp(dictionary, snapshotSegment, name, group, id, definition);
+    return findDefinitionParameter(dictionary, snapshotSegment, name, group, id, definition);
 }
 
 bool DanteDeviceSpecificsYub::outputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field,
@@ -118,7 +99,7 @@ bool DanteDeviceSpecificsYub::outputEqBandParameter(const LoudspeakerParameterFi
         return false;
     const QString name = outputEqBandPattern().arg(QString::number(output + 1), QString::number(band + 5))
                          + bandFieldSuffixes.at(field);
-    return lookUp(dictionary, snapshotSegment, name, group, id, definition);
+    return findDefinitionParameter(dictionary, snapshotSegment, name, group, id, definition);
 }
 
 bool DanteDeviceSpecificsYub::inputFilterParameter(const LoudspeakerParameterFile& dictionary, int field,
@@ -128,7 +109,7 @@ bool DanteDeviceSpecificsYub::inputFilterParameter(const LoudspeakerParameterFil
         return false;
     const QString block = filter == 1 ? QStringLiteral("LPF") : QStringLiteral("HPF");
     const QString name = QStringLiteral("ePID_SNAPSHOT_INPUT1_") + block + inputFilterSuffixes.at(field);
-    return lookUp(dictionary, snapshotSegment, name, group, id, definition);
+    return findDefinitionParameter(dictionary, snapshotSegment, name, group, id, definition);
 }
 
 bool DanteDeviceSpecificsYub::speakerParameter(const LoudspeakerParameterFile&, int, int&, int&, Param&) const
@@ -157,27 +138,6 @@ bool DanteDeviceSpecificsYub::crossoverFilterValues(bool& enabled, int& filterTy
     slope = slopeValue;
     filterType = typeValue;
     return true;
-}
-
-int DanteDeviceSpecificsYub::eqFilterTypeValue(int bandType, int shelfType,
-                                               const LoudspeakerParameterFile& dictionary) const
-{
-    QString name;
-    if (bandType >= 0 && bandType < 3)
-        name = QLatin1String(bandTypeNames[bandType]);
-    else if (bandType == 3 && shelfType >= 0 && shelfType < 4)
-        name = QLatin1String(shelfNames[shelfType]);
-    else
-        return -1;
-    const QMap<QString, LoudspeakerParameterFile::EnumType> enums = dictionary.enums;
-    return enumValue(enums, QStringLiteral("eq"), name);
-}
-
-bool DanteDeviceSpecificsYub::outputMuteParameter(const LoudspeakerParameterFile& dictionary, int output,
-                                                  int& group, int& id, Param& definition) const
-{
-    const QString name = QStringLiteral("ePID_SNAPSHOT_OUTPUT") + QString::number(output) + QStringLiteral("_MUTE");
-    return lookUp(dictionary, snapshotSegment, name, group, id, definition);
 }
 
 bool DanteDeviceSpecificsYub::outputMuteParameter(int& group, int& id, Param& definition, int output) const

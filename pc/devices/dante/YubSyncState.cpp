@@ -40,16 +40,6 @@ QString valueText(const ParamValue& value)
     }
 }
 
-// The dictionary's name of an id within the segment of that name.
-QString parameterName(const LoudspeakerParameterFile* dictionary, const QString& segment, int id)
-{
-    if (!dictionary)
-        return {};
-    dictionary->segmentParameters(segment);
-    const LoudspeakerParameterFile::Parameter* parameter = dictionary->parameterAt(segment, id);
-    return parameter ? parameter->id : QString();
-}
-
 } // namespace
 
 int DanteDeviceSpecificsYub::syncState(const QSet<QString>& ids)
@@ -171,7 +161,7 @@ bool DanteDeviceSpecificsYub::compareParameterMaps(const TargetParameterMap& fir
                 const bool named = !(groupIdsKnown && group.key() == meterGroup);
                 const QString segment = groupIdsKnown && group.key() == globalGroup ? QStringLiteral("global")
                                                                                      : QStringLiteral("snapshot");
-                const QString name = named ? parameterName(parameterDictionary(), segment, entry.key()) : QString();
+                const QString name = named ? parameterNameAt(parameterDictionary(), segment, entry.key()) : QString();
                 const QString label = name.isEmpty()
                                           ? QStringLiteral("Parameter[%1:%2]:").arg(group.key()).arg(entry.key())
                                           : QStringLiteral("%1:").arg(name);

@@ -39,9 +39,12 @@ public:
                                   Param& definition) const = 0;
     virtual bool crossoverFilterValues(bool& enabled, int& filterType, int& slope, int unused, int kind,
                                        const LoudspeakerParameterFile& dictionary) const = 0;
-    virtual int eqFilterTypeValue(int bandType, int shelfType, const LoudspeakerParameterFile& dictionary) const = 0;
+    // The dictionary's "eq" enumeration value of a band type (0 parametric, 1 low
+    // pass, 2 high pass, 3 a shelf of the shelf type); -1 when it has none.
+    virtual int eqFilterTypeValue(int bandType, int shelfType, const LoudspeakerParameterFile& dictionary) const;
+    // "ePID_SNAPSHOT_OUTPUT<output>_MUTE".
     virtual bool outputMuteParameter(const LoudspeakerParameterFile& dictionary, int output, int& group, int& id,
-                                     Param& definition) const = 0;
+                                     Param& definition) const;
 
     // The design's values laid over the product's defaults.
     virtual void applyDesignParameters(bool applyOffsets, const TargetParameterMap& eq,
@@ -52,6 +55,18 @@ public:
     virtual TargetParameterMap targetParameters() = 0;
     // The per-model corrections of the product definition's offset file.
     virtual void applyOffsetFile(TargetParameterMap& parameters) = 0;
+
+    // The group of the segment and the parameter's id and definition, from the
+    // first segment of that name (without regard to case). The outputs are set
+    // only when both are found.
+    static bool findDefinitionParameter(const LoudspeakerParameterFile& dictionary, const QString& segment,
+                                        const QString& name, int& group, int& id, Param& definition);
+    // An "ePID_<GROUP>_..." name: the group is the text between "ePID_" and the
+    // next "_", and the name is looked up in it. With a value output the
+    // parameter must also be in that group's segment, whose definition is copied
+    // out. False, with the outputs untouched, for anything else.
+    static bool parseParameterName(const LoudspeakerParameterFile& dictionary, const QString& name, int* group,
+                                   int* id, Param* value = nullptr);
 };
 
 } // namespace zok

@@ -3,24 +3,53 @@
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "devices/dante/SimulatedDeviceFamily.h"
+#include "devices/dante/ZOKDeviceParameterInterface.h"
 
+#include <QMutex>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
+#include <array>
 #include <vector>
 
 namespace zok {
 
+class KestorInputListener;
+class ZokDefinitionFile;
+
 // The Kestor line's specifics. Its devices are spoken to over their own
 // TCP link rather than ConMon; the Dante side only finds them and passes
-// their bytes on.
+// their bytes on. The device addresses a parameter by a group and an id,
+// both from the product's parameter definition, which this class maps onto
+// the section kinds below.
 class DanteDeviceSpecificsKestor : public DanteDeviceSpecifics,
                                    public DeviceSpecificsCreator,
+                                   public ZOKDeviceParameterInterface,
                                    public SimulatedDeviceFamily
 {
 public:
+    class Priv;
+
     enum { AmplifierChannelCount = 23 };
+
+    // The sections of the parameter definition, each a group of the device.
+    enum SectionKind {
+        MetersSection = 1,
+        DeviceSection = 2,
+        StatusSection = 3,
+        UserSection = 4,
+        ProfileSection = 5,
+        ThrowSection = 6,
+        VoicingSection = 7,
+        FirSection = 8,
+        XOverSection = 9,
+        AirlossSection = 10,
+        NoisegateSection = 11
+    };
+    enum { SectionKindCount = 11 };
 
     // One amplifier channel of the device, with the faults it reports.
     struct AmplifierChannel
@@ -44,35 +73,72 @@ public:
         void setStatusName(const QString& name) { statusName = name; }
     };
 
-    DanteDeviceSpecificsKestor(int deviceNumber, quint64 manufacturerId, quint64 modelId);
+    // (id, value word) as the device reports them.
+    using ParameterValues = QVector<QPair<quint32, quint32>>;
+
+    // An X variant's model id is taken as its plain model's, with
+    // variantModel set.
+    DanteDeviceSpecificsKestor(quint64 manufacturerId, quint64 modelId, int initialAngle);
+    DanteDeviceSpecificsKestor(const DanteDeviceSpecificsKestor& other);
+    ~DanteDeviceSpecificsKestor() override;
 
     std::string typeName() const override;
 
+    // --- Creation, copying and disposal.
+    using DanteDeviceSpecifics::copyFrom;
+    // Copies the parameter state and identity, not the state of a link.
+    virtual void copyFrom(const DanteDeviceSpecificsKestor& other);
     DanteDeviceSpecifics* clone() const override;
-    void loadParameterDefinitions() override;
+    // Detaches the object and deletes it, or, while a handshake runs on a
+    // worker thread, once that handshake has finished.
+    void destroy() override;
+    // A handshake's run: busy from its start to its end; the end completes a
+    // disposal asked for meanwhile, on the thread that ends it.
+    void setBusy();
+    void finishBusy();
+    bool isBusy() const;
+    bool isDeletePending() const;
+
+    // --- Identity.
+    // The plain model id, also for a device that announced its X variant.
+    virtual quint64 modelId() const;
+    // The maker's id, whatever the object was made with.
+    virtual quint64 manufacturerId() const;
+    // The model's text ("ORVO8").
     QString productName() const override;
+    // The maker's devices of the line's models, plain or X variant.
+    bool matches(quint64 manufacturerId, quint64 modelId) override;
+    // The plain model texts only.
+    bool matchesName(const QString& name) override;
+    // Null for a text that is not a plain model text.
+    DanteDeviceSpecifics* createByName(const QString& name) override;
+    DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
+    // The model id of one of the line's model texts ("ORVO8"); 0 for any
+    // other text, the X variants' among them.
+    static quint64 modelIdFromText(const QString& modelText);
+    // Two models' neighbour entries are not copied into their neighbours'
+    // records; the Dante layer asks this as whether the device is a subwoofer.
+    bool suppressesNeighbourMirroring() const;
+    bool isSubwoofer() override;
+
+    // --- What the Dante layer asks.
     int inputSource() override;
+    // Every input type but the analog-only type 2.
     bool supportsInputType(int type) override;
     void handleVendorMessage(const quint8* bytes, int length) override;
+    // Meters come through these specifics rather than the Dante module.
     bool supportsMetering() override;
     bool firmwarePackageMatches(const QString& packagePath) override;
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
     bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
 
-    // The maker's devices of the line's models.
-    bool matches(quint64 manufacturerId, quint64 modelId) override;
-    DanteDeviceSpecifics* create(quint64 manufacturerId, quint64 modelId) override;
-    // The model id of one of the line's model texts ("ORVO8"); 0 for any
-    // other text, the X variants' among them.
-    static quint64 modelIdFromText(const QString& modelText);
-
+    // --- The simulated network.
     // A name led by one of the line's model families, with the model text
     // up to the first character after the family that is neither a digit
     // nor an upper-case letter, and the device number after the last "|".
     DanteDeviceSpecifics* createSimulated(const QString& deviceName) override;
     void markAmplifierFaults(DanteDeviceSpecifics& specifics, const QList<int>& impedanceChannels,
                              const QList<int>& temperatureChannels) override;
-
     // While the direct link is down after a restart, the device is awaited
     // back, possibly under another Dante name, and a reboot goes to the name
     // it came back under once there is one.
@@ -80,28 +146,175 @@ public:
     QString rebootName(const QString& deviceName) const override;
     // Every byte for the device goes over its direct link.
     std::function<void()> directLinkPost(const QString& deviceName, const quint8* bytes, int length) const override;
+    int deviceNumber() const { return number; }
 
     // "ePID_DEVICE_INPUT_MODE" and "ePID_USER_INPUT_ROUTING" from the device; a
     // parameter the dictionary does not list reads as 0 without a request. False
     // when a request fails, the outputs then unwritten.
     bool inputModeAndRouting(int& mode, int& routing);
 
-    int deviceNumber() const { return number; }
-    quint64 manufacturerId64() const { return manufacturerId; }
-    quint64 modelId64() const { return modelId; }
+    // --- The parameter scheme.
+    // Loads the definitions of productName().
+    void loadParameterDefinitions() override;
+    // Once; a definition whose kept sections do not add up is refused whole.
+    void loadDefinitionsForProduct(const QString& product);
+    // Null while the definitions are not loaded.
+    const LoudspeakerParameterFile* parameterDictionary() const;
+    // The first kind whose group is the one given; -1 while not loaded and for
+    // a group of no kind.
+    int sectionKind(int group) const;
+    // -1 while not loaded and for a kind outside 1 to 11.
+    int groupOfKind(int kind) const;
+    // Only the Device, User, XOver and Airloss sections are kept in the maps.
+    static bool isKeptKind(int kind);
+    bool lookupParameterId(int kind, const QString& name, int* id) const;
 
+    // Name builders: the group, id and definition of a named parameter of the
+    // dictionary; false when the dictionary lacks it or the selector names none.
+    // which: 0 the global mute, 1 mute, 3 fader, 4 delay time, 5 delay enable,
+    // 6 invert, 7 PEQ enable, of the group or, with speaker, the speaker.
+    bool channelParameter(int& group, int& id, Param& value, int which, const LoudspeakerParameterFile& dictionary,
+                          bool speaker) const;
+    // field: 0 enable, 1 type, 2 gain, 3 frequency, 4 Q of the band (from 0).
+    bool peqBandParameter(int& group, int& id, Param& value, int field, int band,
+                          const LoudspeakerParameterFile& dictionary, bool speaker) const;
+    // field: 0 enable, 1 type, 2 slope, 3 frequency, 4 response.
+    bool crossoverParameter(int& group, int& id, Param& value, int field,
+                            const LoudspeakerParameterFile& dictionary) const;
+    // kind: a KestorSpeakerParameterKind.
+    bool speakerParameter(int& group, int& id, Param& value, int kind,
+                          const LoudspeakerParameterFile& dictionary) const;
+    // The same names, by the product's definition and in its "device" segment.
+    static bool speakerParameterId(const ZokDefinitionFile* definition, int kind, int* group, int* id);
+
+    // The shared interface's operations, answered by the builders above.
+    int driverCount(int bandMask) const override;
+    bool inputParameter(const LoudspeakerParameterFile& dictionary, int kind, int& group, int& id, Param& definition,
+                        int speaker = 0) const override;
+    bool inputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int band, int& group, int& id,
+                              Param& definition) const override;
+    bool outputEqBandParameter(const LoudspeakerParameterFile& dictionary, int field, int output, int band,
+                               int& group, int& id, Param& definition) const override;
+    bool inputFilterParameter(const LoudspeakerParameterFile& dictionary, int field, int filter, int& group, int& id,
+                              Param& definition) const override;
+    bool speakerParameter(const LoudspeakerParameterFile& dictionary, int kind, int& group, int& id,
+                          Param& definition) const override;
+    bool crossoverFilterValues(bool& enabled, int& filterType, int& slope, int unused, int kind,
+                               const LoudspeakerParameterFile& dictionary) const override;
+
+    // The product's defaults with the model's trims; the three sets, the
+    // expected Dante source and the stored sets are forgotten.
+    void resetTargetParameters(bool applyTrims) override;
+    // Resets, then lays first over third over second onto the targets: a
+    // parameter the first set has is never taken from the others.
+    void setParameterSets(bool applyTrims, const TargetParameterMap& first, const TargetParameterMap& second,
+                          const TargetParameterMap& third, const QString& sourceDevice, int sourceChannel);
+    void applyDesignParameters(bool applyTrims, const TargetParameterMap& first, const TargetParameterMap& second,
+                               const TargetParameterMap& third, const QString& sourceDevice,
+                               int sourceChannel) override;
+    // A copy, taken under the parameter mutex.
+    TargetParameterMap targetParameterMap();
+    TargetParameterMap targetParameters() override;
+    // The model's section of the product's trim text ("offset_file") on the
+    // map's User group.
+    void applyModelTrims(TargetParameterMap& map);
+    void applyOffsetFile(TargetParameterMap& map) override;
+    // Takes each kept parameter with its range, default and type, the value
+    // kept inside the new range; one quiet notice when anything differed.
+    virtual void setTargetParameters(const TargetParameterMap& map);
+
+    // --- Values.
+    // The device's last known value; false while not loaded, for a kind not
+    // kept, an id the device map lacks, and when the parameter mutex is not
+    // had within 50 ms.
+    bool getDeviceParam(Param* out, int kind, int id);
+    // A Device parameter the program sets on the device.
+    void setTargetValue(const QString& name, int value, int type);
+    // Reported values of one group, stored by each entry's type and kept
+    // inside its range.
+    void applyDeviceValues(int group, const ParameterValues& values);
+    // The values a read brought, for parameters the device map has, of the
+    // same type, stored as they came.
+    void applyReceivedValues(const TargetParameterMap& received);
+    // The CRC-32 of the group's value words in ascending id order, the
+    // parameters left out of the checks skipped; 0 for an absent or empty group.
+    quint32 sectionChecksum(int kind, const TargetParameterMap& map);
+    // Recomputes each kept section's checksum of the device values; a changed
+    // one is announced as an undoable change.
+    void updateSectionChecksums();
+    // 0 until computed.
+    quint32 storedSectionChecksum(int kind) const;
+    // Whether every parameter of local (of the group, unless it is -1) has an
+    // equal value in remote. With report every difference is written to the
+    // network log in internal mode; without, the first one ends the work.
+    bool compareParameters(const TargetParameterMap& local, const TargetParameterMap& remote, int group, bool report);
+
+    Priv* privateState() const { return priv; }
+
+private:
+    // Asks the device for one parameter and waits for the answer.
+    bool requestParameter(const QString& name, int& value);
+    // Hands the current input mode and routing to the input listener's watchers.
+    void refreshInputListener();
+    // The group's section kind when it is kept; 0 otherwise.
+    int keptKindOfGroup(int group) const;
+    // The device's default name, for log lines.
+    QString logName() const;
+
+    // --- Fields.
+    // A disposal waits for the handshake that runs.
+    bool deletePending = false;
+    quint64 manufacturerId_ = 0;
+    quint64 modelId_ = 0;
+
+public:
+    // The device announced the X variant of its model.
+    bool variantModel = false;
+
+private:
+    Priv* priv = nullptr;
+
+public:
+    bool definitionsLoaded = false;
+    // By kind: index 0 unused.
+    std::array<int, SectionKindCount + 1> sectionGroups{};
+    int parameterCount = 0;
+    // The sections "device", "status", "user", "profile", "throw", "voicing",
+    // "fir", "xover", "airloss" and "noisegate", by kind (Meters has none).
+    std::array<int, SectionKindCount + 1> sectionSizes{};
+    // Guards the three maps below.
+    mutable QMutex parameterMutex;
+    // What the program wants the device to hold.
+    TargetParameterMap targetValues;
+    // What the device last reported.
+    TargetParameterMap deviceValues;
+    // Left out of the section checksums.
+    TargetParameterMap syncExcluded;
+    bool handshakeDone = false;
+    // The link runs over a link-local address.
+    bool linkLocal = false;
+    // The longest message the device takes, in 32-bit words.
+    int deviceMaxMessageWords = 1;
+    // 1, 2, ..., parameterCount once loaded.
+    std::vector<int> parameterListIds;
+
+private:
+    mutable QMutex busyMutex;
+    // A handshake runs on a worker thread.
+    bool busy = false;
+
+public:
+    // Made on demand; owned.
+    KestorInputListener* inputListener = nullptr;
+
+    // The Dante layer's view of the device on the simulated network.
     DirectLink directLink;
     std::vector<AmplifierChannel> amplifierChannels = std::vector<AmplifierChannel>(AmplifierChannelCount);
     // The parameter names the device's dictionary lists.
     QSet<QString> dictionaryNames;
 
 private:
-    // Asks the device for one parameter and waits for the answer.
-    bool requestParameter(const QString& name, int& value);
-
-    int number;
-    quint64 manufacturerId;
-    quint64 modelId;
+    int number = 0;
 };
 
 } // namespace zok

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(BindingInputType, AKestorDeviceWithoutTheModeInItsDictionaryMakesTheInputAutomatic)
 {
-    const DanteDeviceSpecificsKestor kestor(3, 0x4B45, 0x4B31);
+    const DanteDeviceSpecificsKestor kestor(0x4B45, 0x4B31, 0);
     const QString stage = QString::fromUtf8("B\xc3\xbchne-3");
     simulate(stage, kestor);
     simulate(QStringLiteral("Plain"), recordtest::BareSpecifics());
@@ -67,7 +67,7 @@ TEST_F(BindingInputType, AKestorDeviceWithoutTheModeInItsDictionaryMakesTheInput
 
 TEST_F(BindingInputType, AKestorDeviceWhoseModeCannotBeReadLeavesTheInputAlone)
 {
-    DanteDeviceSpecificsKestor kestor(3, 0x4B45, 0x4B31);
+    DanteDeviceSpecificsKestor kestor(0x4B45, 0x4B31, 0);
     kestor.dictionaryNames.insert(QStringLiteral("ePID_DEVICE_INPUT_MODE"));
     simulate(QStringLiteral("Listed"), kestor);
     NetworkDanteDevice bound(nullptr);

@@ -1,5 +1,7 @@
 #include "shell/services/SonoplexisNotificationArea.h"
 
+#include "shell/services/ExpandableLabel.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -9,6 +11,7 @@
 
 namespace {
 
+// Fixed images, the same in every theme: the strip is yellow in both.
 QString iconOfType(int type)
 {
     switch (type) {
@@ -27,15 +30,12 @@ QString iconOfType(int type)
 
 SonoplexisNotificationArea::SonoplexisNotificationArea(QWidget* frame) : QObject(frame), frame(frame)
 {
-    messageLabel = new QLabel(frame);
+    messageLabel = new ExpandableLabel(frame);
     messageLabel->setObjectName(QStringLiteral("labelNotificationMessage"));
-    messageLabel->setTextFormat(Qt::RichText);
-    messageLabel->setOpenExternalLinks(false);
     messageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     messageLabel->setMinimumSize(1, 1);
-    // A message longer than the strip is wide takes a second line instead of being cut.
-    messageLabel->setWordWrap(true);
-    // The strip is yellow in every theme, so its text stays black.
+    // The strip is yellow in every theme, so a message shown whole, without its
+    // colour span, stays black too.
     QPalette black = messageLabel->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     messageLabel->setPalette(black);
@@ -74,21 +74,34 @@ int SonoplexisNotificationArea::addMessage(int type, const QString& text, const 
     return message->id;
 }
 
+int SonoplexisNotificationArea::addErrorMessage(const QString& text, const QString& button1, const QString& button2,
+                                                const QString& button3)
+{
+    return addMessage(Error, text, button1, button2, button3);
+}
+
 bool SonoplexisNotificationArea::removeMessage(int id)
 {
-    NotificationMessage* message = messages.take(id);
-    if (!message)
+    if (held) {
+        deferredRemovals.append(id);
         return false;
+    }
+    if (!messages.contains(id))
+        return false;
+    removeListed(id);
+    return true;
+}
+
+void SonoplexisNotificationArea::removeListed(int id)
+{
     const bool wasCurrent = id == currentId;
     if (wasCurrent)
         frame->hide();
     ids.removeAll(id);
-    delete message;
+    delete messages.take(id);
     if (wasCurrent)
-        showLastMessage();
-    if (spinner)
-        spinner->setVisible(ids.size() > 1);
-    return true;
+        showMessage();
+    updateSpinner();
 }
 
 void SonoplexisNotificationArea::addListener(SonoplexisNotificationAreaListener* listener)
@@ -99,6 +112,24 @@ void SonoplexisNotificationArea::addListener(SonoplexisNotificationAreaListener*
 void SonoplexisNotificationArea::removeListener(SonoplexisNotificationAreaListener* listener)
 {
     listeners.removeOne(listener);
+}
+
+void SonoplexisNotificationArea::hold()
+{
+    held = true;
+}
+
+void SonoplexisNotificationArea::releaseHold()
+{
+    held = false;
+    const QVector<int> waiting = deferredRemovals;
+    for (const int id : waiting) {
+        if (messages.contains(id))
+            removeListed(id);
+    }
+    deferredRemovals.clear();
+    if (!ids.isEmpty())
+        frame->show();
 }
 
 int SonoplexisNotificationArea::currentMessageId() const
@@ -142,25 +173,33 @@ void SonoplexisNotificationArea::buttonClicked()
 
 void SonoplexisNotificationArea::showMessage(const NotificationMessage* message)
 {
-    messageLabel->setText(message->text);
+    if (!message) {
+        if (!ids.isEmpty())
+            showMessage(messages.value(ids.last()));
+        updateSpinner();
+        return;
+    }
+    messageLabel->setWordWrap(false);
+    messageLabel->setFullText(message->text);
+    messageLabel->refreshText();
     messageLabel->setToolTip(message->text);
-    messageLabel->setVisible(!message->text.isEmpty());
     if (iconLabel)
         iconLabel->setPixmap(QPixmap(iconOfType(message->type)));
     for (int i = 0; i < 3; ++i) {
         if (!buttons[i])
             continue;
-        buttons[i]->setText(message->buttons[i]);
-        buttons[i]->setVisible(!message->buttons[i].isEmpty());
+        buttons[i]->setText(message->buttonTexts[i]);
+        buttons[i]->setVisible(!message->buttonTexts[i].isEmpty());
     }
+    messageLabel->setVisible(!messageLabel->text().isEmpty());
     currentId = message->id;
-    frame->show();
-    if (spinner)
-        spinner->setVisible(ids.size() > 1);
+    if (!held)
+        frame->show();
+    updateSpinner();
 }
 
-void SonoplexisNotificationArea::showLastMessage()
+void SonoplexisNotificationArea::updateSpinner()
 {
-    if (!ids.isEmpty())
-        showMessage(messages.value(ids.last()));
+    if (spinner)
+        spinner->setVisible(ids.size() > 1);
 }

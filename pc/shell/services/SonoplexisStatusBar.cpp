@@ -6,12 +6,23 @@
 
 #include <QLabel>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimerEvent>
 
 namespace {
 
-enum { RefreshMs = 500, BarHeight = 28, PercentScale = 100 };
+enum { RefreshMs = 500, BarHeight = 28, PercentScale = 100, ProblemIconSize = 24 };
+
+QPushButton* problemButton(const char* symbol, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setIcon(QPixmap(QLatin1String(symbol)).scaledToHeight(ProblemIconSize, Qt::SmoothTransformation));
+    button->setIconSize(QSize(ProblemIconSize, ProblemIconSize));
+    button->setFlat(true);
+    return button;
+}
 
 } // namespace
 
@@ -30,8 +41,16 @@ SonoplexisStatusBar::SonoplexisStatusBar(QWidget* parent) : QStatusBar(parent)
             "QProgressBar{background-color:palette(base);color:palette(text);border:2px solid palette(dark);}"
             "QProgressBar::chunk{background-color:palette(highlight);color:palette(highlighted-text);}"));
     }
+    warningsButton = problemButton(":/images/warningSymbol.png", this);
+    addPermanentWidget(warningsButton);
+    warningsButton->hide();
+    errorsButton = problemButton(":/images/errorSymbol.png", this);
+    addPermanentWidget(errorsButton);
+    errorsButton->hide();
     taskLabel = new QLabel(this);
     addWidget(taskLabel, 1);
+    connect(warningsButton, &QPushButton::clicked, this, &SonoplexisStatusBar::showDetailsPopup);
+    connect(errorsButton, &QPushButton::clicked, this, &SonoplexisStatusBar::showDetailsPopup);
     connect(this, &SonoplexisStatusBar::startTimerSignal, this, &SonoplexisStatusBar::startTimerSlot);
     connect(this, &SonoplexisStatusBar::updateProgressSignal, this, &SonoplexisStatusBar::updateProgressSlot,
             Qt::QueuedConnection);

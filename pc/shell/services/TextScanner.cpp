@@ -4,6 +4,20 @@
 
 namespace zok {
 
+namespace {
+
+bool isDecimalDigit(QChar character)
+{
+    return character >= QLatin1Char('0') && character <= QLatin1Char('9');
+}
+
+bool isWordCharacter(QChar character)
+{
+    return character.isLetter() || isDecimalDigit(character) || character == QLatin1Char('_');
+}
+
+} // namespace
+
 TextScanner::TextScanner(const QString& text)
     : text(text)
     , size(text.size())
@@ -30,11 +44,8 @@ bool TextScanner::readInt(int& value)
     const qint64 limit = qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
     qint64 magnitude = 0;
     int digits = 0;
-    while (!atEnd()) {
-        const ushort c = text.at(pos).unicode();
-        if (c < '0' || c > '9')
-            break;
-        magnitude = magnitude * 10 + (c - '0');
+    while (!atEnd() && isDecimalDigit(text.at(pos))) {
+        magnitude = magnitude * 10 + (text.at(pos).unicode() - '0');
         if (magnitude > limit) {
             pos = start;
             return false;
@@ -48,6 +59,39 @@ bool TextScanner::readInt(int& value)
     }
     value = int(negative ? -magnitude : magnitude);
     return true;
+}
+
+void TextScanner::skipWhitespace()
+{
+    while (!atEnd() && text.at(pos).isSpace())
+        ++pos;
+}
+
+QString TextScanner::readIdentifier()
+{
+    if (atEnd() || !text.at(pos).isLetter())
+        return QString();
+    return readWord();
+}
+
+QString TextScanner::readWord()
+{
+    const int start = pos;
+    while (!atEnd() && isWordCharacter(text.at(pos)))
+        ++pos;
+    return text.mid(start, pos - start);
+}
+
+unsigned TextScanner::readUnsigned()
+{
+    constexpr unsigned largest = std::numeric_limits<unsigned>::max();
+    unsigned value = 0;
+    while (!atEnd() && isDecimalDigit(text.at(pos))) {
+        const unsigned digit = unsigned(text.at(pos).unicode() - '0');
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+        ++pos;
+    }
+    return value;
 }
 
 } // namespace zok

@@ -19,6 +19,30 @@ public:
     // number does not fit a signed 32-bit integer, the cursor stays where it was.
     bool readInt(int& value);
 
+    // Steps over white space.
+    void skipWhitespace();
+
+    // A letter followed by any letters, digits and "_"; empty, with the cursor where
+    // it was, when no letter stands at the cursor.
+    QString readIdentifier();
+
+    // The run of letters, digits and "_" at the cursor, which may begin with a digit;
+    // empty when there is none.
+    QString readWord();
+
+    // The run of decimal digits at the cursor as a number, 0 when there is none. A
+    // number past the largest unsigned value reads as that value.
+    unsigned readUnsigned();
+
+    // The character at the cursor, or a null character at the end of the text.
+    QChar peek() const { return atEnd() ? QChar() : text.at(pos); }
+    // Moves one character on, unless at the end.
+    void advance()
+    {
+        if (!atEnd())
+            ++pos;
+    }
+
     int position() const { return pos; }
     int length() const { return size; }
     bool atEnd() const { return pos >= size; }

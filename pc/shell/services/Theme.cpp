@@ -1,16 +1,19 @@
 #include "shell/services/Theme.h"
 
-#include "core/ShellState.h"
 #include "core/ThemeColors.h"
+#include "core/WorkspaceSettings.h"
+#include "shell/services/ThemeFileParser.h"
 
 #include <QApplication>
-#include <QColor>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStyleFactory>
 
 namespace theme {
 
 bool themeApplied = false;
-bool darkTitleBar = false;
 bool darkIconSet = false;
 bool isDark = false;
 
@@ -47,67 +50,22 @@ const QMap<QString, int> colorNames = {
 
 namespace {
 
-struct RoleColours
-{
-    QPalette::ColorRole role;
-    QColor active;
-    QColor disabled;
-    QColor inactive;
-};
+const char* const darkThemeResource = ":/palettes/dark_mode_palette.txt";
+const char* const themeFileSuffix = "zokthm";
 
-// The built-in dark look, role by role in the active, disabled and inactive groups.
-QPalette darkPalette()
+// The theme file of a name: absolute, or in the folder "theme" beside the settings
+// file; with the suffix appended when the name alone names no file. Empty when
+// neither exists.
+QString themeFilePath(const QString& name)
 {
-    const QColor text(225, 225, 225);
-    const QColor background(48, 48, 48);
-    const QColor highlight(0, 108, 190);
-    const QColor grey(127, 127, 127);
-    const QColor white(Qt::white);
-    const auto same = [](QPalette::ColorRole role, const QColor& colour) {
-        return RoleColours{role, colour, colour, colour};
-    };
-    const RoleColours roles[] = {
-        same(QPalette::Window, background),
-        {QPalette::WindowText, text, grey, text},
-        same(QPalette::Base, QColor(42, 42, 42)),
-        same(QPalette::AlternateBase, QColor(66, 66, 66)),
-        same(QPalette::ToolTipBase, white),
-        same(QPalette::ToolTipText, white),
-        same(QPalette::PlaceholderText, white),
-        {QPalette::Text, text, grey, text},
-        {QPalette::Button, QColor(62, 62, 62), QColor(54, 54, 54), QColor(40, 40, 40)},
-        {QPalette::ButtonText, text, grey, QColor(164, 164, 164)},
-        same(QPalette::BrightText, QColor(255, 0, 0)),
-        {QPalette::Highlight, highlight, QColor(255, 80, 80), highlight},
-        {QPalette::HighlightedText, white, grey, white},
-        same(QPalette::Light, white),
-        same(QPalette::Midlight, QColor(64, 64, 64)),
-        same(QPalette::Mid, QColor(48, 48, 48)),
-        same(QPalette::Dark, QColor(15, 15, 15)),
-        same(QPalette::Shadow, QColor(Qt::black)),
-        {QPalette::Link, QColor(120, 164, 255), QColor(77, 106, 163), QColor(120, 164, 255)},
-        {QPalette::LinkVisited, QColor(210, 120, 255), QColor(134, 77, 163), QColor(210, 120, 255)},
-    };
-    QPalette palette = QApplication::palette();
-    for (const RoleColours& entry : roles) {
-        palette.setBrush(QPalette::Active, entry.role, entry.active);
-        palette.setBrush(QPalette::Disabled, entry.role, entry.disabled);
-        palette.setBrush(QPalette::Inactive, entry.role, entry.inactive);
-    }
-    return palette;
-}
-
-void setDarkThemeColours()
-{
-    const std::pair<const char*, QColor> colours[] = {
-        {"SurfaceAudience", QColor(192, 192, 192)}, {"SurfaceNonAudience", QColor(160, 160, 160)},
-        {"DesignView", QColor(127, 127, 127)},      {"DesignViewText", QColor(0, 0, 0)},
-        {"DesignViewGrid", QColor(16, 16, 16)},     {"DesignViewGridText", QColor(0, 0, 0)},
-        {"SurfaceText", QColor(0, 0, 0)},           {"NetworkView", QColor(32, 32, 32)},
-        {"StatusBar", QColor(42, 65, 90)},          {"StatusBarText", QColor(235, 235, 235)},
-    };
-    for (const auto& [name, colour] : colours)
-        zok::setThemeColor(QString::fromLatin1(name), colour);
+    const QFileInfo settingsFile(WorkspaceSettings::instance()->settings->fileName());
+    const QString path = QDir(settingsFile.absoluteDir().filePath(QStringLiteral("theme"))).filePath(name);
+    if (QFileInfo(path).isFile())
+        return path;
+    if (QFileInfo(path).suffix().compare(QLatin1String(themeFileSuffix), Qt::CaseInsensitive) == 0)
+        return QString();
+    const QString withSuffix = path + QLatin1Char('.') + QLatin1String(themeFileSuffix);
+    return QFileInfo(withSuffix).isFile() ? withSuffix : QString();
 }
 
 // 11 R + 16 G + 5 B below 127 x 32: the grey value of the colour is below 127.
@@ -116,23 +74,60 @@ bool isDarkColour(const QColor& colour)
     return 11 * colour.red() + 16 * colour.green() + 5 * colour.blue() < 127 * 32;
 }
 
+// A theme that names only the design view's text colour means it for the grid
+// labels and the surfaces' text too.
+void applyCustomColours(QMap<QString, QColor> colours)
+{
+    if (colours.isEmpty())
+        return;
+    const auto text = colours.constFind(QStringLiteral("DesignViewText"));
+    if (text != colours.constEnd()) {
+        const QColor colour = *text;
+        for (const char* follower : {"DesignViewGridText", "SurfaceText"}) {
+            if (!colours.contains(QLatin1String(follower)))
+                colours.insert(QLatin1String(follower), colour);
+        }
+    }
+    for (auto entry = colours.constBegin(); entry != colours.constEnd(); ++entry)
+        setColor(entry.key(), entry.value());
+}
+
 } // namespace
+
+void setColor(const QString& name, const QColor& colour)
+{
+    if (!zok::setThemeColor(name, colour))
+        qDebug().noquote() << "theme::setColor: UNKNOWN COLOR NAME:" << name;
+}
 
 bool loadTheme(const QString& name)
 {
-    themeApplied = darkIconSet = darkTitleBar = isDark = false;
-    darkThemeActive = false;
-    if (name != QLatin1String("ZokDark"))
+    themeApplied = false;
+    QString path;
+    if (name == QLatin1String("ZokDark"))
+        path = QLatin1String(darkThemeResource);
+    else if (name == QLatin1String("ZokLight"))
         return false;
-    const QPalette palette = darkPalette();
-    setDarkThemeColours();
-    darkIconSet = true;
-    darkTitleBar = true;
-    darkThemeActive = darkTitleBar;
+    else
+        path = themeFilePath(name);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    ThemeFileParser parser(QApplication::palette());
+    parser.parseLines(file);
+    if (parser.darkTitleBar)
+        darkTitleBar = *parser.darkTitleBar;
+    if (parser.darkIconSet)
+        darkIconSet = *parser.darkIconSet;
+    applyCustomColours(parser.customColors);
+
     themeApplied = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(palette);
-    isDark = isDarkColour(palette.color(QPalette::Active, QPalette::Window));
+    QApplication::setPalette(parser.palette);
+    isDark = isDarkColour(parser.palette.color(QPalette::Active, QPalette::Window));
     return true;
 }
 

@@ -133,7 +133,8 @@ TEST_F(MainWindow, AFirstStartShowsTheUpdateQuestionOverANewDesign)
     auto* message = window->findChild<QLabel*>(QStringLiteral("labelNotificationMessage"));
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
-    EXPECT_EQ(message->text(), "Would you like Zok Sonoplexis to periodically check for updates?");
+    EXPECT_EQ(message->toolTip(), "Would you like Zok Sonoplexis to periodically check for updates?");
+    EXPECT_TRUE(message->text().startsWith("<span style=\"color:black;\">Would you like"));
     EXPECT_NE(window->updatePromptId(), -1);
     QStringList shownButtons;
     for (const char* name : {"pushButtonNotification1", "pushButtonNotification2", "pushButtonNotification3"}) {

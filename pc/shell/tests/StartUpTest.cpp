@@ -74,7 +74,13 @@ public:
             found->second(run);
     }
 
-    int run() { return runSonoplexis(this); }
+    // Each run starts from the theme state a fresh process has: the theme is loaded
+    // once per process, and a run before this one may have applied another.
+    int run()
+    {
+        theme::themeApplied = theme::darkTitleBar = theme::darkIconSet = theme::isDark = false;
+        return runSonoplexis(this);
+    }
 
     std::map<int, Step> onStartUp;
     std::map<int, Step> onShutDown;

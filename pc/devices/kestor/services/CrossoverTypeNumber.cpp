@@ -29,8 +29,6 @@ bool crossoverTypeNumber(const QString& response, const QString& slope, qint32& 
         number = linkwitzRiley[index];
     else if (response == QLatin1String("bessel"))
         number = bessel[index];
-    else
-        return false;
     return true;
 }
 

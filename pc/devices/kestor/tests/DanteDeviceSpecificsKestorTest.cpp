@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zok {
@@ -36,8 +37,8 @@ TEST(DanteDeviceSpecificsKestor, AwaitedWhileTheDirectLinkIsDownAndRebootedUnder
         {false, "Amp-3b", true, "Amp-3b"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.established << " '" << c.restartName << "'");
-        DanteDeviceSpecificsKestor kestor(3, 0x4B45, 0x4B31);
+        SCOPED_TRACE(::testing::Message() << c.established << " '" << c.restartName << "'");
+        DanteDeviceSpecificsKestor kestor(0x4B45, 0x4B31, 0);
         kestor.directLink.established = c.established;
         kestor.setDeviceName(QString::fromLatin1(c.restartName));
         const DanteDeviceSpecifics& asDante = kestor;
@@ -54,7 +55,7 @@ TEST(DanteDeviceSpecificsKestor, OutgoingBytesArePostedToTheConnectionManagerOnl
     const QMetaObject::Connection connection =
         QObject::connect(KestorConnectionManager::instance(), &KestorConnectionManager::postGUIMessage,
                          [&posted](const KestorConnectionManagerMessage& message) { posted.push_back(message); });
-    const DanteDeviceSpecificsKestor kestor(3, 0x4B45, 0x4B31);
+    const DanteDeviceSpecificsKestor kestor(0x4B45, 0x4B31, 0);
     std::function<void()> post;
     {
         quint8 bytes[3] = {1, 0, 255};
@@ -96,7 +97,7 @@ TEST(DanteDeviceSpecificsKestor, CreatorKnowsTheLineModelTextsAndMatchesTheMaker
     DanteDeviceSpecifics* made = creator.create(maker, packedAsciiCode("ORVO8"));
     auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(made);
     ASSERT_NE(kestor, nullptr);
-    EXPECT_EQ(kestor->modelId64(), packedAsciiCode("ORVO8"));
+    EXPECT_EQ(kestor->modelId(), packedAsciiCode("ORVO8"));
     EXPECT_EQ(kestor->amplifierChannels.size(), size_t(DanteDeviceSpecificsKestor::AmplifierChannelCount));
     made->destroy();
 }
@@ -112,10 +113,58 @@ TEST(DanteDeviceSpecificsKestor, EveryModelTextOfTheLineMakesSimulatedSpecificsO
         DanteDeviceSpecifics* made = creator.createSimulated(text + QStringLiteral("-A|4"));
         auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(made);
         ASSERT_NE(kestor, nullptr);
-        EXPECT_EQ(kestor->modelId64(), model);
+        EXPECT_EQ(kestor->modelId(), model);
         EXPECT_EQ(kestor->deviceNumber(), 4);
         made->destroy();
     }
+}
+
+// A device that announces the X variant of a model is made as that model,
+// remembering the variant; only the maker's id and the plain model texts are
+// the creator's own.
+TEST(DanteDeviceSpecificsKestor, AVariantIdIsMatchedAndMadeAsItsPlainModel)
+{
+    const quint64 maker = packedAsciiCode("ZOK");
+    DanteDeviceSpecificsKestor creator(0, 0, 0);
+    for (std::size_t i = 0; i < kestorModelIds.size(); ++i) {
+        const QString plain = modelText(kestorModelIds[i]);
+        SCOPED_TRACE(plain.toStdString());
+        ASSERT_TRUE(creator.matches(maker, kestorXModelIds[i]));
+        std::unique_ptr<DanteDeviceSpecifics, void (*)(DanteDeviceSpecifics*)> made(
+            creator.create(maker, kestorXModelIds[i]), [](DanteDeviceSpecifics* s) { s->destroy(); });
+        auto& kestor = dynamic_cast<DanteDeviceSpecificsKestor&>(*made);
+        EXPECT_EQ(kestor.modelId(), kestorModelIds[i]);
+        EXPECT_EQ(kestor.productName(), plain);
+        EXPECT_TRUE(kestor.variantModel);
+        EXPECT_EQ(kestor.manufacturerId(), maker);
+
+        EXPECT_TRUE(creator.matchesName(plain));
+        EXPECT_FALSE(creator.matchesName(modelText(kestorXModelIds[i])));
+        DanteDeviceSpecifics* byName = creator.createByName(plain);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(dynamic_cast<DanteDeviceSpecificsKestor&>(*byName).modelId(), kestorModelIds[i]);
+        EXPECT_FALSE(dynamic_cast<DanteDeviceSpecificsKestor&>(*byName).variantModel);
+        byName->destroy();
+    }
+    EXPECT_FALSE(creator.matches(packedAsciiCode("ZOKX"), kestorModelIds[0]));
+    EXPECT_EQ(creator.createByName(QStringLiteral("ORVO9")), nullptr);
+    EXPECT_EQ(creator.createByName(modelText(kestorXModelIds[0])), nullptr);
+    // Whatever the object was made with, it answers the maker's id.
+    EXPECT_EQ(DanteDeviceSpecificsKestor(0x4B45, kestorModelIds[0], 0).manufacturerId(), maker);
+}
+
+TEST(DanteDeviceSpecificsKestor, TwoModelsKeepTheirNeighboursAndOneInputTypeHasNoMeterFlag)
+{
+    for (std::size_t i = 0; i < kestorModelIds.size(); ++i) {
+        DanteDeviceSpecificsKestor kestor(packedAsciiCode("ZOK"), kestorModelIds[i], 0);
+        const bool unmirrored = i + 1 == 6 || i + 1 == 14;
+        EXPECT_EQ(kestor.suppressesNeighbourMirroring(), unmirrored) << i + 1;
+        EXPECT_EQ(kestor.isSubwoofer(), unmirrored) << i + 1;
+    }
+    DanteDeviceSpecificsKestor kestor(packedAsciiCode("ZOK"), kestorModelIds[0], 0);
+    for (int type = 0; type <= 4; ++type)
+        EXPECT_EQ(kestor.supportsInputType(type), type != 2) << type;
+    EXPECT_TRUE(kestor.supportsMetering());
 }
 
 } // namespace

@@ -1,9 +1,18 @@
 #include "shell/services/SonoplexisStatusBar.h"
 #include "shell/services/Theme.h"
+#include "core/TextFunctions.h"
+#include "resources/Resources.h"
 #include "testing/TestSupport.h"
+#include "win/Dwm.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,12 +104,107 @@ TEST_F(StatusBarTasks, WorkerThreadsBeginUpdateAndEndTasks)
 
 TEST(StatusBarLook, AnAppliedThemeColoursTheBar)
 {
-    theme::loadTheme(QStringLiteral("ZokDark"));
+    initSonoplexisResources();
+    const QPalette palette = QApplication::palette();
+    const QString style = QApplication::style()->objectName();
+    ASSERT_TRUE(theme::loadTheme(QStringLiteral("ZokDark")));
     const SonoplexisStatusBar themed;
     EXPECT_EQ(themed.styleSheet(), "QStatusBar{background-color:rgb(42,65,90);color:rgb(235,235,235)}");
+    EXPECT_TRUE(themed.findChild<QProgressBar*>()->styleSheet().startsWith("QProgressBar{background-color:palette(base);"));
     theme::loadTheme(QStringLiteral("ZokLight"));
     const SonoplexisStatusBar plain;
     EXPECT_TRUE(plain.styleSheet().isEmpty());
+    EXPECT_TRUE(plain.findChild<QProgressBar*>()->styleSheet().isEmpty());
+    theme::darkTitleBar = theme::darkIconSet = theme::isDark = false;
+    QApplication::setStyle(style);
+    QApplication::setPalette(palette);
+}
+
+class StatusBarProblems : public ::testing::Test
+{
+protected:
+    StatusBarProblems()
+    {
+        initSonoplexisResources();
+        bar.resize(600, 28);
+        bar.show();
+    }
+    // The warnings button is made before the errors button.
+    QPushButton* warningsButton() { return bar.findChildren<QPushButton*>().at(0); }
+    QPushButton* errorsButton() { return bar.findChildren<QPushButton*>().at(1); }
+
+    // Clicks the button and reads the pop-up it opens, then closes it.
+    void readPopup(QPushButton* button)
+    {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            popupTitle = box->windowTitle();
+            popupText = box->text();
+            popupWindow = box->winId();
+            EXPECT_EQ(box->iconPixmap().size(), QSize(64, 64));
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    SonoplexisStatusBar bar;
+    QString popupTitle;
+    QString popupText;
+    quintptr popupWindow = 0;
+};
+
+TEST_F(StatusBarProblems, OneButtonShowsEveryProblemErrorsFirst)
+{
+    EXPECT_FALSE(warningsButton()->isVisible());
+    EXPECT_FALSE(errorsButton()->isVisible());
+    EXPECT_EQ(bar.addWarning("  first warning"), 0);
+    EXPECT_TRUE(warningsButton()->isVisible());
+    EXPECT_EQ(bar.addError("the error"), 0);
+    EXPECT_EQ(bar.addWarning("second warning  "), 1);
+    EXPECT_TRUE(errorsButton()->isVisible());
+    EXPECT_FALSE(warningsButton()->isVisible());
+    EXPECT_EQ(errorsButton()->toolTip(), "the error\n  first warning\nsecond warning");
+    EXPECT_EQ(errorsButton()->iconSize(), QSize(24, 24));
+    EXPECT_TRUE(errorsButton()->isFlat());
+
+    bar.removeProblem(SonoplexisStatusBar::ErrorProblem, 0);
+    EXPECT_FALSE(errorsButton()->isVisible());
+    EXPECT_TRUE(warningsButton()->isVisible());
+    EXPECT_EQ(warningsButton()->toolTip(), "first warning\nsecond warning");
+    // Unknown kinds and keys change nothing; keys are not reused.
+    bar.removeProblem(2, 0);
+    bar.removeProblem(SonoplexisStatusBar::ErrorProblem, 0);
+    EXPECT_EQ(bar.addError("another"), 1);
+    bar.removeProblem(SonoplexisStatusBar::ErrorProblem, 1);
+    bar.removeProblem(SonoplexisStatusBar::WarningProblem, 0);
+    bar.removeProblem(SonoplexisStatusBar::WarningProblem, 1);
+    EXPECT_FALSE(warningsButton()->isVisible());
+    EXPECT_FALSE(errorsButton()->isVisible());
+}
+
+TEST_F(StatusBarProblems, ThePopupGroupsTextsUnderTheirHeadlines)
+{
+    bar.addError("<b>H</b>one");
+    bar.addError("<b>H</b>two");
+    bar.addError("<b>Other</b>three");
+    bar.addWarning("plain warning");
+    theme::darkTitleBar = true;
+    win::clearDwmAttributeCalls();
+    readPopup(errorsButton());
+    theme::darkTitleBar = false;
+    EXPECT_EQ(popupTitle, "Errors and Warnings");
+    const QString windowText = colorToRgbString(QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(popupText, "<span style=\"color:" + windowText + ";\"><h3>Errors</h3><dl><dt><b>H</b></dt><dd>one</dd>"
+                         "<dd>two</dd></dl><dl><dt><b>Other</b></dt><dd>three</dd></dl>"
+                         "<h3>Warnings</h3><dd>plain warning</dd></dl></span>");
+    ASSERT_EQ(win::dwmAttributeCalls().size(), 1u);
+    EXPECT_EQ(win::dwmAttributeCalls()[0].window, popupWindow);
+
+    for (int key = 0; key < 3; ++key)
+        bar.removeProblem(SonoplexisStatusBar::ErrorProblem, key);
+    readPopup(warningsButton());
+    EXPECT_EQ(popupTitle, "Warnings");
 }
 
 } // namespace

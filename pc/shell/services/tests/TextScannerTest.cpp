@@ -64,4 +64,35 @@ TEST(TextScanner, ReadsANumberAfterAcceptedCharacters)
     EXPECT_EQ(to, 3);
 }
 
+TEST(TextScanner, ReadsWhiteSpaceIdentifiersWordsAndUnsignedNumbers)
+{
+    TextScanner scanner(" \t Window_2 9rgb 0042 4294967295 99999999999 x");
+    scanner.skipWhitespace();
+    EXPECT_EQ(scanner.position(), 3);
+    EXPECT_EQ(scanner.readIdentifier(), "Window_2");
+    scanner.skipWhitespace();
+    // An identifier starts with a letter; a word may start with a digit.
+    EXPECT_EQ(scanner.readIdentifier(), "");
+    EXPECT_EQ(scanner.position(), 12);
+    EXPECT_EQ(scanner.readWord(), "9rgb");
+    scanner.skipWhitespace();
+    EXPECT_EQ(scanner.readUnsigned(), 42u);
+    scanner.skipWhitespace();
+    EXPECT_EQ(scanner.readUnsigned(), 4294967295u);
+    scanner.skipWhitespace();
+    // Past the largest value: the largest, and every digit is consumed.
+    EXPECT_EQ(scanner.readUnsigned(), 4294967295u);
+    EXPECT_EQ(scanner.peek(), QLatin1Char(' '));
+    scanner.skipWhitespace();
+    EXPECT_EQ(scanner.readUnsigned(), 0u);
+    EXPECT_EQ(scanner.peek(), QLatin1Char('x'));
+    scanner.advance();
+    EXPECT_TRUE(scanner.atEnd());
+    EXPECT_TRUE(scanner.peek().isNull());
+    scanner.advance();
+    scanner.skipWhitespace();
+    EXPECT_EQ(scanner.readIdentifier(), "");
+    EXPECT_EQ(scanner.position(), scanner.length());
+}
+
 } // namespace

@@ -1,10 +1,6 @@
 #include "shell/services/Theme.h"
 
 #include "core/ShellState.h"
-#include "core/ThemeColors.h"
-
-#include <QApplication>
-#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -22,29 +18,47 @@ TEST(Theme, TheNameTablesGiveTheQtRolesAndTheThemeColourIndexes)
     EXPECT_EQ(theme::colorNames.value("StatusBarText"), 9);
 }
 
-TEST(Theme, LightKeepsThePlatformLookAndDarkAppliesItsPaletteAndFlags)
+TEST(Theme, ImagePathsFollowTheIconSet)
 {
-    const QPalette before = QApplication::palette();
-    const QString style = QApplication::style()->objectName();
-    EXPECT_FALSE(theme::loadTheme("ZokLight"));
-    EXPECT_FALSE(theme::themeApplied || theme::darkTitleBar || theme::isDark);
-    EXPECT_EQ(QApplication::palette(), before);
-    EXPECT_FALSE(theme::loadTheme("SomeThemeFile"));
+    const struct {
+        const char* name;
+        const char* light;
+        const char* dark;
+    } rows[] = {
+        {"undo", ":/images/cclockwise-black.png", ":/images/cclockwise-white.png"},
+        {"front-view", ":/images/yz.png", ":/images/yz-white.png"},
+        {"zoom-in", ":/images/zoom-in-black.png", ":/images/zoom-in-white.png"},
+        {"hide-all-NA-surfaces", ":/images/hide-all-NA-surfaces-black.png", ":/images/hide-all-NA-surfaces-white.png"},
+        {"edit", ":/images/pencil.png", ":/images/pencil.png"},
+        {"side-view", ":/images/xz_side.png", ":/images/xz_side-white.png"},
+        // Outside the table: the name as an image, whatever the icon set.
+        {"foo", ":/images/foo.png", ":/images/foo.png"},
+        {"x.png", ":/images/x.png", ":/images/x.png"},
+        {"x.PNG", ":/images/x.PNG.png", ":/images/x.PNG.png"},
+        {"Undo", ":/images/Undo.png", ":/images/Undo.png"},
+        {":/a", ":/a", ":/a"},
+        {"", "", ""},
+    };
+    for (const auto& row : rows) {
+        theme::darkIconSet = false;
+        EXPECT_EQ(theme::imagePath(row.name), row.light) << row.name;
+        theme::darkIconSet = true;
+        EXPECT_EQ(theme::imagePath(row.name), row.dark) << row.name;
+    }
+    theme::darkIconSet = false;
+}
 
-    ASSERT_TRUE(theme::loadTheme("ZokDark"));
-    EXPECT_TRUE(theme::themeApplied);
-    EXPECT_TRUE(theme::darkTitleBar);
-    EXPECT_TRUE(theme::isDark);
-    EXPECT_TRUE(darkThemeActive);
-    EXPECT_EQ(QApplication::style()->objectName(), "fusion");
-    const QPalette dark = QApplication::palette();
-    EXPECT_EQ(dark.color(QPalette::Active, QPalette::Window), QColor(48, 48, 48));
-    EXPECT_EQ(dark.color(QPalette::Disabled, QPalette::WindowText), QColor(127, 127, 127));
-    EXPECT_EQ(dark.color(QPalette::Inactive, QPalette::Button), QColor(40, 40, 40));
-    EXPECT_EQ(zok::themeColor("NetworkView"), QColor(32, 32, 32));
-
-    QApplication::setStyle(style);
-    QApplication::setPalette(before);
+TEST(Theme, CheckBoxImagesTakeTheLargeSizeFrom120Dpi)
+{
+    const int saved = screenLogicalDpi;
+    for (const auto& [dpi, path] : {std::pair{96, ":/images/checkbox/check-checked-s13.png"},
+                                    std::pair{119, ":/images/checkbox/check-checked-s13.png"},
+                                    std::pair{120, ":/images/checkbox/check-checked-s20.png"},
+                                    std::pair{144, ":/images/checkbox/check-checked-s20.png"}}) {
+        screenLogicalDpi = dpi;
+        EXPECT_EQ(theme::checkboxImagePath("check-checked"), path) << dpi;
+    }
+    screenLogicalDpi = saved;
 }
 
 } // namespace

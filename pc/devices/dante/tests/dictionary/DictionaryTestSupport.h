@@ -1,30 +1,13 @@
 #pragma once
 
-#include "core/WorkspaceSettings.h"
-#include "definitions/DefinitionLibrary.h"
+#include "devices/dante/tests/dictionary/ProductPackageSupport.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 namespace zok::dictionarytest {
-
-// The folder the definition library loads its packages from.
-inline QString dataFolder()
-{
-    return QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
-}
-
-// No library, and no package in its folder.
-inline void clearLibrary()
-{
-    DefinitionLibrary::deleteInstance();
-    QDir data(dataFolder());
-    for (const QString& file : data.entryList({"*.zokdf"}, QDir::Files))
-        data.remove(file);
-}
 
 // The demo packages of the fixture script, written into the library's folder.
 inline void writeDemoPackages()

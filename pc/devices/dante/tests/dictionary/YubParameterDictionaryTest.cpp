@@ -52,23 +52,6 @@ QString dictionaryXml(const QString& extraSegment = {}, const char* freqDefault 
            + "</Device></LoudspeakerDefinitions>";
 }
 
-void writeProduct(const QString& ident, const QString& parameters, const QString& offsets = {})
-{
-    QString network = "<param_file_v2 type='ZOK'>parameters.xml</param_file_v2>";
-    std::vector<zipkit::testing::TestEntry> entries;
-    if (!offsets.isNull()) {
-        network += "<offset_file>offsets.txt</offset_file>";
-        entries.emplace_back("offsets.txt", offsets.toStdString());
-    }
-    const QString definition = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><zokdf status='release'><item>"
-                                              "<ident>%1</ident>%2<network_data>%3</network_data></item></zokdf>")
-                                   .arg(ident, zok::testing::boxGeometry(), network);
-    entries.emplace_back("definition.xml", definition.toStdString());
-    entries.emplace_back("parameters.xml", parameters.toStdString());
-    zipkit::testing::writeFile(QDir(dataFolder()).filePath(ident + ".zokdf").toStdString(),
-                               zipkit::testing::buildZip(entries));
-}
-
 class YubParameterDictionary : public ::testing::Test
 {
 protected:

@@ -187,7 +187,7 @@ TEST_F(ManagerTest, KestorDevicesGetTheirBytesOverTheDirectLink)
 {
     acceptRecords();
     DanteDevice* device = addLiveDevice(QStringLiteral("Amp-3"));
-    const DanteDeviceSpecificsKestor prototype(3, 0x4B45, 0x4B31);
+    const DanteDeviceSpecificsKestor prototype(0x4B45, 0x4B31, 0);
     device->setSpecifics(&prototype);
 
     std::vector<KestorConnectionManagerMessage> posted;
@@ -209,7 +209,7 @@ TEST_F(ManagerTest, KestorRebootGoesToTheNameTheDeviceCameBackUnder)
 {
     acceptRecords();
     DanteDevice* device = addLiveDevice(QStringLiteral("Amp-3"));
-    const DanteDeviceSpecificsKestor prototype(3, 0x4B45, 0x4B31);
+    const DanteDeviceSpecificsKestor prototype(0x4B45, 0x4B31, 0);
     device->setSpecifics(&prototype);
     auto* kestor = static_cast<DanteDeviceSpecificsKestor*>(device->specifics());
     kestor->setDeviceName(QStringLiteral("Amp-3-restarted"));

@@ -147,8 +147,8 @@ TEST(SimulatedDeviceList, CellNamesChooseTheSpecificsAndRotationsTurnTheNeighbou
         auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(named(devices, expected.name)->specifics());
         ASSERT_NE(kestor, nullptr);
         EXPECT_EQ(kestor->deviceNumber(), expected.number);
-        EXPECT_EQ(kestor->manufacturerId64(), packedAsciiCode("ZOK"));
-        EXPECT_EQ(kestor->modelId64(), packedAsciiCode(expected.model));
+        EXPECT_EQ(kestor->manufacturerId(), packedAsciiCode("ZOK"));
+        EXPECT_EQ(kestor->modelId(), packedAsciiCode(expected.model));
     }
     // A model family with a model the line does not have, and no match.
     EXPECT_EQ(named(devices, "BREX9")->specifics(), nullptr);

@@ -243,7 +243,7 @@ TEST_F(DanteTableTest, AKestorDeviceBackUnderANewNameIsRecordedInTheRenameMap)
     const quint64 kestorModel = packedAsciiCode("KTEST");
     browse(QStringLiteral("Kestor-1"), macText(0x31));
     browse(QStringLiteral("Kestor-2"), macText(0x32));
-    DanteDeviceSpecificsKestor kestor(1, packedAsciiCode("KESTOR"), kestorModel);
+    DanteDeviceSpecificsKestor kestor(packedAsciiCode("KESTOR"), kestorModel, 0);
     manager->getDevice(QStringLiteral("Kestor-1"))->setSpecifics(&kestor);
     kestor.directLink.established = true;
     manager->getDevice(QStringLiteral("Kestor-2"))->setSpecifics(&kestor);

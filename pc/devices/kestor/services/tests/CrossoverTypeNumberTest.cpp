@@ -28,17 +28,27 @@ TEST(CrossoverTypeNumber, ResponseAndSlopeGiveTheTypeOfTheTable)
     }
 }
 
-TEST(CrossoverTypeNumber, PairsThatNameNoTypeLeaveTheNumber)
+TEST(CrossoverTypeNumber, SlopesThatNameNoTypeLeaveTheNumber)
 {
-    const char* const slopes[] = {"slope_54", "slope_06", "slope_20", "slope_1x", "slope_24 ", "Slope_24", ""};
+    // Seven characters other than "slope_6" name no slope either.
+    const char* const slopes[] = {"slope_54", "slope_06", "slope_20", "slope_1x", "slope_24 ",
+                                  "Slope_24", "slope_5",  "slope_9",  ""};
     for (const char* slope : slopes) {
         qint32 number = -5;
         EXPECT_FALSE(crossoverTypeNumber("butterworth", slope, number)) << slope;
         EXPECT_EQ(number, -5);
     }
-    qint32 number = -5;
-    EXPECT_FALSE(crossoverTypeNumber("Butterworth", "slope_24", number));
-    EXPECT_EQ(number, -5);
+}
+
+// A valid slope with a response the table does not list is accepted and keeps
+// the caller's number; a response is matched exactly, with case.
+TEST(CrossoverTypeNumber, AnUnlistedResponseOfAValidSlopeKeepsTheNumber)
+{
+    for (const char* response : {"Butterworth", "chebyshev", ""}) {
+        qint32 number = -5;
+        EXPECT_TRUE(crossoverTypeNumber(response, "slope_24", number)) << response;
+        EXPECT_EQ(number, -5) << response;
+    }
 }
 
 } // namespace

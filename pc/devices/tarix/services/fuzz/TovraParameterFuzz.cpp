@@ -1,9 +1,12 @@
 // The parameter definitions of a Tarix device, as a definition package's network
-// data names them: UTF-8 text.
+// data names them: UTF-8 text. What a load gives is walked as the device layer
+// walks it.
 
 #include "devices/tarix/services/TovraParameterXML.h"
 
 #include <QLoggingCategory>
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -11,6 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool quiet = (QLoggingCategory::setFilterRules("*.debug=false"), true);
     (void)quiet;
     zok::TovraParameterXML parameters;
-    parameters.read(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    if (!parameters.load(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(size))))
+        return 0;
+    for (int number = 0; number < parameters.parameters().size(); ++number) {
+        int object = 0;
+        int methodIndex = 0;
+        int dataType = 0;
+        if (!parameters.paramAt(number, object, methodIndex, dataType) ||
+            parameters.indexOf(object, methodIndex, dataType) < 0)
+            std::abort();
+    }
+    for (const zok::TarixSegmentDef& segment : parameters.segments()) {
+        for (const zok::TarixChannelDef& channel : segment.channels)
+            parameters.findChannel(channel.name, segment.name);
+    }
     return 0;
 }

@@ -1,0 +1,7 @@
+#include "devices/quembra/vospa/VospaLogging.h"
+
+namespace zok {
+
+Q_LOGGING_CATEGORY(vospaLog, "sonoplexis.vospa", QtWarningMsg)
+
+} // namespace zok
