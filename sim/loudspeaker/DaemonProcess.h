@@ -30,7 +30,12 @@ public:
     int exitStatus();
     // Sends a signal and waits for the process to end.
     void kill(int signal);
-    const std::string& printed() const { return printed_; }
+    // Everything the daemon printed so far.
+    const std::string& printed()
+    {
+        readNew();
+        return printed_;
+    }
 
 private:
     // How often a wait looks at the console again.
