@@ -65,6 +65,9 @@ configure() {
 }
 
 build() {
+    if [ "$tsan" = ON ]; then
+        install_packages "$root/tools/tsan-packages.txt"
+    fi
     configure "$build_dir" -DSONOPLEXIS_SANITIZE="$sanitize" -DSONOPLEXIS_SANITIZE_THREAD="$tsan"
     if [ "$tsan" = ON ]; then
         cmake --build "$build_dir" -j "$(nproc)" --target thread-tests
@@ -105,8 +108,9 @@ fuzz() {
 }
 
 # Options of 'test': --all adds the slow tests; --sanitize builds and tests with the
-# sanitizers in a folder of its own, beside the normal one; --tsan builds and runs
-# the programs marked THREADS with the thread sanitizer, in a folder of its own.
+# sanitizers in a folder of its own, beside the normal one; --tsan builds the
+# programs marked THREADS with the thread sanitizer, in a folder of its own, and
+# runs their tests.
 labels=(-LE slow)
 test_options() {
     local option
@@ -120,21 +124,24 @@ test_options() {
     done
 }
 
-# The programs that run work on several threads at once, under the thread
-# sanitizer: the first data race fails the program. The parallel loops of the
-# engine run on one thread there, since the sanitizer does not see the OpenMP
-# runtime's own synchronisation; the tests make their threads themselves. Qt and
-# the C library are not built with the sanitizer and lock with means it cannot see
-# (Qt's futex mutexes, the C library's time-zone lock), so what their own code
-# touches is left out; every access our code makes is checked.
+# The tests of the programs whose code starts threads, under the thread
+# sanitizer: the first data race fails the test, in the daemons and peers a test
+# starts as well. The parallel loops of the engine run on two threads, on LLVM's
+# OpenMP runtime with its archer tool, which tells the sanitizer of the runtime's
+# own synchronisation; its critical sections take plain futex locks there, as
+# the default queuing ones fail in the runtime's calls for GCC's code when two
+# teams meet in one. Qt and the C library are not built with the sanitizer and
+# lock with means it cannot see (Qt's futex mutexes, the C library's time-zone
+# lock), so what their own code touches is left out; every access our code
+# makes is checked, and the test programs tell the sanitizer what Qt's locks
+# order (pc/testing/SanitizerLocks.cpp). A request too large to allocate fails
+# as it does without the sanitizer.
 run_thread_tests() {
-    local program
-    while read -r program; do
-        [ -n "$program" ] || continue
-        echo "dev.sh: $program under ThreadSanitizer"
-        OMP_NUM_THREADS=1 LC_ALL=C.UTF-8 \
-            TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" "$program"
-    done < "$build_dir/thread-tests.txt"
+    local tool
+    tool=$(sed -n 's/^SONOPLEXIS_TSAN_OPENMP_TOOL:FILEPATH=//p' "$build_dir/CMakeCache.txt")
+    OMP_NUM_THREADS=2 OMP_TOOL_LIBRARIES=$tool \
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:allocator_may_return_null=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" \
+        ctest --test-dir "$build_dir" -L threads "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
 }
 
 run_tests() {

@@ -5,14 +5,18 @@ include(GoogleTest)
 # the product's optimisation and debug information. The file names that test failures
 # print are relative to the tree, so that a clone elsewhere compiles the same text and
 # ccache can reuse it.
+# Under the thread sanitizer they carry definitions of Qt's locking calls that tell
+# the sanitizer what orders threads (pc/testing/SanitizerLocks.cpp).
 function(sonoplexis_test_program target)
     target_compile_options(${target} PRIVATE
         "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1;-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
+    if(SONOPLEXIS_SANITIZE_THREAD)
+        target_link_libraries(${target} PRIVATE pc_testing_tsan)
+    endif()
 endfunction()
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS] [XVFB])
-# THREADS marks a program whose tests run work on several threads at once;
-# ./dev.sh test --tsan builds and runs only those, under ThreadSanitizer.
+# THREADS marks a program whose code starts threads (see sonoplexis_thread_tests).
 # Every test runs in the C locale (the shared test main picks the offscreen Qt
 # platform unless one is set); the tests that
 # GERMAN_FILTER selects run a second time under de_DE.UTF-8, where the decimal
@@ -42,10 +46,17 @@ function(sonoplexis_add_gtest target)
             env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24")
         set(extra_properties RESOURCE_LOCK xvfb)
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS
         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8 ${extra_properties})
     if(T_THREADS)
-        set_property(GLOBAL APPEND PROPERTY SONOPLEXIS_THREAD_TESTS ${target})
+        sonoplexis_thread_tests(${target})
+        # A second label cannot pass through the discovery's properties, which
+        # split every list: a file read after the discovered tests adds it.
+        set(labelling "${CMAKE_CURRENT_BINARY_DIR}/${target}_threads.cmake")
+        file(WRITE "${labelling}" "if(${target}_TESTS)\n"
+            "    set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${T_LABELS};threads\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labelling}")
     endif()
     if(T_GERMAN_FILTER)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -54,15 +65,15 @@ function(sonoplexis_add_gtest target)
     endif()
 endfunction()
 
-# The programs marked THREADS: a target that builds them alone, and a list of
-# their files, one a line, which ./dev.sh test --tsan runs.
-function(sonoplexis_write_thread_tests file)
+# sonoplexis_thread_tests(<target>...): test programs whose code starts threads.
+# ./dev.sh test --tsan builds them (target thread-tests) with ThreadSanitizer and
+# runs their tests, which carry the label "threads" (tests added by hand take it
+# themselves), through ctest.
+function(sonoplexis_thread_tests)
+    set_property(GLOBAL APPEND PROPERTY SONOPLEXIS_THREAD_TESTS ${ARGN})
+endfunction()
+
+function(sonoplexis_add_thread_tests_target)
     get_property(targets GLOBAL PROPERTY SONOPLEXIS_THREAD_TESTS)
     add_custom_target(thread-tests DEPENDS ${targets})
-    set(lines "")
-    foreach(target IN LISTS targets)
-        list(APPEND lines "$<TARGET_FILE:${target}>")
-    endforeach()
-    list(JOIN lines "\n" text)
-    file(GENERATE OUTPUT "${file}" CONTENT "${text}\n")
 endfunction()

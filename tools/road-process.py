@@ -234,6 +234,10 @@ def main():
             parser.error("start needs a program")
         if options.fresh:
             empty(options.base)
+        # A start of a name whose process still runs (a set-up run again, as
+        # ctest's --repeat does) replaces it: its record would be overwritten
+        # and the process left running where no cleanup finds it.
+        stop(options.base, options.name, signal.SIGTERM, 5)
         result = launch(options.base, options.name, {"program": program, "env": options.env, "ready": options.ready},
                         options.timeout)
         if options.fresh and result == 0:

@@ -2,6 +2,7 @@
 
 #include "bridge/Bridge.h"
 #include "bridge/BridgeLocal.h"
+#include "bridge/VelmaricExchanges.h"
 #include "platform/PlatRoot.h"
 
 #include <coap3/coap.h>
@@ -134,6 +135,7 @@ void velmaric_follow_address(coap_context_t* context, VelmaricListener* listener
 void velmaric_serve(coap_context_t* context, VelmaricListener* listener, uint32_t generation)
 {
     VelmaricApiResources resources = {nullptr, nullptr};
+    velmaric_exchanges_clear();
     velmaric_api_add_resources(context, &resources);
     bridge_log("VelmaricAPI: Thread started\n");
     // Every thread counts its periods from its own start.

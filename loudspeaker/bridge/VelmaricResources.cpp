@@ -2,6 +2,7 @@
 
 #include "bridge/Bridge.h"
 #include "bridge/BridgeLocal.h"
+#include "bridge/VelmaricExchanges.h"
 
 #include <coap3/coap.h>
 
@@ -253,12 +254,16 @@ coap_resource_t* velmaric_resource(coap_context_t* context, const char* path, co
 
 void velmaric_api_add_resources(coap_context_t* context, VelmaricApiResources* resources)
 {
-    velmaric_resource(context, "param/input/1/source", hnd_get_source, hnd_put_source, false);
-    velmaric_resource(context, "param/input/1/gain", hnd_get_gain, hnd_put_gain, false);
-    velmaric_resource(context, "param/input/1/mute", hnd_get_mute, hnd_put_mute, false);
-    velmaric_resource(context, "action/preset", hnd_get_preset, hnd_put_preset, false);
-    velmaric_resource(context, "action/identify", nullptr, hnd_put_identify, false);
-    velmaric_resource(context, "action/ping", nullptr, hnd_put_ping, false);
+    // The observed resources answer at once from the module's tables, and
+    // their notifications run the handler again on the first request: they
+    // stay outside the guard against copies.
+    velmaric_resource(context, "param/input/1/source", velmaric_once<hnd_get_source>, velmaric_once<hnd_put_source>,
+                      false);
+    velmaric_resource(context, "param/input/1/gain", velmaric_once<hnd_get_gain>, velmaric_once<hnd_put_gain>, false);
+    velmaric_resource(context, "param/input/1/mute", velmaric_once<hnd_get_mute>, velmaric_once<hnd_put_mute>, false);
+    velmaric_resource(context, "action/preset", velmaric_once<hnd_get_preset>, velmaric_once<hnd_put_preset>, false);
+    velmaric_resource(context, "action/identify", nullptr, velmaric_once<hnd_put_identify>, false);
+    velmaric_resource(context, "action/ping", nullptr, velmaric_once<hnd_put_ping>, false);
     resources->diagnostics = velmaric_resource(context, "status/diagnostics", hnd_get_diagnostics, nullptr, true);
     resources->inputMeter = velmaric_resource(context, "status/input_meter", hnd_get_input_meter, nullptr, true);
 }

@@ -5,16 +5,22 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <pthread.h>
 #include <sys/wait.h>
 
 namespace {
 
-std::atomic<bool> main_systemCallActive{false};
-std::atomic<pid_t> main_systemCallChild{0};
+// A kill lets the next command start while the worker of the killed one is
+// still ending, so the worker's child, the kill count and the active flag
+// change together under one lock: an abandoned worker never publishes its
+// child over its successor's, nor clears the successor's child or flag.
+std::mutex main_systemCallLock;
+bool main_systemCallActive = false;
+pid_t main_systemCallChild = 0;
 // Counts the kills, so that a worker whose command was abandoned neither
 // runs it nor clears the flag of the worker that came after it.
-std::atomic<unsigned> main_systemCallKills{0};
+unsigned main_systemCallKills = 0;
 std::atomic<int> main_systemCallWorkers{0};
 
 struct MainSystemCallJob {
@@ -40,13 +46,18 @@ int main_RunCommand(const char* command, const unsigned* job)
     pid_t child;
     if (PLAT_ShellStart(command, &child)) {
         if (job) {
-            main_systemCallChild = child;
-            if (*job != main_systemCallKills)
+            std::lock_guard<std::mutex> lock(main_systemCallLock);
+            if (*job == main_systemCallKills)
+                main_systemCallChild = child;
+            else
                 PLAT_ShellKill(child);
         }
         status = PLAT_ShellWait(child);
-        if (job)
-            main_systemCallChild = 0;
+        if (job) {
+            std::lock_guard<std::mutex> lock(main_systemCallLock);
+            if (main_systemCallChild == child)
+                main_systemCallChild = 0;
+        }
     }
     return main_Outcome(command, status);
 }
@@ -56,6 +67,7 @@ void main_SystemCallWork(const char* command, unsigned job)
     std::printf("main_SystemCall_Run: %s\n", command);
     main_RunCommand(command, &job);
     std::printf("main_SystemCall_Run: Done\n");
+    std::lock_guard<std::mutex> lock(main_systemCallLock);
     if (job == main_systemCallKills)
         main_systemCallActive = false;
 }
@@ -73,6 +85,7 @@ void* main_SystemCallThread(void* argument)
 
 bool MAIN_SystemCallActive(void)
 {
+    std::lock_guard<std::mutex> lock(main_systemCallLock);
     return main_systemCallActive;
 }
 
@@ -112,22 +125,29 @@ int MAIN_DoSystemCallContained(const char* command, unsigned limitMs)
 
 int MAIN_DoSystemCallNonBlocking(const char* command)
 {
-    bool idle = false;
-    if (!main_systemCallActive.compare_exchange_strong(idle, true)) {
-        std::printf("MAIN_DoSystemCallNonBlocking: failed, active thread already\n");
-        return 0;
-    }
     MainSystemCallJob* job = new MainSystemCallJob;
     std::snprintf(job->command, sizeof job->command, "%s", command);
-    job->job = main_systemCallKills;
+    {
+        std::lock_guard<std::mutex> lock(main_systemCallLock);
+        if (main_systemCallActive) {
+            delete job;
+            std::printf("MAIN_DoSystemCallNonBlocking: failed, active thread already\n");
+            return 0;
+        }
+        main_systemCallActive = true;
+        job->job = main_systemCallKills;
+    }
     pthread_t thread;
     ++main_systemCallWorkers;
     int code = pthread_create(&thread, nullptr, main_SystemCallThread, job);
     if (code != 0) {
         --main_systemCallWorkers;
+        unsigned number = job->job;
         delete job;
         std::printf("MAIN_DoSystemCallNonBlocking: CreateThread returned code %d\n", code);
-        main_systemCallActive = false;
+        std::lock_guard<std::mutex> lock(main_systemCallLock);
+        if (number == main_systemCallKills)
+            main_systemCallActive = false;
         return 0;
     }
     pthread_detach(thread);
@@ -136,12 +156,19 @@ int MAIN_DoSystemCallNonBlocking(const char* command)
 
 void main_SystemCall_Run(const char* command)
 {
-    main_SystemCallWork(command, main_systemCallKills);
+    unsigned job;
+    {
+        std::lock_guard<std::mutex> lock(main_systemCallLock);
+        job = main_systemCallKills;
+    }
+    main_SystemCallWork(command, job);
 }
 
 void MAIN_DoSystemCallKill(void)
 {
+    std::lock_guard<std::mutex> lock(main_systemCallLock);
     ++main_systemCallKills;
     PLAT_ShellKill(main_systemCallChild);
+    main_systemCallChild = 0;
     main_systemCallActive = false;
 }

@@ -58,7 +58,8 @@ void mandolin_ConnectStep(PortDesc* port)
 
 uint32_t mandolin_LabelAnswer(uint32_t* words)
 {
-    const uint32_t* label = PRM_SystemLabel();
+    uint32_t label[PRM_LABEL_WORDS];
+    PRM_SystemLabel(label);
     uint32_t count = 0;
     while (count < PRM_LABEL_WORDS) {
         words[1 + count] = label[count];

@@ -26,6 +26,8 @@ enum {
 
 // What was last handed to the disk, and which file and generation it went to.
 uint32_t prm_written[PRM_STATE_WORDS];
+// Current-state file 0 as read at start-up.
+uint32_t prm_read[PRM_STATE_WORDS];
 uint32_t prm_lastIndex = 0;
 uint32_t prm_lastGeneration = 0;
 
@@ -119,18 +121,20 @@ bool prm_CurrentStateFileRead(uint32_t index, uint32_t* image, uint32_t* generat
 
 // Neither file could be used: the state starts again from the factory
 // defaults and both files are written from it.
-void prm_CurrentStateRebuild(uint32_t* live)
+void prm_CurrentStateRebuild(void)
 {
     std::printf("PRM_CurrentStateRead: CurrentRead Neither file 0 or 1 is good\r\n");
     std::printf("PRM_CurrentStateRead: Setting defaults\r\n");
-    std::memset(live, 0, sizeof(uint32_t) * PRM_STATE_APPLICATION_BASE);
+    for (uint32_t index = 0; index < PRM_STATE_APPLICATION_BASE; ++index)
+        prm_StateWordSet(index, 0);
     prm_StateSetDefaults();
     if (!PRM_FactoryDefaultsRead()) {
         std::printf("PRM_CurrentStateRead: Restoring defaults from tables and saving Factory Snapshot\r\n");
         prm_StateSetDefaults();
-        prm_SnapshotStoreWrite(0, live + PRM_STATE_APPLICATION_BASE + 1, PRM_SNAPSHOT_WORDS);
+        prm_StateWordsGet(0, PRM_STATE_WORDS, prm_written);
+        prm_SnapshotStoreWrite(0, prm_written + PRM_STATE_APPLICATION_BASE + 1, PRM_SNAPSHOT_WORDS);
     }
-    std::memcpy(prm_written, live, sizeof prm_written);
+    prm_StateWordsGet(0, PRM_STATE_WORDS, prm_written);
     prm_lastIndex = 0;
     PRM_CurrentStateWrite(prm_written, PRM_STATE_WORDS);
     PRM_CurrentStateWrite(prm_written, PRM_STATE_WORDS);
@@ -230,13 +234,12 @@ int PRM_CurrentStateWrite(const uint32_t* image, uint32_t count)
 
 void PRM_CurrentStateRead(void)
 {
-    uint32_t* live = prm_StateImage();
     uint32_t generation0 = 0;
     uint32_t generation1 = 0;
-    bool good0 = prm_CurrentStateFileRead(0, live, &generation0);
+    bool good0 = prm_CurrentStateFileRead(0, prm_read, &generation0);
     bool good1 = prm_CurrentStateFileRead(1, prm_written, &generation1);
     if (!good0 && !good1) {
-        prm_CurrentStateRebuild(live);
+        prm_CurrentStateRebuild();
         return;
     }
     bool useFile0 = good0;
@@ -246,12 +249,13 @@ void PRM_CurrentStateRead(void)
     }
     if (useFile0) {
         std::printf("Using Current State file 0\r\n");
-        std::memcpy(prm_written, live, sizeof prm_written);
+        std::memcpy(prm_written, prm_read, sizeof prm_written);
+        prm_StateWordsSet(0, PRM_STATE_WORDS, prm_read);
         prm_lastIndex = 0;
         prm_lastGeneration = generation0;
     } else {
         std::printf("Using Current State file 1\r\n");
-        std::memcpy(live, prm_written, sizeof prm_written);
+        prm_StateWordsSet(0, PRM_STATE_WORDS, prm_written);
         prm_lastIndex = 1;
         prm_lastGeneration = generation1;
     }
@@ -263,15 +267,14 @@ PrmWriterPass prm_CurrentStateWritePass(void)
     bool dirty = prm_dirty.exchange(false);
     if (!force && !dirty)
         return {PRM_WRITER_IDLE_MS, false};
-    const uint32_t* live = prm_StateImage();
     uint32_t first = 0;
     if (!force) {
-        while (first < PRM_STATE_WORDS && live[first] == prm_written[first])
+        while (first < PRM_STATE_WORDS && prm_StateWord(first) == prm_written[first])
             ++first;
         if (first == PRM_STATE_WORDS)
             return {PRM_WRITER_PAUSE_MS, false};
     }
-    std::memcpy(prm_written + first, live + first, sizeof(uint32_t) * (PRM_STATE_WORDS - first));
+    prm_StateWordsGet(first, PRM_STATE_WORDS - first, prm_written + first);
     bool wrote = PRM_CurrentStateWrite(prm_written, PRM_STATE_WORDS) == 1;
     // The image on disk is older than the one in memory until a write
     // succeeds, so a failed one is tried again whole after the pause.

@@ -20,6 +20,13 @@ const uint32_t prm_snapshotBase = PRM_STATE_APPLICATION_BASE + 1;
 
 uint32_t prm_snapshotHolding[PRM_SNAPSHOT_WORDS];
 
+// Parameters 1 to 3049 as they stand, in the holding buffer.
+const uint32_t* prm_SnapshotWords(void)
+{
+    prm_StateWordsGet(prm_snapshotBase, PRM_SNAPSHOT_WORDS, prm_snapshotHolding);
+    return prm_snapshotHolding;
+}
+
 void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size)
 {
     std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", governor_variant->homeFolder, snapshot);
@@ -90,7 +97,7 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
     }
     if (valid) {
         std::printf("prm_SnapshotLoadRead: File Valid, transfer data\n");
-        std::memcpy(prm_StateImage() + prm_snapshotBase, prm_snapshotHolding, sizeof prm_snapshotHolding);
+        prm_StateWordsSet(prm_snapshotBase, PRM_SNAPSHOT_WORDS, prm_snapshotHolding);
     }
     std::printf("prm_SnapshotLoadRead: Snapshot=%d end %s\n", int(snapshot), valid ? "VALID" : "NOT VALID");
     return valid ? 1 : 0;
@@ -152,31 +159,29 @@ int PRM_SnapshotStore(uint32_t target, uint32_t snapshot)
 {
     if (target != PRM_TARGET_SNAPSHOT || snapshot == 0)
         return 0;
-    return prm_SnapshotStoreWrite(snapshot, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
+    return prm_SnapshotStoreWrite(snapshot, prm_SnapshotWords(), PRM_SNAPSHOT_WORDS);
 }
 
 int PRM_MakeFactorySnapshot(void)
 {
-    return prm_SnapshotStoreWrite(0, prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
+    return prm_SnapshotStoreWrite(0, prm_SnapshotWords(), PRM_SNAPSHOT_WORDS);
 }
 
 uint32_t PRM_SnapshotCrc(void)
 {
-    return CRC32_Compute(prm_StateImage() + prm_snapshotBase, PRM_SNAPSHOT_WORDS);
+    return CRC32_Compute(prm_SnapshotWords(), PRM_SNAPSHOT_WORDS);
 }
 
-const uint32_t* PRM_SystemLabel(void)
+void PRM_SystemLabel(uint32_t* words)
 {
-    return prm_StateImage();
+    prm_StateWordsGet(0, PRM_LABEL_WORDS, words);
 }
 
 void PRM_SystemLabelSet(const uint32_t* words, uint32_t count)
 {
-    uint32_t* label = prm_StateImage();
     uint32_t kept = count < PRM_LABEL_TEXT_WORDS ? count : uint32_t(PRM_LABEL_TEXT_WORDS);
-    if (kept > 0)
-        std::memcpy(label, words, 4u * kept);
+    prm_StateWordsSet(0, kept, words);
     for (uint32_t i = kept; i < PRM_LABEL_WORDS; ++i)
-        label[i] = 0;
+        prm_StateWordSet(i, 0);
     prm_StateMarkChanged();
 }

@@ -32,8 +32,8 @@ int prm_SnapshotStoreWrite(uint32_t snapshot, const uint32_t* values, uint32_t c
 // The check word that a snapshot of the current parameters carries.
 uint32_t PRM_SnapshotCrc(void);
 
-// The 15 words of label text and the terminating zero word.
-const uint32_t* PRM_SystemLabel(void);
+// Copies the 15 words of label text and the terminating zero word.
+void PRM_SystemLabel(uint32_t* words);
 // Takes at most 15 words as the label, clears the rest and marks the state
 // changed.
 void PRM_SystemLabelSet(const uint32_t* words, uint32_t count);

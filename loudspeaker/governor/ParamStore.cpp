@@ -8,6 +8,7 @@
 #include "governor/ParamStateUpload.h"
 #include "platform/PlatRoot.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,11 @@
 
 namespace {
 
-uint32_t prm_state[PRM_STATE_WORDS];
+// The current-state writer reads the live image while the main loop changes
+// it, without a lock: every word is an atomic of its own. A change stores its
+// word before it sets the dirty flag, so a word the writer's copy missed is
+// marked again and taken by the next pass.
+std::atomic<uint32_t> prm_state[PRM_STATE_WORDS];
 
 const char* prm_TargetName(uint32_t target)
 {
@@ -115,7 +120,8 @@ void prm_GlobalSideEffect(uint32_t number, uint32_t value)
 
 void PRM_Init(void)
 {
-    std::memset(prm_state, 0, sizeof prm_state);
+    for (std::atomic<uint32_t>& word : prm_state)
+        word.store(0, std::memory_order_relaxed);
     prm_CurrentStateInit();
     prm_UploadMessageInit();
     prm_FileTableInit();
@@ -125,20 +131,37 @@ void PRM_Init(void)
 void prm_StateSetDefaults(void)
 {
     for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
-        prm_state[PRM_STATE_APPLICATION_BASE + n] = prm_Definition(PRM_TARGET_SNAPSHOT, n)->def;
+        prm_StateWordSet(PRM_STATE_APPLICATION_BASE + n, prm_Definition(PRM_TARGET_SNAPSHOT, n)->def);
     for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
-        prm_state[PRM_STATE_GLOBAL_BASE + n] = prm_Definition(PRM_TARGET_GLOBAL, n)->def;
+        prm_StateWordSet(PRM_STATE_GLOBAL_BASE + n, prm_Definition(PRM_TARGET_GLOBAL, n)->def);
 }
 
 void PRM_ApplyGlobalIndicators(void)
 {
     for (uint32_t number : {PRM_GLOBAL_INDICATOR_FLAGS, PRM_GLOBAL_FAULT_SUMMARY, PRM_GLOBAL_LIMIT_SUMMARY})
-        prm_GlobalSideEffect(number, prm_state[PRM_STATE_GLOBAL_BASE + number]);
+        prm_GlobalSideEffect(number, prm_StateWord(PRM_STATE_GLOBAL_BASE + number));
 }
 
-uint32_t* prm_StateImage(void)
+uint32_t prm_StateWord(uint32_t index)
 {
-    return prm_state;
+    return prm_state[index].load(std::memory_order_relaxed);
+}
+
+void prm_StateWordSet(uint32_t index, uint32_t value)
+{
+    prm_state[index].store(value, std::memory_order_relaxed);
+}
+
+void prm_StateWordsGet(uint32_t first, uint32_t count, uint32_t* words)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        words[i] = prm_StateWord(first + i);
+}
+
+void prm_StateWordsSet(uint32_t first, uint32_t count, const uint32_t* words)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        prm_StateWordSet(first + i, words[i]);
 }
 
 uint32_t PRM_GetApplicationStringCount(void)
@@ -172,9 +195,9 @@ uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number)
     switch (target) {
     case PRM_TARGET_CURRENT_STATE:
     case PRM_TARGET_SNAPSHOT:
-        return number < PRM_APPLICATION_COUNT ? prm_state[PRM_STATE_APPLICATION_BASE + number] : 0;
+        return number < PRM_APPLICATION_COUNT ? prm_StateWord(PRM_STATE_APPLICATION_BASE + number) : 0;
     case PRM_TARGET_GLOBAL:
-        return number < PRM_GLOBAL_COUNT ? prm_state[PRM_STATE_GLOBAL_BASE + number] : 0;
+        return number < PRM_GLOBAL_COUNT ? prm_StateWord(PRM_STATE_GLOBAL_BASE + number) : 0;
     case PRM_TARGET_METERS:
         return MANDOLIN_GetDspParameter(number);
     default:
@@ -189,9 +212,9 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
     case PRM_TARGET_SNAPSHOT: {
         if (number < 1 || number >= PRM_APPLICATION_COUNT)
             return 0;
-        uint32_t& stored = prm_state[PRM_STATE_APPLICATION_BASE + number];
-        if (stored != value) {
-            stored = value;
+        uint32_t index = PRM_STATE_APPLICATION_BASE + number;
+        if (prm_StateWord(index) != value) {
+            prm_StateWordSet(index, value);
             prm_StateMarkChanged();
         }
         return 1;
@@ -199,7 +222,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
     case PRM_TARGET_GLOBAL:
         if (number < 1 || number >= PRM_GLOBAL_COUNT)
             return 0;
-        prm_state[PRM_STATE_GLOBAL_BASE + number] = value;
+        prm_StateWordSet(PRM_STATE_GLOBAL_BASE + number, value);
         prm_StateMarkChanged();
         prm_GlobalSideEffect(number, value);
         return 1;

@@ -105,9 +105,14 @@ struct PrmFileHeader {
     uint32_t crc;
 };
 
-// The live state image and its change marks, for the snapshots and the
-// system label kept beside the store. A forced write saves the whole image.
-uint32_t* prm_StateImage(void);
+// The live state image, word by word, and its change marks, for the
+// snapshots and the system label kept beside the store. The current-state
+// writer reads the words while the main loop changes them; a change marks
+// the state after its words are stored. A forced write saves the whole image.
+uint32_t prm_StateWord(uint32_t index);
+void prm_StateWordSet(uint32_t index, uint32_t value);
+void prm_StateWordsGet(uint32_t first, uint32_t count, uint32_t* words);
+void prm_StateWordsSet(uint32_t first, uint32_t count, const uint32_t* words);
 void prm_StateMarkChanged(void);
 void prm_StateForceWrite(void);
 // Parameters and GLOBAL values at their table defaults.

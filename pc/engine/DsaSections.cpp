@@ -12,11 +12,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <system_error>
 
 namespace dsa_sections {
 
 namespace {
+
+// Named critical sections as plain mutexes: GCC gives a named critical
+// less storage than some OpenMP runtimes write into it.
+std::mutex pointProgress;
 
 constexpr const char* normalizeWord = "NORMALIZE";
 constexpr std::size_t normalizeWordLength = 9;
@@ -45,8 +50,8 @@ void ForEachPointReported(int n, TaskTracker& tracker, Body&& body)
             if (tracker.isCancelled())
                 continue;
             body(i);
-#pragma omp critical(dsa_point_progress)
             {
+                const std::lock_guard<std::mutex> held(pointProgress);
                 ++done;
                 tracker.progress(static_cast<float>(done) / static_cast<float>(n));
             }

@@ -48,8 +48,10 @@ namespace sim {
 //   module <device> upgrade-no-read-request
 //   module <device> upgrade-fail                    (status 3 once the image is in)
 //   module <device> upgrade-normal                  (clears the above)
-//   module <device> upgrade-state  -> status, request port, bytes received,
-//                                     the request and the image in hex
+//   module <device> upgrade-state  -> status, request port, the port the
+//                                     blocks come from (the first block's
+//                                     sender; others are ignored), bytes
+//                                     received, the request and the image in hex
 class SimDanteHub {
 public:
     // Port 0 picks a free one.

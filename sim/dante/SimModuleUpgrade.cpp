@@ -55,6 +55,9 @@ struct SimModuleUpgrade {
     int socket = -1;
     std::vector<uint8_t> request;
     uint16_t requestPort = 0;
+    // The server's address and port of the transfer, taken from its first
+    // block as a TFTP client does; 0 until one came.
+    sockaddr_in server{};
     std::string name;
     uint32_t length = 0;
     std::vector<uint8_t> image;
@@ -174,6 +177,10 @@ std::vector<std::vector<uint8_t>> simModuleUpgradeService(SimModuleState& module
         size_t count = 0;
         if (!tftp_data_read(packet, static_cast<size_t>(got), &block, &bytes, &count))
             continue;
+        if (upgrade->server.sin_port == 0)
+            upgrade->server = from;
+        else if (from.sin_port != upgrade->server.sin_port || from.sin_addr.s_addr != upgrade->server.sin_addr.s_addr)
+            continue;
         const bool fresh = block == upgrade->expected && upgrade->status == DANTE_UPGRADE_IN_PROGRESS
                            && !upgrade->installing;
         if (fresh) {
@@ -238,7 +245,8 @@ std::string simModuleUpgradeCommand(SimModuleState& module, const std::string& w
         if (!upgrade)
             return "ok upgrade none";
         return "ok upgrade status " + std::to_string(upgrade->status) + " port " +
-               std::to_string(upgrade->requestPort) + " received " + std::to_string(upgrade->image.size()) +
+               std::to_string(upgrade->requestPort) + " data-port " + std::to_string(ntohs(upgrade->server.sin_port)) +
+               " received " + std::to_string(upgrade->image.size()) +
                " request " + upgradeHexText(upgrade->request) + " image " + upgradeHexText(upgrade->image);
     }
     return "error unknown module setting " + what;

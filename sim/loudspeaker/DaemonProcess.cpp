@@ -1,14 +1,13 @@
 #include "sim/loudspeaker/DaemonProcess.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sim {
@@ -24,8 +23,11 @@ DaemonProcess::DaemonProcess(const std::string& executable, const std::string& r
     if (!rootFromEnvironment)
         all.push_back("--root=" + root);
     all.insert(all.end(), arguments.begin(), arguments.end());
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0)
+    // The console is a file in memory, not a pipe: a daemon that prints while
+    // its test looks elsewhere would block once a pipe was full, and stall
+    // in the middle of whatever it was doing.
+    int output = memfd_create("daemon console", MFD_CLOEXEC);
+    if (output < 0)
         return;
     const pid_t parent = getpid();
     pid_ = fork();
@@ -34,10 +36,9 @@ DaemonProcess::DaemonProcess(const std::string& executable, const std::string& r
         // daemon with it, so no daemon is left running behind it.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
             _exit(126);
-        dup2(output[1], 1);
-        dup2(output[1], 2);
-        close(output[0]);
-        close(output[1]);
+        dup2(output, 1);
+        dup2(output, 2);
+        close(output);
         if (chdir(root.c_str()) != 0)
             _exit(126);
         if (rootFromEnvironment)
@@ -54,8 +55,7 @@ DaemonProcess::DaemonProcess(const std::string& executable, const std::string& r
         execv(argv[0], argv.data());
         _exit(127);
     }
-    close(output[1]);
-    output_ = output[0];
+    output_ = output;
 }
 
 DaemonProcess::~DaemonProcess()
@@ -69,25 +69,29 @@ DaemonProcess::~DaemonProcess()
 bool DaemonProcess::waitFor(const std::string& text, int timeoutMs, size_t from)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (printed_.find(text, from) == std::string::npos) {
+    for (;;) {
         // What is already there is read even when no time is left.
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (!readSome(int(std::max<long>(left.count(), 0))))
-            return false;
+        readNew();
+        if (printed_.find(text, from) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline || ended()) {
+            readNew();
+            return printed_.find(text, from) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
-    return true;
 }
 
 int DaemonProcess::exitStatus()
 {
     if (pid_ <= 0)
         return -1;
-    while (readSome(10000)) {
+    if (!exited_) {
+        waitpid(pid_, &status_, 0);
+        exited_ = true;
     }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    readNew();
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 void DaemonProcess::kill(int signal)
@@ -95,24 +99,28 @@ void DaemonProcess::kill(int signal)
     if (pid_ <= 0 || exited_)
         return;
     ::kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    waitpid(pid_, &status_, 0);
     exited_ = true;
-    while (readSome(0)) {
-    }
+    readNew();
 }
 
-bool DaemonProcess::readSome(int timeoutMs)
+bool DaemonProcess::ended()
 {
-    pollfd ready = {output_, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) <= 0)
-        return false;
-    char buffer[4096];
-    ssize_t count = read(output_, buffer, sizeof buffer);
-    if (count <= 0)
-        return false;
-    printed_.append(buffer, size_t(count));
-    return true;
+    if (pid_ <= 0)
+        return true;
+    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_)
+        exited_ = true;
+    return exited_;
+}
+
+void DaemonProcess::readNew()
+{
+    if (output_ < 0)
+        return;
+    char buffer[65536];
+    ssize_t count;
+    while ((count = pread(output_, buffer, sizeof buffer, off_t(printed_.size()))) > 0)
+        printed_.append(buffer, size_t(count));
 }
 
 } // namespace sim

@@ -30,14 +30,26 @@ public:
     int exitStatus();
     // Sends a signal and waits for the process to end.
     void kill(int signal);
-    const std::string& printed() const { return printed_; }
+    // Everything the daemon printed so far.
+    const std::string& printed()
+    {
+        readNew();
+        return printed_;
+    }
 
 private:
-    bool readSome(int timeoutMs);
+    // How often a wait looks at the console again.
+    static constexpr int pollMs = 2;
+
+    // Reaps the daemon once it has ended; true from then on.
+    bool ended();
+    // Takes what the daemon printed since the last look.
+    void readNew();
 
     pid_t pid_ = -1;
     int output_ = -1;
     bool exited_ = false;
+    int status_ = 0;
     std::string printed_;
 };
 

@@ -449,6 +449,49 @@ TEST_F(VelmaricServerTest, ActionsReachTheGovernorAndASilentGovernorGivesGateway
     EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(3 * 1900));
 }
 
+// A client whose answer is late sends its confirmable request again, with
+// the same message id and token. The copy is answered as the request was,
+// and the governor is asked once.
+TEST_F(VelmaricServerTest, ARetransmittedRequestIsCarriedOutOnceAndAnsweredAlike)
+{
+    startServer();
+    GovernorStandIn governor([](const StagedRequest& request) {
+        if (request.message.id == MANDOLIN_MSG_GET_APPLICATION_PARAMETER)
+            fromGovernor(request.message.id, request.message.sequence, MANDOLIN_FLAG_REPLY,
+                         {request.payload[0], request.payload[1], floatBits(-6.0f)});
+    });
+    int peer = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(peer, 0);
+    sockaddr_in server = {};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port_);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait = {6, 0};
+    setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    // CON GET, message id 0x1234, token 0xC0FFEE01, Uri-Path "param", "input", "1", "gain".
+    const std::vector<uint8_t> get = {0x44, 0x01, 0x12, 0x34, 0xC0, 0xFF, 0xEE, 0x01, 0xB5, 'p', 'a', 'r', 'a', 'm',
+                                      0x05, 'i',  'n',  'p',  'u',  't',  0x01, '1',  0x04, 'g', 'a', 'i', 'n'};
+    for (int copy = 0; copy < 2; ++copy)
+        ASSERT_EQ(sendto(peer, get.data(), get.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server),
+                  ssize_t(get.size()));
+    std::vector<uint8_t> answers[2];
+    for (std::vector<uint8_t>& answer : answers) {
+        answer.resize(256);
+        ssize_t length = recv(peer, answer.data(), answer.size(), 0);
+        answer.resize(size_t(std::max<ssize_t>(length, 0)));
+    }
+    close(peer);
+    ASSERT_GE(answers[0].size(), 8u);
+    EXPECT_EQ(answers[0][0], 0x64) << "a piggybacked acknowledgement";
+    EXPECT_EQ(answers[0][1], 0x45) << "2.05";
+    EXPECT_EQ(std::vector<uint8_t>(answers[0].begin() + 2, answers[0].begin() + 8),
+              std::vector<uint8_t>(get.begin() + 2, get.begin() + 8));
+    const std::string text = "-6.000000";
+    EXPECT_TRUE(std::search(answers[0].begin(), answers[0].end(), text.begin(), text.end()) != answers[0].end());
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(governor.seen().size(), 1u);
+}
+
 TEST_F(VelmaricServerTest, MethodsThatAResourceDoesNotTakeAreNotAllowed)
 {
     startServer();

@@ -1,3 +1,4 @@
+#include "governor/ManufacturingTest.h"
 #include "mandolin/CMWrap.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
@@ -407,7 +408,10 @@ TEST_F(TwoGovernorsTest, ManufacturingEchoTestPassesThroughTheNeighbour)
     Words running = a_.ask(request, MANDOLIN_MSG_TEST).words;
     ASSERT_EQ(running.size(), 4u) << a_.printed();
     EXPECT_EQ(Words(running.begin(), running.begin() + 3), (Words{0x47, 1, 2}));
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    // The governor gives its verdict once the echo is back or its polls are
+    // spent; a loaded machine may take most of that.
+    auto until = std::chrono::steady_clock::now()
+                 + std::chrono::milliseconds((MHT_IRDA_ATTEMPTS + 2) * MHT_IRDA_RETRY_MS);
     Words got = running;
     while (got.size() == 4 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -76,6 +76,24 @@ TEST_F(MainShellTest, SecondNonBlockingCommandIsRefusedWhileOneRuns)
     EXPECT_EQ(root_.read("/done.txt"), "done\n");
 }
 
+// A command started right after a kill runs beside the killed one's worker,
+// which ends a moment later; that worker must leave its successor killable.
+TEST_F(MainShellTest, EachKillEndsTheCommandStartedAfterTheLastKill)
+{
+    printedBy([] {
+        for (int round = 0; round < 40; ++round) {
+            ASSERT_EQ(MAIN_DoSystemCallNonBlocking("sleep 30"), 1);
+            MAIN_DoSystemCallKill();
+        }
+        ASSERT_EQ(MAIN_DoSystemCallNonBlocking("sleep 30"), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        MAIN_DoSystemCallKill();
+        for (int i = 0; i < 500 && MAIN_SystemCallWorkers() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    EXPECT_EQ(MAIN_SystemCallWorkers(), 0);
+}
+
 TEST_F(MainShellTest, InterruptedShellIsReported)
 {
     // A test binary started in the background of a script inherits SIGINT

@@ -216,9 +216,8 @@ TEST_F(SystemTest, SystemLabelKeepsFifteenWordsAndEndsWithAZeroWord)
 // A label that fills all sixteen words, as a stored state may hold it.
 TEST_F(SystemTest, LabelWithoutZeroWordIsAnsweredWithItsLastTopByteCleared)
 {
-    uint32_t* image = prm_StateImage();
     for (uint32_t i = 0; i < PRM_LABEL_WORDS; ++i)
-        image[i] = 0x61626364;
+        prm_StateWordSet(i, 0x61626364);
     Traffic sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {MANDOLIN_SS_SYSTEM_LABEL}));
     std::vector<uint32_t> expected(17, 0x61626364);
     expected[0] = MANDOLIN_SS_SYSTEM_LABEL;

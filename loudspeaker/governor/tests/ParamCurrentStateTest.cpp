@@ -37,8 +37,8 @@ protected:
             PRM_Init();
             prm_StateSetDefaults();
         });
-        const uint32_t* image = prm_StateImage();
-        defaults_.assign(image, image + PRM_STATE_WORDS);
+        defaults_.resize(PRM_STATE_WORDS);
+        prm_StateWordsGet(0, PRM_STATE_WORDS, defaults_.data());
     }
 
     // The table defaults with one CURRENT_STATE parameter changed.

@@ -10,12 +10,20 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace zok {
 
 namespace {
+
+// Named critical sections as plain mutexes: GCC gives a named critical
+// less storage than some OpenMP runtimes write into it.
+std::mutex splSamplingA;
+std::mutex splSamplingB;
+std::mutex splSamplingC;
+std::mutex splSamplingD;
 
 constexpr float millimetresPerMetre = 1000.0f;
 constexpr float rotationThreshold = 0.001f;
@@ -163,8 +171,8 @@ void sharePoints(long long n, SplCalcItem& item, SamplingCounter& counter, Repor
 auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pattern, const QString& name, long long n)
 {
     return [=](SamplingCounter& counter, int batch) {
-#pragma omp critical(splSamplingA)
         {
+            const std::lock_guard<std::mutex> held(splSamplingA);
             const int count = counter += batch;
             report(statusBar, taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
         }
@@ -254,8 +262,8 @@ void sampleSplMap(const SplMapSampling& loop)
     const QString pattern = itemText("Calculating SPL values for 'SPL Map' (%1/%2)");
 
     const auto splMapReport = [&](SamplingCounter& counter, int batch) {
-#pragma omp critical(splSamplingB)
         {
+            const std::lock_guard<std::mutex> held(splSamplingB);
             const int count = counter += batch;
             report(loop.statusBar, loop.taskId, countText(pattern, count, n), fractionOf(count, n));
         }
@@ -285,8 +293,8 @@ void sampleMicrophones(const MicrophoneSampling& loop)
         // batch; a report shows the count before its batch.
         std::vector<std::pair<Point3D, float>> staged;
         auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
-#pragma omp critical(splSamplingC)
             {
+                const std::lock_guard<std::mutex> held(splSamplingC);
                 const int count = counter.fetch_add(batch);
                 report(loop.statusBar, loop.taskId, countText(loop.text, count, loop.total),
                        fractionOf(count, loop.total));
@@ -322,8 +330,8 @@ void sampleFrequencyResponse(const FrequencyResponseSampling& loop)
 #pragma omp parallel
     {
         auto progress = batchedProgress(*loop.counter, [&](SamplingCounter& counter, int batch) {
-#pragma omp critical(splSamplingD)
             {
+                const std::lock_guard<std::mutex> held(splSamplingD);
                 const int count = counter += batch;
                 loop.statusBar->updateTask(loop.taskId, QString(), fractionOf(count, loop.total));
             }

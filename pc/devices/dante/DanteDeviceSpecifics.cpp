@@ -10,9 +10,9 @@ namespace zok {
 
 DanteDeviceSpecifics::DanteDeviceSpecifics(const DanteDeviceSpecifics& other)
     : BaseNode(other)
-    , upgradeStatus(other.upgradeStatus)
-    , upgradeError(other.upgradeError)
-    , upgradeProgress(other.upgradeProgress)
+    , upgradeStatus(other.upgradeStatus.load())
+    , upgradeError(other.upgradeError.load())
+    , upgradeProgress(other.upgradeProgress.load())
     , restartName(other.restartName)
 {
 }

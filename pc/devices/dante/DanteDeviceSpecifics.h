@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 class DanteThreadItem;
@@ -142,9 +143,11 @@ private:
     bool followModuleStatus(DanteThreadItem* worker, const QString& deviceName, bool ultimo);
 
 public:
-    quint16 upgradeStatus = UpgradeNone;
-    quint16 upgradeError = 0;
-    float upgradeProgress = 0.0f;
+    // Written by the manager on the GUI thread from the module's status
+    // reports, read and cleared by the upload on its worker.
+    std::atomic<quint16> upgradeStatus{UpgradeNone};
+    std::atomic<quint16> upgradeError{0};
+    std::atomic<float> upgradeProgress{0.0f};
     QString restartName;
 
 private:

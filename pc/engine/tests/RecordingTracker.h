@@ -2,12 +2,14 @@
 
 #include "engine/TaskTracker.h"
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
 
 // The root of a tracker tree: records every report and is cancelled on request,
-// or once a report with the given text arrives.
+// or once a report with the given text arrives. The parallel loops' workers ask
+// whether it is cancelled while reports come in.
 class RecordingTracker : public TaskTracker
 {
 public:
@@ -24,7 +26,7 @@ public:
             cancelled = true;
     }
 
-    bool cancelled = false;
+    std::atomic<bool> cancelled{false};
     std::string cancelAt;
     std::vector<std::pair<float, std::string>> reports;
 };

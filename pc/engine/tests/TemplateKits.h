@@ -16,6 +16,7 @@
 #include "engine/TaskTracker.h"
 #include "engine/TimeWindow.h"
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -206,7 +207,8 @@ T* Find(const XF_Group* group, const std::string& text)
     return nullptr;
 }
 
-// Says it is cancelled from its nth question on, and counts the questions.
+// Says it is cancelled from its nth question on, and counts the questions,
+// which the parallel loops' workers ask too.
 class CancelOnQuestion : public TaskTracker
 {
 public:
@@ -219,7 +221,7 @@ public:
     void progress(float, std::string&) override {}
 
     int at;
-    int asked = 0;
+    std::atomic<int> asked{0};
 };
 
 }

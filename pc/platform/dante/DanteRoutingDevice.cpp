@@ -118,8 +118,10 @@ bool dr_device_is_component_stale(dr_device* device, uint32_t component)
 
 void dr_device_mark_component_stale(dr_device* device, uint32_t component)
 {
-    if (device && component < DR_DEVICE_COMPONENT_COUNT)
+    if (device && component < DR_DEVICE_COMPONENT_COUNT) {
         device->stale[component] = true;
+        ++device->staleMarks[component];
+    }
 }
 
 aud_result dr_device_update_component(dr_device* device, dr_device_response_fn* callback, dr_request_id* request,

@@ -64,6 +64,9 @@ struct dr_device {
     void* context = nullptr;
     dr_device_changed_fn* changed = nullptr;
     bool stale[DR_DEVICE_COMPONENT_COUNT] = {};
+    // Counts the marks of each component, so that an update already on its
+    // way when the component changed again does not clear the newer mark.
+    uint32_t staleMarks[DR_DEVICE_COMPONENT_COUNT] = {};
     dr_device_properties properties{};
     std::vector<dr_txchannel> txChannels;
     std::vector<dr_rxchannel> rxChannels;
@@ -82,6 +85,8 @@ struct dr_routing_request {
     dr_device_response_fn* callback = nullptr;
     uint16_t type = 0;
     uint32_t component = 0;
+    // The component's mark count when the request was sent.
+    uint32_t staleMarks = 0;
 };
 
 struct dr_devices {

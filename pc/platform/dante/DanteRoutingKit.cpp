@@ -145,7 +145,9 @@ void answerRequest(const dr_routing_request& pending, const DanteHubReceived& re
         setState(device, DR_DEVICE_STATE_ACTIVE);
         break;
     case DANTE_HUB_ROUTING_UPDATE: {
-        device->stale[pending.component] = false;
+        // The answer may predate a change the device announced meanwhile.
+        if (device->staleMarks[pending.component] == pending.staleMarks)
+            device->stale[pending.component] = false;
         const uint32_t changes = takeComponent(device, pending.component, data);
         if (changes != 0 && device->changed)
             device->changed(device, changes);
@@ -253,7 +255,8 @@ aud_result dr_routing_send(dr_device* device, uint16_t type, const void* body, s
         id = ++devices->lastRequest;
     if (!dante_hub_send(devices->socket, devices->hub, type, id, body, size))
         return AUD_RESULT_SYSTEM_ERROR;
-    devices->requests[id] = dr_routing_request{device, callback, type, component};
+    const uint32_t marks = component < DR_DEVICE_COMPONENT_COUNT ? device->staleMarks[component] : 0;
+    devices->requests[id] = dr_routing_request{device, callback, type, component, marks};
     if (request)
         *request = id;
     return AUD_RESULT_OK;

@@ -58,4 +58,21 @@ TEST(DaemonProcessTest, DaemonEndsWithTheProcessThatStartedIt)
     EXPECT_TRUE(endedWithItsStarter);
 }
 
+// A daemon prints whether or not its test is reading: a megabyte of console
+// while the test looks only at the daemon's files must not hold it up.
+TEST(DaemonProcessTest, ConsoleThatNobodyReadsNeverStopsTheDaemon)
+{
+    TempRoot root;
+    sim::DaemonProcess daemon("/bin/sh", root.path(),
+                              {"-c", "head -c 1048576 /dev/zero | tr '\\0' x; echo; touch printed; echo the end"}, true);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!root.exists("/printed") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(root.exists("/printed"));
+    EXPECT_TRUE(daemon.waitFor("the end\n"));
+    EXPECT_EQ(daemon.printed().size(), 1048576u + 9u);
+    EXPECT_EQ(daemon.exitStatus(), 0);
+    EXPECT_FALSE(daemon.waitFor("more", 100)) << "an ended daemon's wait ends at once";
+}
+
 } // namespace

@@ -28,17 +28,6 @@ namespace zok {
 namespace {
 
 constexpr float sentinel = -999.0f;
-
-// Under the thread sanitizer, which does not see the OpenMP runtime's own
-// synchronisation, every team keeps the one thread the run asks for.
-void useWorkers(int count)
-{
-#ifdef __SANITIZE_THREAD__
-    (void)count;
-#else
-    omp_set_num_threads(count);
-#endif
-}
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 // Every report, in the order they came; a report that arrives while another is
@@ -433,7 +422,7 @@ TEST_F(SplSampling, FrequencyResponseIsRawAndSmoothedAndCountsOnlyWithAStatusBar
 TEST_F(SplSampling, AnOutdatedCalculationSkipsItsPointsEntirely)
 {
     const int workers = omp_get_max_threads();
-    useWorkers(3);
+    omp_set_num_threads(3);
     const std::set<GridCell> cells = {{0, 0}, {2, 2}, {4, 4}, {4, 9}};
     std::vector<float> xs, ys, zs, values;
     item.allowed = 20;
@@ -495,7 +484,7 @@ TEST_F(SplSampling, AnOutdatedCalculationSkipsItsPointsEntirely)
     EXPECT_EQ(counter, 0);
     EXPECT_TRUE(tasks.reports.empty());
     EXPECT_TRUE(queried().empty());
-    useWorkers(workers);
+    omp_set_num_threads(workers);
 }
 
 TEST_F(SplSampling, ValuesDoNotDependOnTheNumberOfWorkers)
@@ -511,7 +500,7 @@ TEST_F(SplSampling, ValuesDoNotDependOnTheNumberOfWorkers)
     const int before = omp_get_max_threads();
     const int workers[2] = {1, 8};
     for (int run = 0; run < 2; ++run) {
-        useWorkers(workers[run]);
+        omp_set_num_threads(workers[run]);
         thread.modelInterface()->clearPointCache();
         SplMapSampling loop = map(distances, heights, maps[run], 9);
         loop.originX = 250.0f;
@@ -519,7 +508,7 @@ TEST_F(SplSampling, ValuesDoNotDependOnTheNumberOfWorkers)
         std::vector<float> xs, ys, zs;
         sampleSurfaceGrid(grid(xs, ys, zs, grids[run], cells));
     }
-    useWorkers(before);
+    omp_set_num_threads(before);
     ASSERT_EQ(maps[0].size(), maps[1].size());
     EXPECT_EQ(std::memcmp(maps[0].data(), maps[1].data(), maps[0].size() * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(grids[0].data(), grids[1].data(), grids[0].size() * sizeof(float)), 0);
@@ -540,11 +529,11 @@ TEST_F(SplSampling, SplMapsForkedAtOnceReportOneAtATime)
     secondLoop.counter = &second;
     secondLoop.originY = 500.0f;
     std::thread one([&] {
-        useWorkers(4);
+        omp_set_num_threads(4);
         sampleSplMap(firstLoop);
     });
     std::thread two([&] {
-        useWorkers(4);
+        omp_set_num_threads(4);
         sampleSplMap(secondLoop);
     });
     one.join();

@@ -120,4 +120,56 @@ TEST(DanteRoutingWireTest, RoutingDataIsReadOnlyWithinItsBodyAndItsCounts)
     }
 }
 
+// The hub's answer to the kit's next request, of the given type.
+void answerNext(const kittest::RawSocket& hub, dr_devices* devices, uint16_t expected, uint16_t type,
+                const std::vector<uint8_t>& body)
+{
+    DanteHubHeader header{};
+    std::vector<uint8_t> request;
+    sockaddr_in from{};
+    ASSERT_TRUE(hub.receive(&header, &request, &from));
+    ASSERT_EQ(header.type, expected);
+    ASSERT_TRUE(hub.sendTo(from, dante_hub_datagram(type, header.request, body.data(), body.size())));
+    ASSERT_TRUE(kittest::pumpUntil([&] { return dr_devices_requests_in_flight(devices) == 0; },
+                                   [&] { dr_devices_process(devices, nullptr); }));
+}
+
+TEST(DanteRoutingKitTest, AComponentMarkedStaleWhileItsUpdateIsOnItsWayStaysStale)
+{
+    kittest::RawSocket hub;
+    kittest::HubSetting setting(hub.port());
+    aud_env* environment = nullptr;
+    ASSERT_EQ(aud_env_open(&environment), AUD_RESULT_OK);
+    dr_devices* devices = nullptr;
+    ASSERT_EQ(dr_devices_create(environment, &devices), AUD_RESULT_OK);
+    const dr_device_open_config config{"Peer", 0, 0};
+    dr_device* device = nullptr;
+    ASSERT_EQ(dr_device_open_with_config(devices, &config, &device), AUD_RESULT_OK);
+    const DanteHubResult ok{AUD_RESULT_OK};
+    const auto* okBytes = reinterpret_cast<const uint8_t*>(&ok);
+    ASSERT_NO_FATAL_FAILURE(answerNext(hub, devices, DANTE_HUB_ROUTING_OPEN, DANTE_HUB_RESULT,
+                                       std::vector<uint8_t>(okBytes, okBytes + sizeof ok)));
+    dr_request_id request = DR_REQUEST_ID_NONE;
+    ASSERT_EQ(dr_device_query_capabilities(device, nullptr, &request), AUD_RESULT_OK);
+    const std::vector<uint8_t> data = routingData(1, 1, {});
+    ASSERT_NO_FATAL_FAILURE(
+        answerNext(hub, devices, DANTE_HUB_ROUTING_CAPABILITIES, DANTE_HUB_ROUTING_DATA, data));
+    ASSERT_EQ(dr_device_get_state(device), DR_DEVICE_STATE_ACTIVE);
+
+    // The device announces a change after the update left: the answer holds
+    // what it had before, so the component is still to be read.
+    ASSERT_EQ(dr_device_update_component(device, nullptr, &request, DR_DEVICE_COMPONENT_RXCHANNELS), AUD_RESULT_OK);
+    dr_device_mark_component_stale(device, DR_DEVICE_COMPONENT_RXCHANNELS);
+    ASSERT_NO_FATAL_FAILURE(answerNext(hub, devices, DANTE_HUB_ROUTING_UPDATE, DANTE_HUB_ROUTING_DATA, data));
+    EXPECT_TRUE(dr_device_is_component_stale(device, DR_DEVICE_COMPONENT_RXCHANNELS));
+
+    ASSERT_EQ(dr_device_update_component(device, nullptr, &request, DR_DEVICE_COMPONENT_RXCHANNELS), AUD_RESULT_OK);
+    ASSERT_NO_FATAL_FAILURE(answerNext(hub, devices, DANTE_HUB_ROUTING_UPDATE, DANTE_HUB_ROUTING_DATA, data));
+    EXPECT_FALSE(dr_device_is_component_stale(device, DR_DEVICE_COMPONENT_RXCHANNELS));
+    EXPECT_TRUE(dr_device_is_component_stale(device, DR_DEVICE_COMPONENT_TXCHANNELS));
+
+    dr_devices_delete(devices);
+    aud_env_release(environment);
+}
+
 } // namespace

@@ -195,10 +195,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
         manager->connectNetwork();
+        // The client and its interfaces belong to the ConMon thread; the GUI
+        // thread learns of them from the interfaces the worker posts.
         ASSERT_TRUE(testing::runEventLoopUntil(
             [this] {
-                return __atomic_load_n(&worker->context.running, __ATOMIC_ACQUIRE) != 0 && worker->context.client &&
-                       conmon_client_interfaces(worker->context.client)->count > 0;
+                return __atomic_load_n(&worker->context.running, __ATOMIC_ACQUIRE) != 0 &&
+                       !worker->interfaceList.empty();
             },
             10000));
     }

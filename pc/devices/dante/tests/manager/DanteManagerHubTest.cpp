@@ -99,8 +99,7 @@ TEST_F(ManagerHubTest, IdleLoopTicksAtMostOncePerSecond)
     ASSERT_TRUE(testing::runEventLoopUntil(
         [this] { return posted->of(DanteManagerMessage::PollTick).size() >= 3; }, 20000));
     const std::vector<PostedCopy> ticks = posted->of(DanteManagerMessage::PollTick);
-    for (size_t index = 1; index < ticks.size(); ++index)
-        EXPECT_GE(ticks[index].atMs - ticks[index - 1].atMs, 1000);
+    expectTicksASecondApart(ticks);
 }
 
 } // namespace

@@ -341,8 +341,7 @@ TEST_F(ManagerTest, SimulatedListRunsWithoutNetworkTickingOncePerSecond)
     EXPECT_TRUE(running);
     EXPECT_EQ(listener.take(), QStringList({"started", "stopped"}));
     const std::vector<PostedCopy> ticks = posted.of(DanteManagerMessage::PollTick);
-    for (size_t index = 1; index < ticks.size(); ++index)
-        EXPECT_GE(ticks[index].atMs - ticks[index - 1].atMs, 1000);
+    expectTicksASecondApart(ticks);
     EXPECT_EQ(posted.count(), ticks.size());
 
     qint64 previous = -1;

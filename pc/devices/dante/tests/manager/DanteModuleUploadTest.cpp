@@ -38,6 +38,7 @@ struct ModuleState
 {
     int status = -1;
     int port = 0;
+    int dataPort = 0;
     int received = 0;
     std::vector<quint8> request;
     std::vector<quint8> image;
@@ -135,6 +136,8 @@ protected:
                 words >> read.status;
             else if (word == "port")
                 words >> read.port;
+            else if (word == "data-port")
+                words >> read.dataPort;
             else if (word == "received")
                 words >> read.received;
             else if (word == "request" && words >> hex)
@@ -193,16 +196,32 @@ TEST_F(ModuleUploadTest, TheModuleFetchesTheImageInBlocksAndTheStatusEndsTheUplo
     // Blocks 1, 2 and an empty 3, then the installation half way and done.
     EXPECT_EQ(item.reported(), (std::vector<float>{0.25f, 0.5f, 0.75f, 0.75f, 1.0f}));
 
+    // The server listens in its range of request ports and sends the blocks
+    // from a port of its own, in the range of transfer ports, to the socket
+    // the module asked from (the module takes blocks from its first sender only).
+    const auto requestPort = [](int port) { return port >= 57343 && port <= 57343 + 0x7FF; };
+    const auto transferPort = [](int port) { return port >= 61439 && port <= 61439 + 0x7FF; };
+    EXPECT_TRUE(requestPort(first.port)) << first.port;
+    EXPECT_TRUE(transferPort(first.dataPort)) << first.dataPort;
+
+    // Every upload takes the next ports; one that another program holds is
+    // passed over. Which ports are free depends on the machine, so only the
+    // order is certain.
     ASSERT_TRUE(upload(pattern(100)));
     const ModuleState second = state();
     EXPECT_EQ(second.received, 100);
-    EXPECT_EQ(second.port, first.port + 1);
+    EXPECT_GT(second.port, first.port);
+    EXPECT_GT(second.dataPort, first.dataPort);
+    EXPECT_TRUE(requestPort(second.port)) << second.port;
+    EXPECT_TRUE(transferPort(second.dataPort)) << second.dataPort;
 
-    // A port another program holds is passed over.
     QUdpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), quint16(second.port + 1)));
+    holder.bind(QHostAddress(QHostAddress::AnyIPv4), quint16(second.port + 1));
     ASSERT_TRUE(upload(pattern(10)));
-    EXPECT_EQ(state().port, second.port + 2);
+    const ModuleState third = state();
+    EXPECT_EQ(third.received, 10);
+    EXPECT_GT(third.port, second.port + 1);
+    EXPECT_GT(third.dataPort, second.dataPort);
 }
 
 TEST_F(ModuleUploadTest, LostAndRepeatedAcknowledgementsResendTheBlockUntilTooManyCameUnexpected)
@@ -296,9 +315,11 @@ TEST_F(ModuleUploadTest, ModulesRestartOnlyOnceEveryRunningUpgradeHasSentItsImag
     std::atomic<int> finished{0};
     int results[2] = {-1, -1};
     std::vector<std::thread> upgrades;
+    // Every worker's item exists before the first upgrade reads its own.
     std::vector<std::unique_ptr<DanteThreadItem>> items;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         items.push_back(std::make_unique<DanteThreadItem>());
+    for (int i = 0; i < 2; ++i) {
         upgrades.emplace_back([&, i] {
             results[i] = loudspeakers[size_t(i)]->upgradeFirmware(path, items[size_t(i)].get());
             ++finished;

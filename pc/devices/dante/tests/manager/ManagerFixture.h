@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
@@ -142,6 +144,17 @@ private:
     std::vector<PostedCopy> copies;
     QElapsedTimer clock;
 };
+
+// The idle loop's ticks, at most one a second. The worker restarts its tick
+// clock just before it posts a tick, and the copy takes its time a moment
+// later: a busy machine can stretch that moment, so a gap may fall short of
+// the second by so much (a loop that ticked on every pass would be 1 ms).
+inline void expectTicksASecondApart(const std::vector<PostedCopy>& ticks)
+{
+    constexpr qint64 copyLagMs = 250;
+    for (size_t index = 1; index < ticks.size(); ++index)
+        EXPECT_GE(ticks[index].atMs - ticks[index - 1].atMs, 1000 - copyLagMs) << "tick " << index;
+}
 
 // One queued ConMon record, copied out of the context.
 struct QueuedRecord

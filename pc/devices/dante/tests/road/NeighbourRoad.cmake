@@ -70,4 +70,5 @@ add_test(NAME pc_devices_dante_neighbour_road.pc COMMAND pc_devices_dante_neighb
 set_tests_properties(pc_devices_dante_neighbour_road.pc PROPERTIES
     FIXTURES_REQUIRED "${ir_fixtures}"
     ENVIRONMENT "SONOPLEXIS_ROAD_BASE=${ir_base};LC_ALL=C.UTF-8"
-    LABELS e2e TIMEOUT 240)
+    LABELS "e2e;threads" TIMEOUT 240)
+sonoplexis_thread_tests(pc_devices_dante_neighbour_road_tests)
