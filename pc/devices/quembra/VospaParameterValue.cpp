@@ -50,6 +50,10 @@ float bitsFloat(quint32 bits)
     return x;
 }
 
+// A value travels inside one datagram; a definition asking for more is not one the
+// amplifier can hold, and is given no elements rather than an allocation it names.
+constexpr qint64 maxValueBytes = 65535;
+
 quint32 widthMaskOf(int width)
 {
     return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
@@ -62,9 +66,10 @@ VospaParameterValue::VospaParameterValue(const QuembraPDFParam* definition) : de
     if (!definition)
         return;
     const quint32 flags = flagsOfType(definition->type);
-    if (flags == 0)
+    const int count = qMax(definition->len, 0);
+    if (flags == 0 || qint64(count) * (flags & widthMask) > maxValueBytes)
         return;
-    count_ = qMax(definition->len, 0);
+    count_ = count;
     flags_ = flags | (count_ >= 2 ? arrayFlag : 0);
     float fmin = 0, fmax = 0, fdef = 0;
     qint32 smin = 0, smax = 0, sdef = 0;

@@ -25,6 +25,8 @@ public:
     static constexpr quint32 arrayFlag = 0x100;
     static constexpr quint32 stringFlags = charFlag | arrayFlag;
 
+    // Every element holds the default. A definition of an unknown type, or one too
+    // large for a datagram, gives a value without flags or elements.
     explicit VospaParameterValue(const QuembraPDFParam* definition);
     virtual ~VospaParameterValue() = default;
 

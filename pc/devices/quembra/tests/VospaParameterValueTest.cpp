@@ -48,6 +48,7 @@ TEST(VospaParameterValue, TypeFlagsAndDefaults)
         {QuembraPDFParam::I8, 2, 0x111, 2},   {QuembraPDFParam::U16, 3, 0x122, 6}, {QuembraPDFParam::I16, 1, 0x12, 2},
         {QuembraPDFParam::U32, 2, 0x124, 8},  {QuembraPDFParam::I32, 0, 0x14, 0},  {QuembraPDFParam::Float, 4, 0x184, 16},
         {0, 3, 0, 0},                         {QuembraPDFParam::U8, -1, 0x21, 0},
+        {QuembraPDFParam::U32, 16383, 0x124, 65532}, {QuembraPDFParam::U32, 1 << 30, 0, 0},
     };
     for (const auto& c : cases) {
         const QuembraPDFParam param = definition(c.type, c.len, 0, 1000, 7);
