@@ -13,8 +13,8 @@ namespace zok {
 
 namespace {
 
-// The Tarix and Haverstrand readers build their documents directly; hostile texts
-// stop here first.
+// The Tarix and Haverstrand readers build their documents directly, and the speaker
+// presets keep what they read; hostile texts stop here first.
 bool withinBounds(const QString& text)
 {
     DefinitionXmlError error;
@@ -42,8 +42,9 @@ void ZokDefinitionFile::loadParameterFiles()
         if (parameters->read(text))
             network.quembraParameters = parameters;
         if (!network.presets_file.isEmpty()) {
+            const QString presetsText = readPackageEntryString(network.presets_file);
             auto presets = std::make_shared<QuembraSpeakerPresets>();
-            if (presets->read(readPackageEntryString(network.presets_file)))
+            if (withinBounds(presetsText) && presets->readXml(presetsText))
                 network.quembraPresets = presets;
         }
         break;

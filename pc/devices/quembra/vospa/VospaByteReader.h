@@ -27,6 +27,7 @@ public:
     // Everything from the cursor on, leaving the cursor at the end.
     QByteArray readRest();
 
+    VospaByteOrder order() const { return order_; }
     int position() const { return position_; }
     int remaining() const { return int(bytes_.size()) - position_; }
     bool atEnd() const { return remaining() <= 0; }

@@ -21,6 +21,8 @@ public:
     void writeBytesOf(quint64 value, int count);
     void writeBytes(const QByteArray& bytes);
 
+    VospaByteOrder order() const { return order_; }
+
 private:
     QByteArray& bytes_;
     VospaByteOrder order_;

@@ -34,16 +34,6 @@ QString companyName(quint32 makerId)
     return unknownName(makerId);
 }
 
-quint8 makerIdFromByte(quint8 b)
-{
-    return b == makerIdZok || b == makerIdPartner ? b : 0;
-}
-
-quint8 modelIdFromByte(quint8 b)
-{
-    return b == modelIdAmplifier ? b : 0;
-}
-
 bool isAmplifierType(quint8 b)
 {
     return b == deviceTypeAmplifier;

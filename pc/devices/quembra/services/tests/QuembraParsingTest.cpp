@@ -25,7 +25,7 @@ TEST(QuembraUnits, NamesAreComparedWithoutCaseAndUnknownOnesHaveNoUnit)
     } cases[] = {
         {"-", 0},   {"A", 5},   {"string", 3}, {"OHM", 4}, {"w", 6},   {"V", 7},   {"db", 13},   {"DBFS", 14},
         {"RPM", 9}, {"ms", 11}, {"S", 10},     {"%", 12},  {"adim", 2}, {"hz", 1}, {"c", 8},     {"dB ", 0},
-        {"", 0},    {"kHz", 0},
+        {"", 0},    {"kHz", 0}, {"HZ", 1},     {"dbfs", 14},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseUnitName(c.text), c.code) << c.text;
@@ -46,6 +46,7 @@ TEST(QuembraValueStep, NamedStepsNumbersAndEverythingElse)
         {"0.01", 4, "", 0.01f},
         {"(float)", 5, "", 0.000001f},
         {"0.5", 6, "0.500000", 0.5f},
+        {"0.25", 6, "0.250000", 0.25f},
         {"1.0", 6, "1.000000", 1.0f},
         {"(fval)", 0, "-", 0.0f},
         {"abc", 0, "-", 0.0f},
