@@ -28,7 +28,9 @@ class VospaConnection : public QObject
 public:
     // The connection itself takes only Offline, Online and Connected; the others
     // are there for its consumers.
-    enum ConnectionState { Offline = 0, Online = 1, Connecting = 2, Connected = 3, Stale = 4 };
+    // A fixed underlying type, so that any number that arrives as a state (through a
+    // queued signal, say) is a value of the type and prints as "Unknown".
+    enum ConnectionState : int { Offline = 0, Online = 1, Connecting = 2, Connected = 3, Stale = 4 };
 
     struct State
     {

@@ -279,6 +279,24 @@ TEST(TovraParameterXML, RefusedWithoutDeviceOrWithObjectNumbersBeyondFifteenBits
     EXPECT_EQ(parameters.parameter(0)->object(), 32767);
 }
 
+TEST(TovraParameterXML, DeeplyNestedElementsAreRefusedBeforeTheDocumentIsBuilt)
+{
+    // Deep enough to exhaust the stack of a recursive document model.
+    constexpr int levels = 200000;
+    const QString device = QStringLiteral("<defs><Device type='x'>");
+    TovraParameterXML parameters;
+    ASSERT_TRUE(parameters.load(object("<Param/>")));
+    for (const QString& text : {device + QString("<a>").repeated(levels) + QString("</a>").repeated(levels) +
+                                    QStringLiteral("</Device></defs>"),
+                                device + QString("<a>").repeated(levels)}) {
+        EXPECT_FALSE(parameters.load(text));
+        EXPECT_EQ(parameters.parameters().size(), 1);
+    }
+    const QString shallow = device + QString("<a>").repeated(50) + QString("</a>").repeated(50) +
+                            QStringLiteral("</Device></defs>");
+    EXPECT_TRUE(parameters.load(shallow));
+}
+
 TEST(TovraParameterXML, CopiesShareTheLoadedTables)
 {
     TovraParameterXML source;
