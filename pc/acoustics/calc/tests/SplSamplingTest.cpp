@@ -570,7 +570,7 @@ TEST_F(SplSampling, ProgressComesInBatchesOfAFewHundredPoints)
         return read;
     };
 
-    useWorkers(1);
+    omp_set_num_threads(1);
     std::vector<float> values;
     sampleSplMap(map(distances, heights, values, 10));
     EXPECT_EQ(counts(), (std::vector<int>{256, 512, 768, 1000}));
@@ -579,7 +579,7 @@ TEST_F(SplSampling, ProgressComesInBatchesOfAFewHundredPoints)
 #ifndef __SANITIZE_THREAD__
     tasks.reports.clear();
     counter = 0;
-    useWorkers(4);
+    omp_set_num_threads(4);
     sampleSplMap(map(distances, heights, values, 10));
     const std::vector<int> four = counts();
     ASSERT_EQ(four.size(), 4u);
@@ -593,7 +593,7 @@ TEST_F(SplSampling, ProgressComesInBatchesOfAFewHundredPoints)
     std::map<Point3D, float, PointOrder> results;
     tasks.reports.clear();
     counter = 0;
-    useWorkers(3);
+    omp_set_num_threads(3);
     sampleMicrophones(microphones(positions, results, 600));
     EXPECT_EQ(counter, 600);
     ASSERT_EQ(results.size(), 300u);
@@ -602,7 +602,7 @@ TEST_F(SplSampling, ProgressComesInBatchesOfAFewHundredPoints)
     // Every report reads the count before its batch.
     for (const RecordingTasks::Report& report : tasks.reports)
         EXPECT_LT(report.progress, 1.0);
-    useWorkers(before);
+    omp_set_num_threads(before);
 }
 
 TEST_F(SplSampling, BadCountsAndGeometryGiveEmptyLoopsOrZeros)
