@@ -140,7 +140,8 @@ void Sonoplexis::updateRecentFileActions()
         entry->setData(recent[i]);
         entry->setVisible(true);
     }
-    if (auto* menu = form->findChild<QMenu*>(QStringLiteral("menuRecent_Files")))
+    // The menu bar has left the form for this window by now.
+    if (auto* menu = findChild<QMenu*>(QStringLiteral("menuRecent_Files")))
         menu->setEnabled(shown > 0);
 }
 
