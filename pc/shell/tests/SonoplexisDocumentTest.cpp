@@ -7,6 +7,7 @@
 #include "model/Surface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
+#include "model/tests/FileSizeLimit.h"
 #include "model/tests/TestProcessor.h"
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
@@ -31,9 +32,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -126,29 +125,6 @@ private:
     __user_cap_header_struct header{};
     __user_cap_data_struct saved[2]{};
     bool changed = false;
-};
-
-// While this lives, no file of the process grows past a few bytes, as on a full disk.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
 };
 
 QByteArray projectBytes(const QByteArray& rootAttributes, const QByteArray& modelText = {})
@@ -602,7 +578,8 @@ TEST_F(DocumentWindow, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile)
     ASSERT_GT(before.size(), 64);
     edit();
     {
-        FullDisk full;
+        // As on a full disk, the write stops after a few bytes.
+        const zok::testing::FileSizeLimit full(64);
         prompts.answers << file;
         EXPECT_FALSE(window->fileSave());
     }
