@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -46,6 +47,7 @@ class DocumentReader;
 class FirmwareUpgradeDialog;
 class InventoryManagerDialog;
 class LoadErrors;
+class MainWindowAccess;
 class Model;
 class NetworkView;
 class SplCalcThreadDockWidget;
@@ -72,6 +74,11 @@ public:
     static constexpr int firstUpdateCheckMs = 5000;
     // The width of the docks on either side until the user's own layout is stored.
     static constexpr int firstDockWidth = 220;
+    static constexpr int recentFileCount = 5;
+    // The first backup follows a change by a second, the next ones come every five minutes.
+    static constexpr int firstBackupMs = 1000;
+    static constexpr int nextBackupMs = 300000;
+    static constexpr int fileSavedMessageMs = 2000;
 
     Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWidget* parent = nullptr,
                Qt::WindowFlags flags = {});
@@ -91,16 +98,22 @@ public:
     bool openDocument(const juce::File& file);
     void closeDocument();
     bool maybeSaveChanges();
-    // Writes the document to its file, asking for one while it is untitled.
-    bool fileSave();
+    // Accepts a project path (also inside a backup's name), or says why not.
+    bool checkFileOpenExtension(QWidget* parent, const QString& path);
     void setCurrentFile(const juce::File& file);
+    void updateRecentFileActions();
     void updateWindowTitle();
+    // The start folder of every file dialog of the window.
+    QString documentFolder() const;
+    void reportMissingDrawings();
     // Imports an acoustic-model archive (".zokcab" in any case) into a new document.
     void openAcousticModelArchive(QWidget* parent, const QString& path);
+    void showLogFile(QWidget* parent, const QString& path);
 
     zok::Model* currentModel() const { return model; }
     const juce::File& currentDocumentFile() const { return currentFile; }
     bool isModified() const { return modified; }
+    const QTimer& documentBackupTimer() const { return backupTimer; }
     zok::SplCalcThreadManager* splCalcManager() { return &splManager; }
     zok::DesignView* designView() const { return designViewWidget; }
     zok::NetworkView* networkView() const { return networkViewWidget; }
@@ -137,8 +150,11 @@ public slots:
     void fileOpen();
     void fileOpenGLO();
     void fileOpenState();
-    void fileSaveAs();
-    void fileSaveState();
+    // Writes the document to its file, asking for one while it is untitled.
+    bool fileSave();
+    bool fileSaveAs();
+    bool fileSaveState();
+    void saveBackup();
     void fileImport();
     void fileImportDrawing();
     void fileExportEASE();
@@ -279,8 +295,11 @@ protected:
 
 private:
     class ArchiveAccess;
+    // What the acoustic-model archive reaches of this window.
+    zok::MainWindowAccess* archiveWindow() const;
 
     static QVariant setting(const char* key);
+    static void store(const char* key, const QVariant& value);
 
     void findFormParts();
     void buildWorkArea();
@@ -312,6 +331,11 @@ private:
     void setUpUpdateDetailsDialog();
     void swapModel(zok::Model* newModel);
     void openCommandLineFiles(const QStringList& files);
+    // The document as the bytes of its file, written there; false when not written.
+    bool writeDocument(const juce::File& file);
+    void fileSaved();
+    void stopBackupTimer();
+    void showOpenFailure(const juce::File& file, const zok::LoadErrors& errors);
     // Starts or stops the update checker when it is not already so.
     void runUpdateChecker(bool run);
     QWidget* loadDialogForm(const char* path, QWidget* parent, bool darkTitleBar);
@@ -325,6 +349,8 @@ private:
     juce::File currentFile;
     bool modified = false;
     bool loading = false;
+    QTimer backupTimer;
+    QAction* recentFileActions[recentFileCount] = {};
     zok::UndoRedoManager* undoRedoManager = nullptr;
     std::unique_ptr<SonoplexisWindowUpdater> windowUpdater;
     std::unique_ptr<AutoUpdater> autoUpdater;

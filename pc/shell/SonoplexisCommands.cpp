@@ -18,11 +18,6 @@
 
 namespace {
 
-void store(const char* key, const QVariant& value)
-{
-    WorkspaceSettings::instance()->settings->setValue(QLatin1String(key), value);
-}
-
 void showDock(QDockWidget* dock, bool shown)
 {
     if (dock)

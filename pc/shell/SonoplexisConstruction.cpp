@@ -71,6 +71,11 @@ QVariant Sonoplexis::setting(const char* key)
     return WorkspaceSettings::instance()->value(QLatin1String(key));
 }
 
+void Sonoplexis::store(const char* key, const QVariant& value)
+{
+    WorkspaceSettings::instance()->settings->setValue(QLatin1String(key), value);
+}
+
 Sonoplexis* sonoplexisMainWindow()
 {
     return theMainWindow;
@@ -168,6 +173,7 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
             tr("Would you like Zok Sonoplexis to periodically check for updates?"), tr("Yes"), tr("No"));
     runUpdateChecker(setting("checkForUpdates").toBool());
 
+    connect(&backupTimer, &QTimer::timeout, this, &Sonoplexis::saveBackup);
     fileNew();
     openCommandLineFiles(files);
 
@@ -334,7 +340,12 @@ void Sonoplexis::openCommandLineFiles(const QStringList& files)
             break;
 }
 
+zok::MainWindowAccess* Sonoplexis::archiveWindow() const
+{
+    return archiveAccess.get();
+}
+
 void Sonoplexis::openAcousticModelArchive(QWidget*, const QString& path)
 {
-    zok::openAcousticModelArchive(archiveAccess.get(), path);
+    zok::openAcousticModelArchive(archiveWindow(), path);
 }

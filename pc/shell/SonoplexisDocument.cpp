@@ -7,13 +7,13 @@
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/SplDisplayNode.h"
+#include "model/Venue.h"
 #include "network/NetworkView.h"
 #include "shell/services/ThemedMessageBox.h"
 #include "shell/services/VersionString.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QStandardPaths>
 
 namespace {
 
@@ -47,6 +47,20 @@ QString fileName(const juce::File& file)
     return fromJuceString(file.getFileName());
 }
 
+// The copy an open leaves of a file from another program version, beside the file.
+// The version comes from the file itself, so only its numbers go into the name: a
+// forged one cannot place the copy anywhere else.
+juce::File versionBackupFile(const juce::File& file, const QString& fileVersion)
+{
+    std::vector<unsigned> numbers = parseVersionNumbers(fileVersion);
+    numbers.resize(versionParts, 0);
+    QStringList parts;
+    for (const unsigned number : numbers)
+        parts << QString::number(number);
+    return juce::File(file.getFullPathName() + toJuceString(QStringLiteral(".Version%1%2").arg(
+                                                   parts.join(QLatin1Char('.')), QLatin1String(zok::backupSuffix))));
+}
+
 bool hasProcessors(const zok::Model& model)
 {
     return !model.processors().getChildren().empty();
@@ -76,31 +90,6 @@ bool Sonoplexis::maybeSaveChanges()
     }
 }
 
-bool Sonoplexis::fileSave()
-{
-    juce::File target = currentFile;
-    if (target == juce::File()) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, tr("Save As"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-            tr("Zok Files (*.zoksonoplexis)"));
-        if (chosen.isEmpty())
-            return false;
-        target = juce::File(toJuceString(chosen));
-    }
-    std::unique_ptr<juce::XmlElement> root = zok::createDocumentElement();
-    root->addChildElement(model->toXml().release());
-    splManager.addToDocument(root.get());
-    if (!zok::writeDocumentFile(*root, target)) {
-        showMessageBox(QMessageBox::Warning, tr("File cannot be saved."),
-                       tr("Unable to write \"%1\".").arg(fromJuceString(target.getFullPathName())));
-        return false;
-    }
-    modified = false;
-    setCurrentFile(target);
-    updateWindowTitle();
-    return true;
-}
-
 bool Sonoplexis::loadDocument(juce::XmlElement* root, zok::LoadErrors* errors)
 {
     auto newModel = std::make_unique<zok::Model>();
@@ -119,6 +108,12 @@ bool Sonoplexis::loadDocument(juce::XmlElement* root, zok::LoadErrors* errors)
     closeDocument();
     document = std::move(newModel);
     documentReader = std::move(reader);
+    // A new document shows the band and frequency the last closed one showed.
+    if (!root && settings().settings->contains(QStringLiteral("SplDisplay")) && document->venue())
+        if (zok::SplDisplayNode* display = document->venue()->displayNode()) {
+            display->setBandType(settings().value(QStringLiteral("SplDisplay")).toInt());
+            display->setFrequency(settings().value(QStringLiteral("SplFrequency")).toFloat());
+        }
     swapModel(document.get());
     if (root && root->hasTagName("document"))
         if (const auto* element = root->getChildByName("model"))
@@ -126,6 +121,7 @@ bool Sonoplexis::loadDocument(juce::XmlElement* root, zok::LoadErrors* errors)
                 splManager.fromXml(models, fromJuceString(root->getStringAttribute("docversion")), collected);
     modified = false;
     updateWindowTitle();
+    stopBackupTimer();
     return true;
 }
 
@@ -133,6 +129,7 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
 {
     if (!maybeSaveChanges())
         return false;
+    stopBackupTimer();
     loading = true;
     juce::File file = chosen;
     if (file.hasFileExtension(zok::legacyProjectSuffix)) {
@@ -142,6 +139,7 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
     }
     const auto failed = [this] {
         loading = false;
+        stopBackupTimer();
         updateWindowTitle();
         return false;
     };
@@ -159,45 +157,17 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
     const QString fileVersion = fromJuceString(root->getStringAttribute("appversion"));
     zok::LoadErrors errors;
     if (!loadDocument(root.get(), &errors)) {
-        QString detail;
-        if (errors.has(zok::LoadErrors::NewerFormat)) {
-            showMessageBox(QMessageBox::Critical, tr("Unable to open file"),
-                           tr("The ZokSonoplexis file \"%1\" cannot be read by this version of Sonoplexis. Please "
-                              "upgrade to the latest version of Sonoplexis in order to read this file.")
-                               .arg(fileName(file)));
-        } else if (errors.has(zok::LoadErrors::NotADocument)) {
-            showMessageBox(QMessageBox::Critical, tr("Unable to open file"),
-                           tr("The file \"%1\" is not a valid ZokSonoplexis file.").arg(fileName(file)));
-        } else if (errors.has(zok::LoadErrors::ProductNotInstalled)) {
-            detail = tr("The following product definition files (ZOKDF) could not be found in your inventory: %1.")
-                         .arg(errors.details(zok::LoadErrors::ProductNotInstalled).join(QStringLiteral(", ")));
-        } else if (errors.has(zok::LoadErrors::ProcessorNotSupported)) {
-            detail = tr("The following products are not supported by this version of Sonoplexis: %1.\nPlease "
-                        "update Sonoplexis to open this file.")
-                         .arg(errors.details(zok::LoadErrors::ProcessorNotSupported).join(QStringLiteral(", ")));
-        }
-        if (!detail.isEmpty()) {
-            settings().settings->setValue(QStringLiteral("currentFile"), previousFile);
-            showMessageBox(QMessageBox::Warning, tr("File cannot be opened."),
-                           QStringLiteral("%1\n\n%2").arg(
-                               tr("The file \"%1\" could not be opened.").arg(nameWithoutExtension(file)), detail));
-        }
+        // The document shown stays the previous one, and so does the file named.
+        settings().settings->setValue(QStringLiteral("currentFile"), previousFile);
+        showOpenFailure(file, errors);
         return failed();
     }
     settings().settings->setValue(QStringLiteral("currentFile"), previousFile);
     setCurrentFile(file);
+    reportMissingDrawings();
 
-    if (!fileVersion.isEmpty() && compareVersions(fileVersion, zok::versionString(versionParts)) != 0) {
-        QStringList parts;
-        for (const QString& part : fileVersion.split(QLatin1Char('.')).mid(0, versionParts))
-            parts << QString::number(part.toUInt());
-        while (parts.size() < versionParts)
-            parts << QStringLiteral("0");
-        const QString backup = QStringLiteral("%1.Version%2%3")
-                                   .arg(fromJuceString(file.getFullPathName()), parts.join(QLatin1Char('.')),
-                                        QLatin1String(zok::backupSuffix));
-        file.copyFileTo(juce::File(toJuceString(backup)));
-    }
+    if (!fileVersion.isEmpty() && compareVersions(fileVersion, zok::versionString(versionParts)) != 0)
+        file.copyFileTo(versionBackupFile(file, fileVersion));
     if (errors.has(zok::LoadErrors::SpeakerModeReset)) {
         showMessageBox(QMessageBox::Warning, tr("Operating modes have changed"),
                        tr("New operating modes have been added and therefore the current mode has been reset to the "
@@ -206,11 +176,48 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
     }
     updateWindowTitle();
     loading = false;
+    if (!modified)
+        stopBackupTimer();
+    else if (!backupTimer.isActive())
+        backupTimer.start(firstBackupMs);
     return true;
+}
+
+void Sonoplexis::showOpenFailure(const juce::File& file, const zok::LoadErrors& errors)
+{
+    if (errors.has(zok::LoadErrors::NewerFormat)) {
+        showMessageBox(QMessageBox::Critical, tr("Unable to open file"),
+                       tr("The ZokSonoplexis file \"%1\" cannot be read by this version of Sonoplexis. Please "
+                          "upgrade to the latest version of Sonoplexis in order to read this file.")
+                           .arg(fileName(file)));
+        return;
+    }
+    if (errors.has(zok::LoadErrors::NotADocument)) {
+        showMessageBox(QMessageBox::Critical, tr("Unable to open file"),
+                       tr("The file \"%1\" is not a valid ZokSonoplexis file.").arg(fileName(file)));
+        return;
+    }
+    const QString opened = tr("The file \"%1\" could not be opened.").arg(nameWithoutExtension(file));
+    QString detail;
+    if (errors.has(zok::LoadErrors::ProductNotInstalled))
+        detail = tr("The following product definition files (ZOKDF) could not be found in your inventory: %1.")
+                     .arg(errors.details(zok::LoadErrors::ProductNotInstalled).join(QStringLiteral(", ")));
+    else if (errors.has(zok::LoadErrors::ProcessorNotSupported))
+        detail = tr("The following products are not supported by this version of Sonoplexis: %1.\nPlease "
+                    "update Sonoplexis to open this file.")
+                     .arg(errors.details(zok::LoadErrors::ProcessorNotSupported).join(QStringLiteral(", ")));
+    // A refusal without a known reason still says that nothing was opened.
+    showMessageBox(QMessageBox::Warning, tr("File cannot be opened."),
+                   detail.isEmpty() ? opened : QStringLiteral("%1\n\n%2").arg(opened, detail));
 }
 
 void Sonoplexis::closeDocument()
 {
+    if (model && model->venue())
+        if (const zok::SplDisplayNode* display = model->venue()->displayNode()) {
+            settings().settings->setValue(QStringLiteral("SplDisplay"), display->bandType());
+            settings().settings->setValue(QStringLiteral("SplFrequency"), display->frequency());
+        }
     splManager.setCurrentCalcThread(nullptr);
     if (splManager.calcThreads().size() > 1) {
         splManager.keepFirstCalcThread();
@@ -251,19 +258,6 @@ void Sonoplexis::swapModel(zok::Model* newModel)
     emit modelSet(model);
     if (model && hasProcessors(*model))
         setUndoRedoDocument(nullptr);
-}
-
-void Sonoplexis::setCurrentFile(const juce::File& file)
-{
-    currentFile = file;
-    const QString path = file == juce::File() ? QString() : fromJuceString(file.getFullPathName());
-    if (!path.isEmpty()) {
-        QStringList recent = settings().value(QStringLiteral("recentFilesList")).toStringList();
-        recent.removeAll(path);
-        recent.prepend(path);
-        settings().settings->setValue(QStringLiteral("recentFilesList"), QStringList(recent.mid(0, 5)));
-    }
-    settings().settings->setValue(QStringLiteral("currentFile"), path);
 }
 
 void Sonoplexis::updateWindowTitle()

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int recentFileCount = 5;
-
 QSettings* mainStore()
 {
     return WorkspaceSettings::instance()->settings;
@@ -120,8 +118,10 @@ void Sonoplexis::buildFileMenu()
             QAction* entry = recent->addAction(QString());
             entry->setVisible(false);
             connect(entry, &QAction::triggered, this, &Sonoplexis::openRecentFile);
+            recentFileActions[i] = entry;
         }
     }
+    updateRecentFileActions();
 }
 
 void Sonoplexis::buildEditMenu()

@@ -21,11 +21,6 @@ constexpr int designFactorWarningThreshold = 10;
 
 enum Interpolation { fastest = 0, fast = 1, normal = 2, better = 3, best = 4 };
 
-void store(const char* key, const QVariant& value)
-{
-    WorkspaceSettings::instance()->settings->setValue(QLatin1String(key), value);
-}
-
 QVariant stored(const char* key)
 {
     return WorkspaceSettings::instance()->value(QLatin1String(key));

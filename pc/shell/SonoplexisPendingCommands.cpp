@@ -3,11 +3,7 @@
 // The menu and project-explorer commands whose windows and document operations the
 // program does not have yet. The menus reach them already; they do nothing.
 
-void Sonoplexis::fileOpen() {}
-void Sonoplexis::fileOpenGLO() {}
 void Sonoplexis::fileOpenState() {}
-void Sonoplexis::fileSaveAs() {}
-void Sonoplexis::fileSaveState() {}
 void Sonoplexis::fileImport() {}
 void Sonoplexis::fileImportDrawing() {}
 void Sonoplexis::fileExportEASE() {}
@@ -17,7 +13,6 @@ void Sonoplexis::fileExportFilterSettings() {}
 void Sonoplexis::fileExportKVSettings() {}
 void Sonoplexis::fileCreatePDF() {}
 void Sonoplexis::fileCreateCSV() {}
-void Sonoplexis::openRecentFile() {}
 void Sonoplexis::viewSPLDistribution() {}
 void Sonoplexis::networkConnect() {}
 void Sonoplexis::networkRefresh() {}

@@ -30,6 +30,8 @@ const char* const designOnlyMenus[] = {"menuEdit", "menuVenue_Views", "menuOptio
 void Sonoplexis::nodeChanged(const zok::node::BaseNode::Notice&)
 {
     modified = true;
+    if (!loading && !backupTimer.isActive())
+        backupTimer.start(firstBackupMs);
     windowUpdater->triggerAsyncUpdate(0, 0);
 }
 

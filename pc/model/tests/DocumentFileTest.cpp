@@ -5,13 +5,12 @@
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 #include "model/Venue.h"
+#include "model/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -103,30 +102,6 @@ TEST_F(DocumentFileTest, FailedSaveKeepsWhatWasThere)
     EXPECT_FALSE(zok::writeDocumentFile(*document, folder.getChildFile("missing/project.zoksonoplexis")));
 }
 
-// Lets this process write files only up to a size, as a nearly full disk does: the
-// write that crosses the limit goes through in part and the next one fails.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(DocumentFileTest, SaveCutShortIsAFailureAndKeepsTheOldProject)
 {
     const juce::File target = folder.getChildFile("project.zoksonoplexis");
@@ -139,7 +114,7 @@ TEST_F(DocumentFileTest, SaveCutShortIsAFailureAndKeepsTheOldProject)
 
     bool saved = true;
     {
-        const FileSizeLimit limit(64);
+        const zok::testing::FileSizeLimit limit(64);
         saved = zok::writeDocumentFile(*document, target);
     }
     EXPECT_FALSE(saved);

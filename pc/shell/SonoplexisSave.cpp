@@ -1,0 +1,112 @@
+#include "shell/Sonoplexis.h"
+
+#include "acoustics/archive/AcousticModelArchiveWriter.h"
+#include "core/TextFunctions.h"
+#include "core/gui/FileDialogs.h"
+#include "model/DocumentFile.h"
+#include "model/Model.h"
+#include "results/SPLArchiveSaveDialog.h"
+#include "shell/services/SonoplexisStatusBar.h"
+
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcDocumentBackup, "sonoplexis.backup")
+
+namespace {
+
+const QLatin1String archiveSuffix(".zokcab");
+
+} // namespace
+
+bool Sonoplexis::writeDocument(const juce::File& file)
+{
+    if (!model)
+        return false;
+    std::unique_ptr<juce::XmlElement> root = zok::createDocumentElement();
+    root->addChildElement(model->toXml().release());
+    splManager.addToDocument(root.get());
+    return zok::writeDocumentFile(*root, file);
+}
+
+void Sonoplexis::stopBackupTimer()
+{
+    backupTimer.stop();
+}
+
+void Sonoplexis::fileSaved()
+{
+    modified = false;
+    updateWindowTitle();
+    statusBarWidget->showMessage(tr("File saved"), fileSavedMessageMs);
+    stopBackupTimer();
+}
+
+bool Sonoplexis::fileSave()
+{
+    if (currentFile == juce::File() || !currentFile.existsAsFile())
+        return fileSaveAs();
+    if (!documentReader)
+        return true;
+    if (!writeDocument(currentFile))
+        return fileSaveAs();
+    fileSaved();
+    return true;
+}
+
+bool Sonoplexis::fileSaveAs()
+{
+    const QString chosen = zok::getSaveFileName(this, tr("Save", "File Save As"), documentFolder(),
+                                                tr("Zok Files", "File Save As") + QStringLiteral(" (*.zoksonoplexis)"));
+    if (chosen.isNull())
+        return false;
+    const juce::File file = juce::File(toJuceString(chosen)).withFileExtension(zok::projectSuffix);
+    // A write that fails keeps the document modified and says so: answered after
+    // "Save changes?", the work would otherwise be gone without a word.
+    if (!writeDocument(file)) {
+        showMessageBox(QMessageBox::Warning, tr("File cannot be saved."),
+                       tr("Unable to write \"%1\".").arg(fromJuceString(file.getFullPathName())));
+        return false;
+    }
+    setCurrentFile(file);
+    fileSaved();
+    return true;
+}
+
+bool Sonoplexis::fileSaveState()
+{
+    const QString chosen = zok::SPLArchiveSaveDialog::getSaveFileName(&splManager, documentFolder(), this);
+    if (chosen.isNull())
+        return false;
+    QString path = chosen;
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (dot > slash + 1)
+        path.truncate(dot);
+    if (!path.endsWith(archiveSuffix)) {
+        if (path.endsWith(archiveSuffix, Qt::CaseInsensitive))
+            path.chop(archiveSuffix.size());
+        path += archiveSuffix;
+    }
+    if (!zok::saveAcousticModelArchive(archiveWindow(), path.toStdString())) {
+        showMessageBox(QMessageBox::Warning, tr("File cannot be saved."), tr("Unable to write \"%1\".").arg(path));
+        return false;
+    }
+    statusBarWidget->showMessage(tr("File saved"), fileSavedMessageMs);
+    return true;
+}
+
+void Sonoplexis::saveBackup()
+{
+    QString base = fromJuceString(currentFile.getFullPathName());
+    if (currentFile == juce::File()) {
+        base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
+            base += QLatin1Char('/');
+        base += QStringLiteral("Untitled") + QLatin1String(zok::projectSuffix);
+    }
+    const QString backup = base + QLatin1String(zok::backupSuffix);
+    if (!writeDocument(juce::File(toJuceString(backup))))
+        qCWarning(lcDocumentBackup) << "The backup" << backup << "could not be written.";
+    backupTimer.setInterval(nextBackupMs);
+}
