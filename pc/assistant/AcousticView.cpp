@@ -79,6 +79,12 @@ AcousticView::AcousticView(Equalizer* equalizer, QWidget* parent, Qt::WindowFlag
 
     curveView_->setEQData(data_);
     equalizer_->addListener(this);
+    // The last word of an equalizer that went without a notice the panel heard.
+    connect(data_, &QObject::destroyed, this, [this] {
+        if (listenedArray_)
+            listenedArray_->removeListener(this);
+        forgetEqualizer();
+    });
     scanFilterBands();
 
     if (zoneEqualizer_) {
@@ -468,7 +474,14 @@ void AcousticView::toggleSettings(bool toggle)
 
 void AcousticView::nodeChanged(const node::BaseNode::Notice& notice)
 {
-    if (notice.kind != node::BaseNode::Notice::Changed || !data_)
+    if (!data_ || !notice.source)
+        return;
+    if (notice.kind == node::BaseNode::Notice::Removed) {
+        if (notice.source == equalizer_ || notice.source == listenedArray_ || notice.source->isAncestorOf(equalizer_))
+            releaseEqualizer();
+        return;
+    }
+    if (notice.kind != node::BaseNode::Notice::Changed)
         return;
     if (zoneEqualizer_) {
         auto* array = dynamic_cast<LineArray*>(notice.source);
