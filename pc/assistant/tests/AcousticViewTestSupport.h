@@ -35,6 +35,24 @@ protected:
                              false, false);
     }
 
+    // Plain products that stand above and below one another in any order.
+    static void addLinkedProducts(std::initializer_list<const char*> idents)
+    {
+        for (const char* ident : idents) {
+            SpeakerProducts::add(ident, {SpeakerProducts::mode("Mode", {{"switch", {SpeakerProducts::option("On")}}})},
+                                 false, false);
+            ZokDefinitionFile product = *DefinitionLibrary::instance()->findByIdent(QLatin1String(ident));
+            for (const char* other : idents) {
+                ConnectionItem below;
+                below.item = QLatin1String(other);
+                below.top_down = true;
+                below.ground_up = true;
+                product.connectionData->splays[below.item].push_back(below);
+            }
+            DefinitionLibrary::instance()->addDefinition(product);
+        }
+    }
+
     void TearDown() override
     {
         panel.reset();
