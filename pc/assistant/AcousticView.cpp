@@ -285,6 +285,8 @@ void AcousticView::layOutZoneMode()
             widget->hide();
     zoneControls_->show();
     peqEnableAll_ = nullptr;
+    // A zone equalizer has no speaker of its own to offer options for.
+    groups_[0].box->hide();
     if (auto* grid = qobject_cast<QGridLayout*>(processingSettings_->layout())) {
         grid->removeWidget(resetAllButton_);
         grid->addWidget(resetAllButton_, 0, 0);
