@@ -7,6 +7,7 @@
 #include "model/LineArrayPrivate.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
+#include "model/ParentWalks.h"
 #include "model/Surface.h"
 #include "model/ZoneEqualizer.h"
 
@@ -33,10 +34,7 @@ bool insideGroup(const node::BaseNode* node)
 
 LineArray* findParentLineArray(const node::BaseNode* node)
 {
-    for (node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())
-        if (auto* array = dynamic_cast<LineArray*>(up))
-            return array;
-    return nullptr;
+    return findParentOf<LineArray>(node);
 }
 
 bool isInsideSilencedArray(const node::BaseNode* node)

@@ -8,6 +8,7 @@
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
+#include "model/ParentWalks.h"
 #include "model/Surface.h"
 
 #include <algorithm>
@@ -57,10 +58,7 @@ NetworkDanteDevice* referenceBinding(const std::vector<NetworkDanteDevice*>& bin
 
 LineArrayGroup* findParentLineArrayGroup(const node::BaseNode* node)
 {
-    for (node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())
-        if (auto* group = dynamic_cast<LineArrayGroup*>(up))
-            return group;
-    return nullptr;
+    return findParentOf<LineArrayGroup>(node);
 }
 
 LineArrayGroup::LineArrayGroup(node::BaseNode* parent)

@@ -1,0 +1,12 @@
+#include "core/gui/ThemedMessageBoxInit.h"
+
+#include "shell/services/ThemedMessageBox.h"
+
+#include <QMessageBox>
+
+std::unique_ptr<QMessageBox> initThemedMessageBox(QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    applyThemedTitleBar(box.get());
+    return box;
+}
