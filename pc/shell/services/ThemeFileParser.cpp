@@ -1,5 +1,6 @@
 #include "shell/services/ThemeFileParser.h"
 
+#include "core/TextFunctions.h"
 #include "shell/services/TextScanner.h"
 #include "shell/services/Theme.h"
 
@@ -39,14 +40,7 @@ enum { MaxHexPairs = 4, MinHexPairs = 3, MaxRgbNumbers = 4, MinRgbNumbers = 3, O
 
 int hexValue(QChar character)
 {
-    const ushort c = character.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return character.unicode() < 0x80 ? hexDigitValue(char(character.unicode())) : -1;
 }
 
 bool isDarkWord(const QString& word)
