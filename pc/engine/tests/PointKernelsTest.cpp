@@ -203,7 +203,10 @@ TEST(PointKernels, ThePowerSumAddsTheSquaredMagnitudes)
             long double expected = 0.0L;
             for (int i = 0; i < count; ++i)
                 expected += static_cast<long double>(values[std::size_t(i)].MagnitudeSquared());
-            EXPECT_NEAR(set->powerSum(values.data(), count), double(expected), 1e-15 * double(expected)) << count;
+            // A sum of n positive terms in double carries at most about n rounding
+            // errors, whatever order a kernel adds them in.
+            const double bound = std::numeric_limits<double>::epsilon() * count * double(expected);
+            EXPECT_NEAR(set->powerSum(values.data(), count), double(expected), bound) << count;
         }
     }
 }
