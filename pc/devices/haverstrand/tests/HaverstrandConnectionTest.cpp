@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace zok {
@@ -135,7 +136,8 @@ TEST_F(HaverstrandConnection, ASilentAmplifierGetsOneRedactedResendAndTheTextIsD
 
 TEST_F(HaverstrandConnection, AReplySplitInsideALineIsReadOnceItsNewlineArrives)
 {
-    int blocks = 0;
+    // Counted on the socket's thread, which emits the blocks.
+    std::atomic<int> blocks{0};
     QObject::connect(&connection, &HaverstrandDeviceConnection::rxData, [&blocks] { ++blocks; });
     ASSERT_TRUE(sim.control(QStringLiteral("split on")));
     const int get = connection.sendText(QStringLiteral("GET ZONE-1.GAIN"));
@@ -148,7 +150,7 @@ TEST_F(HaverstrandConnection, AReplySplitInsideALineIsReadOnceItsNewlineArrives)
     EXPECT_EQ(received[0].values[0].key, QStringLiteral("ZONE-1.GAIN"));
     EXPECT_EQ(received[0].values[0].value.toFloat(), -3.5f);
     EXPECT_GE(sim.waitFor(QStringLiteral("tx-part")), 0);
-    EXPECT_GE(blocks, 2);
+    EXPECT_GE(blocks.load(), 2);
 }
 
 TEST_F(HaverstrandConnection, ATextEndingInANewlineReachesTheAmplifierWithAnEmptyLine)
