@@ -5,7 +5,7 @@
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 #include "model/Venue.h"
-#include "model/tests/FileSizeLimit.h"
+#include "zipkit/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST_F(DocumentFileTest, SaveCutShortIsAFailureAndKeepsTheOldProject)
 
     bool saved = true;
     {
-        const zok::testing::FileSizeLimit limit(64);
+        const zipkit::testing::FileSizeLimit limit(64);
         saved = zok::writeDocumentFile(*document, target);
     }
     EXPECT_FALSE(saved);

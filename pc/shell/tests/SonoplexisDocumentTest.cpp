@@ -7,7 +7,6 @@
 #include "model/Surface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
-#include "model/tests/FileSizeLimit.h"
 #include "model/tests/TestProcessor.h"
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
@@ -15,6 +14,7 @@
 #include "shell/services/VersionString.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
+#include "zipkit/tests/FileSizeLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -579,7 +579,7 @@ TEST_F(DocumentWindow, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile)
     edit();
     {
         // As on a full disk, the write stops after a few bytes.
-        const zok::testing::FileSizeLimit full(64);
+        const zipkit::testing::FileSizeLimit full(64);
         prompts.answers << file;
         EXPECT_FALSE(window->fileSave());
     }
