@@ -45,6 +45,9 @@ public:
                 return;
             box->setProperty("answered", true);
             shown.push_back({box->windowTitle(), box->text(), box->standardButtons()});
+            // Pictures of the boxes for a look by eye, where SONOPLEXIS_SCREENSHOTS names a folder.
+            if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
+                box->grab().save(QDir(shots).filePath(box->windowTitle().remove(QLatin1Char('.')) + ".png"));
             const QMessageBox::StandardButton wanted = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
             QAbstractButton* button = box->button(wanted);
             if (!button)
