@@ -1,7 +1,7 @@
 #include "shell/tests/DocumentWindowFixture.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
-#include "acoustics/archive/ArchiveEntryReader.h"
+#include "acoustics/archive/tests/DesignFixture.h"
 #include "acoustics/calc/tests/CalcFixtures.h"
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
@@ -11,35 +11,10 @@
 #include <QSignalSpy>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 using namespace zok::testing;
-
-// Every entry name of an archive, in its order.
-std::vector<std::string> archiveEntries(const QString& path)
-{
-    zok::ArchiveEntryReader reader;
-    std::vector<std::string> names;
-    if (!reader.open(path.toStdString()))
-        return names;
-    for (int i = 0; i < reader.entryCount(); ++i) {
-        std::string name;
-        reader.entryName(i, name);
-        names.push_back(name);
-    }
-    return names;
-}
-
-std::string archiveEntry(const QString& path, const std::string& name)
-{
-    zok::ArchiveEntryReader reader;
-    std::string bytes;
-    if (reader.open(path.toStdString()))
-        reader.readEntry(name, bytes, std::numeric_limits<std::uint64_t>::max());
-    return bytes;
-}
 
 QStringList splModelNames(zok::SplCalcThreadManager& manager)
 {
@@ -119,10 +94,10 @@ TEST_F(DocumentWindow, TheCalculationStateOfADesignWithArraysIsWrittenUnderTheAr
     }
     EXPECT_EQ(prompts.asked.last().folder, QDir(home.path()).filePath("Documents"));
     EXPECT_TRUE(zok::readManifestOfFile(archive.toStdString()));
-    const std::vector<std::string> names = archiveEntries(archive);
+    const ArchiveContents contents(archive.toStdString());
     for (const char* entry : {"model.zoksonoplexis", "model.data", "glmi.data", "glm.glo"})
-        EXPECT_NE(std::find(names.begin(), names.end(), entry), names.end()) << entry;
-    EXPECT_NE(archiveEntry(archive, "model.zoksonoplexis").find("name=\"Main\""), std::string::npos);
+        EXPECT_NE(std::find(contents.names.begin(), contents.names.end(), entry), contents.names.end()) << entry;
+    EXPECT_NE(contents.entries.at("model.zoksonoplexis").find("name=\"Main\""), std::string::npos);
 
     // Opened again, the archive brings the design back.
     boxes.answers << QMessageBox::Discard;
