@@ -5,12 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace zok::testing {
 
@@ -44,18 +46,35 @@ QString savedImage(const QString& folder, const QString& name, const QImage& ima
     return path;
 }
 
-QString headerOnlyBmp(const QString& folder, const QString& name, qint32 width, qint32 height)
+QString headerOnlyPng(const QString& folder, const QString& name, quint32 width, quint32 height)
 {
+    auto chunk = [](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray bytes(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), bytes.data());
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                              crc.data());
+        return bytes + body + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = 6;
     const QString path = QDir(folder).filePath(name);
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    constexpr quint32 headerBytes = 14 + 40;
-    out.writeRawData("BM", 2);
-    out << headerBytes << quint16(0) << quint16(0) << headerBytes;
-    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(2835)
-        << qint32(2835) << quint32(0) << quint32(0);
+    // The reader learns the size once it reaches the first data chunk; a few rows
+    // of data are as much as the file carries.
+    const QByteArray rows(64, '\0');
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    QByteArray packed(int(packedSize), '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.constData()),
+             uLong(rows.size()));
+    packed.resize(int(packedSize));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed)
+               + chunk("IEND", QByteArray()));
     return path;
 }
 

@@ -33,8 +33,8 @@ private:
 QImage distinctImage(int width, int height);
 // Saved as PNG into the folder; the path.
 QString savedImage(const QString& folder, const QString& name, const QImage& image);
-// A BMP file that has only a header stating the size.
-QString headerOnlyBmp(const QString& folder, const QString& name, qint32 width, qint32 height);
+// A PNG file stating the size in its header, with hardly any data.
+QString headerOnlyPng(const QString& folder, const QString& name, quint32 width, quint32 height);
 
 // The pointer as a user moves it with the modifiers held (QTest::mouseMove carries
 // none) and, while dragging, the left button.
