@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QTransform>
 
