@@ -3,6 +3,7 @@
 #include "zipkit/tests/ZipBuilder.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -122,6 +123,29 @@ TEST_F(TarixDeviceAnswers, APackageIsUsableOnlyWhileTheDeviceIsOnline)
     EXPECT_TRUE(device.isPackageUsable(path));
     setModel(3549, 1638);
     EXPECT_FALSE(device.isPackageUsable(path));
+}
+
+struct MeterCounter : OnlineMeterListener
+{
+    void metersUpdated(OnlineDevice*, const OnlineMeterValues&) override {}
+};
+
+TEST_F(TarixDeviceAnswers, MeterListenersRunTheUpdateTimer)
+{
+    TarixDevice device(endpoint.get());
+    MeterCounter first;
+    MeterCounter second;
+    device.setUpdateInterval(80);
+    device.subscribeToMeters(true, &first);
+    device.subscribeToMeters(true, &first);
+    device.subscribeToMeters(true, &second);
+    EXPECT_EQ(device.meterListeners(), (QVector<OnlineMeterListener*>{&first, &second}));
+    EXPECT_TRUE(device.updateTimer()->isActive());
+    device.subscribeToMeters(false, &first);
+    EXPECT_TRUE(device.updateTimer()->isActive());
+    device.subscribeToMeters(false, &second);
+    EXPECT_FALSE(device.updateTimer()->isActive());
+    EXPECT_TRUE(device.meterListeners().isEmpty());
 }
 
 TEST_F(TarixDeviceAnswers, LinkStatesBecomeSignalsAndUndoableNotices)

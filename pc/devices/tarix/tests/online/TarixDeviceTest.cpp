@@ -1,17 +1,16 @@
 #include "OnlineTestSupport.h"
 
 #include "../TarixTestProduct.h"
+#include "devices/tarix/TarixClock.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixLibrary.h"
 #include "testing/TestSupport.h"
-
-#include "devices/tarix/TarixClock.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -26,7 +25,7 @@ constexpr quint32 ampAddress = 0x7F000002;
 constexpr quint32 pcAddress = 0x7F000001;
 
 // One Tarix device of the test product, its endpoint pointed at the simulated
-// amplifier (or at a port nobody listens on), its link closed as discovery leaves it.
+// amplifier, its link closed as discovery leaves it.
 class TarixDeviceOnLink : public ::testing::Test
 {
 protected:
@@ -35,33 +34,27 @@ protected:
         initTarixLibrary();
         ASSERT_TRUE(addTestProductDefinition());
         ASSERT_TRUE(sim.started()) << sim.printed().join('\n').toStdString();
-        makeDevice(sim.tcpPort(0));
+        auto* connection =
+            new TarixConnection(0x12340000, sim.tcpPort(0), ampAddress, pcAddress, 0, 0, "Amp1", "Tovra");
+        connection->identity().modelName = product::modelName;
+        connection->identity().modelNumber = product::modelNumber;
+        connection->identity().firmwareVersion = 1638;
+        endpoint = std::make_unique<TarixDeviceT>(connection);
+        device = std::make_unique<TarixDevice>(endpoint.get());
+        const std::pair<void (TarixDevice::*)(TarixDevice*), QString> states[] = {
+            {&TarixDevice::goConnecting, "goConnecting"},
+            {&TarixDevice::goConnected, "goConnected"},
+            {&TarixDevice::goDisconnecting, "goDisconnecting"},
+            {&TarixDevice::goDisconnected, "goDisconnected"},
+        };
+        for (const auto& [signal, name] : states)
+            QObject::connect(device.get(), signal, [this, name = name] { log.append(name); });
     }
 
     void TearDown() override
     {
         device.reset();
         endpoint.reset();
-    }
-
-    void makeDevice(quint16 port)
-    {
-        device.reset();
-        endpoint.reset();
-        auto* connection = new TarixConnection(0x12340000, port, ampAddress, pcAddress, 0, 0, "Amp1", "Tovra");
-        connection->identity().modelName = product::modelName;
-        connection->identity().modelNumber = product::modelNumber;
-        connection->identity().firmwareVersion = 1638;
-        endpoint = std::make_unique<TarixDeviceT>(connection);
-        device = std::make_unique<TarixDevice>(endpoint.get());
-        for (auto signal : {&TarixDevice::goConnecting, &TarixDevice::goConnected, &TarixDevice::goDisconnecting,
-                            &TarixDevice::goDisconnected}) {
-            const QString name = signal == &TarixDevice::goConnecting    ? "goConnecting"
-                                 : signal == &TarixDevice::goConnected   ? "goConnected"
-                                 : signal == &TarixDevice::goDisconnecting ? "goDisconnecting"
-                                                                           : "goDisconnected";
-            QObject::connect(device.get(), signal, [this, name] { log.append(name); });
-        }
     }
 
     bool connectLink()
