@@ -101,7 +101,7 @@ TarixDevice* TarixManager::addDevice(TarixDeviceT* endpoint)
         if (existing->endpoint() == endpoint)
             return existing;
         // The device it replaces would otherwise live on unregistered.
-        removeDevice(key);
+        removeByKey(key, nullptr);
     }
     auto* device = new TarixDevice(endpoint);
     registerDevice(key, device);
@@ -144,24 +144,30 @@ TarixDevice* TarixManager::findDeviceByName(const QString& name)
 
 void TarixManager::removeDevice(const QString& ident)
 {
-    TarixDevice* device = nullptr;
-    {
-        QMutexLocker lock(&mutex);
-        // MAC keys are upper case; discovery names stand as they are.
-        device = deviceMap.take(ident.toUpper());
-        if (!device)
-            device = deviceMap.take(ident);
-    }
-    if (!device)
-        return;
-    tellRemoved(device);
-    delete device;
+    // MAC keys are upper case; discovery names stand as they are.
+    removeByKey(deviceMap.contains(ident.toUpper()) ? ident.toUpper() : ident, nullptr);
 }
 
 void TarixManager::removeDevice(TarixDeviceT* endpoint)
 {
     if (endpoint)
-        removeDevice(keyOf(endpoint));
+        removeByKey(keyOf(endpoint), endpoint);
+}
+
+void TarixManager::removeByKey(const QString& key, const TarixDeviceT* endpoint)
+{
+    TarixDevice* device = nullptr;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = deviceMap.find(key);
+        // An endpoint that vanishes takes only its own device, not one that replaced it.
+        if (found == deviceMap.end() || (endpoint && found.value()->endpoint() != endpoint))
+            return;
+        device = found.value();
+        deviceMap.erase(found);
+    }
+    tellRemoved(device);
+    delete device;
 }
 
 void TarixManager::deviceDestroyed(QObject* object)

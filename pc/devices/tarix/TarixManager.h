@@ -70,6 +70,8 @@ private:
     TarixManager();
 
     void registerDevice(const QString& key, TarixDevice* device);
+    // With an endpoint, only when the device under the key wraps it.
+    void removeByKey(const QString& key, const TarixDeviceT* endpoint);
     void tellRemoved(TarixDevice* device);
     template <typename Call>
     void tellListeners(Call call);

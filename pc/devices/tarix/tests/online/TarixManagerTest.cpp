@@ -241,6 +241,14 @@ TEST_F(TarixManagerOnNetwork, ADeviceUnderTheSameKeyReplacesTheOldOneWhichGoes)
     EXPECT_TRUE(added[0].isNull());
     ASSERT_EQ(manager->devices().size(), 1);
     EXPECT_EQ(manager->devices().value(macA)->discoveryName(), kept);
+
+    // Discovery losing the replaced endpoint leaves the device that replaced it.
+    WEXADiscoveryService* service = WEXADiscoveryService::instance();
+    emit service->deviceRemoved(service->identifiedDevice(replaced));
+    EXPECT_EQ(manager->devices().size(), 1);
+    emit service->deviceRemoved(service->identifiedDevice(kept));
+    EXPECT_TRUE(manager->devices().isEmpty());
+    EXPECT_EQ(recorder.log.last(), "removed " + kept);
 }
 
 TEST_F(TarixManagerOnNetwork, AListenerMayShutDownWhileADestroyedDeviceIsRemoved)
