@@ -315,6 +315,17 @@ void Model::addProcessor(ProcessorNode* processor)
     processor->notifyAdded();
 }
 
+void Model::setCurrent(bool current)
+{
+    current_ = current;
+    for (ProcessorNode* processor : processors_.processors()) {
+        if (current)
+            processor->documentBecameCurrent();
+        else
+            processor->documentStoppedBeingCurrent();
+    }
+}
+
 void Model::setArrayReplacementListener(ArrayReplacementListener* listener)
 {
     arrayReplacementListener = listener;

@@ -77,6 +77,10 @@ public:
     const Processors& processors() const { return processors_; }
     void addProcessor(ProcessorNode* processor);
 
+    // Whether this is the main window's document; each processor is told of a change.
+    bool isCurrent() const { return current_; }
+    void setCurrent(bool current);
+
     Venue* venue() const { return venue_; }
     LinkGroupManager* linkGroups() const { return linkGroups_; }
 
@@ -95,6 +99,7 @@ private:
     Venue* venue_ = nullptr;
     LinkGroupManager* linkGroups_ = nullptr;
     bool calculationCopy_ = false;
+    bool current_ = false;
     // Set while the document is read or copied, when arrays are only added.
     UniqueNamer* addingNames_ = nullptr;
 };

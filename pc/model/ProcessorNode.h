@@ -24,6 +24,9 @@ public:
     // name its device carries; empty until a family gives them.
     virtual QString displayTitle() const { return QString(); }
     virtual QString deviceName() const { return QString(); }
+    // Told when the processor's document starts or stops being the main window's.
+    virtual void documentBecameCurrent() {}
+    virtual void documentStoppedBeingCurrent() {}
 };
 
 using ProcessorFactory = std::function<ProcessorNode*(const std::string& productId, node::BaseNode* parent)>;

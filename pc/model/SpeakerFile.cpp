@@ -17,8 +17,6 @@ namespace {
 const char* const airLossCompensation = "ePID_AIRLOSS_EQ_ENABLE";
 const char* const crossoverEnum = "xover_type";
 
-enum SpeakerLoadProblem { RefusedOperatingMode = 0, RefusedOption = 1 };
-
 // Empty or missing is true; "0" and "false" in any case are false.
 bool readSpeakerFlag(const juce::XmlElement& element, const char* name)
 {
@@ -99,7 +97,7 @@ bool Speaker::fromXml(const juce::XmlElement* element, const QString& version, L
     const QString mode = textAttribute(*element, "opmode");
     if (!setOperatingMode(mode, false)) {
         selectFirstOperatingMode();
-        errors.add(RefusedOperatingMode, mode);
+        errors.add(LoadErrors::SpeakerModeReset, mode);
     }
     const QString switchOption = textAttribute(*element, "modifier");
     const OperatingMode* current = operatingModeDefinition();
@@ -109,7 +107,7 @@ bool Speaker::fromXml(const juce::XmlElement* element, const QString& version, L
     // nothing refused.
     if (!(switchOption.isEmpty() && current && !offersSwitch) && !applySetting(switchType, switchOption, false)) {
         selectOptionByIndex(switchType, 0);
-        errors.add(RefusedOption, switchOption);
+        errors.add(LoadErrors::SpeakerSwitchReset, switchOption);
     }
 
     for (const auto* child : element->getChildIterator()) {
@@ -123,7 +121,7 @@ bool Speaker::fromXml(const juce::XmlElement* element, const QString& version, L
                 continue;
             if (!applySetting(type, name, false)) {
                 selectOptionByIndex(type, 0);
-                errors.add(RefusedOption, type + QLatin1Char('=') + name);
+                errors.add(LoadErrors::SpeakerSwitchReset, type + QLatin1Char('=') + name);
             }
         }
     }

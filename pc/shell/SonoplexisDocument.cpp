@@ -63,7 +63,7 @@ juce::File versionBackupFile(const juce::File& file, const QString& fileVersion)
 
 bool hasProcessors(const zok::Model& model)
 {
-    return !model.processors().getChildren().empty();
+    return !model.processors().processors().empty();
 }
 
 } // namespace
@@ -239,12 +239,14 @@ void Sonoplexis::swapModel(zok::Model* newModel)
         if (model->venue())
             model->venue()->removeListener(this);
         zok::SelectionManager::instance()->select(nullptr, false);
+        model->setCurrent(false);
         if (auto* narrow = findChild<QAction*>(QStringLiteral("actionVenueDetectionNarrow")))
             narrow->setChecked(true);
     }
     model = newModel;
     if (model) {
         model->addListener(this);
+        model->setCurrent(true);
         if (zok::Venue* venue = model->venue()) {
             const char* method = venue->venueDetection() == zok::Wide ? "actionVenueDetectionWide"
                                                                        : "actionVenueDetectionNarrow";

@@ -37,8 +37,6 @@ void DornetSoftwareInfo::query()
     worker = started;
     connect(thread, &QThread::started, started, &DornetSoftwareInfoWorker::queryDevice);
     connect(started, &DornetSoftwareInfoWorker::update, this, &DornetSoftwareInfo::onUpdate);
-    connect(thread, &QThread::finished, started, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     started->moveToThread(thread);
     thread->start(QThread::InheritPriority);
 }
@@ -47,15 +45,21 @@ void DornetSoftwareInfo::stopWorker()
 {
     if (!worker)
         return;
+    // The worker and its thread go here, after the wait, rather than at the
+    // thread's end: a cancel just before the stop then comes before the
+    // worker's deletion, which it could otherwise meet on the worker's thread.
     QThread* thread = worker->thread();
     thread->quit();
     thread->wait();
+    delete worker;
+    delete thread;
     worker = nullptr;
 }
 
 void DornetSoftwareInfo::onUpdate(const std::vector<quint32>& kinds, const std::vector<quint32>& versions,
                                   quint32 newStatus)
 {
+    crossing.receive();
     std::vector<std::pair<quint32, quint32>> updated(std::min(kinds.size(), versions.size()));
     for (size_t i = 0; i < updated.size(); ++i)
         updated[i] = {kinds[i], versions[i]};
@@ -96,7 +100,7 @@ void DornetSoftwareInfoWorker::queryDevice()
     std::vector<quint32> versions;
     quint32 status = 0;
     if (specifics->requestSoftwareInfo(this, GovernorNode, kinds, versions, status)) {
-        emit update(kinds, versions, status);
+        specifics->softwareInfo.crossing.send([&] { emit update(kinds, versions, status); });
         return;
     }
     // A failed query ends like an answered one, on the info object's thread,

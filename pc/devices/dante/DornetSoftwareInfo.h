@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "service/services/DanteThreadItem.h"
 
 #include <QMetaType>
@@ -35,6 +36,9 @@ public:
     std::vector<std::pair<quint32, quint32>> pairs;
     quint32 status = 0;
     DornetSoftwareInfoWorker* worker = nullptr;
+    // The worker posts its answer under this, so that the copies of its lists
+    // that the queued call carries are seen made before the answer is read.
+    HandOver crossing;
 
 public slots:
     void onUpdate(const std::vector<quint32>& kinds, const std::vector<quint32>& versions, quint32 status);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "devices/tarix/TIPMessage.h"
-#include "devices/tarix/TarixHandOver.h"
 #include "devices/tarix/TarixStreamCutter.h"
 
 #include <QMutex>
@@ -30,7 +30,7 @@ public:
     // stopped reading cannot hold a teardown.
     void requestAbort();
     // Every value that crosses between the socket's thread and its connection's.
-    tarix::HandOver& handOver() { return crossing; }
+    HandOver& handOver() { return crossing; }
 
 public slots:
     void tarixConnect();
@@ -69,7 +69,7 @@ private:
     bool alive = false;
     bool waiting = false;
     std::atomic<bool> aborting{false};
-    tarix::HandOver crossing;
+    HandOver crossing;
 };
 
 } // namespace zok

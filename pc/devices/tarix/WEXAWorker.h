@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/tarix/TarixHandOver.h"
+#include "core/HandOver.h"
 #include "devices/tarix/WEXApacket.h"
 
 #include <QHash>
@@ -31,7 +31,7 @@ public:
     // Closes every socket; run on the worker's thread before it ends.
     void closeSockets();
     // Every value that crosses between the worker's thread and the service's.
-    tarix::HandOver& handOver() { return crossing; }
+    HandOver& handOver() { return crossing; }
 
 public slots:
     void tick();
@@ -49,7 +49,7 @@ private:
     // By the interface's hardware address text.
     QHash<QString, TovraUdpMultiSocket*> sockets;
     QStringList interfaces;
-    tarix::HandOver crossing;
+    HandOver crossing;
 };
 
 } // namespace zok

@@ -3,6 +3,7 @@
 #include "model/LoadErrors.h"
 #include "model/ProcessorNode.h"
 
+#include <functional>
 #include <string>
 
 namespace zok::testing {
@@ -18,6 +19,12 @@ public:
     }
     std::string typeName() const override { return "TestProcessor"; }
     void activate() override { ++activations; }
+    void documentBecameCurrent() override { ++timesMadeCurrent; }
+    void documentStoppedBeingCurrent() override
+    {
+        if (whenNoLongerCurrent)
+            whenNoLongerCurrent();
+    }
     ProcessorNode* clone() const override
     {
         auto* copy = new TestProcessor(nullptr);
@@ -43,6 +50,8 @@ public:
     std::string gain;
     QString presetPath;
     int activations = 0;
+    int timesMadeCurrent = 0;
+    std::function<void()> whenNoLongerCurrent;
 };
 
 inline void installTestProcessorFactory()

@@ -1,36 +1,19 @@
-#include "shell/Sonoplexis.h"
+#include "shell/tests/DocumentWindowFixture.h"
 
-#include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "model/LineArray.h"
 #include "model/Model.h"
 #include "model/Surface.h"
 #include "model/SplDisplayNode.h"
-#include "model/Venue.h"
-#include "model/tests/TestProcessor.h"
-#include "resources/Resources.h"
-#include "shell/SonoplexisUpdater.h"
 #include "shell/services/SonoplexisStatusBar.h"
-#include "shell/services/VersionString.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 #include "zipkit/tests/FileSizeLimit.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -40,66 +23,7 @@
 
 namespace {
 
-struct ShownBox
-{
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Answers the message boxes the window shows, in turn with the buttons queued
-// (OK, or the first button, when none is left), and keeps what each said.
-class MessageBoxes
-{
-public:
-    MessageBoxes()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            shown.push_back({box->windowTitle(), box->text(), box->standardButtons()});
-            const QMessageBox::StandardButton wanted = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-            QAbstractButton* button = box->button(wanted);
-            if (!button)
-                button = box->buttons().value(0);
-            button->click();
-        });
-        timer.start(5);
-    }
-
-    QStringList titles() const
-    {
-        QStringList list;
-        for (const ShownBox& box : shown)
-            list << box.title;
-        return list;
-    }
-
-    QList<QMessageBox::StandardButton> answers;
-    QList<ShownBox> shown;
-
-private:
-    QTimer timer;
-};
-
-// Answers the file prompts with the paths queued, cancelling when none is left.
-class FilePrompts
-{
-public:
-    FilePrompts()
-    {
-        zok::setFileDialogChooser([this](const zok::FileDialogRequest& request) {
-            asked.push_back(request);
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
-    }
-    ~FilePrompts() { zok::setFileDialogChooser(nullptr); }
-
-    QStringList answers;
-    QList<zok::FileDialogRequest> asked;
-};
+using namespace zok::testing;
 
 // Root writes into read-only folders regardless; while this lives the calling
 // thread has the permission checks of any other user.
@@ -125,121 +49,6 @@ private:
     __user_cap_header_struct header{};
     __user_cap_data_struct saved[2]{};
     bool changed = false;
-};
-
-QByteArray projectBytes(const QByteArray& rootAttributes, const QByteArray& modelText = {})
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document " + rootAttributes
-           + "><model><venue><surface_quad name=\"Floor\" audience=\"1\"><point x=\"0\" y=\"0\" z=\"0\"/>"
-             "<point x=\"1000\" y=\"0\" z=\"0\"/><point x=\"1000\" y=\"1000\" z=\"0\"/>"
-             "<point x=\"0\" y=\"1000\" z=\"0\"/></surface_quad></venue>"
-           + modelText + "</model></document>\n";
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Node identities are handed out afresh as a process reads a document, so two saves
-// in one process differ in them alone; numbered in the order they appear, the files
-// must agree.
-QByteArray withNodeIdsInOrder(const QByteArray& bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    const QRegularExpression id(QStringLiteral("id=\"(\\d+)\""));
-    QMap<QString, int> numbers;
-    QString result;
-    int last = 0;
-    for (auto match = id.globalMatch(text); match.hasNext();) {
-        const auto found = match.next();
-        if (!numbers.contains(found.captured(1)))
-            numbers.insert(found.captured(1), numbers.size() + 1);
-        result += text.mid(last, found.capturedStart() - last)
-                  + QStringLiteral("id=\"%1\"").arg(numbers.value(found.captured(1)));
-        last = found.capturedEnd();
-    }
-    return (result + text.mid(last)).toUtf8();
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QString setting(const char* key)
-{
-    return WorkspaceSettings::instance()->value(QLatin1String(key)).toString();
-}
-
-// The main window over settings emptied before each test, with a home folder of
-// its own so that untitled backups stay inside the test.
-class DocumentWindow : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        initSonoplexisResources();
-        // The program's start-up gives the application its version.
-        QCoreApplication::setApplicationVersion(zok::versionString(4));
-    }
-
-    void SetUp() override
-    {
-        WorkspaceSettings::instance()->settings->clear();
-        WorkspaceSettings::instance()->keyMapping->clear();
-        previousHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        QDir(home.path()).mkpath(QStringLiteral("Documents"));
-        zok::testing::installTestProcessorFactory();
-        window = std::make_unique<Sonoplexis>(&updater, QStringList());
-        window->show();
-        QApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        zok::setProcessorFactory(nullptr);
-        qputenv("HOME", previousHome);
-    }
-
-    QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
-
-    QString write(const QString& name, const QByteArray& text)
-    {
-        QFile file(path(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(text);
-        return path(name);
-    }
-
-    // An edit as the user makes one: the venue changes and says so.
-    void edit(float temperature = 20.0f)
-    {
-        zok::Venue* venue = window->currentModel()->venue();
-        venue->setTemperature(temperature);
-        venue->notifyChanged(false, true);
-        QApplication::processEvents();
-    }
-
-    // Saves the present document to the file through Save As.
-    void saveAs(const QString& file)
-    {
-        prompts.answers << file;
-        ASSERT_TRUE(window->fileSaveAs());
-    }
-
-    bool open(const QString& file) { return window->openDocument(juce::File(juce::String(file.toStdString()))); }
-
-    SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
-    QTemporaryDir folder;
-    QTemporaryDir home;
-    QByteArray previousHome;
-    FilePrompts prompts;
-    MessageBoxes boxes;
-    std::unique_ptr<Sonoplexis> window;
 };
 
 TEST_F(DocumentWindow, ANewDocumentSavedOpenedAndSavedAgainGivesTheSameBytes)
@@ -725,25 +534,53 @@ TEST_F(DocumentWindow, TheRecentFilesMenuOpensTheLastFiveFilesThatStillExist)
     EXPECT_EQ(window->windowTitle(), "Untitled - Zok Sonoplexis");
 }
 
-TEST_F(DocumentWindow, ADocumentWithAProcessorHasNoUndoAndClosingLeavesOneSplModel)
+TEST_F(DocumentWindow, ADocumentWithAProcessorIsToldWhenItIsCurrentAndKeepsNoUndo)
 {
     auto* undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
     auto* redo = window->findChild<QAction*>(QStringLiteral("actionRedo"));
     ASSERT_NE(undo, nullptr);
     ASSERT_NE(redo, nullptr);
+    zok::Model* plain = window->currentModel();
+    EXPECT_TRUE(plain->isCurrent());
+    // The same edit in a document without processors can be undone.
+    edit();
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([undo] { return undo->isEnabled(); }, 3000));
+    EXPECT_NE(undo->text().trimmed(), "Undo");
+
     const QString file =
         write("amp.zoksonoplexis", projectBytes("docversion=\"2\"", "<processor productid=\"TP-1\" gain=\"3\"/>"));
+    boxes.answers << QMessageBox::Discard;
     ASSERT_TRUE(open(file));
-    EXPECT_FALSE(undo->isEnabled());
-    EXPECT_FALSE(redo->isEnabled());
-    EXPECT_EQ(undo->text().trimmed(), "Undo");
-    EXPECT_EQ(redo->text().trimmed(), "Redo");
+    zok::Model* document = window->currentModel();
+    EXPECT_TRUE(document->isCurrent());
+    auto* processor = dynamic_cast<TestProcessor*>(document->processors().processors().at(0));
+    ASSERT_NE(processor, nullptr);
+    EXPECT_EQ(processor->timesMadeCurrent, 1);
+    const auto undoIsOff = [&] {
+        EXPECT_FALSE(undo->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
+        EXPECT_EQ(undo->text(), "Undo ");
+        EXPECT_EQ(redo->text(), "Redo ");
+    };
+    undoIsOff();
+    edit(18.0f);
+    zok::testing::runEventLoopFor(300);
+    undoIsOff();
+    ASSERT_TRUE(window->fileSave());
 
-    QSignalSpy closed(window.get(), &Sonoplexis::documentClosed);
+    // Once the document is being taken down, what it says no longer reaches the window.
+    bool heard = true;
+    bool stillCurrent = true;
+    processor->whenNoLongerCurrent = [&] {
+        stillCurrent = document->isCurrent();
+        processor->notifyChanged(false, true);
+        heard = window->isModified() || window->documentBackupTimer().isActive();
+    };
     window->fileNew();
-    EXPECT_EQ(window->splCalcManager()->calcThreads().size(), 1u);
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(window->splCalcManager()->currentCalcThread(), window->splCalcManager()->calcThreads().front());
+    EXPECT_FALSE(stillCurrent);
+    EXPECT_FALSE(heard);
+    EXPECT_TRUE(window->currentModel()->isCurrent());
+    EXPECT_EQ(boxes.shown.size(), 1);
 }
 
 TEST_F(DocumentWindow, ABareEngineModelOpensAsAOneArrayDocumentUnlessTheQuestionIsCancelled)

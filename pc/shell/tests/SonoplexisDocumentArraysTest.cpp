@@ -1,0 +1,137 @@
+#include "shell/tests/DocumentWindowFixture.h"
+
+#include "acoustics/archive/AcousticModelArchiveReader.h"
+#include "acoustics/archive/tests/DesignFixture.h"
+#include "acoustics/calc/tests/CalcFixtures.h"
+#include "model/LineArrayItem.h"
+#include "model/Speaker.h"
+#include "shell/services/SonoplexisStatusBar.h"
+#include "testing/TestSupport.h"
+
+#include <QSignalSpy>
+
+#include <algorithm>
+
+namespace {
+
+using namespace zok::testing;
+
+QStringList splModelNames(zok::SplCalcThreadManager& manager)
+{
+    QStringList names;
+    for (const zok::SplCalcThread* thread : manager.calcThreads())
+        names << thread->name();
+    return names;
+}
+
+TEST_F(DocumentWindow, SplModelsAreSavedWithTheDocumentAndReadBackByTheNextOpen)
+{
+    window->fileNew();
+    zok::Model* document = window->currentModel();
+    zok::LineArray* left = addArrayOf(*document, "Left", "SYNTH");
+    zok::LineArray* right = addArrayOf(*document, "Right", "SYNTH");
+    zok::SplCalcThreadManager& manager = *window->splCalcManager();
+    manager.addCalcThread({left}, QString());
+    manager.addCalcThread({left, right}, QStringLiteral("Both"));
+    QApplication::processEvents();
+    const QStringList models = splModelNames(manager);
+    ASSERT_EQ(models.size(), 3);
+    EXPECT_TRUE(window->isModified());
+
+    prompts.answers << path("show");
+    ASSERT_TRUE(window->fileSave());
+    const QString saved = path("show.zoksonoplexis");
+    const QByteArray first = bytesOf(saved);
+    auto root = juce::parseXML(juce::String::fromUTF8(first.constData(), int(first.size())));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getStringAttribute("docversion"), "2");
+    EXPECT_EQ(root->getStringAttribute("appversion"), "2.12.0.78");
+    const juce::XmlElement* stored = root->getChildByName("model")->getChildByName("spl_models");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->getNumChildElements(), 2);
+    EXPECT_EQ(stored->getChildElement(0)->getStringAttribute("name"), "Left");
+    EXPECT_EQ(stored->getChildElement(0)->getStringAttribute("id"), juce::String(left->getId(false)));
+    EXPECT_EQ(stored->getChildElement(1)->getStringAttribute("name"), "Both");
+    EXPECT_EQ(stored->getChildElement(1)->getNumChildElements(), 2);
+
+    ASSERT_TRUE(open(saved));
+    EXPECT_NE(window->currentModel(), document);
+    ASSERT_EQ(splModelNames(manager), models);
+    const std::vector<zok::SplCalcThread*> threads = manager.calcThreads();
+    EXPECT_EQ(threads[2]->arrays().size(), 2u);
+    EXPECT_EQ(manager.currentCalcThread(), threads.front());
+    EXPECT_FALSE(window->isModified());
+    ASSERT_TRUE(window->fileSave());
+    EXPECT_EQ(withNodeIdsInOrder(bytesOf(saved)), withNodeIdsInOrder(first));
+
+    // Closing keeps the main model alone, current, and says so.
+    manager.setCurrentCalcThread(threads[1]);
+    QSignalSpy listChanged(&manager, &zok::SplCalcThreadManager::calcThreadsChanged);
+    window->fileNew();
+    ASSERT_EQ(manager.calcThreads().size(), 1u);
+    EXPECT_EQ(manager.calcThreads().front(), threads.front());
+    EXPECT_EQ(manager.currentCalcThread(), threads.front());
+    EXPECT_GE(listChanged.count(), 1);
+    EXPECT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(DocumentWindow, TheCalculationStateOfADesignWithArraysIsWrittenUnderTheArchiveSuffix)
+{
+    addArrayOf(*window->currentModel(), "Main", "SYNTH");
+    const zok::SplCalcThread* thread = window->splCalcManager()->currentCalcThread();
+    ASSERT_TRUE(runEventLoopUntil([thread] { return thread->modelBuilt.load(); }, 30000));
+
+    const QString archive = path("state.zokcab");
+    for (const char* chosen : {"state", "state.ZOKCAB", "state.zokcab"}) {
+        QFile::remove(archive);
+        window->sonoplexisStatusBar()->clearMessage();
+        prompts.answers << path(chosen);
+        EXPECT_TRUE(window->fileSaveState()) << chosen;
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{"state.zokcab"}) << chosen;
+        EXPECT_EQ(window->sonoplexisStatusBar()->currentMessage(), "File saved") << chosen;
+        EXPECT_TRUE(boxes.shown.isEmpty()) << chosen;
+    }
+    EXPECT_EQ(prompts.asked.last().folder, QDir(home.path()).filePath("Documents"));
+    EXPECT_TRUE(zok::readManifestOfFile(archive.toStdString()));
+    const ArchiveContents contents(archive.toStdString());
+    for (const char* entry : {"model.zoksonoplexis", "model.data", "glmi.data", "glm.glo"})
+        EXPECT_NE(std::find(contents.names.begin(), contents.names.end(), entry), contents.names.end()) << entry;
+    EXPECT_NE(contents.entries.at("model.zoksonoplexis").find("name=\"Main\""), std::string::npos);
+
+    // Opened again, the archive brings the design back.
+    boxes.answers << QMessageBox::Discard;
+    window->fileNew();
+    ASSERT_TRUE(window->currentModel()->arrays().empty());
+    prompts.answers << archive;
+    window->fileOpen();
+    ASSERT_TRUE(runEventLoopUntil([this] { return window->currentModel()->arrays().size() == 1; }, 10000));
+    EXPECT_EQ(window->currentModel()->arrays().front()->name(), "Main");
+    EXPECT_EQ(boxes.titles(), QStringList{"Zok Sonoplexis"});
+}
+
+TEST_F(DocumentWindow, AnOperatingModeTheProductNoLongerOffersIsResetAndTheDocumentMarkedModified)
+{
+    addArrayOf(*window->currentModel(), "Main", "SYNTH");
+    saveAs(path("current"));
+    QByteArray text = bytesOf(path("current.zoksonoplexis"));
+    ASSERT_TRUE(text.contains("opmode=\"Main\""));
+    text.replace("opmode=\"Main\"", "opmode=\"Retired\"");
+    const QString older = write("older.zoksonoplexis", text);
+
+    ASSERT_TRUE(open(older));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, "Operating modes have changed");
+    EXPECT_EQ(boxes.shown[0].text, "New operating modes have been added and therefore the current mode has been "
+                                   "reset to the default. Edit each array to select a different Op Mode.");
+    const auto* array = dynamic_cast<zok::LineArray*>(window->currentModel()->arrays().at(0));
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->items().front()->speaker()->operatingMode(), "Main");
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), "* older.zoksonoplexis - Zok Sonoplexis");
+    EXPECT_TRUE(window->documentBackupTimer().isActive());
+    EXPECT_EQ(window->documentBackupTimer().interval(), 1000);
+    EXPECT_EQ(bytesOf(older), text);
+}
+
+} // namespace
