@@ -4,6 +4,7 @@
 #include "shell/ContextActionManager.h"
 
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // The data of the context menus' entries, written and read back type-checked: a
@@ -44,3 +45,16 @@ inline std::vector<zok::ModelNode*> modelNodes(const std::vector<zok::node::Base
 {
     return nodesOf<zok::ModelNode>(nodes);
 }
+
+// A switch of the menus over one kind of node: which nodes it applies to, its flag,
+// and how a new value is written and announced.
+struct NodeSwitch
+{
+    std::function<bool(const zok::ModelNode*)> fits;
+    std::function<bool(const zok::ModelNode*)> flag;
+    std::function<void(zok::ModelNode*, bool)> write;
+};
+// The switch of an entry's code; the locks for any code that is no other switch.
+NodeSwitch switchOf(int code);
+// The selectionTriState of the code's switch over the nodes.
+int switchState(const std::vector<zok::node::BaseNode*>& nodes, int code);

@@ -221,22 +221,16 @@ void ContextActionManager::buildSelectionMenu(QMenu* menu, std::vector<BaseNode*
         if (kindOf(node) != kind)
             return;
     const QVariant everyNode = QVariant::fromValue(modelNodes(nodes));
-    const auto locked = [](const BaseNode* node) {
-        const auto* modelNode = dynamic_cast<const zok::ModelNode*>(node);
-        return modelNode && modelNode->isMovementLocked();
+    const auto addSwitchOf = [&](const QString& text, int code, const QVariant& data) {
+        addSelectionSwitch(menu, text, code, data, switchState(nodes, code));
     };
-
     if (kind == Surfaces) {
         menu->addAction(viewAnchor);
         menu->addAction(inspectorAnchor);
         const QVariant surfaces = QVariant::fromValue(nodesOf<zok::QuadSurface>(nodes));
-        addSelectionSwitch(menu, tr("Audience"), Audience, surfaces, selectionTriState(nodes, [](const BaseNode* n) {
-                               return static_cast<const zok::QuadSurface*>(n)->isAudience();
-                           }));
-        addSelectionSwitch(menu, tr("Hide"), HideSurface, surfaces, selectionTriState(nodes, [](const BaseNode* n) {
-                               return static_cast<const zok::QuadSurface*>(n)->isHidden();
-                           }));
-        addSelectionSwitch(menu, tr("Lock"), LockSurface, everyNode, selectionTriState(nodes, locked));
+        addSwitchOf(tr("Audience"), Audience, surfaces);
+        addSwitchOf(tr("Hide"), HideSurface, surfaces);
+        addSwitchOf(tr("Lock"), LockSurface, everyNode);
         menu->addSeparator();
         menu->addAction(deviceAnchor);
         placeMainAction(menu, "actionRemoveFloor");
@@ -247,21 +241,17 @@ void ContextActionManager::buildSelectionMenu(QMenu* menu, std::vector<BaseNode*
         const bool anyColumn = std::any_of(nodes.begin(), nodes.end(),
                                            [](BaseNode* node) { return zok::findParentLineArrayGroup(node); });
         if (!anyColumn) {
-            addSelectionSwitch(menu, tr("Lock"), LockArray, everyNode, selectionTriState(nodes, locked));
+            addSwitchOf(tr("Lock"), LockArray, everyNode);
             placeMainAction(menu, "actionRemoveLineArray");
         }
     } else if (kind == Drawings) {
         menu->addAction(viewAnchor);
         menu->addAction(inspectorAnchor);
         const QVariant drawings = QVariant::fromValue(nodesOf<zok::Drawing>(nodes));
-        addSelectionSwitch(menu, tr("Show Ruler"), ShowRuler, drawings, selectionTriState(nodes, [](const BaseNode* n) {
-                               return static_cast<const zok::Drawing*>(n)->isRulerVisible();
-                           }));
+        addSwitchOf(tr("Show Ruler"), ShowRuler, drawings);
         menu->addSeparator();
-        addSelectionSwitch(menu, tr("Hide"), HideDrawing, drawings, selectionTriState(nodes, [](const BaseNode* n) {
-                               return static_cast<const zok::Drawing*>(n)->isHidden();
-                           }));
-        addSelectionSwitch(menu, tr("Lock"), LockDrawing, everyNode, selectionTriState(nodes, locked));
+        addSwitchOf(tr("Hide"), HideDrawing, drawings);
+        addSwitchOf(tr("Lock"), LockDrawing, everyNode);
         menu->addSeparator();
         menu->addAction(deviceAnchor);
         placeMainAction(menu, "actionRemoveDrawing");

@@ -53,88 +53,68 @@ bool readSwitchedNodes(const QVariant& data, std::vector<ModelNode*>& nodes, boo
     return data.userType() == qMetaTypeId<std::vector<ModelNode*>>() || !nodes.empty();
 }
 
-// How one switch reads and writes its flag; the write is false when the value was
-// already so.
-struct Switch
-{
-    std::function<bool(const ModelNode*)> fits;
-    std::function<bool(const ModelNode*)> flag;
-    std::function<bool(ModelNode*, bool)> write;
-};
-
 template <typename Node>
 bool isA(const ModelNode* node)
 {
     return dynamic_cast<const Node*>(node) != nullptr;
 }
 
-Switch switchOf(int code)
+// How a change of the flag is announced: quietly, as an undoable edit, or by the
+// setter itself.
+enum class Announce { Quietly, AsEdit, BySetter };
+
+// A flag of a node class read and written through the class's own accessors; a node
+// whose flag has the value already is left alone.
+template <typename Node, typename Reader, typename Writer>
+NodeSwitch flagSwitch(bool (Reader::*get)() const, void (Writer::*set)(bool), Announce announce)
 {
-    const auto lock = [](ModelNode* node, bool on) {
-        node->setMovementLocked(on);
-        node->notifyChanged(true, false);
-        return true;
-    };
-    const auto locked = [](const ModelNode* node) { return node->isMovementLocked(); };
-    switch (code) {
-    case HideSurface:
-        return {isA<zok::QuadSurface>, [](const ModelNode* n) { return static_cast<const zok::QuadSurface*>(n)->isHidden(); },
-                [](ModelNode* n, bool on) {
-                    auto* surface = static_cast<zok::QuadSurface*>(n);
-                    if (surface->isHidden() == on)
-                        return false;
-                    surface->setHidden(on);
-                    surface->notifyChanged(true, false);
-                    return true;
-                }};
-    case Audience:
-        return {isA<zok::QuadSurface>,
-                [](const ModelNode* n) { return static_cast<const zok::QuadSurface*>(n)->isAudience(); },
-                [](ModelNode* n, bool on) {
-                    auto* surface = static_cast<zok::QuadSurface*>(n);
-                    if (surface->isAudience() == on)
-                        return false;
-                    surface->setAudience(on);
-                    surface->notifyChanged(false, true);
-                    return true;
-                }};
-    case HideDrawing:
-        return {isA<zok::Drawing>, [](const ModelNode* n) { return static_cast<const zok::Drawing*>(n)->isHidden(); },
-                [](ModelNode* n, bool on) {
-                    auto* drawing = static_cast<zok::Drawing*>(n);
-                    if (drawing->isHidden() == on)
-                        return false;
-                    drawing->setHidden(on);
-                    drawing->notifyChanged(true, false);
-                    return true;
-                }};
-    case ShowRuler:
-        return {isA<zok::Drawing>,
-                [](const ModelNode* n) { return static_cast<const zok::Drawing*>(n)->isRulerVisible(); },
-                [](ModelNode* n, bool on) {
-                    auto* drawing = static_cast<zok::Drawing*>(n);
-                    if (drawing->isRulerVisible() == on)
-                        return false;
-                    drawing->setRulerVisible(on);
-                    return true;
-                }};
-    case MicEnabled:
-        return {isA<zok::SpotMeasure>,
-                [](const ModelNode* n) { return static_cast<const zok::SpotMeasure*>(n)->isEnabled(); },
-                [](ModelNode* n, bool on) {
-                    auto* microphone = static_cast<zok::SpotMeasure*>(n);
-                    if (microphone->isEnabled() == on)
-                        return false;
-                    microphone->setEnabled(on);
-                    microphone->notifyChanged(true, false);
-                    return true;
-                }};
-    default:
-        return {[](const ModelNode*) { return true; }, locked, lock};
-    }
+    return {isA<Node>, [get](const ModelNode* node) { return (static_cast<const Node*>(node)->*get)(); },
+            [get, set, announce](ModelNode* modelNode, bool on) {
+                auto* node = static_cast<Node*>(modelNode);
+                if ((node->*get)() == on)
+                    return;
+                (node->*set)(on);
+                if (announce != Announce::BySetter)
+                    node->notifyChanged(announce == Announce::Quietly, announce == Announce::AsEdit);
+            }};
 }
 
 } // namespace
+
+NodeSwitch switchOf(int code)
+{
+    switch (code) {
+    case HideSurface:
+        return flagSwitch<zok::QuadSurface>(&zok::Surface::isHidden, &zok::Surface::setHidden, Announce::Quietly);
+    case Audience:
+        return flagSwitch<zok::QuadSurface>(&zok::QuadSurface::isAudience, &zok::QuadSurface::setAudience,
+                                            Announce::AsEdit);
+    case HideDrawing:
+        return flagSwitch<zok::Drawing>(&zok::Drawing::isHidden, &zok::Drawing::setHidden, Announce::Quietly);
+    case ShowRuler:
+        return flagSwitch<zok::Drawing>(&zok::Drawing::isRulerVisible, &zok::Drawing::setRulerVisible,
+                                        Announce::BySetter);
+    case MicEnabled:
+        return flagSwitch<zok::SpotMeasure>(&zok::SpotMeasure::isEnabled, &zok::SpotMeasure::setEnabled,
+                                            Announce::Quietly);
+    default:
+        // The locks are written into every node and announced for each, set or not.
+        return {isA<ModelNode>, [](const ModelNode* node) { return node->isMovementLocked(); },
+                [](ModelNode* node, bool on) {
+                    node->setMovementLocked(on);
+                    node->notifyChanged(true, false);
+                }};
+    }
+}
+
+int switchState(const std::vector<BaseNode*>& nodes, int code)
+{
+    const NodeSwitch toggle = switchOf(code);
+    return selectionTriState(nodes, [&toggle](const BaseNode* node) {
+        const auto* modelNode = dynamic_cast<const ModelNode*>(node);
+        return modelNode && toggle.fits(modelNode) && toggle.flag(modelNode);
+    });
+}
 
 bool ContextActionManager::runToggle(int code, const QVariant& data)
 {
@@ -142,19 +122,13 @@ bool ContextActionManager::runToggle(int code, const QVariant& data)
     bool single = false;
     if (!readSwitchedNodes(data, nodes, single))
         return false;
-    const Switch toggle = switchOf(code);
+    const NodeSwitch toggle = switchOf(code);
     if (!std::all_of(nodes.begin(), nodes.end(), toggle.fits))
         return false;
-    bool on;
-    if (single) {
-        on = !toggle.flag(nodes.front());
-    } else {
-        // One value for all: cleared when every node has it, set otherwise.
-        const std::vector<BaseNode*> list(nodes.begin(), nodes.end());
-        on = selectionTriState(list, [&toggle](const BaseNode* node) {
-                 return toggle.flag(static_cast<const ModelNode*>(node));
-             }) != SelectionAll;
-    }
+    // One node is inverted; a list takes one value for all: cleared when every node
+    // has it, set otherwise.
+    const bool on = single ? !toggle.flag(nodes.front())
+                           : switchState(std::vector<BaseNode*>(nodes.begin(), nodes.end()), code) != SelectionAll;
     for (ModelNode* node : nodes)
         toggle.write(node, on);
     return true;
