@@ -82,6 +82,8 @@ public:
     void setName(const QString& name);
     QString fileName() const { return fileName_; }
     bool isHidden() const { return hidden_; }
+    // The caller announces the change.
+    void setHidden(bool hidden) { hidden_ = hidden; }
     bool isImageMissing() const { return imageMissing_; }
     int width() const { return width_; }
     int height() const { return height_; }

@@ -79,7 +79,8 @@ public:
 
     std::vector<SpotMeasure*> spotMeasures() const { return spotMeasures_; }
     void addSpotMeasure(SpotMeasure* spotMeasure);
-    // Deletes the spot measure; a pointer the venue does not hold is ignored.
+    // Announces the spot measure's removal and deletes it; a pointer the venue does
+    // not hold is ignored.
     void removeSpotMeasure(SpotMeasure* spotMeasure);
     std::vector<SpectrumSnapshot*> spectrumSnapshots() const { return snapshots_; }
     void addSpectrumSnapshot(SpectrumSnapshot* snapshot);

@@ -1,5 +1,7 @@
 #include "shell/Sonoplexis.h"
 
+#include "core/gui/ContextMenuBuilder.h"
+
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/MainWindowAccess.h"
 #include "acoustics/undo/UndoRedoManager.h"
@@ -8,6 +10,7 @@
 #include "core/ShellState.h"
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
+#include "core/gui/ContextMenuBuilder.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "core/gui/UiLoader.h"
 #include "designview/DesignView.h"
@@ -202,6 +205,7 @@ Sonoplexis::~Sonoplexis()
     if (zok::SelectionManager* selection = zok::SelectionManager::existingInstance())
         selection->select(nullptr, false);
     notificationArea->removeListener(this);
+    zok::setContextMenuBuilderFactory({});
 
     deleteUiLoader();
     deleteDefaultShortcuts();
