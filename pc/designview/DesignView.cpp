@@ -29,7 +29,7 @@ QString text(const char* source)
 
 QIcon themedIcon(const char* name)
 {
-    return QIcon(theme::imagePath(QLatin1String(name)));
+    return theme::icon(QLatin1String(name));
 }
 
 void storeSetting(const char* key, const QVariant& value)
