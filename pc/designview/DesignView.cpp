@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <type_traits>
+
 namespace zok {
 
 namespace {
@@ -110,41 +112,43 @@ void DesignView::createActions()
         action->setSeparator(true);
         addAction(action);
     };
-    const auto own = [this](const char* icon, const char* label, const char* tip, bool checkable) {
+    // Checkable actions report toggled, the others triggered.
+    const auto own = [this](const char* icon, const char* label, const char* tip, auto slot, bool listed = true) {
         auto* action = new QAction(themedIcon(icon), text(label), this);
         if (tip)
             action->setToolTip(text(tip));
-        action->setCheckable(checkable);
+        if constexpr (std::is_invocable_v<decltype(slot), DesignView*, bool>) {
+            action->setCheckable(true);
+            connect(action, &QAction::toggled, this, slot);
+        } else {
+            connect(action, &QAction::triggered, this, slot);
+        }
+        if (listed)
+            addAction(action);
         return action;
     };
     separator();
-    lockAction_ = own("lock", "Lock surfaces and arrays", "Lock surfaces and arrays so they can't be moved by the mouse.",
-                      true);
-    connect(lockAction_, &QAction::toggled, this, &DesignView::lockMovement);
-    addAction(lockAction_);
-    QAction* reset = own("center-view", "Reset view", "Reset the view", false);
-    connect(reset, &QAction::triggered, this, &DesignView::resetView);
-    addAction(reset);
-    QAction* zoomInAction = own("zoom-in", "Zoom in", "Zoom in", false);
-    connect(zoomInAction, &QAction::triggered, this, &DesignView::zoomIn);
-    addAction(zoomInAction);
-    QAction* zoomOutAction = own("zoom-out", "Zoom out", "Zoom out", false);
-    connect(zoomOutAction, &QAction::triggered, this, &DesignView::zoomOut);
-    addAction(zoomOutAction);
+    lockAction_ = own("lock", QT_TRANSLATE_NOOP("DesignView", "Lock surfaces and arrays"),
+                      QT_TRANSLATE_NOOP("DesignView", "Lock surfaces and arrays so they can't be moved by the mouse."),
+                      &DesignView::lockMovement);
+    own("center-view", QT_TRANSLATE_NOOP("DesignView", "Reset view"), QT_TRANSLATE_NOOP("DesignView", "Reset the view"),
+        &DesignView::resetView);
+    own("zoom-in", QT_TRANSLATE_NOOP("DesignView", "Zoom in"), QT_TRANSLATE_NOOP("DesignView", "Zoom in"),
+        &DesignView::zoomIn);
+    own("zoom-out", QT_TRANSLATE_NOOP("DesignView", "Zoom out"), QT_TRANSLATE_NOOP("DesignView", "Zoom out"),
+        &DesignView::zoomOut);
     separator();
-    hideAllAction_ = own("hide-all-surfaces", "Hide all surfaces", "Hide all surfaces", true);
-    connect(hideAllAction_, &QAction::toggled, this, &DesignView::hideAllSurfaces);
-    addAction(hideAllAction_);
+    hideAllAction_ = own("hide-all-surfaces", QT_TRANSLATE_NOOP("DesignView", "Hide all surfaces"),
+                         QT_TRANSLATE_NOOP("DesignView", "Hide all surfaces"), &DesignView::hideAllSurfaces);
     // Kept off the tool bar; the view's action states decide when it applies.
-    hideNonAudienceAction_ = own("hide-all-NA-surfaces", "Hide non-audience surfaces", "Hide non-audience surfaces", true);
-    connect(hideNonAudienceAction_, &QAction::toggled, this, &DesignView::hideAllNASurfaces);
-    unsoloAction_ = own("unsolo-all", "Unsolo all arrays", "Unsolo all arrays", false);
+    hideNonAudienceAction_ = own("hide-all-NA-surfaces", QT_TRANSLATE_NOOP("DesignView", "Hide non-audience surfaces"),
+                                 QT_TRANSLATE_NOOP("DesignView", "Hide non-audience surfaces"),
+                                 &DesignView::hideAllNASurfaces, false);
+    unsoloAction_ = own("unsolo-all", QT_TRANSLATE_NOOP("DesignView", "Unsolo all arrays"),
+                        QT_TRANSLATE_NOOP("DesignView", "Unsolo all arrays"), &DesignView::unsoloAllMics);
     unsoloAction_->setEnabled(false);
-    connect(unsoloAction_, &QAction::triggered, this, &DesignView::unsoloAllMics);
-    addAction(unsoloAction_);
-    clearMicsAction_ = own("remove-all-mics", "Clear all mics", nullptr, false);
-    connect(clearMicsAction_, &QAction::triggered, this, &DesignView::clearMics);
-    addAction(clearMicsAction_);
+    clearMicsAction_ =
+        own("remove-all-mics", QT_TRANSLATE_NOOP("DesignView", "Clear all mics"), nullptr, &DesignView::clearMics);
     separator();
 
     const std::pair<const char*, const char*> splActions[] = {{"actionSPL", "spl"}, {"actionSPLmiconly", "mic-spl"}};

@@ -74,8 +74,9 @@ void DesignView::saveScreenShotToFile()
         return;
     const QString documents =
         fromJuceString(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName());
-    const QString name = getSaveFileName(this, QCoreApplication::translate("DesignView", "Save", "Save View As"),
-                                         documents, QCoreApplication::translate("DesignView", "PNG (*.png);;PDF (*.pdf)"));
+    const QString name =
+        getSaveFileName(this, QCoreApplication::translate("DesignView", "Save", "Save View As"), documents,
+                        QCoreApplication::translate("DesignView", "PNG (*.png);;PDF (*.pdf)"));
     if (name.isEmpty())
         return;
     const QImage image = pixmap->toImage();

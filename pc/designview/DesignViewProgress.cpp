@@ -24,7 +24,8 @@ void DesignView::PrivateImpl::progress(float fraction, const std::string& messag
     if (fraction == 0.0f && !taskOpen_) {
         taskOpen_ = true;
         buildEndHandled_ = false;
-        progressTask_ = bar ? bar->beginTask(QCoreApplication::translate("DesignView", "Generating Acoustic Model")) : 0;
+        const QString title = QCoreApplication::translate("DesignView", "Generating Acoustic Model");
+        progressTask_ = bar ? bar->beginTask(title) : 0;
         emit view->acousticModelBuildStart();
     }
     const bool control = !message.empty() && message.front() == controlMark;

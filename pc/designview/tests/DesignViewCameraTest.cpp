@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         DesignViewTest::SetUp();
-        buildVenue();
-        makeWindow();
-        view->setModel(model.get());
+        openVenue();
         window->showAndWait();
     }
 

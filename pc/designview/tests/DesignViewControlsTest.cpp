@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         DesignViewTest::SetUp();
-        buildVenue();
-        makeWindow();
-        view->setModel(model.get());
+        openVenue();
     }
 
     // The status bar's band-type box lists the band types, the frequency box the bands.

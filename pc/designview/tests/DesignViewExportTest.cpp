@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         DesignViewTest::SetUp();
-        buildVenue();
-        makeWindow();
-        view->setModel(model.get());
+        openVenue();
         window->showAndWait();
         setFileDialogChooser([this](const FileDialogRequest& request) {
             asked.push_back(request);

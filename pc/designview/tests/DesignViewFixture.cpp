@@ -88,7 +88,7 @@ void DesignViewTest::makeWindow()
     view = window->view;
 }
 
-void DesignViewTest::buildVenue()
+void DesignViewTest::openVenue()
 {
     auto* floor = new QuadSurface();
     floor->setCorners(Plane3D({0, -5000, 0}, {0, 5000, 0}, {20000, 5000, 0}, {20000, -5000, 0}));
@@ -97,6 +97,8 @@ void DesignViewTest::buildVenue()
     stage->setCorners(Plane3D({-6000, -4000, 1200}, {-6000, 4000, 1200}, {0, 4000, 1200}, {0, -4000, 1200}));
     stage->setAudience(false);
     model->venue()->addSurface(stage);
+    makeWindow();
+    view->setModel(model.get());
 }
 
 } // namespace zok::testing

@@ -47,8 +47,9 @@ protected:
     void TearDown() override;
 
     void makeWindow();
-    // The venue of a 20 m by 10 m floor from the origin, with a stage behind it.
-    void buildVenue();
+    // The window with a venue in its view: a 20 m by 10 m floor from the origin and
+    // a stage behind it, not for the audience.
+    void openVenue();
 
     std::unique_ptr<Model> model;
     std::unique_ptr<SplCalcThread> thread;

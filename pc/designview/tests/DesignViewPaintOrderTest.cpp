@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         DesignViewTest::SetUp();
-        buildVenue();
-        makeWindow();
-        view->setModel(model.get());
+        openVenue();
         floor = model->venue()->surfaces()[0];
         stage = model->venue()->surfaces()[1];
         for (DesignViewItem* item : view->items())

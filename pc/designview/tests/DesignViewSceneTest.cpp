@@ -49,9 +49,7 @@ protected:
 
 TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshScene)
 {
-    buildVenue();
-    makeWindow();
-    view->setModel(model.get());
+    openVenue();
     const std::vector<DesignViewItem*> first = view->items();
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(typeid(*first[0]), typeid(DesignViewGrid));
