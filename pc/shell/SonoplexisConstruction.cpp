@@ -204,6 +204,9 @@ Sonoplexis::~Sonoplexis()
     }
     if (zok::SelectionManager* selection = zok::SelectionManager::existingInstance())
         selection->select(nullptr, false);
+    // The view's items listen to the document's nodes, and the document goes first.
+    if (designViewWidget)
+        designViewWidget->setModel(nullptr);
     notificationArea->removeListener(this);
     zok::setContextMenuBuilderFactory({});
 
@@ -285,7 +288,6 @@ void Sonoplexis::createDialogs()
         this);
     splRangeDialog = new SplRangeDialog(
         loadDialogForm(":/sonoplexisUiFiles/dialogs/splRangeDialog/splRangeDialog.ui", form, true), designViewWidget);
-    designViewWidget->setSplRangeDialog(qobject_cast<QDialog*>(splRangeDialog->form()));
 
     undoRedoManager = new zok::UndoRedoManager(form);
     connect(this, &Sonoplexis::modelSet, this, &Sonoplexis::setUndoRedoDocument);
