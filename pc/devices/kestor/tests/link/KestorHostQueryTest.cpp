@@ -52,7 +52,7 @@ TEST_F(KestorLinks, AnUnknownAddressLeavesTheQueryToTimeOutAndEveryOpenQueryIsRe
     DanteDevice* answered = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
     DanteDevice* quiet = addDevice(QStringLiteral("ORVO-2"), {QStringLiteral("127.0.0.3")});
     ASSERT_GE(zero.waitFor(QStringLiteral("query")), 0);
-    const qint64 asked = zero.lines(QStringLiteral("query")).first().us;
+    const qint64 asked = zero.lines(QStringLiteral("query")).first().time;
 
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return kestorOf(answered)->missedKeepAlives() == 2; }, 3000));
     const qint64 silenced = SimKestorProcess::nowMicroseconds();
@@ -63,7 +63,7 @@ TEST_F(KestorLinks, AnUnknownAddressLeavesTheQueryToTimeOutAndEveryOpenQueryIsRe
 
     ASSERT_GE(zero.waitFor(QStringLiteral("query"), QString(), 4000, zero.waitFor(QStringLiteral("query")) + 1), 0);
     ASSERT_GE(silent.waitFor(QStringLiteral("query"), QString(), 2000, silent.waitFor(QStringLiteral("query")) + 1), 0);
-    const qint64 repeated = zero.lines(QStringLiteral("query")).at(1).us;
+    const qint64 repeated = zero.lines(QStringLiteral("query")).at(1).time;
     EXPECT_GE(msBetween(asked, repeated), earliest(1000 + QueryRetryMs));
     EXPECT_LE(msBetween(asked, repeated), latest(1000 + QueryRetryMs));
     EXPECT_TRUE(links->hostAddress(answered, nullptr).isNull());
@@ -99,9 +99,7 @@ TEST_F(KestorLinks, AnUnchangedAddressChangesNothingAndAChangedOneMovesTheLink)
 {
     SimKestorProcess& first = startSim(QStringLiteral("127.0.0.2"));
     SimKestorProcess& second = startSim(QStringLiteral("127.0.0.3"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, first);
+    DanteDevice* device = settledDevice(first);
     QSignalSpy unified(links, &KestorConnectionManager::deviceUnified);
     kestorOf(device)->setMissedKeepAlives(3);
 

@@ -24,13 +24,13 @@ TEST_F(KestorLinks, AnUnboundDeviceIsVisitedShortlyAndAgainEachPeriod)
     const std::vector<std::pair<int, Payload>> visit = {
         {SoftwareInfoId, {}}, {HardwareInfoId, {2}}, {SystemEventId, {0, 4, 0}}};
     EXPECT_EQ(idsAndPayloads(sim.heard(connected)), visit);
-    const qint64 at = sim.lines(QStringLiteral("connected")).first().us;
-    EXPECT_GE(msBetween(at, sim.lines(QStringLiteral("closed")).first().us), earliest(2000));
-    EXPECT_LE(msBetween(at, sim.lines(QStringLiteral("closed")).first().us), latest(2000));
+    const qint64 at = sim.lines(QStringLiteral("connected")).first().time;
+    EXPECT_GE(msBetween(at, sim.lines(QStringLiteral("closed")).first().time), earliest(2000));
+    EXPECT_LE(msBetween(at, sim.lines(QStringLiteral("closed")).first().time), latest(2000));
 
     const int again = sim.waitFor(QStringLiteral("connected"), QString(), VisitPeriodMs, closed);
     ASSERT_GE(again, 0) << sim.printed();
-    const qint64 next = sim.lines(QStringLiteral("connected")).at(1).us;
+    const qint64 next = sim.lines(QStringLiteral("connected")).at(1).time;
     EXPECT_GE(msBetween(at, next), earliest(VisitPeriodMs));
     EXPECT_LE(msBetween(at, next), latest(VisitPeriodMs));
     ASSERT_GE(sim.waitFor(QStringLiteral("closed"), QString(), 4000, again), 0);
@@ -40,13 +40,11 @@ TEST_F(KestorLinks, AnUnboundDeviceIsVisitedShortlyAndAgainEachPeriod)
 TEST_F(KestorLinks, ABoundDeviceStaysOpenAnswersTheKeepAliveAndReconnectsAfterADrop)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return heardId(sim, ParameterListId); }, 2000)) << sim.printed();
     EXPECT_EQ(sim.heard().front().id, int(SystemEventId));
     EXPECT_EQ(sim.heard().front().payload, (Payload{0, 0}));
-    const qint64 opened = sim.lines(QStringLiteral("connected")).first().us;
+    const qint64 opened = sim.lines(QStringLiteral("connected")).first().time;
     testing::runEventLoopFor(int(std::max<qint64>(0, 2500 - msBetween(opened, SimKestorProcess::nowMicroseconds()))));
     EXPECT_TRUE(sim.lines(QStringLiteral("closed")).isEmpty()) << sim.printed();
 
@@ -70,7 +68,7 @@ TEST_F(KestorLinks, ABoundDeviceStaysOpenAnswersTheKeepAliveAndReconnectsAfterAD
     EXPECT_FALSE(kestorOf(device)->handshakeDone);
     const int back = sim.waitFor(QStringLiteral("connected"), QString(), 7000, dropped);
     ASSERT_GE(back, 0) << sim.printed();
-    const qint64 gap = msBetween(sim.lines(QStringLiteral("closed")).first().us, sim.lines(QStringLiteral("connected")).at(1).us);
+    const qint64 gap = msBetween(sim.lines(QStringLiteral("closed")).first().time, sim.lines(QStringLiteral("connected")).at(1).time);
     EXPECT_GE(gap, earliest(5000));
     EXPECT_LE(gap, latest(5000));
 }
@@ -82,7 +80,7 @@ TEST_F(KestorLinks, AnAttemptThatHangsIsGivenUpAndABoundLinkTriesAgain)
     DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
     bind(device);
     ASSERT_GE(sim.waitFor(QStringLiteral("query")), 0);
-    const qint64 asked = sim.lines(QStringLiteral("query")).first().us;
+    const qint64 asked = sim.lines(QStringLiteral("query")).first().time;
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return kestorOf(device)->missedKeepAlives() == 2; }, 4000));
     const qint64 gaveUp = SimKestorProcess::nowMicroseconds();
     EXPECT_GE(msBetween(asked, gaveUp), earliest(2000));
@@ -90,7 +88,7 @@ TEST_F(KestorLinks, AnAttemptThatHangsIsGivenUpAndABoundLinkTriesAgain)
     ASSERT_TRUE(sim.command(QStringLiteral("unstall")));
 
     ASSERT_GE(sim.waitFor(QStringLiteral("connected"), QString(), 5000), 0) << sim.printed();
-    const qint64 retried = sim.lines(QStringLiteral("connected")).first().us;
+    const qint64 retried = sim.lines(QStringLiteral("connected")).first().time;
     EXPECT_GE(msBetween(gaveUp, retried), earliest(3000));
     EXPECT_LE(msBetween(gaveUp, retried), latest(3000));
 }
@@ -102,10 +100,10 @@ TEST_F(KestorLinks, AConnectionRefusedWhileTheLoudspeakerRestartsIsTriedAgain)
     DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
     bind(device);
     ASSERT_GE(sim.waitFor(QStringLiteral("query")), 0);
-    const qint64 asked = sim.lines(QStringLiteral("query")).first().us;
+    const qint64 asked = sim.lines(QStringLiteral("query")).first().time;
     ASSERT_GE(sim.waitFor(QStringLiteral("listening")), 0);
     ASSERT_GE(sim.waitFor(QStringLiteral("connected"), QString(), 5000), 0) << sim.printed();
-    const qint64 retried = sim.lines(QStringLiteral("connected")).first().us;
+    const qint64 retried = sim.lines(QStringLiteral("connected")).first().time;
     EXPECT_GE(msBetween(asked, retried), earliest(3000));
     EXPECT_LE(msBetween(asked, retried), latest(3000));
 }

@@ -82,9 +82,7 @@ TEST_F(KestorLinks, AMessageForAClosedLinkIsDropped)
 TEST_F(KestorLinks, BytesFromTheLinkReachTheSpecificsAndEveryListenerWholeHoweverTheyAreCut)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     const int gain = idOf(*kestorOf(device), DanteDeviceSpecificsKestor::UserSection, "ePID_USER_GAIN");
     listener.lengths.clear();
     const int from = sim.size();
@@ -113,9 +111,7 @@ TEST_F(KestorLinks, BytesFromTheLinkReachTheSpecificsAndEveryListenerWholeHoweve
 TEST_F(KestorLinks, AFloodIsHandedOnInPiecesTheListenersCountHolds)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     const int gain = idOf(*kestorOf(device), DanteDeviceSpecificsKestor::UserSection, "ePID_USER_GAIN");
     listener.lengths.clear();
 
@@ -141,9 +137,7 @@ TEST_F(KestorLinks, AFloodIsHandedOnInPiecesTheListenersCountHolds)
 TEST_F(KestorLinks, AMessageCutOffByADroppedConnectionDoesNotSpoilTheNextOne)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     const QByteArray write = encoded(userWrite(*kestorOf(device), 0x71, 1, 1));
     ASSERT_TRUE(sim.command(QStringLiteral("write %1").arg(QString::fromLatin1(write.left(12).toHex()))));
     testing::runEventLoopFor(100);

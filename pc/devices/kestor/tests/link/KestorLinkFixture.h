@@ -206,6 +206,27 @@ protected:
         testing::runEventLoopFor(200);
     }
 
+    // A device on the loudspeaker's address, bound by the document, once its
+    // full handshake ended.
+    DanteDevice* settledDevice(SimKestorProcess& sim)
+    {
+        DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {sim.address()});
+        bind(device);
+        settle(device, sim);
+        return device;
+    }
+
+    // A bound device whose set-up waits in vain: the loudspeaker answers nothing.
+    DanteDevice* waitingDevice(SimKestorProcess& sim)
+    {
+        EXPECT_TRUE(sim.command(QStringLiteral("mute on")));
+        DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {sim.address()});
+        bind(device);
+        EXPECT_GE(sim.waitFor(QStringLiteral("connected")), 0) << sim.printed();
+        EXPECT_TRUE(testing::runEventLoopUntil([&] { return kestorOf(device)->isBusy(); }, 1000));
+        return device;
+    }
+
     static bool heardId(const SimKestorProcess& sim, int id, int from = 0)
     {
         for (const SimKestorProcess::Heard& message : sim.heard(from))

@@ -75,7 +75,7 @@ TEST_F(KestorLinks, AnUpgradeHoldsTheLinkOpenFromTheNextRescan)
 
     const int opened = reconnected(sim, from);
     ASSERT_GE(opened, 0);
-    const qint64 at = sim.lines(QStringLiteral("connected")).last().us;
+    const qint64 at = sim.lines(QStringLiteral("connected")).last().time;
     testing::runEventLoopFor(int(std::max<qint64>(0, 2500 - msBetween(at, SimKestorProcess::nowMicroseconds()))));
     EXPECT_EQ(sim.lines(QStringLiteral("closed"), from).size(), 1) << sim.printed();
     EXPECT_TRUE(kestorOf(device)->handshakeDone);
@@ -86,9 +86,7 @@ TEST_F(KestorLinks, AnUpgradeHoldsTheLinkOpenFromTheNextRescan)
 TEST_F(KestorLinks, AReconnectRequestClosesAndReopensAtOnce)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     const int from = sim.size();
     post(KestorConnectionManagerMessage::Reconnect, device);
     EXPECT_TRUE(connectsWith(sim, reconnected(sim, from), fullConnect)) << sim.printed();
@@ -97,9 +95,7 @@ TEST_F(KestorLinks, AReconnectRequestClosesAndReopensAtOnce)
 TEST_F(KestorLinks, ResolvingTheAddressAgainForgetsTheLinkUnlessOnlyLinkLocalOnesWereMeant)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     int from = sim.size();
     post(KestorConnectionManagerMessage::ResolveAddress, device, {}, true);
     testing::runEventLoopFor(300);
@@ -125,7 +121,7 @@ TEST_F(KestorLinks, AFailedSetUpClosesTheConnection)
     ASSERT_GE(sim.waitFor(QStringLiteral("connected")), 0);
     ASSERT_GE(sim.waitFor(QStringLiteral("closed"), QString(), 3000), 0) << sim.printed();
     const qint64 gap =
-        msBetween(sim.lines(QStringLiteral("connected")).first().us, sim.lines(QStringLiteral("closed")).first().us);
+        msBetween(sim.lines(QStringLiteral("connected")).first().time, sim.lines(QStringLiteral("closed")).first().time);
     // The CONNECT went unanswered for its second.
     EXPECT_GE(gap, earliest(1000));
     EXPECT_LE(gap, latest(1000));
@@ -135,12 +131,8 @@ TEST_F(KestorLinks, AFailedSetUpClosesTheConnection)
 TEST_F(KestorLinks, ADroppedConnectionCancelsItsRunningSetUp)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    ASSERT_TRUE(sim.command(QStringLiteral("mute on")));
     testing::MessageCapture log;
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    ASSERT_GE(sim.waitFor(QStringLiteral("connected")), 0);
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return kestorOf(device)->isBusy(); }, 1000));
+    DanteDevice* device = waitingDevice(sim);
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(sim.command(QStringLiteral("drop")));
     const qint64 dropped = SimKestorProcess::nowMicroseconds();
@@ -152,12 +144,27 @@ TEST_F(KestorLinks, ADroppedConnectionCancelsItsRunningSetUp)
     EXPECT_EQ(log.lines.filter(QStringLiteral(" ended with 11")).size(), 1) << log.lines.join('\n').toStdString();
 }
 
+TEST_F(KestorLinks, ADeviceRemovedDuringItsSetUpEndsItAndItsLink)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    testing::MessageCapture log;
+    DanteDevice* device = waitingDevice(sim);
+    removeDevice(device);
+
+    EXPECT_GE(sim.waitFor(QStringLiteral("closed"), QString(), 1000), 0) << sim.printed();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !log.lines.filter(QStringLiteral(" ended with ")).isEmpty(); },
+                                           1000));
+    EXPECT_TRUE(log.lines.filter(QStringLiteral(" ended with ")).first().endsWith(QStringLiteral(" 11")));
+    // No visit and no query follow for the device that went.
+    testing::runEventLoopFor(1000 + QueryRetryMs);
+    EXPECT_EQ(sim.lines(QStringLiteral("connected")).size(), 1);
+    EXPECT_EQ(sim.lines(QStringLiteral("query")).size(), 1);
+}
+
 TEST_F(KestorLinks, DisconnectingAllForgetsTheLinksButKeepsQueuedBytes)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
-    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {QStringLiteral("127.0.0.2")});
-    bind(device);
-    settle(device, sim);
+    DanteDevice* device = settledDevice(sim);
     post(KestorConnectionManagerMessage::SendBytes, device,
          encoded(sim::kestorwire::Message{0x77, 0, sim::kestorwire::Ping, {}}));
     links->disconnectAll();
