@@ -78,7 +78,18 @@ KestorConnectionManager::KestorConnectionManager()
 {
     qRegisterMetaType<zok::KestorConnectionManagerMessage>("zok::KestorConnectionManagerMessage");
     KestorInputModeLookup::install(&inputModes);
-    connect(this, &KestorConnectionManager::postGUIMessage, this, &KestorConnectionManager::handleGUIMessage);
+    // A post from another thread is copied into the call handed to the GUI
+    // thread's event loop before it is handed over, not inside Qt's queued
+    // delivery, where the thread sanitizer cannot see the hand-over order it.
+    connect(
+        this, &KestorConnectionManager::postGUIMessage, this,
+        [this](const KestorConnectionManagerMessage& message) {
+            if (QThread::currentThread() == thread())
+                handleGUIMessage(message);
+            else
+                QMetaObject::invokeMethod(this, [this, message] { handleGUIMessage(message); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     if (DanteManager* dante = DanteManager::instance())
         dante->addListener(this);
 }
@@ -171,7 +182,7 @@ void KestorConnectionManager::timerEvent(QTimerEvent* event)
     }
     for (auto link = links.begin(); link != links.end(); ++link) {
         if (link->connectTimer == id) {
-            connectTimerFired(link.key(), *link);
+            connectTimerFired(*link);
             return;
         }
         if (link->connectTimeoutTimer == id) {

@@ -120,7 +120,7 @@ private:
     void scan();
     QSet<QString> boundNames() const;
     QSet<QString> heldNames() const;
-    void connectTimerFired(const QString& name, KestorLink& link);
+    void connectTimerFired(KestorLink& link);
     void connectTimedOut(const QString& name, KestorLink& link);
     QTcpSocket* createLinkSocket();
     // Kills the link's timers, stops hearing its socket and lets it go.

@@ -94,7 +94,7 @@ QMap<QString, KestorLink>::iterator KestorConnectionManager::senderLink()
     return std::find_if(links.begin(), links.end(), [socket](const KestorLink& link) { return link.socket == socket; });
 }
 
-void KestorConnectionManager::connectTimerFired(const QString&, KestorLink& link)
+void KestorConnectionManager::connectTimerFired(KestorLink& link)
 {
     killTimerOf(link.connectTimer);
     if (!link.bound && !link.held)

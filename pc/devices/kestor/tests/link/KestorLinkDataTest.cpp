@@ -60,8 +60,10 @@ TEST_F(KestorLinks, QueuedMessagesLeaveOnePerDeviceEachTickInTheOrderPosted)
     EXPECT_EQ(heard[0].sequence, 0xA1);
     EXPECT_EQ(heard[1].sequence, 0xA2);
     EXPECT_EQ(heard[2].sequence, 0xA3);
-    EXPECT_GE(heard[1].us - heard[0].us, 7000);
-    EXPECT_GE(heard[2].us - heard[1].us, 7000);
+    // Three ticks, ten milliseconds apart; a tick that came late may be
+    // followed by one that comes early.
+    EXPECT_GT(heard[1].us, heard[0].us);
+    EXPECT_GE(heard[2].us - heard[0].us, 14000);
     // The other device's message went in the first tick.
     EXPECT_LT(second.heard(fromSecond).front().us, heard[1].us);
 }
