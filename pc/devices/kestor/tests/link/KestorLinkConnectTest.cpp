@@ -1,5 +1,7 @@
 #include "devices/kestor/tests/link/KestorLinkFixture.h"
 
+#include "testing/MessageCapture.h"
+
 namespace zok::kestortest {
 namespace {
 
@@ -106,6 +108,30 @@ TEST_F(KestorLinks, AConnectionRefusedWhileTheLoudspeakerRestartsIsTriedAgain)
     const qint64 retried = sim.lines(QStringLiteral("connected")).first().time;
     EXPECT_GE(msBetween(asked, retried), earliest(3000));
     EXPECT_LE(msBetween(asked, retried), latest(3000));
+}
+
+TEST_F(KestorLinks, ALoudspeakerThatRestartsIsReachedAgainOnceItListens)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    settledDevice(sim);
+    ASSERT_TRUE(sim.command(QStringLiteral("reboot 6000")));
+    const int closed = sim.waitFor(QStringLiteral("closed"));
+    ASSERT_GE(closed, 0);
+    // The reconnect after 5 s is refused; the next try comes 3 s later.
+    ASSERT_GE(sim.waitFor(QStringLiteral("connected"), QString(), 10000, closed), 0) << sim.printed();
+    const qint64 gap = msBetween(sim.lines(QStringLiteral("closed")).first().time,
+                                 sim.lines(QStringLiteral("connected")).at(1).time);
+    EXPECT_GE(gap, earliest(8000));
+    EXPECT_LE(gap, latest(8000));
+}
+
+TEST_F(KestorLinks, AHandshakeWhoseAnswersArriveInPiecesCompletes)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(sim.command(QStringLiteral("split on")));
+    testing::MessageCapture log;
+    settledDevice(sim);
+    EXPECT_EQ(log.lines.filter(QStringLiteral(" ended with 0")).size(), 1) << log.lines.join('\n').toStdString();
 }
 
 TEST_F(KestorLinks, TwoLoudspeakersAreServedAtOnce)
