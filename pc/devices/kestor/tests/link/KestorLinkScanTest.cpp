@@ -62,6 +62,14 @@ TEST_F(KestorLinks, BindingsOfTheDocumentDecideWhichLinksStayOpen)
     from = sim.size();
     model().removeArray(array);
     EXPECT_TRUE(connectsWith(sim, reconnected(sim, from), visitConnect)) << sim.printed();
+
+    // So does the whole document.
+    bind(device);
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return kestorOf(device)->handshakeDone.load(); }, 3000));
+    from = sim.size();
+    document.reset();
+    EXPECT_TRUE(connectsWith(sim, reconnected(sim, from), visitConnect)) << sim.printed();
+    EXPECT_EQ(links->model(), nullptr);
 }
 
 TEST_F(KestorLinks, AnUpgradeHoldsTheLinkOpenFromTheNextRescan)
