@@ -4,21 +4,19 @@
 #include "assistant/AirLossLimitsView.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "core/gui/LoadedFormDialog.h"
 #include "core/gui/ThemedMessageBoxInit.h"
-#include "core/gui/UiLoader.h"
 #include "model/AbstractLineArray.h"
 #include "shell/services/ThemedMessageBox.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QUiLoader>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,12 +30,6 @@ const char* const airLossFormPath = ":/sonoplexisUiFiles/dialogs/airLossDialog/a
 constexpr float oneThird = 0.33333334f;
 constexpr float twoThirds = 0.6666667f;
 constexpr float half = 0.5f;
-
-template <typename Widget>
-Widget* formChild(QWidget* root, const char* name)
-{
-    return root->findChild<Widget*>(QLatin1String(name));
-}
 
 // The fraction to store for a distance: the stored one while the distance is the
 // one the dialog opened with, so that a look without a change rewrites nothing.
@@ -67,7 +59,7 @@ AirLossDialog::AirLossDialog(AbstractLineArray* array, QWidget* parent, Qt::Wind
     view_ = new AirLossLimitsView(array_, scene_, this, float(temperature), float(humidity), coverageStart_,
                                   coverageEnd_);
     view_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (auto* area = formChild<QHBoxLayout>(form_, "dialogArea"))
+    if (auto* area = form_->findChild<QHBoxLayout*>(QStringLiteral("dialogArea")))
         area->insertWidget(0, view_, 1);
 
     const QString suffix = isMetric() ? QStringLiteral("m") : QStringLiteral("ft");
@@ -124,9 +116,7 @@ AirLossDialog::~AirLossDialog()
 
 void AirLossDialog::loadForm()
 {
-    QFile file{QString::fromLatin1(airLossFormPath)};
-    if (file.open(QIODevice::ReadOnly))
-        form_ = uiLoader()->load(&file, this);
+    form_ = ::loadForm(QString::fromLatin1(airLossFormPath), this);
     if (!form_)
         form_ = new QWidget(this);
     auto* layout = new QVBoxLayout(this);
@@ -136,16 +126,16 @@ void AirLossDialog::loadForm()
 
 void AirLossDialog::findControls()
 {
-    dsbRefFront_ = formChild<QDoubleSpinBox>(form_, "dsbRefFront");
-    dsbRefRear_ = formChild<QDoubleSpinBox>(form_, "dsbRefRear");
-    lblHeadroom_ = formChild<QLabel>(form_, "lblHeadroom");
-    sliderLevel_ = formChild<QSlider>(form_, "sliderLevel");
+    dsbRefFront_ = form_->findChild<QDoubleSpinBox*>(QStringLiteral("dsbRefFront"));
+    dsbRefRear_ = form_->findChild<QDoubleSpinBox*>(QStringLiteral("dsbRefRear"));
+    lblHeadroom_ = form_->findChild<QLabel*>(QStringLiteral("lblHeadroom"));
+    sliderLevel_ = form_->findChild<QSlider*>(QStringLiteral("sliderLevel"));
     const char* const presetNames[] = {"btnPresetA", "btnPresetB", "btnPresetC", "btnPresetD"};
     for (int i = 0; i < 4; ++i)
-        presets_[i] = formChild<QPushButton>(form_, presetNames[i]);
-    acceptButton_ = formChild<QPushButton>(form_, "pushButtonAccept");
-    cancelButton_ = formChild<QPushButton>(form_, "pushButtonCancel");
-    explanation_ = formChild<QLabel>(form_, "lblExplanation");
+        presets_[i] = form_->findChild<QPushButton*>(QLatin1String(presetNames[i]));
+    acceptButton_ = form_->findChild<QPushButton*>(QStringLiteral("pushButtonAccept"));
+    cancelButton_ = form_->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"));
+    explanation_ = form_->findChild<QLabel*>(QStringLiteral("lblExplanation"));
 }
 
 void AirLossDialog::dsbRefFrontUpdated(double v)
