@@ -147,7 +147,7 @@ QStringList ArraySettingsPage::ownedProviders(const QString& product, const QStr
     const DefinitionLibrary* library = DefinitionLibrary::instance();
     const bool flown = isFlownChoice();
     DefinitionLibrary::IdentSet providers;
-    library->anyFramesFor(product, providers, flown, true);
+    library->anyFramesFor(product, providers, flown, false);
     QStringList kept;
     for (const QString& provider : providers) {
         if (!owned.contains(provider))
@@ -168,7 +168,7 @@ bool ArraySettingsPage::canMount(const ZokDefinitionFile& product, const QString
         return true;
     const DefinitionLibrary* library = DefinitionLibrary::instance();
     DefinitionLibrary::IdentSet providers;
-    library->anyFramesFor(product.ident, providers, flown, true);
+    library->anyFramesFor(product.ident, providers, flown, false);
     return std::any_of(providers.begin(), providers.end(), [&](const QString& ident) {
         const ZokDefinitionFile* provider = ident == product.ident ? nullptr : library->findByIdent(ident);
         return provider && owned.contains(ident) && !provider->acousticData && !provider->hangModes.isEmpty();
