@@ -4,9 +4,11 @@
 #include "core/tests/SettingsFixture.h"
 #include "definitions/DefinitionLibrary.h"
 #include "designview/ArrayPreview.h"
+#include "model/HangStyle.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
+#include "model/Speaker.h"
 #include "resources/Resources.h"
 #include "testing/TestSupport.h"
 
@@ -36,23 +38,27 @@ namespace zok::testing {
 
 // The preview stand-in: it records what it is given and reads what it shows until it
 // is given something else, so that a page that freed a shown array first makes a
-// use after free, which the address sanitizer reports.
+// use after free, which the address sanitizer reports. Each rebuild gives it new
+// objects; being given again what it shows (as every show of the page does) is no
+// change.
 class RecordingPreview : public ArrayPreview
 {
 public:
     void setLineArray(LineArray* shown) override
     {
         readShown();
+        if (shown != array || group)
+            ++changes;
         array = shown;
         group = nullptr;
-        ++arrayCalls;
     }
     void setLineArrayGroup(LineArrayGroup* shown) override
     {
         readShown();
+        if (shown != group || array)
+            ++changes;
         group = shown;
         array = nullptr;
-        ++groupCalls;
     }
     void setPreviewVisible(bool on) override { visible = on; }
     bool isPreviewVisible() const override { return visible; }
@@ -68,8 +74,7 @@ public:
     LineArray* array = nullptr;
     LineArrayGroup* group = nullptr;
     bool visible = true;
-    int arrayCalls = 0;
-    int groupCalls = 0;
+    int changes = 0;
     std::string lastName;
 };
 
