@@ -1,5 +1,7 @@
 #include "assistant/tests/ArraySettingsFixture.h"
 
+#include <QMetaMethod>
+#include <QSignalSpy>
 #include <QWizard>
 
 namespace zok::testing {
@@ -235,6 +237,45 @@ TEST_F(ArraySettingsLists, TheSpaceOfAGroundStackCountsModulesThatFit)
     EXPECT_EQ(page->spacing()[2], 1);
     choose(w.topSpeakerComboBox, "No Box");
     EXPECT_EQ(page->spacing()[2], 1);
+}
+
+// Other pages and the wizard reach the page through these slots, in this order.
+TEST_F(ArraySettingsLists, TheSlotInterfaceAndTheSpeakerSignal)
+{
+    const QStringList expected{
+        "setArrayName(QString)", "setSpeakerAComboBox(int)", "setSpeakerAQuantitySpinBox(int)",
+        "setSpeakerAOpModeComboBox(int)", "setSpeakerBComboBox(int)", "setSpeakerBQuantitySpinBox(int)",
+        "setSpeakerBOpModeComboBox(int)", "setFlyBarComboBox(int)", "setFlyBarTypebComboBox(int)",
+        "setFlyBarQuantitySpinBox(int)", "setFlyBarTypebQuantitySpinBox(int)", "setHangStyleTypeaComboBox(int)",
+        "setHangStyleTypebComboBox(int)", "setHangPointXSpinBox(double)", "setHangPointYSpinBox(double)",
+        "setMinTrimSpinBox(double)", "setMaxHangSpinBox(double)", "setSurfaceHeightBox(double)",
+        "setAimAngleValue(double)", "setSpaceXSpinBox(int)", "setSpaceYSpinBox(int)", "updateArrayName(QString)",
+        "updateFlownGroundStackButtonGroup(QAbstractButton*)", "updateSpeakerAValue(int)",
+        "updateSpeakerAQuantityValue(int)", "updateSpeakerAOpModeValue(int)", "updateSpeakerBValue(int)",
+        "updateSpeakerBQuantityValue(int)", "updateSpeakerBOpModeValue(int)", "updateUseSpecifiedNumSpeakers(int)",
+        "updateConnectionAB(int)", "updateFlyBarValue(int)", "updateFlyBarQuantityValue(int)",
+        "updateHangStyleValue(int)", "updateHangPointXValue(double)", "updateHangPointYValue(double)",
+        "updateMinTrimValue(double)", "updateMinTrimUpperBound(double)", "updateMaxHangValue(double)",
+        "updateMaxHangLowerBound(double)", "updateAimAngleValue(double)", "updateSpaceXValue(int)",
+        "updateSpaceYValue(int)", "updateDoubleValue(double)", "updateSpeakerAList(const zok::ZokDefinitionFile*)",
+        "updateSpeakerAList()", "updateSpeakerAOpModeList()", "updateSpeakerBList()", "updateSpeakerBOpModeList()",
+        "updateSpeakerConnectionsList()", "updateSpeakerConnectionsList(const zok::ZokDefinitionFile*)",
+        "updateFlyBarList(bool)", "updateHangStyleList(bool)", "getCurrentHangMode(bool)",
+        "getFirstABConnector(const zok::LineArray*)", "updateLineArray()"};
+    const QMetaObject& meta = ArraySettingsPage::staticMetaObject;
+    QStringList names;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        if (meta.method(i).methodType() == QMetaMethod::Slot)
+            names << QString::fromLatin1(meta.method(i).methodSignature());
+    EXPECT_EQ(names, expected);
+
+    open();
+    QSignalSpy changes(page.get(), &ArraySettingsPage::selectedSpeakerChanged);
+    choose(widgets().topSpeakerComboBox, "Top 10");
+    EXPECT_GE(changes.count(), 1);
+    changes.clear();
+    choose(widgets().bottomSpeakerComboBox, "Sub 21");
+    EXPECT_EQ(changes.count(), 1);
 }
 
 } // namespace

@@ -37,8 +37,14 @@ protected:
                                    + hangModes({{"Flown"}, {"Stack", true}}));
         add("H3501", "Half", speaker("none", {"Standard"}) + box(6000, 6000, 3501, 10) + hangModes({{"Flown"}})
                                  + connections(splay("H3501", 0, 0, 3501, Flown)));
+        // A networked module that hangs and stands by itself, and one that only hangs.
+        add("DUAL", "Dual", speaker("none", {"Standard"}) + box(400, 600, 300, 20)
+                                + hangModes({{"Flown"}, {"Stack", true}}) + connections(splay("DUAL", 0, 0, 300, Both))
+                                + element("network_data", ""));
+        add("HUNG", "Hung", speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
+                                + connections(splay("HUNG", 0, 0, 300, Flown)) + element("network_data", ""));
         own({"FLY", "T10", "T2", "CON", "S18", "SKID", "QK5", "COL", "LEAN", "TIP", "HEAVY", "H7000", "H7001",
-             "H3501"});
+             "H3501", "DUAL", "HUNG"});
     }
 
     struct Outcome
@@ -130,6 +136,28 @@ TEST_F(ArraySettingsNext, ColumnsBoundToModulesEndTheAssistantOnThisPage)
     EXPECT_FALSE(widgets().topSpeakerQuantitySpinBox->isEnabled());
     EXPECT_FALSE(widgets().flownRadioButton->isEnabled());
     EXPECT_EQ(widgets().topSpeakerQuantitySpinBox->value(), 4);
+}
+
+TEST_F(ArraySettingsNext, ABoundLineChangesItsMountingOnlyWhereItsProductHangsAndStands)
+{
+    for (const char* product : {"DUAL", "HUNG"}) {
+        edited = arrayOf({product, product});
+        edited->itemAt(1)->networkDevice()->setDevice("dante-2", "Module-2");
+        open(edited.get());
+        const bool switchable = QLatin1String(product) == "DUAL";
+        EXPECT_EQ(widgets().flownRadioButton->isEnabled(), switchable) << product;
+        EXPECT_EQ(widgets().groundStackRadioButton->isEnabled(), switchable) << product;
+        EXPECT_FALSE(widgets().bottomSpeakerQuantitySpinBox->isEnabled());
+        EXPECT_TRUE(page->isFinalPage());
+    }
+    const DefinitionLibrary* library = DefinitionLibrary::instance();
+    const QStringList owned{"FLY", "SKID"};
+    // On its own hang mode, on an owned frame, or not at all.
+    EXPECT_TRUE(ArraySettingsPage::canMount(*library->findByIdent("T2"), {}, false));
+    EXPECT_TRUE(ArraySettingsPage::canMount(*library->findByIdent("T10"), owned, true));
+    EXPECT_FALSE(ArraySettingsPage::canMount(*library->findByIdent("T10"), {"T10"}, true));
+    EXPECT_FALSE(ArraySettingsPage::canMount(*library->findByIdent("T10"), owned, false));
+    EXPECT_FALSE(ArraySettingsPage::canMount(*library->findByIdent("CON"), owned, true));
 }
 
 TEST_F(ArraySettingsNext, TheLastPageRefusesWhatCannotBeRigged)
