@@ -41,6 +41,9 @@ TEST_F(ArraySettingsLineDesign, TheChoicesAreReadBackFromTheEditedArray)
     EXPECT_EQ(w.comboBoxConnectionsAB->currentText(), "Connector");
     EXPECT_EQ(productsOf(working()), productsOf(*edited));
     EXPECT_EQ(splaysOf(working()), splaysOf(*edited));
+    // The coverage width is the first full-range module's.
+    EXPECT_NEAR(working().horizontalCoveragePositive(), 50.0 * M_PI / 180.0, 1e-5);
+    EXPECT_NEAR(working().horizontalCoverageNegative(), -50.0 * M_PI / 180.0, 1e-5);
     // The page edits a copy; the document's array stays as it was.
     EXPECT_NE(page->workingArray(), edited.get());
     EXPECT_EQ(upper.array, page->workingArray());

@@ -1,5 +1,7 @@
 #include "assistant/tests/ArraySettingsFixture.h"
 
+#include "shell/services/Theme.h"
+
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QWizard>
@@ -80,6 +82,19 @@ TEST_F(ArraySettingsLists, QuantitiesAndTrimLimitsInFeet)
     EXPECT_EQ(w.maxHangSpinBox->minimum(), 5.0);
     w.maxHangSpinBox->setValue(2.0);
     EXPECT_EQ(w.maxHangSpinBox->value(), 5.0);
+}
+
+TEST_F(ArraySettingsLists, UnderTheProgramsOwnStyleTheProductListsOpenAsLists)
+{
+    const bool applied = theme::themeApplied;
+    theme::themeApplied = false;
+    open();
+    EXPECT_TRUE(widgets().topSpeakerComboBox->styleSheet().isEmpty());
+    theme::themeApplied = true;
+    open();
+    theme::themeApplied = applied;
+    EXPECT_EQ(widgets().topSpeakerComboBox->styleSheet(), "QComboBox{combobox-popup:0;}");
+    EXPECT_EQ(widgets().bottomSpeakerComboBox->styleSheet(), "QComboBox{combobox-popup:0;}");
 }
 
 TEST_F(ArraySettingsLists, AProductThatCannotJoinItsOwnKindComesOnce)
