@@ -117,6 +117,48 @@ TEST_F(ArraySettingsColumnDesign, AGroundStackedBlockStandsOnTheSurfaceAtTheChos
     EXPECT_TRUE(page->lowerPreviewGroup()->speakerItems(false).empty());
 }
 
+TEST_F(ArraySettingsColumnDesign, ATypeWithoutAFrameKeepsItsFirstModule)
+{
+    // "CA" columns stand beside "CB" columns, and a "CB" may hang below a "CA".
+    add("CA", "Column A",
+        speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
+            + connections(splay("CA", 0, 0, 300, Flown) + splay("CB", 0, 0, 300, Flown) + column("CB", 600, Flown)));
+    add("CB", "Column B",
+        speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
+            + connections(splay("CB", 0, 0, 300, Flown) + column("CA", 600, Flown)));
+    own({"CA", "CB"});
+    open();
+    const ArraySettingsPage::Widgets& w = widgets();
+    choose(w.topSpeakerComboBox, "Column A");
+    choose(w.bottomSpeakerComboBox, "Column B");
+    w.topSpeakerQuantitySpinBox->setValue(2);
+    page->setSpeakerBQuantitySpinBox(3);
+    settle();
+    ASSERT_NE(page->workingGroup(), nullptr);
+    const std::vector<LineArray*> columns = page->workingGroup()->columns();
+    ASSERT_EQ(columns.size(), 2u);
+    QStringList products;
+    for (const LineArray* column : columns)
+        products << productsOf(*column).join(' ');
+    products.sort();
+    EXPECT_EQ(products, (QStringList{"CA CA", "CB CB CB"}));
+}
+
+TEST_F(ArraySettingsColumnDesign, AColumnThatCannotStandBesideTheFirstStaysOut)
+{
+    open();
+    const ArraySettingsPage::Widgets& w = widgets();
+    w.groundStackRadioButton->click();
+    choose(w.topSpeakerComboBox, "Sub 18");
+    choose(w.flyBarComboBox, "Skid");
+    // Top 10 stands on the subwoofers, but not as a column beside them.
+    choose(w.bottomSpeakerComboBox, "Top 10");
+    page->setSpeakerBQuantitySpinBox(1);
+    settle();
+    ASSERT_NE(page->workingGroup(), nullptr);
+    EXPECT_EQ(page->workingGroup()->columns().size(), 1u);
+}
+
 TEST_F(ArraySettingsColumnDesign, TheViewsAreShownWhatThePageHoldsWhenItShows)
 {
     open();

@@ -88,6 +88,38 @@ TEST_F(ArraySettingsLineDesign, AnotherConnectorReplacesTheOldOne)
     EXPECT_EQ(productsOf(working()), (QStringList{"FLY", "T10", "T10", "T10", "POLE-1", "S18", "S18"}));
 }
 
+TEST_F(ArraySettingsLineDesign, AFrameHangsItsModulesThroughItsAdapters)
+{
+    using namespace definitionText;
+    add("FLY12", "Flybar 12", box(500, 1100, 80, 20) + hangModes({{"Standard"}})
+                                  + connections(splay("ADP", 0, 0, 80, Flown)));
+    add("ADP", "Adapter", box(500, 1000, 40, 5) + connections(splay("T12", 0, 0, 40, Flown)));
+    add("T12", "Top 12", speaker("none", {"Standard"}) + box(500, 1000, moduleHeight, 30)
+                             + connections(splay("T12", 0, 0, moduleHeight, Flown)));
+    own({"FLY12", "ADP", "T12"});
+    open();
+    EXPECT_EQ(entries(widgets().flyBarComboBox), QStringList{"Flybar 12"});
+    widgets().topSpeakerQuantitySpinBox->setValue(3);
+    settle();
+    EXPECT_EQ(productsOf(working()), (QStringList{"FLY12", "ADP", "T12", "T12", "T12"}));
+    widgets().topSpeakerQuantitySpinBox->setValue(2);
+    settle();
+    EXPECT_EQ(productsOf(working()), (QStringList{"FLY12", "ADP", "T12", "T12"}));
+}
+
+TEST_F(ArraySettingsLineDesign, AnotherFrameReplacesTheFormerOne)
+{
+    using namespace definitionText;
+    add("FLYB", "Flybar B", box(500, 1100, 80, 20) + hangModes({{"Standard"}})
+                                + connections(splay("T10", 0, 0, 80, Flown)));
+    own({"FLY", "FLYB", "T10", "CON", "S18"});
+    openHungArray();
+    choose(widgets().flyBarComboBox, "Flybar B");
+    settle();
+    EXPECT_EQ(productsOf(working()), (QStringList{"FLYB", "T10", "T10", "T10", "CON", "S18", "S18"}));
+    EXPECT_EQ(working().firstItem()->hangStyle()->currentMode().name, "Standard");
+}
+
 TEST_F(ArraySettingsLineDesign, TheStoredDesignerSettingsFollowTheBoxes)
 {
     openHungArray();
