@@ -10,8 +10,11 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +22,8 @@ constexpr int labelColumn = 0;
 constexpr int valueColumn = 1;
 // Room around an editor in its row.
 constexpr int rowPadding = 4;
+// The value column keeps room for this many characters before labels give way.
+constexpr int minimumValueCharacters = 10;
 
 bool isCheckRow(const QtProperty* property)
 {
@@ -42,6 +47,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -87,8 +93,11 @@ public:
         layout->addWidget(tree);
         tree->setColumnCount(2);
         tree->setHeaderLabels({QtTreePropertyBrowser::tr("Property"), QtTreePropertyBrowser::tr("Value")});
-        tree->header()->setSectionResizeMode(QHeaderView::Stretch);
+        // The columns are fitted to the rows and the width (fitColumns).
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setMinimumSectionSize(1);
         tree->setAlternatingRowColors(true);
+        tree->setUniformRowHeights(true);
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tree->setItemDelegate(new QtTreePropertyBrowserDelegate(*this, tree));
     }
@@ -184,6 +193,7 @@ public:
         item->setHidden(!property->isVisible());
         showValue(property);
         updateFlags(item);
+        requestFit();
     }
 
     void updateFlags(QTreeWidgetItem* item)
@@ -199,6 +209,34 @@ public:
         item->setFlags(flags);
         for (int i = 0; i < item->childCount(); ++i)
             updateFlags(item->child(i));
+    }
+
+    // Labels whole where the values keep their room, else as wide as that leaves;
+    // once the rows have settled, so that a rebuild measures once.
+    void requestFit()
+    {
+        if (fitPending)
+            return;
+        fitPending = true;
+        QTimer::singleShot(0, &owner, [this] {
+            fitPending = false;
+            fitColumns();
+        });
+    }
+
+    int valueRoom() const { return tree->fontMetrics().averageCharWidth() * minimumValueCharacters; }
+
+    // The value column fills what the labels leave and never more, which would
+    // scroll the rows sideways.
+    void fitColumns()
+    {
+        const int width = tree->viewport()->width();
+        // Measured over the rows as they are laid out now, not as they were.
+        tree->doItemsLayout();
+        tree->resizeColumnToContents(labelColumn);
+        const int labels = std::max(0, std::min(tree->columnWidth(labelColumn), width - valueRoom()));
+        tree->setColumnWidth(labelColumn, labels);
+        tree->setColumnWidth(valueColumn, width - labels);
     }
 
     void activate(QTreeWidgetItem* item)
@@ -221,6 +259,7 @@ public:
     QList<QtProperty*> topLevel;
     QHash<QtVariantPropertyManager*, QtVariantEditorFactory*> factories;
     QSet<QtVariantPropertyManager*> connected;
+    bool fitPending = false;
 };
 
 void QtTreePropertyBrowserTree::mousePressEvent(QMouseEvent* event)
@@ -229,6 +268,12 @@ void QtTreePropertyBrowserTree::mousePressEvent(QMouseEvent* event)
     QTreeWidgetItem* item = itemAt(event->pos());
     if (item && event->button() == Qt::LeftButton && header()->logicalIndexAt(event->pos().x()) == valueColumn)
         browser.activate(item);
+}
+
+void QtTreePropertyBrowserTree::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    browser.requestFit();
 }
 
 void QtTreePropertyBrowserTree::keyPressEvent(QKeyEvent* event)

@@ -145,7 +145,9 @@ bool PropertyEditor::PrivateImpl::dropShownNodes(BaseNode* removed)
         return false;
     selection.erase(gone, selection.end());
     if (viewModel) {
-        // The notice may come from within the view model's own write.
+        // The notice may come from within the view model's own write, so the object
+        // goes once that is over; it is no longer the editor's from now on.
+        viewModel->setParent(nullptr);
         viewModel->deleteLater();
         viewModel = nullptr;
     }

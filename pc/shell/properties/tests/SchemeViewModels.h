@@ -1,10 +1,14 @@
 #pragma once
 
+#include "model/Drawing.h"
+#include "model/LineArray.h"
 #include "model/ModelNode.h"
 #include "shell/properties/AbstractViewModelObject.h"
 
 #include <QPointF>
 #include <QStringList>
+
+#include <vector>
 
 namespace zok::testing {
 
@@ -115,6 +119,44 @@ public:
 
 private:
     SchemeNode* node_;
+};
+
+// Stands in for the drawings' view model: the first drawing's name, written to
+// every drawing it was given.
+class NamedDrawings : public AbstractViewModelObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ name WRITE setName USER true)
+
+public:
+    explicit NamedDrawings(std::vector<Drawing*> drawings)
+        : drawings(std::move(drawings))
+    {
+    }
+    QString name() const { return drawings.front()->name(); }
+    void setName(const QString& name)
+    {
+        for (Drawing* drawing : drawings)
+            drawing->setName(name);
+    }
+
+    std::vector<Drawing*> drawings;
+};
+
+// Stands in for the arrays' view model: how many arrays it shows.
+class CountedArrays : public AbstractViewModelObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Arrays READ count USER true)
+
+public:
+    explicit CountedArrays(std::vector<LineArray*> arrays)
+        : arrays(std::move(arrays))
+    {
+    }
+    int count() const { return int(arrays.size()); }
+
+    std::vector<LineArray*> arrays;
 };
 
 } // namespace zok::testing
