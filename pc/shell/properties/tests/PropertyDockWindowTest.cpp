@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,9 +88,12 @@ protected:
         DefinitionLibrary::deleteInstance();
     }
 
+    // A copy, so that the backup of an edited document stays in the test's folder.
     void openDemo()
     {
-        window = std::make_unique<Sonoplexis>(&updater, QStringList{QStringLiteral(DEMO_PROJECT)});
+        const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT), copy));
+        window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
         window->resize(1280, 900);
         window->show();
         ASSERT_NE(window->currentModel(), nullptr);
@@ -124,6 +128,7 @@ protected:
     }
 
     SonoplexisUpdater updater{productName(), versionString(4)};
+    QTemporaryDir folder;
     QTimer answerer;
     std::unique_ptr<Sonoplexis> window;
     QDockWidget* dock = nullptr;
