@@ -29,6 +29,21 @@ void configureSpinBox(SpinBox* box, const QtVariantPropertyManager* manager, con
     box->setValue(manager->value(property).template value<Number>());
 }
 
+// A spin box that sets each value, or the finished one, on its row through write;
+// the connections end with the context.
+template <typename SpinBox, typename Write>
+QWidget* spinBoxEditor(QWidget* parent, bool whenFinished, QObject* context, Write write)
+{
+    auto* box = new SpinBox(parent);
+    using Number = decltype(box->value());
+    if (whenFinished)
+        QObject::connect(box, &SpinBox::editingFinished, context, [box, write] { write(box, box->value()); });
+    else
+        QObject::connect(box, qOverload<Number>(&SpinBox::valueChanged), context,
+                         [box, write](Number value) { write(box, value); });
+    return box;
+}
+
 void configure(QWidget* editor, const QtVariantPropertyManager* manager, const QtProperty* property)
 {
     const QSignalBlocker blocker(editor);
@@ -87,22 +102,11 @@ QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* par
     const int type = manager->propertyType(property);
     const bool whenFinished = reportsWhenFinished(manager, property);
     QWidget* editor = nullptr;
+    const auto write = [this](QObject* source, const QVariant& value) { writeBack(source, value); };
     if (type == QMetaType::Double) {
-        auto* box = new QDoubleSpinBox(parent);
-        if (whenFinished)
-            connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] { writeBack(box, box->value()); });
-        else
-            connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                    [this, box](double value) { writeBack(box, value); });
-        editor = box;
+        editor = spinBoxEditor<QDoubleSpinBox>(parent, whenFinished, this, write);
     } else if (type == QMetaType::Int) {
-        auto* box = new QSpinBox(parent);
-        if (whenFinished)
-            connect(box, &QSpinBox::editingFinished, this, [this, box] { writeBack(box, box->value()); });
-        else
-            connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
-                    [this, box](int value) { writeBack(box, value); });
-        editor = box;
+        editor = spinBoxEditor<QSpinBox>(parent, whenFinished, this, write);
     } else if (type == QMetaType::QString) {
         auto* line = new QLineEdit(parent);
         if (whenFinished)

@@ -1,11 +1,10 @@
 #include "shell/properties/MeshViewModelObject.h"
 
-#include "model/Mesh.h"
-
 #include <cmath>
 
 MeshViewModelObject::MeshViewModelObject(zok::Mesh* mesh)
-    : mesh_(mesh)
+    : PositionRows(mesh)
+    , mesh_(mesh)
 {
 }
 
@@ -22,51 +21,6 @@ QString MeshViewModelObject::name() const
 void MeshViewModelObject::setName(const QString& name)
 {
     mesh_->setName(name);
-}
-
-QString MeshViewModelObject::location() const
-{
-    const zok::Point3D p = mesh_->position();
-    return formatPoint3D(p.x, p.y, p.z, true);
-}
-
-double MeshViewModelObject::x() const
-{
-    return toDisplayLength(mesh_->position().x);
-}
-
-void MeshViewModelObject::setX(double value)
-{
-    moveTo(PointAxis::X, value);
-}
-
-double MeshViewModelObject::y() const
-{
-    return toDisplayLength(mesh_->position().y);
-}
-
-void MeshViewModelObject::setY(double value)
-{
-    moveTo(PointAxis::Y, value);
-}
-
-double MeshViewModelObject::z() const
-{
-    return toDisplayLength(mesh_->position().z);
-}
-
-void MeshViewModelObject::setZ(double value)
-{
-    moveTo(PointAxis::Z, value);
-}
-
-void MeshViewModelObject::moveTo(PointAxis axis, double value)
-{
-    if (!std::isfinite(value))
-        return;
-    zok::Point3D position = mesh_->position();
-    coordinate(position, axis) = fromDisplayLength(float(value));
-    mesh_->setPosition(position);
 }
 
 double MeshViewModelObject::scale() const

@@ -1,31 +1,20 @@
 #pragma once
 
+#include "model/Mesh.h"
 #include "shell/properties/AbstractViewModelObject.h"
-#include "shell/properties/PointAxis.h"
+#include "shell/properties/PositionRows.h"
 #include "shell/properties/ViewModelAttributes.h"
-
-namespace zok {
-class Mesh;
-}
 
 // An imported 3-D model of the venue: its name, position, scale and the three
 // angles it is turned by. Moving it makes an undo step; renaming, scaling and
 // turning it do not.
-class MeshViewModelObject : public AbstractViewModelObject
+class MeshViewModelObject : public AbstractViewModelObject, public PositionRows<zok::Mesh>
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name WRITE setName USER true)
     Q_PROPERTY(bool enabled READ isEditable)
     VIEW_MODEL_ON_EDIT_FINISHED
-    Q_PROPERTY(QString Location READ location USER true)
-    Q_PROPERTY(bool enabled READ isEditable)
-    Q_PROPERTY(ChildCount 3 READ marker CONSTANT)
-    Q_PROPERTY(double x READ x WRITE setX USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(double y READ y WRITE setY USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(double z READ z WRITE setZ USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
+    VIEW_MODEL_POSITION_ROWS(isEditable)
     Q_PROPERTY(double Scale READ scale WRITE setScale USER true)
     Q_PROPERTY(bool enabled READ isEditable)
     Q_PROPERTY(int decimals READ scaleDecimals CONSTANT)
@@ -45,13 +34,6 @@ public:
 
     QString name() const;
     void setName(const QString& name);
-    QString location() const;
-    double x() const;
-    void setX(double value);
-    double y() const;
-    void setY(double value);
-    double z() const;
-    void setZ(double value);
     double scale() const;
     void setScale(double value);
     // The angles about the z, y and x axes.
@@ -68,8 +50,6 @@ public:
 private:
     static int scaleDecimals() { return 2; }
     static double scaleStep() { return 0.1; }
-    // One coordinate of the position replaced by a display length.
-    void moveTo(PointAxis axis, double value);
     // One angle of the rotation replaced by a display angle.
     void turnTo(PointAxis axis, double degrees);
 

@@ -75,7 +75,8 @@ private:
     QtProperty* makeRow(const QMetaProperty& property, const QString& label);
     // Applies the attribute property to the row.
     void applyAttribute(QtProperty* row, const QMetaProperty& property);
-    // Makes the next count row properties from index on sub-rows of parent; answers
-    // the index of the last property it used.
-    int buildSubRows(QtProperty* parent, int count, int index);
+    // Makes rows of the next count row properties from index on, with their
+    // attributes and nested rows: sub-rows of parent, or top-level rows without
+    // one. Answers the index of the last property it used.
+    int buildRows(QtProperty* parent, int count, int index);
 };

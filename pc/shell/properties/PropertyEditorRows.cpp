@@ -8,6 +8,8 @@
 #include "shell/properties/AbstractViewModelObject.h"
 #include "shell/properties/QtCustomTreePropertyBrowser.h"
 
+#include <limits>
+
 using zok::node::BaseNode;
 
 namespace {
@@ -82,32 +84,12 @@ void PropertyEditor::PrivateImpl::rebuild()
     }
     viewModel->setParent(this);
 
-    const QVector<QMetaProperty>& properties = viewModel->properties();
-    QtProperty* current = nullptr;
-    for (int index = 0; index < properties.size(); ++index) {
-        const QMetaProperty& property = properties.at(index);
-        if (!property.isReadable())
-            continue;
-        if (isMarker(property)) {
-            if (const int count = nestedCount(property); count > 0 && current)
-                index = buildSubRows(current, count, index + 1);
-            continue;
-        }
-        if (property.isUser()) {
-            if (QtProperty* row = makeRow(property, labelOf(property))) {
-                browser->addProperty(row);
-                current = row;
-            }
-            continue;
-        }
-        if (current)
-            applyAttribute(current, property);
-    }
+    buildRows(nullptr, std::numeric_limits<int>::max(), 0);
     browser->setHeaderVisible(true);
     connectEdits();
 }
 
-int PropertyEditor::PrivateImpl::buildSubRows(QtProperty* parent, int count, int index)
+int PropertyEditor::PrivateImpl::buildRows(QtProperty* parent, int count, int index)
 {
     const QVector<QMetaProperty>& properties = viewModel->properties();
     QtProperty* current = nullptr;
@@ -118,7 +100,7 @@ int PropertyEditor::PrivateImpl::buildSubRows(QtProperty* parent, int count, int
             continue;
         if (isMarker(property)) {
             if (const int nested = nestedCount(property); nested > 0 && current)
-                index = buildSubRows(current, nested, index + 1);
+                index = buildRows(current, nested, index + 1);
             continue;
         }
         if (property.isUser()) {
@@ -126,7 +108,10 @@ int PropertyEditor::PrivateImpl::buildSubRows(QtProperty* parent, int count, int
             if (++rows > count)
                 return index - 1;
             if (QtProperty* row = makeRow(property, labelOf(property))) {
-                parent->addSubProperty(row);
+                if (parent)
+                    parent->addSubProperty(row);
+                else
+                    browser->addProperty(row);
                 current = row;
             }
             continue;

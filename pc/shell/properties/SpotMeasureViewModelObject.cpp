@@ -1,11 +1,8 @@
 #include "shell/properties/SpotMeasureViewModelObject.h"
 
-#include "model/SpotMeasure.h"
-
-#include <cmath>
-
 SpotMeasureViewModelObject::SpotMeasureViewModelObject(zok::SpotMeasure* spotMeasure)
-    : spotMeasure_(spotMeasure)
+    : PositionRows(spotMeasure)
+    , spotMeasure_(spotMeasure)
 {
 }
 
@@ -32,51 +29,6 @@ void SpotMeasureViewModelObject::setName(const QString& name)
 double SpotMeasureViewModelObject::spl() const
 {
     return spotMeasure_->splValue();
-}
-
-QString SpotMeasureViewModelObject::location() const
-{
-    const zok::Point3D p = spotMeasure_->position();
-    return formatPoint3D(p.x, p.y, p.z, true);
-}
-
-double SpotMeasureViewModelObject::x() const
-{
-    return toDisplayLength(spotMeasure_->position().x);
-}
-
-void SpotMeasureViewModelObject::setX(double value)
-{
-    moveTo(PointAxis::X, value);
-}
-
-double SpotMeasureViewModelObject::y() const
-{
-    return toDisplayLength(spotMeasure_->position().y);
-}
-
-void SpotMeasureViewModelObject::setY(double value)
-{
-    moveTo(PointAxis::Y, value);
-}
-
-double SpotMeasureViewModelObject::z() const
-{
-    return toDisplayLength(spotMeasure_->position().z);
-}
-
-void SpotMeasureViewModelObject::setZ(double value)
-{
-    moveTo(PointAxis::Z, value);
-}
-
-void SpotMeasureViewModelObject::moveTo(PointAxis axis, double value)
-{
-    if (!std::isfinite(value))
-        return;
-    zok::Point3D position = spotMeasure_->position();
-    coordinate(position, axis) = fromDisplayLength(float(value));
-    spotMeasure_->setPosition(position);
 }
 
 bool SpotMeasureViewModelObject::isMeasureEnabled() const

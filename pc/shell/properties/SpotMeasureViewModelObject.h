@@ -1,17 +1,14 @@
 #pragma once
 
+#include "model/SpotMeasure.h"
 #include "shell/properties/AbstractViewModelObject.h"
-#include "shell/properties/PointAxis.h"
+#include "shell/properties/PositionRows.h"
 #include "shell/properties/ViewModelAttributes.h"
-
-namespace zok {
-class SpotMeasure;
-}
 
 // A microphone position of the venue: its name, the SPL last predicted there, its
 // position and its enabled and locked flags. Moving it makes an undo step; the
 // other changes do not.
-class SpotMeasureViewModelObject : public AbstractViewModelObject
+class SpotMeasureViewModelObject : public AbstractViewModelObject, public PositionRows<zok::SpotMeasure>
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name WRITE setName USER true)
@@ -19,15 +16,7 @@ class SpotMeasureViewModelObject : public AbstractViewModelObject
     Q_PROPERTY(double SPL READ spl USER true)
     Q_PROPERTY(int decimals READ oneDecimal CONSTANT)
     Q_PROPERTY(QString suffix READ decibelSuffix CONSTANT)
-    Q_PROPERTY(QString Location READ location USER true)
-    Q_PROPERTY(bool enabled READ isEditable)
-    Q_PROPERTY(ChildCount 3 READ marker CONSTANT)
-    Q_PROPERTY(double x READ x WRITE setX USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(double y READ y WRITE setY USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(double z READ z WRITE setZ USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
+    VIEW_MODEL_POSITION_ROWS(isEditable)
     Q_PROPERTY(bool Enabled READ isMeasureEnabled WRITE setMeasureEnabled USER true)
     Q_PROPERTY(bool enabled READ isEditable)
     Q_PROPERTY(bool Locked READ isLocked WRITE setLocked USER true)
@@ -39,13 +28,6 @@ public:
     QString name() const;
     void setName(const QString& name);
     double spl() const;
-    QString location() const;
-    double x() const;
-    void setX(double value);
-    double y() const;
-    void setY(double value);
-    double z() const;
-    void setZ(double value);
     bool isMeasureEnabled() const;
     void setMeasureEnabled(bool enabled);
     bool isLocked() const;
@@ -58,7 +40,5 @@ public:
     bool isEditable() const;
 
 private:
-    void moveTo(PointAxis axis, double value);
-
     zok::SpotMeasure* spotMeasure_;
 };
