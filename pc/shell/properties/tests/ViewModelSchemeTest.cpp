@@ -1,6 +1,8 @@
 #include "shell/properties/tests/PropertyEditorFixture.h"
 #include "shell/properties/tests/SchemeViewModels.h"
 
+#include "shell/properties/AggregateCheckState.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -115,6 +117,15 @@ TEST_F(ViewModelScheme, ABurstOfEditsGivesOneRefreshAfterTheLast)
     QTest::qWait(300);
     EXPECT_EQ(rows->reads, readsBefore + 1) << "one refresh only";
     EXPECT_EQ(rows->writes, 5);
+}
+
+TEST(AggregateCheckState, AllNoneOrSome)
+{
+    const auto odd = [](int n) { return n % 2 == 1; };
+    EXPECT_EQ(aggregateCheckState(std::vector<int>{}, odd), Qt::Checked);
+    EXPECT_EQ(aggregateCheckState(std::vector<int>{1, 3}, odd), Qt::Checked);
+    EXPECT_EQ(aggregateCheckState(std::vector<int>{2, 4}, odd), Qt::Unchecked);
+    EXPECT_EQ(aggregateCheckState(std::vector<int>{2, 3}, odd), Qt::PartiallyChecked);
 }
 
 } // namespace
