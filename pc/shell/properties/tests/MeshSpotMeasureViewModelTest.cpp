@@ -35,6 +35,9 @@ protected:
 TEST_F(MeshRows, MovingMakesAnUndoStepTurningAndScalingDoNot)
 {
     EXPECT_EQ(topLevelLabels(), (QStringList{"Name", "Location", "Scale", "Rotation", "Inclination", "Roll"}));
+    EXPECT_STREQ(viewModel()->metaObject()->className(), "MeshViewModelObject");
+    EXPECT_TRUE(viewModel()->inherits("AbstractViewModelObject"));
+    EXPECT_NE(viewModel()->qt_metacast("UnitsAndFormatting"), nullptr);
     EXPECT_EQ(value("x"), "1.5m");
     picture("property-editor-mesh");
     NoticeRecorder notices(*mesh);

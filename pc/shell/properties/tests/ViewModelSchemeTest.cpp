@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,16 @@ TEST_F(ViewModelScheme, LabelsShowBlanksAndEditsSetThePropertyOfThatName)
     EXPECT_EQ(value("Ground Stack "), "stacked");
     EXPECT_TRUE(browser()->findChild<QTreeWidget*>(QString())->isHeaderHidden() == false);
 
+    QSignalSpy entering(browser(), &QtCustomTreePropertyBrowser::enteringEditMode);
+    QSignalSpy exiting(browser(), &QtCustomTreePropertyBrowser::exitingEditMode);
     auto* box = clickValue<QDoubleSpinBox>("Zone Start");
     ASSERT_NE(box, nullptr);
+    ASSERT_EQ(entering.count(), 1);
+    EXPECT_EQ(entering.front().at(0).value<QtProperty*>()->propertyName(), "Zone Start");
+    EXPECT_EQ(entering.front().at(1).value<QWidget*>(), box);
     typeInto(box, "7.25");
+    ASSERT_EQ(exiting.count(), 1) << "the editor closed on Return";
+    EXPECT_EQ(exiting.front().at(0).value<QWidget*>(), box);
     auto* rows = shown<LabelledRows>();
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->zoneStart_, 7.25);
