@@ -293,6 +293,11 @@ void Venue::setFohX(float x)
     setFohPosition({x, fohOffset_.y, fohOffset_.z});
 }
 
+void Venue::setFohY(float y)
+{
+    setFohPosition({fohOffset_.x, y, fohOffset_.z});
+}
+
 void Venue::setFohPosition(const Point3D& point)
 {
     if (!isFinitePoint(point))
