@@ -13,10 +13,7 @@ public:
     static float toDisplayAngle(float radians) { return ::toDisplayAngle(radians); }
     static float fromDisplayAngle(float degrees) { return ::fromDisplayAngle(degrees); }
     static float toDisplayTemperature(float celsius) { return ::toDisplayTemperature(celsius); }
-    static float fromDisplayTemperature(float value)
-    {
-        return convertUnit(value, displayUnit(QuantityKind::Temperature), UnitCode::Celsius).toFloat();
-    }
+    static float fromDisplayTemperature(float value) { return ::fromDisplayTemperature(value); }
     static QString lengthUnitSuffix() { return ::lengthUnitSuffix(); }
     static QString angleUnitSuffix() { return ::angleUnitSuffix(); }
     static QString temperatureUnitText() { return ::temperatureUnitText(); }
