@@ -4,6 +4,8 @@
 #include "devices/tarix/services/TarixDataType.h"
 #include "devices/tarix/services/TovraParameterXML.h"
 
+#include <iterator>
+
 namespace zok {
 
 namespace {
@@ -23,7 +25,20 @@ struct BandCounters
     uint32_t lowShelf = 0;
 };
 
-enum FilterKindOfObject { NoFilter = 0, Peq = 1, HighPass = 2, LowPass = 3, HighShelf = 4, LowShelf = 5, FirHighShelf = 6 };
+struct BandFamily
+{
+    uint8_t kind;
+    uint8_t subtype;
+    uint32_t BandCounters::*counter;
+};
+
+// By the object's filter kind, from 1: "peq", "hpass", "lpass", "hshelf", "lshelf",
+// "firhshelf".
+const BandFamily bandFamilies[] = {
+    {eq_data::PEQ, 0, &BandCounters::peq},       {eq_data::HPF, 0, &BandCounters::highPass},
+    {eq_data::LPF, 0, &BandCounters::lowPass},   {eq_data::HSF, 3, &BandCounters::highShelf},
+    {eq_data::LSF, 3, &BandCounters::lowShelf},  {eq_data::HSF, 4, &BandCounters::highShelf},
+};
 
 bool namedAs(const QString& name, const char* wanted)
 {
@@ -33,27 +48,10 @@ bool namedAs(const QString& name, const char* wanted)
 // Whether the object's parameters are bound to an equalizer band, and to which.
 bool bandOfObject(const TarixObjectDef& object, BandCounters& counters, FilterT& key)
 {
-    switch (object.filterKind) {
-    case Peq:
-        key = FilterT(eq_data::PEQ, 0, counters.peq++);
+    if (object.filterKind >= 1 && object.filterKind <= int(std::size(bandFamilies))) {
+        const BandFamily& family = bandFamilies[object.filterKind - 1];
+        key = FilterT(family.kind, family.subtype, (counters.*family.counter)++);
         return true;
-    case HighPass:
-        key = FilterT(eq_data::HPF, 0, counters.highPass++);
-        return true;
-    case LowPass:
-        key = FilterT(eq_data::LPF, 0, counters.lowPass++);
-        return true;
-    case HighShelf:
-        key = FilterT(eq_data::HSF, 3, counters.highShelf++);
-        return true;
-    case LowShelf:
-        key = FilterT(eq_data::LSF, 3, counters.lowShelf++);
-        return true;
-    case FirHighShelf:
-        key = FilterT(eq_data::HSF, 4, counters.highShelf++);
-        return true;
-    default:
-        break;
     }
     for (const char* name : {"gain", "Base Gain", "delay", "Base Delay"}) {
         if (namedAs(object.name, name)) {

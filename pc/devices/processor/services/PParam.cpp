@@ -305,19 +305,25 @@ void PParam::setBytes(const QByteArray& bytes, bool suppressRaw)
     notifyValue(suppressRaw, stored);
 }
 
+template <typename Call>
+void PParam::tellListeners(Call call) const
+{
+    // A listener may leave, or take others with it, while it is told.
+    const std::set<ParamChangeListener*> current = listenerSet;
+    for (ParamChangeListener* listener : current)
+        if (listenerSet.count(listener))
+            call(listener);
+}
+
 void PParam::notifyValue(bool suppressRaw, const QVariant& newValue) const
 {
     const QVariant shown = showsStoredValue() ? storedValue() : newValue;
-    // A listener may leave, or take others with it, while it hears the value.
-    const std::set<ParamChangeListener*> current = listenerSet;
-    for (ParamChangeListener* listener : current) {
-        if (!listenerSet.count(listener))
-            continue;
+    tellListeners([&](ParamChangeListener* listener) {
         if (!listener->wantsRawValues())
             listener->valueChanged(paramId, shown);
         else if (!suppressRaw)
             listener->valueChanged(paramId, newValue);
-    }
+    });
 }
 
 void PParam::setHidden(bool hide)
@@ -325,10 +331,7 @@ void PParam::setHidden(bool hide)
     if (hide == hidden)
         return;
     hidden = hide;
-    const std::set<ParamChangeListener*> current = listenerSet;
-    for (ParamChangeListener* listener : current)
-        if (listenerSet.count(listener))
-            listener->hiddenChanged(paramId, hide);
+    tellListeners([&](ParamChangeListener* listener) { listener->hiddenChanged(paramId, hide); });
 }
 
 void PParam::setEnabled(bool enable)
@@ -336,10 +339,7 @@ void PParam::setEnabled(bool enable)
     if (enable == enabled)
         return;
     enabled = enable;
-    const std::set<ParamChangeListener*> current = listenerSet;
-    for (ParamChangeListener* listener : current)
-        if (listenerSet.count(listener))
-            listener->enabledChanged(paramId, enable);
+    tellListeners([&](ParamChangeListener* listener) { listener->enabledChanged(paramId, enable); });
 }
 
 void PParam::notifyRangeChanged()
@@ -349,10 +349,7 @@ void PParam::notifyRangeChanged()
         return;
     const QVariant low = records[MinimumRecord].toFloat();
     const QVariant high = records[MaximumRecord].toFloat();
-    const std::set<ParamChangeListener*> current = listenerSet;
-    for (ParamChangeListener* listener : current)
-        if (listenerSet.count(listener))
-            listener->rangeChanged(paramId, low, high);
+    tellListeners([&](ParamChangeListener* listener) { listener->rangeChanged(paramId, low, high); });
 }
 
 bool PParam::equals(const QVariant& other) const

@@ -204,6 +204,8 @@ private:
     // The accepted QVariant as the record it would store, unclamped; false for a type
     // the kind does not take.
     bool recordOf(const QVariant& value, ParamValue& out) const;
+    template <typename Call>
+    void tellListeners(Call call) const;
 
     int paramId = 0;
     QString paramName;
