@@ -145,7 +145,8 @@ public:
     QString stringValue() const;
     QByteArray bytes() const;
     // Reads "val" into the value by the parameter's kind, without clamping and without
-    // notices; an enumeration takes the index of the label, when it has one.
+    // notices; an enumeration takes the index of the label, when it has one, and a
+    // float keeps its value for a text that is not a number (in the C locale).
     void fromXml(const juce::XmlElement& element);
     // The element name of toXml: the parameter's name, with what an XML name cannot
     // hold replaced, so that a saved project always reads back.

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace zok {
@@ -116,7 +117,11 @@ std::unique_ptr<juce::XmlElement> PParam::toXml() const
     const ParamValue& record = records[ValueRecord];
     switch (kind()) {
     case ParamValue::Float:
-        element->setAttribute(valueAttribute, double(record.toFloat()));
+        // Not a number has no decimal form; it reads back as no value.
+        if (std::isnan(record.toFloat()))
+            element->setAttribute(valueAttribute, "nan");
+        else
+            element->setAttribute(valueAttribute, double(record.toFloat()));
         break;
     case ParamValue::Integer:
         element->setAttribute(valueAttribute, juce::String(record.toUnsigned()));
@@ -161,9 +166,13 @@ void PParam::fromXml(const juce::XmlElement& element)
     case ParamValue::String:
         record = ParamValue::text(QString::fromUtf8(text.toRawUTF8()));
         break;
-    case ParamValue::Float:
-        record = ParamValue::realFromDouble(text.getDoubleValue());
+    case ParamValue::Float: {
+        bool isNumber = false;
+        const double number = QString::fromUtf8(text.toRawUTF8()).toDouble(&isNumber);
+        if (isNumber && !std::isnan(number))
+            record = ParamValue::realFromDouble(number);
         break;
+    }
     }
 }
 

@@ -226,6 +226,12 @@ TEST(PParamXml, WritesAndReadsEveryKind)
     PParam levelRead = floatParam(-100, 100);
     levelRead.fromXml(*level.toXml());
     EXPECT_EQ(levelRead.value(), 0.1f);
+    // Not a number writes as "nan" and reads as no value.
+    PParam lost = floatParam(-100, 100);
+    lost.setRecord(PParam::ValueRecord, Value::real(qQNaN()));
+    EXPECT_EQ(lost.toXml()->getStringAttribute("val"), "nan");
+    levelRead.fromXml(*lost.toXml());
+    EXPECT_EQ(levelRead.value(), 0.1f);
 
     PParam flag;
     flag.setBool(true);
@@ -274,6 +280,19 @@ TEST(PParamXml, ReadsBadValueTextsWithinThemselves)
         number.fromXml(element);
         EXPECT_EQ(number.value(), c.number) << c.text;
     }
+    // A float takes only a whole number text and keeps its value for anything else.
+    for (const char* text : {"12abc", "9999e4999999999", "", "nan", "1,5"}) {
+        juce::XmlElement element("P");
+        element.setAttribute("val", text);
+        PParam level = floatParam(-1e6f, 1e6f);
+        level.fromXml(element);
+        EXPECT_EQ(level.value(), 0.0f) << text;
+    }
+    juce::XmlElement element("P");
+    element.setAttribute("val", " 1.5e3 ");
+    PParam level = floatParam(-1e6f, 1e6f);
+    level.fromXml(element);
+    EXPECT_EQ(level.value(), 1500.0f);
 }
 
 TEST(ProcParamI, EnumTextIsTheLabelAtTheValuesIndex)

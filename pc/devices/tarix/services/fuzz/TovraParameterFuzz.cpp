@@ -7,7 +7,6 @@
 
 #include <QLoggingCategory>
 
-#include <juce_core/juce_core.h>
 
 #include <cstdlib>
 
@@ -40,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         parameter.valueText();
         parameter.enumText();
-        parameter.toXml();
+        // Not the element itself: JUCE pools every element name for the life of the
+        // process, and millions of inputs would fill the pool.
+        parameter.xmlTag();
     }
     return 0;
 }
