@@ -75,7 +75,6 @@ ObjectInspector::ObjectInspector(QDockWidget* host)
         tree->setColumnCount(2);
         tree->setAllColumnsShowFocus(true);
         tree->setItemDelegateForColumn(1, new ObjectInspectorItemDelegate(tree));
-        tree->installEventFilter(impl.get());
     }
     impl->triggerAsyncUpdate(PrivateImpl::RebuildRequest, 0);
     connectTreeSync(true);

@@ -30,7 +30,6 @@ public:
 
     void handleAsyncUpdate() override { rebuild(); }
     void handleAsyncUpdate(int) override { refreshButtons(); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Rows.
     void rebuild();

@@ -22,7 +22,6 @@
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspectorPrivate.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -206,16 +205,18 @@ void ObjectInspector::PrivateImpl::rebuild()
             addItem(drawing, &venue->drawings(), -1);
     }
 
-    if (registry.empty()) {
-        tree->setColumnHidden(1, true);
-    } else {
+    // The strips keep their width and the names take the rest of the tree's width.
+    tree->setColumnHidden(1, registry.empty());
+    if (!registry.empty()) {
         int slotCount = 0;
         for (const auto& entry : registry)
             slotCount = std::max(slotCount, int(entry.second.size()));
         static const double dpiFactor = screenLogicalDpi / 96.0;
-        tree->setColumnHidden(1, false);
-        tree->setColumnWidth(1, int(dpiFactor * 20 * slotCount));
-        tree->setColumnWidth(0, tree->viewport()->width() - tree->columnWidth(1) + 1);
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setSectionResizeMode(1, QHeaderView::Fixed);
+        header->resizeSection(1, int(dpiFactor * 20 * slotCount));
     }
     owner.withoutTreeSync([this] { syncTreeSelection(); });
 }
@@ -460,11 +461,4 @@ void ObjectInspector::PrivateImpl::syncTreeSelection()
     }
     if (first)
         tree->scrollToItem(first);
-}
-
-bool ObjectInspector::PrivateImpl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == tree && event->type() == QEvent::Resize && !registry.empty())
-        tree->setColumnWidth(0, tree->viewport()->width() - tree->columnWidth(1) + 1);
-    return false;
 }

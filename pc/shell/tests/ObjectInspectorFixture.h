@@ -21,6 +21,7 @@
 #include "shell/tests/QtTextPrinters.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -178,13 +179,17 @@ protected:
                 if (!action->isSeparator() && action->text() == choice)
                     chosen = action;
             }
-            menu->grab().save(QDir(shotFolder()).filePath(QStringLiteral("context-menu.png")));
+            menu->grab().save(QDir(shotFolder()).filePath(QStringLiteral("context-menu-%1.png").arg(row->text(0))));
             if (chosen)
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
             else
                 menu->close();
         });
-        QTest::mouseClick(tree().viewport(), Qt::RightButton, {}, textPoint(row));
+        // The platform follows a right click by a context-menu event.
+        const QPoint at = textPoint(row);
+        QTest::mouseClick(tree().viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree().viewport(), &event);
         QTest::qWait(120);
         return shown;
     }
