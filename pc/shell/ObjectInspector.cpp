@@ -43,13 +43,6 @@ bool changesRows(const BaseNode* node)
         || dynamic_cast<const zok::Drawing*>(node) || dynamic_cast<const zok::Drawings*>(node);
 }
 
-template <typename Node>
-int indexIn(const std::vector<Node*>& list, const BaseNode* node)
-{
-    const auto found = std::find(list.begin(), list.end(), node);
-    return found == list.end() ? -1 : int(found - list.begin());
-}
-
 } // namespace
 
 ObjectInspector::ValidatableAction::ValidatableAction(QAction* action, Validator validator, QObject* parent)
@@ -64,7 +57,7 @@ bool ObjectInspector::ValidatableAction::accepts(const QVariant& nodeValue) cons
 }
 
 ObjectInspector::ObjectInspector(QDockWidget* host)
-    : QObject(host), host(host)
+    : QObject(host)
 {
     registerBaseNodeMetaType();
     auto* tree = host->findChild<QTreeWidget*>(QStringLiteral("treeWidgetObjectInspector"));

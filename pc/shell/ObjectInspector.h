@@ -123,7 +123,6 @@ private:
     void withoutTreeSync(const std::function<void()>& work);
     void connectTreeSync(bool connected);
 
-    QDockWidget* host;
     Registry registry;
     std::unique_ptr<PrivateImpl> impl;
     QMetaObject::Connection treeSync;

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 class QTreeWidgetItem;
 
 namespace zok {
@@ -73,3 +76,11 @@ public:
 };
 
 zok::node::BaseNode* rowNode(const QTreeWidgetItem* row);
+
+// The node's place in a list of the document, -1 when it is not there.
+template <typename Node>
+int indexIn(const std::vector<Node*>& list, const zok::node::BaseNode* node)
+{
+    const auto found = std::find(list.begin(), list.end(), node);
+    return found == list.end() ? -1 : int(found - list.begin());
+}

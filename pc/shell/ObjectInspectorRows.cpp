@@ -33,13 +33,6 @@ using zok::node::BaseNode;
 
 namespace {
 
-template <typename Node>
-int indexIn(const std::vector<Node*>& list, const BaseNode* node)
-{
-    const auto found = std::find(list.begin(), list.end(), node);
-    return found == list.end() ? -1 : int(found - list.begin());
-}
-
 QString spatialEqualizationText()
 {
     return ObjectInspector::tr("Spatial Equalization");
