@@ -16,6 +16,7 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
+#include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
@@ -413,36 +414,31 @@ TEST_F(MainWindowMenus, TheProjectExplorerGetsTheContextEntriesOfEachKindOfNode)
     ASSERT_TRUE(inspector);
     const auto entries = [inspector](std::type_index nodeClass) {
         QStringList shown;
-        for (QAction* entry : inspector->contextActions(nodeClass))
-            shown << (entry ? entry->text() : QString());
+        for (ObjectInspector::ValidatableAction* entry : inspector->actionSlots(nodeClass))
+            shown << (entry ? entry->action()->text() : QString());
         return shown;
     };
-    EXPECT_EQ(entries(typeid(zok::Venue)), (QStringList{"Add surface", "Load a venue preset", "Save venue preset"}));
-    QAction* save = inspector->contextActions(typeid(zok::Venue)).at(2);
-    EXPECT_EQ(save->statusTip(), "Save venue preset");
-    const zok::Venue* venue = window->currentModel()->venue();
-    EXPECT_EQ(inspector->isContextActionEnabled(save, venue), !venue->surfaces().empty());
+    const auto node = [](zok::node::BaseNode* node) { return QVariant::fromValue(node); };
+    EXPECT_EQ(entries(typeid(zok::Venue)),
+              (QStringList{"Add surface", "Load a venue preset", "Save venue preset", QString()}));
+    ObjectInspector::ValidatableAction* save = inspector->actionSlots(typeid(zok::Venue)).at(2);
+    EXPECT_EQ(save->action()->statusTip(), "Save venue preset");
+    zok::Venue* venue = window->currentModel()->venue();
+    EXPECT_EQ(save->accepts(node(venue)), !venue->surfaces().empty());
     zok::Venue empty(nullptr);
-    EXPECT_FALSE(inspector->isContextActionEnabled(save, &empty));
+    EXPECT_FALSE(save->accepts(node(&empty)));
 
-    EXPECT_EQ(entries(typeid(zok::LineArrayItem)), (QStringList{QString(), "Remove", "Element Processing"}));
+    EXPECT_EQ(entries(typeid(zok::LineArrayItem)), (QStringList{QString(), "Remove", "Element Processing", QString()}));
     EXPECT_EQ(entries(typeid(ObjectInspector::LineArrayList)), (QStringList{"Add array", "Load an array preset"}));
 
     zok::LineArrayGroup group;
     zok::LineArray grouped(&group);
     zok::LineArray alone;
-    QAction* edit = inspector->contextActions(typeid(zok::LineArray)).front();
-    EXPECT_EQ(edit->text(), "Edit the array");
-    EXPECT_FALSE(inspector->isContextActionEnabled(edit, &grouped));
-    EXPECT_TRUE(inspector->isContextActionEnabled(edit, &alone));
-    QAction* groupEdit = inspector->contextActions(typeid(zok::LineArrayGroup)).front();
-    EXPECT_TRUE(inspector->isContextActionEnabled(groupEdit, &group));
-
-    qRegisterMetaType<QAction*>();
-    QSignalSpy triggered(inspector, &ObjectInspector::actionTriggered);
-    save->trigger();
-    ASSERT_EQ(triggered.count(), 1);
-    EXPECT_EQ(triggered.front().front().value<QAction*>(), save);
+    ObjectInspector::ValidatableAction* edit = inspector->actionSlots(typeid(zok::LineArray)).front();
+    EXPECT_EQ(edit->action()->text(), "Edit the array");
+    EXPECT_FALSE(edit->accepts(node(&grouped)));
+    EXPECT_TRUE(edit->accepts(node(&alone)));
+    EXPECT_TRUE(inspector->actionSlots(typeid(zok::LineArrayGroup)).front()->accepts(node(&group)));
 }
 
 } // namespace
