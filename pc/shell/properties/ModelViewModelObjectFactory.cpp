@@ -11,8 +11,14 @@
 #include "model/SimpleSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "shell/properties/CoordinateModes.h"
+#include "shell/properties/DrawingViewModelObject.h"
+#include "shell/properties/EqualizerZoneViewModelObject.h"
 #include "shell/properties/MeshViewModelObject.h"
+#include "shell/properties/ProcessorViewModelObject.h"
+#include "shell/properties/QuadSurfaceViewModelObject.h"
 #include "shell/properties/SpotMeasureViewModelObject.h"
+#include "shell/properties/SurfaceViewModelObject.h"
 #include "shell/properties/VenueViewModelObject.h"
 
 #include <typeinfo>
@@ -23,6 +29,31 @@ namespace {
 
 using SingleBuilder = AbstractViewModelObject* (*)(BaseNode* node);
 using ManyBuilder = AbstractViewModelObject* (*)(const std::vector<BaseNode*>& nodes);
+
+// Surfaces take their positions in the coordinate mode that the setting holds when
+// their view model is made.
+AbstractViewModelObject* buildSimpleSurface(BaseNode* node)
+{
+    return new SurfaceViewModelObject(static_cast<zok::SimpleSurface*>(node), coordinate_modes::current());
+}
+
+AbstractViewModelObject* buildQuadSurfaces(const std::vector<BaseNode*>& nodes)
+{
+    std::vector<zok::QuadSurface*> surfaces;
+    for (BaseNode* node : nodes)
+        surfaces.push_back(static_cast<zok::QuadSurface*>(node));
+    return new QuadSurfaceViewModelObject(std::move(surfaces), coordinate_modes::current());
+}
+
+AbstractViewModelObject* buildQuadSurface(BaseNode* node)
+{
+    return buildQuadSurfaces({node});
+}
+
+AbstractViewModelObject* buildDrawing(BaseNode* node)
+{
+    return new DrawingViewModelObject({static_cast<zok::Drawing*>(node)});
+}
 
 template <typename Node>
 bool isKind(const BaseNode* node)
@@ -47,16 +78,16 @@ struct SingleKind
 
 const SingleKind singleKinds[] = {
     {isKind<zok::Venue>, buildFor<zok::Venue, VenueViewModelObject>},
-    {isKind<zok::SimpleSurface>, nullptr},
-    {isKind<zok::QuadSurface>, nullptr},
+    {isKind<zok::SimpleSurface>, buildSimpleSurface},
+    {isKind<zok::QuadSurface>, buildQuadSurface},
     {isKind<zok::LineArrayGroup>, nullptr},
     {isKind<zok::LineArray>, nullptr},
     {isKind<zok::LineArrayItem>, nullptr},
     {isKind<zok::SpotMeasure>, buildFor<zok::SpotMeasure, SpotMeasureViewModelObject>},
-    {isKind<zok::EqualizerZone>, nullptr},
-    {isKind<zok::Processor>, nullptr},
+    {isKind<zok::EqualizerZone>, buildFor<zok::EqualizerZone, EqualizerZoneViewModelObject>},
+    {isKind<zok::Processor>, buildFor<zok::Processor, ProcessorViewModelObject>},
     {isKind<zok::Mesh>, buildFor<zok::Mesh, MeshViewModelObject>},
-    {isKind<zok::Drawing>, nullptr},
+    {isKind<zok::Drawing>, buildDrawing},
 };
 
 // The kinds whose view model shows every node of the kind in a selection.
@@ -67,7 +98,7 @@ struct ManyKind
 };
 
 const ManyKind manyKinds[] = {
-    {isKind<zok::QuadSurface>, nullptr},
+    {isKind<zok::QuadSurface>, buildQuadSurfaces},
     {isKind<zok::LineArray>, nullptr},
     {isKind<zok::LineArrayGroup>, nullptr},
 };

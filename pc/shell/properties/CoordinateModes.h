@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+// How venue positions are entered, as the setting "measurementType" names it; the
+// view models of surfaces read it once, when they are made.
+namespace coordinate_modes {
+
+constexpr QLatin1String polar("polar");
+constexpr QLatin1String cartesian("cartesian");
+constexpr QLatin1String laser("laser");
+
+// The setting's text; any text but the three offers no mode of them.
+QString current();
+
+} // namespace coordinate_modes
