@@ -15,3 +15,21 @@ constexpr QLatin1String laser("laser");
 QString current();
 
 } // namespace coordinate_modes
+
+// The coordinate mode a view model was made in, for the rows that show in it.
+class CoordinateModeRows
+{
+public:
+    bool isPolarMode() const { return mode_ == coordinate_modes::polar; }
+    bool isCartesianMode() const { return mode_ == coordinate_modes::cartesian; }
+    bool isLaserMode() const { return mode_ == coordinate_modes::laser; }
+
+protected:
+    explicit CoordinateModeRows(const QString& mode)
+        : mode_(mode)
+    {
+    }
+
+private:
+    QString mode_;
+};

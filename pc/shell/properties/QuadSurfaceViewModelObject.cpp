@@ -1,14 +1,13 @@
 #include "shell/properties/QuadSurfaceViewModelObject.h"
 
 #include "model/QuadSurface.h"
-#include "shell/properties/CoordinateModes.h"
 
 #include <algorithm>
 #include <cmath>
 
 QuadSurfaceViewModelObject::QuadSurfaceViewModelObject(std::vector<zok::QuadSurface*> surfaces, const QString& mode)
-    : surfaces_(std::move(surfaces))
-    , mode_(mode)
+    : CoordinateModeRows(mode)
+    , surfaces_(std::move(surfaces))
 {
 }
 
@@ -29,21 +28,6 @@ bool QuadSurfaceViewModelObject::isTreeUnlocked() const
     return !isGloballyLocked()
            && std::none_of(surfaces_.begin(), surfaces_.end(),
                            [](const zok::QuadSurface* surface) { return surface->isMovementLockedInTree(); });
-}
-
-bool QuadSurfaceViewModelObject::isPolarMode() const
-{
-    return mode_ == coordinate_modes::polar;
-}
-
-bool QuadSurfaceViewModelObject::isCartesianMode() const
-{
-    return mode_ == coordinate_modes::cartesian;
-}
-
-bool QuadSurfaceViewModelObject::isLaserMode() const
-{
-    return mode_ == coordinate_modes::laser;
 }
 
 double QuadSurfaceViewModelObject::coordinateMaximum()

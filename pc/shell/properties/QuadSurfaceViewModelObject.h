@@ -2,6 +2,7 @@
 
 #include "core/Point3D.h"
 #include "shell/properties/AbstractViewModelObject.h"
+#include "shell/properties/CoordinateModes.h"
 #include "shell/properties/PointAxis.h"
 #include "shell/properties/ViewModelAttributes.h"
 
@@ -26,7 +27,7 @@ class QuadSurface;
 // eye point at the height of the setting "eyeHeight" above the origin); any other
 // text offers the front edge alone. Shape, position, audience, ear-height and
 // priority changes make undo steps; names, comments, hiding and locking do not.
-class QuadSurfaceViewModelObject : public AbstractViewModelObject
+class QuadSurfaceViewModelObject : public AbstractViewModelObject, public CoordinateModeRows
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name WRITE setName USER true)
@@ -258,9 +259,6 @@ public:
     bool isStartShown() const { return isSingle() && isNotLaserMode(); }
     bool isEndShown() const { return isSingle() && isCartesianMode(); }
     bool isLaserShown() const { return isSingle() && isLaserMode(); }
-    bool isPolarMode() const;
-    bool isCartesianMode() const;
-    bool isLaserMode() const;
     bool isNotLaserMode() const { return !isLaserMode(); }
     // Every surface is an audience surface (also for none).
     bool allAudience() const;
@@ -296,5 +294,4 @@ private:
     void setPresetEarHeight(double height, Qt::CheckState state);
 
     std::vector<zok::QuadSurface*> surfaces_;
-    QString mode_;
 };

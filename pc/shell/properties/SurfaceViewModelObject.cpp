@@ -1,7 +1,6 @@
 #include "shell/properties/SurfaceViewModelObject.h"
 
 #include "model/SimpleSurface.h"
-#include "shell/properties/CoordinateModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,29 +20,14 @@ float sectionAngle(const zok::Point3D& p)
 } // namespace
 
 SurfaceViewModelObject::SurfaceViewModelObject(zok::SimpleSurface* surface, const QString& mode)
-    : surface_(surface)
-    , mode_(mode)
+    : CoordinateModeRows(mode)
+    , surface_(surface)
 {
 }
 
 bool SurfaceViewModelObject::isEditable() const
 {
     return !surface_->isMovementLocked() && !surface_->isMovementLockedInTree() && !isGloballyLocked();
-}
-
-bool SurfaceViewModelObject::isPolarMode() const
-{
-    return mode_ == coordinate_modes::polar;
-}
-
-bool SurfaceViewModelObject::isCartesianMode() const
-{
-    return mode_ == coordinate_modes::cartesian;
-}
-
-bool SurfaceViewModelObject::isLaserMode() const
-{
-    return mode_ == coordinate_modes::laser;
 }
 
 QString SurfaceViewModelObject::name() const

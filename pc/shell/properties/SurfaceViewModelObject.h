@@ -2,6 +2,7 @@
 
 #include "core/Point3D.h"
 #include "shell/properties/AbstractViewModelObject.h"
+#include "shell/properties/CoordinateModes.h"
 #include "shell/properties/PointAxis.h"
 #include "shell/properties/ViewModelAttributes.h"
 
@@ -17,7 +18,7 @@ class SimpleSurface;
 // angle), "cartesian" (start and end) or "laser" (distance and angle of each end
 // from the origin); any other text offers no position. Position and shape changes
 // make undo steps; names, comments and hiding do not.
-class SurfaceViewModelObject : public AbstractViewModelObject
+class SurfaceViewModelObject : public AbstractViewModelObject, public CoordinateModeRows
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name WRITE setName USER true)
@@ -116,9 +117,6 @@ public:
     // Not locked against movement, itself, by a node above or by the global lock.
     bool isEditable() const;
     bool isStartShown() const { return isPolarMode() || isCartesianMode(); }
-    bool isPolarMode() const;
-    bool isCartesianMode() const;
-    bool isLaserMode() const;
 
 private:
     zok::Point3D endOf(bool start) const;
@@ -129,5 +127,4 @@ private:
     void placeEnd(bool start, float distance, float angle);
 
     zok::SimpleSurface* surface_;
-    QString mode_;
 };

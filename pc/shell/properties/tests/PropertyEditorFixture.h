@@ -158,6 +158,15 @@ protected:
             labels << tree()->topLevelItem(i)->text(0);
         return labels;
     }
+    // The top-level rows that are not hidden.
+    QStringList shownTopLevelLabels() const
+    {
+        QStringList labels;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (!tree()->topLevelItem(i)->isHidden())
+                labels << tree()->topLevelItem(i)->text(0);
+        return labels;
+    }
     static QStringList childLabels(const QTreeWidgetItem* item)
     {
         QStringList labels;

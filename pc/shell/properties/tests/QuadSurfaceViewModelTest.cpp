@@ -36,14 +36,6 @@ protected:
     QuadSurfaceViewModelObject* rows() const { return qobject_cast<QuadSurfaceViewModelObject*>(viewModel()); }
     void refresh() { runEventLoopFor(250); }
 
-    QStringList shownTopLevelLabels() const
-    {
-        QStringList labels;
-        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-            if (!tree()->topLevelItem(i)->isHidden())
-                labels << tree()->topLevelItem(i)->text(0);
-        return labels;
-    }
     bool shown(const QString& label) const { return row(label) && !row(label)->isHidden(); }
 
     // Types the value into the row's number field as a user does, once the row
@@ -314,9 +306,11 @@ TEST_F(QuadSurfaceRows, TheLeastPriorityGrowsAsTheSurfaceShortensAndStaysDefined
     surface->fromXml(element.get(), QStringLiteral("2"), errors);
     ASSERT_EQ(surface->length(), 0.0f);
     EXPECT_EQ(rows()->priorityMinimum(), 0);
-    for (const QMetaProperty& property : rows()->properties())
-        if (property.userType() == QMetaType::Double)
+    for (const QMetaProperty& property : rows()->properties()) {
+        if (property.userType() == QMetaType::Double) {
             EXPECT_TRUE(std::isfinite(property.read(rows()).toDouble())) << property.name();
+        }
+    }
 }
 
 } // namespace

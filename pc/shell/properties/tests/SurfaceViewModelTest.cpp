@@ -32,15 +32,6 @@ protected:
 
     SurfaceViewModelObject* rows() const { return qobject_cast<SurfaceViewModelObject*>(viewModel()); }
 
-    QStringList shownTopLevelLabels() const
-    {
-        QStringList labels;
-        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-            if (!tree()->topLevelItem(i)->isHidden())
-                labels << tree()->topLevelItem(i)->text(0);
-        return labels;
-    }
-
     SimpleSurface* segment = nullptr;
 };
 
