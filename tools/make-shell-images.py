@@ -3,8 +3,9 @@
 
 The check-box and radio-button indicators of the dark style sheets come in the grey
 levels 127 (disabled), 208 (plain) and 255 (hover or selected) and in the sizes 13
-and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols are
-32 pixels wide. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
+and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols and the
+status bar's "health", "synchronized" and "not-synchronized" images are 32 pixels
+wide. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -151,12 +152,30 @@ def symbols(folder):
             out.write(render(32, layers))
 
 
+def plus_sign(u, v):
+    return (abs(u - 0.5) <= 0.09 and 0.22 <= v <= 0.78) or (abs(v - 0.5) <= 0.09 and 0.22 <= u <= 0.78)
+
+
+def status_images(folder):
+    white = (255, 255, 255)
+    images = {
+        "health": [((0, 140, 150), disc), (white, plus_sign)],
+        "synchronized": [((52, 140, 68), disc), (white, check_mark)],
+        "not-synchronized": [((230, 120, 0), disc), (white, capsule(0.5, 0.24, 0.5, 0.58, 0.07)),
+                             (white, small_dot(0.5, 0.75, 0.07))],
+    }
+    for name, layers in images.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(32, layers))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
     os.makedirs(os.path.join(folder, "checkbox"), exist_ok=True)
     indicators(folder)
     symbols(folder)
+    status_images(folder)
     return 0
 
 

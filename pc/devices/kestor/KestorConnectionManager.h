@@ -28,6 +28,10 @@ public:
 
     Model* model() const { return model_; }
 
+    // The program's network disconnect: closes every direct link. The links come
+    // with the link management; until then there is none to close.
+    void disconnectAll() {}
+
 signals:
     void postGUIMessage(const zok::KestorConnectionManagerMessage& message);
 
