@@ -13,10 +13,10 @@
 
 namespace zok::testing {
 
-// Loudspeakers bound to network devices, beside the coverage catalogue (which holds
-// "DMW12" of the DMV line): "NETSTEER", steerable, with the operating modes "Main"
-// and "V2 Main"; "NETPLAIN", not steerable, with "Main". Each lists itself below
-// itself.
+// Loudspeakers bound to network devices, beside the coverage catalogue:
+// "NETSTEER", steerable, with the operating modes "Main" and "V2 Main"; "NETPLAIN",
+// not steerable, with "Main"; and "DMVLOCAL", of the DMV line, without a network
+// binding. Each lists itself below itself.
 struct NetworkProducts
 {
     static void addAll()
@@ -24,6 +24,8 @@ struct NetworkProducts
         CoverageProducts::addAll();
         add("NETSTEER", true);
         add("NETPLAIN", false);
+        SpeakerProducts::add(QStringLiteral("DMVLOCAL"), {SpeakerProducts::mode(QStringLiteral("D0"), {})}, false,
+                             false);
     }
 
     static void add(const char* ident, bool steerable)
