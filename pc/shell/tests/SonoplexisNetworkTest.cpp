@@ -7,6 +7,7 @@
 #include "devices/dante/DanteDeviceSpecificsMIRT2.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerListener.h"
+#include "devices/dante/SimulatedDeviceList.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/kestor/KestorConnectionManager.h"
 #include "devices/quembra/QuembraManager.h"
@@ -231,6 +232,36 @@ TEST_F(NetworkWindow, ConnectAndDisconnectDriveTheLayersInOrder)
     EXPECT_TRUE(action(*window, "actionConnect")->isEnabled());
 }
 
+TEST_F(NetworkWindow, TheDebugDeviceListIsBuiltOnlyInInternalMode)
+{
+    std::unique_ptr<QSettings> list = zok::SimulatedDeviceList::openUserList();
+    // Top-level keys are what the file shows under [General].
+    list->setValue("Arrays", "Main");
+    list->setValue("Main/SizeX", 1);
+    list->setValue("Main/SizeY", 1);
+    list->setValue("Main/Column1", "DEBUG1");
+    list->sync();
+    struct Row
+    {
+        bool internal;
+        bool simulated;
+    };
+    QSettings* settings = WorkspaceSettings::instance()->settings;
+    settings->setValue("debugDeviceList", true);
+    for (const Row& row : {Row{false, false}, Row{true, true}}) {
+        settings->setValue("internal", row.internal);
+        window->networkConnect();
+        const bool listed = runEventLoopUntil(
+            [] { return zok::DanteManager::instance()->getDevice(QStringLiteral("DEBUG1")) != nullptr; },
+            row.simulated ? listedWithinMs : 1000);
+        EXPECT_EQ(listed, row.simulated) << row.internal;
+        window->networkDisconnect();
+    }
+    settings->setValue("internal", false);
+    list->clear();
+    list->sync();
+}
+
 TEST_F(NetworkWindow, TheUploadChecksTheModelTheNetworkTheModesAndTheModules)
 {
     // The loudspeaker is a Mirt2 module.
@@ -302,6 +333,8 @@ TEST_F(NetworkWindow, TheUploadChecksTheModelTheNetworkTheModesAndTheModules)
         row.design(newDocument());
         settle();
         SyncDialogs sync;
+        if (std::string(row.what) == "model not calculated")
+            saveShot(window->sonoplexisStatusBar(), QStringLiteral("status-bar-bound-steerable"));
         window->uploadArrayParameters();
         EXPECT_EQ(boxes.titles(), row.titles) << row.what;
         EXPECT_EQ(sync.opened, row.opened) << row.what;
