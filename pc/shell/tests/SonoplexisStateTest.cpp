@@ -155,8 +155,9 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         EXPECT_EQ(factor->form()->isVisible(), row.factorShown) << what;
         EXPECT_EQ(inventory->form()->isVisible(), row.inventoryShown) << what;
         EXPECT_EQ(inventory->firstStart(), row.firstStart) << what;
-        if (row.inventoryShown)
+        if (row.inventoryShown) {
             EXPECT_EQ(inventory->model(), window->currentModel()) << what;
+        }
 
         // Later shows do nothing of it.
         factor->form()->hide();
