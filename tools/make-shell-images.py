@@ -5,7 +5,9 @@ The check-box and radio-button indicators of the dark style sheets come in the g
 levels 127 (disabled), 208 (plain) and 255 (hover or selected) and in the sizes 13
 and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols and the
 status bar's "health", "synchronized" and "not-synchronized" images are 32 pixels
-wide. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
+wide; the arrows that turn and mirror pictures ("clockwise-black.png",
+"harrows-white.png") are 24 pixels wide, in black and in white. Shapes are sampled
+4 x 4 times per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -169,6 +171,53 @@ def status_images(folder):
             out.write(render(32, layers))
 
 
+def clockwise_arc(u, v):
+    # Three quarters of a ring, from the right round the bottom to the top.
+    radius = math.hypot(u - 0.5, v - 0.5)
+    angle = math.degrees(math.atan2(v - 0.5, u - 0.5)) % 360
+    return 0.25 <= radius <= 0.36 and angle <= 270
+
+
+def arrow_head(tip_u, tip_v, direction_u, direction_v, length=0.26, half_width=0.17):
+    """A triangle with its tip at the point, pointing along the unit direction."""
+    def inside(u, v):
+        along = (tip_u - u) * direction_u + (tip_v - v) * direction_v
+        across = abs((u - tip_u) * direction_v - (v - tip_v) * direction_u)
+        return 0 <= along <= length and across <= half_width * along / length
+    return inside
+
+
+def clockwise_head(u, v):
+    return arrow_head(0.74, 0.195, 1.0, 0.0)(u, v)
+
+
+def mirrored(shape):
+    return lambda u, v: shape(1 - u, v)
+
+
+def transposed(shape):
+    return lambda u, v: shape(v, u)
+
+
+def horizontal_arrows(u, v):
+    return (capsule(0.2, 0.5, 0.8, 0.5, 0.05)(u, v) or arrow_head(0.06, 0.5, -1.0, 0.0)(u, v)
+            or arrow_head(0.94, 0.5, 1.0, 0.0)(u, v))
+
+
+def turn_and_mirror_arrows(folder):
+    shapes = {
+        "clockwise": [clockwise_arc, clockwise_head],
+        "cclockwise": [mirrored(clockwise_arc), mirrored(clockwise_head)],
+        "harrows": [horizontal_arrows],
+        "varrows": [transposed(horizontal_arrows)],
+    }
+    for name, parts in shapes.items():
+        for variant, grey in (("black", 0), ("white", 255)):
+            layers = [((grey, grey, grey), part) for part in parts]
+            with open(os.path.join(folder, "%s-%s.png" % (name, variant)), "wb") as out:
+                out.write(render(24, layers))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -176,6 +225,7 @@ def main(argv):
     indicators(folder)
     symbols(folder)
     status_images(folder)
+    turn_and_mirror_arrows(folder)
     return 0
 
 

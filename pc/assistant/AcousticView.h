@@ -83,6 +83,7 @@ public:
     int highPassIndex() const { return hpfIndex_; }
     int lowPassIndex() const { return lpfIndex_; }
     bool zonesByAngle() const { return zonesByAngle_; }
+    bool qMeasuredInQ() const { return qUnitsIsQ_; }
     const SpeakerOptionsInfo& speakerInfo(int group) const { return group == 0 ? speakerInfo1_ : speakerInfo2_; }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
@@ -107,8 +108,12 @@ signals:
     void peqZoneZOverrideChanged(int idx, bool b);
     void peqZoneModifierChanged(int idx, float s);
     void selectedFilterChanged(int index);
+    void removed();
 
 public slots:
+    // The panel follows its equalizer's own notices; neither has work of its own.
+    void closeDocument() {}
+    void updateEQData() {}
     Equalizer* getEqualizer() const { return equalizer_; }
 
     // The equalizer side.
@@ -132,6 +137,9 @@ public slots:
     void setPEQZoneEndZ(int idx, float e);
     void setPEQZoneZOverride(int idx, bool b);
     void setPEQZoneModifier(int idx, float s);
+    // Angles in radians, shown as the zone display does: the end angle in the start
+    // field and the start angle in the end field.
+    void setPEQZoneCoverageAngles(int idx, float s, float e);
     void setPEQEnableAll(bool enable);
     void setQMeasuredInQ(bool q);
     void setSelectedPEQ(int idx);

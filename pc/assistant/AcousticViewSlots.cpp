@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {
@@ -28,8 +29,8 @@ struct TypePair
     uint32_t subtype;
 };
 
-// The parametric type box in entry order.
-constexpr TypePair parametricTypes[] = {{0, 0}, {1, 2}, {2, 2}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+// The parametric type box in entry order; the last pair has no entry in the box.
+constexpr TypePair parametricTypes[] = {{0, 0}, {1, 2}, {2, 2}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {4, 0}};
 constexpr int parametricTypeCount = int(sizeof(parametricTypes) / sizeof(parametricTypes[0]));
 
 // The bandwidth rule switches at this linear band gain.
@@ -197,8 +198,9 @@ void AcousticView::setFilterType(int index, uint32_t type, uint32_t subtype)
 {
     if (index != selectedBand_ || isPassIndex(index))
         return;
+    // An entry past the box's end would empty it.
     const int entry = parametricTypeEntry(type, subtype);
-    if (entry >= 0)
+    if (entry >= 0 && entry < peqTypeBox_->count())
         peqTypeBox_->setCurrentIndex(entry);
 }
 
@@ -418,7 +420,17 @@ void AcousticView::setQUnits(int choice)
 {
     if (!data_)
         return;
-    qUnitsIsQ_ = choice == 0;
+    if (choice == 0) {
+        if (qUnitsIsQ_)
+            return;
+        qUnitsIsQ_ = true;
+        if (!isPassIndex(selectedBand_))
+            showBlocked(peqQBox_, data_->peqQ(selectedBand_));
+        return;
+    }
+    if (!qUnitsIsQ_)
+        return;
+    qUnitsIsQ_ = false;
     setFilterQFactor(selectedBand_, data_->peqQ(selectedBand_));
 }
 
@@ -427,7 +439,10 @@ void AcousticView::selectPrevPEQ()
     const int count = data_ ? data_->peqBandCount() : 0;
     if (count <= 0)
         return;
-    setSelectedPEQ(selectedBand_ <= 0 ? count - 1 : selectedBand_ - 1);
+    int previous = selectedBand_ - 1;
+    if (previous < 0)
+        previous += count;
+    setSelectedPEQ(std::clamp(previous, 0, count - 1));
 }
 
 void AcousticView::selectNextPEQ()

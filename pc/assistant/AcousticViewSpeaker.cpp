@@ -606,9 +606,12 @@ void AcousticView::setOpModeLock(int locked)
 {
     if (!groups_[0].opModeLock)
         return;
+    // The entry shown before the lock aligns the modules is the one they then take:
+    // the alignment's notices show the first module's mode in the box meanwhile.
+    const int shown = groups_[0].opMode->currentIndex();
     LineArray* array = lineArrayAbove();
     if (array && array->setLockOp(locked == checkedState))
-        applyOpMode(groups_[0].opMode, groups_[0].opMode->currentIndex());
+        applyOpMode(groups_[0].opMode, shown);
 }
 
 void AcousticView::setSwitchLock(int locked)

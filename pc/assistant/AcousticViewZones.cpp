@@ -122,6 +122,16 @@ void AcousticView::setPEQZoneEnd(int idx, float e)
     setPEQZoneStart(idx, e);
 }
 
+void AcousticView::setPEQZoneCoverageAngles(int idx, float s, float e)
+{
+    if (!zonesByAngle_ || idx != selectedBand_ || !std::isfinite(s) || !std::isfinite(e))
+        return;
+    const QSignalBlocker blockStart(zoneStartBox_);
+    const QSignalBlocker blockEnd(zoneEndBox_);
+    zoneStartBox_->setValue(toDisplayAngle(e));
+    zoneEndBox_->setValue(toDisplayAngle(s));
+}
+
 void AcousticView::setPEQZoneStartZ(int idx, float s)
 {
     if (idx == selectedBand_)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "assistant/BandResponses.h"
+// The guarded pointers below convert to plain ones inline.
+#include "assistant/EqualizerBand.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,7 +15,6 @@ class QGraphicsScene;
 namespace zok {
 
 class EQData;
-class EqualizerBand;
 
 // The curve items of an equalizer's bands and of their sum, with their responses on
 // the frequency grid. A change of one band evaluates that band alone and moves it in

@@ -1,4 +1,6 @@
+#include "assistant/BlandMessageItem.h"
 #include "assistant/DraggerGraphicsItem.h"
+#include "assistant/EqualizerBand.h"
 #include "assistant/EqualizerBands.h"
 #include "assistant/EqualizerScale.h"
 #include "assistant/EqualizerView.h"

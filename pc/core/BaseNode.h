@@ -133,4 +133,16 @@ private:
     const int64_t identity_;
 };
 
+// Appends every node of the class below the node, in tree order; the node
+// itself is not among them.
+template <typename Node>
+void findDescendants(const BaseNode& node, std::vector<Node*>& found)
+{
+    for (BaseNode* child : node.getChildren()) {
+        if (auto* match = dynamic_cast<Node*>(child))
+            found.push_back(match);
+        findDescendants(*child, found);
+    }
+}
+
 } // namespace zok::node

@@ -8,15 +8,19 @@ namespace {
 
 QImage readWithin(QImageReader& reader)
 {
-    const QSize size = reader.size();
-    if (size.isValid()
-        && (size.width() > maxImageSide || size.height() > maxImageSide
-            || qint64(size.width()) * size.height() > maxImagePixels))
+    if (exceedsImageBounds(reader.size()))
         return QImage();
     return reader.read();
 }
 
 } // namespace
+
+bool exceedsImageBounds(const QSize& size)
+{
+    return size.isValid()
+           && (size.width() > maxImageSide || size.height() > maxImageSide
+               || qint64(size.width()) * size.height() > maxImagePixels);
+}
 
 QImage readBoundedImage(QIODevice* device)
 {

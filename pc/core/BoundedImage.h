@@ -3,6 +3,7 @@
 #include <QImage>
 
 class QIODevice;
+class QSize;
 class QString;
 
 namespace zok {
@@ -12,6 +13,10 @@ namespace zok {
 // allocate without bound.
 constexpr int maxImageSide = 16384;
 constexpr qint64 maxImagePixels = qint64(64) << 20;
+
+// True for a valid size beyond the bounds; an unknown (invalid) size is left to the
+// decoder and the allocation limit of Qt's image reader.
+bool exceedsImageBounds(const QSize& size);
 
 // A null image when the data is no picture or states a size beyond the bounds.
 QImage readBoundedImage(QIODevice* device);

@@ -56,8 +56,17 @@ const QHash<QString, QVariant>& defaults()
         t.insert("wexa/group", QStringLiteral("239.254.10.2"));
         t.insert("wexa/port", 6002);
         t.insert("wexa/interfaces", QString());
+        // The Kestor loudspeakers' direct link: the port of the host address query on
+        // their Dante module and the TCP port of their main processor.
+        t.insert("kestor/queryPort", 39030);
+        t.insert("kestor/hostPort", 50001);
         t.insert("monitorMode", false);
         t.insert("inventory", none);
+        // Catalogue facts the array assistant needs and the definitions do not state:
+        // the subwoofer offered below the QK5 line on the ground, and the product-code
+        // prefixes of the pole connectors.
+        t.insert("qk5GroundStackSubwoofer", QStringLiteral("QK5-SUB"));
+        t.insert("poleProductPrefixes", QStringList{QStringLiteral("ZPL-"), QStringLiteral("ZMP-")});
         t.insert("currentFile", QString());
         t.insert("recentFilesList", none);
         t.insert("importDir", none);

@@ -3,6 +3,7 @@
 #include "definitions/DefinitionElements.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zok {
 
@@ -16,7 +17,33 @@ void sortDescending(QVector<Point3D>::iterator first, QVector<Point3D>::iterator
     std::sort(first, last, [key](const Point3D& a, const Point3D& b) { return key(a) > key(b); });
 }
 
+float cornerExtent(const std::vector<Point3D>& points, float Point3D::*axis)
+{
+    float highest = -std::numeric_limits<float>::max();
+    float lowest = std::numeric_limits<float>::max();
+    for (const Point3D& point : points) {
+        highest = std::max(highest, point.*axis);
+        lowest = std::min(lowest, point.*axis);
+    }
+    return highest - lowest;
+}
+
 } // namespace
+
+float cornerExtentX(const std::vector<Point3D>& points)
+{
+    return cornerExtent(points, &Point3D::x);
+}
+
+float cornerExtentY(const std::vector<Point3D>& points)
+{
+    return cornerExtent(points, &Point3D::y);
+}
+
+float cornerExtentZ(const std::vector<Point3D>& points)
+{
+    return cornerExtent(points, &Point3D::z);
+}
 
 void GeometricData::read(const QDomElement& element)
 {

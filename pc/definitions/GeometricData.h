@@ -5,6 +5,8 @@
 #include <QDomElement>
 #include <QVector>
 
+#include <vector>
+
 namespace zok {
 
 // The product as a box: its corners and weight.
@@ -20,6 +22,13 @@ struct GeometricData
     QVector<Point3D> corners;
     double weight = 0.0;
 };
+
+// Largest minus smallest coordinate of the points along one axis, in single
+// precision; 0 for one point, and minus infinity for none (the running extremes
+// start at the largest finite floats).
+float cornerExtentX(const std::vector<Point3D>& points);
+float cornerExtentY(const std::vector<Point3D>& points);
+float cornerExtentZ(const std::vector<Point3D>& points);
 
 struct PullbackData
 {

@@ -214,6 +214,8 @@ DesignViewItem* AbstractDesignView::itemAt(int x, int y, Line3D& hit) const
 
 QPixmap* AbstractDesignView::grabPixmap()
 {
+    if (!isValid())
+        return new QPixmap();
     return new QPixmap(QPixmap::fromImage(grabFrameBuffer(false)));
 }
 

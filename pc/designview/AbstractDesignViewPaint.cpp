@@ -181,6 +181,10 @@ void AbstractDesignView::paintOverlays()
 
 void AbstractDesignView::paintEvent(QPaintEvent*)
 {
+    // Without an OpenGL context (a platform that offers none) there is nothing to
+    // draw into, and a painter on the widget would fail.
+    if (!isValid())
+        return;
     makeCurrent();
     if (paintScene()) {
         paintOverlays();

@@ -1,69 +1,183 @@
 #include "designview/DesignView.h"
 
-#include "core/ThemeColors.h"
-#include "shell/services/SonoplexisStatusBar.h"
+#include "designview/DesignViewPrivate.h"
 
-#include <QDialog>
-#include <QMetaObject>
-#include <QPainter>
-#include <QPointer>
+#include "core/WorkspaceSettings.h"
+#include "core/gui/ApplicationActions.h"
+#include "shell/services/Theme.h"
 
-#include <atomic>
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <type_traits>
 
 namespace zok {
 
-// Reports the calculation as one status-bar task; the thread reports from its own
-// side, which the bar accepts from any thread.
-class DesignView::Progress : public SplCalcThread::ProgressListener
+namespace {
+
+// One wheel notch, in eighths of a degree, is one zoom step.
+constexpr double eighthsPerDegree = 8.0;
+constexpr double degreesPerStep = 15.0;
+
+QString text(const char* source)
 {
-public:
-    explicit Progress(DesignView& view) : view(view) {}
+    return QCoreApplication::translate("DesignView", source);
+}
 
-    void progress(float fraction, const std::string& text) override
-    {
-        // Texts beginning with "!" are markers, not messages.
-        if (!bar || task == 0 || (!text.empty() && text.front() == '!'))
-            return;
-        bar->updateTask(task, QString::fromStdString(text), double(fraction));
+QIcon themedIcon(const char* name)
+{
+    return theme::icon(QLatin1String(name));
+}
+
+void storeSetting(const char* key, const QVariant& value)
+{
+    WorkspaceSettings::instance()->settings->setValue(QLatin1String(key), value);
+}
+
+} // namespace
+
+ViewProjection calculationPlaneForMode(int mode)
+{
+    switch (mode) {
+    case ViewMode::Front:
+        return AbstractDesignView::frontPlane;
+    case ViewMode::Slice:
+    case ViewMode::Side:
+        return AbstractDesignView::sidePlane;
+    default:
+        return AbstractDesignView::topPlane;
     }
-    void calculationStarted() override
-    {
-        QMetaObject::invokeMethod(&view, &DesignView::acousticModelBuildStart, Qt::QueuedConnection);
-        if (bar && task == 0)
-            task = bar->beginTask(QStringLiteral("Calculating SPL"));
-    }
-    void calculationFinished(bool) override
-    {
-        if (bar && task != 0)
-            bar->endTask(task);
-        task = 0;
-        QMetaObject::invokeMethod(&view, &DesignView::acousticModelBuildEnd, Qt::QueuedConnection);
-    }
-    void calculationError(const QString&) override {}
+}
 
-    SonoplexisStatusBar* bar = nullptr;
-
-private:
-    DesignView& view;
-    std::atomic<unsigned> task{0};
-};
-
-DesignView::DesignView(SplCalcThread* thread, QWidget* parent)
-    : QWidget(parent), thread_(thread), progress_(std::make_unique<Progress>(*this))
+DesignView::DesignView(SplCalcThread* thread, QWidget* parent, Qt::WindowFlags flags)
+    : AbstractDesignView(parent, nullptr, flags)
 {
     setObjectName(QStringLiteral("designView"));
-    setMinimumSize(200, 150);
+    impl_ = new PrivateImpl(this, thread, nullptr);
+    setMouseTracking(true);
+    setViewMode(WorkspaceSettings::instance()->value(QStringLiteral("designViewMode")).toInt());
+    createActions();
 }
 
 DesignView::~DesignView()
 {
+    delete impl_;
+    impl_ = nullptr;
     if (notificationArea_)
         notificationArea_->removeListener(this);
 }
 
+void DesignView::createActions()
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(this, &DesignView::splCalcErrorSignal, this, &DesignView::splCalcErrorSlot);
+
+    struct ModeAction
+    {
+        const char* name;
+        const char* icon;
+        int mode;
+        void (DesignView::*slot)();
+    };
+    // In the order of the tool bar.
+    const ModeAction modeActions[] = {
+        {"actionFreeView", "free-view", Free, &DesignView::setViewModeFree},
+        {"actionSideView", "side-view", Side, &DesignView::setViewModeSide},
+        {"actionSliceView", "slice-view", Slice, &DesignView::setViewModeSlice},
+        {"actionFrontView", "front-view", Front, &DesignView::setViewModeFront},
+        {"actionTopView", "top-view", Top, &DesignView::setViewModeTop},
+    };
+    auto* modeGroup = new QActionGroup(this);
+    modeGroup->setExclusive(true);
+    for (const ModeAction& entry : modeActions) {
+        QAction* action = findApplicationAction(QLatin1String(entry.name));
+        if (!action)
+            continue;
+        action->setIcon(themedIcon(entry.icon));
+        action->setCheckable(true);
+        modeGroup->addAction(action);
+        addAction(action);
+        connect(action, &QAction::triggered, this, entry.slot);
+        if (entry.mode == viewMode())
+            action->setChecked(true);
+    }
+
+    const auto separator = [this] {
+        auto* action = new QAction(this);
+        action->setSeparator(true);
+        addAction(action);
+    };
+    // Checkable actions report toggled, the others triggered.
+    const auto own = [this](const char* icon, const char* label, const char* tip, auto slot, bool listed = true) {
+        auto* action = new QAction(themedIcon(icon), text(label), this);
+        if (tip)
+            action->setToolTip(text(tip));
+        if constexpr (std::is_invocable_v<decltype(slot), DesignView*, bool>) {
+            action->setCheckable(true);
+            connect(action, &QAction::toggled, this, slot);
+        } else {
+            connect(action, &QAction::triggered, this, slot);
+        }
+        if (listed)
+            addAction(action);
+        return action;
+    };
+    separator();
+    lockAction_ = own("lock", QT_TRANSLATE_NOOP("DesignView", "Lock surfaces and arrays"),
+                      QT_TRANSLATE_NOOP("DesignView", "Lock surfaces and arrays so they can't be moved by the mouse."),
+                      &DesignView::lockMovement);
+    own("center-view", QT_TRANSLATE_NOOP("DesignView", "Reset view"), QT_TRANSLATE_NOOP("DesignView", "Reset the view"),
+        &DesignView::resetView);
+    own("zoom-in", QT_TRANSLATE_NOOP("DesignView", "Zoom in"), QT_TRANSLATE_NOOP("DesignView", "Zoom in"),
+        &DesignView::zoomIn);
+    own("zoom-out", QT_TRANSLATE_NOOP("DesignView", "Zoom out"), QT_TRANSLATE_NOOP("DesignView", "Zoom out"),
+        &DesignView::zoomOut);
+    separator();
+    hideAllAction_ = own("hide-all-surfaces", QT_TRANSLATE_NOOP("DesignView", "Hide all surfaces"),
+                         QT_TRANSLATE_NOOP("DesignView", "Hide all surfaces"), &DesignView::hideAllSurfaces);
+    // Kept off the tool bar; the view's action states decide when it applies.
+    hideNonAudienceAction_ = own("hide-all-NA-surfaces", QT_TRANSLATE_NOOP("DesignView", "Hide non-audience surfaces"),
+                                 QT_TRANSLATE_NOOP("DesignView", "Hide non-audience surfaces"),
+                                 &DesignView::hideAllNASurfaces, false);
+    unsoloAction_ = own("unsolo-all", QT_TRANSLATE_NOOP("DesignView", "Unsolo all arrays"),
+                        QT_TRANSLATE_NOOP("DesignView", "Unsolo all arrays"), &DesignView::unsoloAllMics);
+    unsoloAction_->setEnabled(false);
+    clearMicsAction_ =
+        own("remove-all-mics", QT_TRANSLATE_NOOP("DesignView", "Clear all mics"), nullptr, &DesignView::clearMics);
+    separator();
+
+    const std::pair<const char*, const char*> splActions[] = {{"actionSPL", "spl"}, {"actionSPLmiconly", "mic-spl"}};
+    for (const auto& [name, icon] : splActions) {
+        if (auto* action = window()->findChild<QAction*>(QLatin1String(name))) {
+            action->setIcon(themedIcon(icon));
+            addAction(action);
+        }
+    }
+    if (QAction* addFloor = findApplicationAction(QStringLiteral("actionAddFloor")))
+        addAction(addFloor);
+    // Shown with the view.
+    setActionsVisible(false);
+
+    qRegisterMetaType<GLModelInterface::MapArrayToSpeakerParams>("GLModelInterface::MapArrayToSpeakerParams");
+    qRegisterMetaType<MapArrayToDoubles>("MapArrayToDoubles");
+    qRegisterMetaType<MapArrayToCellInfo>("MapArrayToCellInfo");
+    connect(this, &DesignView::acousticModelReady, this, &DesignView::handleAcousticModelReady);
+}
+
+void DesignView::setActionsVisible(bool visible)
+{
+    for (QAction* action : actions())
+        action->setVisible(visible);
+}
+
 void DesignView::setStatusBar(SonoplexisStatusBar* statusBar)
 {
-    progress_->bar = statusBar;
+    statusBar_ = statusBar;
 }
 
 void DesignView::setNotificationArea(SonoplexisNotificationArea* area)
@@ -75,14 +189,57 @@ void DesignView::setNotificationArea(SonoplexisNotificationArea* area)
         notificationArea_->addListener(this);
 }
 
-void DesignView::setSplRangeDialog(QDialog* dialog)
+void DesignView::setToolBar(QWidget* toolBar)
 {
-    splRangeDialog_ = dialog;
+    toolBar_ = toolBar;
+    if (toolBar_)
+        toolBar_->addActions(actions());
+}
+
+void DesignView::setSplCalcThread(SplCalcThread* thread)
+{
+    if (impl_->thread)
+        impl_->thread->removeProgressListener(impl_);
+    recordSplCalcThread(thread);
+    if (thread)
+        thread->addProgressListener(impl_);
 }
 
 SplCalcThread::ProgressListener* DesignView::splProgressListener()
 {
-    return progress_.get();
+    return impl_;
+}
+
+SplCalcThread* DesignView::splCalcThread() const
+{
+    return impl_->thread;
+}
+
+void DesignView::recordSplCalcThread(SplCalcThread* thread)
+{
+    impl_->thread = thread;
+    // A model the view changes to computes its cross sections where the view looks.
+    if (thread)
+        thread->setViewPlane(calculationPlaneForMode(viewMode()));
+}
+
+std::vector<ArchiveViewItem*> DesignView::archiveItems() const
+{
+    std::vector<ArchiveViewItem*> archived;
+    for (DesignViewItem* item : items())
+        if (auto* entry = dynamic_cast<ArchiveViewItem*>(item))
+            archived.push_back(entry);
+    return archived;
+}
+
+DesignViewState DesignView::viewState() const
+{
+    return impl_->results();
+}
+
+void DesignView::applyViewState(const DesignViewState& state)
+{
+    impl_->setResults(state);
 }
 
 bool DesignView::notificationButtonClicked(int, int)
@@ -90,25 +247,103 @@ bool DesignView::notificationButtonClicked(int, int)
     return false;
 }
 
-void DesignView::setModel(Model* model)
+bool DesignView::setViewMode(int mode)
 {
-    model_ = model;
-    update();
+    const bool changed = AbstractDesignView::setViewMode(mode);
+    // Null while the view is being built, before the plane has a thread to go to.
+    if (impl_ && impl_->thread)
+        impl_->thread->setViewPlane(calculationPlaneForMode(viewMode()));
+    return changed;
 }
 
-void DesignView::showSplRangeDialog()
+void DesignView::chooseViewMode(int mode)
 {
-    if (!splRangeDialog_)
-        return;
-    splRangeDialog_->show();
-    splRangeDialog_->raise();
-    splRangeDialog_->activateWindow();
+    setViewMode(mode);
+    storeSetting("designViewMode", viewMode());
 }
 
-void DesignView::paintEvent(QPaintEvent*)
+void DesignView::setViewModeFree()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), themeColor(QStringLiteral("DesignView")));
+    chooseViewMode(Free);
+}
+
+void DesignView::setViewModeTop()
+{
+    chooseViewMode(Top);
+}
+
+void DesignView::setViewModeSide()
+{
+    chooseViewMode(Side);
+}
+
+void DesignView::setViewModeSlice()
+{
+    chooseViewMode(Slice);
+}
+
+void DesignView::setViewModeFront()
+{
+    chooseViewMode(Front);
+}
+
+void DesignView::lockMovement(bool lock)
+{
+    movementLocked_ = lock;
+    storeSetting("globalLock", lock);
+    if (lockAction_) {
+        const bool blocked = lockAction_->blockSignals(true);
+        lockAction_->setChecked(lock);
+        lockAction_->blockSignals(blocked);
+    }
+}
+
+void DesignView::showEvent(QShowEvent* event)
+{
+    AbstractDesignView::showEvent(event);
+    if (frequencyBox_ && bandTypeBox_) {
+        bandTypeBox_->show();
+        refreshSplDisplayControls();
+    }
+    setActionsVisible(true);
+}
+
+void DesignView::hideEvent(QHideEvent* event)
+{
+    AbstractDesignView::hideEvent(event);
+    if (frequencyBox_)
+        frequencyBox_->hide();
+    if (bandTypeBox_)
+        bandTypeBox_->hide();
+    setActionsVisible(false);
+}
+
+void DesignView::mousePressEvent(QMouseEvent* event)
+{
+    event->ignore();
+    if (event->button() == Qt::LeftButton)
+        impl_->leftButtonHeld = true;
+    impl_->lastMouseX = float(event->localPos().x());
+    impl_->lastMouseY = float(event->localPos().y());
+}
+
+void DesignView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->ignore();
+    if (event->button() == Qt::LeftButton)
+        impl_->leftButtonHeld = false;
+}
+
+void DesignView::wheelEvent(QWheelEvent* event)
+{
+    impl_->lastMouseX = float(event->position().x());
+    impl_->lastMouseY = float(event->position().y());
+    const int steps = qRound(qRound(event->angleDelta().y() / eighthsPerDegree) / degreesPerStep);
+    if (event->angleDelta().x() == 0) {
+        for (int i = 0; i < std::abs(steps); ++i)
+            impl_->zoomStep(steps > 0);
+    }
+    event->accept();
 }
 
 } // namespace zok

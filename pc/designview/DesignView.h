@@ -1,73 +1,176 @@
 #pragma once
 
+#include "designview/AbstractDesignView.h"
+
 #include "acoustics/DesignViewLink.h"
 #include "acoustics/archive/DesignViewAccess.h"
+#include "acoustics/bridge/GLModelInterface.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
+#include <QList>
 #include <QPointer>
-#include <QWidget>
+#include <QString>
 
-class QDialog;
+#include <atomic>
+
+class QAction;
+class QComboBox;
+class QPixmap;
 class SonoplexisStatusBar;
 
 namespace zok {
 
 class Model;
 class SplCalcThread;
+class SpotMeasure;
 
-// The main 3-D view of the venue, index 0 of the main window's work area. This
-// form of it shows the document's venue background and reports the SPL
-// calculation of the thread it follows as a status-bar task; it draws no items yet.
-class DesignView : public QWidget,
+// The main 3-D view of the document: the venue with what stands in it and the
+// predicted SPL, in the free perspective or one of the four orthographic modes. It
+// follows the progress of one SPL calculation thread, turns the thread's reports
+// into a status-bar task and its own signals, offers the view's tool actions and the
+// two SPL display boxes of the status bar, and saves pictures of itself.
+class DesignView : public AbstractDesignView,
+                   public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
                    public DesignViewLink,
-                   public ArchiveDesignView,
-                   public SonoplexisNotificationArea::SonoplexisNotificationAreaListener
+                   public ArchiveDesignView
 {
     Q_OBJECT
 
 public:
-    DesignView(SplCalcThread* thread, QWidget* parent);
+    // Follows the thread's progress from the start; null follows none.
+    DesignView(SplCalcThread* thread, QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
     ~DesignView() override;
 
+    // The main window's widgets the view shows itself in; not owned.
     void setStatusBar(SonoplexisStatusBar* statusBar);
+    SonoplexisStatusBar* statusBar() const { return statusBar_; }
     void setNotificationArea(SonoplexisNotificationArea* area);
-    // The dialog the view's legend opens; the view owns it.
-    void setSplRangeDialog(QDialog* dialog);
-    // The actions the main window moves into its main tool bar.
-    QList<QAction*> toolActions() const { return actions(); }
+    // Takes every action of the view's list.
+    void setToolBar(QWidget* toolBar);
+
+    // Moves the view's progress listener to the thread, or detaches it with null.
+    void setSplCalcThread(SplCalcThread* thread);
+
     Model* model() const { return model_; }
+    Model* document() const override { return model_; }
+    bool isVenueView() const override { return true; }
+    // While set, surfaces and arrays do not follow the mouse.
+    bool movementLocked() const { return movementLocked_; }
+    // The microphones standing on the front-of-house surface, which the draw order
+    // places before the desk.
+    const QList<SpotMeasure*>& frontOfHouseMics() const { return frontOfHouseMics_; }
+
+    // A mode outside Free ... Side selects Free; the thread's cross sections then
+    // follow the mode's plane. False when the mode was the current one.
+    bool setViewMode(int mode) override;
+
+    // Fill the status bar's band-type and frequency boxes from the venue's display
+    // node, without a change signal.
+    void refreshSplDisplayControls();
+    void syncSplFrequencyBox();
+
+    QRectF viewRect(const ViewProjection& plane) const override;
+    QRectF sceneRect(const ViewProjection& plane) const override;
+    float zoomFactor() const override;
+    Point3D cameraTarget() const override;
+    Point3D cameraEye() const override;
+    float cameraRoll() const override;
+    float cameraElevation() const override;
+    float cameraAzimuth() const override;
+    // The free camera's centre, or the pan of the orthographic mode shown.
+    Point3D cameraPosition() const;
+    // Kept inside the venue's box, and in the orthographic modes so that the window
+    // stays inside the scene extent.
+    void setCameraPosition(const Point3D& position);
+    void arrangeItemsForPaint(std::vector<DesignViewItem*>& items) override;
 
     SplCalcThread::ProgressListener* splProgressListener() override;
-    SplCalcThread* splCalcThread() const override { return thread_; }
-    void recordSplCalcThread(SplCalcThread* thread) override { thread_ = thread; }
+    SplCalcThread* splCalcThread() const override;
+    void recordSplCalcThread(SplCalcThread* thread) override;
 
-    std::vector<ArchiveViewItem*> items() const override { return {}; }
-    DesignViewState viewState() const override { return state_; }
-    void applyViewState(const DesignViewState& state) override { state_ = state; }
+    std::vector<ArchiveViewItem*> archiveItems() const override;
+    // The results of the last finished build.
+    DesignViewState viewState() const override;
+    void applyViewState(const DesignViewState& state) override;
 
     bool notificationButtonClicked(int id, int button) override;
 
 signals:
+    void splCalcErrorSignal(QString errorMessage);
+    void filterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings);
+    void aimsCalculated(MapArrayToDoubles moduleAims);
+    void cellInfoCalculated(MapArrayToCellInfo cellInfo);
+    void seamsCalculated(MapArrayToDoubles moduleSeams);
+    void acousticModelReady(bool ready);
     void acousticModelBuildStart();
-    void acousticModelBuildEnd();
+    void acousticModelBuildEnd(bool success);
 
 public slots:
     void setModel(zok::Model* model);
+    void setViewModeFree();
+    void setViewModeTop();
+    void setViewModeSide();
+    void setViewModeSlice();
+    void setViewModeFront();
+    void lockMovement(bool lock);
+    void hideAllSurfaces(bool hide);
+    void hideAllNASurfaces(bool hide);
+    void zoomIn();
+    void zoomOut();
+    void autoAdjustSPLRange();
     void showSplRangeDialog();
+    void resetView();
+    void splCalcErrorSlot(QString errorMessage);
+
+private slots:
+    void handleAcousticModelReady(bool ready);
+    void splModeIndexChanged(int index);
+    void splFreqIndexChanged(int index);
+    void unsoloAllMics();
+    void clearMics();
+    // The frame with the display mode written over it; the caller deletes it. Null
+    // when the frame could not be read.
+    QPixmap* takeScreenShot();
+    void saveScreenShotToClipboard();
+    void saveScreenShotToFile();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    class Progress;
+    class PrivateImpl;
 
-    SplCalcThread* thread_ = nullptr;
+    void createActions();
+    // The view-mode slots store the choice also when it did not change.
+    void chooseViewMode(int mode);
+    void createSplDisplayBoxes();
+    void setActionsVisible(bool visible);
+    // Hides or shows the surfaces that pass the test, with a quiet notice each.
+    template <class Test>
+    void setSurfacesHidden(bool hide, Test test);
+    void zoomAboutCentre(bool in);
+
     Model* model_ = nullptr;
+    QList<SpotMeasure*> frontOfHouseMics_;
+    // Read by the calculation thread's reports.
+    std::atomic<SonoplexisStatusBar*> statusBar_{nullptr};
+    int calcErrorMessageId_ = -1;
     // The strip may be taken down before the view, with the window around both.
     QPointer<SonoplexisNotificationArea> notificationArea_;
-    QDialog* splRangeDialog_ = nullptr;
-    std::unique_ptr<Progress> progress_;
-    DesignViewState state_;
+    QAction* unsoloAction_ = nullptr;
+    QAction* clearMicsAction_ = nullptr;
+    QAction* hideAllAction_ = nullptr;
+    QAction* hideNonAudienceAction_ = nullptr;
+    QAction* lockAction_ = nullptr;
+    QWidget* toolBar_ = nullptr;
+    QComboBox* frequencyBox_ = nullptr;
+    QComboBox* bandTypeBox_ = nullptr;
+    PrivateImpl* impl_ = nullptr;
+    bool movementLocked_ = false;
 };
 
 } // namespace zok

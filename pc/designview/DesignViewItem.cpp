@@ -127,6 +127,16 @@ DesignViewItem::CoverageRole DesignViewItem::coverageRole() const
     return NoCoverage;
 }
 
+DesignViewItem::PaintRole DesignViewItem::paintRole() const
+{
+    return PlainPaint;
+}
+
+bool DesignViewItem::isDrawnInViewPlane() const
+{
+    return true;
+}
+
 void DesignViewItem::update()
 {
     if (view_)

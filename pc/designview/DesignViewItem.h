@@ -42,6 +42,23 @@ public:
         ZoneCoverage
     };
 
+    // What the venue view's draw order places apart from the paint sort; every
+    // other item keeps its sorted place.
+    enum PaintRole
+    {
+        PlainPaint,
+        // A quad surface: the microphones standing on it are drawn after it.
+        QuadSurfacePaint,
+        // Its node is a SpotMeasure.
+        MicrophonePaint,
+        // Its node is a LineArrayItem: modules are drawn in their array's order.
+        ModulePaint,
+        // Drawn after the coverage, and only while isDrawnInViewPlane.
+        DrawingPaint,
+        // Drawn under everything in the vertical views.
+        SplMapPaint
+    };
+
     explicit DesignViewItem(AbstractDesignView* view);
     ~DesignViewItem() override;
 
@@ -84,6 +101,9 @@ public:
     // Saves and restores per-item results in the acoustic-model archive.
     virtual void accept(DVVisitor* visitor);
     virtual CoverageRole coverageRole() const;
+    virtual PaintRole paintRole() const;
+    // Of a drawing: it is not hidden and lies in the plane the view shows.
+    virtual bool isDrawnInViewPlane() const;
 
     AbstractDesignView* view() const { return view_; }
     bool isHovered() const { return hovered_; }

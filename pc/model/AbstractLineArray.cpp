@@ -200,6 +200,14 @@ void AbstractLineArray::setAirlossBackFraction(float fraction)
     notifyChanged(false, true);
 }
 
+void AbstractLineArray::changeAirlossIntensity(float intensity)
+{
+    if (intensity == airlossIntensity_)
+        return;
+    airlossIntensity_ = intensity;
+    notifyChanged(false, true);
+}
+
 void AbstractLineArray::coverageRange(float& start, float& end) const
 {
     start = coverageRangeStart();

@@ -151,6 +151,8 @@ public:
     void setAirlossFrontFraction(float fraction);
     void setAirlossBackFraction(float fraction);
     float airlossIntensity() const { return airlossIntensity_; }
+    // An edit of the intensity: stored and announced as undoable when it differs.
+    void changeAirlossIntensity(float intensity);
     int airAbsorptionCompensation() const { return airAbsorptionCompensation_; }
     float airlossFrontDistance() const;
     float airlossBackDistance() const;

@@ -156,6 +156,30 @@ void Drawing::setRulerPointFromPoint(const Point3D& point, RulerEnd end)
     notifyChanged(false, true);
 }
 
+bool Drawing::setPositionFraction(const RelativePoint& point)
+{
+    const RelativePoint limited{unitFraction(point.u), unitFraction(point.v)};
+    if (limited == position_)
+        return false;
+    position_ = limited;
+    return true;
+}
+
+void Drawing::setRulerFractions(const RelativePoint& start, const RelativePoint& end)
+{
+    rulerStart_ = {unitFraction(start.u), unitFraction(start.v)};
+    rulerEnd_ = {unitFraction(end.u), unitFraction(end.v)};
+}
+
+bool Drawing::setOpacity(float opacity)
+{
+    const float limited = unitFraction(opacity);
+    if (limited == opacity_)
+        return false;
+    opacity_ = limited;
+    return true;
+}
+
 void Drawing::setRulerVisible(bool visible)
 {
     if (visible == rulerVisible_)

@@ -82,11 +82,15 @@ public:
     void setName(const QString& name);
     QString fileName() const { return fileName_; }
     bool isHidden() const { return hidden_; }
+    // The caller announces the change.
+    void setHidden(bool hidden) { hidden_ = hidden; }
     bool isImageMissing() const { return imageMissing_; }
     int width() const { return width_; }
     int height() const { return height_; }
     const QImage& image() const { return image_; }
     float opacity() const { return opacity_; }
+    // Limited to [0, 1]; true when it changed. The caller sends the notice.
+    bool setOpacity(float opacity);
     ViewProjection plane() const { return plane_; }
     int rotation() const { return rotation_; }
     int flip() const { return flip_; }
@@ -107,12 +111,17 @@ public:
     // The reference point becomes where the point, projected onto the drawing, falls
     // on the image; the drawing stays where it is.
     void setPositionFromPoint(const Point3D& point);
+    // The reference point as fractions, each limited to [0, 1]; the drawing stays
+    // where it is. True when it changed; the caller sends the notice.
+    bool setPositionFraction(const RelativePoint& point);
 
     RelativePoint rulerStart() const { return rulerStart_; }
     RelativePoint rulerEnd() const { return rulerEnd_; }
     bool isRulerVisible() const { return rulerVisible_; }
     void setRulerPointFromPoint(const Point3D& point, RulerEnd end);
     void setRulerVisible(bool visible);
+    // Both ruler ends as fractions, each limited to [0, 1]; the caller sends the notice.
+    void setRulerFractions(const RelativePoint& start, const RelativePoint& end);
     float rulerLength() const;
     // Scales the drawing about its reference point so that the ruler has the length.
     bool setRulerLength(float length);

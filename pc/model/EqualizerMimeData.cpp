@@ -35,10 +35,4 @@ ProcessorEqualizerMimeData::ProcessorEqualizerMimeData(const ProcessorEqualizer&
 
 ProcessorEqualizerMimeData::~ProcessorEqualizerMimeData() = default;
 
-void ProcessorEqualizerMimeData::setFlag(int index, bool on)
-{
-    if (index >= 0 && index < flagCount)
-        flags_[index] = on;
-}
-
 } // namespace zok

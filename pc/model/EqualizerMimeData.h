@@ -50,14 +50,16 @@ public:
 
     const ProcessorEqualizer& equalizer() const { return *equalizer_; }
 
-    // What the copy action records of the source's device family.
-    static constexpr int flagCount = 5;
-    bool flag(int index) const { return index >= 0 && index < flagCount && flags_[index]; }
-    void setFlag(int index, bool on);
+    // What the copy records of the source's channel; a paste is offered only onto a
+    // channel of the same family and direction.
+    bool sablinkLoaded = false;
+    bool outputChannel = false;
+    bool fromTovra = false;
+    bool fromQuembra = false;
+    bool fromHaverstrand = false;
 
 private:
     std::unique_ptr<ProcessorEqualizer> equalizer_;
-    bool flags_[flagCount] = {false, false, false, false, false};
 };
 
 } // namespace zok

@@ -319,6 +319,8 @@ public:
     void copyFrom(const LineArray& other);
 
     static constexpr int maxSpeakerCount = 50;
+    // The plate a QK5 array may stand on.
+    static constexpr const char* groundStackPlate = "QK5 GROUND STACK PLATE";
 
 private:
     class PrivateImpl;

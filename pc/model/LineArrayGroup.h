@@ -65,6 +65,9 @@ public:
     // Puts every column into the document's solo set or takes it out; nothing when
     // unchanged or outside a document.
     void setSolo(bool solo);
+    // The group's own solo flag alone: the columns stay as they are and no notice
+    // is sent, for a caller that empties the whole solo set and announces it once.
+    void setMarked(bool marked) { solo_ = marked; }
     bool hasNetworkBinding() const override;
     // Each column's list in column order.
     std::vector<LineArrayItem*> speakerItems(bool reversed) const override;

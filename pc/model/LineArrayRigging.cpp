@@ -19,7 +19,6 @@ namespace {
 const char* const cgHangMode = "CG HANG";
 constexpr int cgHangHoles = 2;
 constexpr float cgHangSpread = 0.06f;
-const char* const groundStackPlate = "QK5 GROUND STACK PLATE";
 constexpr double oneDegree = 0.017453293005625408;
 constexpr float degreesPerRadian = 57.295776f;
 constexpr float tenths = 10.0f;

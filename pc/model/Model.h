@@ -72,6 +72,8 @@ public:
     bool isArraySoloed(const LineArray* array) const;
     // A copy of the solo set.
     std::set<const AbstractLineArray*> markedArrays() const;
+    // Empties the solo set without a notice; the caller announces the change.
+    void clearMarkedArrays() { solo_.clear(); }
 
     Processors& processors() { return processors_; }
     const Processors& processors() const { return processors_; }

@@ -4,8 +4,9 @@
 
 namespace zok {
 
-ProcessorChannelNode::ProcessorChannelNode(int peqBands)
+ProcessorChannelNode::ProcessorChannelNode(int peqBands, int channelKey)
     : equalizer_(new ProcessorEqualizer(peqBands, this))
+    , channelKey_(channelKey)
 {
 }
 
@@ -13,6 +14,7 @@ ProcessorChannelNode::ProcessorChannelNode(const ProcessorChannelNode& other)
     : ModelNode(other)
     , ProcessorChannel()
     , equalizer_(new ProcessorEqualizer(*other.equalizer_))
+    , channelKey_(other.channelKey_)
 {
     equalizer_->node::BaseNode::setParent(this);
 }

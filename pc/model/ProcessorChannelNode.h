@@ -9,7 +9,11 @@ namespace zok {
 class ProcessorChannelNode : public ModelNode, public ProcessorChannel
 {
 public:
-    explicit ProcessorChannelNode(int peqBands);
+    // The kind of channel in the low byte of a channel key; the channel's index
+    // stands above it.
+    enum ChannelKind { InputChannelKind = 0, OutputChannelKind = 2 };
+
+    explicit ProcessorChannelNode(int peqBands, int channelKey = InputChannelKind);
     // A copy of the equalizer too, which keeps the other's as its stored id.
     ProcessorChannelNode(const ProcessorChannelNode& other);
     ~ProcessorChannelNode() override;
@@ -17,8 +21,12 @@ public:
     std::vector<node::BaseNode*> getChildren() const override;
     ProcessorEqualizer* channelEqualizer() const override { return equalizer_; }
 
+    int channelKey() const { return channelKey_; }
+    bool isOutputChannel() const { return (channelKey_ & 0xff) == OutputChannelKind; }
+
 private:
     ProcessorEqualizer* equalizer_;
+    int channelKey_;
 };
 
 } // namespace zok

@@ -298,7 +298,10 @@ public slots:
     void rotateDrawing();
     void flipDrawing();
     void removeLineArray();
+    // The air-loss dialog of the one selected array, or of the array given; only an
+    // array with a steerable product has one.
     void modifyAirLoss();
+    void modifyAirLoss(zok::AbstractLineArray* lineArray);
     void editZoneControl();
     void removeLineArrayItem();
     void addProcessor();

@@ -1,5 +1,7 @@
 #include "shell/Sonoplexis.h"
 
+#include "core/gui/ContextMenuBuilder.h"
+
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/MainWindowAccess.h"
 #include "acoustics/undo/UndoRedoManager.h"
@@ -8,6 +10,7 @@
 #include "core/ShellState.h"
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
+#include "core/gui/ContextMenuBuilder.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "core/gui/UiLoader.h"
 #include "designview/DesignView.h"
@@ -201,7 +204,11 @@ Sonoplexis::~Sonoplexis()
     }
     if (zok::SelectionManager* selection = zok::SelectionManager::existingInstance())
         selection->select(nullptr, false);
+    // The view's items listen to the document's nodes, and the document goes first.
+    if (designViewWidget)
+        designViewWidget->setModel(nullptr);
     notificationArea->removeListener(this);
+    zok::setContextMenuBuilderFactory({});
 
     deleteUiLoader();
     deleteDefaultShortcuts();
@@ -281,7 +288,6 @@ void Sonoplexis::createDialogs()
         this);
     splRangeDialog = new SplRangeDialog(
         loadDialogForm(":/sonoplexisUiFiles/dialogs/splRangeDialog/splRangeDialog.ui", form, true), designViewWidget);
-    designViewWidget->setSplRangeDialog(qobject_cast<QDialog*>(splRangeDialog->form()));
 
     undoRedoManager = new zok::UndoRedoManager(form);
     connect(this, &Sonoplexis::modelSet, this, &Sonoplexis::setUndoRedoDocument);

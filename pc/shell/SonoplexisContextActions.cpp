@@ -19,6 +19,7 @@
 #include "model/Processors.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
+#include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 
 #include <QAction>
@@ -38,19 +39,18 @@ bool isUngroupedLineArray(const BaseNode* node)
     return dynamic_cast<const zok::LineArray*>(node) && !zok::findParentLineArrayGroup(node);
 }
 
-// Groups carry no processing of their own, so every group offers its processing
-// and an array in a group leaves it to the group.
+// A group is processed as one unless its columns are processed one by one; then
+// each column offers its own processing.
 bool groupHasProcessing(const BaseNode* node)
 {
-    return dynamic_cast<const zok::LineArrayGroup*>(node) != nullptr;
+    const auto* group = dynamic_cast<const zok::LineArrayGroup*>(node);
+    return group && group->isControlUnit();
 }
 
 bool lineArrayHasProcessing(const BaseNode* node)
 {
-    if (!dynamic_cast<const zok::LineArray*>(node))
-        return false;
-    const zok::LineArrayGroup* group = zok::findParentLineArrayGroup(node);
-    return !group || !groupHasProcessing(group);
+    const auto* array = dynamic_cast<const zok::LineArray*>(node);
+    return array && array->isControlUnit();
 }
 
 bool canModifyAirLoss(const BaseNode* node)
@@ -64,10 +64,7 @@ bool canModifyAirLoss(const BaseNode* node)
 
 bool isElementProcessed(const BaseNode* node)
 {
-    if (!dynamic_cast<const zok::LineArrayItem*>(node))
-        return false;
-    const zok::ZokDefinitionFile* definition = zok::LineArrayItem::definitionOfParent(node);
-    return definition && definition->acousticData && definition->acousticData->element_processing;
+    return offersElementProcessing(dynamic_cast<const zok::LineArrayItem*>(node));
 }
 
 } // namespace
@@ -126,6 +123,9 @@ void Sonoplexis::buildContextActions()
     if (QAction* mesh = formAction("actionAdd3DModel"))
         mesh->setVisible(false);
     registerContextActions();
+    // The views below the window fill their context menus through this.
+    zok::setContextMenuBuilderFactory(
+        [this](QWidget* dialogParent) { return std::make_unique<ContextActionManager>(dialogParent, &splManager); });
 }
 
 void Sonoplexis::registerContextActions()

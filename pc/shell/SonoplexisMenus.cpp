@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QActionGroup>
 #include <QDir>
-#include <QFile>
 #include <QDockWidget>
 #include <QInputDialog>
 #include <QMenu>
@@ -42,8 +41,7 @@ QActionGroup* exclusiveGroup(QObject* owner, std::initializer_list<QAction*> act
 
 QIcon Sonoplexis::themedIcon(const char* name)
 {
-    const QString path = theme::imagePath(QLatin1String(name));
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return theme::icon(QLatin1String(name));
 }
 
 void Sonoplexis::setThemedIcon(QAction* action, const char* name)

@@ -44,7 +44,6 @@ void Sonoplexis::removeDrawing() {}
 void Sonoplexis::rotateDrawing() {}
 void Sonoplexis::flipDrawing() {}
 void Sonoplexis::removeLineArray() {}
-void Sonoplexis::modifyAirLoss() {}
 void Sonoplexis::editZoneControl() {}
 void Sonoplexis::removeLineArrayItem() {}
 void Sonoplexis::addProcessor() {}

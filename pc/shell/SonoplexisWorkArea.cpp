@@ -9,8 +9,8 @@
 #include "results/SplCalcThreadDockWidget.h"
 #include "shell/DockWidgetTitle.h"
 #include "shell/NetworkIndicators.h"
-#include "shell/PropertyEditor.h"
 #include "shell/SonoplexisWindowUpdater.h"
+#include "shell/properties/PropertyEditor.h"
 #include "shell/services/SonoplexisStatusBar.h"
 #include "shell/services/Theme.h"
 
@@ -109,11 +109,11 @@ void Sonoplexis::buildWorkArea()
     designViewWidget->setStatusBar(statusBarWidget);
     designViewWidget->setNotificationArea(notificationArea);
     if (toolBarMainWindow) {
-        for (QAction* action : designViewWidget->toolActions()) {
+        // The view's list holds main-window actions that the form may show elsewhere.
+        for (QAction* action : designViewWidget->actions())
             for (QToolBar* bar : form->findChildren<QToolBar*>())
                 bar->removeAction(action);
-            toolBarMainWindow->addAction(action);
-        }
+        designViewWidget->setToolBar(toolBarMainWindow);
     }
     connect(this, &Sonoplexis::modelSet, designViewWidget, &zok::DesignView::setModel);
     connect(designViewWidget, &zok::DesignView::acousticModelBuildStart, this, &Sonoplexis::asyncModelChange);

@@ -39,6 +39,17 @@ enum : uint32_t {
     PairAddressing = 0x20000000u
 };
 
+// The address query a Kestor loudspeaker's Dante module answers over UDP:
+// the request is these nine bytes without a terminator; the reply is ten
+// bytes whose last four are the main processor's IPv4 address, least
+// significant octet first.
+inline constexpr char HostQuery[] = "GetHostIP";
+enum : size_t {
+    HostQueryLength = sizeof HostQuery - 1,
+    HostReplyLength = 10,
+    HostAddressOffset = 6
+};
+
 struct Message
 {
     uint8_t sequence = 0;

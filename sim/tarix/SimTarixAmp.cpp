@@ -5,6 +5,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim::tarix {
@@ -60,6 +61,8 @@ bool AmpIdentity::parse(const QString& text)
             handleWord = value.toUInt(nullptr, 16);
         else if (key == QLatin1String("byte13"))
             byte13 = quint8(value.toUInt(nullptr, 16));
+        else if (key == QLatin1String("params"))
+            params = value;
         else
             return false;
     }
@@ -87,6 +90,10 @@ bool SimTarixAmps::start(QString& failure)
     print(QStringLiteral("ready udp=%1:%2").arg(discoveryAddress.toString()).arg(discovery.localPort()));
     for (int i = 0; i < amps.size(); ++i) {
         Amp& amp = *amps[i];
+        if (!amp.identity.params.isEmpty() && !amp.parameters.load(amp.identity.params, failure)) {
+            failure = QStringLiteral("amp %1 params: %2").arg(i).arg(failure);
+            return false;
+        }
         amp.server = std::make_unique<QTcpServer>();
         if (!amp.server->listen(amp.identity.address, 0)) {
             failure = QStringLiteral("amp %1 listen: %2").arg(i).arg(amp.server->errorString());
@@ -150,62 +157,128 @@ void SimTarixAmps::handleFrame(int index, const QByteArray& bytes)
 {
     print(QStringLiteral("rx %1 %2").arg(index).arg(QString::fromLatin1(bytes.toHex())));
     Amp& amp = *amps[index];
+    amp.pcAddress = bigEndian32(bytes, 11);
     if (bytes[4] == networkFrame) {
         const char code = bytes.size() > headerSize ? bytes[headerSize] : 0;
         if (code == 'D') {
             amp.client->disconnectFromHost();
         } else if ((code == 'C' || code == 'H') && heartbeat) {
-            writeTo(index, frame(networkFrame, bigEndian32(bytes, 11), amp.identity.address.toIPv4Address(), "H"));
+            writeTo(index, frame(networkFrame, amp.pcAddress, amp.identity.address.toIPv4Address(), "H"));
         }
         return;
     }
     Message received;
-    if (readMessage(bytes, received) && received.code == codeGetParam)
-        answerGetParam(index, bigEndian32(bytes, 11), int(received.destinationWord & 0xFFFF), received.methodIndex);
+    if (!readMessage(bytes, received))
+        return;
+    const int object = int(received.destinationWord & 0xFFFF);
+    if (received.code == codeGetParam && (!answers || answerIdentity(index, object, received.methodIndex)))
+        return;
+    handleParameterMessage(index, received);
 }
 
-void SimTarixAmps::answerGetParam(int index, quint32 pcAddress, int object, int methodIndex)
+bool SimTarixAmps::answerIdentity(int index, int object, int methodIndex)
 {
     const AmpIdentity& identity = amps[index]->identity;
-    QByteArray blob;
-    quint16 value = 0;
-    int type = typeBlob;
+    ParamValue answer;
+    answer.dataType = typeBlob;
     switch (object << 8 | methodIndex) {
     case 1 << 8 | 1:
-        appendBigEndian(blob, identity.capabilities, 2);
-        appendBigEndian(blob, identity.model, 2);
+        appendBigEndian(answer.blob, identity.capabilities, 2);
+        appendBigEndian(answer.blob, identity.model, 2);
         break;
     case 1 << 8 | 2:
-        value = identity.firmware;
-        type = typeInt16;
+        answer.field = identity.firmware;
+        answer.dataType = typeInt16;
         break;
     case 1 << 8 | 4:
-        blob = identity.deviceName.toUtf8();
+        answer.blob = identity.deviceName.toUtf8();
         break;
     case 1 << 8 | 20:
-        blob = identity.modelName.toUtf8();
+        answer.blob = identity.modelName.toUtf8();
         break;
     case 2 << 8 | 0:
-        value = identity.assignments;
-        type = typeInt16;
+        answer.field = identity.assignments;
+        answer.dataType = typeInt16;
         break;
     case 6 << 8 | 4:
-        blob = identity.danteId;
+        answer.blob = identity.danteId;
         break;
     case 6 << 8 | 1:
-        value = identity.object6Version;
-        type = typeInt16;
+        answer.field = identity.object6Version;
+        answer.dataType = typeInt16;
         break;
+    default:
+        return false;
+    }
+    sendSetParam(index, quint32(pcHandle) << 16 | quint32(object), object, methodIndex, answer);
+    return true;
+}
+
+void SimTarixAmps::handleParameterMessage(int index, const Message& received)
+{
+    Amp& amp = *amps[index];
+    const int object = int(received.destinationWord & 0xFFFF);
+    ParamValue* value = amp.parameters.find(object, received.methodIndex);
+    if (!value)
+        return;
+    switch (received.code) {
+    case codeGetParam:
+        sendSetParam(index, quint32(pcHandle) << 16 | quint32(object), object, received.methodIndex, *value);
+        return;
+    case codeSetParam: {
+        ParamValue changed = *value;
+        if (value->dataType == typeBlob)
+            changed.blob = received.blob;
+        else
+            changed.field = received.value;
+        changeParameter(index, object, received.methodIndex, changed);
+        return;
+    }
+    case codePlantAssign:
+    case codeFlushAssign: {
+        const quint32 returnWord = bigEndian32(received.blob, 0);
+        QVector<Assignment>& assignments = amp.assignments;
+        assignments.erase(std::remove_if(assignments.begin(), assignments.end(),
+                                         [&](const Assignment& assignment) {
+                                             return assignment.object == object &&
+                                                    assignment.methodIndex == received.methodIndex &&
+                                                    assignment.returnWord == returnWord;
+                                         }),
+                          assignments.end());
+        if (received.code == codePlantAssign)
+            assignments.append({object, received.methodIndex, returnWord});
+        return;
+    }
     default:
         return;
     }
-    if (type == typeBlob && blob.isEmpty())
-        blob = QByteArray(1, '\0');
-    const quint32 device = identity.handleWord & 0xFFFF0000u;
-    const quint32 method = quint32(type) << 24 | quint32(codeSetParam) << 16 | quint32(methodIndex);
-    writeTo(index, frame(dataFrame, pcAddress, identity.address.toIPv4Address(),
-                         message(device | quint32(object), quint32(pcHandle) << 16 | quint32(object), method, value,
-                                 type == typeBlob ? blob : QByteArray())));
+}
+
+void SimTarixAmps::changeParameter(int index, int object, int methodIndex, const ParamValue& value)
+{
+    Amp& amp = *amps[index];
+    ParamValue* stored = amp.parameters.find(object, methodIndex);
+    if (!stored || (stored->field == value.field && stored->blob == value.blob))
+        return;
+    *stored = value;
+    for (const Assignment& assignment : qAsConst(amp.assignments)) {
+        if (assignment.object == object && assignment.methodIndex == methodIndex)
+            sendSetParam(index, assignment.returnWord, object, methodIndex, value);
+    }
+}
+
+void SimTarixAmps::sendSetParam(int index, quint32 destinationWord, int object, int methodIndex,
+                                const ParamValue& value)
+{
+    const Amp& amp = *amps[index];
+    const quint32 device = amp.identity.handleWord & 0xFFFF0000u;
+    const quint32 method =
+        quint32(value.dataType) << 24 | quint32(codeSetParam) << 16 | quint32(methodIndex & 0x7FF);
+    // A Blob of no bytes still carries one.
+    const QByteArray blob = value.dataType == typeBlob && value.blob.isEmpty() ? QByteArray(1, '\0') : value.blob;
+    writeTo(index, frame(dataFrame, amp.pcAddress, amp.identity.address.toIPv4Address(),
+                         message(device | quint32(object), destinationWord, method, value.field,
+                                 value.dataType == typeBlob ? blob : QByteArray())));
 }
 
 void SimTarixAmps::writeTo(int index, const QByteArray& bytes)
@@ -252,7 +325,36 @@ bool SimTarixAmps::command(const QString& line)
         }
         return true;
     }
+    if (verb == QLatin1String("answers") && words.size() == 2) {
+        answers = words[1] == QLatin1String("on");
+        return true;
+    }
+    if (verb == QLatin1String("set") && words.size() == 5)
+        return setCommand(words);
     return false;
+}
+
+bool SimTarixAmps::setCommand(const QStringList& words)
+{
+    bool indexOk = false;
+    bool objectOk = false;
+    bool methodOk = false;
+    const int index = words[1].toInt(&indexOk);
+    const int object = words[2].toInt(&objectOk);
+    const int methodIndex = words[3].toInt(&methodOk);
+    if (!indexOk || !objectOk || !methodOk || index < 0 || index >= amps.size())
+        return false;
+    const ParamValue* stored = amps[index]->parameters.find(object, methodIndex);
+    if (!stored)
+        return false;
+    ParamValue value = *stored;
+    const QByteArray bytes = QByteArray::fromHex(words[4].toLatin1());
+    if (value.dataType == typeBlob)
+        value.blob = bytes;
+    else
+        value.field = bigEndian16(bytes.rightJustified(2, '\0'), 0);
+    changeParameter(index, object, methodIndex, value);
+    return true;
 }
 
 } // namespace sim::tarix

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sim/tarix/SimTarixParameters.h"
+#include "sim/tarix/SimTarixWire.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -30,15 +33,20 @@ struct AmpIdentity
     quint32 handleWord = 0x12340000;
     // Byte 13 of its discovery replies: the PC takes only replies where it is 0.
     quint8 byte13 = 0;
+    // The Tarix parameter definition file whose parameters it answers for.
+    QString params;
 
     // "key=value;key=value", the keys named as the fields; false for an unknown key.
     bool parse(const QString& text);
 };
 
 // Simulated Tarix amplifiers behind one discovery socket: each answers the query,
-// serves its Tarix link ('C' and every 'H' answered with 'H', 'D' closes) and
-// answers the identity requests as SetParam to the requested object. Received
-// frames and link events are printed; commands on standard input script it.
+// serves its Tarix link ('C' and every 'H' answered with 'H', 'D' closes; a closed
+// link may be opened again), answers the identity requests as SetParam to the
+// requested object, and keeps the parameters of its definition file: GetParam is
+// answered with the value, SetParam stores it, and every change goes to the
+// assignments planted on it until they are flushed. Received frames and link
+// events are printed; commands on standard input script it.
 class SimTarixAmps : public QObject
 {
     Q_OBJECT
@@ -47,13 +55,28 @@ public:
     SimTarixAmps(const QHostAddress& discoveryAddress, quint16 discoveryPort, const QVector<AmpIdentity>& amps);
     bool start(QString& failure);
     // A command line: "quiet"/"talk", "heartbeat off|on", "reading off|on",
-    // "send <amp> <hex>", "split <amp> <hex> <hex> ...". False for a bad one.
+    // "answers off|on" (GetParam), "send <amp> <hex>",
+    // "split <amp> <hex> <hex> ...", "set <amp> <object> <method> <hex>" (a value
+    // changed at the amplifier: the 16-bit field, or the bytes of a Blob). False for
+    // a bad one.
     bool command(const QString& line);
 
 private:
+    // Where an assigned parameter's changes go.
+    struct Assignment
+    {
+        int object = 0;
+        int methodIndex = 0;
+        quint32 returnWord = 0;
+    };
+
     struct Amp
     {
         AmpIdentity identity;
+        ParamTable parameters;
+        QVector<Assignment> assignments;
+        // The PC's address, from the frames it sends.
+        quint32 pcAddress = 0;
         std::unique_ptr<QTcpServer> server;
         QPointer<QTcpSocket> client;
         QByteArray received;
@@ -63,7 +86,11 @@ private:
     void accept(int index);
     void readClient(int index);
     void handleFrame(int index, const QByteArray& frame);
-    void answerGetParam(int index, quint32 sourceWord, int object, int methodIndex);
+    bool answerIdentity(int index, int object, int methodIndex);
+    void handleParameterMessage(int index, const Message& received);
+    void changeParameter(int index, int object, int methodIndex, const ParamValue& value);
+    void sendSetParam(int index, quint32 destinationWord, int object, int methodIndex, const ParamValue& value);
+    bool setCommand(const QStringList& words);
     void writeTo(int index, const QByteArray& bytes);
 
     QHostAddress discoveryAddress;
@@ -73,6 +100,7 @@ private:
     bool quiet = false;
     bool heartbeat = true;
     bool reading = true;
+    bool answers = true;
 };
 
 } // namespace sim::tarix

@@ -1,7 +1,8 @@
 // A stand-in for Tarix amplifiers on loopback:
 //   SimTarixAmp --udp=ADDRESS:PORT --amp=KEY=VALUE;... [--amp=...]
-// Prints "ready udp=ADDRESS:PORT", then "amp N tcp=ADDRESS:PORT" per amplifier;
-// afterwards "connected N", "closed N" and "rx N HEX" for every frame received.
+// An amplifier with params=FILE answers for the parameters of that Tarix parameter
+// definition file. Prints "ready udp=ADDRESS:PORT", then "amp N tcp=ADDRESS:PORT"
+// per amplifier; afterwards "connected N", "closed N" and "rx N HEX" for every frame received.
 // Reads commands from standard input, one a line, and answers each "ok" or "bad".
 
 #include "sim/tarix/SimTarixAmp.h"

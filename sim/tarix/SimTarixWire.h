@@ -18,6 +18,8 @@ constexpr int typeInt16 = 50;
 constexpr int typeBlob = 63;
 constexpr int codeSetParam = 1;
 constexpr int codeGetParam = 2;
+constexpr int codePlantAssign = 4;
+constexpr int codeFlushAssign = 5;
 
 QByteArray frame(char type, quint32 destination, quint32 source, const QByteArray& payload);
 QByteArray message(quint32 sourceWord, quint32 destinationWord, quint32 methodWord, quint16 value,

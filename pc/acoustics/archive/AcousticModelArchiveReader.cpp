@@ -399,7 +399,7 @@ void AcousticModelArchiveReader::buildItemTable(ArchiveDesignView* view)
     items_.clear();
     if (!view)
         return;
-    for (ArchiveViewItem* item : view->items()) {
+    for (ArchiveViewItem* item : view->archiveItems()) {
         ItemNamer namer;
         item->accept(&namer);
         if (!namer.name.empty())
@@ -494,7 +494,7 @@ void AcousticModelArchiveReader::readSplPosition()
         item = finder.found;
     } else if (ArchiveDesignView* view = mainWindow_ ? mainWindow_->designView() : nullptr) {
         SplPositionFinder finder;
-        for (ArchiveViewItem* candidate : view->items())
+        for (ArchiveViewItem* candidate : view->archiveItems())
             candidate->accept(&finder);
         item = finder.found;
     }

@@ -167,7 +167,7 @@ bool saveAcousticModelArchive(MainWindowAccess* mainWindow, const std::string& p
 
     bool result = writer.writeModelData(model, mainWindow->healthStatus());
     if (ArchiveDesignView* view = mainWindow->designView()) {
-        for (ArchiveViewItem* item : view->items())
+        for (ArchiveViewItem* item : view->archiveItems())
             item->accept(&writer);
         writer.writeViewData(*view);
     } else {

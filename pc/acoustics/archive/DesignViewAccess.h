@@ -75,9 +75,9 @@ public:
 
 // The design view's own state: what it shows of the Velmaric arrays, by array index.
 struct DesignViewState {
-    std::map<std::int32_t, std::vector<double>> moduleAims;
-    std::map<std::int32_t, std::vector<CellInfo>> cellInfo;
-    std::map<std::int32_t, std::vector<double>> moduleSeams;
+    MapArrayToDoubles moduleAims;
+    MapArrayToCellInfo cellInfo;
+    MapArrayToDoubles moduleSeams;
     GLModelInterface::MapArrayToSpeakerParams speakerParams;
 };
 
@@ -95,8 +95,8 @@ class ArchiveDesignView
 {
 public:
     virtual ~ArchiveDesignView() = default;
-    // In the view's order.
-    virtual std::vector<ArchiveViewItem*> items() const = 0;
+    // The view's items that carry archived state, in the view's order.
+    virtual std::vector<ArchiveViewItem*> archiveItems() const = 0;
     virtual DesignViewState viewState() const = 0;
     virtual void applyViewState(const DesignViewState& state) = 0;
 };

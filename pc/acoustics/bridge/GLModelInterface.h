@@ -126,4 +126,11 @@ private:
     PrivateImpl* const impl;
 };
 
+// What a build computed for the Velmaric arrays, by array number: one value per
+// module (aims or seams), and the records of the modules' cells.
+using MapArrayToDoubles = std::map<int, std::vector<double>>;
+using MapArrayToCellInfo = std::map<int, std::vector<CellInfo>>;
+
 Q_DECLARE_METATYPE(GLModelInterface::MapArrayToSpeakerParams)
+Q_DECLARE_METATYPE(MapArrayToDoubles)
+Q_DECLARE_METATYPE(MapArrayToCellInfo)

@@ -149,6 +149,10 @@ public:
     double splAt(double x, double y, double z, double frequency, int type, bool smooth);
     // The arrays and groups of this SPL model, each group followed by its columns.
     void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
+    // The plane the design view shows, which the items' cross sections follow; the
+    // top plane until the view sets one. Any thread.
+    ViewProjection viewPlane() const;
+    void setViewPlane(const ViewProjection& plane);
 
     // Array preparation for the engine (worker thread). True when at least one
     // preparation was made and the pass was neither interrupted nor refused; silent
@@ -292,6 +296,9 @@ private:
     // The GUI writes the two settings records while the worker reads them.
     mutable std::mutex recordsLock_;
     std::vector<AbstractLineArray*> arrays_;
+    // The GUI sets the plane while the items' loops read it.
+    mutable std::mutex viewPlaneLock_;
+    ViewProjection viewPlane_;
     std::map<SplCalcItem*, std::shared_ptr<SplCalcItemData>> itemRecords_;
     int timerId_ = 0;
     Mutex listenerLock_;

@@ -31,7 +31,9 @@ void SplCalcThread::addItem(SplCalcItem* item)
 
 void SplCalcThread::removeItem(SplCalcItem* item)
 {
-    if (calculatingItems) {
+    // A suspended thread has no timer to start a pass again, so its pass is left to
+    // finish rather than abandoned.
+    if (calculatingItems && !passive) {
         // The pass gives up at its next item and hands the lock back.
         restartRequested = true;
         restartTimer();
@@ -42,6 +44,18 @@ void SplCalcThread::removeItem(SplCalcItem* item)
     }
     if (item->owner_ == this)
         item->owner_ = nullptr;
+}
+
+ViewProjection SplCalcThread::viewPlane() const
+{
+    const std::lock_guard<std::mutex> lock(viewPlaneLock_);
+    return viewPlane_;
+}
+
+void SplCalcThread::setViewPlane(const ViewProjection& plane)
+{
+    const std::lock_guard<std::mutex> lock(viewPlaneLock_);
+    viewPlane_ = plane;
 }
 
 void SplCalcThread::takeItemsFrom(SplCalcThread& other)

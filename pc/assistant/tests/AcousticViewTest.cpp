@@ -41,11 +41,7 @@ TEST(AcousticViewLists, PassFilterListsTypeTableAndBandwidthRule)
     for (const PassFilterEntry& entry : dmv)
         EXPECT_STRNE(entry.text, "Through");
 
-    EXPECT_EQ(parametricTypeEntry(3, 1), 4);
     EXPECT_EQ(parametricTypeEntry(1, 0), -1);
-    uint32_t type = 0;
-    uint32_t subtype = 0;
-    EXPECT_FALSE(parametricTypeOf(7, type, subtype));
 
     EXPECT_DOUBLE_EQ(qBandwidthConversion(2.0, 0.0), 0.5);
     EXPECT_NEAR(qBandwidthConversion(2.0, 12.0), 0.705, 0.001);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace {
@@ -41,6 +42,19 @@ TEST(GeometricData, FewerCornersStayAsReadAndGiveTheOrigin)
     EXPECT_DOUBLE_EQ(geometry.weight, 4.5);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(geometry.corner(i), Point3D());
+}
+
+TEST(GeometricData, CornerExtentsSpanEachAxisAndNothingForOnePoint)
+{
+    const std::vector<Point3D> box{{-100, 50, 20}, {300, -50, -480}, {0, 0, 0}};
+    EXPECT_FLOAT_EQ(cornerExtentX(box), 400.0f);
+    EXPECT_FLOAT_EQ(cornerExtentY(box), 100.0f);
+    EXPECT_FLOAT_EQ(cornerExtentZ(box), 500.0f);
+    const std::vector<Point3D> one{{7, 8, 9}};
+    EXPECT_EQ(cornerExtentX(one), 0.0f);
+    EXPECT_EQ(cornerExtentZ(one), 0.0f);
+    // The two starting extremes differ by more than a float holds.
+    EXPECT_EQ(cornerExtentZ({}), -std::numeric_limits<float>::infinity());
 }
 
 TEST(HangModes, FlagsOrientationAndHoles)

@@ -87,6 +87,8 @@ public:
     bool hitTestWindow(int x, int y) override;
     bool hitTest(Line3D ray, Point3D* point, float* distance) override;
     CoverageRole coverageRole() const override { return role; }
+    PaintRole paintRole() const override { return paintAs; }
+    bool isDrawnInViewPlane() const override { return inViewPlane; }
 
     std::string name;
     std::vector<std::string>* log;
@@ -100,6 +102,8 @@ public:
     float hitDistance = 0.0f;
     Point3D hitPoint;
     CoverageRole role = NoCoverage;
+    PaintRole paintAs = PlainPaint;
+    bool inViewPlane = true;
     std::function<void(ProbeItem&)> draw;
 };
 

@@ -63,8 +63,13 @@ void HaverstrandDeviceConnection::run()
     // A character split across two reads is decoded once its last byte is in.
     std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForName("UTF-8")->makeDecoder());
 
+    // The state is posted from here rather than by a queued connection: the copy
+    // of the state that Qt makes for a queued signal it emits itself is made out of
+    // the thread sanitizer's sight, while a posted call's captures are made in ours.
     const auto stateLink =
-        connect(&socket, &QAbstractSocket::stateChanged, this, &HaverstrandDeviceConnection::onStateChanged);
+        connect(&socket, &QAbstractSocket::stateChanged, &socket, [this](QAbstractSocket::SocketState state) {
+            QMetaObject::invokeMethod(this, [this, state] { onStateChanged(state); }, Qt::QueuedConnection);
+        });
     const auto readLink = connect(&socket, &QIODevice::readyRead, &socket, [this, &socket, &decoder] {
         const QString text = decoder->toUnicode(socket.readAll());
         if (!text.isEmpty())

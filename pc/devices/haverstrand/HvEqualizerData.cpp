@@ -2,8 +2,8 @@
 
 namespace zok {
 
-HvEqualizerData::HvEqualizerData(const QString& label, int peqBands)
-    : ProcessorChannelNode(peqBands)
+HvEqualizerData::HvEqualizerData(const QString& label, int peqBands, int channelKey)
+    : ProcessorChannelNode(peqBands, channelKey)
     , label_(label)
 {
 }

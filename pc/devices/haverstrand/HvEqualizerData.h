@@ -8,7 +8,7 @@ namespace zok {
 class HvEqualizerData : public ProcessorChannelNode
 {
 public:
-    HvEqualizerData(const QString& label, int peqBands);
+    HvEqualizerData(const QString& label, int peqBands, int channelKey = InputChannelKind);
 
     std::string typeName() const override { return "Haverstrand Equalizer"; }
     ProcessorFamily channelFamily() const override { return ProcessorFamily::Haverstrand; }

@@ -332,7 +332,11 @@ std::function<void()> DanteDeviceSpecificsKestor::directLinkPost(const QString& 
     message.kind = KestorConnectionManagerMessage::SendBytes;
     message.deviceName = deviceName;
     message.bytes = QByteArray(reinterpret_cast<const char*>(bytes), length);
-    return [message] { emit KestorConnectionManager::instance()->postGUIMessage(message); };
+    return [message] {
+        // None once shut-down has begun: the bytes would have no link left.
+        if (KestorConnectionManager* manager = KestorConnectionManager::instance())
+            emit manager->postGUIMessage(message);
+    };
 }
 
 bool DanteDeviceSpecificsKestor::inputModeAndRouting(int& mode, int& routing)

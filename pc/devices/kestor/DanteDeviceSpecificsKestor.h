@@ -138,6 +138,9 @@ public:
     // Whole MANDOLIN messages from the direct link; a message the block cuts
     // off is kept for the next block.
     void handleVendorMessage(const quint8* bytes, int length) override;
+    // The direct link closed: the start of a message it cut off would
+    // otherwise swallow the next connection's first bytes.
+    void discardPartialMessage();
     // Meters come through these specifics rather than the Dante module.
     bool supportsMetering() override;
     bool firmwarePackageMatches(const QString& packagePath) override;
@@ -160,6 +163,8 @@ public:
     void keepAlive();
     int missedKeepAlives() const;
     void setMissedKeepAlives(int count);
+    // Set while an upgrade of the device runs; it holds the direct link open.
+    bool upgradeInProgress() const;
     // Reads the request's parameters into it: 0 done, 1 the device refused,
     // 2 no answer (always without a worker), -1 nothing to read.
     int readParameters(TargetParameterMap& request, DanteThreadItem* worker);

@@ -105,7 +105,8 @@ bool DanteDeviceSpecificsKestor::rebootInto(DanteThreadItem* worker, int kind)
         resolve.kind = KestorConnectionManagerMessage::ResolveAddress;
         resolve.deviceName = logName();
         resolve.linkLocalOnly = true;
-        emit KestorConnectionManager::instance()->postGUIMessage(resolve);
+        if (KestorConnectionManager* manager = KestorConnectionManager::instance())
+            emit manager->postGUIMessage(resolve);
     }
     return waitForRunningImage(worker, kind, seconds);
 }

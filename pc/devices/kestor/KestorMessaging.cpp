@@ -493,6 +493,16 @@ void DanteDeviceSpecificsKestor::handleVendorMessage(const quint8* bytes, int le
     priv->receive(bytes, length);
 }
 
+void DanteDeviceSpecificsKestor::discardPartialMessage()
+{
+    priv->pendingBytes.clear();
+}
+
+bool DanteDeviceSpecificsKestor::upgradeInProgress() const
+{
+    return priv->upgradeInProgress;
+}
+
 void DanteDeviceSpecificsKestor::handleDeviceControlReply(const quint8* bytes, int length)
 {
     priv->kitWaiters.deliver(bytes, length);

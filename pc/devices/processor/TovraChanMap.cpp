@@ -3,7 +3,7 @@
 namespace zok {
 
 TovraChanMap::TovraChanMap(int index, bool input, int peqBands)
-    : ProcessorChannelNode(peqBands)
+    : ProcessorChannelNode(peqBands, (index << 8) | (input ? InputChannelKind : OutputChannelKind))
     , index_(index)
     , input_(input)
 {

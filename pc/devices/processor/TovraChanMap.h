@@ -16,9 +16,15 @@ public:
     // One character: inputs are lettered from "A", outputs numbered from "1".
     QString channelLabel() const override;
 
+    // Set while factory DSP settings are loaded onto the channel: its equalizer is
+    // then theirs and is neither copied nor pasted.
+    bool isSablinkLoaded() const { return sablinkLoaded_; }
+    void setSablinkLoaded(bool loaded) { sablinkLoaded_ = loaded; }
+
 private:
     int index_;
     bool input_;
+    bool sablinkLoaded_ = false;
 };
 
 } // namespace zok

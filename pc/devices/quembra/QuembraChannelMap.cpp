@@ -2,8 +2,8 @@
 
 namespace zok {
 
-QuembraChannelMap::QuembraChannelMap(const QString& label, int peqBands)
-    : ProcessorChannelNode(peqBands)
+QuembraChannelMap::QuembraChannelMap(const QString& label, int peqBands, int channelKey)
+    : ProcessorChannelNode(peqBands, channelKey)
     , label_(label)
 {
 }

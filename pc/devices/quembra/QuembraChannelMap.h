@@ -8,7 +8,7 @@ namespace zok {
 class QuembraChannelMap : public ProcessorChannelNode
 {
 public:
-    QuembraChannelMap(const QString& label, int peqBands);
+    QuembraChannelMap(const QString& label, int peqBands, int channelKey = InputChannelKind);
 
     std::string typeName() const override { return "Processor Channel Map"; }
     ProcessorFamily channelFamily() const override { return ProcessorFamily::Quembra; }

@@ -1,6 +1,9 @@
 #include "devices/tarix/TarixManager.h"
 
+#include "devices/tarix/TarixDevice.h"
+#include "devices/tarix/TarixLibrary.h"
 #include "devices/tarix/WEXADiscoveryService.h"
+#include "devices/tarix/WexaIdentity.h"
 
 #include <mutex>
 
@@ -8,38 +11,70 @@ namespace zok {
 
 namespace {
 
-std::mutex tarixManagerMutex;
-TarixManager* tarixManagerInstance = nullptr;
+std::mutex instanceMutex;
+TarixManager* theInstance = nullptr;
+
+// A MAC that the neighbour lookup could not find reads as all zeros; devices without
+// one are told apart by their discovery names instead.
+QString keyOf(const TarixDeviceT* endpoint)
+{
+    const TarixConnection* connection = endpoint->connection();
+    if (!connection || connection->macAddress() == 0)
+        return connection ? connection->name() : QString();
+    return endpoint->macAddress().toUpper();
+}
 
 } // namespace
 
+void TarixManagerListener::deviceGoConnecting(TarixDevice*) {}
+void TarixManagerListener::deviceGoConnected(TarixDevice*) {}
+void TarixManagerListener::deviceGoDisconnecting(TarixDevice*) {}
+void TarixManagerListener::deviceGoDisconnected(TarixDevice*) {}
+
 TarixManager* TarixManager::instance()
 {
-    std::lock_guard<std::mutex> lock(tarixManagerMutex);
-    if (!tarixManagerInstance)
-        tarixManagerInstance = new TarixManager;
-    return tarixManagerInstance;
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (!theInstance)
+        theInstance = new TarixManager;
+    return theInstance;
 }
 
 TarixManager* TarixManager::existingInstance()
 {
-    std::lock_guard<std::mutex> lock(tarixManagerMutex);
-    return tarixManagerInstance;
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    return theInstance;
 }
 
 void TarixManager::deleteInstance()
 {
-    std::lock_guard<std::mutex> lock(tarixManagerMutex);
-    delete tarixManagerInstance;
-    tarixManagerInstance = nullptr;
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    delete theInstance;
+    theInstance = nullptr;
 }
 
 TarixManager::TarixManager()
 {
-    WEXADiscoveryService::instance();
+    initTarixLibrary();
+    WEXADiscoveryService* service = WEXADiscoveryService::instance();
+    connect(service, &WEXADiscoveryService::deviceAdded, this, &TarixManager::addDevice);
+    connect(service, &WEXADiscoveryService::deviceRemoved, this,
+            qOverload<TarixDeviceT*>(&TarixManager::removeDevice));
+    connect(&firmwareChecker, &TarixDeviceFirmwareChecker::deviceFirmwareOutOfDate, this,
+            &TarixManager::deviceFirmwareOutOfDate);
 }
 
-TarixManager::~TarixManager() = default;
+TarixManager::~TarixManager()
+{
+    DeviceMap devices;
+    {
+        QMutexLocker lock(&mutex);
+        devices.swap(deviceMap);
+    }
+    for (TarixDevice* device : qAsConst(devices)) {
+        disconnect(device, nullptr, this, nullptr);
+        delete device;
+    }
+}
 
 void TarixManager::addListener(TarixManagerListener* listener)
 {
@@ -52,20 +87,171 @@ void TarixManager::removeListener(TarixManagerListener* listener)
     listeners.removeAll(listener);
 }
 
+template <typename Call>
+void TarixManager::tellListeners(Call call)
+{
+    // A listener may remove itself or others during its call.
+    const QVector<TarixManagerListener*> current = listeners;
+    for (TarixManagerListener* listener : current) {
+        if (listeners.contains(listener))
+            call(listener);
+    }
+}
+
+TarixDevice* TarixManager::addDevice(TarixDeviceT* endpoint)
+{
+    if (!endpoint || !endpoint->connection() || !tarix::isSupportedModel(endpoint->connection()->identity().modelNumber))
+        return nullptr;
+    const QString key = keyOf(endpoint);
+    if (TarixDevice* existing = deviceMap.value(key)) {
+        if (existing->endpoint() == endpoint)
+            return existing;
+        // The device it replaces would otherwise live on unregistered.
+        removeByKey(key, nullptr);
+    }
+    auto* device = new TarixDevice(endpoint);
+    registerDevice(key, device);
+    return device;
+}
+
+void TarixManager::registerDevice(const QString& key, TarixDevice* device)
+{
+    firmwareChecker.watch(device);
+    deviceMap.insert(key, device);
+    connect(device, &TarixDevice::goConnecting, this, &TarixManager::deviceGoConnecting);
+    connect(device, &TarixDevice::goConnected, this, &TarixManager::deviceGoConnected);
+    connect(device, &TarixDevice::goDisconnecting, this, &TarixManager::deviceGoDisconnecting);
+    connect(device, &TarixDevice::goDisconnected, this, &TarixManager::deviceGoDisconnected);
+    connect(device, &TarixDevice::goChange, this, &TarixManager::deviceChanged);
+    connect(device, &QObject::destroyed, this, &TarixManager::deviceDestroyed);
+    tellListeners([device](TarixManagerListener* listener) { listener->deviceAdded(device); });
+}
+
+void TarixManager::tellRemoved(TarixDevice* device)
+{
+    tellListeners([device](TarixManagerListener* listener) { listener->deviceRemoved(device); });
+}
+
+TarixDevice* TarixManager::getDevice(const QString& mac)
+{
+    if (TarixDevice* device = deviceMap.value(mac.toUpper()))
+        return device;
+    return addDevice(WEXADiscoveryService::instance()->identifiedDeviceByMac(mac));
+}
+
+TarixDevice* TarixManager::findDeviceByName(const QString& name)
+{
+    for (TarixDevice* device : qAsConst(deviceMap)) {
+        if (device->discoveryName() == name)
+            return device;
+    }
+    return addDevice(WEXADiscoveryService::instance()->identifiedDevice(name));
+}
+
+void TarixManager::removeDevice(const QString& ident)
+{
+    // MAC keys are upper case; discovery names stand as they are.
+    removeByKey(deviceMap.contains(ident.toUpper()) ? ident.toUpper() : ident, nullptr);
+}
+
+void TarixManager::removeDevice(TarixDeviceT* endpoint)
+{
+    if (endpoint)
+        removeByKey(keyOf(endpoint), endpoint);
+}
+
+void TarixManager::removeByKey(const QString& key, const TarixDeviceT* endpoint)
+{
+    TarixDevice* device = nullptr;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = deviceMap.find(key);
+        // An endpoint that vanishes takes only its own device, not one that replaced it.
+        if (found == deviceMap.end() || (endpoint && found.value()->endpoint() != endpoint))
+            return;
+        device = found.value();
+        deviceMap.erase(found);
+    }
+    tellRemoved(device);
+    delete device;
+}
+
+void TarixManager::deviceDestroyed(QObject* object)
+{
+    TarixDevice* device = nullptr;
+    {
+        QMutexLocker lock(&mutex);
+        for (auto entry = deviceMap.begin(); entry != deviceMap.end(); ++entry) {
+            if (static_cast<QObject*>(entry.value()) == object) {
+                device = entry.value();
+                deviceMap.erase(entry);
+                break;
+            }
+        }
+    }
+    // Told without the lock, so that a listener may remove devices or shut down.
+    if (device)
+        tellRemoved(device);
+}
+
 void TarixManager::networkStarted()
 {
-    // Over a copy: a listener may leave while it is told.
-    const QVector<TarixManagerListener*> told = listeners;
-    for (TarixManagerListener* listener : told)
-        listener->started();
+    tellListeners([](TarixManagerListener* listener) { listener->started(); });
 }
 
 void TarixManager::shutdown()
 {
-    const QVector<TarixManagerListener*> told = listeners;
-    for (TarixManagerListener* listener : told)
-        listener->stopped();
+    tellListeners([](TarixManagerListener* listener) { listener->stopped(); });
     WEXADiscoveryService::instance()->stopDiscovery();
+    DeviceMap devices;
+    {
+        QMutexLocker lock(&mutex);
+        devices.swap(deviceMap);
+    }
+    for (TarixDevice* device : qAsConst(devices)) {
+        tellRemoved(device);
+        delete device;
+    }
+}
+
+void TarixManager::resetFirmwareCheck()
+{
+    firmwareChecker.reset();
+}
+
+void TarixManager::devicesUpdated()
+{
+    emit onlineDevicesUpdated();
+}
+
+void TarixManager::deviceChanged(TarixDevice* device)
+{
+    if (device)
+        tellListeners([device](TarixManagerListener* listener) { listener->deviceChanged(device); });
+}
+
+void TarixManager::deviceGoConnecting(TarixDevice* device)
+{
+    if (device)
+        tellListeners([device](TarixManagerListener* listener) { listener->deviceGoConnecting(device); });
+}
+
+void TarixManager::deviceGoConnected(TarixDevice* device)
+{
+    if (device)
+        tellListeners([device](TarixManagerListener* listener) { listener->deviceGoConnected(device); });
+}
+
+void TarixManager::deviceGoDisconnecting(TarixDevice* device)
+{
+    if (device)
+        tellListeners([device](TarixManagerListener* listener) { listener->deviceGoDisconnecting(device); });
+}
+
+void TarixManager::deviceGoDisconnected(TarixDevice* device)
+{
+    if (device)
+        tellListeners([device](TarixManagerListener* listener) { listener->deviceGoDisconnected(device); });
 }
 
 } // namespace zok

@@ -159,12 +159,9 @@ TEST_F(EqualizerPaste, ZoneAndProcessorPayloadsHoldPrivateCopies)
     EXPECT_EQ(channelPayload.equalizer().peqBandCount(), 6);
     EXPECT_TRUE(channelPayload.equalizer().isMuted());
     EXPECT_FLOAT_EQ(channelPayload.equalizer().peqGain(5), 2.5f);
-    for (int flag = 0; flag < ProcessorEqualizerMimeData::flagCount; ++flag)
-        EXPECT_FALSE(channelPayload.flag(flag));
-    channelPayload.setFlag(2, true);
-    channelPayload.setFlag(7, true);
-    EXPECT_TRUE(channelPayload.flag(2));
-    EXPECT_FALSE(channelPayload.flag(7));
+    for (bool flag : {channelPayload.sablinkLoaded, channelPayload.outputChannel, channelPayload.fromTovra,
+                      channelPayload.fromQuembra, channelPayload.fromHaverstrand})
+        EXPECT_FALSE(flag);
 }
 
 } // namespace

@@ -35,6 +35,18 @@ bool TextScanner::accept(QChar character, bool ignoreCase)
     return equal;
 }
 
+bool TextScanner::acceptText(const QString& expected, bool ignoreCase)
+{
+    const int start = pos;
+    for (const QChar character : expected) {
+        if (!accept(character, ignoreCase)) {
+            pos = start;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TextScanner::readInt(int& value)
 {
     const int start = pos;

@@ -14,6 +14,9 @@ public:
     // Moves past the character when it stands at the cursor; letters are compared in
     // lower case when ignoreCase is set. At the end of the text nothing is accepted.
     bool accept(QChar character, bool ignoreCase = false);
+    // Moves past the whole text when it stands at the cursor, letters compared as
+    // accept compares them; otherwise the cursor stays.
+    bool acceptText(const QString& expected, bool ignoreCase = false);
 
     // An optional "-" and one or more decimal digits. Without a digit, or when the
     // number does not fit a signed 32-bit integer, the cursor stays where it was.

@@ -40,6 +40,8 @@ void setColor(const QString& name, const QColor& colour);
 // table by the icon set, ":/images/" and the name (with ".png" unless it ends so)
 // for any other name, a resource path unchanged, and empty for an empty name.
 QString imagePath(const QString& name);
+// The icon of that image; none when the program does not carry the image, so that
+// a button shows its text instead of an empty face.
 QIcon icon(const QString& name);
 
 // The check-box image of that name in the size for the screen: 13 pixels below

@@ -1,5 +1,6 @@
 #include "shell/services/Theme.h"
 
+#include <QFile>
 #include <QMap>
 #include <utility>
 
@@ -80,7 +81,8 @@ QString imagePath(const QString& name)
 
 QIcon icon(const QString& name)
 {
-    return QIcon(imagePath(name));
+    const QString path = imagePath(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
 QString checkboxImagePath(const QString& name)

@@ -72,6 +72,9 @@ public:
     void deviceChanged(zok::DanteDevice*) override {}
     void started() override { record("tarix started"); }
     void stopped() override { record("tarix stopped"); }
+    void deviceAdded(zok::TarixDevice*) override {}
+    void deviceRemoved(zok::TarixDevice*) override {}
+    void deviceChanged(zok::TarixDevice*) override {}
     void devicesReset() override { record("quembra reset"); }
     void devicesRemoved() override { record("quembra removed"); }
 

@@ -142,7 +142,7 @@ public:
         position = std::make_unique<SplPositionItem>(model->venue()->splPosition());
     }
 
-    std::vector<ArchiveViewItem*> items() const override
+    std::vector<ArchiveViewItem*> archiveItems() const override
     {
         std::vector<ArchiveViewItem*> all;
         all.push_back(position.get());

@@ -29,14 +29,6 @@ bool isBound(const NetworkDanteDevice* device)
     return !device->name().empty();
 }
 
-void collectDevices(node::BaseNode* node, std::vector<NetworkDanteDevice*>& found)
-{
-    if (auto* device = dynamic_cast<NetworkDanteDevice*>(node))
-        found.push_back(device);
-    for (node::BaseNode* child : node->getChildren())
-        collectDevices(child, found);
-}
-
 void merge(ParameterQueue::TargetParameterMap& into, int group, int id, const Param& value)
 {
     // Assignment takes the limits along and sets the value through the
@@ -57,7 +49,7 @@ ParameterQueue::ParameterQueue(QObject* parent, Model* document, SonoplexisStatu
     if (document) {
         document->addListener(this);
         std::vector<NetworkDanteDevice*> devices;
-        collectDevices(document, devices);
+        node::findDescendants(*document, devices);
         for (NetworkDanteDevice* device : devices) {
             if (isBound(device))
                 createWorker(device);
@@ -242,7 +234,7 @@ void ParameterQueue::nodeChanged(const node::BaseNode::Notice& notice)
     if (auto* device = dynamic_cast<NetworkDanteDevice*>(notice.source))
         concerned.push_back(device);
     else if (notice.kind != node::BaseNode::Notice::Changed && notice.source)
-        collectDevices(notice.source, concerned);
+        node::findDescendants(*notice.source, concerned);
     const bool removal = notice.kind == node::BaseNode::Notice::Removed;
     for (NetworkDanteDevice* device : concerned) {
         if (isBound(device) && !removal) {

@@ -119,9 +119,9 @@ TEST_F(HaverstrandConnection, ASilentAmplifierGetsOneRedactedResendAndTheTextIsD
     for (int i = first; i < sim.allLines().size(); ++i) {
         const auto& line = sim.allLines().at(i);
         if (line.kind == QLatin1String("rx") && line.text == secret)
-            writes.append(line.ms);
+            writes.append(line.time);
         if (line.kind == QLatin1String("rx") && line.text == QLatin1String("GET ZONE-1.GAIN"))
-            next = line.ms;
+            next = line.time;
     }
     ASSERT_EQ(writes.size(), 2) << sim.printed();
     EXPECT_NEAR(double(writes[1] - writes[0]), 4000.0, 300.0);
@@ -174,7 +174,7 @@ TEST_F(HaverstrandConnection, AClosedSocketIsReopenedAfterFiveSecondsUntilStoppe
     const int reopened = sim.waitFor(QStringLiteral("accept"), QString(), 8000, at);
     ASSERT_GE(closed, 0);
     ASSERT_GE(reopened, 0) << sim.printed();
-    EXPECT_NEAR(double(sim.allLines().at(reopened).ms - sim.allLines().at(closed).ms), 5000.0, 600.0);
+    EXPECT_NEAR(double(sim.allLines().at(reopened).time - sim.allLines().at(closed).time), 5000.0, 600.0);
     EXPECT_TRUE(capture.lines.contains(QStringLiteral("Socket disconnected unexpectedly, trying to reconnect in 5s")));
     ASSERT_TRUE(testing::runEventLoopUntil([this] { return connection.isConnected(); }, 2000));
     EXPECT_NE(std::find(states.begin(), states.end(), QAbstractSocket::UnconnectedState), states.end());

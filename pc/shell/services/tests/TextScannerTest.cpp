@@ -19,6 +19,20 @@ TEST(TextScanner, AcceptMovesOnlyPastAMatchingCharacter)
     EXPECT_EQ(scanner.position(), 2);
 }
 
+TEST(TextScanner, AcceptTextMovesPastAllOfItOrStays)
+{
+    TextScanner scanner(":R2");
+    EXPECT_FALSE(scanner.acceptText(":r"));
+    EXPECT_EQ(scanner.position(), 0);
+    EXPECT_FALSE(scanner.acceptText(":R2x"));
+    EXPECT_EQ(scanner.position(), 0);
+    EXPECT_TRUE(scanner.acceptText(":r", true));
+    EXPECT_EQ(scanner.position(), 2);
+    EXPECT_TRUE(scanner.acceptText(""));
+    EXPECT_TRUE(scanner.acceptText("2"));
+    EXPECT_TRUE(scanner.atEnd());
+}
+
 TEST(TextScanner, ReadIntTakesASignAndDigitsOrNothing)
 {
     const struct {

@@ -1,6 +1,7 @@
 #include "shell/services/Theme.h"
 
 #include "core/ShellState.h"
+#include "resources/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,14 @@ TEST(Theme, ImagePathsFollowTheIconSet)
         EXPECT_EQ(theme::imagePath(row.name), row.dark) << row.name;
     }
     theme::darkIconSet = false;
+}
+
+TEST(Theme, AnImageTheProgramDoesNotCarryGivesNoIcon)
+{
+    initSonoplexisResources();
+    EXPECT_FALSE(theme::icon("back").isNull());
+    EXPECT_TRUE(theme::icon("zoom-in").isNull());
+    EXPECT_TRUE(theme::icon("").isNull());
 }
 
 TEST(Theme, CheckBoxImagesTakeTheLargeSizeFrom120Dpi)

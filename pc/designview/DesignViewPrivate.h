@@ -1,0 +1,116 @@
+#pragma once
+
+#include "designview/DesignView.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace zok {
+
+class DesignViewFOH;
+class LineArray;
+class LineArrayItem;
+class SplCalcItem;
+class Venue;
+
+// Orders view planes for the cache of scene extents: by kind, then position and angle.
+struct ViewPlaneOrder
+{
+    bool operator()(const ViewProjection& a, const ViewProjection& b) const
+    {
+        return std::tie(a.type, a.centreX, a.centreY, a.angle) < std::tie(b.type, b.centreX, b.centreY, b.angle);
+    }
+};
+
+// The design view's scene of items, its camera, and its hookup to the SPL
+// calculation thread whose progress it reports. The listener operations run on the
+// reporting thread; everything else on the GUI thread.
+class DesignView::PrivateImpl : public QObject, public SplCalcThread::ProgressListener
+{
+public:
+    PrivateImpl(DesignView* view, SplCalcThread* thread, Model* model);
+    ~PrivateImpl() override;
+
+    // Deletes every item and builds the scene of the document anew; null leaves an
+    // empty scene.
+    void setModel(Model* model);
+    // The arrays the current SPL model computes: its own list, or every array of the
+    // document when it lists none.
+    std::vector<LineArray*> splModelArrays() const;
+    std::vector<LineArrayItem*> splModelArrayItems() const;
+
+    void progress(float fraction, const std::string& message) override;
+    void calculationStarted() override;
+    void calculationFinished(bool ok) override;
+    void calculationError(const QString& message) override;
+    // Collects what the engine computed for the Velmaric arrays and signals it.
+    void finishModelBuild(bool success);
+    DesignViewState results() const;
+    void setResults(const DesignViewState& state);
+
+    void resetCamera();
+    QRectF sceneRect(const ViewProjection& plane);
+    QRectF viewRect(const ViewProjection& plane);
+    // One step of 1.1 about the last mouse position.
+    void zoomStep(bool in);
+    // The zoom of an orthographic plane or mode: side and slice share one.
+    float& planeZoom(int planeKind);
+    float& modeZoom(int mode);
+
+    DesignView* const view;
+    Model* model = nullptr;
+    Venue* venue = nullptr;
+    DesignViewFOH* fohItem = nullptr;
+    SplCalcThread* thread = nullptr;
+    // The display node's values the scene was built with.
+    int cachedFrequencyIndex = 0;
+    int cachedBandType = 0;
+    // Between a left-button press and its release; the scene extent stays as it is.
+    bool leftButtonHeld = false;
+
+    Point3D freeCentre;
+    float freeRoll = 0.0f;
+    float freeElevation = 0.0f;
+    float freeAzimuth = 0.0f;
+    float freeZoom = 0.0f;
+    float topZoom = 1.0f;
+    float sideZoom = 1.0f;
+    float frontZoom = 1.0f;
+    float lastMouseX = 0.0f;
+    float lastMouseY = 0.0f;
+    Point3D topPosition;
+    Point3D sidePosition;
+    Point3D frontPosition;
+    std::map<ViewProjection, QRectF, ViewPlaneOrder> sceneRects;
+
+private:
+    // The items of the document, in the order the draw order and picking expect.
+    void buildScene();
+    // Adds the item to the view and registers it with the thread when it computes SPL.
+    template <class Item, class... Arguments>
+    Item* place(Arguments&&... arguments);
+    // Takes the item out of the thread without waiting for a running pass.
+    void leaveThread(SplCalcItem* item);
+
+    // The build's task, open from the first report of a build to its last; its id in
+    // the status bar is 0 while the view has none.
+    std::atomic<bool> taskOpen_{false};
+    std::atomic<unsigned> progressTask_{0};
+    // Set once the end of the present build was collected; a report that ends a
+    // build without one having started collects nothing.
+    std::atomic<bool> buildEndHandled_{true};
+    mutable std::mutex resultsLock_;
+    DesignViewState results_;
+};
+
+// The thread's cross sections follow this plane for the view mode.
+ViewProjection calculationPlaneForMode(int mode);
+
+} // namespace zok

@@ -1,0 +1,107 @@
+#include "designview/DesignViewPrivate.h"
+
+#include "designview/DesignViewAxes.h"
+#include "designview/DesignViewFOH.h"
+#include "designview/DesignViewGrid.h"
+
+#include "acoustics/ModelQueries.h"
+#include "acoustics/calc/SplCalcItem.h"
+#include "model/LineArray.h"
+#include "model/Model.h"
+#include "model/SplDisplayNode.h"
+#include "model/Venue.h"
+
+#include <utility>
+
+namespace zok {
+
+DesignView::PrivateImpl::PrivateImpl(DesignView* view, SplCalcThread* thread, Model* model) : view(view)
+{
+    resetCamera();
+    setModel(model);
+    this->thread = thread;
+    if (thread)
+        thread->addProgressListener(this);
+}
+
+DesignView::PrivateImpl::~PrivateImpl()
+{
+    if (thread)
+        thread->removeProgressListener(this);
+    setModel(nullptr);
+}
+
+template <class Item, class... Arguments>
+Item* DesignView::PrivateImpl::place(Arguments&&... arguments)
+{
+    auto* item = new Item(std::forward<Arguments>(arguments)...);
+    view->addItem(item);
+    if (auto* calculated = dynamic_cast<SplCalcItem*>(static_cast<DesignViewItem*>(item)); calculated && thread)
+        thread->addItem(calculated);
+    return item;
+}
+
+void DesignView::PrivateImpl::leaveThread(SplCalcItem* item)
+{
+    if (thread)
+        thread->removeItem(item);
+}
+
+void DesignView::PrivateImpl::setModel(Model* newModel)
+{
+    view->resetCamera();
+    resetCamera();
+    model = nullptr;
+    venue = nullptr;
+    for (DesignViewItem* item : view->items())
+        if (auto* calculated = dynamic_cast<SplCalcItem*>(item))
+            leaveThread(calculated);
+    view->clearItems();
+    fohItem = nullptr;
+    model = newModel;
+    if (model) {
+        venue = model->venue();
+        cachedFrequencyIndex = venue->displayNode()->frequencyIndex();
+        cachedBandType = venue->displayNode()->bandType();
+        buildScene();
+    }
+    view->update();
+}
+
+// The items go into the view in this order, which the paint sort keeps among equals
+// and picking takes as its tie-break: the grid, the axes, the surface intersections,
+// the SPL legend, the SPL position marker, the SPL map, the front of house, then
+// per microphone its item and dragger, per mesh its item and dragger, the surfaces,
+// the drawings whose image loaded, and last the arrays of the document in its order,
+// each with its dragger, trims, coverages and modules.
+void DesignView::PrivateImpl::buildScene()
+{
+    place<DesignViewGrid>(view, venue);
+    place<DesignViewAxes>(view, venue);
+    fohItem = place<DesignViewFOH>(view, venue);
+}
+
+std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const
+{
+    if (!model)
+        return {};
+    if (!thread || thread->arrays().empty())
+        return findLineArrays(model);
+    std::vector<AbstractLineArray*> listed;
+    collectArraysAndGroups(thread->arrays(), listed);
+    std::vector<LineArray*> arrays;
+    for (AbstractLineArray* array : listed)
+        if (auto* line = dynamic_cast<LineArray*>(array))
+            arrays.push_back(line);
+    return arrays;
+}
+
+std::vector<LineArrayItem*> DesignView::PrivateImpl::splModelArrayItems() const
+{
+    std::vector<LineArrayItem*> modules;
+    for (const LineArray* array : splModelArrays())
+        modules.insert(modules.end(), array->items().begin(), array->items().end());
+    return modules;
+}
+
+} // namespace zok

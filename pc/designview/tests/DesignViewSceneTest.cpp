@@ -1,0 +1,100 @@
+#include "DesignViewFixture.h"
+#include "DesignViewTestSupport.h"
+
+#include "acoustics/calc/SplCalcItem.h"
+#include "designview/DesignViewAxes.h"
+#include "designview/DesignViewFOH.h"
+#include "designview/DesignViewGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace zok::testing {
+namespace {
+
+// An item of the view whose SPL a calculation thread computes.
+class CalculatedProbe : public ProbeItem, public SplCalcItem
+{
+public:
+    explicit CalculatedProbe(AbstractDesignView* view)
+        : ProbeItem(view, "calculated", nullptr), SplCalcItem(orderSurface)
+    {
+    }
+    ~CalculatedProbe() override { unregister(); }
+    void invalidate() override {}
+    bool getSplRange(float&, float&) override { return false; }
+    void applyResults() override {}
+};
+
+class DesignViewScene : public DesignViewTest
+{
+protected:
+    // Two calculated items registered with the view's thread while it calculates;
+    // registering itself asks the thread for nothing.
+    std::vector<CalculatedProbe*> calculating()
+    {
+        std::vector<CalculatedProbe*> probes;
+        thread->buildingModel = true;
+        for (int i = 0; i < 2; ++i) {
+            probes.push_back(new CalculatedProbe(view));
+            view->addItem(probes.back());
+            thread->addItem(probes.back());
+        }
+        thread->buildingModel = false;
+        thread->calculatingItems = true;
+        return probes;
+    }
+};
+
+TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshScene)
+{
+    openVenue();
+    const std::vector<DesignViewItem*> first = view->items();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(typeid(*first[0]), typeid(DesignViewGrid));
+    EXPECT_EQ(typeid(*first[1]), typeid(DesignViewAxes));
+    EXPECT_EQ(typeid(*first[2]), typeid(DesignViewFOH));
+
+    view->setViewMode(ViewMode::Free);
+    view->zoomIn();
+    Model other;
+    view->setModel(&other);
+    EXPECT_EQ(view->items().size(), 3u);
+    EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
+    view->setModel(nullptr);
+    EXPECT_TRUE(view->items().empty());
+    EXPECT_EQ(view->document(), nullptr);
+}
+
+TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTimer)
+{
+    thread = std::make_unique<SplCalcThread>(nullptr, false, nullptr);
+    makeWindow();
+    view->setModel(model.get());
+    const std::vector<CalculatedProbe*> probes = calculating();
+    ASSERT_FALSE(thread->restartRequested);
+    ASSERT_FALSE(thread->timerActive());
+
+    view->setModel(model.get());
+    EXPECT_TRUE(thread->restartRequested);
+    EXPECT_TRUE(thread->timerActive());
+    EXPECT_TRUE(thread->items().empty());
+    thread->calculatingItems = false;
+}
+
+TEST_F(DesignViewScene, ARebuildOnASuspendedThreadOnlyTakesTheItemsOut)
+{
+    makeWindow();
+    view->setModel(model.get());
+    const std::vector<CalculatedProbe*> probes = calculating();
+    EXPECT_EQ(probes[0]->owner(), thread.get());
+    view->setModel(nullptr);
+    EXPECT_FALSE(thread->restartRequested);
+    EXPECT_FALSE(thread->timerActive());
+    EXPECT_TRUE(thread->items().empty());
+    thread->calculatingItems = false;
+}
+
+} // namespace
+} // namespace zok::testing
