@@ -225,6 +225,12 @@ TEST_F(NetworkWindow, ConnectAndDisconnectDriveTheLayersInOrder)
     EXPECT_EQ(device->name(), sim::SimNetwork::deviceName);
     EXPECT_FALSE(action(*window, "actionConnect")->isEnabled());
     EXPECT_TRUE(action(*window, "actionDisconnect")->isEnabled());
+    // On the network, but the design binds no arrays: neither indicator shows.
+    runEventLoopFor(20);
+    EXPECT_TRUE(window->findChild<NetworkSyncStatus*>(QStringLiteral("networkSyncStatus"))->isNetworkRunning());
+    EXPECT_FALSE(window->findChild<NetworkSyncStatus*>(QStringLiteral("networkSyncStatus"))->isVisible());
+    EXPECT_TRUE(window->findChild<NetworkHealthStatus*>(QStringLiteral("networkHealthStatus"))->state().networkRunning);
+    EXPECT_FALSE(window->findChild<NetworkHealthStatus*>(QStringLiteral("networkHealthStatus"))->isVisible());
 
     layers.events.clear();
     window->networkDisconnect();

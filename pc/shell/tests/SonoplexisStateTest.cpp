@@ -232,6 +232,14 @@ TEST_F(WindowState, TheRefreshFollowsTheDesignsBoundArraysProcessorsAndSelection
     EXPECT_FALSE(enabled("actionExport_EASE_File"));
     selection->select(nullptr, false);
 
+    // A notice of the venue checks the action of its detection method.
+    document.venue()->setVenueDetection(zok::Wide);
+    document.venue()->notifyChanged(false, false);
+    EXPECT_TRUE(action(*window, "actionVenueDetectionWide")->isChecked());
+    document.venue()->setVenueDetection(zok::Narrow);
+    document.notifyChanged(false, false);
+    EXPECT_TRUE(action(*window, "actionVenueDetectionNarrow")->isChecked());
+
     // Notices only ask for the refresh; the burst is refreshed once, later.
     document.removeArray(dmv);
     for (int i = 0; i < 50; ++i)
