@@ -10,6 +10,7 @@
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/kestor/KestorConnectionManager.h"
 #include "devices/quembra/QuembraManager.h"
+#include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "model/LineArray.h"
@@ -112,6 +113,7 @@ void Sonoplexis::networkConnect()
     // in internal mode the manager builds its simulated devices.
     if (zok::DanteManager* dante = zok::DanteManager::instance())
         dante->connectNetwork();
+    zok::OnlineDeviceManager::instance();
     zok::TarixManager* tarix = zok::TarixManager::instance();
     zok::WEXADiscoveryService::instance()->startDiscovery();
     tarix->networkStarted();
@@ -284,6 +286,7 @@ void Sonoplexis::networkExportKVQDiagnostics()
 {
     if (!model)
         return;
+    zok::OnlineDeviceManager::instance();
     zok::TarixManager::instance();
     if (!zok::WEXADiscoveryService::instance()->isRunning()) {
         showMessageBox(QMessageBox::Warning, tr("Export KVQ Debug Info"),
