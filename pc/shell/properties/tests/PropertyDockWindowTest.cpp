@@ -19,6 +19,7 @@
 #include "shell/properties/tests/PropertyEditorFixture.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
+#include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ protected:
     void SetUp() override
     {
         WorkspaceSettings::instance()->settings->clear();
+        rememberEarlierStart();
         DefinitionLibrary::deleteInstance();
         // Message boxes the first start may raise are answered.
         QObject::connect(&answerer, &QTimer::timeout, [] {
