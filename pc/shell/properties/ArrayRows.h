@@ -16,6 +16,16 @@ inline constexpr zok::ViewProjection sideViewProjection{1, 0.0f, 0.0f, 0.0f};
     Q_PROPERTY(QString suffix READ lengthSuffix) \
     Q_PROPERTY(int decimals READ oneDecimal CONSTANT)
 
+// The heights the coverage runs between, set by hand while the reader of that name
+// says so.
+#define VIEW_MODEL_COVERAGE_HEIGHT_ROWS(enabledReader) \
+    Q_PROPERTY(double Start_Z READ startZ WRITE setStartZ USER true) \
+    VIEW_MODEL_LENGTH_ATTRIBUTES \
+    Q_PROPERTY(bool enabled READ enabledReader) \
+    Q_PROPERTY(double End_Z READ endZ WRITE setEndZ USER true) \
+    VIEW_MODEL_LENGTH_ATTRIBUTES \
+    Q_PROPERTY(bool enabled READ enabledReader)
+
 // A length that is never negative.
 #define VIEW_MODEL_NOT_NEGATIVE Q_PROPERTY(double minimum READ zero CONSTANT)
 

@@ -68,12 +68,7 @@ class LineArrayGroupViewModelObject : public AbstractViewModelObject, public Arr
     Q_PROPERTY(bool Override_Z_Bounds READ overrideZBounds WRITE setOverrideZBounds USER true)
     Q_PROPERTY(bool enabled READ isCoverageEditable)
     Q_PROPERTY(ChildCount 2 READ marker CONSTANT)
-    Q_PROPERTY(double Start_Z READ startZ WRITE setStartZ USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(bool enabled READ isCoverageHeightsEditable)
-    Q_PROPERTY(double End_Z READ endZ WRITE setEndZ USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(bool enabled READ isCoverageHeightsEditable)
+    VIEW_MODEL_COVERAGE_HEIGHT_ROWS(isCoverageHeightsEditable)
     Q_PROPERTY(double Positive_Horizontal_Coverage READ positiveHorizontal WRITE setPositiveHorizontal USER true)
     VIEW_MODEL_ANGLE_ATTRIBUTES
     Q_PROPERTY(bool enabled READ isCoverageEditable)

@@ -140,12 +140,7 @@ class LineArrayViewModelObject : public AbstractViewModelObject, public ArrayRow
     Q_PROPERTY(bool visible READ isOverrideZShown)
     Q_PROPERTY(bool enabled READ isCoverageEditable)
     Q_PROPERTY(ChildCount 2 READ marker CONSTANT)
-    Q_PROPERTY(double Start_Z READ startZ WRITE setStartZ USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(bool enabled READ isCoverageHeightsEditable)
-    Q_PROPERTY(double End_Z READ endZ WRITE setEndZ USER true)
-    VIEW_MODEL_LENGTH_ATTRIBUTES
-    Q_PROPERTY(bool enabled READ isCoverageHeightsEditable)
+    VIEW_MODEL_COVERAGE_HEIGHT_ROWS(isCoverageHeightsEditable)
     Q_PROPERTY(double Horizontal_Coverage READ horizontalCoverage WRITE setHorizontalCoverage USER true)
     VIEW_MODEL_ANGLE_ATTRIBUTES
     Q_PROPERTY(bool visible READ isHorizontalCoverageShown)
