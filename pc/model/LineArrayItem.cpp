@@ -275,6 +275,12 @@ void LineArrayItem::setSplayIndex(int index)
     notifyChanged(false, true);
 }
 
+void LineArrayItem::setConnectionOffset(double phi, double ro)
+{
+    selected_.phi = phi;
+    selected_.ro = ro;
+}
+
 void LineArrayItem::setSplayIndexKeepingNext(int index)
 {
     const double rotation = selected_.rotation;
