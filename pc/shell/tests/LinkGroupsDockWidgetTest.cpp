@@ -16,6 +16,7 @@
 #include "shell/LinkGroupItems.h"
 
 #include <QDockWidget>
+#include <QDrag>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -261,6 +262,34 @@ TEST_F(LinkGroupsDock, AMemberDroppedOnAnotherGroupMovesAndTakesItsSettings)
     ASSERT_EQ(tree().topLevelItemCount(), 3);
     EXPECT_EQ(row(0)->childCount(), 1);
     EXPECT_EQ(row(1)->childCount(), 3);
+}
+
+// The offscreen platform ends a drag at once, so only its start is seen here; the
+// drop is driven with events above.
+TEST_F(LinkGroupsDock, PressingAndMovingAMemberRowStartsADragOfThatMemberOnly)
+{
+    QWidget* viewport = tree().viewport();
+    auto press = [viewport](const QPoint& at, int distance) {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        const QPoint to = at + QPoint(0, distance);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        QDrag* drag = viewport->parentWidget()->findChild<QDrag*>();
+        const auto* data = drag ? dynamic_cast<const LinkGroupMimeData*>(drag->mimeData()) : nullptr;
+        std::pair<LinkGroup*, node::BaseNode*> dragged{data ? data->group : nullptr, data ? data->node : nullptr};
+        if (drag)
+            EXPECT_EQ(drag->supportedActions(), Qt::MoveAction);
+        delete drag;
+        return dragged;
+    };
+    const int far = QApplication::startDragDistance();
+    using Dragged = std::pair<LinkGroup*, node::BaseNode*>;
+    EXPECT_EQ(press(centre(member(0, 1)), far), Dragged(group(0), equalizers["Right"]));
+    EXPECT_EQ(press(centre(member(0, 1)), far - 1), Dragged());
+    EXPECT_EQ(press(centre(row(1)), far), Dragged());
+    EXPECT_EQ(memberships().front(), (std::vector<node::BaseNode*>{equalizers["Left"], equalizers["Right"]}));
 }
 
 TEST_F(LinkGroupsDock, DropsOnNoOtherGroupOrFromOutsideOrThatTheGroupRefusesChangeNothing)
