@@ -339,6 +339,10 @@ TEST_F(LinkGroupsDock, DeleteRemovesTheMemberOrTheWholeGroupWithItsRows)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tree().topLevelItemCount(), 2);
     EXPECT_EQ(tree().viewport()->findChildren<EqualizerView*>().size(), 2);
+
+    // A member that leaves the document takes its group of one with it, and the row.
+    model.removeArray(static_cast<AbstractLineArray*>(equalizers["Side"]->node::BaseNode::parent()));
+    EXPECT_EQ(texts(0), (QStringList{"3: Amps"}));
 }
 
 TEST_F(LinkGroupsDock, TheContextMenuOfAGroupRowRemovesTheGroup)
