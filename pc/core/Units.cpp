@@ -149,6 +149,11 @@ float toDisplayTemperature(float celsius)
     return convertForDisplay(celsius, UnitCode::Celsius, displayUnit(QuantityKind::Temperature));
 }
 
+float fromDisplayTemperature(float value)
+{
+    return convertForDisplay(value, displayUnit(QuantityKind::Temperature), UnitCode::Celsius);
+}
+
 float normalizeAngle(float radians)
 {
     const float period = float(twoPi);

@@ -41,6 +41,7 @@ float toDisplayAngle(float radians);
 // angles typed by the user compare equal to the ones the program computes.
 float fromDisplayAngle(float degrees);
 float toDisplayTemperature(float celsius);
+float fromDisplayTemperature(float value);
 
 // The angle wrapped into [0, 2 pi).
 float normalizeAngle(float radians);

@@ -4,6 +4,8 @@
 #include "model/LineArray.h"
 #include "model/Surface.h"
 
+#include <cmath>
+
 namespace zok {
 
 namespace {
@@ -105,6 +107,22 @@ void Mesh::setRotation(const Point3D& rotation)
     if (rotation == rotation_)
         return;
     rotation_ = rotation;
+    notifyChanged(true, false);
+}
+
+void Mesh::setName(const QString& name)
+{
+    if (name == name_)
+        return;
+    name_ = name;
+    notifyChanged(true, false);
+}
+
+void Mesh::setScale(float scale)
+{
+    if (!std::isfinite(scale) || scale == scale_)
+        return;
+    scale_ = scale;
     notifyChanged(true, false);
 }
 

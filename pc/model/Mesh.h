@@ -25,6 +25,8 @@ public:
     void nodeChanged(const Notice& notice) override;
 
     QString name() const { return name_; }
+    // Renaming makes no undo step.
+    void setName(const QString& name);
     QString path() const { return path_; }
     Point3D position() const { return position_; }
     // Each coordinate limited to the venue's box, a point that is no number refused;
@@ -35,6 +37,9 @@ public:
     // Turning a mesh makes no undo step.
     void setRotation(const Point3D& rotation);
     float scale() const { return scale_; }
+    // Taken as given, zero and below included, unless it is no number; no undo
+    // step.
+    void setScale(float scale);
     node::BaseNode* lockNode() const { return lockNode_; }
     void setLockNode(node::BaseNode* node);
     void updateLockOffset();

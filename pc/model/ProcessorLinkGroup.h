@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/LinkGroup.h"
-#include "model/ParamChangeListener.h"
+#include "devices/processor/services/ParamChangeListener.h"
 
 namespace zok {
 

@@ -28,6 +28,8 @@ SpotMeasure::~SpotMeasure()
         lockNode_ = nullptr;
         notifyChanged(true, false);
     }
+    // The selection and the views drop a point they show only when they hear it go.
+    notifyRemoved();
 }
 
 std::string SpotMeasure::typeName() const

@@ -262,9 +262,8 @@ void Venue::removeSpotMeasure(SpotMeasure* spotMeasure)
     if (found == spotMeasures_.end())
         return;
     spotMeasures_.erase(found);
-    // Announced while it still lives, so that a selection or a view holding it lets
-    // go before it is gone.
-    spotMeasure->notifyRemoved();
+    // Its destructor announces the removal, so that a selection or a view holding it
+    // lets go before it is gone.
     delete spotMeasure;
 }
 
@@ -291,6 +290,11 @@ void Venue::setDistanceToFOH(float distance)
 void Venue::setFohX(float x)
 {
     setFohPosition({x, fohOffset_.y, fohOffset_.z});
+}
+
+void Venue::setFohY(float y)
+{
+    setFohPosition({fohOffset_.x, y, fohOffset_.z});
 }
 
 void Venue::setFohPosition(const Point3D& point)

@@ -97,11 +97,12 @@ public:
     const FohPlacement& fohPlacement() const { return foh_; }
     // The design view brings the desk up to date before it draws it.
     FohPlacement& fohPlacement() { return foh_; }
-    // Moves the front of house to x, keeping its y and height, or to a point, which
-    // is first brought onto the front-of-house surface's plane; the desk stays on
-    // the surface. Both send a quiet notice, and only when the desk moved; a point
-    // that is no number is ignored.
+    // Moves the front of house to x or y, keeping the other and the height, or to a
+    // point, which is first brought onto the front-of-house surface's plane; the
+    // desk stays on the surface. Each sends a quiet notice, and only when the desk
+    // moved; a point that is no number is ignored.
     void setFohX(float x);
+    void setFohY(float y);
     void setFohPosition(const Point3D& point);
 
     // Clamped to 0 ... 100000 mm; locked surfaces and legacy segments keep theirs.

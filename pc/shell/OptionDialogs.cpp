@@ -1,5 +1,6 @@
 #include "shell/OptionDialogs.h"
 
+#include "core/Units.h"
 #include "core/WorkspaceSettings.h"
 #include "model/Venue.h"
 
@@ -11,16 +12,6 @@ namespace {
 // Document limits, in degrees Celsius and percent.
 constexpr double minimumCelsius = 0.0;
 constexpr double maximumCelsius = 50.0;
-
-double toDisplayTemperature(double celsius)
-{
-    return isMetric() ? celsius : celsius * 9.0 / 5.0 + 32.0;
-}
-
-double fromDisplayTemperature(double shown)
-{
-    return isMetric() ? shown : (shown - 32.0) * 5.0 / 9.0;
-}
 
 } // namespace
 
@@ -55,7 +46,7 @@ void TempAndHumidityDialog::saveTempHumiditySettings()
 {
     if (!venue || !doubleSpinBoxTemp || !doubleSpinBoxHumidity)
         return;
-    venue->setTemperature(float(fromDisplayTemperature(doubleSpinBoxTemp->value())));
+    venue->setTemperature(fromDisplayTemperature(float(doubleSpinBoxTemp->value())));
     venue->setHumidity(float(doubleSpinBoxHumidity->value()));
     venue->notifyChanged(false, true);
     venue = nullptr;

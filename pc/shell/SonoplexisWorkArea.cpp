@@ -9,8 +9,8 @@
 #include "results/SplCalcThreadDockWidget.h"
 #include "shell/DockWidgetTitle.h"
 #include "shell/NetworkIndicators.h"
-#include "shell/PropertyEditor.h"
 #include "shell/SonoplexisWindowUpdater.h"
+#include "shell/properties/PropertyEditor.h"
 #include "shell/services/SonoplexisStatusBar.h"
 #include "shell/services/Theme.h"
 

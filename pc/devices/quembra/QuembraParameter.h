@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ParamChangeListener.h"
+#include "devices/processor/services/ParamChangeListener.h"
 
 #include <QString>
 #include <QVariant>

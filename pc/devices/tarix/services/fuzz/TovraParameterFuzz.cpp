@@ -1,10 +1,12 @@
 // The parameter definitions of a Tarix device, as a definition package's network
 // data names them: UTF-8 text. What a load gives is walked as the device layer
-// walks it.
+// walks it, and made into the device record the processor model copies from.
 
+#include "devices/tarix/OnlineDeviceRecord.h"
 #include "devices/tarix/services/TovraParameterXML.h"
 
 #include <QLoggingCategory>
+
 
 #include <cstdlib>
 
@@ -27,6 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const zok::TarixSegmentDef& segment : parameters.segments()) {
         for (const zok::TarixChannelDef& channel : segment.channels)
             parameters.findChannel(channel.name, segment.name);
+    }
+    zok::OnlineDeviceRecord record;
+    if (!record.build(parameters))
+        std::abort();
+    for (const auto& [id, parameter] : record.params()) {
+        // No definition may make a block longer than a frame can carry.
+        if (parameter.bytes().size() > 0xFFFF)
+            std::abort();
+        parameter.valueText();
+        parameter.enumText();
+        // Not the element itself: JUCE pools every element name for the life of the
+        // process, and millions of inputs would fill the pool.
+        parameter.xmlTag();
     }
     return 0;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "../link/SimTarixProcess.h"
+#include "core/WorkspaceSettings.h"
 #include "devices/tarix/OnlineDeviceListener.h"
+#include "devices/tarix/WEXADiscoveryService.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zok::testing {
 
@@ -75,6 +81,26 @@ inline QString setParamFrameHex(int object, int methodIndex, int dataType, quint
     frame.append(QByteArray::fromHex("00007f0000017f000002"));
     frame.append(char(message.size())).append('\0');
     return QString::fromLatin1((frame + message).toHex());
+}
+
+// Starts discovery towards the simulated amplifiers and waits until every one of the
+// names is identified.
+inline void discoverAmps(SimTarixProcess& sim, const QStringList& names)
+{
+    ASSERT_TRUE(sim.started()) << sim.printed().join('\n').toStdString();
+    QSettings* settings = WorkspaceSettings::instance()->settings;
+    settings->setValue("wexa/group", "127.0.0.2");
+    settings->setValue("wexa/port", sim.discoveryPort());
+    settings->setValue("wexa/interfaces", "127.0.0.1");
+    WEXADiscoveryService* service = WEXADiscoveryService::instance();
+    service->startDiscovery();
+    service->tick();
+    ASSERT_TRUE(sim.waitFor(
+        [&] {
+            return std::all_of(names.begin(), names.end(),
+                               [&](const QString& name) { return service->identifiedDevice(name) != nullptr; });
+        },
+        10000));
 }
 
 // Writes what it hears into a log shared with the test.

@@ -19,6 +19,7 @@ namespace {
 
 using namespace zok;
 using zok::testing::SimTarixProcess;
+using zok::testing::discoverAmps;
 
 const QString macA = QStringLiteral("00:1D:C1:0A:0B:02");
 const QString macB = QStringLiteral("00:1D:C1:0A:0B:03");
@@ -62,24 +63,6 @@ protected:
         win::setNeighbourTable(nullptr);
     }
 
-    // Starts discovery and waits until every amplifier is identified.
-    void discover(SimTarixProcess& sim, const QStringList& names)
-    {
-        ASSERT_TRUE(sim.started()) << sim.printed().join('\n').toStdString();
-        QSettings* settings = WorkspaceSettings::instance()->settings;
-        settings->setValue("wexa/group", "127.0.0.2");
-        settings->setValue("wexa/port", sim.discoveryPort());
-        settings->setValue("wexa/interfaces", "127.0.0.1");
-        WEXADiscoveryService* service = WEXADiscoveryService::instance();
-        service->startDiscovery();
-        service->tick();
-        ASSERT_TRUE(sim.waitFor(
-            [&] {
-                return std::all_of(names.begin(), names.end(),
-                                   [&](const QString& name) { return service->identifiedDevice(name) != nullptr; });
-            },
-            10000));
-    }
 
     TarixManager* makeManager()
     {
@@ -107,7 +90,7 @@ TEST_F(TarixManagerOnNetwork, ManagedModelsBecomeDevicesKeyedByTheirMac)
                          "address=127.0.0.5;name=Z1;model=3549;firmware=1638",
                          "address=127.0.0.6;name=Z2;model=3550;firmware=1600"});
     makeManager();
-    discover(sim, {"A", "Other", "Z1", "Z2"});
+    discoverAmps(sim, {"A", "Other", "Z1", "Z2"});
     ASSERT_TRUE(sim.waitFor([&] { return recorder.log.size() == 3; }));
     recorder.log.sort();
     EXPECT_EQ(recorder.log, (QStringList{"added A", "added Z1", "added Z2"}));
@@ -139,7 +122,7 @@ TEST_F(TarixManagerOnNetwork, DevicesAreMadeOnDemandAndAnnounced)
 {
     SimTarixProcess sim({"address=127.0.0.2;name=A;model=3547;firmware=1638",
                          "address=127.0.0.3;name=B;model=3549;firmware=1638"});
-    discover(sim, {"A", "B"});
+    discoverAmps(sim, {"A", "B"});
     // Made after discovery announced them: only asking makes the devices.
     makeManager();
     EXPECT_TRUE(manager->devices().isEmpty());
@@ -161,7 +144,7 @@ TEST_F(TarixManagerOnNetwork, OldFirmwareIsReportedOnceUntilTheCheckIsReset)
                          "address=127.0.0.4;name=Old3;model=3549;firmware=1443",
                          "address=127.0.0.5;name=Current;model=3549;firmware=1444",
                          "address=127.0.0.6;name=Unmanaged;model=3548;firmware=1"});
-    discover(sim, {"Old1", "Old2", "Old3", "Current", "Unmanaged"});
+    discoverAmps(sim, {"Old1", "Old2", "Old3", "Current", "Unmanaged"});
     makeManager();
     QSignalSpy outOfDate(manager, &TarixManager::deviceFirmwareOutOfDate);
     ASSERT_NE(manager->findDeviceByName("Current"), nullptr);
@@ -179,7 +162,7 @@ TEST_F(TarixManagerOnNetwork, OldFirmwareIsReportedOnceUntilTheCheckIsReset)
 TEST_F(TarixManagerOnNetwork, ADeviceOfflineWhenAddedIsCheckedOnceItConnects)
 {
     SimTarixProcess sim({"address=127.0.0.2;name=Old;model=3550;firmware=1462"});
-    discover(sim, {"Old"});
+    discoverAmps(sim, {"Old"});
     makeManager();
     QSignalSpy outOfDate(manager, &TarixManager::deviceFirmwareOutOfDate);
     tarix::advanceClock(7.0);
@@ -197,7 +180,7 @@ TEST_F(TarixManagerOnNetwork, ShutdownStopsThenRemovesEveryDevice)
     SimTarixProcess sim({"address=127.0.0.2;name=A;model=3547;firmware=1638",
                          "address=127.0.0.3;name=B;model=3549;firmware=1638"});
     makeManager();
-    discover(sim, {"A", "B"});
+    discoverAmps(sim, {"A", "B"});
     ASSERT_TRUE(sim.waitFor([&] { return manager->devices().size() == 2; }));
     const QPointer<TarixDevice> a = manager->getDevice(macA);
     const QPointer<TarixDevice> b = manager->getDevice(macB);
@@ -231,7 +214,7 @@ TEST_F(TarixManagerOnNetwork, ADeviceUnderTheSameKeyReplacesTheOldOneWhichGoes)
                 added.append(device);
         }
     });
-    discover(sim, {"First", "Second"});
+    discoverAmps(sim, {"First", "Second"});
     ASSERT_TRUE(sim.waitFor([&] { return recorder.log.size() == 3; }));
     ASSERT_EQ(added.size(), 2);
     const QString replaced = recorder.log[0].mid(6);
@@ -255,7 +238,7 @@ TEST_F(TarixManagerOnNetwork, AListenerMayShutDownWhileADestroyedDeviceIsRemoved
 {
     SimTarixProcess sim({"address=127.0.0.2;name=A;model=3547;firmware=1638",
                          "address=127.0.0.3;name=B;model=3549;firmware=1638"});
-    discover(sim, {"A", "B"});
+    discoverAmps(sim, {"A", "B"});
     makeManager();
     TarixDevice* a = manager->findDeviceByName("A");
     name(a);

@@ -1,8 +1,18 @@
-#include "model/ParamChangeListener.h"
+#include "devices/processor/services/ParamChangeListener.h"
 
 #include <algorithm>
 
 namespace zok {
+
+void ParamChangeListener::reloaded(int) {}
+void ParamChangeListener::hiddenChanged(int, bool) {}
+void ParamChangeListener::enabledChanged(int, bool) {}
+void ParamChangeListener::rangeChanged(int, const QVariant&, const QVariant&) {}
+
+bool ParamChangeListener::wantsRawValues() const
+{
+    return false;
+}
 
 bool ParamListenerList::add(ParamChangeListener* listener)
 {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/SpotMeasure.h"
+#include "shell/properties/AbstractViewModelObject.h"
+#include "shell/properties/PositionRows.h"
+#include "shell/properties/ViewModelAttributes.h"
+
+// A microphone position of the venue: its name, the SPL last predicted there, its
+// position and its enabled and locked flags. Moving it makes an undo step; the
+// other changes do not.
+class SpotMeasureViewModelObject : public AbstractViewModelObject, public PositionRows<zok::SpotMeasure>
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ name WRITE setName USER true)
+    Q_PROPERTY(bool enabled READ isEditable)
+    Q_PROPERTY(double SPL READ spl USER true)
+    Q_PROPERTY(int decimals READ oneDecimal CONSTANT)
+    Q_PROPERTY(QString suffix READ decibelSuffix CONSTANT)
+    VIEW_MODEL_POSITION_ROWS(isEditable)
+    Q_PROPERTY(bool Enabled READ isMeasureEnabled WRITE setMeasureEnabled USER true)
+    Q_PROPERTY(bool enabled READ isEditable)
+    Q_PROPERTY(bool Locked READ isLocked WRITE setLocked USER true)
+    Q_PROPERTY(bool enabled READ isTreeUnlocked)
+
+public:
+    explicit SpotMeasureViewModelObject(zok::SpotMeasure* spotMeasure);
+
+    QString name() const;
+    void setName(const QString& name);
+    double spl() const;
+    bool isMeasureEnabled() const;
+    void setMeasureEnabled(bool enabled);
+    bool isLocked() const;
+    // Notifies even when the flag stays, so that views redraw the lock.
+    void setLocked(bool locked);
+
+    // Neither the global lock nor a node above holds it in place.
+    bool isTreeUnlocked() const;
+    // Nor is it locked itself.
+    bool isEditable() const;
+
+private:
+    zok::SpotMeasure* spotMeasure_;
+};

@@ -1,0 +1,220 @@
+#include "shell/Sonoplexis.h"
+
+#include "assistant/AcousticViewDialog.h"
+#include "assistant/BlandMessageItem.h"
+#include "assistant/EqualizerView.h"
+#include "assistant/LinkLabelItem.h"
+#include "core/SelectionManager.h"
+#include "core/WorkspaceSettings.h"
+#include "definitions/DefinitionLibrary.h"
+#include "model/Equalizer.h"
+#include "model/LineArray.h"
+#include "model/Model.h"
+#include "model/Venue.h"
+#include "resources/Resources.h"
+#include "shell/SonoplexisUpdater.h"
+#include "shell/properties/AbstractViewModelObject.h"
+#include "shell/properties/ModelViewModelObjectFactory.h"
+#include "shell/properties/PropertyEditor.h"
+#include "shell/properties/tests/PropertyEditorFixture.h"
+#include "shell/services/Theme.h"
+#include "shell/services/VersionString.h"
+#include "testing/TestSupport.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zok::testing {
+
+// Three check-box rows, one in each state.
+class CheckRows : public AbstractViewModelObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Qt::CheckState Unchecked READ unchecked WRITE setState USER true)
+    Q_PROPERTY(Qt::CheckState Partly READ partly WRITE setState USER true)
+    Q_PROPERTY(Qt::CheckState Checked READ checked WRITE setState USER true)
+
+public:
+    static Qt::CheckState unchecked() { return Qt::Unchecked; }
+    static Qt::CheckState partly() { return Qt::PartiallyChecked; }
+    static Qt::CheckState checked() { return Qt::Checked; }
+    static void setState(Qt::CheckState) {}
+};
+
+namespace {
+
+// The main window on the demo project, with the demo products installed as the
+// main job's settings folder holds them.
+class PropertyDock : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        initSonoplexisResources();
+        QCoreApplication::setApplicationVersion(versionString(4));
+        QProcess script;
+        script.start(QStringLiteral("python3"),
+                     {QStringLiteral(DEMO_DEFINITIONS_SCRIPT),
+                      QString::fromStdString(settingsDirectory().getFullPathName().toStdString())});
+        ASSERT_TRUE(script.waitForFinished(60000));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    }
+
+    void SetUp() override
+    {
+        WorkspaceSettings::instance()->settings->clear();
+        DefinitionLibrary::deleteInstance();
+        // Message boxes the first start may raise are answered.
+        QObject::connect(&answerer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        });
+        answerer.start(5);
+    }
+
+    void TearDown() override
+    {
+        for (AcousticViewDialog* dialog : std::vector<AcousticViewDialog*>(openProcessingDialogs()))
+            delete dialog;
+        SelectionManager::instance()->select(nullptr, false);
+        window.reset();
+        DefinitionLibrary::deleteInstance();
+    }
+
+    // A copy, so that the backup of an edited document stays in the test's folder.
+    void openDemo()
+    {
+        const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT), copy));
+        window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
+        window->resize(1280, 900);
+        window->show();
+        ASSERT_NE(window->currentModel(), nullptr);
+        dock = window->findChild<QDockWidget*>(QStringLiteral("dockWidgetPropertyEditor"));
+        ASSERT_NE(dock, nullptr);
+        tree = dock->findChild<QTreeWidget*>(QString());
+        ASSERT_NE(tree, nullptr);
+    }
+
+    void select(node::BaseNode* node)
+    {
+        SelectionManager::instance()->select(node, false);
+        runEventLoopFor(30);
+    }
+
+    QTreeWidgetItem* row(const char* label) const
+    {
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QLatin1String(label), Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+
+    QPoint valuePoint(QTreeWidgetItem* item) const
+    {
+        return {tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(item).center().y()};
+    }
+
+    void picture(QWidget* widget, const char* name) const
+    {
+        if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
+            widget->grab().save(QDir(shots).filePath(QLatin1String(name) + QStringLiteral(".png")));
+    }
+
+    SonoplexisUpdater updater{productName(), versionString(4)};
+    QTemporaryDir folder;
+    QTimer answerer;
+    std::unique_ptr<Sonoplexis> window;
+    QDockWidget* dock = nullptr;
+    QTreeWidget* tree = nullptr;
+};
+
+TEST_F(PropertyDock, ATemperatureTypedIntoTheVenueIsUndone)
+{
+    openDemo();
+    Venue* venue = window->currentModel()->venue();
+    ASSERT_EQ(venue->temperature(), 22.0f);
+    select(venue);
+    QTreeWidgetItem* temperature = row("Temperature");
+    ASSERT_NE(temperature, nullptr);
+    EXPECT_EQ(temperature->text(1), "22.0°C");
+    picture(window.get(), "main-window-venue");
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, valuePoint(temperature));
+    auto* box = tree->viewport()->findChild<QDoubleSpinBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "18");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(venue->temperature(), 18.0f);
+
+    auto* undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(runEventLoopUntil([undo] { return undo->isEnabled(); }, 5000));
+    undo->trigger();
+    EXPECT_EQ(window->currentModel()->venue()->temperature(), 22.0f);
+    // Rows may have been built anew meanwhile (any settings change does that).
+    EXPECT_TRUE(runEventLoopUntil([this] { return row("Temperature") && row("Temperature")->text(1) == "22.0°C"; },
+                                  2000));
+}
+
+TEST_F(PropertyDock, ALeftClickOnTheCurveOpensTheArraysProcessing)
+{
+    openDemo();
+    auto* array = dynamic_cast<LineArray*>(window->currentModel()->arrays().front());
+    ASSERT_NE(array, nullptr);
+    select(array);
+    auto* curve = dock->findChild<EqualizerView*>();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->isVisible());
+    EXPECT_EQ(curve->height(), 80);
+    EXPECT_EQ(curve->eqData(), array->equalizer());
+    picture(dock, "property-editor-array-curve");
+
+    QTest::mouseClick(curve->viewport(), Qt::RightButton, {}, curve->viewport()->rect().center());
+    EXPECT_TRUE(openProcessingDialogs().empty());
+    QTest::mouseClick(curve->viewport(), Qt::LeftButton, {}, curve->viewport()->rect().center());
+    ASSERT_EQ(openProcessingDialogs().size(), 1u);
+    EXPECT_EQ(openProcessingDialogs().front()->equalizer(), array->equalizer());
+    EXPECT_TRUE(openProcessingDialogs().front()->isVisible());
+}
+
+// Last of the program: the theme stays for the tests after it.
+TEST_F(PropertyDock, TheDarkThemeShowsItsOwnCheckImages)
+{
+    const QPalette palette = QApplication::palette();
+    const QString style = QApplication::style()->objectName();
+    ASSERT_TRUE(theme::loadTheme(QStringLiteral("ZokDark")));
+    openDemo();
+    auto* editor = window->findChild<PropertyEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->viewModelFactory().prependAdaptor(std::make_unique<TestAdaptor>(
+        [](node::BaseNode* node) { return dynamic_cast<Venue*>(node) != nullptr; },
+        [](node::BaseNode*) { return new CheckRows; }));
+    select(window->currentModel()->venue());
+    const std::pair<const char*, const char*> rows[] = {
+        {"Unchecked", "check-unchecked-c208"}, {"Partly", "check-partial-c208"}, {"Checked", "check-checked-c208"}};
+    for (const auto& [label, image] : rows) {
+        QTreeWidgetItem* item = row(label);
+        ASSERT_NE(item, nullptr) << label;
+        const QImage expected = QIcon(theme::checkboxImagePath(QLatin1String(image))).pixmap(13).toImage();
+        EXPECT_FALSE(expected.isNull()) << image;
+        EXPECT_EQ(item->icon(1).pixmap(13).toImage(), expected) << label;
+    }
+    picture(dock, "property-editor-dark-checks");
+    window.reset();
+    QApplication::setStyle(style);
+    QApplication::setPalette(palette);
+    theme::darkTitleBar = theme::darkIconSet = theme::isDark = false;
+}
+
+} // namespace
+} // namespace zok::testing
+
+#include "PropertyDockWindowTest.moc"
