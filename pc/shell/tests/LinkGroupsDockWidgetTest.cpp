@@ -151,6 +151,11 @@ TEST_F(LinkGroupsDock, RowsShowNumbersNamesAndLinkedKindsAndFollowTheManager)
         EXPECT_TRUE(row(index)->isExpanded());
     amps->setOption(ProcessorLinkGroup::AllOptions, true);
     EXPECT_EQ(row(2)->text(1), "3: [ALL]");
+    // A name changed in the document, as an undo does, is shown and stays.
+    group(0)->setName("Main L/R");
+    EXPECT_EQ(group(0)->name(), "Main L/R");
+    EXPECT_EQ(row(0)->text(0), "1: Main L/R");
+    EXPECT_EQ(row(0)->data(0, LinkGroupItem::nameRole).toString(), "Main L/R");
 
     const struct
     {
@@ -169,7 +174,7 @@ TEST_F(LinkGroupsDock, RowsShowNumbersNamesAndLinkedKindsAndFollowTheManager)
     EXPECT_TRUE(row(3)->isExpanded());
     EXPECT_EQ(row(3)->childCount(), 2);
     manager().removeGroup(group(1));
-    EXPECT_EQ(texts(0), (QStringList{"1: Mains", "3: Amps", "4: Delays"}));
+    EXPECT_EQ(texts(0), (QStringList{"1: Main L/R", "3: Amps", "4: Delays"}));
 
     Model other;
     auto* array = new LineArray();
