@@ -222,6 +222,21 @@ void DesignViewLineArray::drawCellLines()
     }
 }
 
+bool lengthLabelPoint(const Line3D& line, float extent, bool topView, Point3D& at)
+{
+    const float length = line.direction().length();
+    if (!(length > 0.0f))
+        return false;
+    if (topView) {
+        at = line.start + line.direction() * ((length - (extent + topLabelGap)) / length);
+        return true;
+    }
+    if (!(length / 2.0f > extent))
+        return false;
+    at = line.start + line.direction() * 0.5f;
+    return true;
+}
+
 void DesignViewLineArray::drawLengthLabel(const Line3D& line, const QFont& font)
 {
     const float length = line.direction().length();
@@ -232,13 +247,8 @@ void DesignViewLineArray::drawLengthLabel(const Line3D& line, const QFont& font)
     window.x += float(QFontMetrics(font).horizontalAdvance(text));
     const float extent = (unprojectPoint(window) - line.start).length() - length;
     Point3D at;
-    if (view()->viewMode() == ViewMode::Top)
-        at = line.start + line.direction() * ((length - (extent + topLabelGap)) / length);
-    else if (length / 2.0f > extent)
-        at = line.start + line.direction() * 0.5f;
-    else
-        return;
-    renderText(at.x, at.y, at.z, text, font);
+    if (lengthLabelPoint(line, extent, view()->viewMode() == ViewMode::Top, at))
+        renderText(at.x, at.y, at.z, text, font);
 }
 
 void DesignViewLineArray::paintOverlay(QPainter* painter)

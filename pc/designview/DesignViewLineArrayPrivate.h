@@ -89,6 +89,11 @@ struct FrontEdges
 };
 FrontEdges frontEdges(const LineArrayItem& cabinet);
 
+// Where a line's length label goes when its text reaches extent millimetres along
+// the line: in the top view 400 mm plus the extent before the end, elsewhere at the
+// middle when half the line is longer than the extent, else nowhere.
+bool lengthLabelPoint(const Line3D& line, float extent, bool topView, Point3D& at);
+
 // The ray of the given length along (1, 0, 0) turned by roll, tilt and azimuth.
 Line3D castRay(const Point3D& origin, float roll, float tilt, float azimuth);
 

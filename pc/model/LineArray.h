@@ -218,6 +218,8 @@ public:
     // Rigging options, read from the first item's hang mode.
     bool hangModeHasTiltRange() const;
     bool isTiltBeyondVertical() const;
+    // Exactly plus or minus pi/2 still stands upright.
+    static bool isBeyondVertical(float tilt);
     bool usesGroundStackPlate() const;
     bool hasLoskOrMirtItem() const;
     // Whether a pullback can be used: one is present, or one the user owns may

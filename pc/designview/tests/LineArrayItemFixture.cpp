@@ -89,6 +89,15 @@ void LineArrayItemTest::addProducts()
            {hangMode("rig", false, 1, {hole("1", -200, 0, 0), hole("2", 0, 0, 0), hole("3", 200, 0, 0)}),
             hangMode("pair", false, 1, {hole("A", 0, 0, 0), hole("B", 0, 0, 200)})},
            {"RIG"});
+    addBox("CG", normal, false, false, {hangMode("CG HANG", false, 2, {hole("1", 0, -0.02f, 0), hole("2", 0, 0.02f, 0)}, -1.0, 1.0)},
+           {"CG"});
+    HangMode pulled = hangMode("pulled", false, 1, {hole("1", 0, 0, 0)});
+    pulled.pullback = true;
+    addBox("PBOX", normal, false, false, {pulled}, {"PBOX", "PB"});
+    ZokDefinitionFile pullback = product("PB", 5.0, boxShape);
+    pullback.pullbackData = std::make_unique<PullbackData>();
+    pullback.pullbackData->location = {-1000, 0, -100};
+    install(pullback);
 }
 
 void LineArrayItemTest::addWall()

@@ -24,7 +24,9 @@ namespace zok::testing {
 //   hung on its side ("side");
 // - "TILT", a steerable box whose hang mode tilts from -2.5 to 2.5 rad; "RIG", a box hung from
 //   one of the holes "1", "2" and "3" 200 mm apart ("rig") or from "A" or "B" one
-//   above the other ("pair").
+//   above the other ("pair"); "PBOX", a box whose hang mode takes the pullback "PB"
+//   below it; "CG", a box hung by its centre of gravity ("CG HANG", tilting from -1
+//   to 1 rad), which keeps the roll its file gives it.
 class LineArrayItemTest : public RiggingFixture
 {
 protected:
