@@ -45,7 +45,7 @@ void LineArrayItemTest::TearDown()
 
 void LineArrayItemTest::addBox(const QString& ident, const Coverage& coverage, bool subwoofer, bool steerable,
                                std::initializer_list<HangMode> modes, std::initializer_list<const char*> below,
-                               bool onTop)
+                               bool onTop, const char* frontText)
 {
     ZokDefinitionFile box = product(ident, 20.0, boxShape);
     makeSpeaker(box, subwoofer);
@@ -58,7 +58,8 @@ void LineArrayItemTest::addBox(const QString& ident, const Coverage& coverage, b
         box.hangModes.append(mode);
     for (const char* ident : below)
         connect(box, {RiggingFixture::below(QLatin1String(ident), 0, 0.0, 0.0, onTop ? M_PI / 2 : -M_PI / 2, 400.0,
-                                            QStringLiteral("front ") + QLatin1String(ident))});
+                                            frontText ? QString::fromLatin1(frontText)
+                                                      : QStringLiteral("front ") + QLatin1String(ident))});
     install(box);
 }
 
@@ -89,6 +90,7 @@ void LineArrayItemTest::addProducts()
            {hangMode("rig", false, 1, {hole("1", -200, 0, 0), hole("2", 0, 0, 0), hole("3", 200, 0, 0)}),
             hangMode("pair", false, 1, {hole("A", 0, 0, 0), hole("B", 0, 0, 200)})},
            {"RIG"});
+    addBox("DASH", normal, false, false, {hang}, {"DASH"}, false, "-");
     addBox("CG", normal, false, false, {hangMode("CG HANG", false, 2, {hole("1", 0, -0.02f, 0), hole("2", 0, 0.02f, 0)}, -1.0, 1.0)},
            {"CG"});
     HangMode pulled = hangMode("pulled", false, 1, {hole("1", 0, 0, 0)});

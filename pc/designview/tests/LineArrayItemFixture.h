@@ -26,7 +26,10 @@ namespace zok::testing {
 //   one of the holes "1", "2" and "3" 200 mm apart ("rig") or from "A" or "B" one
 //   above the other ("pair"); "PBOX", a box whose hang mode takes the pullback "PB"
 //   below it; "CG", a box hung by its centre of gravity ("CG HANG", tilting from -1
-//   to 1 rad), which keeps the roll its file gives it.
+//   to 1 rad), which keeps the roll its file gives it; "DASH", a box whose joints
+//   read "-".
+// Unless said, a joint's front text reads "front" and the product below, its rear
+// text is empty.
 class LineArrayItemTest : public RiggingFixture
 {
 protected:
@@ -45,7 +48,7 @@ protected:
 
     static void addBox(const QString& ident, const Coverage& coverage, bool subwoofer, bool steerable,
                        std::initializer_list<HangMode> modes, std::initializer_list<const char*> below,
-                       bool onTop = false);
+                       bool onTop = false, const char* frontText = nullptr);
     static void addProducts();
 
     void addWall();
