@@ -121,8 +121,8 @@ TEST_F(ArrayTexts, ArrayDetailsCaptionHeightDepthAimAndWeightInTheirColumns)
         for (int i = 0; i < 4; ++i)
             w[i] = std::max(metrics.horizontalAdvance(QLatin1String(labels[i])), metrics.horizontalAdvance(values[i]));
         const int span = 399 - w[0] / 2 - w[3] / 2 + 1;
-        const int lefts[] = {5, span / 3 + w[0] / 2 - w[1] / 2, int(float(span) * 0.6666667f - float(w[2]) / 2.0f + float(w[0]) / 2.0f),
-                             399 - w[3] - 5};
+        const int lefts[] = {5, span / 3 + w[0] / 2 - w[1] / 2,
+                             int(float(span) * 0.6666667f - float(w[2]) / 2.0f + float(w[0]) / 2.0f), 399 - w[3] - 5};
         const int rights[] = {w[0] + 4, lefts[1] + w[1] - 1, lefts[2] + w[2] - 1, 399 - 6};
         for (int i = 0; i < 4; ++i) {
             const PaintRecorder::Text* label = find(texts, QLatin1String(labels[i]));

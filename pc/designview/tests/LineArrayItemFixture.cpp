@@ -91,8 +91,9 @@ void LineArrayItemTest::addProducts()
             hangMode("pair", false, 1, {hole("A", 0, 0, 0), hole("B", 0, 0, 200)})},
            {"RIG"});
     addBox("DASH", normal, false, false, {hang}, {"DASH"}, false, "-");
-    addBox("CG", normal, false, false, {hangMode("CG HANG", false, 2, {hole("1", 0, -0.02f, 0), hole("2", 0, 0.02f, 0)}, -1.0, 1.0)},
-           {"CG"});
+    const HangMode byCentre =
+        hangMode("CG HANG", false, 2, {hole("1", 0, -0.02f, 0), hole("2", 0, 0.02f, 0)}, -1.0, 1.0);
+    addBox("CG", normal, false, false, {byCentre}, {"CG"});
     HangMode pulled = hangMode("pulled", false, 1, {hole("1", 0, 0, 0)});
     pulled.pullback = true;
     addBox("PBOX", normal, false, false, {pulled}, {"PBOX", "PB"});
