@@ -208,7 +208,6 @@ void DesignViewLineArray::mousePressEvent(QMouseEvent* event, Line3D hit)
     event->accept();
     view()->setCursor(Qt::ClosedHandCursor);
     d->pressPoint = hit.end;
-    d->hangOffset = d->array->hangPoint(true) - d->pressPoint;
     Point3D point;
     float distance = 0.0f;
     int handle = NoHandle;

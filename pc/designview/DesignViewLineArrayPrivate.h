@@ -68,8 +68,8 @@ public:
     bool raysValid = false;
     bool hitsValid = false;
 
+    // Where the last press met the item; a horizontal drag runs at its height.
     Point3D pressPoint;
-    Point3D hangOffset;
 
     bool shown() const { return selected || inSelection; }
     const Point3D& normalOf(int line) const { return line == LowerLine ? lowerNormal : sharedNormal; }
