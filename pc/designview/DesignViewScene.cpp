@@ -3,10 +3,12 @@
 #include "designview/DesignViewAxes.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
+#include "designview/DesignViewLineArray.h"
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
@@ -79,6 +81,13 @@ void DesignView::PrivateImpl::buildScene()
     place<DesignViewGrid>(view, venue);
     place<DesignViewAxes>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
+    for (AbstractLineArray* array : model->arrays()) {
+        if (auto* line = dynamic_cast<LineArray*>(array))
+            place<DesignViewLineArray>(view, line);
+        else if (auto* group = dynamic_cast<LineArrayGroup*>(array))
+            for (LineArray* column : group->columns())
+                place<DesignViewLineArray>(view, column);
+    }
 }
 
 std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const

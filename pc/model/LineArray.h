@@ -134,6 +134,14 @@ public:
     bool topFaceCentres(Point3D& first, Point3D& second) const;
     bool endFaceCentres(Point3D& first, Point3D& second) const;
     Point3D acousticCentre() const;
+    // How an array hung on its side is turned: present while the first item's hang
+    // mode has an orientation, turned back (by -pi/2) for the counter-clockwise one.
+    struct SideHang
+    {
+        bool present = false;
+        bool turnedBack = false;
+    };
+    SideHang sideHangTransform() const;
 
     // The plan quad a horizontally hung array covers, in array plan coordinates;
     // present only while the first item hangs horizontally.
@@ -218,6 +226,8 @@ public:
     // Rigging options, read from the first item's hang mode.
     bool hangModeHasTiltRange() const;
     bool isTiltBeyondVertical() const;
+    // Exactly plus or minus pi/2 still stands upright.
+    static bool isBeyondVertical(float tilt);
     bool usesGroundStackPlate() const;
     bool hasLoskOrMirtItem() const;
     // Whether a pullback can be used: one is present, or one the user owns may
@@ -429,5 +439,10 @@ bool isInsideSilencedArray(const node::BaseNode* node);
 
 // Rounded down to one decimal.
 float floorToTenth(float value);
+
+// How far an array hung from the hole turns, in the sense of its tilt, from where the
+// two stand until its centre of gravity hangs below the hole; both in the array's side
+// plane (x, z).
+float hangTurn(const Point3D& centreOfGravity, const Point3D& hole);
 
 } // namespace zok

@@ -136,6 +136,11 @@ void LineArrayItem::copyFrom(const LineArrayItem& other)
     tiltOverride_ = other.tiltOverride_;
     steeringRecords_ = other.steeringRecords_;
     cellRecords_ = other.cellRecords_;
+    moduleAim_ = other.moduleAim_;
+    moduleAimSet_ = other.moduleAimSet_;
+    upperSeam_ = other.upperSeam_;
+    lowerSeam_ = other.lowerSeam_;
+    seamsSet_ = other.seamsSet_;
     steeringSet_ = other.steeringSet_;
 
     if (other.hangStyle_) {
@@ -375,6 +380,26 @@ void LineArrayItem::setExcludedCells(const std::set<int>& cells)
         return;
     excludedCells_ = cells;
     notifyChanged(false, true);
+}
+
+// Results of a build are quiet changes: they make no undo step.
+void LineArrayItem::setModuleAim(double aim, bool set)
+{
+    if (aim == moduleAim_ && set == moduleAimSet_)
+        return;
+    moduleAim_ = aim;
+    moduleAimSet_ = set;
+    notifyChanged(true, false);
+}
+
+void LineArrayItem::setSeams(double upper, double lower, bool set)
+{
+    if (upper == upperSeam_ && lower == lowerSeam_ && set == seamsSet_)
+        return;
+    upperSeam_ = upper;
+    lowerSeam_ = lower;
+    seamsSet_ = set;
+    notifyChanged(true, false);
 }
 
 void LineArrayItem::loadCorners()

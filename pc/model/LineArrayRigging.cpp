@@ -52,7 +52,11 @@ bool LineArray::hangModeHasTiltRange() const
 
 bool LineArray::isTiltBeyondVertical() const
 {
-    const float tilt = tiltAngle();
+    return isBeyondVertical(tiltAngle());
+}
+
+bool LineArray::isBeyondVertical(float tilt)
+{
     return tilt < -quarterTurn || tilt > quarterTurn;
 }
 

@@ -202,6 +202,10 @@ public:
     static SegmentList shadowSegmentsOld(float x, float z, const SegmentList& segments);
     // Replaces the hits by their parts visible from (x, z); fewer than two stay.
     static void shadowSegmentsSweep(float x, float z, SurfaceHitList& hits, bool experimental);
+    // Removes from sweep-frame hits what (x, z) does not see, in the mode's way; the
+    // sweeping modes also drop the surfaces the array excludes.
+    static void shadowHits(int mode, float x, float z, const Venue& venue, const LineArray& array,
+                           SurfaceHitList& hits);
     // Drops the hits on surfaces equal to an excluded one.
     static void removeExcludedHits(const std::vector<Surface*>& surfaces, const std::vector<Surface*>& excluded,
                                    SurfaceHitList& hits);
