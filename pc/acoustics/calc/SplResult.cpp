@@ -8,12 +8,12 @@ void SplGrid::resize(int newRows, int newColumns)
 {
     rows = std::max(newRows, 0);
     columns = std::max(newColumns, 0);
-    values.assign(size_t(rows) * size_t(columns), 0.0f);
+    values.assign(std::size_t(rows) * std::size_t(columns), 0.0f);
 }
 
 bool SplGrid::isComplete() const
 {
-    return rows > 0 && columns > 0 && values.size() == size_t(rows) * size_t(columns);
+    return rows > 0 && columns > 0 && values.size() == std::size_t(rows) * std::size_t(columns);
 }
 
 void SplResult::reset()

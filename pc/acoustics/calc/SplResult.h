@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -24,7 +25,10 @@ struct SplGrid
     float at(int row, int column) const { return values[index(row, column)]; }
 
 private:
-    size_t index(int row, int column) const { return size_t(row) * size_t(columns) + size_t(column); }
+    std::size_t index(int row, int column) const
+    {
+        return std::size_t(row) * std::size_t(columns) + std::size_t(column);
+    }
 };
 
 // One sample of a section profile: position 0 at the start of the cut segment and
