@@ -148,8 +148,9 @@ private:
     // The cut of the polygon (raised by the offset) with the section plane, moved
     // as the slice view draws it; false without a cut.
     bool sectionSegment(const Plane3D& polygon, Line3D& segment, bool asDrawn) const;
+    // The band of a few pixels about the cut; unbounded, its whole plane.
     bool sectionHitTest(const Plane3D& polygon, const Line3D& ray, Point3D* point = nullptr,
-                        float* distance = nullptr) const;
+                        float* distance = nullptr, bool unbounded = false) const;
     Point3D surfacePointUnderCursor(const Line3D& hit) const;
     QString statusName() const;
     void showStatus(const Point3D& point, bool withValue, float value);
@@ -221,8 +222,10 @@ private:
     float displayMin_ = 0.0f;
     float displayMax_ = 0.0f;
 
-    // Where the last mouse event to the item happened, in widget pixels.
+    // Where the last mouse event to the item happened, in widget pixels, and the
+    // buttons it held.
     QPoint lastMouse_;
+    Qt::MouseButtons buttonsHeld_ = Qt::NoButton;
     Point3D pressPoint_;
     Plane3D pressPolygon_;
     Point3D dragPoint_;

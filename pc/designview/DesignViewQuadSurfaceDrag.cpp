@@ -122,7 +122,8 @@ void DesignViewQuadSurface::moveDrag(QMouseEvent* event, const Line3D& hit)
 void DesignViewQuadSurface::handleDrag(QMouseEvent* event, const Line3D& hit)
 {
     Point3D point;
-    if (!sectionHitTest(pressPolygon_, hit, &point)) {
+    // In the section views the drag follows the plane the cut is seen in.
+    if (!sectionHitTest(pressPolygon_, hit, &point, nullptr, true)) {
         float distance = 0.0f;
         if (!pressPolygon_.intersectLine(hit, point, distance, false, true))
             return;

@@ -53,7 +53,7 @@ bool DesignViewQuadSurface::sectionSegment(const Plane3D& polygon, Line3D& segme
 }
 
 bool DesignViewQuadSurface::sectionHitTest(const Plane3D& polygon, const Line3D& ray, Point3D* point,
-                                           float* distance) const
+                                           float* distance, bool unbounded) const
 {
     Line3D segment;
     if (!sectionSegment(polygon, segment, true))
@@ -71,7 +71,7 @@ bool DesignViewQuadSurface::sectionHitTest(const Plane3D& polygon, const Line3D&
                        unprojectPoint(t - across));
     Point3D hit;
     float along = 0.0f;
-    if (!band.intersectLine(ray, hit, along, true, false))
+    if (!band.intersectLine(ray, hit, along, !unbounded, false))
         return false;
     if (point)
         *point = hit;
@@ -160,6 +160,7 @@ void DesignViewQuadSurface::hoverLeaveEvent(QMouseEvent*, Line3D)
 void DesignViewQuadSurface::mousePressEvent(QMouseEvent* event, Line3D hit)
 {
     lastMouse_ = event->pos();
+    buttonsHeld_ = event->buttons();
     pressPolygon_ = surface_->polygon();
     pressPoint_ = hit.end;
     view()->setCursor(Qt::ClosedHandCursor);
@@ -171,6 +172,7 @@ void DesignViewQuadSurface::mousePressEvent(QMouseEvent* event, Line3D hit)
 
 void DesignViewQuadSurface::mouseReleaseEvent(QMouseEvent* event, Line3D)
 {
+    buttonsHeld_ = event->buttons();
     pressPolygon_ = surface_->polygon();
     view()->unsetCursor();
     event->accept();
@@ -257,6 +259,7 @@ void DesignViewQuadSurface::keyPressEvent(QKeyEvent* event)
 void DesignViewQuadSurface::mouseMoveEvent(QMouseEvent* event, Line3D hit)
 {
     lastMouse_ = event->pos();
+    buttonsHeld_ = event->buttons();
     if (detached_) {
         event->ignore();
         return;

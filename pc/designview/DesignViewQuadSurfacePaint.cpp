@@ -8,7 +8,6 @@
 #include "core/Units.h"
 #include "model/QuadSurface.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -142,7 +141,7 @@ void DesignViewQuadSurface::paintHoverLabels()
         view()->renderText(int(window.x), int(window.y) + down, text, font);
     };
     if (isSectionView()) {
-        if (QApplication::mouseButtons() == Qt::NoButton)
+        if (buttonsHeld_ == Qt::NoButton)
             return;
         Line3D cut;
         if (!sectionSegment(polygon_, cut, false))
@@ -171,7 +170,7 @@ void DesignViewQuadSurface::paintHoverLabels()
 
 void DesignViewQuadSurface::paintGuideLines()
 {
-    if (!activeEdge_ || QApplication::mouseButtons() == Qt::NoButton)
+    if (!activeEdge_ || buttonsHeld_ == Qt::NoButton)
         return;
     const EdgeFrame frame = edgeFrame(activeEdge_ - 1);
     const int mode = view()->viewMode();

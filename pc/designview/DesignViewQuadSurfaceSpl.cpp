@@ -20,7 +20,7 @@ namespace zok {
 
 namespace {
 
-Q_LOGGING_CATEGORY(quadSurfaceSplLog, "sonoplexis.designview.spl")
+Q_LOGGING_CATEGORY(quadSurfaceSplLog, "sonoplexis.designview.spl", QtInfoMsg)
 
 bool isSectionMode(int mode)
 {

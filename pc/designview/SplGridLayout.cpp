@@ -150,7 +150,7 @@ SplGridLayout splGridLayout(float longLength, float depth, const SplQuality& qua
         return layout;
     const double coarseRows = std::ceil(fineRows / h) + quality.border();
     const double coarseColumns = cells + quality.border();
-    if (coarseRows * coarseColumns > double(SplGridLayout::maxSplGridPoints))
+    if (coarseRows * coarseColumns > double(SplGridLayout::maxSplSamplePoints))
         return layout;
     layout.step = s;
     layout.cellSize = q;

@@ -43,11 +43,15 @@ SplQuality splQuality(int level, bool nearest);
 float splGridStep(float longLength, float depth);
 
 // The grids of a region sampled with square coarse cells along its long axis
-// (columns) and its depth (rows). A region that is degenerate or whose grids would
-// exceed maxSplGridPoints is not valid and gets no SPL.
+// (columns) and its depth (rows). A region that is degenerate, or so thin that its
+// fine grid would pass maxSplGridPoints or its coarse grid maxSplSamplePoints, is not
+// valid and gets no SPL.
 struct SplGridLayout
 {
+    // About 25 times the fine points of an ordinary region.
     static constexpr long long maxSplGridPoints = 4000000;
+    // Some 200 times the coarse points of an ordinary region at the finest quality.
+    static constexpr long long maxSplSamplePoints = 100000;
 
     bool valid = false;
     float longLength = 0.0f;

@@ -23,7 +23,7 @@ std::vector<float> splProfilePositions(float segmentLength, float gridStep, int 
     // Halves to even, as the default rounding mode does; a count beyond the grid
     // bound or no count at all gives the fewest samples.
     double rounded = std::nearbyint(wanted);
-    if (!std::isfinite(rounded) || rounded > double(SplGridLayout::maxSplGridPoints))
+    if (!std::isfinite(rounded) || rounded > double(SplGridLayout::maxSplSamplePoints))
         rounded = minimumProfileSamples;
     const int n = std::max(minimumProfileSamples, int(rounded));
     std::vector<float> positions(static_cast<size_t>(n));
