@@ -171,8 +171,12 @@ void traceContours(const SplGrid& grid, const float* levels, int levelCount, QIm
     }
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor pen(Qt::black);
-    pen.setAlpha(contourAlpha);
+    QColor colour(Qt::black);
+    colour.setAlpha(contourAlpha);
+    // The pieces meet end to end: caps beyond their ends would darken every joint of
+    // a translucent line.
+    QPen pen(colour);
+    pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.drawPath(path);
 }
