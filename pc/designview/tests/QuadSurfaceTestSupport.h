@@ -10,37 +10,14 @@
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
 #include "shell/services/SonoplexisStatusBar.h"
+#include "testing/Gate.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 namespace zok::testing {
-
-// A latch that one thread opens and others wait on.
-class Gate
-{
-public:
-    void open()
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        opened_ = true;
-        changed_.notify_all();
-    }
-    void waitOpen()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return opened_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool opened_ = false;
-};
 
 // A passive calculation thread whose level at a point (metres) is a field the test
 // gives, counting every question.
