@@ -136,6 +136,10 @@ TEST_F(QuadSurfaceSpl, FineValuesHoldTheFieldAtTheNodesAndBicubicKeepsALinearFie
         for (int column = 0; column < 400; column += 41)
             EXPECT_NEAR(result.fine.at(row, column), field(0.025 * row, 0.025 * column - 5.0, 0.0), 2e-3)
                 << row << ", " << column;
+    // Beyond the floor the nearest border value.
+    EXPECT_EQ(item->splAtPoint(Point3D(-3000, -9000, 0)), result.fine.at(0, 0));
+    EXPECT_EQ(item->splAtPoint(Point3D(14000, 9000, 0)), result.fine.at(399, 399));
+    EXPECT_EQ(item->splAtPoint(Point3D(5010, 10, 0)), result.fine.at(200, 200));
     EXPECT_NEAR(result.minSpl, 60.0f - 15.0f, 2e-3f);
     EXPECT_NEAR(result.maxSpl, float(field(0.025 * 399, 0.025 * 399 - 5.0, 0.0)), 2e-3f);
 }
@@ -198,6 +202,40 @@ TEST_F(QuadSurfaceSpl, ANewInterpolationEmptiesTheRecordAndTheNextPassComputesAF
     ASSERT_TRUE(calculate());
     EXPECT_EQ(record()->calculated.coarse.rows, 23);
     EXPECT_EQ(thread.calls, 49 + 23 * 23);
+}
+
+TEST_F(QuadSurfaceSpl, ViewChangesAskOnlyForWhatIsMissing)
+{
+    ASSERT_TRUE(calculate());
+    item->publishResults();
+    thread.restartRequested = false;
+    view.setViewMode(ViewMode::Side);
+    EXPECT_TRUE(thread.restartRequested) << "the side view's profile";
+    ASSERT_TRUE(calculate());
+    thread.restartRequested = false;
+    view.setViewMode(ViewMode::Slice);
+    EXPECT_FALSE(thread.restartRequested) << "the slice view shares the side profile";
+    view.setViewMode(ViewMode::Top);
+    EXPECT_FALSE(thread.restartRequested) << "the grid stands and is published";
+    setSetting("showContours", true);
+    record()->published = false;
+    view.setViewMode(ViewMode::Free);
+    EXPECT_TRUE(thread.restartRequested) << "contours wait for a publish";
+}
+
+TEST_F(QuadSurfaceSpl, AHiddenFloorIsDrawnLastAndStopsItsCalculation)
+{
+    EXPECT_FALSE(item->isTransparent());
+    floor->setHidden(true);
+    floor->notifyChanged(true, false);
+    EXPECT_TRUE(item->isTransparent());
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(item->needsRecalculation());
+    EXPECT_FALSE(calculate());
+    EXPECT_EQ(thread.calls, 0);
+    floor->setHidden(false);
+    floor->notifyChanged(true, false);
+    EXPECT_TRUE(calculate());
 }
 
 TEST_F(QuadSurfaceSpl, TurningSplOffAtTheTenthPointStopsAtTheNextAndKeepsNothing)
