@@ -182,7 +182,7 @@ private:
                           Point3D& crossing);
     Point3D screenHorizontal() const;
     void paintSurface(const QColor& colour);
-    void paintHoverLabels();
+    void paintHoverLabels(QPainter* painter);
     void paintGuideLines();
     Plane3D raisedPolygon() const;
 

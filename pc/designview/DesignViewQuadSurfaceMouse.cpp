@@ -31,6 +31,18 @@ constexpr float sectionPickPixels = 5.0f;
 constexpr float cornerPickPixels = 10.0f;
 const Point3D menuOffset(2.0f, 2.0f, 0.0f);
 
+// 1 + the index of the first handle the ray meets, 0 for none.
+int handleUnder(const std::vector<Plane3D>& handles, const Line3D& ray)
+{
+    for (size_t i = 0; i < handles.size(); ++i) {
+        Point3D on;
+        float distance = 0.0f;
+        if (handles[i].intersectLine(ray, on, distance, true, false))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 Plane3D DesignViewQuadSurface::raisedPolygon() const
@@ -305,13 +317,7 @@ void DesignViewQuadSurface::mouseMoveEvent(QMouseEvent* event, Line3D hit)
 
 void DesignViewQuadSurface::pickHandle(QMouseEvent* event, const Line3D& hit)
 {
-    int edge = 0;
-    for (size_t i = 0; i < edgeHandles_.size() && !edge; ++i) {
-        Point3D on;
-        float distance = 0.0f;
-        if (edgeHandles_[i].intersectLine(hit, on, distance, true, false))
-            edge = int(i) + 1;
-    }
+    int edge = handleUnder(edgeHandles_, hit);
     bool proximity = false;
     const int mode = view()->viewMode();
     if (!edge && (mode == ViewMode::Front || mode == ViewMode::Side)) {
@@ -346,13 +352,7 @@ void DesignViewQuadSurface::pickHandle(QMouseEvent* event, const Line3D& hit)
     proximityPick_ = proximity;
     if (proximity)
         view()->setCursor(Qt::SizeVerCursor);
-    int corner = 0;
-    for (size_t i = 0; i < cornerHandles_.size() && !corner; ++i) {
-        Point3D on;
-        float distance = 0.0f;
-        if (cornerHandles_[i].intersectLine(hit, on, distance, true, false))
-            corner = int(i) + 1;
-    }
+    const int corner = handleUnder(cornerHandles_, hit);
     if (corner != activeCorner_) {
         activeCorner_ = corner;
         update();

@@ -8,7 +8,6 @@
 #include "core/Units.h"
 #include "model/QuadSurface.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
@@ -124,7 +123,6 @@ void DesignViewQuadSurface::paintGL()
     if (!isHovered())
         return;
     glColour(themeColor(QStringLiteral("SurfaceText")));
-    paintHoverLabels();
     if (activeEdge_)
         drawQuadOutline(edgeHandles_[size_t(activeEdge_ - 1)], 2.0f);
     else if (activeCorner_)
@@ -132,13 +130,15 @@ void DesignViewQuadSurface::paintGL()
     paintGuideLines();
 }
 
-void DesignViewQuadSurface::paintHoverLabels()
+// Drawn over the finished frame: a label of the GL pass would be covered by the
+// items painted after it.
+void DesignViewQuadSurface::paintHoverLabels(QPainter* painter)
 {
-    const QFont font = view()->font();
-    const int lineHeight = QFontMetrics(font).height();
+    painter->setPen(themeColor(QStringLiteral("SurfaceText")));
+    const int lineHeight = painter->fontMetrics().height();
     const auto label = [&](const Point3D& at, const QString& text, int down) {
         const Point3D window = projectPoint(at);
-        view()->renderText(int(window.x), int(window.y) + down, text, font);
+        painter->drawText(QPointF(window.x, window.y + float(down)), text);
     };
     if (isSectionView()) {
         if (buttonsHeld_ == Qt::NoButton)
@@ -192,7 +192,14 @@ void DesignViewQuadSurface::paintGuideLines()
 
 void DesignViewQuadSurface::paintOverlay(QPainter* painter)
 {
-    if (detached_ || !isSectionView())
+    if (detached_)
+        return;
+    if (isHovered()) {
+        painter->save();
+        paintHoverLabels(painter);
+        painter->restore();
+    }
+    if (!isSectionView())
         return;
     std::vector<SplProfilePoint> profile;
     {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,19 @@ TEST_F(QuadSurfaceShots, TheDesignViewShowsThePredictedLevelOnItsFloors)
             floorItem = surface;
     ASSERT_NE(floorItem, nullptr);
     EXPECT_TRUE(floorItem->data()->colourImageValid);
+    {
+        // The floor under the pointer: its sizes, angles and corners.
+        view->setViewMode(ViewMode::Top);
+        window->frame();
+        Line3D hit;
+        const Point3D centre = floorItem->projectPoint(Point3D(10000, 0, 0));
+        DesignViewItem* hovered = view->itemAt(int(centre.x), int(centre.y), hit);
+        ASSERT_EQ(hovered, floorItem);
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre.x, centre.y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        hovered->hoverEnter(&move, hit);
+        shoot(ViewMode::Top, "design-view-top-hover.png");
+        hovered->hoverLeave(&move, hit);
+    }
     shoot(ViewMode::Free, "design-view-free.png");
     shoot(ViewMode::Side, "design-view-side.png");
     WorkspaceSettings::instance()->settings->setValue(QStringLiteral("showContours"), true);
