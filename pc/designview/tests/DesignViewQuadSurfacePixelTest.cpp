@@ -4,6 +4,7 @@
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
 #include "model/SplPosition.h"
+#include "testing/MessageCapture.h"
 
 #include <QColor>
 #include <QDir>
@@ -91,6 +92,20 @@ TEST_F(QuadSurfacePixels, MovingTheCrossSectionRebuildsTheImagesFromANewCopyWith
     EXPECT_TRUE(record()->displayTaken);
     EXPECT_TRUE(record()->colourImageValid);
     EXPECT_EQ(thread.calls, calls) << "no calculation";
+}
+
+TEST_F(QuadSurfacePixels, ATextureGivenBackBetweenFramesIsFreedInTheViewsContext)
+{
+    view.showAndWait();
+    calculateAndPublish();
+    view.frame();
+    ASSERT_TRUE(record()->colourImageValid);
+    view.doneCurrent();
+    MessageCapture messages;
+    // A new shape drops the map and its texture at once, outside any frame.
+    floor->setCorners(squareFloor(8000.0f));
+    EXPECT_FALSE(record()->gridValid);
+    EXPECT_TRUE(messages.lines.filter(QStringLiteral("context")).isEmpty()) << messages.lines.join('\n').toStdString();
 }
 
 TEST_F(QuadSurfacePixels, ContourLinesAreDrawnOnACopyOfTheColourMapOncePublished)
