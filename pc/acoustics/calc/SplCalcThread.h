@@ -146,7 +146,11 @@ public:
     // calculation holds the item lock.
     void autoAdjustSplRange();
     // The SPL in dB at the point (metres) and frequency; any thread.
-    double splAt(double x, double y, double z, double frequency, int type, bool smooth);
+    virtual double splAt(double x, double y, double z, double frequency, int type, bool smooth);
+    // The lowest minimum and highest maximum of the enabled quad surfaces' ranges.
+    // Nothing while a calculation holds the item lock (it is never waited for), and
+    // nothing when no maximum lies above 0 dB.
+    bool quadSurfaceSplRange(float& minimum, float& maximum);
     // The arrays and groups of this SPL model, each group followed by its columns.
     void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
     // The plane the design view shows, which the items' cross sections follow; the

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 2:
         readEndingCleanly(std::move(bytes), [](zok::archive::EntryReader& in) {
-            zok::SplCache cache;
-            zok::archive::readSplCache(in, cache);
+            zok::SplResult result;
+            zok::archive::readSplResult(in, result);
         });
         break;
     default: {
