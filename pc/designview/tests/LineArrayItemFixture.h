@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignViewFixture.h"
+#include "DesignViewTestSupport.h"
 
 #include "designview/DesignViewLineArray.h"
 
