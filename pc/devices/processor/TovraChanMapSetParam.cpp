@@ -35,11 +35,16 @@ bool TovraChanMap::setParam(int id, const QVariant& value, int source, bool forc
 
     QVariant candidate = value;
     bool checkUnchanged = !force;
+    bool keepUnchanged = false;
     if (followsMaster(parameter) && source != FromDevice) {
         // A new user value is always stored, and it goes to the device in its form.
+        // An unchanged one is not converted again: the equalizer's echo of a gain
+        // change would otherwise move the device's value at the new gain, which is
+        // the gain rule's to decide.
         const bool sameUserValue =
             parameter.withinTolerance(parameter.storedValue().toFloat(), candidate.toFloat());
-        checkUnchanged = !force && sameUserValue;
+        checkUnchanged = false;
+        keepUnchanged = !force && sameUserValue;
         candidate = toDeviceForm(source, parameter, candidate);
     }
 
@@ -52,7 +57,7 @@ bool TovraChanMap::setParam(int id, const QVariant& value, int source, bool forc
     if (!coerce(parameter, candidate, &coerced))
         return false;
 
-    if (!checkUnchanged || !parameter.equals(coerced)) {
+    if (!keepUnchanged && (!checkUnchanged || !parameter.equals(coerced))) {
         if (followsMaster(parameter)) {
             float gain = 0.0f;
             if (isCoupledWidth(parameter) && bandGain(parameter, &gain))
