@@ -111,10 +111,15 @@ TEST_F(TovraParameterMap, TheFlagsReachEveryChannel)
 TEST_F(TovraParameterMap, TheDeviceElementHoldsTheKeptDeviceParametersThenTheNumberedChannels)
 {
     auto map = build("KV72");
+    PParam bound = map->params().at(product::lockCode);
+    bound.setId(200);
+    bound.setName(QStringLiteral("DeviceSettingsBoundCode"));
+    bound.eqBound = true;
+    map->insertParam(bound);
     const std::unique_ptr<juce::XmlElement> element = map->toXml();
     EXPECT_EQ(element->getTagName(), "device");
-    // Only a device parameter that cannot be written is kept at this level; the read
-    // only ones are not persistent.
+    // Only a device parameter that cannot be written is kept at this level (the read
+    // only ones are not persistent), and none bound to an equalizer.
     EXPECT_EQ(childTags(*element), (QStringList{"DeviceSettingsLockCode", "input", "input", "output", "output"}));
     const QStringList numbers{element->getChildElement(1)->getStringAttribute("number").toRawUTF8(),
                               element->getChildElement(2)->getStringAttribute("number").toRawUTF8(),
