@@ -26,9 +26,6 @@ public:
     void subscribe(OnlineDeviceListener* listener, int id) const;
     void unsubscribe(int id, OnlineDeviceListener* listener) const;
     bool request(int id, OnlineDeviceListener* listener) const;
-    // Forgets the device without telling it: for a copy, which holds no
-    // subscriptions there.
-    void drop() { current = nullptr; }
 
     // Runs the store with the id blocked on the reporting device, so that what the
     // store tells the device side is not sent back while it is the device's own value.
