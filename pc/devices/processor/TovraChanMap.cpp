@@ -2,6 +2,7 @@
 
 #include "devices/processor/InputParamOverride.h"
 #include "devices/processor/TovraParamMap.h"
+#include "devices/processor/TovraValues.h"
 #include "devices/processor/services/TovraParameterIterator.h"
 #include "model/ProcessorEqualizer.h"
 
@@ -79,14 +80,12 @@ QString TovraChanMap::channelLabel() const
 
 PParam* TovraChanMap::find(int id)
 {
-    const auto found = params_.find(id);
-    return found == params_.end() ? nullptr : &found->second;
+    return tovra::findParam(params_, id);
 }
 
 const PParam* TovraChanMap::find(int id) const
 {
-    const auto found = params_.find(id);
-    return found == params_.end() ? nullptr : &found->second;
+    return tovra::findParam(params_, id);
 }
 
 const PParam* TovraChanMap::firstParam(const std::function<bool(const PParam&)>& matches) const
@@ -112,8 +111,7 @@ bool TovraChanMap::getParam(int id, QVariant* out, int source) const
         return false;
     if (const InputParamOverride* override = parameter->paramOverride(); override && override->redirectsReads())
         return override->read(this, id, out);
-    const bool showsUser = parameter->coupled() != 0 && !parameter->isCoupledMaster() && source != FromDevice;
-    *out = showsUser ? parameter->storedValue() : parameter->value();
+    *out = tovra::readValue(*parameter, source);
     return true;
 }
 

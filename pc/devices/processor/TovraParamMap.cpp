@@ -49,14 +49,12 @@ void TovraParamMap::forEachChannel(Visit visit) const
 
 PParam* TovraParamMap::find(int id)
 {
-    const auto found = params_.find(id);
-    return found == params_.end() ? nullptr : &found->second;
+    return tovra::findParam(params_, id);
 }
 
 const PParam* TovraParamMap::find(int id) const
 {
-    const auto found = params_.find(id);
-    return found == params_.end() ? nullptr : &found->second;
+    return tovra::findParam(params_, id);
 }
 
 bool TovraParamMap::setParam(int id, const QVariant& value, int, bool)
@@ -99,8 +97,7 @@ bool TovraParamMap::getParam(int id, QVariant* out, int source) const
     const PParam* parameter = find(id);
     if (!parameter)
         return false;
-    const bool showsUser = parameter->coupled() != 0 && !parameter->isCoupledMaster() && source != FromDevice;
-    *out = showsUser ? parameter->storedValue() : parameter->value();
+    *out = tovra::readValue(*parameter, source);
     return true;
 }
 

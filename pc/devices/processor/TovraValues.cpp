@@ -1,5 +1,7 @@
 #include "devices/processor/TovraValues.h"
 
+#include "devices/processor/services/ParamManagerI.h"
+
 #include "devices/processor/services/TovraQCorrection.h"
 #include "devices/tarix/services/TovraParameterXML.h"
 
@@ -60,6 +62,13 @@ PParam::ParamValue recordOf(const PParam& parameter, double number)
         break;
     }
     return parameter.record(PParam::ValueRecord);
+}
+
+QVariant readValue(const PParam& parameter, int source)
+{
+    const bool showsUser =
+        parameter.coupled() != 0 && !parameter.isCoupledMaster() && source != ParamManagerI::FromDevice;
+    return showsUser ? parameter.storedValue() : parameter.value();
 }
 
 void presetValue(PParam& parameter, double number)

@@ -4,7 +4,21 @@
 
 #include <QVariant>
 
+#include <map>
+
 namespace zok::tovra {
+
+// The parameter of the id in a map's table; null when absent.
+template <typename Params>
+auto findParam(Params& params, int id) -> decltype(&params.begin()->second)
+{
+    const auto found = params.find(id);
+    return found == params.end() ? nullptr : &found->second;
+}
+
+// What a read of the parameter answers: a coupled parameter that follows its master
+// gives the value its user sees, unless the device side asks.
+QVariant readValue(const PParam& parameter, int source);
 
 // Whether a value can stand for a value of the parameter's kind: a number (or a text
 // of one) for numbers and bools, anything with a text form for texts, anything with a

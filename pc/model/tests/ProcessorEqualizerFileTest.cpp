@@ -100,7 +100,9 @@ TEST(ProcessorEqualizerXml, WhatIsWrittenReadsBackAndWritesTheSameText)
 TEST(ProcessorEqualizerXml, NumberedBandsAreAddedUpToTheirNumberAndNoFurther)
 {
     ProcessorEqualizer equalizer(1, nullptr);
-    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1"><hshelf number="2"><freq val="9000"/><gain val="4"/></hshelf></equalizer>)"));
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1">
+        <hshelf number="2"><freq val="9000"/><gain val="4"/></hshelf>
+    </equalizer>)"));
     FilterT first;
     FilterT second;
     ASSERT_TRUE(equalizer.findFilterKey(FilterT(eq_data::HSF, 0, 0), 0, &first));
@@ -112,13 +114,18 @@ TEST(ProcessorEqualizerXml, NumberedBandsAreAddedUpToTheirNumberAndNoFurther)
 
     QLoggingCategory::setFilterRules(QStringLiteral("sonoplexis.model.debug=true"));
     MessageCapture capture;
-    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1"><hpf number="5"><freq val="300"/></hpf><lpf number="0"/></equalizer>)"));
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1">
+        <hpf number="5"><freq val="300"/></hpf><lpf number="0"/>
+    </equalizer>)"));
     EXPECT_EQ(equalizer.filterBandCount(), 2);
     ASSERT_EQ(capture.lines.size(), 2);
-    EXPECT_EQ(capture.lines[0], QStringLiteral("ProcessorEqualizer::updateFromXML: hpf filter number 5 too high, ignoring..."));
+    EXPECT_EQ(capture.lines[0],
+              QStringLiteral("ProcessorEqualizer::updateFromXML: hpf filter number 5 too high, ignoring..."));
 
     // A band count beyond any equalizer's and a band index beyond its bands are skipped.
-    ASSERT_TRUE(read(equalizer, R"(<equalizer size="100000"><peq index="7" enabled="1"><gain val="3"/></peq></equalizer>)"));
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="100000">
+        <peq index="7" enabled="1"><gain val="3"/></peq>
+    </equalizer>)"));
     EXPECT_EQ(equalizer.peqBandCount(), 1);
     EXPECT_FALSE(read(equalizer, R"(<zoneequalizer size="4"/>)"));
     EXPECT_EQ(equalizer.peqBandCount(), 1);

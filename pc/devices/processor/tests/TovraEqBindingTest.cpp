@@ -36,7 +36,8 @@ TEST_F(TovraEqBinding, ChangesMadeInTheEqualizerReachTheParametersOfTheirRoles)
     EXPECT_FLOAT_EQ(parameter(channel, ids.peqWidth(0)).value().toFloat(), 3.0f);
     EXPECT_FLOAT_EQ(parameter(channel, ids.peqGain(1)).value().toFloat(), -4.0f);
     EXPECT_FLOAT_EQ(parameter(channel, ids.shelfSlope(1)).value().toFloat(), 2.5f);
-    EXPECT_FLOAT_EQ(parameter(channel, ids.shelfSlope(0)).value().toFloat(), data.filterQ(bandKey(channel, eq_data::LSF, 0)));
+    EXPECT_FLOAT_EQ(parameter(channel, ids.shelfSlope(0)).value().toFloat(),
+                    data.filterQ(bandKey(channel, eq_data::LSF, 0)));
     EXPECT_FLOAT_EQ(parameter(channel, ids.hpfFrequency()).value().toFloat(), 120.0f);
     EXPECT_EQ(parameter(channel, ids.mute()).value(), QVariant(true));
     EXPECT_FLOAT_EQ(parameter(channel, ids.gain()).value().toFloat(), -3.0f);
@@ -78,8 +79,8 @@ TEST_F(TovraEqBinding, AFilterTypeNoItemHoldsIsReportedAndChangesNothing)
     eq(channel).setFilterSubtype(highPass, 7u);
     EXPECT_EQ(parameter(channel, ids.hpfType()).value(), QVariant(2u));
     ASSERT_FALSE(capture.lines.isEmpty());
-    EXPECT_TRUE(capture.lines.first().startsWith(QStringLiteral("INVALID ENUM VALUE CHANGE: param %1").arg(ids.hpfType())))
-        << capture.lines.first().toStdString();
+    const QString expected = QStringLiteral("INVALID ENUM VALUE CHANGE: param %1").arg(ids.hpfType());
+    EXPECT_TRUE(capture.lines.first().startsWith(expected)) << capture.lines.first().toStdString();
 
     // A position from the program becomes the item's value in the band.
     EXPECT_TRUE(channel.setParam(ids.hpfType(), 1u, ParamManagerI::FromProgram, false));

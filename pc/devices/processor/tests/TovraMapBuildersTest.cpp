@@ -125,8 +125,12 @@ TEST_F(TovraMapBuilders, AModelWithoutOutputsHasNone)
     ASSERT_TRUE(addTovraDefinition(QStringLiteral("KVQ7116"), QStringLiteral(R"(<Product>
   <Table name="enum"/>
   <Device type="amplifier"><Segment name="global">
-    <Channel name="Device"><Object name="Settings" offset="3"><Param name="Standby" method="1" type="Bool"/></Object></Channel>
-    <Channel name="Input"><Object name="Gain" offset="1"><Param name="Gain" method="1" type="dB" min="-60" max="12"/></Object></Channel>
+    <Channel name="Device"><Object name="Settings" offset="3">
+      <Param name="Standby" method="1" type="Bool"/>
+    </Object></Channel>
+    <Channel name="Input"><Object name="Gain" offset="1">
+      <Param name="Gain" method="1" type="dB" min="-60" max="12"/>
+    </Object></Channel>
   </Segment></Device>
 </Product>)")));
     auto map = build("kvq7116");

@@ -62,7 +62,8 @@ protected:
     {
         int count = 0;
         for (const WireMessage& message : messagesAtSim(sim, amp))
-            count += message.code == code && (object < 0 || (message.object == object && message.methodIndex == methodIndex));
+            count += message.code == code &&
+                     (object < 0 || (message.object == object && message.methodIndex == methodIndex));
         return count;
     }
 
@@ -71,8 +72,9 @@ protected:
     bool fence(int amp)
     {
         devices[amp]->setParameter(product::standby, bool(++fences[amp] % 2));
-        return sim.waitFor(
-            [&] { return countAt(amp, MethodCode::SetParam, product::standbyObject, product::standbyMethod) >= fences[amp]; });
+        return sim.waitFor([&] {
+            return countAt(amp, MethodCode::SetParam, product::standbyObject, product::standbyMethod) >= fences[amp];
+        });
     }
 
     static size_t subscribedIds(const TovraParamMap& map)
