@@ -3,9 +3,11 @@
 
 The check-box and radio-button indicators of the dark style sheets come in the grey
 levels 127 (disabled), 208 (plain) and 255 (hover or selected) and in the sizes 13
-and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols are
-32 pixels wide; the arrows that turn and mirror pictures ("clockwise-black.png",
-"harrows-white.png") are 24 pixels wide, in black and in white. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
+and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols and the
+status bar's "health", "synchronized" and "not-synchronized" images are 32 pixels
+wide; the arrows that turn and mirror pictures ("clockwise-black.png",
+"harrows-white.png") are 24 pixels wide, in black and in white. Shapes are sampled
+4 x 4 times per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -152,6 +154,23 @@ def symbols(folder):
             out.write(render(32, layers))
 
 
+def plus_sign(u, v):
+    return (abs(u - 0.5) <= 0.09 and 0.22 <= v <= 0.78) or (abs(v - 0.5) <= 0.09 and 0.22 <= u <= 0.78)
+
+
+def status_images(folder):
+    white = (255, 255, 255)
+    images = {
+        "health": [((0, 140, 150), disc), (white, plus_sign)],
+        "synchronized": [((52, 140, 68), disc), (white, check_mark)],
+        "not-synchronized": [((230, 120, 0), disc), (white, capsule(0.5, 0.24, 0.5, 0.58, 0.07)),
+                             (white, small_dot(0.5, 0.75, 0.07))],
+    }
+    for name, layers in images.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(32, layers))
+
+
 def clockwise_arc(u, v):
     # Three quarters of a ring, from the right round the bottom to the top.
     radius = math.hypot(u - 0.5, v - 0.5)
@@ -205,6 +224,7 @@ def main(argv):
     os.makedirs(os.path.join(folder, "checkbox"), exist_ok=True)
     indicators(folder)
     symbols(folder)
+    status_images(folder)
     turn_and_mirror_arrows(folder)
     return 0
 

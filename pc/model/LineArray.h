@@ -64,6 +64,9 @@ public:
     // Reduced by whole turns toward zero.
     void setAimAngle(float angle) override;
     float rollAngle() const { return rollAngle_; }
+    // Stores what rollFromHangStyle makes of the angle, as an edit when it differs;
+    // no number changes nothing.
+    void setRollAngle(float angle);
 
     // Coverage. A user's change is an undoable edit once the array holds a
     // steerable module, a quiet one before; the program's own (internal) changes are
@@ -99,6 +102,8 @@ public:
     float farReachDistance() const { return farReachDistance_; }
     // The engine formula of the array's processing.
     const QString& formula() const { return formula_; }
+    // An edit when it differs.
+    void setFormula(const QString& formula);
     // Applies every zone of the zone equalizer again within the coverage.
     void reclampZones();
 
@@ -172,6 +177,9 @@ public:
     bool usePullup() const { return usePullup_; }
     float pullupAngle() const { return pullupAngle_; }
     float chainMotorSpan() const { return chainMotorSpan_; }
+    // At least 1 mm, stored as an edit when it differs; a value that is no finite
+    // number changes nothing.
+    void setChainMotorSpan(float span);
     bool isBatchEditing() const { return batchEdit_; }
     void setBatchEdit(bool on) { batchEdit_ = on; }
 

@@ -102,8 +102,13 @@ std::vector<node::BaseNode*> LineArrayItem::getChildren() const
 
 void LineArrayItem::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this))
+    if (isInsideSilencedArray(this)) {
+        // Nothing above the array hears its parts, but what holds the item itself
+        // (a selection, a view) still hears it go, or it would keep a freed node.
+        if (notice.kind == Notice::Removed)
+            deliver(this, parent(), notice, *this);
         return;
+    }
     if ((notice.flags & Notice::Structural) != 0)
         if (LineArray* array = parentArray(); array && !array->isDestroying()) {
             array->invalidateGeometry();
@@ -268,6 +273,12 @@ void LineArrayItem::setSplayIndex(int index)
     splayIndex_ = clamped;
     selected_ = allowed_.empty() ? defaultConnection() : allowed_[size_t(clamped)];
     notifyChanged(false, true);
+}
+
+void LineArrayItem::setConnectionOffset(double phi, double ro)
+{
+    selected_.phi = phi;
+    selected_.ro = ro;
 }
 
 void LineArrayItem::setSplayIndexKeepingNext(int index)

@@ -61,6 +61,9 @@ public:
     int pendingSplayIndex() const { return pendingSplayIndex_; }
     const std::vector<ConnectionItem>& allowedConnections() const { return allowed_; }
     const ConnectionItem& selectedConnection() const { return selected_; }
+    // The offset of the selected connection from the item above (its phi in radians
+    // and ro in millimetres), held until another connection is selected. No notice.
+    void setConnectionOffset(double phi, double ro);
     QString frontText() const;
     QString rearText() const;
     void setSplayIndex(int index);

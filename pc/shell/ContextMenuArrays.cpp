@@ -5,6 +5,7 @@
 #include "shell/ContextActionManager.h"
 
 #include "core/SelectionManager.h"
+#include "core/gui/ApplicationActions.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"

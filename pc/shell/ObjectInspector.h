@@ -1,71 +1,129 @@
 #pragma once
 
+#include "core/BaseNode.h"
+#include "core/SelectionListener.h"
+
+#include <juce_events/juce_events.h>
+
+#include <QIcon>
+#include <QItemSelection>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <typeindex>
-#include <vector>
 
 class QAction;
-class QIcon;
 class QDockWidget;
+class QPoint;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace zok {
 class Model;
-namespace node {
-class BaseNode;
 }
-} // namespace zok
 
-// The project explorer over the dock's tree "treeWidgetObjectInspector": one row per
-// node of the document, named by the node. This form of it lists the tree as it is
-// when a document becomes current. It keeps the context actions of each kind of
-// node, which the main window registers; it does not show them yet.
-class ObjectInspector : public QObject
+// The project explorer: the tree "treeWidgetObjectInspector" of its dock lists the
+// document's design objects (the venue with its surfaces and 3-D models, the arrays
+// and groups with their spatial equalization zones and items, the processors, the
+// drawings), one node per row. It follows the document's notices row by row, keeps
+// the tree's selection and the program's selection in step both ways, and offers
+// the actions the main window registers per kind of node: a strip of small buttons
+// in each row's second column and entries of the row's context menu. A chosen action
+// goes back to the main window through actionTriggered; the explorer itself changes
+// nothing but the selection.
+class ObjectInspector : public QObject,
+                        public zok::node::BaseNode::Listener,
+                        public zok::SelectionListener,
+                        public juce::ChangeListener
 {
     Q_OBJECT
 
 public:
-    // Whether a node's context action is offered enabled.
-    using EnableTest = std::function<bool(const zok::node::BaseNode* node)>;
-    // The kind of the arrays category, which lists the document's line arrays.
+    // Answers whether an action applies to a row's node value (see actionTriggered).
+    using Validator = std::function<bool(const QVariant& nodeValue)>;
+
+    // The key of the actions of the "Arrays" row, which stands for every array and
+    // group of the document.
     struct LineArrayList
     {
     };
 
-    explicit ObjectInspector(QDockWidget* dock);
-
-    QTreeWidget* tree() const { return tree_; }
-
-    // A new action owned by the inspector, its status tip its text, for nodes of
-    // that class: appended for a negative index, else placed there, with empty
-    // places before it when the class's list is shorter.
-    QAction* addContextAction(std::type_index nodeClass, const QString& text, const QIcon& icon, int index,
-                              EnableTest test = {});
-    template <class Node>
-    QAction* addContextAction(const QString& text, const QIcon& icon, int index, EnableTest test = {})
+    // A registered action with its validator; a child of the inspector, owning the
+    // action.
+    class ValidatableAction : public QObject
     {
-        return addContextAction(std::type_index(typeid(Node)), text, icon, index, std::move(test));
+    public:
+        ValidatableAction(QAction* action, Validator validator, QObject* parent);
+        QAction* action() const { return action_; }
+        bool hasValidator() const { return bool(validator_); }
+        // True without a validator.
+        bool accepts(const QVariant& nodeValue) const;
+
+    private:
+        QAction* action_;
+        Validator validator_;
+    };
+
+    class PrivateImpl;
+
+    explicit ObjectInspector(QDockWidget* host);
+    ~ObjectInspector() override;
+
+    QTreeWidget* tree() const;
+
+    // A new action of the text and icon (its status tip the text) for the nodes of
+    // the key's class; nothing for an empty text. A negative position appends it.
+    // Otherwise a list shorter than position + 1 is first padded with empty slots to
+    // that length, and the action is inserted at the position, so that one placed
+    // past the end is followed by an empty slot.
+    void registerAction(std::type_index key, const QString& text, const QIcon& icon, int position,
+                        Validator validator = {});
+    template <class Node>
+    void registerAction(const QString& text, const QIcon& icon, int position, Validator validator = {})
+    {
+        registerAction(std::type_index(typeid(Node)), text, icon, position, std::move(validator));
     }
-    // The class's list in order, null for an empty place.
-    QList<QAction*> contextActions(std::type_index nodeClass) const;
-    // True for an action without a test.
-    bool isContextActionEnabled(QAction* action, const zok::node::BaseNode* node) const;
+    // The key's slots in order, null for an empty slot.
+    QList<ValidatableAction*> actionSlots(std::type_index key) const;
+
+    // The "Processors & Amps" row is shown while the setting "inventory" holds a
+    // processor or amplifier product.
+    void updateProcessorsVisibility();
+
+    void nodeChanged(const zok::node::BaseNode::Notice& notice) override;
+    void selectionChanged(int kind, zok::node::BaseNode* node) override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
 signals:
+    // The user chose a registered action in a row's context menu or strip; its data
+    // holds the row's node value: the node as a "BaseNode*", or for the "Arrays" row
+    // a list of every array and group of the document.
     void actionTriggered(QAction* action);
 
 public slots:
     void setModel(zok::Model* model);
+    void emitActionTriggered(QAction* action);
+    void showContextMenu(const QPoint& position);
+    // The user changed the tree's selection.
+    void performSelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
 
 private:
-    void addRows(QTreeWidgetItem* parent, const zok::node::BaseNode* node);
+    friend class PrivateImpl;
+    using Registry = std::map<std::type_index, QList<ValidatableAction*>>;
 
-    QTreeWidget* tree_;
-    std::map<std::type_index, QList<QAction*>> contextActions_;
-    std::map<QAction*, EnableTest> enableTests_;
+    void nodeNotice(const zok::node::BaseNode::Notice& notice);
+    void addedNotice(zok::node::BaseNode* source);
+    void changedNotice(zok::node::BaseNode* source);
+    // Runs the work with the tree's selection changes not passed on to the
+    // program's selection.
+    void withoutTreeSync(const std::function<void()>& work);
+    void connectTreeSync(bool connected);
+
+    Registry registry;
+    std::unique_ptr<PrivateImpl> impl;
+    QMetaObject::Connection treeSync;
 };

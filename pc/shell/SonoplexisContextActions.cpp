@@ -19,6 +19,7 @@
 #include "model/Processors.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
+#include "shell/ContextActionData.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 
@@ -136,43 +137,48 @@ void Sonoplexis::registerContextActions()
             &Sonoplexis::handleObjectInspectorActionTriggered, Qt::UniqueConnection);
     const auto text = [this](const char* action) { return contextTexts.value(QLatin1String(action)); };
     const auto icon = [](const char* name) { return themedIcon(name); };
+    const auto onNode = [](bool (*test)(const BaseNode*)) {
+        return ObjectInspector::Validator([test](const QVariant& value) { return test(readNode(value)); });
+    };
     constexpr int append = -1;
     ObjectInspector& inspector = *objectInspector;
 
-    inspector.addContextAction<zok::Venue>(text("actionAddFloor"), icon("add-object"), append);
-    inspector.addContextAction<zok::Venue>(tr("Load a venue preset"), icon("file-open"), append);
-    inspector.addContextAction<zok::Venue>(tr("Save venue preset"), icon("file-save"), 2, hasVenueSurfaces);
-    inspector.addContextAction<zok::Processors>(text("actionAddProcessor"), icon("add-object"), append);
-    inspector.addContextAction<zok::Processors>(tr("Load a processor preset"), icon("file-open"), append);
-    inspector.addContextAction<zok::Drawing>(text("actionRemoveDrawing"), icon("delete"), 1);
-    inspector.addContextAction<zok::Drawings>(text("actionImportDrawing"), icon("add-object"), append);
-    inspector.addContextAction<zok::QuadSurface>(text("actionRemoveFloor"), icon("delete"), 1);
-    inspector.addContextAction<zok::QuadSurface>(text("actionCloneFloor"), icon("copy"), 1);
-    inspector.addContextAction<ObjectInspector::LineArrayList>(text("actionAddLineArray"), icon("add-object"), append);
-    inspector.addContextAction<ObjectInspector::LineArrayList>(tr("Load an array preset"), icon("file-open"), append);
+    inspector.registerAction<zok::Venue>(text("actionAddFloor"), icon("add-object"), append);
+    inspector.registerAction<zok::Venue>(tr("Load a venue preset"), icon("file-open"), append);
+    inspector.registerAction<zok::Venue>(tr("Save venue preset"), icon("file-save"), 2, onNode(hasVenueSurfaces));
+    inspector.registerAction<zok::Processors>(text("actionAddProcessor"), icon("add-object"), append);
+    inspector.registerAction<zok::Processors>(tr("Load a processor preset"), icon("file-open"), append);
+    inspector.registerAction<zok::Drawing>(text("actionRemoveDrawing"), icon("delete"), 1);
+    inspector.registerAction<zok::Drawings>(text("actionImportDrawing"), icon("add-object"), append);
+    inspector.registerAction<zok::QuadSurface>(text("actionRemoveFloor"), icon("delete"), 1);
+    inspector.registerAction<zok::QuadSurface>(text("actionCloneFloor"), icon("copy"), 1);
+    inspector.registerAction<ObjectInspector::LineArrayList>(text("actionAddLineArray"), icon("add-object"), append);
+    inspector.registerAction<ObjectInspector::LineArrayList>(tr("Load an array preset"), icon("file-open"), append);
 
-    inspector.addContextAction<zok::LineArray>(text("actionEditArray"), icon("edit"), append, isUngroupedLineArray);
-    inspector.addContextAction<zok::LineArray>(text("actionRemoveLineArray"), icon("delete"), append,
-                                               isUngroupedLineArray);
-    inspector.addContextAction<zok::LineArray>(text("actionCloneLineArray"), icon("copy"), append,
-                                               isUngroupedLineArray);
-    inspector.addContextAction<zok::LineArray>(text("actionArrayProcessing"), icon("acoustic-view"), append,
-                                               lineArrayHasProcessing);
-    inspector.addContextAction<zok::LineArray>(text("actionSaveArrayPreset"), icon("file-save"), append,
-                                               isUngroupedLineArray);
-    inspector.addContextAction<zok::LineArray>(text("actionAirLoss"), icon("airloss"), append, canModifyAirLoss);
+    inspector.registerAction<zok::LineArray>(text("actionEditArray"), icon("edit"), append,
+                                             onNode(isUngroupedLineArray));
+    inspector.registerAction<zok::LineArray>(text("actionRemoveLineArray"), icon("delete"), append,
+                                             onNode(isUngroupedLineArray));
+    inspector.registerAction<zok::LineArray>(text("actionCloneLineArray"), icon("copy"), append,
+                                             onNode(isUngroupedLineArray));
+    inspector.registerAction<zok::LineArray>(text("actionArrayProcessing"), icon("acoustic-view"), append,
+                                             onNode(lineArrayHasProcessing));
+    inspector.registerAction<zok::LineArray>(text("actionSaveArrayPreset"), icon("file-save"), append,
+                                             onNode(isUngroupedLineArray));
+    inspector.registerAction<zok::LineArray>(text("actionAirLoss"), icon("airloss"), append, onNode(canModifyAirLoss));
 
-    inspector.addContextAction<zok::LineArrayGroup>(text("actionEditArray"), icon("pencil"), append);
-    inspector.addContextAction<zok::LineArrayGroup>(text("actionRemoveLineArray"), icon("delete"), append);
-    inspector.addContextAction<zok::LineArrayGroup>(text("actionCloneLineArray"), icon("copy"), append);
-    inspector.addContextAction<zok::LineArrayGroup>(text("actionArrayProcessing"), icon("acoustic-view"), append,
-                                                    groupHasProcessing);
-    inspector.addContextAction<zok::LineArrayGroup>(text("actionSaveArrayPreset"), icon("file-save"), append);
-    inspector.addContextAction<zok::LineArrayGroup>(text("actionAirLoss"), icon("airloss"), append, canModifyAirLoss);
+    inspector.registerAction<zok::LineArrayGroup>(text("actionEditArray"), icon("pencil"), append);
+    inspector.registerAction<zok::LineArrayGroup>(text("actionRemoveLineArray"), icon("delete"), append);
+    inspector.registerAction<zok::LineArrayGroup>(text("actionCloneLineArray"), icon("copy"), append);
+    inspector.registerAction<zok::LineArrayGroup>(text("actionArrayProcessing"), icon("acoustic-view"), append,
+                                                  onNode(groupHasProcessing));
+    inspector.registerAction<zok::LineArrayGroup>(text("actionSaveArrayPreset"), icon("file-save"), append);
+    inspector.registerAction<zok::LineArrayGroup>(text("actionAirLoss"), icon("airloss"), append,
+                                                  onNode(canModifyAirLoss));
 
-    inspector.addContextAction<zok::LineArrayItem>(text("actionRemoveLineArrayItem"), icon("delete"), 1);
-    inspector.addContextAction<zok::LineArrayItem>(text("actionElementProcessing"), icon("acoustic-view"), 2,
-                                                   isElementProcessed);
+    inspector.registerAction<zok::LineArrayItem>(text("actionRemoveLineArrayItem"), icon("delete"), 1);
+    inspector.registerAction<zok::LineArrayItem>(text("actionElementProcessing"), icon("acoustic-view"), 2,
+                                                 onNode(isElementProcessed));
 }
 
 void Sonoplexis::registerDeviceSpecifics()

@@ -11,6 +11,9 @@
 #include "model/SimpleSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "shell/properties/LineArrayGroupViewModelObject.h"
+#include "shell/properties/LineArrayItemViewModelObject.h"
+#include "shell/properties/LineArrayViewModelObject.h"
 #include "shell/properties/MeshViewModelObject.h"
 #include "shell/properties/SpotMeasureViewModelObject.h"
 #include "shell/properties/VenueViewModelObject.h"
@@ -36,6 +39,23 @@ AbstractViewModelObject* buildFor(BaseNode* node)
     return new ViewModel(static_cast<Node*>(node));
 }
 
+// A view model that shows a list of nodes, over the one node.
+template <typename Node, typename ViewModel>
+AbstractViewModelObject* buildForOne(BaseNode* node)
+{
+    return new ViewModel(std::vector<Node*>{static_cast<Node*>(node)});
+}
+
+// Over the nodes, which are all of the kind.
+template <typename Node, typename ViewModel>
+AbstractViewModelObject* buildForAll(const std::vector<BaseNode*>& nodes)
+{
+    std::vector<Node*> kind;
+    for (BaseNode* node : nodes)
+        kind.push_back(static_cast<Node*>(node));
+    return new ViewModel(std::move(kind));
+}
+
 // The node kinds in the order they are tested, each with the view model that shows
 // one node of it. A kind without a builder has no view model yet: its nodes show
 // no rows.
@@ -49,9 +69,9 @@ const SingleKind singleKinds[] = {
     {isKind<zok::Venue>, buildFor<zok::Venue, VenueViewModelObject>},
     {isKind<zok::SimpleSurface>, nullptr},
     {isKind<zok::QuadSurface>, nullptr},
-    {isKind<zok::LineArrayGroup>, nullptr},
-    {isKind<zok::LineArray>, nullptr},
-    {isKind<zok::LineArrayItem>, nullptr},
+    {isKind<zok::LineArrayGroup>, buildForOne<zok::LineArrayGroup, LineArrayGroupViewModelObject>},
+    {isKind<zok::LineArray>, buildForOne<zok::LineArray, LineArrayViewModelObject>},
+    {isKind<zok::LineArrayItem>, buildFor<zok::LineArrayItem, LineArrayItemViewModelObject>},
     {isKind<zok::SpotMeasure>, buildFor<zok::SpotMeasure, SpotMeasureViewModelObject>},
     {isKind<zok::EqualizerZone>, nullptr},
     {isKind<zok::Processor>, nullptr},
@@ -68,8 +88,8 @@ struct ManyKind
 
 const ManyKind manyKinds[] = {
     {isKind<zok::QuadSurface>, nullptr},
-    {isKind<zok::LineArray>, nullptr},
-    {isKind<zok::LineArrayGroup>, nullptr},
+    {isKind<zok::LineArray>, buildForAll<zok::LineArray, LineArrayViewModelObject>},
+    {isKind<zok::LineArrayGroup>, buildForAll<zok::LineArrayGroup, LineArrayGroupViewModelObject>},
 };
 
 } // namespace

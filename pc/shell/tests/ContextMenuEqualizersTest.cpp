@@ -183,7 +183,7 @@ TEST_F(EqualizerMenus, APasteAppliesTheChosenPartsInTheirOrder)
     QString title;
     ModalAnswer everything([&](QWidget* modal) {
         title = modal->windowTitle();
-        modal->grab().save(shotFolder() + QStringLiteral("/paste-selected.png"));
+        saveShot(modal, QStringLiteral("paste-selected"));
         QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     menuFor(&onto);
@@ -305,7 +305,7 @@ TEST_F(EqualizerMenus, TheEqualizerViewsMenuComesFromTheMainWindow)
             ASSERT_NE(menu, nullptr);
             shown = true;
             if (!shot.isEmpty())
-                menu->grab().save(shotFolder() + QLatin1Char('/') + shot + QStringLiteral(".png"));
+                saveShot(menu, shot);
             for (QAction* action : menu->actions())
                 if (action->text() == text)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

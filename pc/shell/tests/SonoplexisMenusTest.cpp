@@ -16,15 +16,18 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
+#include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
+#include "shell/tests/EarlierStart.h"
 #include "shell/tests/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -89,6 +92,7 @@ protected:
     {
         WorkspaceSettings::instance()->settings->clear();
         WorkspaceSettings::instance()->keyMapping->clear();
+        zok::testing::rememberEarlierStart();
         QDir(theme::themeFolder()).removeRecursively();
     }
     void TearDown() override { QDir(theme::themeFolder()).removeRecursively(); }
@@ -395,6 +399,14 @@ TEST_F(MainWindowMenus, TheNetworkMenuFollowsTheDanteWorkerAndTheWindowOwnsThePr
                 diagnostics = shortcut;
         ASSERT_TRUE(diagnostics);
         QSignalSpy activated(diagnostics, &QShortcut::activated);
+        // The chord runs the diagnostic query, whose report then waits for its Close.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* report = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                if (report->windowTitle() == "Network Diagnostic Information")
+                    report->accept();
+        });
+        closer.start(10);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
@@ -413,36 +425,31 @@ TEST_F(MainWindowMenus, TheProjectExplorerGetsTheContextEntriesOfEachKindOfNode)
     ASSERT_TRUE(inspector);
     const auto entries = [inspector](std::type_index nodeClass) {
         QStringList shown;
-        for (QAction* entry : inspector->contextActions(nodeClass))
-            shown << (entry ? entry->text() : QString());
+        for (ObjectInspector::ValidatableAction* entry : inspector->actionSlots(nodeClass))
+            shown << (entry ? entry->action()->text() : QString());
         return shown;
     };
-    EXPECT_EQ(entries(typeid(zok::Venue)), (QStringList{"Add surface", "Load a venue preset", "Save venue preset"}));
-    QAction* save = inspector->contextActions(typeid(zok::Venue)).at(2);
-    EXPECT_EQ(save->statusTip(), "Save venue preset");
-    const zok::Venue* venue = window->currentModel()->venue();
-    EXPECT_EQ(inspector->isContextActionEnabled(save, venue), !venue->surfaces().empty());
+    const auto node = [](zok::node::BaseNode* node) { return QVariant::fromValue(node); };
+    EXPECT_EQ(entries(typeid(zok::Venue)),
+              (QStringList{"Add surface", "Load a venue preset", "Save venue preset", QString()}));
+    ObjectInspector::ValidatableAction* save = inspector->actionSlots(typeid(zok::Venue)).at(2);
+    EXPECT_EQ(save->action()->statusTip(), "Save venue preset");
+    zok::Venue* venue = window->currentModel()->venue();
+    EXPECT_EQ(save->accepts(node(venue)), !venue->surfaces().empty());
     zok::Venue empty(nullptr);
-    EXPECT_FALSE(inspector->isContextActionEnabled(save, &empty));
+    EXPECT_FALSE(save->accepts(node(&empty)));
 
-    EXPECT_EQ(entries(typeid(zok::LineArrayItem)), (QStringList{QString(), "Remove", "Element Processing"}));
+    EXPECT_EQ(entries(typeid(zok::LineArrayItem)), (QStringList{QString(), "Remove", "Element Processing", QString()}));
     EXPECT_EQ(entries(typeid(ObjectInspector::LineArrayList)), (QStringList{"Add array", "Load an array preset"}));
 
     zok::LineArrayGroup group;
     zok::LineArray grouped(&group);
     zok::LineArray alone;
-    QAction* edit = inspector->contextActions(typeid(zok::LineArray)).front();
-    EXPECT_EQ(edit->text(), "Edit the array");
-    EXPECT_FALSE(inspector->isContextActionEnabled(edit, &grouped));
-    EXPECT_TRUE(inspector->isContextActionEnabled(edit, &alone));
-    QAction* groupEdit = inspector->contextActions(typeid(zok::LineArrayGroup)).front();
-    EXPECT_TRUE(inspector->isContextActionEnabled(groupEdit, &group));
-
-    qRegisterMetaType<QAction*>();
-    QSignalSpy triggered(inspector, &ObjectInspector::actionTriggered);
-    save->trigger();
-    ASSERT_EQ(triggered.count(), 1);
-    EXPECT_EQ(triggered.front().front().value<QAction*>(), save);
+    ObjectInspector::ValidatableAction* edit = inspector->actionSlots(typeid(zok::LineArray)).front();
+    EXPECT_EQ(edit->action()->text(), "Edit the array");
+    EXPECT_FALSE(edit->accepts(node(&grouped)));
+    EXPECT_TRUE(edit->accepts(node(&alone)));
+    EXPECT_TRUE(inspector->actionSlots(typeid(zok::LineArrayGroup)).front()->accepts(node(&group)));
 }
 
 } // namespace
@@ -455,7 +462,7 @@ TEST(NetworkListener, TheProgramIsOnlineWhileAnyDeviceLayerRuns)
     // Offline, as the window starts them without a running worker.
     for (QAction* action : {&refresh, &disconnect, &presets})
         action->setEnabled(false);
-    SonoplexisNetworkListener listener(nullptr, nullptr, &connect, &refresh, &disconnect, &presets);
+    SonoplexisNetworkListener listener(nullptr, nullptr, nullptr, &connect, &refresh, &disconnect, &presets);
     const auto online = [&] {
         EXPECT_EQ(connect.isEnabled(), !listener.isOnline());
         for (QAction* action : {&refresh, &disconnect, &presets})

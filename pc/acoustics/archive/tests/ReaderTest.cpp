@@ -85,8 +85,8 @@ protected:
         cell.bands = {PEQBand{1, 2, 3.0f, 4.0f, 5.0f}};
         view.state.cellInfo[2] = {cell};
         view.state.speakerParams[0][1]["GAIN"] = {3u, -1.5f};
-        source.window.health.flagC = true;
-        source.window.health.flagD = true;
+        source.window.health.shownForDocument = true;
+        source.window.health.networkRunning = true;
         ASSERT_TRUE(zok::saveAcousticModelArchive(&source.window, saved()));
     }
     void TearDown() override { runEventLoopFor(0); }

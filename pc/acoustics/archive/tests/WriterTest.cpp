@@ -173,13 +173,13 @@ TEST_F(AcousticModelArchiveWriting, ModelDataListsEveryModuleWithItsExclusionsAn
     report.group = d.group;
     report.array = d.column;
     report.module = d.second;
-    report.value = 0.25f;
-    report.state2 = true;
-    report.cells3 = {{4, true, false}};
+    report.responsiveness = 0.25f;
+    report.online = true;
+    report.hfCells = {{4, true, false}};
     health.health.arrays[d.group].group = d.group;
     health.health.arrays[d.group].columns[d.column].array = d.column;
     health.health.arrays[d.group].columns[d.column].modules[d.second] = report;
-    health.flagC = true;
+    health.shownForDocument = true;
 
     const std::string path = d.path("model.zokcab");
     ASSERT_TRUE(zok::saveAcousticModelArchive(&d.window, path));
