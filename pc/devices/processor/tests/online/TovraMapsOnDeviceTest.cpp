@@ -183,5 +183,18 @@ TEST_F(TovraMapsOnDevice, AnotherDeviceTakesOverEverySubscriptionOfTheTables)
     map->releaseListener(&listener);
 }
 
+TEST_F(TovraMapsOnDevice, ADeviceThatGoesLeavesTheMapWithoutOne)
+{
+    auto map = build("KV72");
+    map->setDevice(devices[1].get());
+    ASSERT_TRUE(sim.waitFor([&] { return countAt(1, MethodCode::PlantAssign) > 0; }));
+    devices[1].reset();
+    EXPECT_EQ(map->device(), nullptr);
+    EXPECT_EQ(map->input(0)->device(), nullptr);
+    EXPECT_FALSE(map->requestParamFromDevice(product::level, map.get()));
+    map->setDevice(devices[0].get());
+    EXPECT_EQ(map->output(1)->device(), devices[0].get());
+}
+
 } // namespace
 } // namespace zok::testing
