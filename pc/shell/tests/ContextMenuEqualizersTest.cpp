@@ -122,7 +122,9 @@ TEST_F(EqualizerMenus, AnArrayEqualizerTakesOnlyItsOwnKindFromTheClipboard)
 
 TEST_F(EqualizerMenus, AChannelTakesOnlyAChannelOfItsFamilyAndDirection)
 {
-    TovraChanMap tovraOut(0, false, 6), tovraOut2(1, false, 6), tovraIn(0, true, 6);
+    TovraChanMap tovraOut(nullptr, 6, ProcessorChannelNode::OutputChannelKind);
+    TovraChanMap tovraOut2(nullptr, 6, 1 << 8 | ProcessorChannelNode::OutputChannelKind);
+    TovraChanMap tovraIn(nullptr, 6);
     HvEqualizerData hvOut(QStringLiteral("OUT-1"), 6, ProcessorChannelNode::OutputChannelKind);
     HvEqualizerData hvIn(QStringLiteral("IN-101"), 6), hvIn2(QStringLiteral("IN-102"), 6);
     QuembraChannelMap quembraIn(QStringLiteral("A"), 6), quembraIn2(QStringLiteral("B"), 6);
