@@ -125,6 +125,13 @@ def write_settings(base):
     products = os.path.join(settings, PRODUCT)
     subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make-demo-definitions.py"), products], check=True)
     os.makedirs(os.path.join(base, "system"), exist_ok=True)
+    # As after an earlier start: a first start would open the design-factor and
+    # inventory dialogs in front of the window. The settings file lies beside the
+    # products.
+    ini = os.path.join(products, PRODUCT + ".ini")
+    if not os.path.exists(ini):
+        with open(ini, "w") as out:
+            out.write("[General]\ndesignFactor=10\ninventory=\n")
     return settings, products
 
 

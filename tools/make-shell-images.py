@@ -3,9 +3,12 @@
 
 The check-box and radio-button indicators of the dark style sheets come in the grey
 levels 127 (disabled), 208 (plain) and 255 (hover or selected) and in the sizes 13
-and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols are
-32 pixels wide; the arrows that turn and mirror pictures ("clockwise-black.png",
-"harrows-white.png") are 24 pixels wide, in black and in white. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
+and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols and the
+status bar's "health", "synchronized" and "not-synchronized" images are 32 pixels
+wide; the arrows that turn and mirror pictures ("clockwise-black.png",
+"harrows-white.png") and the buttons of the docks' title bars ("select-window",
+"close") are 24 pixels wide, in black and in white. Shapes are sampled 4 x 4 times
+per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -152,6 +155,23 @@ def symbols(folder):
             out.write(render(32, layers))
 
 
+def plus_sign(u, v):
+    return (abs(u - 0.5) <= 0.09 and 0.22 <= v <= 0.78) or (abs(v - 0.5) <= 0.09 and 0.22 <= u <= 0.78)
+
+
+def status_images(folder):
+    white = (255, 255, 255)
+    images = {
+        "health": [((0, 140, 150), disc), (white, plus_sign)],
+        "synchronized": [((52, 140, 68), disc), (white, check_mark)],
+        "not-synchronized": [((230, 120, 0), disc), (white, capsule(0.5, 0.24, 0.5, 0.58, 0.07)),
+                             (white, small_dot(0.5, 0.75, 0.07))],
+    }
+    for name, layers in images.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(32, layers))
+
+
 def clockwise_arc(u, v):
     # Three quarters of a ring, from the right round the bottom to the top.
     radius = math.hypot(u - 0.5, v - 0.5)
@@ -199,13 +219,34 @@ def turn_and_mirror_arrows(folder):
                 out.write(render(24, layers))
 
 
+def window_frame(u, v):
+    # A window with a filled title strip, standing for "float out of the main window".
+    left, right, top, bottom, edge = 0.14, 0.86, 0.2, 0.8, 0.07
+    inside = left <= u <= right and top <= v <= bottom
+    hollow = left + edge < u < right - edge and top + 0.18 < v < bottom - edge
+    return inside and not hollow
+
+
+def cross(u, v):
+    return capsule(0.28, 0.28, 0.72, 0.72, 0.055)(u, v) or capsule(0.72, 0.28, 0.28, 0.72, 0.055)(u, v)
+
+
+def dock_title_buttons(folder):
+    for name, shape in (("select-window", window_frame), ("close", cross)):
+        for variant, grey in (("black", 0), ("white", 255)):
+            with open(os.path.join(folder, "%s-%s.png" % (name, variant)), "wb") as out:
+                out.write(render(24, [((grey, grey, grey), shape)]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
     os.makedirs(os.path.join(folder, "checkbox"), exist_ok=True)
     indicators(folder)
     symbols(folder)
+    status_images(folder)
     turn_and_mirror_arrows(folder)
+    dock_title_buttons(folder)
     return 0
 
 

@@ -1,5 +1,6 @@
 #include "assistant/DesignFactorDialog.h"
 
+#include <QDialog>
 #include <QWidget>
 
 namespace zok {
@@ -8,6 +9,12 @@ DesignFactorDialog::DesignFactorDialog(QWidget* form, QWidget* mainWindow) : Loa
 {
     if (form)
         form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+int DesignFactorDialog::exec()
+{
+    auto* dialog = qobject_cast<QDialog*>(form());
+    return dialog ? dialog->exec() : 0;
 }
 
 } // namespace zok

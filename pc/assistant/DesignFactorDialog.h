@@ -16,6 +16,8 @@ public:
 
     void setModel(Model* model) { model_ = model; }
     Model* model() const { return model_; }
+    // Runs the box modally; its result, 0 without a form.
+    int exec();
 
 private:
     Model* model_ = nullptr;

@@ -165,6 +165,9 @@ void AbstractDesignView::releaseTexture(GLuint id)
         return;
     const QImage* image = found->second.image;
     textureRefs.erase(found);
+    // Items also give textures back outside a frame; freeing one needs the context.
+    if (isValid() && QOpenGLContext::currentContext() != context()->contextHandle())
+        makeCurrent();
     const auto texture = texturesByImage.find(image);
     if (texture == texturesByImage.end())
         return;

@@ -149,6 +149,10 @@ public:
     // alpha * opacity.
     void drawTexturedQuad(const Plane3D& quad, const Plane3D& textureCoordinates, GLuint texture, float opacity,
                           const QColor& tint);
+    // Where a picture laid on a quad's bounding rectangle meets the quad's own corners:
+    // the unit square for a quad with a right angle at corner 0, else cut at the
+    // shorter of edges 0-1 and 2-3 (s from edge 0-1 towards 2-3, t along edge 0-1).
+    static Plane3D textureCoordinateQuad(const Plane3D& quad);
 
 public slots:
     // Repaints the view.

@@ -3,11 +3,15 @@
 #include "designview/DesignViewAxes.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
+#include "designview/DesignViewLineArray.h"
+#include "designview/DesignViewQuadSurface.h"
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
 #include "model/Model.h"
+#include "model/QuadSurface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 
@@ -43,8 +47,9 @@ Item* DesignView::PrivateImpl::place(Arguments&&... arguments)
 
 void DesignView::PrivateImpl::leaveThread(SplCalcItem* item)
 {
-    if (thread)
-        thread->removeItem(item);
+    // Its records go with it: an item made later at the same address must not find
+    // them.
+    item->unregister();
 }
 
 void DesignView::PrivateImpl::setModel(Model* newModel)
@@ -79,6 +84,16 @@ void DesignView::PrivateImpl::buildScene()
     place<DesignViewGrid>(view, venue);
     place<DesignViewAxes>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
+    for (AbstractLineArray* array : model->arrays()) {
+        if (auto* line = dynamic_cast<LineArray*>(array))
+            place<DesignViewLineArray>(view, line);
+        else if (auto* group = dynamic_cast<LineArrayGroup*>(array))
+            for (LineArray* column : group->columns())
+                place<DesignViewLineArray>(view, column);
+    }
+    for (Surface* surface : venue->surfaces())
+        if (auto* quad = dynamic_cast<QuadSurface*>(surface))
+            place<DesignViewQuadSurface>(view, quad, view->statusBar());
 }
 
 std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const

@@ -32,16 +32,21 @@ struct AllowedBy
     ColumnConnection record;
 };
 
-} // namespace
-
-bool LineArrayGroup::setColumnConnectionAngle(LineArray* column, float angle)
+// The aims every neighbour allows, with the neighbour and record that allow each.
+struct AllowedAims
 {
-    const float groupAim = aimAngle_;
-    std::vector<std::set<float>> allowed;
+    std::set<float> common;
     std::multimap<float, AllowedBy> candidates;
-    for (const ColumnNeighbour& near : attachedNeighbours(column)) {
+};
+
+AllowedAims allowedAims(const LineArrayGroup& group, LineArray* column)
+{
+    const float groupAim = group.aimAngle();
+    AllowedAims result;
+    std::vector<std::set<float>> allowed;
+    for (const ColumnNeighbour& near : group.attachedNeighbours(column)) {
         LineArray* neighbour = near.neighbour;
-        for (const ColumnNeighbour& back : attachedNeighbours(neighbour)) {
+        for (const ColumnNeighbour& back : group.attachedNeighbours(neighbour)) {
             if (back.neighbour != column)
                 continue;
             std::set<float> aims;
@@ -53,20 +58,37 @@ bool LineArrayGroup::setColumnConnectionAngle(LineArray* column, float angle)
                 if (!std::isfinite(aim))
                     continue;
                 aims.insert(aim);
-                candidates.emplace(aim, AllowedBy{neighbour, record});
+                result.candidates.emplace(aim, AllowedBy{neighbour, record});
             }
             allowed.push_back(std::move(aims));
         }
     }
 
-    std::set<float> common = allowed.empty() ? std::set<float>() : allowed.front();
+    if (!allowed.empty())
+        result.common = allowed.front();
     for (size_t i = 1; i < allowed.size(); ++i) {
         std::set<float> kept;
-        for (float aim : common)
+        for (float aim : result.common)
             if (std::any_of(allowed[i].begin(), allowed[i].end(), [aim](float other) { return anglesAgree(aim, other); }))
                 kept.insert(aim);
-        common = std::move(kept);
+        result.common = std::move(kept);
     }
+    return result;
+}
+
+} // namespace
+
+std::vector<float> LineArrayGroup::columnConnectionAngles(LineArray* column) const
+{
+    const std::set<float> common = allowedAims(*this, column).common;
+    return {common.begin(), common.end()};
+}
+
+bool LineArrayGroup::setColumnConnectionAngle(LineArray* column, float angle)
+{
+    const AllowedAims allowed = allowedAims(*this, column);
+    const std::set<float>& common = allowed.common;
+    const std::multimap<float, AllowedBy>& candidates = allowed.candidates;
     const auto chosen =
         std::find_if(common.begin(), common.end(), [angle](float aim) { return anglesAgree(aim, angle); });
     if (chosen == common.end())

@@ -25,6 +25,11 @@ QString EqualizerLinkGroup::memberLabel(const node::BaseNode* node) const
     return QStringLiteral("Invalid");
 }
 
+bool EqualizerLinkGroup::canLink(const node::BaseNode* node) const
+{
+    return dynamic_cast<const Equalizer*>(node) && LinkGroup::canLink(node);
+}
+
 bool EqualizerLinkGroup::addNode(node::BaseNode* node)
 {
     return dynamic_cast<Equalizer*>(node) && LinkGroup::addNode(node);

@@ -16,6 +16,7 @@ public:
     // The name of the member's array; "Invalid" for anything else.
     QString memberLabel(const node::BaseNode* node) const override;
     // Equalizers only.
+    bool canLink(const node::BaseNode* node) const override;
     bool addNode(node::BaseNode* node) override;
     bool removeNode(node::BaseNode* node) override;
     // The target takes every setting and band of the source.

@@ -3,6 +3,7 @@
 #include "model/AbstractLineArray.h"
 #include "model/Model.h"
 #include "model/Surface.h"
+#include "model/Venue.h"
 
 namespace zok {
 
@@ -27,6 +28,17 @@ void appendSurfacesBelow(const node::BaseNode* node, std::vector<Surface*>& out)
     }
 }
 
+void appendVenuesBelow(const node::BaseNode* node, std::vector<Venue*>& out)
+{
+    for (node::BaseNode* child : node->getChildren()) {
+        if (!child)
+            continue;
+        if (auto* venue = dynamic_cast<Venue*>(child))
+            out.push_back(venue);
+        appendVenuesBelow(child, out);
+    }
+}
+
 } // namespace
 
 void findSurfaces(const node::BaseNode* node, std::vector<Surface*>& out)
@@ -34,6 +46,13 @@ void findSurfaces(const node::BaseNode* node, std::vector<Surface*>& out)
     out.clear();
     if (node)
         appendSurfacesBelow(node, out);
+}
+
+void findVenues(const node::BaseNode* node, std::vector<Venue*>& out)
+{
+    out.clear();
+    if (node)
+        appendVenuesBelow(node, out);
 }
 
 } // namespace zok

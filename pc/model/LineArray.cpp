@@ -353,6 +353,25 @@ float LineArray::rollFromHangStyle(float angle) const
     return std::clamp(angle, -halfTurn, halfTurn);
 }
 
+void LineArray::setRollAngle(float angle)
+{
+    if (std::isnan(angle))
+        return;
+    const float roll = rollFromHangStyle(angle);
+    if (roll == rollAngle_)
+        return;
+    rollAngle_ = roll;
+    notifyChanged(false, true);
+}
+
+void LineArray::setFormula(const QString& formula)
+{
+    if (formula == formula_)
+        return;
+    formula_ = formula;
+    notifyChanged(false, true);
+}
+
 void LineArray::invalidateGeometry()
 {
     // Applying the splays again sends the items' notices, which come back here.

@@ -64,6 +64,9 @@ public:
     // Reduced by whole turns toward zero.
     void setAimAngle(float angle) override;
     float rollAngle() const { return rollAngle_; }
+    // Stores what rollFromHangStyle makes of the angle, as an edit when it differs;
+    // no number changes nothing.
+    void setRollAngle(float angle);
 
     // Coverage. A user's change is an undoable edit once the array holds a
     // steerable module, a quiet one before; the program's own (internal) changes are
@@ -99,6 +102,8 @@ public:
     float farReachDistance() const { return farReachDistance_; }
     // The engine formula of the array's processing.
     const QString& formula() const { return formula_; }
+    // An edit when it differs.
+    void setFormula(const QString& formula);
     // Applies every zone of the zone equalizer again within the coverage.
     void reclampZones();
 
@@ -129,6 +134,14 @@ public:
     bool topFaceCentres(Point3D& first, Point3D& second) const;
     bool endFaceCentres(Point3D& first, Point3D& second) const;
     Point3D acousticCentre() const;
+    // How an array hung on its side is turned: present while the first item's hang
+    // mode has an orientation, turned back (by -pi/2) for the counter-clockwise one.
+    struct SideHang
+    {
+        bool present = false;
+        bool turnedBack = false;
+    };
+    SideHang sideHangTransform() const;
 
     // The plan quad a horizontally hung array covers, in array plan coordinates;
     // present only while the first item hangs horizontally.
@@ -172,6 +185,9 @@ public:
     bool usePullup() const { return usePullup_; }
     float pullupAngle() const { return pullupAngle_; }
     float chainMotorSpan() const { return chainMotorSpan_; }
+    // At least 1 mm, stored as an edit when it differs; a value that is no finite
+    // number changes nothing.
+    void setChainMotorSpan(float span);
     bool isBatchEditing() const { return batchEdit_; }
     void setBatchEdit(bool on) { batchEdit_ = on; }
 
@@ -210,6 +226,8 @@ public:
     // Rigging options, read from the first item's hang mode.
     bool hangModeHasTiltRange() const;
     bool isTiltBeyondVertical() const;
+    // Exactly plus or minus pi/2 still stands upright.
+    static bool isBeyondVertical(float tilt);
     bool usesGroundStackPlate() const;
     bool hasLoskOrMirtItem() const;
     // Whether a pullback can be used: one is present, or one the user owns may
@@ -421,5 +439,10 @@ bool isInsideSilencedArray(const node::BaseNode* node);
 
 // Rounded down to one decimal.
 float floorToTenth(float value);
+
+// How far an array hung from the hole turns, in the sense of its tilt, from where the
+// two stand until its centre of gravity hangs below the hole; both in the array's side
+// plane (x, z).
+float hangTurn(const Point3D& centreOfGravity, const Point3D& hole);
 
 } // namespace zok

@@ -202,6 +202,10 @@ public:
     // subwoofers.
     void updateColumnLabels();
 
+    // The aims, relative to the group's, that every neighbour of the column allows at
+    // the bearing where it stands, ascending; empty without neighbours or when they
+    // agree on none.
+    std::vector<float> columnConnectionAngles(LineArray* column) const;
     // Re-attaches the column at an aim, relative to the group's, that every
     // neighbour allows; false, and nothing changes, when one does not.
     bool setColumnConnectionAngle(LineArray* column, float angle);

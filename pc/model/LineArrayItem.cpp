@@ -102,8 +102,13 @@ std::vector<node::BaseNode*> LineArrayItem::getChildren() const
 
 void LineArrayItem::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this))
+    if (isInsideSilencedArray(this)) {
+        // Nothing above the array hears its parts, but what holds the item itself
+        // (a selection, a view) still hears it go, or it would keep a freed node.
+        if (notice.kind == Notice::Removed)
+            deliver(this, parent(), notice, *this);
         return;
+    }
     if ((notice.flags & Notice::Structural) != 0)
         if (LineArray* array = parentArray(); array && !array->isDestroying()) {
             array->invalidateGeometry();
@@ -131,6 +136,11 @@ void LineArrayItem::copyFrom(const LineArrayItem& other)
     tiltOverride_ = other.tiltOverride_;
     steeringRecords_ = other.steeringRecords_;
     cellRecords_ = other.cellRecords_;
+    moduleAim_ = other.moduleAim_;
+    moduleAimSet_ = other.moduleAimSet_;
+    upperSeam_ = other.upperSeam_;
+    lowerSeam_ = other.lowerSeam_;
+    seamsSet_ = other.seamsSet_;
     steeringSet_ = other.steeringSet_;
 
     if (other.hangStyle_) {
@@ -270,6 +280,12 @@ void LineArrayItem::setSplayIndex(int index)
     notifyChanged(false, true);
 }
 
+void LineArrayItem::setConnectionOffset(double phi, double ro)
+{
+    selected_.phi = phi;
+    selected_.ro = ro;
+}
+
 void LineArrayItem::setSplayIndexKeepingNext(int index)
 {
     const double rotation = selected_.rotation;
@@ -364,6 +380,26 @@ void LineArrayItem::setExcludedCells(const std::set<int>& cells)
         return;
     excludedCells_ = cells;
     notifyChanged(false, true);
+}
+
+// Results of a build are quiet changes: they make no undo step.
+void LineArrayItem::setModuleAim(double aim, bool set)
+{
+    if (aim == moduleAim_ && set == moduleAimSet_)
+        return;
+    moduleAim_ = aim;
+    moduleAimSet_ = set;
+    notifyChanged(true, false);
+}
+
+void LineArrayItem::setSeams(double upper, double lower, bool set)
+{
+    if (upper == upperSeam_ && lower == lowerSeam_ && set == seamsSet_)
+        return;
+    upperSeam_ = upper;
+    lowerSeam_ = lower;
+    seamsSet_ = set;
+    notifyChanged(true, false);
 }
 
 void LineArrayItem::loadCorners()

@@ -61,6 +61,9 @@ public:
     int pendingSplayIndex() const { return pendingSplayIndex_; }
     const std::vector<ConnectionItem>& allowedConnections() const { return allowed_; }
     const ConnectionItem& selectedConnection() const { return selected_; }
+    // The offset of the selected connection from the item above (its phi in radians
+    // and ro in millimetres), held until another connection is selected. No notice.
+    void setConnectionOffset(double phi, double ro);
     QString frontText() const;
     QString rearText() const;
     void setSplayIndex(int index);
@@ -100,6 +103,15 @@ public:
     // part of the project file.
     std::vector<CellInfo> cellRecords() const { return cellRecords_; }
     void setCellRecords(const std::vector<CellInfo>& records) { cellRecords_ = records; }
+    // The module's aim and the seam angles to its neighbours above and below, from the
+    // same build; each set flag tells whether a build gave them.
+    double moduleAim() const { return moduleAim_; }
+    bool isModuleAimSet() const { return moduleAimSet_; }
+    void setModuleAim(double aim, bool set);
+    double upperSeam() const { return upperSeam_; }
+    double lowerSeam() const { return lowerSeam_; }
+    bool areSeamsSet() const { return seamsSet_; }
+    void setSeams(double upper, double lower, bool set);
 
     // Zone tests of the cell whose record's second integer is the index: whether its
     // aim angle (plus the array's tilt) lies within [start, end], or between the
@@ -173,6 +185,11 @@ private:
     std::vector<Point3D> corners_;
     std::vector<SteeringRecord> steeringRecords_;
     std::vector<CellInfo> cellRecords_;
+    double moduleAim_ = 0.0;
+    bool moduleAimSet_ = false;
+    double upperSeam_ = 0.0;
+    double lowerSeam_ = 0.0;
+    bool seamsSet_ = false;
     bool steeringSet_ = false;
     HangStyle* hangStyle_ = nullptr;
     Speaker* speaker_ = nullptr;

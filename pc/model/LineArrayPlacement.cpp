@@ -59,6 +59,30 @@ bool LineArray::isHorizontal() const
     return d->quad || (first && first->hangStyle() && first->hangStyle()->isHorizontal());
 }
 
+float hangTurn(const Point3D& centreOfGravity, const Point3D& hole)
+{
+    const Point3D& cg = centreOfGravity;
+    const float distance = std::hypot(hole.x - cg.x, hole.z - cg.z);
+    const float vertical = std::fabs(hole.z - cg.z);
+    float a = distance == 0.0f ? 0.0f : std::acos(std::min(1.0f, vertical / distance));
+    if (cg.z <= hole.z) {
+        if (hole.x < cg.x)
+            a = -a;
+    } else {
+        a = cg.x <= hole.x ? halfTurnAngle - a : a + halfTurnAngle;
+    }
+    return a;
+}
+
+LineArray::SideHang LineArray::sideHangTransform() const
+{
+    const LineArrayItem* first = firstItem();
+    const HangStyle* style = first ? first->hangStyle() : nullptr;
+    if (!style || !style->isHorizontal())
+        return {};
+    return {true, style->currentMode().orientation == HangMode::CounterClockwise};
+}
+
 void LineArray::buildItemChain() const
 {
     QMatrix4x4 m = rotation(rollAngle_, 1.0f, 0.0f, 0.0f);
@@ -106,17 +130,7 @@ void LineArray::placeItems(bool full, bool mayRerun) const
             hole.location.x = -hole.location.x;
             hole.location.y = -hole.location.y;
         }
-        const Point3D h{p.x + hole.location.x, 0.0f, p.z + hole.location.z};
-        const float distance = std::hypot(h.x - cg.x, h.z - cg.z);
-        const float vertical = std::fabs(h.z - cg.z);
-        float a = distance == 0.0f ? 0.0f : std::acos(std::min(1.0f, vertical / distance));
-        if (cg.z <= h.z) {
-            if (h.x < cg.x)
-                a = -a;
-        } else {
-            a = cg.x <= h.x ? halfTurnAngle - a : a + halfTurnAngle;
-        }
-        d->hangAngles.push_back(a);
+        d->hangAngles.push_back(hangTurn(cg, {p.x + hole.location.x, 0.0f, p.z + hole.location.z}));
     }
 
     const bool groundStacked = isGroundStacked();

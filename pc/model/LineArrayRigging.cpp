@@ -22,6 +22,8 @@ constexpr float cgHangSpread = 0.06f;
 constexpr double oneDegree = 0.017453293005625408;
 constexpr float degreesPerRadian = 57.295776f;
 constexpr float tenths = 10.0f;
+// Millimetres between the two chain motors of a pullback, at the least.
+constexpr float leastChainSpan = 1.0f;
 
 const HangStyle* topStyle(const LineArray& array)
 {
@@ -50,7 +52,11 @@ bool LineArray::hangModeHasTiltRange() const
 
 bool LineArray::isTiltBeyondVertical() const
 {
-    const float tilt = tiltAngle();
+    return isBeyondVertical(tiltAngle());
+}
+
+bool LineArray::isBeyondVertical(float tilt)
+{
     return tilt < -quarterTurn || tilt > quarterTurn;
 }
 
@@ -147,7 +153,7 @@ bool LineArray::setUsePullup(bool on)
     if (on) {
         // Back from the hang point, the array's origin, in the array's own plane
         // whichever way it is aimed.
-        const float span = std::max(1.0f, -pullback->pullbackPoint(false).x);
+        const float span = std::max(leastChainSpan, -pullback->pullbackPoint(false).x);
         if (span != chainMotorSpan_) {
             chainMotorSpan_ = span;
             notifyChanged(false, true);
@@ -158,6 +164,17 @@ bool LineArray::setUsePullup(bool on)
     }
     notifyChanged(false, true);
     return true;
+}
+
+void LineArray::setChainMotorSpan(float span)
+{
+    if (!std::isfinite(span))
+        return;
+    const float limited = std::max(leastChainSpan, span);
+    if (limited == chainMotorSpan_)
+        return;
+    chainMotorSpan_ = limited;
+    notifyChanged(false, true);
 }
 
 bool LineArray::pullupActive() const

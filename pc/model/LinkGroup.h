@@ -47,7 +47,8 @@ public:
     int number() const { return number_; }
     void setNumber(int number) { number_ = number; }
     bool isMember(const node::BaseNode* node) const;
-    bool canLink(const node::BaseNode* node) const;
+    // Whether addNode would take the node, were it not a member yet.
+    virtual bool canLink(const node::BaseNode* node) const;
     std::vector<node::BaseNode*> otherMembers(const node::BaseNode* node) const;
     // The first member in member order; null when there is none.
     node::BaseNode* firstMember() const;

@@ -18,18 +18,23 @@ bool sameParam(const Param& a, const Param& b)
            && sameValue(a.minimum(), b.minimum()) && sameValue(a.maximum(), b.maximum());
 }
 
+bool sameParams(const NetworkDanteDevice::ParamMap& a, const NetworkDanteDevice::ParamMap& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto entry = a.constBegin(), match = b.constBegin(); entry != a.constEnd(); ++entry, ++match)
+        if (entry.key() != match.key() || !sameParam(*entry, *match))
+            return false;
+    return true;
+}
+
 bool sameParameters(const NetworkDanteDevice::ParameterMap& a, const NetworkDanteDevice::ParameterMap& b)
 {
     if (a.size() != b.size())
         return false;
-    for (auto group = a.constBegin(), other = b.constBegin(); group != a.constEnd(); ++group, ++other) {
-        if (group.key() != other.key() || group->size() != other->size())
+    for (auto group = a.constBegin(), other = b.constBegin(); group != a.constEnd(); ++group, ++other)
+        if (group.key() != other.key() || !sameParams(*group, *other))
             return false;
-        for (auto entry = group->constBegin(), match = other->constBegin(); entry != group->constEnd();
-             ++entry, ++match)
-            if (entry.key() != match.key() || !sameParam(*entry, *match))
-                return false;
-    }
     return true;
 }
 
@@ -82,6 +87,14 @@ void NetworkDanteDevice::setDownloadedParameters(const ParameterMap& parameters)
     if (sameParameters(parameters, downloaded_))
         return;
     downloaded_ = parameters;
+    notifyChanged(true, false);
+}
+
+void NetworkDanteDevice::setFilterSettings(const ParamMap& settings)
+{
+    if (sameParams(settings, filterSettings_))
+        return;
+    filterSettings_ = settings;
     notifyChanged(true, false);
 }
 

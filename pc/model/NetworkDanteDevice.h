@@ -14,8 +14,10 @@ namespace zok {
 class NetworkDanteDevice : public AbstractNetworkDevice
 {
 public:
+    // By parameter id.
+    using ParamMap = QMap<int, Param>;
     // Group, then parameter id, as the Dante layer's target maps are.
-    using ParameterMap = QMap<int, QMap<int, Param>>;
+    using ParameterMap = QMap<int, ParamMap>;
 
     using AbstractNetworkDevice::AbstractNetworkDevice;
 
@@ -37,6 +39,12 @@ public:
     // settings are copied.
     void assign(const NetworkDanteDevice& other);
 
+    // The parameters the last acoustic-model build computed for the loudspeaker, to
+    // be uploaded to it; not part of the project file. A quiet notice unless every
+    // entry equals in key, value, default and limits.
+    void setFilterSettings(const ParamMap& settings);
+    const ParamMap& filterSettings() const { return filterSettings_; }
+
     // Nothing when every entry equals in key, value, default and limits.
     void setDownloadedParameters(const ParameterMap& parameters);
     ParameterMap downloadedParameters() const { return downloaded_; }
@@ -51,6 +59,7 @@ private:
     int channelId_ = -1;
     std::string channelName_;
     bool multicast_ = false;
+    ParamMap filterSettings_;
     ParameterMap downloaded_;
     ParameterMap downloadedEq_;
 };

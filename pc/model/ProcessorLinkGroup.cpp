@@ -112,16 +112,14 @@ DeviceNameSource* ProcessorLinkGroup::deviceNameSourceAbove(const node::BaseNode
     return haverstrand;
 }
 
-bool ProcessorLinkGroup::addNode(node::BaseNode* node)
+bool ProcessorLinkGroup::canLink(const node::BaseNode* node) const
 {
-    ProcessorEqualizer* equalizer = equalizerOf(node);
+    const ProcessorEqualizer* equalizer = equalizerOf(const_cast<node::BaseNode*>(node));
     if (!equalizer)
         return false;
     if (memberCount() != 0) {
         const node::BaseNode* first = firstMember();
         const ProcessorChannel* parent = channelParentOf(equalizer);
-        if (isMember(equalizer))
-            return false;
         if (isChannelOf(parent, ProcessorFamily::Quembra)) {
             if (!channelAbove(first, ProcessorFamily::Quembra))
                 return false;
@@ -134,6 +132,14 @@ bool ProcessorLinkGroup::addNode(node::BaseNode* node)
             return false;
         }
     }
+    return LinkGroup::canLink(equalizer);
+}
+
+bool ProcessorLinkGroup::addNode(node::BaseNode* node)
+{
+    ProcessorEqualizer* equalizer = equalizerOf(node);
+    if (!equalizer || isMember(equalizer) || !canLink(equalizer))
+        return false;
     if (DeviceNameSource* source = deviceNameSourceAbove(equalizer))
         source->watchDeviceName(this);
     return LinkGroup::addNode(equalizer);

@@ -34,6 +34,7 @@ public:
     QString memberLabel(const node::BaseNode* node) const override;
     // A channel map stands for its equalizer. Members are all Quembra channels or
     // all Haverstrand channels of one band count.
+    bool canLink(const node::BaseNode* node) const override;
     bool addNode(node::BaseNode* node) override;
     bool removeNode(node::BaseNode* node) override;
     // Copies the parts the options name.

@@ -1,12 +1,21 @@
 #include "shell/DockWidgetTitle.h"
 
 #include "core/TextFunctions.h"
+#include "shell/services/Theme.h"
 
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
+
+namespace {
+
+// The buttons are a little smaller than a line of the title.
+constexpr double buttonSideOfLine = 0.92;
+// How much lighter a button is under the pointer, in QColor::lighter's percent.
+constexpr int hoverLightness = 150;
+
+} // namespace
 
 DockWidgetTitle::DockWidgetTitle(const QString& title, QDockWidget* dock, const QColor& text,
                                  const QColor& background)
@@ -16,24 +25,21 @@ DockWidgetTitle::DockWidgetTitle(const QString& title, QDockWidget* dock, const 
                       | QDockWidget::DockWidgetFloatable);
     const QString textColour = colorToRgbString(text);
     const QString backgroundColour = colorToRgbString(background);
-    const QString hoverColour = colorToRgbString(background.lighter(150));
+    const QString hoverColour = colorToRgbString(background.lighter(hoverLightness));
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("DockWidgetTitle{color:%1;background-color:%2;}").arg(textColour, backgroundColour));
 
     auto* label = new QLabel(title, this);
     label->setContentsMargins(8, 0, 0, 0);
+    // The strip's own colour rule does not reach its children.
     label->setStyleSheet(QStringLiteral("color:%1;").arg(textColour));
-    const int side = int(label->sizeHint().height() * 0.92);
+    const int side = int(label->sizeHint().height() * buttonSideOfLine);
     auto* closeButton = new QToolButton(this);
-    const QString buttonStyle =
-        QStringLiteral("QToolButton{background-color:%1;border:solid 1px transparent;}"
-                       "QToolButton:hover{background-color:%2;}")
-            .arg(backgroundColour, hoverColour);
-    const std::pair<QToolButton*, QStyle::StandardPixmap> buttons[] = {
-        {undockButton, QStyle::SP_TitleBarNormalButton}, {closeButton, QStyle::SP_TitleBarCloseButton}};
-    for (const auto& [button, icon] : buttons) {
-        button->setStyleSheet(buttonStyle);
-        button->setIcon(style()->standardIcon(icon));
+    const std::pair<QToolButton*, const char*> buttons[] = {{undockButton, "select-window"}, {closeButton, "close"}};
+    for (const auto& [button, image] : buttons) {
+        button->setStyleSheet(QStringLiteral("QToolButton{background-color:%1;border:solid 1px transparent;"
+                                             "image:url(%3);}QToolButton:hover{background-color:%2;}")
+                                  .arg(backgroundColour, hoverColour, theme::imagePath(QLatin1String(image))));
         button->setFixedSize(side, side);
     }
     auto* layout = new QHBoxLayout(this);

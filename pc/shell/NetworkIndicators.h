@@ -1,16 +1,20 @@
 #pragma once
 
+#include "service/dialogs/NetworkHealthStatusDialog.h"
 #include "shell/services/NetworkHealthStatus.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <QLabel>
+#include <QMap>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
-// The status bar's health light, "networkHealthStatus": a square that sums up the
-// health of the reported modules. It holds the health state the acoustic-model
-// archive stores and shows itself only while the network runs for a document with
-// bound arrays; this form of it draws the light in the colour of that state.
+// The status bar's health light, "networkHealthStatus": a square whose colour sums
+// up the health of the reported modules, the acoustic model and the uploaded
+// parameters, with a small icon while modules or cells are excluded. It is shown
+// only while the network runs for a document with bound arrays; a click opens the
+// "System Health" dialog. GUI thread only.
 class NetworkHealthStatus : public QWidget
 {
     Q_OBJECT
@@ -18,32 +22,94 @@ class NetworkHealthStatus : public QWidget
 public:
     explicit NetworkHealthStatus(QWidget* parent);
 
+    // What the acoustic-model archive stores, and the flags the main window, the
+    // design view and the synchronisation icon set before they call updateHealth.
     zok::NetworkHealthStatus& state() { return state_; }
-    // Recomputes the state and shows or hides the light by it.
+    const zok::SystemHealthModel& health() const { return state_.health; }
+
+    // A status item's report of its module; the caller then runs updateHealth.
+    void setReport(int reporterKey, const zok::ModuleHealthData& report);
+    // Takes back the status item's report, refreshing when asked to.
+    void removeReport(int reporterKey, bool refresh);
+
+    // Recomputes the value and the icon, shows or hides the light, sets its tooltip
+    // and repaints; an open dialog gets the new model.
     void updateHealth();
+    // Refreshes when the value changes.
+    void setWarningsHidden(bool hidden);
+
+    zok::NetworkHealthStatusDialog* healthDialog() const { return dialog; }
+    // The colour the light is painted in.
+    QColor lightColour() const;
+
+public slots:
+    void dialogClosed(int result);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     zok::NetworkHealthStatus state_;
+    // Cleared by Qt as well when the window takes the dialog down with it.
+    QPointer<zok::NetworkHealthStatusDialog> dialog;
+    QPixmap icon;
 };
 
-// The status bar's synchronisation icon, "networkSyncStatus": whether the modules'
-// parameters equal the document's. Hidden until the network runs; this form of it
-// keeps no sources yet.
+// The status bar's synchronisation icon, "networkSyncStatus": whether the
+// parameters of every reporting source (a module or processor status item) equal
+// the document's. It tells the health light whether all health-relevant sources
+// are in step, and a click runs the main window's upload of the array parameters.
+// Hidden until the network runs for a document with arrays to synchronise.
 class NetworkSyncStatus : public QLabel, public SonoplexisNotificationArea::SonoplexisNotificationAreaListener
 {
     Q_OBJECT
 
 public:
+    struct SourceState
+    {
+        bool inSync = false;
+        bool excluded = false;
+        bool healthRelevant = false;
+    };
+
     explicit NetworkSyncStatus(QWidget* parent);
     ~NetworkSyncStatus() override;
 
     void setNotificationArea(SonoplexisNotificationArea* area);
     bool notificationButtonClicked(int, int) override { return false; }
 
+    // A new source, out of sync and included, under an id never given before.
+    int addSource(bool healthRelevant);
+    void removeSource(int id);
+    // Nothing for an unknown id or unchanged flags.
+    void setSourceState(int id, bool inSync, bool excluded);
+    const QMap<int, SourceState>& registeredSources() const { return sources; }
+
+    // Each refreshes the icon when the value changes.
+    void setShownForDocument(bool shown);
+    void setNetworkRunning(bool running);
+    void setWarningsHidden(bool hidden);
+    bool isShownForDocument() const { return shownForDocument; }
+    bool isNetworkRunning() const { return networkRunning; }
+    bool areWarningsHidden() const { return warningsHidden; }
+
+    void updateState();
+    // Whether the icon shows "synchronized".
+    bool showsSynchronized() const { return synchronizedShown; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int nextSourceId = 0;
+    QMap<int, SourceState> sources;
     // The strip may be taken down before the indicator, with the window around both.
-    QPointer<SonoplexisNotificationArea> notificationArea_;
+    QPointer<SonoplexisNotificationArea> notificationArea;
+    bool shownForDocument = false;
+    bool networkRunning = false;
+    bool warningsHidden = false;
+    bool synchronizedShown = false;
 };

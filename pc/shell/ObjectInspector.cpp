@@ -232,10 +232,14 @@ void ObjectInspector::addedNotice(BaseNode* source)
     zok::Model* document = impl->document;
     if (!document)
         return;
-    zok::SelectionManager* selection = zok::SelectionManager::instance();
-    selection->removeSelectionListener(this);
-    selection->select(source, false);
-    selection->addSelectionListener(this);
+    // What a user adds becomes the selection; what undo or a reading puts back into
+    // the document while it is being restored leaves the selection as it stood.
+    if (!document->isUpdating()) {
+        zok::SelectionManager* selection = zok::SelectionManager::instance();
+        selection->removeSelectionListener(this);
+        selection->select(source, false);
+        selection->addSelectionListener(this);
+    }
 
     zok::Venue* venue = document->venue();
     if (auto* segment = dynamic_cast<zok::SimpleSurface*>(source)) {

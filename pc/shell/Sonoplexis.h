@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class AutoUpdater;
 class FreqRespWindow;
@@ -42,14 +43,17 @@ class UndoRedoDockWidget;
 namespace zok {
 class AbstractLineArray;
 class ArrayOpenGLView;
+class DanteManager;
 class DesignFactorDialog;
 class DesignView;
 class DocumentReader;
 class FirmwareUpgradeDialog;
 class InventoryManagerDialog;
+class LineArray;
 class LoadErrors;
 class MainWindowAccess;
 class Model;
+class NetworkDanteDevice;
 class NetworkView;
 class SplCalcThreadDockWidget;
 class UndoRedoManager;
@@ -130,6 +134,27 @@ public:
     QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+    // The arrays the device commands work on: those of the current SPL model, each
+    // group resolved into its columns, or every line array of the document.
+    std::vector<zok::LineArray*> calculatedArrays() const;
+    // What countArrayDevices finds of the bound modules below arrays.
+    struct ArrayDeviceCount
+    {
+        zok::DanteManager* dante = nullptr;
+        int online = 0;
+        int offline = 0;
+        // The bindings whose device is not on the network, in document order.
+        std::vector<zok::NetworkDanteDevice*> offlineBindings;
+    };
+    // Counts the array's bindings whose device the Dante manager holds and those it
+    // does not; a binding naming no device counts as offline.
+    void countArrayDevices(const zok::AbstractLineArray* array, ArrayDeviceCount& count) const;
+
+    // What the update checker found is ready: the program update asks to close the
+    // window, downloaded data files are installed.
+    void handleUpdateInstall();
+    void showUpdateDetails();
+
     void nodeChanged(const zok::node::BaseNode::Notice& notice) override;
     bool notificationButtonClicked(int id, int button) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -197,6 +222,7 @@ public slots:
     void networkUnify();
     void networkExportKVQDiagnostics();
     void networkDiagnostics();
+    void networkDiagnosticsCopyToClipboard();
 
     void optionsTempHumidity();
     void optionsWithoutAirAbsorption(bool without);
@@ -248,6 +274,9 @@ public slots:
     void helpAboutSonoplexis();
     void betaModeDialog();
     void hideWarnings();
+    // The first-start dialogs and a firmware upgrade the command line asked for,
+    // once the window was first shown.
+    void initSettingsDialogs();
 
     void debugSurfaceDetectionOverride(bool on);
     void debugSurfaceDetectionShadowingOverride(bool on);
@@ -295,6 +324,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -393,7 +423,11 @@ private:
     QTableWidget* updateDetailsTable = nullptr;
     zok::FirmwareUpgradeDialog* firmwareUpgradeDialog = nullptr;
     QString pendingUpgrade[2];
+    // Made by the first show; runs initSettingsDialogs once.
+    QTimer* settingsDialogsTimer = nullptr;
     bool monitorOnly = false;
+    bool warningsHidden = false;
+    QString lastDiagnosticReport;
     QActionGroup* interpolationGroup = nullptr;
     FreqRespWindow* freqRespWindow = nullptr;
     std::unique_ptr<SonoplexisNetworkListener> networkListener;

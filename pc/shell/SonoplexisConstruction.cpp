@@ -204,9 +204,12 @@ Sonoplexis::~Sonoplexis()
     }
     if (zok::SelectionManager* selection = zok::SelectionManager::existingInstance())
         selection->select(nullptr, false);
-    // The view's items listen to the document's nodes, and the document goes first.
+    // The view's items and the link-group rows listen to the document's nodes, and
+    // the document goes first.
     if (designViewWidget)
         designViewWidget->setModel(nullptr);
+    if (linkGroupsDock)
+        linkGroupsDock->setModel(nullptr);
     notificationArea->removeListener(this);
     zok::setContextMenuBuilderFactory({});
 

@@ -250,7 +250,7 @@ void Sonoplexis::buildNetworkMenu()
     connect(chord, &QShortcut::activated, this, &Sonoplexis::networkDiagnostics);
 
     networkListener = std::make_unique<SonoplexisNetworkListener>(
-        windowUpdater.get(), networkHealthStatus, formAction("actionConnect"),
+        windowUpdater.get(), networkSyncStatus, networkHealthStatus, formAction("actionConnect"),
         formAction("actionRefreshNetwork"), formAction("actionDisconnect"), formAction("actionPresetManager"));
     registerDeviceSpecifics();
 }

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 
-SonoplexisNetworkListener::SonoplexisNetworkListener(SonoplexisWindowUpdater* refresher,
+SonoplexisNetworkListener::SonoplexisNetworkListener(SonoplexisWindowUpdater* refresher, NetworkSyncStatus* syncStatus,
                                                      NetworkHealthStatus* healthStatus, QAction* connectAction,
                                                      QAction* refreshAction, QAction* disconnectAction,
                                                      QAction* presetManagerAction)
     : dante(*this),
       tarix(*this),
       refresher(refresher),
+      syncStatus(syncStatus),
       healthStatus(healthStatus),
       connectAction(connectAction),
       refreshAction(refreshAction),
@@ -55,8 +56,20 @@ void SonoplexisNetworkListener::setOnline(bool online)
     for (QAction* action : {refreshAction, disconnectAction, presetManagerAction})
         if (action)
             action->setEnabled(online);
-    if (healthStatus)
+    if (syncStatus) {
+        syncStatus->setNetworkRunning(online);
+        if (!online)
+            syncStatus->setShownForDocument(false);
+    }
+    if (healthStatus) {
+        zok::NetworkHealthStatus& state = healthStatus->state();
+        state.networkRunning = online;
+        if (!online) {
+            state.arraysBoundCopy = false;
+            state.shownForDocument = false;
+        }
         healthStatus->updateHealth();
+    }
     if (refresher)
         refresher->triggerAsyncUpdate(0, 0);
 }

@@ -5,14 +5,16 @@
 #include <QObject>
 
 class NetworkHealthStatus;
+class NetworkSyncStatus;
 class QAction;
 class SonoplexisWindowUpdater;
 
 // Follows whether a device layer runs: with the first layer up the network commands
-// that need a connection are enabled and only connecting is not; with the last one
-// down it is the other way round. Each change asks for a deferred refresh of the
-// main window's actions and has the health light recompute itself. GUI thread
-// only; none of the pointers is owned.
+// that need a connection are enabled and only connecting is not, and the status
+// bar's indicators know the network runs; with the last one down it is the other
+// way round, and the indicators forget the document's bound arrays until the next
+// refresh. Each change asks for a deferred refresh of the main window's actions.
+// GUI thread only; none of the pointers is owned.
 class SonoplexisNetworkListener : public QObject
 {
     Q_OBJECT
@@ -47,7 +49,8 @@ public:
 
     enum Layer { danteLayer = 1, tarixLayer = 2 };
 
-    SonoplexisNetworkListener(SonoplexisWindowUpdater* refresher, NetworkHealthStatus* healthStatus, QAction* connectAction, QAction* refreshAction,
+    SonoplexisNetworkListener(SonoplexisWindowUpdater* refresher, NetworkSyncStatus* syncStatus,
+                              NetworkHealthStatus* healthStatus, QAction* connectAction, QAction* refreshAction,
                               QAction* disconnectAction, QAction* presetManagerAction);
     ~SonoplexisNetworkListener() override;
 
@@ -64,6 +67,7 @@ private:
     SonoplexisTarixListener tarix;
     int layers = 0;
     SonoplexisWindowUpdater* refresher;
+    NetworkSyncStatus* syncStatus;
     NetworkHealthStatus* healthStatus;
     QAction* connectAction;
     QAction* refreshAction;

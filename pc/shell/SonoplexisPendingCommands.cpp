@@ -14,16 +14,10 @@ void Sonoplexis::fileExportKVSettings() {}
 void Sonoplexis::fileCreatePDF() {}
 void Sonoplexis::fileCreateCSV() {}
 void Sonoplexis::viewSPLDistribution() {}
-void Sonoplexis::networkConnect() {}
 void Sonoplexis::networkRefresh() {}
-void Sonoplexis::networkDisconnect() {}
 void Sonoplexis::networkConfigure() {}
-void Sonoplexis::networkPresetManager() {}
-void Sonoplexis::uploadArrayParameters() {}
 void Sonoplexis::networkShowLogWindow() {}
 void Sonoplexis::networkUnify() {}
-void Sonoplexis::networkExportKVQDiagnostics() {}
-void Sonoplexis::networkDiagnostics() {}
 void Sonoplexis::optionsSweepSettings() {}
 void Sonoplexis::optionsGlobalEarHeightFloor() {}
 void Sonoplexis::optionsGlobalEarHeightSeated() {}
@@ -34,9 +28,6 @@ void Sonoplexis::toolsInventoryManager() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
 void Sonoplexis::toolsCheckForUpdates() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
-void Sonoplexis::helpDocs() {}
-void Sonoplexis::betaModeDialog() {}
-void Sonoplexis::hideWarnings() {}
 void Sonoplexis::unassignAll() {}
 void Sonoplexis::editArray() {}
 void Sonoplexis::showProcessingWindow() {}

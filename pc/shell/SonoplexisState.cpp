@@ -1,11 +1,21 @@
 #include "shell/Sonoplexis.h"
 
+#include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/undo/UndoRedoManager.h"
 #include "assistant/DesignFactorDialog.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
+#include "definitions/AcousticData.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "model/LineArray.h"
+#include "model/LineArrayItem.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "model/Processors.h"
+#include "model/Venue.h"
+#include "results/FreqRespWindow.h"
+#include "shell/NetworkIndicators.h"
+#include "shell/SonoplexisUpdater.h"
 #include "shell/AutoUpdater.h"
 #include "shell/SonoplexisWindowUpdater.h"
 
@@ -14,6 +24,8 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,16 +39,36 @@ const char* const designOnlyMenus[] = {"menuEdit", "menuVenue_Views", "menuOptio
 
 } // namespace
 
-void Sonoplexis::nodeChanged(const zok::node::BaseNode::Notice&)
+void Sonoplexis::nodeChanged(const zok::node::BaseNode::Notice& notice)
 {
     modified = true;
     if (!loading && !backupTimer.isActive())
         backupTimer.start(firstBackupMs);
     windowUpdater->triggerAsyncUpdate(0, 0);
+    if (!model)
+        return;
+    if (zok::Venue* venue = model->venue(); venue && notice.source == venue) {
+        setOptionsVenueDetectionMethod(venue->venueDetection());
+    } else if (notice.source == model && model->venue()) {
+        setOptionsVenueDetectionMethod(model->venue()->venueDetection());
+    }
 }
 
 bool Sonoplexis::notificationButtonClicked(int id, int button)
 {
+    if (id == -1)
+        return false;
+    if (id == messageIds[1] || id == messageIds[2] || id == messageIds[3])
+        return true;
+    auto& failed = updater->failedDataFiles;
+    if (const auto entry = std::find_if(failed.begin(), failed.end(),
+                                        [id](const SonoplexisUpdater::FailedDataFile& file) {
+                                            return file.notificationId == id;
+                                        });
+        entry != failed.end()) {
+        failed.erase(entry);
+        return true;
+    }
     if (id != messageIds[0])
         return false;
     const bool check = button == 0;
@@ -64,6 +96,52 @@ void Sonoplexis::selectionChanged(int, zok::node::BaseNode*)
 void Sonoplexis::asyncModelChange()
 {
     updateWindowTitle();
+    const zok::SplCalcThread* thread = splManager.currentCalcThread();
+    const bool modelBuilt = thread && thread->modelBuilt.load();
+    bool steerable = false;
+    bool valuesReady = true;
+    bool dmv = false;
+    bool withProduct = false;
+    bool filterReady = modelBuilt;
+    if (model) {
+        for (const zok::LineArray* array : calculatedArrays()) {
+            dmv = dmv || array->hasDmvItem(zok::AbstractLineArray::AnyDmv);
+            for (const zok::LineArrayItem* item : array->getItems(false)) {
+                const zok::ZokDefinitionFile* product = item->definition();
+                withProduct = withProduct || product;
+                const zok::NetworkDanteDevice* binding = item->networkDevice();
+                if (!binding || !binding->hasDevice() || item->excluded || !product || !product->acousticData
+                    || !product->acousticData->steerable)
+                    continue;
+                steerable = true;
+                if (valuesReady && binding->filterSettings().isEmpty())
+                    valuesReady = false;
+            }
+        }
+        filterReady = valuesReady && modelBuilt;
+    }
+
+    networkSyncStatus->setShownForDocument(steerable || dmv);
+    zok::NetworkHealthStatus& health = networkHealthStatus->state();
+    if (health.health.arraysBound != steerable || health.arraysBoundCopy != steerable
+        || health.shownForDocument != steerable) {
+        health.health.arraysBound = steerable;
+        health.arraysBoundCopy = steerable;
+        health.shownForDocument = steerable;
+        networkHealthStatus->updateHealth();
+    }
+
+    if (QAction* upload = formAction("actionUploadArrayParameters")) {
+        const bool enabled = steerable ? filterReady : dmv;
+        if (upload->isEnabled() != enabled)
+            upload->setEnabled(enabled);
+    }
+    if (QAction* filters = formAction("actionExport_Filter_Settings"))
+        filters->setEnabled(filterReady);
+    if (QAction* settings = formAction("actionExport_KV_Settings"))
+        settings->setEnabled(model && !model->processors().processors().empty());
+    if (QAction* recalculate = formAction("actionRecalculate"))
+        recalculate->setEnabled(withProduct);
 }
 
 void Sonoplexis::setUndoRedoDocument(zok::Model* undoDocument)
@@ -135,6 +213,11 @@ void Sonoplexis::closeEvent(QCloseEvent* event)
     workspace->settings->removeEventFilter(workspace);
     workspace->settings->setValue(QStringLiteral("geometry"), saveGeometry());
     workspace->settings->setValue(QStringLiteral("windowState"), form->saveState(0));
+    if (freqRespWindow) {
+        freqRespWindow->removeEventFilter(this);
+        freqRespWindow->close();
+    }
+    networkDisconnect();
     event->accept();
 }
 

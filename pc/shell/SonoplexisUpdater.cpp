@@ -7,6 +7,19 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QObject>
+
+#include <algorithm>
+
+bool SonoplexisUpdater::isVerified(const UpdateEntry& entry)
+{
+    QFile file(fromJuceString(entry.file.getFullPathName()));
+    if (entry.size <= 0 || entry.md5.isEmpty() || file.size() != entry.size || !file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    return digest.addData(&file)
+           && QString::fromLatin1(digest.result().toHex()).compare(entry.md5.trimmed(), Qt::CaseInsensitive) == 0;
+}
 
 const char* const SonoplexisUpdater::defaultUpdateUrl =
     "http://updates.zok-sonoplexis.example/docs/8_Software/Sonoplexis/updates.xml";
@@ -31,15 +44,7 @@ void SonoplexisUpdater::setProductEntry(const UpdateEntry& entry)
 bool SonoplexisUpdater::programReady()
 {
     if (!verifiedKnown_) {
-        QFile file(fromJuceString(product_.file.getFullPathName()));
-        verified_ = false;
-        if (product_.size > 0 && !product_.md5.isEmpty() && file.size() == product_.size
-            && file.open(QIODevice::ReadOnly)) {
-            QCryptographicHash digest(QCryptographicHash::Md5);
-            verified_ = digest.addData(&file)
-                        && QString::fromLatin1(digest.result().toHex())
-                                   .compare(product_.md5.trimmed(), Qt::CaseInsensitive) == 0;
-        }
+        verified_ = isVerified(product_);
         verifiedKnown_ = true;
     }
     return verified_;
@@ -53,4 +58,25 @@ bool SonoplexisUpdater::install()
     if (!programReady())
         return false;
     return win::shellExecute(fromJuceString(product_.file.getFullPathName()), {});
+}
+
+bool SonoplexisUpdater::dataFilesReady() const
+{
+    return std::any_of(dataFiles_.begin(), dataFiles_.end(), isVerified);
+}
+
+bool SonoplexisUpdater::installDataFiles()
+{
+    failedDataFiles.clear();
+    const juce::File folder = settingsDirectory();
+    for (const UpdateEntry& entry : dataFiles_) {
+        if (!isVerified(entry))
+            continue;
+        // Only the file's own name: where it lies decides nothing about where it goes.
+        const juce::String name = entry.file.getFileName();
+        const bool plainName = name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\:");
+        if (!plainName || !folder.createDirectory() || !entry.file.copyFileTo(folder.getChildFile(name)))
+            failedDataFiles.push_back({QObject::tr("Unable to copy update file to install location."), -1});
+    }
+    return failedDataFiles.empty();
 }

@@ -43,6 +43,8 @@ const std::pair<const char*, const char*> dockActions[] = {
     {"linkGroupsDockWidget", "actionLinkGroups"},
     {"FreqRespWindow", "actionFrequency_Response"},
 };
+// The window whose action only its closing unchecks.
+const char* const closeOnlyWindow = "FreqRespWindow";
 
 } // namespace
 
@@ -180,6 +182,8 @@ bool Sonoplexis::eventFilter(QObject* watched, QEvent* event)
         return false;
     for (const auto& [dockName, actionName] : dockActions) {
         if (watched->objectName() != QLatin1String(dockName))
+            continue;
+        if (event->type() == QEvent::Show && qstrcmp(dockName, closeOnlyWindow) == 0)
             continue;
         if (auto* action = form->findChild<QAction*>(QLatin1String(actionName)))
             action->setChecked(event->type() == QEvent::Show);

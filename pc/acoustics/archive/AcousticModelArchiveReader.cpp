@@ -426,24 +426,24 @@ void AcousticModelArchiveReader::visitQuadSurface(ArchiveSplResultItem* item)
     if (!data)
         return;
     const bool hasSpl = in.boolean();
-    SplCache spl;
+    SplResult spl;
     if (hasSpl)
-        archive::readSplCache(in, spl);
+        archive::readSplResult(in, spl);
     const bool hasSide = in.boolean();
-    std::vector<std::pair<float, float>> side;
+    std::vector<SplProfilePoint> side;
     if (hasSide) {
         side.resize(in.count32(2 * sizeof(float)));
-        for (auto& sample : side) {
-            sample.first = in.float32();
-            sample.second = in.float32();
+        for (SplProfilePoint& sample : side) {
+            sample.position = in.float32();
+            sample.spl = in.float32();
         }
     }
     if (hasSpl)
-        data->spl = std::move(spl);
-    data->splValid = hasSpl;
+        data->calculated = std::move(spl);
+    data->gridValid = hasSpl;
     if (hasSide)
-        data->sideSamples = std::move(side);
-    data->sideValid = hasSide;
+        data->sideProfile = std::move(side);
+    data->sideProfileValid = hasSide;
     item->repaint();
 }
 
@@ -453,8 +453,8 @@ void AcousticModelArchiveReader::visitSplMap(ArchiveSplResultItem* item)
     in.int32();
     in.int64();
     if (const auto data = splMapData(item)) {
-        SplCache spl;
-        archive::readSplCache(in, spl);
+        SplResult spl;
+        archive::readSplResult(in, spl);
         data->spl = std::move(spl);
         data->resultValid = true;
     }

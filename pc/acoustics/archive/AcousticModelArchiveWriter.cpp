@@ -84,20 +84,20 @@ void AcousticModelArchiveWriter::visitSpotMeasure(ArchiveSpotMeasureItem* item)
 void AcousticModelArchiveWriter::visitQuadSurface(ArchiveSplResultItem* item)
 {
     const auto data = surfaceData(item);
-    if (!data || (!data->splValid && !data->sideValid))
+    if (!data || (!data->gridValid && !data->sideProfileValid))
         return;
     const std::int64_t id = archive::nodeReference(item->documentNode());
     std::ostringstream stream;
     {
         cereal::BinaryOutputArchive ar(stream);
-        ar(std::int32_t(1), id, data->splValid);
-        if (data->splValid)
-            ar(data->spl);
-        ar(data->sideValid);
-        if (data->sideValid) {
-            ar(std::int32_t(data->sideSamples.size()));
-            for (const auto& sample : data->sideSamples)
-                ar(sample.first, sample.second);
+        ar(std::int32_t(1), id, data->gridValid);
+        if (data->gridValid)
+            ar(data->calculated);
+        ar(data->sideProfileValid);
+        if (data->sideProfileValid) {
+            ar(std::int32_t(data->sideProfile.size()));
+            for (const SplProfilePoint& sample : data->sideProfile)
+                ar(sample.position, sample.spl);
         }
     }
     addEntry(stream, archive::entryName(archive::surfaceKind, id));

@@ -89,24 +89,26 @@ std::vector<double> readDoubleList(EntryReader& in)
     return readDoubles(in);
 }
 
-void readCacheVec(EntryReader& in, cacheVec& grid)
+void readSplGrid(EntryReader& in, SplGrid& grid)
 {
-    in.versionOnce<cacheVec>();
-    grid.first = in.uint32();
-    grid.second = in.uint32();
+    in.versionOnce<SplGrid>();
+    // Kept as read, so that a grid is written back as it came; SplGrid::isComplete
+    // tells whether the counts fit the values.
+    grid.rows = static_cast<int>(in.uint32());
+    grid.columns = static_cast<int>(in.uint32());
     grid.values = readFloatList(in);
 }
 
-void readSplCache(EntryReader& in, SplCache& cache)
+void readSplResult(EntryReader& in, SplResult& result)
 {
-    in.versionOnce<SplCache>();
-    cache.first = readFloatList(in);
-    cache.second = readFloatList(in);
-    cache.third = readFloatList(in);
-    readCacheVec(in, cache.firstGrid);
-    readCacheVec(in, cache.secondGrid);
-    cache.minimum = in.float32();
-    cache.maximum = in.float32();
+    in.versionOnce<SplResult>();
+    result.xs = readFloatList(in);
+    result.ys = readFloatList(in);
+    result.zs = readFloatList(in);
+    readSplGrid(in, result.coarse);
+    readSplGrid(in, result.fine);
+    result.minSpl = in.float32();
+    result.maxSpl = in.float32();
 }
 
 void writeViewState(cereal::BinaryOutputArchive& ar, const DesignViewState& state)

@@ -28,8 +28,8 @@ void writeList(cereal::BinaryOutputArchive& ar, const std::vector<Value>& values
 std::vector<float> readFloatList(EntryReader& in);
 std::vector<double> readDoubleList(EntryReader& in);
 
-void readCacheVec(EntryReader& in, cacheVec& grid);
-void readSplCache(EntryReader& in, SplCache& cache);
+void readSplGrid(EntryReader& in, SplGrid& grid);
+void readSplResult(EntryReader& in, SplResult& result);
 
 void writeViewState(cereal::BinaryOutputArchive& ar, const DesignViewState& state);
 // The section version, then the four maps.
@@ -40,19 +40,19 @@ DesignViewState readViewState(EntryReader& in);
 namespace cereal {
 
 template <class Archive>
-void save(Archive& ar, const zok::cacheVec& grid, std::uint32_t const)
+void save(Archive& ar, const zok::SplGrid& grid, std::uint32_t const)
 {
-    ar(grid.first, grid.second);
+    ar(static_cast<std::uint32_t>(grid.rows), static_cast<std::uint32_t>(grid.columns));
     zok::archive::writeList(ar, grid.values);
 }
 
 template <class Archive>
-void save(Archive& ar, const zok::SplCache& cache, std::uint32_t const)
+void save(Archive& ar, const zok::SplResult& result, std::uint32_t const)
 {
-    zok::archive::writeList(ar, cache.first);
-    zok::archive::writeList(ar, cache.second);
-    zok::archive::writeList(ar, cache.third);
-    ar(cache.firstGrid, cache.secondGrid, cache.minimum, cache.maximum);
+    zok::archive::writeList(ar, result.xs);
+    zok::archive::writeList(ar, result.ys);
+    zok::archive::writeList(ar, result.zs);
+    ar(result.coarse, result.fine, result.minSpl, result.maxSpl);
 }
 
 template <class Archive>
@@ -72,7 +72,7 @@ void save(Archive& ar, const CellInfo& cell, std::uint32_t const)
 
 } // namespace cereal
 
-CEREAL_CLASS_VERSION(zok::cacheVec, 0)
-CEREAL_CLASS_VERSION(zok::SplCache, 0)
+CEREAL_CLASS_VERSION(zok::SplGrid, 0)
+CEREAL_CLASS_VERSION(zok::SplResult, 0)
 CEREAL_CLASS_VERSION(PEQBand, 0)
 CEREAL_CLASS_VERSION(CellInfo, 0)

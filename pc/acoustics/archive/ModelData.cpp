@@ -35,22 +35,25 @@ void writeCells(cereal::BinaryOutputArchive& ar, const std::vector<CellHealthEnt
 {
     ar(std::int32_t(cells.size()));
     for (const CellHealthEntry& cell : cells)
-        ar(std::int32_t(cellHealthTag), cell.cell, cell.first, cell.second);
+        ar(std::int32_t(cellHealthTag), cell.index, cell.faulty, cell.excluded);
 }
 
 void writeModuleHealth(cereal::BinaryOutputArchive& ar, const ModuleHealthData& module)
 {
     ar(std::int32_t(moduleHealthTag), nodeReference(module.group), nodeReference(module.array),
-        nodeReference(module.module), module.value, module.state1, module.state2, module.state3, module.state4);
-    writeCells(ar, module.cells1);
-    writeCells(ar, module.cells2);
-    writeCells(ar, module.cells3);
+        nodeReference(module.module), module.responsiveness, module.assigned, module.online, module.responding,
+        module.excluded);
+    writeCells(ar, module.lfCells);
+    writeCells(ar, module.mfCells);
+    writeCells(ar, module.hfCells);
 }
 
-void writeSystemHealth(cereal::BinaryOutputArchive& ar, const SystemHealthData& system)
+void writeSystemHealth(cereal::BinaryOutputArchive& ar, const SystemHealthModel& system)
 {
     const auto arrays = system.arrays;
-    ar(std::int32_t(systemHealthTag), system.state1, system.state2, system.state3, std::int32_t(arrays.size()));
+    // The two flags the main window sets again after every change are not stored.
+    ar(std::int32_t(systemHealthTag), system.calculating, system.modelCalculated, system.parametersInSync,
+        std::int32_t(arrays.size()));
     for (const auto& array : arrays) {
         ar(nodeReference(array.first));
         const auto columns = array.second.columns;
@@ -69,14 +72,14 @@ void writeSystemHealth(cereal::BinaryOutputArchive& ar, const SystemHealthData& 
 
 void writeHealth(cereal::BinaryOutputArchive& ar, const NetworkHealthStatus& health)
 {
-    const auto pending = health.pendingModules;
+    const auto pending = health.reports;
     ar(std::int32_t(healthTag), std::int32_t(health.indicatorValue), std::int32_t(pending.size()));
     for (const auto& entry : pending) {
         ar(std::int32_t(entry.first));
         writeModuleHealth(ar, entry.second);
     }
     writeSystemHealth(ar, health.health);
-    ar(health.flagB, health.flagC, health.flagD, health.healthValue, health.badge);
+    ar(health.arraysBoundCopy, health.shownForDocument, health.networkRunning, health.healthValue, health.showIcon);
 }
 
 // The nodes the references of one archive may name, by their stored ids.
@@ -185,9 +188,9 @@ std::vector<CellHealthEntry> readCells(EntryReader& in)
     std::vector<CellHealthEntry> cells(in.count32(cellHealthSize));
     for (CellHealthEntry& cell : cells) {
         in.int32();
-        cell.cell = in.int32();
-        cell.first = in.boolean();
-        cell.second = in.boolean();
+        cell.index = in.int32();
+        cell.faulty = in.boolean();
+        cell.excluded = in.boolean();
     }
     return cells;
 }
@@ -201,24 +204,24 @@ ModuleHealthData readModuleHealth(EntryReader& in, const NodeTable& table)
     module.module = NodeTable::find(table.healthModules, in.int64());
     in.float32();
     // A restored report counts as healthy until the module reports again.
-    module.value = 1.0f;
-    module.state1 = in.boolean();
-    module.state2 = in.boolean();
-    module.state3 = in.boolean();
-    module.state4 = in.boolean();
-    module.cells1 = readCells(in);
-    module.cells2 = readCells(in);
-    module.cells3 = readCells(in);
+    module.responsiveness = 1.0f;
+    module.assigned = in.boolean();
+    module.online = in.boolean();
+    module.responding = in.boolean();
+    module.excluded = in.boolean();
+    module.lfCells = readCells(in);
+    module.mfCells = readCells(in);
+    module.hfCells = readCells(in);
     return module;
 }
 
-SystemHealthData readSystemHealth(EntryReader& in, const NodeTable& table)
+SystemHealthModel readSystemHealth(EntryReader& in, const NodeTable& table)
 {
     in.int32();
-    SystemHealthData system;
-    system.state1 = in.boolean();
-    system.state2 = in.boolean();
-    system.state3 = in.boolean();
+    SystemHealthModel system;
+    system.calculating = in.boolean();
+    system.modelCalculated = in.boolean();
+    system.parametersInSync = in.boolean();
     for (std::size_t a = in.count32(8 + arrayHealthSize); a > 0; --a) {
         LineArrayGroup* key = NodeTable::find(table.healthGroups, in.int64());
         in.int32();
@@ -249,21 +252,22 @@ void readHealth(EntryReader& in, std::int32_t version, const NodeTable& table, N
         const std::int32_t key = in.int32();
         pending.emplace(key, readModuleHealth(in, table));
     }
-    SystemHealthData system = readSystemHealth(in, table);
-    const bool flagB = in.boolean();
-    const bool flagC = version == modelDataVersion ? in.boolean() : health.flagC;
-    const bool flagD = in.boolean();
+    SystemHealthModel system = readSystemHealth(in, table);
+    const bool arraysBoundCopy = in.boolean();
+    // Version 1 did not store it.
+    const bool shownForDocument = version == modelDataVersion ? in.boolean() : health.shownForDocument;
+    const bool networkRunning = in.boolean();
     const float value = in.float32();
-    const bool badge = in.boolean();
+    const bool showIcon = in.boolean();
 
     health.indicatorValue = indicatorValue;
-    health.pendingModules = std::move(pending);
+    health.reports = std::move(pending);
     health.health = std::move(system);
-    health.flagB = flagB;
-    health.flagC = flagC;
-    health.flagD = flagD;
+    health.arraysBoundCopy = arraysBoundCopy;
+    health.shownForDocument = shownForDocument;
+    health.networkRunning = networkRunning;
     health.healthValue = value;
-    health.badge = badge;
+    health.showIcon = showIcon;
     health.updateHealth();
 }
 

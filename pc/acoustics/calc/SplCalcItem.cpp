@@ -34,7 +34,7 @@ bool SplCalcItem::calculate()
 
 bool SplCalcItem::needsRecalculation()
 {
-    return dirty || (owner_ && owner_->restartRequested) || !isEnabled();
+    return suppressed || (owner_ && owner_->restartRequested) || !isEnabled();
 }
 
 std::vector<SplCalcThread*> SplCalcItem::ownerThreads() const

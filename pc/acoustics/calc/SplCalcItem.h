@@ -43,6 +43,8 @@ public:
     virtual void applyResults() = 0;
     virtual bool isEnabled() { return true; }
     virtual bool needsRecalculation();
+    // Whether the item's range belongs to the thread's quad-surface range.
+    virtual bool isQuadSurface() const { return false; }
 
     // Marks this item's records out of date in every thread of the owner's manager.
     void invalidateResults(int flags);
@@ -59,7 +61,8 @@ public:
     bool isCalculating() const { return calculating_; }
 
     juce::CriticalSection lock;
-    std::atomic<bool> dirty{false};
+    // Set while the item's results are not wanted: a running calculation stops.
+    std::atomic<bool> suppressed{false};
 
 private:
     friend class SplCalcThread;

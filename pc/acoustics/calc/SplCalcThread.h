@@ -146,7 +146,11 @@ public:
     // calculation holds the item lock.
     void autoAdjustSplRange();
     // The SPL in dB at the point (metres) and frequency; any thread.
-    double splAt(double x, double y, double z, double frequency, int type, bool smooth);
+    virtual double splAt(double x, double y, double z, double frequency, int type, bool smooth);
+    // The lowest minimum and highest maximum of the enabled quad surfaces' ranges.
+    // Nothing while a calculation holds the item lock (it is never waited for), and
+    // nothing when no maximum lies above 0 dB.
+    bool quadSurfaceSplRange(float& minimum, float& maximum);
     // The arrays and groups of this SPL model, each group followed by its columns.
     void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
     // The plane the design view shows, which the items' cross sections follow; the
@@ -202,6 +206,10 @@ public:
     static SegmentList shadowSegmentsOld(float x, float z, const SegmentList& segments);
     // Replaces the hits by their parts visible from (x, z); fewer than two stay.
     static void shadowSegmentsSweep(float x, float z, SurfaceHitList& hits, bool experimental);
+    // Removes from sweep-frame hits what (x, z) does not see, in the mode's way; the
+    // sweeping modes also drop the surfaces the array excludes.
+    static void shadowHits(int mode, float x, float z, const Venue& venue, const LineArray& array,
+                           SurfaceHitList& hits);
     // Drops the hits on surfaces equal to an excluded one.
     static void removeExcludedHits(const std::vector<Surface*>& surfaces, const std::vector<Surface*>& excluded,
                                    SurfaceHitList& hits);

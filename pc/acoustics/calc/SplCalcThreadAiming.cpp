@@ -255,6 +255,29 @@ void SplCalcThread::removeExcludedHits(const std::vector<Surface*>& surfaces, co
                hits.end());
 }
 
+void SplCalcThread::shadowHits(int mode, float x, float z, const Venue& venue, const LineArray& array,
+                               SurfaceHitList& hits)
+{
+    if (mode == shadowingOld) {
+        SegmentList pairs;
+        for (const SurfaceHit& hit : hits)
+            pairs.emplace_back(hit.start, hit.end);
+        hits.clear();
+        int index = 0;
+        for (const auto& segment : shadowSegmentsOld(x, z, pairs)) {
+            SurfaceHit hit;
+            hit.surfaceIndex = index++;
+            hit.start = segment.first;
+            hit.end = segment.second;
+            insertSurfaceHit(hits, hit);
+        }
+    } else if (mode == shadowingDefault || mode == shadowingExperimental) {
+        shadowSegmentsSweep(x, z, hits, mode == shadowingExperimental);
+        if (!hits.empty())
+            removeExcludedHits(venue.allSurfaces(), array.excludedSurfaces(), hits);
+    }
+}
+
 void SplCalcThread::detectAimSurfaces(const Venue& venue, const LineArrayGroup* group, const LineArray& array,
                                       const Point3D& reference, int /*flag*/, SurfaceHitList& out)
 {
@@ -306,24 +329,7 @@ void SplCalcThread::detectAimSurfaces(const Venue& venue, const LineArrayGroup* 
     }
 
     const int mode = shadowingMode();
-    if (mode == shadowingOld) {
-        SegmentList pairs;
-        for (const SurfaceHit& hit : hits)
-            pairs.emplace_back(hit.start, hit.end);
-        hits.clear();
-        int index = 0;
-        for (const auto& segment : shadowSegmentsOld(reference.x, reference.z, pairs)) {
-            SurfaceHit hit;
-            hit.surfaceIndex = index++;
-            hit.start = segment.first;
-            hit.end = segment.second;
-            insertSurfaceHit(hits, hit);
-        }
-    } else if (mode == shadowingDefault || mode == shadowingExperimental) {
-        shadowSegmentsSweep(reference.x, reference.z, hits, mode == shadowingExperimental);
-        if (!hits.empty())
-            removeExcludedHits(venue.allSurfaces(), array.excludedSurfaces(), hits);
-    }
+    shadowHits(mode, reference.x, reference.z, venue, array, hits);
 
     for (const SurfaceHit& hit : hits)
         insertSurfaceHit(out, hit);

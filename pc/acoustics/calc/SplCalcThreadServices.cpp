@@ -120,6 +120,32 @@ void SplCalcThread::autoAdjustSplRange()
     venue->notifyChangedFlags(0, std::string());
 }
 
+bool SplCalcThread::quadSurfaceSplRange(float& minimum, float& maximum)
+{
+    if (!itemLock_.tryLock())
+        return false;
+    const std::lock_guard<Mutex> held(itemLock_, std::adopt_lock);
+    // The maximum starts at the smallest positive float: surfaces whose levels all
+    // lie at or below 0 dB give no range.
+    const float loStart = std::numeric_limits<float>::max();
+    const float hiStart = std::numeric_limits<float>::min();
+    float lo = loStart;
+    float hi = hiStart;
+    for (SplCalcItem* item : items_) {
+        float itemMinimum = 0.0f;
+        float itemMaximum = 0.0f;
+        if (!item->isQuadSurface() || !item->isEnabled() || !item->getSplRange(itemMinimum, itemMaximum))
+            continue;
+        lo = std::min(lo, itemMinimum);
+        hi = std::max(hi, itemMaximum);
+    }
+    if (lo == loStart || hi == hiStart)
+        return false;
+    minimum = lo;
+    maximum = hi;
+    return true;
+}
+
 double SplCalcThread::splAt(double x, double y, double z, double frequency, int type, bool smooth)
 {
     static const double defaultWidth = 1.0 / 3.0;

@@ -1,59 +1,54 @@
 #pragma once
 
 #include "acoustics/calc/SplCalcItemData.h"
+#include "acoustics/calc/SplResult.h"
 
-#include <cstdint>
-#include <limits>
-#include <utility>
+#include <memory>
 #include <vector>
+
+class QImage;
 
 namespace zok {
 
-// One grid of an SPL result: its two sizes and its values.
-struct cacheVec {
-    std::uint32_t first = 0;
-    std::uint32_t second = 0;
-    std::vector<float> values;
+// The bits a record's invalidate takes: what of the results is out of date.
+enum SplInvalidation
+{
+    invalidateContourImage = 1,
+    invalidatePublished = 2,
+    invalidateColourImage = 4,
+    invalidateGrid = 8,
+    // Exactly this value, no other bit with it: the record is emptied.
+    invalidateEverything = 16,
+    invalidateProfiles = 32,
 };
 
-// The SPL result of one audience surface or of the SPL map: three value lists, two
-// grids and the range of the SPL in dB.
-struct SplCache {
-    std::vector<float> first;
-    std::vector<float> second;
-    std::vector<float> third;
-    cacheVec firstGrid;
-    cacheVec secondGrid;
-    float minimum = std::numeric_limits<float>::max();
-    float maximum = std::numeric_limits<float>::lowest();
-};
-
-// Invalidation bit that clears the SPL results of the surface and map records.
-constexpr int invalidateSplResult = 8;
-
-// An audience surface's results in one calculation thread: its SPL and the samples
-// along the line where the section plane cuts it.
+// A quad surface's results in one calculation thread: its grid, the copy of it the
+// GUI draws, its section profiles and the images made from them, each with the flag
+// that says whether it is up to date.
 class DVQuadSurfaceData : public SplCalcItemData
 {
 public:
-    void reset() override
-    {
-        spl = SplCache();
-        splValid = false;
-        sideValid = false;
-        sideSamples.clear();
-    }
-    void invalidate(int flags) override
-    {
-        if (flags & invalidateSplResult)
-            splValid = false;
-    }
+    DVQuadSurfaceData();
+    ~DVQuadSurfaceData() override;
 
-    SplCache spl;
-    bool splValid = false;
-    bool sideValid = false;
-    // Position along the side (0 to 1) and SPL in dB.
-    std::vector<std::pair<float, float>> sideSamples;
+    // Every flag false, both results and profiles empty, both images gone.
+    void reset() override;
+    void invalidate(int flags) override;
+
+    SplResult calculated;
+    SplResult display;
+    bool displayTaken = false;
+    // Of the side and slice views, and of the front view.
+    bool sideProfileValid = false;
+    bool frontProfileValid = false;
+    std::vector<SplProfilePoint> sideProfile;
+    std::vector<SplProfilePoint> frontProfile;
+    bool gridValid = false;
+    bool colourImageValid = false;
+    std::unique_ptr<QImage> colourImage;
+    bool published = false;
+    bool contourImageValid = false;
+    std::unique_ptr<QImage> contourImage;
 };
 
 // The venue's SPL map in one calculation thread.
@@ -62,16 +57,16 @@ class DVSPLMapData : public SplCalcItemData
 public:
     void reset() override
     {
-        spl = SplCache();
+        spl.reset();
         resultValid = false;
     }
     void invalidate(int flags) override
     {
-        if (flags & invalidateSplResult)
+        if (flags & invalidateGrid)
             resultValid = false;
     }
 
-    SplCache spl;
+    SplResult spl;
     bool resultValid = false;
 };
 

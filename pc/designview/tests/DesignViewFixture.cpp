@@ -21,7 +21,7 @@ namespace {
 const char* const windowActions[] = {"actionFreeView",   "actionSideView", "actionSliceView",
                                      "actionFrontView",  "actionTopView",  "actionSPL",
                                      "actionSPLmiconly", "actionAddFloor", "actionExport_GLO_File",
-                                     "actionExport_EASE_xglc_File"};
+                                     "actionExport_EASE_xglc_File", "actionRemoveLineArray"};
 
 } // namespace
 

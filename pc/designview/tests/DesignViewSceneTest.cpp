@@ -5,6 +5,8 @@
 #include "designview/DesignViewAxes.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
+#include "designview/DesignViewQuadSurface.h"
+#include "model/Venue.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +53,29 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
 {
     openVenue();
     const std::vector<DesignViewItem*> first = view->items();
-    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(first.size(), 5u);
     EXPECT_EQ(typeid(*first[0]), typeid(DesignViewGrid));
     EXPECT_EQ(typeid(*first[1]), typeid(DesignViewAxes));
     EXPECT_EQ(typeid(*first[2]), typeid(DesignViewFOH));
+    // One per quad surface, in the venue's order, computed by the view's thread.
+    for (size_t i = 0; i < 2; ++i) {
+        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[3 + i]);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->modelNode(), model->venue()->surfaces()[i]);
+        EXPECT_EQ(surface->owner(), thread.get());
+    }
+    EXPECT_EQ(thread->itemDataCount(), 2u);
 
     view->setViewMode(ViewMode::Free);
     view->zoomIn();
     Model other;
     view->setModel(&other);
-    EXPECT_EQ(view->items().size(), 3u);
+    EXPECT_EQ(view->items().size(), 3u + other.venue()->surfaces().size());
+    EXPECT_EQ(thread->itemDataCount(), other.venue()->surfaces().size()) << "the old items took their records along";
     EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
     view->setModel(nullptr);
     EXPECT_TRUE(view->items().empty());
+    EXPECT_EQ(thread->itemDataCount(), 0u);
     EXPECT_EQ(view->document(), nullptr);
 }
 

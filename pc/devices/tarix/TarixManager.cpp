@@ -39,6 +39,12 @@ TarixManager* TarixManager::instance()
     return theInstance;
 }
 
+TarixManager* TarixManager::existingInstance()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    return theInstance;
+}
+
 void TarixManager::deleteInstance()
 {
     std::lock_guard<std::mutex> lock(instanceMutex);
@@ -186,6 +192,11 @@ void TarixManager::deviceDestroyed(QObject* object)
     // Told without the lock, so that a listener may remove devices or shut down.
     if (device)
         tellRemoved(device);
+}
+
+void TarixManager::networkStarted()
+{
+    tellListeners([](TarixManagerListener* listener) { listener->started(); });
 }
 
 void TarixManager::shutdown()

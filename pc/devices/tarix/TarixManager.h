@@ -28,6 +28,8 @@ public:
 
     // Created on first use, with the discovery service it listens to.
     static TarixManager* instance();
+    // The manager when one exists; never creates it.
+    static TarixManager* existingInstance();
     // Shut-down: the manager and its devices, without telling anyone.
     static void deleteInstance();
     ~TarixManager() override;
@@ -44,6 +46,9 @@ public:
     // An implicitly shared copy of the device table.
     DeviceMap devices() const { return deviceMap; }
 
+    // The program's network connect has started discovery: every listener hears
+    // started().
+    void networkStarted();
     // Stops discovery and removes every device.
     void shutdown();
     void resetFirmwareCheck();

@@ -55,6 +55,30 @@ TEST_F(ArrayItem, SplayIndexIsClampedIntoTheAllowedList)
     EXPECT_EQ(recorder.notices.back().flags, Notice::UndoableEdit);
 }
 
+TEST_F(ArrayItem, ABuildsAimAndSeamsAreQuietChangesThatCopiesKeep)
+{
+    LineArray array;
+    fill(array, {"A"});
+    LineArrayItem* item = array.firstItem();
+    NoticeRecorder recorder(&array);
+    item->setSeams(0.1, -0.2, true);
+    item->setModuleAim(0.3, true);
+    ASSERT_EQ(recorder.notices.size(), 2u);
+    for (const Notice& notice : recorder.notices)
+        EXPECT_EQ(notice.flags, Notice::PlainChange) << "results make no undo step";
+    item->setSeams(0.1, -0.2, true);
+    item->setModuleAim(0.3, true);
+    EXPECT_EQ(recorder.notices.size(), 2u) << "the same results again change nothing";
+
+    LineArrayItem copy(nullptr, QStringLiteral("A"));
+    copy.copyFrom(*item);
+    EXPECT_TRUE(copy.areSeamsSet());
+    EXPECT_EQ(copy.upperSeam(), 0.1);
+    EXPECT_EQ(copy.lowerSeam(), -0.2);
+    EXPECT_TRUE(copy.isModuleAimSet());
+    EXPECT_EQ(copy.moduleAim(), 0.3);
+}
+
 TEST_F(ArrayItem, TheTopItemHasTheDefaultConnectionAndWritesMinusOne)
 {
     LineArray array;

@@ -8,6 +8,7 @@
 #include "model/LinkGroup.h"
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
+#include "model/ProcessorEqualizer.h"
 #include "model/ProcessorLinkGroup.h"
 #include "model/Speaker.h"
 
@@ -169,6 +170,24 @@ TEST_F(LinkGroups, UnlinkingTheLastMemberDeletesTheGroupAndOneOfTwoLeavesOne)
     EXPECT_TRUE(manager.unlinkNode(left));
     EXPECT_TRUE(manager.groups().empty());
     EXPECT_FALSE(manager.unlinkNode(left));
+}
+
+// Whoever asks before linking gets the answer addNode gives.
+TEST_F(LinkGroups, CanLinkAnswersAsAddNodeDoesForEachKindOfGroup)
+{
+    ProcessorEqualizer channel(6, nullptr);
+    Equalizer* left = addArray("Left")->equalizer();
+    EqualizerLinkGroup equalizers("Equalizers");
+    ProcessorLinkGroup processors("Processors");
+    LinkGroup plain("Plain");
+    EXPECT_FALSE(equalizers.canLink(&channel));
+    EXPECT_FALSE(equalizers.addNode(&channel));
+    EXPECT_TRUE(equalizers.canLink(left));
+    EXPECT_FALSE(processors.canLink(left));
+    EXPECT_FALSE(processors.addNode(left));
+    EXPECT_TRUE(processors.canLink(&channel));
+    EXPECT_TRUE(processors.addNode(&channel));
+    EXPECT_TRUE(plain.canLink(&channel) && plain.canLink(left));
 }
 
 TEST_F(LinkGroups, LinkingJoinsTheSourcesGroupOrMakesANewOne)

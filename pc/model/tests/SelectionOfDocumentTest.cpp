@@ -1,6 +1,8 @@
 #include "core/SelectionListener.h"
 #include "core/SelectionManager.h"
 #include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "model/tests/CoverageFixture.h"
 #include "model/Model.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,31 @@ TEST_F(SelectionOfDocumentTest, RemovedArrayLeavesALockedSelection)
     model.removeArray(doomed);
     selection->setLocked(false);
     EXPECT_EQ(selection->selectedLineArrays(), (std::vector<AbstractLineArray*>{model.arrays()[0]}));
+}
+
+class SelectionOfArrayItemsTest : public zok::testing::CoverageFixture
+{
+protected:
+    void TearDown() override
+    {
+        SelectionManager::instance()->select(nullptr, false);
+        CoverageFixture::TearDown();
+    }
+};
+
+TEST_F(SelectionOfArrayItemsTest, ItemsOfARemovedArrayLeaveTheSelection)
+{
+    Model model;
+    auto* doomed = new LineArray();
+    auto* kept = new LineArray();
+    model.addArray(doomed);
+    model.addArray(kept);
+    ASSERT_TRUE(doomed->addItemForProduct("FULL", -1, false, false));
+    SelectionManager* selection = SelectionManager::instance();
+    selection->select(doomed->items().front(), true);
+    selection->select(kept, true);
+    model.removeArray(doomed);
+    EXPECT_EQ(selection->selection(), (std::vector<zok::node::BaseNode*>{kept}));
 }
 
 } // namespace

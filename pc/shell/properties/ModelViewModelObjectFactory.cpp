@@ -14,6 +14,9 @@
 #include "shell/properties/CoordinateModes.h"
 #include "shell/properties/DrawingViewModelObject.h"
 #include "shell/properties/EqualizerZoneViewModelObject.h"
+#include "shell/properties/LineArrayGroupViewModelObject.h"
+#include "shell/properties/LineArrayItemViewModelObject.h"
+#include "shell/properties/LineArrayViewModelObject.h"
 #include "shell/properties/MeshViewModelObject.h"
 #include "shell/properties/ProcessorViewModelObject.h"
 #include "shell/properties/QuadSurfaceViewModelObject.h"
@@ -50,11 +53,6 @@ AbstractViewModelObject* buildQuadSurface(BaseNode* node)
     return buildQuadSurfaces({node});
 }
 
-AbstractViewModelObject* buildDrawing(BaseNode* node)
-{
-    return new DrawingViewModelObject({static_cast<zok::Drawing*>(node)});
-}
-
 template <typename Node>
 bool isKind(const BaseNode* node)
 {
@@ -67,9 +65,25 @@ AbstractViewModelObject* buildFor(BaseNode* node)
     return new ViewModel(static_cast<Node*>(node));
 }
 
+// A view model that shows a list of nodes, over the one node.
+template <typename Node, typename ViewModel>
+AbstractViewModelObject* buildForOne(BaseNode* node)
+{
+    return new ViewModel(std::vector<Node*>{static_cast<Node*>(node)});
+}
+
+// Over the nodes, which are all of the kind.
+template <typename Node, typename ViewModel>
+AbstractViewModelObject* buildForAll(const std::vector<BaseNode*>& nodes)
+{
+    std::vector<Node*> kind;
+    for (BaseNode* node : nodes)
+        kind.push_back(static_cast<Node*>(node));
+    return new ViewModel(std::move(kind));
+}
+
 // The node kinds in the order they are tested, each with the view model that shows
-// one node of it. A kind without a builder has no view model yet: its nodes show
-// no rows.
+// one node of it.
 struct SingleKind
 {
     bool (*matches)(const BaseNode* node);
@@ -80,14 +94,14 @@ const SingleKind singleKinds[] = {
     {isKind<zok::Venue>, buildFor<zok::Venue, VenueViewModelObject>},
     {isKind<zok::SimpleSurface>, buildSimpleSurface},
     {isKind<zok::QuadSurface>, buildQuadSurface},
-    {isKind<zok::LineArrayGroup>, nullptr},
-    {isKind<zok::LineArray>, nullptr},
-    {isKind<zok::LineArrayItem>, nullptr},
+    {isKind<zok::LineArrayGroup>, buildForOne<zok::LineArrayGroup, LineArrayGroupViewModelObject>},
+    {isKind<zok::LineArray>, buildForOne<zok::LineArray, LineArrayViewModelObject>},
+    {isKind<zok::LineArrayItem>, buildFor<zok::LineArrayItem, LineArrayItemViewModelObject>},
     {isKind<zok::SpotMeasure>, buildFor<zok::SpotMeasure, SpotMeasureViewModelObject>},
     {isKind<zok::EqualizerZone>, buildFor<zok::EqualizerZone, EqualizerZoneViewModelObject>},
     {isKind<zok::Processor>, buildFor<zok::Processor, ProcessorViewModelObject>},
     {isKind<zok::Mesh>, buildFor<zok::Mesh, MeshViewModelObject>},
-    {isKind<zok::Drawing>, buildDrawing},
+    {isKind<zok::Drawing>, buildForOne<zok::Drawing, DrawingViewModelObject>},
 };
 
 // The kinds whose view model shows every node of the kind in a selection.
@@ -99,8 +113,8 @@ struct ManyKind
 
 const ManyKind manyKinds[] = {
     {isKind<zok::QuadSurface>, buildQuadSurfaces},
-    {isKind<zok::LineArray>, nullptr},
-    {isKind<zok::LineArrayGroup>, nullptr},
+    {isKind<zok::LineArray>, buildForAll<zok::LineArray, LineArrayViewModelObject>},
+    {isKind<zok::LineArrayGroup>, buildForAll<zok::LineArrayGroup, LineArrayGroupViewModelObject>},
 };
 
 } // namespace
@@ -116,7 +130,7 @@ AbstractViewModelObject* ModelViewModelAdaptor::createForNodes(const std::vector
         for (BaseNode* node : nodes)
             if (kind.matches(node))
                 sameKind.push_back(node);
-        return kind.build ? kind.build(sameKind) : nullptr;
+        return kind.build(sameKind);
     }
     return nullptr;
 }
@@ -125,7 +139,7 @@ AbstractViewModelObject* ModelViewModelAdaptor::createForNode(BaseNode* node)
 {
     for (const SingleKind& kind : singleKinds)
         if (kind.matches(node))
-            return kind.build ? kind.build(node) : nullptr;
+            return kind.build(node);
     return nullptr;
 }
 

@@ -122,7 +122,9 @@ TEST_F(EqualizerMenus, AnArrayEqualizerTakesOnlyItsOwnKindFromTheClipboard)
 
 TEST_F(EqualizerMenus, AChannelTakesOnlyAChannelOfItsFamilyAndDirection)
 {
-    TovraChanMap tovraOut(0, false, 6), tovraOut2(1, false, 6), tovraIn(0, true, 6);
+    TovraChanMap tovraOut(nullptr, 6, ProcessorChannelNode::OutputChannelKind);
+    TovraChanMap tovraOut2(nullptr, 6, 1 << 8 | ProcessorChannelNode::OutputChannelKind);
+    TovraChanMap tovraIn(nullptr, 6);
     HvEqualizerData hvOut(QStringLiteral("OUT-1"), 6, ProcessorChannelNode::OutputChannelKind);
     HvEqualizerData hvIn(QStringLiteral("IN-101"), 6), hvIn2(QStringLiteral("IN-102"), 6);
     QuembraChannelMap quembraIn(QStringLiteral("A"), 6), quembraIn2(QStringLiteral("B"), 6);
@@ -181,7 +183,7 @@ TEST_F(EqualizerMenus, APasteAppliesTheChosenPartsInTheirOrder)
     QString title;
     ModalAnswer everything([&](QWidget* modal) {
         title = modal->windowTitle();
-        modal->grab().save(shotFolder() + QStringLiteral("/paste-selected.png"));
+        saveShot(modal, QStringLiteral("paste-selected"));
         QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     menuFor(&onto);
@@ -303,7 +305,7 @@ TEST_F(EqualizerMenus, TheEqualizerViewsMenuComesFromTheMainWindow)
             ASSERT_NE(menu, nullptr);
             shown = true;
             if (!shot.isEmpty())
-                menu->grab().save(shotFolder() + QLatin1Char('/') + shot + QStringLiteral(".png"));
+                saveShot(menu, shot);
             for (QAction* action : menu->actions())
                 if (action->text() == text)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

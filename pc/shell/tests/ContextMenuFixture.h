@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/tests/ShotFolder.h"
+
 #include "core/BaseNode.h"
 #include "core/SelectionManager.h"
 #include "core/gui/LoadedFormDialog.h"
@@ -85,7 +87,6 @@ protected:
         initSonoplexisResources();
         // The main window's actions, found by name as the menus look for them.
         mainForm = loadForm(QLatin1String(Sonoplexis::mainFormPath), nullptr);
-        QDir().mkpath(shotFolder());
     }
     static void TearDownTestSuite()
     {
@@ -220,17 +221,16 @@ protected:
         return action && lastManager().executeAction(action);
     }
 
-    static QString shotFolder() { return QStringLiteral("/work/shots/i107"); }
     // Shows the menu (and the submenu along the path) and saves a picture of each.
     static void shootMenu(QMenu& menu, const QString& name, const QStringList& path = {})
     {
         menu.popup(QPoint(40, 40));
         QApplication::processEvents();
-        menu.grab().save(shotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveShot(&menu, name);
         if (QMenu* sub = path.isEmpty() ? nullptr : submenu(menu, path)) {
             sub->popup(QPoint(40 + menu.width(), 40));
             QApplication::processEvents();
-            sub->grab().save(shotFolder() + QLatin1Char('/') + name + QStringLiteral("-sub.png"));
+            saveShot(sub, name + QStringLiteral("-sub"));
             sub->hide();
         }
         menu.hide();

@@ -220,7 +220,7 @@ TEST_F(VenueMenus, TheCustomGridIsChosenInItsDialogAndCancelChangesNothing)
         }
         auto* excludeEdges = dialog->findChild<QCheckBox*>("cbExcludeEdges");
         QTest::mouseClick(excludeEdges, Qt::LeftButton, {}, QPoint(6, excludeEdges->height() / 2));
-        dialog->grab().save(shotFolder() + QStringLiteral("/custom-mic-grid.png"));
+        saveShot(dialog, QStringLiteral("custom-mic-grid"));
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     menuFor(stalls);

@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
+#include "shell/tests/EarlierStart.h"
 #include "shell/services/VersionString.h"
 
 #include <QAbstractButton>
@@ -151,6 +152,7 @@ protected:
     {
         WorkspaceSettings::instance()->settings->clear();
         WorkspaceSettings::instance()->keyMapping->clear();
+        rememberEarlierStart();
         previousHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
         QDir(home.path()).mkpath(QStringLiteral("Documents"));

@@ -5,6 +5,7 @@
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/services/VersionString.h"
+#include "shell/tests/EarlierStart.h"
 #include "shell/tests/QtTextPrinters.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ protected:
     {
         WorkspaceSettings::instance()->settings->clear();
         mapping()->clear();
+        zok::testing::rememberEarlierStart();
     }
 
     static QSettings* mapping() { return WorkspaceSettings::instance()->keyMapping; }

@@ -100,7 +100,7 @@ TEST_F(ExplorerActions, AStripButtonReportsItsActionWithTheRowsNode)
     hover(arrayRow);
     EXPECT_TRUE(strip(arrayRow)->isEnabled());
     EXPECT_FALSE(strip(top("Arrays"))->isEnabled());
-    dock->grab().save(QDir(shotFolder()).filePath(QStringLiteral("explorer-strip.png")));
+    saveShot(dock, QStringLiteral("explorer-strip"));
 
     QSignalSpy chosen(inspector, &ObjectInspector::actionTriggered);
     QToolButton* copy = strip(arrayRow)->findChildren<QToolButton*>().at(1);

@@ -1,4 +1,6 @@
 #include "core/WorkspaceSettings.h"
+#include "shell/tests/EarlierStart.h"
+#include "shell/tests/ShotFolder.h"
 #include "definitions/DefinitionLibrary.h"
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
@@ -38,12 +40,12 @@ protected:
     {
         initSonoplexisResources();
         QCoreApplication::setApplicationVersion(zok::versionString(4));
-        QDir().mkpath(QStringLiteral("/work/shots/i109"));
     }
 
     void SetUp() override
     {
         WorkspaceSettings::instance()->settings->clear();
+        zok::testing::rememberEarlierStart();
         previousHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
         zok::DefinitionLibrary::deleteInstance();
@@ -113,8 +115,8 @@ TEST_F(ExplorerDemo, TheExplorerListsTheVenueTheArraysAndTheDrawings)
     expand(arrays->child(0));
     EXPECT_TRUE(venue->isExpanded() && arrays->isExpanded() && subs->isExpanded());
     QTest::qWait(300);
-    dock->grab().save(QStringLiteral("/work/shots/i109/explorer-demo.png"));
-    window->grab().save(QStringLiteral("/work/shots/i109/window-demo.png"));
+    saveShot(dock, QStringLiteral("explorer-demo"));
+    saveShot(window.get(), QStringLiteral("window-demo"));
 }
 
 } // namespace

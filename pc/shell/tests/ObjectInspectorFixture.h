@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/tests/ShotFolder.h"
+
 #include "core/SelectionListener.h"
 #include "core/SelectionManager.h"
 #include "core/gui/LoadedFormDialog.h"
@@ -73,7 +75,6 @@ protected:
         initSonoplexisResources();
         registerBaseNodeMetaType();
         qRegisterMetaType<QAction*>();
-        QDir().mkpath(shotFolder());
     }
 
     void SetUp() override
@@ -179,7 +180,7 @@ protected:
                 if (!action->isSeparator() && action->text() == choice)
                     chosen = action;
             }
-            menu->grab().save(QDir(shotFolder()).filePath(QStringLiteral("context-menu-%1.png").arg(row->text(0))));
+            saveShot(menu, QStringLiteral("context-menu-%1").arg(row->text(0)));
             if (chosen)
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
             else
@@ -210,10 +211,9 @@ protected:
         return surface;
     }
 
-    static QString shotFolder() { return QStringLiteral("/work/shots/i109"); }
     void shoot(const QString& name) const
     {
-        dock->grab().save(QDir(shotFolder()).filePath(name + QStringLiteral(".png")));
+        saveShot(dock, name);
     }
 
     std::unique_ptr<QMainWindow> form;

@@ -22,10 +22,12 @@
 #include "shell/SonoplexisUpdater.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
+#include "shell/tests/EarlierStart.h"
 #include "shell/tests/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -90,6 +92,7 @@ protected:
     {
         WorkspaceSettings::instance()->settings->clear();
         WorkspaceSettings::instance()->keyMapping->clear();
+        zok::testing::rememberEarlierStart();
         QDir(theme::themeFolder()).removeRecursively();
     }
     void TearDown() override { QDir(theme::themeFolder()).removeRecursively(); }
@@ -396,6 +399,14 @@ TEST_F(MainWindowMenus, TheNetworkMenuFollowsTheDanteWorkerAndTheWindowOwnsThePr
                 diagnostics = shortcut;
         ASSERT_TRUE(diagnostics);
         QSignalSpy activated(diagnostics, &QShortcut::activated);
+        // The chord runs the diagnostic query, whose report then waits for its Close.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* report = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                if (report->windowTitle() == "Network Diagnostic Information")
+                    report->accept();
+        });
+        closer.start(10);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
@@ -451,7 +462,7 @@ TEST(NetworkListener, TheProgramIsOnlineWhileAnyDeviceLayerRuns)
     // Offline, as the window starts them without a running worker.
     for (QAction* action : {&refresh, &disconnect, &presets})
         action->setEnabled(false);
-    SonoplexisNetworkListener listener(nullptr, nullptr, &connect, &refresh, &disconnect, &presets);
+    SonoplexisNetworkListener listener(nullptr, nullptr, nullptr, &connect, &refresh, &disconnect, &presets);
     const auto online = [&] {
         EXPECT_EQ(connect.isEnabled(), !listener.isOnline());
         for (QAction* action : {&refresh, &disconnect, &presets})

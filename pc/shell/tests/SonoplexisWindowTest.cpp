@@ -10,6 +10,7 @@
 #include "shell/AutoUpdater.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/services/VersionString.h"
+#include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ protected:
     {
         WorkspaceSettings::instance()->settings->clear();
         WorkspaceSettings::instance()->keyMapping->clear();
+        zok::testing::rememberEarlierStart();
     }
 
     std::unique_ptr<Sonoplexis> build(const QStringList& files = {})
@@ -188,6 +190,7 @@ TEST_F(MainWindow, AnsweringTheUpdateQuestionStoresTheAnswerAndRunsTheCheckerOnY
     } rows[] = {{"pushButtonNotification1", true}, {"pushButtonNotification2", false}};
     for (const auto& row : rows) {
         WorkspaceSettings::instance()->settings->clear();
+        zok::testing::rememberEarlierStart();
         const auto window = build();
         window->findChild<QPushButton*>(QLatin1String(row.button))->click();
         QApplication::processEvents();

@@ -16,6 +16,7 @@
 #include "shell/SonoplexisUpdater.h"
 #include "shell/ZokSonoplexisQtApplication.h"
 #include "shell/services/Theme.h"
+#include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 #include "win/Dwm.h"
 #include "win/Registry.h"
@@ -58,6 +59,10 @@ public:
     void afterStartUpStep(int step, const SonoplexisRun& run) override
     {
         startUpSteps.push_back(step);
+        // The settings exist from here on; a program that ran before opens no
+        // first-start dialogs in front of the window.
+        if (step == 8)
+            zok::testing::rememberEarlierStart();
         if (auto found = onStartUp.find(step); found != onStartUp.end())
             found->second(run);
         if (step == 18)

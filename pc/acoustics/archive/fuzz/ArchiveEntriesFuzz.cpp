@@ -37,8 +37,8 @@ void readModelData(std::string bytes)
     zok::archive::EntryReader in(std::move(bytes));
     if (zok::archive::readModelData(in, model, &health)) {
         require(health.healthValue >= 0.0f && health.healthValue <= 1.0f);
-        for (const auto& pending : health.pendingModules)
-            require(pending.second.value == 1.0f);
+        for (const auto& pending : health.reports)
+            require(pending.second.responsiveness == 1.0f);
     }
 }
 
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 2:
         readEndingCleanly(std::move(bytes), [](zok::archive::EntryReader& in) {
-            zok::SplCache cache;
-            zok::archive::readSplCache(in, cache);
+            zok::SplResult result;
+            zok::archive::readSplResult(in, result);
         });
         break;
     default: {

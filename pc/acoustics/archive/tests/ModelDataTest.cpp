@@ -21,29 +21,29 @@ Bytes healthOnly(std::int32_t version, std::int64_t module, float value)
     return bytes;
 }
 
-TEST(AcousticModelArchiveModelData, AVersionOneEntryHasNoFlagCAndRestoredReportsCountAsHealthy)
+TEST(AcousticModelArchiveModelData, AVersionOneEntryHasNoDocumentFlagAndRestoredReportsCountAsHealthy)
 {
     zok::Model model;
     zok::NetworkHealthStatus health;
-    health.flagC = true;
+    health.shownForDocument = true;
     EntryReader older(healthOnly(1, 77, 0.25f).b(false).b(true).f32(0.5f).b(true).text);
     EXPECT_TRUE(zok::archive::readModelData(older, model, &health));
     EXPECT_EQ(health.indicatorValue, 9);
-    EXPECT_FALSE(health.flagB);
-    EXPECT_TRUE(health.flagC) << "kept as it was";
-    EXPECT_TRUE(health.flagD) << "the byte after flagB";
-    ASSERT_EQ(health.pendingModules.count(42), 1u);
-    EXPECT_EQ(health.pendingModules.at(42).value, 1.0f);
-    EXPECT_EQ(health.pendingModules.at(42).module, nullptr) << "no module of that id";
-    EXPECT_TRUE(health.pendingModules.at(42).state1);
-    EXPECT_TRUE(health.health.state1 && health.health.state3 && !health.health.state4);
+    EXPECT_FALSE(health.arraysBoundCopy);
+    EXPECT_TRUE(health.shownForDocument) << "kept as it was";
+    EXPECT_TRUE(health.networkRunning) << "the byte after arraysBoundCopy";
+    ASSERT_EQ(health.reports.count(42), 1u);
+    EXPECT_EQ(health.reports.at(42).responsiveness, 1.0f);
+    EXPECT_EQ(health.reports.at(42).module, nullptr) << "no module of that id";
+    EXPECT_TRUE(health.reports.at(42).assigned);
+    EXPECT_TRUE(health.health.calculating && health.health.parametersInSync && !health.health.arraysBound);
     EXPECT_TRUE(health.isShown());
     EXPECT_EQ(health.healthValue, 1.0f) << "recomputed from the tree";
 
     zok::NetworkHealthStatus current;
     EntryReader newer(healthOnly(2, 77, 0.25f).b(false).b(false).b(true).f32(0.5f).b(true).text);
     EXPECT_TRUE(zok::archive::readModelData(newer, model, &current));
-    EXPECT_FALSE(current.flagC);
+    EXPECT_FALSE(current.shownForDocument);
     EXPECT_FALSE(current.isShown());
 }
 

@@ -67,16 +67,16 @@ protected:
         zok::SplCalcThread* thread = source.window.thread();
         FakeDesignView& view = source.window.view;
         auto surface = std::dynamic_pointer_cast<zok::DVQuadSurfaceData>(thread->itemData(view.surfaces[0].get()));
-        surface->splValid = true;
-        surface->spl.first = {70.0f, 71.5f};
-        surface->spl.secondGrid = {1, 2, {3.0f, 4.0f}};
-        surface->spl.minimum = 70.0f;
-        surface->spl.maximum = 71.5f;
-        surface->sideValid = true;
-        surface->sideSamples = {{0.5f, 72.0f}};
+        surface->gridValid = true;
+        surface->calculated.xs = {70.0f, 71.5f};
+        surface->calculated.fine = {1, 2, {3.0f, 4.0f}};
+        surface->calculated.minSpl = 70.0f;
+        surface->calculated.maxSpl = 71.5f;
+        surface->sideProfileValid = true;
+        surface->sideProfile = {{0.5f, 72.0f}};
         auto map = std::dynamic_pointer_cast<zok::DVSPLMapData>(thread->itemData(view.map.get()));
         map->resultValid = true;
-        map->spl.third = {55.0f};
+        map->spl.zs = {55.0f};
         view.microphones[0]->setSplValue(93.5f);
         view.state.moduleAims[1] = {0.25, -0.5};
         CellInfo cell;
@@ -85,8 +85,8 @@ protected:
         cell.bands = {PEQBand{1, 2, 3.0f, 4.0f, 5.0f}};
         view.state.cellInfo[2] = {cell};
         view.state.speakerParams[0][1]["GAIN"] = {3u, -1.5f};
-        source.window.health.flagC = true;
-        source.window.health.flagD = true;
+        source.window.health.shownForDocument = true;
+        source.window.health.networkRunning = true;
         ASSERT_TRUE(zok::saveAcousticModelArchive(&source.window, saved()));
     }
     void TearDown() override { runEventLoopFor(0); }
@@ -137,16 +137,16 @@ TEST_F(AcousticModelArchiveReading, ASavedDesignImportsWithItsEngineModelResults
     EXPECT_EQ(fileBytes(source.path("target.cache")), fileBytes(source.path("source.cache")));
 
     const auto surface = targetSurface();
-    EXPECT_TRUE(surface->splValid);
-    EXPECT_EQ(surface->spl.first, (std::vector<float>{70.0f, 71.5f}));
-    EXPECT_EQ(surface->spl.secondGrid.values, (std::vector<float>{3.0f, 4.0f}));
-    EXPECT_EQ(surface->spl.secondGrid.second, 2u);
-    EXPECT_EQ(surface->spl.maximum, 71.5f);
-    EXPECT_TRUE(surface->sideValid);
-    EXPECT_EQ(surface->sideSamples, (std::vector<std::pair<float, float>>{{0.5f, 72.0f}}));
+    EXPECT_TRUE(surface->gridValid);
+    EXPECT_EQ(surface->calculated.xs, (std::vector<float>{70.0f, 71.5f}));
+    EXPECT_EQ(surface->calculated.fine.values, (std::vector<float>{3.0f, 4.0f}));
+    EXPECT_EQ(surface->calculated.fine.columns, 2);
+    EXPECT_EQ(surface->calculated.maxSpl, 71.5f);
+    EXPECT_TRUE(surface->sideProfileValid);
+    EXPECT_EQ(surface->sideProfile, (std::vector<zok::SplProfilePoint>{{0.5f, 72.0f}}));
     const auto map = std::dynamic_pointer_cast<zok::DVSPLMapData>(target.thread()->itemData(target.view.map.get()));
     EXPECT_TRUE(map->resultValid);
-    EXPECT_EQ(map->spl.third, (std::vector<float>{55.0f}));
+    EXPECT_EQ(map->spl.zs, (std::vector<float>{55.0f}));
     EXPECT_GT(target.view.surfaces[0]->repaints, 0);
 
     EXPECT_TRUE(target.view.microphones[0]->present);
@@ -219,7 +219,7 @@ TEST_F(AcousticModelArchiveReading, AnotherInterpolationWaitsForTheSettingOrTheT
     EXPECT_TRUE(target.thread()->restoringArchive);
     EXPECT_FALSE(target.view.microphones.at(0)->present);
     EXPECT_TRUE(runEventLoopUntil([&] { return restored(); }, patienceMs));
-    EXPECT_TRUE(targetSurface()->splValid);
+    EXPECT_TRUE(targetSurface()->gridValid);
 
     // A setting that never arrives: the wait timer ends the wait.
     WorkspaceSettings::instance()->settings->setValue("interpolation", 1);
@@ -308,7 +308,7 @@ TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
     GLModelInterface& bridge = *target.thread()->modelInterface();
     EXPECT_EQ(bridge.acousticModel().m_pRoot, nullptr);
     EXPECT_TRUE(bridge.privateImpl().pointCache.empty());
-    EXPECT_FALSE(targetSurface()->splValid) << "no archived SPL without the engine model";
+    EXPECT_FALSE(targetSurface()->gridValid) << "no archived SPL without the engine model";
     EXPECT_TRUE(target.view.microphones[0]->present) << "the other entries are restored";
     EXPECT_TRUE(groupModule(*target.model, 1)->excluded);
     EXPECT_FALSE(target.thread()->modelBuilt) << "the next pass builds anew";
@@ -377,7 +377,7 @@ TEST_F(AcousticModelArchiveReading, CutAndForgedEntriesEndThatEntryAndTheImportG
         EXPECT_TRUE(window.thread()->modelInterface()->privateImpl().pointCache.empty());
         const auto surface = std::dynamic_pointer_cast<zok::DVQuadSurfaceData>(
             window.thread()->itemData(window.view.surfaces.at(0).get()));
-        EXPECT_TRUE(surface->splValid) << "the other entries are still read";
+        EXPECT_TRUE(surface->gridValid) << "the other entries are still read";
     }
 }
 

@@ -101,8 +101,8 @@ TEST_F(AcousticModelArchiveWriting, ResultsMicrophonesAndHealthAreWrittenAsRecor
     FakeDesignView& view = design.window.view;
     zok::SplCalcThread* thread = design.window.thread();
     auto surface = std::dynamic_pointer_cast<zok::DVQuadSurfaceData>(thread->itemData(view.surfaces[0].get()));
-    surface->sideValid = true;
-    surface->sideSamples = {{0.0f, 90.5f}, {1.0f, 88.0f}};
+    surface->sideProfileValid = true;
+    surface->sideProfile = {{0.0f, 90.5f}, {1.0f, 88.0f}};
     view.microphones[1]->setSplValue(101.25f);
 
     const std::string path = design.path("results.zokcab");
@@ -133,10 +133,10 @@ TEST_F(AcousticModelArchiveWriting, ResultsMicrophonesAndHealthAreWrittenAsRecor
     // The SPL map: each versioned record type carries its version once.
     auto map = std::dynamic_pointer_cast<zok::DVSPLMapData>(thread->itemData(view.map.get()));
     map->resultValid = true;
-    map->spl.first = {1.0f};
-    map->spl.firstGrid = {2, 3, {4.0f}};
-    map->spl.minimum = 60.0f;
-    map->spl.maximum = 99.0f;
+    map->spl.xs = {1.0f};
+    map->spl.coarse = {2, 3, {4.0f}};
+    map->spl.minSpl = 60.0f;
+    map->spl.maxSpl = 99.0f;
     ASSERT_TRUE(zok::saveAcousticModelArchive(&design.window, path));
     const ArchiveContents again(path);
     EXPECT_EQ(again.entries.at("dvsmap.data"), Bytes()
@@ -173,13 +173,13 @@ TEST_F(AcousticModelArchiveWriting, ModelDataListsEveryModuleWithItsExclusionsAn
     report.group = d.group;
     report.array = d.column;
     report.module = d.second;
-    report.value = 0.25f;
-    report.state2 = true;
-    report.cells3 = {{4, true, false}};
+    report.responsiveness = 0.25f;
+    report.online = true;
+    report.hfCells = {{4, true, false}};
     health.health.arrays[d.group].group = d.group;
     health.health.arrays[d.group].columns[d.column].array = d.column;
     health.health.arrays[d.group].columns[d.column].modules[d.second] = report;
-    health.flagC = true;
+    health.shownForDocument = true;
 
     const std::string path = d.path("model.zokcab");
     ASSERT_TRUE(zok::saveAcousticModelArchive(&d.window, path));

@@ -14,6 +14,7 @@
 #include "engine/GLObject.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
+#include "testing/Gate.h"
 
 #include <QFile>
 #include <memory>
@@ -29,33 +30,6 @@
 #include <vector>
 
 namespace zok::testing {
-
-// A latch the worker and the test wait on; no time limits.
-class Gate
-{
-public:
-    void open()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        opened = true;
-        changed.notify_all();
-    }
-    void waitOpen()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return opened; });
-    }
-    bool isOpen()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return opened;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool opened = false;
-};
 
 // Everything a thread tells its listeners, in order, with a way to wait for a line
 // and to hold the worker inside a report.

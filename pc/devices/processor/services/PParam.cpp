@@ -201,6 +201,11 @@ float PParam::clampedFloat(float number) const
     return std::min(number, high);
 }
 
+QString PParam::limitedText(const QString& text) const
+{
+    return truncatedText(text, largestLength());
+}
+
 bool PParam::recordOf(const QVariant& value, ParamValue& out) const
 {
     const int type = value.userType();

@@ -133,6 +133,14 @@ public:
     // Ends a Sablink range override; a float parameter tells its limits.
     void notifyRangeChanged();
 
+    // A number as the parameter would store it: into its limits, unsigned (or
+    // signed where the limits make no unsigned range); not-a-number becomes the
+    // minimum.
+    uint32_t clampedNumber(uint32_t number) const;
+    float clampedFloat(float number) const;
+    // Cut to the largest length, after whole characters.
+    QString limitedText(const QString& text) const;
+
     bool equals(const QVariant& other) const;
     // For a float parameter: whether a and b differ by at most the tolerance, relative
     // to the smaller magnitude when the tolerance is relative.
@@ -198,8 +206,6 @@ private:
     bool showsStoredValue() const { return couplingFlag != 0 && !master; }
     QVariant variantOf(Record which) const;
     uint32_t largestLength() const { return records[MaximumRecord].toUnsigned(); }
-    uint32_t clampedNumber(uint32_t number) const;
-    float clampedFloat(float number) const;
     // The value record for a number of the parameter's integer kind.
     ParamValue integerRecord(uint32_t number) const;
     // The accepted QVariant as the record it would store, unclamped; false for a type

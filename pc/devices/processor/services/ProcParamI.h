@@ -46,6 +46,8 @@ public:
         EnableRole = 16,
         EnableHideRole = 17,
         HideRole = 18,
+        // Sent by an equalizer when a band changes its type; no parameter takes it.
+        BandTypeRole = 19,
         TypeRole = 20,
         TypeHideRole = 21,
         DelayEnableRole = 23,

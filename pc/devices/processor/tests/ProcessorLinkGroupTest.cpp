@@ -230,7 +230,7 @@ TEST_F(ProcessorLinkGroups, MembersAreLabelledByAmplifierAndChannel)
     auto* plain = new PlainProcessor();
     model.addProcessor(plain);
     ProcessorEqualizer* direct = plain->adopt<ProcessorEqualizer>(4, nullptr);
-    TovraChanMap* tovra = plain->adopt<TovraChanMap>(1, true, 4);
+    TovraChanMap* tovra = plain->adopt<TovraChanMap>(nullptr, 4, 1 << 8);
     QuembraChannelMap outside("C", 8);
     ProcessorEqualizer orphan(4, nullptr);
 

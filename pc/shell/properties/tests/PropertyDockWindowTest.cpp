@@ -1,14 +1,17 @@
 #include "shell/Sonoplexis.h"
 
+#include "acoustics/undo/UndoRedoManager.h"
 #include "assistant/AcousticViewDialog.h"
 #include "assistant/BlandMessageItem.h"
 #include "assistant/EqualizerView.h"
 #include "assistant/LinkLabelItem.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
+#include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
+#include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
@@ -20,18 +23,24 @@
 #include "shell/properties/tests/PropertyEditorFixture.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
+#include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
 #include <QDoubleSpinBox>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zok::testing {
 
@@ -72,6 +81,7 @@ protected:
     void SetUp() override
     {
         WorkspaceSettings::instance()->settings->clear();
+        rememberEarlierStart();
         DefinitionLibrary::deleteInstance();
         // Message boxes the first start may raise are answered.
         QObject::connect(&answerer, &QTimer::timeout, [] {
@@ -90,11 +100,20 @@ protected:
         DefinitionLibrary::deleteInstance();
     }
 
-    // A copy, so that the backup of an edited document stays in the test's folder.
-    void openDemo()
+    // A copy, so that the backup of an edited document stays in the test's folder;
+    // the edit, when given, changes the project's text first.
+    void openDemo(const std::function<QByteArray(QByteArray)>& edit = {})
     {
         const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT), copy));
+        if (edit) {
+            QFile demo(QStringLiteral(DEMO_PROJECT));
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            QFile edited(copy);
+            ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+            edited.write(edit(demo.readAll()));
+        } else {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT), copy));
+        }
         window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
         window->resize(1280, 900);
         window->show();
@@ -121,6 +140,16 @@ protected:
     QPoint valuePoint(QTreeWidgetItem* item) const
     {
         return {tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(item).center().y()};
+    }
+
+    // Clicks the value of the row, scrolled into view, as a user does.
+    void clickValue(const char* label) const
+    {
+        QTreeWidgetItem* item = row(label);
+        ASSERT_NE(item, nullptr) << label;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, valuePoint(item));
+        QApplication::processEvents();
     }
 
     void picture(QWidget* widget, const char* name) const
@@ -225,6 +254,68 @@ TEST_F(PropertyDock, ALeftClickOnTheCurveOpensTheArraysProcessing)
     ASSERT_EQ(openProcessingDialogs().size(), 1u);
     EXPECT_EQ(openProcessingDialogs().front()->equalizer(), array->equalizer());
     EXPECT_TRUE(openProcessingDialogs().front()->isVisible());
+}
+
+TEST_F(PropertyDock, CoverageByAnglesIsChosenInTheBrowserAndUndoneInOneStep)
+{
+    // The demo cabinets as loudspeakers with their operating mode, taken as steerable
+    // so that the coverage of their arrays is steered.
+    openDemo([](QByteArray project) {
+        const QRegularExpression cabinet(QStringLiteral("(<linearrayitem productid=\"DEMO-LA12\"[^>]*><node [^>]*/>)"));
+        return QString::fromUtf8(project)
+            .replace(cabinet, QStringLiteral("\\1<speaker opmode=\"Demo Standard\" modifier=\"Flat\"/>"))
+            .toUtf8();
+    });
+    DefinitionLibrary::instance()->definitions().at(QStringLiteral("DEMO-LA12"))->acousticData->steerable = true;
+    auto* array = dynamic_cast<LineArray*>(window->currentModel()->arrays().front());
+    ASSERT_NE(array, nullptr);
+    ASSERT_FALSE(array->verticalCoverageAngle());
+    auto* history = window->findChild<UndoRedoManager*>();
+    ASSERT_NE(history, nullptr);
+    // Widened by its edge, as the array's rows need.
+    auto* frame = qobject_cast<QMainWindow*>(dock->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->resizeDocks({dock}, {460}, Qt::Horizontal);
+    select(array);
+    QTreeWidgetItem* method = row("Coverage Bounds Method");
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->text(1), "Distance");
+    EXPECT_FALSE(method->flags() & Qt::ItemIsEnabled) << "the coverage follows the floors";
+
+    clickValue("Modify Coverage");
+    ASSERT_FALSE(array->coverageFollowsFloors());
+    ASSERT_TRUE(runEventLoopUntil([&] { return (row("Coverage Bounds Method")->flags() & Qt::ItemIsEnabled) != 0; },
+                                  2000));
+    EXPECT_TRUE(row("Start Angle")->isHidden());
+
+    const size_t steps = history->snapshots().size();
+    clickValue("Coverage Bounds Method");
+    auto* combo = tree->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_TRUE(array->verticalCoverageAngle());
+    const QString angles = formatValueRange(toDisplayAngle(array->verticalCoverageStartAngle()),
+                                            toDisplayAngle(array->verticalCoverageEndAngle()), 1, angleUnitSuffix());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !row("Start Angle")->isHidden() && !row("End Angle")->isHidden(); },
+                                  2000));
+    EXPECT_EQ(row("Coverage")->text(1), angles);
+    EXPECT_EQ(row("Coverage Bounds Method")->text(1), "Angles");
+    picture(dock, "property-editor-coverage-angles");
+
+    auto* undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(runEventLoopUntil([&] { return history->snapshots().size() > steps; }, 5000));
+    undo->trigger();
+    // Undo puts copies of the arrays in place: the restored one is selected again.
+    array = dynamic_cast<LineArray*>(window->currentModel()->arrays().front());
+    ASSERT_NE(array, nullptr);
+    EXPECT_FALSE(array->verticalCoverageAngle());
+    select(array);
+    ASSERT_NE(row("Coverage Bounds Method"), nullptr);
+    EXPECT_EQ(row("Coverage Bounds Method")->text(1), "Distance");
+    EXPECT_TRUE(row("Start Angle")->isHidden());
+    picture(window.get(), "main-window-array-coverage");
 }
 
 // Last of the program: the theme stays for the tests after it.

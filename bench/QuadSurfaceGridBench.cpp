@@ -1,0 +1,142 @@
+#include "KernelTiming.h"
+#include "designview/DesignViewItem.h"
+#include "designview/SplGridLayout.h"
+#include "designview/SplOverlayImages.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// A 10 m square quad surface at the finest quality (20 fine points a cell, bicubic):
+// its fine grid of 400 x 400 interpolated from the 23 x 23 coarse levels as the item
+// does it, cell by cell through the interpolator's coefficients, against, in the same
+// run, a plain kernel that weighs the 4 x 4 neighbours of each fine point afresh; and
+// the contour lines of three levels traced over that grid. Named apart from the
+// other benchmarks, which share its build unit.
+namespace quad_surface_grid_bench {
+
+const float catmullRom[4][4] = {
+    {0.0f, 1.0f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.5f, 0.0f}, {1.0f, -2.5f, 2.0f, -0.5f}, {-0.5f, 1.5f, -1.5f, 0.5f}};
+
+struct Grid {
+    Grid()
+        : layout(zok::splGridLayout(10000.0f, 10000.0f, zok::splQuality(4, false)))
+        , square(zok::DesignViewItem::textureCoordinateQuad(
+              zok::Plane3D({0, -5000, 0}, {0, 5000, 0}, {10000, 5000, 0}, {10000, -5000, 0})))
+    {
+        result.coarse.resize(layout.coarseRows, layout.coarseColumns);
+        // A level falling away from a source off the front corner, with some ripple.
+        for (int r = 0; r < layout.coarseRows; ++r)
+            for (int c = 0; c < layout.coarseColumns; ++c) {
+                const float x = float(r) * layout.cellSize / 1000.0f;
+                const float y = float(c) * layout.cellSize / 1000.0f;
+                result.coarse.at(r, c) =
+                    110.0f - 10.0f * std::log10(1.0f + x * x + y * y) + std::sin(x) * std::cos(0.7f * y);
+            }
+        result.fine.resize(layout.fineRows, layout.fineColumns);
+    }
+
+    zok::SplGridLayout layout;
+    zok::Plane3D square;
+    zok::SplResult result;
+};
+
+Grid& TheGrid()
+{
+    static Grid grid;
+    return grid;
+}
+
+double Interpolated(Grid& grid)
+{
+    grid.result.minSpl = std::numeric_limits<float>::max();
+    grid.result.maxSpl = std::numeric_limits<float>::lowest();
+    zok::interpolateFineGrid(grid.result, grid.layout, grid.square, {});
+    return grid.result.maxSpl;
+}
+
+// Every fine point on its own: its cell, the Catmull-Rom weights of its fractions
+// and the sum over the 4 x 4 neighbours, with the same range kept.
+double Reference(const Grid& grid, std::vector<float>& fine)
+{
+    const int h = grid.layout.quality.pointsPerCell;
+    const int rows = grid.layout.fineRows;
+    const int columns = grid.layout.fineColumns;
+    const zok::SplGrid& coarse = grid.result.coarse;
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
+    for (int row = 0; row < rows; ++row) {
+        const int r = row / h + 1;
+        const float x = float(row % h) / float(h);
+        for (int column = 0; column < columns; ++column) {
+            const int c = column / h + 1;
+            const float y = float(column % h) / float(h);
+            float wx[4], wy[4];
+            for (int i = 0; i < 4; ++i) {
+                wx[i] = catmullRom[0][i] + x * (catmullRom[1][i] + x * (catmullRom[2][i] + x * catmullRom[3][i]));
+                wy[i] = catmullRom[0][i] + y * (catmullRom[1][i] + y * (catmullRom[2][i] + y * catmullRom[3][i]));
+            }
+            float value = 0.0f;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    value += wx[i] * wy[j] * coarse.at(r - 1 + i, c - 1 + j);
+            fine[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)] =
+                value;
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    return high;
+}
+
+void BM_QuadSurfaceInterpolation(benchmark::State& state)
+{
+    Grid& grid = TheGrid();
+    std::vector<float> reference(grid.result.fine.values.size());
+    double itemTotal = 0.0;
+    double referenceTotal = 0.0;
+    for (auto _ : state) {
+        double itemCheck = 0.0;
+        double referenceCheck = 0.0;
+        const double item = Seconds([&] { return Interpolated(grid); }, itemCheck);
+        const double plain = Seconds([&] { return Reference(grid, reference); }, referenceCheck);
+        benchmark::DoNotOptimize(itemCheck);
+        benchmark::DoNotOptimize(referenceCheck);
+        state.SetIterationTime(item);
+        itemTotal += item;
+        referenceTotal += plain;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        largest = std::max(largest, double(std::fabs(grid.result.fine.values[i] - reference[i])));
+    const double points = static_cast<double>(state.iterations()) * static_cast<double>(reference.size());
+    state.counters["item_points_per_s"] = points / itemTotal;
+    state.counters["reference_points_per_s"] = points / referenceTotal;
+    state.counters["x_reference"] = itemTotal / referenceTotal;
+    state.counters["largest_difference_dB"] = largest;
+}
+BENCHMARK(BM_QuadSurfaceInterpolation)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_QuadSurfaceContours(benchmark::State& state)
+{
+    Grid& grid = TheGrid();
+    Interpolated(grid);
+    const float top = grid.result.maxSpl;
+    const float levels[] = {top - 9.0f, top - 6.0f, top - 3.0f};
+    std::unique_ptr<QImage> colours;
+    zok::buildSplColourImage(grid.result.fine, 60.0f, 120.0f, false, colours);
+    for (auto _ : state) {
+        QImage contours = colours->copy();
+        zok::traceContours(grid.result.fine, levels, 3, &contours);
+        benchmark::DoNotOptimize(contours.constBits());
+    }
+    state.counters["fine_points"] = static_cast<double>(grid.result.fine.values.size());
+}
+BENCHMARK(BM_QuadSurfaceContours)->Unit(benchmark::kMillisecond);
+
+} // namespace quad_surface_grid_bench

@@ -1,0 +1,53 @@
+#include "acoustics/calc/SurfaceResults.h"
+
+#include <QImage>
+
+namespace zok {
+
+DVQuadSurfaceData::DVQuadSurfaceData() = default;
+
+DVQuadSurfaceData::~DVQuadSurfaceData() = default;
+
+void DVQuadSurfaceData::reset()
+{
+    calculated.reset();
+    display.reset();
+    displayTaken = false;
+    sideProfileValid = false;
+    frontProfileValid = false;
+    sideProfile.clear();
+    frontProfile.clear();
+    gridValid = false;
+    colourImageValid = false;
+    colourImage.reset();
+    published = false;
+    contourImageValid = false;
+    contourImage.reset();
+}
+
+void DVQuadSurfaceData::invalidate(int flags)
+{
+    if (flags & invalidatePublished) {
+        published = false;
+        contourImageValid = false;
+    } else if (flags & invalidateContourImage) {
+        contourImageValid = false;
+    }
+    if (flags & invalidateGrid) {
+        gridValid = false;
+        colourImageValid = false;
+    } else if (flags & invalidateColourImage) {
+        colourImageValid = false;
+    }
+    if (flags == invalidateEverything) {
+        reset();
+    } else if (flags & invalidateProfiles) {
+        displayTaken = false;
+        sideProfileValid = false;
+        frontProfileValid = false;
+        sideProfile.clear();
+        frontProfile.clear();
+    }
+}
+
+} // namespace zok

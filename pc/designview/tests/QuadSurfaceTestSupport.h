@@ -1,0 +1,73 @@
+#pragma once
+
+#include "DesignViewTestSupport.h"
+
+#include "designview/DesignViewQuadSurface.h"
+
+#include "acoustics/calc/SplCalcThread.h"
+#include "acoustics/calc/SurfaceResults.h"
+#include "model/Model.h"
+#include "model/QuadSurface.h"
+#include "model/Venue.h"
+#include "shell/services/SonoplexisStatusBar.h"
+#include "testing/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+
+namespace zok::testing {
+
+// A passive calculation thread whose level at a point (metres) is a field the test
+// gives, counting every question.
+class FieldThread : public SplCalcThread
+{
+public:
+    FieldThread() : SplCalcThread(nullptr, true, nullptr) {}
+
+    double splAt(double x, double y, double z, double, int, bool) override
+    {
+        const int call = ++calls;
+        if (onCall)
+            onCall(call);
+        return field(x, y, z);
+    }
+
+    std::function<double(double, double, double)> field = [](double, double, double) { return 90.0; };
+    // Called on the asking thread before the answer.
+    std::function<void(int)> onCall;
+    std::atomic<int> calls{0};
+};
+
+// A venue with a 10 m square floor "Floor 1" from the origin along x, centred on
+// y = 0, shown from above at 25 mm a pixel with the floor's centre in the middle of
+// an 800 x 600 view; its item is computed by a field thread.
+class QuadSurfaceTest : public ::testing::Test
+{
+protected:
+    QuadSurfaceTest();
+    ~QuadSurfaceTest() override;
+
+    // A floor of the venue with these corners; the item is made for the first.
+    QuadSurface* addFloor(const Plane3D& corners, const QString& name);
+    // Makes the item of the surface, registered with the view and the thread.
+    DesignViewQuadSurface* makeItem(QuadSurface* surface);
+    // The item's calculation as a pass of the thread would run it.
+    bool calculate();
+    // Stores the setting and tells the item, as the settings broadcast would.
+    void setSetting(const char* key, const QVariant& value);
+    std::shared_ptr<DVQuadSurfaceData> record() const { return item->data(); }
+
+    Model model;
+    Venue* venue;
+    QuadSurface* floor = nullptr;
+    FieldThread thread;
+    SonoplexisStatusBar bar;
+    TestDesignView view;
+    DesignViewQuadSurface* item = nullptr;
+};
+
+Plane3D squareFloor(float side);
+
+} // namespace zok::testing

@@ -1,0 +1,21 @@
+#include "network/KVQExportDebugDialog.h"
+
+#include "core/ShellState.h"
+#include "core/gui/LoadedFormDialog.h"
+
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+
+namespace zok {
+
+KVQExportDebugDialog::KVQExportDebugDialog(QWidget* parent) : QDialog(parent)
+{
+    prepareDialogWindow(this, darkThemeActive);
+    setWindowTitle(tr("Export KVQ Debug Info"));
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+} // namespace zok

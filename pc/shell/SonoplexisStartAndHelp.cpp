@@ -1,0 +1,181 @@
+#include "shell/Sonoplexis.h"
+
+#include "assistant/DesignFactorDialog.h"
+#include "assistant/InventoryManagerDialog.h"
+#include "core/TextFunctions.h"
+#include "core/WorkspaceSettings.h"
+#include "core/gui/UserGuide.h"
+#include "definitions/DefinitionLibrary.h"
+#include "model/Model.h"
+#include "service/dialogs/FirmwareUpgradeDialog.h"
+#include "shell/SonoplexisUpdater.h"
+#include "shell/services/SonoplexisNotificationArea.h"
+#include "shell/services/VersionString.h"
+
+#include "win/ShellExecute.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QTableWidget>
+
+namespace {
+
+const char* const userGuideName = "ZokSonoplexisHelp.pdf";
+// The part of an XMP date that is compared: "2021-03-04T05:06:07".
+constexpr int guideDateLength = 19;
+constexpr int detailsNameWidth = 100;
+
+// A guide's modification date as a dotted version text; empty when it has none.
+QString guideVersion(const juce::File& guide)
+{
+    QString date = latestXmpModifyDate(guide).left(guideDateLength);
+    for (const char* separator : {":", "-", "T"})
+        date.replace(QLatin1String(separator), QLatin1String("."));
+    return date;
+}
+
+} // namespace
+
+void Sonoplexis::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (settingsDialogsTimer)
+        return;
+    settingsDialogsTimer = new QTimer(this);
+    settingsDialogsTimer->setSingleShot(true);
+    settingsDialogsTimer->setInterval(0);
+    connect(settingsDialogsTimer, &QTimer::timeout, this, &Sonoplexis::initSettingsDialogs);
+    settingsDialogsTimer->start();
+}
+
+void Sonoplexis::initSettingsDialogs()
+{
+    QSettings* stored = WorkspaceSettings::instance()->settings;
+    const bool inventoryKnown = stored->contains(QStringLiteral("inventory"));
+    const bool designFactorKnown = stored->contains(QStringLiteral("designFactor"));
+    if (!inventoryKnown && !designFactorKnown) {
+        designFactorDialog->setModel(model);
+        designFactorDialog->exec();
+        inventoryManagerDialog->open(model, true);
+    } else if (!inventoryKnown) {
+        inventoryManagerDialog->open(model, false);
+    } else if (!designFactorKnown) {
+        designFactorDialog->setModel(model);
+        designFactorDialog->show();
+    }
+    if (!pendingUpgrade[0].isEmpty()) {
+        networkConnect();
+        firmwareUpgradeDialog->setAutomaticUpgrade(pendingUpgrade[0], pendingUpgrade[1]);
+        firmwareUpgradeDialog->show();
+        pendingUpgrade[0].clear();
+        pendingUpgrade[1].clear();
+    }
+}
+
+void Sonoplexis::handleUpdateInstall()
+{
+    if (updater->programReady()) {
+        updater->installAtExit = true;
+        if (showMessageBox(QMessageBox::Question, tr("Sonoplexis must close."),
+                           tr("To install this software update, Sonoplexis must close. Would you like to close "
+                              "Sonoplexis now?"),
+                           QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok) {
+            close();
+        } else {
+            messageIds[1] = notificationArea->addMessage(
+                SonoplexisNotificationArea::Information,
+                tr("The software update will install when you close Zok Sonoplexis."), tr("OK"));
+        }
+        return;
+    }
+    if (!updater->dataFilesReady())
+        return;
+    zok::DefinitionLibrary* library = zok::DefinitionLibrary::instance();
+    const std::size_t before = library ? library->definitions().size() : 0;
+    if (updater->installDataFiles()) {
+        messageIds[2] = notificationArea->addMessage(SonoplexisNotificationArea::Information,
+                                                     tr("The software updates have been installed."), tr("OK"));
+        if (library) {
+            library->unload();
+            library->loadAll();
+        }
+    } else if (updater->failedDataFiles.empty()) {
+        messageIds[3] = notificationArea->addMessage(
+            SonoplexisNotificationArea::Information,
+            tr("There was a problem installing the software updates. Please try again later."), tr("OK"));
+    } else {
+        for (SonoplexisUpdater::FailedDataFile& failed : updater->failedDataFiles)
+            failed.notificationId =
+                notificationArea->addMessage(SonoplexisNotificationArea::Information, failed.message, tr("OK"));
+    }
+    if (library && library->definitions().size() != before)
+        if (QAction* inventory = formAction("actionInventory_Manager"))
+            inventory->trigger();
+    if (model)
+        model->refresh();
+}
+
+void Sonoplexis::showUpdateDetails()
+{
+    if (!updateDetailsBox || !updateDetailsTable)
+        return;
+    updateDetailsTable->clearContents();
+    updateDetailsTable->setRowCount(0);
+    updateDetailsTable->setColumnWidth(0, detailsNameWidth);
+    updateDetailsTable->setWordWrap(true);
+    auto addRow = [this](const UpdateEntry& entry) {
+        const int row = updateDetailsTable->rowCount();
+        updateDetailsTable->insertRow(row);
+        updateDetailsTable->setItem(row, 0, new QTableWidgetItem(entry.name.trimmed()));
+        updateDetailsTable->setItem(row, 1, new QTableWidgetItem(entry.version.trimmed()));
+    };
+    if (updater->programReady()) {
+        addRow(updater->productEntry());
+    } else {
+        for (const UpdateEntry& entry : updater->dataFileEntries())
+            if (SonoplexisUpdater::isVerified(entry))
+                addRow(entry);
+    }
+    if (auto* buttons = updateDetailsBox->findChild<QDialogButtonBox*>(QStringLiteral("buttonBoxInventoryManager")))
+        buttons->setFocus();
+    updateDetailsBox->show();
+}
+
+void Sonoplexis::helpDocs()
+{
+    const QString name = QLatin1String(userGuideName);
+    juce::File guide = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                           .getSiblingFile(toJuceString(name));
+    const juce::File userGuide = settingsDirectory().getChildFile(toJuceString(name));
+    if (userGuide.existsAsFile()) {
+        // Without a guide beside the program there is no date to compare with.
+        if (!guide.existsAsFile() || compareVersions(guideVersion(guide), guideVersion(userGuide)) > 0)
+            guide = userGuide;
+    }
+    if (guide.existsAsFile())
+        win::shellOpen(fromJuceString(guide.getFullPathName()));
+}
+
+void Sonoplexis::betaModeDialog()
+{
+    const QString title = tr("Zok Sonoplexis Beta Mode");
+    if (isBetaModeEnabled()) {
+        showMessageBox(QMessageBox::Information, title, tr("The beta features have already been enabled."));
+        return;
+    }
+    bool entered = false;
+    const QString code = QInputDialog::getText(this, title, tr("Please enter a valid code to enable the beta features."),
+                                               QLineEdit::Normal, QString(), &entered);
+    if (!entered)
+        return;
+    if (checkBetaModeCode(code)) {
+        showMessageBox(QMessageBox::Information, title,
+                       tr("Code validated. Beta features will be enabled when you restart the program."));
+        store("betamode", code);
+    } else {
+        showMessageBox(QMessageBox::Warning, title, tr("Invalid code."));
+    }
+}
