@@ -208,6 +208,28 @@ TEST_F(LineArrayView, APressSelectsTheArrayAndDeleteRemovesIt)
     EXPECT_EQ(removed.count(), 1);
 }
 
+TEST_F(LineArrayView, AnArrayThatLeavesTheDocumentLeavesItsItemInert)
+{
+    LineArray* kept = addArray({"BOX"});
+    LineArray* leaving = addArray({"BOX"}, {0.0f, 8000.0f, 6000.0f});
+    DesignViewLineArray* item = makeItem(leaving);
+    select(leaving);
+    ASSERT_TRUE(item->isArraySelected());
+    model->removeArray(leaving);
+    EXPECT_EQ(item->lineArray(), nullptr);
+    EXPECT_EQ(item->modelNode(), nullptr);
+    EXPECT_FALSE(item->isArraySelected());
+    // What reaches it afterwards finds no array to read.
+    select(kept);
+    select(nullptr);
+    kept->notifyChanged(false, true);
+    runEventLoopFor(20);
+    Point3D point;
+    float distance = 0.0f;
+    EXPECT_FALSE(item->hitTest(Line3D({0.0f, 8000.0f, 0.0f}, {0.0f, 8000.0f, 9000.0f}), &point, &distance));
+    EXPECT_EQ(item->paintDepth(), 0.0f);
+}
+
 // Builds a menu of one entry and remembers what it was asked for.
 class RecordingBuilder : public ContextMenuBuilder
 {
