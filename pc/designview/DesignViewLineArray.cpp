@@ -141,6 +141,12 @@ void DesignViewLineArray::selectionChanged(int, node::BaseNode*)
 
 void DesignViewLineArray::nodeChanged(const node::BaseNode::Notice& notice)
 {
+    // The array (or its group) is about to go: so does the item, which would
+    // otherwise draw and compute from a freed array. Nothing of it is touched after.
+    if (notice.kind == node::BaseNode::Notice::Removed && d->array->hasAncestor(notice.source)) {
+        view()->removeItem(this);
+        return;
+    }
     const bool structural = (notice.flags & node::BaseNode::Notice::Structural) != 0;
     if (notice.source == d->array) {
         if (!structural) {

@@ -208,6 +208,21 @@ TEST_F(LineArrayView, APressSelectsTheArrayAndDeleteRemovesIt)
     EXPECT_EQ(removed.count(), 1);
 }
 
+TEST_F(LineArrayView, AnArrayThatLeavesTheDocumentTakesItsItemAlong)
+{
+    LineArray* doomed = addArray({"BOX"});
+    LineArray* kept = addArray({"BOX"}, {0.0f, 8000.0f, 6000.0f});
+    showWindow(ViewMode::Side);
+    ASSERT_NE(windowItem(doomed), nullptr);
+    windowItem(doomed)->triggerAsyncUpdate(0, 0);
+    model->removeArray(doomed);
+    EXPECT_EQ(windowItem(doomed), nullptr);
+    EXPECT_NE(windowItem(kept), nullptr);
+    // A deferred rebuild it had asked for goes with it.
+    runEventLoopFor(50);
+    EXPECT_TRUE(window->frame().width() > 0);
+}
+
 // Builds a menu of one entry and remembers what it was asked for.
 class RecordingBuilder : public ContextMenuBuilder
 {
