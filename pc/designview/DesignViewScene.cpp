@@ -3,10 +3,16 @@
 #include "designview/DesignViewAxes.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
+#include "designview/DesignViewLineArrayGroup.h"
+#include "designview/DesignViewLineArrayItem.h"
+#include "designview/DesignViewMesh.h"
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
+#include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
@@ -79,6 +85,14 @@ void DesignView::PrivateImpl::buildScene()
     place<DesignViewGrid>(view, venue);
     place<DesignViewAxes>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
+    for (Mesh* mesh : venue->meshes())
+        place<DesignViewMesh>(view, mesh);
+    for (AbstractLineArray* array : model->arrays()) {
+        if (auto* group = dynamic_cast<LineArrayGroup*>(array))
+            place<DesignViewLineArrayGroup>(view, group);
+        for (LineArrayItem* module : array->getItems())
+            place<DesignViewLineArrayItem>(view, module, view->statusBar());
+    }
 }
 
 std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const
