@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <QPointF>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -89,6 +90,11 @@ public:
     // corners 1, 5, 4 and 0 (face 3: 5, 1, 0, 4) within their bounding rectangle. The
     // unit square for a box without eight corners.
     static Plane3D faceTextureQuad(const ZokDefinitionFile& product, int face);
+
+    // The pick point a wheel turn chooses: the next name for a negative step count,
+    // else the previous one, kept within the list; a name not in it counts as before
+    // the first. Empty for an empty list.
+    static QString nextPickPoint(const QStringList& names, const QString& current, int steps);
 
     LineArrayItem* item() const { return item_; }
     int riggingState() const { return riggingState_; }

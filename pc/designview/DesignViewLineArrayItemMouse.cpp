@@ -169,14 +169,15 @@ void DesignViewLineArrayItem::turnTopItem(int steps)
         array->setPullupAngle(std::clamp(array->pullupAngle() + change, lowestPullup, style->tiltMax()));
         return;
     }
-    const QStringList names = style->positionNames();
-    if (names.isEmpty()) {
-        style->setPosition(QString());
-        return;
-    }
-    const int current = int(names.indexOf(style->currentPosition()));
-    const int next = std::clamp(steps < 0 ? current + 1 : current - 1, 0, int(names.size()) - 1);
-    style->setPosition(names[next]);
+    style->setPosition(nextPickPoint(style->positionNames(), style->currentPosition(), steps));
+}
+
+QString DesignViewLineArrayItem::nextPickPoint(const QStringList& names, const QString& current, int steps)
+{
+    if (names.isEmpty())
+        return QString();
+    const int index = int(names.indexOf(current));
+    return names[std::clamp(steps < 0 ? index + 1 : index - 1, 0, int(names.size()) - 1)];
 }
 
 void DesignViewLineArrayItem::showHoleTooltip(const QPoint& position, const QPoint& globalPosition)

@@ -134,9 +134,11 @@ bool RecordingMenuBuilder::executeAction(QAction* action)
 ZokDefinitionFile ArrayItemTest::cabinetProduct(const Cabinet& cabinet)
 {
     ZokDefinitionFile product = RiggingFixture::product(cabinet.ident, cabinet.weight, Box{-300, 300, -500, 500, -400, 0});
-    makeSpeaker(product, cabinet.subwoofer);
-    product.acousticData->positive_horizontal = 0.5;
-    product.acousticData->negative_horizontal = -0.5;
+    if (cabinet.speaker) {
+        makeSpeaker(product, cabinet.subwoofer);
+        product.acousticData->positive_horizontal = 0.5;
+        product.acousticData->negative_horizontal = -0.5;
+    }
     if (cabinet.network)
         product.networkData = std::make_unique<NetworkData>();
     HangMode hang = hangMode("hang", false, cabinet.holesUsed, {}, cabinet.tiltMin, cabinet.tiltMax);

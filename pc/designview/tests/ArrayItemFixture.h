@@ -9,7 +9,9 @@
 #include "model/tests/RiggingFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -86,6 +88,7 @@ protected:
         int holesUsed = 1;
         double tiltMin = 0.0;
         double tiltMax = 0.0;
+        bool speaker = true;
         bool subwoofer = false;
         bool network = false;
         int maxHang = 0;
@@ -95,6 +98,7 @@ protected:
 
     void TearDown() override;
 
+    static void stack(LineArray& array) { array.firstItem()->hangStyle()->setStyle("stack"); }
     // An array of the products in the document, hung at the point.
     LineArray* addArray(std::initializer_list<const char*> products, const Point3D& hang);
     // A group of one column in the document.
