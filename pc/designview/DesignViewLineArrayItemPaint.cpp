@@ -7,6 +7,7 @@
 #include "designview/AbstractDesignView.h"
 #include "designview/DesignViewLanding.h"
 #include "designview/GLColour.h"
+#include "designview/QuadPick.h"
 
 #include "definitions/DefinitionImage.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -31,8 +32,6 @@ constexpr int frontDarker = 200;
 constexpr float transparentAlpha = 0.5f;
 constexpr float warningEdgeAlpha = 0.8f;
 constexpr float selectedEdgeAlpha = 0.3f;
-// A cross-section point within this of the origin leaves the faces as they are.
-constexpr float cabinetSliceTolerance = 1.0f;
 // What a hole's circle spans around it, in the venue.
 constexpr float holeRadius = 25.0f;
 constexpr int holePenWidth = 3;
@@ -208,20 +207,7 @@ bool DesignViewLineArrayItem::hitTest(Line3D ray, Point3D* point, float* distanc
 {
     if (!item_)
         return false;
-    const Point3D offset = sliceOffset();
-    const bool shifted = std::fabs(offset.x) > cabinetSliceTolerance || std::fabs(offset.y) > cabinetSliceTolerance;
-    bool found = false;
-    for (const Plane3D& face : boxFaces_) {
-        Point3D hit;
-        float along = 0.0f;
-        const Plane3D placed = shifted ? face.translated(offset) : face;
-        if (placed.intersectLine(ray, hit, along, true, false) && (!found || along < *distance)) {
-            found = true;
-            *point = hit;
-            *distance = along;
-        }
-    }
-    return found;
+    return nearestQuadHit(boxFaces_, sliceOffset(), ray, point, distance);
 }
 
 } // namespace zok
