@@ -4,6 +4,7 @@
 
 #include "core/SelectionManager.h"
 #include "core/Units.h"
+#include "model/NetworkDanteDevice.h"
 #include "testing/TestSupport.h"
 
 #include <QToolTip>

@@ -2,9 +2,11 @@
 #include "DesignViewTestSupport.h"
 
 #include "designview/DesignViewFOH.h"
+#include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
 #include "designview/DesignViewLineArrayItem.h"
 #include "designview/DesignViewMesh.h"
+#include "designview/DesignViewQuadSurface.h"
 
 #include "core/ThemeColors.h"
 #include "core/WorkspaceSettings.h"
@@ -47,17 +49,24 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     openVenue();
 
     const std::vector<DesignViewItem*> items = view->items();
-    ASSERT_EQ(items.size(), 8u);
+    // The fixture's venue has two floors.
+    ASSERT_EQ(items.size(), 12u);
     EXPECT_EQ(typeid(*items[2]), typeid(DesignViewFOH));
     ASSERT_EQ(typeid(*items[3]), typeid(DesignViewMesh));
     EXPECT_EQ(items[3]->modelNode(), mesh);
-    EXPECT_EQ(items[4]->modelNode(), array->itemAt(0));
-    EXPECT_EQ(items[5]->modelNode(), array->itemAt(1));
-    ASSERT_EQ(typeid(*items[6]), typeid(DesignViewLineArrayGroup));
-    EXPECT_EQ(items[6]->modelNode(), group);
-    ASSERT_EQ(typeid(*items[7]), typeid(DesignViewLineArrayItem));
-    EXPECT_EQ(items[7]->modelNode(), column->firstItem());
-    EXPECT_EQ(items[7]->paintRole(), DesignViewItem::ModulePaint);
+    EXPECT_EQ(typeid(*items[4]), typeid(DesignViewQuadSurface));
+    EXPECT_EQ(typeid(*items[5]), typeid(DesignViewQuadSurface));
+    ASSERT_EQ(typeid(*items[6]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[6]->modelNode(), array);
+    EXPECT_EQ(items[7]->modelNode(), array->itemAt(0));
+    EXPECT_EQ(items[8]->modelNode(), array->itemAt(1));
+    ASSERT_EQ(typeid(*items[9]), typeid(DesignViewLineArrayGroup));
+    EXPECT_EQ(items[9]->modelNode(), group);
+    ASSERT_EQ(typeid(*items[10]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[10]->modelNode(), column);
+    ASSERT_EQ(typeid(*items[11]), typeid(DesignViewLineArrayItem));
+    EXPECT_EQ(items[11]->modelNode(), column->firstItem());
+    EXPECT_EQ(items[11]->paintRole(), DesignViewItem::ModulePaint);
 }
 
 // The demo project of ./dev.sh run with its products, seen from above.
