@@ -1,6 +1,7 @@
 #include "designview/DesignView.h"
 
 #include "designview/DesignViewPrivate.h"
+#include "designview/WheelSteps.h"
 
 #include "core/WorkspaceSettings.h"
 #include "core/gui/ApplicationActions.h"
@@ -19,10 +20,6 @@
 namespace zok {
 
 namespace {
-
-// One wheel notch, in eighths of a degree, is one zoom step.
-constexpr double eighthsPerDegree = 8.0;
-constexpr double degreesPerStep = 15.0;
 
 QString text(const char* source)
 {
@@ -338,7 +335,7 @@ void DesignView::wheelEvent(QWheelEvent* event)
 {
     impl_->lastMouseX = float(event->position().x());
     impl_->lastMouseY = float(event->position().y());
-    const int steps = qRound(qRound(event->angleDelta().y() / eighthsPerDegree) / degreesPerStep);
+    const int steps = wheelSteps(event->angleDelta());
     if (event->angleDelta().x() == 0) {
         for (int i = 0; i < std::abs(steps); ++i)
             impl_->zoomStep(steps > 0);

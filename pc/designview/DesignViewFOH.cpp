@@ -1,6 +1,7 @@
 #include "designview/DesignViewFOH.h"
 
 #include "designview/AbstractDesignView.h"
+#include "designview/QuadPick.h"
 
 #include "core/SelectionManager.h"
 #include "model/Venue.h"
@@ -9,14 +10,9 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
-#include <cmath>
-
 namespace zok {
 
 namespace {
-
-// A cross-section point this near the origin leaves the desk where it is.
-constexpr float sliceShiftTolerance = 1.0f;
 
 void setColour(const QColor& colour)
 {
@@ -118,20 +114,7 @@ bool DesignViewFOH::hitTest(Line3D ray, Point3D* point, float* distance)
     // A desk that is not drawn is not picked either.
     if (!bringDeskUpToDate())
         return false;
-    const Point3D offset = sliceOffset();
-    const bool shifted = std::fabs(offset.x) > sliceShiftTolerance || std::fabs(offset.y) > sliceShiftTolerance;
-    bool found = false;
-    for (const Plane3D& quad : venue_->fohPlacement().desk()) {
-        Point3D hit;
-        float along = 0.0f;
-        const Plane3D placed = shifted ? quad.translated(offset) : quad;
-        if (placed.intersectLine(ray, hit, along, true, false) && (!found || along < *distance)) {
-            found = true;
-            *point = hit;
-            *distance = along;
-        }
-    }
-    return found;
+    return nearestQuadHit(venue_->fohPlacement().desk(), sliceOffset(), ray, point, distance);
 }
 
 void DesignViewFOH::mousePressEvent(QMouseEvent* event, Line3D hit)

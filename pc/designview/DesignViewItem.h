@@ -107,6 +107,8 @@ public:
 
     AbstractDesignView* view() const { return view_; }
     bool isHovered() const { return hovered_; }
+    // The view's cursor when the mouse came over the item.
+    const QCursor& savedCursor() const { return savedCursor_; }
 
     // (window x, window y from the top, depth) by the matrices of the last frame.
     Point3D projectPoint(const Point3D& world) const;

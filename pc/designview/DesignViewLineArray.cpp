@@ -55,7 +55,7 @@ DesignViewLineArray::~DesignViewLineArray()
 
 ModelNode* DesignViewLineArray::modelNode() const
 {
-    return lineArray();
+    return d->array;
 }
 
 bool DesignViewLineArray::isTransparent() const
@@ -65,8 +65,6 @@ bool DesignViewLineArray::isTransparent() const
 
 float DesignViewLineArray::paintDepth() const
 {
-    if (d->detached)
-        return 0.0f;
     return signedCameraDistance(*view(), d->array->hangPoint(true));
 }
 
@@ -113,14 +111,12 @@ void DesignViewLineArray::readSettings()
 
 void DesignViewLineArray::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (!d->detached && source == WorkspaceSettings::existingInstance())
+    if (source == WorkspaceSettings::existingInstance())
         readSettings();
 }
 
 void DesignViewLineArray::updateSelectionState()
 {
-    if (d->detached)
-        return;
     const auto* group = dynamic_cast<const LineArrayGroup*>(d->array->parent());
     bool selected = false;
     bool inSelection = false;
@@ -145,16 +141,10 @@ void DesignViewLineArray::selectionChanged(int, node::BaseNode*)
 
 void DesignViewLineArray::nodeChanged(const node::BaseNode::Notice& notice)
 {
-    if (d->detached)
-        return;
-    if (notice.kind == node::BaseNode::Notice::Removed
-        && (notice.source == d->array || d->array->hasAncestor(notice.source))) {
-        d->root->removeListener(this);
-        d->detached = true;
-        d->selected = d->inSelection = false;
-        d->raysValid = d->hitsValid = d->aimingValid = false;
-        d->grabbed = NoHandle;
-        update();
+    // The array (or its group) is about to go: so does the item, which would
+    // otherwise draw and compute from a freed array. Nothing of it is touched after.
+    if (notice.kind == node::BaseNode::Notice::Removed && d->array->hasAncestor(notice.source)) {
+        view()->removeItem(this);
         return;
     }
     const bool structural = (notice.flags & node::BaseNode::Notice::Structural) != 0;
@@ -185,8 +175,6 @@ void DesignViewLineArray::nodeChanged(const node::BaseNode::Notice& notice)
 
 void DesignViewLineArray::handleAsyncUpdate()
 {
-    if (d->detached)
-        return;
     rebuild();
     update();
 }
@@ -211,7 +199,7 @@ bool DesignViewLineArray::pickCoverageLine(const Line3D& ray, int& handle, Point
 bool DesignViewLineArray::hitTest(Line3D ray, Point3D* point, float* distance)
 {
     int handle = NoHandle;
-    if (d->detached || !d->selected || !pickCoverageLine(ray, handle, point, distance))
+    if (!d->selected || !pickCoverageLine(ray, handle, point, distance))
         return false;
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
         d->grabbed = handle;
@@ -220,8 +208,6 @@ bool DesignViewLineArray::hitTest(Line3D ray, Point3D* point, float* distance)
 
 void DesignViewLineArray::mousePressEvent(QMouseEvent* event, Line3D hit)
 {
-    if (d->detached)
-        return;
     SelectionManager* selection = SelectionManager::instance();
     if (event->buttons() != Qt::RightButton || !selection->isSelected(d->array))
         selection->select(d->array, (event->modifiers() & Qt::ControlModifier) != 0);
@@ -267,8 +253,6 @@ void DesignViewLineArray::keyPressEvent(QKeyEvent* event)
 void DesignViewLineArray::contextMenuEvent(QContextMenuEvent* event, Line3D)
 {
     event->accept();
-    if (d->detached)
-        return;
     std::unique_ptr<ContextMenuBuilder> builder = createContextMenuBuilder(view());
     if (!builder)
         return;
@@ -280,7 +264,7 @@ void DesignViewLineArray::contextMenuEvent(QContextMenuEvent* event, Line3D)
 
 LineArray* DesignViewLineArray::lineArray() const
 {
-    return d->detached ? nullptr : d->array;
+    return d->array;
 }
 
 int DesignViewLineArray::grabbedHandle() const

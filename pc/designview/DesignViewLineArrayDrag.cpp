@@ -75,7 +75,7 @@ bool verticalCoverage(const LineArrayItem* cabinet, bool upper, float& angle)
 
 void DesignViewLineArray::mouseMoveEvent(QMouseEvent* event, Line3D hit)
 {
-    if (d->detached || isLocked() || event->buttons() != Qt::LeftButton)
+    if (isLocked() || event->buttons() != Qt::LeftButton)
         return;
     event->accept();
     const LineArray& array = *d->array;

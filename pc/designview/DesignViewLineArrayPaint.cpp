@@ -92,8 +92,6 @@ int lineOfHandle(int handle)
 
 void DesignViewLineArray::paintGL()
 {
-    if (d->detached)
-        return;
     const bool slice = view()->viewMode() == ViewMode::Slice;
     if (slice && view()->isArrayPreview())
         return;
@@ -255,8 +253,6 @@ void DesignViewLineArray::drawLengthLabel(const Line3D& line, const QFont& font)
 
 void DesignViewLineArray::paintOverlay(QPainter* painter)
 {
-    if (d->detached)
-        return;
     const LineArray& array = *d->array;
     const int mode = view()->viewMode();
     const bool slice = mode == ViewMode::Slice;

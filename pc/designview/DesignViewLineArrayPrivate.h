@@ -67,9 +67,6 @@ public:
     bool selected = false;
     bool raysValid = false;
     bool hitsValid = false;
-    // The array has left the document: the item shows and does nothing until the
-    // scene is built anew without it.
-    bool detached = false;
 
     // Where the last press met the item; a horizontal drag runs at its height.
     Point3D pressPoint;

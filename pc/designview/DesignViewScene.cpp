@@ -4,12 +4,17 @@
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewLineArray.h"
+#include "designview/DesignViewLineArrayGroup.h"
+#include "designview/DesignViewLineArrayItem.h"
+#include "designview/DesignViewMesh.h"
 #include "designview/DesignViewQuadSurface.h"
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
+#include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/SplDisplayNode.h"
@@ -84,16 +89,22 @@ void DesignView::PrivateImpl::buildScene()
     place<DesignViewGrid>(view, venue);
     place<DesignViewAxes>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
-    for (AbstractLineArray* array : model->arrays()) {
-        if (auto* line = dynamic_cast<LineArray*>(array))
-            place<DesignViewLineArray>(view, line);
-        else if (auto* group = dynamic_cast<LineArrayGroup*>(array))
-            for (LineArray* column : group->columns())
-                place<DesignViewLineArray>(view, column);
-    }
+    for (Mesh* mesh : venue->meshes())
+        place<DesignViewMesh>(view, mesh);
     for (Surface* surface : venue->surfaces())
         if (auto* quad = dynamic_cast<QuadSurface*>(surface))
             place<DesignViewQuadSurface>(view, quad, view->statusBar());
+    for (AbstractLineArray* array : model->arrays()) {
+        if (auto* line = dynamic_cast<LineArray*>(array))
+            place<DesignViewLineArray>(view, line);
+        else if (auto* group = dynamic_cast<LineArrayGroup*>(array)) {
+            place<DesignViewLineArrayGroup>(view, group);
+            for (LineArray* column : group->columns())
+                place<DesignViewLineArray>(view, column);
+        }
+        for (LineArrayItem* module : array->getItems())
+            place<DesignViewLineArrayItem>(view, module, view->statusBar());
+    }
 }
 
 std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const

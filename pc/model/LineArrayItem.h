@@ -84,6 +84,9 @@ public:
 
     // Placement, read from the parent array: the flag asks for venue coordinates.
     float tilt(bool inVenue) const;
+    // A tilt kept with the item that replaces the placed one where it is set.
+    bool hasStoredTilt() const { return tiltOverridden_; }
+    double storedTilt() const { return tiltOverride_; }
     float roll(bool inVenue) const;
     float azimuth(bool inVenue) const;
     std::vector<Point3D> boxCorners(bool inVenue) const;

@@ -277,6 +277,15 @@ void Venue::addMesh(Mesh* mesh)
     appendAndAnnounce(meshes_, mesh, this);
 }
 
+void Venue::removeMesh(Mesh* mesh)
+{
+    const auto found = std::find(meshes_.begin(), meshes_.end(), mesh);
+    if (found == meshes_.end())
+        return;
+    meshes_.erase(found);
+    delete mesh;
+}
+
 void Venue::setDistanceToFOH(float distance)
 {
     if (distance == fohOffset_.x || !std::isfinite(distance))

@@ -87,6 +87,9 @@ public:
     // Meshes stay out of venue copies: each venue keeps its own.
     std::vector<Mesh*> meshes() const { return meshes_; }
     void addMesh(Mesh* mesh);
+    // Deletes the mesh, which announces its removal first; a pointer the venue does
+    // not hold is ignored.
+    void removeMesh(Mesh* mesh);
     Drawings& drawings() { return drawings_; }
     const Drawings& drawings() const { return drawings_; }
 

@@ -208,26 +208,19 @@ TEST_F(LineArrayView, APressSelectsTheArrayAndDeleteRemovesIt)
     EXPECT_EQ(removed.count(), 1);
 }
 
-TEST_F(LineArrayView, AnArrayThatLeavesTheDocumentLeavesItsItemInert)
+TEST_F(LineArrayView, AnArrayThatLeavesTheDocumentTakesItsItemAlong)
 {
-    LineArray* kept = addArray({"BOX"});
-    LineArray* leaving = addArray({"BOX"}, {0.0f, 8000.0f, 6000.0f});
-    DesignViewLineArray* item = makeItem(leaving);
-    select(leaving);
-    ASSERT_TRUE(item->isArraySelected());
-    model->removeArray(leaving);
-    EXPECT_EQ(item->lineArray(), nullptr);
-    EXPECT_EQ(item->modelNode(), nullptr);
-    EXPECT_FALSE(item->isArraySelected());
-    // What reaches it afterwards finds no array to read.
-    select(kept);
-    select(nullptr);
-    kept->notifyChanged(false, true);
-    runEventLoopFor(20);
-    Point3D point;
-    float distance = 0.0f;
-    EXPECT_FALSE(item->hitTest(Line3D({0.0f, 8000.0f, 0.0f}, {0.0f, 8000.0f, 9000.0f}), &point, &distance));
-    EXPECT_EQ(item->paintDepth(), 0.0f);
+    LineArray* doomed = addArray({"BOX"});
+    LineArray* kept = addArray({"BOX"}, {0.0f, 8000.0f, 6000.0f});
+    showWindow(ViewMode::Side);
+    ASSERT_NE(windowItem(doomed), nullptr);
+    windowItem(doomed)->triggerAsyncUpdate(0, 0);
+    model->removeArray(doomed);
+    EXPECT_EQ(windowItem(doomed), nullptr);
+    EXPECT_NE(windowItem(kept), nullptr);
+    // A deferred rebuild it had asked for goes with it.
+    runEventLoopFor(50);
+    EXPECT_TRUE(window->frame().width() > 0);
 }
 
 // Builds a menu of one entry and remembers what it was asked for.

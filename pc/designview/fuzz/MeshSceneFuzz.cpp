@@ -1,0 +1,34 @@
+// Venue models and the models in product packages come from outside: Assimp reads
+// them, and the design view walks the node tree and faces it made of them and maps
+// the names they give onto files.
+
+#include "designview/MeshScene.h"
+
+#include <QString>
+
+#include <assimp/mesh.h>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte picks the format hint, the rest is the model.
+    static const char* const hints[] = {"obj", "stl", "ply", "off", "3ds", "dae", "gltf", "fbx"};
+    const QString hint = QString::fromLatin1(hints[data[0] % 8]);
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    if (const std::shared_ptr<const zok::MeshScene> scene = zok::importMeshScene(bytes, hint, QString())) {
+        size_t inside = 0;
+        scene->forEachNode([](const aiNode&, int) {}, [](const aiNode&, int) {},
+                           [&inside](const aiMesh& mesh, const zok::MeshScene::Primitives& primitives) {
+                               for (const auto* list : {&primitives.points, &primitives.lines, &primitives.triangles})
+                                   for (GLuint index : *list)
+                                       inside += index < mesh.mNumVertices ? 1 : 0;
+                           });
+        for (const QString& name : scene->diffuseTextureNames())
+            zok::fileInFolder(QStringLiteral("/models/venue"), name);
+    }
+    zok::fileInFolder(QStringLiteral("/models/venue"), QString::fromUtf8(bytes));
+    return 0;
+}

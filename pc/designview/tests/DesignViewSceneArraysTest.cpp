@@ -1,0 +1,115 @@
+#include "DesignViewFixture.h"
+#include "DesignViewTestSupport.h"
+
+#include "designview/DesignViewFOH.h"
+#include "designview/DesignViewLineArray.h"
+#include "designview/DesignViewLineArrayGroup.h"
+#include "designview/DesignViewLineArrayItem.h"
+#include "designview/DesignViewMesh.h"
+#include "designview/DesignViewQuadSurface.h"
+
+#include "core/ThemeColors.h"
+#include "core/WorkspaceSettings.h"
+#include "definitions/DefinitionLibrary.h"
+#include "model/DocumentFile.h"
+#include "model/DocumentReader.h"
+#include "model/LineArrayGroup.h"
+#include "model/LoadErrors.h"
+#include "model/Mesh.h"
+#include "model/Venue.h"
+#include "testing/TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace zok::testing {
+namespace {
+
+class DesignViewSceneArrays : public DesignViewTest
+{
+};
+
+TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCabinetsInOrder)
+{
+    auto* mesh = new Mesh(model->venue(), "room.obj", "Room");
+    model->venue()->addMesh(mesh);
+    auto* array = new LineArray(model.get());
+    fill(*array, {"A", "A"});
+    model->addArray(array);
+    auto* group = new LineArrayGroup(model.get());
+    auto* column = new LineArray(group);
+    fill(*column, {"SUB"});
+    group->addColumn(column);
+    model->addArray(group);
+    openVenue();
+
+    const std::vector<DesignViewItem*> items = view->items();
+    // The fixture's venue has two floors.
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(typeid(*items[2]), typeid(DesignViewFOH));
+    ASSERT_EQ(typeid(*items[3]), typeid(DesignViewMesh));
+    EXPECT_EQ(items[3]->modelNode(), mesh);
+    EXPECT_EQ(typeid(*items[4]), typeid(DesignViewQuadSurface));
+    EXPECT_EQ(typeid(*items[5]), typeid(DesignViewQuadSurface));
+    ASSERT_EQ(typeid(*items[6]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[6]->modelNode(), array);
+    EXPECT_EQ(items[7]->modelNode(), array->itemAt(0));
+    EXPECT_EQ(items[8]->modelNode(), array->itemAt(1));
+    ASSERT_EQ(typeid(*items[9]), typeid(DesignViewLineArrayGroup));
+    EXPECT_EQ(items[9]->modelNode(), group);
+    ASSERT_EQ(typeid(*items[10]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[10]->modelNode(), column);
+    ASSERT_EQ(typeid(*items[11]), typeid(DesignViewLineArrayItem));
+    EXPECT_EQ(items[11]->modelNode(), column->firstItem());
+    EXPECT_EQ(items[11]->paintRole(), DesignViewItem::ModulePaint);
+}
+
+// The demo project of ./dev.sh run with its products, seen from above.
+TEST_F(DesignViewSceneArrays, TheDemoProjectShowsTheCabinetsOfBothFlownArrays)
+{
+    DefinitionLibrary::deleteInstance();
+    const QString products = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
+    QProcess script;
+    script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), products});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    auto root = parseDocumentFile(juce::File(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"));
+    ASSERT_NE(root, nullptr);
+    LoadErrors errors;
+    ASSERT_TRUE(DocumentReader(model.get()).readDocument(*root, errors));
+
+    makeWindow();
+    view->setModel(model.get());
+    view->setViewModeTop();
+    window->showAndWait();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !window->frame().isNull(); }, 2000));
+    QTest::qWait(50);
+    const QImage image = window->frame();
+    const QColor background = themeColor(QStringLiteral("DesignView"));
+    int flown = 0;
+    for (const AbstractLineArray* array : model->arrays()) {
+        if (!array->isFlown())
+            continue;
+        ++flown;
+        const auto* line = dynamic_cast<const LineArray*>(array);
+        ASSERT_NE(line, nullptr);
+        const LineArrayItem* top = line->firstItem();
+        // The flybar's top face, drawn over the floor as grey.
+        const Point3D at = view->camera().projectPoint(top->boxPlanes(true)[0].center(), view->height());
+        const QRgb pixel = image.pixel(int(at.x), int(at.y));
+        EXPECT_TRUE(colourNear(pixel, QColor::fromRgbF(0.5, 0.5, 0.5), 3)) << array->name();
+        EXPECT_FALSE(colourNear(pixel, background, 3));
+    }
+    EXPECT_EQ(flown, 2);
+    QDir folder(products);
+    for (const QString& file : folder.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
+        folder.remove(file);
+}
+
+} // namespace
+} // namespace zok::testing
