@@ -30,7 +30,6 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QDoubleSpinBox>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -122,6 +123,23 @@ protected:
         SelectionManager::instance()->select(nullptr, false);
         for (node::BaseNode* node : nodes)
             SelectionManager::instance()->select(node, true);
+        settle();
+    }
+
+    // Stores a setting and waits until the editor has heard of it; the change
+    // message takes its own way round the event loop, after which the editor builds
+    // its rows anew.
+    void useSetting(const char* key, const QVariant& value)
+    {
+        struct Heard : juce::ChangeListener
+        {
+            void changeListenerCallback(juce::ChangeBroadcaster*) override { heard = true; }
+            bool heard = false;
+        } heard;
+        WorkspaceSettings::instance()->addChangeListener(&heard);
+        settings->setValue(key, value);
+        EXPECT_TRUE(runEventLoopUntil([&heard] { return heard.heard; }, 2000)) << key;
+        WorkspaceSettings::instance()->removeChangeListener(&heard);
         settle();
     }
 

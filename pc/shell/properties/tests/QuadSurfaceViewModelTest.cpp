@@ -31,7 +31,7 @@ protected:
         return surface;
     }
 
-    void useMode(const char* mode) { settings->setValue("measurementType", mode); }
+    void useMode(const char* mode) { useSetting("measurementType", mode); }
 
     QuadSurfaceViewModelObject* rows() const { return qobject_cast<QuadSurfaceViewModelObject*>(viewModel()); }
     void refresh() { runEventLoopFor(250); }
@@ -200,7 +200,7 @@ protected:
     {
         QuadSurfaceRows::SetUp();
         useMode("laser");
-        settings->setValue("eyeHeight", eyeHeight);
+        useSetting("eyeHeight", eyeHeight);
         surface = addSurface(0.0);
         surface->setCorners(Plane3D({10000, -4000, 1700}, {10000, 4000, 1700}, {20000, 4000, 1700},
                                     {20000, -4000, 1700}));

@@ -20,7 +20,7 @@ class SimpleSurfaceRows : public PropertyEditorFixture
 protected:
     void showSegment(const char* mode)
     {
-        settings->setValue("measurementType", mode);
+        useSetting("measurementType", mode);
         if (!segment) {
             segment = new SimpleSurface();
             segment->setSegmentLength(5000.0f);
