@@ -26,7 +26,6 @@ protected:
     }
 
     DrawingViewModelObject* rows() const { return qobject_cast<DrawingViewModelObject*>(viewModel()); }
-    void refresh() { runEventLoopFor(250); }
 
     Drawing* drawing = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "shell/properties/QtCustomTreePropertyBrowser.h"
 #include "testing/TestSupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -117,6 +118,8 @@ protected:
 
     // Lets the deferred rebuild (or a due refresh) run.
     static void settle() { runEventLoopFor(20); }
+    // Lets the refresh that follows a change run.
+    static void refresh() { runEventLoopFor(250); }
 
     void show(std::initializer_list<node::BaseNode*> nodes)
     {
@@ -163,6 +166,11 @@ protected:
     {
         QTreeWidgetItem* item = row(label);
         return item ? item->text(1) : QStringLiteral("<no row>");
+    }
+    bool shown(const QString& label) const
+    {
+        const QTreeWidgetItem* item = row(label);
+        return item && !item->isHidden();
     }
     bool enabled(const QString& label) const
     {
@@ -216,6 +224,18 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+    }
+
+    // Types the value into the row's number field as a user does, once the row
+    // has been scrolled to.
+    void type(const QString& label, const char* text)
+    {
+        ASSERT_NE(row(label), nullptr) << label.toStdString();
+        tree()->scrollToItem(row(label));
+        QApplication::processEvents();
+        auto* box = clickValue<QAbstractSpinBox>(label);
+        ASSERT_NE(box, nullptr) << label.toStdString();
+        typeInto(box, text);
     }
 
     // A picture of the dock for a look by eye, where SONOPLEXIS_SCREENSHOTS names a

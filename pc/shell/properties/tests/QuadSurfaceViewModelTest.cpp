@@ -34,21 +34,6 @@ protected:
     void useMode(const char* mode) { useSetting("measurementType", mode); }
 
     QuadSurfaceViewModelObject* rows() const { return qobject_cast<QuadSurfaceViewModelObject*>(viewModel()); }
-    void refresh() { runEventLoopFor(250); }
-
-    bool shown(const QString& label) const { return row(label) && !row(label)->isHidden(); }
-
-    // Types the value into the row's number field as a user does, once the row
-    // has been scrolled to.
-    void type(const QString& label, const char* text)
-    {
-        ASSERT_NE(row(label), nullptr) << label.toStdString();
-        tree()->scrollToItem(row(label));
-        QApplication::processEvents();
-        auto* box = clickValue<QAbstractSpinBox>(label);
-        ASSERT_NE(box, nullptr) << label.toStdString();
-        typeInto(box, text);
-    }
 };
 
 TEST_F(QuadSurfaceRows, SeveralSurfacesShareTheirFlagsAndEarHeightsAndTheLeadKeepsItsPriority)

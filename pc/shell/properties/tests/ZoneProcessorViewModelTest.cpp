@@ -45,14 +45,6 @@ protected:
         DefinitionLibrary::deleteInstance();
     }
 
-    void type(const QString& label, const char* text)
-    {
-        auto* box = clickValue<QAbstractSpinBox>(label);
-        ASSERT_NE(box, nullptr) << label.toStdString();
-        typeInto(box, text);
-    }
-    void refresh() { runEventLoopFor(250); }
-
     LineArray* array = nullptr;
     EqualizerZone* zone = nullptr;
 };
