@@ -2,6 +2,7 @@
 
 #include "model/Drawing.h"
 #include "shell/properties/AggregateCheckState.h"
+#include "shell/properties/NodeFlagRows.h"
 #include "shell/properties/TruncatedInt.h"
 
 #include <algorithm>
@@ -184,13 +185,7 @@ Qt::CheckState DrawingViewModelObject::hidden() const
 
 void DrawingViewModelObject::setHidden(Qt::CheckState state)
 {
-    const bool hidden = state != Qt::Unchecked;
-    for (zok::Drawing* each : drawings_) {
-        if (each->isHidden() == hidden)
-            continue;
-        each->setHidden(hidden);
-        each->notifyChanged(true, false);
-    }
+    hideEach(drawings_, state);
 }
 
 Qt::CheckState DrawingViewModelObject::locked() const
@@ -200,8 +195,5 @@ Qt::CheckState DrawingViewModelObject::locked() const
 
 void DrawingViewModelObject::setLocked(Qt::CheckState state)
 {
-    for (zok::Drawing* each : drawings_) {
-        each->setMovementLocked(state != Qt::Unchecked);
-        each->notifyChanged(true, false);
-    }
+    lockEach(drawings_, state);
 }

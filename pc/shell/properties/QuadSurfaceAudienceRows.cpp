@@ -1,5 +1,6 @@
 #include "model/QuadSurface.h"
 #include "shell/properties/AggregateCheckState.h"
+#include "shell/properties/NodeFlagRows.h"
 #include "shell/properties/QuadSurfaceViewModelObject.h"
 #include "shell/properties/TruncatedInt.h"
 
@@ -99,13 +100,7 @@ Qt::CheckState QuadSurfaceViewModelObject::hidden() const
 
 void QuadSurfaceViewModelObject::setHidden(Qt::CheckState state)
 {
-    const bool hidden = state != Qt::Unchecked;
-    for (zok::QuadSurface* surface : surfaces_) {
-        if (surface->isHidden() == hidden)
-            continue;
-        surface->setHidden(hidden);
-        surface->notifyChanged(true, false);
-    }
+    hideEach(surfaces_, state);
 }
 
 Qt::CheckState QuadSurfaceViewModelObject::locked() const
@@ -116,10 +111,7 @@ Qt::CheckState QuadSurfaceViewModelObject::locked() const
 
 void QuadSurfaceViewModelObject::setLocked(Qt::CheckState state)
 {
-    for (zok::QuadSurface* surface : surfaces_) {
-        surface->setMovementLocked(state != Qt::Unchecked);
-        surface->notifyChanged(true, false);
-    }
+    lockEach(surfaces_, state);
 }
 
 int QuadSurfaceViewModelObject::priorityFactor() const
