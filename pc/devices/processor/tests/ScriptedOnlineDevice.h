@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/tests/StubOnlineDevice.h"
 
 #include <QMap>
 #include <QPair>
@@ -15,11 +15,11 @@ namespace zok::testing {
 // An online device the test speaks for: it records what is asked of it, answers a
 // request at once when told a value beforehand, and otherwise answers when the test
 // says so, to those who asked (once each, as a device answers a request).
-class ScriptedOnlineDevice : public OnlineDevice
+class ScriptedOnlineDevice : public StubOnlineDevice
 {
 public:
     explicit ScriptedOnlineDevice(const QString& name = QStringLiteral("Amp7"))
-        : OnlineDevice(QStringLiteral("KV72")), name(name)
+        : StubOnlineDevice(QStringLiteral("KV72")), name(name)
     {
     }
     ~ScriptedOnlineDevice() override
@@ -40,22 +40,11 @@ public:
     void answerAtOnce(int id, const QVariant& value) { immediate[id] = value; }
     int waitingFor(int id) const { return int(askers.value(id).size()); }
 
-    bool hasMacAddress() const override { return false; }
-    QString macAddress() const override { return {}; }
     QString displayName() const override { return name; }
     QString deviceName() const override { return name; }
     void setDeviceName(const QString& text) override { name = text; }
     QString modelName() const override { return QStringLiteral("KV72"); }
-    QString deviceLabel() const override { return name; }
-    QString family() const override { return QStringLiteral("Tovra"); }
-    quint64 reservedId() const override { return 0; }
-    quint16 modelNumber() const override { return 3549; }
-    quint16 firmwareVersion() const override { return 1638; }
     bool isConnected() const override { return connected; }
-    bool isOnline() const override { return true; }
-    bool isFirmwareSupported() const override { return true; }
-    void setParameterBlocked(int, bool) override {}
-    void subscribeToMeters(bool, OnlineMeterListener*) override {}
     void connectDevice() override
     {
         ++connects;
@@ -78,11 +67,6 @@ public:
         if (!askers[id].contains(listener))
             askers[id].append(listener);
     }
-    bool subscribeParameter(OnlineDeviceListener*, int) override { return true; }
-    void unsubscribeParameter(int, OnlineDeviceListener*) override {}
-    void removeParameterListener(OnlineDeviceListener*) override {}
-    void setParameterOneShot(int, const QVariant&, OnlineDeviceListener*) override {}
-    bool isPackageUsable(const QString&) const override { return false; }
     using OnlineDevice::setParameter;
     void setParameter(int id, const QVariant& value) override { written.append({id, value}); }
 

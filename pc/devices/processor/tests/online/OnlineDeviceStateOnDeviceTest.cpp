@@ -54,6 +54,17 @@ protected:
                            setParamFrameHex(asked.object, asked.methodIndex, tarix::DataType::dB, 0));
     }
 
+    // The level, the first input's trim and the first output's gain, on the first
+    // amplifier.
+    void listOnePerLevel()
+    {
+        state.setChannelCounts(1, 1);
+        state.addEntry(state.deviceValues(), level.id, Mode::Ordinary);
+        state.addEntry(state.inputValues()[0], trims[0].id, Mode::Ordinary);
+        state.addEntry(state.outputValues()[0], gains[0].id, Mode::Ordinary);
+        state.setDevice(devices[0].get());
+    }
+
     bool link()
     {
         devices[0]->connectDevice();
@@ -94,11 +105,7 @@ TEST_F(CaptureOnAmp, ARunningRequestIsNotSentAgainAndARepeatedAnswerCountsOnce)
 {
     ASSERT_TRUE(link());
     ASSERT_TRUE(sim.command("answers off"));
-    state.setChannelCounts(1, 1);
-    state.addEntry(state.deviceValues(), level.id, Mode::Ordinary);
-    state.addEntry(state.inputValues()[0], trims[0].id, Mode::Ordinary);
-    state.addEntry(state.outputValues()[0], gains[0].id, Mode::Ordinary);
-    state.setDevice(devices[0].get());
+    listOnePerLevel();
     QSignalSpy synchronized(&state, &OnlineDeviceState::notifyParamsSynchronized);
     state.startRequest();
     state.startRequest();
@@ -124,11 +131,7 @@ TEST_F(CaptureOnAmp, TheTimeOutMeasuresTheSilenceSinceTheLastNewAnswer)
     constexpr int timeoutMs = 1000;
     constexpr int gapMs = timeoutMs * 8 / 10;
     state.setTimeoutMs(timeoutMs);
-    state.setChannelCounts(1, 1);
-    state.addEntry(state.deviceValues(), level.id, Mode::Ordinary);
-    state.addEntry(state.inputValues()[0], trims[0].id, Mode::Ordinary);
-    state.addEntry(state.outputValues()[0], gains[0].id, Mode::Ordinary);
-    state.setDevice(devices[0].get());
+    listOnePerLevel();
     QSignalSpy synchronized(&state, &OnlineDeviceState::notifyParamsSynchronized);
     QSignalSpy timedOut(&state, &OnlineDeviceState::notifySyncTimeout);
 
