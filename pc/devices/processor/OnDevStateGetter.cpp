@@ -5,6 +5,8 @@ namespace zok::OnDevState {
 StateGetter::StateGetter(int firstWaitMs, int valueWaitMs, QObject* parent)
     : QObject(parent), firstWait(firstWaitMs), valueWait(valueWaitMs), waitTimer(this)
 {
+    // A coarse timer may end a wait up to a twentieth early.
+    waitTimer.setTimerType(Qt::PreciseTimer);
     connect(&waitTimer, &QTimer::timeout, this, &StateGetter::timeOut);
 }
 

@@ -28,6 +28,8 @@ void ParmVec::parameterValue(OnlineDevice*, int id, const QVariant& value)
 OnlineDeviceState::OnlineDeviceState(QObject* parent) : QObject(parent), timer_(new QTimer(this))
 {
     timer_->setSingleShot(true);
+    // A coarse timer may end the wait up to a twentieth early.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &OnlineDeviceState::handleSyncTimeout);
     deviceValues_.owner = this;
 }

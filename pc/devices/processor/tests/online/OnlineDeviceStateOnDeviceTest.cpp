@@ -83,6 +83,7 @@ TEST_F(CaptureOnAmp, OneRequestPerEntryDeviceLevelFirstOnALinkItOpens)
     for (int i = 1; i >= 0; --i)
         state.addEntry(state.inputValues()[size_t(i)], trims[i].id, Mode::Ordinary);
     state.addEntry(state.deviceValues(), level.id, Mode::ProcessorOwned);
+    state.addEntry(state.deviceValues(), product::serial, Mode::ProcessorOwned);
     state.setDevice(devices[0].get());
     QSignalSpy synchronized(&state, &OnlineDeviceState::notifyParamsSynchronized);
     ASSERT_FALSE(devices[0]->isConnected());
@@ -99,6 +100,14 @@ TEST_F(CaptureOnAmp, OneRequestPerEntryDeviceLevelFirstOnALinkItOpens)
     EXPECT_EQ(state.value(level.id), QVariant(0.0f));
     runEventLoopFor(100);
     EXPECT_EQ(synchronized.count(), 1);
+
+    // The processor's values go out, once each, to writable parameters only.
+    auto map = build("KV72");
+    ASSERT_TRUE(map->setParam(level.id, -6.0f, ParamManagerI::FromProgram, false));
+    state.applyAll(*map, nullptr);
+    ASSERT_TRUE(fence(0));
+    EXPECT_EQ(countAt(0, MethodCode::SetParam, level.object, level.methodIndex), 1);
+    EXPECT_EQ(countAt(0, MethodCode::SetParam, product::levelObject, 4), 0);
 }
 
 TEST_F(CaptureOnAmp, ARunningRequestIsNotSentAgainAndARepeatedAnswerCountsOnce)
@@ -146,16 +155,22 @@ TEST_F(CaptureOnAmp, TheTimeOutMeasuresTheSilenceSinceTheLastNewAnswer)
 
     // The last one never comes.
     state.startRequest();
+    // Started as the device hands the state a new answer.
     QElapsedTimer sinceLastAnswer;
+    int pending = state.pending();
+    QObject::connect(devices[0].get(), &OnlineDevice::messageReceived, &state, [&] {
+        if (state.pending() < pending)
+            sinceLastAnswer.start();
+        pending = state.pending();
+    });
     for (const Asked& asked : {level, trims[0]}) {
         runEventLoopFor(gapMs);
         const int before = state.pending();
         ASSERT_TRUE(answer(asked));
         ASSERT_TRUE(sim.waitFor([&] { return state.pending() < before; }));
-        sinceLastAnswer.start();
     }
     ASSERT_TRUE(sim.waitFor([&] { return timedOut.count() == 1; }, 4 * timeoutMs));
-    EXPECT_GE(sinceLastAnswer.elapsed(), timeoutMs - 50);
+    EXPECT_GE(sinceLastAnswer.elapsed(), timeoutMs);
     EXPECT_LT(sinceLastAnswer.elapsed(), timeoutMs + 1000);
     EXPECT_EQ(synchronized.count(), 1);
     EXPECT_TRUE(state.isTimedOut());
