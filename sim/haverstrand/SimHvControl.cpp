@@ -55,6 +55,10 @@ bool SimHvControl::apply(const QByteArray& line)
         server_.setDelay(milliseconds);
         return true;
     }
+    if (what == "refuse") {
+        server_.setRefused(QString::fromUtf8(line.mid(7)));
+        return true;
+    }
     if (what == "mdns" && words.size() > 1)
         return mdns_.apply(QString::fromUtf8(line.mid(5)));
     if (what == "reboot") {

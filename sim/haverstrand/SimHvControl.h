@@ -10,7 +10,7 @@ class SimHvLineServer;
 class SimHvMdnsResponder;
 
 // The fault switches, read as lines from standard input: "silent on|off",
-// "split on|off", "delay <ms>", "close", "reboot <ms>" (the sessions closed and no
+// "split on|off", "delay <ms>", "refuse <start of a line>", "close", "reboot <ms>" (the sessions closed and no
 // mDNS answers for the time), "mdns <switch>" (see SimHvMdnsResponder), "quit". Each
 // accepted line is acknowledged with "ok"; the end of the input ends the program.
 class SimHvControl : public QObject

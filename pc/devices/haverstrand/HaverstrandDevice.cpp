@@ -30,6 +30,8 @@ HaverstrandDevice::HaverstrandDevice(const QHostAddress& address, quint16 port, 
     connect(&connection_, &HaverstrandDeviceConnection::rxFile, this, &HaverstrandDevice::rxFile);
     connect(this, &HaverstrandDevice::sigUnresponsiveAsyc, this, &HaverstrandDevice::setUnresponsive);
     connectTimer_.setSingleShot(true);
+    // A hold-off: never shorter than asked.
+    connectTimer_.setTimerType(Qt::PreciseTimer);
     connect(&connectTimer_, &QTimer::timeout, this, &HaverstrandDevice::onConnectTimerTimeout);
     lastSeen_ = haverstrand::clockNow();
 }

@@ -90,10 +90,13 @@ void HaverstrandDeviceManager::networkDisconnect()
 {
     discoTimer.stop();
     if (worker) {
-        emit destroyWorkerThread();
+        // Detached first: the worker may be gone as soon as it has been told to go.
         disconnect(worker, &HaverstrandDiscoveryWorker::deviceDiscovered, this,
                    &HaverstrandDeviceManager::onDeviceDiscovered);
-        disconnect(this, nullptr, worker, nullptr);
+        disconnect(this, &HaverstrandDeviceManager::sendDiscoMessage, worker,
+                   &HaverstrandDiscoveryWorker::sendDiscoMessage);
+        emit destroyWorkerThread();
+        disconnect(this, &HaverstrandDeviceManager::destroyWorkerThread, nullptr, nullptr);
         worker = nullptr;
     }
     for (HaverstrandDeviceManagerListener* listener : std::vector(listeners))
@@ -136,6 +139,9 @@ quint64 HaverstrandDeviceManager::addressKey(const QHostAddress& address, quint1
 void HaverstrandDeviceManager::onDeviceDiscovered(const QString& serial, const QString& ipaddr, quint16 port,
                                                   const QMap<QString, QString>& Info)
 {
+    // An answer already under way when the program left the network.
+    if (!worker)
+        return;
     const quint16 linePort = port >= firstLinePort ? port : defaultLinePort;
     qCDebug(haverstrandLog).noquote() << "HaverstrandDeviceManager: Device Discovered:" << serial << "@"
                                       << QStringLiteral("%1:%2").arg(ipaddr).arg(linePort);
