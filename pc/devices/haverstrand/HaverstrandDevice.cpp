@@ -142,7 +142,8 @@ void HaverstrandDevice::updateResponsive()
 
 void HaverstrandDevice::setUnresponsive()
 {
-    lastSeen_ = haverstrand::clockNow().addMSecs(-unresponsiveAfterMs);
+    // Just past the limit, so that the device counts as unresponsive at once.
+    lastSeen_ = haverstrand::clockNow().addMSecs(-unresponsiveAfterMs - 1);
     updateResponsive();
 }
 

@@ -149,6 +149,14 @@ TEST_F(HaverstrandManager, ADiscoveredAmplifierCollectsItsSystemValuesOnceAndIsA
     const auto later = sim.lines(QStringLiteral("mdns-query"));
     EXPECT_TRUE(later.last().text.startsWith(QString::number(later.size() + 1) + QLatin1Char(' ')));
     EXPECT_EQ(sim.lines(QStringLiteral("accept")).size(), 1);
+
+    // Told to restart, the amplifier counts as unresponsive until it answers again.
+    emit device->sigUnresponsiveAsyc();
+    EXPECT_FALSE(device->isResponsive());
+    EXPECT_TRUE(recorder->changes.contains(firstSerial + " 0"));
+    askAgain(sim);
+    manager->onDiscoTimer();
+    EXPECT_TRUE(device->isResponsive());
 }
 
 TEST_F(HaverstrandManager, RefusedQueriesStillEndCollectingWithWhatCame)
@@ -245,8 +253,9 @@ TEST_F(HaverstrandManager, AnUnlockOutlivesItsDeviceForTenSeconds)
         manager->onDiscoTimer();
         ASSERT_EQ(manager->findDevice(firstSerial), nullptr);
         haverstrand::advanceClock(afterMs);
-        ASSERT_TRUE(sim.control(QStringLiteral("mdns silent off")));
+        // The manager's own tick may ask first.
         const size_t before = recorder->added.size();
+        ASSERT_TRUE(sim.control(QStringLiteral("mdns silent off")));
         askAgain(sim);
         ASSERT_TRUE(waitForAdded(before + 1));
         device = recorder->added.back();
@@ -341,11 +350,14 @@ TEST_F(HaverstrandManager, SpoiltAnswersFindNoAmplifier)
     ASSERT_TRUE(sim.control(QStringLiteral("mdns silent off")));
     for (const char* spoil : {"mdns aaaa on", "mdns nsec on", "mdns foreign on", "mdns pointer self",
                               "mdns pointer forward"}) {
+        // Silent while switching, so that the manager's own tick never sees a clean answer.
+        ASSERT_TRUE(sim.control(QStringLiteral("mdns silent on")));
         ASSERT_TRUE(sim.control(QStringLiteral("mdns aaaa off")));
         ASSERT_TRUE(sim.control(QStringLiteral("mdns nsec off")));
         ASSERT_TRUE(sim.control(QStringLiteral("mdns foreign off")));
         ASSERT_TRUE(sim.control(QStringLiteral("mdns pointer back")));
         ASSERT_TRUE(sim.control(QLatin1String(spoil)));
+        ASSERT_TRUE(sim.control(QStringLiteral("mdns silent off")));
         askAgain(sim);
         EXPECT_EQ(manager->findDevice(firstSerial), nullptr) << spoil;
     }
