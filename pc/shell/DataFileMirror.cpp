@@ -1,0 +1,148 @@
+#include "shell/DataFileMirror.h"
+
+#include "core/WorkspaceSettings.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "devices/processor/services/SablinkFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+const char* const definitionSuffix = "zokdf";
+const char* const sablinkSuffix = "sbk2";
+constexpr qint64 copyChunkBytes = 1 << 16;
+
+QString folderOf(const juce::File& folder)
+{
+    return QString::fromStdString(folder.getFullPathName().toStdString());
+}
+
+bool sameTimeAndSize(const QFileInfo& source, const QFileInfo& destination)
+{
+    return source.lastModified() == destination.lastModified() && source.size() == destination.size();
+}
+
+// The copy is written beside the destination and takes its place only once it is
+// complete, so that a copy that fails half-way leaves the user's file as it was. It
+// keeps the source's modification time, as an installed file copied by the system
+// does.
+bool copyOver(const QFileInfo& source, const QString& destination)
+{
+    QFile in(source.filePath());
+    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(destination).absolutePath()))
+        return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(copyChunkBytes);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        return false;
+    QFile copied(destination);
+    if (copied.open(QIODevice::ReadWrite))
+        copied.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    return true;
+}
+
+void setModificationTime(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+void mirrorDefinitionPackage(const QFileInfo& source, const QString& destination)
+{
+    const QFileInfo target(destination);
+    if (target.exists() && sameTimeAndSize(source, target))
+        return;
+    zok::ZokDefinitionFile installed(source.filePath());
+    if (!installed.open())
+        return;
+    zok::ZokDefinitionFile present(destination);
+    if (!target.exists() || !present.open() || compareVersions(present.file_version, installed.file_version) >= 1)
+        copyOver(source, destination);
+    // Stamped also when nothing was copied, so that the next start takes the quick path.
+    setModificationTime(destination, source.lastModified());
+}
+
+void mirrorSablinkFile(const QFileInfo& source, const QString& destination, const QString& id)
+{
+    const QFileInfo target(destination);
+    if (!target.exists()) {
+        copyOver(source, destination);
+        return;
+    }
+    if (sameTimeAndSize(source, target))
+        return;
+    // An installed file that does not read never replaces the user's.
+    const std::unique_ptr<zok::CSablink> installed = zok::loadSablinkFile(source.filePath(), id);
+    if (!installed)
+        return;
+    const std::unique_ptr<zok::CSablink> present = zok::loadSablinkFile(destination, id);
+    if (!present || installed->versionText().compare(present->versionText(), Qt::CaseInsensitive) > 0)
+        copyOver(source, destination);
+}
+
+void mirrorOtherFile(const QFileInfo& source, const QString& destination)
+{
+    const QFileInfo target(destination);
+    if (!target.exists() || source.lastModified() > target.lastModified())
+        copyOver(source, destination);
+}
+
+// The user's own settings files share their names with the machine-wide settings
+// file beside the installed data; they are the user's, never mirrored over.
+bool isUserSettingsFile(const QString& destination)
+{
+    const QString path = QFileInfo(destination).absoluteFilePath();
+    WorkspaceSettings* settings = WorkspaceSettings::instance();
+    return path == QFileInfo(settings->settings->fileName()).absoluteFilePath()
+           || path == QFileInfo(settings->keyMapping->fileName()).absoluteFilePath();
+}
+
+} // namespace
+
+void syncInstalledDataFiles(const QString& installedFolder, const QString& userFolder)
+{
+    const QDir installed(installedFolder);
+    const QDir user(userFolder);
+    QDirIterator files(installedFolder, {QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo source(files.next());
+        // Only the place below the installed folder is taken over, never a path.
+        const QString relative = installed.relativeFilePath(source.absoluteFilePath());
+        if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+            continue;
+        const QString destination = user.filePath(relative);
+        if (isUserSettingsFile(destination))
+            continue;
+        const QString suffix = source.suffix().toLower();
+        if (suffix == QLatin1String(definitionSuffix))
+            mirrorDefinitionPackage(source, destination);
+        else if (suffix == QLatin1String(sablinkSuffix))
+            mirrorSablinkFile(source, destination, relative);
+        else
+            mirrorOtherFile(source, destination);
+    }
+}
+
+void syncInstalledDataFiles()
+{
+    const QString installed = folderOf(systemSettingsDirectory());
+    const QString user = folderOf(settingsDirectory());
+    syncInstalledDataFiles(installed, user);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Brings the per-user data folder up to date from the machine-wide one at start-up:
+// definition packages (".zokdf") by their "file_version", Sablink files (".sbk2")
+// by their version text, every other file by its modification time. Nothing is
+// deleted, nothing goes the other way, and a per-user file newer than the
+// installed one stays.
+void syncInstalledDataFiles();
+// The same between two given folders; the installed folder's files keep their
+// place below it in the user's folder.
+void syncInstalledDataFiles(const QString& installedFolder, const QString& userFolder);
