@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* const definitionSuffix = "zokdf";
-const char* const sablinkSuffix = "sbk2";
+const char* const mirroredDefinitionSuffix = "zokdf";
+const char* const mirroredSablinkSuffix = "sbk2";
 constexpr qint64 copyChunkBytes = 1 << 16;
 
 QString folderOf(const juce::File& folder)
@@ -29,11 +29,9 @@ bool sameTimeAndSize(const QFileInfo& source, const QFileInfo& destination)
     return source.lastModified() == destination.lastModified() && source.size() == destination.size();
 }
 
-// The copy is written beside the destination and takes its place only once it is
-// complete, so that a copy that fails half-way leaves the user's file as it was. It
-// keeps the source's modification time, as an installed file copied by the system
-// does.
-bool copyOver(const QFileInfo& source, const QString& destination)
+} // namespace
+
+bool copyDataFile(const QFileInfo& source, const QString& destination)
 {
     QFile in(source.filePath());
     if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(destination).absolutePath()))
@@ -56,6 +54,8 @@ bool copyOver(const QFileInfo& source, const QString& destination)
     return true;
 }
 
+namespace {
+
 void setModificationTime(const QString& path, const QDateTime& time)
 {
     QFile file(path);
@@ -73,7 +73,7 @@ void mirrorDefinitionPackage(const QFileInfo& source, const QString& destination
         return;
     zok::ZokDefinitionFile present(destination);
     if (!target.exists() || !present.open() || compareVersions(present.file_version, installed.file_version) >= 1)
-        copyOver(source, destination);
+        copyDataFile(source, destination);
     // Stamped also when nothing was copied, so that the next start takes the quick path.
     setModificationTime(destination, source.lastModified());
 }
@@ -82,7 +82,7 @@ void mirrorSablinkFile(const QFileInfo& source, const QString& destination, cons
 {
     const QFileInfo target(destination);
     if (!target.exists()) {
-        copyOver(source, destination);
+        copyDataFile(source, destination);
         return;
     }
     if (sameTimeAndSize(source, target))
@@ -93,14 +93,14 @@ void mirrorSablinkFile(const QFileInfo& source, const QString& destination, cons
         return;
     const std::unique_ptr<zok::CSablink> present = zok::loadSablinkFile(destination, id);
     if (!present || installed->versionText().compare(present->versionText(), Qt::CaseInsensitive) > 0)
-        copyOver(source, destination);
+        copyDataFile(source, destination);
 }
 
 void mirrorOtherFile(const QFileInfo& source, const QString& destination)
 {
     const QFileInfo target(destination);
     if (!target.exists() || source.lastModified() > target.lastModified())
-        copyOver(source, destination);
+        copyDataFile(source, destination);
 }
 
 // The user's own settings files share their names with the machine-wide settings
@@ -131,9 +131,9 @@ void syncInstalledDataFiles(const QString& installedFolder, const QString& userF
         if (isUserSettingsFile(destination))
             continue;
         const QString suffix = source.suffix().toLower();
-        if (suffix == QLatin1String(definitionSuffix))
+        if (suffix == QLatin1String(mirroredDefinitionSuffix))
             mirrorDefinitionPackage(source, destination);
-        else if (suffix == QLatin1String(sablinkSuffix))
+        else if (suffix == QLatin1String(mirroredSablinkSuffix))
             mirrorSablinkFile(source, destination, relative);
         else
             mirrorOtherFile(source, destination);

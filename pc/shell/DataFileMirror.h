@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 // Brings the per-user data folder up to date from the machine-wide one at start-up:
@@ -11,3 +12,10 @@ void syncInstalledDataFiles();
 // The same between two given folders; the installed folder's files keep their
 // place below it in the user's folder.
 void syncInstalledDataFiles(const QString& installedFolder, const QString& userFolder);
+
+// Copies the file over the destination (its folder made when missing) through a
+// file beside it that takes the destination's place only once complete, so that a
+// copy that fails half-way leaves the destination as it was. The copy keeps the
+// source's modification time, as a file copied by the system does. False when
+// nothing was replaced.
+bool copyDataFile(const QFileInfo& source, const QString& destination);
