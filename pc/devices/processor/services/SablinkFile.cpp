@@ -59,6 +59,17 @@ std::vector<Value> readList(Archive& ar, ReadOne readOne)
     return items;
 }
 
+// A list of records, each read with its class version where it has one.
+template <typename Record>
+std::vector<Record> readRecords(Archive& ar)
+{
+    return readList<Record>(ar, [&] {
+        Record record;
+        ar(record);
+        return record;
+    });
+}
+
 std::vector<std::int32_t> readWords(Archive& ar)
 {
     return readList<std::int32_t>(ar, [&] {
@@ -135,22 +146,14 @@ void load(A& ar, CTenBandEQTag& eq, std::uint32_t const)
 {
     ar(eq.leg->eqWord);
     eq.leg->eqFlag = readBool(ar);
-    eq.leg->eqBands = readList<CEqBandTag>(ar, [&] {
-        CEqBandTag band;
-        ar(band);
-        return band;
-    });
+    eq.leg->eqBands = readRecords<CEqBandTag>(ar);
 }
 
 template <class A>
 void load(A& ar, CIIRBiquadTag& iir, std::uint32_t const)
 {
     ar(iir.leg->biquadWord);
-    iir.leg->biquads = readList<CSingleIIRBiquadTag>(ar, [&] {
-        CSingleIIRBiquadTag biquad;
-        ar(biquad);
-        return biquad;
-    });
+    iir.leg->biquads = readRecords<CSingleIIRBiquadTag>(ar);
 }
 
 template <class A>
@@ -194,11 +197,7 @@ void load(A& ar, CSablinkArrayTag& array, std::uint32_t const)
 {
     ar(array.word);
     array.text = readText(ar);
-    array.sablinks = readList<CSablinkTag>(ar, [&] {
-        CSablinkTag tag;
-        ar(tag);
-        return tag;
-    });
+    array.sablinks = readRecords<CSablinkTag>(ar);
 }
 
 } // namespace
@@ -304,11 +303,7 @@ void load(A& ar, CSablinkTag& tag, std::uint32_t const)
     tag.list3 = readWords(ar);
     ar(tag.boundedFilters);
     tag.list4 = readWords(ar);
-    tag.legs = readList<CSablinkLegTag>(ar, [&] {
-        CSablinkLegTag leg;
-        ar(leg);
-        return leg;
-    });
+    tag.legs = readRecords<CSablinkLegTag>(ar);
 }
 
 bool readSablinkTag(const std::string& bytes, CSablinkTag& tag)
