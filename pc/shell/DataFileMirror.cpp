@@ -103,17 +103,15 @@ void mirrorOtherFile(const QFileInfo& source, const QString& destination)
         copyDataFile(source, destination);
 }
 
-// The user's own settings files share their names with the machine-wide settings
-// file beside the installed data; they are the user's, never mirrored over.
-bool isUserSettingsFile(const QString& destination)
-{
-    const QString path = QFileInfo(destination).absoluteFilePath();
-    WorkspaceSettings* settings = WorkspaceSettings::instance();
-    return path == QFileInfo(settings->settings->fileName()).absoluteFilePath()
-           || path == QFileInfo(settings->keyMapping->fileName()).absoluteFilePath();
-}
-
 } // namespace
+
+bool isUserSettingsFile(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    WorkspaceSettings* settings = WorkspaceSettings::instance();
+    return file == QFileInfo(settings->settings->fileName()).absoluteFilePath()
+           || file == QFileInfo(settings->keyMapping->fileName()).absoluteFilePath();
+}
 
 void syncInstalledDataFiles(const QString& installedFolder, const QString& userFolder)
 {

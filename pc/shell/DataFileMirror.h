@@ -19,3 +19,7 @@ void syncInstalledDataFiles(const QString& installedFolder, const QString& userF
 // source's modification time, as a file copied by the system does. False when
 // nothing was replaced.
 bool copyDataFile(const QFileInfo& source, const QString& destination);
+// Whether the path is one of the user's own settings files, which share their names
+// with the machine-wide settings file beside the installed data and are never copied
+// over.
+bool isUserSettingsFile(const QString& path);

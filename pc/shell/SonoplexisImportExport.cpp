@@ -96,12 +96,13 @@ void Sonoplexis::fileImport()
     bool definitions = false;
     for (const QString& path : chosen) {
         const QFileInfo source(path);
-        // Only the file's own name is taken into the user's folder.
+        definitions = definitions
+                      || source.suffix().compare(QLatin1String(importedDefinitionSuffix), Qt::CaseInsensitive) == 0;
+        // Only the file's own name is taken into the user's folder, and never over the
+        // user's settings.
         const QString target = userFolder.filePath(source.fileName());
-        if (QFileInfo(target).absoluteFilePath() == source.absoluteFilePath())
-            continue;
-        copyDataFile(source, target);
-        definitions = definitions || source.suffix().compare(QLatin1String(importedDefinitionSuffix), Qt::CaseInsensitive) == 0;
+        if (QFileInfo(target).absoluteFilePath() != source.absoluteFilePath() && !isUserSettingsFile(target))
+            copyDataFile(source, target);
     }
     if (!definitions)
         return;
