@@ -121,6 +121,10 @@ void syncInstalledDataFiles(const QString& installedFolder, const QString& userF
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QFileInfo source(files.next());
+        // Regular files only (a link that leads nowhere is one that has gone): a pipe or
+        // a device would hold the start-up on its first read.
+        if (!source.isFile() && !(source.isSymLink() && !source.exists()))
+            continue;
         // Only the place below the installed folder is taken over, never a path.
         const QString relative = installed.relativeFilePath(source.absoluteFilePath());
         if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))

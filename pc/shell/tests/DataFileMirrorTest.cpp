@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace zok::testing {
 namespace {
 
@@ -142,11 +144,14 @@ TEST_F(DataFileMirror, InstalledFilesThatDoNotReadLeaveTheUsersFilesAsTheyWere)
     EXPECT_EQ(bytesOf(package), QByteArray::fromStdString(DataFileMirror::package("1.0")));
     EXPECT_EQ(timeOf(package), installTime.addDays(-1));
 
+    // A pipe is no data file; reading it would wait for a writer.
+    ASSERT_EQ(mkfifo(QFile::encodeName(installedPath("pipe.txt")).constData(), 0600), 0);
     // A source that is gone by the time it is read.
     QFile::remove(installedPath("Cabinet.sbk2"));
     ASSERT_TRUE(QFile::link(installedPath("nowhere.sbk2"), installedPath("Cabinet.sbk2")));
     sync();
     EXPECT_EQ(bytesOf(target), good);
+    EXPECT_FALSE(QFileInfo::exists(userPath("pipe.txt")));
 }
 
 TEST_F(DataFileMirror, OrdinaryFilesGoByTimeAndTheUsersLaterChangeStays)
