@@ -151,7 +151,10 @@ TEST_F(ExplorerDemo, AVenuePresetChosenFromTheVenuesMenuReplacesItsSurfacesUntil
         return preset;
     });
 
-    window = std::make_unique<Sonoplexis>(&updater, QStringList{project});
+    // A copy of the demo, since a changed project gets its backup beside it.
+    const QString copy = QDir(presets.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+    ASSERT_TRUE(QFile::copy(project, copy));
+    window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
     window->resize(1400, 900);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
