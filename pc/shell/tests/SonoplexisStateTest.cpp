@@ -137,9 +137,15 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         auto* inventory = dialogOf<zok::InventoryManagerDialog>(*window);
         ASSERT_TRUE(factor && factor->form() && inventory && inventory->form());
         int modalRuns = 0;
+        int inventoryModalRuns = 0;
         bool inventoryBeforeFactorClosed = false;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() == inventory->form()) {
+                ++inventoryModalRuns;
+                saveShot(inventory->form(), QStringLiteral("first-start-inventory"));
+                qobject_cast<QDialog*>(inventory->form())->accept();
+            }
             if (QApplication::activeModalWidget() == factor->form()) {
                 ++modalRuns;
                 inventoryBeforeFactorClosed = inventory->form()->isVisible();
@@ -153,8 +159,10 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         EXPECT_EQ(modalRuns, row.factorModal ? 1 : 0) << what;
         EXPECT_FALSE(inventoryBeforeFactorClosed) << what;
         EXPECT_EQ(factor->form()->isVisible(), row.factorShown) << what;
-        EXPECT_EQ(inventory->form()->isVisible(), row.inventoryShown) << what;
-        EXPECT_EQ(inventory->firstStart(), row.firstStart) << what;
+        // At the first start the inventory runs modally and has been answered by now.
+        EXPECT_EQ(inventoryModalRuns, row.firstStart ? 1 : 0) << what;
+        EXPECT_EQ(inventory->form()->isVisible(), row.inventoryShown && !row.firstStart) << what;
+        EXPECT_EQ(inventory->shownModally(), row.firstStart) << what;
         if (row.inventoryShown) {
             EXPECT_EQ(inventory->model(), window->currentModel()) << what;
         }
