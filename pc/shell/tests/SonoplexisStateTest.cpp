@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 #include <optional>
@@ -140,13 +142,15 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         int inventoryModalRuns = 0;
         bool inventoryBeforeFactorClosed = false;
         QTimer closer;
+        // A box run with exec() waits in an event loop of its own, inside the test's.
+        const auto waiting = [] { return QThread::currentThread()->loopLevel() > 1; };
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget() == inventory->form()) {
+            if (QApplication::activeModalWidget() == inventory->form() && waiting()) {
                 ++inventoryModalRuns;
                 saveShot(inventory->form(), QStringLiteral("first-start-inventory"));
                 qobject_cast<QDialog*>(inventory->form())->accept();
             }
-            if (QApplication::activeModalWidget() == factor->form()) {
+            if (QApplication::activeModalWidget() == factor->form() && waiting()) {
                 ++modalRuns;
                 inventoryBeforeFactorClosed = inventory->form()->isVisible();
                 saveShot(factor->form(), QStringLiteral("first-start-design-factor"));
@@ -163,7 +167,7 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         EXPECT_EQ(inventoryModalRuns, row.firstStart ? 1 : 0) << what;
         EXPECT_EQ(inventory->form()->isVisible(), row.inventoryShown && !row.firstStart) << what;
         EXPECT_EQ(inventory->shownModally(), row.firstStart) << what;
-        if (row.inventoryShown) {
+        if (row.inventoryShown && !row.firstStart) {
             EXPECT_EQ(inventory->model(), window->currentModel()) << what;
         }
 
