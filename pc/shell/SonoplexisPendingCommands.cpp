@@ -16,7 +16,6 @@ void Sonoplexis::optionsGlobalEarHeightSeated() {}
 void Sonoplexis::optionsGlobalEarHeightStanding() {}
 void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
-void Sonoplexis::toolsInventoryManager() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
 void Sonoplexis::toolsCheckForUpdates() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
