@@ -310,6 +310,8 @@ void DesignViewSPLMap::changeListenerCallback(juce::ChangeBroadcaster*)
 
 void DesignViewSPLMap::viewModeChanged()
 {
+    // Only the slice view turns the plane.
+    rebuildPlane();
     refreshInputs();
     if (!isShown() || !isVerticalView())
         return;
