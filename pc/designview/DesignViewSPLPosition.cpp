@@ -209,8 +209,15 @@ void DesignViewSPLPosition::updateSplPosition(double)
 {
     if (!position_)
         return;
-    const float x = fromDisplayLength(float(xBox_->value()));
-    const float y = fromDisplayLength(float(yBox_->value()));
+    // A box that still shows the node's coordinate (rounded to its decimals) leaves
+    // the node's own, so that typing one coordinate does not round the other.
+    const Point3D present = position_->position();
+    const auto coordinate = [](const QDoubleSpinBox* box, float millimetres) {
+        const double shown = QString::number(double(toDisplayLength(millimetres)), 'f', box->decimals()).toDouble();
+        return box->value() == shown ? millimetres : fromDisplayLength(float(box->value()));
+    };
+    const float x = coordinate(xBox_, present.x);
+    const float y = coordinate(yBox_, present.y);
     view()->setCrossSectionCentre(x, y);
     update();
     const float angle = view()->viewMode() == ViewMode::Slice ? position_->rotXY() : 0.0f;
