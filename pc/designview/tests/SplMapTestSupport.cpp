@@ -17,7 +17,7 @@ void clearSettings()
 
 } // namespace
 
-SplMapTest::SplMapTest() : venue(model.venue())
+SplMapTest::SplMapTest(bool shown) : venue(model.venue())
 {
     clearSettings();
     venue->setMinSpl(60.0f);
@@ -29,7 +29,10 @@ SplMapTest::SplMapTest() : venue(model.venue())
     };
     view.venueView = true;
     view.model = &model;
-    view.resize(1000, 600);
+    if (shown)
+        view.showAndWait();
+    else
+        view.resize(1000, 600);
     view.rect = QRectF(-2000.0, -1000.0, 10000.0, 6000.0);
     view.setViewMode(ViewMode::Side);
     map = new DesignViewSPLMap(&view, venue, &bar);

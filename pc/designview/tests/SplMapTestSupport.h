@@ -41,10 +41,12 @@ public:
 
 // The venue's SPL map in a 1000 x 600 pixel side view of a 10 m by 6 m rectangle
 // (10 mm a pixel), computed by a field thread that keeps every point it is asked.
+// Shown, the view is 800 x 600 pixels: its window is made at that size, since the
+// GL surface of a window resized before it is first shown keeps the first size.
 class SplMapTest : public ::testing::Test
 {
 protected:
-    SplMapTest();
+    explicit SplMapTest(bool shown = false);
     ~SplMapTest() override;
 
     // Stores the setting and tells the map, as the settings broadcast would.
