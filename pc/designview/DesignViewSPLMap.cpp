@@ -192,7 +192,9 @@ Plane3D DesignViewSPLMap::planeOf(const SplMapRect& rect, float angle)
 
 void DesignViewSPLMap::updatePlane()
 {
-    if (detached_)
+    // Other views show no map; asking them for the side view's extent would only
+    // tell every item of a change they do not show.
+    if (detached_ || !isVerticalView())
         return;
     const SplMapRect before = rect();
     const ViewProjection projection =
@@ -315,6 +317,7 @@ void DesignViewSPLMap::viewModeChanged()
     refreshInputs();
     if (!isShown() || !isVerticalView())
         return;
+    updatePlane();
     bool gridValid = false;
     bool otherMode = false;
     {

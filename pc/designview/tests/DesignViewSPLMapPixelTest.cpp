@@ -159,6 +159,7 @@ TEST_F(SplMapShots, TheSliceViewShowsTheMapTheLegendAndThePanel)
             child->render(&painter, origin + child->pos());
     painter.end();
     keep(picture, "design-view-slice-spl-map.png");
+    WorkspaceSettings::instance()->settings->remove(QStringLiteral("designViewMode"));
 }
 
 } // namespace
