@@ -2,8 +2,6 @@
 
 #include "designview/SplOverlayImages.h"
 
-#include "core/Interpolation.h"
-
 #include <QImage>
 
 #include <algorithm>
@@ -83,23 +81,6 @@ bool fillMapCells(SplResult& result, const SplMapLayout& layout, const std::func
     return true;
 }
 
-template <class Corners>
-Corners mapCornerCell(const SplGrid& g, int r, int c)
-{
-    return Corners(g.at(r, c), g.at(r + 1, c), g.at(r, c + 1), g.at(r + 1, c + 1));
-}
-
-BicubicInterpolation mapBicubicCell(const SplGrid& g, int r, int c)
-{
-    float patch[4][4];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            patch[i][j] = g.at(r - 1 + i, c - 1 + j);
-    BicubicInterpolation cell;
-    cell.computeCoefficients(patch);
-    return cell;
-}
-
 } // namespace
 
 int splMapSpacingFactor(int level)
@@ -152,13 +133,13 @@ bool interpolateSplMap(SplResult& result, const SplMapLayout& layout, const std:
     switch (layout.interpolation) {
     case SplInterpolation::Nearest:
         return fillMapCells<NearestNeighborInterpolation>(result, layout, stop,
-                                                       mapCornerCell<NearestNeighborInterpolation>);
+                                                       splCornerCell<NearestNeighborInterpolation>);
     case SplInterpolation::Bilinear:
-        return fillMapCells<BilinearInterpolation>(result, layout, stop, mapCornerCell<BilinearInterpolation>);
+        return fillMapCells<BilinearInterpolation>(result, layout, stop, splCornerCell<BilinearInterpolation>);
     case SplInterpolation::Bicubic:
         break;
     }
-    return fillMapCells<BicubicInterpolation>(result, layout, stop, mapBicubicCell);
+    return fillMapCells<BicubicInterpolation>(result, layout, stop, splBicubicCell);
 }
 
 bool splMapSamplePixel(float position, float height, const SplMapRect& rect, double pixelSize, int width,
