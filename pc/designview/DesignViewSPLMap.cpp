@@ -201,6 +201,7 @@ void DesignViewSPLMap::updatePlane()
         view()->viewMode() == ViewMode::Slice ? view()->viewPlane() : AbstractDesignView::sidePlane;
     const QRectF visible = view()->viewRect(projection);
     const SplMapRect now{visible.x(), visible.y(), visible.width(), visible.height()};
+    const double pixelsBefore = inputs().pixelSize;
     if (now != before) {
         {
             const QMutexLocker lock(&dataMutex_);
@@ -210,6 +211,9 @@ void DesignViewSPLMap::updatePlane()
         invalidate();
     }
     refreshInputs();
+    // A view resized over the same area needs a fine grid of its new size.
+    if (now == before && inputs().pixelSize != pixelsBefore)
+        invalidate();
     bool gridValid = false;
     bool imagesValid = false;
     {

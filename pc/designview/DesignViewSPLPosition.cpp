@@ -81,11 +81,12 @@ DesignViewSPLPosition::DesignViewSPLPosition(AbstractDesignView* view, SplPositi
 
 DesignViewSPLPosition::~DesignViewSPLPosition()
 {
-    WorkspaceSettings::instance()->settings->setValue(QLatin1String(followSetting), followType_);
     if (position_)
         position_->removeListener(this);
-    if (WorkspaceSettings* settings = WorkspaceSettings::existingInstance())
+    if (WorkspaceSettings* settings = WorkspaceSettings::existingInstance()) {
+        settings->settings->setValue(QLatin1String(followSetting), followType_);
         settings->removeChangeListener(this);
+    }
     delete xBox_;
     delete yBox_;
     delete angleBox_;
