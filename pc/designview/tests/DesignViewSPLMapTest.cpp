@@ -279,5 +279,20 @@ TEST_F(SplMapTest, TheMapTakesEveryPickOnlyInTheVerticalViews)
     }
 }
 
+TEST_F(SplMapTest, TheMapLetsGoOfADocumentThatGoes)
+{
+    auto document = std::make_unique<Model>();
+    auto* held = new DesignViewSPLMap(&view, document->venue(), &bar);
+    view.addItem(held);
+    thread.addItem(held);
+    EXPECT_EQ(held->modelNode(), document->venue());
+    document.reset();
+    EXPECT_EQ(held->modelNode(), nullptr);
+    EXPECT_FALSE(held->isEnabled());
+    thread.restartRequested = false;
+    EXPECT_FALSE(held->calculate());
+    view.removeItem(held);
+}
+
 } // namespace
 } // namespace zok::testing
