@@ -133,7 +133,7 @@ TEST_F(ModelTest, ChildrenInTheirFixedOrder)
     EXPECT_EQ(model.getChildren(),
               (std::vector<BaseNode*>{model.venue(), array, processor, model.linkGroups()}));
     EXPECT_EQ(processor->parent(), &model);
-    EXPECT_EQ(processor->activations, 1);
+    EXPECT_EQ(processor->offlineCalls, 1);
 }
 
 TEST_F(ModelTest, ReadPutsLineArraysBeforeGroupsAndMakesNamesUnique)
