@@ -263,6 +263,35 @@ TEST_F(ModelTest, CopyFromKeepsTheLiveObjectsAndFindsCopiesBySourceIdentity)
     EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"Only"}));
 }
 
+TEST_F(ModelTest, ProcessorsCopyClonesInOrderEachWithOneUndoableNotice)
+{
+    Model source;
+    for (const char* gain : {"1", "2", "3"}) {
+        auto* processor = new TestProcessor(&source);
+        processor->gain = gain;
+        source.addProcessor(processor);
+    }
+    zok::Processors copy(nullptr);
+    Recorder recorder;
+    copy.addListener(&recorder);
+    copy.copyFrom(source.processors());
+    copy.removeListener(&recorder);
+
+    ASSERT_EQ(copy.processors().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto* clone = static_cast<const TestProcessor*>(copy.processors()[i]);
+        EXPECT_NE(clone, source.processors().processors()[i]);
+        EXPECT_EQ(clone->gain, std::to_string(i + 1));
+        EXPECT_EQ(clone->parent(), &copy);
+    }
+    ASSERT_EQ(recorder.heard.size(), 3u);
+    for (const Heard& notice : recorder.heard) {
+        EXPECT_EQ(notice.source, "Processors");
+        EXPECT_EQ(notice.kind, BaseNode::Notice::Changed);
+        EXPECT_EQ(notice.flags, BaseNode::Notice::UndoableEdit);
+    }
+}
+
 TEST_F(ModelTest, CopiesForCalculationLeaveProcessorsOut)
 {
     model.addProcessor(new TestProcessor(&model));
