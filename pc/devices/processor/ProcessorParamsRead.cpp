@@ -158,7 +158,7 @@ void readPass(ProcParametersI& map, const juce::XmlElement& band, bool highPass)
             map.setParamValue(subtype->id(), index);
     }
     if (band.hasAttribute("enable"))
-        setSwitch(map, key, EnableCode, readBool(band, "enable", false));
+        setCode(map, key, EnableCode, readBool(band, "enable", false));
 }
 
 // The shelf ordinal of a "shelf_type"; an "lsf" that says "fir", which no writer
@@ -186,7 +186,7 @@ void readShelf(ProcParametersI& map, const juce::XmlElement& band, bool high)
     const FilterT key(kind, subtype, uint32_t(index));
     setCode(map, key, FrequencyCode, readStrictFloat(band, "freq", 0.0f));
     setCode(map, key, SlopeCode, readStrictFloat(band, band.hasAttribute("q") ? "q" : "slope", 0.0f));
-    setSwitch(map, key, EnableCode, readStrictNumber(band, "enable", 0.0) != 0.0);
+    setCode(map, key, EnableCode, readStrictNumber(band, "enable", 0.0) != 0.0);
     setCode(map, key, GainCode, readStrictFloat(band, "gain", 0.0f));
 }
 
