@@ -58,6 +58,8 @@ public:
     virtual bool isHaverstrand() const;
     virtual bool isQuembra() const;
     virtual bool isTovra() const;
+    // Every Quembra amplifier answers true, the family class too.
+    virtual bool isQuembraFamily() const { return false; }
 
     // The texts of the product's definition; empty without one.
     virtual QString definitionName() const;
@@ -65,6 +67,8 @@ public:
     virtual QString definitionDescription() const;
     // "%1: %2" with the product name and the device name.
     QString displayTitle() const override;
+    // Writes the family's device-name parameter with an undo step when the name
+    // differs from it; a family without one keeps no name.
     virtual void setDeviceName(const QString& name);
     virtual bool isAmplifier() const;
     virtual void reconnectDevice();
