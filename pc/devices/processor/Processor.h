@@ -94,7 +94,7 @@ public:
     virtual void addParamListener(int paramId, ParamChangeListener* listener);
     virtual void removeParamListener(ParamChangeListener* listener);
     virtual void pullOnNextSync();
-    virtual void exportSettings(const QString& folder);
+    void exportSettings(const QString& folder) override;
     // One element per parameter the project keeps, as each parameter writes itself.
     virtual void writeParamsXml(juce::XmlElement& parent, ProcParamIteratorI& parameters) const;
 
