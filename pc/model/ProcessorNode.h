@@ -16,8 +16,10 @@ class ProcessorNode : public ModelNode
 public:
     using ModelNode::ModelNode;
 
-    // Starts the work of the processor's family, once.
-    virtual void activate() = 0;
+    // The document tells a processor it joins whether it is online: an online
+    // processor binds to its live device, an offline one stays unbound.
+    virtual void goOnline() {}
+    virtual void goOffline() {}
     // A new copy without parent.
     virtual ProcessorNode* clone() const = 0;
     // How link groups name the processor's channels: its title ("%1: %2") and the
