@@ -58,14 +58,16 @@ void offerEqualizerCopy(QWidget* parent, const AbstractLineArray* oldArray, Line
     const bool newIsSubs = newGroup->allItemsSubwoofers();
     if (!oldArray || oldArray->allItemsSubwoofers() == newIsSubs)
         return;
-    CopyEqDialog dialog(parent);
-    dialog.exec();
+    // The fresh equalizer is the group's before the question; keeping the old
+    // equalization then goes through its setters, whose signals tell its watchers.
     const bool subwooferDefaults = newIsSubs && newGroup->hasSteerableItem();
     auto* equalizer =
         new Equalizer(newGroup, subwooferDefaults ? Equalizer::SteerableSubwooferPreset : Equalizer::PlainPreset);
+    newGroup->replaceEqualizer(equalizer);
+    CopyEqDialog dialog(parent);
+    dialog.exec();
     if (!dialog.useDefaultEq() && oldArray->equalizer())
         equalizer->EQData::copyFrom(*oldArray->equalizer());
-    newGroup->replaceEqualizer(equalizer);
 }
 
 } // namespace zok
