@@ -36,8 +36,10 @@ public:
 
 // The assistant as a wizard holding the array-settings page and the QK5 page, the
 // designs coming from a scripted engine. Besides the settings fixture's catalogue:
-// "SQK", a steerable module whose arrays carry a zone equalizer, and "SSUB", a
-// steerable subwoofer.
+// "SQK", a steerable module whose arrays carry a zone equalizer, "SSUB", a steerable
+// subwoofer, and modules that bind to loudspeakers on the network: "NET", which
+// hangs the connector "NCON" or the pole "NPOLE", both carrying the subwoofer
+// "NSUB".
 class Qk5PageFixture : public ArraySettingsFixture
 {
 protected:
@@ -55,6 +57,17 @@ protected:
                                          + element("operating_modes",
                                                    element("operating_mode", element("name", "Standard"))))
                 + box(600, 600, 500, 40) + hangModes({{"Flown"}}) + connections(splay("SSUB", 0, 0, 500, Flown)));
+        const QString networked = element("network_data", "");
+        add("NET", "Networked",
+            speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
+                + connections(splay("NET", 0, 0, 300, Flown) + splay("NCON", 0, 0, 300, Flown)
+                              + splay("NPOLE", 0, 0, 300, Flown))
+                + networked);
+        add("NCON", "Net Connector", box(400, 600, 50, 5) + connections(splay("NSUB", 0, 0, 50, Flown)));
+        add("NPOLE", "Net Pole", box(50, 50, 1200, 8) + connections(splay("NSUB", 0, 0, 1200, Flown)));
+        add("NSUB", "Net Sub",
+            speaker("subwoofer", {"Standard"}) + box(600, 600, 500, 40) + connections(splay("NSUB", 0, 0, 500, Flown))
+                + networked);
     }
 
     void TearDown() override
