@@ -4,6 +4,7 @@
 #include "assistant/QkParametersPage.h"
 
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/FormWidget.h"
 #include "core/Units.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "core/gui/ThemedMessageBoxInit.h"
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <initializer_list>
 
@@ -31,25 +31,6 @@ namespace zok {
 namespace {
 
 constexpr char formPath[] = ":/sonoplexisUiFiles/arrayWizard/arrayWizardYubParameters.ui";
-
-// The form is compiled in; should a widget ever be missing from it, a hidden
-// stand-in keeps the page usable.
-template <class Widget>
-Widget* formWidget(QWidget* form, const QString& name)
-{
-    if (auto* widget = form->findChild<Widget*>(name))
-        return widget;
-    auto* standIn = new Widget(form);
-    standIn->setObjectName(name);
-    standIn->hide();
-    return standIn;
-}
-
-template <class Widget>
-Widget* formWidget(QWidget* form, const char* name)
-{
-    return formWidget<Widget>(form, QLatin1String(name));
-}
 
 // The rows of the other columns and the quantity boxes belong to the column page.
 void hideColumnRows(QWidget* form)
@@ -74,11 +55,7 @@ QkParametersPage::QkParametersPage(Model* document_, ArraySettingsPage* settings
     , editedArray(edited)
     , view(preview)
 {
-    form = loadForm(QString::fromLatin1(formPath), this);
-    if (!form)
-        form = new QWidget(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(form);
+    form = layFormInto(this, formPath);
     bindForm();
     connectWidgets();
 }
