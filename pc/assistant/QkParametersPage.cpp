@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,6 +64,10 @@ QkParametersPage::QkParametersPage(Model* document_, ArraySettingsPage* settings
 QkParametersPage::~QkParametersPage()
 {
     DesignArrayWorkerThread::stop(worker);
+    // A result still on its way belongs to no job now and is deleted on arrival,
+    // which is here and now: the page's posted calls go with it.
+    ++currentJob;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (view && designedArray_)
         view->setLineArray(nullptr);
 }

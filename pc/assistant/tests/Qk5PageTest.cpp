@@ -187,6 +187,17 @@ TEST_F(Qk5PageTest, MovingASliderWhileADesignRunsShowsOnlyTheNewJobsResult)
     EXPECT_EQ(script.lastRequest().coverageGoal, 8);
 }
 
+TEST_F(Qk5PageTest, AResultStillOnItsWayWhenTheAssistantClosesIsDeleted)
+{
+    QkParametersPage& page = openQk5();
+    const int deletedBefore = script.deletions.load();
+    QTest::keyClick(page.widgets().coverageGoalSlider, Qt::Key_Right);
+    wizard.reset();
+    // The shown design and the one that had not arrived yet.
+    EXPECT_EQ(script.deletions.load(), deletedBefore + 2);
+    EXPECT_EQ(jobCount(), 2u);
+}
+
 TEST_F(Qk5PageTest, AFlownDesignTallerThanTheTrimLimitsIsRefusedAtFinish)
 {
     QkParametersPage& page = openQk5();
