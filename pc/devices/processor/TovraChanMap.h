@@ -98,6 +98,7 @@ public:
 
     std::unique_ptr<ProcParamIteratorI> createIterator() override;
     bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
+    ProcessorFamily parametersFamily() const override { return ProcessorFamily::Tovra; }
     bool roleParamId(eq_data::FilterT key, int role, int* outId) const override;
     // Filter families group as the equalizer's band type codes do; the two shelf
     // kinds count together, each shelf type apart.

@@ -110,6 +110,7 @@ public:
 
     std::unique_ptr<ProcParamIteratorI> createIterator() override;
     bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
+    ProcessorFamily parametersFamily() const override { return ProcessorFamily::Tovra; }
     // The device level has no equalizer: these three answer false.
     bool roleParamId(eq_data::FilterT key, int role, int* outId) const override;
     bool resolveFilterOrdinal(eq_data::FilterT* key) const override;
