@@ -25,7 +25,8 @@ const QLatin1String makerVendorId("14");
 
 HvMdnsMessage::HvMdnsMessage(const QByteArray& datagram) : data(datagram)
 {
-    valid = data.size() > headerSize;
+    // No UDP datagram is longer, and record offsets are 16 bits.
+    valid = data.size() > headerSize && data.size() <= 0xFFFF;
     if (!valid)
         return;
     int at = 0;
@@ -97,6 +98,10 @@ QString HvMdnsMessage::readName(int& at)
     int cursor = at;
     // Where the caller continues: after the name, or after its first pointer.
     int resume = -1;
+    // Where the labels being read began. A pointer must land before it: one that lands
+    // between it and the pointer itself reads the same labels up to the same pointer
+    // again, for ever.
+    int segmentStart = at;
     while (valid) {
         if (cursor < 0 || cursor >= data.size()) {
             valid = false;
@@ -111,13 +116,14 @@ QString HvMdnsMessage::readName(int& at)
             }
             const int target = ((length & pointerHighMask) << 8) | quint8(data.at(cursor + 1));
             // Only backwards, so that every chain of pointers ends.
-            if (target >= cursor) {
+            if (target >= cursor || target >= segmentStart) {
                 valid = false;
                 break;
             }
             if (resume < 0)
                 resume = cursor + 2;
             cursor = target;
+            segmentStart = target;
             continue;
         }
         if (top != 0) {
@@ -193,7 +199,8 @@ std::optional<HvMdnsAnnouncement> HvMdnsMessage::announcement()
         return std::nullopt;
 
     const HvMdnsRecord* srv = firstOf(typeSrv);
-    if (!srv)
+    // Priority, weight and port.
+    if (!srv || srv->dataLength < 6)
         return std::nullopt;
     at = srv->dataOffset;
     quint16 priority = 0;

@@ -213,6 +213,8 @@ TEST(HaverstrandMdnsParser, FollowsOnlyBackwardPointersAndRefusesBadLabels)
         {"a length byte with the bit 0x40", [](int) { return QByteArray("\x41", 1) + QByteArray(65, 'a') + '\0'; }},
         {"a length byte with the bit 0x80", [](int) { return QByteArray("\x81" "a", 2) + '\0'; }},
         {"a label past the end", [](int) { return QByteArray("\x3F" "abc", 4); }},
+        // Backwards, yet into its own labels: "ab" and a pointer to it, for ever.
+        {"a pointer into its own name", [](int at) { return QByteArray("\x02" "ab", 3) + pointerTo(at); }},
     };
     for (const Case& c : refused) {
         const QByteArray datagram = farHostName(c.owner);
