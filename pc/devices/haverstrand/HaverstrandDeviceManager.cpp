@@ -54,7 +54,7 @@ HaverstrandDeviceManager::~HaverstrandDeviceManager()
 {
     discoTimer.stop();
     if (worker)
-        emit destroyWorkerThread();
+        worker->handOver().send([this] { emit destroyWorkerThread(); });
     for (HaverstrandDevice* device : qAsConst(devices)) {
         device->removeListener(this);
         delete device;
@@ -82,7 +82,7 @@ void HaverstrandDeviceManager::startDiscoveryThread()
             Qt::QueuedConnection);
     connect(this, &HaverstrandDeviceManager::destroyWorkerThread, worker, &HaverstrandDiscoveryWorker::destroyThread);
     thread->start(QThread::InheritPriority);
-    emit sendDiscoMessage();
+    worker->handOver().send([this] { emit sendDiscoMessage(); });
     discoTimer.start();
 }
 
@@ -95,7 +95,7 @@ void HaverstrandDeviceManager::networkDisconnect()
                    &HaverstrandDeviceManager::onDeviceDiscovered);
         disconnect(this, &HaverstrandDeviceManager::sendDiscoMessage, worker,
                    &HaverstrandDiscoveryWorker::sendDiscoMessage);
-        emit destroyWorkerThread();
+        worker->handOver().send([this] { emit destroyWorkerThread(); });
         disconnect(this, &HaverstrandDeviceManager::destroyWorkerThread, nullptr, nullptr);
         worker = nullptr;
     }
@@ -142,6 +142,7 @@ void HaverstrandDeviceManager::onDeviceDiscovered(const QString& serial, const Q
     // An answer already under way when the program left the network.
     if (!worker)
         return;
+    worker->handOver().receive();
     const quint16 linePort = port >= firstLinePort ? port : defaultLinePort;
     qCDebug(haverstrandLog).noquote() << "HaverstrandDeviceManager: Device Discovered:" << serial << "@"
                                       << QStringLiteral("%1:%2").arg(ipaddr).arg(linePort);
@@ -220,7 +221,8 @@ void HaverstrandDeviceManager::onDiscoTimer()
         else
             device->updateResponsive();
     }
-    emit sendDiscoMessage();
+    if (worker)
+        worker->handOver().send([this] { emit sendDiscoMessage(); });
 }
 
 void HaverstrandDeviceManager::deleteDevice(HaverstrandDevice* device)

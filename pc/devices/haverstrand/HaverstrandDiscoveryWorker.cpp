@@ -68,6 +68,7 @@ QHostAddress HaverstrandDiscoveryWorker::firstIPv4Address(const QNetworkInterfac
 
 void HaverstrandDiscoveryWorker::sendDiscoMessage()
 {
+    crossing.receive();
     if (query.isEmpty())
         return;
     stampQuery(query, queryId);
@@ -174,11 +175,12 @@ void HaverstrandDiscoveryWorker::receiveDatagrams()
 void HaverstrandDiscoveryWorker::processResponse(HvMdnsMessage& message)
 {
     if (const auto found = message.announcement())
-        emit deviceDiscovered(found->serial, found->ipaddr, found->port, found->info);
+        crossing.send([&] { emit deviceDiscovered(found->serial, found->ipaddr, found->port, found->info); });
 }
 
 void HaverstrandDiscoveryWorker::destroyThread()
 {
+    crossing.receive();
     query.clear();
     for (InterfaceEntry& entry : interfaceTable)
         dropSocket(entry.socket);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "devices/haverstrand/HaverstrandDiscoveryConfig.h"
 
 #include <QByteArray>
@@ -32,6 +33,8 @@ public:
     // The next id, wrapping after 65535, written into the query's first two bytes.
     static void stampQuery(QByteArray& query, quint16& queryId);
     static QHostAddress firstIPv4Address(const QNetworkInterface& networkInterface);
+    // Every value that crosses between the worker's thread and the manager's.
+    HandOver& handOver() { return crossing; }
 
 public slots:
     void receiveDatagrams();
@@ -66,6 +69,7 @@ private:
     HaverstrandDiscoveryConfig config;
     // The one socket of unicast discovery.
     QUdpSocket* unicastSocket = nullptr;
+    HandOver crossing;
 };
 
 } // namespace zok
