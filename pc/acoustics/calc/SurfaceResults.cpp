@@ -50,4 +50,21 @@ void DVQuadSurfaceData::invalidate(int flags)
     }
 }
 
+DVSurfaceData::DVSurfaceData() = default;
+
+DVSurfaceData::~DVSurfaceData() = default;
+
+void DVSurfaceData::reset()
+{
+    result.reset();
+    sideValid = false;
+    sideProfile.clear();
+    gridValid = false;
+    imageValid = false;
+    image.reset();
+    published = false;
+    contourImageValid = false;
+    contourImage.reset();
+}
+
 } // namespace zok
