@@ -127,6 +127,20 @@ TEST_F(TrimMarkers, ASelectedArrayShowsTheHeightsOfTheWayItHangsInTheVerticalVie
     EXPECT_EQ(picked().size(), 2u);
 }
 
+TEST_F(TrimMarkers, TheBarIsDrawnInItsOwnColour)
+{
+    makeMarkers(ViewMode::Side);
+    SelectionManager::instance()->select(flown, false);
+    const QImage frame = view->frame();
+    saveStripShot(frame, QStringLiteral("trim-side"));
+    for (DesignViewTrim* marker : {markers[0], markers[1]}) {
+        const QPoint at = view->pixelOf(marker->marker());
+        EXPECT_TRUE(colourNear(frame.pixel(at), QColor(182, 201, 206), 2)) << std::hex << frame.pixel(at);
+    }
+    const QPoint stage = view->pixelOf(markers[5]->marker());
+    EXPECT_FALSE(colourNear(frame.pixel(stage), QColor(182, 201, 206), 10)) << "the stacked array is not selected";
+}
+
 TEST_F(TrimMarkers, DraggingTheHangMaximumBarSetsItFromTheCursorHeight)
 {
     makeMarkers(ViewMode::Side);

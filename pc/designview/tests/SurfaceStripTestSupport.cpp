@@ -3,6 +3,8 @@
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 
+#include <QDir>
+
 namespace zok::testing {
 
 namespace {
@@ -76,6 +78,13 @@ std::vector<Point3D> SurfaceStripTest::askedPoints()
     std::vector<Point3D> taken;
     taken.swap(points_);
     return taken;
+}
+
+void saveStripShot(const QImage& frame, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS");
+    if (!folder.isEmpty())
+        frame.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace zok::testing

@@ -77,4 +77,7 @@ private:
     std::vector<Point3D> points_;
 };
 
+// Saved as a PNG of the name when SONOPLEXIS_SCREENSHOTS names a folder.
+void saveStripShot(const QImage& frame, const QString& name);
+
 } // namespace zok::testing
