@@ -6,6 +6,9 @@
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewQuadSurface.h"
+#include "designview/DesignViewSurface.h"
+#include "designview/DesignViewSurfaceIntersections.h"
+#include "model/SimpleSurface.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +56,14 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
 {
     openVenue();
     const std::vector<DesignViewItem*> first = view->items();
-    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(first.size(), 6u);
     EXPECT_EQ(typeid(*first[0]), typeid(DesignViewGrid));
     EXPECT_EQ(typeid(*first[1]), typeid(DesignViewAxes));
-    EXPECT_EQ(typeid(*first[2]), typeid(DesignViewFOH));
+    EXPECT_EQ(typeid(*first[2]), typeid(DesignViewSurfaceIntersections));
+    EXPECT_EQ(typeid(*first[3]), typeid(DesignViewFOH));
     // One per quad surface, in the venue's order, computed by the view's thread.
     for (size_t i = 0; i < 2; ++i) {
-        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[3 + i]);
+        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[4 + i]);
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->modelNode(), model->venue()->surfaces()[i]);
         EXPECT_EQ(surface->owner(), thread.get());
@@ -70,13 +74,37 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
     view->zoomIn();
     Model other;
     view->setModel(&other);
-    EXPECT_EQ(view->items().size(), 3u + other.venue()->surfaces().size());
+    EXPECT_EQ(view->items().size(), 4u + other.venue()->surfaces().size());
     EXPECT_EQ(thread->itemDataCount(), other.venue()->surfaces().size()) << "the old items took their records along";
     EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
     view->setModel(nullptr);
     EXPECT_TRUE(view->items().empty());
     EXPECT_EQ(thread->itemDataCount(), 0u);
     EXPECT_EQ(view->document(), nullptr);
+}
+
+TEST_F(DesignViewScene, EverySegmentOfAStraightStripGetsItsItemInTheVenuesOrder)
+{
+    auto* strip = new SimpleSurface();
+    strip->setName(QStringLiteral("Strip"));
+    strip->setEndPoint({10000.0f, 4000.0f, 0.0f});
+    auto* behind = new SimpleSurface();
+    strip->setNext(behind);
+    behind->setEndPoint({20000.0f, 4000.0f, 2000.0f});
+    model->venue()->addSurface(strip);
+    openVenue();
+    const std::vector<DesignViewItem*> items = view->items();
+    ASSERT_EQ(items.size(), 8u);
+    // The strip came before the fixture's two floors.
+    auto* first = dynamic_cast<DesignViewSurface*>(items[4]);
+    auto* second = dynamic_cast<DesignViewSurface*>(items[5]);
+    EXPECT_EQ(typeid(*items[6]), typeid(DesignViewQuadSurface));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->surface(), strip);
+    EXPECT_EQ(second->surface(), behind);
+    EXPECT_EQ(second->owner(), thread.get());
+    EXPECT_EQ(thread->itemDataCount(), 4u);
 }
 
 TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTimer)
