@@ -1,6 +1,11 @@
 #pragma once
 
+#include "KernelTiming.h"
 #include "acoustics/calc/SplResult.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <cstddef>
@@ -39,4 +44,34 @@ inline double catmullRomReference(const zok::SplGrid& coarse, int h, int rows, i
         }
     }
     return high;
+}
+
+// Times a grid fill (its manual time) beside the reference kernel, each round once,
+// and counts the points per second of both, their ratio and the largest difference
+// between the fine grid and the reference's.
+template <class Fill, class Reference>
+void timeAgainstReference(benchmark::State& state, Fill fill, Reference plain, const std::vector<float>& fine,
+                          const std::vector<float>& reference)
+{
+    double itemTotal = 0.0;
+    double referenceTotal = 0.0;
+    for (auto _ : state) {
+        double itemCheck = 0.0;
+        double referenceCheck = 0.0;
+        const double item = Seconds(fill, itemCheck);
+        const double other = Seconds(plain, referenceCheck);
+        benchmark::DoNotOptimize(itemCheck);
+        benchmark::DoNotOptimize(referenceCheck);
+        state.SetIterationTime(item);
+        itemTotal += item;
+        referenceTotal += other;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < reference.size() && i < fine.size(); ++i)
+        largest = std::max(largest, double(std::fabs(fine[i] - reference[i])));
+    const double points = static_cast<double>(state.iterations()) * static_cast<double>(reference.size());
+    state.counters["item_points_per_s"] = points / itemTotal;
+    state.counters["reference_points_per_s"] = points / referenceTotal;
+    state.counters["x_reference"] = itemTotal / referenceTotal;
+    state.counters["largest_difference_dB"] = largest;
 }

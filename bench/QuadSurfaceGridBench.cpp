@@ -62,32 +62,13 @@ void BM_QuadSurfaceInterpolation(benchmark::State& state)
 {
     Grid& grid = TheGrid();
     std::vector<float> reference(grid.result.fine.values.size());
-    double itemTotal = 0.0;
-    double referenceTotal = 0.0;
-    for (auto _ : state) {
-        double itemCheck = 0.0;
-        double referenceCheck = 0.0;
-        const double item = Seconds([&] { return Interpolated(grid); }, itemCheck);
-        const double plain = Seconds(
-            [&] {
-                return catmullRomReference(grid.result.coarse, grid.layout.quality.pointsPerCell,
-                                           grid.layout.fineRows, grid.layout.fineColumns, reference);
-            },
-            referenceCheck);
-        benchmark::DoNotOptimize(itemCheck);
-        benchmark::DoNotOptimize(referenceCheck);
-        state.SetIterationTime(item);
-        itemTotal += item;
-        referenceTotal += plain;
-    }
-    double largest = 0.0;
-    for (std::size_t i = 0; i < reference.size(); ++i)
-        largest = std::max(largest, double(std::fabs(grid.result.fine.values[i] - reference[i])));
-    const double points = static_cast<double>(state.iterations()) * static_cast<double>(reference.size());
-    state.counters["item_points_per_s"] = points / itemTotal;
-    state.counters["reference_points_per_s"] = points / referenceTotal;
-    state.counters["x_reference"] = itemTotal / referenceTotal;
-    state.counters["largest_difference_dB"] = largest;
+    timeAgainstReference(
+        state, [&] { return Interpolated(grid); },
+        [&] {
+            return catmullRomReference(grid.result.coarse, grid.layout.quality.pointsPerCell, grid.layout.fineRows,
+                                       grid.layout.fineColumns, reference);
+        },
+        grid.result.fine.values, reference);
 }
 BENCHMARK(BM_QuadSurfaceInterpolation)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,4 @@
 #include "CatmullRomReference.h"
-#include "KernelTiming.h"
 #include "designview/SurfaceStripGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -37,39 +36,19 @@ void BM_SurfaceStripFill(benchmark::State& state)
 {
     Strip strip;
     std::vector<float> reference(size_t(strip.layout.fineRows) * size_t(strip.layout.fineColumns));
-    double itemTotal = 0.0;
-    double referenceTotal = 0.0;
-    for (auto _ : state) {
-        double itemCheck = 0.0;
-        double referenceCheck = 0.0;
-        const double item = Seconds(
-            [&] {
-                strip.result.minSpl = std::numeric_limits<float>::max();
-                strip.result.maxSpl = std::numeric_limits<float>::lowest();
-                zok::fillSurfaceStripGrid(strip.result, strip.layout, {});
-                return double(strip.result.maxSpl);
-            },
-            itemCheck);
-        const double plain = Seconds(
-            [&] {
-                return catmullRomReference(strip.result.coarse, strip.layout.subSteps, strip.layout.fineRows,
-                                           strip.layout.fineColumns, reference);
-            },
-            referenceCheck);
-        benchmark::DoNotOptimize(itemCheck);
-        benchmark::DoNotOptimize(referenceCheck);
-        state.SetIterationTime(item);
-        itemTotal += item;
-        referenceTotal += plain;
-    }
-    double largest = 0.0;
-    for (std::size_t i = 0; i < reference.size(); ++i)
-        largest = std::max(largest, double(std::fabs(strip.result.fine.values[i] - reference[i])));
-    const double points = static_cast<double>(state.iterations()) * static_cast<double>(reference.size());
-    state.counters["item_points_per_s"] = points / itemTotal;
-    state.counters["reference_points_per_s"] = points / referenceTotal;
-    state.counters["x_reference"] = itemTotal / referenceTotal;
-    state.counters["largest_difference_dB"] = largest;
+    timeAgainstReference(
+        state,
+        [&] {
+            strip.result.minSpl = std::numeric_limits<float>::max();
+            strip.result.maxSpl = std::numeric_limits<float>::lowest();
+            zok::fillSurfaceStripGrid(strip.result, strip.layout, {});
+            return double(strip.result.maxSpl);
+        },
+        [&] {
+            return catmullRomReference(strip.result.coarse, strip.layout.subSteps, strip.layout.fineRows,
+                                       strip.layout.fineColumns, reference);
+        },
+        strip.result.fine.values, reference);
 }
 BENCHMARK(BM_SurfaceStripFill)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -202,14 +202,7 @@ void DesignViewSurface::invalidate()
 std::shared_ptr<DVSurfaceData> DesignViewSurface::threadData()
 {
     SplCalcThread* thread = owner();
-    if (!thread)
-        return nullptr;
-    auto record = std::dynamic_pointer_cast<DVSurfaceData>(thread->itemData(this));
-    if (!record) {
-        record = std::make_shared<DVSurfaceData>();
-        thread->setItemData(this, record);
-    }
-    return record;
+    return thread ? thread->itemRecord<DVSurfaceData>(this) : nullptr;
 }
 
 void DesignViewSurface::applyResults()

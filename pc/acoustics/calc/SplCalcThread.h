@@ -119,6 +119,17 @@ public:
     std::shared_ptr<SplCalcItemData> itemData(SplCalcItem* item) const;
     // A null record removes the item's entry.
     void setItemData(SplCalcItem* item, std::shared_ptr<SplCalcItemData> data);
+    // The item's record of the class, made and stored when the thread holds none.
+    template <class Record>
+    std::shared_ptr<Record> itemRecord(SplCalcItem* item)
+    {
+        auto record = std::dynamic_pointer_cast<Record>(itemData(item));
+        if (!record) {
+            record = std::make_shared<Record>();
+            setItemData(item, record);
+        }
+        return record;
+    }
     // Releases every result record.
     void clearItemData() { itemRecords_.clear(); }
     size_t itemDataCount() const { return itemRecords_.size(); }
