@@ -92,6 +92,17 @@ TEST(SurfaceStripGridTest, TheBicubicPatchMeetsItsCornerAndReproducesPlanesAndBi
         }
 }
 
+TEST_F(SurfaceStripSpl, JoiningAThreadTakesItsRecordAndLeavesTheSamplingToItsWorker)
+{
+    thread.restartRequested = false;
+    SimpleSurface* balcony = addStrip({0.0f, 5000.0f, 3000.0f}, {10000.0f, 5000.0f, 3000.0f}, "Balcony");
+    DesignViewSurface* upper = makeItem(balcony);
+    EXPECT_EQ(thread.calls, 0) << "nothing sampled on the GUI thread";
+    EXPECT_TRUE(thread.restartRequested);
+    EXPECT_EQ(thread.itemData(upper), upper->data());
+    EXPECT_TRUE(calculate(upper));
+}
+
 TEST_F(SurfaceStripSpl, ASquareStripHasFourHundredColumnsAcross)
 {
     strip->setEndPoint({10000.0f, 5000.0f, 0.0f});
