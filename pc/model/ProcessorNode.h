@@ -27,6 +27,9 @@ public:
     // Told when the processor's document starts or stops being the main window's.
     virtual void documentBecameCurrent() {}
     virtual void documentStoppedBeingCurrent() {}
+    // Writes the processor's settings files into the folder (a path ending in "/");
+    // a family without such files writes nothing.
+    virtual void exportSettings(const QString& /*folder*/) {}
 };
 
 using ProcessorFactory = std::function<ProcessorNode*(const std::string& productId, node::BaseNode* parent)>;
