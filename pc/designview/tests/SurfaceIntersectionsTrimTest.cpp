@@ -55,6 +55,11 @@ TEST_F(SurfaceIntersections, CountsWhereSurfacesCutThroughOneAnother)
     venue->addSurface(floor);
     EXPECT_TRUE(runEventLoopUntil([lines] { return lines->segments().size() == 2u; }, 3000))
         << "the ramp through the quad";
+    view.setViewMode(ViewMode::Free);
+    view.target = Point3D(8000.0f, 0.0f, 0.0f);
+    view.eye = Point3D(-8000.0f, -25000.0f, 12000.0f);
+    view.showAndWait();
+    saveStripShot(view.frame(), QStringLiteral("intersections-free"));
 }
 
 class TrimMarkers : public ArrayItemTest
