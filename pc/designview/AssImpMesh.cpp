@@ -36,6 +36,8 @@ static_assert(sizeof(aiVector3D) == 3 * sizeof(GLfloat) && sizeof(aiColor4D) == 
 
 // Model files are read whole; a larger one is refused before it is read.
 constexpr qint64 maxModelFileBytes = qint64(512) << 20;
+constexpr QGLContext::BindOptions textureBindOptions =
+    QGLContext::LinearFilteringBindOption | QGLContext::InvertedYBindOption | QGLContext::MipmapBindOption;
 // GL refuses a shininess beyond this.
 constexpr float maxShininess = 128.0f;
 
@@ -324,8 +326,10 @@ GLuint AssImpMesh::loadTexture(const QString& name)
     if (path.isEmpty() || exceedsImageBounds(QImageReader(path).size()))
         return 0;
     // Loaded through the pixmap cache, so that meshes of one model share a texture.
+    // The texture is not left to Qt's memory management, which would delete it when
+    // the cache drops the pixmap: it goes with the release of its last mesh.
     const QPixmap pixmap(path);
-    const GLuint id = pixmap.isNull() ? 0 : glWidget_->bindTexture(pixmap, GL_TEXTURE_2D, GL_RGBA);
+    const GLuint id = pixmap.isNull() ? 0 : glWidget_->bindTexture(pixmap, GL_TEXTURE_2D, GL_RGBA, textureBindOptions);
     if (id != 0)
         ++textureCounts()[id];
     return id;
