@@ -9,7 +9,6 @@
 #include "testing/TestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -47,14 +46,7 @@ protected:
         ArrayItemTest::TearDown();
     }
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return writeInto(folder.path(), name, bytes); }
 
     // A cabinet product whose package holds the model.
     void installModelProduct(const QString& ident, const std::string& model)

@@ -7,7 +7,6 @@
 #include "core/ThemeColors.h"
 #include "testing/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,17 +42,6 @@ const char* const floorAse = "*3DSMAX_ASCIIEXPORT 200\n"
                              "*MESH_FACE 1: A: 0 B: 2 C: 3 AB: 0 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n"
                              "}\n}\n*MATERIAL_REF 0\n}\n";
 
-QByteArray pngOf(const QColor& colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A triangle facing up whose picture travels inside the file.
 QByteArray embeddedGltf()
 {
@@ -68,7 +56,7 @@ QByteArray embeddedGltf()
                R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
                R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
                R"("max":[0.5,0,0.5],"min":[-0.5,0,-0.5]}]})")
-        .arg(QString::fromLatin1(pngOf(Qt::green).toBase64()), QString::fromLatin1(buffer.toBase64()))
+        .arg(QString::fromLatin1(solidPng(Qt::green).toBase64()), QString::fromLatin1(buffer.toBase64()))
         .toUtf8();
 }
 
@@ -115,14 +103,7 @@ private:
 class AssImpMeshDrawTest : public ArrayItemTest
 {
 protected:
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return writeInto(folder.path(), name, bytes); }
 
     // The probes drawn in a view of the mode once every model arrived.
     QImage show(int mode, const std::vector<MeshProbe*>& probes)
@@ -199,10 +180,10 @@ TEST_F(AssImpMeshDrawTest, PicturesComeFromBesideTheModelAndAMissingOneLeavesThe
     QDir(folder.path()).mkpath("textured");
     QDir(folder.path()).mkpath("missing");
     writeFile("textured/floor.mtl", "newmtl floor\nKd 1 0 0\nmap_Kd green.png\n");
-    writeFile("textured/green.png", pngOf(Qt::green));
+    writeFile("textured/green.png", solidPng(Qt::green));
     writeFile("missing/floor.mtl", "newmtl floor\nKd 1 0 0\nmap_Kd green.png\n");
     // Beside the second model's folder, not inside it.
-    writeFile("green.png", pngOf(Qt::green));
+    writeFile("green.png", solidPng(Qt::green));
     makeView(false, ViewMode::Top);
     MeshProbe* textured = probe(writeFile("textured/floor.obj", floorObj), {-3000, 0, 0});
     MeshProbe* missing = probe(writeFile("missing/floor.obj", floorObj), {3000, 0, 0});
@@ -222,7 +203,7 @@ TEST_F(AssImpMeshDrawTest, PicturesComeFromBesideTheModelAndAMissingOneLeavesThe
 TEST_F(AssImpMeshDrawTest, TheModelFileMayNotNameAPictureOutsideItsFolder)
 {
     QDir(folder.path()).mkpath("models");
-    writeFile("secret.png", pngOf(Qt::green));
+    writeFile("secret.png", solidPng(Qt::green));
     const struct
     {
         const char* folderName;
@@ -256,7 +237,7 @@ TEST_F(AssImpMeshDrawTest, AModelThatCarriesItsPicturesGetsNoTextures)
 TEST_F(AssImpMeshDrawTest, ATextureSharedByTwoMeshesGoesWithTheSecondRelease)
 {
     writeFile("floor.mtl", "newmtl floor\nKd 1 0 0\nmap_Kd green.png\n");
-    writeFile("green.png", pngOf(Qt::green));
+    writeFile("green.png", solidPng(Qt::green));
     const QString path = writeFile("floor.obj", floorObj);
     makeView(false, ViewMode::Top);
     MeshProbe* first = probe(path, {-3000, 0, 0});
