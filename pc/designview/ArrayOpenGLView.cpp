@@ -168,13 +168,14 @@ void ArrayOpenGLView::removeItemsOf(const node::BaseNode* node)
         const auto found = itemNodes_.find(item);
         if (found == itemNodes_.end() || !found->second->hasAncestor(node))
             continue;
-        hoveredItem_ = nullptr;
         removed = true;
         itemNodes_.erase(found);
         removeItem(item);
     }
     // Items that took themselves out leave their entries behind.
     const std::vector<DesignViewItem*> remaining = items();
+    if (std::find(remaining.begin(), remaining.end(), hoveredItem_) == remaining.end())
+        hoveredItem_ = nullptr;
     for (auto it = itemNodes_.begin(); it != itemNodes_.end();)
         it = std::find(remaining.begin(), remaining.end(), it->first) == remaining.end() ? itemNodes_.erase(it)
                                                                                          : std::next(it);
