@@ -31,10 +31,11 @@ constexpr int lastBandedType = GLModelInterface::bandThreeOctaves;
 void DesignView::setModel(Model* model)
 {
     model_ = model;
-    impl_->setModel(model);
+    // The new scene's cross-section marker sets the section of its document.
     sliceAngle_ = 0.0f;
     slicePoint_.x = 0.0f;
     slicePoint_.y = 0.0f;
+    impl_->setModel(model);
     update();
     if (!impl_->venue)
         return;
