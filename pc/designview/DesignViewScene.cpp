@@ -22,6 +22,7 @@
 #include "model/QuadSurface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
+#include "shell/services/SonoplexisStatusBar.h"
 
 #include <utility>
 
