@@ -305,6 +305,7 @@ TEST_F(ArrayOpenGLViewTest, ALeftDragOrbitsInFreeModeOnlyAndTheElevationStopsSho
     makePreview(true);
     preview->setLineArrayGroup(group);
     showPreview(400, 300);
+    shoot("array-preview-group");
     const float azimuth = preview->cameraAzimuth();
     const float elevation = preview->cameraElevation();
     drag({100, 100}, {140, 130});
@@ -321,7 +322,6 @@ TEST_F(ArrayOpenGLViewTest, ALeftDragOrbitsInFreeModeOnlyAndTheElevationStopsSho
     const float shifted = preview->cameraAzimuth();
     drag({100, 100}, {200, 100}, Qt::ShiftModifier);
     EXPECT_FLOAT_EQ(preview->cameraAzimuth(), shifted) << "Shift holds the camera";
-    shoot("array-preview-group");
 
     preview->setLineArray(array);
     QTest::qWait(20);
