@@ -12,6 +12,7 @@
 #include "designview/DesignViewSurface.h"
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "model/SimpleSurface.h"
+#include "model/SplPosition.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
