@@ -26,7 +26,7 @@ namespace zok {
 
 namespace {
 
-constexpr int labelWeight = 50;
+constexpr int shotLabelWeight = 50;
 constexpr int labelPointSize = 12;
 constexpr int freeMargin = 10;
 constexpr int planeMargin = 30;
@@ -43,7 +43,7 @@ QPixmap* DesignView::takeScreenShot()
     if (const Venue* venue = impl_->venue) {
         QPainter painter(pixmap.get());
         QFont font;
-        font.setWeight(labelWeight);
+        font.setWeight(shotLabelWeight);
         font.setPointSize(labelPointSize);
         painter.setFont(font);
         painter.setPen(QPen());

@@ -20,7 +20,7 @@ using namespace line_array_item;
 
 namespace {
 
-constexpr int frontFace = 4;
+constexpr int lineFrontFace = 4;
 
 } // namespace
 
@@ -73,7 +73,7 @@ bool nearestSurfaceHit(const std::vector<Surface*>& surfaces, const Line3D& ray,
 
 FrontEdges frontEdges(const LineArrayItem& cabinet)
 {
-    const Plane3D face = cabinet.boxPlanes(true)[frontFace];
+    const Plane3D face = cabinet.boxPlanes(true)[lineFrontFace];
     const Line3D across = face.midSegment01to23();
     const Line3D sides = face.midSegment03to12();
     return {across.end, across.start, sides.end, sides.start};

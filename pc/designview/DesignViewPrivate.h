@@ -2,6 +2,8 @@
 
 #include "designview/DesignView.h"
 
+#include "core/AsynchronousUpdater.h"
+
 #include <QObject>
 #include <QRectF>
 
@@ -32,7 +34,7 @@ struct ViewPlaneOrder
 // The design view's scene of items, its camera, and its hookup to the SPL
 // calculation thread whose progress it reports. The listener operations run on the
 // reporting thread; everything else on the GUI thread.
-class DesignView::PrivateImpl : public QObject, public SplCalcThread::ProgressListener
+class DesignView::PrivateImpl : public QObject, public SplCalcThread::ProgressListener, public AsynchronousUpdater
 {
 public:
     PrivateImpl(DesignView* view, SplCalcThread* thread, Model* model);
@@ -55,6 +57,14 @@ public:
     DesignViewState results() const;
     void setResults(const DesignViewState& state);
 
+    // The items that show a node the document announced; none for a node already shown.
+    void addItemsFor(node::BaseNode* node);
+    // The items of the node and of everything below it go.
+    void removeItemsOf(const node::BaseNode* node);
+    // The rigging warnings and action states after a burst of notices.
+    using AsynchronousUpdater::handleAsyncUpdate;
+    void handleAsyncUpdate() override;
+
     void resetCamera();
     QRectF sceneRect(const ViewProjection& plane);
     QRectF viewRect(const ViewProjection& plane);
@@ -74,6 +84,8 @@ public:
     int cachedBandType = 0;
     // Between a left-button press and its release; the scene extent stays as it is.
     bool leftButtonHeld = false;
+    // Under the pointer, or taking the presses and moves since a press; null when none.
+    DesignViewItem* hoverItem = nullptr;
 
     Point3D freeCentre;
     float freeRoll = 0.0f;
@@ -98,6 +110,7 @@ private:
     Item* place(Arguments&&... arguments);
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
+    void addArrayItems(LineArray* array);
 
     // The build's task, open from the first report of a build to its last; its id in
     // the status bar is 0 while the view has none.

@@ -68,6 +68,7 @@ void DesignView::PrivateImpl::setModel(Model* newModel)
             leaveThread(calculated);
     view->clearItems();
     fohItem = nullptr;
+    hoverItem = nullptr;
     model = newModel;
     if (model) {
         venue = model->venue();
