@@ -2,6 +2,9 @@
 
 #include "designview/DesignView.h"
 
+#include "designview/DesignViewItem.h"
+
+#include "acoustics/calc/SplCalcItem.h"
 #include "core/AsynchronousUpdater.h"
 
 #include <QObject>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zok {
@@ -19,7 +23,6 @@ namespace zok {
 class DesignViewFOH;
 class LineArray;
 class LineArrayItem;
-class SplCalcItem;
 class Venue;
 
 // Orders view planes for the cache of scene extents: by kind, then position and angle.
@@ -122,6 +125,16 @@ private:
     mutable std::mutex resultsLock_;
     DesignViewState results_;
 };
+
+template <class Item, class... Arguments>
+Item* DesignView::PrivateImpl::place(Arguments&&... arguments)
+{
+    auto* item = new Item(std::forward<Arguments>(arguments)...);
+    view->addItem(item);
+    if (auto* calculated = dynamic_cast<SplCalcItem*>(static_cast<DesignViewItem*>(item)); calculated && thread)
+        thread->addItem(calculated);
+    return item;
+}
 
 // The thread's cross sections follow this plane for the view mode.
 ViewProjection calculationPlaneForMode(int mode);
