@@ -26,6 +26,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace zok {
 
@@ -73,18 +75,62 @@ void DesignView::nodeChanged(const node::BaseNode::Notice& notice)
     }
 }
 
+namespace {
+
+void collectSubtree(const node::BaseNode* node, std::set<const node::BaseNode*>& nodes)
+{
+    nodes.insert(node);
+    for (const node::BaseNode* child : node->getChildren())
+        collectSubtree(child, nodes);
+}
+
+// Whether the node hangs in the document's tree, each node listed by its parent: an
+// array being filled before it is added is not, nor are its cabinets.
+bool isListedIn(const node::BaseNode* root, const node::BaseNode* node)
+{
+    for (; node && node != root; node = node->parent()) {
+        const node::BaseNode* parent = node->parent();
+        if (!parent)
+            return false;
+        const std::vector<node::BaseNode*> children = parent->getChildren();
+        if (std::find(children.begin(), children.end(), node) == children.end())
+            return false;
+    }
+    return node == root;
+}
+
+} // namespace
+
+const node::BaseNode* DesignView::PrivateImpl::shownNode(const DesignViewItem* item) const
+{
+    const auto recorded = shownNodes.find(item);
+    return recorded != shownNodes.end() ? recorded->second : item->modelNode();
+}
+
+bool DesignView::PrivateImpl::isShown(const node::BaseNode* node) const
+{
+    const std::vector<DesignViewItem*> present = view->items();
+    return std::any_of(present.begin(), present.end(),
+                       [this, node](const DesignViewItem* item) { return shownNode(item) == node; });
+}
+
 void DesignView::PrivateImpl::removeItemsOf(const node::BaseNode* node)
 {
+    // A removed array's cabinets go with it, whether or not they say so. The tree
+    // below the node is whole while its removal is announced; the items' nodes are
+    // only compared, never followed, as some may be gone already.
+    std::set<const node::BaseNode*> doomed;
+    collectSubtree(node, doomed);
     bool removed = false;
     for (DesignViewItem* item : view->items()) {
-        const ModelNode* shown = item->modelNode();
-        // A removed array's cabinets go with it, whether or not they say so.
-        if (!shown || !shown->hasAncestor(node))
+        const node::BaseNode* shown = shownNode(item);
+        if (!shown || doomed.count(shown) == 0)
             continue;
         if (item == hoverItem)
             hoverItem = nullptr;
         if (auto* calculated = dynamic_cast<SplCalcItem*>(item))
             leaveThread(calculated);
+        shownNodes.erase(item);
         view->removeItem(item);
         removed = true;
     }
@@ -96,22 +142,20 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array)
 {
     place<DesignViewLineArray>(view, array);
     for (LineArrayItem* module : array->getItems(false))
-        place<DesignViewLineArrayItem>(view, module, view->statusBar());
+        if (!isShown(module))
+            place<DesignViewLineArrayItem>(view, module, view->statusBar());
 }
 
 void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
 {
-    if (!venue)
-        return;
-    const std::vector<DesignViewItem*> present = view->items();
-    if (std::any_of(present.begin(), present.end(),
-                    [node](const DesignViewItem* item) { return item->modelNode() == node; }))
+    if (!venue || isShown(node) || !isListedIn(model, node))
         return;
     if (auto* array = dynamic_cast<LineArray*>(node)) {
         addArrayItems(array);
     } else if (auto* group = dynamic_cast<LineArrayGroup*>(node)) {
         for (LineArray* column : group->columns())
-            addArrayItems(column);
+            if (!isShown(column))
+                addArrayItems(column);
         place<DesignViewLineArrayGroup>(view, group);
     } else if (auto* module = dynamic_cast<LineArrayItem*>(node)) {
         place<DesignViewLineArrayItem>(view, module, view->statusBar());

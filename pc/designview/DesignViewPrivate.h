@@ -104,6 +104,9 @@ public:
     Point3D sidePosition;
     Point3D frontPosition;
     std::map<ViewProjection, QRectF, ViewPlaneOrder> sceneRects;
+    // The node each placed item was made for. Items let go of their node when they
+    // hear it go, before the view hears it, so the view finds them by this record.
+    std::map<const DesignViewItem*, const node::BaseNode*> shownNodes;
 
 private:
     // The items of the document, in the order the draw order and picking expect.
@@ -114,6 +117,9 @@ private:
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
     void addArrayItems(LineArray* array);
+    // The node the item was made for, or the node it shows.
+    const node::BaseNode* shownNode(const DesignViewItem* item) const;
+    bool isShown(const node::BaseNode* node) const;
 
     // The build's task, open from the first report of a build to its last; its id in
     // the status bar is 0 while the view has none.
@@ -131,6 +137,7 @@ Item* DesignView::PrivateImpl::place(Arguments&&... arguments)
 {
     auto* item = new Item(std::forward<Arguments>(arguments)...);
     view->addItem(item);
+    shownNodes[item] = item->modelNode();
     if (auto* calculated = dynamic_cast<SplCalcItem*>(static_cast<DesignViewItem*>(item)); calculated && thread)
         thread->addItem(calculated);
     return item;

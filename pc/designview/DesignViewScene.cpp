@@ -59,6 +59,7 @@ void DesignView::PrivateImpl::setModel(Model* newModel)
     view->clearItems();
     fohItem = nullptr;
     hoverItem = nullptr;
+    shownNodes.clear();
     model = newModel;
     if (model) {
         venue = model->venue();
