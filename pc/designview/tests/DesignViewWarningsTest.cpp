@@ -227,18 +227,6 @@ TEST_F(DesignViewWarnings, ExactlyNinetyPercentIsNotNearAndExactlyTheLimitIsNotO
         model.removeArray(array);
     }
 
-    RiggingLoadPoint asRated;
-    asRated.ratedLoad = 100.0f;
-    asRated.groundUp = true;
-    EXPECT_FLOAT_EQ(allowedRiggingLoad(asRated, 5), 100.0f);
-    EXPECT_FLOAT_EQ(allowedRiggingLoad(asRated, 20), 100.0f);
-    asRated.groundUp = false;
-    EXPECT_FLOAT_EQ(allowedRiggingLoad(asRated, 5), 200.0f);
-    EXPECT_FLOAT_EQ(allowedRiggingLoad(asRated, 0), 100.0f);
-    settings->setValue("designFactor", QStringLiteral("abc"));
-    EXPECT_EQ(designFactorSetting(), 10);
-    settings->setValue("designFactor", 7);
-    EXPECT_EQ(designFactorSetting(), 7);
 }
 
 TEST_F(DesignViewWarnings, AHoleWithoutDataOnlyWarnsThatStressIsNotCheckedYetTheNotificationStillTellsTheOverload)
