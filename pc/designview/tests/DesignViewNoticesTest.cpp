@@ -187,41 +187,34 @@ TEST_F(DesignViewNotices, AClosedDocumentLeavesAnEmptyView)
     EXPECT_FALSE(window->frame().isNull());
 }
 
-TEST_F(DesignViewNotices, ASurfaceRemovedDuringACalculationInterruptsItAndRestartsTheTimer)
+TEST_F(DesignViewNotices, ASurfaceRemovedDuringACalculationInterruptsItUnlessTheThreadIsSuspended)
 {
-    window.reset();
-    thread = std::make_unique<SplCalcThread>(nullptr, false, nullptr);
-    makeWindow();
-    view->setModel(model.get());
-    ASSERT_EQ(surfaceItems().size(), 2u);
-    DesignViewQuadSurface* stage = surfaceItems()[1];
-    ASSERT_EQ(stage->owner(), thread.get());
-    thread->restartRequested = false;
-    thread->calculatingItems = true;
-    const AfterRemoval after = keepFirstSurfaceOnly();
-    ASSERT_TRUE(after.seen);
-    EXPECT_TRUE(after.restart);
-    EXPECT_TRUE(after.timer);
-    EXPECT_EQ(after.items, 0u);
-    // The venue's copy replaced both surfaces: one new item stands in their place.
-    ASSERT_EQ(surfaceItems().size(), 1u);
-    const std::vector<SplCalcItem*> calculated = thread->items();
-    EXPECT_EQ(calculated, std::vector<SplCalcItem*>{surfaceItems()[0]});
-    thread->calculatingItems = false;
-}
-
-TEST_F(DesignViewNotices, ASurfaceRemovedFromASuspendedThreadOnlyLeavesIt)
-{
-    thread->restartRequested = false;
-    thread->calculatingItems = true;
-    const AfterRemoval after = keepFirstSurfaceOnly();
-    ASSERT_TRUE(after.seen);
-    EXPECT_FALSE(after.restart);
-    EXPECT_FALSE(after.timer);
-    EXPECT_EQ(after.items, 0u);
-    ASSERT_EQ(surfaceItems().size(), 1u);
-    EXPECT_EQ(thread->items(), std::vector<SplCalcItem*>{surfaceItems()[0]});
-    thread->calculatingItems = false;
+    for (const bool suspended : {false, true}) {
+        if (model->venue()->surfaces().size() < 2) {
+            auto* stage = new QuadSurface();
+            stage->setCorners(Plane3D({-6000, -4000, 1200}, {-6000, 4000, 1200}, {0, 4000, 1200}, {0, -4000, 1200}));
+            model->venue()->addSurface(stage);
+        }
+        window.reset();
+        thread = std::make_unique<SplCalcThread>(nullptr, suspended, nullptr);
+        makeWindow();
+        view->setModel(model.get());
+        ASSERT_EQ(surfaceItems().size(), 2u);
+        ASSERT_EQ(surfaceItems()[1]->owner(), thread.get());
+        thread->restartRequested = false;
+        thread->calculatingItems = true;
+        const AfterRemoval after = keepFirstSurfaceOnly();
+        ASSERT_TRUE(after.seen);
+        EXPECT_EQ(after.restart, !suspended);
+        EXPECT_EQ(after.timer, !suspended);
+        EXPECT_EQ(after.items, 0u);
+        // The venue's copy replaced both surfaces: one new item stands in their place.
+        ASSERT_EQ(surfaceItems().size(), 1u);
+        EXPECT_EQ(thread->items(), std::vector<SplCalcItem*>{surfaceItems()[0]});
+        thread->calculatingItems = false;
+        view->setModel(nullptr);
+        window.reset();
+    }
 }
 
 TEST_F(DesignViewNotices, AStructuralChangeOfTheOnlySelectedArrayMovesTheCrossSectionToItsHangPoint)
