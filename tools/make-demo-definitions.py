@@ -4,7 +4,8 @@
 The packages describe invented demo products: a line-array cabinet, the flybar that
 carries it, a subwoofer that stacks on the ground, a processor, and the Losk
 loudspeaker whose governor the simulated network runs, with its parameter definitions
-and per-model offsets. Their engine model entries are placeholders. Usage:
+and per-model offsets. Their engine models are the circular pistons in demo-models/
+beside this script, written by the `demomodels` tool. Usage:
 
     make-demo-definitions.py OUTPUT_FOLDER
 """
@@ -16,7 +17,12 @@ import sys
 import zipfile
 from xml.sax.saxutils import escape
 
-PLACEHOLDER_MODEL = b"demo engine model placeholder\n"
+MODELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo-models")
+
+
+def engine_model(name):
+    with open(os.path.join(MODELS, name), "rb") as model:
+        return model.read()
 
 
 def element(tag, content):
@@ -60,7 +66,7 @@ def operating_mode(name, model_entry, low, high, sensitivity, max_spl):
                    + element("sensitivity", "%g" % sensitivity) + element("max_spl", "%g" % max_spl))
     return element(
         "operating_mode",
-        element("name", escape(name)) + element("glo_file", model_entry) + element("bands", band)
+        element("name", escape(name)) + element("pglo_file", model_entry) + element("bands", band)
         + element("modifiers", flat_option("Flat", True)))
 
 
@@ -114,7 +120,7 @@ def line_array(ident):
                + element("connection_data", splays)
                + element("hang_modes", hang_mode("Flown", holes=("Front", "Rear"))))
     return definition_xml(ident, "Demo Line Array 12", "Demo line-array cabinet", content), {
-        "demo-line-array-standard.pglo": PLACEHOLDER_MODEL}
+        "demo-line-array-standard.pglo": engine_model("demo-line-array-standard.pglo")}
 
 
 def flybar(cabinet):
@@ -138,7 +144,7 @@ def subwoofer(cabinet):
                + element("connection_data", splays)
                + element("hang_modes", hang_mode("Flown") + hang_mode("Ground stack", buildup=True)))
     return definition_xml("DEMO-SUB18", "Demo Subwoofer 18", "Demo subwoofer", content), {
-        "demo-sub-standard.pglo": PLACEHOLDER_MODEL}
+        "demo-sub-standard.pglo": engine_model("demo-sub-standard.pglo")}
 
 
 def processor():
@@ -209,7 +215,7 @@ def losk():
                       + element("offset_file", "losk-offsets.txt"))
     content = acoustic("none", modes, 50, 50) + geometry(21.0, 420, 640, 380) + network
     return definition_xml("Losk", "Demo Losk", "Demo loudspeaker with a governor and a Dante module", content), {
-        "demo-losk-standard.pglo": PLACEHOLDER_MODEL,
+        "demo-losk-standard.pglo": engine_model("demo-losk-standard.pglo"),
         "losk-parameters.xml": losk_parameters().encode("utf-8"),
         "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
 

@@ -64,12 +64,21 @@ def venue(ids):
     return "<venue%s>%s%s%s%s</venue>" % (attributes(temperature=22, humidity=50), ids.node(), floor, riser, stage)
 
 
+# The operating mode each loudspeaker product plays in; the flybar has none.
+OPERATING_MODES = {"DEMO-LA12": "Demo Standard", "DEMO-SUB18": "Demo Sub Standard"}
+
+
 def item(ids, product, splay_index, hang_mode=None):
     style = ""
     if hang_mode:
         style = "<hangStyle%s>%s</hangStyle>" % (attributes(curStyle=hang_mode, angle=0, curPosition=""), ids.node())
-    return '<linearrayitem%s>%s%s</linearrayitem>' % (
-        attributes(productid=product, splayindex=splay_index), ids.node(), style)
+    node = ids.node()
+    speaker = ""
+    if product in OPERATING_MODES:
+        speaker = "<speaker%s>%s</speaker>" % (attributes(opmode=OPERATING_MODES[product], modifier="Flat"),
+                                               ids.node())
+    return '<linearrayitem%s>%s%s%s</linearrayitem>' % (
+        attributes(productid=product, splayindex=splay_index), node, style, speaker)
 
 
 def flown_array(ids, name, fixed_id, side):

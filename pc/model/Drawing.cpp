@@ -180,6 +180,14 @@ bool Drawing::setOpacity(float opacity)
     return true;
 }
 
+bool Drawing::setPositionVisible(bool visible)
+{
+    if (visible == positionVisible_)
+        return false;
+    positionVisible_ = visible;
+    return true;
+}
+
 void Drawing::setRulerVisible(bool visible)
 {
     if (visible == rulerVisible_)

@@ -104,6 +104,8 @@ public:
     // The reference point in the venue.
     Point3D positionPoint() const { return pointAt(position_); }
     bool isPositionVisible() const { return positionVisible_; }
+    // True when it changed; the caller sends the notice.
+    bool setPositionVisible(bool visible);
     // Moves the drawing so that its reference point lies at the point.
     bool movePositionTo(const Point3D& point);
     // The point limited to the venue's box first.

@@ -27,7 +27,9 @@ float inclinationOf(const Plane3D& q)
     return std::asin(std::clamp(axis.z / length, -1.0f, 1.0f));
 }
 
-float snapped(float a)
+} // namespace
+
+float snapAngle(float a)
 {
     const float magnitude = std::fabs(a);
     if (magnitude < 1e-4f)
@@ -40,6 +42,8 @@ float snapped(float a)
         return a >= 0.0f ? -halfPi : halfPi;
     return a;
 }
+
+namespace {
 
 bool facesDown(const Plane3D& q)
 {
@@ -67,15 +71,6 @@ float nudgedDifference(float current, float target)
     else if (target == -halfPi)
         d -= uprightNudge;
     return d;
-}
-
-void keepVerticalFacing(Plane3D& q, bool facingDown)
-{
-    const float a = inclinationOf(q);
-    const float shown = snapped(a);
-    if (std::fabs(shown) != halfPi || facesDown(q) == facingDown)
-        return;
-    rotateQuadAboutHinge(q, nudgedDifference(a, shown));
 }
 
 bool withinTolerance(float a, float b)
@@ -237,7 +232,7 @@ float QuadSurface::inclination() const
 
 float QuadSurface::snappedAngle() const
 {
-    return snapped(inclination());
+    return snapAngle(inclination());
 }
 
 void QuadSurface::setInclination(float angle)
@@ -252,12 +247,21 @@ void QuadSurface::setInclination(float angle)
             q.setCorner(i, {q.corner(int(i)).x, q.corner(int(i)).y, q.corner(0).z});
     if (!corners_.isRightAngled())
         q = Plane3D::taperedLike(corners_, q);
-    if (facesDown(q) != facingDown)
-        keepVerticalFacing(q, facingDown);
+    restoreFacing(q, facingDown);
     corners_ = q;
     // The corners change without passing setCorners; the views' extents must follow.
     emptyBoundsCache();
     notifyChanged(false, true);
+}
+
+void QuadSurface::restoreFacing(Plane3D& corners, bool facedDown)
+{
+    if (facesDown(corners) == facedDown)
+        return;
+    const float a = inclinationOf(corners);
+    const float shown = snapAngle(a);
+    if (std::fabs(shown) == halfPi)
+        rotateQuadAboutHinge(corners, nudgedDifference(a, shown));
 }
 
 float QuadSurface::rotationAngle() const

@@ -44,6 +44,9 @@ public:
     float snappedAngle() const;
     void setInclination(float angle);
     float rotationAngle() const;
+    // After the corners were turned: an upright quad whose facing turned over is
+    // tilted back a hair, so that its normal points down exactly when it did.
+    static void restoreFacing(Plane3D& corners, bool facedDown);
 
     // Moves the whole quad so that its start lies at the point.
     void moveStartTo(const Point3D& point);
@@ -74,5 +77,9 @@ private:
     double audiencePriority_ = 1.0;
     mutable std::map<int, BoundsEntry> boundsCache_;
 };
+
+// An angle as surfaces show it: below 0.0001 level, within 0.00087 of upright,
+// of a half turn or of three quarter turns exactly so.
+float snapAngle(float radians);
 
 } // namespace zok

@@ -16,6 +16,9 @@ ProjectionKey& sharedViewKey()
 }
 
 constexpr float halfWidthDefault = 4000.0f;
+constexpr float shortestSegment = 250.0f;
+constexpr float longestSegment = 500000.0f;
+constexpr float steepestSegment = float(M_PI / 2.0);
 
 } // namespace
 
@@ -247,8 +250,30 @@ void SimpleSurface::setEndPoint(const Point3D& point)
     const Point3D s = startPoint();
     const float dx = std::max(p.x - s.x, 0.0f);
     const float dz = p.z - s.z;
-    length_ = std::clamp(std::sqrt(dx * dx + dz * dz), 250.0f, 500000.0f);
+    length_ = std::clamp(std::sqrt(dx * dx + dz * dz), shortestSegment, longestSegment);
     angle_ = std::atan2(dz, dx);
+    notifyChanged(false, true);
+}
+
+void SimpleSurface::setSegmentLength(float length)
+{
+    if (std::isnan(length))
+        return;
+    const float limited = std::clamp(length, shortestSegment, longestSegment);
+    if (limited == length_)
+        return;
+    length_ = limited;
+    notifyChanged(false, true);
+}
+
+void SimpleSurface::setAngle(float angle)
+{
+    if (std::isnan(angle))
+        return;
+    const float limited = std::clamp(angle, -steepestSegment, steepestSegment);
+    if (limited == angle_)
+        return;
+    angle_ = limited;
     notifyChanged(false, true);
 }
 

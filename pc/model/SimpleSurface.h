@@ -42,6 +42,10 @@ public:
     float segmentLength() const { return length_; }
     void setStartPoint(const Point3D& point);
     void setEndPoint(const Point3D& point);
+    // Limited to 250 ... 500000 mm; a value that is no number is refused.
+    void setSegmentLength(float length);
+    // Limited to plus or minus a quarter turn; a value that is no number is refused.
+    void setAngle(float angle);
 
     // Takes ownership; the present next segment and the chain behind it are deleted.
     void setNext(SimpleSurface* segment);

@@ -4,7 +4,6 @@
 
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
-#include "model/HangStyle.h"
 #include "model/LoadErrors.h"
 #include "model/Venue.h"
 #include "testing/TestSupport.h"
@@ -41,28 +40,9 @@ protected:
         LoadErrors errors;
         ASSERT_TRUE(DocumentReader(model.get()).readDocument(*root, errors));
         ASSERT_TRUE(errors.isEmpty());
-        // The project's cabinets carry no speakers, so they would cover nothing: each
-        // array is built again of its products, as the program adds cabinets, with the
-        // project's splays, rigging and place.
-        for (AbstractLineArray* array : std::vector<AbstractLineArray*>(model->arrays())) {
-            auto* read = dynamic_cast<LineArray*>(array);
-            if (!read)
-                continue;
-            auto* line = new LineArray();
-            for (const LineArrayItem* cabinet : read->items())
-                ASSERT_TRUE(line->addItemForProduct(cabinet->productId(), -1, false, false));
-            for (int i = 0; i < read->itemCount(); ++i)
-                line->itemAt(i)->setSplayIndex(read->itemAt(i)->splayIndex());
-            if (const HangStyle* style = read->firstItem()->hangStyle())
-                line->firstItem()->hangStyle()->setStyle(style->currentMode().name);
-            line->setName(read->name());
-            line->setAimAngle(read->aimAngle());
-            line->setStageHeight(read->stageHeight());
-            line->setHangPoint(read->hangPoint(true));
-            model->removeArray(read);
-            model->addArray(line);
-            arrays.push_back(line);
-        }
+        for (AbstractLineArray* array : model->arrays())
+            if (auto* line = dynamic_cast<LineArray*>(array))
+                arrays.push_back(line);
         ASSERT_GE(arrays.size(), 2u);
         ASSERT_EQ(arrays[0]->name(), "Left");
         ASSERT_EQ(arrays[1]->name(), "Right");

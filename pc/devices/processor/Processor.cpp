@@ -13,6 +13,10 @@ QString Processor::displayTitle() const
     return QStringLiteral("%1: %2").arg(QString::fromStdString(productId_), deviceName());
 }
 
+void Processor::setDeviceName(const QString&)
+{
+}
+
 void Processor::activate()
 {
     if (active_)

@@ -18,6 +18,11 @@ public:
 
     // "%1: %2" with the product and the device name.
     QString displayTitle() const override;
+    // Writes the family's device-name parameter with an undo step when the name
+    // differs from it; a family without one keeps no name.
+    virtual void setDeviceName(const QString& name);
+    // The Quembra amplifiers answer true.
+    virtual bool isQuembraFamily() const { return false; }
 
     // Marks the processor active and starts its family's work, once.
     void activate() override;

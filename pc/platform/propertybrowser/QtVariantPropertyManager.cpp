@@ -81,6 +81,9 @@ QtVariantPropertyManager::QtVariantPropertyManager(QObject* parent)
 {
     // Queued connections and signal spies carry rows too.
     qRegisterMetaType<QtProperty*>();
+    // Until its type is registered, a check-state property of a view model reads
+    // as a plain number, and its row would show "0" instead of a check box.
+    checkStateTypeId();
 }
 
 QtVariantPropertyManager::~QtVariantPropertyManager()

@@ -11,11 +11,17 @@
 #include "model/SimpleSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "shell/properties/CoordinateModes.h"
+#include "shell/properties/DrawingViewModelObject.h"
+#include "shell/properties/EqualizerZoneViewModelObject.h"
 #include "shell/properties/LineArrayGroupViewModelObject.h"
 #include "shell/properties/LineArrayItemViewModelObject.h"
 #include "shell/properties/LineArrayViewModelObject.h"
 #include "shell/properties/MeshViewModelObject.h"
+#include "shell/properties/ProcessorViewModelObject.h"
+#include "shell/properties/QuadSurfaceViewModelObject.h"
 #include "shell/properties/SpotMeasureViewModelObject.h"
+#include "shell/properties/SurfaceViewModelObject.h"
 #include "shell/properties/VenueViewModelObject.h"
 
 #include <typeinfo>
@@ -26,6 +32,26 @@ namespace {
 
 using SingleBuilder = AbstractViewModelObject* (*)(BaseNode* node);
 using ManyBuilder = AbstractViewModelObject* (*)(const std::vector<BaseNode*>& nodes);
+
+// Surfaces take their positions in the coordinate mode that the setting holds when
+// their view model is made.
+AbstractViewModelObject* buildSimpleSurface(BaseNode* node)
+{
+    return new SurfaceViewModelObject(static_cast<zok::SimpleSurface*>(node), coordinate_modes::current());
+}
+
+AbstractViewModelObject* buildQuadSurfaces(const std::vector<BaseNode*>& nodes)
+{
+    std::vector<zok::QuadSurface*> surfaces;
+    for (BaseNode* node : nodes)
+        surfaces.push_back(static_cast<zok::QuadSurface*>(node));
+    return new QuadSurfaceViewModelObject(std::move(surfaces), coordinate_modes::current());
+}
+
+AbstractViewModelObject* buildQuadSurface(BaseNode* node)
+{
+    return buildQuadSurfaces({node});
+}
 
 template <typename Node>
 bool isKind(const BaseNode* node)
@@ -57,8 +83,7 @@ AbstractViewModelObject* buildForAll(const std::vector<BaseNode*>& nodes)
 }
 
 // The node kinds in the order they are tested, each with the view model that shows
-// one node of it. A kind without a builder has no view model yet: its nodes show
-// no rows.
+// one node of it.
 struct SingleKind
 {
     bool (*matches)(const BaseNode* node);
@@ -67,16 +92,16 @@ struct SingleKind
 
 const SingleKind singleKinds[] = {
     {isKind<zok::Venue>, buildFor<zok::Venue, VenueViewModelObject>},
-    {isKind<zok::SimpleSurface>, nullptr},
-    {isKind<zok::QuadSurface>, nullptr},
+    {isKind<zok::SimpleSurface>, buildSimpleSurface},
+    {isKind<zok::QuadSurface>, buildQuadSurface},
     {isKind<zok::LineArrayGroup>, buildForOne<zok::LineArrayGroup, LineArrayGroupViewModelObject>},
     {isKind<zok::LineArray>, buildForOne<zok::LineArray, LineArrayViewModelObject>},
     {isKind<zok::LineArrayItem>, buildFor<zok::LineArrayItem, LineArrayItemViewModelObject>},
     {isKind<zok::SpotMeasure>, buildFor<zok::SpotMeasure, SpotMeasureViewModelObject>},
-    {isKind<zok::EqualizerZone>, nullptr},
-    {isKind<zok::Processor>, nullptr},
+    {isKind<zok::EqualizerZone>, buildFor<zok::EqualizerZone, EqualizerZoneViewModelObject>},
+    {isKind<zok::Processor>, buildFor<zok::Processor, ProcessorViewModelObject>},
     {isKind<zok::Mesh>, buildFor<zok::Mesh, MeshViewModelObject>},
-    {isKind<zok::Drawing>, nullptr},
+    {isKind<zok::Drawing>, buildForOne<zok::Drawing, DrawingViewModelObject>},
 };
 
 // The kinds whose view model shows every node of the kind in a selection.
@@ -87,7 +112,7 @@ struct ManyKind
 };
 
 const ManyKind manyKinds[] = {
-    {isKind<zok::QuadSurface>, nullptr},
+    {isKind<zok::QuadSurface>, buildQuadSurfaces},
     {isKind<zok::LineArray>, buildForAll<zok::LineArray, LineArrayViewModelObject>},
     {isKind<zok::LineArrayGroup>, buildForAll<zok::LineArrayGroup, LineArrayGroupViewModelObject>},
 };
@@ -105,7 +130,7 @@ AbstractViewModelObject* ModelViewModelAdaptor::createForNodes(const std::vector
         for (BaseNode* node : nodes)
             if (kind.matches(node))
                 sameKind.push_back(node);
-        return kind.build ? kind.build(sameKind) : nullptr;
+        return kind.build(sameKind);
     }
     return nullptr;
 }
@@ -114,7 +139,7 @@ AbstractViewModelObject* ModelViewModelAdaptor::createForNode(BaseNode* node)
 {
     for (const SingleKind& kind : singleKinds)
         if (kind.matches(node))
-            return kind.build ? kind.build(node) : nullptr;
+            return kind.build(node);
     return nullptr;
 }
 

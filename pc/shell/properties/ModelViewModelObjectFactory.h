@@ -20,8 +20,7 @@ public:
     virtual bool canHandle(zok::node::BaseNode* node) = 0;
 };
 
-// The view models of the document's node kinds. A kind it handles whose view model
-// is not built gets no object, so such a node shows no rows.
+// The view models of the document's node kinds.
 class ModelViewModelAdaptor : public AbstractModelViewModelAdaptor
 {
 public:

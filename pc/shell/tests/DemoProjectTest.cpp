@@ -1,4 +1,6 @@
 #include "acoustics/SplCalcThreadManager.h"
+#include "acoustics/bridge/GLModelInterface.h"
+#include "acoustics/calc/SplCalcThread.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "model/AbstractLineArray.h"
@@ -17,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 namespace {
 
 void runScript(const char* script, const QString& folder)
@@ -33,6 +40,31 @@ QByteArray contentsOf(const QString& path)
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
+
+// Hears when a prediction pass has ended, on the worker's thread.
+class PassListener : public zok::SplCalcThread::ProgressListener
+{
+public:
+    void progress(float, const std::string&) override {}
+    void calculationStarted() override {}
+    void calculationFinished(bool ok) override
+    {
+        succeeded = ok;
+        finished = true;
+    }
+    void calculationError(const QString&) override {}
+
+    bool waitForPass() const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!finished && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return finished;
+    }
+
+    std::atomic<bool> finished{false};
+    std::atomic<bool> succeeded{false};
+};
 
 // The demo project of ./dev.sh run with the demo products installed, as the
 // program's settings folder of that job holds them.
@@ -89,6 +121,43 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
                       + (dynamic_cast<const zok::LineArrayGroup*>(array) ? QStringLiteral(" (group)") : QString());
     EXPECT_EQ(arrays, (QStringList{"Left", "Right", "Subs (group)"}));
     manager.setModel(nullptr);
+}
+
+// What the main job shows: every cabinet plays, and the audience areas lie within
+// the venue's colour scale, louder near the arrays than at the back.
+TEST_F(DemoProject, TheHallIsPredictedWithinTheVenuesScale)
+{
+    auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
+    ASSERT_NE(root, nullptr);
+    zok::Model model;
+    zok::LoadErrors errors;
+    ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    auto thread = std::make_unique<zok::SplCalcThread>(&model, false, nullptr);
+    PassListener listener;
+    thread->addProgressListener(&listener);
+    thread->timerEvent(nullptr);
+    ASSERT_TRUE(listener.waitForPass());
+    EXPECT_TRUE(listener.succeeded);
+    EXPECT_FALSE(thread->sourcesSilent);
+    for (const char* product : {"DEMO-LA12 Demo Standard", "DEMO-SUB18 Demo Sub Standard"})
+        EXPECT_TRUE(thread->modelInterface()->hasProductModel(product)) << product;
+
+    const auto levelAt = [&](double x, double y, double z) {
+        return thread->splAt(x, y, z, thread->displayFrequency, thread->displayBandType, false);
+    };
+    const zok::Venue* venue = model.venue();
+    // Ear height on the floor, on the centre line and beside the left array, and on the riser.
+    const double front = levelAt(6.0, 0.0, 1.2);
+    const double side = levelAt(12.0, -7.0, 1.2);
+    const double back = levelAt(30.0, 0.0, 1.6 + 1.2);
+    for (const double level : {front, side, back}) {
+        EXPECT_TRUE(std::isfinite(level));
+        EXPECT_GT(level, venue->minSpl());
+        EXPECT_LT(level, venue->maxSpl());
+    }
+    EXPECT_GT(front, back);
+    thread->removeProgressListener(&listener);
+    thread.reset();
 }
 
 } // namespace

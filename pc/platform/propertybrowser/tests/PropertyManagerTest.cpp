@@ -24,6 +24,15 @@ TEST(PropertyManager, MakesRowsOfTheSupportedTypesOnly)
     EXPECT_EQ(manager.properties().size(), 6);
 }
 
+// Each test runs in a program of its own, so nothing else has named the type yet.
+TEST(PropertyManager, AManagerMakesCheckStatePropertiesReadAsCheckStates)
+{
+    const QtVariantPropertyManager manager;
+    const int known = QMetaType::type("Qt::CheckState");
+    EXPECT_NE(known, int(QMetaType::UnknownType));
+    EXPECT_EQ(known, QtVariantPropertyManager::checkStateTypeId());
+}
+
 TEST(PropertyManager, NumbersStayWithinTheirLimitsAndNaNIsRefused)
 {
     QtVariantPropertyManager manager;

@@ -118,22 +118,6 @@ protected:
 
     static void stack(LineArray& array) { array.firstItem()->hangStyle()->setStyle("stack"); }
 
-    // The top-level rows the editor shows, hidden ones left out.
-    QStringList shownTopLevelLabels() const
-    {
-        QStringList labels;
-        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-            if (!tree()->topLevelItem(i)->isHidden())
-                labels << tree()->topLevelItem(i)->text(0);
-        return labels;
-    }
-    bool shown(const QString& label) const
-    {
-        const QTreeWidgetItem* item = row(label);
-        return item && !item->isHidden();
-    }
-    // Lets the refresh after a change run.
-    static void refresh() { runEventLoopFor(250); }
 
 private:
     static ConnectionItem joint(const char* item, double angle, double rotation, const char* rear, const char* front,

@@ -86,7 +86,6 @@ protected:
     }
 
     SpotMeasureViewModelObject* rows() const { return qobject_cast<SpotMeasureViewModelObject*>(viewModel()); }
-    void refresh() { runEventLoopFor(250); }
 
     SpotMeasure* mic = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
+#include "model/QuadSurface.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
@@ -191,6 +192,46 @@ TEST_F(PropertyDock, ATemperatureTypedIntoTheVenueIsUndone)
     // Rows may have been built anew meanwhile (any settings change does that).
     EXPECT_TRUE(runEventLoopUntil([this] { return row("Temperature") && row("Temperature")->text(1) == "22.0°C"; },
                                   2000));
+}
+
+TEST_F(PropertyDock, SeatedSetsTheEarHeightOfTheSelectedSurfacesInOneUndoStep)
+{
+    openDemo();
+    const auto audience = [this] {
+        std::vector<QuadSurface*> surfaces;
+        for (Surface* surface : window->currentModel()->venue()->surfaces())
+            if (auto* quad = dynamic_cast<QuadSurface*>(surface); quad && quad->isAudience())
+                surfaces.push_back(quad);
+        return surfaces;
+    };
+    std::vector<QuadSurface*> surfaces = audience();
+    ASSERT_EQ(surfaces.size(), 2u);
+    for (QuadSurface* surface : surfaces)
+        ASSERT_EQ(surface->earHeight(), 1200.0);
+    select(surfaces[0]);
+    SelectionManager::instance()->select(surfaces[1], true);
+    runEventLoopFor(30);
+    QTreeWidgetItem* seated = row("Seated");
+    ASSERT_NE(seated, nullptr);
+    ASSERT_TRUE(seated->flags() & Qt::ItemIsEnabled);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, valuePoint(seated));
+    for (QuadSurface* surface : surfaces)
+        EXPECT_EQ(surface->earHeight(), 1066.0);
+    ASSERT_TRUE(runEventLoopUntil([this] { return row("Ear Height") && row("Ear Height")->text(1) == "1.1m"; }, 2000));
+    if (auto* frame = qobject_cast<QMainWindow*>(dock->parentWidget()))
+        frame->resizeDocks({dock}, {300}, Qt::Horizontal);
+    runEventLoopFor(50);
+    picture(window.get(), "main-window-seated-surfaces");
+
+    auto* undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(runEventLoopUntil([undo] { return undo->isEnabled(); }, 5000));
+    undo->trigger();
+    // Undo puts copies of the surfaces in place.
+    surfaces = audience();
+    ASSERT_EQ(surfaces.size(), 2u);
+    for (QuadSurface* surface : surfaces)
+        EXPECT_EQ(surface->earHeight(), 1200.0);
 }
 
 TEST_F(PropertyDock, ALeftClickOnTheCurveOpensTheArraysProcessing)

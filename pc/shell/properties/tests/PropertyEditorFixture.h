@@ -13,12 +13,14 @@
 #include "shell/properties/QtCustomTreePropertyBrowser.h"
 #include "testing/TestSupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -116,12 +118,31 @@ protected:
 
     // Lets the deferred rebuild (or a due refresh) run.
     static void settle() { runEventLoopFor(20); }
+    // Lets the refresh that follows a change run.
+    static void refresh() { runEventLoopFor(250); }
 
     void show(std::initializer_list<node::BaseNode*> nodes)
     {
         SelectionManager::instance()->select(nullptr, false);
         for (node::BaseNode* node : nodes)
             SelectionManager::instance()->select(node, true);
+        settle();
+    }
+
+    // Stores a setting and waits until the editor has heard of it; the change
+    // message takes its own way round the event loop, after which the editor builds
+    // its rows anew.
+    void useSetting(const char* key, const QVariant& value)
+    {
+        struct Heard : juce::ChangeListener
+        {
+            void changeListenerCallback(juce::ChangeBroadcaster*) override { heard = true; }
+            bool heard = false;
+        } heard;
+        WorkspaceSettings::instance()->addChangeListener(&heard);
+        settings->setValue(key, value);
+        EXPECT_TRUE(runEventLoopUntil([&heard] { return heard.heard; }, 2000)) << key;
+        WorkspaceSettings::instance()->removeChangeListener(&heard);
         settle();
     }
 
@@ -146,6 +167,11 @@ protected:
         QTreeWidgetItem* item = row(label);
         return item ? item->text(1) : QStringLiteral("<no row>");
     }
+    bool shown(const QString& label) const
+    {
+        const QTreeWidgetItem* item = row(label);
+        return item && !item->isHidden();
+    }
     bool enabled(const QString& label) const
     {
         QTreeWidgetItem* item = row(label);
@@ -156,6 +182,15 @@ protected:
         QStringList labels;
         for (int i = 0; i < tree()->topLevelItemCount(); ++i)
             labels << tree()->topLevelItem(i)->text(0);
+        return labels;
+    }
+    // The top-level rows that are not hidden.
+    QStringList shownTopLevelLabels() const
+    {
+        QStringList labels;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (!tree()->topLevelItem(i)->isHidden())
+                labels << tree()->topLevelItem(i)->text(0);
         return labels;
     }
     static QStringList childLabels(const QTreeWidgetItem* item)
@@ -189,6 +224,18 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+    }
+
+    // Types the value into the row's number field as a user does, once the row
+    // has been scrolled to.
+    void type(const QString& label, const char* text)
+    {
+        ASSERT_NE(row(label), nullptr) << label.toStdString();
+        tree()->scrollToItem(row(label));
+        QApplication::processEvents();
+        auto* box = clickValue<QAbstractSpinBox>(label);
+        ASSERT_NE(box, nullptr) << label.toStdString();
+        typeInto(box, text);
     }
 
     // A picture of the dock for a look by eye, where SONOPLEXIS_SCREENSHOTS names a
