@@ -130,6 +130,11 @@ TEST_F(DesignViewWarnings, TwoFailingArraysPostOneMessageWhoseDetailsOpenTheStat
     designView->updateWarnings();
     EXPECT_EQ(notification(), QStringLiteral("<b>Multiple arrays have errors.</b>"));
     EXPECT_EQ(firstButton(), QStringLiteral("Details"));
+    // A check sends no notice of its own, which would post the message again and again.
+    runEventLoopFor(50);
+    const int posted = area->currentMessageId();
+    runEventLoopFor(100);
+    EXPECT_EQ(area->currentMessageId(), posted);
 
     QString popup;
     QTimer poll;
