@@ -4,6 +4,7 @@
 #include "assistant/ArraySettingsPage.h"
 
 #include "acoustics/Wizard.h"
+#include "assistant/FormWidget.h"
 #include "core/Units.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "definitions/AcousticData.h"
@@ -42,19 +43,6 @@ constexpr char listPopupStyle[] = "QComboBox{combobox-popup:0;}";
 constexpr float newArrayMaxHang = 10000.0f;
 constexpr float newArrayMinTrim = 3000.0f;
 
-// The form is compiled in; should a widget ever be missing from it, a hidden
-// stand-in keeps the page usable.
-template <class Widget>
-Widget* formWidget(QWidget* form, const char* name)
-{
-    if (auto* widget = form->findChild<Widget*>(QLatin1String(name)))
-        return widget;
-    auto* standIn = new Widget(form);
-    standIn->setObjectName(QLatin1String(name));
-    standIn->hide();
-    return standIn;
-}
-
 } // namespace
 
 ArraySettingsPage::ArraySettingsPage(ArrayPreview* upper, ArrayPreview* lower, AbstractLineArray* edited,
@@ -66,11 +54,7 @@ ArraySettingsPage::ArraySettingsPage(ArrayPreview* upper, ArrayPreview* lower, A
 {
     setTitle(tr("Array Settings"));
     setSubTitle(tr("Choose the type and quantity of speakers for your array."));
-    form = loadForm(QString::fromLatin1(formPath), this);
-    if (!form)
-        form = new QWidget(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(form);
+    form = layFormInto(this, formPath);
     bindForm();
     connectWidgets();
     initialise();

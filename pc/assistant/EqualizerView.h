@@ -1,6 +1,8 @@
 #pragma once
 
+#include "assistant/BlandMessageItem.h"
 #include "assistant/DraggerInfo.h"
+#include "assistant/LinkLabelItem.h"
 #include "core/BaseNode.h"
 
 #include <QGraphicsView>
@@ -16,11 +18,9 @@ class QGraphicsSimpleTextItem;
 
 namespace zok {
 
-class BlandMessageItem;
 class DraggerGraphicsItem;
 class EQData;
 class EqualizerBands;
-class LinkLabelItem;
 class ModelNode;
 
 // The curve editor of one equalizer: every band as a filled curve over frequency,

@@ -89,6 +89,17 @@ ViewProjection AbstractDesignView::viewPlane() const
     }
 }
 
+void AbstractDesignView::setCrossSectionCentre(float x, float y)
+{
+    slicePoint_.x = x;
+    slicePoint_.y = y;
+}
+
+void AbstractDesignView::setCrossSectionAngle(float radians)
+{
+    sliceAngle_ = radians;
+}
+
 std::vector<DesignViewItem*> AbstractDesignView::items() const
 {
     return camera_->items;

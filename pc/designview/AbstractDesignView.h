@@ -94,6 +94,10 @@ public:
     float maxAnisotropy() const { return maxAnisotropy_; }
     float sliceAngle() const { return sliceAngle_; }
     Point3D slicePoint() const { return slicePoint_; }
+    // The cross-section the slice mode shows, kept by the marker item with its node;
+    // the caller repaints.
+    void setCrossSectionCentre(float x, float y);
+    void setCrossSectionAngle(float radians);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -33,10 +33,11 @@ void DesignView::setModel(Model* model)
     if (model_)
         model_->removeListener(this);
     model_ = model;
-    impl_->setModel(model);
+    // The new scene's cross-section marker sets the section of its document.
     sliceAngle_ = 0.0f;
     slicePoint_.x = 0.0f;
     slicePoint_.y = 0.0f;
+    impl_->setModel(model);
     update();
     if (model_)
         model_->addListener(this);

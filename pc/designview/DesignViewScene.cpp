@@ -8,6 +8,9 @@
 #include "designview/DesignViewLineArrayItem.h"
 #include "designview/DesignViewMesh.h"
 #include "designview/DesignViewQuadSurface.h"
+#include "designview/DesignViewSPLLegend.h"
+#include "designview/DesignViewSPLMap.h"
+#include "designview/DesignViewSPLPosition.h"
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
@@ -80,6 +83,10 @@ void DesignView::PrivateImpl::buildScene()
 {
     place<DesignViewGrid>(view, venue);
     place<DesignViewAxes>(view, venue);
+    auto* legend = place<DesignViewSPLLegend>(view, venue, view->font());
+    QObject::connect(legend, &DesignViewSPLLegend::splLegendClicked, view, &DesignView::showSplRangeDialog);
+    place<DesignViewSPLPosition>(view, venue->splPosition());
+    place<DesignViewSPLMap>(view, venue, view->statusBar());
     fohItem = place<DesignViewFOH>(view, venue);
     for (Mesh* mesh : venue->meshes())
         place<DesignViewMesh>(view, mesh);

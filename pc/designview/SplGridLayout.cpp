@@ -92,12 +92,6 @@ bool fillCells(SplResult& result, const SplGridLayout& layout, const Plane3D& te
     return true;
 }
 
-template <class Corners>
-Corners cornerCell(const SplGrid& g, int r, int c)
-{
-    return Corners(g.at(r, c), g.at(r + 1, c), g.at(r, c + 1), g.at(r + 1, c + 1));
-}
-
 } // namespace
 
 SplQuality splQuality(int level, bool nearest)
@@ -194,6 +188,17 @@ std::set<GridCell> neededSamplePoints(const SplGridLayout& layout)
     return needed;
 }
 
+BicubicInterpolation splBicubicCell(const SplGrid& g, int r, int c)
+{
+    float patch[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            patch[i][j] = g.at(r - 1 + i, c - 1 + j);
+    BicubicInterpolation cell;
+    cell.computeCoefficients(patch);
+    return cell;
+}
+
 bool interpolateFineGrid(SplResult& result, const SplGridLayout& layout, const Plane3D& textureQuad,
                          const std::function<bool()>& stop)
 {
@@ -201,21 +206,13 @@ bool interpolateFineGrid(SplResult& result, const SplGridLayout& layout, const P
         return false;
     switch (layout.quality.interpolation) {
     case SplInterpolation::Nearest:
-        return fillCells(result, layout, textureQuad, stop, cornerCell<NearestNeighborInterpolation>);
+        return fillCells(result, layout, textureQuad, stop, splCornerCell<NearestNeighborInterpolation>);
     case SplInterpolation::Bilinear:
-        return fillCells(result, layout, textureQuad, stop, cornerCell<BilinearInterpolation>);
+        return fillCells(result, layout, textureQuad, stop, splCornerCell<BilinearInterpolation>);
     case SplInterpolation::Bicubic:
         break;
     }
-    return fillCells(result, layout, textureQuad, stop, [](const SplGrid& g, int r, int c) {
-        float patch[4][4];
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                patch[i][j] = g.at(r - 1 + i, c - 1 + j);
-        BicubicInterpolation cell;
-        cell.computeCoefficients(patch);
-        return cell;
-    });
+    return fillCells(result, layout, textureQuad, stop, splBicubicCell);
 }
 
 } // namespace zok

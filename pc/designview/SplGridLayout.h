@@ -3,6 +3,7 @@
 #include "acoustics/calc/SplResult.h"
 #include "acoustics/calc/SplSampling.h"
 
+#include "core/Interpolation.h"
 #include "core/Plane3D.h"
 
 #include <functional>
@@ -77,6 +78,18 @@ float quadDepth(const Plane3D& quad);
 
 // The coarse points some cell's interpolation reads; every other point keeps 0 dB.
 std::set<GridCell> neededSamplePoints(const SplGridLayout& layout);
+
+// The interpolator of coarse cell (r, c) from its four corners, the first argument
+// along the rows.
+template <class Corners>
+Corners splCornerCell(const SplGrid& g, int r, int c)
+{
+    return Corners(g.at(r, c), g.at(r + 1, c), g.at(r, c + 1), g.at(r + 1, c + 1));
+}
+
+// The bicubic interpolator of coarse cell (r, c) from the 4 x 4 patch r - 1 to r + 2
+// by c - 1 to c + 2.
+BicubicInterpolation splBicubicCell(const SplGrid& g, int r, int c);
 
 // Fills result.fine (already sized fine rows x fine columns) cell by cell from
 // result.coarse, and its range from the fine values whose place (row / fine rows,

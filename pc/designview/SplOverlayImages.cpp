@@ -16,7 +16,6 @@ namespace {
 
 constexpr int excludedBandShade = 120;
 constexpr float excludedBandHalfWidth = 0.1f;
-constexpr int contourAlpha = 64;
 // More levels than any scale could separate; the settings may hold anything.
 constexpr int maxContourLevels = 1000;
 
@@ -88,7 +87,8 @@ std::vector<float> splContourLevels(int set, int stepSize, int stepCount, float 
     return {maximum - steps[0], maximum - steps[1], maximum - steps[2]};
 }
 
-void traceContours(const SplGrid& grid, const float* levels, int levelCount, QImage* image)
+void traceContours(const SplGrid& grid, const float* levels, int levelCount, QImage* image,
+                   const ContourPen& style)
 {
     if (!image || image->isNull() || !levels || levelCount <= 0 || !grid.isComplete())
         return;
@@ -164,7 +164,10 @@ void traceContours(const SplGrid& grid, const float* levels, int levelCount, QIm
                         break;
                     }
                     path.moveTo(x1, height - y1);
-                    path.lineTo(x2, height - y2);
+                    if (style.quadraticPieces)
+                        path.quadTo(0.5f * (x1 + x2), height - 0.5f * (y1 + y2), x2, height - y2);
+                    else
+                        path.lineTo(x2, height - y2);
                 }
             }
         }
@@ -172,7 +175,7 @@ void traceContours(const SplGrid& grid, const float* levels, int levelCount, QIm
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor colour(Qt::black);
-    colour.setAlpha(contourAlpha);
+    colour.setAlpha(style.alpha);
     // The pieces meet end to end: caps beyond their ends would darken every joint of
     // a translucent line.
     QPen pen(colour);

@@ -22,9 +22,18 @@ bool buildSplColourImage(const SplGrid& fine, float displayMin, float displayMax
 // minimum (without a step size and count it is set 2).
 std::vector<float> splContourLevels(int set, int stepSize, int stepCount, float minimum, float maximum);
 
+// How the contour lines are drawn: the alpha of their black, and whether each
+// segment enters the path as a straight quadratic piece rather than a line.
+struct ContourPen
+{
+    int alpha = 64;
+    bool quadraticPieces = false;
+};
+
 // Draws the contour lines of the grid at the levels (ascending) onto the image,
 // grid row r at x = r and column c at y = image height - c, as one antialiased
 // path in translucent black.
-void traceContours(const SplGrid& grid, const float* levels, int levelCount, QImage* image);
+void traceContours(const SplGrid& grid, const float* levels, int levelCount, QImage* image,
+                   const ContourPen& pen = ContourPen());
 
 } // namespace zok

@@ -474,8 +474,16 @@ void LineArrayGroup::replaceEqualizerForColumns()
 {
     if (!allItemsSubwoofers() || !hasSteerableItem())
         return;
+    replaceEqualizer(new Equalizer(this, Equalizer::SteerableSubwooferPreset));
+}
+
+void LineArrayGroup::replaceEqualizer(Equalizer* replacement)
+{
+    if (!replacement || replacement == equalizer_)
+        return;
     Equalizer* former = equalizer_;
-    equalizer_ = new Equalizer(this, Equalizer::SteerableSubwooferPreset);
+    replacement->setParent(this);
+    equalizer_ = replacement;
     former->setParent(nullptr);
     delete former;
 }

@@ -127,6 +127,8 @@ public:
     // while nothing weighs anything.
     Point3D centreOfGravity(bool inVenue) const override;
     Equalizer* equalizer() const override { return equalizer_; }
+    // The group owns the replacement from now on; the former equalizer is deleted.
+    void replaceEqualizer(Equalizer* replacement);
 
     std::string name() const override { return name_; }
     // Names every column after the group with its place in the column list.

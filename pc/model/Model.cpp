@@ -311,7 +311,10 @@ void Model::addProcessor(ProcessorNode* processor)
     processors_.append(processor);
     processors_.notifyChanged(false, true);
     processor->setParent(this);
-    processor->activate();
+    if (current_)
+        processor->goOnline();
+    else
+        processor->goOffline();
     processor->notifyAdded();
 }
 

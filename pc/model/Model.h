@@ -79,7 +79,9 @@ public:
     const Processors& processors() const { return processors_; }
     void addProcessor(ProcessorNode* processor);
 
-    // Whether this is the main window's document; each processor is told of a change.
+    // Whether this is the main window's document, the one document online; each
+    // processor is told of a change, and a processor added goes online or offline
+    // by it.
     bool isCurrent() const { return current_; }
     void setCurrent(bool current);
 

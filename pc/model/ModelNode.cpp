@@ -137,6 +137,12 @@ void ModelNode::setViewMetadata(const QString& key, const QVariant& value)
     notifyChanged(true, false);
 }
 
+void ModelNode::takeViewMetadata(const ModelNode& other)
+{
+    viewMetadata_ = other.viewMetadata_;
+    notifyChanged(true, false);
+}
+
 QVariant ModelNode::viewMetadata(const QString& key, const QVariant& defaultValue) const
 {
     const auto found = viewMetadata_.constFind(key);

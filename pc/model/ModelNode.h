@@ -31,6 +31,9 @@ public:
     void setViewMetadata(const QString& key, const QVariant& value);
     QVariant viewMetadata(const QString& key, const QVariant& defaultValue = QVariant()) const;
     bool removeViewMetadata(const QString& key);
+    // All of the other node's view metadata in place of this one's, announced as a
+    // quiet change.
+    void takeViewMetadata(const ModelNode& other);
 
     bool isMovementLocked() const { return movementLocked_; }
     void setMovementLocked(bool locked) { movementLocked_ = locked; }

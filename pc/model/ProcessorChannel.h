@@ -1,14 +1,13 @@
 #pragma once
 
+#include "devices/processor/services/ProcessorFamily.h"
+
 #include <QString>
 
 namespace zok {
 
 class ParamChangeListener;
 class ProcessorEqualizer;
-
-// The device families whose channels the document links.
-enum class ProcessorFamily { Quembra, Haverstrand, Tovra };
 
 // What the document asks of a node that binds one amplifier channel: the families
 // above the document implement it on their channel maps.

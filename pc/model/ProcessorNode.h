@@ -16,8 +16,10 @@ class ProcessorNode : public ModelNode
 public:
     using ModelNode::ModelNode;
 
-    // Starts the work of the processor's family, once.
-    virtual void activate() = 0;
+    // The document tells a processor it joins whether it is online: an online
+    // processor binds to its live device, an offline one stays unbound.
+    virtual void goOnline() {}
+    virtual void goOffline() {}
     // A new copy without parent.
     virtual ProcessorNode* clone() const = 0;
     // How link groups name the processor's channels: its title ("%1: %2") and the
@@ -27,6 +29,9 @@ public:
     // Told when the processor's document starts or stops being the main window's.
     virtual void documentBecameCurrent() {}
     virtual void documentStoppedBeingCurrent() {}
+    // Writes the processor's settings files into the folder (a path ending in "/");
+    // a family without such files writes nothing.
+    virtual void exportSettings(const QString& /*folder*/) {}
 };
 
 using ProcessorFactory = std::function<ProcessorNode*(const std::string& productId, node::BaseNode* parent)>;

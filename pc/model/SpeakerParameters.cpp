@@ -8,70 +8,91 @@
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
 
-#include <array>
+#include <algorithm>
 
 namespace zok {
 
 namespace {
 
-struct ParameterTableGroup
-{
-    const char* group;
-    std::vector<const char*> names;
-};
-
-// The parameters the design keeps, by device group, in the order they are sent.
-const std::array<ParameterTableGroup, 4>& parameterTable()
-{
-    static const std::array<ParameterTableGroup, 4> table = {{
-        {"device",
-         {"ePID_DEVICE_ACTIVE_PROFILE", "ePID_DEVICE_ACTIVE_THROW", "ePID_DEVICE_ACTIVE_XOVER",
-          "ePID_DEVICE_ACTIVE_VOICING", "ePID_DEVICE_LOGO_MODE", "ePID_DEVICE_CARDIOID_IDX",
-          "ePID_DEVICE_ARRAY_HEIGHT_M", "ePID_DEVICE_ARRAY_DIST_FRONT_M", "ePID_DEVICE_ARRAY_DIST_REAR_M",
-          "ePID_DEVICE_ARRAY_INDEX_LAST", "ePID_DEVICE_ARRAY_SIZE_LAST", "ePID_DEVICE_ARRAY_WAS_OPTIMIZED",
-          "ePID_DEVICE_TEST_LF", "ePID_DEVICE_TEST_MF", "ePID_DEVICE_TEST_HF"}},
-        {"user", {"ePID_USER_INPUT_FUNCGEN_FADER", "ePID_USER_INPUT_FUNCGEN_TYPE", "ePID_USER_INPUT_FUNCGEN_FREQ"}},
-        {"xover",
-         {"ePID_XOVER_SPEAKER_XOVER_TYPE", "ePID_XOVER_SPEAKER_XOVER_FREQ", "ePID_XOVER_SPEAKER_XOVER_SLOPE",
-          "ePID_XOVER_SPEAKER_XOVER_RESPONSE"}},
-        {"airloss", {"ePID_AIRLOSS_EQ_ENABLE", "ePID_AIRLOSS_EQ_FREQ"}},
-    }};
-    return table;
-}
-
-// The function generator starts silent rather than at its default level.
-const char* const silentAtStart = "ePID_USER_INPUT_FUNCGEN_FADER";
 // The crossover a DMV subwoofer starts with: the product's own ("dmv").
 constexpr int subwooferStartCrossover = 2;
+constexpr int otherStartCrossover = 0;
 constexpr int firstSegmentGroup = 2;
+// A line-array mode counts when its throw options reach down to a single box.
+constexpr int singleBoxThrow = 1;
 
-const ParameterTableGroup* tableGroupFor(const QString& deviceGroup)
+// The first section of the name, in any case; null when none.
+SpeakerParameters::Group* sectionNamed(std::vector<SpeakerParameters::Group>& sections, const char* name)
 {
-    for (const ParameterTableGroup& group : parameterTable())
-        if (deviceGroup.compare(QLatin1String(group.group), Qt::CaseInsensitive) == 0)
-            return &group;
+    for (SpeakerParameters::Group& section : sections)
+        if (section.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return &section;
     return nullptr;
 }
 
-// The first "profile" option marked default, searched mode by mode.
-QString defaultProfileName(const AcousticData& acoustic)
+std::vector<SpeakerParameters::Group> buildSections(const LoudspeakerParameterFile& definitions)
 {
-    for (const OperatingMode& mode : acoustic.operatingModes)
-        if (const ModifierGroup* profiles = mode.findModifier(QStringLiteral("profile")))
-            for (const Modifier& option : profiles->options)
-                if (option.isDefault)
-                    return option.name;
+    std::vector<SpeakerParameters::Group> sections;
+    for (int position = 0; position < definitions.segments.size(); ++position) {
+        SpeakerParameters::Group section;
+        section.index = firstSegmentGroup + position;
+        section.name = definitions.segments.at(position).name;
+        sections.push_back(section);
+    }
+    SpeakerParameters::Group* current = nullptr;
+    for (const KestorSpeakerParameterRow& row : kestorSpeakerParameterTable) {
+        if (row.flags & KestorRowIsHeader) {
+            current = sectionNamed(sections, row.text);
+            continue;
+        }
+        int id = 0;
+        if (!current || !definitions.parameterId(current->index, QLatin1String(row.text), id))
+            continue;
+        const LoudspeakerParameterFile::Parameter* record =
+            definitions.findInSegment(current->name, QLatin1String(row.text));
+        if (!record)
+            continue;
+        SpeakerParameters::Entry entry;
+        entry.group = current->index;
+        entry.id = id;
+        entry.name = record->id;
+        entry.value = parameterRange(*record);
+        if (row.flags & KestorRowStartsAtMinimum)
+            entry.value.setValue(entry.value.minimum());
+        current->entries.push_back(entry);
+    }
+    return sections;
+}
+
+bool reachesSingleBox(const OperatingMode& mode)
+{
+    const ModifierGroup* throws = mode.findModifier(Speaker::throwType);
+    if (!throws)
+        return false;
+    return std::any_of(throws->options.begin(), throws->options.end(),
+                       [](const Modifier& option) { return option.range.minimum <= singleBoxThrow; });
+}
+
+// The first "profile" option marked default of the modes looked at; a line-array
+// model looks only at modes that can play as a single box, and every mode it looks
+// at switches its throw selection on.
+QString chooseProfile(const AcousticData& acoustic, bool lineArray, SpeakerParameters& parameters)
+{
+    for (const OperatingMode& mode : acoustic.operatingModes) {
+        if (lineArray) {
+            const bool marked = reachesSingleBox(mode);
+            parameters.setLocalValue(SpeakerParameters::throwEnabledName, true);
+            if (!marked)
+                continue;
+        }
+        if (const ModifierGroup* profiles = mode.findModifier(Speaker::profileType)) {
+            const auto chosen = std::find_if(profiles->options.begin(), profiles->options.end(),
+                                             [](const Modifier& option) { return option.isDefault; });
+            if (chosen != profiles->options.end() && !chosen->name.isEmpty())
+                return chosen->name;
+        }
+    }
     return QString();
-}
-
-const Modifier* cardioidOptionNamed(const AcousticData& acoustic, const QString& name)
-{
-    for (const OperatingMode& mode : acoustic.operatingModes)
-        if (const ModifierGroup* options = mode.findModifier(QStringLiteral("cardioid")))
-            for (const Modifier& option : options->options)
-                if (option.name == name)
-                    return &option;
-    return nullptr;
 }
 
 } // namespace
@@ -109,55 +130,24 @@ bool SpeakerParameters::initialise()
     const LoudspeakerParameterFile* definitions = loudspeakerParameters(product);
     if (!speaker || !definitions)
         return false;
-
-    for (int position = 0; position < definitions->segments.size(); ++position) {
-        const QString& segment = definitions->segments.at(position).name;
-        const int index = firstSegmentGroup + position;
-        Group group;
-        group.index = index;
-        group.name = segment;
-        // A later segment of an earlier segment's name shares its group id.
-        const ParameterTableGroup* names = definitions->groupId(segment) == index ? tableGroupFor(segment) : nullptr;
-        if (names) {
-            for (const char* name : names->names) {
-                const LoudspeakerParameterFile::Parameter* record = definitions->findInSegment(segment, name);
-                int id = 0;
-                if (!record || !definitions->parameterId(index, name, id))
-                    continue;
-                Entry entry;
-                entry.group = index;
-                entry.id = id;
-                entry.name = QLatin1String(name);
-                entry.value = parameterRange(*record);
-                if (entry.name == QLatin1String(silentAtStart))
-                    entry.value.setValue(entry.value.minimum());
-                group.entries.push_back(entry);
-            }
-        }
-        groups_.push_back(group);
-    }
-
-    if (isDmvLModel(*product))
-        setLocalValue(throwEnabledName, true);
+    groups_ = buildSections(*definitions);
     if (!product->acousticData)
         return true;
+
     const AcousticData& acoustic = *product->acousticData;
-    const QString profile = defaultProfileName(acoustic);
-    if (!profile.isEmpty()) {
-        if (isDmvLModel(*product))
-            speaker->selectProfileWithFirstThrow(profile);
-        else
-            speaker->setProfile(profile, false);
+    const bool lineArray = isDmvLModel(*product);
+    const QString profile = chooseProfile(acoustic, lineArray, *this);
+    if (lineArray)
+        speaker->selectProfileWithFirstThrow(profile);
+    else
+        speaker->setProfile(profile, false);
+    const bool subwoofer = acoustic.type == AcousticType::Subwoofer;
+    if (subwoofer) {
+        speaker->applySetting(Speaker::cardioidType, QStringLiteral("Front"), false);
+        setByKind(VoicingParameter, intParameter(0));
+        setByKind(CardioidIndexParameter, intParameter(0));
     }
-    if (acoustic.type == AcousticType::Subwoofer) {
-        if (const Modifier* front = cardioidOptionNamed(acoustic, QStringLiteral("Front"))) {
-            speaker->setSetting(QStringLiteral("cardioid"), front->name);
-            const int voicing = front->value.toInt();
-            setByKind(VoicingParameter, intParameter(voicing));
-            setByKind(CardioidIndexParameter, intParameter(Speaker::cardioidIndexForVoicing(voicing)));
-        }
-        setByKind(CrossoverParameter, intParameter(subwooferStartCrossover));
-    }
+    setByKind(CrossoverParameter, intParameter(subwoofer ? subwooferStartCrossover : otherStartCrossover));
     return true;
 }
 

@@ -1,6 +1,22 @@
 #include "model/SplPosition.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zok {
+
+namespace {
+
+// Far beyond any venue, and well inside what a float and the views can carry.
+constexpr float positionLimit = 50000000.0f;
+
+// A coordinate that is no number keeps the present one.
+float boundedCoordinate(float value, float present)
+{
+    return std::isfinite(value) ? std::clamp(value, -positionLimit, positionLimit) : present;
+}
+
+} // namespace
 
 SplPosition::SplPosition(node::BaseNode* parent)
     : ModelNode(parent)
@@ -13,8 +29,11 @@ SplPosition::~SplPosition()
     notifyRemoved();
 }
 
-void SplPosition::setPosition(const Point3D& point, float rotXY)
+void SplPosition::setPosition(const Point3D& requested, float requestedAngle)
 {
+    const Point3D point(boundedCoordinate(requested.x, position_.x), boundedCoordinate(requested.y, position_.y),
+                        boundedCoordinate(requested.z, position_.z));
+    const float rotXY = std::isfinite(requestedAngle) ? requestedAngle : rotXY_;
     bool changed = false;
     if (point != position_) {
         changed = point.x != position_.x || point.y != position_.y;

@@ -21,7 +21,8 @@ public:
 
     Point3D position() const { return position_; }
     float rotXY() const { return rotXY_; }
-    // A height alone moves no cross-section: it is stored without a notice.
+    // A height alone moves no cross-section: it is stored without a notice. Values
+    // that are no number keep the present ones; coordinates stay within 50 km.
     void setPosition(const Point3D& point, float rotXY);
     // The same with the present turn.
     void setPoint(const Point3D& point) { setPosition(point, rotXY_); }

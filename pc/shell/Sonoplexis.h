@@ -42,6 +42,11 @@ class UndoRedoDockWidget;
 
 namespace zok {
 class AbstractLineArray;
+class Drawing;
+class LineArrayItem;
+class ModelNode;
+class Processor;
+class Surface;
 class ArrayOpenGLView;
 class DanteManager;
 class DesignFactorDialog;
@@ -189,6 +194,8 @@ public slots:
     void fileExportFilterSettings();
     void fileExportKVSettings();
     void fileCreatePDF();
+    // The warning of an xglc export that cannot be done.
+    void onEaseExportFail();
     void fileCreateCSV();
     void openRecentFile();
     void fileExit();
@@ -310,7 +317,19 @@ public slots:
     void saveProcessorPreset();
     void excludeSurfaceFromArrays();
     void openDiagnosticDialog();
+    // The project explorer's registered actions, by the row's node and the text.
     void handleObjectInspectorActionTriggered(QAction* action);
+    // The forms of the context commands for a given node.
+    void editArrayWizard(zok::AbstractLineArray* array);
+    void removeLineArray(zok::AbstractLineArray* array, bool prompt);
+    void cloneArray(zok::AbstractLineArray* array);
+    void showProcessingWindow(zok::ModelNode* node);
+    void removeLineArrayItem(zok::LineArrayItem* item);
+    void removeSurface(zok::Surface* surface);
+    void cloneSurface(zok::Surface* surface);
+    void removeProcessor(zok::Processor* processor);
+    void editProcessor(zok::Processor* processor);
+    void removeDrawing(zok::Drawing* drawing);
 
     // Check marks only; the actions' own signals follow as usual. The
     // acoustic-model archive applies its options through these.
@@ -363,6 +382,18 @@ private:
     void createDialogs();
     void setUpDock(QDockWidget* dock, bool visible);
     void setUpUpdateDetailsDialog();
+    // Writes the node as a preset file of the kind the user names: 0 the venue, 1 an
+    // array, 2 a processor; nothing for a missing node.
+    void savePreset(int kind, zok::ModelNode* node);
+    // The preset loaders of the project explorer; a preset that does not read
+    // leaves the document as it was.
+    void loadVenuePreset();
+    void loadArrayPreset();
+    void loadProcessorPreset();
+    // The root of a preset file the user picks, of the kind's suffix; null when none
+    // was picked or it does not read.
+    std::unique_ptr<juce::XmlElement> openPresetFile(const char* suffix, QString* path = nullptr);
+    void warnOperatingModesChanged();
     void swapModel(zok::Model* newModel);
     void openCommandLineFiles(const QStringList& files);
     // The document as the bytes of its file, written there; false when not written.

@@ -1,7 +1,5 @@
 #include "shell/Sonoplexis.h"
 
-#include "definitions/AcousticData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteDeviceSpecificsDrup.h"
 #include "devices/dante/DanteDeviceSpecificsHaverstrand.h"
@@ -21,54 +19,10 @@
 #include "model/Venue.h"
 #include "shell/ContextActionData.h"
 #include "shell/ContextActionManager.h"
+#include "shell/InspectorActions.h"
 #include "shell/ObjectInspector.h"
 
 #include <QAction>
-
-namespace {
-
-using zok::node::BaseNode;
-
-bool hasVenueSurfaces(const BaseNode* node)
-{
-    const auto* venue = dynamic_cast<const zok::Venue*>(node);
-    return venue && !venue->surfaces().empty();
-}
-
-bool isUngroupedLineArray(const BaseNode* node)
-{
-    return dynamic_cast<const zok::LineArray*>(node) && !zok::findParentLineArrayGroup(node);
-}
-
-// A group is processed as one unless its columns are processed one by one; then
-// each column offers its own processing.
-bool groupHasProcessing(const BaseNode* node)
-{
-    const auto* group = dynamic_cast<const zok::LineArrayGroup*>(node);
-    return group && group->isControlUnit();
-}
-
-bool lineArrayHasProcessing(const BaseNode* node)
-{
-    const auto* array = dynamic_cast<const zok::LineArray*>(node);
-    return array && array->isControlUnit();
-}
-
-bool canModifyAirLoss(const BaseNode* node)
-{
-    if (const auto* array = dynamic_cast<const zok::LineArray*>(node))
-        return array->hasSteerableItem() && !array->allItemsSubwoofers() && !zok::findParentLineArrayGroup(node);
-    if (const auto* group = dynamic_cast<const zok::LineArrayGroup*>(node))
-        return !group->allItemsSubwoofers();
-    return false;
-}
-
-bool isElementProcessed(const BaseNode* node)
-{
-    return offersElementProcessing(dynamic_cast<const zok::LineArrayItem*>(node));
-}
-
-} // namespace
 
 void Sonoplexis::buildContextActions()
 {
@@ -121,6 +75,8 @@ void Sonoplexis::buildContextActions()
             connect(action, &QAction::triggered, this, entry.slot);
         contextTexts.insert(QLatin1String(entry.action), action->text());
     }
+    for (const char* label : {loadVenuePresetLabel, saveVenuePresetLabel, loadArrayPresetLabel, loadProcessorPresetLabel})
+        contextTexts.insert(QLatin1String(label), tr(label));
     if (QAction* mesh = formAction("actionAdd3DModel"))
         mesh->setVisible(false);
     registerContextActions();
@@ -137,23 +93,21 @@ void Sonoplexis::registerContextActions()
             &Sonoplexis::handleObjectInspectorActionTriggered, Qt::UniqueConnection);
     const auto text = [this](const char* action) { return contextTexts.value(QLatin1String(action)); };
     const auto icon = [](const char* name) { return themedIcon(name); };
-    const auto onNode = [](bool (*test)(const BaseNode*)) {
-        return ObjectInspector::Validator([test](const QVariant& value) { return test(readNode(value)); });
-    };
+    const auto onNode = [](bool (*test)(const QVariant&)) { return ObjectInspector::Validator(test); };
     constexpr int append = -1;
     ObjectInspector& inspector = *objectInspector;
 
     inspector.registerAction<zok::Venue>(text("actionAddFloor"), icon("add-object"), append);
-    inspector.registerAction<zok::Venue>(tr("Load a venue preset"), icon("file-open"), append);
-    inspector.registerAction<zok::Venue>(tr("Save venue preset"), icon("file-save"), 2, onNode(hasVenueSurfaces));
+    inspector.registerAction<zok::Venue>(text(loadVenuePresetLabel), icon("file-open"), append);
+    inspector.registerAction<zok::Venue>(text(saveVenuePresetLabel), icon("file-save"), 2, onNode(hasVenueSurfaces));
     inspector.registerAction<zok::Processors>(text("actionAddProcessor"), icon("add-object"), append);
-    inspector.registerAction<zok::Processors>(tr("Load a processor preset"), icon("file-open"), append);
+    inspector.registerAction<zok::Processors>(text(loadProcessorPresetLabel), icon("file-open"), append);
     inspector.registerAction<zok::Drawing>(text("actionRemoveDrawing"), icon("delete"), 1);
     inspector.registerAction<zok::Drawings>(text("actionImportDrawing"), icon("add-object"), append);
     inspector.registerAction<zok::QuadSurface>(text("actionRemoveFloor"), icon("delete"), 1);
     inspector.registerAction<zok::QuadSurface>(text("actionCloneFloor"), icon("copy"), 1);
     inspector.registerAction<ObjectInspector::LineArrayList>(text("actionAddLineArray"), icon("add-object"), append);
-    inspector.registerAction<ObjectInspector::LineArrayList>(tr("Load an array preset"), icon("file-open"), append);
+    inspector.registerAction<ObjectInspector::LineArrayList>(text(loadArrayPresetLabel), icon("file-open"), append);
 
     inspector.registerAction<zok::LineArray>(text("actionEditArray"), icon("edit"), append,
                                              onNode(isUngroupedLineArray));

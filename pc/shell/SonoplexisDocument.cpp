@@ -169,9 +169,7 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
     if (!fileVersion.isEmpty() && compareVersions(fileVersion, zok::versionString(versionParts)) != 0)
         file.copyFileTo(versionBackupFile(file, fileVersion));
     if (errors.has(zok::LoadErrors::SpeakerModeReset)) {
-        showMessageBox(QMessageBox::Warning, tr("Operating modes have changed"),
-                       tr("New operating modes have been added and therefore the current mode has been reset to the "
-                          "default. Edit each array to select a different Op Mode."));
+        warnOperatingModesChanged();
         modified = true;
     }
     updateWindowTitle();

@@ -4,14 +4,6 @@
 // program does not have yet. The menus reach them already; they do nothing.
 
 void Sonoplexis::fileOpenState() {}
-void Sonoplexis::fileImport() {}
-void Sonoplexis::fileImportDrawing() {}
-void Sonoplexis::fileExportEASE() {}
-void Sonoplexis::fileExportGLO() {}
-void Sonoplexis::fileExportEaseXglc() {}
-void Sonoplexis::fileExportFilterSettings() {}
-void Sonoplexis::fileExportKVSettings() {}
-void Sonoplexis::fileCreatePDF() {}
 void Sonoplexis::fileCreateCSV() {}
 void Sonoplexis::viewSPLDistribution() {}
 void Sonoplexis::networkRefresh() {}
@@ -24,7 +16,6 @@ void Sonoplexis::optionsGlobalEarHeightSeated() {}
 void Sonoplexis::optionsGlobalEarHeightStanding() {}
 void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
-void Sonoplexis::toolsInventoryManager() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
 void Sonoplexis::toolsCheckForUpdates() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
@@ -53,4 +44,13 @@ void Sonoplexis::saveProcessorPreset() {}
 void Sonoplexis::excludeSurfaceFromArrays() {}
 void Sonoplexis::openDiagnosticDialog() {}
 void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
-void Sonoplexis::handleObjectInspectorActionTriggered(QAction*) {}
+void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
+void Sonoplexis::removeLineArray(zok::AbstractLineArray*, bool) {}
+void Sonoplexis::cloneArray(zok::AbstractLineArray*) {}
+void Sonoplexis::showProcessingWindow(zok::ModelNode*) {}
+void Sonoplexis::removeLineArrayItem(zok::LineArrayItem*) {}
+void Sonoplexis::removeSurface(zok::Surface*) {}
+void Sonoplexis::cloneSurface(zok::Surface*) {}
+void Sonoplexis::removeProcessor(zok::Processor*) {}
+void Sonoplexis::editProcessor(zok::Processor*) {}
+void Sonoplexis::removeDrawing(zok::Drawing*) {}

@@ -58,9 +58,9 @@ void Sonoplexis::initSettingsDialogs()
     if (!inventoryKnown && !designFactorKnown) {
         designFactorDialog->setModel(model);
         designFactorDialog->exec();
-        inventoryManagerDialog->open(model, true);
+        inventoryManagerDialog->loadInventory(model, true);
     } else if (!inventoryKnown) {
-        inventoryManagerDialog->open(model, false);
+        inventoryManagerDialog->loadInventory(model, false);
     } else if (!designFactorKnown) {
         designFactorDialog->setModel(model);
         designFactorDialog->show();

@@ -3,6 +3,7 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/undo/UndoRedoManager.h"
 #include "assistant/DesignFactorDialog.h"
+#include "assistant/InventoryManagerDialog.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
@@ -219,6 +220,11 @@ void Sonoplexis::closeEvent(QCloseEvent* event)
     }
     networkDisconnect();
     event->accept();
+}
+
+void Sonoplexis::toolsInventoryManager()
+{
+    inventoryManagerDialog->loadInventory(model, false);
 }
 
 void Sonoplexis::optionsDesignFactor()

@@ -1,6 +1,7 @@
 #include "shell/StartUp.h"
 
 #include "shell/CommandLine.h"
+#include "shell/DataFileMirror.h"
 #include "shell/ProcessServices.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
@@ -94,8 +95,7 @@ int runSonoplexis(StartUpObserver* observer)
     screenLogicalDpi = measureScreenDpi();
     qDebug().noquote() << "Sonoplexis: set DPI =" << screenLogicalDpi;
     startUpStep(5);
-    // The installed data files are not mirrored here: the user's folder is the
-    // only place definitions are read from.
+    syncInstalledDataFiles();
     startUpStep(6);
     QObject::connect(application.get(), &QApplication::focusChanged, &selectLineEditTextOnFocus);
     startUpStep(7);

@@ -50,4 +50,35 @@ void DVQuadSurfaceData::invalidate(int flags)
     }
 }
 
+DVSPLMapData::DVSPLMapData() = default;
+
+DVSPLMapData::~DVSPLMapData() = default;
+
+void DVSPLMapData::reset()
+{
+    spl.reset();
+    resultValid = false;
+    imageValid = false;
+    image.reset();
+    published = false;
+    contourImageValid = false;
+    contourImage.reset();
+}
+
+void DVSPLMapData::invalidate(int flags)
+{
+    if (flags == invalidateEverything) {
+        reset();
+        return;
+    }
+    if (flags & invalidateContourImage)
+        contourImageValid = false;
+    if (flags & invalidatePublished)
+        published = false;
+    if (flags & invalidateColourImage)
+        imageValid = false;
+    if (flags & invalidateGrid)
+        resultValid = false;
+}
+
 } // namespace zok

@@ -51,23 +51,31 @@ public:
     std::unique_ptr<QImage> contourImage;
 };
 
-// The venue's SPL map in one calculation thread.
+// The venue's SPL map in one calculation thread: the grid over the visible part of
+// the section, with one fine value per screen pixel, and the images made from it.
+// The flags of invalidate clear independently: 1 the contour image, 2 the published
+// range, 4 the colour image, 8 the grid; exactly 16 empties the record.
 class DVSPLMapData : public SplCalcItemData
 {
 public:
-    void reset() override
-    {
-        spl.reset();
-        resultValid = false;
-    }
-    void invalidate(int flags) override
-    {
-        if (flags & invalidateGrid)
-            resultValid = false;
-    }
+    DVSPLMapData();
+    ~DVSPLMapData() override;
 
+    void reset() override;
+    void invalidate(int flags) override;
+
+    // xs the horizontal sample positions, ys the sample heights, zs empty; coarse
+    // and fine rows run along the view, columns up.
     SplResult spl;
+    // spl holds a computed grid.
     bool resultValid = false;
+    bool imageValid = false;
+    std::unique_ptr<QImage> image;
+    bool published = false;
+    bool contourImageValid = false;
+    std::unique_ptr<QImage> contourImage;
+    // The view mode the grid was computed for.
+    int viewMode = 0;
 };
 
 } // namespace zok

@@ -1,48 +1,63 @@
 #pragma once
 
+#include "core/Point3D.h"
+
 #include <QString>
 
 #include <array>
+#include <cmath>
+#include <map>
 
 namespace zok {
 
 // What the array assistant's pages ask of a design: the products at hand, where the
-// array hangs and what it must cover. Lengths are millimetres, angles radians.
+// array hangs and what it must cover. Lengths are millimetres, angles radians. A new
+// request holds what a page leaves unset: a single type-A module flown between 3 m
+// and 10 m, half a turn wide, with the sliders in the middle.
 struct ArrayDesignRequest
 {
-    QString arrayName;
+    static constexpr int columnSlots = 6;
+
+    QString arrayName = QStringLiteral("Array");
     bool groundStack = false;
     QString productA;
     QString productB;
     QString operatingModeA;
     QString operatingModeB;
-    int quantityA = 0;
+    int quantityA = 1;
     int quantityB = 0;
     bool useExactQuantity = false;
     QString flybarA;
     QString flybarB;
+    int flybarQuantity = 0;
     QString hangStyleA;
     QString hangStyleB;
     std::array<float, 3> hangPoint{0.0f, 0.0f, 0.0f};
-    float minTrim = 0.0f;
-    float maxHang = 0.0f;
+    // The trim height the coverage goal aims at.
+    float targetTrim = 0.0f;
+    float minTrim = 3000.0f;
+    float maxHang = 10000.0f;
     float surfaceHeight = 0.0f;
-    float coverageWidth = 0.0f;
+    float coverageWidth = float(M_PI);
     float aimAngle = 0.0f;
     // 0 left, 1 centre, 2 right.
     int overshoot = 1;
     float aimOffset = 0.0f;
-    std::array<int, 3> spaceRestriction{0, 0, 0};
+    std::array<int, 3> spaceRestriction{1, 1, 1};
     bool modifyCoverage = false;
     float coverageStart = 0.0f;
     float coverageEnd = 0.0f;
-    int coverageGoal = 0;
-    int splRequirement = 0;
+    int coverageGoal = 6;
+    int splRequirement = 3;
     int airAbsorptionCompensation = 0;
-    std::array<float, 6> columnStart{};
-    std::array<float, 6> columnEnd{};
-    std::array<float, 6> columnAzimuthsSorted{};
-    std::array<float, 6> columnAzimuths{};
+    bool splitBeams = false;
+    // Modules per column; a single column's design fills the first.
+    std::array<int, columnSlots> columnQuantities{};
+    std::array<float, columnSlots> columnStart{};
+    std::array<float, columnSlots> columnEnd{10.0f, 10.0f, 10.0f, 10.0f, 10.0f, 10.0f};
+    std::array<float, columnSlots> columnAzimuthsSorted{};
+    std::array<float, columnSlots> columnAzimuths{};
+    // The design may tilt the array.
     bool applyTilt = false;
     // The rejection slider's value times 0.25.
     float rejection = 0.0f;
@@ -61,6 +76,9 @@ struct ArrayDesignRequest
     bool allowFrontSplay = false;
     bool allowHingeExt = false;
     bool allowUpperOvershoot = false;
+
+    // Named positions the pages hand to the engine.
+    std::map<QString, Point3D> points;
 };
 
 } // namespace zok

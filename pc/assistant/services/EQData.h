@@ -166,6 +166,7 @@ signals:
     void filterHiddenChanged(int index, bool hidden);
 
 public slots:
+    // The value setters refuse a value that is not a finite number.
     void reset();
     void resetWithSignals();
     bool setGain(float gain);

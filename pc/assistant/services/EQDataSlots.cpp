@@ -1,5 +1,7 @@
 #include "assistant/services/EQData.h"
 
+#include <cmath>
+
 namespace zok {
 
 using eq_data::FilterT;
@@ -80,6 +82,8 @@ void EQData::resetWithSignals()
 
 bool EQData::setGain(float gain)
 {
+    if (!std::isfinite(gain))
+        return false;
     if (!m_gainBand.gain.setFloat(gain))
         return false;
     emit gainChanged(m_gainBand.gain.toFloat());
@@ -98,6 +102,8 @@ bool EQData::setGainBandRelativeGain(float gainDelta)
 
 bool EQData::setDelay(float delay)
 {
+    if (!std::isfinite(delay))
+        return false;
     if (delay == m_delay.toFloat() || delay < 0.0f)
         return false;
     m_delay.setFloat(delay);
@@ -288,6 +294,8 @@ bool EQData::setPEQSubtype(int idx, uint32_t subtype)
 
 bool EQData::setPEQFreq(int idx, float freq)
 {
+    if (!std::isfinite(freq))
+        return false;
     BandValues* band = peqBand(idx);
     if (!band || !band->freq.setFloat(freq))
         return false;
@@ -297,6 +305,8 @@ bool EQData::setPEQFreq(int idx, float freq)
 
 bool EQData::setPEQGain(int idx, float gain)
 {
+    if (!std::isfinite(gain))
+        return false;
     BandValues* band = peqBand(idx);
     if (!band || !band->hasGain() || !band->gain.setFloat(gain))
         return false;
@@ -306,6 +316,8 @@ bool EQData::setPEQGain(int idx, float gain)
 
 bool EQData::setPEQQ(int idx, float q)
 {
+    if (!std::isfinite(q))
+        return false;
     BandValues* band = peqBand(idx);
     if (!band)
         return false;
@@ -414,6 +426,8 @@ bool EQData::setFilterSubtype(FilterT ft, uint32_t subtype)
 
 bool EQData::setFilterFreq(int index, float freq)
 {
+    if (!std::isfinite(freq))
+        return false;
     BandValues* band = bandAt(index);
     if (!band)
         return false;
@@ -454,6 +468,8 @@ bool EQData::setFilterBandRelativeFreq(FilterT ft, float freqDelta)
 
 bool EQData::setFilterGain(int index, float gain)
 {
+    if (!std::isfinite(gain))
+        return false;
     BandValues* band = bandAt(index);
     if (!band || !band->hasGain() || !band->gain.setFloat(gain))
         return false;
@@ -468,6 +484,8 @@ bool EQData::setFilterGain(FilterT ft, float gain)
 
 bool EQData::setFilterQ(int index, float q)
 {
+    if (!std::isfinite(q))
+        return false;
     BandValues* band = bandAt(index);
     if (!band || !band->q.setFloat(q))
         return false;

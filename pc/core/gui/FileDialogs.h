@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,7 +13,8 @@ namespace zok {
 // a chooser has been put in its place, as tests do to read the prompt and answer it.
 struct FileDialogRequest
 {
-    enum Kind { Open, Save };
+    // OpenMany answers several paths, one a line; Folder answers a folder.
+    enum Kind { Open, Save, OpenMany, Folder };
     Kind kind = Open;
     QWidget* parent = nullptr;
     QString caption;
@@ -25,6 +27,9 @@ using FileDialogChooser = std::function<QString(const FileDialogRequest&)>;
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+// None when cancelled.
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder);
 // A null chooser brings the system's dialogs back.
 void setFileDialogChooser(FileDialogChooser chooser);
 

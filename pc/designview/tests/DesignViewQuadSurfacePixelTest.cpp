@@ -140,14 +140,7 @@ class QuadSurfaceShots : public DesignViewTest
 TEST_F(QuadSurfaceShots, TheDesignViewShowsThePredictedLevelOnItsFloors)
 {
     auto field = std::make_unique<FieldThread>();
-    field->field = [](double x, double y, double z) {
-        double sum = 0.0;
-        for (double side : {-4.0, 4.0}) {
-            const double r2 = (x + 1.0) * (x + 1.0) + (y - side) * (y - side) + (z - 7.0) * (z - 7.0);
-            sum += 1.0 / r2;
-        }
-        return 121.0 + 10.0 * std::log10(sum);
-    };
+    field->field = twoSourceLevel;
     thread = std::move(field);
     Venue* venue = model->venue();
     venue->setMinSpl(85.0f);

@@ -48,9 +48,11 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     model->addArray(group);
     openVenue();
 
-    const std::vector<DesignViewItem*> items = view->items();
+    std::vector<DesignViewItem*> items = view->items();
     // The fixture's venue has two floors.
-    ASSERT_EQ(items.size(), 12u);
+    // The grid, the axes, the legend, the cross-section marker and the SPL map first.
+    ASSERT_EQ(items.size(), 15u);
+    items.erase(items.begin() + 2, items.begin() + 5);
     EXPECT_EQ(typeid(*items[2]), typeid(DesignViewFOH));
     ASSERT_EQ(typeid(*items[3]), typeid(DesignViewMesh));
     EXPECT_EQ(items[3]->modelNode(), mesh);

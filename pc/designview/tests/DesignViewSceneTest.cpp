@@ -6,6 +6,9 @@
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewQuadSurface.h"
+#include "designview/DesignViewSPLLegend.h"
+#include "designview/DesignViewSPLMap.h"
+#include "designview/DesignViewSPLPosition.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
@@ -53,25 +56,36 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
 {
     openVenue();
     const std::vector<DesignViewItem*> first = view->items();
-    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(first.size(), 8u);
     EXPECT_EQ(typeid(*first[0]), typeid(DesignViewGrid));
     EXPECT_EQ(typeid(*first[1]), typeid(DesignViewAxes));
-    EXPECT_EQ(typeid(*first[2]), typeid(DesignViewFOH));
+    EXPECT_EQ(typeid(*first[2]), typeid(DesignViewSPLLegend));
+    EXPECT_EQ(typeid(*first[3]), typeid(DesignViewSPLPosition));
+    EXPECT_EQ(first[3]->modelNode(), model->venue()->splPosition());
+    ASSERT_EQ(typeid(*first[4]), typeid(DesignViewSPLMap));
+    EXPECT_EQ(dynamic_cast<DesignViewSPLMap*>(first[4])->owner(), thread.get());
+    EXPECT_EQ(typeid(*first[5]), typeid(DesignViewFOH));
     // One per quad surface, in the venue's order, computed by the view's thread.
     for (size_t i = 0; i < 2; ++i) {
-        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[3 + i]);
+        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[6 + i]);
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->modelNode(), model->venue()->surfaces()[i]);
         EXPECT_EQ(surface->owner(), thread.get());
     }
-    EXPECT_EQ(thread->itemDataCount(), 2u);
+    // The surfaces' records and the map's.
+    EXPECT_EQ(thread->itemDataCount(), 3u);
+
+    // A click on the legend asks the view for the SPL range dialog.
+    EXPECT_TRUE(QObject::disconnect(static_cast<DesignViewSPLLegend*>(first[2]), &DesignViewSPLLegend::splLegendClicked,
+                                    view, &DesignView::showSplRangeDialog));
 
     view->setViewMode(ViewMode::Free);
     view->zoomIn();
     Model other;
     view->setModel(&other);
-    EXPECT_EQ(view->items().size(), 3u + other.venue()->surfaces().size());
-    EXPECT_EQ(thread->itemDataCount(), other.venue()->surfaces().size()) << "the old items took their records along";
+    EXPECT_EQ(view->items().size(), 6u + other.venue()->surfaces().size());
+    EXPECT_EQ(thread->itemDataCount(), 1u + other.venue()->surfaces().size())
+        << "the old items took their records along";
     EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
     view->setModel(nullptr);
     EXPECT_TRUE(view->items().empty());
@@ -83,7 +97,10 @@ TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTime
 {
     thread = std::make_unique<SplCalcThread>(nullptr, false, nullptr);
     makeWindow();
+    // The new scene's SPL map would ask for its first pass.
+    thread->buildingModel = true;
     view->setModel(model.get());
+    thread->buildingModel = false;
     const std::vector<CalculatedProbe*> probes = calculating();
     ASSERT_FALSE(thread->restartRequested);
     ASSERT_FALSE(thread->timerActive());
@@ -91,7 +108,9 @@ TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTime
     view->setModel(model.get());
     EXPECT_TRUE(thread->restartRequested);
     EXPECT_TRUE(thread->timerActive());
-    EXPECT_TRUE(thread->items().empty());
+    // Only the new scene's SPL map is left.
+    ASSERT_EQ(thread->items().size(), 1u);
+    EXPECT_NE(dynamic_cast<DesignViewSPLMap*>(thread->items()[0]), nullptr);
     thread->calculatingItems = false;
 }
 
@@ -99,6 +118,7 @@ TEST_F(DesignViewScene, ARebuildOnASuspendedThreadOnlyTakesTheItemsOut)
 {
     makeWindow();
     view->setModel(model.get());
+    thread->restartRequested = false;
     const std::vector<CalculatedProbe*> probes = calculating();
     EXPECT_EQ(probes[0]->owner(), thread.get());
     view->setModel(nullptr);

@@ -123,6 +123,16 @@ void TestDesignView::mouseMoveEvent(QMouseEvent* event)
     lastAccepted = event->isAccepted();
 }
 
+void TestDesignView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->ignore();
+    DesignViewItem* item = pressed_;
+    pressed_ = nullptr;
+    if (item)
+        item->mouseReleaseEvent(event, pickRay(int(event->localPos().x()), int(event->localPos().y())));
+    lastAccepted = event->isAccepted();
+}
+
 void TestDesignView::contextMenuEvent(QContextMenuEvent* event)
 {
     Line3D hit;

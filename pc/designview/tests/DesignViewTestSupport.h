@@ -16,8 +16,9 @@
 namespace zok::testing {
 
 // A design view whose camera and hooks a test sets, with the little mouse routing
-// the items need: a press goes to the picked item, moves to the pressed item (or,
-// without a button, change the hovered item), a context menu to the picked item.
+// the items need: a press goes to the picked item, moves and the release to the
+// pressed item (a move without a button changes the hovered item), a context menu to
+// the picked item.
 class TestDesignView : public AbstractDesignView
 {
 public:
@@ -63,6 +64,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -3,6 +3,8 @@
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 
+#include <cmath>
+
 namespace zok::testing {
 
 namespace {
@@ -17,6 +19,16 @@ Plane3D squareFloor(float side)
 {
     const float half = side / 2.0f;
     return Plane3D({0.0f, -half, 0.0f}, {0.0f, half, 0.0f}, {side, half, 0.0f}, {side, -half, 0.0f});
+}
+
+double twoSourceLevel(double x, double y, double z)
+{
+    double sum = 0.0;
+    for (double side : {-4.0, 4.0}) {
+        const double r2 = (x + 1.0) * (x + 1.0) + (y - side) * (y - side) + (z - 7.0) * (z - 7.0);
+        sum += 1.0 / r2;
+    }
+    return 121.0 + 10.0 * std::log10(sum);
 }
 
 QuadSurfaceTest::QuadSurfaceTest() : venue(model.venue())

@@ -70,4 +70,8 @@ protected:
 
 Plane3D squareFloor(float side);
 
+// The level (dB) at a point (metres) of two sources 7 m up, 4 m either side of the
+// centre line and 1 m behind the stage edge: the field of the design view's pictures.
+double twoSourceLevel(double x, double y, double z);
+
 } // namespace zok::testing

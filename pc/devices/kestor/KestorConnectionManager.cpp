@@ -78,6 +78,7 @@ KestorConnectionManager::KestorConnectionManager()
 {
     qRegisterMetaType<zok::KestorConnectionManagerMessage>("zok::KestorConnectionManagerMessage");
     KestorInputModeLookup::install(&inputModes);
+    KestorAirLossOptimiser::install(&airLossOptimiser);
     // A post from another thread is copied into the call handed to the GUI
     // thread's event loop before it is handed over, not inside Qt's queued
     // delivery, where the thread sanitizer cannot see the hand-over order it.
@@ -111,6 +112,8 @@ KestorConnectionManager::~KestorConnectionManager()
         dante->removeListener(this);
     if (KestorInputModeLookup::installed() == &inputModes)
         KestorInputModeLookup::install(nullptr);
+    if (KestorAirLossOptimiser::installed() == &airLossOptimiser)
+        KestorAirLossOptimiser::install(nullptr);
 }
 
 quint16 KestorConnectionManager::queryPort()

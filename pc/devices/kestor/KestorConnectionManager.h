@@ -2,6 +2,7 @@
 
 #include "core/BaseNode.h"
 #include "devices/dante/DanteManagerListener.h"
+#include "devices/kestor/KestorAirLossOptimisation.h"
 #include "devices/kestor/KestorConnectionManagerMessage.h"
 #include "devices/kestor/KestorDeviceInputModes.h"
 #include "devices/kestor/KestorLink.h"
@@ -144,6 +145,7 @@ private:
 
     // Installed for the document's bindings while the manager lives.
     KestorDeviceInputModes inputModes;
+    KestorAirLossOptimiserImpl airLossOptimiser;
     KestorLinkTiming timing_;
     Model* model_ = nullptr;
     int scanTimer = 0;

@@ -21,6 +21,10 @@ namespace zok {
 class InputParamOverride;
 class TovraParamMap;
 
+namespace OnDevState {
+class ParmVec;
+}
+
 // The parameters of one input or output channel of a Tovra amplifier or processor,
 // by parameter id, and the channel's equalizer, which mirrors the parameters bound
 // to it in both directions: a parameter's value moves its band, a change made in the
@@ -94,6 +98,7 @@ public:
 
     std::unique_ptr<ProcParamIteratorI> createIterator() override;
     bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
+    ProcessorFamily parametersFamily() const override { return ProcessorFamily::Tovra; }
     bool roleParamId(eq_data::FilterT key, int role, int* outId) const override;
     // Filter families group as the equalizer's band type codes do; the two shelf
     // kinds count together, each shelf type apart.
@@ -104,6 +109,12 @@ public:
     // Stored with the id blocked on the reporting device, so that the value is not
     // sent back to it.
     void parameterValue(OnlineDevice* device, int id, const QVariant& value) override;
+
+    // Whether the device's values of the channel match the channel's, as the parameter
+    // map's sync check has it; the verbose form logs each difference after the prefix
+    // and sets pullAlways of the entries that differ, the quiet form sets or clears it.
+    bool checkChannelSync(const QString& prefix, OnDevState::ParmVec& values) const;
+    bool checkChannelSyncQuiet(OnDevState::ParmVec& values) const;
 
     // The first parameter, in id order, of the channel band (kind 0) and the role,
     // bound or not.

@@ -17,6 +17,7 @@
 
 namespace zok {
 
+class OnlineDeviceState;
 class TovraChanMap;
 
 // The parameter model of one Tovra amplifier or processor: its device-level
@@ -98,8 +99,18 @@ public:
     const Params& params() const { return params_; }
     const ParamSubscriptions& subscriptions() const { return subscriptions_; }
 
+    // Whether the device holds the program's values, by the state it captured: the
+    // device level and each channel the state has. Every entry that differs gets its
+    // pullAlways flag, so that applying the state takes the device's value. Logs each
+    // difference to the network log when the setting "internal" is true or "logging"
+    // is above 1 (checkChannelSync), else checks quietly.
+    bool checkSync(OnlineDeviceState& state) const;
+    // Also clears pullAlways of every entry that matches.
+    bool checkSyncQuiet(OnlineDeviceState& state) const;
+
     std::unique_ptr<ProcParamIteratorI> createIterator() override;
     bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
+    ProcessorFamily parametersFamily() const override { return ProcessorFamily::Tovra; }
     // The device level has no equalizer: these three answer false.
     bool roleParamId(eq_data::FilterT key, int role, int* outId) const override;
     bool resolveFilterOrdinal(eq_data::FilterT* key) const override;
@@ -118,6 +129,9 @@ private:
     const PParam* find(int id) const;
     template <typename Visit>
     void forEachChannel(Visit visit) const;
+    // Each channel with the state's values of the same index, while both have one.
+    template <typename CheckChannel>
+    bool checkChannels(OnlineDeviceState& state, CheckChannel check) const;
 
     ParamSubscriptions subscriptions_;
     TovraDeviceLink link_;

@@ -6,14 +6,15 @@
 namespace zok {
 
 QuembraProcessor::QuembraProcessor(const std::string& productId, node::BaseNode* parent)
-    : Processor(productId, parent)
+    : Processor(QString::fromStdString(productId), parent)
 {
+    setDeviceKind(QuembraKind);
 }
 
 QuembraProcessor::QuembraProcessor(const QuembraProcessor& other)
-    : Processor(other.productId(), nullptr)
+    : Processor(other)
 {
-    copyNodeFrom(other);
+    copyFrom(other);
 }
 
 QuembraProcessor::~QuembraProcessor()
@@ -29,7 +30,7 @@ std::vector<node::BaseNode*> QuembraProcessor::getChildren() const
     return {};
 }
 
-ProcessorNode* QuembraProcessor::clone() const
+Processor* QuembraProcessor::clone() const
 {
     return new QuembraProcessor(*this);
 }

@@ -22,7 +22,7 @@ public:
 
     std::string typeName() const override { return "Quembra Processor"; }
     std::vector<node::BaseNode*> getChildren() const override;
-    ProcessorNode* clone() const override;
+    Processor* clone() const override;
 
     // Takes ownership; the parameters the product's definition gives.
     void setDataMap(QuembraDataMap* map);
@@ -36,9 +36,6 @@ public:
     // nothing without the parameter.
     void setDeviceName(const QString& name) override;
     bool isQuembraFamily() const override { return true; }
-
-protected:
-    void activateFamily() override {}
 
 private:
     QuembraDataMap* map_ = nullptr;

@@ -98,7 +98,7 @@ TEST_F(DocumentReaderTest, ProcessorPresets)
     const auto* read = static_cast<TestProcessor*>(model.processors().processors()[0]);
     EXPECT_EQ(read->gain, "4");
     EXPECT_EQ(read->presetPath, "/presets/amp.zokprocessor");
-    EXPECT_EQ(read->activations, 1);
+    EXPECT_EQ(read->offlineCalls, 1);
 
     auto bare = parseXml(R"(<processor productid="TP-1" gain="5"/>)");
     EXPECT_TRUE(reader.readProcessorPreset(bare.get(), errors));

@@ -133,7 +133,7 @@ TEST_F(ModelTest, ChildrenInTheirFixedOrder)
     EXPECT_EQ(model.getChildren(),
               (std::vector<BaseNode*>{model.venue(), array, processor, model.linkGroups()}));
     EXPECT_EQ(processor->parent(), &model);
-    EXPECT_EQ(processor->activations, 1);
+    EXPECT_EQ(processor->offlineCalls, 1);
 }
 
 TEST_F(ModelTest, ReadPutsLineArraysBeforeGroupsAndMakesNamesUnique)
@@ -261,6 +261,35 @@ TEST_F(ModelTest, CopyFromKeepsTheLiveObjectsAndFindsCopiesBySourceIdentity)
     fewer.addArray(namedArray("Only"));
     model.copyFrom(fewer);
     EXPECT_EQ(arrayNames(model), (std::vector<std::string>{"Only"}));
+}
+
+TEST_F(ModelTest, ProcessorsCopyClonesInOrderEachWithOneUndoableNotice)
+{
+    Model source;
+    for (const char* gain : {"1", "2", "3"}) {
+        auto* processor = new TestProcessor(&source);
+        processor->gain = gain;
+        source.addProcessor(processor);
+    }
+    zok::Processors copy(nullptr);
+    Recorder recorder;
+    copy.addListener(&recorder);
+    copy.copyFrom(source.processors());
+    copy.removeListener(&recorder);
+
+    ASSERT_EQ(copy.processors().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto* clone = static_cast<const TestProcessor*>(copy.processors()[i]);
+        EXPECT_NE(clone, source.processors().processors()[i]);
+        EXPECT_EQ(clone->gain, std::to_string(i + 1));
+        EXPECT_EQ(clone->parent(), &copy);
+    }
+    ASSERT_EQ(recorder.heard.size(), 3u);
+    for (const Heard& notice : recorder.heard) {
+        EXPECT_EQ(notice.source, "Processors");
+        EXPECT_EQ(notice.kind, BaseNode::Notice::Changed);
+        EXPECT_EQ(notice.flags, BaseNode::Notice::UndoableEdit);
+    }
 }
 
 TEST_F(ModelTest, CopiesForCalculationLeaveProcessorsOut)

@@ -122,6 +122,15 @@ TEST(ProcessorEqualizerXml, NumberedBandsAreAddedUpToTheirNumberAndNoFurther)
     EXPECT_EQ(capture.lines[0],
               QStringLiteral("ProcessorEqualizer::updateFromXML: hpf filter number 5 too high, ignoring..."));
 
+    // A band's Q without a value, or with one that is no number, is 2.
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1"><peq index="0"><q val="7"/></peq></equalizer>)"));
+    EXPECT_FLOAT_EQ(equalizer.peqQ(0), 7.0f);
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1"><peq index="0"><q/></peq></equalizer>)"));
+    EXPECT_FLOAT_EQ(equalizer.peqQ(0), 2.0f);
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1"><peq index="0"><q val="7"/></peq></equalizer>)"));
+    ASSERT_TRUE(read(equalizer, R"(<equalizer size="1"><peq index="0"><q val="nan"/></peq></equalizer>)"));
+    EXPECT_FLOAT_EQ(equalizer.peqQ(0), 2.0f);
+
     // A band count beyond any equalizer's and a band index beyond its bands are skipped.
     ASSERT_TRUE(read(equalizer, R"(<equalizer size="100000">
         <peq index="7" enabled="1"><gain val="3"/></peq>

@@ -12,6 +12,7 @@ class SpeakerParameterSet : public SpeakerFixture
 {
 };
 
+// Of a new set only the crossover, which every product starts with, is due to be sent.
 TEST_F(SpeakerParameterSet, EntriesStartUnsetAtTheirDefaultsInTheDevicesGroups)
 {
     auto item = looseItem("DMW12");
@@ -25,11 +26,11 @@ TEST_F(SpeakerParameterSet, EntriesStartUnsetAtTheirDefaultsInTheDevicesGroups)
         EXPECT_EQ(groups[i].name, names[i]);
         EXPECT_EQ(groups[i].entries.size(), counts[i]) << names[i];
         for (const SpeakerParameters::Entry& entry : groups[i].entries) {
-            EXPECT_TRUE(entry.unset) << entry.name.toStdString();
+            EXPECT_EQ(entry.unset, entry.name != "ePID_DEVICE_ACTIVE_XOVER") << entry.name.toStdString();
             EXPECT_EQ(entry.group, groups[i].index);
         }
     }
-    EXPECT_TRUE(item->speaker()->parameters()->valuesToSend().empty());
+    ASSERT_EQ(item->speaker()->parameters()->valuesToSend().size(), 1u);
 
     const SpeakerParameters::Entry* logo = entryNamed(*item->speaker(), "ePID_DEVICE_LOGO_MODE");
     ASSERT_NE(logo, nullptr);
@@ -53,18 +54,19 @@ TEST_F(SpeakerParameterSet, OnlyValuesOfTheEntrysTypeAreTakenAndTakingOneMarksIt
     int id = 0;
     ASSERT_TRUE(set.findByName("ePID_DEVICE_LOGO_MODE", group, id));
     EXPECT_EQ(group, 3);
+    const size_t due = set.valuesToSend().size();
 
     EXPECT_FALSE(set.setById(group, id, Param(3.0f, 3.0f, 0.0f, 9.0f)));
     EXPECT_TRUE(entryNamed(*item->speaker(), "ePID_DEVICE_LOGO_MODE")->unset);
 
     EXPECT_FALSE(set.setById(group, id, intParameter(3)));
     EXPECT_FALSE(entryNamed(*item->speaker(), "ePID_DEVICE_LOGO_MODE")->unset);
-    ASSERT_EQ(set.valuesToSend().size(), 1u);
-    EXPECT_EQ(set.valuesToSend().front()->toInt(), 3);
+    ASSERT_EQ(set.valuesToSend().size(), due + 1);
+    EXPECT_EQ(set.valuesToSend().back()->toInt(), 3);
     EXPECT_TRUE(set.setById(group, id, intParameter(4)));
 
     EXPECT_TRUE(set.markUnset(group, id));
-    EXPECT_TRUE(set.valuesToSend().empty());
+    EXPECT_EQ(set.valuesToSend().size(), due);
 
     const struct
     {
@@ -97,7 +99,8 @@ TEST_F(SpeakerParameterSet, ValuesAreSentGroupByGroupInListOrder)
 
     const std::vector<Param*> values = speaker.parameters()->valuesToSend();
     const std::vector<const Param*> expected = {
-        &entryNamed(speaker, "ePID_DEVICE_ACTIVE_PROFILE")->value, &entryNamed(speaker, "ePID_DEVICE_CARDIOID_IDX")->value,
+        &entryNamed(speaker, "ePID_DEVICE_ACTIVE_PROFILE")->value, &entryNamed(speaker, "ePID_DEVICE_ACTIVE_XOVER")->value,
+        &entryNamed(speaker, "ePID_DEVICE_CARDIOID_IDX")->value,
         &entryNamed(speaker, "ePID_XOVER_SPEAKER_XOVER_FREQ")->value, &entryNamed(speaker, "ePID_AIRLOSS_EQ_ENABLE")->value};
     EXPECT_EQ(std::vector<const Param*>(values.begin(), values.end()), expected);
 }
@@ -127,9 +130,14 @@ TEST_F(SpeakerParameterSet, DmvDefaultsFollowTheProduct)
     auto subItem = looseItem("DMVS18");
     const Speaker& sub = *subItem->speaker();
     EXPECT_EQ(sub.settingText("cardioid"), "Front");
+    // Whatever voicing "Front" names, a subwoofer starts at voicing and cardioid index 0.
     EXPECT_FALSE(entryNamed(sub, "ePID_DEVICE_ACTIVE_VOICING")->unset);
     EXPECT_FALSE(entryNamed(sub, "ePID_DEVICE_CARDIOID_IDX")->unset);
+    EXPECT_EQ(parameterValue(sub, "ePID_DEVICE_ACTIVE_VOICING"), 0);
+    EXPECT_EQ(parameterValue(sub, "ePID_DEVICE_CARDIOID_IDX"), 0);
     EXPECT_EQ(parameterValue(sub, "ePID_DEVICE_ACTIVE_XOVER"), 2);
+    EXPECT_FALSE(entryNamed(dmvL, "ePID_DEVICE_ACTIVE_XOVER")->unset);
+    EXPECT_EQ(parameterValue(dmvL, "ePID_DEVICE_ACTIVE_XOVER"), 0);
     EXPECT_FALSE(sub.parameters()->localValue(SpeakerParameters::throwEnabledName).isValid());
     EXPECT_FALSE(sub.isThrowEnabled());
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using zok::LoadErrors;
@@ -146,6 +148,28 @@ TEST(SplPosition, OnlyPlaneMovesAreAnnounced)
     ASSERT_EQ(recorder.notices.size(), 1u);
     EXPECT_EQ(recorder.notices[0].flags, Notice::Structural);
     EXPECT_EQ(position.planePoint(2), Point3D(0, 0, 500));
+}
+
+TEST(SplPosition, ValuesThatAreNoNumberOrOutOfReachAreNotStored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SplPosition position;
+    position.setPosition({1000, 2000, 300}, 0.5f);
+    position.setPosition({nan, inf, -inf}, nan);
+    EXPECT_EQ(position.position(), Point3D(1000, 2000, 300));
+    EXPECT_FLOAT_EQ(position.rotXY(), 0.5f);
+    position.setPosition({9e9f, -9e9f, 1}, inf);
+    EXPECT_EQ(position.position(), Point3D(5e7f, -5e7f, 1));
+    EXPECT_FLOAT_EQ(position.rotXY(), 0.5f);
+
+    // A file's value too large for a float reads as infinite.
+    position.setPosition({1000, 2000, 300}, 0.5f);
+    LoadErrors errors;
+    ASSERT_TRUE(
+        position.fromXml(parseXml(R"(<SplPosition x="1e40" y="-1e30" z="4" rotXY="1e40"/>)").get(), "2", errors));
+    EXPECT_EQ(position.position(), Point3D(1000, -5e7f, 4));
+    EXPECT_FLOAT_EQ(position.rotXY(), 0.5f);
 }
 
 } // namespace

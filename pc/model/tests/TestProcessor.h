@@ -18,7 +18,8 @@ public:
     {
     }
     std::string typeName() const override { return "TestProcessor"; }
-    void activate() override { ++activations; }
+    void goOnline() override { ++onlineCalls; }
+    void goOffline() override { ++offlineCalls; }
     void documentBecameCurrent() override { ++timesMadeCurrent; }
     void documentStoppedBeingCurrent() override
     {
@@ -49,7 +50,8 @@ public:
 
     std::string gain;
     QString presetPath;
-    int activations = 0;
+    int onlineCalls = 0;
+    int offlineCalls = 0;
     int timesMadeCurrent = 0;
     std::function<void()> whenNoLongerCurrent;
 };

@@ -1,4 +1,8 @@
 #include "core/WorkspaceSettings.h"
+#include "core/gui/FileDialogs.h"
+#include "model/Model.h"
+#include "model/Surface.h"
+#include "model/Venue.h"
 #include "shell/tests/EarlierStart.h"
 #include "shell/tests/ShotFolder.h"
 #include "definitions/DefinitionLibrary.h"
@@ -8,13 +12,16 @@
 #include "shell/services/VersionString.h"
 #include "testing/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -81,6 +88,14 @@ protected:
     QTreeWidget* tree = nullptr;
 };
 
+QStringList surfaceNames(const zok::Model* model)
+{
+    QStringList names;
+    for (const zok::Surface* surface : model->venue()->surfaces())
+        names << surface->name();
+    return names;
+}
+
 TEST_F(ExplorerDemo, TheExplorerListsTheVenueTheArraysAndTheDrawings)
 {
     window = std::make_unique<Sonoplexis>(&updater, QStringList{project});
@@ -117,6 +132,74 @@ TEST_F(ExplorerDemo, TheExplorerListsTheVenueTheArraysAndTheDrawings)
     QTest::qWait(300);
     saveShot(dock, QStringLiteral("explorer-demo"));
     saveShot(window.get(), QStringLiteral("window-demo"));
+}
+
+TEST_F(ExplorerDemo, AVenuePresetChosenFromTheVenuesMenuReplacesItsSurfacesUntilUndo)
+{
+    QTemporaryDir presets;
+    const QString preset = QDir(presets.path()).filePath(QStringLiteral("hall.zokvenue"));
+    QFile file(preset);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<document docversion=\"2\"><venue><surface_quad name=\"Balcony\" audience=\"1\">"
+               "<point x=\"0\" y=\"0\" z=\"4000\"/><point x=\"8000\" y=\"0\" z=\"4000\"/>"
+               "<point x=\"8000\" y=\"12000\" z=\"4000\"/><point x=\"0\" y=\"12000\" z=\"4000\"/>"
+               "</surface_quad></venue></document>");
+    file.close();
+    QStringList asked;
+    zok::setFileDialogChooser([&](const zok::FileDialogRequest& request) {
+        asked << request.filter;
+        return preset;
+    });
+
+    // A copy of the demo, since a changed project gets its backup beside it.
+    const QString copy = QDir(presets.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+    ASSERT_TRUE(QFile::copy(project, copy));
+    window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
+    window->resize(1400, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    tree = window->findChild<QTreeWidget*>(QStringLiteral("treeWidgetObjectInspector"));
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([this] { return tree->topLevelItemCount() > 0; }, 5000));
+    const QStringList demoSurfaces = surfaceNames(window->currentModel());
+    ASSERT_EQ(demoSurfaces, (QStringList{"Floor", "Rear riser", "Stage"}));
+
+    // A right click on the venue's row and the entry of its menu.
+    QTreeWidgetItem* venue = tree->topLevelItem(0);
+    QStringList offered;
+    QTimer::singleShot(100, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QLatin1String("Load a venue preset"))
+                chosen = action;
+        }
+        saveShot(menu, QStringLiteral("venue-menu-demo"));
+        if (chosen)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        else
+            menu->close();
+    });
+    const QPoint at = tree->visualItemRect(venue).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    QTest::qWait(200);
+    zok::setFileDialogChooser(nullptr);
+    ASSERT_TRUE(offered.contains(QStringLiteral("Load a venue preset"))) << offered.join(", ").toStdString();
+    EXPECT_EQ(asked, QStringList{"Zok Array Preset Files (*.zokvenue)"});
+    EXPECT_EQ(surfaceNames(window->currentModel()), QStringList{"Balcony"});
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([this] { return childTexts(tree->topLevelItem(0)).contains("Balcony"); }, 3000));
+    saveShot(window.get(), QStringLiteral("venue-preset-demo"));
+
+    auto* undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
+    ASSERT_TRUE(undo);
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([undo] { return undo->isEnabled(); }, 5000));
+    undo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(surfaceNames(window->currentModel()), demoSurfaces);
 }
 
 } // namespace

@@ -43,17 +43,14 @@ class NamedProcessor : public Processor
 {
 public:
     NamedProcessor(const QString& deviceName, node::BaseNode* parent)
-        : Processor("AMP4", parent), name(deviceName)
+        : Processor("KV72", parent), name(deviceName)
     {
     }
     std::string typeName() const override { return "NamedProcessor"; }
     QString deviceName() const override { return name; }
-    ProcessorNode* clone() const override { return new NamedProcessor(name, nullptr); }
+    Processor* clone() const override { return new NamedProcessor(name, nullptr); }
 
     QString name;
-
-private:
-    void activateFamily() override {}
 };
 
 // Counts what the program's selection tells its listeners.
@@ -64,7 +61,7 @@ struct SelectionLog : SelectionListener
 };
 
 // The main window's form with its "Project Explorer" dock, the explorer built on
-// it over a document, and the products of GroupFixture, with "AMP4", an amplifier,
+// it over a document, and the products of GroupFixture, with "KV72", an amplifier,
 // and "RACK", a rigging part, beside them. The form is shown, so the tree lays out
 // and paints as on screen.
 class ObjectInspectorFixture : public GroupFixture
@@ -81,8 +78,8 @@ protected:
     {
         GroupFixture::SetUp();
         ZokDefinitionFile amplifier;
-        amplifier.ident = QStringLiteral("AMP4");
-        amplifier.display_name = QStringLiteral("AMP4");
+        amplifier.ident = QStringLiteral("KV72");
+        amplifier.display_name = QStringLiteral("KV72");
         amplifier.acousticData = std::make_unique<AcousticData>();
         amplifier.acousticData->type = AcousticType::Amplifier;
         DefinitionLibrary::instance()->addDefinition(amplifier);

@@ -151,7 +151,7 @@ TEST_F(ExplorerRows, AProcessorIsNamedByItsDeviceThenByItsModelAndDevice)
     start();
     EXPECT_EQ(top("Processors & Amps"), nullptr);
 
-    settings->setValue("inventory", QStringList{"FULL", "AMP4"});
+    settings->setValue("inventory", QStringList{"FULL", "KV72"});
     ASSERT_TRUE(runEventLoopUntil([this] { return top("Processors & Amps"); }, 2000));
     EXPECT_EQ(topTexts(), (QStringList{"Venue", "Arrays", "Processors & Amps", "Drawings"}));
 
@@ -159,7 +159,7 @@ TEST_F(ExplorerRows, AProcessorIsNamedByItsDeviceThenByItsModelAndDevice)
     model->addProcessor(processor);
     EXPECT_EQ(childTexts(top("Processors & Amps")), (QStringList{"Amp <b>left</b>"}));
     processor->notifyChanged(false, true);
-    EXPECT_EQ(childTexts(top("Processors & Amps")), (QStringList{"AMP4: Amp <b>left</b>"}));
+    EXPECT_EQ(childTexts(top("Processors & Amps")), (QStringList{"KV72: Amp <b>left</b>"}));
     shoot("explorer-processors");
 
     settings->setValue("inventory", QStringList{"FULL"});

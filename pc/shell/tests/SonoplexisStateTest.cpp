@@ -21,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 #include <optional>
@@ -137,10 +140,18 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         auto* inventory = dialogOf<zok::InventoryManagerDialog>(*window);
         ASSERT_TRUE(factor && factor->form() && inventory && inventory->form());
         int modalRuns = 0;
+        int inventoryModalRuns = 0;
         bool inventoryBeforeFactorClosed = false;
         QTimer closer;
+        // A box run with exec() waits in an event loop of its own, inside the test's.
+        const auto waiting = [] { return QThread::currentThread()->loopLevel() > 1; };
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget() == factor->form()) {
+            if (QApplication::activeModalWidget() == inventory->form() && waiting()) {
+                ++inventoryModalRuns;
+                saveShot(inventory->form(), QStringLiteral("first-start-inventory"));
+                qobject_cast<QDialog*>(inventory->form())->accept();
+            }
+            if (QApplication::activeModalWidget() == factor->form() && waiting()) {
                 ++modalRuns;
                 inventoryBeforeFactorClosed = inventory->form()->isVisible();
                 saveShot(factor->form(), QStringLiteral("first-start-design-factor"));
@@ -153,9 +164,11 @@ TEST_F(WindowState, TheFirstShowRunsTheStartDialogsTheSettingsStillLackOnce)
         EXPECT_EQ(modalRuns, row.factorModal ? 1 : 0) << what;
         EXPECT_FALSE(inventoryBeforeFactorClosed) << what;
         EXPECT_EQ(factor->form()->isVisible(), row.factorShown) << what;
-        EXPECT_EQ(inventory->form()->isVisible(), row.inventoryShown) << what;
-        EXPECT_EQ(inventory->firstStart(), row.firstStart) << what;
-        if (row.inventoryShown) {
+        // At the first start the inventory runs modally and has been answered by now.
+        EXPECT_EQ(inventoryModalRuns, row.firstStart ? 1 : 0) << what;
+        EXPECT_EQ(inventory->form()->isVisible(), row.inventoryShown && !row.firstStart) << what;
+        EXPECT_EQ(inventory->shownModally(), row.firstStart) << what;
+        if (row.inventoryShown && !row.firstStart) {
             EXPECT_EQ(inventory->model(), window->currentModel()) << what;
         }
 

@@ -148,6 +148,43 @@ public:
     using SplCalcThread::calculateItems;
 };
 
+TEST(DVSPLMapDataTest, EachFlagClearsItsOwnStateAndSixteenEmptiesTheRecord)
+{
+    const auto fill = [](DVSPLMapData& record) {
+        record.resultValid = record.imageValid = record.published = record.contourImageValid = true;
+        record.image = std::make_unique<QImage>(2, 2, QImage::Format_ARGB32);
+        record.contourImage = std::make_unique<QImage>(2, 2, QImage::Format_ARGB32);
+        record.spl.xs = {1.0f};
+    };
+    struct Case
+    {
+        int flags;
+        bool grid, image, published, contours;
+    };
+    const Case cases[] = {{1, true, true, true, false},   {2, true, true, false, true},
+                          {4, true, false, true, true},   {8, false, true, true, true},
+                          {5, true, false, true, false},  {3, true, true, false, false},
+                          {15, false, false, false, false}};
+    for (const Case& c : cases) {
+        DVSPLMapData record;
+        fill(record);
+        record.invalidate(c.flags);
+        EXPECT_EQ(record.resultValid, c.grid) << c.flags;
+        EXPECT_EQ(record.imageValid, c.image) << c.flags;
+        EXPECT_EQ(record.published, c.published) << c.flags;
+        EXPECT_EQ(record.contourImageValid, c.contours) << c.flags;
+        // Flags leave the contents for the next build to replace.
+        EXPECT_TRUE(record.image && record.contourImage) << c.flags;
+        EXPECT_EQ(record.spl.xs.size(), 1u) << c.flags;
+    }
+    DVSPLMapData record;
+    fill(record);
+    record.invalidate(invalidateEverything);
+    EXPECT_FALSE(record.resultValid || record.imageValid || record.published || record.contourImageValid);
+    EXPECT_FALSE(record.image || record.contourImage);
+    EXPECT_TRUE(record.spl.xs.empty());
+}
+
 TEST(QuadSurfaceSplRangeTest, CombinesTheEnabledQuadSurfacesAboveZeroDecibels)
 {
     struct Case

@@ -18,7 +18,6 @@ class DemoProcessor : public zok::ProcessorNode
 public:
     using ProcessorNode::ProcessorNode;
     std::string typeName() const override { return "DemoProcessor"; }
-    void activate() override {}
     zok::ProcessorNode* clone() const override
     {
         auto* copy = new DemoProcessor(nullptr);

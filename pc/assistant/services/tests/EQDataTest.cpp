@@ -244,6 +244,29 @@ TEST(EQDataSlots, GainAndQRefusedWhereTheTypeHasNone)
     EXPECT_FLOAT_EQ(data.qAt(10), 0.0f) << "but reads as 0 where the type has none";
 }
 
+TEST(EQDataSlots, ValuesThatAreNoFiniteNumberAreRefused)
+{
+    EQData data(4, true);
+    data.setGain(-3.0f);
+    data.setDelay(2.0f);
+    const float before[] = {data.peqFreq(1), data.peqGain(1), data.peqQ(1), data.freqAt(4), data.qAt(4)};
+    for (const float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        EXPECT_FALSE(data.setGain(bad));
+        EXPECT_FALSE(data.setDelay(bad));
+        EXPECT_FALSE(data.setPEQFreq(1, bad));
+        EXPECT_FALSE(data.setPEQGain(1, bad));
+        EXPECT_FALSE(data.setPEQQ(1, bad));
+        EXPECT_FALSE(data.setFilterFreq(4, bad));
+        EXPECT_FALSE(data.setFilterGain(4, bad));
+        EXPECT_FALSE(data.setFilterQ(4, bad));
+    }
+    EXPECT_FLOAT_EQ(data.gain(), -3.0f);
+    EXPECT_FLOAT_EQ(data.delay(), 2.0f);
+    const float after[] = {data.peqFreq(1), data.peqGain(1), data.peqQ(1), data.freqAt(4), data.qAt(4)};
+    for (size_t i = 0; i < std::size(before); ++i)
+        EXPECT_FLOAT_EQ(after[i], before[i]) << i;
+}
+
 TEST(EQDataSlots, RelativeFrequencyIsAPercentage)
 {
     EQData data(10, true);

@@ -407,6 +407,22 @@ void PParam::removeListener(ParamChangeListener* listener)
     listenerSet.erase(listener);
 }
 
+void PParam::setShelfAddress(bool valid, int shelfOrdinal, int bandIndex, int code)
+{
+    eqKey = eq_data::FilterT();
+    eqKey.setIndex(valid ? uint32_t(bandIndex) : 0u);
+    eqRole = valid ? code : GainCode;
+    uint8_t kind = eq_data::InvalidKind;
+    uint8_t subtype = 0;
+    if (shelfOrdinal < 0 || !eq_data::FilterT::shelfKey(uint32_t(shelfOrdinal), &kind, &subtype)) {
+        kind = eq_data::InvalidKind;
+        subtype = 0;
+    }
+    eqKey.setKind(kind);
+    eqKey.setSubtype(subtype);
+    eqBound = true;
+}
+
 void PParam::setTolerance(float tolerance, bool relativeToValue)
 {
     toleranceValue = tolerance;

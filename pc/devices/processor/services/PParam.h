@@ -168,6 +168,11 @@ public:
     const ParamValue& record(Record which) const { return records[which]; }
     void setRecord(Record which, const ParamValue& value) { records[which] = value; }
 
+    // The address of a shelving band: the band index and code, the kind and subtype
+    // of the shelf ordinal (0-8; kind 255 for any other), and valid in every case.
+    // Without valid the band index is 0 and the code 1.
+    void setShelfAddress(bool valid, int shelfOrdinal, int bandIndex, int code);
+
     void setId(int id) { paramId = id; }
     void setName(const QString& name) { paramName = name; }
     void setAccess(int flags) { accessFlags = flags; }

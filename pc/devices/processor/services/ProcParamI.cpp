@@ -46,6 +46,11 @@ bool ProcParamI::isPersistent() const
     return true;
 }
 
+bool ProcParamI::isInvertedSwitch() const
+{
+    return false;
+}
+
 DeviceEnum* ProcEnumI::toDeviceEnum()
 {
     return nullptr;

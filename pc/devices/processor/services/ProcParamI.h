@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/services/FilterT.h"
+#include "devices/processor/services/ParamAddress.h"
 
 #include <QString>
 #include <QVariant>
@@ -88,6 +89,17 @@ public:
     virtual QString name() const = 0;
     // A new element, owned by the caller.
     virtual std::unique_ptr<juce::XmlElement> toXml() const = 0;
+    // A switch the device holds the other way round from what the program shows.
+    virtual bool isInvertedSwitch() const;
+
+    // The equalizer binding as a filter address: key, role as parameter code, bound.
+    ParamAddress filterAddress() const { return {eqKey, eqRole, eqBound}; }
+    void setFilterAddress(const ParamAddress& address)
+    {
+        eqKey = address.key;
+        eqRole = address.code;
+        eqBound = address.valid;
+    }
 
     // The equalizer band the parameter is bound to and the band property it stands
     // for; valid, and mirrored by the channel's equalizer, while eqBound is set.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/services/FilterT.h"
+#include "devices/processor/services/ProcessorFamily.h"
 
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,12 @@ public:
     virtual bool eqParam(eq_data::FilterT key, int role, ProcParamI** out) = 0;
     // A value from the program, stored as setting it through the map does.
     virtual void setParamValue(int id, const QVariant& value) = 0;
+    // The family whose parameters the map holds, for what the project files keep
+    // differently per family.
+    virtual ProcessorFamily parametersFamily() const = 0;
+    // The first parameter in iterator order that bears the name, or whose element in
+    // a project file does.
+    virtual bool paramByName(const QString& name, ProcParamI** out);
 
 protected:
     ~ProcParametersI() = default;

@@ -17,7 +17,7 @@ class Amplifier : public Processor
 {
 public:
     Amplifier(const std::string& productId, const QString& deviceName, int channels, int peqBands)
-        : Processor(productId, nullptr)
+        : Processor(QString::fromStdString(productId), nullptr)
         , map_(new DataMap(this))
     {
         map_->addParameter(nameParameter())->setValue(deviceName);
@@ -25,10 +25,9 @@ public:
             map_->addChannel(new Channel(QString(QChar('A' + i)), peqBands));
     }
     Amplifier(const Amplifier& other)
-        : Processor(other.productId(), nullptr)
+        : Processor(other)
         , map_(new DataMap(*other.map_))
     {
-        copyNodeFrom(other);
         map_->setParent(this);
     }
     ~Amplifier() override
@@ -39,7 +38,7 @@ public:
 
     std::string typeName() const override { return "Amplifier"; }
     std::vector<node::BaseNode*> getChildren() const override { return {map_}; }
-    ProcessorNode* clone() const override { return new Amplifier(*this); }
+    Processor* clone() const override { return new Amplifier(*this); }
     QString deviceName() const override { return map_->getParameter(nameParameter())->value().toString(); }
 
     DataMap* map() const { return map_; }
@@ -48,9 +47,6 @@ public:
     void rename(const QString& name) { map_->getParameter(nameParameter())->setValue(name); }
 
     static QString nameParameter();
-
-protected:
-    void activateFamily() override {}
 
 private:
     DataMap* map_;

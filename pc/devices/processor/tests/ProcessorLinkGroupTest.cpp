@@ -41,11 +41,11 @@ protected:
     }
     QuembraAmplifier* addQuembra(const char* name, int channels = 2)
     {
-        return addAmplifier<QuembraAmplifier>("QA-1", name, channels, 8);
+        return addAmplifier<QuembraAmplifier>("KVQ7126", name, channels, 8);
     }
     HaverstrandAmplifier* addHaverstrand(const char* name, int bands = 8)
     {
-        return addAmplifier<HaverstrandAmplifier>("HV-1", name, 2, bands);
+        return addAmplifier<HaverstrandAmplifier>("KVQ7111", name, 2, bands);
     }
     ProcessorLinkGroup* addGroup(int options)
     {
@@ -180,7 +180,7 @@ TEST_F(ProcessorLinkGroups, ARenameMakesTheGroupSendAQuietNotice)
         EXPECT_EQ(onGroup.notices.front().source, group);
         EXPECT_EQ(onGroup.notices.front().kind, Notice::Changed);
         EXPECT_EQ(onGroup.notices.front().flags, Notice::PlainChange);
-        EXPECT_EQ(amplifier->displayTitle(), (quembraFamily ? "QA-1: Balcony" : "HV-1: Balcony"));
+        EXPECT_EQ(amplifier->displayTitle(), (quembraFamily ? "KVQ7126: Balcony" : "KVQ7111: Balcony"));
     }
 }
 
@@ -189,7 +189,7 @@ class PlainProcessor : public Processor
 {
 public:
     PlainProcessor()
-        : Processor("PP-1", nullptr)
+        : Processor("KV72", nullptr)
     {
     }
     ~PlainProcessor() override
@@ -205,7 +205,7 @@ public:
             nodes.push_back(child.get());
         return nodes;
     }
-    ProcessorNode* clone() const override { return new PlainProcessor(); }
+    Processor* clone() const override { return new PlainProcessor(); }
     QString deviceName() const override { return "Rack 3"; }
     template <typename Node, typename... Args>
     Node* adopt(Args... args)
@@ -215,9 +215,6 @@ public:
         children_.emplace_back(node);
         return node;
     }
-
-protected:
-    void activateFamily() override {}
 
 private:
     std::vector<std::unique_ptr<ModelNode>> children_;
@@ -248,9 +245,9 @@ TEST_F(ProcessorLinkGroups, MembersAreLabelledByAmplifierAndChannel)
     ASSERT_TRUE(singles[2].addNode(&orphan));
     EXPECT_FALSE(singles[0].addNode(&orphan));
 
-    EXPECT_EQ(group.memberLabel(quembra->channel(1)), "QA-1: Stage (B)");
+    EXPECT_EQ(group.memberLabel(quembra->channel(1)), "KVQ7126: Stage (B)");
     EXPECT_EQ(group.memberLabel(&outside), "KVQ7126 (C)");
-    EXPECT_EQ(others.memberLabel(haverstrand->equalizer(0)), "HV-1: Fill (A)");
+    EXPECT_EQ(others.memberLabel(haverstrand->equalizer(0)), "KVQ7111: Fill (A)");
     EXPECT_EQ(singles[0].memberLabel(direct), "Rack 3");
     EXPECT_EQ(singles[1].memberLabel(tovra->channelEqualizer()), "KVQ (B)");
     EXPECT_EQ(singles[2].memberLabel(&orphan), "Processor");

@@ -1,4 +1,5 @@
 #include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/tests/StubOnlineDevice.h"
 #include "testing/TestSupport.h"
 
 #include <QTimer>
@@ -15,37 +16,13 @@ using zok::OnlineMeterValues;
 
 // The base's own behaviour: a device whose only doing is to record what reaches the
 // QVariant form of setParameter, and to let a test register meter listeners.
-class RecordingDevice : public OnlineDevice
+class RecordingDevice : public zok::testing::StubOnlineDevice
 {
 public:
-    explicit RecordingDevice(const QString& model = QStringLiteral("KVQ7120")) : OnlineDevice(model) {}
+    explicit RecordingDevice(const QString& model = QStringLiteral("KVQ7120")) : StubOnlineDevice(model) {}
 
     void addMeterListener(OnlineMeterListener* listener) { meterListenerList.append(listener); }
     void addMeterValue(const OnlineMeterValue& value) { meterValueList.append(value); }
-
-    bool hasMacAddress() const override { return false; }
-    QString macAddress() const override { return {}; }
-    QString displayName() const override { return {}; }
-    QString deviceName() const override { return {}; }
-    void setDeviceName(const QString&) override {}
-    QString modelName() const override { return {}; }
-    QString deviceLabel() const override { return {}; }
-    QString family() const override { return {}; }
-    quint64 reservedId() const override { return 0; }
-    quint16 modelNumber() const override { return 0; }
-    quint16 firmwareVersion() const override { return 0; }
-    bool isConnected() const override { return false; }
-    bool isOnline() const override { return false; }
-    bool isFirmwareSupported() const override { return false; }
-    void setParameterBlocked(int, bool) override {}
-    void subscribeToMeters(bool, OnlineMeterListener*) override {}
-    void forgetListener(OnlineDeviceListener*) override {}
-    void requestParameter(int, OnlineDeviceListener*) override {}
-    bool subscribeParameter(OnlineDeviceListener*, int) override { return false; }
-    void unsubscribeParameter(int, OnlineDeviceListener*) override {}
-    void removeParameterListener(OnlineDeviceListener*) override {}
-    void setParameterOneShot(int, const QVariant&, OnlineDeviceListener*) override {}
-    bool isPackageUsable(const QString&) const override { return false; }
 
     using OnlineDevice::setParameter;
     void setParameter(int id, const QVariant& value) override { written.append({id, value}); }

@@ -98,15 +98,12 @@ class PlainProcessor : public Processor
 {
 public:
     PlainProcessor()
-        : Processor("PLAIN", nullptr)
+        : Processor("KV72", nullptr)
     {
     }
     std::string typeName() const override { return "Plain"; }
-    ProcessorNode* clone() const override { return new PlainProcessor; }
+    Processor* clone() const override { return new PlainProcessor; }
     QString deviceName() const override { return QStringLiteral("Plain 1"); }
-
-protected:
-    void activateFamily() override {}
 };
 
 class ProcessorRows : public PropertyEditorFixture

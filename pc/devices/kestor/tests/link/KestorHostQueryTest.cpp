@@ -58,7 +58,8 @@ TEST_F(KestorLinks, AnUnknownAddressLeavesTheQueryToTimeOutAndEveryOpenQueryIsRe
     const qint64 silenced = SimKestorProcess::nowMicroseconds();
     EXPECT_GE(msBetween(asked, silenced), earliest(1000));
     EXPECT_LE(msBetween(asked, silenced), latest(1000));
-    EXPECT_EQ(kestorOf(quiet)->missedKeepAlives(), 2);
+    // The second device was asked a moment later, so its time runs out a moment later.
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return kestorOf(quiet)->missedKeepAlives() == 2; }, 1000));
     EXPECT_TRUE(links->hostAddress(answered, nullptr).isNull());
 
     ASSERT_GE(zero.waitFor(QStringLiteral("query"), QString(), 4000, zero.waitFor(QStringLiteral("query")) + 1), 0);

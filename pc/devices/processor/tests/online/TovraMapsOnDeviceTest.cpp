@@ -1,7 +1,4 @@
-#include "devices/processor/tests/TovraMapFixture.h"
-#include "devices/tarix/TarixDevice.h"
-#include "devices/tarix/TarixLibrary.h"
-#include "devices/tarix/tests/online/OnlineTestSupport.h"
+#include "devices/processor/tests/online/TovraSimAmps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +9,6 @@ namespace {
 
 using tarix::MethodCode;
 namespace product = tovraProduct;
-
-constexpr quint32 pcAddress = 0x7F000001;
 
 // Writes every value it hears to the device, as the device side of a processor does.
 class DeviceWriter : public ParamChangeListener
@@ -27,56 +22,10 @@ private:
     OnlineDevice* device;
 };
 
-// Two simulated amplifiers of the demo product and a Tarix device for each, linked.
-class TovraMapsOnDevice : public TovraMaps
+// The maps on the simulated amplifiers.
+class TovraMapsOnDevice : public TovraSimAmps
 {
 protected:
-    void SetUp() override
-    {
-        TovraMaps::SetUp();
-        initTarixLibrary();
-        ASSERT_TRUE(sim.started()) << sim.printed().join('\n').toStdString();
-        for (int amp = 0; amp < 2; ++amp) {
-            auto* connection = new TarixConnection(0x12340000, sim.tcpPort(amp), 0x7F000002 + quint32(amp),
-                                                   pcAddress, 0, 0, QStringLiteral("Amp%1").arg(amp + 1), "Tovra");
-            connection->identity().modelName = QStringLiteral("KV72");
-            connection->identity().modelNumber = 3549;
-            connection->identity().firmwareVersion = 1638;
-            endpoints[amp] = std::make_unique<TarixDeviceT>(connection);
-            devices[amp] = std::make_unique<TarixDevice>(endpoints[amp].get());
-            devices[amp]->connectDevice();
-            ASSERT_TRUE(sim.waitFor([&] { return devices[amp]->isConnected(); }));
-        }
-    }
-
-    void TearDown() override
-    {
-        for (int amp = 0; amp < 2; ++amp) {
-            devices[amp].reset();
-            endpoints[amp].reset();
-        }
-        TovraMaps::TearDown();
-    }
-
-    int countAt(int amp, int code, int object = -1, int methodIndex = -1) const
-    {
-        int count = 0;
-        for (const WireMessage& message : messagesAtSim(sim, amp))
-            count += message.code == code &&
-                     (object < 0 || (message.object == object && message.methodIndex == methodIndex));
-        return count;
-    }
-
-    // A message sent after everything asked before it: what has not reached the
-    // amplifier by the time it has was not sent.
-    bool fence(int amp)
-    {
-        devices[amp]->setParameter(product::standby, bool(++fences[amp] % 2));
-        return sim.waitFor([&] {
-            return countAt(amp, MethodCode::SetParam, product::standbyObject, product::standbyMethod) >= fences[amp];
-        });
-    }
-
     static size_t subscribedIds(const TovraParamMap& map)
     {
         size_t ids = map.subscriptions().ids().size();
@@ -86,12 +35,6 @@ protected:
             ids += map.output(i)->subscriptions().ids().size();
         return ids;
     }
-
-    SimTarixProcess sim{{"address=127.0.0.2;name=Amp1;params=" + tovraProductPath(),
-                         "address=127.0.0.3;name=Amp2;params=" + tovraProductPath()}};
-    std::unique_ptr<TarixDeviceT> endpoints[2];
-    std::unique_ptr<TarixDevice> devices[2];
-    int fences[2] = {0, 0};
 };
 
 TEST_F(TovraMapsOnDevice, AValueTheAmplifierPushesIsStoredAndNotSentBack)
