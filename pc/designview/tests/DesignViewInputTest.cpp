@@ -1,6 +1,7 @@
 #include "DesignViewInputFixture.h"
 
 #include "designview/DesignViewCamera.h"
+#include "designview/DesignViewSPLMap.h"
 #include "designview/ViewModePlane.h"
 
 #include "core/SelectionManager.h"
@@ -194,12 +195,19 @@ TEST_F(DesignViewInput, TheReadoutShowsThePointOnTheModesPlaneStopsOverItemsAndC
     const Point3D front = ray.start + d * ((5000.0f - ray.start.x) / d.x);
     EXPECT_EQ(readout(), formatPoint3D(front.x, front.y, front.z));
 
+    // The SPL map would take the pointer in the slice view and show its own text.
+    settings->setValue("showSPLmap", false);
+    for (DesignViewItem* item : view->items())
+        if (auto* map = dynamic_cast<DesignViewSPLMap*>(item))
+            map->changeListenerCallback(nullptr);
     showMode(ViewMode::Slice);
+    ASSERT_EQ(view->itemAt(sky.x(), sky.y(), picked), nullptr);
     moveTo(sky);
     const Line3D sliceRay = view->pickRay(sky.x(), sky.y());
     const Point3D s = sliceRay.direction();
-    const Point3D slice = sliceRay.start + s * (-sliceRay.start.y / s.y);
-    EXPECT_EQ(readout(), formatPoint3D(slice.x, slice.y, slice.z) + QStringLiteral(" XY ")
+    const Point3D along = view->slicePoint();
+    const Point3D slice = sliceRay.start + s * ((along.y - sliceRay.start.y) / s.y);
+    EXPECT_EQ(readout(), formatPoint3D(slice.x + along.x, slice.y + along.y, slice.z) + QStringLiteral(" XY ")
                              + formatLength(std::hypot(slice.x, slice.y), -1));
 
     auto* probe = new InputProbe(view, QRect(0, 0, 100, 100));

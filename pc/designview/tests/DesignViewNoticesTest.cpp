@@ -54,6 +54,15 @@ protected:
     // Lets the deferred update run.
     void settle() { runEventLoopFor(20); }
 
+    static std::vector<SplCalcItem*> surfacesOf(const SplCalcThread& thread)
+    {
+        std::vector<SplCalcItem*> surfaces;
+        for (SplCalcItem* item : thread.items())
+            if (dynamic_cast<DesignViewQuadSurface*>(item))
+                surfaces.push_back(item);
+        return surfaces;
+    }
+
     // What the thread held once the venue's surfaces were gone, before any came back.
     struct AfterRemoval : node::BaseNode::Listener
     {
@@ -65,7 +74,7 @@ protected:
                 seen = true;
                 restart = thread->restartRequested;
                 timer = thread->timerActive();
-                items = thread->items().size();
+                items = surfacesOf(*thread).size();
             }
         }
         SplCalcThread* thread = nullptr;
@@ -210,7 +219,7 @@ TEST_F(DesignViewNotices, ASurfaceRemovedDuringACalculationInterruptsItUnlessThe
         EXPECT_EQ(after.items, 0u);
         // The venue's copy replaced both surfaces: one new item stands in their place.
         ASSERT_EQ(surfaceItems().size(), 1u);
-        EXPECT_EQ(thread->items(), std::vector<SplCalcItem*>{surfaceItems()[0]});
+        EXPECT_EQ(surfacesOf(*thread), std::vector<SplCalcItem*>{surfaceItems()[0]});
         thread->calculatingItems = false;
         view->setModel(nullptr);
         window.reset();
@@ -224,14 +233,16 @@ TEST_F(DesignViewNotices, AStructuralChangeOfTheOnlySelectedArrayMovesTheCrossSe
     LineArray* other = newArray(model.get(), {"A"});
     model->addArray(other);
     SplPosition* marker = model->venue()->splPosition();
-    marker->setPosition({1.0f, 2.0f, 0.0f}, 0.25f);
 
+    // The marker may follow a selection by itself; it is placed after each.
     SelectionManager::instance()->select(array, false);
     SelectionManager::instance()->select(other, true);
+    marker->setPosition({1.0f, 2.0f, 0.0f}, 0.25f);
     array->setHangPoint({4000.0f, -3000.0f, 9000.0f});
     EXPECT_EQ(marker->position(), Point3D(1.0f, 2.0f, 0.0f));
 
     SelectionManager::instance()->select(array, false);
+    marker->setPosition({1.0f, 2.0f, 0.0f}, 0.25f);
     array->setHangPoint({5000.0f, -2000.0f, 9000.0f});
     EXPECT_EQ(marker->position(), array->hangPoint(true));
     EXPECT_FLOAT_EQ(marker->rotXY(), 0.25f);

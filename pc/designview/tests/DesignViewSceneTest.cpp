@@ -9,6 +9,7 @@
 #include "designview/DesignViewSPLLegend.h"
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
+#include "model/SplPosition.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
