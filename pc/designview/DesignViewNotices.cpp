@@ -7,6 +7,8 @@
 #include "designview/DesignViewMesh.h"
 #include "designview/DesignViewPrivate.h"
 #include "designview/DesignViewQuadSurface.h"
+#include "designview/DesignViewSurface.h"
+#include "designview/DesignViewTrim.h"
 
 #include "acoustics/calc/SplCalcItem.h"
 #include "core/SelectionManager.h"
@@ -16,6 +18,7 @@
 #include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
+#include "model/SimpleSurface.h"
 #include "model/SplDisplayNode.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
@@ -138,9 +141,12 @@ void DesignView::PrivateImpl::removeItemsOf(const node::BaseNode* node)
         view->update();
 }
 
-void DesignView::PrivateImpl::addArrayItems(LineArray* array)
+void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles)
 {
     place<DesignViewLineArray>(view, array);
+    // The handles of a group's arrays are the group's.
+    if (ownHandles)
+        placeTrims(array, true);
     for (LineArrayItem* module : array->getItems(false))
         if (!isShown(module))
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
@@ -151,14 +157,18 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
     if (!venue || isShown(node) || !isListedIn(model, node))
         return;
     if (auto* array = dynamic_cast<LineArray*>(node)) {
-        addArrayItems(array);
+        addArrayItems(array, !isGroupOrInGroup(array));
     } else if (auto* group = dynamic_cast<LineArrayGroup*>(node)) {
         for (LineArray* column : group->columns())
             if (!isShown(column))
-                addArrayItems(column);
+                addArrayItems(column, false);
         place<DesignViewLineArrayGroup>(view, group);
+        placeTrims(group, false);
     } else if (auto* module = dynamic_cast<LineArrayItem*>(node)) {
         place<DesignViewLineArrayItem>(view, module, view->statusBar());
+    } else if (auto* strip = dynamic_cast<SimpleSurface*>(node)) {
+        place<DesignViewSurface>(view, strip, view->statusBar());
+        view->update();
     } else if (auto* quad = dynamic_cast<QuadSurface*>(node)) {
         place<DesignViewQuadSurface>(view, quad, view->statusBar());
         view->update();

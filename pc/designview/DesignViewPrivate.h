@@ -119,7 +119,7 @@ private:
     void placeTrims(AbstractLineArray* array, bool withStage);
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
-    void addArrayItems(LineArray* array);
+    void addArrayItems(LineArray* array, bool ownHandles);
     // The node the item was made for, or the node it shows.
     const node::BaseNode* shownNode(const DesignViewItem* item) const;
     bool isShown(const node::BaseNode* node) const;

@@ -5,12 +5,15 @@
 #include "designview/DesignViewLineArrayItem.h"
 #include "designview/DesignViewMesh.h"
 #include "designview/DesignViewQuadSurface.h"
+#include "designview/DesignViewSurface.h"
+#include "designview/DesignViewTrim.h"
 
 #include "core/SelectionManager.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Mesh.h"
 #include "model/QuadSurface.h"
+#include "model/SimpleSurface.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
@@ -117,17 +120,23 @@ TEST_F(DesignViewNotices, AnAddedArrayBringsItsItemAndThenOneItemPerCabinetInOrd
     LineArray* array = newArray(model.get(), {"A", "A", "A"});
     model->addArray(array);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 4u);
+    ASSERT_EQ(added.size(), 7u);
     EXPECT_EQ(typeid(*added[0]), typeid(DesignViewLineArray));
     EXPECT_EQ(added[0]->modelNode(), array);
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 1]);
+        ASSERT_NE(trim, nullptr);
+        EXPECT_EQ(trim->modelNode(), array);
+        EXPECT_EQ(trim->kind(), kind);
+    }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(typeid(*added[size_t(i) + 1]), typeid(DesignViewLineArrayItem));
-        EXPECT_EQ(added[size_t(i) + 1]->modelNode(), array->itemAt(i));
+        EXPECT_EQ(typeid(*added[size_t(i) + 4]), typeid(DesignViewLineArrayItem));
+        EXPECT_EQ(added[size_t(i) + 4]->modelNode(), array->itemAt(i));
     }
 
     // A cabinet added later gets its own item, once.
     ASSERT_TRUE(array->addItemForProduct("A", -1, false, false));
-    ASSERT_EQ(view->items().size(), before + 5);
+    ASSERT_EQ(view->items().size(), before + 8);
     EXPECT_EQ(view->items().back()->modelNode(), array->itemAt(3));
 }
 
@@ -141,11 +150,18 @@ TEST_F(DesignViewNotices, AGroupOfTwoArraysBringsEachArrayWithItsCabinetsAndThen
     ASSERT_TRUE(group->addColumn(second));
     model->addArray(group);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 6u);
-    const std::vector<ModelNode*> nodes{first, first->itemAt(0), first->itemAt(1), second, second->itemAt(0), group};
+    ASSERT_EQ(added.size(), 8u);
+    const std::vector<ModelNode*> nodes{first, first->itemAt(0), first->itemAt(1), second, second->itemAt(0),
+                                        group, group, group};
     for (size_t i = 0; i < nodes.size(); ++i)
         EXPECT_EQ(added[i]->modelNode(), nodes[i]) << i;
     EXPECT_EQ(typeid(*added[5]), typeid(DesignViewLineArrayGroup));
+    // No trims of the group's arrays: the group's two hang heights only.
+    for (int kind = 0; kind < 2; ++kind) {
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 6]);
+        ASSERT_NE(trim, nullptr);
+        EXPECT_EQ(trim->kind(), kind);
+    }
 }
 
 TEST_F(DesignViewNotices, SurfacesAndMeshesAddedGetTheirItemsAndASurfaceJoinsTheCalculation)
@@ -157,6 +173,13 @@ TEST_F(DesignViewNotices, SurfacesAndMeshesAddedGetTheirItemsAndASurfaceJoinsThe
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->modelNode(), quad);
     EXPECT_EQ(shown->owner(), thread.get());
+
+    auto* strip = new SimpleSurface();
+    model->venue()->addSurface(strip);
+    auto* stripItem = dynamic_cast<DesignViewSurface*>(view->items().back());
+    ASSERT_NE(stripItem, nullptr);
+    EXPECT_EQ(stripItem->modelNode(), strip);
+    EXPECT_EQ(stripItem->owner(), thread.get());
 
     auto* mesh = new Mesh(model->venue(), "room.obj", "Room");
     model->venue()->addMesh(mesh);
@@ -172,7 +195,7 @@ TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheView
     auto* group = new LineArrayGroup(model.get());
     ASSERT_TRUE(group->addColumn(newArray(group, {"A"})));
     model->addArray(group);
-    ASSERT_EQ(view->items().size(), before + 6);
+    ASSERT_EQ(view->items().size(), before + 11);
     window->frame();
     moveTo({400, 300});
 
