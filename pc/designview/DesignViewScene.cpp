@@ -26,6 +26,7 @@
 #include "model/SimpleSurface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
+#include "shell/services/SonoplexisStatusBar.h"
 
 #include <utility>
 
