@@ -251,6 +251,17 @@ Surface* Venue::fohSurface() const
     return found == surfaces_.end() ? nullptr : *found;
 }
 
+void Venue::removeSurface(Surface* surface)
+{
+    const auto found = std::find(surfaces_.begin(), surfaces_.end(), surface);
+    if (found == surfaces_.end())
+        return;
+    surfaces_.erase(found);
+    delete surface;
+    foh_.update(fohSurface());
+    notifyChanged(false, true);
+}
+
 void Venue::addSpotMeasure(SpotMeasure* spotMeasure)
 {
     appendAndAnnounce(spotMeasures_, spotMeasure, this);
