@@ -1,5 +1,6 @@
 #include "shell/tests/EditCommandsFixture.h"
 
+#include "assistant/AcousticViewDialog.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LineArrayItem.h"
@@ -7,6 +8,7 @@
 #include "model/NetworkDanteDevice.h"
 
 #include <QFile>
+#include <QTreeWidget>
 
 namespace {
 
@@ -175,6 +177,53 @@ TEST_F(ArrayCommands, UnassignAllClearsEveryBinding)
     select({group});
     window->unassignAll();
     EXPECT_FALSE(group->hasNetworkBinding());
+}
+
+} // namespace
+
+namespace {
+
+using namespace zok;
+using namespace zok::testing;
+
+TEST_F(ArrayCommands, ExcludingSurfacesOpensOnTheArrayTheActionNames)
+{
+    arrayOf({"QK5M"});
+    LineArray* second = arrayOf({"QK5M"});
+    second->setName("Second");
+    QString current;
+    {
+        ModalAnswer answer([&current](QWidget* modal) {
+            auto* tree = modal->findChild<QTreeWidget*>();
+            if (tree && tree->currentItem())
+                current = tree->currentItem()->text(0);
+            saveShot(modal, QStringLiteral("exclude surfaces"));
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        trigger("actionExcludeSurface", QVariant(qlonglong(second->getId(false))));
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(current, QString::fromStdString(second->fullName()));
+}
+
+TEST_F(ArrayCommands, TheProcessingWindowOpensForTheOneSelectedNodeWithAnEqualizer)
+{
+    LineArray* array = arrayOf({"MOD"});
+    select({array, document->venue()});
+    window->showProcessingWindow();
+    EXPECT_TRUE(openProcessingDialogs().empty()) << "two selected: nothing";
+    window->showProcessingWindow(document->venue());
+    EXPECT_TRUE(openProcessingDialogs().empty()) << "a venue has no equalizer";
+
+    select({array});
+    window->showProcessingWindow();
+    ASSERT_EQ(openProcessingDialogs().size(), 1u);
+    AcousticViewDialog* dialog = openProcessingDialogs().front();
+    EXPECT_TRUE(dialog->isVisible());
+    window->showProcessingWindow(array);
+    EXPECT_EQ(openProcessingDialogs().size(), 1u) << "the open window is reused";
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
