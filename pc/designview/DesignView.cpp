@@ -1,5 +1,6 @@
 #include "designview/DesignView.h"
 
+#include "designview/DesignViewItem.h"
 #include "designview/DesignViewPrivate.h"
 #include "designview/WheelSteps.h"
 

@@ -369,14 +369,6 @@ bool DesignViewLineArrayItem::updateRiggingState()
     return true;
 }
 
-QByteArray DesignViewLineArrayItem::readFileData()
-{
-    const ZokDefinitionFile* product = item_ ? item_->definition() : nullptr;
-    if (!product || !product->meshData)
-        return QByteArray();
-    return product->readPackageEntryText(product->meshData->file);
-}
-
 GLuint DesignViewLineArrayItem::loadTexture(const QString& name)
 {
     const ZokDefinitionFile* product = item_ ? item_->definition() : nullptr;

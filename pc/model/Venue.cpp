@@ -245,12 +245,6 @@ void Venue::addSurface(Surface* surface, SurfaceAdding& adding)
     surface->notifyAdded();
 }
 
-Surface* Venue::fohSurface() const
-{
-    const auto found = std::find_if(surfaces_.begin(), surfaces_.end(), [](const Surface* s) { return s->isFoh(); });
-    return found == surfaces_.end() ? nullptr : *found;
-}
-
 void Venue::removeSurface(Surface* surface)
 {
     const auto found = std::find(surfaces_.begin(), surfaces_.end(), surface);
@@ -260,6 +254,12 @@ void Venue::removeSurface(Surface* surface)
     delete surface;
     foh_.update(fohSurface());
     notifyChanged(false, true);
+}
+
+Surface* Venue::fohSurface() const
+{
+    const auto found = std::find_if(surfaces_.begin(), surfaces_.end(), [](const Surface* s) { return s->isFoh(); });
+    return found == surfaces_.end() ? nullptr : *found;
 }
 
 void Venue::addSpotMeasure(SpotMeasure* spotMeasure)
