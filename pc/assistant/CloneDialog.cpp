@@ -125,6 +125,12 @@ bool CloneDialog::isMirrorY() const
     return isChecked("radioMirror") && isChecked("radioYAxis");
 }
 
+float CloneDialog::aim() const
+{
+    const auto* spin = child<QDoubleSpinBox>(form_.get(), "doubleSpinBoxAim");
+    return spin ? fromDisplayAngle(float(spin->value())) : sourceAim_;
+}
+
 void CloneDialog::hideAim()
 {
     for (const char* name : {"labelAim", "doubleSpinBoxAim"})

@@ -36,6 +36,8 @@ public:
     QString name() const;
     bool isMirrorX() const;
     bool isMirrorY() const;
+    // The clone's horizontal aim in radians, as entered.
+    float aim() const;
     void hideAim();
 
 public slots:

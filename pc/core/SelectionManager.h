@@ -8,7 +8,11 @@
 namespace zok {
 
 class AbstractLineArray;
+class Drawing;
+class LineArrayItem;
 class ModelNode;
+class Processor;
+class Surface;
 class SelectionListener;
 
 // The process-wide selection of document objects, ordered by node address. It
@@ -54,6 +58,26 @@ public:
     }
     template <typename Node = AbstractLineArray>
     std::vector<Node*> selectedLineArrays() const
+    {
+        return selectedOf<Node>();
+    }
+    template <typename Node = Processor>
+    std::vector<Node*> selectedProcessors() const
+    {
+        return selectedOf<Node>();
+    }
+    template <typename Node = Surface>
+    std::vector<Node*> selectedSurfaces() const
+    {
+        return selectedOf<Node>();
+    }
+    template <typename Node = Drawing>
+    std::vector<Node*> selectedDrawings() const
+    {
+        return selectedOf<Node>();
+    }
+    template <typename Node = LineArrayItem>
+    std::vector<Node*> selectedLineArrayItems() const
     {
         return selectedOf<Node>();
     }

@@ -9,6 +9,7 @@
 #include <assimp/scene.h>
 
 #include <cstring>
+#include <string>
 
 namespace zok {
 
@@ -181,6 +182,13 @@ QString fileInFolder(const QString& folder, const QString& name)
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
     return path.startsWith(base + QLatin1Char('/')) ? path : QString();
+}
+
+QString meshImportExtensions()
+{
+    std::string extensions;
+    Assimp::Importer().GetExtensionList(extensions);
+    return QString::fromStdString(extensions);
 }
 
 } // namespace zok

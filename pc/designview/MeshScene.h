@@ -75,4 +75,7 @@ std::shared_ptr<const MeshScene> importMeshScene(const QByteArray& data, const Q
 // the name is absolute or leads out of it.
 QString fileInFolder(const QString& folder, const QString& name);
 
+// The file patterns of every 3-D format the importer reads, as "*.obj;*.3ds;...".
+QString meshImportExtensions();
+
 } // namespace zok

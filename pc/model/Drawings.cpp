@@ -27,6 +27,16 @@ void Drawings::addDrawing(Drawing* drawing)
     notifyChanged(false, true);
 }
 
+void Drawings::removeDrawing(Drawing* drawing)
+{
+    const auto found = std::find(drawings_.begin(), drawings_.end(), drawing);
+    if (found == drawings_.end())
+        return;
+    drawings_.erase(found);
+    notifyChanged(false, true);
+    delete drawing;
+}
+
 void Drawings::clear()
 {
     // Emptied before the first destructor runs, so that a listener woken by a removal

@@ -23,6 +23,9 @@ public:
     const std::vector<Drawing*>& drawings() const { return drawings_; }
     // Takes ownership; a drawing already held is left as it is.
     void addDrawing(Drawing* drawing);
+    // Takes the drawing out, says so as an undo step and deletes it; a pointer the
+    // container does not hold is ignored.
+    void removeDrawing(Drawing* drawing);
     // Deletes every drawing.
     void clear();
     // Appends a copy of each of the other container's drawings, in order.

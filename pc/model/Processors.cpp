@@ -1,5 +1,7 @@
 #include "model/Processors.h"
 
+#include <algorithm>
+
 namespace zok {
 
 Processors::Processors(node::BaseNode* parent)
@@ -21,6 +23,18 @@ void Processors::append(ProcessorNode* processor)
 {
     processors_.push_back(processor);
     processor->setParent(this);
+}
+
+void Processors::remove(ProcessorNode* processor)
+{
+    const auto found = std::find(processors_.begin(), processors_.end(), processor);
+    if (found == processors_.end())
+        return;
+    processors_.erase(found);
+    // Heard while the processor is whole, so that a view showing it lets go first.
+    processor->notifyRemoved();
+    notifyChanged(false, true);
+    delete processor;
 }
 
 void Processors::copyFrom(const Processors& other)

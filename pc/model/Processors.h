@@ -18,6 +18,9 @@ public:
 
     const std::vector<ProcessorNode*>& processors() const { return processors_; }
     void append(ProcessorNode* processor);
+    // Takes the processor out, says so as an undo step and deletes it; a pointer the
+    // container does not hold is ignored.
+    void remove(ProcessorNode* processor);
     // Copies of the other's processors in place of its own.
     void copyFrom(const Processors& other);
     void clear();

@@ -46,6 +46,7 @@ class Drawing;
 class LineArrayItem;
 class ModelNode;
 class Processor;
+class SpotMeasure;
 class Surface;
 class ArrayOpenGLView;
 class DanteManager;
@@ -172,6 +173,9 @@ signals:
 public slots:
     void asyncModelChange();
     void setUndoRedoDocument(zok::Model* document);
+    // Attaches the undo history to the document, or detaches it and greys out undo
+    // and redo.
+    void enableUndoRedo(bool enable, zok::Model* document);
     void setUndoEnabled(bool enabled, QString text);
     void setRedoEnabled(bool enabled, QString text);
 
@@ -327,9 +331,12 @@ public slots:
     void removeLineArrayItem(zok::LineArrayItem* item);
     void removeSurface(zok::Surface* surface);
     void cloneSurface(zok::Surface* surface);
+    void cloneMic(zok::SpotMeasure* mic);
     void removeProcessor(zok::Processor* processor);
     void editProcessor(zok::Processor* processor);
     void removeDrawing(zok::Drawing* drawing);
+    // Unbinds every network device below the array.
+    void unassignLineArray(zok::AbstractLineArray* array);
 
     // Check marks only; the actions' own signals follow as usual. The
     // acoustic-model archive applies its options through these.
@@ -385,6 +392,15 @@ private:
     // Writes the node as a preset file of the kind the user names: 0 the venue, 1 an
     // array, 2 a processor; nothing for a missing node.
     void savePreset(int kind, zok::ModelNode* node);
+    // Removes arrays, columns and the groups they leave empty, asking first when told.
+    void removeLineArrays(std::vector<zok::AbstractLineArray*> arrays, bool prompt);
+    // Asks once, naming the first, then removes them all; undo comes back with the
+    // last processor gone.
+    void removeProcessors(const std::vector<zok::Processor*>& processors);
+    // Asks once for all of them, then removes them.
+    void removeSurfaces(const std::vector<zok::Surface*>& surfaces);
+    // The selected drawings turned or mirrored as the sending action's name says.
+    void transformSelectedDrawings();
     // The preset loaders of the project explorer; a preset that does not read
     // leaves the document as it was.
     void loadVenuePreset();

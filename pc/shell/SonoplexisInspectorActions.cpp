@@ -1,14 +1,17 @@
 #include "shell/Sonoplexis.h"
 
+#include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 #include "core/gui/FileDialogs.h"
 #include "devices/processor/Processor.h"
+#include "model/AbstractLineArray.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/Drawing.h"
 #include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
 #include "model/ProcessorNode.h"
 #include "model/Processors.h"
 #include "model/Surface.h"
@@ -18,6 +21,9 @@
 
 #include <QAction>
 #include <QDir>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,7 +113,44 @@ void Sonoplexis::savePreset(int kind, zok::ModelNode* node)
         return;
     std::unique_ptr<juce::XmlElement> document = zok::createDocumentElement();
     document->addChildElement(written->toXml().release());
-    zok::writeDocumentFile(*document, fileOf(chosen));
+    // The old file stays as it was when the new one cannot be written; the user hears
+    // of it rather than trusting a preset that is not there.
+    if (!zok::writeDocumentFile(*document, fileOf(chosen)))
+        showMessageBox(QMessageBox::Critical, tr("Save Preset"),
+                       tr("The preset could not be written to %1.").arg(QDir::toNativeSeparators(chosen)));
+}
+
+void Sonoplexis::saveArrayPreset()
+{
+    zok::SelectionManager* selection = zok::SelectionManager::instance();
+    const std::vector<zok::AbstractLineArray*> arrays = selection->selectedLineArrays();
+    if (selection->selection().size() <= 1 && !arrays.empty())
+        savePreset(1, arrays.front());
+}
+
+void Sonoplexis::saveProcessorPreset()
+{
+    zok::SelectionManager* selection = zok::SelectionManager::instance();
+    const std::vector<zok::Processor*> processors = selection->selectedProcessors();
+    if (selection->selection().size() <= 1 && !processors.empty())
+        savePreset(2, processors.front());
+}
+
+void Sonoplexis::unassignAll()
+{
+    const std::vector<zok::AbstractLineArray*> arrays = zok::SelectionManager::instance()->selectedLineArrays();
+    if (arrays.size() == 1)
+        unassignLineArray(arrays.front());
+}
+
+void Sonoplexis::unassignLineArray(zok::AbstractLineArray* array)
+{
+    if (!array)
+        return;
+    std::vector<zok::NetworkDanteDevice*> bindings;
+    zok::node::findDescendants(*array, bindings);
+    for (zok::NetworkDanteDevice* binding : bindings)
+        binding->setDevice(std::string(), std::string());
 }
 
 std::unique_ptr<juce::XmlElement> Sonoplexis::openPresetFile(const char* suffix, QString* path)

@@ -147,12 +147,7 @@ void Sonoplexis::asyncModelChange()
 
 void Sonoplexis::setUndoRedoDocument(zok::Model* undoDocument)
 {
-    undoRedoManager->setDocument(undoDocument, undoDocument ? &splManager : nullptr);
-    if (!undoDocument) {
-        undoRedoManager->clear();
-        setUndoEnabled(false, QString());
-        setRedoEnabled(false, QString());
-    }
+    enableUndoRedo(undoDocument != nullptr, undoDocument);
 }
 
 void Sonoplexis::setUndoEnabled(bool enabled, QString text)

@@ -71,6 +71,7 @@ public:
     // Drops every snapshot; the changes still collected are kept.
     void clear();
 
+    Model* document() const { return document_; }
     const std::vector<std::unique_ptr<Snapshot>>& snapshots() const { return snapshots_; }
     int index() const { return index_; }
 
