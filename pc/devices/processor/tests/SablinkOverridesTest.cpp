@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace zok::testing {
+namespace zok::testing::sablinkOverrides {
 namespace {
 
 using Value = PParam::ParamValue;
@@ -242,4 +242,4 @@ TEST_F(BoundedHighPass, EndingTheBehaviourFreesEveryParameterAndEnablesTheOutput
 }
 
 } // namespace
-} // namespace zok::testing
+} // namespace zok::testing::sablinkOverrides
