@@ -1,3 +1,4 @@
+#include "CatmullRomReference.h"
 #include "KernelTiming.h"
 #include "designview/DesignViewItem.h"
 #include "designview/SplGridLayout.h"
@@ -19,9 +20,6 @@
 // the contour lines of three levels traced over that grid. Named apart from the
 // other benchmarks, which share its build unit.
 namespace quad_surface_grid_bench {
-
-const float catmullRom[4][4] = {
-    {0.0f, 1.0f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.5f, 0.0f}, {1.0f, -2.5f, 2.0f, -0.5f}, {-0.5f, 1.5f, -1.5f, 0.5f}};
 
 struct Grid {
     Grid()
@@ -60,65 +58,17 @@ double Interpolated(Grid& grid)
     return grid.result.maxSpl;
 }
 
-// Every fine point on its own: its cell, the Catmull-Rom weights of its fractions
-// and the sum over the 4 x 4 neighbours, with the same range kept.
-double Reference(const Grid& grid, std::vector<float>& fine)
-{
-    const int h = grid.layout.quality.pointsPerCell;
-    const int rows = grid.layout.fineRows;
-    const int columns = grid.layout.fineColumns;
-    const zok::SplGrid& coarse = grid.result.coarse;
-    float low = std::numeric_limits<float>::max();
-    float high = std::numeric_limits<float>::lowest();
-    for (int row = 0; row < rows; ++row) {
-        const int r = row / h + 1;
-        const float x = float(row % h) / float(h);
-        for (int column = 0; column < columns; ++column) {
-            const int c = column / h + 1;
-            const float y = float(column % h) / float(h);
-            float wx[4], wy[4];
-            for (int i = 0; i < 4; ++i) {
-                wx[i] = catmullRom[0][i] + x * (catmullRom[1][i] + x * (catmullRom[2][i] + x * catmullRom[3][i]));
-                wy[i] = catmullRom[0][i] + y * (catmullRom[1][i] + y * (catmullRom[2][i] + y * catmullRom[3][i]));
-            }
-            float value = 0.0f;
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j)
-                    value += wx[i] * wy[j] * coarse.at(r - 1 + i, c - 1 + j);
-            fine[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)] =
-                value;
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
-    }
-    return high;
-}
-
 void BM_QuadSurfaceInterpolation(benchmark::State& state)
 {
     Grid& grid = TheGrid();
     std::vector<float> reference(grid.result.fine.values.size());
-    double itemTotal = 0.0;
-    double referenceTotal = 0.0;
-    for (auto _ : state) {
-        double itemCheck = 0.0;
-        double referenceCheck = 0.0;
-        const double item = Seconds([&] { return Interpolated(grid); }, itemCheck);
-        const double plain = Seconds([&] { return Reference(grid, reference); }, referenceCheck);
-        benchmark::DoNotOptimize(itemCheck);
-        benchmark::DoNotOptimize(referenceCheck);
-        state.SetIterationTime(item);
-        itemTotal += item;
-        referenceTotal += plain;
-    }
-    double largest = 0.0;
-    for (std::size_t i = 0; i < reference.size(); ++i)
-        largest = std::max(largest, double(std::fabs(grid.result.fine.values[i] - reference[i])));
-    const double points = static_cast<double>(state.iterations()) * static_cast<double>(reference.size());
-    state.counters["item_points_per_s"] = points / itemTotal;
-    state.counters["reference_points_per_s"] = points / referenceTotal;
-    state.counters["x_reference"] = itemTotal / referenceTotal;
-    state.counters["largest_difference_dB"] = largest;
+    timeAgainstReference(
+        state, [&] { return Interpolated(grid); },
+        [&] {
+            return catmullRomReference(grid.result.coarse, grid.layout.quality.pointsPerCell, grid.layout.fineRows,
+                                       grid.layout.fineColumns, reference);
+        },
+        grid.result.fine.values, reference);
 }
 BENCHMARK(BM_QuadSurfaceInterpolation)->UseManualTime()->Unit(benchmark::kMillisecond);
 

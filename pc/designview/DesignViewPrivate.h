@@ -14,6 +14,7 @@
 
 namespace zok {
 
+class AbstractLineArray;
 class DesignViewFOH;
 class LineArray;
 class LineArrayItem;
@@ -96,6 +97,8 @@ private:
     // Adds the item to the view and registers it with the thread when it computes SPL.
     template <class Item, class... Arguments>
     Item* place(Arguments&&... arguments);
+    // The hang markers of an array or group, and its stage marker when asked.
+    void placeTrims(AbstractLineArray* array, bool withStage);
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
 

@@ -244,14 +244,7 @@ void DesignViewQuadSurface::invalidate()
 std::shared_ptr<DVQuadSurfaceData> DesignViewQuadSurface::threadData()
 {
     SplCalcThread* thread = owner();
-    if (!thread)
-        return nullptr;
-    auto record = std::dynamic_pointer_cast<DVQuadSurfaceData>(thread->itemData(this));
-    if (!record) {
-        record = std::make_shared<DVQuadSurfaceData>();
-        thread->setItemData(this, record);
-    }
-    return record;
+    return thread ? thread->itemRecord<DVQuadSurfaceData>(this) : nullptr;
 }
 
 void DesignViewQuadSurface::applyResults()

@@ -11,6 +11,9 @@
 #include "designview/DesignViewSPLLegend.h"
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
+#include "designview/DesignViewSurface.h"
+#include "designview/DesignViewSurfaceIntersections.h"
+#include "designview/DesignViewTrim.h"
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
@@ -20,6 +23,7 @@
 #include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
+#include "model/SimpleSurface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 
@@ -95,23 +99,39 @@ void DesignView::PrivateImpl::buildScene()
     QObject::connect(legend, &DesignViewSPLLegend::splLegendClicked, view, &DesignView::showSplRangeDialog);
     place<DesignViewSPLPosition>(view, venue->splPosition());
     place<DesignViewSPLMap>(view, venue, view->statusBar());
+    place<DesignViewSurfaceIntersections>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
     for (Mesh* mesh : venue->meshes())
         place<DesignViewMesh>(view, mesh);
-    for (Surface* surface : venue->surfaces())
+    for (Surface* surface : venue->allSurfaces()) {
         if (auto* quad = dynamic_cast<QuadSurface*>(surface))
             place<DesignViewQuadSurface>(view, quad, view->statusBar());
+        else if (auto* strip = dynamic_cast<SimpleSurface*>(surface))
+            place<DesignViewSurface>(view, strip, view->statusBar());
+    }
     for (AbstractLineArray* array : model->arrays()) {
-        if (auto* line = dynamic_cast<LineArray*>(array))
+        if (auto* line = dynamic_cast<LineArray*>(array)) {
             place<DesignViewLineArray>(view, line);
-        else if (auto* group = dynamic_cast<LineArrayGroup*>(array)) {
+            placeTrims(line, true);
+        } else if (auto* group = dynamic_cast<LineArrayGroup*>(array)) {
             place<DesignViewLineArrayGroup>(view, group);
-            for (LineArray* column : group->columns())
+            placeTrims(group, false);
+            for (LineArray* column : group->columns()) {
                 place<DesignViewLineArray>(view, column);
+                placeTrims(column, true);
+            }
         }
         for (LineArrayItem* module : array->getItems())
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
     }
+}
+
+void DesignView::PrivateImpl::placeTrims(AbstractLineArray* array, bool withStage)
+{
+    place<DesignViewTrim>(view, array, DesignViewTrim::HangMax);
+    place<DesignViewTrim>(view, array, DesignViewTrim::HangMin);
+    if (withStage)
+        place<DesignViewTrim>(view, array, DesignViewTrim::StageHeight);
 }
 
 std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const

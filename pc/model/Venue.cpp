@@ -245,6 +245,17 @@ void Venue::addSurface(Surface* surface, SurfaceAdding& adding)
     surface->notifyAdded();
 }
 
+void Venue::removeSurface(Surface* surface)
+{
+    const auto found = std::find(surfaces_.begin(), surfaces_.end(), surface);
+    if (found == surfaces_.end())
+        return;
+    surfaces_.erase(found);
+    delete surface;
+    foh_.update(fohSurface());
+    notifyChanged(false, true);
+}
+
 Surface* Venue::fohSurface() const
 {
     const auto found = std::find_if(surfaces_.begin(), surfaces_.end(), [](const Surface* s) { return s->isFoh(); });

@@ -52,6 +52,9 @@ public:
     // Takes ownership; an unnamed surface gets the first free default name, and the
     // first unnamed surface of an empty venue carries the front of house.
     void addSurface(Surface* surface);
+    // Deletes the surface, which announces its removal first; a pointer the venue
+    // does not list (a segment behind another among them) is ignored.
+    void removeSurface(Surface* surface);
     // The first surface that carries the front of house, or null.
     Surface* fohSurface() const;
 

@@ -45,6 +45,8 @@ public:
     virtual bool needsRecalculation();
     // Whether the item's range belongs to the thread's quad-surface range.
     virtual bool isQuadSurface() const { return false; }
+    // Whether it belongs to the thread's range of the venue's straight strips.
+    virtual bool isGeneralSurface() const { return false; }
 
     // Marks this item's records out of date in every thread of the owner's manager.
     void invalidateResults(int flags);

@@ -119,6 +119,17 @@ public:
     std::shared_ptr<SplCalcItemData> itemData(SplCalcItem* item) const;
     // A null record removes the item's entry.
     void setItemData(SplCalcItem* item, std::shared_ptr<SplCalcItemData> data);
+    // The item's record of the class, made and stored when the thread holds none.
+    template <class Record>
+    std::shared_ptr<Record> itemRecord(SplCalcItem* item)
+    {
+        auto record = std::dynamic_pointer_cast<Record>(itemData(item));
+        if (!record) {
+            record = std::make_shared<Record>();
+            setItemData(item, record);
+        }
+        return record;
+    }
     // Releases every result record.
     void clearItemData() { itemRecords_.clear(); }
     size_t itemDataCount() const { return itemRecords_.size(); }
@@ -151,6 +162,8 @@ public:
     // Nothing while a calculation holds the item lock (it is never waited for), and
     // nothing when no maximum lies above 0 dB.
     bool quadSurfaceSplRange(float& minimum, float& maximum);
+    // The same over the enabled straight strips.
+    bool generalSurfaceSplRange(float& minimum, float& maximum);
     // The arrays and groups of this SPL model, each group followed by its columns.
     void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
     // The plane the design view shows, which the items' cross sections follow; the
@@ -276,6 +289,9 @@ private:
     std::vector<AbstractLineArray*> modelArraysIn(const Model& snapshot) const;
     void readSettings(bool& show, bool& enabled, bool& maxMode, bool& noAir) const;
     void takeDisplay();
+    // The combined range of the enabled items of one kind, as the two surface ranges
+    // ask for it.
+    bool surfaceSplRange(bool (SplCalcItem::*kind)() const, float& minimum, float& maximum);
     void takeSplPosition(bool announce);
     // Grading of one notice that passed the filter; false when it asks for nothing.
     bool gradeNotice(const Notice& notice);

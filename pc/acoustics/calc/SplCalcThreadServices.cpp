@@ -122,6 +122,16 @@ void SplCalcThread::autoAdjustSplRange()
 
 bool SplCalcThread::quadSurfaceSplRange(float& minimum, float& maximum)
 {
+    return surfaceSplRange(&SplCalcItem::isQuadSurface, minimum, maximum);
+}
+
+bool SplCalcThread::generalSurfaceSplRange(float& minimum, float& maximum)
+{
+    return surfaceSplRange(&SplCalcItem::isGeneralSurface, minimum, maximum);
+}
+
+bool SplCalcThread::surfaceSplRange(bool (SplCalcItem::*kind)() const, float& minimum, float& maximum)
+{
     if (!itemLock_.tryLock())
         return false;
     const std::lock_guard<Mutex> held(itemLock_, std::adopt_lock);
@@ -134,7 +144,7 @@ bool SplCalcThread::quadSurfaceSplRange(float& minimum, float& maximum)
     for (SplCalcItem* item : items_) {
         float itemMinimum = 0.0f;
         float itemMaximum = 0.0f;
-        if (!item->isQuadSurface() || !item->isEnabled() || !item->getSplRange(itemMinimum, itemMaximum))
+        if (!(item->*kind)() || !item->isEnabled() || !item->getSplRange(itemMinimum, itemMaximum))
             continue;
         lo = std::min(lo, itemMinimum);
         hi = std::max(hi, itemMaximum);

@@ -174,7 +174,8 @@ auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pat
         {
             const std::lock_guard<std::mutex> held(splSamplingA);
             const int count = counter += batch;
-            report(statusBar, taskId, namedCountText(pattern, name, count, n), fractionOf(count, n));
+            report(statusBar, taskId, pattern.isEmpty() ? QString() : namedCountText(pattern, name, count, n),
+                   fractionOf(count, n));
         }
     };
 }
@@ -184,7 +185,7 @@ auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pat
 void sampleSurfaceGrid(const SurfaceGridSampling& loop)
 {
     SplCalcThread* thread = ownerOf(loop.item);
-    if (!thread || !loop.surface || !loop.counter || !loop.cells || !loop.x || !loop.y || !loop.z || !loop.values)
+    if (!thread || !loop.surface || !loop.counter || !loop.x || !loop.y || !loop.z || !loop.values)
         return;
     if (loop.columns <= 0 || loop.rows <= 0)
         return;
@@ -215,7 +216,7 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
                     (*loop.y)[size_t(i)] = point.y;
                     (*loop.z)[size_t(i)] = point.z;
                     float& value = (*loop.values)[size_t(row) * size_t(loop.stride) + size_t(column)];
-                    if (!geometry || !loop.cells->count(GridCell(row, column)))
+                    if (!geometry || (loop.cells && !loop.cells->count(GridCell(row, column))))
                         value = 0.0f;
                     else
                         value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
@@ -230,7 +231,8 @@ void sampleSurfaceSection(const SurfaceSectionSampling& loop)
     const long long n = (long long)loop.parameters->size();
     if (n == 0 || n > INT_MAX || (long long)loop.values->size() < n)
         return;
-    const QString pattern = itemText("Calculating SPL values for side of '%1' (%2/%3)");
+    const QString pattern =
+        loop.countInText ? itemText("Calculating SPL values for side of '%1' (%2/%3)") : QString();
     const QString name = loop.surface->name();
 
     sharePoints(n, *loop.item, *loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n),

@@ -68,6 +68,7 @@ struct SurfaceGridSampling
     SamplingCounter* counter = nullptr;
     Plane3D corners;
     // The cells whose level is wanted; every other cell gets 0 without a query.
+    // Null asks for every cell.
     const std::set<GridCell>* cells = nullptr;
     int columns = 0;
     int rows = 0;
@@ -100,6 +101,8 @@ struct SurfaceSectionSampling
     Point3D p1;
     // Entry i becomes {parameter i, level}; a level that is no number becomes 0.
     std::vector<std::pair<float, float>>* values = nullptr;
+    // Else the task keeps its own text and only its progress moves.
+    bool countInText = true;
 };
 void sampleSurfaceSection(const SurfaceSectionSampling& loop);
 

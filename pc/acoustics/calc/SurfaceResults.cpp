@@ -81,4 +81,21 @@ void DVSPLMapData::invalidate(int flags)
         resultValid = false;
 }
 
+DVSurfaceData::DVSurfaceData() = default;
+
+DVSurfaceData::~DVSurfaceData() = default;
+
+void DVSurfaceData::reset()
+{
+    result.reset();
+    sideValid = false;
+    sideProfile.clear();
+    gridValid = false;
+    imageValid = false;
+    image.reset();
+    published = false;
+    contourImageValid = false;
+    contourImage.reset();
+}
+
 } // namespace zok

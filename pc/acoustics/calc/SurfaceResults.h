@@ -51,6 +51,30 @@ public:
     std::unique_ptr<QImage> contourImage;
 };
 
+// A straight strip's results in one calculation thread: its top grid, the profile
+// along its edge-on line in the side view, and room for images of the grid.
+class DVSurfaceData : public SplCalcItemData
+{
+public:
+    DVSurfaceData();
+    ~DVSurfaceData() override;
+
+    // Every flag false, the profile and the result empty, both images gone.
+    void reset() override;
+    // The strip's item clears what is stale itself.
+    void invalidate(int) override {}
+
+    SplResult result;
+    bool sideValid = false;
+    std::vector<SplProfilePoint> sideProfile;
+    bool gridValid = false;
+    bool imageValid = false;
+    std::unique_ptr<QImage> image;
+    bool published = false;
+    bool contourImageValid = false;
+    std::unique_ptr<QImage> contourImage;
+};
+
 // The venue's SPL map in one calculation thread: the grid over the visible part of
 // the section, with one fine value per screen pixel, and the images made from it.
 // The flags of invalidate clear independently: 1 the contour image, 2 the published

@@ -7,6 +7,7 @@
 #include "designview/DesignViewLineArrayItem.h"
 #include "designview/DesignViewMesh.h"
 #include "designview/DesignViewQuadSurface.h"
+#include "designview/DesignViewTrim.h"
 
 #include "core/ThemeColors.h"
 #include "core/WorkspaceSettings.h"
@@ -51,24 +52,34 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     std::vector<DesignViewItem*> items = view->items();
     // The fixture's venue has two floors.
     // The grid, the axes, the legend, the cross-section marker and the SPL map first.
-    ASSERT_EQ(items.size(), 15u);
+    ASSERT_EQ(items.size(), 24u);
     items.erase(items.begin() + 2, items.begin() + 5);
-    EXPECT_EQ(typeid(*items[2]), typeid(DesignViewFOH));
-    ASSERT_EQ(typeid(*items[3]), typeid(DesignViewMesh));
-    EXPECT_EQ(items[3]->modelNode(), mesh);
-    EXPECT_EQ(typeid(*items[4]), typeid(DesignViewQuadSurface));
+    EXPECT_EQ(typeid(*items[3]), typeid(DesignViewFOH));
+    ASSERT_EQ(typeid(*items[4]), typeid(DesignViewMesh));
+    EXPECT_EQ(items[4]->modelNode(), mesh);
     EXPECT_EQ(typeid(*items[5]), typeid(DesignViewQuadSurface));
-    ASSERT_EQ(typeid(*items[6]), typeid(DesignViewLineArray));
-    EXPECT_EQ(items[6]->modelNode(), array);
-    EXPECT_EQ(items[7]->modelNode(), array->itemAt(0));
-    EXPECT_EQ(items[8]->modelNode(), array->itemAt(1));
-    ASSERT_EQ(typeid(*items[9]), typeid(DesignViewLineArrayGroup));
-    EXPECT_EQ(items[9]->modelNode(), group);
-    ASSERT_EQ(typeid(*items[10]), typeid(DesignViewLineArray));
-    EXPECT_EQ(items[10]->modelNode(), column);
-    ASSERT_EQ(typeid(*items[11]), typeid(DesignViewLineArrayItem));
-    EXPECT_EQ(items[11]->modelNode(), column->firstItem());
-    EXPECT_EQ(items[11]->paintRole(), DesignViewItem::ModulePaint);
+    EXPECT_EQ(typeid(*items[6]), typeid(DesignViewQuadSurface));
+    ASSERT_EQ(typeid(*items[7]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[7]->modelNode(), array);
+    // An array's three trim markers follow it, a group's two.
+    for (size_t i = 8; i < 11; ++i) {
+        auto* trim = dynamic_cast<DesignViewTrim*>(items[i]);
+        ASSERT_NE(trim, nullptr) << i;
+        EXPECT_EQ(trim->modelNode(), array);
+        EXPECT_EQ(int(trim->kind()), int(i - 8));
+    }
+    EXPECT_EQ(items[11]->modelNode(), array->itemAt(0));
+    EXPECT_EQ(items[12]->modelNode(), array->itemAt(1));
+    ASSERT_EQ(typeid(*items[13]), typeid(DesignViewLineArrayGroup));
+    EXPECT_EQ(items[13]->modelNode(), group);
+    EXPECT_EQ(typeid(*items[14]), typeid(DesignViewTrim));
+    EXPECT_EQ(items[15]->modelNode(), group);
+    ASSERT_EQ(typeid(*items[16]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[16]->modelNode(), column);
+    EXPECT_EQ(typeid(*items[19]), typeid(DesignViewTrim));
+    ASSERT_EQ(typeid(*items[20]), typeid(DesignViewLineArrayItem));
+    EXPECT_EQ(items[20]->modelNode(), column->firstItem());
+    EXPECT_EQ(items[20]->paintRole(), DesignViewItem::ModulePaint);
 }
 
 // The demo project of ./dev.sh run with its products, seen from above.

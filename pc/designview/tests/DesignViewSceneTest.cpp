@@ -9,6 +9,9 @@
 #include "designview/DesignViewSPLLegend.h"
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
+#include "designview/DesignViewSurface.h"
+#include "designview/DesignViewSurfaceIntersections.h"
+#include "model/SimpleSurface.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +59,7 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
 {
     openVenue();
     const std::vector<DesignViewItem*> first = view->items();
-    ASSERT_EQ(first.size(), 8u);
+    ASSERT_EQ(first.size(), 9u);
     EXPECT_EQ(typeid(*first[0]), typeid(DesignViewGrid));
     EXPECT_EQ(typeid(*first[1]), typeid(DesignViewAxes));
     EXPECT_EQ(typeid(*first[2]), typeid(DesignViewSPLLegend));
@@ -64,10 +67,11 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
     EXPECT_EQ(first[3]->modelNode(), model->venue()->splPosition());
     ASSERT_EQ(typeid(*first[4]), typeid(DesignViewSPLMap));
     EXPECT_EQ(dynamic_cast<DesignViewSPLMap*>(first[4])->owner(), thread.get());
-    EXPECT_EQ(typeid(*first[5]), typeid(DesignViewFOH));
+    EXPECT_EQ(typeid(*first[5]), typeid(DesignViewSurfaceIntersections));
+    EXPECT_EQ(typeid(*first[6]), typeid(DesignViewFOH));
     // One per quad surface, in the venue's order, computed by the view's thread.
     for (size_t i = 0; i < 2; ++i) {
-        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[6 + i]);
+        auto* surface = dynamic_cast<DesignViewQuadSurface*>(first[7 + i]);
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->modelNode(), model->venue()->surfaces()[i]);
         EXPECT_EQ(surface->owner(), thread.get());
@@ -83,7 +87,7 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
     view->zoomIn();
     Model other;
     view->setModel(&other);
-    EXPECT_EQ(view->items().size(), 6u + other.venue()->surfaces().size());
+    EXPECT_EQ(view->items().size(), 7u + other.venue()->surfaces().size());
     EXPECT_EQ(thread->itemDataCount(), 1u + other.venue()->surfaces().size())
         << "the old items took their records along";
     EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
@@ -91,6 +95,30 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
     EXPECT_TRUE(view->items().empty());
     EXPECT_EQ(thread->itemDataCount(), 0u);
     EXPECT_EQ(view->document(), nullptr);
+}
+
+TEST_F(DesignViewScene, EverySegmentOfAStraightStripGetsItsItemInTheVenuesOrder)
+{
+    auto* strip = new SimpleSurface();
+    strip->setName(QStringLiteral("Strip"));
+    strip->setEndPoint({10000.0f, 4000.0f, 0.0f});
+    auto* behind = new SimpleSurface();
+    strip->setNext(behind);
+    behind->setEndPoint({20000.0f, 4000.0f, 2000.0f});
+    model->venue()->addSurface(strip);
+    openVenue();
+    const std::vector<DesignViewItem*> items = view->items();
+    ASSERT_EQ(items.size(), 8u);
+    // The strip came before the fixture's two floors.
+    auto* first = dynamic_cast<DesignViewSurface*>(items[4]);
+    auto* second = dynamic_cast<DesignViewSurface*>(items[5]);
+    EXPECT_EQ(typeid(*items[6]), typeid(DesignViewQuadSurface));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->surface(), strip);
+    EXPECT_EQ(second->surface(), behind);
+    EXPECT_EQ(second->owner(), thread.get());
+    EXPECT_EQ(thread->itemDataCount(), 4u);
 }
 
 TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTimer)

@@ -3,6 +3,7 @@
 #include "model/Mesh.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
+#include "model/SimpleSurface.h"
 #include "model/SpectrumSnapshot.h"
 #include "model/SplDisplayNode.h"
 #include "model/SpotMeasure.h"
@@ -89,6 +90,37 @@ TEST(Venue, UnnamedSurfacesTakeTheFirstFreeName)
     gaps.addSurface(namedQuad(""));
     EXPECT_EQ(surfaceNames(gaps), (QStringList{"new surface 2", "new surface", "new surface 3", "new surface 4"}));
     EXPECT_FALSE(gaps.surfaces()[1]->isFoh());
+}
+
+TEST(Venue, RemovingASurfaceAnnouncesItAndLeavesChainedSegmentsAndStrangersAlone)
+{
+    Model model;
+    Venue* venue = model.venue();
+    QuadSurface* first = namedQuad("First");
+    venue->addSurface(first);
+    auto* strip = new zok::SimpleSurface();
+    strip->setName(QStringLiteral("Strip"));
+    auto* behind = new zok::SimpleSurface();
+    strip->setNext(behind);
+    venue->addSurface(strip);
+    QuadSurface stranger;
+    NoticeRecorder recorder(venue);
+    venue->removeSurface(&stranger);
+    venue->removeSurface(behind);
+    EXPECT_TRUE(recorder.notices.empty());
+    EXPECT_EQ(strip->next(), behind);
+
+    venue->removeSurface(strip);
+    EXPECT_EQ(surfaceNames(*venue), QStringList{"First"});
+    ASSERT_GE(recorder.notices.size(), 3u);
+    EXPECT_EQ(recorder.notices[0].kind, Notice::Removed) << "the segment behind first";
+    EXPECT_EQ(recorder.notices[0].source, behind);
+    EXPECT_EQ(recorder.notices[1].kind, Notice::Removed);
+    EXPECT_EQ(recorder.notices[1].source, strip);
+    EXPECT_EQ(recorder.notices.back().source, venue);
+    EXPECT_EQ(recorder.notices.back().flags, Notice::UndoableEdit);
+    venue->removeSurface(first);
+    EXPECT_TRUE(venue->surfaces().empty());
 }
 
 TEST(Venue, DetectionModeTexts)

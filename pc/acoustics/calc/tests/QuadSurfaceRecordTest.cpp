@@ -123,6 +123,7 @@ public:
     void applyResults() override {}
     bool isEnabled() override { return enabled; }
     bool isQuadSurface() const override { return quad; }
+    bool isGeneralSurface() const override { return general; }
     bool calculate() override
     {
         if (inside) {
@@ -137,6 +138,7 @@ public:
     float high;
     bool hasRange = true;
     bool enabled = true;
+    bool general = false;
     Gate* inside = nullptr;
     Gate* release = nullptr;
 };
@@ -249,6 +251,38 @@ TEST(QuadSurfaceSplRangeTest, GivesNoRangeAtOnceWhileAPassHoldsTheItems)
     floor.inside = nullptr;
     EXPECT_TRUE(thread.quadSurfaceSplRange(minimum, maximum));
     EXPECT_EQ(maximum, 96.0f);
+}
+
+TEST(QuadSurfaceSplRangeTest, TheStripRangeTakesOnlyStripsAndGivesNoneAtOnceWhileAPassHoldsTheItems)
+{
+    PassThread thread;
+    RangeItem floor(true, 50.0f, 120.0f);
+    RangeItem strip(false, 70.0f, 96.0f);
+    RangeItem quiet(false, -10.0f, 0.0f);
+    strip.general = quiet.general = true;
+    for (RangeItem* item : {&floor, &strip, &quiet})
+        thread.addItem(item);
+    float minimum = 0.0f, maximum = 0.0f;
+    ASSERT_TRUE(thread.generalSurfaceSplRange(minimum, maximum));
+    EXPECT_EQ(minimum, -10.0f);
+    EXPECT_EQ(maximum, 96.0f);
+    strip.enabled = false;
+    EXPECT_FALSE(thread.generalSurfaceSplRange(minimum, maximum)) << "only levels at or below 0 dB are left";
+    strip.enabled = true;
+
+    Gate inside, release;
+    strip.inside = &inside;
+    strip.release = &release;
+    thread.restartRequested = false;
+    std::thread pass([&] { thread.calculateItems(); });
+    inside.waitOpen();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(thread.generalSurfaceSplRange(minimum, maximum));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "never waits for the pass";
+    release.open();
+    pass.join();
+    for (RangeItem* item : {&floor, &strip, &quiet})
+        thread.removeItem(item);
 }
 
 } // namespace

@@ -1,0 +1,230 @@
+#include "designview/DesignViewSurface.h"
+
+#include "designview/AbstractDesignView.h"
+#include "designview/SplProfile.h"
+#include "designview/SurfaceStripGrid.h"
+
+#include "acoustics/calc/SplCalcThread.h"
+#include "acoustics/calc/SplSampling.h"
+#include "acoustics/calc/SurfaceResults.h"
+#include "core/WorkspaceSettings.h"
+#include "model/SimpleSurface.h"
+#include "shell/services/SonoplexisStatusBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zok {
+
+bool DesignViewSurface::isEnabled()
+{
+    return showSpl_ && !hidden_ && !detached_;
+}
+
+float DesignViewSurface::gridStep() const
+{
+    const CalculationInputs in = inputs();
+    return surfaceStripGridStep(in.width, in.length);
+}
+
+bool DesignViewSurface::calculate()
+{
+    if (!isEnabled())
+        return false;
+    const CalculationInputs in = inputs();
+    if (!in.named)
+        return false;
+    return in.viewMode == ViewMode::Side ? calculateSide(in) : calculateGrid(in);
+}
+
+bool DesignViewSurface::calculateSide(const CalculationInputs& in)
+{
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        if (data_->sideValid)
+            return false;
+    }
+    const float step = surfaceStripGridStep(in.width, in.length);
+    if (step <= 0.0f)
+        return false;
+    const Point3D p0(in.start.x, in.crossSectionY, in.start.z);
+    const Point3D p1(in.end.x, in.crossSectionY, in.end.z);
+    const float profileLength = std::hypot(in.end.x - in.start.x, in.end.z - in.start.z);
+    const std::vector<float> positions =
+        splProfilePositions(profileLength, step, surfaceStripSideFactor(in.interpolation));
+    const unsigned task =
+        statusBar_ ? statusBar_->beginTask(tr("Calculating SPL values for Side of '%1'").arg(in.name)) : 0;
+    std::vector<std::pair<float, float>> values(positions.size());
+    SamplingCounter done{0};
+    SurfaceSectionSampling loop;
+    loop.item = this;
+    loop.surface = in.named.get();
+    loop.statusBar = statusBar_;
+    loop.taskId = task;
+    loop.counter = &done;
+    loop.parameters = &positions;
+    loop.p0 = p0;
+    loop.p1 = p1;
+    loop.values = &values;
+    loop.countInText = false;
+    sampleSurfaceSection(loop);
+    if (statusBar_)
+        statusBar_->endTask(task);
+    if (needsRecalculation())
+        return false;
+    std::vector<SplProfilePoint> profile;
+    profile.reserve(values.size());
+    for (const auto& [position, spl] : values)
+        profile.push_back({position, spl});
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        data_->sideProfile = std::move(profile);
+        data_->sideValid = true;
+    }
+    repaintView();
+    return !needsRecalculation();
+}
+
+bool DesignViewSurface::calculateGrid(const CalculationInputs& in)
+{
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        if (data_->gridValid)
+            return false;
+    }
+    const SurfaceStripLayout layout = surfaceStripLayout(in.width, in.length, in.interpolation);
+    if (!layout.valid)
+        return false;
+    SplResult result;
+    result.coarse.resize(layout.coarseRows, layout.coarseColumns);
+    const size_t count = result.coarse.values.size();
+    std::vector<float> xs(count), ys(count), zs(count);
+    const unsigned task = statusBar_ ? statusBar_->beginTask(tr("Calculating SPL values for '%1'").arg(in.name)) : 0;
+    SamplingCounter done{0};
+    SurfaceGridSampling loop;
+    loop.item = this;
+    loop.surface = in.named.get();
+    loop.statusBar = statusBar_;
+    loop.taskId = task;
+    loop.counter = &done;
+    // Rows along the strip from its start, columns across it from -w/2, one
+    // sample outside on every side.
+    loop.corners = in.outline;
+    loop.columns = layout.coarseColumns;
+    loop.rows = layout.coarseRows;
+    loop.border = 1;
+    loop.step = layout.spacing;
+    loop.columnExtent = layout.width;
+    loop.rowExtent = layout.length;
+    loop.x = &xs;
+    loop.y = &ys;
+    loop.z = &zs;
+    loop.values = &result.coarse.values;
+    loop.stride = layout.coarseColumns;
+    sampleSurfaceGrid(loop);
+
+    bool stored = false;
+    if (!needsRecalculation()
+        && fillSurfaceStripGrid(result, layout, [this] { return needsRecalculation(); })) {
+        // One entry per sample along or across.
+        for (int row = 0; row < layout.coarseRows; ++row) {
+            result.xs.push_back(xs[size_t(row) * size_t(layout.coarseColumns)]);
+            result.zs.push_back(zs[size_t(row) * size_t(layout.coarseColumns)]);
+        }
+        result.ys.assign(ys.begin(), ys.begin() + layout.coarseColumns);
+        const std::lock_guard<Mutex> lock(dataLock_);
+        data_->result = std::move(result);
+        data_->gridValid = true;
+        stored = true;
+    }
+    if (stored)
+        repaintView();
+    if (statusBar_)
+        statusBar_->endTask(task);
+    return stored && !needsRecalculation();
+}
+
+void DesignViewSurface::publishResults()
+{
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        data_->published = true;
+    }
+    // Asked without the data lock: the range takes the other strips' locks.
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    if (owner() && owner()->generalSurfaceSplRange(minimum, maximum)) {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        if (minimum != publishedMin_ || maximum != publishedMax_) {
+            publishedMin_ = minimum;
+            publishedMax_ = maximum;
+            data_->contourImageValid = false;
+        }
+    }
+    if (showContours_)
+        repaintView();
+}
+
+bool DesignViewSurface::getSplRange(float& minimum, float& maximum)
+{
+    if (!isEnabled())
+        return false;
+    const std::lock_guard<Mutex> lock(dataLock_);
+    const DVSurfaceData& record = *data_;
+    const bool side = record.sideValid && !record.sideProfile.empty();
+    if (!record.gridValid && !side)
+        return false;
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
+    if (side) {
+        const PiecewiseLinearTaper taper = splProfileTaper(record.sideProfile);
+        low = taper.minValue();
+        high = taper.maxValue();
+    }
+    if (record.gridValid) {
+        low = std::min(low, record.result.minSpl);
+        high = std::max(high, record.result.maxSpl);
+    }
+    minimum = low;
+    maximum = high;
+    return true;
+}
+
+void DesignViewSurface::invalidate()
+{
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        data_->reset();
+    }
+    update();
+}
+
+std::shared_ptr<DVSurfaceData> DesignViewSurface::threadData()
+{
+    SplCalcThread* thread = owner();
+    return thread ? thread->itemRecord<DVSurfaceData>(this) : nullptr;
+}
+
+void DesignViewSurface::applyResults()
+{
+    if (!owner())
+        return;
+    const std::shared_ptr<DVSurfaceData> record = threadData();
+    bool gridValid = false;
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        data_ = record;
+        gridValid = record->gridValid;
+    }
+    if (!detached_) {
+        outline_ = surface_->polygon();
+        refreshInputs();
+        // The owner's worker computes what is missing: sampled here, the GUI would
+        // wait for the whole grid and ask the engine beside the worker.
+        if (!gridValid)
+            requestCalculation();
+    }
+    update();
+}
+
+} // namespace zok
