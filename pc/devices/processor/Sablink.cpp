@@ -86,11 +86,11 @@ std::unique_ptr<juce::XmlElement> Sablink::toXml() const
     return element;
 }
 
-bool Sablink::fromXml(const juce::XmlElement* element, const QString& version_, LoadErrors& errors)
+bool Sablink::fromXml(const juce::XmlElement* element, const QString& fileVersion, LoadErrors& errors)
 {
     if (!element)
         return true;
-    readNodeChild(*element, version_, errors);
+    readNodeChild(*element, fileVersion, errors);
     id = text(*element, "id");
     version = text(*element, "version");
     inputChannel = readIntAttribute(*element, "inputChannel");

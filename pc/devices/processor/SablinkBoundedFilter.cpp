@@ -83,11 +83,11 @@ bool SablinkBoundedFilterBehavior::applyNow(float frequency)
     if (busy_)
         return true;
     BusyScope busy(busy_);
-    if (!owner_)
+    ProcParamI* parameter = owner_ ? owner_->param(setup_.frequencyParameter) : nullptr;
+    if (!parameter)
         return false;
     owner_->setParam(setup_.frequencyParameter, frequency, ParamManagerI::FromProgram, false);
-    const PParam* parameter = owner_->param(setup_.frequencyParameter)->toPParam();
-    const bool atBound = frequency == setup_.bound || parameter->withinTolerance(frequency, setup_.bound)
+    const bool atBound = frequency == setup_.bound || parameter->toPParam()->withinTolerance(frequency, setup_.bound)
                          || onForbiddenSide(frequency);
     owner_->setParam(setup_.typeParameter, atBound ? setup_.typeAtBoundValue : setup_.typeInsideValue,
                      ParamManagerI::FromProgram, false);
