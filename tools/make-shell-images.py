@@ -7,8 +7,10 @@ and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols and
 status bar's "health", "synchronized" and "not-synchronized" images are 32 pixels
 wide; the arrows that turn and mirror pictures ("clockwise-black.png",
 "harrows-white.png") and the buttons of the docks' title bars ("select-window",
-"close") are 24 pixels wide, in black and in white. Shapes are sampled 4 x 4 times
-per pixel, so edges are smooth.
+"close") are 24 pixels wide, in black and in white, and so are the buttons of the
+project explorer's rows ("folder-open", "file-save", "headphones", "airloss", and in
+colour "add-object", "close-thick-red", "copy", "pencil"). Shapes are sampled 4 x 4
+times per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -238,6 +240,75 @@ def dock_title_buttons(folder):
                 out.write(render(24, [((grey, grey, grey), shape)]))
 
 
+def rectangle_outline(left, top, right, bottom, edge):
+    def inside(u, v):
+        outer = left <= u <= right and top <= v <= bottom
+        hollow = left + edge < u < right - edge and top + edge < v < bottom - edge
+        return outer and not hollow
+    return inside
+
+
+def folder(u, v):
+    # A folder with its tab on the upper left.
+    body = rectangle_outline(0.12, 0.32, 0.88, 0.8, 0.07)(u, v)
+    tab = 0.12 <= u <= 0.45 and 0.22 <= v <= 0.32
+    return body or tab
+
+
+def floppy(u, v):
+    # A disk: its outline, the label below and the shutter above.
+    outline = rectangle_outline(0.16, 0.16, 0.84, 0.84, 0.07)(u, v)
+    label = 0.3 <= u <= 0.7 and 0.56 <= v <= 0.76
+    shutter = 0.34 <= u <= 0.62 and 0.16 <= v <= 0.36
+    return outline or label or shutter
+
+
+def headphones(u, v):
+    radius = math.hypot(u - 0.5, v - 0.55)
+    band = 0.27 <= radius <= 0.34 and v <= 0.55
+    cups = (0.14 <= u <= 0.3 or 0.7 <= u <= 0.86) and 0.5 <= v <= 0.8
+    return band or cups
+
+
+def airloss_bars(u, v):
+    # Levels falling with distance.
+    return any(capsule(0.2, y, end, y, 0.05)(u, v) for y, end in ((0.3, 0.8), (0.5, 0.62), (0.7, 0.44)))
+
+
+def thick_plus(u, v):
+    return (abs(u - 0.5) <= 0.12 and 0.16 <= v <= 0.84) or (abs(v - 0.5) <= 0.12 and 0.16 <= u <= 0.84)
+
+
+def thick_cross(u, v):
+    return capsule(0.24, 0.24, 0.76, 0.76, 0.09)(u, v) or capsule(0.76, 0.24, 0.24, 0.76, 0.09)(u, v)
+
+
+def two_sheets(u, v):
+    return (rectangle_outline(0.14, 0.14, 0.62, 0.66, 0.07)(u, v)
+            or rectangle_outline(0.38, 0.34, 0.86, 0.86, 0.07)(u, v))
+
+
+def pencil_shape(u, v):
+    return capsule(0.3, 0.7, 0.78, 0.22, 0.09)(u, v) or arrow_head(0.16, 0.84, -0.7071, 0.7071, 0.2, 0.12)(u, v)
+
+
+def row_buttons(folder_path):
+    for name, shape in (("folder-open", folder), ("file-save", floppy), ("headphones", headphones),
+                        ("airloss", airloss_bars)):
+        for variant, grey in (("black", 0), ("white", 255)):
+            with open(os.path.join(folder_path, "%s-%s.png" % (name, variant)), "wb") as out:
+                out.write(render(24, [((grey, grey, grey), shape)]))
+    coloured = {
+        "add-object": [((52, 140, 68), thick_plus)],
+        "close-thick-red": [((192, 0, 0), thick_cross)],
+        "copy": [((90, 90, 90), two_sheets)],
+        "pencil": [((200, 120, 20), pencil_shape)],
+    }
+    for name, layers in coloured.items():
+        with open(os.path.join(folder_path, name + ".png"), "wb") as out:
+            out.write(render(24, layers))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -247,6 +318,7 @@ def main(argv):
     status_images(folder)
     turn_and_mirror_arrows(folder)
     dock_title_buttons(folder)
+    row_buttons(folder)
     return 0
 
 

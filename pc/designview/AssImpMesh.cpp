@@ -1,17 +1,22 @@
 #include "designview/AssImpMesh.h"
 
+#include "designview/AssImpMeshCache.h"
+#include "designview/AssImpMeshPrivate.h"
 #include "designview/MeshScene.h"
 #include "designview/TintedTexture.h"
 
 #include "core/BoundedImage.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/MeshData.h"
+#include "definitions/ZokDefinitionFile.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGLWidget>
+#include <QImageReader>
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPixmap>
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
@@ -31,10 +36,18 @@ static_assert(sizeof(aiVector3D) == 3 * sizeof(GLfloat) && sizeof(aiColor4D) == 
 
 // Model files are read whole; a larger one is refused before it is read.
 constexpr qint64 maxModelFileBytes = qint64(512) << 20;
+constexpr QGLContext::BindOptions textureBindOptions =
+    QGLContext::LinearFilteringBindOption | QGLContext::InvertedYBindOption | QGLContext::MipmapBindOption;
 // GL refuses a shininess beyond this.
 constexpr float maxShininess = 128.0f;
 
-using SceneWatcher = QFutureWatcher<std::shared_ptr<const MeshScene>>;
+// The textures loadTexture made, with the number of meshes holding each: meshes of
+// one model in one context get the same texture for the same picture. GUI thread.
+std::map<GLuint, int>& textureCounts()
+{
+    static std::map<GLuint, int> counts;
+    return counts;
+}
 
 // The row-major matrix as GL takes it, column by column.
 void multiplyMatrix(const aiMatrix4x4& m)
@@ -63,86 +76,78 @@ void drawIndexed(GLenum mode, const std::vector<GLuint>& indices)
         glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
 }
 
+void drawMesh(const aiMesh& mesh, const MeshScene::Primitives& primitives, bool textured)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mesh.mVertices);
+    if (mesh.mNormals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, mesh.mNormals);
+    }
+    if (mesh.mColors[0]) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, mesh.mColors[0]);
+    }
+    if (textured && mesh.mTextureCoords[0]) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(aiVector3D), mesh.mTextureCoords[0]);
+    }
+    drawIndexed(GL_TRIANGLES, primitives.triangles);
+    drawIndexed(GL_LINES, primitives.lines);
+    drawIndexed(GL_POINTS, primitives.points);
+}
+
 } // namespace
 
-class AssImpMesh::PrivateImpl : public QObject
+bool AssImpMesh::PrivateImpl::ensureLoaded()
 {
-public:
-    explicit PrivateImpl(AssImpMesh* owner) : owner(owner) {}
+    if (requested)
+        return scene != nullptr;
+    requested = true;
+    if (fileName.isEmpty())
+        return false;
+    AssImpMeshCache::instance()->requestMesh(fileName, fromFile, this);
+    return scene != nullptr;
+}
 
-    void forget();
-    void startImport();
-    void importFinished();
-    void loadTextures();
-    void releaseTextures();
-    void drawMesh(const aiMesh& mesh, const MeshScene::Primitives& primitives, const QColor& tint, float opacity);
-    // True when the material's texture is bound.
-    bool applyMaterial(const aiMaterial& material, const QColor& tint, float opacity);
-
-    AssImpMesh* const owner;
-    QString name;
-    QString formatHint;
-    bool fromFile = false;
-    bool requested = false;
-    std::shared_ptr<const MeshScene> scene;
-    SceneWatcher* watcher = nullptr;
-    bool texturesLoaded = false;
-    std::map<QString, GLuint> textures;
-};
+void AssImpMesh::PrivateImpl::setScene(std::shared_ptr<const MeshScene> imported)
+{
+    releaseTextures();
+    scene = std::move(imported);
+    if (!scene)
+        qCWarning(meshLog) << "The model" << fileName << "could not be imported";
+    emit owner->signaler_.meshLoaded();
+}
 
 void AssImpMesh::PrivateImpl::forget()
 {
-    // A running import keeps going on its own and is dropped when it ends.
-    delete watcher;
-    watcher = nullptr;
+    if (AssImpMeshCache* cache = AssImpMeshCache::existingInstance())
+        cache->forgetWaiter(this);
     releaseTextures();
     scene.reset();
     requested = false;
 }
 
-void AssImpMesh::PrivateImpl::startImport()
-{
-    const QByteArray data = owner->readFileData();
-    if (data.isEmpty()) {
-        qCWarning(meshLog) << "No model data for" << name;
-        return;
-    }
-    const QString folder = fromFile ? QFileInfo(name).absolutePath() : QString();
-    const QString hint = formatHint;
-    watcher = new SceneWatcher(this);
-    connect(watcher, &SceneWatcher::finished, this, &PrivateImpl::importFinished);
-    watcher->setFuture(QtConcurrent::run([data, hint, folder] { return importMeshScene(data, hint, folder); }));
-}
-
-void AssImpMesh::PrivateImpl::importFinished()
-{
-    scene = watcher->result();
-    watcher->deleteLater();
-    watcher = nullptr;
-    if (!scene)
-        qCWarning(meshLog) << "The model" << name << "could not be imported";
-    texturesLoaded = false;
-    emit owner->signaler_.meshLoaded();
-}
-
 void AssImpMesh::PrivateImpl::loadTextures()
 {
-    if (texturesLoaded)
+    if (texturesLoaded || !scene)
         return;
     texturesLoaded = true;
     if (scene->hasEmbeddedTextures())
         return;
-    for (const QString& texture : scene->diffuseTextureNames()) {
-        const GLuint id = owner->loadTexture(texture);
+    for (const QString& name : scene->diffuseTextureNames()) {
+        GLuint& id = textures[name.toStdString()];
+        if (id != 0)
+            owner->releaseTexture(id);
+        id = owner->loadTexture(name);
         if (id == 0)
-            qCWarning(meshLog) << "The texture" << texture << "of" << name << "was not found";
-        textures[texture] = id;
+            qCWarning(meshLog) << "The texture" << name << "of" << fileName << "was not found";
     }
 }
 
 void AssImpMesh::PrivateImpl::releaseTextures()
 {
-    for (const auto& [texture, id] : textures)
+    for (const auto& [name, id] : textures)
         if (id != 0)
             owner->releaseTexture(id);
     textures.clear();
@@ -154,7 +159,7 @@ bool AssImpMesh::PrivateImpl::applyMaterial(const aiMaterial& material, const QC
     bool textured = false;
     aiString path;
     if (material.GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
-        const auto found = textures.find(QString::fromUtf8(path.C_Str(), int(path.length)));
+        const auto found = textures.find(std::string(path.C_Str(), path.length));
         glEnable(GL_TEXTURE_2D);
         glColor4f(0.0f, 0.0f, 0.0f, opacity);
         applyTintedTextureEnvironment(tint);
@@ -200,45 +205,45 @@ bool AssImpMesh::PrivateImpl::applyMaterial(const aiMaterial& material, const QC
     return textured;
 }
 
-void AssImpMesh::PrivateImpl::drawMesh(const aiMesh& mesh, const MeshScene::Primitives& primitives,
-                                       const QColor& tint, float opacity)
+void AssImpMesh::PrivateImpl::drawNode(const QColor& tint, float opacity, float yUpToZUp, float scale)
 {
-    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    const bool normals = mesh.mNormals != nullptr;
-    const bool colours = mesh.mColors[0] != nullptr;
-    if (normals)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
-    if (colours)
-        glEnable(GL_COLOR_MATERIAL);
-    else
-        glDisable(GL_COLOR_MATERIAL);
     const aiScene& s = scene->scene();
-    const bool textured = mesh.mMaterialIndex < s.mNumMaterials && s.mMaterials && s.mMaterials[mesh.mMaterialIndex]
-                          && applyMaterial(*s.mMaterials[mesh.mMaterialIndex], tint, opacity);
-
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh.mVertices);
-    if (normals) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, mesh.mNormals);
-    }
-    if (colours) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, mesh.mColors[0]);
-    }
-    if (textured && mesh.mTextureCoords[0]) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(aiVector3D), mesh.mTextureCoords[0]);
-    }
-    drawIndexed(GL_TRIANGLES, primitives.triangles);
-    drawIndexed(GL_LINES, primitives.lines);
-    drawIndexed(GL_POINTS, primitives.points);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPopClientAttrib();
-    glPopAttrib();
+    scene->forEachNode(
+        [&](const aiNode& node, int depth) {
+            aiMatrix4x4 m = node.mTransformation;
+            if (depth == 0) {
+                if (scale != 1.0f) {
+                    aiMatrix4x4 scaling;
+                    m *= aiMatrix4x4::Scaling(aiVector3D(scale, scale, scale), scaling);
+                }
+                if (yUpToZUp != 0.0f) {
+                    aiMatrix4x4 turn;
+                    m *= aiMatrix4x4::RotationX(yUpToZUp, turn);
+                }
+            }
+            glPushMatrix();
+            multiplyMatrix(m);
+        },
+        [](const aiNode&, int) { glPopMatrix(); },
+        [&](const aiMesh& mesh, const MeshScene::Primitives& primitives) {
+            glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            if (mesh.mNormals)
+                glEnable(GL_LIGHTING);
+            else
+                glDisable(GL_LIGHTING);
+            if (mesh.mColors[0])
+                glEnable(GL_COLOR_MATERIAL);
+            else
+                glDisable(GL_COLOR_MATERIAL);
+            const bool textured = mesh.mMaterialIndex < s.mNumMaterials && s.mMaterials
+                                  && s.mMaterials[mesh.mMaterialIndex]
+                                  && applyMaterial(*s.mMaterials[mesh.mMaterialIndex], tint, opacity);
+            drawMesh(mesh, primitives, textured);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glPopClientAttrib();
+            glPopAttrib();
+        });
 }
 
 AssImpMesh::AssImpMesh(QGLWidget* glWidget) : glWidget_(glWidget), d(std::make_unique<PrivateImpl>(this)) {}
@@ -250,37 +255,32 @@ AssImpMesh::~AssImpMesh()
 
 const QString& AssImpMesh::meshName() const
 {
-    return d->name;
+    return d->fileName;
 }
 
 void AssImpMesh::setMeshFile(const QString& path)
 {
-    if (path == d->name && d->fromFile)
+    if (path == d->fileName && d->fromFile)
         return;
     d->forget();
-    d->name = path;
+    d->fileName = path;
     d->formatHint = QFileInfo(path).suffix();
     d->fromFile = true;
 }
 
-void AssImpMesh::setMeshName(const QString& name, const QString& formatHint)
+void AssImpMesh::setMeshName(const QString& ident, const QString& formatHint)
 {
-    if (name == d->name && formatHint == d->formatHint && !d->fromFile)
+    if (ident == d->fileName && formatHint == d->formatHint && !d->fromFile)
         return;
     d->forget();
-    d->name = name;
+    d->fileName = ident;
     d->formatHint = formatHint;
     d->fromFile = false;
 }
 
 bool AssImpMesh::isLoaded()
 {
-    if (!d->requested) {
-        d->requested = true;
-        if (!d->name.isEmpty())
-            d->startImport();
-    }
-    return d->scene != nullptr;
+    return d->ensureLoaded();
 }
 
 void AssImpMesh::draw(float rotation, const QColor& tint, float opacity, float scale)
@@ -288,39 +288,30 @@ void AssImpMesh::draw(float rotation, const QColor& tint, float opacity, float s
     if (!d->scene)
         return;
     d->loadTextures();
-    d->scene->forEachNode(
-        [&](const aiNode& node, int depth) {
-            aiMatrix4x4 m = node.mTransformation;
-            if (depth == 0) {
-                if (scale != 1.0f) {
-                    aiMatrix4x4 scaling;
-                    m *= aiMatrix4x4::Scaling(aiVector3D(scale, scale, scale), scaling);
-                }
-                if (rotation != 0.0f) {
-                    aiMatrix4x4 turn;
-                    m *= aiMatrix4x4::RotationX(rotation, turn);
-                }
-            }
-            glPushMatrix();
-            multiplyMatrix(m);
-        },
-        [](const aiNode&, int) { glPopMatrix(); },
-        [&](const aiMesh& mesh, const MeshScene::Primitives& primitives) {
-            d->drawMesh(mesh, primitives, tint, opacity);
-        });
+    d->drawNode(tint, opacity, rotation, scale);
+}
+
+GLuint AssImpMesh::textureId(const QString& name) const
+{
+    const auto found = d->textures.find(name.toStdString());
+    return found == d->textures.end() ? 0 : found->second;
 }
 
 QByteArray AssImpMesh::readFileData()
 {
-    if (!d->fromFile)
-        return QByteArray();
-    QFile file(d->name);
+    if (!d->fromFile) {
+        const ZokDefinitionFile* product = DefinitionLibrary::instance()->findByIdent(d->fileName);
+        if (!product || !product->meshData)
+            return QByteArray();
+        return product->readPackageEntryText(product->meshData->file);
+    }
+    QFile file(d->fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(meshLog) << "The model file" << d->name << "cannot be opened:" << file.errorString();
+        qCWarning(meshLog) << "The model file" << d->fileName << "cannot be opened:" << file.errorString();
         return QByteArray();
     }
     if (file.size() > maxModelFileBytes) {
-        qCWarning(meshLog) << "The model file" << d->name << "is too large";
+        qCWarning(meshLog) << "The model file" << d->fileName << "is too large";
         return QByteArray();
     }
     return file.readAll();
@@ -330,17 +321,37 @@ GLuint AssImpMesh::loadTexture(const QString& name)
 {
     if (!d->fromFile || !glWidget_)
         return 0;
-    const QString path = fileInFolder(QFileInfo(d->name).absolutePath(), name);
-    if (path.isEmpty())
+    // Names come from the model file: only pictures inside its folder are read.
+    const QString path = fileInFolder(QFileInfo(d->fileName).absolutePath(), name);
+    if (path.isEmpty() || exceedsImageBounds(QImageReader(path).size()))
         return 0;
-    const QImage image = readBoundedImage(path);
-    return image.isNull() ? 0 : glWidget_->bindTexture(image, GL_TEXTURE_2D, GL_RGBA);
+    // Loaded through the pixmap cache, so that meshes of one model share a texture.
+    // The texture is not left to Qt's memory management, which would delete it when
+    // the cache drops the pixmap: it goes with the release of its last mesh.
+    const QPixmap pixmap(path);
+    const GLuint id = pixmap.isNull() ? 0 : glWidget_->bindTexture(pixmap, GL_TEXTURE_2D, GL_RGBA, textureBindOptions);
+    if (id != 0)
+        ++textureCounts()[id];
+    return id;
 }
 
 void AssImpMesh::releaseTexture(GLuint id)
 {
+    std::map<GLuint, int>& counts = textureCounts();
+    const auto found = counts.find(id);
+    if (found == counts.end())
+        return;
+    if (--found->second > 0)
+        return;
+    counts.erase(found);
     if (glWidget_)
         glWidget_->deleteTexture(id);
+}
+
+int AssImpMesh::textureReferences(GLuint id)
+{
+    const auto found = textureCounts().find(id);
+    return found == textureCounts().end() ? 0 : found->second;
 }
 
 void AssImpMesh::releaseMeshTextures()

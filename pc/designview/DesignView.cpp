@@ -1,10 +1,11 @@
 #include "designview/DesignView.h"
 
+#include "designview/DesignViewItem.h"
 #include "designview/DesignViewPrivate.h"
-#include "designview/WheelSteps.h"
 
 #include "core/WorkspaceSettings.h"
 #include "core/gui/ApplicationActions.h"
+#include "model/Model.h"
 #include "shell/services/Theme.h"
 
 #include <QAction>
@@ -12,8 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 #include <type_traits>
 
@@ -63,6 +62,8 @@ DesignView::DesignView(SplCalcThread* thread, QWidget* parent, Qt::WindowFlags f
 
 DesignView::~DesignView()
 {
+    if (model_)
+        model_->removeListener(this);
     delete impl_;
     impl_ = nullptr;
     if (notificationArea_)
@@ -239,11 +240,6 @@ void DesignView::applyViewState(const DesignViewState& state)
     impl_->setResults(state);
 }
 
-bool DesignView::notificationButtonClicked(int, int)
-{
-    return false;
-}
-
 bool DesignView::setViewMode(int mode)
 {
     const bool changed = AbstractDesignView::setViewMode(mode);
@@ -313,34 +309,6 @@ void DesignView::hideEvent(QHideEvent* event)
     if (bandTypeBox_)
         bandTypeBox_->hide();
     setActionsVisible(false);
-}
-
-void DesignView::mousePressEvent(QMouseEvent* event)
-{
-    event->ignore();
-    if (event->button() == Qt::LeftButton)
-        impl_->leftButtonHeld = true;
-    impl_->lastMouseX = float(event->localPos().x());
-    impl_->lastMouseY = float(event->localPos().y());
-}
-
-void DesignView::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->ignore();
-    if (event->button() == Qt::LeftButton)
-        impl_->leftButtonHeld = false;
-}
-
-void DesignView::wheelEvent(QWheelEvent* event)
-{
-    impl_->lastMouseX = float(event->position().x());
-    impl_->lastMouseY = float(event->position().y());
-    const int steps = wheelSteps(event->angleDelta());
-    if (event->angleDelta().x() == 0) {
-        for (int i = 0; i < std::abs(steps); ++i)
-            impl_->zoomStep(steps > 0);
-    }
-    event->accept();
 }
 
 } // namespace zok

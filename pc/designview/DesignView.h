@@ -5,16 +5,20 @@
 #include "acoustics/DesignViewLink.h"
 #include "acoustics/archive/DesignViewAccess.h"
 #include "acoustics/bridge/GLModelInterface.h"
+#include "core/BaseNode.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
 class QAction;
 class QComboBox;
+class QContextMenuEvent;
+class QKeyEvent;
 class QPixmap;
 class SonoplexisStatusBar;
 
@@ -30,6 +34,7 @@ class SpotMeasure;
 // into a status-bar task and its own signals, offers the view's tool actions and the
 // two SPL display boxes of the status bar, and saves pictures of itself.
 class DesignView : public AbstractDesignView,
+                   public node::BaseNode::Listener,
                    public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
                    public DesignViewLink,
                    public ArchiveDesignView
@@ -56,6 +61,7 @@ public:
     bool isVenueView() const override { return true; }
     // While set, surfaces and arrays do not follow the mouse.
     bool movementLocked() const { return movementLocked_; }
+    bool isMovementLocked() const override { return movementLocked_; }
     // The microphones standing on the front-of-house surface, which the draw order
     // places before the desk.
     const QList<SpotMeasure*>& frontOfHouseMics() const { return frontOfHouseMics_; }
@@ -94,6 +100,19 @@ public:
     void applyViewState(const DesignViewState& state) override;
 
     bool notificationButtonClicked(int id, int button) override;
+
+    // Keeps the items in step with the document and schedules the deferred update.
+    void nodeChanged(const node::BaseNode::Notice& notice) override;
+    // Posts the rigging problems of every array to the status bar and their summary
+    // to the notification strip, in place of what the last check posted.
+    void updateWarnings();
+    void updateActionStates();
+    // Without a hide request.
+    void updateHideAllSurfacesCheck();
+    void updateFrontOfHouseMics();
+    // Where the pick ray meets the plane the current mode works in; false when it
+    // runs parallel to it or meets it behind its start.
+    bool workingPlaneHit(const Line3D& ray, Point3D& hit) const;
 
 signals:
     void splCalcErrorSignal(QString errorMessage);
@@ -139,7 +158,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class PrivateImpl;
@@ -153,12 +179,25 @@ private:
     template <class Test>
     void setSurfacesHidden(bool hide, Test test);
     void zoomAboutCentre(bool in);
+    // A mouse drag with no item taking it turns or pans the camera.
+    void dragCamera(QMouseEvent* event);
+    // The pointer's venue position in the status bar, or nothing off the plane.
+    void showPointerPosition(const Line3D& ray);
+    void addMicrophoneAt(const Point3D& point);
+    // Lines the last rigging check put into the status bar, and its summary.
+    void withdrawWarnings();
+    void postSummary(const QStringList& summaries);
 
     Model* model_ = nullptr;
     QList<SpotMeasure*> frontOfHouseMics_;
     // Read by the calculation thread's reports.
     std::atomic<SonoplexisStatusBar*> statusBar_{nullptr};
     int calcErrorMessageId_ = -1;
+    QList<int> warningKeys_;
+    QList<int> errorKeys_;
+    int warningsMessageId_ = -1;
+    // The one array's summary on show; empty while none or several are.
+    QString shownSummary_;
     // The strip may be taken down before the view, with the window around both.
     QPointer<SonoplexisNotificationArea> notificationArea_;
     QAction* unsoloAction_ = nullptr;

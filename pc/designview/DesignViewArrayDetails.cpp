@@ -21,7 +21,7 @@ constexpr float twoThirds = 0.6666667f;
 
 } // namespace
 
-DesignViewArrayDetails::DesignViewArrayDetails(AbstractDesignView* view, LineArray* array)
+DesignViewArrayDetails::DesignViewArrayDetails(AbstractDesignView* view, AbstractLineArray* array)
     : DesignViewItem(view), array_(array)
 {
 }

@@ -10,16 +10,16 @@ class QFontMetrics;
 
 namespace zok {
 
-class LineArray;
+class AbstractLineArray;
 
 // Four captions along the bottom edge of a view: the height, depth, aim angle and
-// weight of one line array. It draws nothing in 3-D and takes no input.
+// weight of one line array or group. It draws nothing in 3-D and takes no input.
 class DesignViewArrayDetails : public DesignViewItem
 {
     Q_OBJECT
 
 public:
-    DesignViewArrayDetails(AbstractDesignView* view, LineArray* array);
+    DesignViewArrayDetails(AbstractDesignView* view, AbstractLineArray* array);
 
     void paintOverlay(QPainter* painter) override;
     void paintGL() override;
@@ -31,7 +31,7 @@ public:
     static std::array<QRect, 4> captionBoxes(const QRect& widget, const std::array<int, 4>& widths, int fontHeight);
 
 private:
-    LineArray* const array_;
+    AbstractLineArray* const array_;
 };
 
 } // namespace zok

@@ -30,6 +30,8 @@ constexpr int lastBandedType = GLModelInterface::bandThreeOctaves;
 
 void DesignView::setModel(Model* model)
 {
+    if (model_)
+        model_->removeListener(this);
     model_ = model;
     // The new scene's cross-section marker sets the section of its document.
     sliceAngle_ = 0.0f;
@@ -37,13 +39,15 @@ void DesignView::setModel(Model* model)
     slicePoint_.y = 0.0f;
     impl_->setModel(model);
     update();
-    if (!impl_->venue)
+    if (model_)
+        model_->addListener(this);
+    if (!impl_->venue) {
+        frontOfHouseMics_.clear();
         return;
+    }
     if (!frequencyBox_ || !bandTypeBox_)
         createSplDisplayBoxes();
-    if (!frequencyBox_ || !bandTypeBox_)
-        return;
-    {
+    if (frequencyBox_ && bandTypeBox_) {
         // Filling the boxes is no choice of the user's: the document keeps its band.
         const QSignalBlocker frequencyBlocker(frequencyBox_);
         const QSignalBlocker bandBlocker(bandTypeBox_);
@@ -53,7 +57,11 @@ void DesignView::setModel(Model* model)
         for (int type = 0; type <= lastType; ++type)
             bandTypeBox_->addItem(bandTypeName(type));
     }
+    updateHideAllSurfacesCheck();
     refreshSplDisplayControls();
+    updateFrontOfHouseMics();
+    updateWarnings();
+    updateActionStates();
     update();
 }
 

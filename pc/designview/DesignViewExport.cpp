@@ -26,7 +26,6 @@ namespace zok {
 
 namespace {
 
-constexpr int labelWeight = 50;
 constexpr int labelPointSize = 12;
 constexpr int freeMargin = 10;
 constexpr int planeMargin = 30;
@@ -43,7 +42,7 @@ QPixmap* DesignView::takeScreenShot()
     if (const Venue* venue = impl_->venue) {
         QPainter painter(pixmap.get());
         QFont font;
-        font.setWeight(labelWeight);
+        font.setWeight(QFont::Normal);
         font.setPointSize(labelPointSize);
         painter.setFont(font);
         painter.setPen(QPen());

@@ -15,6 +15,7 @@
 #include "definitions/ZokDefinitionFile.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
+#include "model/RiggingLoad.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
@@ -126,7 +127,7 @@ AbstractLineArray* DesignViewLineArrayItem::movedNode() const
 
 int DesignViewLineArrayItem::designFactor() const
 {
-    return std::max(1, WorkspaceSettings::instance()->value(QStringLiteral("designFactor")).toInt());
+    return designFactorSetting();
 }
 
 std::vector<RiggingLoadPoint> DesignViewLineArrayItem::holes() const
@@ -367,14 +368,6 @@ bool DesignViewLineArrayItem::updateRiggingState()
         return false;
     riggingState_ = state;
     return true;
-}
-
-QByteArray DesignViewLineArrayItem::readFileData()
-{
-    const ZokDefinitionFile* product = item_ ? item_->definition() : nullptr;
-    if (!product || !product->meshData)
-        return QByteArray();
-    return product->readPackageEntryText(product->meshData->file);
 }
 
 GLuint DesignViewLineArrayItem::loadTexture(const QString& name)

@@ -48,6 +48,8 @@ public:
     };
 
     static constexpr float probeLength = 1000000.0f;
+    // The index of the cabinet's front among its box planes.
+    static constexpr int frontFace = 4;
 
     DesignViewLineArrayItem(AbstractDesignView* view, LineArrayItem* item, QStatusBar* statusBar);
     ~DesignViewLineArrayItem() override;
@@ -70,7 +72,6 @@ public:
     using AsynchronousUpdater::handleAsyncUpdate;
     void handleAsyncUpdate() override;
 
-    QByteArray readFileData() override;
     GLuint loadTexture(const QString& name) override;
     void releaseTexture(GLuint id) override;
 

@@ -26,7 +26,6 @@ namespace zok {
 
 namespace {
 
-constexpr int frontFace = 4;
 constexpr int hoverLighter = 125;
 constexpr int frontDarker = 200;
 constexpr float transparentAlpha = 0.5f;
@@ -35,7 +34,6 @@ constexpr float selectedEdgeAlpha = 0.3f;
 // What a hole's circle spans around it, in the venue.
 constexpr float holeRadius = 25.0f;
 constexpr int holePenWidth = 3;
-constexpr int labelWeight = 63;
 
 QColor withAlpha(QColor colour, float alpha)
 {
@@ -154,7 +152,7 @@ void DesignViewLineArrayItem::paintCabinet(const QColor& fill, const QColor& edg
             drawTexturedQuad(boxFaces_[face], faceTexCoords_[face], faceTextures_[face], opacity, edge);
             continue;
         }
-        setGLColour(int(face) == frontFace && riggingState_ == WithinLimits ? fill.darker(frontDarker) : fill);
+        setGLColour(int(face) == DesignViewLineArrayItem::frontFace && riggingState_ == WithinLimits ? fill.darker(frontDarker) : fill);
         fillQuad(boxFaces_[face]);
     }
     const QColor highlight = view()->palette().color(QPalette::Highlight);
@@ -184,7 +182,7 @@ void DesignViewLineArrayItem::paintAimLine()
     if (aimHit_) {
         drawLandingCircle(*this, aimLine_.end, aimNormal_);
         QFont measure;
-        measure.setWeight(labelWeight);
+        measure.setWeight(QFont::DemiBold);
         drawLengthLabel(*this, aimLine_, measure);
     }
     if (view()->viewMode() == ViewMode::Top)

@@ -2,6 +2,7 @@
 // front face, along the product's coverage angles or the cells' seams, to the nearest
 // venue surface.
 
+#include "designview/DesignViewLineArrayItem.h"
 #include "designview/DesignViewLineArrayPrivate.h"
 
 #include "definitions/AcousticData.h"
@@ -17,12 +18,6 @@
 namespace zok {
 
 using namespace line_array_item;
-
-namespace {
-
-constexpr int frontFace = 4;
-
-} // namespace
 
 bool line_array_item::isSubwooferProduct(const ZokDefinitionFile& product)
 {
@@ -73,7 +68,7 @@ bool nearestSurfaceHit(const std::vector<Surface*>& surfaces, const Line3D& ray,
 
 FrontEdges frontEdges(const LineArrayItem& cabinet)
 {
-    const Plane3D face = cabinet.boxPlanes(true)[frontFace];
+    const Plane3D face = cabinet.boxPlanes(true)[DesignViewLineArrayItem::frontFace];
     const Line3D across = face.midSegment01to23();
     const Line3D sides = face.midSegment03to12();
     return {across.end, across.start, sides.end, sides.start};

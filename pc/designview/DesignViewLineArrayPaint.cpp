@@ -30,7 +30,6 @@ namespace {
 constexpr float circleRadius = 200.0f;
 constexpr int circleLineWidth = 2;
 constexpr float sweepLineWidth = 2.0f;
-constexpr int labelWeight = 63;
 // In the top view a label ends this far before the line's end.
 constexpr float topLabelGap = 400.0f;
 // Between a splay text and its box corner, in pixels.
@@ -67,7 +66,7 @@ void setColour(const QColor& colour)
 QFont labelFont()
 {
     QFont font;
-    font.setWeight(labelWeight);
+    font.setWeight(QFont::DemiBold);
     return font;
 }
 

@@ -2,6 +2,11 @@
 
 #include "designview/DesignView.h"
 
+#include "designview/DesignViewItem.h"
+
+#include "acoustics/calc/SplCalcItem.h"
+#include "core/AsynchronousUpdater.h"
+
 #include <QObject>
 #include <QRectF>
 
@@ -10,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zok {
@@ -18,7 +24,6 @@ class AbstractLineArray;
 class DesignViewFOH;
 class LineArray;
 class LineArrayItem;
-class SplCalcItem;
 class Venue;
 
 // Orders view planes for the cache of scene extents: by kind, then position and angle.
@@ -33,7 +38,7 @@ struct ViewPlaneOrder
 // The design view's scene of items, its camera, and its hookup to the SPL
 // calculation thread whose progress it reports. The listener operations run on the
 // reporting thread; everything else on the GUI thread.
-class DesignView::PrivateImpl : public QObject, public SplCalcThread::ProgressListener
+class DesignView::PrivateImpl : public QObject, public SplCalcThread::ProgressListener, public AsynchronousUpdater
 {
 public:
     PrivateImpl(DesignView* view, SplCalcThread* thread, Model* model);
@@ -56,6 +61,14 @@ public:
     DesignViewState results() const;
     void setResults(const DesignViewState& state);
 
+    // The items that show a node the document announced; none for a node already shown.
+    void addItemsFor(node::BaseNode* node);
+    // The items of the node and of everything below it go.
+    void removeItemsOf(const node::BaseNode* node);
+    // The rigging warnings and action states after a burst of notices.
+    using AsynchronousUpdater::handleAsyncUpdate;
+    void handleAsyncUpdate() override;
+
     void resetCamera();
     QRectF sceneRect(const ViewProjection& plane);
     QRectF viewRect(const ViewProjection& plane);
@@ -75,6 +88,8 @@ public:
     int cachedBandType = 0;
     // Between a left-button press and its release; the scene extent stays as it is.
     bool leftButtonHeld = false;
+    // Under the pointer, or taking the presses and moves since a press; null when none.
+    DesignViewItem* hoverItem = nullptr;
 
     Point3D freeCentre;
     float freeRoll = 0.0f;
@@ -90,6 +105,9 @@ public:
     Point3D sidePosition;
     Point3D frontPosition;
     std::map<ViewProjection, QRectF, ViewPlaneOrder> sceneRects;
+    // The node each placed item was made for. Items let go of their node when they
+    // hear it go, before the view hears it, so the view finds them by this record.
+    std::map<const DesignViewItem*, const node::BaseNode*> shownNodes;
 
 private:
     // The items of the document, in the order the draw order and picking expect.
@@ -101,6 +119,10 @@ private:
     void placeTrims(AbstractLineArray* array, bool withStage);
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
+    void addArrayItems(LineArray* array, bool ownHandles);
+    // The node the item was made for, or the node it shows.
+    const node::BaseNode* shownNode(const DesignViewItem* item) const;
+    bool isShown(const node::BaseNode* node) const;
 
     // The build's task, open from the first report of a build to its last; its id in
     // the status bar is 0 while the view has none.
@@ -112,6 +134,17 @@ private:
     mutable std::mutex resultsLock_;
     DesignViewState results_;
 };
+
+template <class Item, class... Arguments>
+Item* DesignView::PrivateImpl::place(Arguments&&... arguments)
+{
+    auto* item = new Item(std::forward<Arguments>(arguments)...);
+    view->addItem(item);
+    shownNodes[item] = item->modelNode();
+    if (auto* calculated = dynamic_cast<SplCalcItem*>(static_cast<DesignViewItem*>(item)); calculated && thread)
+        thread->addItem(calculated);
+    return item;
+}
 
 // The thread's cross sections follow this plane for the view mode.
 ViewProjection calculationPlaneForMode(int mode);

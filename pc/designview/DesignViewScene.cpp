@@ -26,6 +26,7 @@
 #include "model/SimpleSurface.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
+#include "shell/services/SonoplexisStatusBar.h"
 
 #include <utility>
 
@@ -47,16 +48,6 @@ DesignView::PrivateImpl::~PrivateImpl()
     setModel(nullptr);
 }
 
-template <class Item, class... Arguments>
-Item* DesignView::PrivateImpl::place(Arguments&&... arguments)
-{
-    auto* item = new Item(std::forward<Arguments>(arguments)...);
-    view->addItem(item);
-    if (auto* calculated = dynamic_cast<SplCalcItem*>(static_cast<DesignViewItem*>(item)); calculated && thread)
-        thread->addItem(calculated);
-    return item;
-}
-
 void DesignView::PrivateImpl::leaveThread(SplCalcItem* item)
 {
     // Its records go with it: an item made later at the same address must not find
@@ -75,6 +66,8 @@ void DesignView::PrivateImpl::setModel(Model* newModel)
             leaveThread(calculated);
     view->clearItems();
     fohItem = nullptr;
+    hoverItem = nullptr;
+    shownNodes.clear();
     model = newModel;
     if (model) {
         venue = model->venue();

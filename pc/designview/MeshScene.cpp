@@ -85,6 +85,8 @@ void appendFace(const aiMesh& mesh, const aiFace& face, MeshScene::Primitives& o
 
 } // namespace
 
+const unsigned meshPostProcessFlags = aiProcessPreset_TargetRealtime_Quality;
+
 MeshScene::MeshScene(aiScene* scene) : scene_(scene)
 {
     primitives_.resize(scene_->mMeshes ? scene_->mNumMeshes : 0);
@@ -161,7 +163,7 @@ std::shared_ptr<const MeshScene> importMeshScene(const QByteArray& data, const Q
     importer.SetIOHandler(new FolderIOSystem(folder));
     const QByteArray hint = plainHint(formatHint).toLatin1();
     if (!importer.ReadFileFromMemory(data.constData(), size_t(data.size()),
-                                     aiProcessPreset_TargetRealtime_Quality | aiProcess_ValidateDataStructure,
+                                     meshPostProcessFlags | aiProcess_ValidateDataStructure,
                                      hint.constData()))
         return nullptr;
     return std::make_shared<const MeshScene>(importer.GetOrphanedScene());

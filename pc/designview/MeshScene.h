@@ -60,6 +60,11 @@ private:
     std::vector<Primitives> primitives_;
 };
 
+// The post-processing of every import: Assimp's preset for real-time quality.
+// Each import also checks the data structure the reader made, so that a broken file
+// is refused before those steps work on it.
+extern const unsigned meshPostProcessFlags;
+
 // Imports the bytes (any thread); null when Assimp refuses them. The hint is the
 // format's file suffix; the files the model names are read from the folder and from
 // nowhere else, and from nowhere at all when the folder is empty.

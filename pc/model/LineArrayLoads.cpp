@@ -3,7 +3,6 @@
 
 #include "model/LineArray.h"
 
-#include "core/WorkspaceSettings.h"
 #include "definitions/GeometricData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "model/LineArrayItem.h"
@@ -382,7 +381,7 @@ bool LineArray::exceedsRiggingLimits() const
 {
     if (!isFlown())
         return false;
-    const int designFactor = WorkspaceSettings::instance()->value(QStringLiteral("designFactor")).toInt();
+    const int designFactor = designFactorSetting();
     for (const LineArrayItem* item : items_) {
         std::vector<RiggingLoadPoint> loads;
         holeForces(item, loads);

@@ -1,5 +1,10 @@
 #include "model/RiggingLoad.h"
 
+#include "core/WorkspaceSettings.h"
+
+#include <QString>
+#include <QVariant>
+
 #include <cmath>
 
 namespace zok {
@@ -14,7 +19,15 @@ constexpr float referenceDesignFactor = 10.0f;
 
 float allowedRiggingLoad(const RiggingLoadPoint& point, int designFactor)
 {
-    return point.groundUp ? point.ratedLoad : point.ratedLoad * (referenceDesignFactor / float(designFactor));
+    const float factor = designFactor > 0 ? float(designFactor) : referenceDesignFactor;
+    return point.groundUp ? point.ratedLoad : point.ratedLoad * (referenceDesignFactor / factor);
+}
+
+int designFactorSetting()
+{
+    bool number = false;
+    const int stored = WorkspaceSettings::instance()->value(QStringLiteral("designFactor")).toInt(&number);
+    return number && stored > 0 ? stored : int(referenceDesignFactor);
 }
 
 void RiggingLoadGroup::distribute(float total, float angle)

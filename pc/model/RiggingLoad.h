@@ -26,8 +26,11 @@ struct RiggingLoadPoint
 };
 
 // The load the point may take under the design factor; a ground-up rating holds
-// as it stands.
+// as it stands. A design factor of 0 or below counts as the reference factor 10: it
+// would allow any load.
 float allowedRiggingLoad(const RiggingLoadPoint& point, int designFactor);
+// The "designFactor" setting; a stored value that is no number, 0 or below gives 10.
+int designFactorSetting();
 
 // Load points of one item that act as one support, seen from the side.
 struct RiggingLoadGroup

@@ -13,6 +13,7 @@
 #include "core/gui/ContextMenuBuilder.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "core/gui/UiLoader.h"
+#include "designview/ArrayOpenGLView.h"
 #include "designview/DesignView.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "model/DocumentReader.h"
@@ -208,6 +209,8 @@ Sonoplexis::~Sonoplexis()
     // the document goes first.
     if (designViewWidget)
         designViewWidget->setModel(nullptr);
+    if (arrayView)
+        arrayView->setModel(nullptr);
     if (linkGroupsDock)
         linkGroupsDock->setModel(nullptr);
     notificationArea->removeListener(this);

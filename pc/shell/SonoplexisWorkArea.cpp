@@ -124,6 +124,7 @@ void Sonoplexis::buildWorkArea()
     arrayLayout->setSpacing(0);
     arrayLayout->setContentsMargins(0, 0, 0, 0);
     arrayView = new zok::ArrayOpenGLView(arrayHolder);
+    arrayView->setPassive(false);
     arrayLayout->addWidget(arrayView);
     connect(this, &Sonoplexis::modelSet, arrayView, &zok::ArrayOpenGLView::setModel);
     arrayViewDock->setWidget(arrayHolder);

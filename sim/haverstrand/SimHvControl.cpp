@@ -2,6 +2,7 @@
 
 #include "sim/haverstrand/SimHvConsole.h"
 #include "sim/haverstrand/SimHvLineServer.h"
+#include "sim/haverstrand/SimHvMdnsResponder.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -10,8 +11,8 @@
 
 namespace sim {
 
-SimHvControl::SimHvControl(SimHvLineServer& server, QObject* parent)
-    : QObject(parent), server_(server), notifier_(STDIN_FILENO, QSocketNotifier::Read)
+SimHvControl::SimHvControl(SimHvLineServer& server, SimHvMdnsResponder& mdns, QObject* parent)
+    : QObject(parent), server_(server), mdns_(mdns), notifier_(STDIN_FILENO, QSocketNotifier::Read)
 {
     connect(&notifier_, &QSocketNotifier::activated, this, &SimHvControl::readInput);
 }
@@ -52,6 +53,21 @@ bool SimHvControl::apply(const QByteArray& line)
         if (!ok || milliseconds < 0)
             return false;
         server_.setDelay(milliseconds);
+        return true;
+    }
+    if (what == "refuse") {
+        server_.setRefused(QString::fromUtf8(line.mid(7)));
+        return true;
+    }
+    if (what == "mdns" && words.size() > 1)
+        return mdns_.apply(QString::fromUtf8(line.mid(5)));
+    if (what == "reboot") {
+        bool ok = false;
+        const int milliseconds = setting.toInt(&ok);
+        if (!ok || milliseconds < 0)
+            return false;
+        server_.closeClients();
+        mdns_.pause(milliseconds);
         return true;
     }
     if (what == "close" && words.size() == 1) {

@@ -102,6 +102,8 @@ QString SimHvLineServer::answer(Client* client, const QString& line)
     const QString command = space < 0 ? line : line.left(space);
     const QString rest = space < 0 ? QString() : line.mid(space + 1);
     const QString echo = QStringLiteral("*%1\n").arg(line);
+    if (!refused_.isEmpty() && line.startsWith(refused_))
+        return errorLine(line, errorUnknownParameter, "unknown parameter");
 
     if (command == QLatin1String("GET")) {
         const auto found = table_.match(rest);

@@ -39,6 +39,8 @@ public:
     void setSplit(bool split) { split_ = split; }
     // Answers wait this long before they are written.
     void setDelay(int milliseconds) { delayMs_ = milliseconds; }
+    // Lines that begin with the text are refused as unknown; empty refuses none.
+    void setRefused(const QString& prefix) { refused_ = prefix; }
     // Closes every client's socket now.
     void closeClients();
 
@@ -65,6 +67,7 @@ private:
     bool silent_ = false;
     bool split_ = false;
     int delayMs_ = 0;
+    QString refused_;
 };
 
 } // namespace sim

@@ -1,10 +1,12 @@
-// A Haverstrand amplifier on loopback: the line protocol on one TCP port, its web
-// server on another, and fault switches on standard input.
+// A Haverstrand amplifier on a loopback address: the line protocol on one TCP port,
+// its web server on another, its mDNS answers on a UDP port, and fault switches on
+// standard input.
 
 #include "sim/haverstrand/SimHvConsole.h"
 #include "sim/haverstrand/SimHvControl.h"
 #include "sim/haverstrand/SimHvHttpStub.h"
 #include "sim/haverstrand/SimHvLineServer.h"
+#include "sim/haverstrand/SimHvMdnsResponder.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -32,22 +34,44 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     quint16 linePort = 0;
     quint16 httpPort = 0;
+    quint16 mdnsPort = 0;
+    QHostAddress address(QHostAddress::LocalHost);
     const QStringList arguments = app.arguments().mid(1);
     for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1String("--address="))) {
+            address = QHostAddress(argument.mid(10));
+            // Each simulated amplifier has an address of its own on the loopback network.
+            if (address.isNull() || !address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol) {
+                std::fprintf(stderr, "sim-haverstrand-amp: --address takes an IPv4 loopback address\n");
+                return 2;
+            }
+            continue;
+        }
         if (!portArgument(argument, QStringLiteral("--port="), linePort)
-            && !portArgument(argument, QStringLiteral("--http-port="), httpPort)) {
-            std::fprintf(stderr, "usage: sim-haverstrand-amp [--port=N] [--http-port=N]\n");
+            && !portArgument(argument, QStringLiteral("--http-port="), httpPort)
+            && !portArgument(argument, QStringLiteral("--mdns-port="), mdnsPort)) {
+            std::fprintf(stderr, "usage: sim-haverstrand-amp [--address=127.0.0.N] [--port=N] [--http-port=N] "
+                                 "[--mdns-port=N]\n");
             return 2;
         }
     }
 
     sim::SimHvLineServer lines;
     sim::SimHvHttpStub http;
-    if (!lines.listen(QHostAddress::LocalHost, linePort) || !http.listen(QHostAddress::LocalHost, httpPort)) {
-        std::fprintf(stderr, "sim-haverstrand-amp: cannot listen on 127.0.0.1\n");
+    if (!lines.listen(address, linePort) || !http.listen(address, httpPort)) {
+        std::fprintf(stderr, "sim-haverstrand-amp: cannot listen on %s\n", qPrintable(address.toString()));
         return 1;
     }
-    sim::SimHvControl control(lines);
-    sim::simHvPrint("listening", QStringLiteral("127.0.0.1 %1 http %2").arg(lines.port()).arg(http.port()));
+    sim::SimHvMdnsResponder mdns(address, lines.port());
+    if (!mdns.listen(mdnsPort)) {
+        std::fprintf(stderr, "sim-haverstrand-amp: cannot bind the mDNS port on %s\n", qPrintable(address.toString()));
+        return 1;
+    }
+    sim::SimHvControl control(lines, mdns);
+    sim::simHvPrint("listening", QStringLiteral("%1 %2 http %3 mdns %4")
+                                     .arg(address.toString())
+                                     .arg(lines.port())
+                                     .arg(http.port())
+                                     .arg(mdns.port()));
     return app.exec();
 }

@@ -1,7 +1,8 @@
-// Venue models and the models in product packages come from outside: Assimp reads
-// them, and the design view walks the node tree and faces it made of them and maps
-// the names they give onto files.
+// Venue models and the models in product packages come from outside: a mesh loader
+// imports them with Assimp on its own thread, and the design view walks the node
+// tree and faces it made of them and maps the picture names they give onto files.
 
+#include "designview/AssImpMeshLoader.h"
 #include "designview/MeshScene.h"
 
 #include <QString>
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char* const hints[] = {"obj", "stl", "ply", "off", "3ds", "dae", "gltf", "fbx"};
     const QString hint = QString::fromLatin1(hints[data[0] % 8]);
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
-    if (const std::shared_ptr<const zok::MeshScene> scene = zok::importMeshScene(bytes, hint, QString())) {
+    zok::AssImpMeshLoader loader(bytes, QStringLiteral("fuzz"), hint, QString(), nullptr);
+    loader.start();
+    loader.wait();
+    if (const std::shared_ptr<const zok::MeshScene>& scene = loader.scene()) {
         size_t inside = 0;
         scene->forEachNode([](const aiNode&, int) {}, [](const aiNode&, int) {},
                            [&inside](const aiMesh& mesh, const zok::MeshScene::Primitives& primitives) {
@@ -26,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    for (GLuint index : *list)
                                        inside += index < mesh.mNumVertices ? 1 : 0;
                            });
-        for (const QString& name : scene->diffuseTextureNames())
-            zok::fileInFolder(QStringLiteral("/models/venue"), name);
+        if (!scene->hasEmbeddedTextures())
+            for (const QString& name : scene->diffuseTextureNames())
+                zok::fileInFolder(QStringLiteral("/models/venue"), name);
     }
     zok::fileInFolder(QStringLiteral("/models/venue"), QString::fromUtf8(bytes));
     return 0;

@@ -1,5 +1,7 @@
 #include "ArrayItemFixture.h"
 
+#include "designview/AssImpMeshCache.h"
+
 #include "core/SelectionManager.h"
 #include "definitions/AcousticData.h"
 #include "definitions/NetworkData.h"
@@ -160,6 +162,8 @@ void ArrayItemTest::TearDown()
     setContextMenuBuilderFactory({});
     view.reset();
     document.reset();
+    // Scenes stay cached by product ident, which the next test may use for another model.
+    AssImpMeshCache::deleteInstance();
     RiggingFixture::TearDown();
 }
 

@@ -10,7 +10,6 @@
 #include "testing/TestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -26,13 +25,7 @@ const char* const cubeObj = "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
 
 std::string pngOf(const QColor& colour)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return solidPng(colour).toStdString();
 }
 
 class DesignViewLineArrayItemFacesTest : public ArrayItemTest

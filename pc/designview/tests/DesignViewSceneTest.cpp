@@ -12,6 +12,7 @@
 #include "designview/DesignViewSurface.h"
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "model/SimpleSurface.h"
+#include "model/SplPosition.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
@@ -108,17 +109,19 @@ TEST_F(DesignViewScene, EverySegmentOfAStraightStripGetsItsItemInTheVenuesOrder)
     model->venue()->addSurface(strip);
     openVenue();
     const std::vector<DesignViewItem*> items = view->items();
-    ASSERT_EQ(items.size(), 8u);
+    // After the grid, axes, legend, cross-section marker, SPL map, intersections and desk.
+    ASSERT_EQ(items.size(), 11u);
     // The strip came before the fixture's two floors.
-    auto* first = dynamic_cast<DesignViewSurface*>(items[4]);
-    auto* second = dynamic_cast<DesignViewSurface*>(items[5]);
-    EXPECT_EQ(typeid(*items[6]), typeid(DesignViewQuadSurface));
+    auto* first = dynamic_cast<DesignViewSurface*>(items[7]);
+    auto* second = dynamic_cast<DesignViewSurface*>(items[8]);
+    EXPECT_EQ(typeid(*items[9]), typeid(DesignViewQuadSurface));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->surface(), strip);
     EXPECT_EQ(second->surface(), behind);
     EXPECT_EQ(second->owner(), thread.get());
-    EXPECT_EQ(thread->itemDataCount(), 4u);
+    // The map keeps a record beside the two strips and the two floors.
+    EXPECT_EQ(thread->itemDataCount(), 5u);
 }
 
 TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTimer)

@@ -3,6 +3,9 @@
 #include "testing/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -295,6 +298,26 @@ QMouseEvent mouseEvent(QEvent::Type type, const QPointF& position, Qt::MouseButt
     const Qt::MouseButton button =
         type == QEvent::MouseMove ? Qt::NoButton : (buttons & Qt::LeftButton ? Qt::LeftButton : Qt::RightButton);
     return QMouseEvent(type, position, position, position, button, buttons, Qt::NoModifier);
+}
+
+QByteArray solidPng(const QColor& colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString writeInto(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
 }
 
 } // namespace zok::testing

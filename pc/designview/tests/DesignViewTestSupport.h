@@ -149,4 +149,9 @@ bool colourNear(QRgb pixel, const QColor& colour, int tolerance);
 
 QMouseEvent mouseEvent(QEvent::Type type, const QPointF& position, Qt::MouseButtons buttons);
 
+// An 8 by 8 PNG of one colour.
+QByteArray solidPng(const QColor& colour);
+// Writes the bytes to the file of that name in the folder and returns its path.
+QString writeInto(const QString& folder, const QString& name, const QByteArray& bytes);
+
 } // namespace zok::testing

@@ -1,5 +1,6 @@
 #include "devices/quembra/QuembraManager.h"
 
+#include "core/HostPortList.h"
 #include "core/WorkspaceSettings.h"
 
 #include <mutex>
@@ -15,19 +16,7 @@ VospaDiscoveryConfig configFromSettings()
 {
     VospaDiscoveryConfig config;
     WorkspaceSettings* settings = WorkspaceSettings::instance();
-    const QStringList targets = settings->value(QStringLiteral("vospa/targets"))
-                                    .toString()
-                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& target : targets) {
-        const int colon = target.lastIndexOf(QLatin1Char(':'));
-        bool portOk = false;
-        const uint port = colon > 0 ? target.mid(colon + 1).toUInt(&portOk) : 0;
-        const QHostAddress address(target.left(colon).trimmed());
-        // A target that names no address and port cannot be asked.
-        if (!portOk || port == 0 || port > 0xffff || address.isNull())
-            continue;
-        config.unicastTargets.append({address, quint16(port)});
-    }
+    config.unicastTargets = hostPortList(settings->value(QStringLiteral("vospa/targets")).toString());
     if (!config.unicastTargets.isEmpty()) {
         config.interfacePolicy = VospaDiscoveryConfig::InterfacePolicy::UnicastTargets;
         bool bindOk = false;

@@ -87,6 +87,16 @@ TEST_F(RiggingLoads, TheDesignFactorScalesWhatAHoleAllowsButNotAGroundUpRating)
     EXPECT_TRUE(array.exceedsRiggingLimits());
     settings->setValue("designFactor", 5);
     EXPECT_FALSE(array.exceedsRiggingLimits());
+
+    // A design factor of 0 would allow any load; it and what is no number count as 10.
+    for (const QVariant& stored : {QVariant(0), QVariant(-3), QVariant(QStringLiteral("abc"))}) {
+        settings->setValue("designFactor", stored);
+        EXPECT_EQ(designFactorSetting(), 10) << stored.toString().toStdString();
+        EXPECT_TRUE(array.exceedsRiggingLimits()) << stored.toString().toStdString();
+    }
+    point.groundUp = false;
+    EXPECT_FLOAT_EQ(allowedRiggingLoad(point, 0), 100.0f);
+    EXPECT_FLOAT_EQ(allowedRiggingLoad(point, -1), 100.0f);
 }
 
 TEST_F(RiggingLoads, TooManyItemsBelowExceedTheLimits)

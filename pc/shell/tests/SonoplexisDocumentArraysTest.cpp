@@ -3,6 +3,8 @@
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/tests/DesignFixture.h"
 #include "acoustics/calc/tests/CalcFixtures.h"
+#include "core/SelectionManager.h"
+#include "designview/ArrayOpenGLView.h"
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
 #include "shell/services/SonoplexisStatusBar.h"
@@ -22,6 +24,23 @@ QStringList splModelNames(zok::SplCalcThreadManager& manager)
     for (const zok::SplCalcThread* thread : manager.calcThreads())
         names << thread->name();
     return names;
+}
+
+TEST_F(DocumentWindow, TheArrayDockPreviewsTheSelectedArrayOfTheCurrentDocument)
+{
+    auto* preview = window->findChild<zok::ArrayOpenGLView*>();
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(preview->isPassive());
+    window->fileNew();
+    zok::Model* document = window->currentModel();
+    EXPECT_EQ(preview->model(), document);
+    zok::LineArray* left = addArrayOf(*document, "Left", "SYNTH");
+    zok::SelectionManager::instance()->select(left, false);
+    EXPECT_EQ(preview->lineArray(), left);
+    EXPECT_FALSE(preview->items().empty());
+    document->removeArray(left);
+    EXPECT_EQ(preview->lineArray(), nullptr);
+    EXPECT_TRUE(preview->items().empty());
 }
 
 TEST_F(DocumentWindow, SplModelsAreSavedWithTheDocumentAndReadBackByTheNextOpen)

@@ -169,6 +169,8 @@ protected:
         settings->setValue("wexa/interfaces", "127.0.0.1");
         settings->setValue("vospa/targets", "127.0.0.1:9");
         settings->setValue("vospa/bindPort", 0);
+        settings->setValue("haverstrand/targets", "127.0.0.1:9");
+        settings->setValue("haverstrand/bindPort", 0);
     }
 
     void TearDown() override

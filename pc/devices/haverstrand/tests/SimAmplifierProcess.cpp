@@ -4,17 +4,24 @@
 
 namespace zok::testing {
 
-SimAmplifierProcess::SimAmplifierProcess()
+SimAmplifierProcess::SimAmplifierProcess(const QString& address) : address_(address)
 {
-    if (!start(QStringLiteral(SIM_HAVERSTRAND_AMP), {QStringLiteral("--port=0"), QStringLiteral("--http-port=0")}))
+    if (!start(QStringLiteral(SIM_HAVERSTRAND_AMP), {QStringLiteral("--address=") + address, QStringLiteral("--port=0"),
+                                                     QStringLiteral("--http-port=0"), QStringLiteral("--mdns-port=0")}))
         return;
     const int at = waitFor(QStringLiteral("listening"));
     if (at < 0)
         return;
-    // "127.0.0.1 <line port> http <http port>"
+    // "<address> <line port> http <http port> mdns <mDNS port>"
     const QStringList words = allLines().at(at).text.split(QLatin1Char(' '));
     linePort_ = quint16(words.value(1).toUInt());
     httpPort_ = quint16(words.value(3).toUInt());
+    mdnsPort_ = quint16(words.value(5).toUInt());
+}
+
+QString SimAmplifierProcess::mdnsTarget() const
+{
+    return QStringLiteral("%1:%2").arg(address_).arg(mdnsPort_);
 }
 
 bool SimAmplifierProcess::control(const QString& command)

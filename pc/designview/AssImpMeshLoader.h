@@ -1,0 +1,49 @@
+#pragma once
+
+#include "designview/AssImpMesh.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace zok {
+
+class MeshScene;
+
+// Imports the bytes of one source on its own thread and keeps the meshes waiting for
+// them. Only run leaves the GUI thread; it touches nothing but the data, the hint,
+// the folder and the scene.
+class AssImpMeshLoader : public QThread
+{
+    Q_OBJECT
+
+public:
+    // The folder is where the files the model names are read from; none when empty.
+    AssImpMeshLoader(const QByteArray& data, const QString& key, const QString& formatHint, const QString& folder,
+                     AssImpMesh::PrivateImpl* waiter);
+
+    const QString& key() const { return key_; }
+    // Null until an import succeeded.
+    const std::shared_ptr<const MeshScene>& scene() const { return scene_; }
+    std::set<AssImpMesh::PrivateImpl*>& waiters() { return waiters_; }
+
+    // Called on the loader's thread before each import: tests hold imports there.
+    static void setImportGate(std::function<void()> gate);
+
+protected:
+    void run() override;
+
+private:
+    const QByteArray data_;
+    const QString key_;
+    const QString formatHint_;
+    const QString folder_;
+    std::shared_ptr<const MeshScene> scene_;
+    std::set<AssImpMesh::PrivateImpl*> waiters_;
+};
+
+} // namespace zok
