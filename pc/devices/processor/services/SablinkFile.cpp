@@ -5,10 +5,14 @@
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/cereal.hpp>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 Q_LOGGING_CATEGORY(sablinkLog, "sonoplexis.sablink")
@@ -19,15 +23,41 @@ namespace {
 
 using Archive = cereal::PortableBinaryInputArchive;
 
-// Texts and lists are read piece by piece, so that a count the bytes cannot back
-// ends the read at the end of the bytes instead of asking for the memory first.
+// The archive over bytes held in memory, which knows how many are left: every count
+// of the stream is checked against them before anything is made for it.
+class SablinkArchive : public Archive
+{
+public:
+    SablinkArchive(std::istream& stream, std::uint64_t total) : Archive(stream), stream_(stream), total_(total) {}
+
+    std::uint64_t bytesLeft() const
+    {
+        const std::streamoff at = stream_.tellg();
+        return at < 0 || std::uint64_t(at) > total_ ? 0 : total_ - std::uint64_t(at);
+    }
+
+private:
+    std::istream& stream_;
+    std::uint64_t total_;
+};
+
+// The readers see the archive as cereal hands it on; it is always a SablinkArchive.
+cereal::size_type readCount(Archive& ar, std::uint64_t leastBytesEach)
+{
+    cereal::size_type count = 0;
+    ar(cereal::make_size_tag(count));
+    if (count > static_cast<SablinkArchive&>(ar).bytesLeft() / leastBytesEach)
+        throw cereal::Exception("A count reaches beyond the end of the data.");
+    return count;
+}
+
 constexpr std::size_t textChunk = 4096;
 
 std::string readText(Archive& ar)
 {
-    cereal::size_type size = 0;
-    ar(cereal::make_size_tag(size));
+    cereal::size_type size = readCount(ar, 1);
     std::string text;
+    text.reserve(std::size_t(size));
     char chunk[textChunk];
     while (size > 0) {
         const std::size_t part = std::size_t(std::min<cereal::size_type>(size, textChunk));
@@ -49,11 +79,11 @@ bool readBool(Archive& ar)
 }
 
 template <typename Value, typename ReadOne>
-std::vector<Value> readList(Archive& ar, ReadOne readOne)
+std::vector<Value> readList(Archive& ar, ReadOne readOne, std::uint64_t leastBytesEach)
 {
-    cereal::size_type count = 0;
-    ar(cereal::make_size_tag(count));
+    const cereal::size_type count = readCount(ar, leastBytesEach);
     std::vector<Value> items;
+    items.reserve(std::size_t(count));
     for (cereal::size_type i = 0; i < count; ++i)
         items.push_back(readOne());
     return items;
@@ -67,7 +97,7 @@ std::vector<Record> readRecords(Archive& ar)
         Record record;
         ar(record);
         return record;
-    });
+    }, 1);
 }
 
 std::vector<std::int32_t> readWords(Archive& ar)
@@ -76,7 +106,7 @@ std::vector<std::int32_t> readWords(Archive& ar)
         std::int32_t word = 0;
         ar(word);
         return word;
-    });
+    }, sizeof(std::int32_t));
 }
 
 template <typename Record, typename Pattern>
@@ -127,13 +157,6 @@ struct CCompVxTag
 {
     CSablinkLegTag* leg;
 };
-struct CSablinkArrayTag
-{
-    std::int32_t word = 0;
-    std::string text;
-    std::vector<CSablinkTag> sablinks;
-};
-
 // The helper records' readers stay beside them, where cereal looks for them.
 template <class A>
 void load(A& ar, CSnapshotHeaderDataTag& h, std::uint32_t const)
@@ -190,14 +213,6 @@ void load(A& ar, CCompVxTag& group, std::uint32_t const)
     leg.vxActivated = readBool(ar);
     ar(leg.vxThresholdVolts);
     leg.vxOn = readBool(ar);
-}
-
-template <class A>
-void load(A& ar, CSablinkArrayTag& array, std::uint32_t const)
-{
-    ar(array.word);
-    array.text = readText(ar);
-    array.sablinks = readRecords<CSablinkTag>(ar);
 }
 
 } // namespace
@@ -287,6 +302,14 @@ void load(A& ar, CSablinkLegTag& leg)
 }
 
 template <class A>
+void load(A& ar, CSablinkArrayTag& array, std::uint32_t const)
+{
+    ar(array.word);
+    array.text = readText(ar);
+    array.sablinks = readRecords<CSablinkTag>(ar);
+}
+
+template <class A>
 void load(A& ar, CSablinkTag& tag, std::uint32_t const)
 {
     CSnapshotHeaderDataTag header{tag.header};
@@ -310,7 +333,7 @@ bool readSablinkTag(const std::string& bytes, CSablinkTag& tag)
 {
     try {
         std::istringstream stream(bytes);
-        Archive ar(stream);
+        SablinkArchive ar(stream, bytes.size());
         CSablinkArrayTag array;
         ar(array);
         if (array.sablinks.empty())
@@ -388,10 +411,56 @@ std::unique_ptr<CSablink> loadSablinkFile(const QString& path, const QString& id
     return record;
 }
 
+void computeLegHeadroom(SablinkLegSetup& setup, double ampGainMax, double ampVoltage)
+{
+    if (!setup.excursionOn)
+        return;
+    // The limits are taken against a gain that no amplifier reaches.
+    constexpr double unreachedGain = 9999.0;
+    const Headroom headroom = computeHeadroom(unreachedGain, ampGainMax, setup.excursion1, setup.excursion3,
+                                              setup.excursion2, ampVoltage);
+    setup.headroomGain = headroom.gain;
+    setup.headroomLimit = headroom.limit;
+}
+
+Headroom computeHeadroom(double maxGain, double ampGain, double a, double b, double c, double voltage)
+{
+    // 0 dBu is 0.775 V.
+    constexpr double dbuReference = 0.775;
+    const double voltageLimit = 20.0 * std::log10(voltage / dbuReference) + c;
+    const double excursionLimit = a + b;
+    Headroom headroom;
+    headroom.gain = maxGain - ampGain;
+    headroom.limit = (excursionLimit < voltageLimit ? excursionLimit : voltageLimit) - maxGain;
+    return headroom;
+}
+
+namespace {
+
+// An id names a file below the Sablink folder; one that could name any other file is
+// refused before anything is opened.
+bool isSafeSablinkId(const QString& id)
+{
+    if (id.isEmpty() || id.contains(QChar(0)) || id.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(id))
+        return false;
+    const QStringList segments = id.split(QLatin1Char('/'));
+    return !segments.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
 QString sablinkFilePath(const QString& id)
 {
+    if (!isSafeSablinkId(id))
+        return QString();
     return QString::fromStdString(settingsDirectory().getFullPathName().toStdString()) + QStringLiteral("/sablinks/")
            + id;
+}
+
+bool sablinkFileExists(const QString& id)
+{
+    const QString path = sablinkFilePath(id);
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 } // namespace zok

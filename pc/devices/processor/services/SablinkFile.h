@@ -148,6 +148,14 @@ struct CSablinkTag
     std::vector<CSablinkLegTag> legs;
 };
 
+// The top of the file: a list of Sablinks, of which only the first is used.
+struct CSablinkArrayTag
+{
+    std::int32_t word = 0;
+    std::string text;
+    std::vector<CSablinkTag> sablinks;
+};
+
 // One configured leg of a loaded Sablink.
 struct SablinkLegSetup
 {
@@ -171,6 +179,19 @@ struct SablinkLegSetup
     double excursion3 = 0.0;
     double excursion1 = 0.0;
 };
+
+// The headroom of a leg whose excursion group is on, for the amplifier's gain and
+// voltage; a leg without it keeps 0.
+void computeLegHeadroom(SablinkLegSetup& setup, double ampGainMax, double ampVoltage);
+
+struct Headroom
+{
+    double gain = 0.0;
+    double limit = 0.0;
+};
+// The gain left above the amplifier's setting, and how far the limits (the smaller
+// of a + b and the amplifier's voltage in dBu plus c) lie above the gain.
+Headroom computeHeadroom(double maxGain, double ampGain, double a, double b, double c, double voltage);
 
 // A Sablink read from its file.
 class CSablink
@@ -212,7 +233,14 @@ bool readSablinkArchive(CSablink& record, const QString& path, const QString& id
 // A new record of the file, owned by the caller; null when it cannot be read.
 std::unique_ptr<CSablink> loadSablinkFile(const QString& path, const QString& id);
 
-// The per-user data folder's "/sablinks/" followed by the id.
+// The per-user data folder's "/sablinks/" followed by the id. Empty for an id that
+// would lead out of that folder: absolute, with a ".." segment, a backslash or a NUL.
 QString sablinkFilePath(const QString& id);
+// The id's path is a regular file.
+bool sablinkFileExists(const QString& id);
+
+// The ids of the factory files as the OEM data blob numbers them; the order is
+// that numbering and never changes.
+const std::vector<QString>& legacySablinkFileNames();
 
 } // namespace zok

@@ -1,10 +1,17 @@
 #include "devices/processor/services/SablinkFile.h"
 #include "devices/processor/services/tests/SablinkFileWriter.h"
 
+#include "core/WorkspaceSettings.h"
+#include "testing/MessageCapture.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zok::testing {
 namespace {
@@ -84,9 +91,25 @@ TEST_F(SablinkFileTest, UnsoundFilesGiveNoRecord)
     badWord.legs[0].checkWord = 0x4C4F4144;
     SampleSablink none;
     none.empty = true;
-    EXPECT_FALSE(loadSablinkFile(write(sablinkBytes(badWord)), "c"));
+    {
+        MessageCapture messages;
+        EXPECT_FALSE(loadSablinkFile(write(sablinkBytes(badWord)), "c"));
+        EXPECT_EQ(messages.lines, QStringList({"CSablink::ReadSablinkFromBinStruct - Invalid Sablink file."}));
+    }
+    {
+        MessageCapture messages;
+        const std::string whole = sablinkBytes(SampleSablink{});
+        EXPECT_FALSE(loadSablinkFile(write(whole.substr(0, whole.size() - 3)), "cut"));
+        ASSERT_EQ(messages.lines.size(), 2);
+        EXPECT_EQ(messages.lines[0], "An exception occurred loading a sablink file");
+        EXPECT_TRUE(messages.lines[1].startsWith("Except: ")) << messages.lines[1].toStdString();
+    }
     EXPECT_FALSE(loadSablinkFile(write(sablinkBytes(none)), "d"));
     EXPECT_FALSE(loadSablinkFile(QDir(folder.path()).filePath("missing.sbk2"), "e"));
+    // Nothing of a failed read is kept in a record read through.
+    CSablink record;
+    EXPECT_FALSE(readSablinkArchive(record, QDir(folder.path()).filePath("missing.sbk2"), "f"));
+    EXPECT_TRUE(record.id.isEmpty());
 
     // Every early end of a sound file.
     const std::string whole = sablinkBytes(SampleSablink{});
@@ -109,6 +132,85 @@ TEST_F(SablinkFileTest, ACountTheBytesCannotHoldEndsTheReadWithoutTheMemory)
         bytes[nameCount + i] = i == 7 ? '\x7F' : '\xFF';
     CSablinkTag tag;
     EXPECT_FALSE(readSablinkTag(bytes, tag));
+}
+
+TEST(SablinkHeadroom, TheLimitIsTheSmallerOfExcursionAndVoltage)
+{
+    const double dbu100 = 20.0 * std::log10(100.0 / 0.775);
+    const struct
+    {
+        double maxGain, ampGain, a, b, c, voltage, gain, limit;
+    } cases[] = {
+        {32.0, 26.0, 10.0, 5.0, 2.0, 100.0, 6.0, 15.0 - 32.0},
+        {32.0, 26.0, 40.0, 20.0, 2.0, 100.0, 6.0, dbu100 + 2.0 - 32.0},
+        {0.0, 0.0, dbu100, 0.0, 0.0, 100.0, 0.0, dbu100},
+    };
+    for (const auto& c : cases) {
+        const Headroom headroom = computeHeadroom(c.maxGain, c.ampGain, c.a, c.b, c.c, c.voltage);
+        EXPECT_DOUBLE_EQ(headroom.gain, c.gain);
+        EXPECT_DOUBLE_EQ(headroom.limit, c.limit);
+    }
+
+    SablinkLegSetup setup;
+    setup.excursion1 = 10.0;
+    setup.excursion3 = 5.0;
+    setup.excursion2 = 2.0;
+    computeLegHeadroom(setup, 32.0, 100.0);
+    EXPECT_EQ(setup.headroomGain, 0.0);
+    EXPECT_EQ(setup.headroomLimit, 0.0);
+    setup.excursionOn = true;
+    computeLegHeadroom(setup, 32.0, 100.0);
+    EXPECT_DOUBLE_EQ(setup.headroomGain, 9999.0 - 32.0);
+    EXPECT_DOUBLE_EQ(setup.headroomLimit, 15.0 - 9999.0);
+}
+
+TEST(SablinkPaths, AnIdNamesOnlyAFileBelowTheSablinkFolder)
+{
+    WorkspaceSettings::instance();
+    const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString()) + "/sablinks/";
+    ASSERT_TRUE(QDir().mkpath(folder + "Arvel"));
+    QFile file(folder + "Arvel/AR8 SNGL ZOKF.sbk2");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EXPECT_EQ(sablinkFilePath(legacySablinkFileNames().front()), file.fileName());
+    EXPECT_TRUE(sablinkFileExists(legacySablinkFileNames().front()));
+    EXPECT_FALSE(sablinkFileExists("Arvel"));
+    EXPECT_FALSE(sablinkFileExists("Arvel/missing.sbk2"));
+    const QString refused[] = {"/etc/passwd", "../user.ini", "Arvel/../../x", "Arvel\\x.sbk2",
+                               QString("Arvel/AR8 SNGL ZOKF.sbk2") + QChar(0) + "x", ""};
+    for (const QString& id : refused) {
+        EXPECT_TRUE(sablinkFilePath(id).isEmpty()) << id.toStdString();
+        EXPECT_FALSE(sablinkFileExists(id)) << id.toStdString();
+    }
+    EXPECT_FALSE(sablinkFilePath("Arvel/..x.sbk2").isEmpty());
+    QDir(folder).removeRecursively();
+}
+
+TEST(SablinkPaths, TheLegacyIdsKeepTheirOrder)
+{
+    const std::vector<QString>& names = legacySablinkFileNames();
+    ASSERT_EQ(names.size(), 120u);
+    std::vector<std::pair<QString, int>> families;
+    for (const QString& name : names) {
+        const QString family = name.section('/', 0, 0);
+        if (families.empty() || families.back().first != family)
+            families.push_back({family, 0});
+        ++families.back().second;
+        EXPECT_TRUE(name.endsWith(".sbk2")) << name.toStdString();
+    }
+    std::vector<int> sizes;
+    for (const auto& family : families)
+        sizes.push_back(family.second);
+    EXPECT_EQ(sizes, std::vector<int>({26, 18, 13, 12, 12, 10, 10, 9, 5, 2, 2, 1}));
+    EXPECT_EQ(names[0], "Arvel/AR8 SNGL ZOKF.sbk2");
+    EXPECT_EQ(names[26], "Brisk/BR8 SNGL ZOKF.sbk2");
+    EXPECT_EQ(names[119], "Lumen/LU8 SNGL ZOKF.sbk2");
+    QStringList joined;
+    for (const QString& name : names)
+        joined << name;
+    EXPECT_EQ(QCryptographicHash::hash(joined.join('\n').toUtf8(), QCryptographicHash::Sha1).toHex(),
+              "3e5c4b70cb326454650fc04013f78e3904a8f9af");
 }
 
 } // namespace
