@@ -155,6 +155,13 @@ SurfaceExclusionEntry* ExcludeSurfacesDialog::selectedEntry()
     return nullptr;
 }
 
+Surface* ExcludeSurfacesDialog::surfaceWithId(int64_t id) const
+{
+    const auto found =
+        std::find_if(surfaces_.begin(), surfaces_.end(), [id](const Surface* each) { return idOf(each) == id; });
+    return found == surfaces_.end() ? nullptr : *found;
+}
+
 QListWidgetItem* ExcludeSurfacesDialog::surfaceItem(int64_t id) const
 {
     for (int i = 0; i < ui_->surfacesListWidget->count(); ++i)
@@ -249,12 +256,10 @@ void ExcludeSurfacesDialog::surfacesSelectionChanged()
 {
     bool first = true;
     for (const QListWidgetItem* item : ui_->surfacesListWidget->selectedItems()) {
-        const int64_t id = itemId(item);
-        const auto surface = std::find_if(surfaces_.begin(), surfaces_.end(),
-                                          [id](const Surface* each) { return idOf(each) == id; });
-        if (surface == surfaces_.end())
+        Surface* surface = surfaceWithId(itemId(item));
+        if (!surface)
             continue;
-        SelectionManager::instance()->select(*surface, !first);
+        SelectionManager::instance()->select(surface, !first);
         first = false;
     }
 }
@@ -266,10 +271,8 @@ void ExcludeSurfacesDialog::applyChanges()
             continue;
         std::vector<Surface*> excluded;
         for (int64_t id : entry.excludedIds) {
-            const auto surface = std::find_if(surfaces_.begin(), surfaces_.end(),
-                                              [id](const Surface* each) { return idOf(each) == id; });
-            if (surface != surfaces_.end())
-                excluded.push_back(*surface);
+            if (Surface* surface = surfaceWithId(id))
+                excluded.push_back(surface);
         }
         entry.array->setExcludedSurfaces(excluded);
     }

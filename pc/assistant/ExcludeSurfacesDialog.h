@@ -62,6 +62,8 @@ private:
     void fillSurfaces();
     SurfaceExclusionEntry* selectedEntry();
     QListWidgetItem* surfaceItem(int64_t id) const;
+    // Of the surfaces as they were when the dialog was built; null when none has the id.
+    Surface* surfaceWithId(int64_t id) const;
     void setItemState(QListWidgetItem* item, Qt::CheckState state);
     void applyState(SurfaceExclusionEntry& entry, const std::vector<QListWidgetItem*>& items, Qt::CheckState state);
 

@@ -2,7 +2,6 @@
 
 #include "core/StartupTables.h"
 #include "core/WorkspaceSettings.h"
-#include "definitions/DefinitionLibrary.h"
 #include "definitions/GeometricData.h"
 #include "definitions/ProductLineRules.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -94,12 +93,6 @@ float itemHeight(const ZokDefinitionFile& product)
     return (high - low) / millimetresPerMetre;
 }
 
-const ZokDefinitionFile* productOf(const LineArrayItem& item)
-{
-    DefinitionLibrary* library = DefinitionLibrary::instance();
-    return library ? library->findByIdent(item.productId()) : nullptr;
-}
-
 bool isBound(const LineArrayItem& item)
 {
     const NetworkDanteDevice* binding = item.networkDevice();
@@ -116,7 +109,7 @@ bool collectCabinets(const LineArray& array, OptimisationContext& context, std::
 {
     float offset = 0.0f;
     for (LineArrayItem* item : array.items()) {
-        const ZokDefinitionFile* product = productOf(*item);
+        const ZokDefinitionFile* product = item->definition();
         if (!product)
             return false;
         const float height = itemHeight(*product);
