@@ -213,6 +213,8 @@ Sonoplexis::~Sonoplexis()
         arrayView->setModel(nullptr);
     if (linkGroupsDock)
         linkGroupsDock->setModel(nullptr);
+    if (freqRespWindow)
+        freqRespWindow->setModel(nullptr);
     notificationArea->removeListener(this);
     zok::setContextMenuBuilderFactory({});
 
