@@ -158,21 +158,27 @@ void FreqRespWindow::buildWindow()
     splitter->addWidget(view_);
     splitter->addWidget(snaps_);
     splitter->setSizes({plotShare, snapshotShare});
+    // Room the window gains goes to the plot.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (auto* formLayout = qobject_cast<QBoxLayout*>(form_->layout()))
         formLayout->insertWidget(0, splitter);
     else
         (new QVBoxLayout(form_))->addWidget(splitter);
 
-    const auto zoomButton = [this](const char* image, void (FreqRespWindow::*slot)()) {
+    // Without its image a button shows a sign instead of an empty face.
+    const auto zoomButton = [this](const char* image, const char* sign, void (FreqRespWindow::*slot)()) {
         auto* button = new QPushButton(this);
-        button->setIcon(QIcon(theme::imagePath(QLatin1String(image))));
+        button->setIcon(theme::icon(QLatin1String(image)));
+        if (button->icon().isNull())
+            button->setText(QString::fromUtf8(sign));
         button->setFixedWidth(button->sizeHint().height());
         connect(button, &QPushButton::clicked, this, slot);
         return button;
     };
-    zoomInButton_ = zoomButton("zoom-in", &FreqRespWindow::zoomIn);
-    zoomOutButton_ = zoomButton("zoom-out", &FreqRespWindow::zoomOut);
+    zoomInButton_ = zoomButton("zoom-in", "+", &FreqRespWindow::zoomIn);
+    zoomOutButton_ = zoomButton("zoom-out", "\u2212", &FreqRespWindow::zoomOut);
     resizeListener_ = new FreqRespResizeListener(zoomInButton_, zoomOutButton_, this);
     view_->installEventFilter(resizeListener_);
 
