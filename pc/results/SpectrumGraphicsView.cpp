@@ -194,13 +194,23 @@ void SpectrumGraphicsView::paintOverlay(QPainter& painter, int width, int height
         }
     }
 
-    for (int level = levelLabelStep; level <= highestLevelLabel; level += levelLabelStep) {
-        const QString text = levelText(level);
+    const QStringList levelLabels = levelLabelTexts();
+    for (int i = 0; i < levelLabels.size(); ++i) {
+        const int level = levelLabelStep * (i + 1);
+        const QString& text = levelLabels[i];
         QRect label = metrics.boundingRect(text);
         const QPoint anchor = mapFromScene(QPointF(0.0, spectrumplot::yOf(level)));
         label.moveTopLeft(QPoint(anchor.x(), anchor.y() - label.height() - margin));
         painter.drawText(label, Qt::AlignCenter, text);
     }
+}
+
+QStringList SpectrumGraphicsView::levelLabelTexts()
+{
+    QStringList texts;
+    for (int level = levelLabelStep; level <= highestLevelLabel; level += levelLabelStep)
+        texts << levelText(level);
+    return texts;
 }
 
 void SpectrumGraphicsView::contextMenuEvent(QContextMenuEvent* event)

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class SpectrumGraphicsScene;
@@ -30,6 +31,9 @@ public:
 
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The level axis's labels, 10 to 160 dB in the system locale.
+    static QStringList levelLabelTexts();
 
     // The context menu's two commands.
     void copyImageToClipboard();
