@@ -218,6 +218,7 @@ FreqRespWindow::~FreqRespWindow()
         analyzer_->unregister();
     if (model_)
         model_->removeListener(this);
+    scene_->clearCurves();
     releaseCurves();
     if (view_ && resizeListener_)
         view_->removeEventFilter(resizeListener_);

@@ -117,7 +117,7 @@ protected:
 private:
     void buildWindow();
     void restoreWindowGeometry();
-    void releaseCurves();
+    void releaseCurves(const FreqResponseMap* next = nullptr);
     void deleteMicButtons();
     PainterPathDisplayData* makeCurve(const std::vector<float>& levels, const std::vector<float>& frequencies,
                                       const QColor& color);

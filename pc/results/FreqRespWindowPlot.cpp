@@ -42,11 +42,14 @@ void FreqRespWindow::deleteMicButtons()
     buttonColors_.clear();
 }
 
-// Everything the last plot made, and every node it listened to for it.
-void FreqRespWindow::releaseCurves()
+// Everything the last plot made, and the nodes it listened to for it: every
+// microphone, or with a new result only those that have an entry in it (the
+// others are on their way out).
+void FreqRespWindow::releaseCurves(const FreqResponseMap* next)
 {
     for (zok::SpotMeasure* microphone : qAsConst(micButtons_))
-        microphone->removeListener(this);
+        if (!next || next->contains(microphone))
+            microphone->removeListener(this);
     deleteMicButtons();
     delete averageButton_;
     averageButton_ = nullptr;
@@ -134,21 +137,7 @@ void FreqRespWindow::addSnapshotCurve(zok::SpectrumSnapshot* snapshot, const std
 
 void FreqRespWindow::plotFrequencyResponses(FreqResponseMap responses, std::vector<float> frequencies)
 {
-    for (zok::SpotMeasure* microphone : qAsConst(micButtons_))
-        if (responses.contains(microphone))
-            microphone->removeListener(this);
-    deleteMicButtons();
-    delete averageButton_;
-    averageButton_ = nullptr;
-    qDeleteAll(micCurves_);
-    micCurves_.clear();
-    for (auto curve = snapshotCurves_.cbegin(); curve != snapshotCurves_.cend(); ++curve) {
-        curve.key()->removeListener(this);
-        delete curve.value();
-    }
-    snapshotCurves_.clear();
-    delete averageCurve_;
-    averageCurve_ = nullptr;
+    releaseCurves(&responses);
 
     const size_t n = frequencies.size();
     std::vector<float> sums(n, 0.0f);

@@ -18,6 +18,7 @@
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
+#include "results/FreqRespWindow.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/AutoUpdater.h"
 #include "shell/KeyboardShortcutStore.h"
