@@ -10,7 +10,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QMenu>
-#include <QTimer>
 
 namespace zok::testing {
 namespace {
@@ -69,11 +68,9 @@ TEST_F(Controls, AMicrophoneButtonsContextMenuCarriesOutTheApplicationsEntries)
 {
     std::vector<node::BaseNode*> done;
     setContextMenuBuilderFactory([&](QWidget*) { return std::make_unique<RecordingBuilder>(done); });
-    QTimer::singleShot(100, [] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menu->setActiveAction(menu->actions().front());
-            QTest::keyClick(menu, Qt::Key_Return);
-        }
+    PopupAnswer choose([](QMenu* menu) {
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
     });
     emit buttonOf(second)->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(done, std::vector<node::BaseNode*>{second});

@@ -11,6 +11,7 @@
 #include "model/Venue.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -97,6 +98,29 @@ public:
 
 private:
     std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+};
+
+// Runs the answer on the next pop-up menu that opens.
+class PopupAnswer
+{
+public:
+    explicit PopupAnswer(std::function<void(QMenu*)> answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || answered)
+                return;
+            answered = true;
+            answer_(menu);
+        });
+        timer_.start(10);
+    }
+
+    bool answered = false;
+
+private:
+    std::function<void(QMenu*)> answer_;
     QTimer timer_;
 };
 

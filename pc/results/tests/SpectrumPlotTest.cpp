@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QTimer>
 #include <QWheelEvent>
 
 namespace zok::testing {
@@ -167,12 +166,10 @@ TEST_F(Plot, TheClipboardImageHasTheViewsSize)
 TEST_F(Plot, TheContextMenuOffersCopyAndExport)
 {
     QStringList entries;
-    QTimer::singleShot(100, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                entries << action->text();
-            menu->close();
-        }
+    PopupAnswer look([&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), view().mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(view().viewport(), &event);
