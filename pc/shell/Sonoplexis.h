@@ -131,6 +131,7 @@ public:
     SonoplexisNotificationArea* notifications() const { return notificationArea; }
     SonoplexisStatusBar* sonoplexisStatusBar() const { return statusBarWidget; }
     AutoUpdater* updateChecker() const { return autoUpdater.get(); }
+    SonoplexisWindowUpdater* updateNotices() const { return windowUpdater.get(); }
     QMainWindow* formWindow() const { return form; }
     int updatePromptId() const { return messageIds[0]; }
 
