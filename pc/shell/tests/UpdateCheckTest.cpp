@@ -1,9 +1,12 @@
 #include "shell/tests/UpdateCheckFixture.h"
 
 #include "win/ShellExecute.h"
+#include "zipkit/tests/ZipBuilder.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QTcpServer>
 
 namespace {
 
@@ -61,6 +64,66 @@ TEST_F(UpdateCheck, ANewerVerifiedInstallerSkipsTheDataFiles)
     EXPECT_TRUE(updater.dataFileEntries().empty());
     EXPECT_EQ(readFile(downloaded(program)), program.bytes);
     EXPECT_EQ(updater.describeUpdates(), "Zok Sonoplexis, version 2.2.0.0");
+}
+
+TEST_F(UpdateCheck, ADownloadedDefinitionKeepsTheReleaseNotesNewerThanTheInstalledOne)
+{
+    startServer();
+    installDefinition("DEMO-TOP", "1.2");
+    const std::string definition =
+        "<?xml version=\"1.0\"?><zokdf status=\"release\" file_version=\"1.3\"><item><ident>DEMO-TOP</ident>"
+        "<geometric_data><weight>1</weight></geometric_data><release_notes>"
+        "<release_note version=\"1.1\" date=\"2023-01-01\">older</release_note>"
+        "<release_note version=\"1.3\" date=\"2024-02-02\">newer</release_note>"
+        "</release_notes></item></zokdf>";
+    const std::string package = zipkit::testing::buildZip({{"definition.xml", definition}});
+    publish(installer(programVersion), {{"DEMO-TOP", "1.3", "/files/demo-top.zokdf",
+                                         QByteArray::fromStdString(package), {}, {}}});
+
+    runCheck(false);
+
+    const std::vector<UpdateEntry> files = updater.dataFileEntries();
+    ASSERT_EQ(files.size(), 1u);
+    const QVector<zok::ReleaseNote> notes = files.front().releaseNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.front().text, "newer");
+    EXPECT_EQ(notes.front().version, "1.3");
+    EXPECT_EQ(notes.front().date, "2024-02-02");
+}
+
+TEST_F(UpdateCheck, AutomaticChecksComeFiveSecondsAfterSwitchingOnThenEveryFourHours)
+{
+    startServer();
+    publish(installer(programVersion));
+    AutoUpdater timed(&updater);
+    EXPECT_FALSE(timed.isTimerRunning());
+    timed.setAutoCheck(true);
+    EXPECT_EQ(timed.getTimerInterval(), 5000);
+    timed.timerCallback();
+    EXPECT_EQ(timed.getTimerInterval(), 14400000);
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([&timed] { return !timed.isThreadRunning(); }, 30000));
+    timed.setAutoCheck(false);
+    EXPECT_FALSE(timed.isTimerRunning());
+    // Off, a due timer stops itself and starts nothing.
+    timed.startTimer(10);
+    timed.timerCallback();
+    EXPECT_FALSE(timed.isTimerRunning());
+    EXPECT_FALSE(timed.isThreadRunning());
+}
+
+TEST_F(UpdateCheck, DestroyingTheCheckerCutsATransferThatWaitsOnTheServer)
+{
+    // Takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    store("autoUpdateURL", QStringLiteral("http://127.0.0.1:%1/updates.xml").arg(silent.serverPort()));
+    auto waiting = std::make_unique<AutoUpdater>(&updater);
+    waiting->checkNow();
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([&silent] { return silent.hasPendingConnections(); }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    waiting.reset();
+    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST_F(UpdateCheck, TheUserGuideIsComparedWithTheLaterOfItsInstalledDates)

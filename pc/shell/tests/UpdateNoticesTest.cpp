@@ -172,6 +172,30 @@ TEST_F(UpdateNotices, TwoChecksThatFindAnUpdateLeaveOneOfferThatDetailsKeepsAndL
     EXPECT_EQ(window->updateNotices()->updateMessageId(), -1);
 }
 
+TEST_F(UpdateNotices, YesInstallsTheDownloadedDataFilesAndSaysSo)
+{
+    const Item guide{"ZokSonoplexisHelp.pdf", "2024.1.1.0.0.0", "/files/ZokSonoplexisHelp.pdf",
+                     guidePdf("2024-01-01T00:00:00Z"), {}, {}};
+    // The library as the reload after the install will find it, so that the
+    // inventory does not open over a changed set of products.
+    zok::DefinitionLibrary::instance()->unload();
+    zok::DefinitionLibrary::instance()->loadAll();
+    startServer();
+    publish(installer(programVersion), {guide});
+    const int before = window->notifications()->messageCount();
+    check(false);
+    ASSERT_EQ(shownText(), "A software update is available. Would you like to install it?");
+
+    click(0);
+
+    EXPECT_EQ(readFile(path("user/ZokSonoplexisHelp.pdf")), guide.bytes);
+    EXPECT_EQ(window->updateNotices()->updateMessageId(), -1);
+    ASSERT_EQ(window->notifications()->messageCount(), before + 1);
+    EXPECT_EQ(shownText(), "The software updates have been installed.");
+    click(0);
+    EXPECT_EQ(window->notifications()->messageCount(), before);
+}
+
 TEST_F(UpdateNotices, TwoProblemsEndTheTaskAndEachOKRemovesItsOwn)
 {
     installDefinition("DEMO-TOP", "1.2");
