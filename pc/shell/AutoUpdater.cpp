@@ -3,6 +3,7 @@
 #include "shell/AppUpdater.h"
 #include "shell/UpdateManifest.h"
 
+#include <QByteArray>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(updateCheckLog, "sonoplexis.updates")

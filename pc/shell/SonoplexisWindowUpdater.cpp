@@ -20,9 +20,10 @@ void SonoplexisWindowUpdater::updateAvailable()
 {
     if (updateMessage != -1)
         notifications()->removeMessage(updateMessage);
-    updateMessage = notifications()->addMessage(
-        SonoplexisNotificationArea::Question, QObject::tr("A software update is available. Would you like to install it?"),
-        QObject::tr("Yes, install now"), QObject::tr("Details..."), QObject::tr("Later"));
+    updateMessage = notifications()->addMessage(SonoplexisNotificationArea::Question,
+                                                QObject::tr("A software update is available. Would you like to install it?"),
+                                                QObject::tr("Yes, install now"), QObject::tr("Details..."),
+                                                QObject::tr("Later"));
 }
 
 void SonoplexisWindowUpdater::noUpdateAvailable()

@@ -100,7 +100,8 @@ void SimUpdateServer::answer(QTcpSocket* socket, const QByteArray& path, const Q
         return;
     }
     const QString relative = QString::fromUtf8(path).section(QLatin1Char('?'), 0, 0);
-    const bool inside = relative.startsWith(QLatin1Char('/')) && !relative.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    const bool inside =
+        relative.startsWith(QLatin1Char('/')) && !relative.split(QLatin1Char('/')).contains(QStringLiteral(".."));
     QFile file(QDir(root_).filePath(relative.mid(1)));
     if (faults_.missingPaths.contains(path) || !inside || !file.open(QIODevice::ReadOnly)) {
         respond(socket, "404 Not Found", "Content-Type: text/plain\r\n", "Not found\n");

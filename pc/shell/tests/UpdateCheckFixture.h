@@ -209,7 +209,8 @@ protected:
     {
         const QString size = item.sizeText.isNull() ? QString::number(item.bytes.size()) : item.sizeText;
         const QString md5 = item.md5Text.isNull() ? md5Of(item.bytes) : item.md5Text;
-        return QStringLiteral("<%1 name=\"%2\" version=\"%3\"><md5>%4</md5><file_size>%5</file_size><url>%6</url>%7</%1>")
+        return QStringLiteral("<%1 name=\"%2\" version=\"%3\"><md5>%4</md5><file_size>%5</file_size>"
+                              "<url>%6</url>%7</%1>")
             .arg(QLatin1String(tag), item.name.toHtmlEscaped(), item.version.toHtmlEscaped(), md5, size,
                  address.toHtmlEscaped(), inner);
     }
@@ -237,7 +238,8 @@ protected:
 
     Item installer(const QString& version, int size = 5000)
     {
-        return {QStringLiteral("Zok Sonoplexis"), version, QStringLiteral("/files/setup.exe"), randomBytes(size), {}, {}};
+        return {QStringLiteral("Zok Sonoplexis"), version, QStringLiteral("/files/setup.exe"), randomBytes(size),
+                {}, {}};
     }
 
     // Where the download of an item lies.

@@ -392,7 +392,8 @@ TEST_F(UpdateCheck, AnEntryNeedsEveryItemAndAByteCountAsItsSize)
             EXPECT_EQ(entry.localFileName(), "file.bin");
         }
     }
-    const auto incomplete = juce::parseXML("<datafile name=\"p\"><md5>00</md5><file_size>1</file_size><url>u</url></datafile>");
+    const auto incomplete =
+        juce::parseXML("<datafile name=\"p\"><md5>00</md5><file_size>1</file_size><url>u</url></datafile>");
     UpdateEntry entry;
     EXPECT_FALSE(updater.parseEntry(entry, *incomplete, nullptr));
 }
