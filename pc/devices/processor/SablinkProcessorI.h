@@ -19,7 +19,7 @@ public:
     virtual int sablinkCount() const = 0;
     // Null outside 0 .. sablinkCount() - 1.
     virtual Sablink* sablinkAt(int position) const = 0;
-    // Appends a new node; the processor owns it from then on.
+    // Appends a new node; the processor owns it and is its parent from then on.
     virtual void addSablinkNode(Sablink* node) = 0;
     // Erases the node at the position from the list and deletes it.
     virtual void removeSablinkNode(int position) = 0;

@@ -1,6 +1,7 @@
 #include "assistant/services/EQData.h"
 #include "devices/processor/services/tests/SablinkFileWriter.h"
 #include "devices/processor/tests/SablinkApplierFixture.h"
+#include "devices/processor/tests/TovraMapFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -162,9 +163,18 @@ TEST_F(PlacedCabinet, DroppingTheOnlySablinkReleasesEverythingItUsed)
 {
     QSignalSpy released(&processor->out(1), &TovraChanMap::updateSablinkLoaded);
     QSignalSpy inputReleased(&processor->in(0), &TovraChanMap::updateSablinkLoaded);
+    PParam& gain = namedForChange(processor->out(1), "GainGain");
+    gain.sablink = {true, -6.0f, true, -20.0f, 0.0f};
+    HeardValues heard;
+    gain.addListener(&heard);
     std::vector<CSablink> none;
     applier().reconfigure(none);
     EXPECT_EQ(processor->sablinkCount(), 0);
+    EXPECT_FALSE(gain.sablink.flag);
+    EXPECT_FALSE(gain.sablink.rangeOverride);
+    EXPECT_EQ(gain.sablink.level, 0.0f);
+    EXPECT_TRUE(heard.ranges.contains(gain.id()));
+    gain.removeListener(&heard);
 
     for (int channel : {0, 1}) {
         SCOPED_TRACE(channel);
