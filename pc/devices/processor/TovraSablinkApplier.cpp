@@ -5,6 +5,7 @@
 #include "devices/processor/SablinkProcessorI.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
+#include "devices/processor/TovraSablinkNames.h"
 #include "devices/processor/services/ProcEnumI.h"
 
 #include <cmath>
@@ -152,7 +153,7 @@ void TovraSablinkApplier::resetTmax(TovraChanMap& channel)
         resetParam(channel, QStringLiteral("AmpAmplifierGain"));
         restoreHideParam(channel, QStringLiteral("AmpAmplifierGain"));
     }
-    for (const char* name : {"VxLimiterTmaxThreshold", "VxLimiterTmaxAttack", "VxLimiterTmaxRelease"}) {
+    for (const char* name : sablink_names::tmax) {
         resetParam(channel, QLatin1String(name));
         restoreHideParam(channel, QLatin1String(name));
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,9 @@ private:
     static PParam* keyed(TovraChanMap& channel, int key);
     static bool setNamed(TovraChanMap& channel, const QString& name, const QVariant& value);
     static bool setKeyed(TovraChanMap& channel, int key, const QVariant& value);
+    // Each named float, or its default when the group is off; hidden as well when asked.
+    static void setFloats(TovraChanMap& channel, bool on, std::initializer_list<std::pair<const char*, float>> values,
+                          bool hide);
     // The position of the type code in the parameter's enumeration.
     static bool enumPosition(const PParam& parameter, int type, QVariant* out);
 

@@ -8,6 +8,7 @@
 #include "devices/processor/SablinkProcessorI.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraLog.h"
+#include "devices/processor/TovraSablinkNames.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -116,15 +117,13 @@ void TovraSablinkApplier::applyLeg(const CSablink& record, const SablinkLegSetup
     if (internal && fileLeg.xmaxOn) {
         applyXmax(fileLeg, *channel);
     } else {
-        for (const char* name : {"VxLimiterXmaxThreshold", "VxLimiterXmaxFreq", "VxLimiterXmaxMinFreq"})
+        for (const char* name : sablink_names::xmax)
             resetParam(*channel, QLatin1String(name));
     }
     if (internal && fileLeg.vxOn) {
         applyVx(fileLeg, nodeLeg, *channel);
     } else {
-        for (const char* name : {"VxLimiterVxThreshold", "VxLimiterVxOvershoot", "VxLimiterVxThresholdHigh",
-                                 "VxLimiterVxOvershootHigh", "VxLimiterVxSplitFreq", "VxLimiterVxActivated",
-                                 "VxLimiterVxThresholdVolts"})
+        for (const char* name : sablink_names::vx)
             resetParam(*channel, QLatin1String(name));
     }
     channel->announceSablinkLoaded(true);
@@ -200,6 +199,19 @@ void TovraSablinkApplier::applyEqBands(const CSablinkLegTag& fileLeg, TovraChanM
     }
 }
 
+void TovraSablinkApplier::setFloats(TovraChanMap& channel, bool on,
+                                    std::initializer_list<std::pair<const char*, float>> values, bool hide)
+{
+    for (const auto& [name, value] : values) {
+        PParam* parameter = named(channel, QLatin1String(name));
+        if (!parameter)
+            continue;
+        channel.setParam(parameter->id(), floatOr(on, value, parameter), ParamManagerI::FromProgram, false);
+        if (hide)
+            parameter->setHidden(true);
+    }
+}
+
 void TovraSablinkApplier::applyTmax(const CSablinkLegTag& fileLeg, const SablinkLeg& nodeLeg)
 {
     TovraChanMap* channel = output(nodeLeg.outputChannel);
@@ -212,51 +224,36 @@ void TovraSablinkApplier::applyTmax(const CSablinkLegTag& fileLeg, const Sablink
             gain->setHidden(true);
         }
     }
-    const std::pair<const char*, float> values[] = {
-        {"VxLimiterTmaxAttack", float(fileLeg.tmaxAttack / millisecondsPerSecond)},
-        {"VxLimiterTmaxRelease", fileLeg.tmaxRelease},
-        {"VxLimiterTmaxThreshold", fileLeg.tmaxThreshold},
-    };
-    for (const auto& [name, value] : values) {
-        if (PParam* parameter = named(*channel, QLatin1String(name))) {
-            channel->setParam(parameter->id(), floatOr(fileLeg.tmaxOn, value, parameter), ParamManagerI::FromProgram,
-                              false);
-            parameter->setHidden(true);
-        }
-    }
-    for (const char* name : {"VxLimiterTmaxThreshold", "VxLimiterTmaxAttack", "VxLimiterTmaxRelease"})
+    setFloats(*channel, fileLeg.tmaxOn,
+              {{"VxLimiterTmaxAttack", float(fileLeg.tmaxAttack / millisecondsPerSecond)},
+               {"VxLimiterTmaxRelease", fileLeg.tmaxRelease},
+               {"VxLimiterTmaxThreshold", fileLeg.tmaxThreshold}},
+              true);
+    for (const char* name : sablink_names::tmax)
         hideParam(*channel, QLatin1String(name));
 }
 
 void TovraSablinkApplier::applyXmax(const CSablinkLegTag& fileLeg, TovraChanMap& channel)
 {
-    const std::pair<const char*, float> values[] = {
-        {"VxLimiterXmaxThreshold", fileLeg.xmaxThreshold},
-        {"VxLimiterXmaxFreq", fileLeg.xmaxFreq},
-        {"VxLimiterXmaxMinFreq", fileLeg.xmaxMinFreq},
-    };
-    for (const auto& [name, value] : values)
-        if (const PParam* parameter = named(channel, QLatin1String(name)))
-            channel.setParam(parameter->id(), floatOr(fileLeg.xmaxOn, value, parameter), ParamManagerI::FromProgram,
-                             false);
+    setFloats(channel, fileLeg.xmaxOn,
+              {{"VxLimiterXmaxThreshold", fileLeg.xmaxThreshold},
+               {"VxLimiterXmaxFreq", fileLeg.xmaxFreq},
+               {"VxLimiterXmaxMinFreq", fileLeg.xmaxMinFreq}},
+              false);
 }
 
 void TovraSablinkApplier::applyVx(const CSablinkLegTag& fileLeg, const SablinkLeg& nodeLeg, TovraChanMap& channel)
 {
     const float threshold =
         float(20.0 * std::log10(double(fileLeg.vxThresholdVolts) / vxReferenceVolts) - nodeLeg.ampGain);
-    const std::pair<const char*, float> values[] = {
-        {"VxLimiterVxThresholdVolts", fileLeg.vxThresholdVolts},
-        {"VxLimiterVxThreshold", threshold},
-        {"VxLimiterVxOvershoot", fileLeg.vxOvershoot},
-        {"VxLimiterVxThresholdHigh", fileLeg.vxThresholdHigh},
-        {"VxLimiterVxOvershootHigh", fileLeg.vxOvershootHigh},
-        {"VxLimiterVxSplitFreq", fileLeg.vxSplitFreq},
-    };
-    for (const auto& [name, value] : values)
-        if (const PParam* parameter = named(channel, QLatin1String(name)))
-            channel.setParam(parameter->id(), floatOr(fileLeg.vxOn, value, parameter), ParamManagerI::FromProgram,
-                             false);
+    setFloats(channel, fileLeg.vxOn,
+              {{"VxLimiterVxThresholdVolts", fileLeg.vxThresholdVolts},
+               {"VxLimiterVxThreshold", threshold},
+               {"VxLimiterVxOvershoot", fileLeg.vxOvershoot},
+               {"VxLimiterVxThresholdHigh", fileLeg.vxThresholdHigh},
+               {"VxLimiterVxOvershootHigh", fileLeg.vxOvershootHigh},
+               {"VxLimiterVxSplitFreq", fileLeg.vxSplitFreq}},
+              false);
     if (const PParam* activated = named(channel, QStringLiteral("VxLimiterVxActivated")))
         channel.setParam(activated->id(), fileLeg.vxOn ? QVariant(fileLeg.vxActivated) : activated->defaultValue(),
                          ParamManagerI::FromProgram, false);

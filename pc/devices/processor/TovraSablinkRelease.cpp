@@ -8,6 +8,7 @@
 #include "devices/processor/SablinkProcessorI.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
+#include "devices/processor/TovraSablinkNames.h"
 
 #include <algorithm>
 #include <set>
@@ -162,10 +163,9 @@ void TovraSablinkApplier::releaseOutput(int channel)
         if (TovraChanMap* partner = output(channel ^ 1))
             restoreHideParam(*partner, QStringLiteral("AmpBridge"));
     setNamed(*out, QStringLiteral("OutputInfoBandName"), QString());
-    for (const char* name :
-         {"VxLimiterXmaxThreshold", "VxLimiterXmaxFreq", "VxLimiterXmaxMinFreq", "VxLimiterVxThreshold",
-          "VxLimiterVxOvershoot", "VxLimiterVxThresholdHigh", "VxLimiterVxOvershootHigh", "VxLimiterVxSplitFreq",
-          "VxLimiterVxActivated", "VxLimiterVxThresholdVolts"})
+    for (const char* name : sablink_names::xmax)
+        resetParam(*out, QLatin1String(name));
+    for (const char* name : sablink_names::vx)
         resetParam(*out, QLatin1String(name));
     resetTmax(*out);
     resetParam(*out, QStringLiteral("OutputInfoAirDistance"));
@@ -220,7 +220,7 @@ void TovraSablinkApplier::restoreLegUi(const SablinkLeg& leg)
         eq->setPolarityHidden(true);
     }
     setNamed(*out, QStringLiteral("OutputInfoAirDistanceHide"), !(leg.listDist > 0.0));
-    for (const char* name : {"VxLimiterTmaxThreshold", "VxLimiterTmaxAttack", "VxLimiterTmaxRelease"})
+    for (const char* name : sablink_names::tmax)
         if (PParam* parameter = named(*out, QLatin1String(name)))
             parameter->setHidden(true);
 }
