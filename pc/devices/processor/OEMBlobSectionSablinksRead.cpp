@@ -12,12 +12,6 @@ namespace {
 
 using Section = OEMBlobSectionSablinksV1;
 
-// What a leg without an amplifier entry is set up for.
-constexpr double defaultGain = 30.0;
-constexpr double defaultVoltage = 80.0;
-constexpr double defaultPower = 1600.0;
-constexpr double defaultImpedance = 4.0;
-
 // Reads one item, or reports where it began and stops the section.
 class SectionReader
 {
@@ -130,16 +124,12 @@ double powerOf(float voltage, float impedance)
 
 AmplifierSpec amplifierOf(const Section& section, std::uint8_t index)
 {
+    // A leg without an amplifier entry is set up for the default amplifier.
     AmplifierSpec amp;
-    if (index == Section::noAmplifier) {
-        amp.name.clear();
-        amp.gain = defaultGain;
-        amp.voltage = defaultVoltage;
-        amp.power = defaultPower;
-        amp.impedance = defaultImpedance;
+    if (index == Section::noAmplifier)
         return amp;
-    }
-    const Section::Amplifier stored = index < section.amplifiers.size() ? section.amplifiers[index] : Section::Amplifier{};
+    const Section::Amplifier stored =
+        index < section.amplifiers.size() ? section.amplifiers[index] : Section::Amplifier{};
     amp.name = QString::fromStdString(stored.name);
     amp.gain = double(stored.gain);
     amp.voltage = double(stored.voltage);

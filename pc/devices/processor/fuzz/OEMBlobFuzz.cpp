@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // only types 1 and 2.
     const bool writable = std::all_of(mended.sections.begin(), mended.sections.end(),
                                       [](const zok::OEMSection& section) { return section.type < 128; });
-    if (writable && !mended.sections.empty() && mended.serialize() != zok::OEMBytes(bytes.begin(), bytes.begin() + stored))
+    const zok::OEMBytes counted(bytes.begin(), bytes.begin() + std::ptrdiff_t(stored));
+    if (writable && !mended.sections.empty() && mended.serialize() != counted)
         std::abort();
     return 0;
 }
