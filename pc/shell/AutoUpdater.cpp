@@ -140,12 +140,7 @@ std::optional<juce::MemoryBlock> AutoUpdater::fetchBytes(const juce::URL& url, i
 {
     juce::WebInputStream stream(url, false);
     stream.withConnectionTimeout(updates::connectionTimeoutMs);
-    setActiveStream(&stream);
-    struct Release
-    {
-        AutoUpdater* checker;
-        ~Release() { checker->setActiveStream(nullptr); }
-    } release{this};
+    const ActiveStream active(this, stream);
     if (!stream.connect(nullptr) || stream.isError() || updates::responseStatus(stream) != 200)
         return std::nullopt;
     juce::MemoryBlock bytes;

@@ -95,6 +95,28 @@ public:
     // The transfer the worker waits on, cut when the checker is destroyed.
     void setActiveStream(juce::WebInputStream* stream);
 
+    // Hands the stream to the checker for its life, so that a stop request can cut
+    // a transfer that waits on the network; nothing without a checker.
+    class ActiveStream
+    {
+    public:
+        ActiveStream(AutoUpdater* checker, juce::WebInputStream& stream) : checker(checker)
+        {
+            if (checker)
+                checker->setActiveStream(&stream);
+        }
+        ~ActiveStream()
+        {
+            if (checker)
+                checker->setActiveStream(nullptr);
+        }
+        ActiveStream(const ActiveStream&) = delete;
+        ActiveStream& operator=(const ActiveStream&) = delete;
+
+    private:
+        AutoUpdater* checker;
+    };
+
 private:
     // Under the lock: whether the check is the user's, then the worker starts.
     void startCheck(bool userRequested);

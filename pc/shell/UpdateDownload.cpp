@@ -10,39 +10,17 @@
 
 namespace {
 
-constexpr int blockSize = 1024;
+constexpr int transferBlockSize = 1024;
 // Progress is posted when it moved by this much, so a large installer does not
 // flood the GUI thread with a message for every block.
 constexpr double progressStep = 0.001;
 
-// Handed to the checker while connected, so that a stop request can cut a
-// transfer that waits on the network.
-class ActiveStream
-{
-public:
-    ActiveStream(AutoUpdater* checker, juce::WebInputStream& stream) : checker(checker)
-    {
-        if (checker)
-            checker->setActiveStream(&stream);
-    }
-    ~ActiveStream()
-    {
-        if (checker)
-            checker->setActiveStream(nullptr);
-    }
-    ActiveStream(const ActiveStream&) = delete;
-    ActiveStream& operator=(const ActiveStream&) = delete;
-
-private:
-    AutoUpdater* checker;
-};
-
-bool stopRequested(AutoUpdater* checker)
+bool checkerStopped(AutoUpdater* checker)
 {
     return checker && checker->stopRequested();
 }
 
-void post(AutoUpdater* checker, int type, float value = 0.0f)
+void postTo(AutoUpdater* checker, int type, float value = 0.0f)
 {
     if (checker)
         checker->post(type, value);
@@ -85,14 +63,14 @@ bool AppUpdater::download(UpdateEntry& entry, double from, double to, AutoUpdate
             resume = present;
         }
     }
-    if (fetch && !stopRequested(checker)) {
+    if (fetch && !checkerStopped(checker)) {
         juce::FileOutputStream out(file);
         if (out.openedOk()) {
-            post(checker, AutoUpdater::DownloadStarted);
+            postTo(checker, AutoUpdater::DownloadStarted);
             juce::WebInputStream stream(entry.url(), false);
             stream.withExtraHeaders(juce::String("Range: bytes=") + juce::String(resume) + "-");
             stream.withConnectionTimeout(updates::connectionTimeoutMs);
-            const ActiveStream active(checker, stream);
+            const AutoUpdater::ActiveStream active(checker, stream);
             if (!stream.connect(nullptr) || stream.isError()) {
                 addFileProblem(QObject::tr("Unable to retrieve update file. Could not connect to server."), file);
                 entry.setAttempted(false);
@@ -109,10 +87,10 @@ bool AppUpdater::download(UpdateEntry& entry, double from, double to, AutoUpdate
             qint64 remaining = expected - (restart ? 0 : resume);
             qint64 received = 0;
             double posted = -1.0;
-            char block[blockSize];
+            char block[transferBlockSize];
             bool first = true;
-            while (!stream.isExhausted() && !stopRequested(checker)) {
-                const int got = stream.read(block, blockSize);
+            while (!stream.isExhausted() && !checkerStopped(checker)) {
+                const int got = stream.read(block, transferBlockSize);
                 if (got <= 0)
                     break;
                 if (first) {
@@ -130,7 +108,7 @@ bool AppUpdater::download(UpdateEntry& entry, double from, double to, AutoUpdate
                 const double share = remaining > 0 ? double(received) / double(remaining) : 1.0;
                 const double progress = from + (to - from) * share;
                 if (progress - posted >= progressStep || received >= remaining) {
-                    post(checker, AutoUpdater::Progress, float(progress));
+                    postTo(checker, AutoUpdater::Progress, float(progress));
                     posted = progress;
                 }
                 // Longer than promised: it cannot pass the check, so reading on only
@@ -142,6 +120,6 @@ bool AppUpdater::download(UpdateEntry& entry, double from, double to, AutoUpdate
         }
     }
     entry.setAttempted(true);
-    post(checker, AutoUpdater::VerifyStarted);
+    postTo(checker, AutoUpdater::VerifyStarted);
     return verify(entry);
 }
