@@ -117,6 +117,8 @@ bool AppUpdater::download(UpdateEntry& entry, double from, double to, AutoUpdate
                     break;
             }
             out.flush();
+            // A look at the file while it was still coming in must not stand for it.
+            entry.setVerifyResult(std::nullopt);
         }
     }
     entry.setAttempted(true);
