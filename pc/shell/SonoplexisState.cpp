@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include <algorithm>
 
 namespace {
 
