@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-
 namespace {
 
 // What monitor-only mode hides, by object name.
