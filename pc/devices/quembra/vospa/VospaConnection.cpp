@@ -87,14 +87,12 @@ quint16 VospaConnection::nextMessageId()
 
 quint32 VospaConnection::nextRequestToken()
 {
-    requestTokenCounter_ = (requestTokenCounter_ + 1) & tokenCounterMask;
-    return requestTokenCounter_ + requestTokenBase;
+    return requestTokens_->next();
 }
 
 quint32 VospaConnection::nextTransferToken()
 {
-    transferTokenCounter_ = (transferTokenCounter_ + 1) & tokenCounterMask;
-    return transferTokenCounter_ + transferTokenBase;
+    return transferTokens_->next();
 }
 
 QByteArray VospaConnection::writersObservation(quint8 observeValue)
