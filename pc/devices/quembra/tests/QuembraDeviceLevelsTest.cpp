@@ -1,0 +1,189 @@
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/services/QuembraSpeakerPresets.h"
+#include "devices/quembra/vospa/COAPMessage.h"
+
+#include "core/WorkspaceSettings.h"
+
+#include "QuembraFixtureDefinition.h"
+
+#include <gtest/gtest.h>
+
+namespace zok {
+namespace {
+
+using namespace quembra_test;
+
+QByteArray revisionPayload(int major, int minor)
+{
+    QByteArray bytes(SystemFirmwareRev::shortSize, '\0');
+    bytes[1] = char(minor);
+    bytes[2] = char(major);
+    return bytes;
+}
+
+// A device of a connection without a link, its system records registered and
+// filled straight from payloads.
+class DeviceOfRecord
+{
+public:
+    DeviceOfRecord(quint8 apiLevel, quint8 maker = 0x80)
+    {
+        VospaDiscoveryInfo info;
+        info.apiLevel = apiLevel;
+        info.makerId = maker;
+        info.name = QByteArray("Stage left").leftJustified(VospaDiscoveryInfo::nameLength, '\0');
+        connection = std::make_unique<VospaConnection>(info);
+        device = std::make_unique<QuembraDevice>(connection.get());
+        device->systemInfo().fetch(installFixtureDefinition().get(), connection.get());
+    }
+
+    void give(const char* path, const QByteArray& payload)
+    {
+        device->systemInfo().recordByPath(QString::fromLatin1(path))->parse(payload);
+    }
+
+    void drop(const char* path)
+    {
+        // A 4.04 answer takes a record out; the same here through the answer handler.
+        const SystemInfoI* record = device->systemInfo().recordByPath(QString::fromLatin1(path));
+        ASSERT_NE(record, nullptr);
+        const auto& records = device->systemInfo().records();
+        const quint32 token = 2049 + quint32(std::find(records.begin(), records.end(), record) - records.begin());
+        COAPMessage notFound(COAPMessage::Acknowledgement, QuembraSystemInfo::codeNotFound);
+        notFound.setToken(token, VospaConnection::tokenLength);
+        device->systemInfo().onMessageReceived(notFound.toByteArray());
+    }
+
+    std::unique_ptr<VospaConnection> connection;
+    std::unique_ptr<QuembraDevice> device;
+};
+
+class InternalMode
+{
+public:
+    explicit InternalMode(bool on) { WorkspaceSettings::instance()->settings->setValue(QStringLiteral("internal"), on); }
+    ~InternalMode() { WorkspaceSettings::instance()->settings->setValue(QStringLiteral("internal"), false); }
+};
+
+TEST(QuembraDeviceLevels, TheFeatureLevelFollowsTheApiLevelOrTheApplicationRevision)
+{
+    struct Case
+    {
+        int apiLevel;
+        int major;
+        int minor;
+        int level;
+    };
+    const Case cases[] = {
+        {0, 24, 5, 19}, {0, 23, 10, 1}, {0, 23, 11, 18}, {0, 25, 0, 20}, {7, 23, 10, 7},
+        {0, 24, 2, 18}, {0, 24, 11, 20}, {0, 22, 30, 1}, {1, 24, 5, 19},
+    };
+    for (const Case& c : cases) {
+        DeviceOfRecord amp(quint8(c.apiLevel));
+        amp.give("system/rev", revisionPayload(c.major, c.minor));
+        EXPECT_EQ(amp.device->firmwareFeatureLevel(), c.level) << c.apiLevel << " " << c.major << "." << c.minor;
+    }
+    DeviceOfRecord withoutRevision(0);
+    withoutRevision.drop("system/rev");
+    EXPECT_EQ(withoutRevision.device->firmwareFeatureLevel(), 1);
+}
+
+TEST(QuembraDeviceLevels, VersionTextsAndLibraryVersions)
+{
+    struct Case
+    {
+        int apiLevel;
+        const char* libraryVersion;
+        bool internal;
+        int revisionMinor;
+        QString text;
+        QString library;
+    };
+    const Case cases[] = {
+        {19, "1.2.0", false, 0, QStringLiteral("1.2.0"), QStringLiteral("1.2.0")},
+        {19, nullptr, false, 0, QStringLiteral("UNKNOWN"), QStringLiteral("0.0.0")},
+        {18, nullptr, false, 0, QStringLiteral("PRE 1.0.0"), QStringLiteral("0.0.0")},
+        {0, nullptr, true, 12, QStringLiteral("PRE 1.0.0 / 20 Beta"), QStringLiteral("0.0.0")},
+        {10, "0.5.0", false, 0, QStringLiteral("1.1.0"), QStringLiteral("1.1.0")},
+        {19, "0.5.0", false, 0, QStringLiteral("0.5.0"), QStringLiteral("0.5.0")},
+        {10, "0.7.0", false, 0, QStringLiteral("1.2.1"), QStringLiteral("1.2.1")},
+        {10, "0.8.0", false, 0, QStringLiteral("PRE 1.0.0"), QStringLiteral("0.0.0")},
+        {19, "1.2.0", true, 0, QStringLiteral("1.2.0 / 19"), QStringLiteral("1.2.0")},
+    };
+    for (const Case& c : cases) {
+        InternalMode mode(c.internal);
+        DeviceOfRecord amp(quint8(c.apiLevel));
+        amp.give("system/rev", revisionPayload(24, c.revisionMinor));
+        if (c.libraryVersion)
+            amp.give("system/lib_info", QByteArray("3,128,1;v") + c.libraryVersion + ",61,0,0,0,0,0");
+        else
+            amp.drop("system/lib_info");
+        const VersionNumber library = amp.device->libraryVersion();
+        EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(library.major).arg(library.minor).arg(library.build), c.library)
+            << c.text.toStdString();
+        EXPECT_EQ(amp.device->versionText(), c.text);
+    }
+}
+
+TEST(QuembraDeviceLevels, OldPartnerFirmwareWithTheMainLibraryBelongsToTheMainMaker)
+{
+    struct Case
+    {
+        int major;
+        int minor;
+        int patch;
+        const char* libraryMaker;
+        int maker;
+    };
+    const Case cases[] = {
+        {23, 11, 29, "128", 0x80},
+        {23, 11, 30, "128", 0x40},
+        {23, 10, 99, "64", 0x40},
+        {22, 0, 0, nullptr, 0x40},
+    };
+    for (const Case& c : cases) {
+        DeviceOfRecord amp(0, 0x40);
+        QByteArray revision = revisionPayload(c.major, c.minor);
+        revision[0] = char(c.patch);
+        amp.give("system/rev", revision);
+        if (c.libraryMaker)
+            amp.give("system/lib_info", QByteArray("3,") + c.libraryMaker + ",1;v1.0.0,61,0,0,0,0,0");
+        else
+            amp.drop("system/lib_info");
+        amp.device->onHandshakeCompleted();
+        EXPECT_EQ(amp.device->makerCode(), c.maker) << c.major << "." << c.minor << "." << c.patch;
+    }
+}
+
+TEST(QuembraDeviceLevels, TheNameIsTheDiscoveryNameUpToItsFirstZero)
+{
+    VospaDiscoveryInfo info;
+    info.name = QByteArray(VospaDiscoveryInfo::nameLength, 'n');
+    VospaConnection full(info);
+    EXPECT_EQ(QuembraDevice(&full).deviceName().size(), VospaDiscoveryInfo::nameLength);
+    info.name = QByteArray("\0rest", 5).leftJustified(VospaDiscoveryInfo::nameLength, '\0');
+    VospaConnection empty(info);
+    const QuembraDevice unnamed(&empty);
+    EXPECT_TRUE(unnamed.deviceName().isEmpty());
+    EXPECT_EQ(unnamed.displayName(), QStringLiteral("VT 9000: "));
+}
+
+TEST(QuembraDeviceLevels, WithoutItsConnectionTheDeviceDoesNothing)
+{
+    auto connection = std::make_unique<VospaConnection>(VospaDiscoveryInfo());
+    QuembraDevice device(connection.get());
+    connection.reset();
+    EXPECT_FALSE(device.isConnected());
+    EXPECT_FALSE(device.isOffline());
+    EXPECT_EQ(device.connectionState().current, VospaConnection::Offline);
+    EXPECT_FALSE(device.observe(QStringLiteral("ampli/main_gain"), 1, nullptr, QuembraDevice::Register));
+    EXPECT_FALSE(device.sendGet(nullptr, 2049, QStringLiteral("ampli/main_gain"), QuembraDevice::OneShot));
+    EXPECT_EQ(device.transferTokens(), nullptr);
+    device.sendCommand(QuembraDevice::Reboot, 3000);
+    device.setPayload(QStringLiteral("ampli/main_gain"), QByteArray(5, '\0'), 1);
+    device.netHandshake();
+    EXPECT_FALSE(device.isHandshaking());
+}
+
+} // namespace
+} // namespace zok
