@@ -1,4 +1,6 @@
+#include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/services/QuembraSpeakerPresets.h"
 #include "devices/quembra/vospa/COAPMessage.h"
 
@@ -183,6 +185,56 @@ TEST(QuembraDeviceLevels, WithoutItsConnectionTheDeviceDoesNothing)
     device.setPayload(QStringLiteral("ampli/main_gain"), QByteArray(5, '\0'), 1);
     device.netHandshake();
     EXPECT_FALSE(device.isHandshaking());
+}
+
+TEST(QuembraDeviceLevels, TheDataMapsDeviceNameNamesTheDevice)
+{
+    VospaConnection connection{VospaDiscoveryInfo()};
+    QuembraDevice device(&connection);
+    QuembraDataMap map(nullptr);
+    QuembraParameter* name = map.addParameter(QString::fromLatin1(QuembraDataMap::deviceNamePath));
+    name->setValue(QStringLiteral("Front fill"));
+    device.setDataMap(&map);
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Front fill"));
+    name->setValue(QStringLiteral("Delay tower"));
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Delay tower"));
+    device.setDataMap(nullptr);
+    name->setValue(QStringLiteral("Gone"));
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Delay tower"));
+}
+
+class RecordingInitSender : public QuembraDeviceInitSender
+{
+public:
+    void startTransfer(QuembraDevice&, const QString& resource, const QByteArray& file) override
+    {
+        resources << resource;
+        files << file;
+    }
+    QStringList resources;
+    QList<QByteArray> files;
+};
+
+TEST(QuembraDeviceLevels, OnlyACompleteDeviceInitFileIsHandedToTheSender)
+{
+    RecordingInitSender sender;
+    QuembraDevice::setDeviceInitSender(&sender);
+    VospaConnection connection{VospaDiscoveryInfo()};
+    QuembraDevice device(&connection);
+    DeviceInitInfo info;
+    info.name = QStringLiteral("Amp");
+    device.sendDeviceInit(info);
+    EXPECT_TRUE(sender.resources.isEmpty());
+    info.id = QStringLiteral("KVQ7126-001");
+    info.macLow = 0x0C0D0E0F;
+    info.ipAddress = 0xC0A8010A;
+    info.netmask = 0xFFFFFF00;
+    info.gateway = 0xC0A80101;
+    ASSERT_TRUE(info.isComplete());
+    device.sendDeviceInit(info);
+    QuembraDevice::setDeviceInitSender(nullptr);
+    ASSERT_EQ(sender.resources, QStringList{QStringLiteral("system/dev_init")});
+    EXPECT_EQ(sender.files.front(), info.toSetupFile());
 }
 
 } // namespace

@@ -120,6 +120,36 @@ TEST_F(QuembraDeviceTest, ARebootWhileConnectedIsAnnouncedAndSentLowByteFirst)
     device_->sendCommand(QuembraDevice::Reboot, 3000);
     EXPECT_TRUE(events_.contains(QStringLiteral("quiet 8000")));
     EXPECT_TRUE(sim_.waitForLine(rx(QStringLiteral("^command path=\\.vospa/reboot payload=b80b$")), 3000));
+
+    // The firmware worker asking for a connection hears that there is one.
+    std::vector<int> answers;
+    QObject::connect(device_.get(), &QuembraDevice::firmwareMessageTx, [&](int value) { answers.push_back(value); });
+    device_->firmwareMessageRx(1);
+    EXPECT_EQ(answers, std::vector<int>{3});
+}
+
+TEST_F(QuembraDeviceTest, ObservationsMadeWhileDisconnectedGoOutOnConnection)
+{
+    ASSERT_NE(makeDevice(sim_), nullptr);
+    ASSERT_TRUE(sim_.command(QStringLiteral("store ampli/main_gain 0000803f01")));
+    PayloadRecorder listener;
+    const int gain = groupId("ampli/main_gain");
+    EXPECT_FALSE(device_->observe(QStringLiteral("ampli/main_gain"), gain, &listener, QuembraDevice::Register));
+    EXPECT_TRUE(device_->registry().isObserved(gain));
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_TRUE(waitUntil([&] { return !listener.payloads.empty(); }, 3000));
+    EXPECT_EQ(listener.payloads.front(), QByteArray::fromHex("0000803f01"));
+    EXPECT_EQ(sim_.count(rx(QStringLiteral("^rx primary type=0 code=1 .*observe=0 path=ampli/main_gain"))), 1);
+
+    // A write reaches the amplifier, whose notification comes back to the listener.
+    device_->setPayload(QStringLiteral("ampli/main_gain"), QByteArray::fromHex("0000000000"), gain);
+    ASSERT_TRUE(waitUntil([&] { return listener.payloads.size() == 2; }, 3000));
+    EXPECT_EQ(listener.payloads.back(), QByteArray::fromHex("0000000000"));
+
+    // The last listener leaving ends the observation on the amplifier.
+    device_->observe(QStringLiteral("ampli/main_gain"), gain, &listener, QuembraDevice::Deregister);
+    EXPECT_FALSE(device_->registry().isObserved(gain));
+    EXPECT_TRUE(sim_.waitForLine(rx(QStringLiteral("^rx primary type=0 code=1 .*observe=1 path=ampli/main_gain")), 3000));
 }
 
 TEST_F(QuembraDeviceTest, APowerOnWhileDisconnectedWaitsForTheNextConnection)
