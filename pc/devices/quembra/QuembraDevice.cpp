@@ -17,23 +17,6 @@
 
 namespace zok {
 
-namespace {
-
-constexpr quint8 typeBits = 0x30;
-constexpr quint8 acknowledgementBits = COAPMessage::Acknowledgement << 4;
-
-int messageType(const QByteArray& bytes)
-{
-    return bytes.isEmpty() ? COAPMessage::Confirmable : (quint8(bytes[0]) & typeBits) >> 4;
-}
-
-quint8 messageCode(const QByteArray& bytes)
-{
-    return bytes.size() > 1 ? quint8(bytes[1]) : 0;
-}
-
-} // namespace
-
 QuembraDevice::QuembraDevice(VospaConnection* connection) : connection_(connection)
 {
     vospa::registerMetaTypes();
@@ -188,7 +171,7 @@ void QuembraDevice::onHandshakeCompleted()
 void QuembraDevice::acknowledge(const QByteArray& message)
 {
     QByteArray answer = message;
-    answer[0] = char((quint8(answer[0]) & ~typeBits) | acknowledgementBits);
+    COAPMessage::setRawType(answer, COAPMessage::Acknowledgement);
     connection_->sendACKMessage(answer);
 }
 
@@ -197,7 +180,7 @@ void QuembraDevice::onMessageReceived(QByteArray message)
     if (handshaking_ || message.isEmpty())
         return;
     const quint64 token = COAPMessage::rawToken(message);
-    const bool confirmable = messageType(message) == COAPMessage::Confirmable;
+    const bool confirmable = COAPMessage::rawType(message) == COAPMessage::Confirmable;
     if (firmwareToken_ != 0 && confirmable && token == firmwareToken_) {
         if (connection_)
             acknowledge(message);
@@ -211,7 +194,7 @@ void QuembraDevice::onMessageReceived(QByteArray message)
     if (connection_) {
         if (confirmable)
             acknowledge(message);
-        else if (messageType(message) == COAPMessage::Acknowledgement && messageCode(message) == COAPMessage::codeChanged &&
+        else if (COAPMessage::rawType(message) == COAPMessage::Acknowledgement && COAPMessage::rawCode(message) == COAPMessage::codeChanged &&
                  pendingPowerToken_ != 0 && token == pendingPowerToken_) {
             connection_->sendMessage(vospa::buildResourceGet(pendingPowerToken_, pendingPowerPath_, vospa::observeNone));
             pendingPowerToken_ = 0;

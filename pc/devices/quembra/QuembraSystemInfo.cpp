@@ -96,8 +96,7 @@ void QuembraSystemInfo::onMessageReceived(QByteArray message)
         return;
     SystemInfoI* record = entry->second;
     pending_.erase(entry);
-    const quint8 code = message.size() > 1 ? quint8(message[1]) : 0;
-    if (code == codeNotFound) {
+    if (COAPMessage::rawCode(message) == codeNotFound) {
         registered_.erase(std::remove(registered_.begin(), registered_.end(), record), registered_.end());
     } else {
         QByteArray payload;
