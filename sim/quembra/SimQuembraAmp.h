@@ -65,7 +65,7 @@ private:
     void answerBlock(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
     void answerPost(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
     void answer(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request, int code,
-        const QByteArray& payload = {}, bool withChecksum = false);
+        const QByteArray& payload = {}, bool withChecksum = false, bool observing = false);
     void notifyObservers(const QString& path);
     void addChecksum(SimCoapMessage& message) const;
     void printOptions(const SimCoapMessage& message);

@@ -73,7 +73,7 @@ void SimQuembraAmp::printOptions(const SimCoapMessage& message)
 }
 
 void SimQuembraAmp::answer(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request,
-    int code, const QByteArray& payload, bool withChecksum)
+    int code, const QByteArray& payload, bool withChecksum, bool observing)
 {
     SimCoapMessage reply;
     reply.type = request.type == confirmable ? acknowledgement : nonConfirmable;
@@ -83,6 +83,8 @@ void SimQuembraAmp::answer(QUdpSocket& socket, const QHostAddress& from, quint16
     reply.payload = payload;
     if (request.hasOption(block1Option))
         reply.addOption(block1Option, request.option(block1Option));
+    if (observing)
+        reply.addOption(observeOption, uintBytes(++observeSequence_));
     if (withChecksum)
         addChecksum(reply);
     send(socket, from, port, reply);
@@ -129,22 +131,9 @@ void SimQuembraAmp::answerGet(QUdpSocket& socket, const QHostAddress& from, quin
     const auto same = [&](const Observer& o) { return o.address == from && o.port == port; };
     observers.erase(std::remove_if(observers.begin(), observers.end(), same), observers.end());
     const bool registering = request.hasOption(observeOption) && uintValue(request.option(observeOption)) == 0;
-    if (!registering) {
-        answer(socket, from, port, request, codeContent, stores_.value(path), true);
-        return;
-    }
-    observers.push_back({from, port, request.token});
-    SimCoapMessage reply;
-    reply.type = request.type == confirmable ? acknowledgement : nonConfirmable;
-    reply.code = codeContent;
-    reply.messageId = request.messageId;
-    reply.token = request.token;
-    reply.payload = stores_.value(path);
-    reply.addOption(observeOption, uintBytes(++observeSequence_));
-    addChecksum(reply);
-    send(socket, from, port, reply);
-    if (duplicateAnswers_)
-        send(socket, from, port, reply);
+    if (registering)
+        observers.push_back({from, port, request.token});
+    answer(socket, from, port, request, codeContent, stores_.value(path), true, registering);
 }
 
 void SimQuembraAmp::answerPut(QUdpSocket& socket, const QHostAddress& from, quint16 port,

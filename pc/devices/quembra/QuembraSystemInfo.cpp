@@ -20,14 +20,7 @@ void QuembraSystemInfo::fetch(const QuembraParameterDefinitionFile* file, VospaC
     // A fetch starts the records afresh; the extras stay, registered anew.
     registered_.clear();
     fetched_.clear();
-    std::vector<std::unique_ptr<SystemInfoI>> records;
-    records.push_back(std::make_unique<SystemDanteMod>());
-    records.push_back(std::make_unique<SystemDanteInfo>());
-    records.push_back(std::make_unique<SystemFirmwareRev>());
-    records.push_back(std::make_unique<SystemNetConfig>());
-    records.push_back(std::make_unique<SystemDeviceId>());
-    records.push_back(std::make_unique<SystemLibraryInfo>());
-    for (auto& record : records) {
+    for (auto& record : createSystemRecords()) {
         if (addRecord(file, connection, record.get()))
             fetched_.push_back(std::move(record));
     }

@@ -132,4 +132,16 @@ void SystemDanteInfo::parse(const QByteArray& payload)
         word = reader.read32();
 }
 
+std::vector<std::unique_ptr<SystemInfoI>> createSystemRecords()
+{
+    std::vector<std::unique_ptr<SystemInfoI>> records;
+    records.push_back(std::make_unique<SystemDanteMod>());
+    records.push_back(std::make_unique<SystemDanteInfo>());
+    records.push_back(std::make_unique<SystemFirmwareRev>());
+    records.push_back(std::make_unique<SystemNetConfig>());
+    records.push_back(std::make_unique<SystemDeviceId>());
+    records.push_back(std::make_unique<SystemLibraryInfo>());
+    return records;
+}
+
 } // namespace zok

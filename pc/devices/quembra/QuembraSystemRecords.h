@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace zok {
 
@@ -161,5 +162,9 @@ public:
     quint16 secondNumber = 0;
     std::array<quint32, 8> words{};
 };
+
+// The six system records every handshake fetches, in the order they are asked for:
+// the two Dante records, revisions, network, device id, library information.
+std::vector<std::unique_ptr<SystemInfoI>> createSystemRecords();
 
 } // namespace zok

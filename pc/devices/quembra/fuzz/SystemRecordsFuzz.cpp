@@ -11,13 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zok;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    std::vector<std::unique_ptr<SystemInfoI>> records;
-    records.push_back(std::make_unique<SystemDeviceId>());
-    records.push_back(std::make_unique<SystemNetConfig>());
-    records.push_back(std::make_unique<SystemFirmwareRev>());
-    records.push_back(std::make_unique<SystemLibraryInfo>());
-    records.push_back(std::make_unique<SystemDanteMod>());
-    records.push_back(std::make_unique<SystemDanteInfo>());
+    std::vector<std::unique_ptr<SystemInfoI>> records = createSystemRecords();
     records.push_back(std::make_unique<SystemInfoGeneric>(QStringLiteral("status/ampli/errors")));
     for (const auto& record : records) {
         record->parse(bytes);
