@@ -150,7 +150,7 @@ bool QuembraDevice::isPartnerLibraryOfMainMaker() const
 {
     const auto* revision = systemInfo_.record<SystemFirmwareRev>(QStringLiteral("system/rev"));
     const auto* library = systemInfo_.record<SystemLibraryInfo>(QStringLiteral("system/lib_info"));
-    if (!revision || !library || !library->valid)
+    if (!revision || !revision->valid || !library || !library->valid)
         return false;
     const VersionNumber& application = revision->revisions[0];
     const auto older = std::make_tuple(application.major, application.minor, application.build) <

@@ -32,8 +32,9 @@ int QuembraDevice::firmwareFeatureLevel() const
 {
     if (apiLevel_ > 1)
         return apiLevel_;
+    // A record that failed its checksum or its size tells nothing.
     const auto* record = systemInfo_.record<SystemFirmwareRev>(QStringLiteral("system/rev"));
-    if (!record)
+    if (!record || !record->valid)
         return 1;
     const int major = record->revisions[0].major;
     const int minor = record->revisions[0].minor;
@@ -47,7 +48,7 @@ int QuembraDevice::firmwareFeatureLevel() const
 VersionNumber QuembraDevice::libraryVersion() const
 {
     const auto* record = systemInfo_.record<SystemLibraryInfo>(QStringLiteral("system/lib_info"));
-    if (!record)
+    if (!record || !record->valid)
         return {};
     const VersionNumber& stored = record->presets().version();
     if (apiLevel_ > apiLevelWithLibraryVersion || stored.major == 1)

@@ -88,6 +88,11 @@ TEST(QuembraDeviceLevels, TheFeatureLevelFollowsTheApiLevelOrTheApplicationRevis
     DeviceOfRecord withoutRevision(0);
     withoutRevision.drop("system/rev");
     EXPECT_EQ(withoutRevision.device->firmwareFeatureLevel(), 1);
+
+    // A revision record of the wrong size is not believed.
+    DeviceOfRecord longRevision(0);
+    longRevision.give("system/rev", revisionPayload(24, 5) + QByteArray(1, '\0'));
+    EXPECT_EQ(longRevision.device->firmwareFeatureLevel(), 1);
 }
 
 TEST(QuembraDeviceLevels, VersionTextsAndLibraryVersions)
@@ -110,6 +115,8 @@ TEST(QuembraDeviceLevels, VersionTextsAndLibraryVersions)
         {19, "0.5.0", false, 0, QStringLiteral("0.5.0"), QStringLiteral("0.5.0")},
         {10, "0.7.0", false, 0, QStringLiteral("1.2.1"), QStringLiteral("1.2.1")},
         {10, "0.8.0", false, 0, QStringLiteral("PRE 1.0.0"), QStringLiteral("0.0.0")},
+        // A library text the reader refuses gives no version.
+        {19, "1.2.0,x", false, 0, QStringLiteral("UNKNOWN"), QStringLiteral("0.0.0")},
         {19, "1.2.0", true, 0, QStringLiteral("1.2.0 / 19"), QStringLiteral("1.2.0")},
     };
     for (const Case& c : cases) {
