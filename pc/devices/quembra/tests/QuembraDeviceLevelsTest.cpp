@@ -5,6 +5,10 @@
 #include "devices/quembra/vospa/COAPMessage.h"
 
 #include "core/WorkspaceSettings.h"
+#include "zipkit/tests/ZipBuilder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include "QuembraFixtureDefinition.h"
 
@@ -192,6 +196,23 @@ TEST(QuembraDeviceLevels, WithoutItsConnectionTheDeviceDoesNothing)
     device.setPayload(QStringLiteral("ampli/main_gain"), QByteArray(5, '\0'), 1);
     device.netHandshake();
     EXPECT_FALSE(device.isHandshaking());
+}
+
+TEST(QuembraDeviceLevels, AnOfflineDeviceTakesNoPackage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("any.zokfw"));
+    const std::string manifest = "<?xml version='1.0'?><product name='KVQ7126' model='61'><package name='main'>"
+                                 "<scope name='processor'><component name='governor' build='20'><file name='g'/>"
+                                 "</component></scope></package></product>";
+    zipkit::testing::writeFile(QDir::toNativeSeparators(path).toStdString(),
+        zipkit::testing::buildZip({{"manifest.xml", manifest}, {"g", "bytes"}}));
+    VospaConnection connection{VospaDiscoveryInfo()};
+    QuembraDevice device(&connection);
+    ASSERT_TRUE(device.isOffline());
+    EXPECT_FALSE(device.isPackageUsable(path));
+    EXPECT_TRUE(KVQFirmwareSupport::packageHasComponentBuild(path, QStringLiteral("KVQ7126"), 61,
+        QStringLiteral("governor"), 18));
 }
 
 TEST(QuembraDeviceLevels, TheDataMapsDeviceNameNamesTheDevice)

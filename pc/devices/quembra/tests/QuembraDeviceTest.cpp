@@ -3,15 +3,34 @@
 
 #include "QuembraDeviceFixture.h"
 
+#include "core/WorkspaceSettings.h"
 #include "testing/MessageCapture.h"
+#include "zipkit/tests/ZipBuilder.h"
 
+#include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <thread>
 
 namespace zok {
 namespace {
 
 using namespace quembra_test;
+
+// A firmware package for the product, with its governor component's build.
+QString writePackage(const QTemporaryDir& folder, const QString& name, const QString& product, int governorBuild)
+{
+    const QString manifest = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><product name='%1' model='61'>"
+                                            "<package name='main'><scope name='processor' build='1'>"
+                                            "<component name='governor' build='%2'><file name='g.bin'/></component>"
+                                            "</scope></package></product>")
+                                 .arg(product)
+                                 .arg(governorBuild);
+    const QString path = folder.filePath(name);
+    zipkit::testing::writeFile(QDir::toNativeSeparators(path).toStdString(),
+        zipkit::testing::buildZip({{"manifest.xml", manifest.toStdString()}, {"g.bin", "bytes"}}));
+    return path;
+}
 
 QString hex8(quint32 token)
 {
@@ -189,6 +208,37 @@ TEST_F(QuembraDeviceTest, APowerOnOfAnObservedSwitchReadsItBackUnderItsToken)
     pause(300);
     EXPECT_EQ(sim_.count(readBack), 1);
     EXPECT_EQ(listener.payloads.back(), QByteArray::fromHex("01"));
+}
+
+TEST_F(QuembraDeviceTest, FromLevel18APackageNeedsAGovernorOfLevel18)
+{
+    QTemporaryDir folder;
+    const QString old = writePackage(folder, QStringLiteral("old.zokfw"), QStringLiteral("KVQ7126"), 17);
+    const QString current = writePackage(folder, QStringLiteral("current.zokfw"), QStringLiteral("KVQ7126"), 18);
+    const QString other = writePackage(folder, QStringLiteral("other.zokfw"), QStringLiteral("KVQ7120"), 18);
+    ASSERT_TRUE(sim_.command(QStringLiteral("api 19")));
+    ASSERT_NE(makeDevice(sim_), nullptr);
+    ASSERT_TRUE(connectAndWait());
+    EXPECT_FALSE(device_->isPackageUsable(old));
+    EXPECT_TRUE(device_->isPackageUsable(current));
+    EXPECT_FALSE(device_->isPackageUsable(other));
+    {
+        // Internal mode asks only whether the package is for the product.
+        WorkspaceSettings::instance()->settings->setValue(QStringLiteral("internal"), true);
+        EXPECT_TRUE(device_->isPackageUsable(old));
+        EXPECT_FALSE(device_->isPackageUsable(other));
+        WorkspaceSettings::instance()->settings->setValue(QStringLiteral("internal"), false);
+    }
+}
+
+TEST_F(QuembraDeviceTest, BelowLevel18AnyGovernorWillDo)
+{
+    QTemporaryDir folder;
+    const QString old = writePackage(folder, QStringLiteral("old.zokfw"), QStringLiteral("KVQ7126"), 17);
+    ASSERT_NE(makeDevice(sim_), nullptr);
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_EQ(device_->firmwareFeatureLevel(), 3);
+    EXPECT_TRUE(device_->isPackageUsable(old));
 }
 
 TEST_F(QuembraDeviceTest, TwoThreadsSendingTransfersNeverShareAToken)
