@@ -162,7 +162,7 @@ public:
     bool supportsMetering() override;
     // A ".zokfw" package whose manifest names the product and fits the model.
     bool firmwarePackageMatches(const QString& packagePath) override;
-    // 0 done (or nothing to do), 1 already running, 2 no manifest, 3 the
+    // 0 done (or nothing to do), 1 already running, 2 no manifest to read, 3 the
     // package or an image does not fit, 4 no scope for the model, 5 no link
     // or a reboot failed, 6 or 9 the update refused at its begin or end, 7 a
     // transfer failed, 10 the Dante module's upload failed.

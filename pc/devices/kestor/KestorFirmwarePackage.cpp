@@ -93,12 +93,11 @@ int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint
                     const QString& moduleName, UpgradePlan& plan)
 {
     plan = UpgradePlan();
-    if (!archive.isOpen())
-        return Done;
-    const QString manifestName = QString::fromLatin1(manifestEntryName);
+    // An archive that does not open, or whose manifest cannot be read, has
+    // no manifest to go by: that is no upgrade done.
     QByteArray manifest;
-    if (!archive.readEntry(manifestName, manifest))
-        return holdsEntry(archive, manifestName) ? Done : NoManifest;
+    if (!archive.isOpen() || !archive.readEntry(QString::fromLatin1(manifestEntryName), manifest))
+        return NoManifest;
     QDomDocument document;
     const QDomElement product = productOf(document, manifest);
     if (product.isNull())

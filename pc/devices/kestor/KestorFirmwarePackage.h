@@ -69,7 +69,9 @@ bool packageFits(const ZipArchive& archive, const QString& productName, quint64 
 
 // The components of the scope for the model (with its lowest bit set on
 // hardware variant 1) and their images, each image's header checked against
-// its component and the variant. Done, or the answer that stops the upgrade.
+// its component and the variant. Done, or the answer that stops the upgrade;
+// an archive that does not open or whose manifest cannot be read answers
+// NoManifest.
 int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint64 modelId, int hardwareVariant,
                     const QString& moduleName, UpgradePlan& plan);
 
