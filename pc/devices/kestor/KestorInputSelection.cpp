@@ -59,9 +59,17 @@ int DanteDeviceSpecificsKestor::inputSource()
     } wanted[] = {{DeviceSection, modeName}, {UserSection, routingName}};
     TargetParameterMap request;
     int ids[2] = {-1, -1};
-    for (int i = 0; i < 2; ++i)
-        if (lookupParameterId(wanted[i].kind, QString::fromLatin1(wanted[i].name), &ids[i]))
-            request[groupOfKind(wanted[i].kind)][ids[i]] = Param();
+    for (int i = 0; i < 2; ++i) {
+        if (!lookupParameterId(wanted[i].kind, QString::fromLatin1(wanted[i].name), &ids[i]))
+            continue;
+        // The answer is read by the type of the entry it lands in: the
+        // device's own entry's, else an integer.
+        Param entry(uint32_t(0), 0u, 0u, 0u);
+        Param known;
+        if (getDeviceParam(&known, wanted[i].kind, ids[i]))
+            entry = known;
+        request[groupOfKind(wanted[i].kind)][ids[i]] = entry;
+    }
     // The read waits for the device's answer on an item of its own.
     DanteThreadItem local;
     if (readParameters(request, &local) != 0)
