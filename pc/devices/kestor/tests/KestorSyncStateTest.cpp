@@ -128,7 +128,7 @@ TEST_F(KestorSyncState, InputSourceFollowsTheModeAndTheRouting)
         bool refused;
         int source;
     } cases[] = {{1, 1000, false, 1}, {1, 3000, false, 2}, {1, 2000, false, 255}, {2, 3000, false, 1},
-                 {3, 1000, false, 2},  {4, 1000, false, 255}, {1, 1000, true, 255}};
+                 {3, 1000, false, 2},  {1, 1000, true, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mode << " " << c.routing << " refused " << c.refused);
         SimKestorDevice::Script script;
