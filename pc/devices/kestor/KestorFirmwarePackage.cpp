@@ -1,7 +1,6 @@
 #include "devices/kestor/KestorFirmwarePackage.h"
 
 #include "core/ZipArchive.h"
-#include "devices/dante/YubFirmwarePackage.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -97,18 +96,18 @@ int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint
     // no manifest to go by: that is no upgrade done.
     QByteArray manifest;
     if (!archive.isOpen() || !archive.readEntry(QString::fromLatin1(manifestEntryName), manifest))
-        return NoManifest;
+        return UpgradeNoManifest;
     QDomDocument document;
     const QDomElement product = productOf(document, manifest);
     if (product.isNull())
-        return BadManifest;
+        return UpgradeBadManifest;
     const QDomElement package = product.firstChildElement(QStringLiteral("package"));
     if (package.isNull() || package.attribute(QStringLiteral("name")) != QLatin1String(mainPackage))
-        return BadManifest;
+        return UpgradeBadManifest;
     if (product.attribute(QStringLiteral("name")) != productName)
-        return DoesNotFit;
+        return UpgradeOtherProduct;
     if (hardwareVariant < 0)
-        return DoesNotFit;
+        return UpgradeOtherProduct;
     const quint64 target = hardwareVariant == 1 ? modelId | 1u : modelId;
     QDomElement chosen;
     forEachChild(package, "scope", [&](const QDomElement& scope) {
@@ -118,9 +117,9 @@ int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint
         return chosen.isNull();
     });
     if (chosen.isNull())
-        return BadManifest;
+        return UpgradeBadManifest;
 
-    int answer = Done;
+    int answer = UpgradeFinished;
     forEachChild(chosen, "component", [&](const QDomElement& element) {
         Component component;
         component.kind = kindOf(element.attribute(QStringLiteral("name")), moduleName);
@@ -140,11 +139,11 @@ int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint
             // An entry that is there but cannot be read whole is as unfit as a
             // damaged header.
             if (!archive.readEntry(component.entry, component.image)) {
-                answer = DoesNotFit;
+                answer = UpgradeOtherProduct;
                 return false;
             }
             answer = checkImageHeader(component.image, component.kind, hardwareVariant);
-            if (answer != Done)
+            if (answer != UpgradeFinished)
                 return false;
         }
         plan.components.append(component);
@@ -156,24 +155,24 @@ int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint
 int checkImageHeader(const QByteArray& image, ComponentKind kind, int hardwareVariant)
 {
     if (image.size() < HeaderBytes)
-        return DoesNotFit;
+        return UpgradeOtherProduct;
     const auto* bytes = reinterpret_cast<const uchar*>(image.constData());
     const quint32 format = qFromLittleEndian<quint32>(bytes);
     const quint32 size = qFromLittleEndian<quint32>(bytes + SizeOffset);
     if (qint64(size) != qint64(image.size()) - HeaderBytes)
-        return DoesNotFit;
+        return UpgradeOtherProduct;
     quint32 type = format;
     int builtFor = 0;
     if (format == ExtendedFormat) {
         type = bytes[ExtendedTypeOffset];
         builtFor = bytes[ExtendedVariantOffset];
         if (type > HighestExtendedType)
-            return DoesNotFit;
+            return UpgradeOtherProduct;
     }
     if (builtFor != hardwareVariant)
-        return DoesNotFit;
+        return UpgradeOtherProduct;
     const quint32 wanted = kind == ComponentKind::Bootloader ? BootloaderImageType : MainImageType;
-    return type == wanted ? Done : DoesNotFit;
+    return type == wanted ? UpgradeFinished : UpgradeOtherProduct;
 }
 
 } // namespace zok::kestorfirmware

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/dante/YubFirmwarePackage.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,22 +13,10 @@ class ZipArchive;
 
 // What a Kestor firmware package (".zokfw", a ZIP archive with a
 // "manifest.xml") holds for one loudspeaker, checked before anything of it
-// is sent: packages come from users.
+// is sent: packages come from users. The answers are the upgrade results of
+// the governor loudspeakers; a package or image that does not fit is
+// UpgradeOtherProduct.
 namespace kestorfirmware {
-
-// The answers of an upgrade.
-enum Answer : int {
-    Done = 0,
-    AlreadyRunning = 1,
-    NoManifest = 2,
-    DoesNotFit = 3,
-    BadManifest = 4,
-    NoLink = 5,
-    BeginRefused = 6,
-    TransferFailed = 7,
-    EndRefused = 9,
-    ModuleFailed = 10
-};
 
 enum ImageType { BootloaderImageType = 2, MainImageType = 3 };
 
@@ -69,15 +59,15 @@ bool packageFits(const ZipArchive& archive, const QString& productName, quint64 
 
 // The components of the scope for the model (with its lowest bit set on
 // hardware variant 1) and their images, each image's header checked against
-// its component and the variant. Done, or the answer that stops the upgrade;
-// an archive that does not open or whose manifest cannot be read answers
-// NoManifest.
+// its component and the variant. UpgradeFinished, or the answer that stops
+// the upgrade; an archive that does not open or whose manifest cannot be
+// read answers UpgradeNoManifest.
 int readUpgradePlan(const ZipArchive& archive, const QString& productName, quint64 modelId, int hardwareVariant,
                     const QString& moduleName, UpgradePlan& plan);
 
-// Done when the image's 64-byte header states the size that follows it and
-// the image type of the component, built for the hardware variant; else
-// DoesNotFit.
+// UpgradeFinished when the image's 64-byte header states the size that
+// follows it and the image type of the component, built for the hardware
+// variant; else UpgradeOtherProduct.
 int checkImageHeader(const QByteArray& image, ComponentKind kind, int hardwareVariant);
 
 } // namespace kestorfirmware

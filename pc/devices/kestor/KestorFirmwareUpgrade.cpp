@@ -61,11 +61,11 @@ int DanteDeviceSpecificsKestor::upgradeFirmware(const QString& filePath, DanteTh
     // would otherwise both run.
     bool running = false;
     if (!priv->upgradeInProgress.compare_exchange_strong(running, true))
-        return kfw::AlreadyRunning;
+        return UpgradeAlreadyRunning;
     DanteThreadItem local;
     DanteThreadItem* item = worker ? worker : &local;
     const QString name = withDevice([](const DanteDevice* owner) { return owner ? owner->name() : QString(); });
-    int answer = kfw::Done;
+    int answer = UpgradeFinished;
     {
         KestorUpgradePresence presence;
         // Upgrades started together all enter before any reaches a rendezvous.
@@ -91,11 +91,11 @@ int DanteDeviceSpecificsKestor::upgradeRun(const QString& path, DanteThreadItem*
     for (int poll = 0; poll < upgradeTiming.handshakePolls && !handshakeDone; ++poll)
         priv->sleep(upgradeTiming.handshakePollMs);
     if (!handshakeDone)
-        return kfw::NoLink;
+        return UpgradeNoAnswerAfterReboot;
     if (!hardwareMatchesModel())
-        return kfw::DoesNotFit;
+        return UpgradeOtherProduct;
     if (!hasPackageSuffix(path))
-        return kfw::Done;
+        return UpgradeFinished;
 
     uint32_t payload[2];
     MandolinMsg message{};
@@ -114,7 +114,7 @@ int DanteDeviceSpecificsKestor::upgradeRun(const QString& path, DanteThreadItem*
     });
     kfw::UpgradePlan plan;
     const int checked = kfw::readUpgradePlan(*archive, productName(), modelId(), priv->hardwareVariant, moduleName, plan);
-    if (checked != kfw::Done)
+    if (checked != UpgradeFinished)
         return checked;
 
     const FirmwareComponent order[2] = {
@@ -140,44 +140,44 @@ int DanteDeviceSpecificsKestor::upgradeRun(const QString& path, DanteThreadItem*
                 continue;
             // The image that is not running is the one that can be written.
             if (!rebootFor(kind == FirmwareComponent::Main ? BootloaderKind : ApplicationKind))
-                return kfw::NoLink;
+                return UpgradeNoAnswerAfterReboot;
             if (component.entry.isEmpty())
                 continue;
             FileDescriptor header{};
             std::copy(component.image.constBegin(), component.image.constBegin() + kfw::HeaderBytes, header.begin());
             QByteArray body = component.image.mid(kfw::HeaderBytes);
             if (!beginUpdate(worker))
-                return kfw::BeginRefused;
+                return UpgradeBeginRefused;
             QBuffer buffer(&body);
             const std::unique_ptr<DanteThreadItem> progress = slice();
             const bool sent = postFile(&buffer, header, progress.get());
             const bool ended = endUpdate(worker);
             if (!sent)
-                return kfw::TransferFailed;
+                return UpgradePostFailed;
             if (!ended)
-                return kfw::EndRefused;
+                return UpgradeEndRefused;
             ++done;
         }
     }
     if (!rebootFor(ApplicationKind))
-        return kfw::NoLink;
+        return UpgradeNoAnswerAfterReboot;
 
     for (const kfw::Component& component : plan.components) {
         if (component.kind != FirmwareComponent::Module)
             continue;
         if (component.entry.isEmpty())
-            return kfw::Done;
+            return UpgradeFinished;
         QByteArray image;
         if (!archive->readEntry(component.entry, image))
-            return kfw::ModuleFailed;
+            return UpgradeModuleFailed;
         QBuffer buffer(&image);
         const std::unique_ptr<DanteThreadItem> progress = slice();
         ModuleRendezvous rendezvous(presence);
         const bool uploaded = uploadDanteFirmware(&buffer, component.entry, progress.get(), 0,
                                                   variantModel ? modelId() : 0, true, rendezvous);
-        return uploaded ? kfw::Done : kfw::ModuleFailed;
+        return uploaded ? UpgradeFinished : UpgradeModuleFailed;
     }
-    return kfw::Done;
+    return UpgradeFinished;
 }
 
 } // namespace zok

@@ -27,13 +27,13 @@ void check(const zok::ZipArchive& archive)
     for (int variant : {-1, 0, 1}) {
         fw::UpgradePlan plan;
         const int answer = fw::readUpgradePlan(archive, product, model, variant, QStringLiteral("Module"), plan);
-        if (answer < fw::Done || answer > fw::BadManifest)
+        if (answer < zok::UpgradeFinished || answer > zok::UpgradeBadManifest)
             std::abort();
-        if (answer != fw::Done)
+        if (answer != zok::UpgradeFinished)
             continue;
         // Every image the plan holds passed its header check.
         for (const fw::Component& component : plan.components)
-            if (!component.image.isEmpty() && fw::checkImageHeader(component.image, component.kind, variant) != fw::Done)
+            if (!component.image.isEmpty() && fw::checkImageHeader(component.image, component.kind, variant) != zok::UpgradeFinished)
                 std::abort();
     }
 }
