@@ -62,7 +62,7 @@ protected:
     {
         DanteManagerFixture::SetUp();
         clearLibrary();
-        writeProduct(productText(), definitionXml(extraUser(), statusSegment() + extraSegments()));
+        writeProduct(productText(), definitionXml({}, statusSegment() + extraSegments()));
         // A networked module that hangs alone, for the bindings.
         ZokDefinitionFile module;
         module.ident = bindingProduct();
@@ -95,9 +95,8 @@ protected:
         clearLibrary();
     }
 
-    // More of the product's definition: parameters of the User segment, and
-    // segments behind the Status segment (group 7).
-    virtual QString extraUser() const { return {}; }
+    // More of the product's definition: segments behind the Status segment
+    // (group 7).
     virtual QString extraSegments() const { return {}; }
 
     static quint64 product() { return kestorModelIds[1]; }
