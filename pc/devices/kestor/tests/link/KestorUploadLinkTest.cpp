@@ -224,8 +224,8 @@ TEST_F(KestorUploadLink, APushSendsTheKeptGroupsOnlyAndAVerifiedUploadThatStaysA
 {
     {
         QMutexLocker lock(&kestor->parameterMutex);
-        for (int kind : {Kestor::StatusSection, Kestor::ProfileSection, Kestor::ThrowSection, Kestor::VoicingSection,
-                         Kestor::FirSection, Kestor::NoisegateSection})
+        for (int kind : {Kestor::MetersSection, Kestor::StatusSection, Kestor::ProfileSection, Kestor::ThrowSection,
+                         Kestor::VoicingSection, Kestor::FirSection, Kestor::NoisegateSection})
             kestor->targetValues[kestor->groupOfKind(kind)][1] = Param(uint32_t(1), 0u, 0u, 0u);
     }
     int from = sim->size();
