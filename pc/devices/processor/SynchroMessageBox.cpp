@@ -87,6 +87,8 @@ void SynchroMessageBox::build(const QString& title, const SynchroInfo& info)
     if (passwordWidget)
         layout->addWidget(passwordWidget);
     layout->addLayout(buttons);
+    // The wrapped question decides the height at the fixed width.
+    setMinimumHeight(layout->heightForWidth(width()));
 }
 
 void SynchroMessageBox::buildTovraBody(const SynchroInfo& info)
