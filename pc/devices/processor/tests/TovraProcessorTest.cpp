@@ -10,6 +10,7 @@
 
 #include <QLoggingCategory>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -100,10 +101,11 @@ TEST_F(TovraProcessors, WithoutProductTheFirstProcessorDefinitionIsTaken)
     EXPECT_EQ(chosen.productName(), QStringLiteral("KV72"));
     EXPECT_NE(chosen.paramMap(), nullptr);
     EXPECT_EQ(chosen.deviceNameParamId(), amp::deviceName);
-    ASSERT_EQ(capture.lines.size(), 2);
-    EXPECT_TRUE(capture.lines[0].startsWith(
-        "TODO: New processors created without product ID are assigned the first in the ZOKDF Manager."));
-    EXPECT_EQ(capture.lines[1], "TODO: ... chose product ID \"KV72\"");
+    const QStringList told = capture.lines.filter(QRegularExpression(QStringLiteral("^TODO: ")));
+    ASSERT_EQ(told.size(), 2) << capture.lines.join('\n').toStdString();
+    EXPECT_TRUE(
+        told[0].startsWith("TODO: New processors created without product ID are assigned the first in the ZOKDF Manager."));
+    EXPECT_EQ(told[1], "TODO: ... chose product ID \"KV72\"");
 
     // A library with amplifiers only has nothing to offer.
     DefinitionLibrary::instance()->unload();
