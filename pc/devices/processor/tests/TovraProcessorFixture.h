@@ -12,6 +12,7 @@
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -107,6 +108,8 @@ protected:
 
     void TearDown() override
     {
+        // The processors' device states go through the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         OnlineDeviceManager::deleteInstance();
         TarixManager::deleteInstance();
         WEXADiscoveryService::deleteInstance();
