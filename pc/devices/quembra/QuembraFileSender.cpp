@@ -13,8 +13,7 @@ namespace zok {
 
 QuembraFileSender::QuembraFileSender(QuembraDevice* device, const QString& path, const QByteArray& data,
     const VospaClock* clock)
-    : device_(device),
-      path_(path),
+    : path_(path),
       data_(data),
       clock_(clock ? clock : &VospaClock::steady()),
       tokens_(device ? device->transferTokens() : nullptr),

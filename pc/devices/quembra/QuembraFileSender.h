@@ -77,7 +77,6 @@ private:
     // Waits on the condition until the span of clock time ends; the mutex is held.
     void waitUntil(qint64 deadline);
 
-    QuembraDevice* device_;
     const QString path_;
     const QByteArray data_;
     Step step_ = BlockWithMore;

@@ -280,7 +280,14 @@ void QuembraManager::onDeviceHandshakeCompleted()
     }
     {
         QMutexLocker lock(&readyMutex_);
-        if (ready_.count(uid) == 0) {
+        const auto found = ready_.find(uid);
+        if (found != ready_.end() && found->second != device) {
+            // Owned by nobody, a second object of the id is never announced.
+            lock.unlock();
+            device->deleteLater();
+            return;
+        }
+        if (found == ready_.end()) {
             ready_.emplace(uid, device);
             connect(device, &QuembraDevice::connectionChanged, this, &QuembraManager::onDeviceConnectionChanged);
             connect(device, &QuembraDevice::firmwareUpgradeStarted, this, &QuembraManager::onFirmwareUpgradeStarted);
