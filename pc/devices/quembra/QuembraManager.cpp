@@ -173,38 +173,29 @@ QuembraDevice* QuembraManager::takeDevice(const vospa::UID& uid, bool stopListen
     return device;
 }
 
-void QuembraManager::onDeviceDiscoveryAdded(vospa::UID uid, QDateTime tm)
+bool QuembraManager::isReadyOrPending(const vospa::UID& uid)
 {
-    Q_UNUSED(tm);
     {
         QMutexLocker lock(&readyMutex_);
         if (ready_.count(uid) != 0)
-            return;
+            return true;
     }
-    {
-        QMutexLocker lock(&pendingMutex_);
-        if (pending_.count(uid) != 0)
-            return;
-    }
-    createDevice(uid);
+    QMutexLocker lock(&pendingMutex_);
+    return pending_.count(uid) != 0;
+}
+
+void QuembraManager::onDeviceDiscoveryAdded(vospa::UID uid, QDateTime tm)
+{
+    Q_UNUSED(tm);
+    if (!isReadyOrPending(uid))
+        createDevice(uid);
 }
 
 void QuembraManager::onDeviceDiscoveryUpdated(vospa::UID uid, QDateTime tm)
 {
     Q_UNUSED(tm);
-    {
-        QMutexLocker lock(&readyMutex_);
-        if (ready_.count(uid) != 0)
-            return;
-    }
-    {
-        QMutexLocker lock(&pendingMutex_);
-        if (pending_.count(uid) != 0)
-            return;
-    }
-    if (others_.count(uid) != 0)
-        return;
-    createDevice(uid);
+    if (!isReadyOrPending(uid) && others_.count(uid) == 0)
+        createDevice(uid);
 }
 
 void QuembraManager::createDevice(const vospa::UID& uid)

@@ -101,6 +101,8 @@ private:
         bool longGrace = true;
     };
 
+    // Each map under its own mutex, never both at once.
+    bool isReadyOrPending(const vospa::UID& uid);
     void createDevice(const vospa::UID& uid);
     // True when an upgrade entry holds the id; an entry past its grace time is
     // removed and its device deleted.

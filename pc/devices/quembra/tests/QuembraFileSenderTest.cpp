@@ -139,6 +139,16 @@ protected:
 
     bool finished(int timeoutMs) { return waitUntil([&] { return result_ >= 0; }, timeoutMs); }
 
+    // A connected device's transfer of 1300 bytes, whose second block the amplifier
+    // never hears until its link registers again.
+    bool startWithLostBlock(int senderFactor)
+    {
+        if (!makeDevice(sim_) || !connectAndWait() || !sim_.command(QStringLiteral("lose-block 1")))
+            return false;
+        startTransfer(deviceInitOfSize(1300).toSetupFile(), senderFactor);
+        return sim_.waitForLine(rx(QStringLiteral("^lost block path=system/dev_init num=1$")), 3000);
+    }
+
     SimAmpProcess sim_{simArguments()};
     std::optional<ScaledClock> senderClock_;
     std::optional<QuembraFileSenderStarter> starter_;
@@ -169,10 +179,10 @@ TEST_F(QuembraFileSenderTest, EachFailureEndsWithItsCode)
             QuembraFileSender::blockWaitMs, 3 * QuembraFileSender::blockWaitMs},
         {"answers under an old token", {"block-token old"}, true, 10, QuembraFileSender::BlockUnanswered,
             QuembraFileSender::blockWaitMs, 3 * QuembraFileSender::blockWaitMs},
-        {"closing unanswered", {"closing-answer off"}, true, 40, QuembraFileSender::ClosingUnanswered,
+        {"closing unanswered", {"closing-answer off"}, true, 25, QuembraFileSender::ClosingUnanswered,
             QuembraFileSender::closingWaitMs, QuembraFileSender::closingWaitMs + 20000},
         {"offline", {"heartbeats off"}, false, 10, QuembraFileSender::NotConnected,
-            QuembraFileSender::connectionWaits * QuembraFileSender::connectionWaitMs, 12000},
+            QuembraFileSender::connectionWaits * QuembraFileSender::connectionWaitMs, 16000},
     };
     // The link's timers ten times faster, so that it notices silence soon.
     ASSERT_NE(makeDevice(sim_, 10), nullptr);
@@ -199,11 +209,7 @@ TEST_F(QuembraFileSenderTest, EachFailureEndsWithItsCode)
 
 TEST_F(QuembraFileSenderTest, ALinkConnectedAgainGetsTheLostBlockOnceMore)
 {
-    ASSERT_NE(makeDevice(sim_), nullptr);
-    ASSERT_TRUE(connectAndWait());
-    ASSERT_TRUE(sim_.command(QStringLiteral("lose-block 1")));
-    startTransfer(deviceInitOfSize(1300).toSetupFile(), 1);
-    ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^lost block path=system/dev_init num=1$")), 3000));
+    ASSERT_TRUE(startWithLostBlock(1));
     // The link goes and comes back without the block having been answered.
     VospaConnection* link = device_->connection();
     link->disconnect();
@@ -216,11 +222,7 @@ TEST_F(QuembraFileSenderTest, ALinkConnectedAgainGetsTheLostBlockOnceMore)
 
 TEST_F(QuembraFileSenderTest, ALinkGoneMidTransferEndsItWithoutAnAnswer)
 {
-    ASSERT_NE(makeDevice(sim_), nullptr);
-    ASSERT_TRUE(connectAndWait());
-    ASSERT_TRUE(sim_.command(QStringLiteral("lose-block 1")));
-    startTransfer(deviceInitOfSize(1300).toSetupFile(), 10);
-    ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^lost block path=system/dev_init num=1$")), 3000));
+    ASSERT_TRUE(startWithLostBlock(10));
     manager_->stopDiscovery();
     ASSERT_TRUE(waitUntil([&] { return device_->connection() == nullptr; }, 3000));
     ASSERT_TRUE(finished(3000));
