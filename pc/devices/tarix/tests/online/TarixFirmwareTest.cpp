@@ -1,0 +1,250 @@
+#include "StatusProduct.h"
+
+#include "devices/tarix/TarixDeviceFtpManager.h"
+#include "devices/tarix/services/TarixLog.h"
+#include "testing/MessageCapture.h"
+#include "zipkit/tests/ZipBuilder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zok;
+using namespace zok::testing;
+
+QString component(const QString& build, const QString& file, const QString& location)
+{
+    const QString where = location.isNull() ? QString() : QStringLiteral(" location='%1'").arg(location);
+    return QStringLiteral("<component name='dsp' build='%1'><file name='%2'%3/></component>").arg(build, file, where);
+}
+
+QString manifest(const QString& components, const QString& product = QStringLiteral("name='KVQ' model='3549'"),
+                 const QString& package = QStringLiteral("main"))
+{
+    return QStringLiteral("<product %1><package name='%2'><scope name='processor'>%3</scope></package></product>")
+        .arg(product, package, components);
+}
+
+// Upgrades run as the firmware worker runs them: on a thread of their own.
+class TarixFirmware : public StatusDeviceOnLink
+{
+protected:
+    void SetUp() override
+    {
+        StatusDeviceOnLink::SetUp();
+        QLoggingCategory::setFilterRules(QStringLiteral("zok.tarix.debug=true"));
+        QSettings* settings = WorkspaceSettings::instance()->settings;
+        settings->setValue("tarix/ftpPort", sim.ftpPort(0));
+        settings->remove("tarix/ftpUser");
+        settings->remove("tarix/ftpPassword");
+        makeDevice(statusProduct::amplifier, 1500);
+        QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeFinished, &receiver,
+                         [this](int result) { results.append(result); });
+        QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeSetProgress, &receiver,
+                         [this](float fraction) { progress.append(fraction); });
+        worker.start();
+        context.moveToThread(&worker);
+    }
+
+    void TearDown() override
+    {
+        StatusDeviceOnLink::TearDown();
+        worker.quit();
+        worker.wait();
+    }
+
+    QString package(const QString& manifestText, const std::vector<zipkit::testing::TestEntry>& files = {})
+    {
+        std::vector<zipkit::testing::TestEntry> entries{{"manifest.xml", manifestText.toStdString()}};
+        entries.insert(entries.end(), files.begin(), files.end());
+        const QString path = folder.filePath(QStringLiteral("p%1.zokfw").arg(++packages));
+        zipkit::testing::writeFile(QDir::toNativeSeparators(path).toStdString(), zipkit::testing::buildZip(entries));
+        return path;
+    }
+
+    void upgrade(const QString& path)
+    {
+        QMetaObject::invokeMethod(&context, [this, path] { device->firmwareUpgrade(path); });
+    }
+
+    bool finished(int timeoutMs = 20000)
+    {
+        return sim.waitFor([&] { return !results.isEmpty(); }, timeoutMs);
+    }
+
+    QStringList stored() const { return sim.printed().filter(QRegularExpression("^ftp stored ")); }
+
+    QTemporaryDir folder;
+    int packages = 0;
+    QThread worker;
+    QObject context;
+    QObject receiver;
+    QVector<int> results;
+    QVector<float> progress;
+};
+
+const std::vector<zipkit::testing::TestEntry> builds = {
+    {"1444.bin", "old"}, {"1638.bin", std::string(3000, 'n')}, {"1700.bin", "newest"}};
+
+TEST_F(TarixFirmware, TheFirstNewerComponentGoesToTheDefaultLocationWithTheConfiguredLogin)
+{
+    const QString path = package(manifest(component("1700", "1700.bin", "/c.dfw") + component("1444", "1444.bin", "/a.dfw") +
+                                          component("1638", "1638.bin", "")),
+                                 builds);
+    MessageCapture capture;
+    upgrade(path);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(results, QVector<int>{0});
+    EXPECT_EQ(stored(), QStringList{"ftp stored /firmware.dfw 3000"});
+    EXPECT_EQ(sim.printed().filter("ftp login"), QStringList{"ftp login zbboTJR Provo37"});
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_FLOAT_EQ(progress.last(), 1.0f);
+    EXPECT_FALSE(capture.lines.join("\n").contains("Provo37"));
+}
+
+TEST_F(TarixFirmware, WithNothingNewerTheNewestComponentGoes)
+{
+    QSettings* settings = WorkspaceSettings::instance()->settings;
+    settings->setValue("tarix/ftpUser", "service");
+    settings->setValue("tarix/ftpPassword", "p@ss:w/rd");
+    const QString path = package(manifest(component("1450", "1450.bin", "/fw/b.dfw") + component("1444", "1444.bin", "/a.dfw")),
+                                 {{"1444.bin", "old"}, {"1450.bin", "newer"}});
+    upgrade(path);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(results, QVector<int>{0});
+    EXPECT_EQ(stored(), QStringList{"ftp stored /fw/b.dfw 5"});
+    EXPECT_EQ(sim.printed().filter("ftp login"), QStringList{"ftp login service p@ss:w/rd"});
+}
+
+TEST_F(TarixFirmware, PackageProblemsEndWithTheirCodeAndUploadNothing)
+{
+    const struct
+    {
+        QString manifest;
+        int result;
+    } cases[] = {
+        // The chosen component's file is not in the package.
+        {manifest(component("1638", "missing.bin", "/a.dfw")), 0},
+        {manifest(component("1638", "1638.bin", "/a.dfw"), "name='KVQ' model='3549'", "other"), 5},
+        {manifest(component("1638", "1638.bin", "/a.dfw"), "name='KVQ' model='3550'"), 4},
+        // Locations that would send the login and the file elsewhere, or out of the root.
+        {manifest(component("1638", "1638.bin", "@other.host/x")), 5},
+        {manifest(component("1638", "1638.bin", "/x@other.host/y")), 5},
+        {manifest(component("1638", "1638.bin", "/x?y")), 5},
+        {manifest(component("1638", "1638.bin", "/x#y")), 5},
+        {manifest(component("1638", "1638.bin", "/fw/../../etc/x")), 5},
+        {manifest(component("1638", "1638.bin", "relative.dfw")), 5},
+        {manifest(component("1638", "1638.bin", "/a&#13;&#10;DELE /b")), 5},
+        // A component that names no location at all.
+        {manifest(component("1638", "1638.bin", QString())), 5},
+        {"<product", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manifest.toStdString());
+        results.clear();
+        upgrade(package(c.manifest, builds));
+        ASSERT_TRUE(finished(5000));
+        EXPECT_EQ(results, QVector<int>{c.result});
+    }
+    results.clear();
+    upgrade(folder.filePath("absent.zokfw"));
+    ASSERT_TRUE(finished(5000));
+    EXPECT_EQ(results, QVector<int>{7});
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(sim.printed().filter("ftp login").isEmpty());
+}
+
+TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
+{
+    const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
+    ASSERT_TRUE(sim.command("ftp 0 refuse"));
+    upgrade(path);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(results, QVector<int>{6});
+
+    results.clear();
+    ASSERT_TRUE(sim.command("ftp 0 stall"));
+    MessageCapture capture;
+    upgrade(path);
+    ASSERT_TRUE(sim.waitFor([&] { return sim.printed().filter("ftp login").size() == 2; }));
+    sim.waitFor([] { return false; }, 300);
+    device->cancelFirmwareUpgrade(false);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(results, QVector<int>{1});
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(capture.lines.join("\n").contains("Provo37"));
+}
+
+TEST_F(TarixFirmware, AStalledTransferTimesOutAndSlowProgressKeepsItAlive)
+{
+    const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
+    ASSERT_TRUE(sim.command("ftp 0 stall"));
+    QElapsedTimer clock;
+    clock.start();
+    upgrade(path);
+    ASSERT_TRUE(finished(15000));
+    EXPECT_EQ(results, QVector<int>{2});
+    EXPECT_GE(clock.elapsed(), TarixDeviceFtpManager::firstProgressTimeoutMs - 500);
+
+    // The file goes at once, the server confirms it 12 s later: the progress moved
+    // the watchdog on to 20000 ms.
+    results.clear();
+    ASSERT_TRUE(sim.command("ftp 0 slow 12000"));
+    upgrade(path);
+    ASSERT_TRUE(finished(30000));
+    EXPECT_EQ(results, QVector<int>{0});
+    EXPECT_EQ(stored(), QStringList{"ftp stored /a.dfw 3000"});
+}
+
+TEST_F(TarixFirmware, DestroyingTheDeviceAbortsItsTransfer)
+{
+    const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
+    ASSERT_TRUE(sim.command("ftp 0 stall"));
+    upgrade(path);
+    ASSERT_TRUE(sim.waitFor([&] { return !sim.printed().filter("ftp login").isEmpty(); }));
+    sim.waitFor([] { return false; }, 300);
+    device.reset();
+    // The aborted transfer closes its connection to the server.
+    ASSERT_TRUE(sim.waitFor([&] { return sim.printed().contains("ftp closed"); }, 3000));
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(TarixFirmware, TheProcessorBuildComesFromTheFirstScope)
+{
+    const auto packageWith = [&](const QString& product, const QString& scope) {
+        return package(QStringLiteral("<product %1><package name='main'><scope %2/></package></product>").arg(product, scope));
+    };
+    const struct
+    {
+        QString product;
+        QString scope;
+        int build;
+    } cases[] = {
+        {"name='kvq' model='3549'", "name='PROCESSOR' build='1638'", 1638},
+        {"name='kvq' model='3549:r1'", "name='processor' build='1638'", 1638},
+        {"name='kvq' model='3549'", "name='processor' build='16x8'", 0},
+        {"name='kvq' model='3549'", "name='processor' build='0'", 0},
+        {"name='kvq' model='3549'", "name='dsp' build='1638'", 0},
+        {"name='kvq' model='13549'", "name='processor' build='1638'", 0},
+        {"name='other' model='3549'", "name='processor' build='1638'", 0},
+        {"model='3549'", "name='processor' build='1638'", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(device->packageProcessorBuild(packageWith(c.product, c.scope)), c.build) << c.product.toStdString() << c.scope.toStdString();
+    EXPECT_EQ(device->packageProcessorBuild(folder.filePath("absent.zokfw")), 0);
+}
+
+TEST(TarixFtpSecret, EveryFormOfThePasswordIsHidden)
+{
+    EXPECT_EQ(withoutSecret("ftp://u:p%40ss@h/x failed for p@ss", "p@ss"), "ftp://u:***@h/x failed for ***");
+    EXPECT_EQ(withoutSecret("nothing here", QString()), "nothing here");
+}
+
+} // namespace
