@@ -64,12 +64,15 @@ void SimFtpServer::readCommands()
 
 void SimFtpServer::handle(const QByteArray& verb, const QByteArray& argument)
 {
+    printFtp("ftp command " + verb);
     if (verb == "USER") {
         user = argument;
         reply("331 password");
     } else if (verb == "PASS") {
         printFtp("ftp login " + user + ' ' + argument);
         reply("230 logged in");
+    } else if (verb == "HELP") {
+        reply("214 USER PASS TYPE PASV EPSV STOR");
     } else if (verb == "TYPE" && argument == "I") {
         reply("200 binary");
     } else if (verb == "PASV" || verb == "EPSV") {

@@ -102,7 +102,7 @@ TEST_F(TarixFirmware, TheFirstNewerComponentGoesToTheDefaultLocationWithTheConfi
     upgrade(path);
     ASSERT_TRUE(finished());
     EXPECT_EQ(results, QVector<int>{0});
-    EXPECT_EQ(stored(), QStringList{"ftp stored /firmware.dfw 3000"});
+    EXPECT_EQ(stored(), QStringList{"ftp stored /firmware.dfw 3000"}) << sim.printed().filter("ftp").join('\n').toStdString();
     EXPECT_EQ(sim.printed().filter("ftp login"), QStringList{"ftp login zbboTJR Provo37"});
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_FLOAT_EQ(progress.last(), 1.0f);
@@ -165,13 +165,14 @@ TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
 {
     const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
     ASSERT_TRUE(sim.command("ftp 0 refuse"));
+    // The error text of the refusal holds the address with the login.
+    MessageCapture capture;
     upgrade(path);
     ASSERT_TRUE(finished());
     EXPECT_EQ(results, QVector<int>{6});
 
     results.clear();
     ASSERT_TRUE(sim.command("ftp 0 stall"));
-    MessageCapture capture;
     upgrade(path);
     ASSERT_TRUE(sim.waitFor([&] { return sim.printed().filter("ftp login").size() == 2; }));
     sim.waitFor([] { return false; }, 300);
@@ -179,6 +180,7 @@ TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
     ASSERT_TRUE(finished());
     EXPECT_EQ(results, QVector<int>{1});
     EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(capture.lines.join("\n").contains("zbboTJR:***@"));
     EXPECT_FALSE(capture.lines.join("\n").contains("Provo37"));
 }
 
