@@ -25,8 +25,10 @@ class TarixOneShotParameter;
 // turns parameter ids into Tarix addresses with the product's parameter table,
 // hands received values to the listeners that asked for them, writes one value to
 // a device that is not connected by connecting for the exchange, and relays the
-// endpoint's link states as its own signals and node notices. Owned by the Tarix
-// manager; lives on the GUI thread.
+// endpoint's link states as its own signals and node notices. It feeds its meters
+// from the levels and limiters the device pushes, summarises its traffic in the
+// network log, and uploads firmware by FTP. Owned by the Tarix manager; lives on
+// the GUI thread.
 class TarixDevice : public OnlineDevice
 {
     Q_OBJECT

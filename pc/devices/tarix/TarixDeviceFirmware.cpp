@@ -1,5 +1,6 @@
 #include "devices/tarix/TarixDevice.h"
 
+#include "core/DecompressionStreamReader.h"
 #include "core/WorkspaceSettings.h"
 #include "core/ZipArchive.h"
 #include "devices/tarix/TarixDeviceFtpManager.h"
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace zok {
 
@@ -20,6 +22,8 @@ namespace {
 
 const QString defaultLocation = QStringLiteral("/firmware.dfw");
 const QString processorScope = QStringLiteral("processor");
+// Larger than any firmware file of these devices; an entry inflating past it is no firmware.
+constexpr qint64 largestFirmwareFile = qint64(128) << 20;
 
 // A location names a file on the device's own server: an absolute path that cannot
 // carry a host, a query or a fragment, climb out of the root or break the command line.
@@ -59,7 +63,6 @@ void TarixDevice::firmwareUpgrade(const QString& path)
         finishFirmwareUpgrade(opened);
         return;
     }
-    package.reset();
     const ZipArchive archive(QFile::encodeName(path).toStdString());
     FirmwareComponentList components;
     const int read = readPackageComponents(&archive, components, modelName(), modelNumber());
@@ -83,7 +86,16 @@ void TarixDevice::firmwareUpgrade(const QString& path)
         finishFirmwareUpgrade(MalformedPackage);
         return;
     }
-    const QByteArray bytes = archive.readEntry(chosen.file);
+    QByteArray bytes;
+    if (const std::shared_ptr<zipkit::Entry> entry = package->entry(chosen.file.toStdString())) {
+        const std::optional<QByteArray> read = DecompressionStreamReader::readEntryUpTo(entry, largestFirmwareFile);
+        // A damaged or oversized file is not the firmware the package claims to carry.
+        if (!read) {
+            finishFirmwareUpgrade(MalformedPackage);
+            return;
+        }
+        bytes = *read;
+    }
     if (bytes.isEmpty())
         ++completedTransfers;
     else

@@ -161,6 +161,21 @@ TEST_F(TarixFirmware, PackageProblemsEndWithTheirCodeAndUploadNothing)
     EXPECT_TRUE(sim.printed().filter("ftp login").isEmpty());
 }
 
+TEST_F(TarixFirmware, ADamagedComponentFileIsNotPassedOffAsUploaded)
+{
+    const std::string payload = "FIRMWARE-PAYLOAD-0123456789";
+    std::string bytes = zipkit::testing::buildZip(
+        {{"manifest.xml", manifest(component("1638", "1638.bin", "/a.dfw")).toStdString()},
+         {"1638.bin", payload, ZIP_CM_STORE}});
+    bytes[bytes.find(payload) + 3] ^= 0x20;
+    const QString path = folder.filePath("damaged.zokfw");
+    zipkit::testing::writeFile(QDir::toNativeSeparators(path).toStdString(), bytes);
+    upgrade(path);
+    ASSERT_TRUE(finished(5000));
+    EXPECT_EQ(results, QVector<int>{5});
+    EXPECT_TRUE(sim.printed().filter("ftp login").isEmpty());
+}
+
 TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
 {
     const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
