@@ -127,6 +127,11 @@ TEST(TarixDevDebugList, ValuesCompleteTheListAgainAndAgain)
     EXPECT_EQ(device.requested, QVector<int>{list->items().last().number});
     list->parameterValue(&device, list->items().last().number, 1);
     EXPECT_EQ(completed.count(), 1);
+    // Each section is followed by an empty line.
+    const QString firmware = "Device / Device Manager / Firmware Version\n" + tarix::dataTypeName(DataType::Int16) + ",1";
+    const QString impedance = "Output8 / Driver / Impedance\nRAW,1\n" + tarix::dataTypeName(DataType::Ohms) + ",1.000576";
+    EXPECT_TRUE(list->exportText().startsWith(firmware + "\n\n"));
+    EXPECT_TRUE(list->exportText().endsWith(impedance + "\n\n")) << list->exportText().right(80).toStdString();
     list->parameterValue(&device, list->items().last().number, 2);
     list->parameterValue(&device, 9999, 2);
     EXPECT_EQ(completed.count(), 3);

@@ -45,10 +45,15 @@ protected:
         settings->remove("tarix/ftpUser");
         settings->remove("tarix/ftpPassword");
         makeDevice(statusProduct::amplifier, 1500);
-        QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeFinished, &receiver,
-                         [this](int result) { results.append(result); });
-        QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeSetProgress, &receiver,
-                         [this](float fraction) { progress.append(fraction); });
+        QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeFinished, &receiver, [this](int result) {
+            results.append(result);
+            events.append(QStringLiteral("finished %1").arg(result));
+            finishedAt = clock.elapsed();
+        });
+        QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeSetProgress, &receiver, [this](float fraction) {
+            progress.append(fraction);
+            events.append(QStringLiteral("progress %1").arg(fraction));
+        });
         worker.start();
         context.moveToThread(&worker);
     }
@@ -71,6 +76,7 @@ protected:
 
     void upgrade(const QString& path)
     {
+        clock.start();
         QMetaObject::invokeMethod(&context, [this, path] { device->firmwareUpgrade(path); });
     }
 
@@ -88,6 +94,9 @@ protected:
     QObject receiver;
     QVector<int> results;
     QVector<float> progress;
+    QStringList events;
+    QElapsedTimer clock;
+    qint64 finishedAt = 0;
 };
 
 const std::vector<zipkit::testing::TestEntry> builds = {
@@ -104,8 +113,10 @@ TEST_F(TarixFirmware, TheFirstNewerComponentGoesToTheDefaultLocationWithTheConfi
     EXPECT_EQ(results, QVector<int>{0});
     EXPECT_EQ(stored(), QStringList{"ftp stored /firmware.dfw 3000"}) << sim.printed().filter("ftp").join('\n').toStdString();
     EXPECT_EQ(sim.printed().filter("ftp login"), QStringList{"ftp login zbboTJR Provo37"});
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_FLOAT_EQ(progress.last(), 1.0f);
+    ASSERT_GE(events.size(), 2);
+    EXPECT_EQ(events.mid(events.size() - 2), (QStringList{"progress 1", "finished 0"}));
+    // The device is given its settle time before the upgrade counts as done.
+    EXPECT_GE(finishedAt, TarixDeviceFtpManager::settleDelayMs);
     EXPECT_FALSE(capture.lines.join("\n").contains("Provo37"));
 }
 

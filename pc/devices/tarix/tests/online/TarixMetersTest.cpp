@@ -125,6 +125,10 @@ TEST_F(TarixMeters, TwoSubscribersShareOneSetOfRequestsAndTheLastOneFlushesThem)
         return count;
     };
     device->subscribeToMeters(false, &first);
+    // Sent after anything the first unsubscription might have sent.
+    device->setParameter(0, 7);
+    ASSERT_TRUE(sim.waitFor([&] { return countAtSim(sim, MethodCode::SetParam, 1, 2) == 1; }));
+    EXPECT_EQ(flushes(), 0);
     device->subscribeToMeters(false, &second);
     ASSERT_TRUE(sim.waitFor([&] { return flushes() == 18; }));
     EXPECT_EQ(countAtSim(sim, MethodCode::FlushAssign, 101, 1), 1);
