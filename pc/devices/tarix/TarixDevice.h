@@ -87,7 +87,8 @@ public:
     // The processor build the package carries for this device; 0 when none.
     int packageProcessorBuild(const QString& path) const;
     // One FTP upload to the device's location (empty: "/firmware.dfw"). A location
-    // that is not a plain absolute path ends the upgrade with MalformedPackage.
+    // that is not a plain absolute path ends the upgrade with MalformedPackage, a
+    // device without a known address with UpgradeFailed.
     void uploadFirmwareFile(const QByteArray& data, const QString& location);
 
     // Copies the base's state and takes over the other's endpoint and parameter table.
@@ -159,6 +160,8 @@ private:
     bool feedMeter(int object, int methodIndex, const TaVal& value);
     void countTraffic(Traffic& traffic);
     void finishFirmwareUpgrade(int result);
+    // A copy of the transfer list; emptied when taken.
+    QList<TarixDeviceFtpManager*> runningTransfers(bool take);
     // Marks every running transfer as timed out, aborts it and lets it go.
     void abortTransfers();
 

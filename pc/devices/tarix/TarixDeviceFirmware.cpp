@@ -112,10 +112,16 @@ void TarixDevice::uploadFirmwareFile(const QByteArray& data, const QString& loca
         finishFirmwareUpgrade(MalformedPackage);
         return;
     }
+    // Without the address the device gave, the file would go to this machine.
+    const TarixConnection* connection = link ? link->connection() : nullptr;
+    if (!connection || connection->deviceAddress() == 0) {
+        finishFirmwareUpgrade(UpgradeFailed);
+        return;
+    }
     const WorkspaceSettings* settings = WorkspaceSettings::instance();
     QUrl url;
     url.setScheme(QStringLiteral("ftp"));
-    url.setHost(QHostAddress(link && link->connection() ? link->connection()->deviceAddress() : 0).toString());
+    url.setHost(QHostAddress(connection->deviceAddress()).toString());
     url.setPort(settings->value(QStringLiteral("tarix/ftpPort")).toInt());
     url.setPath(target, QUrl::DecodedMode);
     url.setUserName(settings->value(QStringLiteral("tarix/ftpUser")).toString(), QUrl::DecodedMode);
@@ -131,22 +137,30 @@ void TarixDevice::uploadFirmwareFile(const QByteArray& data, const QString& loca
     transfer->start(url);
 }
 
-void TarixDevice::cancelFirmwareUpgrade(bool asTimeout)
+QList<TarixDeviceFtpManager*> TarixDevice::runningTransfers(bool take)
 {
     const QMutexLocker lock(&transferLock);
-    for (TarixDeviceFtpManager* transfer : qAsConst(transfers))
+    const QList<TarixDeviceFtpManager*> running = transfers;
+    if (take)
+        transfers.clear();
+    return running;
+}
+
+void TarixDevice::cancelFirmwareUpgrade(bool asTimeout)
+{
+    // Aborted on their own thread; on this one the report comes back at once and
+    // takes the transfer off the list, so the list is not held meanwhile.
+    for (TarixDeviceFtpManager* transfer : runningTransfers(false))
         QMetaObject::invokeMethod(transfer, [transfer, asTimeout] { transfer->abortTransfer(asTimeout); });
 }
 
 void TarixDevice::abortTransfers()
 {
-    const QMutexLocker lock(&transferLock);
-    for (TarixDeviceFtpManager* transfer : qAsConst(transfers)) {
+    for (TarixDeviceFtpManager* transfer : runningTransfers(true)) {
         disconnect(transfer, nullptr, this, nullptr);
         QMetaObject::invokeMethod(transfer, [transfer] { transfer->abortTransfer(true); });
         transfer->deleteLater();
     }
-    transfers.clear();
 }
 
 void TarixDevice::fwFileFtpTransferComplete(int result)

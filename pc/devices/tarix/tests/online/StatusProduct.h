@@ -78,9 +78,9 @@ protected:
         endpoint.reset();
     }
 
-    void makeDevice(const QString& model, quint16 firmware = 1638)
+    void makeDevice(const QString& model, quint16 firmware = 1638, quint32 address = statusProduct::ampAddress)
     {
-        auto* connection = new TarixConnection(0x12340000, sim.tcpPort(0), statusProduct::ampAddress,
+        auto* connection = new TarixConnection(0x12340000, sim.tcpPort(0), address,
                                                statusProduct::pcAddress, 0, 0, "Amp1", "Tovra");
         connection->identity().modelName = model;
         connection->identity().modelNumber = statusProduct::modelNumber;

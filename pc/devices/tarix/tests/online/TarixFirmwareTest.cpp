@@ -210,6 +210,31 @@ TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
     EXPECT_FALSE(capture.lines.join("\n").contains("Provo37"));
 }
 
+TEST_F(TarixFirmware, ACancelOnTheDevicesOwnThreadIsReportedOnce)
+{
+    const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
+    ASSERT_TRUE(sim.command("ftp 0 stall"));
+    device->firmwareUpgrade(path);
+    ASSERT_TRUE(sim.waitFor([&] { return !sim.printed().filter("ftp login").isEmpty(); }));
+    sim.waitFor([] { return false; }, 300);
+    device->cancelFirmwareUpgrade(false);
+    ASSERT_TRUE(finished());
+    sim.waitFor([] { return false; }, 300);
+    EXPECT_EQ(results, QVector<int>{1});
+}
+
+TEST_F(TarixFirmware, ADeviceWithoutAnAddressGetsNothing)
+{
+    const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
+    makeDevice(statusProduct::amplifier, 1500, 0);
+    QObject::connect(device.get(), &OnlineDevice::firmwareUpgradeFinished, &receiver,
+                     [this](int result) { results.append(result); });
+    upgrade(path);
+    ASSERT_TRUE(finished(5000));
+    EXPECT_EQ(results, QVector<int>{6});
+    EXPECT_TRUE(sim.printed().filter("ftp login").isEmpty());
+}
+
 TEST_F(TarixFirmware, AStalledTransferTimesOutAndSlowProgressKeepsItAlive)
 {
     const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
