@@ -163,6 +163,17 @@ TEST_F(TarixMeters, PushedValuesAreCappedStoredAndHandedOnEvery80Ms)
     ASSERT_TRUE(sim.waitFor([&] {
         return output(1).level == 0.0f && output(2).level == -12.5f && output(1).limiter == -6.0f;
     }));
+    // Levels keep coming every 50 ms, limiters only on change.
+    int levelPushes = 0;
+    int limiterPushes = 0;
+    QObject::connect(endpoint.get(), &TarixDeviceT::rxMessage, device.get(),
+                     [&](MethodCode::ty, TarixObjRef reference, uint16_t, TaVal) {
+                         levelPushes += tarix::objectHandleOf(reference) == 101;
+                         limiterPushes += tarix::objectHandleOf(reference) == 103;
+                     });
+    sim.waitFor([] { return false; }, 500);
+    EXPECT_GE(levelPushes, 5);
+    EXPECT_EQ(limiterPushes, 0);
     // Input 3 has no meter object: nothing reaches it.
     EXPECT_FLOAT_EQ(listener.last[2].level, -40.0f);
     EXPECT_EQ(listener.last[2].channel, 3);
