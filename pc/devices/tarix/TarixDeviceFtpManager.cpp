@@ -11,13 +11,20 @@
 
 namespace zok {
 
-QString withoutSecret(QString text, const QString& secret)
+QString withoutSecret(QString text, const QUrl& url)
 {
-    if (secret.isEmpty())
+    const QString password = url.password(QUrl::FullyDecoded);
+    if (password.isEmpty())
         return text;
+    // Whole addresses first, in every form Qt writes them, then the password alone.
+    const QString shown = url.toDisplayString();
+    for (const QUrl::FormattingOptions form : {QUrl::FormattingOptions(QUrl::PrettyDecoded),
+                                               QUrl::FormattingOptions(QUrl::FullyEncoded)})
+        text.replace(url.toString(form), shown);
     const QString hidden = QStringLiteral("***");
-    text.replace(secret, hidden);
-    text.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), hidden, Qt::CaseInsensitive);
+    for (const QString& form : {password, url.password(QUrl::PrettyDecoded), url.password(QUrl::FullyEncoded),
+                                QString::fromLatin1(QUrl::toPercentEncoding(password))})
+        text.replace(form, hidden);
     return text;
 }
 
@@ -39,7 +46,7 @@ void TarixDeviceFtpManager::start(const QUrl& url)
 {
     if (data.isEmpty())
         return;
-    password = url.password();
+    target = url;
     access = new QNetworkAccessManager(this);
     reply = access->put(QNetworkRequest(url), data);
     watchdog->start(firstProgressTimeoutMs);
@@ -75,7 +82,7 @@ void TarixDeviceFtpManager::ftpUploadFinished()
         watchdog->stop();
     const QNetworkReply::NetworkError error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
     const QString errorText = reply ? reply->errorString() : QString();
-    qCDebug(tarixLog).noquote() << "Ftp File Transfer Complete! " + withoutSecret(errorText, password)
+    qCDebug(tarixLog).noquote() << "Ftp File Transfer Complete! " + withoutSecret(errorText, target)
                                 << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     if (error == QNetworkReply::NoError || (error == QNetworkReply::OperationCanceledError && !timedOut))
         QThread::msleep(settleDelayMs);

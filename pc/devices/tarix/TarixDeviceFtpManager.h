@@ -47,14 +47,14 @@ private slots:
 private:
     bool timedOut = false;
     QByteArray data;
-    // The password never reaches a log line, not even inside an error text.
-    QString password;
+    // Its password never reaches a log line, not even inside an error text.
+    QUrl target;
     QNetworkAccessManager* access = nullptr;
     QPointer<QNetworkReply> reply;
     QTimer* watchdog = nullptr;
 };
 
-// The text with every form of the secret in it replaced.
-QString withoutSecret(QString text, const QString& secret);
+// The text with the address's password taken out, in every form Qt writes it.
+QString withoutSecret(QString text, const QUrl& url);
 
 } // namespace zok

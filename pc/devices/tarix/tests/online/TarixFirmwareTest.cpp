@@ -191,6 +191,7 @@ TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
 {
     const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
     ASSERT_TRUE(sim.command("ftp 0 refuse"));
+    WorkspaceSettings::instance()->settings->setValue("tarix/ftpPassword", "p@ss:w/rd %x");
     // The error text of the refusal holds the address with the login.
     MessageCapture capture;
     upgrade(path);
@@ -206,8 +207,10 @@ TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
     ASSERT_TRUE(finished());
     EXPECT_EQ(results, QVector<int>{1});
     EXPECT_TRUE(stored().isEmpty());
-    EXPECT_TRUE(capture.lines.join("\n").contains("zbboTJR:***@"));
-    EXPECT_FALSE(capture.lines.join("\n").contains("Provo37"));
+    const QString logged = capture.lines.join("\n");
+    EXPECT_TRUE(logged.contains("ftp://zbboTJR@127.0.0.2:")) << logged.toStdString();
+    for (const char* secret : {"p@ss", "p%40ss", "w/rd", "w%2Frd"})
+        EXPECT_FALSE(logged.contains(secret, Qt::CaseInsensitive)) << secret;
 }
 
 TEST_F(TarixFirmware, ACancelOnTheDevicesOwnThreadIsReportedOnce)
@@ -296,8 +299,20 @@ TEST_F(TarixFirmware, TheProcessorBuildComesFromTheFirstScope)
 
 TEST(TarixFtpSecret, EveryFormOfThePasswordIsHidden)
 {
-    EXPECT_EQ(withoutSecret("ftp://u:p%40ss@h/x failed for p@ss", "p@ss"), "ftp://u:***@h/x failed for ***");
-    EXPECT_EQ(withoutSecret("nothing here", QString()), "nothing here");
+    QUrl url;
+    url.setScheme("ftp");
+    url.setHost("127.0.0.2");
+    url.setPath("/a.dfw");
+    url.setUserName("service", QUrl::DecodedMode);
+    url.setPassword("p@ss:w/rd %x", QUrl::DecodedMode);
+    const QString text = "failed: " + url.toString() + " / " + url.toString(QUrl::FullyEncoded) + " / " +
+                         url.password(QUrl::FullyDecoded) + " / " + url.password(QUrl::FullyEncoded) + " / " +
+                         QString::fromLatin1(QUrl::toPercentEncoding("p@ss:w/rd %x"));
+    const QString hidden = withoutSecret(text, url);
+    EXPECT_EQ(hidden, "failed: ftp://service@127.0.0.2/a.dfw / ftp://service@127.0.0.2/a.dfw / *** / *** / ***");
+    QUrl open = url;
+    open.setPassword(QString());
+    EXPECT_EQ(withoutSecret("nothing here", open), "nothing here");
 }
 
 } // namespace
