@@ -78,6 +78,11 @@ public:
     // about its position; across the listening plane's normal when it stands on its
     // surface, else level.
     Circle3D micCircle(bool& onSurface) const;
+    // Whether the marker is the two discs of a microphone on its surface: in the
+    // views that look onto the surface, not along it.
+    bool drawsDiscs() const;
+    // The radius of the highlight ring: 3 window pixels beyond the marker's rim.
+    float highlightRadius() const;
     // The text of the tooltip, empty while no value may be shown.
     QString toolTipText() const;
 
@@ -98,7 +103,10 @@ private:
     void discCentres(const Circle3D& circle, Point3D& back, Point3D& front) const;
     // The world length of the pixels beside the point, at its depth.
     float pixelsAt(const Point3D& point, float pixels) const;
-    void paintHighlight(const Circle3D& circle, bool onSurface, const Circle3D& billboard);
+    // The marker's rim facing the viewer.
+    Circle3D billboard(const Circle3D& circle) const;
+    float highlightRadius(const Circle3D& circle, bool discs) const;
+    void paintHighlight(const Circle3D& circle, bool discs);
     void storeInMicrophone(float value);
     void removeMicrophone();
     void toggleLock(node::BaseNode* target);

@@ -64,6 +64,41 @@ void DesignViewSpotMeasure::discCentres(const Circle3D& circle, Point3D& back, P
     front = circle.centre + o;
 }
 
+Circle3D DesignViewSpotMeasure::billboard(const Circle3D& circle) const
+{
+    const Point3D window = projectPoint(circle.centre);
+    const Point3D towardsViewer = (unprojectPoint(Point3D(window.x, window.y, 0.0f))
+                                   - unprojectPoint(Point3D(window.x, window.y, 1.0f)))
+                                      .normalized();
+    return Circle3D(circle.radius, circle.centre, towardsViewer);
+}
+
+bool DesignViewSpotMeasure::drawsDiscs() const
+{
+    bool onSurface = false;
+    micCircle(onSurface);
+    const int mode = view()->viewMode();
+    return onSurface && mode != ViewMode::Front && mode != ViewMode::Side;
+}
+
+float DesignViewSpotMeasure::highlightRadius() const
+{
+    bool onSurface = false;
+    const Circle3D circle = micCircle(onSurface);
+    return highlightRadius(circle, drawsDiscs());
+}
+
+float DesignViewSpotMeasure::highlightRadius(const Circle3D& circle, bool discs) const
+{
+    Point3D back, front;
+    discCentres(circle, back, front);
+    const Point3D centre = discs ? front : circle.centre;
+    Point3D across = circle.normal.cross(centre);
+    if (across.lengthSquared() == 0.0f)
+        across.x += crossEpsilon;
+    return circle.radius + pixelsAt(centre + across.normalized() * circle.radius, highlightPixels);
+}
+
 void DesignViewSpotMeasure::paintGL()
 {
     if (!spotMeasure_ || !venue_)
@@ -72,14 +107,7 @@ void DesignViewSpotMeasure::paintGL()
     const QColor rim = spotMeasure_->color();
     bool onSurface = false;
     const Circle3D circle = micCircle(onSurface);
-    // A rim across the line of sight, whatever the camera.
-    const Point3D window = projectPoint(circle.centre);
-    const Point3D towardsViewer = (unprojectPoint(Point3D(window.x, window.y, 0.0f))
-                                   - unprojectPoint(Point3D(window.x, window.y, 1.0f)))
-                                      .normalized();
-    const Circle3D billboard(circle.radius, circle.centre, towardsViewer);
-    const int mode = view()->viewMode();
-    const bool discs = onSurface && mode != ViewMode::Front && mode != ViewMode::Side;
+    const bool discs = drawsDiscs();
     if (discs) {
         Point3D back, front;
         discCentres(circle, back, front);
@@ -90,33 +118,32 @@ void DesignViewSpotMeasure::paintGL()
             drawCircle(rimWidth, circle.radius, centre, circle.normal);
         }
     } else {
+        // A rim across the line of sight, whatever the camera.
+        const Circle3D facing = billboard(circle);
         setGLColour(fill);
         drawSphere(circle.centre, true, circle.radius);
         setGLColour(rim);
-        drawCircle(rimWidth, billboard.radius, billboard.centre, billboard.normal);
+        drawCircle(rimWidth, facing.radius, facing.centre, facing.normal);
     }
     if (selected_ || isHovered())
-        paintHighlight(circle, discs, billboard);
+        paintHighlight(circle, discs);
 }
 
-void DesignViewSpotMeasure::paintHighlight(const Circle3D& circle, bool onSurface, const Circle3D& billboard)
+void DesignViewSpotMeasure::paintHighlight(const Circle3D& circle, bool discs)
 {
     QColor colour = view()->palette().color(QPalette::Highlight);
     if (!selected_)
         colour = colour.lighter(125);
-    Point3D back, front;
-    discCentres(circle, back, front);
-    const Point3D centre = onSurface ? front : circle.centre;
-    Point3D across = circle.normal.cross(centre);
-    if (across.lengthSquared() == 0.0f)
-        across.x += crossEpsilon;
-    const float extra = pixelsAt(centre + across.normalized() * circle.radius, highlightPixels);
+    const float radius = highlightRadius(circle, discs);
     setGLColour(colour);
-    if (onSurface) {
-        drawCircle(highlightWidth, circle.radius + extra, front, circle.normal);
-        drawCircle(highlightWidth, circle.radius + extra, back, circle.normal);
+    if (discs) {
+        Point3D back, front;
+        discCentres(circle, back, front);
+        drawCircle(highlightWidth, radius, front, circle.normal);
+        drawCircle(highlightWidth, radius, back, circle.normal);
     } else {
-        drawCircle(highlightWidth, billboard.radius + extra, billboard.centre, billboard.normal);
+        const Circle3D facing = billboard(circle);
+        drawCircle(highlightWidth, radius, facing.centre, facing.normal);
     }
 }
 
