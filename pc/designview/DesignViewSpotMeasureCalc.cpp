@@ -209,25 +209,27 @@ bool DesignViewSpotMeasureCalc::calculate()
     return succeeded;
 }
 
-void DesignViewSpotMeasureCalc::takeValue(DesignViewSpotMeasure* item, const Point3D& position)
+bool DesignViewSpotMeasureCalc::takeValue(DesignViewSpotMeasure* item, const Point3D& position)
 {
     const auto found = data_->results.find(position);
     const float value = found == data_->results.end() ? -1.0f : found->second;
     // Below 0 dB is no level worth showing.
     if (value >= 0.0f && value != item->spl())
         item->setSpl(value);
+    return found != data_->results.end();
 }
 
 void DesignViewSpotMeasureCalc::finished(bool succeeded)
 {
     const QMutexLocker lock(mutex_);
     if (succeeded) {
+        // A microphone moved since the pass began keeps its new place for the next:
+        // the pass computed only the places it found.
         for (DesignViewSpotMeasure* item : items_) {
-            const auto position = positions_.constFind(item);
-            if (position != positions_.constEnd())
-                takeValue(item, *position);
+            const auto position = positions_.find(item);
+            if (position != positions_.end() && takeValue(item, *position))
+                positions_.erase(position);
         }
-        positions_.clear();
     }
     data_->valid = succeeded;
 }

@@ -81,8 +81,9 @@ private slots:
 private:
     // Under the mutex: every item cleared and listed to compute.
     void requeueAll();
-    // Under the mutex: the item's value from the record, unless it has none there.
-    void takeValue(DesignViewSpotMeasure* item, const Point3D& position);
+    // Under the mutex: the item's value from the record, unless it has none there;
+    // true when the record holds the place.
+    bool takeValue(DesignViewSpotMeasure* item, const Point3D& position);
     DesignViewSpotMeasure* itemOf(const node::BaseNode* node) const;
 
     std::shared_ptr<DVSpotMeasureCalcData> data_;

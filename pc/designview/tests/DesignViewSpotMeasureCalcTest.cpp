@@ -224,6 +224,22 @@ TEST_F(SpotMeasureCalc, TheValuesReachTheItemsOnTheGuiThread)
     const std::vector<NoticeTrace::Entry> entries = trace.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].thread, QThread::currentThread());
+
+    // Moved while the values are on their way: the move empties the record, and what
+    // the pass did not deliver is computed by the next one, nothing lost.
+    DesignViewSpotMeasure* other = addItem({5000, 0, 0});
+    std::thread later([&] {
+        thread.restartRequested = false;
+        calc->calculate();
+    });
+    later.join();
+    item->spotMeasure()->setPosition({3000, 0, 0});
+    ASSERT_TRUE(runEventLoopUntil([&] { return calc->data()->valid; }, 3000));
+    EXPECT_FALSE(item->isSplValid());
+    EXPECT_EQ(calc->positions().size(), 2);
+    ASSERT_TRUE(calculate());
+    EXPECT_FLOAT_EQ(item->spl(), 83.0f);
+    EXPECT_FLOAT_EQ(other->spl(), 85.0f);
 }
 
 TEST_F(SpotMeasureCalc, AMovedMicrophoneAloneLosesItsValueAndARemovedOneLeaves)

@@ -7,7 +7,6 @@
 #include "core/Units.h"
 #include "testing/TestSupport.h"
 
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -277,13 +276,7 @@ TEST_F(SpotMeasureMouse, LockToListsArraysThenSurfacesAndTheCheckedEntryUnlocks)
     DesignViewSpotMeasure* item = addMicrophone({2000, 0, 0});
     SpotMeasure* microphone = item->spotMeasure();
     RecordingMenuBuilder::install();
-    const auto menu = [&](const QString& choice) {
-        RecordingMenuBuilder::choose = choice;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(400, 300), view->mapToGlobal(QPoint(400, 300)));
-        item->contextMenuEvent(&event, Line3D());
-        EXPECT_TRUE(event.isAccepted());
-        return RecordingMenuBuilder::shown;
-    };
+    const auto menu = [&](const QString& choice) { return RecordingMenuBuilder::showMenu(*item, choice); };
     using Entries = std::vector<std::string>;
     EXPECT_EQ(menu(QString()), Entries({"Inspect"})) << "nothing to lock to, no separators";
     EXPECT_EQ(RecordingMenuBuilder::builtFor, microphone);
