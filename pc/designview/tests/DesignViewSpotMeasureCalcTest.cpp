@@ -130,12 +130,7 @@ TEST_F(SpotMeasureCalc, EachComputedPointRaisesTheCountOfTheProgressText)
     for (float x : {1000.0f, 2000.0f, 3000.0f, 4000.0f})
         addItem({x, 0, 0});
     Gate reached, release;
-    thread.onCall = [&](int call) {
-        if (call == 1) {
-            reached.open();
-            release.waitOpen();
-        }
-    };
+    thread.holdAt(1, reached, release);
     // The task's first text, before any point is counted.
     bool calculated = false;
     std::thread pass([&] {
@@ -178,12 +173,7 @@ TEST_F(SpotMeasureCalc, ASupersededPassSkipsTheRestReportsFalseAndEndsItsTask)
     for (float x : {1000.0f, 2000.0f, 3000.0f, 4000.0f})
         items.push_back(addItem({x, 0, 0}));
     Gate reached, release;
-    thread.onCall = [&](int call) {
-        if (call == 1) {
-            reached.open();
-            release.waitOpen();
-        }
-    };
+    thread.holdAt(1, reached, release);
     QSignalSpy progress(&bar, &SonoplexisStatusBar::updateProgressSignal);
     bool calculated = true;
     std::thread pass([&] {
