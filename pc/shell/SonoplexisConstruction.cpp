@@ -234,15 +234,7 @@ Sonoplexis::~Sonoplexis()
 
 void Sonoplexis::runUpdateChecker(bool run)
 {
-    if (run == updateCheckerRunning)
-        return;
-    // A check that is switched on is first due a few seconds on; later ones follow
-    // the updater's interval.
-    if (run)
-        autoUpdater->startTimer(firstUpdateCheckMs);
-    else
-        autoUpdater->stopTimer();
-    updateCheckerRunning = run;
+    autoUpdater->setAutoCheck(run);
 }
 
 void Sonoplexis::setPendingUpgrade(const QString& first, const QString& second)

@@ -17,13 +17,9 @@ void Sonoplexis::optionsGlobalEarHeightStanding() {}
 void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
-void Sonoplexis::toolsCheckForUpdates() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
 void Sonoplexis::editArray() {}
 void Sonoplexis::insertArray() {}
 void Sonoplexis::editZoneControl() {}
-void Sonoplexis::editProcessor() {}
-void Sonoplexis::openDiagnosticDialog() {}
 void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
 void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
-void Sonoplexis::editProcessor(zok::Processor*) {}
