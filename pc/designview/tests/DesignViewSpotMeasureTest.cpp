@@ -135,7 +135,7 @@ TEST_F(SpotMeasureMarker, TheFillIsTheLevelsColourTheRimTheMicrophonesAndNoValue
     EXPECT_FALSE(waiting->isSplValid());
 }
 
-TEST_F(SpotMeasureMarker, TheArchiveRestoresAValueThatTheMarkerShowsWithoutAPass)
+TEST_F(SpotMeasureMarker, WhatTheArchiveSetsTheMarkerShowsAndWhatIsNoLevelIsNone)
 {
     DesignViewSpotMeasure* first = addItem({-3000, 0, 0});
     DesignViewSpotMeasure* second = addItem({3000, 0, 0});
