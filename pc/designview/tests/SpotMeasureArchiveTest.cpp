@@ -105,7 +105,9 @@ TEST(SpotMeasureArchive, ASavedDesignBringsBothMicrophonesValuesBackWithoutAPass
     EXPECT_EQ(items[1]->spl(), 71.25f);
     EXPECT_EQ(items[0]->spotMeasure()->splValue(), 93.5f);
     EXPECT_EQ(items[1]->spotMeasure()->splValue(), 71.25f);
-    runEventLoopUntil([&] { return !target.thread()->restoringArchive; }, 20000);
+    // The reader ends and goes while its window is still there.
+    EXPECT_TRUE(runEventLoopUntil([&] { return !target.thread()->restoringArchive; }, 20000));
+    runEventLoopFor(0);
 }
 
 } // namespace
