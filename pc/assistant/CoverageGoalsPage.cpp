@@ -56,6 +56,8 @@ CoverageGoalsPage::CoverageGoalsPage(ArrayPreview* preview, Model* document_, Ar
         showEditedSettings();
 
     settleTimer.setSingleShot(true);
+    // A coarse timer may fire a twentieth early.
+    settleTimer.setTimerType(Qt::PreciseTimer);
     settleTimer.setInterval(settleTime);
     settleTimer.stop();
     connect(&settleTimer, &QTimer::timeout, this, &CoverageGoalsPage::updateAll);
@@ -65,10 +67,9 @@ CoverageGoalsPage::CoverageGoalsPage(ArrayPreview* preview, Model* document_, Ar
 CoverageGoalsPage::~CoverageGoalsPage()
 {
     settleTimer.stop();
-    DesignArrayWorkerThread::stop(worker);
     // A result still on its way belongs to no job now and is deleted on arrival,
     // which is here and now: the page's posted calls go with it.
-    ++currentJob;
+    stopWorker();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (view && designedArray_)
         view->setLineArray(nullptr);
@@ -166,7 +167,13 @@ int CoverageGoalsPage::nextId() const
 void CoverageGoalsPage::showEvent(QShowEvent* event)
 {
     QWizardPage::showEvent(event);
-    updateAll();
+    // Once each time the page is entered: the wizard may show it more than once
+    // while it lays itself out, and the window coming back from the task bar
+    // brings nothing new to design.
+    if (enteredAnew) {
+        enteredAnew = false;
+        updateAll();
+    }
 }
 
 } // namespace zok

@@ -94,7 +94,8 @@ public:
     HangMode topFlybarHangMode() const;
     static bool isFrontSplayProduct(int count, const QString& ident);
 
-    // Entering the page drops the design of an earlier visit.
+    // Entering the page drops the design of an earlier visit; showing the page
+    // then designs anew.
     void initializePage() override;
     bool isComplete() const override;
     bool validatePage() override;
@@ -148,6 +149,8 @@ private:
     // Also shows or hides the front-splay option, which only some products have.
     void fillRequest(ArrayDesignRequest& request);
     void startWorker();
+    // Stops the running job; whatever it still sends is dropped on arrival.
+    void stopWorker();
 
     ArrayPreview* view;
     Model* document;
@@ -162,6 +165,8 @@ private:
     std::unique_ptr<LineArray> designedArray_;
     QTimer settleTimer;
     bool pending = true;
+    // Set when the wizard enters the page, cleared by the update the showing runs.
+    bool enteredAnew = false;
     std::unique_ptr<QMessageBox> errorBox;
     QWidget* form = nullptr;
     Widgets w;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHideEvent>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -38,20 +39,27 @@ void CoverageGoalsPage::initializePage()
     if (view)
         view->setLineArray(nullptr);
     designedArray_.reset();
+    enteredAnew = true;
 }
 
 void CoverageGoalsPage::hideEvent(QHideEvent* event)
 {
     QWizardPage::hideEvent(event);
-    settleTimer.stop();
-    DesignArrayWorkerThread::stop(worker);
+    // The wizard hides and shows its page again when it lays itself out anew for
+    // the page; only a page that stays hidden stops designing.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            return;
+        settleTimer.stop();
+        stopWorker();
+    });
 }
 
 void CoverageGoalsPage::updateAll()
 {
     settleTimer.stop();
     w.hingeExtensionCheckBox->setVisible(hingeExtensionAvailable());
-    DesignArrayWorkerThread::stop(worker);
+    stopWorker();
     // The stopped job no longer reads the request, so it may go.
     request_ = std::make_unique<ArrayDesignRequest>();
     fillRequest(*request_);
@@ -91,9 +99,14 @@ void CoverageGoalsPage::fillRequest(ArrayDesignRequest& request)
 void CoverageGoalsPage::startWorker()
 {
     worker = new DesignArrayWorkerThread(request_.get(), venue_.get(), false, false, engine_);
-    ++currentJob;
     connectLineArrayJob(worker, this, currentJob);
     worker->start(QThread::InheritPriority);
+}
+
+void CoverageGoalsPage::stopWorker()
+{
+    DesignArrayWorkerThread::stop(worker);
+    ++currentJob;
 }
 
 bool CoverageGoalsPage::isFrontSplayProduct(int count, const QString& ident)
@@ -140,6 +153,11 @@ bool CoverageGoalsPage::hingeExtensionAvailable() const
 
 void CoverageGoalsPage::handleDoneProcessing(LineArray* la)
 {
+    // The preview shows another page's array now.
+    if (!isVisible()) {
+        delete la;
+        return;
+    }
     if (editedArray && la) {
         carryOverEqualization(*editedArray, *la);
         carryOverItems(*editedArray, *la);
