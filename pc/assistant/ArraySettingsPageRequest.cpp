@@ -2,7 +2,9 @@
 
 #include "assistant/ArraySettingsPage.h"
 
+#include "core/Point3D.h"
 #include "core/Units.h"
+#include "model/LineArray.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -41,6 +43,12 @@ double ArraySettingsPage::trimRoom() const
 {
     return double(fromDisplayLength(float(w.maxHangSpinBox->value())))
            - fromDisplayLength(float(w.minTrimSpinBox->value()));
+}
+
+bool ArraySettingsPage::fitsTrimRoom(const LineArray& array) const
+{
+    constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
+    return array.viewBounds(sideView, true).height() <= trimRoom();
 }
 
 } // namespace zok

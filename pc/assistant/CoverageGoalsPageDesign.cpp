@@ -28,12 +28,6 @@
 
 namespace zok {
 
-namespace {
-
-constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
-
-} // namespace
-
 void CoverageGoalsPage::initializePage()
 {
     if (view)
@@ -182,7 +176,7 @@ bool CoverageGoalsPage::validatePage()
     }
     if (designedArray_->isGroundStacked() || !settingsPage)
         return true;
-    if (designedArray_->viewBounds(sideView, true).height() <= settingsPage->trimRoom())
+    if (settingsPage->fitsTrimRoom(*designedArray_))
         return true;
     showThemedMessageBox(QMessageBox::Critical, tr("Array Height Exceeds Limits"),
                          tr("The array will not fit within the Minimum Trim and Maximum Hang limits. Please correct "

@@ -37,7 +37,6 @@ namespace {
 
 // The coverage-goal slider's steps from the maximum hang down to the minimum trim.
 constexpr int coverageGoalSteps = 12;
-constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
 
 } // namespace
 
@@ -203,7 +202,7 @@ bool QkParametersPage::validatePage()
 {
     if (!designedArray_ || !designedArray_->isFlown() || !settingsPage)
         return true;
-    if (designedArray_->viewBounds(sideView, true).height() <= settingsPage->trimRoom())
+    if (settingsPage->fitsTrimRoom(*designedArray_))
         return true;
     showThemedMessageBox(QMessageBox::Critical, tr("Array Height Exceeds Limits"),
                          tr("The array will not fit within the Minimum Trim and Maximum Hang limits. Please correct "

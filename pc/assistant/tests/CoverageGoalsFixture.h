@@ -131,20 +131,13 @@ protected:
     Outcome pressFinish()
     {
         Outcome outcome;
-        QTimer guard;
-        guard.setInterval(0);
-        QObject::connect(&guard, &QTimer::timeout, [&outcome] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            outcome.title = box->windowTitle();
-            outcome.text = box->text();
-            outcome.icon = box->icon();
-            box->button(QMessageBox::Ok)->click();
-        });
-        guard.start();
-        QTest::mouseClick(finishButton(), Qt::LeftButton);
-        guard.stop();
+        {
+            MessageBoxAnswer answer;
+            QTest::mouseClick(finishButton(), Qt::LeftButton);
+            outcome.title = answer.title;
+            outcome.text = answer.text;
+            outcome.icon = answer.icon;
+        }
         outcome.finished = !wizard->isVisible();
         return outcome;
     }

@@ -18,7 +18,21 @@
 namespace zok::testing {
 namespace {
 
-using CoverageGoalsPageTest = CoverageGoalsFixture;
+class CoverageGoalsPageTest : public CoverageGoalsFixture
+{
+protected:
+    // Onto the page with "Top 10" chosen between the trim limits (display lengths).
+    void openWithTrimRoom(double minTrim, double maxHang)
+    {
+        build();
+        const auto& settings = settingsPage->widgets();
+        choose(settings.topSpeakerComboBox, "Top 10");
+        settings.maxHangSpinBox->setValue(maxHang);
+        settings.minTrimSpinBox->setValue(minTrim);
+        settle();
+        enter();
+    }
+};
 
 void click(QAbstractButton* button)
 {
@@ -298,13 +312,7 @@ TEST_F(CoverageGoalsPageTest, FinishWithoutADesignSaysTheConfigurationIsInvalid)
 TEST_F(CoverageGoalsPageTest, AFlownDesignTallerThanTheTrimRoomIsRefused)
 {
     script.modules = 5;
-    build();
-    const auto& settings = settingsPage->widgets();
-    choose(settings.topSpeakerComboBox, "Top 10");
-    settings.maxHangSpinBox->setValue(4.0);
-    settings.minTrimSpinBox->setValue(3.0);
-    settle();
-    enter();
+    openWithTrimRoom(3.0, 4.0);
     ASSERT_TRUE(coverage->designedArray()->isFlown());
     ASSERT_EQ(coverage->designedArray()->itemCount(), 5);
     const Outcome outcome = pressFinish();
@@ -319,13 +327,7 @@ TEST_F(CoverageGoalsPageTest, AGroundStackIsNeverRefusedForItsHeight)
 {
     script.product = QStringLiteral("STK");
     script.modules = 5;
-    build();
-    const auto& settings = settingsPage->widgets();
-    choose(settings.topSpeakerComboBox, "Top 10");
-    settings.maxHangSpinBox->setValue(4.0);
-    settings.minTrimSpinBox->setValue(3.0);
-    settle();
-    enter();
+    openWithTrimRoom(3.0, 4.0);
     ASSERT_TRUE(coverage->designedArray()->isGroundStacked());
     EXPECT_TRUE(pressFinish().finished);
 }
@@ -344,8 +346,7 @@ TEST_F(CoverageGoalsPageTest, FinishWhileANewerDesignRunsTakesTheLastOneReceived
 
 TEST_F(CoverageGoalsPageTest, AnEditedArrayShowsItsSettingsAndGivesTheDesignItsBindings)
 {
-    edited = arrayOf({"NET", "NET", "NCON", "NSUB"});
-    edited->setLockProc(false);
+    edited = boundNetworkedArray();
     LineArray::DesignerSettings stored = edited->designerSettings();
     stored.allowNonIncrementalSplay = false;
     stored.allowFrontSplay = true;
@@ -357,15 +358,6 @@ TEST_F(CoverageGoalsPageTest, AnEditedArrayShowsItsSettingsAndGivesTheDesignItsB
     edited->setCoverageFollowsFloors(false);
     edited->setCoverageStart(12000.0f, false);
     edited->setCoverageEnd(30000.0f, false);
-    const char* ids[] = {"dante-1", "dante-2", nullptr, "dante-4"};
-    for (size_t i = 0; i < 4; ++i) {
-        LineArrayItem* item = edited->items()[i];
-        if (ids[i])
-            ASSERT_TRUE(item->networkDevice()->setDevice(ids[i], std::string("Module ") + ids[i]));
-        if (item->speaker() && item->speaker()->equalizer())
-            item->speaker()->equalizer()->setGain(-1.0f - float(i));
-    }
-    edited->equalizer()->setDelay(2.5f);
     script.products = QStringList{"NET", "NET", "NPOLE", "NSUB"};
 
     build(edited.get());
@@ -400,28 +392,13 @@ TEST_F(CoverageGoalsPageTest, AnEditedArrayShowsItsSettingsAndGivesTheDesignItsB
 TEST_F(CoverageGoalsPageTest, AnEngineErrorShowsItsTextAsItStands)
 {
     script.errors = QStringList{QStringLiteral("<b>No surface</b> in reach")};
-    QString title, text;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer guard;
-    guard.setInterval(0);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        text = box->text();
-        format = box->textFormat();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
-    guard.start();
+    MessageBoxAnswer answer;
     openCoverage();
-    ASSERT_TRUE(waitFor([&] { return !title.isEmpty(); }));
-    EXPECT_EQ(title, QStringLiteral("Error"));
-    EXPECT_EQ(text, QStringLiteral("<b>No surface</b> in reach"));
-    EXPECT_EQ(format, Qt::PlainText);
-    EXPECT_EQ(icon, QMessageBox::Warning);
+    ASSERT_TRUE(waitFor([&] { return !answer.title.isEmpty(); }));
+    EXPECT_EQ(answer.title, QStringLiteral("Error"));
+    EXPECT_EQ(answer.text, QStringLiteral("<b>No surface</b> in reach"));
+    EXPECT_EQ(answer.format, Qt::PlainText);
+    EXPECT_EQ(answer.icon, QMessageBox::Warning);
 }
 
 TEST_F(CoverageGoalsPageTest, AResultQueuedBeforeItsJobWasStoppedIsDropped)

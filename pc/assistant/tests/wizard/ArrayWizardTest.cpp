@@ -11,18 +11,14 @@
 #include "model/NetworkDanteDevice.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace zok::testing {
 namespace {
-
-using namespace definitionText;
 
 // A picture of the wizard with what its previews draw, written where
 // SONOPLEXIS_SCREENSHOTS names a folder: a widget's grab leaves an OpenGL view
@@ -44,18 +40,15 @@ void saveShot(ArrayWizard* wizard, const QString& name)
 }
 
 // The assistant as the main window runs it, its previews drawing with OpenGL, the
-// designs coming from a scripted engine. Besides the settings fixture's catalogue,
-// "COL", a networked module whose columns stand side by side when flown.
+// designs coming from a scripted engine, with the column module besides the
+// settings fixture's catalogue.
 class ArrayWizardTest : public ArraySettingsFixture
 {
 protected:
     void SetUp() override
     {
         ArraySettingsFixture::SetUp();
-        add("COL", "Column",
-            speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
-                + connections(splay("COL", 0, 0, 300, Flown) + column("COL", 600, Flown))
-                + element("network_data", ""));
+        addColumnProduct();
         own({"FLY", "T10", "T2", "CON", "POLE-1", "S18", "S21", "SKID", "QK5", "QK5-SUB", "LONE", "COL"});
         script.product = QStringLiteral("T2");
     }
@@ -98,19 +91,6 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << which;
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
-    }
-
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > 5000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-        return true;
     }
 
     QByteArray savedForm() const
