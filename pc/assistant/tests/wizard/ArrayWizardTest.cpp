@@ -125,6 +125,17 @@ TEST_F(ArrayWizardTest, TheChoiceOnTheFirstPageLeadsToItsPage)
         open();
         EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Array Assistant"));
         EXPECT_EQ(wizard->wizardStyle(), QWizard::ModernStyle);
+        EXPECT_TRUE(wizard->testOption(QWizard::IgnoreSubTitles));
+        EXPECT_TRUE(wizard->testOption(QWizard::NoDefaultButton));
+        EXPECT_TRUE(wizard->windowFlags().testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(wizard->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        for (QWizard::WizardButton which : {QWizard::NextButton, QWizard::FinishButton}) {
+            auto* button = qobject_cast<QPushButton*>(wizard->button(which));
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(button->autoDefault());
+            EXPECT_FALSE(button->isDefault());
+        }
+        EXPECT_EQ(wizard->sideWidget()->styleSheet(), QStringLiteral("border: 1px solid darkgray;"));
         chooseProduct(c.product, c.ground);
         if (c.frame)
             choose(settingsWidgets().flyBarComboBox, c.frame);
