@@ -397,6 +397,9 @@ private:
     // Asks once, naming the first, then removes them all; undo comes back with the
     // last processor gone.
     void removeProcessors(const std::vector<zok::Processor*>& processors);
+    // The "Unsupported Firmware" box of a device; its "Firmware Manager" opens the
+    // firmware upgrade window.
+    void refuseUnsupportedFirmware(const QString& productCode, const QString& deviceName);
     // Asks once for all of them, then removes them.
     void removeSurfaces(const std::vector<zok::Surface*>& surfaces);
     // The selected drawings turned or mirrored as the sending action's name says.

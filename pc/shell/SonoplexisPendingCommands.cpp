@@ -22,8 +22,5 @@ void Sonoplexis::toolsKeyboardShortcuts() {}
 void Sonoplexis::editArray() {}
 void Sonoplexis::insertArray() {}
 void Sonoplexis::editZoneControl() {}
-void Sonoplexis::editProcessor() {}
-void Sonoplexis::openDiagnosticDialog() {}
 void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
 void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
-void Sonoplexis::editProcessor(zok::Processor*) {}

@@ -70,6 +70,9 @@ public:
     // Writes the family's device-name parameter with an undo step when the name
     // differs from it; a family without one keeps no name.
     virtual void setDeviceName(const QString& name);
+    // Told when the processor is made for a device dropped from the network; a
+    // family whose maps must then be taken from the device marks them.
+    virtual void markCreatedFromDevice() {}
     virtual bool isAmplifier() const;
     virtual void reconnectDevice();
     virtual int channelCount() const;

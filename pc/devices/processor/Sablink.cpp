@@ -56,6 +56,7 @@ Sablink::~Sablink()
     boundedHpf.reset();
     lpfOverride.reset();
     clearOverrides();
+    savedState.reset();
 }
 
 void Sablink::clearOverrides()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/processor/AmplifierSpec.h"
+#include "devices/processor/SablinkSavedState.h"
 #include "model/ModelNode.h"
 
 #include <cstdint>
@@ -76,6 +77,8 @@ public:
     std::unique_ptr<SablinkBoundedFilterBehavior> boundedHpf;
     std::unique_ptr<LPFParamOverride> lpfOverride;
     std::set<std::unique_ptr<InputParamOverride>> overrides;
+    // The user's values while the settings are applied again; not stored in files.
+    std::unique_ptr<SablinkSavedState> savedState;
 };
 
 } // namespace zok

@@ -332,6 +332,21 @@ void TovraChanMap::setSablinkLevel(int id, float level)
     emit updateSablinkEnabled(id, false, level);
 }
 
+void TovraChanMap::clearSablinkRange(int id)
+{
+    if (PParam* parameter = find(id)) {
+        parameter->sablink.flag = false;
+        parameter->sablink.level = 0.0f;
+        parameter->notifyRangeChanged();
+    }
+}
+
+void TovraChanMap::announceSablinkLoaded(bool loaded)
+{
+    sablinkLoaded_ = loaded;
+    emit updateSablinkLoaded(loaded);
+}
+
 bool TovraChanMap::isOutput() const
 {
     if (owner_)

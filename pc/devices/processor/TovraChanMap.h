@@ -75,6 +75,8 @@ public:
     // then theirs and is neither copied nor pasted.
     bool isSablinkLoaded() const { return sablinkLoaded_; }
     void setSablinkLoaded(bool loaded) { sablinkLoaded_ = loaded; }
+    // Sets the mark and emits updateSablinkLoaded.
+    void announceSablinkLoaded(bool loaded);
 
     using node::BaseNode::addListener;
 
@@ -134,6 +136,10 @@ public:
     bool setParamOverride(int id, InputParamOverride* override);
     // Ends the parameter's factory bound at the level; the signal goes out for any id.
     void setSablinkLevel(int id, float level);
+    // Gives a parameter that factory settings bounded its own range and offset back:
+    // the range override, the flag and the level are cleared and the listeners told
+    // the parameter's limits. Nothing for an absent id.
+    void clearSablinkRange(int id);
     // One of the owner's outputs; without an owner, an equalizer of 8 PEQ bands.
     bool isOutput() const;
 

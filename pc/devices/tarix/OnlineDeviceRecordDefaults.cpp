@@ -1,6 +1,6 @@
 #include "devices/tarix/OnlineDeviceRecordRules.h"
 
-#include "devices/processor/services/OemDataBlob.h"
+#include "devices/processor/services/OEMBlob.h"
 #include "devices/processor/services/TovraQCorrection.h"
 #include "devices/tarix/DeviceEnum.h"
 #include "devices/tarix/services/TarixDataType.h"
@@ -98,10 +98,11 @@ PParam blobParam(const TarixParamDef& definition, const Place& place)
         // A FIR that passes the signal: the big-endian float 1.0, then zeros.
         start = QByteArray::fromHex("3f800000");
     } else if (place.channel == ChannelKind::Device && nameEndsWith(definition, "OEMDataBlob")) {
-        OemDataBlob blob;
-        // The default section of type 2.
-        blob.appendSection(2, QByteArray::fromHex("010002000c00000000"));
-        start = blob.toBytes();
+        OEMBlob blob;
+        blob.valid = true;
+        blob.sections.push_back(OEMSection::makeVersion());
+        const OEMBytes bytes = blob.serialize();
+        start = QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
     }
     return PParam(QString(), 0, blockStartingWith(maximum, start), uint32_t(minimum), uint32_t(maximum));
 }

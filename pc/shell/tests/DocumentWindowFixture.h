@@ -42,7 +42,7 @@ public:
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool())
+            if (paused || !box || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
             shown.push_back({box->windowTitle(), box->text(), box->standardButtons()});
@@ -68,6 +68,8 @@ public:
 
     QList<QMessageBox::StandardButton> answers;
     QList<ShownBox> shown;
+    // While set, a box is left to the test's own answer.
+    bool paused = false;
 
 private:
     QTimer timer;

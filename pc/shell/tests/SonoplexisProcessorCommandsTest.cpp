@@ -4,9 +4,21 @@
 #include "devices/processor/Processor.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "model/Processors.h"
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/NetworkData.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "panels/ProcessorDialog.h"
 #include "shell/ProcessorNaming.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include <functional>
 
 namespace {
 
@@ -14,6 +26,7 @@ using namespace zok;
 using namespace zok::testing;
 
 constexpr const char* ownedAmplifier = "OWNEDAMP";
+constexpr const char* wizardAmplifier = "KVQ7126";
 
 void edit(Model& document)
 {
@@ -33,8 +46,10 @@ public:
     QString deviceName() const override { return name; }
     void setDeviceName(const QString& deviceName) override { name = deviceName; }
     Processor* clone() const override { return new NamedAmplifier(name, nullptr); }
+    void markCreatedFromDevice() override { fromDevice = true; }
 
     QString name;
+    bool fromDevice = false;
 };
 
 class ProcessorCommands : public EditCommands
@@ -44,8 +59,47 @@ protected:
     {
         EditCommands::SetUpTestSuite();
         registerProcessorClass([](const std::string& product, node::BaseNode* parent) -> Processor* {
-            return product == ownedAmplifier ? new NamedAmplifier(QStringLiteral("Amplifier"), parent) : nullptr;
+            const bool known = product == ownedAmplifier || product == wizardAmplifier;
+            return known ? new NamedAmplifier(QStringLiteral("Amplifier"), parent) : nullptr;
         });
+    }
+
+    // The library is read again while the window starts: the wizard's model is
+    // added after it.
+    void SetUp() override
+    {
+        EditCommands::SetUp();
+        ZokDefinitionFile definition;
+        definition.ident = QLatin1String(wizardAmplifier);
+        definition.display_name = QStringLiteral("Touring amplifier");
+        definition.acousticData = std::make_unique<AcousticData>();
+        definition.acousticData->type = AcousticType::Amplifier;
+        definition.networkData = std::make_unique<NetworkData>();
+        DefinitionLibrary::instance()->addDefinition(definition);
+    }
+
+    NamedAmplifier* last() const
+    {
+        const auto& processors = document->processors().processors();
+        return processors.empty() ? nullptr : static_cast<NamedAmplifier*>(processors.back());
+    }
+
+    // Picks the wizard's first model row, types the name and presses OK (or Cancel).
+    static std::function<void(QWidget*)> wizardAnswer(const QString& typed, bool accept)
+    {
+        return [typed, accept](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>("deviceListWidget");
+            ASSERT_NE(list, nullptr);
+            EXPECT_GE(modal->minimumWidth(), 10 * QFontMetrics(modal->font()).horizontalAdvance("KVQ7113D"));
+            EXPECT_FALSE(modal->windowFlags() & Qt::WindowContextHelpButtonHint);
+            auto* buttons = modal->findChild<QDialogButtonBox*>("buttonBox");
+            list->setCurrentRow(1);
+            EXPECT_EQ(list->count(), 3) << "the model under its heading";
+            if (!typed.isNull())
+                modal->findChild<QLineEdit*>("lineEditName")->setText(typed);
+            const bool ok = accept && buttons->button(QDialogButtonBox::Ok)->isEnabled();
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        };
     }
 
     NamedAmplifier* addNamed(const QString& name)
@@ -114,6 +168,82 @@ TEST_F(ProcessorCommands, AnOwnedProductIsAddedNumberedAndSwitchesUndoOff)
     EXPECT_FALSE(action("actionRedo")->isEnabled());
     EXPECT_EQ(action("actionUndo")->text().trimmed(), "Undo");
     EXPECT_EQ(action("actionRedo")->text().trimmed(), "Redo");
+}
+
+TEST_F(ProcessorCommands, TheWizardsModelIsAddedUnderTheTypedOrDefaultName)
+{
+    WorkspaceSettings::instance()->settings->setValue("inventory", QStringList{wizardAmplifier});
+    {
+        ModalAnswer cancel(wizardAnswer(QString(), false));
+        window->addProcessor();
+        EXPECT_TRUE(cancel.answered);
+    }
+    EXPECT_TRUE(document->processors().processors().empty()) << "a rejected wizard adds nothing";
+
+    addNamed(QStringLiteral("Amplifier"));
+    {
+        ModalAnswer choose(wizardAnswer(QString(), true));
+        window->addProcessor();
+        EXPECT_TRUE(choose.answered);
+    }
+    ASSERT_EQ(document->processors().processors().size(), 2u);
+    EXPECT_EQ(last()->name, "Amplifier 1") << "the kind's name, numbered past the one present";
+    EXPECT_FALSE(last()->fromDevice);
+    EXPECT_FALSE(undoEnabled());
+    {
+        ModalAnswer named(wizardAnswer(QStringLiteral(""), true));
+        window->addProcessor();
+    }
+    EXPECT_EQ(last()->name, "Amplifier 2") << "an emptied name becomes the kind's";
+    {
+        ModalAnswer named(wizardAnswer(QStringLiteral("FOH Rack"), true));
+        window->addProcessor();
+    }
+    EXPECT_EQ(last()->name, "FOH Rack");
+}
+
+TEST_F(ProcessorCommands, ADropMarksTheProcessorMadeFromTheDevice)
+{
+    WorkspaceSettings::instance()->settings->setValue("inventory", QStringList{ownedAmplifier});
+    trigger("actionAddProcessor", QString(ownedAmplifier));
+    ASSERT_NE(last(), nullptr);
+    EXPECT_FALSE(last()->fromDevice);
+    trigger("actionAddProcessor", QStringLiteral("drop/") + ownedAmplifier);
+    EXPECT_TRUE(last()->fromDevice);
+    trigger("actionAddProcessor", QStringLiteral("Drop/") + ownedAmplifier);
+    EXPECT_EQ(document->processors().processors().size(), 2u) << "the prefix is case-sensitive";
+}
+
+TEST_F(ProcessorCommands, EditingOpensOneControlWindowThatGoesWithItsProcessor)
+{
+    NamedAmplifier* first = addNamed(QStringLiteral("Rack A"));
+    addNamed(QStringLiteral("Rack B"));
+    select({});
+    window->editProcessor();
+    EXPECT_TRUE(ProcessorDialog::openDialogs().empty()) << "nothing selected";
+
+    select({first});
+    ProcessorDialog::setHideWarnings(true);
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(1)));
+    ASSERT_EQ(ProcessorDialog::openDialogs().size(), 1u);
+    QPointer<ProcessorDialog> control = ProcessorDialog::openDialogs().front();
+    EXPECT_EQ(control->processorNode(), first);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_FALSE(control->isModal());
+    EXPECT_TRUE(control->warningsHidden());
+    EXPECT_EQ(control->currentChannel().bits, AudioChannelInfo::output(1).bits);
+    EXPECT_GE(control->y(), 0);
+    ProcessorDialog::setHideWarnings(false);
+
+    control->hide();
+    window->editProcessor(first);
+    EXPECT_EQ(ProcessorDialog::openDialogs().size(), 1u) << "the open window is used again";
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->currentChannel().bits, AudioChannelInfo::output(1).bits) << "a direct call selects nothing";
+
+    window->removeProcessor(first);
+    EXPECT_TRUE(control.isNull()) << "the window is closed and dropped before its processor";
+    EXPECT_TRUE(ProcessorDialog::openDialogs().empty());
 }
 
 TEST_F(ProcessorCommands, RemovingAsksNamingTheFirstAndUndoReturnsWithTheLastGone)

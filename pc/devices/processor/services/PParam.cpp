@@ -357,6 +357,16 @@ void PParam::notifyRangeChanged()
     tellListeners([&](ParamChangeListener* listener) { listener->rangeChanged(paramId, low, high); });
 }
 
+void PParam::overrideRange(float minimum, float maximum)
+{
+    sablink.rangeOverride = true;
+    sablink.rangeOverrideMin = minimum;
+    sablink.rangeOverrideMax = maximum;
+    const QVariant low = minimum;
+    const QVariant high = maximum;
+    tellListeners([&](ParamChangeListener* listener) { listener->rangeChanged(paramId, low, high); });
+}
+
 bool PParam::equals(const QVariant& other) const
 {
     const ParamValue& stored = records[ValueRecord];

@@ -132,6 +132,9 @@ public:
     void setEnabled(bool enable);
     // Ends a Sablink range override; a float parameter tells its limits.
     void notifyRangeChanged();
+    // Narrows the range the user is offered to what factory settings allow and tells
+    // the listeners that range; the limits themselves stay.
+    void overrideRange(float minimum, float maximum);
 
     // A number as the parameter would store it: into its limits, unsigned (or
     // signed where the limits make no unsigned range); not-a-number becomes the

@@ -1,0 +1,64 @@
+#include "service/dialogs/DiagnosticViewDialog.h"
+
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace zok {
+
+namespace {
+
+QList<DiagnosticViewDialog*>& dialogList()
+{
+    static QList<DiagnosticViewDialog*> dialogs;
+    return dialogs;
+}
+
+// Device texts are shown as they are, never read as markup.
+QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* device)
+    : QDialog(parent), haverstrandDevice(device)
+{
+    setObjectName(QStringLiteral("DiagnosticViewDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(device->displayName());
+    auto* layout = new QFormLayout(this);
+    layout->addRow(tr("Name:"), plainLabel(device->deviceName(), "labelName", this));
+    layout->addRow(tr("Model:"), plainLabel(device->model(), "labelModel", this));
+    layout->addRow(tr("Serial Number:"), plainLabel(device->serial(), "labelSerial", this));
+    layout->addRow(tr("Firmware:"), plainLabel(device->firmwareVersion(), "labelFirmware", this));
+    layout->addRow(tr("IP Address:"), plainLabel(device->address().toString(), "labelAddress", this));
+    connect(device, &QObject::destroyed, this, &QDialog::close);
+}
+
+DiagnosticViewDialog::~DiagnosticViewDialog() { dialogList().removeAll(this); }
+
+const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return dialogList(); }
+
+QWidget* DiagnosticViewDialog::openForHaverstrandDevice(QWidget* parent, HaverstrandDevice* device,
+                                                        QWidget* parentWidget)
+{
+    if (!device)
+        return nullptr;
+    for (DiagnosticViewDialog* dialog : dialogList())
+        if (dialog->haverstrandDevice == device) {
+            dialog->setParent(parentWidget, dialog->windowFlags());
+            return dialog;
+        }
+    auto* dialog = new DiagnosticViewDialog(parent ? parent : parentWidget, device);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialogList().append(dialog);
+    return dialog;
+}
+
+} // namespace zok
