@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace zok {
@@ -28,6 +30,15 @@ namespace zok {
 namespace {
 
 constexpr char formPath[] = ":/sonoplexisUiFiles/arrayWizard/arrayWizardCoverageGoals.ui";
+
+// A slider position stored in a project file, truncated onto the slider; the
+// slider's own position for a value that is no number.
+int storedPosition(double stored, const QSlider* slider)
+{
+    if (!std::isfinite(stored))
+        return slider->value();
+    return int(std::clamp(stored, double(slider->minimum()), double(slider->maximum())));
+}
 
 } // namespace
 
@@ -126,8 +137,8 @@ void CoverageGoalsPage::showEditedSettings()
     toggleModifyCoverageCheckBox(!editedArray->coverageFollowsFloors());
     showCoverage(editedArray->coverageStart(), editedArray->coverageEnd());
     toggleUpperOvershootCheckBox(stored.allowUpperOvershoot);
-    setCoverageGoalSlider(int(stored.coverageGoal));
-    setSPLRequirementSlider(int(stored.splReq));
+    setCoverageGoalSlider(storedPosition(stored.coverageGoal, w.coverageGoalSlider));
+    setSPLRequirementSlider(storedPosition(stored.splReq, w.splRequirementSlider));
 }
 
 void CoverageGoalsPage::showCoverage(float start, float end)

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zok::testing {
 namespace {
@@ -387,6 +388,28 @@ TEST_F(CoverageGoalsPageTest, AnEditedArrayShowsItsSettingsAndGivesTheDesignItsB
     EXPECT_FLOAT_EQ(designed.equalizer()->delay(), 2.5f);
     // The edited array keeps its own.
     EXPECT_EQ(edited->items()[0]->networkDevice()->id(), "dante-1");
+}
+
+TEST_F(CoverageGoalsPageTest, StoredSliderPositionsOutsideTheSlidersAreHeldToThem)
+{
+    struct Case
+    {
+        double goal;
+        double spl;
+        int shownGoal;
+        int shownSpl;
+    };
+    const double huge = 1e300;
+    for (const Case& c : {Case{huge, -huge, 12, 0}, Case{-3.5, 99.0, 0, 6}, Case{std::nan(""), 2.9, 6, 2}}) {
+        auto array = arrayOf({"T2", "T2"});
+        LineArray::DesignerSettings stored = array->designerSettings();
+        stored.coverageGoal = c.goal;
+        stored.splReq = c.spl;
+        array->setDesignerSettings(stored);
+        CoverageGoalsPage page(nullptr, &model, nullptr, array.get());
+        EXPECT_EQ(page.widgets().coverageGoalSlider->value(), c.shownGoal) << c.goal;
+        EXPECT_EQ(page.widgets().splRequirementSlider->value(), c.shownSpl) << c.spl;
+    }
 }
 
 TEST_F(CoverageGoalsPageTest, AnEngineErrorShowsItsTextAsItStands)
