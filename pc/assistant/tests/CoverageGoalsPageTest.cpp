@@ -209,6 +209,7 @@ TEST_F(CoverageGoalsPageTest, FrontSplaysAreOfferedForArraysOfRq5Products)
     QCheckBox* box = page.widgets().frontSplaysCheckBox;
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(page.designRequest()->allowFrontSplay);
+    saveShot(wizard.get(), QStringLiteral("coverage-goals-page-front-splays"));
     click(box);
     page.updateAll();
     EXPECT_TRUE(page.designRequest()->allowFrontSplay);
@@ -244,6 +245,8 @@ TEST_F(CoverageGoalsPageTest, HingeExtensionIsOfferedByTheListTheHangModeChooses
         EXPECT_EQ(page.topFlybarHangMode().name, QLatin1String(c.hangStyle));
         EXPECT_EQ(page.hingeExtensionAvailable(), c.offered) << c.hangStyle;
         EXPECT_EQ(box->isVisible(), c.offered) << c.hangStyle;
+        if (c.offered)
+            saveShot(wizard.get(), QStringLiteral("coverage-goals-page-hinge-extension"));
     }
     // The hidden box still counts.
     page.toggleHingeExtensionCheckBox(true);

@@ -9,6 +9,7 @@
 #include "model/DocumentFile.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
+#include "testing/OpenGlDriver.h"
 
 #include <QDir>
 #include <QPainter>
@@ -67,6 +68,7 @@ protected:
         wizard->resize(1000, 860);
         wizard->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        keepOpenGlDriverLoaded();
         settle();
         return *wizard;
     }
