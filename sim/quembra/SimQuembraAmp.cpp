@@ -1,26 +1,18 @@
 #include "sim/quembra/SimQuembraAmp.h"
 
+#include "sim/quembra/SimQuembraCodes.h"
+#include "sim/quembra/SimQuembraDefinition.h"
+
 #include <QNetworkDatagram>
 
 namespace sim {
 
+using namespace coap;
+
 namespace {
 
-constexpr int confirmable = 0;
-constexpr int nonConfirmable = 1;
-constexpr int acknowledgement = 2;
-constexpr int codeContent = 0x45;
-constexpr int observeOption = 6;
 constexpr int recordLength = 60;
 constexpr int nameLength = 40;
-
-QByteArray uintBytes(quint32 value)
-{
-    QByteArray bytes;
-    for (; value != 0; value >>= 8)
-        bytes.prepend(char(value));
-    return bytes;
-}
 
 QString observeText(const SimCoapMessage& message)
 {
@@ -52,6 +44,11 @@ SimQuembraAmp::SimQuembraAmp(const Options& options, QTextStream& out) : options
     connect(&primary_, &QUdpSocket::readyRead, this, [this] { receive(primary_); });
     connect(&second_, &QUdpSocket::readyRead, this, [this] { receive(second_); });
     connect(&heartbeatTimer_, &QTimer::timeout, this, &SimQuembraAmp::sendHeartbeat);
+    if (!options_.definitionPath.isEmpty()) {
+        const QMap<QString, int> sizes = simReadResourceSizes(options_.definitionPath);
+        for (auto size = sizes.begin(); size != sizes.end(); ++size)
+            stores_.insert(size.key(), QByteArray(size.value(), '\0'));
+    }
 }
 
 bool SimQuembraAmp::listening() const
@@ -98,18 +95,20 @@ void SimQuembraAmp::handle(QUdpSocket& socket, const QHostAddress& from, quint16
         answerDiscovery(socket, from, port, message);
     else if (path == QLatin1String(".vospa/writers"))
         answerWriters(socket, from, port, message);
+    else
+        handleResource(socket, from, port, message);
 }
 
 QByteArray SimQuembraAmp::record() const
 {
     QByteArray bytes;
     bytes.append(char(options_.makerId));
-    bytes.append(char(1));
+    bytes.append(char(options_.deviceType));
     // The model id, low byte first.
-    bytes.append(char(61));
-    bytes.append(char(0));
+    bytes.append(char(options_.modelId));
+    bytes.append(char(options_.modelId >> 8));
     bytes.append(options_.uid.leftJustified(12, '\0', true));
-    bytes.append(char(3));
+    bytes.append(char(options_.apiLevel));
     bytes.append(char(1));
     bytes.append(char(1));
     bytes.append(options_.name.leftJustified(nameLength, '\0', true));
@@ -228,6 +227,14 @@ bool SimQuembraAmp::command(const QString& line)
         ok = uid.size() == 12;
         if (ok)
             options_.uid = uid;
+    } else if (verb == QLatin1String("maker")) {
+        options_.makerId = quint8(argument.toUInt(&ok, 0));
+    } else if (verb == QLatin1String("device-type")) {
+        options_.deviceType = quint8(argument.toUInt(&ok, 0));
+    } else if (verb == QLatin1String("model")) {
+        options_.modelId = quint16(argument.toUInt(&ok, 0));
+    } else if (verb == QLatin1String("api")) {
+        options_.apiLevel = quint8(argument.toUInt(&ok, 0));
     } else if (verb == QLatin1String("trailer")) {
         trailerByte_ = quint8(argument.toUInt(&ok));
     } else if (verb == QLatin1String("discovery")) {
@@ -257,7 +264,7 @@ bool SimQuembraAmp::command(const QString& line)
         const int count = argument.toInt(&ok);
         if (ok)
             sendFlood(count);
-    } else {
+    } else if (!resourceCommand(verb, argument, ok)) {
         ok = false;
     }
     print(ok ? QStringLiteral("ok %1").arg(line) : QStringLiteral("error %1").arg(line));

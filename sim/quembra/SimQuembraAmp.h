@@ -4,18 +4,26 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtGlobal>
 
+#include <map>
+#include <vector>
+
 namespace sim {
 
 // One simulated Quembra amplifier on loopback: answers discovery on two ports
 // (as through two interfaces), keeps a writers observation with heartbeats, and
 // reports what it receives, unscrambled and decoded, one line each on its output.
-// Commands on its input switch faults on and off; each is answered "ok".
+// With a definition file it holds one byte store per resource, answers GETs with
+// the checksum in option 4, keeps observers by endpoint and path, takes PUTs,
+// block-wise transfers and commands. Commands on its input set stores and switch
+// faults on and off; each is answered "ok".
 class SimQuembraAmp : public QObject
 {
     Q_OBJECT
@@ -26,9 +34,14 @@ public:
         QByteArray uid = QByteArray::fromHex("0102030405060708090a0b0c");
         QByteArray name = "Sim amp";
         quint8 makerId = 0x80;
+        quint8 deviceType = 1;
+        quint16 modelId = 61;
+        quint8 apiLevel = 3;
         int heartbeatMs = 1000;
         // How much later the second port answers discovery.
         int secondDelayMs = 0;
+        // The definition file that sizes the resources; none without it.
+        QString definitionPath;
     };
 
     SimQuembraAmp(const Options& options, QTextStream& out);
@@ -45,6 +58,18 @@ private:
     void handle(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& message);
     void answerDiscovery(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
     void answerWriters(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    // The resources: stores, observers, transfers and commands.
+    bool handleResource(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& message);
+    void answerGet(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    void answerPut(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    void answerBlock(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    void answerPost(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request);
+    void answer(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& request, int code,
+        const QByteArray& payload = {}, bool withChecksum = false, bool observing = false);
+    void notifyObservers(const QString& path);
+    void addChecksum(SimCoapMessage& message) const;
+    void printOptions(const SimCoapMessage& message);
+    bool resourceCommand(const QString& verb, const QString& argument, bool& ok);
     void checkEcho(const QByteArray& bytes, const SimCoapMessage& message);
     void sendHeartbeat();
     void sendFlood(int count);
@@ -78,6 +103,28 @@ private:
     QByteArray lastHeartbeat_;
     quint16 lastHeartbeatId_ = 0;
     int echoCount_ = 0;
+
+    struct Observer
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        QByteArray token;
+    };
+    struct Transfer
+    {
+        QByteArray data;
+        quint32 nextBlock = 0;
+        bool complete = false;
+    };
+    enum class ChecksumMode { Right, Wrong, None };
+
+    QMap<QString, QByteArray> stores_;
+    std::map<QString, std::vector<Observer>> observers_;
+    std::map<QString, Transfer> transfers_;
+    ChecksumMode checksumMode_ = ChecksumMode::Right;
+    bool duplicateAnswers_ = false;
+    QSet<QString> missingPaths_;
+    QSet<QString> silentPaths_;
 };
 
 } // namespace sim

@@ -24,7 +24,9 @@ int main(int argc, char** argv)
         QStringLiteral("ms"));
     const QCommandLineOption secondDelay(QStringLiteral("second-delay-ms"),
         QStringLiteral("Delay of the second port's discovery answers."), QStringLiteral("ms"));
-    parser.addOptions({uid, name, maker, heartbeat, secondDelay});
+    const QCommandLineOption definition(QStringLiteral("definition"),
+        QStringLiteral("Definition file that sizes the resources."), QStringLiteral("file"));
+    parser.addOptions({uid, name, maker, heartbeat, secondDelay, definition});
     parser.process(app);
 
     sim::SimQuembraAmp::Options options;
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
         options.heartbeatMs = parser.value(heartbeat).toInt();
     if (parser.isSet(secondDelay))
         options.secondDelayMs = parser.value(secondDelay).toInt();
+
+    options.definitionPath = parser.value(definition);
 
     QTextStream out(stdout);
     sim::SimQuembraAmp amp(options, out);

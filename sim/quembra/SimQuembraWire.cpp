@@ -1,6 +1,7 @@
 #include "sim/quembra/SimQuembraWire.h"
 
 #include <coap3/coap.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,12 @@ QByteArray SimCoapMessage::option(int number) const
 bool SimCoapMessage::hasOption(int number) const
 {
     return std::any_of(options.begin(), options.end(), [number](const auto& entry) { return entry.first == number; });
+}
+
+void SimCoapMessage::addOption(int number, const QByteArray& value)
+{
+    const auto after = std::find_if(options.begin(), options.end(), [number](const auto& entry) { return entry.first > number; });
+    options.emplace(after, number, value);
 }
 
 QString SimCoapMessage::path() const
@@ -121,6 +128,12 @@ bool simDecode(const QByteArray& bytes, SimCoapMessage& message)
     }
     coap_delete_pdu(pdu);
     return parsed;
+}
+
+quint32 simCrc32Raw(const QByteArray& bytes)
+{
+    // zlib's value is the complement of the register the amplifiers keep.
+    return ~quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 void simScramble(QByteArray& datagram)

@@ -24,6 +24,8 @@ struct SimCoapMessage
 
     QByteArray option(int number) const;
     bool hasOption(int number) const;
+    // After every option of a lower or equal number.
+    void addOption(int number, const QByteArray& value);
     // The Uri-Path segments joined by "/".
     QString path() const;
 };
@@ -31,6 +33,10 @@ struct SimCoapMessage
 QByteArray simEncode(const SimCoapMessage& message);
 // False for anything libcoap refuses.
 bool simDecode(const QByteArray& bytes, SimCoapMessage& message);
+
+// The amplifiers' payload checksum: the CRC-32 register started at all ones and
+// not inverted at the end.
+quint32 simCrc32Raw(const QByteArray& bytes);
 
 // The amplifiers' scramble: byte i XORed with entry i mod 64 of their table.
 void simScramble(QByteArray& datagram);

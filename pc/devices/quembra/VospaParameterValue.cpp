@@ -208,7 +208,6 @@ void VospaParameterValue::setText(const QString& text)
 void VospaParameterValue::readFrom(VospaByteReader& reader)
 {
     const QByteArray before = bytes_;
-    const bool bigEndian = reader.order() == VospaByteOrder::BigEndian;
     for (int i = 0; i < count_; ++i) {
         switch (width()) {
         case 1: {
@@ -221,12 +220,9 @@ void VospaParameterValue::readFrom(VospaByteReader& reader)
         case 2:
             storeElement(i, reader.read16());
             break;
-        default: {
-            const quint32 first = reader.read16();
-            const quint32 second = reader.read16();
-            storeElement(i, bigEndian ? first << 16 | second : second << 16 | first);
+        default:
+            storeElement(i, reader.read32());
             break;
-        }
         }
     }
     if (bytes_ != before)

@@ -110,6 +110,22 @@ quint16 COAPMessage::rawMessageId(const QByteArray& bytes)
     return quint16(high << 8 | low);
 }
 
+COAPMessage::Type COAPMessage::rawType(const QByteArray& bytes)
+{
+    return bytes.isEmpty() ? Confirmable : Type(quint8(bytes[0]) >> 4 & 0x03);
+}
+
+void COAPMessage::setRawType(QByteArray& bytes, Type type)
+{
+    if (!bytes.isEmpty())
+        bytes[0] = char((quint8(bytes[0]) & ~0x30) | (type & 0x03) << 4);
+}
+
+quint8 COAPMessage::rawCode(const QByteArray& bytes)
+{
+    return bytes.size() > 1 ? quint8(bytes[1]) : 0;
+}
+
 void COAPMessage::setRawMessageId(QByteArray& bytes, quint16 id)
 {
     if (bytes.size() < headerLength)

@@ -67,6 +67,11 @@ public:
 
     // Operations on encoded messages, without decoding them. Missing bytes read as zero.
     static quint16 rawMessageId(const QByteArray& bytes);
+    // Confirmable for an empty array.
+    static Type rawType(const QByteArray& bytes);
+    // The type bits of the first byte; nothing for an empty array.
+    static void setRawType(QByteArray& bytes, Type type);
+    static quint8 rawCode(const QByteArray& bytes);
     // Pads a short array with zero bytes to the 4-byte header first.
     static void setRawMessageId(QByteArray& bytes, quint16 id);
     static quint64 rawToken(const QByteArray& bytes);

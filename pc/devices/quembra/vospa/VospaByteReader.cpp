@@ -23,6 +23,13 @@ quint16 VospaByteReader::read16()
     return order_ == VospaByteOrder::BigEndian ? quint16(first << 8 | second) : quint16(second << 8 | first);
 }
 
+quint32 VospaByteReader::read32()
+{
+    const quint32 first = read16();
+    const quint32 second = read16();
+    return order_ == VospaByteOrder::BigEndian ? first << 16 | second : second << 16 | first;
+}
+
 QByteArray VospaByteReader::readBytes(int count)
 {
     QByteArray result;

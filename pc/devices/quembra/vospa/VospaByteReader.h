@@ -17,6 +17,7 @@ public:
 
     quint8 readByte();
     quint16 read16();
+    quint32 read32();
     // count bytes; the missing ones of a short array read as zero.
     QByteArray readBytes(int count);
     // Moves on by count bytes, stopping at the end.

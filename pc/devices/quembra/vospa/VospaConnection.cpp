@@ -14,14 +14,6 @@ namespace zok {
 
 namespace {
 
-constexpr quint8 typeBits = 0x30;
-constexpr quint8 acknowledgementBits = COAPMessage::Acknowledgement << 4;
-
-int messageType(const QByteArray& bytes)
-{
-    return bytes.isEmpty() ? COAPMessage::Confirmable : (quint8(bytes[0]) & typeBits) >> 4;
-}
-
 // The fields discovery compares: the first four bytes, offsets 16-18 and the name as text.
 bool recordDiffers(const VospaDiscoveryInfo& a, const VospaDiscoveryInfo& b)
 {
@@ -87,14 +79,12 @@ quint16 VospaConnection::nextMessageId()
 
 quint32 VospaConnection::nextRequestToken()
 {
-    requestTokenCounter_ = (requestTokenCounter_ + 1) & tokenCounterMask;
-    return requestTokenCounter_ + requestTokenBase;
+    return requestTokens_->next();
 }
 
 quint32 VospaConnection::nextTransferToken()
 {
-    transferTokenCounter_ = (transferTokenCounter_ + 1) & tokenCounterMask;
-    return transferTokenCounter_ + transferTokenBase;
+    return transferTokens_->next();
 }
 
 QByteArray VospaConnection::writersObservation(quint8 observeValue)
@@ -197,7 +187,7 @@ void VospaConnection::sendACKMessage(QByteArray msg)
 void VospaConnection::onMessageReceived(QByteArray bytes)
 {
     const quint64 token = COAPMessage::rawToken(bytes);
-    const bool isAcknowledgement = messageType(bytes) == COAPMessage::Acknowledgement;
+    const bool isAcknowledgement = COAPMessage::rawType(bytes) == COAPMessage::Acknowledgement;
     if (heartbeatToken_ == 0 || token != heartbeatToken_) {
         startCheckTimer(checkIntervalMs);
         if (isAcknowledgement)
@@ -216,7 +206,7 @@ void VospaConnection::onMessageReceived(QByteArray bytes)
     startCheckTimer(checkIntervalMs);
     lastHeartbeatMs_ = now();
     qCDebug(vospaLog) << "VospaConnection::onMessageReceived: detected heartbeat" << lastHeartbeatMs_;
-    bytes[0] = char((quint8(bytes[0]) & ~typeBits) | acknowledgementBits);
+    COAPMessage::setRawType(bytes, COAPMessage::Acknowledgement);
     emit devicePing(QDateTime::currentDateTime());
     changeState(Connected);
     sender_.send(bytes);

@@ -2,6 +2,7 @@
 
 #include "devices/quembra/vospa/COAPSender.h"
 #include "devices/quembra/vospa/VospaDiscoveryInfo.h"
+#include "devices/quembra/vospa/VospaTokenCounter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace zok {
 
@@ -47,7 +50,7 @@ public:
     static constexpr quint16 firstMessageId = 4096;
     static constexpr quint32 requestTokenBase = 2048;
     static constexpr quint32 transferTokenBase = 0x10000800;
-    static constexpr quint32 tokenCounterMask = 0x0FFFFFFF;
+    static constexpr quint32 tokenCounterMask = VospaTokenCounter::mask;
     static constexpr int tokenLength = 4;
 
     explicit VospaConnection(const VospaDiscoveryInfo& info, const VospaClock* clock = nullptr);
@@ -75,9 +78,11 @@ public:
     // Takes the record when a compared field differs, and tells so.
     void updateInfo(const VospaDiscoveryInfo& info);
 
-    // The tokens of the device object's requests and transfers.
+    // The tokens of the device object's requests and transfers; any thread.
     quint32 nextRequestToken();
     quint32 nextTransferToken();
+    // For a worker thread, which draws from it without touching the connection.
+    std::shared_ptr<VospaTokenCounter> transferTokens() const { return transferTokens_; }
 
 public slots:
     void sendMessage(QByteArray msg);
@@ -109,8 +114,8 @@ private:
     quint32 heartbeatToken_ = 0;
     bool disconnectRequested_ = false;
     quint16 messageIdCounter_ = firstMessageId;
-    quint32 transferTokenCounter_ = 0;
-    quint32 requestTokenCounter_ = 0;
+    std::shared_ptr<VospaTokenCounter> transferTokens_ = std::make_shared<VospaTokenCounter>(transferTokenBase);
+    std::shared_ptr<VospaTokenCounter> requestTokens_ = std::make_shared<VospaTokenCounter>(requestTokenBase);
     ConnectionState state_ = Offline;
     ConnectionState previousState_ = Offline;
     qint64 lastSeenMs_ = 0;

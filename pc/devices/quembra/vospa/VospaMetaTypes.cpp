@@ -1,5 +1,6 @@
 #include "devices/quembra/vospa/VospaMetaTypes.h"
 
+#include "devices/quembra/vospa/VospaConnection.h"
 #include "devices/quembra/vospa/VospaUID.h"
 #include "devices/quembra/vospa/VospaUriPath.h"
 
@@ -14,6 +15,7 @@ void registerMetaTypes()
         qRegisterMetaType<QByteArray>("COAPMessage");
         qRegisterMetaType<UID>("vospa::UID");
         qRegisterMetaType<UriPath>("vospa::UriPath");
+        qRegisterMetaType<VospaConnection::State>("zok::VospaConnection::State");
         return true;
     }();
     Q_UNUSED(registered);

@@ -2,6 +2,7 @@
 
 #include "devices/quembra/vospa/COAPMessage.h"
 #include "devices/quembra/vospa/VospaByteWriter.h"
+#include "devices/quembra/vospa/VospaUriPath.h"
 
 namespace zok::vospa {
 
@@ -105,6 +106,17 @@ QByteArray buildRebootRequest(quint16 value)
     bytes[rebootValueOffset] = char(value >> 8);
     bytes[rebootValueOffset + 1] = char(value);
     return buildFromTemplate(bytes, 0, 0, 0);
+}
+
+QByteArray buildResourceGet(quint32 token, const QString& path, int observeValue)
+{
+    constexpr int tokenLength = 4;
+    COAPMessage request(COAPMessage::Confirmable, COAPMessage::codeGet);
+    request.setToken(token, tokenLength);
+    UriPath(path).appendTo(request);
+    if (observeValue != observeNone)
+        request.addObserve(quint32(observeValue));
+    return request.toByteArray();
 }
 
 } // namespace zok::vospa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 namespace zok::vospa {
@@ -25,5 +26,12 @@ QByteArray buildFirmwareLockObserve(quint8 observeValue);
 // POST .vospa/reboot with the value as its 2-byte payload, high byte first; its
 // sender fills in the id and the token.
 QByteArray buildRebootRequest(quint16 value);
+
+// No Observe option on a resource GET.
+constexpr int observeNone = -1;
+// Confirmable GET of a resource: the 4-byte token, one Uri-Path option per
+// non-empty segment and, unless observeNone, Observe with the value; its sender
+// fills in the message id.
+QByteArray buildResourceGet(quint32 token, const QString& path, int observeValue);
 
 } // namespace zok::vospa

@@ -23,6 +23,11 @@ bool waitUntil(Condition condition, int timeoutMs)
     return condition();
 }
 
+inline QRegularExpression rx(const QString& pattern)
+{
+    return QRegularExpression(pattern);
+}
+
 inline void pause(int ms)
 {
     waitUntil([] { return false; }, ms);

@@ -11,11 +11,6 @@ namespace {
 
 using namespace vospa_test;
 
-QRegularExpression rx(const QString& pattern)
-{
-    return QRegularExpression(pattern);
-}
-
 const QRegularExpression echoOnce = rx(QStringLiteral("^echo mid=\\d+ count=1 match=1$"));
 const QRegularExpression echoAgain = rx(QStringLiteral("^echo mid=\\d+ count=2"));
 const QRegularExpression deregistration = rx(QStringLiteral("^rx primary type=0 code=1 .*observe=1 path=\\.vospa/writers"));
