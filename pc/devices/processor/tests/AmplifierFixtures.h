@@ -20,7 +20,7 @@ inline std::shared_ptr<const QuembraParameterDefinitionFile> quembraTestDefiniti
         parsed->read(QStringLiteral(
             "<d><ZOKDevice product='KVQ7126'/><Device><Segment name='main'>"
             "<Section name='ampli'><Section name='dev_labels'>"
-            "<Param name='device_name' type='c8' len='32' unit='String'/></Section></Section>"
+            "<Param name='device_name' type='c8' len='32' min='-' max='-' unit='String'/></Section></Section>"
             "<Section name='spkr'><Channel name='[0-3]' stage='input'>"
             "<Section name='in_gain'><Param name='gain' type='f32' min='-60' max='12'/>"
             "<Param name='polarity' type='u8' min='0' max='1'/></Section>"

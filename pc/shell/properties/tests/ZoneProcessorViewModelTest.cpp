@@ -116,7 +116,7 @@ protected:
         auto* amplifier = new QuembraProcessor("KVQ7126", nullptr);
         auto file = std::make_shared<QuembraParameterDefinitionFile>();
         file->read(QStringLiteral("<d><Device><Segment name='main'><Section name='ampli'>"
-                                  "<Section name='dev_labels'><Param name='device_name' type='c8' len='32'/></Section>%1"
+                                  "<Section name='dev_labels'><Param name='device_name' type='c8' len='32' min='-' max='-'/></Section>%1"
                                   "</Section></Segment></Device></d>")
                        .arg(withPowerUp ? QStringLiteral("<Section name='pwron_sett'>"
                                                          "<Param name='mode' type='u8' min='0' max='1'/></Section>")
