@@ -68,6 +68,9 @@ QuembraPayload::QuembraPayload(const QuembraPDFGroup* definition, QuembraDataMap
             }
         }
     }
+    // The send delays are part of how the amplifier is driven, not a hint.
+    sendTimer_.setTimerType(Qt::PreciseTimer);
+    waitToSendTimer_.setTimerType(Qt::PreciseTimer);
     connect(&sendTimer_, &QTimer::timeout, this, &QuembraPayload::payloadSendTimeout);
     connect(&meterDecayTimer_, &QTimer::timeout, this, &QuembraPayload::meterDecayTimeout);
     connect(&waitToSendTimer_, &QTimer::timeout, this, &QuembraPayload::waitToSendTimeout);
