@@ -67,6 +67,21 @@ QuembraChannelMap::QuembraChannelMap(int channelKey, QuembraDataMap* dataMap)
     }
 }
 
+QuembraChannelMap::QuembraChannelMap(const QuembraChannelMap& other, QuembraDataMap* dataMap)
+    : QObject()
+    , ProcessorChannelNode(other)
+    , ParamChangeListener()
+    , ProcParametersI()
+    , EQData::DataListener()
+{
+    if (dataMap)
+        node::BaseNode::setParent(dataMap);
+    if (ProcessorEqualizer* equalizer = channelEqualizer()) {
+        equalizer->addDataListener(this);
+        connectEqualizer();
+    }
+}
+
 QuembraChannelMap::~QuembraChannelMap()
 {
     if (ProcessorEqualizer* equalizer = channelEqualizer()) {

@@ -40,6 +40,9 @@ public:
 
     // The channel key: the kind in byte 0, the channel index in byte 1.
     QuembraChannelMap(int channelKey, QuembraDataMap* dataMap);
+    // The other's key and a copy of its equalizer, which keep its stored ids; nothing
+    // is bound yet.
+    QuembraChannelMap(const QuembraChannelMap& other, QuembraDataMap* dataMap);
     ~QuembraChannelMap() override;
 
     std::string typeName() const override { return "Processor Channel Map"; }

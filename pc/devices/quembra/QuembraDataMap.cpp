@@ -26,13 +26,21 @@ int channelOfLastLetter(const QString& name)
     return index >= 0 && index < QuembraDataMap::channelCount ? index : -1;
 }
 
+QuembraChannelMap* channelOf(const std::vector<QuembraChannelMap*>& channels, int index)
+{
+    for (QuembraChannelMap* channel : channels)
+        if (channel->channelIndex() == index)
+            return channel;
+    return nullptr;
+}
+
 } // namespace
 
 QuembraDataMap::QuembraDataMap(std::shared_ptr<const QuembraParameterDefinitionFile> file, node::BaseNode* parent)
     : ModelNode(parent)
     , file_(std::move(file))
 {
-    build();
+    build(nullptr);
 }
 
 QuembraDataMap::QuembraDataMap(const QuembraDataMap& other)
@@ -43,7 +51,7 @@ QuembraDataMap::QuembraDataMap(const QuembraDataMap& other)
     , DeviceNameSource()
     , file_(other.file_)
 {
-    build();
+    build(&other);
     for (std::size_t p = 0; p < payloads_.size() && p < other.payloads_.size(); ++p) {
         QuembraPayload& mine = *payloads_[p];
         mine.setAutoSend(false);
@@ -51,11 +59,10 @@ QuembraDataMap::QuembraDataMap(const QuembraDataMap& other)
         mine.setAutoSend(true);
     }
     for (std::size_t c = 0; c < inputs_.size() && c < other.inputs_.size(); ++c)
-        if (inputs_[c]->channelEqualizer() && other.inputs_[c]->channelEqualizer())
-            inputs_[c]->channelEqualizer()->copyFrom(*other.inputs_[c]->channelEqualizer());
+        inputs_[c]->channelEqualizer()->copyFrom(*other.inputs_[c]->channelEqualizer());
 }
 
-void QuembraDataMap::build()
+void QuembraDataMap::build(const QuembraDataMap* source)
 {
     if (!file_)
         return;
@@ -75,10 +82,19 @@ void QuembraDataMap::build()
         if (row.observe)
             if (QuembraPayload* payload = findPayload(row.path))
                 payload->setObservedByTable(true);
-    for (int i = 0; i < channelCount; ++i)
-        inputs_.push_back(new QuembraChannelMap(i << 8 | inputKind, this));
-    for (int i = 0; i < channelCount; ++i)
-        outputs_.push_back(new QuembraChannelMap(i << 8 | outputKind, this));
+    // A copy keeps the channel maps the other has left, under their ids, which link
+    // groups name them by.
+    if (source) {
+        for (const QuembraChannelMap* channel : source->inputs_)
+            inputs_.push_back(new QuembraChannelMap(*channel, this));
+        for (const QuembraChannelMap* channel : source->outputs_)
+            outputs_.push_back(new QuembraChannelMap(*channel, this));
+    } else {
+        for (int i = 0; i < channelCount; ++i)
+            inputs_.push_back(new QuembraChannelMap(i << 8 | inputKind, this));
+        for (int i = 0; i < channelCount; ++i)
+            outputs_.push_back(new QuembraChannelMap(i << 8 | outputKind, this));
+    }
     for (QuembraPayload* payload : payloads_) {
         const int stage = payload->definition()->stage;
         if (stage == InputStage || stage == OutputStage)
@@ -103,11 +119,14 @@ void QuembraDataMap::bindChannelResource(QuembraPayload& payload)
     if (group.stage == OutputStage) {
         if (path.endsWith(QLatin1String("out_mute"))) {
             channelSettings(true);
-            outputs_[std::size_t(n)]->bindChannelParameter(Id::MuteId, payload.findMemberByName(QStringLiteral("enable")));
+            if (QuembraChannelMap* output = channelOf(outputs_, n))
+                output->bindChannelParameter(Id::MuteId, payload.findMemberByName(QStringLiteral("enable")));
         }
         return;
     }
-    QuembraChannelMap* channel = inputs_[std::size_t(n)];
+    QuembraChannelMap* channel = channelOf(inputs_, n);
+    if (!channel)
+        return;
     if (path.endsWith(QLatin1String("in_mute"))) {
         channelSettings(true);
         channel->bindChannelParameter(Id::MuteId, payload.findMemberByName(QStringLiteral("enable")));
@@ -142,8 +161,8 @@ void QuembraDataMap::bindDeviceResource(QuembraPayload& payload)
         for (QuembraParameter& member : payload.members())
             if (member.name().startsWith(QLatin1String("main_input_Ch"))) {
                 const int channel = channelOfLastLetter(member.name());
-                if (channel >= 0)
-                    inputs_[std::size_t(channel)]->bindRoutingMember(&member);
+                if (QuembraChannelMap* input = channelOf(inputs_, channel))
+                    input->bindRoutingMember(&member);
             }
         return;
     }
@@ -153,8 +172,9 @@ void QuembraDataMap::bindDeviceResource(QuembraPayload& payload)
                              : member.name().startsWith(QLatin1String("nr_of_speakers_Ch")) ? QuembraParameter::SpeakerCountRole
                                                                                              : QuembraParameter::NoSpeakerRole;
             const int channel = channelOfLastLetter(member.name());
-            if (role != QuembraParameter::NoSpeakerRole && channel >= 0)
-                inputs_[std::size_t(channel)]->bindSpeakerMember(role, &member);
+            QuembraChannelMap* input = channelOf(inputs_, channel);
+            if (role != QuembraParameter::NoSpeakerRole && input)
+                input->bindSpeakerMember(role, &member);
         }
         return;
     }

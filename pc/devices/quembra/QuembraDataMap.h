@@ -122,7 +122,8 @@ public slots:
     void onFirmwareUpgradeFinished(int result);
 
 private:
-    void build();
+    // Channel maps copied from the source's, when there is one.
+    void build(const QuembraDataMap* source);
     void bindChannelResource(QuembraPayload& payload);
     void bindDeviceResource(QuembraPayload& payload);
     void bindMetersTo(QuembraDevice* device);

@@ -74,7 +74,7 @@ public:
         : Processor(other)
         , map_(new DataMap(*other.map_))
     {
-        map_->setParent(this);
+        map_->node::BaseNode::setParent(this);
     }
     ~Amplifier() override
     {
