@@ -22,10 +22,10 @@ inline std::shared_ptr<const QuembraParameterDefinitionFile> quembraTestDefiniti
             "<Section name='ampli'><Section name='dev_labels'>"
             "<Param name='device_name' type='c8' len='32' min='-' max='-' unit='String'/></Section></Section>"
             "<Section name='spkr'><Channel name='[0-3]' stage='input'>"
-            "<Section name='in_gain'><Param name='gain' type='f32' min='-60' max='12'/>"
-            "<Param name='polarity' type='u8' min='0' max='1'/></Section>"
+            "<Section name='in_gain'><Param name='gain' type='f32' len='1' min='-60' max='12'/>"
+            "<Param name='polarity' type='u8' len='1' min='0' max='1'/></Section>"
             "<Section name='user_eq'><band var='#' from='0' to='7'>"
-            "<Param name='peq#_gain' type='f32' min='-15' max='15' def='0'/></band></Section>"
+            "<Param name='peq#_gain' type='f32' len='1' min='-15' max='15' def='0'/></band></Section>"
             "</Channel></Section></Segment></Device></d>"));
         return std::shared_ptr<const QuembraParameterDefinitionFile>(parsed);
     }();

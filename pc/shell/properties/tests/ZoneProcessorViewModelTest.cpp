@@ -119,7 +119,7 @@ protected:
                                   "<Section name='dev_labels'><Param name='device_name' type='c8' len='32' min='-' max='-'/></Section>%1"
                                   "</Section></Segment></Device></d>")
                        .arg(withPowerUp ? QStringLiteral("<Section name='pwron_sett'>"
-                                                         "<Param name='mode' type='u8' min='0' max='1'/></Section>")
+                                                         "<Param name='mode' type='u8' len='1' min='0' max='1'/></Section>")
                                         : QString()));
         auto* map = new QuembraDataMap(file, amplifier);
         map->getParameter(QLatin1String(QuembraDataMap::deviceNamePath))->setValue(QStringLiteral(" Amp 1 "));
