@@ -117,6 +117,11 @@ void QuembraChannelMap::connectEqualizer()
     connect(eq, &EQData::delayHideChanged, this, &QuembraChannelMap::eqDelayHidden);
 }
 
+bool QuembraChannelMap::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
+{
+    return !element || readNodeChild(*element, version, errors);
+}
+
 QString QuembraChannelMap::channelLabel() const
 {
     return isOutputChannel() ? QString::number(channelIndex() + 1) : QString(QChar('A' + channelIndex()));

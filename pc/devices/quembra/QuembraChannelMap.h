@@ -52,6 +52,9 @@ public:
     int channelIndex() const { return (channelKey() >> 8) & 0xFF; }
     QuembraDataMap* dataMap() const;
 
+    // The node attributes come from the element's "node" child.
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+
     void bindChannelParameter(int parameterId, QuembraParameter* parameter);
     void bindBandParameter(int band, int parameterId, QuembraParameter* parameter);
     void bindRoutingMember(QuembraParameter* parameter);

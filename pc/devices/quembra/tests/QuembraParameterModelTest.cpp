@@ -8,6 +8,7 @@
 
 #include "definitions/QuembraPDFParam.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
+#include "model/LoadErrors.h"
 #include "model/ProcessorEqualizer.h"
 #include "network/services/NetworkLogWindow.h"
 
@@ -190,6 +191,7 @@ TEST_F(QuembraModel, MetersReadTheBytesNotTheMembers)
 TEST_F(QuembraModel, ResourcesParametersAndIndices)
 {
     EXPECT_EQ(map.modelName(), QStringLiteral("KVQ7126"));
+    EXPECT_EQ(map.featureLevel(), unboundFeatureLevel);
     EXPECT_EQ(map.findPayload(QStringLiteral("spkr/2/user_eq/peq1_q")), map.findPayload(QStringLiteral("spkr/2/user_eq")));
     EXPECT_EQ(map.findPayload(QStringLiteral("spkr/2/user_eq"))->path(), QStringLiteral("spkr/2/user_eq"));
     EXPECT_EQ(map.findParameter(QStringLiteral("device_name")), nullptr);
@@ -332,6 +334,11 @@ TEST(QuembraChannelMap, BindingPolarityEndsAnInversion)
     EXPECT_EQ(parameter.eqRole, Id::PolarityId);
     // Without its data map the channel knows no outputs.
     EXPECT_EQ(channel.channelLetters(), QString());
+
+    const auto element = juce::parseXML("<input><node id='7' movementLocked='1'/></input>");
+    LoadErrors errors;
+    EXPECT_TRUE(channel.fromXml(element.get(), QStringLiteral("2"), errors));
+    EXPECT_TRUE(channel.isMovementLocked());
 }
 
 TEST_F(QuembraModel, ChannelLettersFollowTheOutputMode)
