@@ -50,6 +50,9 @@ const QHash<QString, QVariant>& defaults()
         t.insert("autoUpdatePrompt", none);
         // The updater's own feed address stands when this is not set.
         t.insert("autoUpdateURL", none);
+        // The public half of the key the update manifest is signed with, as
+        // juce::RSAKey writes it; without one no manifest is trusted.
+        t.insert("updatePublicKey", QString());
         t.insert("networkAutoIdentify", true);
         // Wexa discovery: the group and port the devices listen on, and the interface
         // addresses to query from (none: every interface that is not a loopback one).

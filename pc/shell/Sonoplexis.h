@@ -82,7 +82,6 @@ public:
     static constexpr const char* mainFormPath = ":/sonoplexisUiFiles/mainWindow/sonoplexis.ui";
     // Where the window stands when no stored geometry can be restored.
     static const QRect defaultGeometry;
-    static constexpr int firstUpdateCheckMs = 5000;
     // The width of the docks on either side until the user's own layout is stored.
     static constexpr int firstDockWidth = 220;
     static constexpr int recentFileCount = 5;
@@ -132,6 +131,7 @@ public:
     SonoplexisNotificationArea* notifications() const { return notificationArea; }
     SonoplexisStatusBar* sonoplexisStatusBar() const { return statusBarWidget; }
     AutoUpdater* updateChecker() const { return autoUpdater.get(); }
+    SonoplexisWindowUpdater* updateNotices() const { return windowUpdater.get(); }
     QMainWindow* formWindow() const { return form; }
     int updatePromptId() const { return messageIds[0]; }
 
@@ -438,7 +438,6 @@ private:
     zok::UndoRedoManager* undoRedoManager = nullptr;
     std::unique_ptr<SonoplexisWindowUpdater> windowUpdater;
     std::unique_ptr<AutoUpdater> autoUpdater;
-    bool updateCheckerRunning = false;
     SonoplexisUpdater* updater;
     SonoplexisNotificationArea* notificationArea = nullptr;
     QMainWindow* form = nullptr;

@@ -6,6 +6,7 @@
 #include "network/NetworkView.h"
 #include "model/Model.h"
 #include "model/Venue.h"
+#include "shell/AutoUpdater.h"
 #include "shell/LinkGroupsDockWidget.h"
 #include "shell/OptionDialogs.h"
 #include "shell/UndoRedoDockWidget.h"
@@ -203,6 +204,11 @@ void Sonoplexis::toolsAutoCheckForUpdates(bool on)
 {
     store("checkForUpdates", on);
     runUpdateChecker(on);
+}
+
+void Sonoplexis::toolsCheckForUpdates()
+{
+    autoUpdater->checkNow();
 }
 
 void Sonoplexis::windowMonitorOnly(bool on)

@@ -18,6 +18,7 @@
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
+#include "results/FreqRespWindow.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/AutoUpdater.h"
 #include "shell/KeyboardShortcutStore.h"
@@ -213,6 +214,8 @@ Sonoplexis::~Sonoplexis()
         arrayView->setModel(nullptr);
     if (linkGroupsDock)
         linkGroupsDock->setModel(nullptr);
+    if (freqRespWindow)
+        freqRespWindow->setModel(nullptr);
     notificationArea->removeListener(this);
     zok::setContextMenuBuilderFactory({});
 
@@ -234,15 +237,7 @@ Sonoplexis::~Sonoplexis()
 
 void Sonoplexis::runUpdateChecker(bool run)
 {
-    if (run == updateCheckerRunning)
-        return;
-    // A check that is switched on is first due a few seconds on; later ones follow
-    // the updater's interval.
-    if (run)
-        autoUpdater->startTimer(firstUpdateCheckMs);
-    else
-        autoUpdater->stopTimer();
-    updateCheckerRunning = run;
+    autoUpdater->setAutoCheck(run);
 }
 
 void Sonoplexis::setPendingUpgrade(const QString& first, const QString& second)

@@ -17,7 +17,6 @@ void Sonoplexis::optionsGlobalEarHeightStanding() {}
 void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
-void Sonoplexis::toolsCheckForUpdates() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
 void Sonoplexis::editArray() {}
 void Sonoplexis::insertArray() {}

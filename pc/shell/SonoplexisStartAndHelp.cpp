@@ -9,6 +9,8 @@
 #include "model/Model.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/SonoplexisUpdater.h"
+#include "shell/SonoplexisWindowUpdater.h"
+#include "shell/UpdateManifest.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 #include "shell/services/VersionString.h"
 
@@ -22,19 +24,24 @@
 
 namespace {
 
-const char* const userGuideName = "ZokSonoplexisHelp.pdf";
-// The part of an XMP date that is compared: "2021-03-04T05:06:07".
-constexpr int guideDateLength = 19;
 constexpr int detailsNameWidth = 100;
 
 // A guide's modification date as a dotted version text; empty when it has none.
 QString guideVersion(const juce::File& guide)
 {
-    QString date = latestXmpModifyDate(guide).left(guideDateLength);
-    for (const char* separator : {":", "-", "T"})
-        date.replace(QLatin1String(separator), QLatin1String("."));
-    return date;
+    return updates::guideDateVersion(latestXmpModifyDate(guide));
 }
+
+// Hands the library's reload progress to the update notices.
+class ReloadProgress : public zok::DefinitionLoadProgress
+{
+public:
+    explicit ReloadProgress(AutoUpdaterListener* listener) : listener(listener) {}
+    void setFraction(float fraction) override { listener->reloadProgress(fraction); }
+
+private:
+    AutoUpdaterListener* listener;
+};
 
 } // namespace
 
@@ -95,21 +102,26 @@ void Sonoplexis::handleUpdateInstall()
         return;
     zok::DefinitionLibrary* library = zok::DefinitionLibrary::instance();
     const std::size_t before = library ? library->definitions().size() : 0;
-    if (updater->installDataFiles()) {
+    if (updater->install()) {
+        windowUpdater->removeUpdateNotices();
         messageIds[2] = notificationArea->addMessage(SonoplexisNotificationArea::Information,
                                                      tr("The software updates have been installed."), tr("OK"));
         if (library) {
+            windowUpdater->reloadingDefinitionFiles(true);
+            ReloadProgress progress(windowUpdater.get());
             library->unload();
-            library->loadAll();
+            library->loadAllWithProgress(&progress);
+            windowUpdater->reloadingDefinitionFiles(false);
         }
-    } else if (updater->failedDataFiles.empty()) {
+    } else if (!updater->hasProblems()) {
         messageIds[3] = notificationArea->addMessage(
             SonoplexisNotificationArea::Information,
             tr("There was a problem installing the software updates. Please try again later."), tr("OK"));
     } else {
-        for (SonoplexisUpdater::FailedDataFile& failed : updater->failedDataFiles)
-            failed.notificationId =
-                notificationArea->addMessage(SonoplexisNotificationArea::Information, failed.message, tr("OK"));
+        const std::vector<UpdateProblem> problems = updater->problems();
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            updater->setProblemMessageId(
+                i, notificationArea->addMessage(SonoplexisNotificationArea::Information, problems[i].text, tr("OK")));
     }
     if (library && library->definitions().size() != before)
         if (QAction* inventory = formAction("actionInventory_Manager"))
@@ -129,14 +141,14 @@ void Sonoplexis::showUpdateDetails()
     auto addRow = [this](const UpdateEntry& entry) {
         const int row = updateDetailsTable->rowCount();
         updateDetailsTable->insertRow(row);
-        updateDetailsTable->setItem(row, 0, new QTableWidgetItem(entry.name.trimmed()));
-        updateDetailsTable->setItem(row, 1, new QTableWidgetItem(entry.version.trimmed()));
+        updateDetailsTable->setItem(row, 0, new QTableWidgetItem(entry.name().trimmed()));
+        updateDetailsTable->setItem(row, 1, new QTableWidgetItem(entry.version().trimmed()));
     };
     if (updater->programReady()) {
         addRow(updater->productEntry());
     } else {
-        for (const UpdateEntry& entry : updater->dataFileEntries())
-            if (SonoplexisUpdater::isVerified(entry))
+        for (UpdateEntry& entry : updater->dataFileEntries())
+            if (SonoplexisUpdater::isReady(entry))
                 addRow(entry);
     }
     if (auto* buttons = updateDetailsBox->findChild<QDialogButtonBox*>(QStringLiteral("buttonBoxInventoryManager")))
@@ -146,7 +158,7 @@ void Sonoplexis::showUpdateDetails()
 
 void Sonoplexis::helpDocs()
 {
-    const QString name = QLatin1String(userGuideName);
+    const QString name = QLatin1String(updates::userGuideName);
     juce::File guide = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
                            .getSiblingFile(toJuceString(name));
     const juce::File userGuide = settingsDirectory().getChildFile(toJuceString(name));

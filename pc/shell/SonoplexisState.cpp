@@ -26,8 +26,6 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include <algorithm>
-
 namespace {
 
 // What monitor-only mode hides, by object name.
@@ -61,15 +59,8 @@ bool Sonoplexis::notificationButtonClicked(int id, int button)
         return false;
     if (id == messageIds[1] || id == messageIds[2] || id == messageIds[3])
         return true;
-    auto& failed = updater->failedDataFiles;
-    if (const auto entry = std::find_if(failed.begin(), failed.end(),
-                                        [id](const SonoplexisUpdater::FailedDataFile& file) {
-                                            return file.notificationId == id;
-                                        });
-        entry != failed.end()) {
-        failed.erase(entry);
+    if (updater->forgetProblemMessage(id))
         return true;
-    }
     if (id != messageIds[0])
         return false;
     const bool check = button == 0;

@@ -2,81 +2,229 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
+#include "core/gui/UserGuide.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "shell/AutoUpdater.h"
+#include "shell/UpdateManifest.h"
 
 #include "win/ShellExecute.h"
 
-#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 
-#include <algorithm>
+namespace {
 
-bool SonoplexisUpdater::isVerified(const UpdateEntry& entry)
+// The guide's date as a version; none when it has none or cannot be read. Reached
+// on the worker, so it never shows anything.
+QString guideVersionOf(const juce::File& guide)
 {
-    QFile file(fromJuceString(entry.file.getFullPathName()));
-    if (entry.size <= 0 || entry.md5.isEmpty() || file.size() != entry.size || !file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash digest(QCryptographicHash::Md5);
-    return digest.addData(&file)
-           && QString::fromLatin1(digest.result().toHex()).compare(entry.md5.trimmed(), Qt::CaseInsensitive) == 0;
+    return updates::guideDateVersion(readLatestXmpModifyDate(guide).value_or(QString()));
 }
 
-const char* const SonoplexisUpdater::defaultUpdateUrl =
-    "http://updates.zok-sonoplexis.example/docs/8_Software/Sonoplexis/updates.xml";
+} // namespace
 
 SonoplexisUpdater::SonoplexisUpdater(const QString& productName, const QString& version)
     : productName_(productName), version_(version)
 {
 }
 
-QString SonoplexisUpdater::updateUrl() const
+bool SonoplexisUpdater::isReady(UpdateEntry& entry)
 {
-    const QString stored = WorkspaceSettings::instance()->value(QStringLiteral("autoUpdateURL")).toString();
-    return stored.isEmpty() ? QString::fromLatin1(defaultUpdateUrl) : stored;
-}
-
-void SonoplexisUpdater::setProductEntry(const UpdateEntry& entry)
-{
-    product_ = entry;
-    verifiedKnown_ = false;
+    if (const std::optional<bool> cached = entry.verifyResult())
+        return *cached;
+    const bool verified = matchesManifest(entry);
+    entry.setVerifyResult(verified);
+    return verified;
 }
 
 bool SonoplexisUpdater::programReady()
 {
-    if (!verifiedKnown_) {
-        verified_ = isVerified(product_);
-        verifiedKnown_ = true;
+    return isReady(product_);
+}
+
+bool SonoplexisUpdater::dataFilesReady()
+{
+    for (UpdateEntry& file : product_.dataFiles())
+        if (file.attempted() && isReady(file))
+            return true;
+    return false;
+}
+
+bool SonoplexisUpdater::isCandidate(const UpdateEntry& file, const UpdateFolders& places) const
+{
+    const QString name = file.name();
+    if (const zok::DefinitionLibrary* library = zok::DefinitionLibrary::existingInstance())
+        if (const std::shared_ptr<const zok::ZokDefinitionFile> installed = library->sharedByIdent(name))
+            return compareVersions(installed->file_version, file.version()) > 0;
+    if (name != QLatin1String(updates::userGuideName))
+        return false;
+    const juce::File shipped = places.program.getChildFile(updates::userGuideName);
+    if (!shipped.existsAsFile())
+        return true;
+    QString installed = guideVersionOf(shipped);
+    const juce::File machineWide = places.system.getChildFile(updates::userGuideName);
+    if (machineWide.existsAsFile()) {
+        const QString later = guideVersionOf(machineWide);
+        if (compareVersions(installed, later) > 0)
+            installed = later;
     }
-    return verified_;
+    return compareVersions(installed, file.version()) > 0;
+}
+
+bool SonoplexisUpdater::fetchAndParse(const juce::XmlElement* manifest, AutoUpdater* checker)
+{
+    clearProblems();
+    product_ = UpdateEntry();
+    bool found = false;
+    if (manifest && manifest->hasTagName("products")) {
+        for (const juce::XmlElement* product : manifest->getChildWithTagNameIterator("product")) {
+            if (fromJuceString(product->getStringAttribute("name")) == productName_) {
+                found = parseEntry(product_, *product, checker);
+                break;
+            }
+        }
+    }
+    if (checker)
+        checker->post(AutoUpdater::Progress, 0.0f);
+    if (found && compareVersions(version_, product_.version()) > 0)
+        download(product_, 0.0, 1.0, checker);
+
+    std::vector<UpdateEntry> candidates;
+    if (!programReady()) {
+        const UpdateFolders places = folders();
+        for (const UpdateEntry& file : product_.dataFiles())
+            if (isCandidate(file, places))
+                candidates.push_back(file);
+        const double count = double(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (checker && checker->stopRequested())
+                break;
+            UpdateEntry& candidate = candidates[i];
+            if (!download(candidate, double(i) / count, double(i + 1) / count, checker))
+                continue;
+            zok::ZokDefinitionFile downloaded(fromJuceString(candidate.file().getFullPathName()));
+            if (!downloaded.open())
+                continue;
+            const std::shared_ptr<const zok::ZokDefinitionFile> installed =
+                zok::DefinitionLibrary::existingInstance()
+                    ? zok::DefinitionLibrary::existingInstance()->sharedByIdent(candidate.name())
+                    : nullptr;
+            QVector<zok::ReleaseNote> notes;
+            for (const zok::ReleaseNote& note : downloaded.releaseNotes)
+                if (!installed || compareVersions(installed->file_version, note.version) > 0)
+                    notes.append(note);
+            candidate.setReleaseNotes(notes);
+        }
+    }
+    product_.setDataFiles(candidates);
+    // Without a manifest nothing is listed, and a stopped check listed only part:
+    // pruning then would throw away the transfers a later check resumes.
+    if (found && !(checker && checker->stopRequested()))
+        prune();
+    if (checker)
+        checker->post(AutoUpdater::Progress, 1.0f);
+    return found;
+}
+
+void SonoplexisUpdater::prune()
+{
+    const juce::File root = downloadsFolder();
+    if (!root.isDirectory() || root.isSymbolicLink())
+        return;
+    QSet<QString> kept;
+    std::vector<UpdateEntry> entries = product_.dataFiles();
+    entries.push_back(product_);
+    for (const UpdateEntry& entry : entries)
+        if (entry.file().existsAsFile())
+            kept.insert(fromJuceString(entry.file().getFullPathName()));
+    QStringList listed;
+    // Without FollowSymlinks the walk stays inside: a link is listed, what it points
+    // at is not.
+    QDirIterator walk(fromJuceString(root.getFullPathName()),
+                      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        listed << walk.next();
+    // From the last listed, so that a folder's contents go before the folder.
+    for (auto path = listed.crbegin(); path != listed.crend(); ++path) {
+        if (kept.contains(*path))
+            continue;
+        const QFileInfo info(*path);
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(*path);
+        else
+            QFile::remove(*path);
+    }
 }
 
 bool SonoplexisUpdater::install()
 {
-    // Checked again as it is started: the file may have changed since it was first
-    // verified, and nothing unverified is run.
-    verifiedKnown_ = false;
-    if (!programReady())
-        return false;
-    return win::shellExecute(fromJuceString(product_.file.getFullPathName()), {});
-}
-
-bool SonoplexisUpdater::dataFilesReady() const
-{
-    return std::any_of(dataFiles_.begin(), dataFiles_.end(), isVerified);
-}
-
-bool SonoplexisUpdater::installDataFiles()
-{
-    failedDataFiles.clear();
-    const juce::File folder = settingsDirectory();
-    for (const UpdateEntry& entry : dataFiles_) {
-        if (!isVerified(entry))
-            continue;
-        // Only the file's own name: where it lies decides nothing about where it goes.
-        const juce::String name = entry.file.getFileName();
-        const bool plainName = name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\:");
-        if (!plainName || !folder.createDirectory() || !entry.file.copyFileTo(folder.getChildFile(name)))
-            failedDataFiles.push_back({QObject::tr("Unable to copy update file to install location."), -1});
+    clearProblems();
+    if (programReady()) {
+        // Checked once more as it is started: nothing that changed since the check
+        // is run.
+        if (!matchesManifest(product_)) {
+            product_.setVerifyResult(false);
+            addFileProblem(QObject::tr("File verification failed. Unable to install update."), product_.file());
+            return false;
+        }
+        return win::shellExecute(fromJuceString(product_.file().getFullPathName()), {});
     }
-    return failedDataFiles.empty();
+    const UpdateFolders places = folders();
+    std::vector<UpdateEntry> files = product_.dataFiles();
+    for (UpdateEntry& file : files)
+        if (verify(file))
+            installDataFile(file, places);
+    product_.setDataFiles(files);
+    return !hasProblems();
+}
+
+bool SonoplexisUpdater::installDataFile(UpdateEntry& file, const UpdateFolders& places)
+{
+    const juce::File source = file.file();
+    const juce::String name = source.getFileName();
+    const juce::File target = places.user.getChildFile(name);
+    if (source == target)
+        return true;
+    if (!source.existsAsFile()) {
+        addFileProblem(QObject::tr("Unable to download update file."), source);
+        return false;
+    }
+    // Checked once more as it is copied: nothing that changed since the check is
+    // installed.
+    if (!matchesManifest(file)) {
+        file.setVerifyResult(false);
+        addFileProblem(QObject::tr("File verification failed. Unable to install update."), source);
+        return false;
+    }
+    // The machine-wide copy serves other users of this computer; whether it can be
+    // written there does not decide this user's install.
+    source.copyFileTo(places.system.getChildFile(name));
+    if (target.exists() && !target.deleteFile()) {
+        addFileProblem(QObject::tr("Unable to delete older version of update file."), target);
+        return false;
+    }
+    if (!places.user.createDirectory().wasOk() || !source.copyFileTo(target)) {
+        addFileProblem(QObject::tr("Unable to copy update file to install location."), target);
+        return false;
+    }
+    return true;
+}
+
+QString SonoplexisUpdater::describeUpdates()
+{
+    if (programReady())
+        return QStringLiteral("%1, version %2").arg(product_.name(), product_.version());
+    QString text;
+    std::vector<UpdateEntry> files = product_.dataFiles();
+    for (UpdateEntry& file : files)
+        if (verify(file))
+            text += QStringLiteral("%1, version %2\n").arg(file.name(), file.version());
+    return text;
 }

@@ -14,7 +14,11 @@ enum : uint32_t {
     HardwareType = 2,
     ListCreated = 1,
     RefusedError = 3,
-    FileHeaderWords = 4
+    FileHeaderWords = 4,
+    EventBeginUpdate = 8,
+    EventEndUpdate = 9,
+    BootloaderImage = 1,
+    ApplicationImage = 2
 };
 
 uint32_t groupOf(uint32_t addressing)
@@ -40,6 +44,20 @@ std::vector<std::vector<uint8_t>> SimKestorDevice::receive(const uint8_t* bytes,
         answer(message, blocks);
     }
     return blocks;
+}
+
+std::vector<SimKestorDevice::Image> SimKestorDevice::takeClosedImages()
+{
+    std::vector<Image> taken;
+    taken.swap(closedImages);
+    return taken;
+}
+
+int SimKestorDevice::takeRebootRequest()
+{
+    const int kind = rebootKind;
+    rebootKind = -1;
+    return kind;
 }
 
 std::vector<uint8_t> SimKestorDevice::reply(const Message& to, std::vector<uint32_t> payload, uint8_t flags) const
@@ -104,7 +122,20 @@ void SimKestorDevice::answer(const Message& message, std::vector<std::vector<uin
                 request(GetHardwareInfo, {}, 0, blocks);
             return;
         }
+        if (!words.empty() && ((words[0] == EventBeginUpdate && script.refusesBegin)
+                               || (words[0] == EventEndUpdate && script.refusesEnd))) {
+            blocks.push_back(reply(message, {words[0], script.updateError}, Reply | Negative));
+            return;
+        }
         blocks.push_back(reply(message, {words.empty() ? 0u : words[0]}));
+        return;
+    case Reboot:
+        // The answer goes before the device does.
+        rebootKind = words.empty() ? 0 : int(words[0]);
+        if (!script.software.empty() && (rebootKind == BootloaderImage || rebootKind == ApplicationImage))
+            script.software.front().first = uint32_t(rebootKind);
+        if (!quiet)
+            blocks.push_back(reply(message, {}));
         return;
     case GetSystemStatus:
         blocks.push_back(reply(message, {StatusMaxWords, script.maxMessageWords}));
@@ -133,7 +164,13 @@ void SimKestorDevice::answer(const Message& message, std::vector<std::vector<uin
         return;
     }
     case SetApplicationParameter:
-        if (words.size() >= 3) {
+        if (script.setAnswer == Script::SetAnswer::Silent)
+            return;
+        if (script.setAnswer == Script::SetAnswer::Refuse) {
+            blocks.push_back(reply(message, {script.setError}, Reply | Negative));
+            return;
+        }
+        if (words.size() >= 3 && script.keepsWrites) {
             const uint32_t group = groupOf(words[1]);
             script.values[group][words[0]] = words[2];
             for (size_t i = 3; i + 1 < words.size(); i += 2)
@@ -153,13 +190,35 @@ void SimKestorDevice::answer(const Message& message, std::vector<std::vector<uin
             blocks.push_back(reply(message, {script.fileOpenWord}));
         return;
     case PostFile:
+        if (script.refusesPosts) {
+            blocks.push_back(reply(message, {script.updateError}, Reply | Negative));
+            return;
+        }
         if (words.size() >= FileHeaderWords) {
             // Each word carries four stored bytes, the first the least significant.
             const uint32_t count = words[3];
-            for (uint32_t i = 0; i < count && FileHeaderWords + i / 4 < words.size(); ++i)
-                fileData.push_back(uint8_t(words[FileHeaderWords + i / 4] >> (8 * (i % 4))));
+            const uint32_t offset = words[2];
+            std::vector<uint8_t>& image = openImages[words[0]];
+            for (uint32_t i = 0; i < count && FileHeaderWords + i / 4 < words.size(); ++i) {
+                const uint8_t byte = uint8_t(words[FileHeaderWords + i / 4] >> (8 * (i % 4)));
+                fileData.push_back(byte);
+                if (image.size() < size_t(offset) + i + 1)
+                    image.resize(size_t(offset) + i + 1);
+                image[size_t(offset) + i] = byte;
+            }
         }
         blocks.push_back(reply(message, {}));
+        return;
+    case FileClose:
+        if (!words.empty()) {
+            Image closed;
+            closed.fileId = words[0];
+            closed.bytes = std::move(openImages[words[0]]);
+            openImages.erase(words[0]);
+            closedImages.push_back(std::move(closed));
+        }
+        if (!quiet)
+            blocks.push_back(reply(message, {}));
         return;
     default:
         if (!quiet)

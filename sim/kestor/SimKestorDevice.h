@@ -44,6 +44,25 @@ public:
         bool fileOpenNegative = false;
         uint32_t fileOpenError = 0;
         bool answersFileOpen = true;
+        // How SET_APPLICATION_PARAMETER is answered: acknowledged, refused
+        // with setError, or not at all; and whether its values are kept.
+        enum class SetAnswer { Acknowledge, Refuse, Silent };
+        SetAnswer setAnswer = SetAnswer::Acknowledge;
+        uint32_t setError = 5;
+        bool keepsWrites = true;
+        // BEGIN_UPDATE, END_UPDATE and POST_FILE refused with this error.
+        bool refusesBegin = false;
+        bool refusesEnd = false;
+        bool refusesPosts = false;
+        uint32_t updateError = 7;
+    };
+
+    // An image of the file transfer as it was put together by its offsets,
+    // once its file was closed.
+    struct Image
+    {
+        uint32_t fileId = 0;
+        std::vector<uint8_t> bytes;
     };
 
     explicit SimKestorDevice(Script script) : script(std::move(script)) {}
@@ -57,6 +76,11 @@ public:
     // The file data the program posted, as it was stored in the file.
     const std::vector<uint8_t>& postedFile() const { return fileData; }
     bool malformedInput() const { return malformed; }
+    // The images closed since the last call.
+    std::vector<Image> takeClosedImages();
+    // The kind a REBOOT asked for since the last call; -1 for none. The
+    // device comes back running that image.
+    int takeRebootRequest();
 
     Script script;
 
@@ -73,6 +97,9 @@ private:
     std::vector<uint8_t> pending;
     std::vector<kestorwire::Message> heard;
     std::vector<uint8_t> fileData;
+    std::map<uint32_t, std::vector<uint8_t>> openImages;
+    std::vector<Image> closedImages;
+    int rebootKind = -1;
     uint8_t ownSequence = 0;
     bool malformed = false;
 };

@@ -169,6 +169,16 @@ void SimKestorHost::readClient()
         print("rx", describe(heard[printedMessages]));
     if (device->malformedInput())
         print("malformed", hexOf(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    for (const SimKestorDevice::Image& image : device->takeClosedImages())
+        print("image", QStringLiteral("%1 %2").arg(image.fileId, 0, 16).arg(hexOf(image.bytes.data(), image.bytes.size())));
+    const int rebootKind = device->takeRebootRequest();
+    if (rebootKind >= 0) {
+        // The answer leaves before the device goes.
+        QTimer::singleShot(0, this, [this, rebootKind] {
+            print("rebooting", QString::number(rebootKind));
+            restart(rebootMs);
+        });
+    }
     if (muted)
         return;
     for (const std::vector<uint8_t>& block : blocks) {
@@ -239,6 +249,29 @@ void SimKestorHost::unstall()
     }
 }
 
+void SimKestorHost::restart(int ms)
+{
+    if (client)
+        client->abort();
+    stopListening();
+    silentUntilBack = true;
+    print("refusing", address.toString());
+    QTimer::singleShot(ms, this, [this] {
+        silentUntilBack = false;
+        if (stallListener < 0 && listen())
+            print("listening", address.toString());
+    });
+}
+
+bool SimKestorHost::editScript(const std::function<bool(SimKestorDevice::Script&)>& edit)
+{
+    if (!edit(script))
+        return false;
+    if (device)
+        edit(device->script);
+    return true;
+}
+
 bool SimKestorHost::command(const QString& line)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -280,21 +313,71 @@ bool SimKestorHost::command(const QString& line)
         }
         return false;
     }
-    if (verb == QLatin1String("refuse") || verb == QLatin1String("reboot")) {
+    if (verb == QLatin1String("refuse")) {
         if (!number(argument, value))
             return false;
-        const bool reboot = verb == QLatin1String("reboot");
-        if (reboot && client)
-            client->abort();
         stopListening();
-        silentUntilBack = reboot;
         print("refusing", address.toString());
         QTimer::singleShot(value, this, [this] {
-            silentUntilBack = false;
             if (stallListener < 0 && listen())
                 print("listening", address.toString());
         });
         return true;
+    }
+    if (verb == QLatin1String("reboot")) {
+        if (!number(argument, value))
+            return false;
+        restart(value);
+        return true;
+    }
+    if (verb == QLatin1String("reboot-time"))
+        return number(argument, rebootMs);
+    using Script = SimKestorDevice::Script;
+    if (verb == QLatin1String("set")) {
+        return editScript([&](Script& edited) {
+            if (argument == QLatin1String("ack"))
+                edited.setAnswer = Script::SetAnswer::Acknowledge;
+            else if (argument == QLatin1String("silent"))
+                edited.setAnswer = Script::SetAnswer::Silent;
+            else if (argument == QLatin1String("refuse") && number(words.value(2), value))
+                edited.setAnswer = Script::SetAnswer::Refuse;
+            else
+                return false;
+            edited.setError = uint32_t(value);
+            return true;
+        });
+    }
+    if (verb == QLatin1String("writes") && (argument == QLatin1String("keep") || argument == QLatin1String("ignore"))) {
+        const bool keep = argument == QLatin1String("keep");
+        return editScript([keep](Script& edited) {
+            edited.keepsWrites = keep;
+            return true;
+        });
+    }
+    if ((verb == QLatin1String("begin") || verb == QLatin1String("end") || verb == QLatin1String("posts"))
+        && (argument == QLatin1String("ok") || argument == QLatin1String("refuse"))) {
+        const bool refuse = argument == QLatin1String("refuse");
+        return editScript([&](Script& edited) {
+            bool& flag = verb == QLatin1String("begin") ? edited.refusesBegin
+                         : verb == QLatin1String("end") ? edited.refusesEnd
+                                                        : edited.refusesPosts;
+            flag = refuse;
+            return true;
+        });
+    }
+    if (verb == QLatin1String("image-kind") && number(argument, value)) {
+        return editScript([value](Script& edited) {
+            if (edited.software.empty())
+                return false;
+            edited.software.front().first = uint32_t(value);
+            return true;
+        });
+    }
+    if (verb == QLatin1String("variant") && number(argument, value)) {
+        return editScript([value](Script& edited) {
+            edited.hardwareVariant = uint32_t(value);
+            return true;
+        });
     }
     if (verb == QLatin1String("stall"))
         return stall();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace sim {
@@ -39,6 +40,12 @@ public:
     //   refuse MS                              no listener for MS ms
     //   stall | unstall                        connection attempts hang
     //   reboot MS                              drop, refuse and stay silent
+    //   reboot-time MS                         how long a REBOOT keeps it away
+    //   set ack|silent|refuse N                how SET_APPLICATION_PARAMETER is answered
+    //   writes keep|ignore                     whether written values are kept
+    //   begin|end|posts ok|refuse              BEGIN_UPDATE, END_UPDATE, POST_FILE
+    //   image-kind N                           the software image it reports running
+    //   variant N                              the hardware variant it reports
     //   drop                                   close the program's connection
     //   mute on|off                            hear but answer nothing
     //   split on|off                           every block in two writes
@@ -49,12 +56,18 @@ public:
 
     static void print(const char* kind, const QString& text);
 
+    // "image <file id> <bytes>", both in hex, for each image the transfer
+    // closed; "rebooting <kind>" as a REBOOT takes it away.
+
 private:
     enum class Answer { Host, Zero, Short, Long, Silent };
 
     void answerQuery();
     void accept();
     void readClient();
+    // Drops the connection and is away for the time, silent to queries too.
+    void restart(int ms);
+    bool editScript(const std::function<bool(SimKestorDevice::Script&)>& edit);
     void clientClosed();
     // Blocks keep their order whether paced or not.
     void send(const QByteArray& bytes, bool paced);
@@ -84,6 +97,7 @@ private:
     QTimer pacer;
     int stallListener = -1;
     int stallFiller = -1;
+    int rebootMs = 500;
 };
 
 } // namespace sim

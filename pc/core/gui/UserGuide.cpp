@@ -86,13 +86,11 @@ private:
 
 } // namespace
 
-QString latestXmpModifyDate(const juce::File& file)
+std::optional<QString> readLatestXmpModifyDate(const juce::File& file)
 {
     QFile pdf(QString::fromStdString(file.getFullPathName().toStdString()));
-    if (!pdf.open(QIODevice::ReadOnly)) {
-        showUserGuideMissing();
-        return {};
-    }
+    if (!pdf.open(QIODevice::ReadOnly))
+        return std::nullopt;
     TagTextCollector collector("<xmp:ModifyDate>", "</xmp:ModifyDate>");
     std::vector<char> buffer(readBufferSize);
     for (;;) {
@@ -106,4 +104,12 @@ QString latestXmpModifyDate(const juce::File& file)
         if (date > latest)
             latest = date;
     return latest;
+}
+
+QString latestXmpModifyDate(const juce::File& file)
+{
+    const std::optional<QString> date = readLatestXmpModifyDate(file);
+    if (!date)
+        showUserGuideMissing();
+    return date.value_or(QString());
 }

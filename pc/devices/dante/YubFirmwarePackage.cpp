@@ -14,27 +14,9 @@ enum : int {
     OsExtraSteps = 3,
     PerFileSteps = 2,
     GovernorRebootStep = 1,
-    DspWaitStep = 1
+    DspWaitStep = 1,
+    MaxModelIdDigits = 16
 };
-
-// Characters that are not hexadecimal digits are skipped.
-quint64 hexModelId(const QString& text)
-{
-    quint64 value = 0;
-    for (const QChar c : text) {
-        const ushort code = c.unicode();
-        int digit = -1;
-        if (code >= '0' && code <= '9')
-            digit = code - '0';
-        else if (code >= 'a' && code <= 'f')
-            digit = code - 'a' + 10;
-        else if (code >= 'A' && code <= 'F')
-            digit = code - 'A' + 10;
-        if (digit >= 0)
-            value = value << 4 | quint64(digit);
-    }
-    return value;
-}
 
 bool nameStaysInFolder(const QString& name)
 {
@@ -44,6 +26,32 @@ bool nameStaysInFolder(const QString& name)
 } // namespace
 
 const char manifestEntryName[] = "manifest.xml";
+
+quint64 manifestModelId(const QString& text)
+{
+    quint64 value = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        int digit = -1;
+        if (code >= '0' && code <= '9')
+            digit = code - '0';
+        else if (code >= 'a' && code <= 'f')
+            digit = code - 'a' + 10;
+        else if (code >= 'A' && code <= 'F')
+            digit = code - 'A' + 10;
+        if (digit < 0)
+            continue;
+        // Leading zeros do not count; a seventeenth digit would push the
+        // first ones out and make another id of the rest.
+        if (value != 0 || digit != 0)
+            ++digits;
+        if (digits > MaxModelIdDigits)
+            return 0;
+        value = value << 4 | quint64(digit);
+    }
+    return value;
+}
 
 quint64 packedModelId(const QString& name)
 {
@@ -74,7 +82,7 @@ ManifestCheck readManifestScope(const QByteArray& manifest, const QString& produ
         if (!candidate.hasAttribute(QStringLiteral("model_id")))
             continue;
         anyModel = true;
-        if (hexModelId(candidate.attribute(QStringLiteral("model_id"))) == modelId) {
+        if (manifestModelId(candidate.attribute(QStringLiteral("model_id"))) == modelId) {
             chosen = candidate;
             break;
         }

@@ -54,6 +54,10 @@ enum class ManifestCheck {
 ManifestCheck readManifestScope(const QByteArray& manifest, const QString& productName, quint64 modelId, bool main,
                                 ManifestScope* scope);
 
+// A manifest's "model_id": its hexadecimal digits, anything else skipped;
+// 0, which is no model's id, for more digits than 64 bits hold.
+quint64 manifestModelId(const QString& text);
+
 // The product name's characters in the top bytes of 64 bits; 0 for names
 // of eight characters or more, which never match a model id.
 quint64 packedModelId(const QString& name);

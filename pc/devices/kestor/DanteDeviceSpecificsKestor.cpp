@@ -251,11 +251,6 @@ bool DanteDeviceSpecificsKestor::isSubwoofer()
     return suppressesNeighbourMirroring();
 }
 
-int DanteDeviceSpecificsKestor::inputSource()
-{
-    return 0;
-}
-
 bool DanteDeviceSpecificsKestor::supportsInputType(int type)
 {
     return type != 2;
@@ -264,16 +259,6 @@ bool DanteDeviceSpecificsKestor::supportsInputType(int type)
 bool DanteDeviceSpecificsKestor::supportsMetering()
 {
     return true;
-}
-
-bool DanteDeviceSpecificsKestor::firmwarePackageMatches(const QString&)
-{
-    return false;
-}
-
-int DanteDeviceSpecificsKestor::upgradeFirmware(const QString&, DanteThreadItem*)
-{
-    return -1;
 }
 
 DanteDeviceSpecifics* DanteDeviceSpecificsKestor::createSimulated(const QString& deviceName)
@@ -337,48 +322,6 @@ std::function<void()> DanteDeviceSpecificsKestor::directLinkPost(const QString& 
         if (KestorConnectionManager* manager = KestorConnectionManager::instance())
             emit manager->postGUIMessage(message);
     };
-}
-
-bool DanteDeviceSpecificsKestor::inputModeAndRouting(int& mode, int& routing)
-{
-    int values[2] = {0, 0};
-    const QString names[2] = {QStringLiteral("ePID_DEVICE_INPUT_MODE"), QStringLiteral("ePID_USER_INPUT_ROUTING")};
-    for (int i = 0; i < 2; ++i)
-        if (dictionaryNames.contains(names[i]) && !requestParameter(names[i], values[i]))
-            return false;
-    mode = values[0];
-    routing = values[1];
-    return true;
-}
-
-// The device's last reported value, from the group its prefix names; false
-// while the definitions are not loaded or the maps stay locked.
-bool DanteDeviceSpecificsKestor::requestParameter(const QString& name, int& value)
-{
-    const int kind = name.startsWith(QLatin1String("ePID_DEVICE_")) ? DeviceSection : UserSection;
-    int id = 0;
-    Param reported;
-    if (!lookupParameterId(kind, name, &id) || !getDeviceParam(&reported, kind, id))
-        return false;
-    value = reported.toInt();
-    return true;
-}
-
-void DanteDeviceSpecificsKestor::refreshInputListener()
-{
-    if (!inputListener)
-        return;
-    int mode = 0;
-    int routing = 0;
-    if (!inputModeAndRouting(mode, routing))
-        return;
-    bool changed = false;
-    if (ExtParamListener* watcher = inputListener->modeWatcher())
-        changed = watcher->setValue(mode) || changed;
-    if (ExtParamListener* watcher = inputListener->routingWatcher())
-        changed = watcher->setValue(routing) || changed;
-    if (changed)
-        notifyChanged(true, false);
 }
 
 QString DanteDeviceSpecificsKestor::logName() const

@@ -21,7 +21,9 @@
 namespace zok {
 
 class DanteMeterListener;
+class KestorInputChangeListener;
 class KestorInputListener;
+class KestorUpgradePresence;
 class ZokDefinitionFile;
 
 // The Kestor line's specifics. Its devices are spoken to over their own
@@ -131,7 +133,22 @@ public:
     bool suppressesNeighbourMirroring() const;
     bool isSubwoofer() override;
 
+    // The differences syncDifferences reports, as bits.
+    enum SyncDifference { InputDiffers = 1, EqDiffers = 2, OtherDiffers = 4, DanteNetworkDiffers = 8 };
+
+    // The waits of a firmware upgrade; tests shorten them.
+    struct UpgradeTiming
+    {
+        // Upgrades started together all enter the rendezvous within this.
+        int settleMs = 1000;
+        int handshakePollMs = 500;
+        int handshakePolls = 30;
+        int infoWaitMs = 10000;
+    };
+
     // --- What the Dante layer asks.
+    // Read from the device, waiting for its answer: 1 analog, 2 Dante, 255
+    // not determined.
     int inputSource() override;
     // Every input type but the analog-only type 2.
     bool supportsInputType(int type) override;
@@ -143,8 +160,16 @@ public:
     void discardPartialMessage();
     // Meters come through these specifics rather than the Dante module.
     bool supportsMetering() override;
+    // A ".zokfw" package whose manifest names the product and fits the model.
     bool firmwarePackageMatches(const QString& packagePath) override;
+    // 0 done (or nothing to do), 1 already running, 2 no manifest to read, 3 the
+    // package or an image does not fit, 4 no scope for the model, 5 no link
+    // or a reboot failed, 6 or 9 the update refused at its begin or end, 7 a
+    // transfer failed, 10 the Dante module's upload failed.
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
+    UpgradeTiming upgradeTiming;
+    // The device information: its hardware, software and array place.
+    QString dumpText() override;
     // The Dante module's device-control replies, by their transaction id.
     void handleDeviceControlReply(const quint8* bytes, int length) override;
     bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
@@ -206,6 +231,10 @@ public:
     int uploadParameters(const TargetParameterMap& map, bool verify, DanteThreadItem* worker);
     void syncAllParameters(DanteThreadItem* worker, bool push);
     bool parametersInSync();
+    // 0 synchronised, 1 not, 2 while a transfer runs; the ids are not looked at.
+    int syncState(const QSet<QString>& ids) override;
+    // SyncDifference bits; 0 while a transfer runs or when in sync.
+    int syncDifferences();
     // A Device parameter by name: -1 when unknown, else the upload's result.
     int uploadParameter(const Param& value, DanteThreadItem* worker, const QString& name);
     // Asks for one parameter without waiting: -1 when unknown, else 2; the
@@ -236,6 +265,11 @@ public:
     // parameter the dictionary does not list reads as 0 without a request. False
     // when a request fails, the outputs then unwritten.
     bool inputModeAndRouting(int& mode, int& routing);
+    // The first subscriber makes the watchers; each subscriber hears the
+    // current input at once and every change after. The last one to go
+    // takes the watchers with it.
+    void addInputListener(KestorInputChangeListener* subscriber);
+    void removeInputListener(KestorInputChangeListener* subscriber);
 
     // --- The parameter scheme.
     // Loads the definitions of productName().
@@ -341,6 +375,10 @@ public:
 private:
     // The device's last reported value of a named parameter.
     bool requestParameter(const QString& name, int& value);
+    // Known to the dictionary, or listed by the simulated device.
+    bool knowsInputParameter(int kind, const QString& name, int* id) const;
+    bool transfersRunning() const;
+    int upgradeRun(const QString& path, DanteThreadItem* worker, KestorUpgradePresence& presence);
     // Hands the current input mode and routing to the input listener's watchers.
     void refreshInputListener();
     // The group's section kind when it is kept; 0 otherwise.

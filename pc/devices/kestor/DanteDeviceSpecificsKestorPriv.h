@@ -116,6 +116,8 @@ public:
     QMultiMap<quint8, RequestWaiter*> requestWaiters;
     DanteControlReplyWaiters kitWaiters;
     std::atomic<bool> upgradeInProgress{false};
+    // While an upgrade runs, system event replies are only replies.
+    std::atomic<bool> plainSystemEvents{false};
     // The Dante source the device is expected to play; channel -1 for none.
     QString expectedSourceDevice;
     int expectedSourceChannel = -1;

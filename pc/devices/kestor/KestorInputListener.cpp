@@ -34,10 +34,17 @@ void KestorInputListener::setWatchers(ExtParamListener* modeWatcher, ExtParamLis
         connect(routing, &ExtParamListener::updated, this, &KestorInputListener::onInputRoutingChanged);
 }
 
-void KestorInputListener::addSubscriber(KestorInputChangeListener* subscriber)
+bool KestorInputListener::addSubscriber(KestorInputChangeListener* subscriber)
 {
-    if (subscriber && std::find(subscribers.begin(), subscribers.end(), subscriber) == subscribers.end())
-        subscribers.push_back(subscriber);
+    if (!subscriber || std::find(subscribers.begin(), subscribers.end(), subscriber) != subscribers.end())
+        return false;
+    subscribers.push_back(subscriber);
+    return true;
+}
+
+void KestorInputListener::removeSubscriber(KestorInputChangeListener* subscriber)
+{
+    subscribers.erase(std::remove(subscribers.begin(), subscribers.end(), subscriber), subscribers.end());
 }
 
 void KestorInputListener::onInputModeChanged(int, int, QVariant)

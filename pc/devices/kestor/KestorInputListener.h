@@ -48,8 +48,10 @@ public:
     void setWatchers(ExtParamListener* mode, ExtParamListener* routing);
     ExtParamListener* modeWatcher() const { return mode; }
     ExtParamListener* routingWatcher() const { return routing; }
-    // Each at most once; not owned.
-    void addSubscriber(KestorInputChangeListener* subscriber);
+    // Each at most once; not owned. False when it was there already.
+    bool addSubscriber(KestorInputChangeListener* subscriber);
+    void removeSubscriber(KestorInputChangeListener* subscriber);
+    bool hasSubscribers() const { return !subscribers.empty(); }
 
     // While the device's handshake runs.
     bool connecting = false;

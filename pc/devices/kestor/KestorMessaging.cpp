@@ -94,7 +94,11 @@ void onSoftwareInfo(const MandolinMsg* message, const int32_t* first, const uint
 void onSystemEvent(const MandolinMsg* message, uint32_t event, void* user)
 {
     privOf(user)->heardDevice();
-    privOf(user)->handleSystemEventReply(message, event);
+    // An upgrade takes the update events' answers as plain replies.
+    if (privOf(user)->plainSystemEvents)
+        privOf(user)->handleReply(message);
+    else
+        privOf(user)->handleSystemEventReply(message, event);
 }
 
 // A NESTED message is answered by its inner message's id.

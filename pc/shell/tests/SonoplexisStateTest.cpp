@@ -312,12 +312,12 @@ TEST_F(WindowState, TheUpdatePromptIsAnsweredOnceAndAReadyProgramAsksToClose)
     const QByteArray installer("installer bytes");
     const QString path = write("setup.exe", installer);
     UpdateEntry entry;
-    entry.name = "Sonoplexis";
-    entry.version = "9.0";
-    entry.size = installer.size();
-    entry.md5 = QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Md5).toHex());
-    entry.file = juce::File(toJuceString(path));
-    updater.setProductEntry(entry);
+    entry.setName("Sonoplexis");
+    entry.setVersion("9.0");
+    entry.setSize(installer.size());
+    entry.setMd5(QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Md5).toHex()));
+    entry.setFile(juce::File(toJuceString(path)));
+    updater.productEntry() = entry;
     boxes.answers << QMessageBox::Cancel;
     window->handleUpdateInstall();
     ASSERT_EQ(boxes.titles(), QStringList{"Sonoplexis must close."});

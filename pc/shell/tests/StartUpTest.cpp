@@ -384,12 +384,13 @@ UpdateEntry installerEntry(const QString& path, bool promiseKept)
     file.close();
     file.open(QIODevice::ReadOnly);
     UpdateEntry entry;
-    entry.name = QStringLiteral("Sonoplexis");
-    entry.size = file.size();
-    entry.md5 = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+    entry.setName(QStringLiteral("Sonoplexis"));
+    entry.setSize(file.size());
+    QString md5 = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
     if (!promiseKept)
-        entry.md5.replace(0, 1, entry.md5.startsWith('0') ? "1" : "0");
-    entry.file = juce::File(path.toStdString());
+        md5.replace(0, 1, md5.startsWith('0') ? "1" : "0");
+    entry.setMd5(md5);
+    entry.setFile(juce::File(path.toStdString()));
     return entry;
 }
 
@@ -411,7 +412,7 @@ TEST_F(ProgramRun, ShutDownStartsOnlyAVerifiedInstallerTheUserAcceptedWithoutASh
         ObservedRun run;
         bool startedBeforeShutDown = true;
         run.onStartUp[13] = [&](const SonoplexisRun& state) {
-            state.updater->setProductEntry(installerEntry(installer, row.verified));
+            state.updater->productEntry() = installerEntry(installer, row.verified);
             state.updater->installAtExit = row.accepted;
         };
         run.onShutDown[5] = [&](const SonoplexisRun&) { startedBeforeShutDown = !started.empty(); };

@@ -450,13 +450,15 @@ TEST_F(KestorParameterScheme, ReportedValuesReachTheInputWatchers)
     kestor.inputListener->addSubscriber(&subscriber);
     kestor.updateSectionChecksums();
     DanteNoticeRecorder heard(kestor);
+    // Another value of the group leaves the input as it was.
     kestor.applyDeviceValues(userGroup, {{1u, 1u}});
-    // Without the names in its list the device's input reads as 0 and 0.
-    ASSERT_EQ(subscriber.heard.size(), 2u);
-    EXPECT_EQ(subscriber.heard.back(), std::make_pair(0, 0));
-    EXPECT_EQ(heard.count(Notice::Changed), 3);
-    EXPECT_FALSE(kestor.inputListener->modeWatcher()->setValue(0));
-    EXPECT_FALSE(kestor.inputListener->modeWatcher()->setValue(QStringLiteral("0")));
+    EXPECT_TRUE(subscriber.heard.empty());
+    kestor.applyDeviceValues(userGroup, {{4u, 3000u}});
+    ASSERT_EQ(subscriber.heard.size(), 1u);
+    EXPECT_EQ(subscriber.heard.back(), std::make_pair(1, 3000));
+    EXPECT_EQ(heard.count(Notice::Changed), 4);
+    EXPECT_FALSE(kestor.inputListener->modeWatcher()->setValue(1));
+    EXPECT_FALSE(kestor.inputListener->modeWatcher()->setValue(QStringLiteral("2")));
 }
 
 } // namespace

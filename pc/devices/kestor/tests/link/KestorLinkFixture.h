@@ -62,7 +62,7 @@ protected:
     {
         DanteManagerFixture::SetUp();
         clearLibrary();
-        writeProduct(productText(), definitionXml({}, statusSegment()));
+        writeProduct(productText(), definitionXml({}, statusSegment() + extraSegments()));
         // A networked module that hangs alone, for the bindings.
         ZokDefinitionFile module;
         module.ident = bindingProduct();
@@ -95,6 +95,10 @@ protected:
         clearLibrary();
     }
 
+    // More of the product's definition: segments behind the Status segment
+    // (group 7).
+    virtual QString extraSegments() const { return {}; }
+
     static quint64 product() { return kestorModelIds[1]; }
     static QString bindingProduct() { return QStringLiteral("BINDING-MODULE"); }
 
@@ -114,11 +118,11 @@ protected:
 
     // A loudspeaker on the address; the first one sets the ports the
     // program uses.
-    SimKestorProcess& startSim(const QString& address)
+    SimKestorProcess& startSim(const QString& address, const QStringList& extra = {})
     {
         const quint16 queryPort = sims.empty() ? 0 : sims.front()->queryPort();
         const quint16 hostPort = sims.empty() ? 0 : sims.front()->hostPort();
-        sims.push_back(std::make_unique<SimKestorProcess>(address, queryPort, hostPort));
+        sims.push_back(std::make_unique<SimKestorProcess>(address, queryPort, hostPort, extra));
         SimKestorProcess& sim = *sims.back();
         EXPECT_TRUE(sim.started()) << sim.printed();
         if (sims.size() == 1) {

@@ -8,12 +8,14 @@
 
 namespace zok::kestortest {
 
-SimKestorProcess::SimKestorProcess(const QString& address, quint16 queryPort, quint16 hostPort)
+SimKestorProcess::SimKestorProcess(const QString& address, quint16 queryPort, quint16 hostPort,
+                                   const QStringList& extra)
     : address_(address)
 {
     if (!start(QStringLiteral(SIM_KESTOR_LOUDSPEAKER),
-               {QStringLiteral("--address=") + address, QStringLiteral("--query-port=%1").arg(queryPort),
-                QStringLiteral("--host-port=%1").arg(hostPort)}))
+               QStringList{QStringLiteral("--address=") + address, QStringLiteral("--query-port=%1").arg(queryPort),
+                           QStringLiteral("--host-port=%1").arg(hostPort)}
+                   + extra))
         return;
     const int at = waitFor(QStringLiteral("ready"));
     if (at < 0)

@@ -3,6 +3,7 @@
 #include "testing/PrintedLinesProcess.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,9 @@ public:
         std::vector<uint32_t> payload;
     };
 
-    // Ports of 0 take free ones.
-    explicit SimKestorProcess(const QString& address, quint16 queryPort = 0, quint16 hostPort = 0);
+    // Ports of 0 take free ones; the extra arguments go to the loudspeaker.
+    explicit SimKestorProcess(const QString& address, quint16 queryPort = 0, quint16 hostPort = 0,
+                              const QStringList& extra = {});
 
     bool started() const { return hostPort_ != 0; }
     const QString& address() const { return address_; }
