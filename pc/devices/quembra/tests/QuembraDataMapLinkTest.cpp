@@ -112,6 +112,8 @@ TEST_F(QuembraDataMapLink, AMuteSwitchingOnGoesAtOnceAndOffAfterTheChannelDelay)
     mute.setValue(1);
     ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("path=spkr/1/in_mute payload=01$")), 3000));
     EXPECT_LT(clock.elapsed(), QuembraPayload::channelSendDelayMs);
+    // The amplifier's notification of the write comes back before the next change.
+    pause(300);
 
     clock.restart();
     mute.setValue(0);
@@ -186,8 +188,8 @@ TEST_F(QuembraDataMapLink, MeterSubscriptionsMoveWithTheDevice)
     EXPECT_EQ(other.dataMap(), map_.get());
 
     ASSERT_TRUE(sim_.command(QStringLiteral("store meters/base 010002000300040000000000")));
-    ASSERT_TRUE(waitUntil([&] { return meters.updates > 0; }, 3000));
-    EXPECT_EQ(map_->meters().front()->value(1), 2.0f);
+    ASSERT_TRUE(waitUntil([&] { return map_->meters().front()->value(1) == 2.0f; }, 3000));
+    EXPECT_GT(meters.updates, 0);
     map_->setDevice(nullptr);
     EXPECT_EQ(map_->meters().front()->device(), nullptr);
 }
