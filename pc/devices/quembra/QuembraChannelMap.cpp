@@ -1,5 +1,6 @@
 #include "devices/quembra/QuembraChannelMap.h"
 
+#include "devices/processor/EqualizerSlots.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "model/ProcessorEqualizer.h"
 
@@ -97,24 +98,7 @@ QuembraChannelMap::~QuembraChannelMap()
 
 void QuembraChannelMap::connectEqualizer()
 {
-    ProcessorEqualizer* eq = channelEqualizer();
-    using Key = FilterT;
-    connect(eq, qOverload<Key, uint32_t, uint32_t>(&EQData::filterTypeChanged), this,
-            &QuembraChannelMap::filterTypeChanged);
-    connect(eq, qOverload<Key, uint32_t>(&EQData::filterSubtypeChanged), this, &QuembraChannelMap::filterSubtypeChanged);
-    connect(eq, qOverload<Key, float>(&EQData::filterFreqChanged), this, &QuembraChannelMap::filterFreqChanged);
-    connect(eq, qOverload<Key, float>(&EQData::filterGainChanged), this, &QuembraChannelMap::filterGainChanged);
-    connect(eq, qOverload<Key, float>(&EQData::filterQChanged), this, &QuembraChannelMap::filterQFactorChanged);
-    connect(eq, qOverload<Key, bool>(&EQData::filterEnabledChanged), this, &QuembraChannelMap::filterEnabledChanged);
-    connect(eq, qOverload<Key, bool>(&EQData::filterHiddenChanged), this, &QuembraChannelMap::filterHiddenChanged);
-    connect(eq, &EQData::gainChanged, this, &QuembraChannelMap::eqGainChanged);
-    connect(eq, &EQData::delayed, this, &QuembraChannelMap::eqDelayChanged);
-    connect(eq, &EQData::inverted, this, &QuembraChannelMap::eqPolarityChanged);
-    connect(eq, &EQData::muted, this, &QuembraChannelMap::eqMuteChanged);
-    connect(eq, &EQData::polarityEnabledChanged, this, &QuembraChannelMap::eqPolarityEnabled);
-    connect(eq, &EQData::delayEnabledChanged, this, &QuembraChannelMap::eqDelayEnabled);
-    connect(eq, &EQData::polarityHideChanged, this, &QuembraChannelMap::eqPolarityHidden);
-    connect(eq, &EQData::delayHideChanged, this, &QuembraChannelMap::eqDelayHidden);
+    connectEqualizerSlots(channelEqualizer(), this);
 }
 
 bool QuembraChannelMap::fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors)
