@@ -135,6 +135,10 @@ public:
     QMainWindow* formWindow() const { return form; }
     int updatePromptId() const { return messageIds[0]; }
 
+    // The array the insert command hands the array wizard for the product: one item of
+    // it, or the product carried by the first owned rigging that can carry it. Null,
+    // with built false, when the library lacks the product or nothing owned carries it.
+    std::unique_ptr<zok::LineArray> startingArray(const QString& product, bool& built) const;
     // Shows a message box titled in the product's way, with the dark title bar in
     // the dark theme; the pressed button.
     QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,

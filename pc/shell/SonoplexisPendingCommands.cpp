@@ -18,8 +18,5 @@ void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
-void Sonoplexis::editArray() {}
-void Sonoplexis::insertArray() {}
 void Sonoplexis::editZoneControl() {}
 void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
-void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
