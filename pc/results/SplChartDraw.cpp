@@ -74,6 +74,17 @@ QString SplChartWidget::binLabelText(float value, int decimals)
     return QString::number(std::lround(value));
 }
 
+QString SplChartWidget::titleText(int type, float frequency)
+{
+    if (type == 3)
+        return QStringLiteral("SPL Distribution -- Broadband");
+    if (type == 4)
+        return QStringLiteral("SPL Distribution -- Broadband SPL A");
+    if (type == 5)
+        return QStringLiteral("SPL Distribution -- Broadband SPL C");
+    return QStringLiteral("SPL Distribution -- %1, %2").arg(bandTypeName(type), formatFrequency(frequency));
+}
+
 int SplChartWidget::drawChart(QPainter* painter, const QSize& size, int requested, int dpi, bool remember)
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -206,17 +217,7 @@ void SplChartWidget::drawTitle(QPainter* painter, QRect& area) const
     title.setPointSizeF(base.pointSizeF() * 1.5);
     const int height = int(std::ceil(1.8 * QFontMetrics(title).height()));
     const SplHistogram* fine = shownFine();
-    const int type = fine ? fine->bandType : 3;
-    QString text;
-    if (type == 3)
-        text = QStringLiteral("SPL Distribution -- Broadband");
-    else if (type == 4)
-        text = QStringLiteral("SPL Distribution -- Broadband SPL A");
-    else if (type == 5)
-        text = QStringLiteral("SPL Distribution -- Broadband SPL C");
-    else
-        text = QStringLiteral("SPL Distribution -- %1, %2")
-                   .arg(bandTypeName(type), formatFrequency(fine ? fine->frequency : 1000.0f));
+    const QString text = titleText(fine ? fine->bandType : 3, fine ? fine->frequency : 1000.0f);
     painter->setFont(title);
     painter->setPen(Qt::black);
     painter->drawText(QRect(area.left(), area.top(), area.width(), height), Qt::AlignCenter, text);

@@ -36,6 +36,7 @@ public:
     void setMouseLabel(QLabel* label);
     int screenDpi() const;
 
+    static QString titleText(int bandType, float frequency);
     // The text under a bin: whole numbers without decimals.
     static QString binLabelText(float value, int decimals);
     // The first point, then for each inner point the midpoint with the one before
