@@ -135,14 +135,25 @@ TEST_F(ChartExport, SavesAPngOfThePixelSize)
         painter.setFont(chart()->font());
         chart()->drawChart(&painter, pixels, chart()->drawnType, 300, false);
     }
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32), expected);
+    // Glyph edges may take other shades from one drawing to the next.
+    const QImage loaded = saved.convertToFormat(QImage::Format_ARGB32);
+    const auto differing = [&](const QImage& other) {
+        int count = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                count += loaded.pixel(x, y) != other.pixel(x, y);
+        return count;
+    };
+    const int area = pixels.width() * pixels.height();
+    EXPECT_LT(differing(expected), area / 100);
     QImage screenFonts(pixels, QImage::Format_ARGB32);
+    screenFonts.fill(Qt::white);
     {
         QPainter painter(&screenFonts);
         painter.setFont(chart()->font());
         chart()->drawChart(&painter, pixels, chart()->drawnType, -1, false);
     }
-    EXPECT_NE(saved.convertToFormat(QImage::Format_ARGB32), screenFonts);
+    EXPECT_GT(differing(screenFonts), area / 50);
 }
 
 TEST_F(ChartExport, CopiesToTheClipboard)

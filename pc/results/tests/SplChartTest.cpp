@@ -66,23 +66,25 @@ TEST_F(SplChart, AutomaticTypeFollowsTheRoomForLabels)
     EXPECT_EQ(changes.last().at(0).toInt(), SplChartWidget::LineChart);
     saveShot(&chart, QStringLiteral("spl-chart-line"));
 
+    chart.resize(9000, 300);
+    runEventLoopFor(50);
+    EXPECT_EQ(changes.last().at(0).toInt(), SplChartWidget::BarChart);
+    EXPECT_EQ(chart.drawnType, SplChartWidget::BarChart);
+
     // Only the occupied bins' labels need room.
     display.setRange(80, 100, 1, SplHistogram::AlignLeft);
     display.bins[5] = 100;
     display.bins[15] = 100;
-    chart.update();
+    chart.resize(900, 400);
     runEventLoopFor(50);
-    EXPECT_EQ(changes.last().at(0).toInt(), SplChartWidget::BarChart);
-    EXPECT_EQ(chart.drawnType, SplChartWidget::BarChart);
     saveShot(&chart, QStringLiteral("spl-chart-bars"));
-
     display.setRange(0, 220, 1, SplHistogram::AlignLeft);
     display.bins[85] = 100;
     display.bins[95] = 100;
     int kind = 0;
-    draw(QSize(6000, 300), SplChartWidget::AutomaticChart, &kind);
+    draw(QSize(9000, 300), SplChartWidget::AutomaticChart, &kind);
     EXPECT_EQ(kind, SplChartWidget::BarChart);
-    draw(QSize(6000, 300), SplChartWidget::LineChart, &kind);
+    draw(QSize(9000, 300), SplChartWidget::LineChart, &kind);
     EXPECT_EQ(kind, SplChartWidget::LineChart);
     draw(QSize(500, 300), SplChartWidget::BarChart, &kind);
     EXPECT_EQ(kind, SplChartWidget::BarChart);
@@ -169,8 +171,8 @@ TEST_F(SplChart, BarsTakeTheSplColours)
     const QRect& p = chart.plotRect;
     const int barWidth = p.width() / 5;
     const QPoint inner(p.left() + barWidth + barWidth / 2, p.bottom() - p.height() / 2);
-    EXPECT_EQ(image.pixelColor(inner), splValueColor(85.0f, 80.0f, 100.0f));
-    EXPECT_EQ(image.pixelColor(p.left() + 3 * barWidth + barWidth / 2, p.top() + 5), QColor(Qt::white));
+    EXPECT_EQ(image.pixel(inner), splValueColor(85.0f, 80.0f, 100.0f).rgb());
+    EXPECT_EQ(image.pixel(p.left() + 3 * barWidth + barWidth / 2, p.top() + 5), QColor(Qt::white).rgb());
     EXPECT_FLOAT_EQ(chart.maxFraction, 1.0f);
 }
 

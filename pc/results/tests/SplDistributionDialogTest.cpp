@@ -13,12 +13,15 @@ TEST_F(DistributionFixture, OpeningStartsAPassAtHalfAMetre)
 {
     owner.surfaces = {AnalyticSurface::box(0, 0, 2000, 1000)};
     owner.surfaces[0]->level = [](const Point3D& p) { return p.x < 1000.0f ? 85.0f : 95.0f; };
+    owner.surfaces[0]->held = true;
     open();
     ASSERT_TRUE(dialog->worker());
     EXPECT_EQ(dialog->worker()->spacing(), 500.0f);
     EXPECT_EQ(ui().pushButtonUpdate->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(ui().progressBarSurface->isVisible());
     EXPECT_FALSE(ui().comboBoxSampleMethod->isVisible());
     EXPECT_FALSE(ui().checkBoxAdvanced->isVisible());
+    owner.surfaces[0]->held = false;
     ASSERT_TRUE(passDone());
     EXPECT_EQ(ui().pushButtonUpdate->text(), QStringLiteral("Update"));
     EXPECT_FALSE(ui().progressBarSurface->isVisible());
@@ -38,9 +41,13 @@ TEST_F(DistributionFixture, UsUnitsSampleAtAboutHalfAMetre)
 {
     setMetric(false);
     owner.surfaces = {AnalyticSurface::box(0, 0, 1000, 1000)};
+    owner.surfaces[0]->held = true;
     open();
     ASSERT_TRUE(dialog->worker());
-    EXPECT_NEAR(dialog->worker()->spacing(), 500.0f, 0.01f);
+    owner.surfaces[0]->held = false;
+    // 1.64042 ft shown with one decimal is 1.6 ft.
+    EXPECT_DOUBLE_EQ(ui().doubleSpinBoxSampleSpacing->value(), 1.6);
+    EXPECT_NEAR(dialog->worker()->spacing(), 487.68f, 0.01f);
     EXPECT_EQ(ui().doubleSpinBoxSampleSpacing->suffix(), QStringLiteral("ft"));
     ASSERT_TRUE(passDone());
 }
