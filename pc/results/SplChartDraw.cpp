@@ -16,6 +16,8 @@ namespace zok {
 
 namespace {
 
+// The lines of the statistics column, empty ones included.
+constexpr int statisticsLines = 18;
 // Ticks between the grid's solid lines.
 constexpr int solidEvery = 4;
 
@@ -210,12 +212,29 @@ void SplChartWidget::drawNoData(QPainter* painter, const QSize& size) const
     painter->drawText(rect, Qt::AlignCenter, message);
 }
 
+int SplChartWidget::titleHeight(const QFont& font)
+{
+    QFont title = font;
+    title.setPointSizeF(font.pointSizeF() * 1.5);
+    return int(std::ceil(1.8 * QFontMetrics(title).height()));
+}
+
+QSize SplChartWidget::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int statistics = metrics.horizontalAdvance(QStringLiteral("Num Samples  =  220.123 dB "));
+    const int axis = metrics.horizontalAdvance(QStringLiteral("0100.0 000."));
+    const int lines = statisticsLines - 1;
+    return QSize(statistics + 3 * axis, titleHeight(font()) + metrics.height() + lines * int(1.2 * metrics.height()) +
+                                            metrics.descent() + 1);
+}
+
 void SplChartWidget::drawTitle(QPainter* painter, QRect& area) const
 {
     const QFont base = painter->font();
     QFont title = base;
     title.setPointSizeF(base.pointSizeF() * 1.5);
-    const int height = int(std::ceil(1.8 * QFontMetrics(title).height()));
+    const int height = titleHeight(base);
     const SplHistogram* fine = shownFine();
     const QString text = titleText(fine ? fine->bandType : 3, fine ? fine->frequency : 1000.0f);
     painter->setFont(title);
@@ -251,7 +270,7 @@ void SplChartWidget::drawStatistics(QPainter* painter, QRect& area) const
         QString value;
         bool equals;
     };
-    const Line lines[] = {
+    const Line lines[statisticsLines] = {
         {QStringLiteral("Average"), db(mean), true},
         {QStringLiteral("Std Dev"), db(deviation), true},
         {QString(), QString(), false},

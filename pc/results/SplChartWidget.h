@@ -35,6 +35,8 @@ public:
     void exportChart();
     void setMouseLabel(QLabel* label);
     int screenDpi() const;
+    // Room for the title and every line of the statistics.
+    QSize minimumSizeHint() const override;
 
     static QString titleText(int bandType, float frequency);
     // The text under a bin: whole numbers without decimals.
@@ -105,6 +107,7 @@ private:
     const SplHistogram* shownFine() const;
     void drawTitle(QPainter* painter, QRect& area) const;
     void drawStatistics(QPainter* painter, QRect& area) const;
+    static int titleHeight(const QFont& font);
     void drawNoData(QPainter* painter, const QSize& size) const;
     void layOut(QPainter* painter, Layout& layout, float top) const;
     void drawPercentAxis(QPainter* painter, const Layout& layout, float top) const;
