@@ -27,7 +27,9 @@
 #include <QStandardPaths>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -181,6 +183,8 @@ void SpectrumGraphicsView::paintOverlay(QPainter& painter, int width, int height
     title.moveTopLeft(QPoint(width - int(title.width() * titleWidthFactor), margin));
     painter.drawText(title, Qt::AlignCenter, modeTitle_);
 
+    // Labels run left to right; one that would run into the last one drawn is left out.
+    int lastRight = std::numeric_limits<int>::min();
     for (double decade = 1.0; decade < spectrumplot::highestFrequency; decade *= 10.0) {
         for (double multiple : {1.0, 2.0, 5.0}) {
             const double frequency = decade * multiple;
@@ -189,8 +193,15 @@ void SpectrumGraphicsView::paintOverlay(QPainter& painter, int width, int height
             const QString text = formatFrequency(float(frequency));
             QRect label = metrics.boundingRect(text);
             const int x = mapFromScene(QPointF(spectrumplot::xOf(float(frequency)), 0.0)).x();
-            label.moveTopLeft(QPoint(x - label.width() / 2, height - label.height() - margin));
+            int left = x - label.width() / 2;
+            // A line at the plot's edge keeps its whole label inside the plot.
+            if (x >= 0 && x <= width)
+                left = std::clamp(left, 0, std::max(0, width - label.width()));
+            if (left < lastRight + margin)
+                continue;
+            label.moveTopLeft(QPoint(left, height - label.height() - margin));
             painter.drawText(label, Qt::AlignCenter, text);
+            lastRight = label.right();
         }
     }
 
