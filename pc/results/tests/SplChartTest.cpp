@@ -77,7 +77,7 @@ TEST_F(SplChart, AutomaticTypeFollowsTheRoomForLabels)
     display.bins[15] = 100;
     chart.resize(900, 400);
     runEventLoopFor(50);
-    saveShot(&chart, QStringLiteral("spl-chart-bars"));
+    saveShot(&chart, QStringLiteral("spl-chart-line-range"));
     display.setRange(0, 220, 1, SplHistogram::AlignLeft);
     display.bins[85] = 100;
     display.bins[95] = 100;
@@ -174,6 +174,9 @@ TEST_F(SplChart, BarsTakeTheSplColours)
     EXPECT_EQ(image.pixel(inner), splValueColor(85.0f, 80.0f, 100.0f).rgb());
     EXPECT_EQ(image.pixel(p.left() + 3 * barWidth + barWidth / 2, p.top() + 5), QColor(Qt::white).rgb());
     EXPECT_FLOAT_EQ(chart.maxFraction, 1.0f);
+    chart.requestedType = SplChartWidget::BarChart;
+    chart.resize(800, 500);
+    saveShot(&chart, QStringLiteral("spl-chart-bars"));
 }
 
 TEST_F(SplChart, TitleAndReadOut)
