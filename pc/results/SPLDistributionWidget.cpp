@@ -66,8 +66,10 @@ void SPLDistributionWidget::setupUi(QWidget* dialog)
     progressBarSurface->setTextVisible(false);
     sampling->addWidget(progressBarSurface, 3, 0, 1, 2);
     labelSamplingWarning = named<QLabel>("labelSamplingWarning", groupBoxSampling);
+    // The longest warning runs over several lines rather than widening the dialog.
+    labelSamplingWarning->setWordWrap(true);
     sampling->addWidget(labelSamplingWarning, 4, 0, 1, 2);
-    groups->addWidget(groupBoxSampling);
+    groups->addWidget(groupBoxSampling, 1);
 
     groupBoxDistribution = named<QGroupBox>("groupBoxDistribution", widget_3, QStringLiteral("Distribution"));
     auto* distribution = new QGridLayout(groupBoxDistribution);

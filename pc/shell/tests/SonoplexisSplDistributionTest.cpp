@@ -33,6 +33,7 @@ TEST_F(SplDistributionCommand, TheToolsMenuRunsTheDialogModallyAndDropsItAfter)
         shown = dialog;
         sampling = dialog->worker() != nullptr || dialog->form().labelSurfaceCount->text().startsWith("Surface");
         runEventLoopUntil([&] { return !dialog->worker(); }, 5000);
+        runEventLoopFor(50);
         saveShot(dialog, QStringLiteral("spl-distribution-from-tools"));
         QTest::mouseClick(dialog->form().pushButtonDone, Qt::LeftButton);
     });
