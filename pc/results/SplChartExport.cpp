@@ -2,6 +2,8 @@
 #include "results/SplChartWidget.h"
 
 #include "core/gui/FileDialogs.h"
+#include "core/gui/LoadedFormDialog.h"
+#include "shell/services/Theme.h"
 #include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
@@ -17,7 +19,7 @@ namespace zok {
 void SplChartWidget::exportChart()
 {
     SplChartExportDialog dialog(size(), screenDpi(), this);
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    prepareDialogWindow(&dialog, theme::isDark);
     dialog.setWindowTitle(QStringLiteral("Export Chart"));
     dialog.exec();
     if (dialog.result() == SplChartExportDialog::Cancelled)
