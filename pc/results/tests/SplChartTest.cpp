@@ -6,7 +6,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -203,6 +205,23 @@ TEST_F(SplChart, TitleAndReadOut)
     label.setText(QStringLiteral("kept"));
     QApplication::sendEvent(&chart, &outside);
     EXPECT_EQ(label.text(), QStringLiteral("kept"));
+}
+
+TEST_F(SplChart, TheContextMenuOffersTheExport)
+{
+    chart.resize(400, 300);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QStringList entries;
+    PopupAnswer popup([&](QMenu* menu) {
+        for (QAction* entry : menu->actions())
+            entries << entry->text();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 50), chart.mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(&chart, &event);
+    EXPECT_TRUE(popup.answered);
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Export Chart ...")});
 }
 
 } // namespace
