@@ -3,6 +3,7 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
+#include "results/SplSamplerOwner.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <juce_core/juce_core.h>
@@ -74,7 +75,8 @@ class Sonoplexis : public QMainWindow,
                    public zok::node::BaseNode::Listener,
                    public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
                    public juce::ChangeListener,
-                   public zok::SelectionListener
+                   public zok::SelectionListener,
+                   public zok::SplSamplerOwner
 {
     Q_OBJECT
 
@@ -126,6 +128,8 @@ public:
     const QTimer& documentBackupTimer() const { return backupTimer; }
     zok::SplCalcThreadManager* splCalcManager() { return &splManager; }
     zok::DesignView* designView() const { return designViewWidget; }
+    zok::SplSampleSurfaces sampleSurfaces() override;
+    zok::SplCalcThread* currentSplModel() override;
     zok::NetworkView* networkView() const { return networkViewWidget; }
     QStackedWidget* workArea() const { return stack; }
     SonoplexisNotificationArea* notifications() const { return notificationArea; }

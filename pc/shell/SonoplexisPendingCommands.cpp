@@ -5,7 +5,6 @@
 
 void Sonoplexis::fileOpenState() {}
 void Sonoplexis::fileCreateCSV() {}
-void Sonoplexis::viewSPLDistribution() {}
 void Sonoplexis::networkRefresh() {}
 void Sonoplexis::networkConfigure() {}
 void Sonoplexis::networkShowLogWindow() {}
