@@ -2,6 +2,9 @@
 
 #include "assistant/ArrayWizard.h"
 #include "model/LineArrayGroup.h"
+#include "model/LinkGroup.h"
+#include "model/LinkGroupManager.h"
+#include "model/Equalizer.h"
 #include "model/LineArrayItem.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/tests/CoverageProducts.h"
@@ -147,8 +150,12 @@ TEST_F(ArrayWizardCommands, TheWizardOpensOnlyForAProductItCanStartFrom)
 
 TEST_F(ArrayWizardCommands, EditingABoundArrayOffersToUnassignAndReplacesTheArray)
 {
+    // The wizard's pages offer the products the user owns.
+    setInventory({"NETPLAIN"});
     auto* array = NetworkProducts::array(*document, "Left", {"NETPLAIN", "NETPLAIN"});
     NetworkProducts::bind(*array->firstItem(), "module-1", "Left top");
+    auto* right = NetworkProducts::array(*document, "Right", {"NETPLAIN"});
+    ASSERT_TRUE(document->linkGroups()->linkEqualizers(array->equalizer(), right->equalizer(), false, "Mains"));
     QString boxText;
     ModalWindows windows([&](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -170,9 +177,14 @@ TEST_F(ArrayWizardCommands, EditingABoundArrayOffersToUnassignAndReplacesTheArra
         "this array will not be modifiable "
         "unless all modules are unassigned.");
     EXPECT_EQ(windows.titles.back(), "Array Assistant - Left");
-    ASSERT_EQ(document->arrays().size(), 1u);
+    ASSERT_EQ(document->arrays().size(), 2u);
     EXPECT_NE(document->arrays().front(), array) << "the wizard's array took the edited one's place";
+    EXPECT_EQ(productsOf(document->arrays().front()), (QStringList{"NETPLAIN", "NETPLAIN"}));
     EXPECT_FALSE(document->arrays().front()->hasNetworkBinding()) << "Unassign All cleared the bindings";
+    const LinkGroup* mains = document->linkGroups()->findGroupOf(right->equalizer());
+    ASSERT_NE(mains, nullptr);
+    EXPECT_EQ(document->linkGroups()->findGroupOf(document->arrays().front()->equalizer()), mains)
+        << "the new array keeps the old one's link memberships";
 }
 
 } // namespace
