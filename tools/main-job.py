@@ -6,8 +6,9 @@ Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
 its governor and its Dante bridge), then Sonoplexis on examples/demo with a
 settings folder of its own that holds the demo product definitions. Without a
 display (or with --headless) everything runs on an Xvfb display of its own: once
-the window shows, it is grabbed from outside into a PNG and closed. On a display
-the window stays until the user closes it. Each process runs in a folder of its
+the window shows, it is grabbed from outside into a PNG; then the Frequency
+Response window is opened with its key and grabbed once its curve is drawn, and
+both are closed. On a display the windows stay until the user closes them. Each process runs in a folder of its
 own under BUILD/run, its console in console.log there. Usage:
 
     main-job.py BUILD [--headless] [--copy-screenshot PATH] [--timeout SECONDS] [--run-folder PATH]
@@ -27,6 +28,12 @@ ROAD = os.path.join(ROOT, "tools", "road-process.py")
 DEMO_PROJECT = os.path.join(ROOT, "examples", "demo", "demo.zoksonoplexis")
 PRODUCT = "Zok Sonoplexis"
 WINDOW_TITLE = "demo.zoksonoplexis - " + PRODUCT
+FREQUENCY_RESPONSE_TITLE = "Frequency Response"
+# The main window's shortcut that opens it.
+FREQUENCY_RESPONSE_KEY = "f"
+# Its curve comes after the SPL model's debounce and calculation; the picture
+# must stand still this long to count as drawn.
+FREQUENCY_RESPONSE_STILL = 4
 # The loudspeaker's Dante module, as the simulated network names it.
 LOUDSPEAKER = "Loudspeaker-1"
 # The daemons keep Unix sockets below their folders, whose paths have a short limit.
@@ -181,16 +188,28 @@ def run_job(build, options, say):
         say("started Sonoplexis on %s, its settings and the demo products in %s"
             % (shown(DEMO_PROJECT), shown(os.path.join(shown_run, os.path.relpath(products, base)))))
 
+        def grab(title, picture, close, *extra):
+            command = [programs["screengrab"], "--timeout", str(options.timeout)] + list(extra)
+            if close:
+                command.append("--close")
+            result = subprocess.run(command + [title, picture], env=dict(os.environ, DISPLAY=display),
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            if result.returncode != 0:
+                raise JobFailed(result.stdout.strip())
+            return png_size(picture)
+
         screenshot = os.path.join(base, "sonoplexis.png")
-        grab = [programs["screengrab"], "--timeout", str(options.timeout), WINDOW_TITLE, screenshot]
-        if headless:
-            grab.insert(1, "--close")
-        result = subprocess.run(grab, env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True)
-        if result.returncode != 0:
-            raise JobFailed(result.stdout.strip())
-        width, height = png_size(screenshot)
+        width, height = grab(WINDOW_TITLE, screenshot, False)
         say("screenshot of the window (%d x %d): %s" % (width, height, shown(os.path.join(shown_run, "sonoplexis.png"))))
+        response = os.path.join(base, "frequency-response.png")
+        width, height = grab(FREQUENCY_RESPONSE_TITLE, response, headless, "--key", FREQUENCY_RESPONSE_KEY,
+                             "--in", WINDOW_TITLE, "--still", str(FREQUENCY_RESPONSE_STILL))
+        say("screenshot of the Frequency Response window (%d x %d): %s"
+            % (width, height, shown(os.path.join(shown_run, "frequency-response.png"))))
+        if headless:
+            # Grabbed again only to be closed: with the other window gone it shows
+            # what the first picture shows.
+            grab(WINDOW_TITLE, screenshot, True)
         if options.copy_screenshot:
             os.makedirs(os.path.dirname(os.path.abspath(options.copy_screenshot)), exist_ok=True)
             shutil.copyfile(screenshot, options.copy_screenshot)

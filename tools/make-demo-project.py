@@ -61,7 +61,12 @@ def venue(ids):
                  [(25000, -12000, 0), (33000, -12000, 2500), (33000, 12000, 2500), (25000, 12000, 0)])
     stage = quad(ids, "Stage", [(-6000, -9000, 1200), (0, -9000, 1200), (0, 9000, 1200), (-6000, 9000, 1200)],
                  audience=False)
-    return "<venue%s>%s%s%s%s</venue>" % (attributes(temperature=22, humidity=50), ids.node(), floor, riser, stage)
+    # One microphone in the middle of the floor, at ear height: the frequency-response
+    # window has a curve to show.
+    microphone = "<spotmeasure%s>%s</spotmeasure>" % (
+        attributes(name="Mid floor", x=14000, y=0, z=1200, enabled=1), ids.node())
+    return "<venue%s>%s%s%s%s%s</venue>" % (attributes(temperature=22, humidity=50), ids.node(), floor, riser, stage,
+                                            microphone)
 
 
 # The operating mode each loudspeaker product plays in; the flybar has none.

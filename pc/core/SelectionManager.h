@@ -14,6 +14,8 @@ class ModelNode;
 class Processor;
 class Surface;
 class SelectionListener;
+class SpectrumSnapshot;
+class SpotMeasure;
 
 // The process-wide selection of document objects, ordered by node address. It
 // tells its listeners what became selected or deselected and drops a node that
@@ -78,6 +80,16 @@ public:
     }
     template <typename Node = LineArrayItem>
     std::vector<Node*> selectedLineArrayItems() const
+    {
+        return selectedOf<Node>();
+    }
+    template <typename Node = SpotMeasure>
+    std::vector<Node*> selectedSpotMeasures() const
+    {
+        return selectedOf<Node>();
+    }
+    template <typename Node = SpectrumSnapshot>
+    std::vector<Node*> selectedSpectrumSnapshots() const
     {
         return selectedOf<Node>();
     }

@@ -283,6 +283,15 @@ void Venue::addSpectrumSnapshot(SpectrumSnapshot* snapshot)
     appendAndAnnounce(snapshots_, snapshot, this);
 }
 
+void Venue::removeSpectrumSnapshot(SpectrumSnapshot* snapshot)
+{
+    const auto found = std::find(snapshots_.begin(), snapshots_.end(), snapshot);
+    if (found == snapshots_.end())
+        return;
+    snapshots_.erase(found);
+    delete snapshot;
+}
+
 void Venue::addMesh(Mesh* mesh)
 {
     appendAndAnnounce(meshes_, mesh, this);

@@ -87,6 +87,9 @@ public:
     void removeSpotMeasure(SpotMeasure* spotMeasure);
     std::vector<SpectrumSnapshot*> spectrumSnapshots() const { return snapshots_; }
     void addSpectrumSnapshot(SpectrumSnapshot* snapshot);
+    // Deletes the snapshot, which announces its removal; a pointer the venue does not
+    // hold is ignored.
+    void removeSpectrumSnapshot(SpectrumSnapshot* snapshot);
     // Meshes stay out of venue copies: each venue keeps its own.
     std::vector<Mesh*> meshes() const { return meshes_; }
     void addMesh(Mesh* mesh);

@@ -18,6 +18,7 @@
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
+#include "results/FreqRespWindow.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/AutoUpdater.h"
 #include "shell/KeyboardShortcutStore.h"
@@ -215,6 +216,8 @@ Sonoplexis::~Sonoplexis()
         arrayView->setModel(nullptr);
     if (linkGroupsDock)
         linkGroupsDock->setModel(nullptr);
+    if (freqRespWindow)
+        freqRespWindow->setModel(nullptr);
     notificationArea->removeListener(this);
     zok::setContextMenuBuilderFactory({});
 

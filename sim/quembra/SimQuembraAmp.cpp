@@ -151,6 +151,9 @@ void SimQuembraAmp::answerWriters(QUdpSocket& socket, const QHostAddress& from, 
             send(socket, from, port, answer);
         return;
     }
+    if (lostBlock_ >= 0)
+        print(QStringLiteral("found block %1 again").arg(lostBlock_));
+    lostBlock_ = -1;
     writer_ = from;
     writerPort_ = port;
     writerToken_ = request.token;

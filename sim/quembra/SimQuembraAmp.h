@@ -125,6 +125,14 @@ private:
     bool duplicateAnswers_ = false;
     QSet<QString> missingPaths_;
     QSet<QString> silentPaths_;
+    // Block-wise transfer faults: every block answered with this code (0: the
+    // protocol's own), under the token of the block before, closing messages left
+    // unanswered, and one block number lost on the way until the link registers again.
+    int blockAnswerCode_ = 0;
+    bool blockOldToken_ = false;
+    bool answerClosing_ = true;
+    int lostBlock_ = -1;
+    QByteArray previousBlockToken_;
 };
 
 } // namespace sim

@@ -164,6 +164,10 @@ void SimQuembraAmp::answerBlock(QUdpSocket& socket, const QHostAddress& from, qu
     const quint32 block = uintValue(request.option(block1Option));
     const quint32 number = block >> 4;
     const bool more = (block & 0x08) != 0;
+    if (lostBlock_ >= 0 && number == quint32(lostBlock_)) {
+        print(QStringLiteral("lost block path=%1 num=%2").arg(path).arg(number));
+        return;
+    }
     Transfer& transfer = transfers_[path];
     if (number == 0)
         transfer = Transfer();
@@ -179,7 +183,15 @@ void SimQuembraAmp::answerBlock(QUdpSocket& socket, const QHostAddress& from, qu
     transfer.data += request.payload;
     transfer.nextBlock = number + 1;
     transfer.complete = !more;
-    answer(socket, from, port, request, more ? codeContinue : codeChanged);
+    const int code = blockAnswerCode_ != 0 ? blockAnswerCode_ : more ? codeContinue : codeChanged;
+    if (!blockOldToken_) {
+        answer(socket, from, port, request, code);
+        return;
+    }
+    SimCoapMessage stale = request;
+    stale.token = previousBlockToken_.isEmpty() ? QByteArray(request.token.size(), '\0') : previousBlockToken_;
+    previousBlockToken_ = request.token;
+    answer(socket, from, port, stale, code);
 }
 
 void SimQuembraAmp::answerPost(QUdpSocket& socket, const QHostAddress& from, quint16 port,
@@ -201,7 +213,8 @@ void SimQuembraAmp::answerPost(QUdpSocket& socket, const QHostAddress& from, qui
               .arg(path)
               .arg(found->second.data.size())
               .arg(match ? 1 : 0));
-    answer(socket, from, port, request, match ? codeValid : codeBadRequest);
+    if (answerClosing_)
+        answer(socket, from, port, request, match ? codeValid : codeBadRequest);
     transfers_.erase(found);
 }
 
@@ -249,6 +262,18 @@ bool SimQuembraAmp::resourceCommand(const QString& verb, const QString& argument
         ok = switchPath(argument, missingPaths_);
     } else if (verb == QLatin1String("silent")) {
         ok = switchPath(argument, silentPaths_);
+    } else if (verb == QLatin1String("block-answer")) {
+        // "block-answer normal|<code>"
+        blockAnswerCode_ = argument == QLatin1String("normal") ? 0 : argument.toInt(&ok, 0);
+    } else if (verb == QLatin1String("block-token")) {
+        ok = argument == QLatin1String("right") || argument == QLatin1String("old");
+        blockOldToken_ = argument == QLatin1String("old");
+        previousBlockToken_.clear();
+    } else if (verb == QLatin1String("closing-answer")) {
+        ok = onOff(argument, answerClosing_);
+    } else if (verb == QLatin1String("lose-block")) {
+        // "lose-block <number>|off": until the link registers again.
+        lostBlock_ = argument == QLatin1String("off") ? -1 : argument.toInt(&ok);
     } else if (verb == QLatin1String("send")) {
         // "send con|non <token hex> right|wrong|none <payload hex>" to the writer.
         const ChecksumMode kept = checksumMode_;

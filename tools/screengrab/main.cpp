@@ -1,6 +1,8 @@
 // Waits for a window of the given title to show on the X display, waits until
 // its picture holds still, saves it as PNG and, when asked, asks the window to
 // close as a window manager would. The program in the window knows nothing of it.
+// Asked to, it first gives another window the keyboard focus and types a key into
+// it, as a user would to open the window to be grabbed.
 // Qt's headers come before Xlib's, whose macros (Bool, Status) they would clash with.
 #include <QImage>
 
@@ -8,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,9 +129,30 @@ void askToClose(Display* display, Window window)
     XFlush(display);
 }
 
+// A key press and release, as the keyboard would send them to the focused window.
+void typeKey(Display* display, Window window, const char* key)
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym(key));
+    for (int type : {KeyPress, KeyRelease}) {
+        event.type = type;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display);
+}
+
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--close] [--timeout SECONDS] TITLE OUTPUT.png\n", program);
+    std::fprintf(stderr,
+                 "usage: %s [--close] [--timeout SECONDS] [--still SECONDS] [--key KEY --in TITLE] TITLE OUTPUT.png\n",
+                 program);
     return 2;
 }
 
@@ -138,17 +162,29 @@ int main(int argc, char** argv)
 {
     bool close = false;
     double timeoutSeconds = 60;
+    double stillSeconds = 0;
+    const char* key = nullptr;
+    const char* keyWindow = nullptr;
     int next = 1;
     for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
         if (std::strcmp(argv[next], "--close") == 0)
             close = true;
         else if (std::strcmp(argv[next], "--timeout") == 0 && next + 1 < argc)
             timeoutSeconds = std::atof(argv[++next]);
+        else if (std::strcmp(argv[next], "--still") == 0 && next + 1 < argc)
+            stillSeconds = std::atof(argv[++next]);
+        else if (std::strcmp(argv[next], "--key") == 0 && next + 1 < argc)
+            key = argv[++next];
+        else if (std::strcmp(argv[next], "--in") == 0 && next + 1 < argc)
+            keyWindow = argv[++next];
         else
             return usage(argv[0]);
     }
-    if (argc - next != 2)
+    if (argc - next != 2 || !key != !keyWindow)
         return usage(argv[0]);
+    // A picture that changes while a slow calculation runs may stand still for a
+    // while before; a longer stillness asks for it to stay so that long.
+    const int stillNeeded = std::max(stillGrabs, int(stillSeconds * 1000 / pollInterval.count()));
     const std::string title = argv[next];
     const char* output = argv[next + 1];
 
@@ -158,10 +194,24 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    if (key) {
+        std::optional<Window> target;
+        while (!target && Clock::now() < deadline) {
+            target = findWindow(display, DefaultRootWindow(display), keyWindow);
+            std::this_thread::sleep_for(pollInterval);
+        }
+        if (!target) {
+            std::fprintf(stderr, "screengrab: no window titled \"%s\" to type into within %g s\n", keyWindow,
+                         timeoutSeconds);
+            XCloseDisplay(display);
+            return 1;
+        }
+        typeKey(display, *target, key);
+    }
     std::optional<Window> window;
     QImage last;
     int alike = 0;
-    while (Clock::now() < deadline && alike < stillGrabs) {
+    while (Clock::now() < deadline && alike < stillNeeded) {
         std::this_thread::sleep_for(pollInterval);
         if (!window) {
             window = findWindow(display, DefaultRootWindow(display), title);
@@ -172,7 +222,7 @@ int main(int argc, char** argv)
         last = image;
     }
     int status = 0;
-    if (alike < stillGrabs) {
+    if (alike < stillNeeded) {
         std::fprintf(stderr, "screengrab: no still window titled \"%s\" within %g s\n", title.c_str(), timeoutSeconds);
         status = 1;
     } else if (!last.save(QString::fromLocal8Bit(output), "PNG")) {

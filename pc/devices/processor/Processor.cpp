@@ -41,6 +41,11 @@ QString Processor::productName() const
     return productNameFromCode(productCode_);
 }
 
+void Processor::setProductName(const QString& name)
+{
+    productCode_ = productCodeFromName(name);
+}
+
 const ZokDefinitionFile* Processor::definition() const
 {
     const QString name = productName();

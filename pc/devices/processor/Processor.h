@@ -132,6 +132,8 @@ signals:
 
 protected:
     void setDeviceKind(int32_t kind) { deviceKind_ = kind; }
+    // The product code of the name; 0 for a name the product-code table lacks.
+    void setProductName(const QString& name);
     // The product's definition; null without one.
     const ZokDefinitionFile* definition() const;
     // Replaces the network-device node with a new one of the device kind.

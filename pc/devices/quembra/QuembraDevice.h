@@ -72,6 +72,7 @@ public:
 
     // The one sender of device-init files, not owned; null for none.
     static void setDeviceInitSender(QuembraDeviceInitSender* sender);
+    static QuembraDeviceInitSender* deviceInitSender();
 
     VospaConnection* connection() const { return connection_.data(); }
     const vospa::UID& uid() const { return uid_; }

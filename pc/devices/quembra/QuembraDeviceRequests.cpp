@@ -16,7 +16,7 @@ namespace zok {
 
 namespace {
 
-QuembraDeviceInitSender* deviceInitSender = nullptr;
+QuembraDeviceInitSender* installedDeviceInitSender = nullptr;
 
 struct CommandRow
 {
@@ -58,7 +58,12 @@ QByteArray commandPayload(QuembraDevice::Command command, const QVariant& value)
 
 void QuembraDevice::setDeviceInitSender(QuembraDeviceInitSender* sender)
 {
-    deviceInitSender = sender;
+    installedDeviceInitSender = sender;
+}
+
+QuembraDeviceInitSender* QuembraDevice::deviceInitSender()
+{
+    return installedDeviceInitSender;
 }
 
 bool QuembraDevice::subscribe(int groupId, VospaPayloadListener* listener, int mode)
@@ -158,11 +163,11 @@ void QuembraDevice::sendDeviceInit(const DeviceInitInfo& info)
 {
     if (!info.isComplete())
         return;
-    if (!deviceInitSender) {
+    if (!installedDeviceInitSender) {
         qCWarning(vospaLog) << "QuembraDevice: no device-init sender for" << displayName();
         return;
     }
-    deviceInitSender->startTransfer(*this, QString::fromLatin1(deviceInitPath), info.toSetupFile());
+    installedDeviceInitSender->startTransfer(*this, QString::fromLatin1(deviceInitPath), info.toSetupFile());
     if (!isConnected())
         netConnect();
 }

@@ -38,6 +38,12 @@ OnlineDeviceManager* OnlineDeviceManager::instance()
     return onlineManager;
 }
 
+OnlineDeviceManager* OnlineDeviceManager::existingInstance()
+{
+    std::lock_guard<std::mutex> lock(onlineManagerMutex);
+    return onlineManager;
+}
+
 void OnlineDeviceManager::deleteInstance()
 {
     std::lock_guard<std::mutex> lock(onlineManagerMutex);

@@ -30,6 +30,8 @@ public:
     // Created on first use, from any thread, and put among the Tarix manager's
     // listeners.
     static OnlineDeviceManager* instance();
+    // The manager when one exists; never creates it.
+    static OnlineDeviceManager* existingInstance();
     // Shut-down: the manager and the tables it built.
     static void deleteInstance();
     ~OnlineDeviceManager() override;

@@ -1,6 +1,7 @@
 #include "model/SpectrumSnapshot.h"
 #include "model/SplDisplayNode.h"
 #include "model/SplPosition.h"
+#include "model/Venue.h"
 
 #include "VenueTestSupport.h"
 
@@ -72,6 +73,24 @@ TEST_F(SpectrumSnapshotFile, ColourTextsAndStrayGains)
     SpectrumSnapshot copy;
     copy.copyFrom(snapshot);
     EXPECT_EQ(copy.data(), nullptr);
+}
+
+TEST(SpectrumSnapshotList, RemovingAnnouncesTheRemovalAndIgnoresStrangers)
+{
+    zok::Venue venue(nullptr);
+    auto* kept = new SpectrumSnapshot(nullptr);
+    auto* removed = new SpectrumSnapshot(nullptr);
+    venue.addSpectrumSnapshot(kept);
+    venue.addSpectrumSnapshot(removed);
+    SpectrumSnapshot stranger;
+    NoticeRecorder recorder(&venue);
+    venue.removeSpectrumSnapshot(&stranger);
+    EXPECT_TRUE(recorder.notices.empty());
+    venue.removeSpectrumSnapshot(removed);
+    ASSERT_EQ(recorder.notices.size(), 1u);
+    EXPECT_EQ(recorder.notices.front().kind, Notice::Removed);
+    EXPECT_EQ(recorder.notices.front().source, static_cast<zok::node::BaseNode*>(removed));
+    EXPECT_EQ(venue.spectrumSnapshots(), std::vector<SpectrumSnapshot*>{kept});
 }
 
 TEST(SplDisplayNode, BandListsAndNearestFrequency)

@@ -14,9 +14,12 @@ void applyThemedTitleBar(QWidget* window)
 }
 
 int showThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                         QMessageBox::StandardButtons buttons, QWidget* parent)
+                         QMessageBox::StandardButtons buttons, QWidget* parent,
+                         QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, parent, themedBoxFlags);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     applyThemedTitleBar(&box);
     return box.exec();
 }

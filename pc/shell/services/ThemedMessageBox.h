@@ -6,9 +6,11 @@
 class QWidget;
 
 // A modal message box, a fixed-size dialog window with the dark title bar when the
-// theme asks for one. Returns the standard button pressed.
+// theme asks for one. Returns the standard button pressed. Without a default button
+// the box chooses its own.
 int showThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                         QMessageBox::StandardButtons buttons, QWidget* parent);
+                         QMessageBox::StandardButtons buttons, QWidget* parent,
+                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // A modal message box with up to three buttons of the caller's texts: the first
 // ("Ok" when its text is empty) is the default, the second and third show only

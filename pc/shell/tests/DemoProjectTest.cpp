@@ -9,6 +9,7 @@
 #include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/SpotMeasure.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
 
@@ -120,6 +121,11 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
         arrays << QString::fromStdString(array->name())
                       + (dynamic_cast<const zok::LineArrayGroup*>(array) ? QStringLiteral(" (group)") : QString());
     EXPECT_EQ(arrays, (QStringList{"Left", "Right", "Subs (group)"}));
+    // One microphone on the floor, for the frequency-response window.
+    ASSERT_EQ(model.venue()->spotMeasures().size(), 1u);
+    const zok::SpotMeasure* microphone = model.venue()->spotMeasures().front();
+    EXPECT_EQ(microphone->name(), QStringLiteral("Mid floor"));
+    EXPECT_EQ(microphone->position(), zok::Point3D(14000.0f, 0.0f, 1200.0f));
     manager.setModel(nullptr);
 }
 

@@ -77,6 +77,9 @@ public:
     void deviceChanged(zok::TarixDevice*) override {}
     void devicesReset() override { record("quembra reset"); }
     void devicesRemoved() override { record("quembra removed"); }
+    void deviceAdded(zok::QuembraDevice*) override {}
+    void deviceRemoved(zok::QuembraDevice*) override {}
+    void deviceChanged(zok::QuembraDevice*) override {}
 
     // The event, then which layers run: Dante worker, Wexa discovery, Kestor manager,
     // Vospa discovery, Haverstrand.

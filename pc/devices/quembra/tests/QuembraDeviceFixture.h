@@ -49,10 +49,11 @@ protected:
         VospaLinkFixture::TearDown();
     }
 
-    // Discovery finds the sim, and the device is made for its connection.
-    QuembraDevice* makeDevice(SimAmpProcess& sim)
+    // Discovery finds the sim, and the device is made for its connection; factor
+    // speeds up the link's protocol timers.
+    QuembraDevice* makeDevice(SimAmpProcess& sim, int factor = 1)
     {
-        start(sim, 1);
+        start(sim, factor);
         VospaConnection* link = connection();
         if (!link)
             return nullptr;

@@ -22,8 +22,10 @@ public:
     static constexpr quint8 codeGet = 0x01;
     static constexpr quint8 codePost = 0x02;
     static constexpr quint8 codePut = 0x03;
+    static constexpr quint8 codeValid = 0x43;
     static constexpr quint8 codeChanged = 0x44;
     static constexpr quint8 codeContent = 0x45;
+    static constexpr quint8 codeContinue = 0x5F;
     static constexpr quint8 payloadMarker = 0xFF;
     static constexpr int headerLength = 4;
     static constexpr int maximumTokenLength = 8;

@@ -1,0 +1,224 @@
+#include "devices/processor/OnlineDeviceState.h"
+#include "devices/processor/tests/TovraMapFixture.h"
+#include "devices/processor/tests/TovraProcessorFixture.h"
+#include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/TarixMethodCode.h"
+#include "devices/tarix/tests/online/OnlineTestSupport.h"
+#include "model/AbstractNetworkDevice.h"
+#include "win/IpHelper.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zok::testing {
+namespace {
+
+using tarix::MethodCode;
+namespace amp = tovraAmp;
+
+const QString macKey = QStringLiteral("00:1D:C1:0A:0B:02");
+constexpr int gainObject = 301;
+constexpr int gainMethod = 1;
+
+// A simulated KVQ7120 found by discovery, and an amplifier of the document whose
+// network-device node names it.
+class TovraProcessorOnDevice : public TovraProcessors
+{
+protected:
+    void SetUp() override
+    {
+        TovraProcessors::SetUp();
+        win::setNeighbourTable(&neighbours);
+        amplifier = std::make_unique<AmplifierKVQ7120>(nullptr);
+        ASSERT_NE(amplifier->networkDevice(), nullptr);
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(macKey, QStringLiteral("Stage")));
+    }
+
+    void discover()
+    {
+        discoverAmps(sim, {"Amp1"});
+        device = OnlineDeviceManager::instance()->findTarixDevice(macKey);
+        ASSERT_NE(device, nullptr);
+    }
+
+    void TearDown() override
+    {
+        amplifier.reset();
+        TovraProcessors::TearDown();
+        win::setNeighbourTable(nullptr);
+    }
+
+    // Messages of the code for the product's parameters (the device's own objects,
+    // the channels'), or for one address.
+    int countAt(int code, int object = -1, int methodIndex = -1) const
+    {
+        int count = 0;
+        for (const WireMessage& message : messagesAtSim(sim)) {
+            const bool product = message.object == amp::deviceObject || message.object == amp::deviceObject + 1 ||
+                                 message.object > 100;
+            count += message.code == code && (object < 0 ? product
+                                                         : message.object == object && message.methodIndex == methodIndex);
+        }
+        return count;
+    }
+
+    // Everything asked before it has reached the amplifier once it has.
+    bool fence()
+    {
+        device->setParameter(amp::standby, bool(++fences % 2));
+        return sim.waitFor([&] { return countAt(MethodCode::SetParam, amp::deviceObject, amp::standbyMethod) >= fences; });
+    }
+
+    size_t listedIds() const
+    {
+        const OnlineDeviceState& state = *amplifier->deviceState();
+        size_t ids = state.deviceValues().entries.size();
+        for (const auto& values : state.inputValues())
+            ids += values.entries.size();
+        for (const auto& values : state.outputValues())
+            ids += values.entries.size();
+        return ids;
+    }
+
+    // Goes online and connects the device; true once the amplifier is bound.
+    bool bindByConnecting()
+    {
+        discover();
+        amplifier->goOnline();
+        device->connectDevice();
+        return sim.waitFor([&] { return amplifier->onlineDevice() == device; }, 10000);
+    }
+
+    const QHash<win::IPAddr, quint64> neighbours{{0x7F000002, 0x001DC10A0B02ull}};
+    SimTarixProcess sim{{"address=127.0.0.2;name=Amp1;modelname=KVQ7120;devname=Stage;firmware=1638;params=" +
+                         tovraAmpProductPath()}};
+    std::unique_ptr<AmplifierKVQ7120> amplifier;
+    OnlineDevice* device = nullptr;
+    int fences = 0;
+};
+
+TEST_F(TovraProcessorOnDevice, TheCaptureStartsWhenTheDeviceConnectsAndTheBindingWaitsForIt)
+{
+    // Online before the device is known.
+    amplifier->goOnline();
+    discover();
+    ASSERT_FALSE(device->isConnected());
+    QSignalSpy bound(amplifier.get(), &Processor::onlineDeviceChanged);
+    QSignalSpy synchronized(amplifier->deviceState(), &OnlineDeviceState::notifyParamsSynchronized);
+    ASSERT_TRUE(sim.command("answers off"));
+    device->connectDevice();
+    ASSERT_TRUE(sim.waitFor([&] { return size_t(countAt(MethodCode::GetParam)) >= listedIds(); }, 10000));
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(size_t(countAt(MethodCode::GetParam)), listedIds());
+    EXPECT_EQ(countAt(MethodCode::GetParam, amp::deviceObject, amp::nameMethod), 1);
+    EXPECT_EQ(amplifier->onlineDevice(), nullptr);
+    EXPECT_EQ(bound.count(), 0);
+
+    ASSERT_TRUE(sim.command("answers on"));
+    amplifier->deviceState()->forget();
+    amplifier->startSynchro(device);
+    ASSERT_TRUE(sim.waitFor([&] { return amplifier->onlineDevice() == device; }));
+    EXPECT_EQ(synchronized.count(), 1);
+    EXPECT_EQ(bound.count(), 1);
+    EXPECT_EQ(amplifier->paramMap()->device(), device);
+    EXPECT_EQ(amplifier->selectedChannel(), AudioChannelInfo::input(0));
+}
+
+TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
+{
+    ASSERT_TRUE(bindByConnecting());
+    HeardValues panel;
+    const int gain = amp::output(0).gain();
+    amplifier->addParamListener(gain, &panel);
+    ASSERT_TRUE(sim.waitFor([&] { return countAt(MethodCode::PlantAssign, gainObject, gainMethod) >= 1; }));
+
+    // -6 dB at the amplifier.
+    ASSERT_TRUE(sim.command("set 0 301 1 fb50"));
+    TovraChanMap& output = *amplifier->paramMap()->output(0);
+    ASSERT_TRUE(sim.waitFor([&] { return output.param(gain)->value().toFloat() == -6.0f; }));
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 0);
+    EXPECT_GE(panel.count(gain), 1);
+
+    // -12 dB in the project: once, in the wire's 16-bit field.
+    ASSERT_TRUE(output.setParam(gain, -12.0f, ParamManagerI::FromProgram, false));
+    ASSERT_TRUE(fence());
+    ASSERT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 1);
+    for (const WireMessage& message : messagesAtSim(sim))
+        if (message.code == MethodCode::SetParam && message.object == gainObject)
+            EXPECT_EQ(message.value, quint16(-2400));
+
+    // A new name goes out, then is asked back.
+    const int asked = countAt(MethodCode::GetParam, amp::deviceObject, amp::nameMethod);
+    amplifier->setDeviceName(QStringLiteral("Stage Right"));
+    ASSERT_TRUE(sim.waitFor([&] { return countAt(MethodCode::GetParam, amp::deviceObject, amp::nameMethod) > asked; }));
+    int setAt = -1;
+    int getAt = -1;
+    const QVector<WireMessage> messages = messagesAtSim(sim);
+    for (int i = 0; i < messages.size(); ++i) {
+        if (messages[i].object != amp::deviceObject || messages[i].methodIndex != amp::nameMethod)
+            continue;
+        if (messages[i].code == MethodCode::SetParam) {
+            setAt = i;
+            EXPECT_EQ(messages[i].blob.left(11), QByteArray("Stage Right"));
+        } else if (messages[i].code == MethodCode::GetParam) {
+            getAt = i;
+        }
+    }
+    EXPECT_GE(setAt, 0);
+    EXPECT_GT(getAt, setAt);
+    EXPECT_EQ(device->deviceName(), QStringLiteral("Stage Right"));
+    ASSERT_TRUE(sim.waitFor([&] { return amplifier->deviceName() == QStringLiteral("Stage Right"); }));
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod), 1);
+    amplifier->removeParamListener(&panel);
+}
+
+TEST_F(TovraProcessorOnDevice, ADeviceThatDisconnectsOrGoesIsLetGo)
+{
+    ASSERT_TRUE(bindByConnecting());
+    QSignalSpy changed(amplifier.get(), &Processor::onlineDeviceChanged);
+    device->disconnectDevice();
+    ASSERT_TRUE(sim.waitFor([&] { return amplifier->onlineDevice() == nullptr; }));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(amplifier->paramMap()->device(), nullptr);
+
+    // Connected again, it is captured and bound again.
+    device->connectDevice();
+    ASSERT_TRUE(sim.waitFor([&] { return amplifier->onlineDevice() == device; }, 10000));
+    EXPECT_EQ(changed.count(), 2);
+
+    TarixManager::instance()->shutdown();
+    EXPECT_EQ(amplifier->onlineDevice(), nullptr);
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(TovraProcessorOnDevice, AnOfflineProcessorSendsNothing)
+{
+    discover();
+    device->connectDevice();
+    ASSERT_TRUE(sim.waitFor([&] { return device->isConnected(); }));
+    amplifier->startSynchro(device);
+    ASSERT_TRUE(amplifier->paramMap()->output(0)->setParam(amp::output(0).gain(), -3.0f, ParamManagerI::FromProgram,
+                                                           false));
+    amplifier->setDeviceName(QStringLiteral("Quiet"));
+    ASSERT_TRUE(fence());
+    runEventLoopFor(200);
+    EXPECT_EQ(countAt(MethodCode::GetParam), 0);
+    EXPECT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 0);
+    EXPECT_EQ(countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod), 0);
+    EXPECT_EQ(amplifier->onlineDevice(), nullptr);
+
+    // Online, then offline again before the capture is heard: nothing binds.
+    amplifier->goOnline();
+    amplifier->goOffline();
+    ASSERT_TRUE(fence());
+    runEventLoopFor(300);
+    EXPECT_EQ(amplifier->onlineDevice(), nullptr);
+}
+
+} // namespace
+} // namespace zok::testing
