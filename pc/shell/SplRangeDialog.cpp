@@ -208,14 +208,17 @@ void SplRangeDialog::splRangeDialogSave()
         edited->setDisplayMode(mode);
     edited->setDisplayFrequencyIndex(comboBoxFreq->currentIndex());
 
-    float minimum = float(spinBoxSplRangeMin->value());
-    float maximum = float(spinBoxSplRangeMax->value());
+    storeRange(*edited, float(spinBoxSplRangeMin->value()), float(spinBoxSplRangeMax->value()));
+}
+
+void SplRangeDialog::storeRange(zok::Venue& edited, float minimum, float maximum)
+{
     limitSplRange(minimum, maximum);
-    if (minimum == edited->minSpl() && maximum == edited->maxSpl())
+    if (minimum == edited.minSpl() && maximum == edited.maxSpl())
         return;
-    edited->setMinSpl(minimum);
-    edited->setMaxSpl(maximum);
-    edited->notifyChanged(true, false);
+    edited.setMinSpl(minimum);
+    edited.setMaxSpl(maximum);
+    edited.notifyChanged(true, false);
 }
 
 void SplRangeDialog::splRangeDialogRevert()
@@ -223,14 +226,7 @@ void SplRangeDialog::splRangeDialogRevert()
     zok::Venue* edited = venue.get();
     if (!edited || (edited->minSpl() == savedMin && edited->maxSpl() == savedMax))
         return;
-    float minimum = savedMin;
-    float maximum = savedMax;
-    limitSplRange(minimum, maximum);
-    if (minimum == edited->minSpl() && maximum == edited->maxSpl())
-        return;
-    edited->setMinSpl(minimum);
-    edited->setMaxSpl(maximum);
-    edited->notifyChanged(true, false);
+    storeRange(*edited, savedMin, savedMax);
 }
 
 void SplRangeDialog::splRangeDialogAutoToggled()

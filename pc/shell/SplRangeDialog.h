@@ -65,6 +65,9 @@ private:
     // The slider and both spin boxes to the range, the slider first so that the
     // spin boxes never see a span the slider clamped.
     void showRange(int minimum, int maximum);
+    // The range with its limits, written as a quiet change when it differs from the
+    // venue's: the view redraws, no undo step is made.
+    static void storeRange(zok::Venue& venue, float minimum, float maximum);
 
     QComboBox* comboBoxDisplayMode = nullptr;
     QComboBox* comboBoxFreq = nullptr;
