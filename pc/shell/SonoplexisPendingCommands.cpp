@@ -9,13 +9,11 @@ void Sonoplexis::networkRefresh() {}
 void Sonoplexis::networkConfigure() {}
 void Sonoplexis::networkShowLogWindow() {}
 void Sonoplexis::networkUnify() {}
-void Sonoplexis::optionsSweepSettings() {}
 void Sonoplexis::optionsGlobalEarHeightFloor() {}
 void Sonoplexis::optionsGlobalEarHeightSeated() {}
 void Sonoplexis::optionsGlobalEarHeightStanding() {}
 void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
-void Sonoplexis::toolsKeyboardShortcuts() {}
 void Sonoplexis::editZoneControl() {}
 void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
