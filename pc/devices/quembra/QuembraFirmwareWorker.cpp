@@ -15,7 +15,6 @@
 #include "devices/quembra/vospa/VospaRequests.h"
 
 #include <QBuffer>
-#include <QMetaObject>
 #include <QMutexLocker>
 #include <QSettings>
 
@@ -62,6 +61,10 @@ QuembraFirmwareWorker* QuembraFirmwareWorker::create(DanteThreadItem* parentItem
     connect(device, &QuembraDevice::messageReceived, worker, &QuembraFirmwareWorker::onMessageReceived,
         Qt::DirectConnection);
     connect(device, &QObject::destroyed, worker, &QuembraFirmwareWorker::onDeviceDestroyed, Qt::DirectConnection);
+    // Queued like the messages, so that the device knows the lock token before the
+    // lock goes out; gone with the device.
+    connect(worker, &QuembraFirmwareWorker::deviceFirmwareToken, device,
+        [device](quint32 token) { device->setFirmwareToken(token); }, Qt::QueuedConnection);
     device->setFirmwareToken(0);
     return worker;
 }
@@ -70,7 +73,6 @@ QuembraFirmwareWorker::QuembraFirmwareWorker(DanteThreadItem* parentItem, Quembr
     const QFileInfo& package, const QString& modelName, int modelId, const VospaClock* clock, QObject* parent)
     : QObject(parent),
       parentItem_(parentItem),
-      device_(device),
       package_(package),
       modelName_(modelName),
       modelId_(modelId),
@@ -449,13 +451,7 @@ void QuembraFirmwareWorker::progressMessage(const QString& text)
 
 void QuembraFirmwareWorker::setDeviceFirmwareToken(quint32 token)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, token] {
-            if (device_)
-                device_->setFirmwareToken(token);
-        },
-        Qt::QueuedConnection);
+    emit deviceFirmwareToken(token);
 }
 
 void QuembraFirmwareWorker::setAborted(bool aborted)

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QObject>
-#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -113,6 +112,8 @@ signals:
     void firmwareUpgradeSetProgressMessage(QString text);
     void firmwareUpgradeFinished(int result);
     void firmwareMessageTx(int value);
+    // For the device's own thread: the lock token its notifications carry.
+    void deviceFirmwareToken(quint32 token);
 
 public slots:
     void onMessageReceived(QByteArray message);
@@ -136,13 +137,10 @@ private:
     bool isAborted();
     void progress(float value);
     void progressMessage(const QString& text);
-    // The device's field is the GUI thread's: the change goes there in order with
-    // the messages.
     void setDeviceFirmwareToken(quint32 token);
     void logUnexpected(int number, const QByteArray& message, quint32 token, quint32 current, int step);
 
     DanteThreadItem* parentItem_;
-    QPointer<QuembraDevice> device_;
     QSharedPointer<DanteDeviceSpecifics> danteSpecifics_;
     bool hasQuembraSpecifics_ = false;
     std::unique_ptr<DanteFirmwareThreadQuembra> danteItem_;

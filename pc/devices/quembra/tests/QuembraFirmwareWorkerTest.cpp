@@ -3,6 +3,7 @@
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraFirmwareWorker.h"
 #include "devices/quembra/vospa/COAPMessage.h"
+#include "service/FirmwareUpgradeWorker.h"
 #include "testing/MessageCapture.h"
 
 #include "QuembraDeviceFixture.h"
@@ -453,6 +454,50 @@ TEST_F(QuembraFirmwareWorkerTest, TwoUpgradesUnlockAndRebootTogether)
     EXPECT_EQ(lines.count(QStringLiteral("firmware lock observe=1")), 2);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^command path=.vospa/reboot"))).size(), 2);
     EXPECT_EQ(GenericRebootGuard<QuembraFirmwareWorker>::holders(), 0);
+}
+
+TEST_F(QuembraFirmwareWorkerTest, TheUpgradeWorkerRunsTheTransferOnItsThread)
+{
+    ASSERT_TRUE(connectAndWait());
+    int started = 0;
+    QObject::connect(device_.get(), &QuembraDevice::firmwareUpgradeStarted, [&] { ++started; });
+    struct Case
+    {
+        const char* name;
+        QString file;
+        QuembraDevice* device;
+        int result;
+    };
+    const Case cases[] = {
+        {"an upgrade", fullPackage(), device_.get(), QuembraFirmwareWorker::Succeeded},
+        {"no file", folder_.filePath(QStringLiteral("absent.zokfw")), device_.get(), FirmwareUpgradeWorker::notStarted},
+        {"no device", fullPackage(), nullptr, FirmwareUpgradeWorker::notStarted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirmwareUpgradeWorker worker;
+        worker.firmwareFile = c.file;
+        worker.device = c.device;
+        QThread thread;
+        QObject::connect(&thread, &QThread::started, &worker, &FirmwareUpgradeWorker::runUpgrade);
+        std::vector<int> results;
+        float last = -1.0f;
+        QObject::connect(&worker, &FirmwareUpgradeWorker::upgradeFinished, device_.get(),
+            [&](int code) { results.push_back(code); });
+        QObject::connect(&worker, &FirmwareUpgradeWorker::progress, device_.get(), [&](float p) { last = p; });
+        worker.moveToThread(&thread);
+        thread.start(QThread::InheritPriority);
+        ASSERT_TRUE(vospa_test::waitUntil([&] { return !results.empty(); }, 20000));
+        thread.quit();
+        thread.wait();
+        vospa_test::pause(50);
+        EXPECT_EQ(results, std::vector<int>{c.result});
+        if (c.result == QuembraFirmwareWorker::Succeeded) {
+            EXPECT_TRUE(near(last, 1.0f));
+        }
+    }
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(count(QStringLiteral("^command path=.vospa/reboot payload=09c4$")), 1);
 }
 
 } // namespace
