@@ -418,13 +418,13 @@ bool QuembraFirmwareWorker::waitForConnection(int limitMs)
 {
     QMutexLocker lock(&mutex_);
     const qint64 deadline = clock_->nowMs() + limitMs;
-    while (!answered_ && !aborted_ && !deviceGone_) {
+    while (!answered_ && !deviceGone_) {
         const qint64 left = deadline - clock_->nowMs();
         if (left <= 0)
             break;
         condition_.wait(&mutex_, ulong(clock_->timerIntervalFor(left)));
     }
-    const bool woken = answered_ || aborted_;
+    const bool woken = answered_;
     step_ = NoStep;
     if (!woken) {
         qCWarning(vospaLog) << "QuembraFirmwareWorker: *** TIMEOUT ***";
@@ -460,7 +460,11 @@ void QuembraFirmwareWorker::setAborted(bool aborted)
     if (aborted_ == aborted)
         return;
     aborted_ = aborted;
-    condition_.wakeAll();
+    // Ends the wait in progress; the upgrade looks at the flag after each wait.
+    if (aborted) {
+        answered_ = true;
+        condition_.wakeAll();
+    }
 }
 
 void QuembraFirmwareWorker::onDeviceConnectionChanged(VospaConnection::State state)

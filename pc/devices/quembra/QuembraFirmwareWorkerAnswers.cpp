@@ -70,6 +70,7 @@ void QuembraFirmwareWorker::onMessageReceived(QByteArray message)
                 unexpected = ContentOutsideLock;
             break;
         case codeIncomplete:
+            // The amplifier gave up on the transfer.
             aborted_ = true;
             wake();
             break;

@@ -344,6 +344,22 @@ TEST_F(QuembraFirmwareWorkerTest, FailuresEndWithTheirCodes)
     }
 }
 
+TEST_F(QuembraFirmwareWorkerTest, AnAbortEndsTheWaitAndStillUnlocks)
+{
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_TRUE(sim_.command(QStringLiteral("silent .vospa/firmware/1 on")));
+    FirmwareRun run(device_.get(), fullPackage(), 1);
+    run.start();
+    // The first block is on its way and will never be answered.
+    ASSERT_TRUE(vospa_test::waitUntil([&] { return run.progress().size() >= 3; }, 5000));
+    vospa_test::pause(100);
+    run.worker()->setAborted(true);
+    ASSERT_TRUE(run.finished(10000));
+    EXPECT_EQ(run.result(), QuembraFirmwareWorker::Aborted);
+    ASSERT_TRUE(sim_.command(QStringLiteral("silent .vospa/firmware/1 off")));
+    EXPECT_TRUE(sim_.waitForLine(rx(QStringLiteral("^firmware lock observe=1$")), 8000));
+}
+
 TEST_F(QuembraFirmwareWorkerTest, OldAnswersNeitherWakeNorCount)
 {
     ASSERT_TRUE(connectAndWait());
