@@ -4,6 +4,8 @@
 #include "devices/quembra/QuembraFirmwareWorker.h"
 
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
 
 using zok::QuembraDevice;
 using zok::QuembraFirmwareWorker;
@@ -48,7 +50,12 @@ void FirmwareUpgradeWorker::runUpgrade()
         emit upgradeFinished(notStarted);
         return;
     }
-    QuembraFirmwareWorker* transfer = QuembraFirmwareWorker::create(this, quembra, firmwareFile);
+    // The device belongs to its own thread: the transfer is made there, where it
+    // reads the device's state, and then runs here.
+    QuembraFirmwareWorker* transfer = nullptr;
+    QMetaObject::invokeMethod(
+        quembra, [&] { transfer = QuembraFirmwareWorker::create(this, quembra, firmwareFile); },
+        quembra->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
     if (!transfer) {
         emit upgradeFinished(notStarted);
         return;

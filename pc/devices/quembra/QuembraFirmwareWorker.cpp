@@ -76,7 +76,6 @@ QuembraFirmwareWorker::QuembraFirmwareWorker(DanteThreadItem* parentItem, Quembr
       package_(package),
       modelName_(modelName),
       modelId_(modelId),
-      connected_(device && device->isConnected()),
       clock_(clock ? clock : &VospaClock::steady()),
       tokens_(device ? device->transferTokens() : nullptr)
 {
@@ -470,10 +469,9 @@ void QuembraFirmwareWorker::setAborted(bool aborted)
 void QuembraFirmwareWorker::onDeviceConnectionChanged(VospaConnection::State state)
 {
     QMutexLocker lock(&mutex_);
-    connected_ = state.current == VospaConnection::Connected;
     // Only the wait for the connection takes it as its answer: whatever else was in
     // flight still needs its own.
-    if (connected_ && step_ == Connection) {
+    if (state.current == VospaConnection::Connected && step_ == Connection) {
         answered_ = true;
         condition_.wakeAll();
     }

@@ -23,7 +23,6 @@
 namespace zok {
 
 class DanteDeviceSpecifics;
-class DanteDeviceSpecificsQuembra;
 class QuembraDevice;
 class VSULib;
 class VospaClock;
@@ -157,7 +156,6 @@ private:
     std::atomic<quint32> lockToken_{0};
     bool answered_ = false;
     bool aborted_ = false;
-    bool connected_ = false;
     bool deviceGone_ = false;
     bool danteReached_ = true;
     int result_ = Succeeded;
