@@ -105,6 +105,11 @@ void Sonoplexis::optionsMeasurementType(QAction* action)
             store("measurementType", QLatin1String(word));
 }
 
+void Sonoplexis::optionsThemeChanged(bool)
+{
+    optionsThemeChanged(qobject_cast<QAction*>(sender()));
+}
+
 void Sonoplexis::optionsThemeChanged(QAction* action)
 {
     if (!action)
