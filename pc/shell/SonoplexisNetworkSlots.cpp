@@ -8,6 +8,7 @@
 #include "shell/services/ThemedMessageBox.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -77,6 +78,9 @@ void Sonoplexis::deviceFirmwareOutOfDate()
         tr("You are strongly encouraged to upgrade the firmware of those devices\nthat are out of date on your "
            "network.   Some features in Sonoplexis\nmay not function correctly with device firmware that is out "
            "of date.\n\nPlease visit:\n  Tools > Check for Updates\n  Tools > Firmware Manager..."));
+    // The lines are broken where the text wants them; the box grows to fit them.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setWordWrap(false);
     box.setDefaultButton(box.addButton(tr("Ok"), QMessageBox::RejectRole));
     box.exec();
 }
