@@ -59,6 +59,10 @@ const QHash<QString, QVariant>& defaults()
         t.insert("wexa/group", QStringLiteral("239.254.10.2"));
         t.insert("wexa/port", 6002);
         t.insert("wexa/interfaces", QString());
+        // The firmware server of the Tarix amplifiers.
+        t.insert("tarix/ftpUser", QStringLiteral("zbboTJR"));
+        t.insert("tarix/ftpPassword", QStringLiteral("Provo37"));
+        t.insert("tarix/ftpPort", 21);
         // The Kestor loudspeakers' direct link: the port of the host address query on
         // their Dante module and the TCP port of their main processor.
         t.insert("kestor/queryPort", 39030);

@@ -2,12 +2,11 @@
 
 #include "designview/AbstractDesignView.h"
 #include "designview/DesignViewLanding.h"
+#include "designview/LockMenuEntries.h"
 
 #include "core/SelectionManager.h"
 #include "core/Sphere3D.h"
-#include "model/AbstractLineArray.h"
 #include "model/Mesh.h"
-#include "model/Model.h"
 #include "model/Venue.h"
 
 #include <QAction>
@@ -158,22 +157,7 @@ void DesignViewMesh::contextMenuEvent(QContextMenuEvent* event, Line3D)
     // The lock entries and their targets, for the life of the menu.
     auto targets = std::make_shared<std::map<QAction*, node::BaseNode*>>();
     const auto addEntries = [this, targets](QMenu& menu, QAction* anchor) {
-        const auto addList = [&](const auto& nodes, const auto& nameOf) {
-            for (auto* target : nodes) {
-                auto* action = new QAction(tr("Lock to") + QLatin1Char(' ') + nameOf(target), &menu);
-                action->setCheckable(true);
-                action->setChecked(mesh_->lockNode() == target);
-                menu.insertAction(anchor, action);
-                (*targets)[action] = target;
-            }
-            if (!nodes.empty())
-                menu.insertSeparator(anchor);
-        };
-        const auto* model = venue_ ? dynamic_cast<const Model*>(venue_->parent()) : nullptr;
-        if (model)
-            addList(model->arrays(), [](const AbstractLineArray* array) { return QString::fromStdString(array->name()); });
-        if (venue_)
-            addList(venue_->allSurfaces(), [](const Surface* surface) { return surface->name(); });
+        *targets = addLockEntries(menu, anchor, venue_, mesh_->lockNode(), tr("Lock to"));
     };
     const auto chosen = [this, targets](QAction* action) {
         const auto found = targets->find(action);

@@ -172,7 +172,8 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
     } else if (auto* quad = dynamic_cast<QuadSurface*>(node)) {
         place<DesignViewQuadSurface>(view, quad, view->statusBar());
         view->update();
-    } else if (dynamic_cast<SpotMeasure*>(node)) {
+    } else if (auto* microphone = dynamic_cast<SpotMeasure*>(node)) {
+        placeMicrophone(microphone);
         view->updateFrontOfHouseMics();
         view->update();
     } else if (auto* mesh = dynamic_cast<Mesh*>(node)) {

@@ -22,8 +22,10 @@ namespace zok {
 
 class AbstractLineArray;
 class DesignViewFOH;
+class DesignViewSpotMeasureCalc;
 class LineArray;
 class LineArrayItem;
+class SpotMeasure;
 class Venue;
 
 // Orders view planes for the cache of scene extents: by kind, then position and angle.
@@ -82,6 +84,8 @@ public:
     Model* model = nullptr;
     Venue* venue = nullptr;
     DesignViewFOH* fohItem = nullptr;
+    // The SPL of every microphone of the scene; not one of the view's items.
+    DesignViewSpotMeasureCalc* microphoneCalc = nullptr;
     SplCalcThread* thread = nullptr;
     // The display node's values the scene was built with.
     int cachedFrequencyIndex = 0;
@@ -115,6 +119,8 @@ private:
     // Adds the item to the view and registers it with the thread when it computes SPL.
     template <class Item, class... Arguments>
     Item* place(Arguments&&... arguments);
+    // A microphone's item, whose SPL the microphone calculation computes.
+    void placeMicrophone(SpotMeasure* microphone);
     // The hang markers of an array or group, and its stage marker when asked.
     void placeTrims(AbstractLineArray* array, bool withStage);
     // Takes the item out of the thread without waiting for a running pass.

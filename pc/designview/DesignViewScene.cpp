@@ -11,6 +11,8 @@
 #include "designview/DesignViewSPLLegend.h"
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
+#include "designview/DesignViewSpotMeasure.h"
+#include "designview/DesignViewSpotMeasureCalc.h"
 #include "designview/DesignViewSurface.h"
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "designview/DesignViewTrim.h"
@@ -25,6 +27,7 @@
 #include "model/QuadSurface.h"
 #include "model/SimpleSurface.h"
 #include "model/SplDisplayNode.h"
+#include "model/SpotMeasure.h"
 #include "model/Venue.h"
 #include "shell/services/SonoplexisStatusBar.h"
 
@@ -64,6 +67,11 @@ void DesignView::PrivateImpl::setModel(Model* newModel)
     for (DesignViewItem* item : view->items())
         if (auto* calculated = dynamic_cast<SplCalcItem*>(item))
             leaveThread(calculated);
+    if (microphoneCalc) {
+        leaveThread(microphoneCalc);
+        delete microphoneCalc;
+        microphoneCalc = nullptr;
+    }
     view->clearItems();
     fohItem = nullptr;
     hoverItem = nullptr;
@@ -81,7 +89,7 @@ void DesignView::PrivateImpl::setModel(Model* newModel)
 // The items go into the view in this order, which the paint sort keeps among equals
 // and picking takes as its tie-break: the grid, the axes, the surface intersections,
 // the SPL legend, the SPL position marker, the SPL map, the front of house, then
-// per microphone its item and dragger, per mesh its item and dragger, the surfaces,
+// per microphone its item, per mesh its item, the surfaces,
 // the drawings whose image loaded, and last the arrays of the document in its order,
 // each with its dragger, trims, coverages and modules.
 void DesignView::PrivateImpl::buildScene()
@@ -94,6 +102,11 @@ void DesignView::PrivateImpl::buildScene()
     place<DesignViewSPLMap>(view, venue, view->statusBar());
     place<DesignViewSurfaceIntersections>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
+    microphoneCalc = new DesignViewSpotMeasureCalc(view, view->statusBar());
+    if (thread)
+        thread->addItem(microphoneCalc);
+    for (SpotMeasure* microphone : venue->spotMeasures())
+        placeMicrophone(microphone);
     for (Mesh* mesh : venue->meshes())
         place<DesignViewMesh>(view, mesh);
     for (Surface* surface : venue->allSurfaces()) {
@@ -117,6 +130,13 @@ void DesignView::PrivateImpl::buildScene()
         for (LineArrayItem* module : array->getItems())
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
     }
+}
+
+void DesignView::PrivateImpl::placeMicrophone(SpotMeasure* microphone)
+{
+    auto* item = place<DesignViewSpotMeasure>(view, microphone);
+    if (microphoneCalc)
+        microphoneCalc->addItem(item);
 }
 
 void DesignView::PrivateImpl::placeTrims(AbstractLineArray* array, bool withStage)

@@ -64,6 +64,9 @@ void SpotMeasure::setPosition(const Point3D& position)
 
 void SpotMeasure::setPosition(bool reattach, const Point3D& position)
 {
+    // A point that is no number would poison every calculation that reaches it.
+    if (!isFinitePoint(position))
+        return;
     const Point3D p = clampedPoint(position);
     if (p == position_)
         return;

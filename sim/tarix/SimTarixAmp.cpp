@@ -15,6 +15,8 @@ namespace {
 const QByteArray queryMarker("$DDPWUC");
 const QByteArray replyMarker("$DDPIAH");
 constexpr int chunkGapMs = 60;
+constexpr int periodicTickMs = 5;
+constexpr int periodOffset = 8;
 
 void print(const QString& line)
 {
@@ -100,8 +102,14 @@ bool SimTarixAmps::start(QString& failure)
             return false;
         }
         connect(amp.server.get(), &QTcpServer::newConnection, this, [this, i] { accept(i); });
+        amp.ftp = std::make_unique<SimFtpServer>(amp.identity.address);
+        if (!amp.ftp->listen(failure))
+            return false;
         print(QStringLiteral("amp %1 tcp=%2:%3").arg(i).arg(amp.identity.address.toString()).arg(amp.server->serverPort()));
+        print(QStringLiteral("amp %1 ftp=%2").arg(i).arg(amp.ftp->port()));
     }
+    connect(&periodic, &QTimer::timeout, this, &SimTarixAmps::pushPeriodic);
+    periodic.start(periodicTickMs);
     return true;
 }
 
@@ -245,8 +253,14 @@ void SimTarixAmps::handleParameterMessage(int index, const Message& received)
                                                     assignment.returnWord == returnWord;
                                          }),
                           assignments.end());
-        if (received.code == codePlantAssign)
-            assignments.append({object, received.methodIndex, returnWord});
+        if (received.code == codePlantAssign) {
+            Assignment assignment{object, received.methodIndex, returnWord,
+                                  int(received.blob.size() >= periodOffset + 2 ? bigEndian16(received.blob, periodOffset)
+                                                                               : 0),
+                                  {}};
+            assignment.sinceSent.start();
+            assignments.append(assignment);
+        }
         return;
     }
     default:
@@ -331,7 +345,44 @@ bool SimTarixAmps::command(const QString& line)
     }
     if (verb == QLatin1String("set") && words.size() == 5)
         return setCommand(words);
+    if (verb == QLatin1String("ftp") && words.size() >= 3)
+        return ftpCommand(words);
     return false;
+}
+
+bool SimTarixAmps::ftpCommand(const QStringList& words)
+{
+    bool ok = false;
+    const int index = words[1].toInt(&ok);
+    if (!ok || index < 0 || index >= amps.size())
+        return false;
+    const QString& mode = words[2];
+    SimFtpServer& ftp = *amps[index]->ftp;
+    if (mode == QLatin1String("normal"))
+        ftp.setMode(SimFtpServer::Mode::Normal);
+    else if (mode == QLatin1String("stall"))
+        ftp.setMode(SimFtpServer::Mode::Stall);
+    else if (mode == QLatin1String("refuse"))
+        ftp.setMode(SimFtpServer::Mode::Refuse);
+    else if (mode == QLatin1String("slow") && words.size() == 4)
+        ftp.setMode(SimFtpServer::Mode::Slow, words[3].toInt());
+    else
+        return false;
+    return true;
+}
+
+void SimTarixAmps::pushPeriodic()
+{
+    for (int index = 0; index < amps.size(); ++index) {
+        Amp& amp = *amps[index];
+        for (Assignment& assignment : amp.assignments) {
+            if (assignment.period <= 0 || assignment.sinceSent.elapsed() < assignment.period)
+                continue;
+            assignment.sinceSent.restart();
+            if (const ParamValue* value = amp.parameters.find(assignment.object, assignment.methodIndex))
+                sendSetParam(index, assignment.returnWord, assignment.object, assignment.methodIndex, *value);
+        }
+    }
 }
 
 bool SimTarixAmps::setCommand(const QStringList& words)

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "sim/tarix/SimFtpServer.h"
 #include "sim/tarix/SimTarixParameters.h"
 #include "sim/tarix/SimTarixWire.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QVector>
 
@@ -46,7 +49,9 @@ struct AmpIdentity
 // requested object, and keeps the parameters of its definition file: GetParam is
 // answered with the value, SetParam stores it, and every change goes to the
 // assignments planted on it until they are flushed. Received frames and link
-// events are printed; commands on standard input script it.
+// events are printed; commands on standard input script it. Assignments planted
+// with a period are pushed every period (in milliseconds) besides every change, and
+// each amplifier runs a firmware server on its address.
 class SimTarixAmps : public QObject
 {
     Q_OBJECT
@@ -58,7 +63,8 @@ public:
     // "answers off|on" (GetParam), "send <amp> <hex>",
     // "split <amp> <hex> <hex> ...", "set <amp> <object> <method> <hex>" (a value
     // changed at the amplifier: the 16-bit field, or the bytes of a Blob). False for
-    // a bad one.
+    // a bad one; "ftp <amp> normal|stall|refuse|slow <ms>" sets how the firmware
+    // server behaves.
     bool command(const QString& line);
 
 private:
@@ -68,6 +74,8 @@ private:
         int object = 0;
         int methodIndex = 0;
         quint32 returnWord = 0;
+        int period = 0;
+        QElapsedTimer sinceSent;
     };
 
     struct Amp
@@ -80,6 +88,7 @@ private:
         std::unique_ptr<QTcpServer> server;
         QPointer<QTcpSocket> client;
         QByteArray received;
+        std::unique_ptr<SimFtpServer> ftp;
     };
 
     void answerQuery();
@@ -91,11 +100,14 @@ private:
     void changeParameter(int index, int object, int methodIndex, const ParamValue& value);
     void sendSetParam(int index, quint32 destinationWord, int object, int methodIndex, const ParamValue& value);
     bool setCommand(const QStringList& words);
+    bool ftpCommand(const QStringList& words);
+    void pushPeriodic();
     void writeTo(int index, const QByteArray& bytes);
 
     QHostAddress discoveryAddress;
     quint16 discoveryPort;
     QUdpSocket discovery;
+    QTimer periodic;
     QVector<std::shared_ptr<Amp>> amps;
     bool quiet = false;
     bool heartbeat = true;

@@ -2,7 +2,9 @@
 //   SimTarixAmp --udp=ADDRESS:PORT --amp=KEY=VALUE;... [--amp=...]
 // An amplifier with params=FILE answers for the parameters of that Tarix parameter
 // definition file. Prints "ready udp=ADDRESS:PORT", then "amp N tcp=ADDRESS:PORT"
-// per amplifier; afterwards "connected N", "closed N" and "rx N HEX" for every frame received.
+// and "amp N ftp=PORT" (its firmware server) per amplifier; afterwards "connected N",
+// "closed N" and "rx N HEX" for every frame received, "ftp login USER PASSWORD" and
+// "ftp stored PATH BYTES" for the firmware server.
 // Reads commands from standard input, one a line, and answers each "ok" or "bad".
 
 #include "sim/tarix/SimTarixAmp.h"

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cmath>
 #include <mutex>
 
 namespace zok {
@@ -468,7 +469,9 @@ void AcousticModelArchiveReader::readMicrophoneSpl()
     // Nothing is sized by the count: a cut list gives the values it holds.
     for (std::int32_t n = in.int32(); n > 0 && !in.atEnd(); --n) {
         const std::int64_t id = in.int64();
-        const float value = in.float32();
+        const float read = in.float32();
+        // A level that is no number, or not above 0 dB, is no level.
+        const float value = std::isfinite(read) && read > 0.0f ? read : 0.0f;
         const auto found = items_.find(archive::entryName(archive::spotMeasureKind, id));
         if (found == items_.end())
             continue;

@@ -7,11 +7,14 @@
 #include "definitions/NetworkData.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <gtest/gtest.h>
 
 namespace zok::testing {
 
@@ -87,6 +90,16 @@ void RecordingMenuBuilder::install()
     choose.clear();
     ownExecuted = false;
     setContextMenuBuilderFactory([](QWidget*) { return std::make_unique<RecordingMenuBuilder>(); });
+}
+
+std::vector<std::string> RecordingMenuBuilder::showMenu(DesignViewItem& item, const QString& choice)
+{
+    choose = choice;
+    const QPoint middle(item.view()->width() / 2, item.view()->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, item.view()->mapToGlobal(middle));
+    item.contextMenuEvent(&event, Line3D());
+    EXPECT_TRUE(event.isAccepted());
+    return shown;
 }
 
 void RecordingMenuBuilder::buildContextMenu(QMenu* menu, node::BaseNode* node)

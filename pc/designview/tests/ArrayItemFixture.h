@@ -65,6 +65,9 @@ public:
 
     // Installs the builder and chooses nothing until told.
     static void install();
+    // Asks the item for its menu at the middle of its view, choosing the entry of that
+    // text (none when empty), and gives what the menu showed.
+    static std::vector<std::string> showMenu(DesignViewItem& item, const QString& choice);
 
 private:
     std::unique_ptr<QAction> own_;

@@ -2,6 +2,7 @@
 
 #include "designview/DesignViewCamera.h"
 #include "designview/DesignViewSPLMap.h"
+#include "designview/DesignViewSpotMeasure.h"
 #include "designview/ViewModePlane.h"
 
 #include "core/SelectionManager.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok::testing {
@@ -239,6 +241,18 @@ TEST_F(DesignViewInput, ADoubleClickOnEmptyFloorAddsTheNextColouredMicrophoneThe
     EXPECT_EQ(added->lockNode(), nullptr);
     EXPECT_EQ(added->color(), SpotMeasure::palette[1]);
     EXPECT_EQ(SelectionManager::instance()->selection(), std::vector<node::BaseNode*>{added});
+    const auto microphoneItems = [this] {
+        const std::vector<DesignViewItem*> items = view->items();
+        return std::count_if(items.begin(), items.end(),
+                             [](DesignViewItem* item) { return dynamic_cast<DesignViewSpotMeasure*>(item); });
+    };
+    EXPECT_EQ(microphoneItems(), 2);
+
+    // A double click on a microphone takes it away, item and all.
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pixel);
+    ASSERT_EQ(venue->spotMeasures().size(), 1u);
+    EXPECT_EQ(microphoneItems(), 1);
+    view->repaint();
 
     QTest::mouseDClick(view, Qt::LeftButton, Qt::ControlModifier, pixel);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, pixel);

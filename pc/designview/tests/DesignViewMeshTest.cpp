@@ -9,7 +9,6 @@
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -181,13 +180,7 @@ TEST_F(DesignViewMeshTest, LockToListsArraysThenSurfacesAndTheCheckedEntryUnlock
     addCabinet({});
     show(folder.filePath("missing.obj"));
     RecordingMenuBuilder::install();
-    const auto menu = [&](const QString& choice) {
-        RecordingMenuBuilder::choose = choice;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(400, 300), view->mapToGlobal(QPoint(400, 300)));
-        item->contextMenuEvent(&event, Line3D());
-        EXPECT_TRUE(event.isAccepted());
-        return RecordingMenuBuilder::shown;
-    };
+    const auto menu = [&](const QString& choice) { return RecordingMenuBuilder::showMenu(*item, choice); };
     using Entries = std::vector<std::string>;
     EXPECT_EQ(menu(QString()), Entries({"Inspect"})) << "no arrays, no surfaces, no separators";
     EXPECT_EQ(RecordingMenuBuilder::builtFor, mesh);

@@ -9,10 +9,13 @@
 #include "designview/DesignViewSPLLegend.h"
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
+#include "designview/DesignViewSpotMeasure.h"
+#include "designview/DesignViewSpotMeasureCalc.h"
 #include "designview/DesignViewSurface.h"
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "model/SimpleSurface.h"
 #include "model/SplPosition.h"
+#include "model/SpotMeasure.h"
 #include "model/Venue.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +80,8 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
         EXPECT_EQ(surface->modelNode(), model->venue()->surfaces()[i]);
         EXPECT_EQ(surface->owner(), thread.get());
     }
-    // The surfaces' records and the map's.
-    EXPECT_EQ(thread->itemDataCount(), 3u);
+    // The surfaces' records, the map's and the microphones'.
+    EXPECT_EQ(thread->itemDataCount(), 4u);
 
     // A click on the legend asks the view for the SPL range dialog.
     EXPECT_TRUE(QObject::disconnect(static_cast<DesignViewSPLLegend*>(first[2]), &DesignViewSPLLegend::splLegendClicked,
@@ -89,7 +92,7 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
     Model other;
     view->setModel(&other);
     EXPECT_EQ(view->items().size(), 7u + other.venue()->surfaces().size());
-    EXPECT_EQ(thread->itemDataCount(), 1u + other.venue()->surfaces().size())
+    EXPECT_EQ(thread->itemDataCount(), 2u + other.venue()->surfaces().size())
         << "the old items took their records along";
     EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
     view->setModel(nullptr);
@@ -120,8 +123,47 @@ TEST_F(DesignViewScene, EverySegmentOfAStraightStripGetsItsItemInTheVenuesOrder)
     EXPECT_EQ(first->surface(), strip);
     EXPECT_EQ(second->surface(), behind);
     EXPECT_EQ(second->owner(), thread.get());
-    // The map keeps a record beside the two strips and the two floors.
-    EXPECT_EQ(thread->itemDataCount(), 5u);
+    // The map and the microphones keep a record beside the two strips and the two floors.
+    EXPECT_EQ(thread->itemDataCount(), 6u);
+}
+
+TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationComputesThemAll)
+{
+    Venue* venue = model->venue();
+    for (float x : {4000.0f, 8000.0f}) {
+        auto* microphone = new SpotMeasure(venue, QString());
+        microphone->setPosition(false, {x, 0.0f, 0.0f});
+        venue->addSpotMeasure(microphone);
+    }
+    openVenue();
+    const std::vector<DesignViewItem*> items = view->items();
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_EQ(typeid(*items[6]), typeid(DesignViewFOH));
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(typeid(*items[7 + i]), typeid(DesignViewSpotMeasure));
+        EXPECT_EQ(items[7 + i]->modelNode(), venue->spotMeasures()[i]);
+    }
+    EXPECT_EQ(typeid(*items[9]), typeid(DesignViewQuadSurface));
+    // The calculation is no item of the view; it comes first in the thread's passes.
+    ASSERT_FALSE(thread->items().empty());
+    auto* calc = dynamic_cast<DesignViewSpotMeasureCalc*>(thread->items().front());
+    ASSERT_NE(calc, nullptr);
+    EXPECT_EQ(calc->items(), (QList<DesignViewSpotMeasure*>{static_cast<DesignViewSpotMeasure*>(items[7]),
+                                                           static_cast<DesignViewSpotMeasure*>(items[8])}));
+    EXPECT_EQ(calc->parent(), view);
+
+    // A microphone added later joins the scene and the calculation; a removed one
+    // leaves both.
+    auto* added = new SpotMeasure(venue, QString());
+    venue->addSpotMeasure(added);
+    ASSERT_EQ(view->items().size(), 12u);
+    EXPECT_EQ(view->items().back()->modelNode(), added);
+    EXPECT_EQ(calc->items().size(), 3);
+    venue->removeSpotMeasure(venue->spotMeasures().front());
+    EXPECT_EQ(view->items().size(), 11u);
+    EXPECT_EQ(calc->items().size(), 2);
+    view->setModel(nullptr);
+    EXPECT_TRUE(thread->items().empty());
 }
 
 TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTimer)
@@ -139,9 +181,10 @@ TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTime
     view->setModel(model.get());
     EXPECT_TRUE(thread->restartRequested);
     EXPECT_TRUE(thread->timerActive());
-    // Only the new scene's SPL map is left.
-    ASSERT_EQ(thread->items().size(), 1u);
-    EXPECT_NE(dynamic_cast<DesignViewSPLMap*>(thread->items()[0]), nullptr);
+    // Only the new scene's microphones and SPL map are left.
+    ASSERT_EQ(thread->items().size(), 2u);
+    EXPECT_NE(dynamic_cast<DesignViewSpotMeasureCalc*>(thread->items()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<DesignViewSPLMap*>(thread->items()[1]), nullptr);
     thread->calculatingItems = false;
 }
 

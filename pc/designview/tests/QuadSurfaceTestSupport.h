@@ -34,6 +34,17 @@ public:
         return field(x, y, z);
     }
 
+    // The question of that number waits for release once it has opened reached.
+    void holdAt(int call, Gate& reached, Gate& release)
+    {
+        onCall = [call, &reached, &release](int asked) {
+            if (asked == call) {
+                reached.open();
+                release.waitOpen();
+            }
+        };
+    }
+
     std::function<double(double, double, double)> field = [](double, double, double) { return 90.0; };
     // Called on the asking thread before the answer.
     std::function<void(int)> onCall;

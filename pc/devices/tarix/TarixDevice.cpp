@@ -32,6 +32,7 @@ TarixDevice::TarixDevice(TarixDeviceT* endpoint)
     connect(link, &TarixDeviceT::goDisconnected, this, &TarixDevice::deviceGoDisconnected);
     connect(link, &TarixDeviceT::rxMessage, this, &TarixDevice::rxMessage);
     connect(link, &TarixDeviceT::socketNetMsgRcv, this, &TarixDevice::rxNetMessage);
+    connect(link, &TarixDeviceT::messageSent, this, &TarixDevice::handleMessageSent);
     connect(link, &TarixDeviceT::messageSent, this, &OnlineDevice::messageSent);
 }
 
@@ -46,6 +47,7 @@ TarixDevice::~TarixDevice()
         link = nullptr;
     }
     oneShot->disarm();
+    abortTransfers();
     notifyRemoved();
 }
 
@@ -164,22 +166,6 @@ void TarixDevice::disconnectDevice()
 {
     if (link)
         link->closeConnection();
-}
-
-void TarixDevice::subscribeToMeters(bool on, OnlineMeterListener* listener)
-{
-    const bool hadListeners = !meterListenerList.isEmpty();
-    if (on) {
-        if (meterListenerList.contains(listener))
-            return;
-        if (updateTimer() && !hadListeners)
-            updateTimer()->start();
-        meterListenerList.append(listener);
-        return;
-    }
-    meterListenerList.removeAll(listener);
-    if (updateTimer() && meterListenerList.isEmpty())
-        updateTimer()->stop();
 }
 
 void TarixDevice::copyFromTarix(const TarixDevice& other)

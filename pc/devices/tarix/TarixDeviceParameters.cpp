@@ -199,9 +199,12 @@ void TarixDevice::deliverValue(int id, const QVariant& value)
 
 void TarixDevice::rxMessage(tarix::MethodCode::ty, TarixObjRef reference, uint16_t methodIndex, TaVal value)
 {
+    const int object = tarix::objectHandleOf(reference);
+    if (feedMeter(object, methodIndex, value))
+        return;
     const QPointer<TarixDevice> alive(this);
     const TovraParameterXML* parameters = parameterTable();
-    const int id = parameters ? parameters->indexOf(tarix::objectHandleOf(reference), methodIndex, value.type()) : -1;
+    const int id = parameters ? parameters->indexOf(object, methodIndex, value.type()) : -1;
     QVariant received = TovraParameterXML::valueToVariant(value);
     if (received.userType() == QMetaType::Double)
         received = QVariant(received.toFloat());
@@ -221,6 +224,7 @@ void TarixDevice::rxMessage(tarix::MethodCode::ty, TarixObjRef reference, uint16
         }
     }
     emit messageReceived();
+    countTraffic(receivedTraffic);
 }
 
 } // namespace zok

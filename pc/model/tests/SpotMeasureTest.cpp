@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using zok::LoadErrors;
@@ -72,6 +74,12 @@ TEST(SpotMeasure, PositionIsClampedAndUnchangedPointsSendNothing)
     EXPECT_EQ(point.position(), Point3D(5e7f, -5e7f, 10));
     ASSERT_EQ(recorder.notices.size(), 1u);
     EXPECT_EQ(recorder.notices[0].flags, Notice::UndoableEdit);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    point.setPosition({nan, 0, 0});
+    point.setPosition({0, std::numeric_limits<float>::infinity(), 0});
+    EXPECT_EQ(point.position(), Point3D(5e7f, -5e7f, 10)) << "no number is refused";
+    EXPECT_EQ(recorder.notices.size(), 1u);
 }
 
 TEST_F(LockedSpotMeasure, FollowsTheMiddleWhenTheSurfaceLengthens)

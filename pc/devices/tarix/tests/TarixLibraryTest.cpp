@@ -23,7 +23,15 @@ TEST(TarixLibrary, RegistersTheValueTypesOnce)
         initTarixLibrary();
         lines = capture.lines;
     }
-    EXPECT_EQ(lines, QStringList{"TARIX LIBRARY INITIALIZED"});
+    // Once per process: a test that ran before may have made the first call.
+    EXPECT_LE(lines.size(), 1);
+    if (!lines.isEmpty())
+        EXPECT_EQ(lines.first(), "TARIX LIBRARY INITIALIZED");
+    {
+        zok::testing::MessageCapture capture;
+        initTarixLibrary();
+        EXPECT_TRUE(capture.lines.isEmpty());
+    }
     const std::pair<const char*, int> types[] = {
         {"TarixMessage", qMetaTypeId<TarixMessage>()}, {"TIPMessage", qMetaTypeId<TIPMessage>()},
         {"TIPMsgData", qMetaTypeId<TIPMsgData>()},     {"WEXApacket", qMetaTypeId<WEXApacket>()},

@@ -22,7 +22,7 @@ SimTarixProcess::SimTarixProcess(const QStringList& amps, const QString& discove
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(SIM_TARIX_AMP_APP), arguments);
     ready = process.waitForStarted(5000) &&
-            waitFor([&] { return tcpPorts.size() == amps.size() && udpPort != 0; }, 5000);
+            waitFor([&] { return ftpPorts.size() == amps.size() && udpPort != 0; }, 5000);
 }
 
 SimTarixProcess::~SimTarixProcess()
@@ -43,8 +43,10 @@ void SimTarixProcess::readLines()
         lines.append(line);
         if (line.startsWith(QLatin1String("ready udp=")))
             udpPort = quint16(line.section(QLatin1Char(':'), -1).toUInt());
-        else if (line.startsWith(QLatin1String("amp ")))
+        else if (line.startsWith(QLatin1String("amp ")) && line.contains(QLatin1String(" tcp=")))
             tcpPorts.append(quint16(line.section(QLatin1Char(':'), -1).toUInt()));
+        else if (line.startsWith(QLatin1String("amp ")) && line.contains(QLatin1String(" ftp=")))
+            ftpPorts.append(quint16(line.section(QLatin1Char('='), -1).toUInt()));
     }
 }
 

@@ -19,6 +19,8 @@ public:
     bool started() const { return ready; }
     quint16 discoveryPort() const { return udpPort; }
     quint16 tcpPort(int amp) const { return tcpPorts.value(amp); }
+    // The amplifier's firmware server, on its own address.
+    quint16 ftpPort(int amp) const { return ftpPorts.value(amp); }
     bool command(const QString& line);
     // The frames amplifier amp received, in order.
     QVector<QByteArray> received(int amp) const;
@@ -35,6 +37,7 @@ private:
     bool ready = false;
     quint16 udpPort = 0;
     QVector<quint16> tcpPorts;
+    QVector<quint16> ftpPorts;
 };
 
 // A UDP port nobody has bound just now.
