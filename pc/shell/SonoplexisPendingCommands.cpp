@@ -3,12 +3,8 @@
 // The menu and project-explorer commands whose windows and document operations the
 // program does not have yet. The menus reach them already; they do nothing.
 
-void Sonoplexis::viewSPLDistribution() {}
 void Sonoplexis::networkShowLogWindow() {}
 void Sonoplexis::optionsSweepSettings() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
-void Sonoplexis::editArray() {}
-void Sonoplexis::insertArray() {}
 void Sonoplexis::editZoneControl() {}
 void Sonoplexis::editZoneControl(zok::AbstractLineArray*) {}
-void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
