@@ -113,6 +113,12 @@ protected:
     }
     void select(int index) { tree->setCurrentItem(row(index)); }
     QPoint centreOf(const QTreeWidgetItem* item) const { return tree->visualItemRect(item).center(); }
+    // As a user double-clicks: the first click selects, the second opens.
+    void doubleClick(const QTreeWidgetItem* item)
+    {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(item));
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centreOf(item));
+    }
     // The texts of the context menu the row opens; empty when none opens.
     QStringList menuTexts(int index)
     {
@@ -216,14 +222,14 @@ TEST_F(SplModelsWindow, checkingOrDoubleClickingARowMakesItsModelCurrent)
     EXPECT_EQ(checkedRows(), 1);
     EXPECT_EQ(row(1)->checkState(0), Qt::Checked);
 
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centreOf(row(2)));
+    doubleClick(row(2));
     EXPECT_EQ(manager->currentCalcThread(), b);
     EXPECT_EQ(checkedRows(), 1);
     EXPECT_EQ(QApplication::focusWidget() ? qobject_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr, nullptr);
 
     // A member row never picks a model.
     tree->expandAll();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centreOf(row(2)->child(0)));
+    doubleClick(row(2)->child(0));
     EXPECT_EQ(manager->currentCalcThread(), b);
 
     select(2);
@@ -258,7 +264,9 @@ TEST_F(SplModelsWindow, rowsShowTheirArraysAndModelsOfSeveralArraysCanBeRenamed)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Fronts & fills"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(group->name(), QStringLiteral("Fronts & fills"));
+    // The editor hands its text over from the event loop.
+    EXPECT_TRUE(runEventLoopUntil([group] { return group->name() == QStringLiteral("Fronts & fills"); }, 2000));
+    EXPECT_EQ(row(2)->text(0), QStringLiteral("Fronts & fills"));
 }
 
 TEST_F(SplModelsWindow, aRefreshThatLeavesOneArrayRenamesTheModel)
