@@ -5,7 +5,6 @@
 
 void Sonoplexis::fileOpenState() {}
 void Sonoplexis::fileCreateCSV() {}
-void Sonoplexis::viewSPLDistribution() {}
 void Sonoplexis::networkRefresh() {}
 void Sonoplexis::networkConfigure() {}
 void Sonoplexis::networkShowLogWindow() {}
@@ -18,8 +17,5 @@ void Sonoplexis::toolsRecalculate() {}
 void Sonoplexis::toolsFindMe() {}
 void Sonoplexis::toolsFirmwareUpgradeDialog() {}
 void Sonoplexis::toolsKeyboardShortcuts() {}
-void Sonoplexis::editArray() {}
-void Sonoplexis::insertArray() {}
 void Sonoplexis::editZoneControl() {}
 void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
-void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
