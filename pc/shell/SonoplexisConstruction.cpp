@@ -19,6 +19,7 @@
 #include "model/DocumentReader.h"
 #include "model/Model.h"
 #include "results/FreqRespWindow.h"
+#include "results/SplCalcThreadDockWidget.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/AutoUpdater.h"
 #include "shell/KeyboardShortcutStore.h"
@@ -219,6 +220,9 @@ Sonoplexis::~Sonoplexis()
     if (freqRespWindow)
         freqRespWindow->setModel(nullptr);
     notificationArea->removeListener(this);
+    // The SPL models list listens to the manager's models, which outlive this body.
+    delete splModelsList;
+    splModelsList = nullptr;
     zok::setContextMenuBuilderFactory({});
 
     deleteUiLoader();
