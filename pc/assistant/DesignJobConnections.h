@@ -2,17 +2,18 @@
 
 #include "assistant/DesignArrayWorkerThread.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
 
 #include <QObject>
 #include <QString>
 
 namespace zok {
 
-// Ties the reports of a page's worker that designs one line array to the page's
+// Ties the reports of a page's worker that designs one line array (or one group) to the page's
 // slots, tagged with the job number the page holds now. What a stopped job queued
 // before it ended still arrives after the stop; only the reports of the page's
 // current job count, and a superseded array is deleted on arrival.
-template <class Page>
+template <class Page, class Result = LineArray>
 void connectLineArrayJob(DesignArrayWorkerThread* worker, Page* page, const int& currentJob)
 {
     const int job = currentJob;
@@ -21,8 +22,8 @@ void connectLineArrayJob(DesignArrayWorkerThread* worker, Page* page, const int&
                          if (job == currentJob)
                              page->setProgress(percentage);
                      });
-    QObject::connect(worker, qOverload<LineArray*>(&DesignArrayWorkerThread::processingDone), page,
-                     [page, &currentJob, job](LineArray* array) {
+    QObject::connect(worker, qOverload<Result*>(&DesignArrayWorkerThread::processingDone), page,
+                     [page, &currentJob, job](Result* array) {
                          if (job == currentJob)
                              page->handleDoneProcessing(array);
                          else

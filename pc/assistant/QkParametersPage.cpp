@@ -6,6 +6,7 @@
 #include "assistant/DesignArrayWorkerThread.h"
 #include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
+#include "assistant/YubParametersPage.h"
 #include "core/Units.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "designview/ArrayPreview.h"
@@ -31,8 +32,6 @@ namespace zok {
 
 namespace {
 
-constexpr char formPath[] = ":/sonoplexisUiFiles/arrayWizard/arrayWizardYubParameters.ui";
-
 // The rows of the other columns and the quantity boxes belong to the column page.
 void hideColumnRows(QWidget* form)
 {
@@ -56,7 +55,7 @@ QkParametersPage::QkParametersPage(Model* document_, ArraySettingsPage* settings
     , editedArray(edited)
     , view(preview)
 {
-    form = layFormInto(this, formPath);
+    form = layFormInto(this, YubParametersPage::formPath);
     bindForm();
     connectWidgets();
 }
