@@ -68,7 +68,7 @@ void YubParametersPage::updateAll()
     worker = new DesignArrayWorkerThread(request_.get(), document ? document->venue() : nullptr, true, false,
                                          engine_);
     ++currentJob;
-    connectLineArrayJob<YubParametersPage, LineArrayGroup>(worker, this, currentJob);
+    connectDesignJob<LineArrayGroup*>(worker, this, currentJob);
     worker->start(QThread::InheritPriority);
     if (designDone) {
         designDone = false;
