@@ -89,14 +89,31 @@ public:
         record(Layouts, request);
         report(callback);
         QList<DrupLayout> layouts;
-        for (int i = 0; i < layoutCandidates; ++i)
-            layouts.append(DrupLayout());
+        for (int i = 0; i < layoutCandidates; ++i) {
+            DrupLayout layout;
+            layout.label = QStringLiteral("L%1").arg(i + 1);
+            layout.widthCount = 2;
+            layout.heightCount = i + 3;
+            layouts.append(layout);
+        }
         return layouts;
     }
     void evaluateLayout(DrupLayout& layout, const ArrayDesignRequest&, const Venue*, WizardCallback*) override
     {
         layout.depthCount = ++evaluated;
-        layout.group = new LineArrayGroup(nullptr);
+        if (layout.label == grouplessLayout)
+            return;
+        if (groupColumns == 0) {
+            layout.group = new LineArrayGroup(nullptr);
+            return;
+        }
+        auto* group = new CountedGroup(deletions);
+        for (int c = 0; c < groupColumns; ++c) {
+            auto* column = new LineArray(group);
+            fill(*column);
+            group->addColumn(column);
+        }
+        layout.group = group;
     }
     LineArray* designArray(const ArrayDesignRequest& request, Venue* venue, WizardCallback* callback) override
     {
@@ -132,6 +149,8 @@ public:
     QString product = QStringLiteral("QK5");
     // When set, a group job designs that many columns like the single arrays.
     int groupColumns = 0;
+    // The label of the candidate layout that gets no group.
+    QString grouplessLayout;
     // When set, a group job leaves these values in its request.
     bool writeCarried = false;
     std::array<double, ArrayDesignRequest::columnSlots> carried{};
