@@ -3,6 +3,7 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
+#include "results/SplSamplerOwner.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <juce_core/juce_core.h>
@@ -74,7 +75,8 @@ class Sonoplexis : public QMainWindow,
                    public zok::node::BaseNode::Listener,
                    public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
                    public juce::ChangeListener,
-                   public zok::SelectionListener
+                   public zok::SelectionListener,
+                   public zok::SplSamplerOwner
 {
     Q_OBJECT
 
@@ -126,6 +128,8 @@ public:
     const QTimer& documentBackupTimer() const { return backupTimer; }
     zok::SplCalcThreadManager* splCalcManager() { return &splManager; }
     zok::DesignView* designView() const { return designViewWidget; }
+    zok::SplSampleSurfaces sampleSurfaces() override;
+    zok::SplCalcThread* currentSplModel() override;
     zok::NetworkView* networkView() const { return networkViewWidget; }
     QStackedWidget* workArea() const { return stack; }
     SonoplexisNotificationArea* notifications() const { return notificationArea; }
@@ -135,6 +139,10 @@ public:
     QMainWindow* formWindow() const { return form; }
     int updatePromptId() const { return messageIds[0]; }
 
+    // The array the insert command hands the array wizard for the product: one item of
+    // it, or the product carried by the first owned rigging that can carry it. Null,
+    // with built false, when the library lacks the product or nothing owned carries it.
+    std::unique_ptr<zok::LineArray> startingArray(const QString& product, bool& built) const;
     // Shows a message box titled in the product's way, with the dark title bar in
     // the dark theme; the pressed button.
     QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,

@@ -22,13 +22,15 @@
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/AutoUpdater.h"
 #include "shell/KeyboardShortcutStore.h"
+#include "shell/KeyboardShortcutsDialog.h"
 #include "shell/LinkGroupsDockWidget.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/ObjectInspector.h"
-#include "shell/OptionDialogs.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisWindowUpdater.h"
+#include "shell/SplRangeDialog.h"
 #include "shell/StyleSheets.h"
+#include "shell/TempAndHumidityDialog.h"
 #include "shell/UndoRedoDockWidget.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
@@ -289,6 +291,7 @@ void Sonoplexis::createDialogs()
         this);
     splRangeDialog = new SplRangeDialog(
         loadDialogForm(":/sonoplexisUiFiles/dialogs/splRangeDialog/splRangeDialog.ui", form, true), designViewWidget);
+    designViewWidget->setSplRangeDialog(splRangeDialog);
 
     undoRedoManager = new zok::UndoRedoManager(form);
     connect(this, &Sonoplexis::modelSet, this, &Sonoplexis::setUndoRedoDocument);
