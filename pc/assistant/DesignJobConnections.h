@@ -4,6 +4,8 @@
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -48,6 +50,15 @@ void connectDesignJob(DesignArrayWorkerThread* worker, Page* page, const int& cu
                          if (job == currentJob)
                              page->displayErrorMessage(message);
                      });
+}
+
+// A page's last stop: its running job ends, and what any of its jobs still had on
+// the way arrives here and now, for no current job, and is deleted.
+inline void endDesignJobs(DesignArrayWorkerThread*& worker, int& currentJob, QObject* page)
+{
+    DesignArrayWorkerThread::stop(worker);
+    ++currentJob;
+    QCoreApplication::sendPostedEvents(page, QEvent::MetaCall);
 }
 
 template <class Page>

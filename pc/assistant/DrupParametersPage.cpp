@@ -5,6 +5,7 @@
 
 #include "assistant/DefaultCoverage.h"
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/DesignJobConnections.h"
 #include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
 #include "assistant/YubParametersPage.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -84,11 +84,7 @@ DrupParametersPage::~DrupParametersPage()
 {
     if (timerId)
         killTimer(timerId);
-    DesignArrayWorkerThread::stop(worker);
-    // Results still on their way belong to no job now and are deleted on arrival,
-    // which is here and now: the page's posted calls go with it.
-    ++currentJob;
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    endDesignJobs(worker, currentJob, this);
     if (view && !layouts_.isEmpty())
         view->setLineArrayGroup(nullptr);
     dropLayouts();

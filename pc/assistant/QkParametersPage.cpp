@@ -4,6 +4,7 @@
 #include "assistant/QkParametersPage.h"
 
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/DesignJobConnections.h"
 #include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
 #include "assistant/YubParametersPage.h"
@@ -16,7 +17,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -62,11 +62,7 @@ QkParametersPage::QkParametersPage(Model* document_, ArraySettingsPage* settings
 
 QkParametersPage::~QkParametersPage()
 {
-    DesignArrayWorkerThread::stop(worker);
-    // A result still on its way belongs to no job now and is deleted on arrival,
-    // which is here and now: the page's posted calls go with it.
-    ++currentJob;
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    endDesignJobs(worker, currentJob, this);
     if (view && designedArray_)
         view->setLineArray(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "assistant/YubParametersPage.h"
 
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/DesignJobConnections.h"
 #include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
 #include "core/Units.h"
@@ -14,7 +15,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,11 +46,7 @@ YubParametersPage::YubParametersPage(Model* document_, ArraySettingsPage* settin
 
 YubParametersPage::~YubParametersPage()
 {
-    DesignArrayWorkerThread::stop(worker);
-    // A result still on its way belongs to no job now and is deleted on arrival,
-    // which is here and now: the page's posted calls go with it.
-    ++currentJob;
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    endDesignJobs(worker, currentJob, this);
     if (view && designedGroup_)
         view->setLineArrayGroup(nullptr);
 }
