@@ -11,8 +11,6 @@ namespace zok {
 
 namespace {
 
-const QString noDefault;
-
 int accessOf(const QString& text)
 {
     const QString upper = text.toUpper();
@@ -120,55 +118,51 @@ void HvPDFParameter::parseXML(const QDomElement& element, const HvPDFContext& co
     sync = domAttributeBool(element, QStringLiteral("sync"), context.sync);
 }
 
-void HvPDFParameter::readFloat(const QDomElement& element, const HvPDFContext& context)
+// A number definition's default: the "pdef" value (0 when unhandled) before the
+// "def" attribute. Min and max default to it and are swapped when reversed; a default
+// below the minimum is the minimum, while one above the maximum stands, as the files
+// rely on.
+template <typename Number, typename Attribute, typename Convert>
+void HvPDFParameter::readNumber(const QDomElement& element, const HvPDFContext& context, const char* unhandled,
+                                Attribute attribute, Convert convert)
 {
-    float given = 0.0f;
+    Number given = 0;
     bool hasGiven = false;
     if (element.hasAttribute(QStringLiteral("pdef"))) {
         const QString expression = element.attribute(QStringLiteral("pdef"));
         const QVariant value = evaluate(expression, context, nullptr);
         if (value.isValid())
-            given = value.toFloat();
+            given = convert(value);
         else
-            logUnhandled("Unhandled float expression:", expression);
+            logUnhandled(unhandled, expression);
         hasGiven = true;
     } else if (element.hasAttribute(QStringLiteral("def"))) {
-        given = domAttributeFloat(element, QStringLiteral("def"), 0.0f);
+        given = attribute(QStringLiteral("def"), Number(0));
         hasGiven = true;
     }
-    float lower = domAttributeFloat(element, QStringLiteral("min"), given);
-    float upper = domAttributeFloat(element, QStringLiteral("max"), given);
-    if (lower > upper)
-        std::swap(lower, upper);
-    min = lower;
-    max = upper;
-    // Not limited by the maximum: the files rely on defaults above it.
-    defaultValue = hasGiven && given >= lower ? given : lower;
-}
-
-void HvPDFParameter::readInteger(const QDomElement& element, const HvPDFContext& context)
-{
-    int given = 0;
-    bool hasGiven = false;
-    if (element.hasAttribute(QStringLiteral("pdef"))) {
-        const QString expression = element.attribute(QStringLiteral("pdef"));
-        const QVariant value = evaluate(expression, context, nullptr);
-        if (value.isValid())
-            given = value.toInt();
-        else
-            logUnhandled("Unhandled int expression:", expression);
-        hasGiven = true;
-    } else if (element.hasAttribute(QStringLiteral("def"))) {
-        given = domAttributeInt(element, QStringLiteral("def"), 0, 10);
-        hasGiven = true;
-    }
-    int lower = domAttributeInt(element, QStringLiteral("min"), given, 10);
-    int upper = domAttributeInt(element, QStringLiteral("max"), given, 10);
+    Number lower = attribute(QStringLiteral("min"), given);
+    Number upper = attribute(QStringLiteral("max"), given);
     if (upper < lower)
         std::swap(lower, upper);
     min = lower;
     max = upper;
     defaultValue = hasGiven && given >= lower ? given : lower;
+}
+
+void HvPDFParameter::readFloat(const QDomElement& element, const HvPDFContext& context)
+{
+    readNumber<float>(
+        element, context, "Unhandled float expression:",
+        [&](const QString& name, float fallback) { return domAttributeFloat(element, name, fallback); },
+        [](const QVariant& value) { return value.toFloat(); });
+}
+
+void HvPDFParameter::readInteger(const QDomElement& element, const HvPDFContext& context)
+{
+    readNumber<int>(
+        element, context, "Unhandled int expression:",
+        [&](const QString& name, int fallback) { return domAttributeInt(element, name, fallback, 10); },
+        [](const QVariant& value) { return value.toInt(); });
 }
 
 void HvPDFParameter::readEnum(const QDomElement& element, const HvPDFContext& context)

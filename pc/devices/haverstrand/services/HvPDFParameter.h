@@ -57,6 +57,9 @@ public:
     const HvPDFEnumType* enumType = nullptr;
 
 private:
+    template <typename Number, typename Attribute, typename Convert>
+    void readNumber(const QDomElement& element, const HvPDFContext& context, const char* unhandled,
+                    Attribute attribute, Convert convert);
     void readFloat(const QDomElement& element, const HvPDFContext& context);
     void readInteger(const QDomElement& element, const HvPDFContext& context);
     void readEnum(const QDomElement& element, const HvPDFContext& context);
