@@ -18,7 +18,7 @@ HaverstrandDataMap::HaverstrandDataMap(const HaverstrandDataMap& other)
 {
     initSendTimer();
     for (const auto& parameter : other.parameters_)
-        addParameter(parameter->definition())->setValue(parameter->value());
+        addParameter(parameter->definition())->copyValueFrom(*parameter);
     for (const HvEqualizerData* channel : other.channels_)
         addChannel(new HvEqualizerData(*channel));
 }

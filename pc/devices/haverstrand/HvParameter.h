@@ -68,6 +68,9 @@ public:
     // Converts by the definition's type; an enumeration takes the item of that value
     // and stays as it is when there is none.
     void setValue(const QVariant& value);
+    // Takes the other's stored value as it stands (an enumeration's index, not its
+    // item's value), telling nobody: for copies of a map.
+    void copyValueFrom(const HvParameter& other) { value_ = other.value_; }
     // A value the device reported: the listeners hear it, and it is not sent back.
     void applyFromDevice(const QVariant& value);
     // Clamped to the definition; only a change tells anyone.

@@ -168,6 +168,18 @@ TEST_F(HvParameterTest, EnumerationsStoreTheIndexAndAnswerTheItemsValue)
     EXPECT_EQ(items.valueRecord(2), nullptr);
 }
 
+TEST_F(HvParameterTest, ACopyOfTheMapKeepsTheStoredValuesButNoListener)
+{
+    parameter("SRC").setUInt(2);
+    parameter("GAIN").setFloat(-6.0f);
+    const HaverstrandDataMap copy(map);
+    HvParameter* source = copy.getParameter(QStringLiteral("OUT.SRC"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->enumText(), "Again");
+    EXPECT_EQ(copy.getParameter(QStringLiteral("OUT.GAIN"))->value(), QVariant(-6.0f));
+    EXPECT_FALSE(source->hasListeners());
+}
+
 TEST_F(HvParameterTest, StringsAreCutBeforeTheyAreCompared)
 {
     HvParameter& name = parameter("NAME");
