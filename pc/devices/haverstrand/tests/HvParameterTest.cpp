@@ -150,6 +150,9 @@ TEST_F(HvParameterTest, EnumerationsStoreTheIndexAndAnswerTheItemsValue)
     EXPECT_EQ(mode.maximum(), QVariant(1));
     mode.setUInt(7);
     EXPECT_EQ(mode.enumText(), "High");
+    // A text names an item of an integer enumeration by its value.
+    mode.setValue(QStringLiteral("10"));
+    EXPECT_EQ(mode.enumText(), "Low");
 
     const HvEnum& items = *map.enumeration(2);
     EXPECT_EQ(items.count(), 2);
