@@ -54,7 +54,7 @@ public:
     // Null without parameters or without one at the path.
     QuembraParameter* getParameter(const QString& path) const;
 
-    QuembraDevice* device() const { return device_.data(); }
+    QuembraDevice* device() const;
     // Binds the live amplifier, or none; the data map follows it once in step.
     void setDevice(QuembraDevice* device);
     bool isOffline() const { return offline_; }

@@ -25,6 +25,11 @@ bool namesDevice(const AbstractNetworkDevice* binding, const QuembraDevice* devi
 
 } // namespace
 
+QuembraDevice* QuembraProcessor::device() const
+{
+    return device_.data();
+}
+
 void QuembraProcessor::setDevice(QuembraDevice* device)
 {
     if (device == device_)
