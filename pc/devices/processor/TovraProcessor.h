@@ -15,6 +15,7 @@
 
 namespace zok {
 
+struct OEMBlob;
 class OnlineDevice;
 class OnlineDeviceState;
 class Sablink;
@@ -95,6 +96,28 @@ public:
     void clearSablinks();
     const std::vector<Sablink*>& sablinks() const { return sablinkList; }
     void updateAirConditions(const Venue* venue);
+    // The next binding takes the device's settings, when its blob can be read.
+    void pullOnNextSync() override;
+    // Bound to a connected device: a fresh capture first, the files once it is in.
+    void exportSettings(const QString& path) override;
+    // "<path><product>-<name>.txt", and "-online.txt" with the captured values when
+    // an export waited for a capture. The path is a prefix, not a folder.
+    void exportText(const QString& path);
+    // The prefix joined to the file name, with what could leave the folder replaced;
+    // empty for a name that is "." or "..".
+    QString exportFileBase(const QString& prefix) const;
+    // One line per parameter and the equalizers' lines, device, inputs, outputs.
+    static QString settingsText(TovraParamMap* parameters);
+    // Big-endian floats, then what is left as " EXTRABYTES" and the bytes.
+    static QString blobFloatsText(const QByteArray& bytes);
+    // The device's captured "OEMDataBlob", when its firmware and the blob's version
+    // can carry Sablinks.
+    bool readDeviceOEMBlob(int* outId, OEMBlob* outBlob) const;
+    // The blob's installed Sablinks with the captured values that bound them.
+    void applyDeviceSablinks(const OEMBlob& blob);
+    // The Sablinks into "DeviceSettingsOEMDataBlob", for the device.
+    void storeSablinksInOEMBlob();
+
     // Starts the capture of a device the node names; the binding waits for it.
     void startSynchro(OnlineDevice* device);
 
