@@ -224,18 +224,6 @@ void TovraProcessor::handleDeviceStateParamsSynchronized()
         QTimer::singleShot(0, this, &TovraProcessor::handleSynchroOperations);
 }
 
-void TovraProcessor::handleSynchroOperations()
-{
-    if (!state || offline)
-        return;
-    OnlineDevice* captured = state->device();
-    if (!captured || state->status() != OnlineDeviceState::Synchronized)
-        return;
-    attachOnlineDevice(captured);
-    // The next binding captures afresh.
-    state->forget();
-}
-
 void TovraProcessor::attachOnlineDevice(OnlineDevice* candidate)
 {
     if (candidate == device)

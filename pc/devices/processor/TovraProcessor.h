@@ -7,6 +7,7 @@
 #include "devices/tarix/OnlineDeviceListener.h"
 #include "devices/tarix/OnlineDeviceManagerListener.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 
@@ -16,6 +17,9 @@
 namespace zok {
 
 struct OEMBlob;
+namespace OnDevState {
+class StateGetter;
+}
 class OnlineDevice;
 class OnlineDeviceState;
 class Sablink;
@@ -179,10 +183,27 @@ public:
 
     void nodeChanged(const Notice& notice) override;
 
+    // Compares the completed capture with the project and pushes, brings into line or
+    // pulls, asking the user when they differ and no pull was requested.
+    void performSynchro();
+    // Unbinds and clears the node's binding, so that it stays unbound.
+    void abortSynchro();
+    // Unbinds after a capture that fell silent, and says so.
+    void reportSyncFailure();
+    // The push-and-pull question; a device change closes it as cancelled.
+    int showSynchroDialog(bool pullOffered, const OEMBlob& blob);
+    // The device's Sablinks this computer lacks, by the blob's own name table.
+    static std::vector<QByteArray> missingSablinkNames(const OEMBlob& blob);
+    OnDevState::StateGetter* stateGetter() const { return getter; }
+    bool isLoading() const { return loading; }
+
 public slots:
-    // Binds the device whose capture completed.
+    // After the capture: the failure message, the waiting export or the decision; put
+    // off while a mouse button is held or a file is read.
     void handleSynchroOperations();
     void handleDeviceStateParamsSynchronized();
+    // The pull's values are in (or not): they go into the project.
+    void stateAcquireDone(bool success);
 
 private:
     void initialise();
@@ -209,6 +230,9 @@ private:
     // Deleted through the event loop: it may be the one telling.
     OnlineDeviceState* state = nullptr;
     bool offline = true;
+    // Set while the project element is read.
+    bool loading = false;
+    OnDevState::StateGetter* getter = nullptr;
     // The id whose value the device is reporting just now, so that it is not asked again.
     int receivingId = -1;
 };
