@@ -41,6 +41,7 @@ TovraProcessor::TovraProcessor(const TovraProcessor& other)
     copyFrom(other);
     if (other.map)
         map.reset(other.map->clone());
+    mapModelKey = other.mapModelKey;
     if (other.device)
         attachOnlineDevice(other.device);
     if (map)
@@ -84,6 +85,7 @@ void TovraProcessor::initialise()
         setDeviceKind(int32_t(found->networkData->deviceType()));
         renewNetworkDevice();
         map.reset(createParamMap(productName()));
+        mapModelKey = productName();
         if (map) {
             map->addListener(static_cast<ParamChangeListener*>(this));
             paramMapCreated();

@@ -100,6 +100,17 @@ public:
     void clearSablinks();
     const std::vector<Sablink*>& sablinks() const { return sablinkList; }
     void updateAirConditions(const Venue* venue);
+    // The skeleton, "device", "sablinks" with the values that bound each Sablink, then
+    // "input" and "output" per channel; null without a product.
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    // Asks whether to go on without the Sablinks this computer lacks; false when the
+    // user cancels or the product has no definition.
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+    // The channel forms where a Sablink owns parameters: what it bounds is kept with it.
+    static void writeSablinkInputParamsXml(ProcParamIteratorI& parameters, juce::XmlElement& element);
+    static void writeSablinkOutputParamsXml(ProcParamIteratorI& parameters, juce::XmlElement& element,
+                                            const juce::XmlElement& leg);
+
     // The next binding takes the device's settings, when its blob can be read.
     void pullOnNextSync() override;
     // Bound to a connected device: a fresh capture first, the files once it is in.
@@ -226,6 +237,8 @@ private:
     int deviceNameId = -1;
     QPointer<OnlineDevice> device;
     std::unique_ptr<TovraParamMap> map;
+    // The product the map was made for.
+    QString mapModelKey;
     std::vector<Sablink*> sablinkList;
     // Deleted through the event loop: it may be the one telling.
     OnlineDeviceState* state = nullptr;
