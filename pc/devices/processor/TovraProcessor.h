@@ -21,6 +21,7 @@ namespace OnDevState {
 class StateGetter;
 }
 class OnlineDevice;
+class PParam;
 class OnlineDeviceState;
 class Sablink;
 class TovraChanMap;
