@@ -4,7 +4,7 @@
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/services/OEMBlob.h"
 #include "devices/processor/services/OEMBlobBytes.h"
-#include "devices/processor/tests/ScriptedOnlineDevice.h"
+#include "devices/processor/tests/TovraBlobDevice.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 
 #include <QDir>
@@ -22,17 +22,6 @@ namespace zok::testing {
 namespace {
 
 namespace amp = tovraAmp;
-
-constexpr int oemBlobId = 900;
-constexpr int settingsBlobId = 901;
-
-class FirmwareDevice : public ScriptedOnlineDevice
-{
-public:
-    explicit FirmwareDevice(quint16 build) : build(build) {}
-    quint16 firmwareVersion() const override { return build; }
-    quint16 build;
-};
 
 QByteArray toBytes(const OEMBytes& bytes)
 {

@@ -1,0 +1,231 @@
+#include "devices/processor/OnDevStateGetter.h"
+#include "devices/processor/OnlineDeviceState.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "devices/processor/TovraProcessor.h"
+#include "devices/processor/services/OEMBlob.h"
+#include "devices/processor/services/OEMBlobBytes.h"
+#include "devices/processor/tests/TovraBlobDevice.h"
+#include "devices/processor/tests/TovraProcessorFixture.h"
+#include "model/AbstractNetworkDevice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zok::testing {
+namespace {
+
+namespace amp = tovraAmp;
+
+// Closes every modal window that comes up, a message box with its first button, and
+// keeps the titles and texts.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            titles << modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                texts << box->text();
+                box->buttons().value(0)->click();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            }
+        });
+        timer.start();
+    }
+    QStringList titles;
+    QStringList texts;
+    QTimer timer;
+};
+
+class TovraSynchro : public TovraProcessors
+{
+protected:
+    // A processor of the demo amplifier capturing its standby (the project's) and its
+    // name (the device's), bound to the device through its node.
+    void startCapture(TovraProcessor& processor)
+    {
+        OnlineDeviceState& state = *processor.deviceState();
+        state.setChannelCounts(0, 0);
+        state.addEntry(state.deviceValues(), amp::standby, OnDevState::ParmVec::ProcessorOwned);
+        processor.networkDevice()->setDevice("id-1", "Amp7");
+        processor.goOnline();
+        processor.startSynchro(&device);
+    }
+
+    void settle(int ms = 50)
+    {
+        for (int i = 0; i < ms / 10; ++i)
+            QTest::qWait(10);
+    }
+
+    ScriptedOnlineDevice device;
+};
+
+TEST_F(TovraSynchro, ACaptureThatAgreesBindsWithoutAskingAndSendsTheProjectsValues)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ASSERT_NE(processor.deviceState(), nullptr);
+    ModalCloser closer;
+    device.answerAtOnce(amp::standby, true);
+    startCapture(processor);
+    settle();
+    EXPECT_TRUE(closer.titles.isEmpty()) << closer.titles.join(", ").toStdString();
+    EXPECT_EQ(processor.onlineDevice(), &device);
+    ASSERT_FALSE(device.written.isEmpty());
+    EXPECT_EQ(device.written.front().first, amp::standby);
+    EXPECT_EQ(device.written.front().second.toBool(), false);
+    EXPECT_EQ(processor.deviceState()->device(), nullptr) << "the state lets go after every decision";
+}
+
+TEST_F(TovraSynchro, ACaptureThatFellSilentIsReportedAndClearsTheBinding)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ModalCloser closer;
+    startCapture(processor);
+    processor.deviceState()->handleSyncTimeout();
+    settle();
+    EXPECT_EQ(closer.titles, QStringList{"Failed Sync"});
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts.front().startsWith("The Device '")) << closer.texts.front().toStdString();
+    EXPECT_TRUE(closer.texts.front().endsWith("' failed to sync!"));
+    EXPECT_EQ(processor.onlineDevice(), nullptr);
+    EXPECT_TRUE(processor.networkDevice()->id().empty());
+    EXPECT_TRUE(processor.networkDevice()->name().empty());
+}
+
+TEST_F(TovraSynchro, AHeldMouseButtonPutsTheDecisionOffUntilItIsReleased)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ModalCloser closer;
+    QWidget window;
+    window.show();
+    QTest::mousePress(&window, Qt::LeftButton);
+    device.answerAtOnce(amp::standby, false);
+    startCapture(processor);
+    settle(400);
+    EXPECT_EQ(processor.onlineDevice(), nullptr);
+    QTest::mouseRelease(&window, Qt::LeftButton);
+    settle(400);
+    EXPECT_EQ(processor.onlineDevice(), &device);
+}
+
+QByteArray readableBlob()
+{
+    OEMBlob blob;
+    blob.valid = true;
+    OEMSection version;
+    version.type = OEMSection::versionType;
+    version.data = {1, 0, 2, 0, 7, 0, 0, 0, 0, 0, 1};
+    blob.sections = {version};
+    const OEMBytes bytes = blob.serialize();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+}
+
+// A processor whose capture holds the device's blob and name beside its standby.
+class TovraPull : public TovraProcessors
+{
+protected:
+    void startCapture(TovraProcessor& processor)
+    {
+        processor.paramMap()->insertParam(PParam(QStringLiteral("OEMDataBlob"), oemBlobId, QByteArray(), 0, 512));
+        OnlineDeviceState& state = *processor.deviceState();
+        state.setChannelCounts(0, 0);
+        state.addEntry(state.deviceValues(), amp::standby, OnDevState::ParmVec::ProcessorOwned);
+        state.addEntry(state.deviceValues(), amp::deviceName, OnDevState::ParmVec::Ordinary);
+        state.addEntry(state.deviceValues(), oemBlobId, OnDevState::ParmVec::Ordinary);
+        processor.networkDevice()->setDevice("id-1", "Amp7");
+        processor.goOnline();
+        processor.startSynchro(&device);
+    }
+    void answerCapture()
+    {
+        device.answer(amp::standby, true);
+        device.answer(amp::deviceName, QStringLiteral("Remote"));
+        device.answer(oemBlobId, readableBlob());
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(10);
+    }
+    FirmwareDevice device;
+};
+
+TEST_F(TovraPull, ARequestedPullTakesTheDevicesValuesWithoutAsking)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ModalCloser closer;
+    processor.pullOnNextSync();
+    startCapture(processor);
+    answerCapture();
+    settle();
+    ASSERT_NE(processor.stateGetter(), nullptr) << closer.titles.join(", ").toStdString();
+    EXPECT_TRUE(closer.titles.isEmpty());
+    EXPECT_FALSE(processor.deviceState()->isPullRequested());
+    answerCapture();
+    settle();
+    EXPECT_EQ(processor.stateGetter(), nullptr);
+    EXPECT_EQ(processor.deviceName(), QStringLiteral("Remote"));
+    EXPECT_EQ(processor.onlineDevice(), &device);
+}
+
+TEST_F(TovraPull, APullWhoseValuesStopComingEndsWithTheMessageAndUnbinds)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ModalCloser closer;
+    processor.pullOnNextSync();
+    startCapture(processor);
+    answerCapture();
+    settle();
+    OnDevState::StateGetter* getter = processor.stateGetter();
+    ASSERT_NE(getter, nullptr);
+    getter->timeOut();
+    EXPECT_TRUE(closer.titles.isEmpty());
+    getter->timeOut();
+    settle();
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts.front().startsWith("Sonoplexis failed to sync with "));
+    EXPECT_EQ(processor.stateGetter(), nullptr);
+    EXPECT_EQ(processor.onlineDevice(), nullptr);
+    EXPECT_TRUE(processor.networkDevice()->name().empty());
+}
+
+TEST_F(TovraPull, WithAnUnreadableBlobTheMarkStaysAndOnlyPushIsOffered)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    bool pullOffered = true;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<SynchroMessageBox*>(QApplication::activeModalWidget())) {
+            pullOffered = dialog->pullButton() && dialog->pullButton()->isVisible();
+            dialog->pushButton()->click();
+        }
+    });
+    answer.start();
+    processor.pullOnNextSync();
+    startCapture(processor);
+    device.answer(amp::standby, true);
+    device.answer(amp::deviceName, QStringLiteral("Remote"));
+    device.answer(oemBlobId, QByteArray::fromHex("0102"));
+    settle();
+    EXPECT_FALSE(pullOffered);
+    EXPECT_TRUE(processor.deviceState()->isPullRequested());
+    EXPECT_EQ(processor.onlineDevice(), &device);
+}
+
+} // namespace
+} // namespace zok::testing
