@@ -4,6 +4,7 @@
 #include "devices/processor/SablinkProcessorI.h"
 #include "devices/processor/services/ParamChangeListener.h"
 #include "devices/processor/services/ParamManagerI.h"
+#include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/OnlineDeviceListener.h"
 #include "devices/tarix/OnlineDeviceManagerListener.h"
 

@@ -89,9 +89,12 @@ void setFloat(TovraChanMap& channel, PParam* parameter, double value)
         channel.setParam(parameter->id(), float(value), ParamManagerI::FromProgram, false);
 }
 
-// Yes for "Ignore Sablinks", no for "Cancel".
+// Yes for "Ignore Sablinks", no for "Cancel" or without a user interface.
 bool ignoreMissingSablinks(const QString& list, const QString& file)
 {
+    // Nobody to ask without windows: the file is not read half.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
     QMessageBox box(QApplication::activeWindow());
     applyThemedTitleBar(&box);
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
