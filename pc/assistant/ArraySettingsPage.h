@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/ArrayStackDescription.h"
+#include "assistant/services/ArrayDesignRequest.h"
 #include "core/AsynchronousUpdater.h"
 #include "definitions/HangMode.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -130,6 +131,15 @@ public:
     bool hasSubwoofer() const;
     // The edited array is bound to loudspeakers on the network.
     bool hasAssignedModules() const;
+
+    // Writes what every design page asks of the engine from this page's choices into
+    // the request: the name, the mounting, the stack as it hangs, the rigging, the
+    // hang point, the trim limits, the aim and the room, in millimetres and radians.
+    void fillDesignRequest(ArrayDesignRequest& request) const;
+    // The height between the minimum trim and the maximum hang, in millimetres.
+    double trimRoom() const;
+    // Whether a designed array, as it stands in the venue, is no taller than that.
+    bool fitsTrimRoom(const LineArray& array) const;
 
     // The result of the last rebuild, owned by the page; the wizard copies it.
     LineArray* workingArray() const { return workingArray_.get(); }

@@ -40,9 +40,7 @@ bool ArraySettingsPage::validatePage()
         return refuse(tr("Stress limit exceeded"), tr("One or more items is exceeding its stress limit. Please "
                                                       "correct this by reducing the number of items in the array."));
     if (flown) {
-        const double room = double(fromDisplayLength(float(w.maxHangSpinBox->value())))
-                            - fromDisplayLength(float(w.minTrimSpinBox->value()));
-        if (array.viewBounds(sideView, false).height() > room) {
+        if (array.viewBounds(sideView, false).height() > trimRoom()) {
             const bool severalSpeakers = array.countLeadingSameProduct() + array.countSecondProduct() > 1;
             return refuse(tr("Array Height Exceeds Limits"),
                           severalSpeakers ? tr("The array will not fit within the Minimum Trim and Maximum Hang "

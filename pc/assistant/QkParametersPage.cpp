@@ -4,10 +4,10 @@
 #include "assistant/QkParametersPage.h"
 
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
 #include "core/Units.h"
 #include "core/gui/LoadedFormDialog.h"
-#include "core/gui/ThemedMessageBoxInit.h"
 #include "designview/ArrayPreview.h"
 #include "model/LineArray.h"
 #include "shell/services/ThemedMessageBox.h"
@@ -108,13 +108,7 @@ void QkParametersPage::bindForm()
     w.airAbsorptionCompensationSlider = formWidget<QSlider>(form, "airAbsorptionCompensationSlider");
     w.progressBar = formWidget<QProgressBar>(form, "progressBar");
 
-    errorBox = initThemedMessageBox(this);
-    errorBox->setIcon(QMessageBox::Warning);
-    errorBox->setWindowTitle(tr("Error"));
-    errorBox->setTextFormat(Qt::PlainText);
-    errorBox->setStandardButtons(QMessageBox::Ok);
-    errorBox->setWindowFlags(themedBoxFlags);
-    errorBox->hide();
+    errorBox = makeEngineErrorBox(this, tr("Error"));
 
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              w.matchSPLRadioButton, w.dontMatchSPLRadioButton, w.splitBeamsCheckBox, w.horizontalCoverageLabel,

@@ -5,6 +5,8 @@
 
 #include "assistant/ArraySettingsPage.h"
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/DesignCarryOver.h"
+#include "assistant/DesignJobConnections.h"
 #include "core/Point3D.h"
 #include "core/Units.h"
 #include "designview/ArrayPreview.h"
@@ -35,7 +37,6 @@ namespace {
 
 // The coverage-goal slider's steps from the maximum hang down to the minimum trim.
 constexpr int coverageGoalSteps = 12;
-constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
 
 } // namespace
 
@@ -67,30 +68,8 @@ void QkParametersPage::restartDesign()
 
 void QkParametersPage::fillRequest(ArrayDesignRequest& request) const
 {
-    if (settingsPage) {
-        const ArraySettingsPage::Widgets& settings = settingsPage->widgets();
-        request.arrayName = settings.arrayNameLineEdit->text();
-        request.groundStack = !settings.flownRadioButton->isChecked();
-        const ArrayStackDescription stack = settingsPage->stackDescription();
-        request.productA = stack.upperProduct;
-        request.productB = stack.lowerProduct;
-        request.operatingModeA = stack.upperOperatingMode;
-        request.operatingModeB = stack.lowerOperatingMode;
-        request.quantityA = stack.upperQuantity;
-        request.quantityB = stack.lowerQuantity;
-        request.flybarA = stack.upperFlybar;
-        request.flybarB = stack.lowerFlybar;
-        request.hangStyleA = stack.upperHangStyle;
-        request.hangStyleB = stack.lowerHangStyle;
-        request.useExactQuantity = settings.checkBoxUseSpecifiedNumSpeakers->isChecked();
-        request.flybarQuantity = settings.flyBarQuantitySpinBox->value();
-        request.minTrim = fromDisplayLength(float(settings.minTrimSpinBox->value()));
-        request.maxHang = fromDisplayLength(float(settings.maxHangSpinBox->value()));
-        request.hangPoint[0] = fromDisplayLength(float(settings.hangPointXSpinBox->value()));
-        request.hangPoint[1] = fromDisplayLength(float(settings.hangPointYSpinBox->value()));
-        request.spaceRestriction = settingsPage->spacing();
-        request.aimAngle = fromDisplayAngle(float(settings.aimAngleSpinBox->value()));
-    }
+    if (settingsPage)
+        settingsPage->fillDesignRequest(request);
     const int goal = w.coverageGoalSlider->value();
     request.targetTrim = request.minTrim
                          + (request.maxHang - request.minTrim) * float(coverageGoalSteps - goal) / coverageGoalSteps;
@@ -112,24 +91,8 @@ void QkParametersPage::startWorker()
 {
     worker = new DesignArrayWorkerThread(designSettings_.get(), document ? document->venue() : nullptr, false,
                                          false, engine_);
-    // What a stopped job queued before it ended still arrives after the stop: only
-    // the current job's reports count, and a superseded result is dropped.
-    const int job = ++currentJob;
-    connect(worker, &DesignArrayWorkerThread::progressChanged, this, [this, job](int percentage) {
-        if (job == currentJob)
-            setProgress(percentage);
-    });
-    connect(worker, qOverload<LineArray*>(&DesignArrayWorkerThread::processingDone), this,
-            [this, job](LineArray* array) {
-                if (job == currentJob)
-                    handleDoneProcessing(array);
-                else
-                    delete array;
-            });
-    connect(worker, &DesignArrayWorkerThread::errorOccurred, this, [this, job](const QString& message) {
-        if (job == currentJob)
-            displayErrorMessage(message);
-    });
+    ++currentJob;
+    connectLineArrayJob(worker, this, currentJob);
     worker->start(QThread::InheritPriority);
 }
 
@@ -222,8 +185,7 @@ void QkParametersPage::handleDoneProcessing(LineArray* la)
 
 void QkParametersPage::copyDesignContext(const LineArray& edited, LineArray& designed)
 {
-    if (designed.equalizer() && edited.equalizer())
-        designed.equalizer()->copyFrom(*edited.equalizer());
+    carryOverEqualization(edited, designed);
     designed.changeAirlossIntensity(edited.airlossIntensity());
     if (ZoneEqualizer* zones = designed.zoneEqualizer()) {
         if (const ZoneEqualizer* former = edited.zoneEqualizer()) {
@@ -233,30 +195,14 @@ void QkParametersPage::copyDesignContext(const LineArray& edited, LineArray& des
             zones->copyFrom(defaults);
         }
     }
-    const std::vector<LineArrayItem*>& formerItems = edited.items();
-    const std::vector<LineArrayItem*>& newItems = designed.items();
-    const size_t pairs = std::min(formerItems.size(), newItems.size());
-    for (size_t i = 0; i < pairs; ++i) {
-        const LineArrayItem& former = *formerItems[i];
-        LineArrayItem& item = *newItems[i];
-        if (former.productName() != item.productName())
-            break;
-        if (former.speaker() && item.speaker() && former.speaker()->equalizer() && item.speaker()->equalizer())
-            item.speaker()->equalizer()->copyFrom(*former.speaker()->equalizer());
-        if (former.networkDevice() && item.networkDevice())
-            item.networkDevice()->copyBinding(*former.networkDevice());
-    }
-    designed.takeViewMetadata(edited);
+    carryOverItems(edited, designed);
 }
 
 bool QkParametersPage::validatePage()
 {
     if (!designedArray_ || !designedArray_->isFlown() || !settingsPage)
         return true;
-    const ArraySettingsPage::Widgets& settings = settingsPage->widgets();
-    const double room = double(fromDisplayLength(float(settings.maxHangSpinBox->value())))
-                        - fromDisplayLength(float(settings.minTrimSpinBox->value()));
-    if (designedArray_->viewBounds(sideView, true).height() <= room)
+    if (settingsPage->fitsTrimRoom(*designedArray_))
         return true;
     showThemedMessageBox(QMessageBox::Critical, tr("Array Height Exceeds Limits"),
                          tr("The array will not fit within the Minimum Trim and Maximum Hang limits. Please correct "

@@ -3,6 +3,7 @@
 
 #include "assistant/QkParametersPage.h"
 
+#include "assistant/EngineErrorBox.h"
 #include "core/Units.h"
 #include "shell/services/ThemedMessageBox.h"
 
@@ -170,12 +171,7 @@ void QkParametersPage::updateAirAbsorptionCompensationSlider(int)
 
 void QkParametersPage::displayErrorMessage(QString message)
 {
-    errorBox->setText(message);
-    // A later error while the box is up only replaces its text.
-    if (errorBox->isVisible())
-        return;
-    applyThemedTitleBar(errorBox.get());
-    errorBox->exec();
+    showEngineError(*errorBox, message);
 }
 
 } // namespace zok

@@ -133,16 +133,29 @@ private:
     const int64_t identity_;
 };
 
-// Appends every node of the class below the node, in tree order; the node
-// itself is not among them.
+// Appends every node of the class below the node, depth first with parents before
+// their descendants; the node itself is not among them. A null child is skipped with
+// everything below it.
 template <typename Node>
 void findDescendants(const BaseNode& node, std::vector<Node*>& found)
 {
     for (BaseNode* child : node.getChildren()) {
+        if (!child)
+            continue;
         if (auto* match = dynamic_cast<Node*>(child))
             found.push_back(match);
         findDescendants(*child, found);
     }
+}
+
+// The same as a list; empty for a null node.
+template <typename Node>
+std::vector<Node*> findDescendants(const BaseNode* node)
+{
+    std::vector<Node*> found;
+    if (node)
+        findDescendants(*node, found);
+    return found;
 }
 
 } // namespace zok::node

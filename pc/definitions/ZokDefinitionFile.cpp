@@ -94,6 +94,11 @@ bool ZokDefinitionFile::hasConnection(const QString& otherIdent, bool flown, boo
     return connectionData && connectionData->splayList(flown, inverted).count(otherIdent) != 0;
 }
 
+bool ZokDefinitionFile::hasHangModes() const
+{
+    return !hangModes.isEmpty();
+}
+
 bool ZokDefinitionFile::hasHangModes(bool flown) const
 {
     for (const HangMode& mode : hangModes) {

@@ -70,6 +70,8 @@ public:
 
     // Whether the connection list chosen by the flags holds an entry under the ident.
     bool hasConnection(const QString& otherIdent, bool flown, bool inverted) const;
+    // Whether the product can be hung or stacked in any way at all.
+    bool hasHangModes() const;
     // Flown: whether some hang mode hangs the product; else whether one stacks it.
     bool hasHangModes(bool flown) const;
 

@@ -5,7 +5,7 @@
 namespace zok {
 
 ProcessorChannelNode::ProcessorChannelNode(int peqBands, int channelKey)
-    : equalizer_(new ProcessorEqualizer(peqBands, this))
+    : equalizer_(peqBands >= 0 ? new ProcessorEqualizer(peqBands, this) : nullptr)
     , channelKey_(channelKey)
 {
 }
@@ -13,10 +13,11 @@ ProcessorChannelNode::ProcessorChannelNode(int peqBands, int channelKey)
 ProcessorChannelNode::ProcessorChannelNode(const ProcessorChannelNode& other)
     : ModelNode(other)
     , ProcessorChannel()
-    , equalizer_(new ProcessorEqualizer(*other.equalizer_))
+    , equalizer_(other.equalizer_ ? new ProcessorEqualizer(*other.equalizer_) : nullptr)
     , channelKey_(other.channelKey_)
 {
-    equalizer_->node::BaseNode::setParent(this);
+    if (equalizer_)
+        equalizer_->node::BaseNode::setParent(this);
 }
 
 ProcessorChannelNode::~ProcessorChannelNode()
@@ -30,6 +31,8 @@ ProcessorChannelNode::~ProcessorChannelNode()
 
 std::vector<node::BaseNode*> ProcessorChannelNode::getChildren() const
 {
+    if (!equalizer_)
+        return {};
     return {equalizer_};
 }
 

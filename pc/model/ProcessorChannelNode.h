@@ -5,7 +5,8 @@
 
 namespace zok {
 
-// The node part of a channel map: it owns the channel's equalizer, its one child.
+// The node part of a channel map: it owns the channel's equalizer, its one child,
+// when the channel has one.
 class ProcessorChannelNode : public ModelNode, public ProcessorChannel
 {
 public:
@@ -13,6 +14,7 @@ public:
     // stands above it.
     enum ChannelKind { InputChannelKind = 0, OutputChannelKind = 2 };
 
+    // A negative band count makes a channel without an equalizer.
     explicit ProcessorChannelNode(int peqBands, int channelKey = InputChannelKind);
     // A copy of the equalizer too, which keeps the other's as its stored id.
     ProcessorChannelNode(const ProcessorChannelNode& other);

@@ -5,11 +5,14 @@
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
+#include "definitions/ProductCodes.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/processor/Processor.h"
 #include "devices/processor/ProcessorRegistry.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/QuembraManager.h"
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixManager.h"
@@ -53,13 +56,26 @@ struct OnlineProcessorDevice
     QString name;
 };
 
-// A Tarix device by its MAC text, else a Haverstrand device by its serial number.
+// Quembra amplifiers of these firmware feature levels take a processor of the design.
+bool quembraFirmwareSupported(int featureLevel)
+{
+    return featureLevel == 18 || featureLevel == 19;
+}
+
+// A Tarix device by its MAC text, a Quembra device by its uid text, else a
+// Haverstrand device by its serial number.
 OnlineProcessorDevice findOnlineProcessorDevice(const QString& key)
 {
     OnlineProcessorDevice found;
     zok::OnlineDeviceManager::instance();
+    zok::QuembraManager* quembraManager = zok::QuembraManager::existingInstance();
     if (const zok::TarixDevice* tarix = zok::TarixManager::instance()->getDevice(key)) {
         found = {true, tarix->isFirmwareSupported(), tarix->modelName(), tarix->deviceName()};
+    } else if (const zok::QuembraDevice* quembra = quembraManager ? quembraManager->deviceByUid(key) : nullptr) {
+        QString model = zok::productNameFromCode(quembra->productCode());
+        if (model.isEmpty())
+            model = QLatin1String(zok::QuembraDevice::productModelName);
+        found = {true, quembraFirmwareSupported(quembra->firmwareFeatureLevel()), model, quembra->deviceName()};
     } else if (const auto* manager = zok::HaverstrandDeviceManager::existingInstance()) {
         if (const zok::HaverstrandDevice* haverstrand = manager->findDevice(key))
             found = {true, true, haverstrand->model(), haverstrand->deviceName()};

@@ -73,7 +73,9 @@ struct ArrayDesignRequest
     int topSpeakerCount = 0;
     int bottomSpeakerCount = 0;
     bool allowNonIncrementalSplay = false;
-    bool allowFrontSplay = false;
+    // Only some products can splay at the front; for the others the option is not
+    // offered and the design may use what the connections allow.
+    bool allowFrontSplay = true;
     bool allowHingeExt = false;
     bool allowUpperOvershoot = false;
 

@@ -17,12 +17,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,36 @@ inline QString speaker(const QString& type, const QStringList& modes, bool assis
 
 } // namespace definitionText
 
+// Answers every message box that comes up modally while it lives with its Ok
+// button, keeping the last one's title, text, text format and icon.
+class MessageBoxAnswer
+{
+public:
+    MessageBoxAnswer()
+    {
+        guard.setInterval(0);
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            format = box->textFormat();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        guard.start();
+    }
+
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+private:
+    QTimer guard;
+};
+
 // The test's own product catalogue, written as definition text and read by the
 // definition reader into the library:
 // - "FLY" ("Flybar"), a flown frame with two hang styles that carries "T10" and "T2";
@@ -271,6 +303,31 @@ protected:
     }
 
     void own(const QStringList& idents) { settings->setValue("inventory", idents); }
+
+    // "COL" ("Column"), a networked module whose columns stand side by side when
+    // flown.
+    static void addColumnProduct()
+    {
+        using namespace definitionText;
+        add("COL", "Column",
+            speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
+                + connections(splay("COL", 0, 0, 300, Flown) + column("COL", 600, Flown))
+                + element("network_data", ""));
+    }
+
+    // Lets the event loop run until the condition holds; false after five seconds.
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > 5000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        return true;
+    }
 
     // The page on the edited array (none for a new one), after its first rebuild.
     ArraySettingsPage& open(AbstractLineArray* array = nullptr)

@@ -15,11 +15,7 @@ protected:
     void SetUp() override
     {
         ArraySettingsFixture::SetUp();
-        // "COL", a networked module whose columns stand side by side when flown.
-        add("COL", "Column",
-            speaker("none", {"Standard"}) + box(400, 600, 300, 20) + hangModes({{"Flown"}})
-                + connections(splay("COL", 0, 0, 300, Flown) + column("COL", 600, Flown))
-                + element("network_data", ""));
+        addColumnProduct();
         // Leans on one of its two rigging points.
         add("LEAN", "Lean",
             speaker("none", {"Standard"}) + box(1000, 1000, 1000, 10)
@@ -58,19 +54,12 @@ protected:
     Outcome leave()
     {
         Outcome outcome;
-        QTimer guard;
-        guard.setInterval(0);
-        QObject::connect(&guard, &QTimer::timeout, [&outcome] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            outcome.title = box->windowTitle();
-            outcome.text = box->text();
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            box->button(QMessageBox::Ok)->click();
-        });
-        guard.start();
+        MessageBoxAnswer answer;
         outcome.accepted = page->validatePage();
+        outcome.title = answer.title;
+        outcome.text = answer.text;
+        if (!answer.title.isEmpty())
+            EXPECT_EQ(answer.icon, QMessageBox::Critical);
         return outcome;
     }
 

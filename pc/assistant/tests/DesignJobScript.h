@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QVector>
 #include <QThread>
 
 #include <atomic>
@@ -65,10 +66,11 @@ public:
         layout.depthCount = ++evaluated;
         layout.group = new LineArrayGroup(nullptr);
     }
-    LineArray* designArray(const ArrayDesignRequest& request, Venue*, WizardCallback* callback) override
+    LineArray* designArray(const ArrayDesignRequest& request, Venue* venue, WizardCallback* callback) override
     {
         ArrayDesignRequest copy = request;
         record(GeneralArray, copy);
+        lastVenue = venue;
         return array(callback);
     }
 
@@ -97,6 +99,8 @@ public:
     QStringList errors;
     QString product = QStringLiteral("QK5");
     int modules = 4;
+    // When set, the designed array's products from the top, in place of the modules.
+    QStringList products;
     float coverageStart = 10000.0f;
     float coverageEnd = 40000.0f;
     bool nullResult = false;
@@ -108,6 +112,8 @@ public:
     std::atomic<int> checkpoints{0};
     std::atomic<int> deletions{0};
     std::atomic<int> started{0};
+    // The venue the last single array was designed against.
+    std::atomic<const Venue*> lastVenue{nullptr};
 
 private:
     void record(Job job, const ArrayDesignRequest& request)
@@ -138,8 +144,10 @@ private:
             return nullptr;
         auto* result = new CountedArray(deletions);
         result->setName("Job " + std::to_string(job));
-        for (int i = 0; i < modules; ++i)
-            result->addItemForProduct(product, -1, false, false);
+        const QStringList stack = products.isEmpty() ? QStringList(QVector<QString>(modules, product).toList())
+                                                     : products;
+        for (const QString& ident : stack)
+            result->addItemForProduct(ident, -1, false, false);
         result->setCoverageFollowsFloors(false);
         result->setCoverageStart(coverageStart, false);
         result->setCoverageEnd(coverageEnd, false);

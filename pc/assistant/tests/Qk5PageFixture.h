@@ -5,15 +5,15 @@
 #include "assistant/tests/DesignJobScript.h"
 #include "shell/tests/ShotFolder.h"
 
+#include "model/Equalizer.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QSlider>
 #include <QWizard>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,18 +100,23 @@ protected:
         return *qk5;
     }
 
-    // Lets the event loop run until the condition holds; false after five seconds.
-    static bool waitFor(const std::function<bool()>& condition)
+    // "NET", "NET", "NCON", "NSUB" without the processing lock and with a delay of
+    // 2.5 in its equalizer; the modules bound to "dante-1", "dante-2" and "dante-4",
+    // and each speaker's gain 1 dB below the one above, from -1 dB.
+    static std::unique_ptr<LineArray> boundNetworkedArray()
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > 5000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
+        std::unique_ptr<LineArray> array = arrayOf({"NET", "NET", "NCON", "NSUB"});
+        array->setLockProc(false);
+        const char* ids[] = {"dante-1", "dante-2", nullptr, "dante-4"};
+        for (size_t i = 0; i < 4; ++i) {
+            LineArrayItem* item = array->items()[i];
+            if (ids[i])
+                EXPECT_TRUE(item->networkDevice()->setDevice(ids[i], std::string("Module ") + ids[i]));
+            if (item->speaker() && item->speaker()->equalizer())
+                item->speaker()->equalizer()->setGain(-1.0f - float(i));
         }
-        return true;
+        array->equalizer()->setDelay(2.5f);
+        return array;
     }
 
     // Until the engine ran the job of that number and its result reached the page.

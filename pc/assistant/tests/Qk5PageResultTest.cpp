@@ -139,17 +139,7 @@ TEST_F(Qk5PageResultTest, AnEditedArrayKeepsItsAirLossDistancesAndEqualizationUn
 
 TEST_F(Qk5PageResultTest, MatchingItemsFromTheTopKeepTheirBindingsAndEqualizers)
 {
-    edited = arrayOf({"NET", "NET", "NCON", "NSUB"});
-    edited->setLockProc(false);
-    const char* ids[] = {"dante-1", "dante-2", nullptr, "dante-4"};
-    for (size_t i = 0; i < 4; ++i) {
-        LineArrayItem* item = edited->items()[i];
-        if (ids[i])
-            ASSERT_TRUE(item->networkDevice()->setDevice(ids[i], std::string("Module ") + ids[i]));
-        if (item->speaker() && item->speaker()->equalizer())
-            item->speaker()->equalizer()->setGain(-1.0f - float(i));
-    }
-    edited->equalizer()->setDelay(2.5f);
+    edited = boundNetworkedArray();
     edited->setViewMetadata(QStringLiteral("expanded"), true);
 
     // The connector differs from the pole: the walk ends there, although the

@@ -297,11 +297,13 @@ TEST(ZokDefinitionFileConnections, ListChosenByTheFlagsIsAsked)
 TEST(ZokDefinitionFileHangModes, KindsAnswerFlownAndStacked)
 {
     ZokDefinitionFile definition;
+    EXPECT_FALSE(definition.hasHangModes());
     EXPECT_FALSE(definition.hasHangModes(true));
     EXPECT_FALSE(definition.hasHangModes(false));
     HangMode stack;
     stack.buildup = true;
     definition.hangModes.append(stack);
+    EXPECT_TRUE(definition.hasHangModes());
     EXPECT_FALSE(definition.hasHangModes(true));
     EXPECT_TRUE(definition.hasHangModes(false));
 }

@@ -1,5 +1,6 @@
 #include "DesignViewTestSupport.h"
 
+#include "testing/OpenGlDriver.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -14,30 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-
-#include <dlfcn.h>
-#include <link.h>
 
 namespace zok::testing {
-
-namespace {
-
-// Mesa unloads its OpenGL driver when the X display closes, before the leak check at
-// exit, which then cannot name the driver's own leaks; kept loaded, they are
-// suppressed by the driver's name.
-void keepOpenGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-} // namespace
 
 TestDesignView::TestDesignView() : AbstractDesignView(nullptr, nullptr, Qt::WindowFlags())
 {

@@ -1,4 +1,5 @@
 #include "devices/processor/TovraChanMap.h"
+#include "devices/processor/EqualizerSlots.h"
 #include "devices/processor/TovraLog.h"
 #include "devices/processor/services/ProcEnumI.h"
 #include "model/ProcessorEqualizer.h"
@@ -36,30 +37,7 @@ bool isShelfKind(const FilterT& key)
 
 void TovraChanMap::connectEqSignals(TovraChanMap* channel)
 {
-    ProcessorEqualizer* eq = channel->channelEqualizer();
-    using Key = FilterT;
-    QObject::connect(eq, qOverload<Key, uint32_t, uint32_t>(&EQData::filterTypeChanged), channel,
-                     &TovraChanMap::filterTypeChanged);
-    QObject::connect(eq, qOverload<Key, uint32_t>(&EQData::filterSubtypeChanged), channel,
-                     &TovraChanMap::filterSubtypeChanged);
-    QObject::connect(eq, qOverload<Key, float>(&EQData::filterFreqChanged), channel,
-                     &TovraChanMap::filterFreqChanged);
-    QObject::connect(eq, qOverload<Key, float>(&EQData::filterGainChanged), channel,
-                     &TovraChanMap::filterGainChanged);
-    QObject::connect(eq, qOverload<Key, float>(&EQData::filterQChanged), channel,
-                     &TovraChanMap::filterQFactorChanged);
-    QObject::connect(eq, qOverload<Key, bool>(&EQData::filterEnabledChanged), channel,
-                     &TovraChanMap::filterEnabledChanged);
-    QObject::connect(eq, qOverload<Key, bool>(&EQData::filterHiddenChanged), channel,
-                     &TovraChanMap::filterHiddenChanged);
-    QObject::connect(eq, &EQData::gainChanged, channel, &TovraChanMap::eqGainChanged);
-    QObject::connect(eq, &EQData::delayed, channel, &TovraChanMap::eqDelayChanged);
-    QObject::connect(eq, &EQData::inverted, channel, &TovraChanMap::eqPolarityChanged);
-    QObject::connect(eq, &EQData::muted, channel, &TovraChanMap::eqMuteChanged);
-    QObject::connect(eq, &EQData::polarityEnabledChanged, channel, &TovraChanMap::eqPolarityEnabled);
-    QObject::connect(eq, &EQData::delayEnabledChanged, channel, &TovraChanMap::eqDelayEnabled);
-    QObject::connect(eq, &EQData::polarityHideChanged, channel, &TovraChanMap::eqPolarityHidden);
-    QObject::connect(eq, &EQData::delayHideChanged, channel, &TovraChanMap::eqDelayHidden);
+    connectEqualizerSlots(channel->channelEqualizer(), channel);
 }
 
 void TovraChanMap::setEqParam(FilterT key, int role, const QVariant& value)

@@ -133,6 +133,7 @@ public:
     void setDataMap(QuembraDataMap* map);
     QuembraDataMap* dataMap() const { return dataMap_; }
     void addPayloadListener(VospaPayloadListener* listener);
+    void removePayloadListener(VospaPayloadListener* listener);
 
     bool isPackageUsable(const QString& path) const override;
     void valueChanged(int parameterId, const QVariant& value) override;

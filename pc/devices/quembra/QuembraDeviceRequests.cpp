@@ -178,6 +178,12 @@ void QuembraDevice::addPayloadListener(VospaPayloadListener* listener)
         payloadListeners_.push_back(listener);
 }
 
+void QuembraDevice::removePayloadListener(VospaPayloadListener* listener)
+{
+    payloadListeners_.erase(std::remove(payloadListeners_.begin(), payloadListeners_.end(), listener),
+                            payloadListeners_.end());
+}
+
 void QuembraDevice::takeDeviceName(const QString& name)
 {
     if (name == deviceName_)

@@ -42,7 +42,7 @@ void QuembraProcessor::setDataMap(QuembraDataMap* map)
     delete map_;
     map_ = map;
     if (map_)
-        map_->setParent(this);
+        map_->node::BaseNode::setParent(this);
 }
 
 QuembraParameter* QuembraProcessor::getParameter(const QString& path) const

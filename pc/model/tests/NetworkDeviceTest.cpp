@@ -214,3 +214,52 @@ TEST(NetworkDevice, AssignCopiesTheSettingsEvenWhenTheIdIsTaken)
 
 } // namespace
 } // namespace zok::testing
+
+namespace zok::testing {
+namespace {
+
+// A node of any kind that reports the children it is given, nulls included; it
+// owns none of them.
+class ListingNode : public ModelNode
+{
+public:
+    std::string typeName() const override { return "listing"; }
+    std::vector<node::BaseNode*> getChildren() const override { return children; }
+
+    std::vector<node::BaseNode*> children;
+};
+
+// A Dante binding with a subtree of its own.
+class NestingDanteDevice : public NetworkDanteDevice
+{
+public:
+    using NetworkDanteDevice::NetworkDanteDevice;
+    std::vector<node::BaseNode*> getChildren() const override { return children; }
+
+    std::vector<node::BaseNode*> children;
+};
+
+TEST(FindDanteDevices, DepthFirstWithParentsBeforeTheirDescendants)
+{
+    NestingDanteDevice outer;
+    NetworkDanteDevice inner, after;
+    ListingNode plain, root;
+    plain.children = {&inner, nullptr};
+    outer.children = {&plain};
+    root.children = {nullptr, &outer, &after};
+
+    const std::vector<NetworkDanteDevice*> found = node::findDescendants<NetworkDanteDevice>(&root);
+    EXPECT_EQ(found, (std::vector<NetworkDanteDevice*>{&outer, &inner, &after}));
+}
+
+TEST(FindDanteDevices, ANodeWithoutChildrenGivesNoneEvenWhenItIsADevice)
+{
+    NetworkDanteDevice device;
+    ListingNode empty;
+    EXPECT_TRUE(node::findDescendants<NetworkDanteDevice>(&device).empty());
+    EXPECT_TRUE(node::findDescendants<NetworkDanteDevice>(&empty).empty());
+    EXPECT_TRUE(node::findDescendants<NetworkDanteDevice>(nullptr).empty());
+}
+
+} // namespace
+} // namespace zok::testing

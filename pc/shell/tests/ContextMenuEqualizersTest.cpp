@@ -127,16 +127,15 @@ TEST_F(EqualizerMenus, AChannelTakesOnlyAChannelOfItsFamilyAndDirection)
     TovraChanMap tovraIn(nullptr, 6);
     HvEqualizerData hvOut(QStringLiteral("OUT-1"), 6, ProcessorChannelNode::OutputChannelKind);
     HvEqualizerData hvIn(QStringLiteral("IN-101"), 6), hvIn2(QStringLiteral("IN-102"), 6);
-    QuembraChannelMap quembraIn(QStringLiteral("A"), 6), quembraIn2(QStringLiteral("B"), 6);
-    QuembraChannelMap quembraOut(QStringLiteral("1"), 6, 0x100 | ProcessorChannelNode::OutputChannelKind);
+    QuembraChannelMap quembraIn(0, nullptr), quembraIn2(0x100, nullptr);
     const struct
     {
         ProcessorChannelNode* source;
         std::vector<std::pair<ProcessorChannelNode*, bool>> targets;
     } cases[] = {
-        {&tovraOut, {{&tovraOut2, true}, {&tovraIn, false}, {&hvOut, false}, {&quembraOut, false}}},
+        {&tovraOut, {{&tovraOut2, true}, {&tovraIn, false}, {&hvOut, false}, {&quembraIn, false}}},
         {&hvIn, {{&hvIn2, true}, {&hvOut, false}, {&quembraIn, false}, {&tovraIn, false}}},
-        {&quembraIn, {{&quembraIn2, true}, {&quembraOut, false}, {&hvIn, false}}},
+        {&quembraIn, {{&quembraIn2, true}, {&hvIn, false}}},
     };
     for (const auto& c : cases) {
         copy(c.source->channelEqualizer());
@@ -144,11 +143,8 @@ TEST_F(EqualizerMenus, AChannelTakesOnlyAChannelOfItsFamilyAndDirection)
             EXPECT_EQ(offersPaste(target->channelEqualizer()), offered)
                 << c.source->channelLabel().toStdString() << " onto " << target->channelLabel().toStdString();
     }
-    // What a Quembra output channel's copy should carry is open: it copies nothing.
-    menuFor(quembraOut.channelEqualizer());
-    EXPECT_FALSE(run({"Copy"}));
-    EXPECT_NE(dynamic_cast<const ProcessorEqualizerMimeData*>(clipboard()->mimeData()), nullptr);
-    EXPECT_TRUE(dynamic_cast<const ProcessorEqualizerMimeData*>(clipboard()->mimeData())->fromQuembra);
+    // A Quembra output channel has no equalizer to copy.
+    EXPECT_EQ(QuembraChannelMap(0x102, nullptr).channelEqualizer(), nullptr);
 
     // Factory DSP settings own a Tovra channel's equalizer.
     tovraOut2.setSablinkLoaded(true);

@@ -4,6 +4,10 @@
 #include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "devices/processor/Processor.h"
 #include "devices/processor/ProcessorRegistry.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/tests/QuembraFixtureDefinition.h"
+#include "devices/quembra/vospa/tests/SimAmpProcess.h"
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
@@ -70,6 +74,9 @@ protected:
         runEventLoopFor(50);
         EditCommands::TearDown();
         HaverstrandDeviceManager::deleteInstance();
+        if (auto* quembra = QuembraManager::existingInstance())
+            quembra->networkDisconnect();
+        QuembraManager::deleteInstance();
         OnlineDeviceManager::deleteInstance();
         TarixManager::deleteInstance();
         WEXADiscoveryService::deleteInstance();
@@ -160,6 +167,46 @@ TEST_F(OnlineProcessors, ATarixAmplifierWithUnsupportedFirmwareIsRefused)
     ASSERT_NE(lastProcessor(), nullptr);
     EXPECT_EQ(lastProcessor()->name, "Current");
     EXPECT_EQ(QString::fromStdString(lastProcessor()->product), model);
+}
+
+TEST_F(OnlineProcessors, AQuembraAmplifierNeedsFirmwareOfLevel18Or19)
+{
+    ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
+    const QString uid = QStringLiteral("01:02:03:04:05:06:07:08:09:0a:0b:0c");
+    vospa_test::SimAmpProcess sim({QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION),
+                                   QStringLiteral("--heartbeat-ms=100"), QStringLiteral("--uid=0102030405060708090a0b0c"),
+                                   QStringLiteral("--name=Delay <b>Tower</b>")});
+    ASSERT_TRUE(sim.running());
+    ASSERT_TRUE(sim.command(QStringLiteral("api 17")));
+    QSettings* settings = WorkspaceSettings::instance()->settings;
+    settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(sim.primaryPort));
+    settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+    QuembraManager* manager = QuembraManager::instance();
+    manager->discovery().startDiscovery();
+    manager->networkStarted();
+    ASSERT_TRUE(runEventLoopUntil([&] { return manager->deviceByUid(uid) != nullptr; }, 8000));
+    ASSERT_EQ(manager->deviceByUid(uid)->firmwareFeatureLevel(), 17);
+
+    boxes.answers << QMessageBox::Cancel;
+    trigger("actionAddProcessor", QStringLiteral("drop/") + uid);
+    EXPECT_TRUE(document->processors().processors().empty());
+    ASSERT_EQ(boxes.titles(), QStringList{"Unsupported Firmware"});
+    EXPECT_TRUE(boxes.shown.front().text.startsWith("The KVQ7126 \"Delay <b>Tower</b>\" is using unsupported"))
+        << boxes.shown.front().text.toStdString();
+
+    manager->networkDisconnect();
+    QuembraManager::deleteInstance();
+    ASSERT_TRUE(sim.command(QStringLiteral("api 18")));
+    manager = QuembraManager::instance();
+    manager->discovery().startDiscovery();
+    manager->networkStarted();
+    ASSERT_TRUE(runEventLoopUntil(
+        [&] { return manager->deviceByUid(uid) && manager->deviceByUid(uid)->firmwareFeatureLevel() == 18; }, 8000));
+    trigger("actionAddProcessor", QStringLiteral("drop/") + uid);
+    ASSERT_NE(lastProcessor(), nullptr);
+    EXPECT_EQ(lastProcessor()->product, "KVQ7126");
+    EXPECT_EQ(lastProcessor()->name, "Delay <b>Tower</b>");
+    EXPECT_TRUE(lastProcessor()->fromDevice);
 }
 
 } // namespace

@@ -46,10 +46,10 @@ void fill(TestParameterMap& map)
         enable.inverted = band % 2;
         auto& type = map.addEnum(QStringLiteral("Peq%1Type").arg(band), numbered(9));
         type.setFilterAddress(address(eq::PEQ, band, zok::FilterTypeCode));
-        type.quembra = std::make_unique<zok::QuembraParameter>(type.id(), "peq/type", nullptr);
+        type.quembra = std::make_unique<zok::QuembraParameter>(nullptr, nullptr);
         auto& order = map.addEnum(QStringLiteral("Peq%1Order").arg(band), numbered(8));
         order.setFilterAddress(address(eq::PEQ, band, zok::FilterOrderCode));
-        order.quembra = std::make_unique<zok::QuembraParameter>(order.id(), "peq/order", nullptr);
+        order.quembra = std::make_unique<zok::QuembraParameter>(nullptr, nullptr);
     }
     map.addFloat("HpfFreq", 50.0f, 10.0f, 1000.0f).setFilterAddress(address(eq::HPF, 0, zok::FrequencyCode));
     map.addEnum("HpfShape", {{"BW 12", 2}, {"LR 24", 15}, {"BE 18", 18}})

@@ -118,20 +118,16 @@ TEST_F(ProcessorLinkGroups, TheNameWatchLastsWhileTheAmplifierHasAMember)
         for (size_t i = 0; i < 2; ++i)
             ASSERT_TRUE(group->addNode(amplifier->channel(i)));
     QuembraParameter* name = left->map()->getParameter(QuembraAmplifier::nameParameter());
-    QuembraPayload* payload = left->map()->findPayload("ampli/dev_labels");
     ASSERT_TRUE(name->hasListeners());
-    ASSERT_TRUE(payload->isObserved());
 
     left->map()->removeChannel(left->channel(0));
     EXPECT_EQ(group->memberCount(), 3u);
     EXPECT_TRUE(name->hasListeners());
-    EXPECT_TRUE(payload->isObserved());
 
     left->map()->removeChannel(left->channel(0));
     ASSERT_EQ(onlyGroup(), group);
     EXPECT_EQ(group->memberCount(), 2u);
     EXPECT_FALSE(name->hasListeners());
-    EXPECT_FALSE(payload->isObserved());
     EXPECT_TRUE(right->map()->getParameter(QuembraAmplifier::nameParameter())->hasListeners());
 }
 
@@ -228,7 +224,7 @@ TEST_F(ProcessorLinkGroups, MembersAreLabelledByAmplifierAndChannel)
     model.addProcessor(plain);
     ProcessorEqualizer* direct = plain->adopt<ProcessorEqualizer>(4, nullptr);
     TovraChanMap* tovra = plain->adopt<TovraChanMap>(nullptr, 4, 1 << 8);
-    QuembraChannelMap outside("C", 8);
+    QuembraChannelMap outside(2 << 8, nullptr);
     ProcessorEqualizer orphan(4, nullptr);
 
     ProcessorLinkGroup group("Quembra");

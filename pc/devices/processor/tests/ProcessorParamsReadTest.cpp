@@ -164,10 +164,10 @@ TEST(ProcessorParamsRead, QuembraPassFiltersComeBackWithTheirSlope)
             TestParameterMap written;
             auto& type = written.addEnum("type", typeItems, uint32_t(row.code));
             type.setFilterAddress(address(eq_data::PEQ, 0, FilterTypeCode));
-            type.quembra = std::make_unique<QuembraParameter>(type.id(), "peq/type", nullptr);
+            type.quembra = std::make_unique<QuembraParameter>(nullptr, nullptr);
             auto& slope = written.addEnum("order", orderItems, uint32_t(order));
             slope.setFilterAddress(address(eq_data::PEQ, 0, FilterOrderCode));
-            slope.quembra = std::make_unique<QuembraParameter>(slope.id(), "peq/order", nullptr);
+            slope.quembra = std::make_unique<QuembraParameter>(nullptr, nullptr);
             juce::XmlElement channel("input");
             auto iterator = written.createIterator();
             writeStructuredParams(channel, *iterator);

@@ -156,10 +156,10 @@ TEST(ProcessorParamsWrite, FamilyFormsOfPolarityAndFilterType)
         .setFilterAddress(address(eq_data::HPF, 0, FilterSubtypeCode));
     auto& quembraType = map.addEnum("PeqType", {{"peq", 0}, {"hsf", 1}, {"lsf", 2}, {"buhpf", 3}, {"bulpf", 4}}, 3);
     quembraType.setFilterAddress(address(eq_data::PEQ, 0, FilterTypeCode));
-    quembraType.quembra = std::make_unique<QuembraParameter>(quembraType.id(), "ampli/0/peq/0/type", nullptr);
+    quembraType.quembra = std::make_unique<QuembraParameter>(nullptr, nullptr);
     auto& order = map.addEnum("PeqOrder", {{"6", 0}, {"12", 1}, {"18", 2}}, 2);
     order.setFilterAddress(address(eq_data::PEQ, 0, FilterOrderCode));
-    order.quembra = std::make_unique<QuembraParameter>(order.id(), "ampli/0/peq/0/order", nullptr);
+    order.quembra = std::make_unique<QuembraParameter>(nullptr, nullptr);
 
     EXPECT_EQ(structured(map), (QStringList{"polarity val=1", "hpf index=0 type=LinkwitzRiley24 subtype=Butterworth24",
                                             "peq index=0 type=hpf subtype=Butterworth18"}));

@@ -219,8 +219,9 @@ TEST(QuembraDeviceLevels, TheDataMapsDeviceNameNamesTheDevice)
 {
     VospaConnection connection{VospaDiscoveryInfo()};
     QuembraDevice device(&connection);
-    QuembraDataMap map(nullptr);
-    QuembraParameter* name = map.addParameter(QString::fromLatin1(QuembraDataMap::deviceNamePath));
+    QuembraDataMap map(installFixtureDefinition(), nullptr);
+    QuembraParameter* name = map.getParameter(QString::fromLatin1(QuembraDataMap::deviceNamePath));
+    ASSERT_NE(name, nullptr);
     name->setValue(QStringLiteral("Front fill"));
     device.setDataMap(&map);
     EXPECT_EQ(device.deviceName(), QStringLiteral("Front fill"));

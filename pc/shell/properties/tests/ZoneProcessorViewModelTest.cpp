@@ -1,6 +1,7 @@
 #include "shell/properties/tests/PropertyEditorFixture.h"
 
 #include "core/Units.h"
+#include "definitions/QuembraParameterDefinitionFile.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
@@ -113,10 +114,17 @@ protected:
     QuembraProcessor* addAmplifier(bool withPowerUp)
     {
         auto* amplifier = new QuembraProcessor("KVQ7126", nullptr);
-        auto* map = new QuembraDataMap(amplifier);
-        map->addParameter(QLatin1String(QuembraDataMap::deviceNamePath))->setValue(QStringLiteral(" Amp 1 "));
+        auto file = std::make_shared<QuembraParameterDefinitionFile>();
+        file->read(QStringLiteral("<d><Device><Segment name='main'><Section name='ampli'>"
+                                  "<Section name='dev_labels'><Param name='device_name' type='c8' len='32' min='-' max='-'/></Section>%1"
+                                  "</Section></Segment></Device></d>")
+                       .arg(withPowerUp ? QStringLiteral("<Section name='pwron_sett'>"
+                                                         "<Param name='mode' type='u8' len='1' min='0' max='1'/></Section>")
+                                        : QString()));
+        auto* map = new QuembraDataMap(file, amplifier);
+        map->getParameter(QLatin1String(QuembraDataMap::deviceNamePath))->setValue(QStringLiteral(" Amp 1 "));
         if (withPowerUp)
-            map->addParameter(QLatin1String(QuembraProcessor::powerUpModePath))->setValue(false);
+            map->getParameter(QLatin1String(QuembraProcessor::powerUpModePath))->setValue(false);
         amplifier->setDataMap(map);
         model.addProcessor(amplifier);
         return amplifier;
