@@ -139,7 +139,7 @@ public:
     // The height between the minimum trim and the maximum hang, in millimetres.
     double trimRoom() const;
     // Whether a designed array, as it stands in the venue, is no taller than that.
-    bool fitsTrimRoom(const LineArray& array) const;
+    bool fitsTrimRoom(const AbstractLineArray& array) const;
 
     // The result of the last rebuild, owned by the page; the wizard copies it.
     LineArray* workingArray() const { return workingArray_.get(); }

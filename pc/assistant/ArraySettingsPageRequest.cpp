@@ -45,7 +45,7 @@ double ArraySettingsPage::trimRoom() const
            - fromDisplayLength(float(w.minTrimSpinBox->value()));
 }
 
-bool ArraySettingsPage::fitsTrimRoom(const LineArray& array) const
+bool ArraySettingsPage::fitsTrimRoom(const AbstractLineArray& array) const
 {
     constexpr ViewProjection sideView{1, 0.0f, 0.0f, 0.0f};
     return array.viewBounds(sideView, true).height() <= trimRoom();

@@ -3,6 +3,8 @@
 
 #include "assistant/CoverageGoalsPage.h"
 
+#include "assistant/DefaultCoverage.h"
+
 #include "assistant/DesignArrayWorkerThread.h"
 #include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
@@ -149,20 +151,7 @@ void CoverageGoalsPage::showCoverage(float start, float end)
 
 bool CoverageGoalsPage::computeDefaultCoverage(const Point3D& hangPoint, float& start, float& end) const
 {
-    if (!venue_)
-        return false;
-    // A document of its own, so that placing the array touches neither the page's
-    // venue nor the user's document.
-    Model scratch;
-    scratch.venue()->copyFrom(*venue_);
-    auto* array = new LineArray(nullptr);
-    scratch.addArray(array);
-    array->setHangPoint(hangPoint);
-    // Also when the point is where a new array hangs already.
-    array->update();
-    start = array->coverageStart();
-    end = array->coverageEnd();
-    return true;
+    return defaultCoverage(venue_.get(), hangPoint, start, end);
 }
 
 bool CoverageGoalsPage::isComplete() const

@@ -12,7 +12,7 @@
 
 namespace zok {
 
-void carryOverEqualization(const LineArray& edited, LineArray& designed)
+void carryOverEqualization(const AbstractLineArray& edited, AbstractLineArray& designed)
 {
     if (designed.equalizer() && edited.equalizer())
         designed.equalizer()->copyFrom(*edited.equalizer());

@@ -4,8 +4,10 @@
 #include "assistant/QkParametersPage.h"
 
 #include "assistant/DesignArrayWorkerThread.h"
+#include "assistant/DesignJobConnections.h"
 #include "assistant/EngineErrorBox.h"
 #include "assistant/FormWidget.h"
+#include "assistant/YubParametersPage.h"
 #include "core/Units.h"
 #include "core/gui/LoadedFormDialog.h"
 #include "designview/ArrayPreview.h"
@@ -15,7 +17,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,8 +31,6 @@
 namespace zok {
 
 namespace {
-
-constexpr char formPath[] = ":/sonoplexisUiFiles/arrayWizard/arrayWizardYubParameters.ui";
 
 // The rows of the other columns and the quantity boxes belong to the column page.
 void hideColumnRows(QWidget* form)
@@ -56,18 +55,14 @@ QkParametersPage::QkParametersPage(Model* document_, ArraySettingsPage* settings
     , editedArray(edited)
     , view(preview)
 {
-    form = layFormInto(this, formPath);
+    form = layFormInto(this, YubParametersPage::formPath);
     bindForm();
     connectWidgets();
 }
 
 QkParametersPage::~QkParametersPage()
 {
-    DesignArrayWorkerThread::stop(worker);
-    // A result still on its way belongs to no job now and is deleted on arrival,
-    // which is here and now: the page's posted calls go with it.
-    ++currentJob;
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    endDesignJobs(worker, currentJob, this);
     if (view && designedArray_)
         view->setLineArray(nullptr);
 }

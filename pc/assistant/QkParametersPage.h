@@ -21,6 +21,7 @@ class QWidget;
 
 namespace zok {
 
+class AbstractLineArray;
 class ArrayPreview;
 class ArraySettingsPage;
 class DesignArrayWorkerThread;
@@ -145,8 +146,12 @@ public slots:
     void initializePage() override;
     bool validatePage() override;
     // The air-loss reference distances of a preset over the array's coverage range.
-    static void calcAlFrontAndRear(double& dAlFrontRef, double& dAlRearRef, zok::LineArray* lag,
+    static void calcAlFrontAndRear(double& dAlFrontRef, double& dAlRearRef, zok::AbstractLineArray* lag,
                                    zok::QkParametersPage::AirLossPresetTy nMode);
+
+    // Stores the reference distances as fractions of the array's coverage range; a
+    // range without length leaves the fractions as they are.
+    static void storeAirLossFractions(AbstractLineArray& designed, double front, double rear);
 
 private:
     void bindForm();
@@ -155,7 +160,6 @@ private:
     void startWorker();
     // The reference distances the checked air-loss button asks for.
     void airLossReferences(LineArray& designed, double& front, double& rear) const;
-    static void storeAirLossFractions(LineArray& designed, double front, double rear);
 
     Model* document;
     ArraySettingsPage* settingsPage;

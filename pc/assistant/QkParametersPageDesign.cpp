@@ -33,13 +33,6 @@
 
 namespace zok {
 
-namespace {
-
-// The coverage-goal slider's steps from the maximum hang down to the minimum trim.
-constexpr int coverageGoalSteps = 12;
-
-} // namespace
-
 void QkParametersPage::initializePage()
 {
     if (view)
@@ -71,8 +64,7 @@ void QkParametersPage::fillRequest(ArrayDesignRequest& request) const
     if (settingsPage)
         settingsPage->fillDesignRequest(request);
     const int goal = w.coverageGoalSlider->value();
-    request.targetTrim = request.minTrim
-                         + (request.maxHang - request.minTrim) * float(coverageGoalSteps - goal) / coverageGoalSteps;
+    request.targetTrim = targetTrimForGoal(request.minTrim, request.maxHang, goal);
     request.coverageWidth = fromDisplayAngle(float(w.horizontalCoverageSpinBox->value()));
     // A single column aims at its centre.
     request.overshoot = 1;
@@ -96,7 +88,7 @@ void QkParametersPage::startWorker()
     worker->start(QThread::InheritPriority);
 }
 
-void QkParametersPage::calcAlFrontAndRear(double& dAlFrontRef, double& dAlRearRef, LineArray* lag,
+void QkParametersPage::calcAlFrontAndRear(double& dAlFrontRef, double& dAlRearRef, AbstractLineArray* lag,
                                           AirLossPresetTy nMode)
 {
     if (!lag)
@@ -128,7 +120,7 @@ void QkParametersPage::airLossReferences(LineArray& designed, double& front, dou
     }
 }
 
-void QkParametersPage::storeAirLossFractions(LineArray& designed, double front, double rear)
+void QkParametersPage::storeAirLossFractions(AbstractLineArray& designed, double front, double rear)
 {
     float start = 0.0f, end = 0.0f;
     designed.coverageRange(start, end);

@@ -26,6 +26,7 @@ namespace zok {
 
 class Model;
 class SplCalcThread;
+class SplRangeEditor;
 class SpotMeasure;
 
 // The main 3-D view of the document: the venue with what stands in it and the
@@ -52,6 +53,9 @@ public:
     void setNotificationArea(SonoplexisNotificationArea* area);
     // Takes every action of the view's list.
     void setToolBar(QWidget* toolBar);
+
+    // What the SPL legend opens; not owned, and it outlives the view's scene.
+    void setSplRangeDialog(SplRangeEditor* dialog) { splRangeDialog_ = dialog; }
 
     // Moves the view's progress listener to the thread, or detaches it with null.
     void setSplCalcThread(SplCalcThread* thread);
@@ -209,6 +213,7 @@ private:
     QComboBox* frequencyBox_ = nullptr;
     QComboBox* bandTypeBox_ = nullptr;
     PrivateImpl* impl_ = nullptr;
+    SplRangeEditor* splRangeDialog_ = nullptr;
     bool movementLocked_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "designview/DesignView.h"
 
 #include "designview/DesignViewPrivate.h"
+#include "designview/SplRangeEditor.h"
 
 #include "acoustics/ModelQueries.h"
 #include "core/Units.h"
@@ -122,7 +123,8 @@ void DesignView::splModeIndexChanged(int index)
 
 void DesignView::showSplRangeDialog()
 {
-    // The program has no SPL range dialog yet; the legend's click then opens nothing.
+    if (splRangeDialog_ && impl_->venue)
+        splRangeDialog_->showForVenue(impl_->venue, impl_->thread);
 }
 
 void DesignView::autoAdjustSPLRange()

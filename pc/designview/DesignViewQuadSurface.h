@@ -102,6 +102,8 @@ public:
     // The fine-grid value under a point of the surface; a point outside gives the
     // nearest border value, no grid 0.
     float splAtPoint(const Point3D& point);
+    // The same lookup wholly under the data lock, for readers on other threads.
+    float cachedSplAt(const Point3D& point);
     // The profile's value under a window position in a section view; -1 without one.
     float sectionSplAtWindowPoint(int x, int y);
     // The section profile of the view's mode, on the calling thread.

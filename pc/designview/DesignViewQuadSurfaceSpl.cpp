@@ -376,6 +376,12 @@ float DesignViewQuadSurface::splAtPoint(const Point3D& point)
     return fine.at(gridIndex(d, rowSpacing, fine.rows), gridIndex(a, columnSpacing, fine.columns));
 }
 
+float DesignViewQuadSurface::cachedSplAt(const Point3D& point)
+{
+    const std::lock_guard<Mutex> lock(dataLock_);
+    return splAtPoint(point);
+}
+
 float DesignViewQuadSurface::sectionSplAtWindowPoint(int x, int y)
 {
     const bool front = view()->viewMode() == ViewMode::Front;

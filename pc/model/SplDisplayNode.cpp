@@ -77,6 +77,13 @@ void SplDisplayNode::setFrequencyIndex(int index)
     notifyChanged(false, true);
 }
 
+void SplDisplayNode::changeBandType(int bandType)
+{
+    const float hz = frequency();
+    bandType_ = bandType;
+    setFrequency(hz);
+}
+
 void SplDisplayNode::copyFrom(const SplDisplayNode& other)
 {
     copyNodeFrom(other);

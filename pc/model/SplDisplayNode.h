@@ -28,6 +28,9 @@ public:
     void setFrequency(float hz);
     void setFrequencyIndex(int index);
     void setBandType(int bandType) { bandType_ = bandType; }
+    // Another band type, at its band nearest to the present frequency. A changed index
+    // is announced as setFrequency does; the notice of the new type is the caller's.
+    void changeBandType(int bandType);
     void copyFrom(const SplDisplayNode& other);
 
 private:

@@ -205,7 +205,8 @@ void SpotMeasure::setSplValue(float value)
     if (value == splValue_)
         return;
     splValue_ = value;
-    notifyChanged(true, false);
+    // A computed value shown beside the microphone: the document is not changed by it.
+    notifyChangedFlags(Notice::DisplayOnly, std::string());
 }
 
 } // namespace zok

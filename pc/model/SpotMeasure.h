@@ -39,7 +39,7 @@ public:
     node::BaseNode* lockNode() const { return lockNode_; }
     void setLockNode(node::BaseNode* node);
     void updateAttachment();
-    // The SPL last computed here, in dB; a new value is announced quietly.
+    // The SPL last computed here, in dB; a new value is announced for display only.
     float splValue() const { return splValue_; }
     void setSplValue(float value);
 

@@ -375,9 +375,7 @@ void Venue::setDisplayMode(int bandType)
 {
     if (bandType == displayNode_->bandType())
         return;
-    const float frequency = displayNode_->frequency();
-    displayNode_->setBandType(bandType);
-    displayNode_->setFrequency(frequency);
+    displayNode_->changeBandType(bandType);
     displayNode_->notifyChanged(false, true);
 }
 

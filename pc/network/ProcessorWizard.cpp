@@ -110,7 +110,7 @@ QString ProcessorWizard::deviceName() const { return ui->lineEditName->text(); }
 
 int ProcessorWizard::familyOf(const QString& modelId) { return familyTable().value(modelId, 0); }
 
-QString ProcessorWizard::specificationSheet(const QString& modelId)
+QString ProcessorWizard::dataSheet(const QString& modelId)
 {
     const Sheet* sheet = sheetOf(modelId);
     QString inputs;
@@ -203,7 +203,7 @@ void ProcessorWizard::onItemClicked(QListWidgetItem* item)
     const QString modelId = item->data(modelIdRole).toString();
     if (modelId.startsWith(QLatin1Char('*')))
         return;
-    ui->textEditDeviceInfo->setHtml(specificationSheet(modelId));
+    ui->textEditDeviceInfo->setHtml(dataSheet(modelId));
 }
 
 void ProcessorWizard::dialogAccepted()

@@ -15,7 +15,7 @@ namespace zok {
 class ZokDefinitionFile;
 
 // "Add Processors and Amps": the user picks one amplifier or processor model of
-// the inventory, grouped by family under headings, reads its short specification
+// the inventory, grouped by family under headings, reads its short data
 // sheet and names the new design object. Run modally by the add-processor command.
 class ProcessorWizard : public QDialog
 {
@@ -39,8 +39,8 @@ public:
     // The family code of a model id (1 professional, 2 install, 3 legacy); 0 for a
     // model the wizard does not list.
     static int familyOf(const QString& modelId);
-    // The specification sheet of a model, as rich text.
-    static QString specificationSheet(const QString& modelId);
+    // The data sheet of a model, as rich text.
+    static QString dataSheet(const QString& modelId);
 
 public slots:
     void dialogAccepted();

@@ -39,7 +39,7 @@ void* treeItemPointer(const QTreeWidgetItem* row)
     return value.convert(QMetaType::VoidStar) ? value.value<void*>() : nullptr;
 }
 
-void updateRowEditable(QTreeWidgetItem* row)
+void updateSplModelItemEditable(QTreeWidgetItem* row)
 {
     const Qt::ItemFlags flags = row->flags();
     const bool editable = row->childCount() > 0;
@@ -47,7 +47,7 @@ void updateRowEditable(QTreeWidgetItem* row)
         row->setFlags(flags ^ Qt::ItemIsEditable);
 }
 
-void updateSplModelRow(QTreeWidgetItem* row)
+void refreshSplModelItem(QTreeWidgetItem* row)
 {
     auto* splModel = static_cast<SplCalcThread*>(treeItemPointer(row));
     if (!splModel)
@@ -77,7 +77,7 @@ void updateSplModelRow(QTreeWidgetItem* row)
     }
     if (members.size() != 1)
         row->setText(1, soloed ? soloMarker : QString());
-    updateRowEditable(row);
+    updateSplModelItemEditable(row);
 }
 
 } // namespace zok

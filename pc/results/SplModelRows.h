@@ -13,13 +13,13 @@ namespace zok {
 void* treeItemPointer(const QTreeWidgetItem* row);
 
 // Only a row with child rows can be renamed in place.
-void updateRowEditable(QTreeWidgetItem* row);
+void updateSplModelItemEditable(QTreeWidgetItem* row);
 
 // Brings a model's row and its member rows in line with the model: its running
 // state, the names and solo markers, and members that left it. Member rows are
 // never added here; the list builds them with the model's row. Only what differs
 // is written, so that a pass that changes nothing raises no item change, which
 // the list would take for a rename.
-void updateSplModelRow(QTreeWidgetItem* row);
+void refreshSplModelItem(QTreeWidgetItem* row);
 
 } // namespace zok

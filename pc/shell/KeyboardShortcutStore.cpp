@@ -13,14 +13,14 @@ namespace {
 
 std::unique_ptr<std::map<QAction*, QList<QKeySequence>>> table;
 
+} // namespace
+
 void sortByPortableText(QList<QKeySequence>& shortcuts)
 {
     std::sort(shortcuts.begin(), shortcuts.end(), [](const QKeySequence& a, const QKeySequence& b) {
         return a.toString(QKeySequence::PortableText) < b.toString(QKeySequence::PortableText);
     });
 }
-
-} // namespace
 
 std::map<QAction*, QList<QKeySequence>>& defaultShortcuts()
 {
@@ -32,6 +32,13 @@ std::map<QAction*, QList<QKeySequence>>& defaultShortcuts()
 void deleteDefaultShortcuts()
 {
     table.reset();
+}
+
+QList<QKeySequence> defaultShortcutsOf(QAction* action)
+{
+    const auto& defaults = defaultShortcuts();
+    const auto found = defaults.find(action);
+    return found == defaults.end() ? QList<QKeySequence>() : found->second;
 }
 
 void loadKeyboardShortcuts(QWidget* menuBar)
@@ -66,9 +73,7 @@ void saveKeyboardShortcuts(QAction* action, const QList<QKeySequence>& shortcuts
     // The store is keyed by object name; an action without one keeps no entry.
     if (action->objectName().isEmpty())
         return;
-    auto& defaults = defaultShortcuts();
-    const auto found = defaults.find(action);
-    QList<QKeySequence> builtIn = found == defaults.end() ? QList<QKeySequence>() : found->second;
+    QList<QKeySequence> builtIn = defaultShortcutsOf(action);
     sortByPortableText(builtIn);
     QSettings* mapping = WorkspaceSettings::instance()->keyMapping;
     if (shortcuts == builtIn) {

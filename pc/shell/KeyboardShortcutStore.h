@@ -13,6 +13,11 @@ class QWidget;
 std::map<QAction*, QList<QKeySequence>>& defaultShortcuts();
 // The main window's destruction empties the table with the actions gone.
 void deleteDefaultShortcuts();
+// The action's built-in shortcuts; none for an action the table does not hold.
+QList<QKeySequence> defaultShortcutsOf(QAction* action);
+
+// Shortcuts are kept in the order of their portable texts, compared as strings.
+void sortByPortableText(QList<QKeySequence>& shortcuts);
 
 // Fills the table from the menu bar's actions, submenus included, then gives each
 // action the shortcuts the "KeyMapping" settings hold under its object name, or

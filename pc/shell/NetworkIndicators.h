@@ -65,6 +65,7 @@ private:
 class NetworkSyncStatus : public QLabel, public SonoplexisNotificationArea::SonoplexisNotificationAreaListener
 {
     Q_OBJECT
+    Q_INTERFACES(SonoplexisNotificationArea::SonoplexisNotificationAreaListener)
 
 public:
     struct SourceState

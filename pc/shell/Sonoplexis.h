@@ -3,6 +3,7 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
+#include "results/SplSamplerOwner.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <juce_core/juce_core.h>
@@ -65,6 +66,11 @@ class SplCalcThreadDockWidget;
 class UndoRedoManager;
 } // namespace zok
 
+// The listener parts of the main window, reachable by qobject_cast under these names.
+Q_DECLARE_INTERFACE(zok::node::BaseNode::Listener, "BaseNode::Listener")
+Q_DECLARE_INTERFACE(juce::ChangeListener, "ChangeListener")
+Q_DECLARE_INTERFACE(zok::SelectionListener, "SelectionListener")
+
 // The program's one main window. It embeds the main form, takes its menu bar,
 // finds its tool bars, docks and actions by object name, and adds the work area (the
 // design and network views in a stack), the docks' contents, the status bar with
@@ -74,9 +80,12 @@ class Sonoplexis : public QMainWindow,
                    public zok::node::BaseNode::Listener,
                    public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
                    public juce::ChangeListener,
-                   public zok::SelectionListener
+                   public zok::SelectionListener,
+                   public zok::SplSamplerOwner
 {
     Q_OBJECT
+    Q_INTERFACES(zok::node::BaseNode::Listener SonoplexisNotificationArea::SonoplexisNotificationAreaListener
+                     juce::ChangeListener zok::SelectionListener)
 
 public:
     static constexpr const char* mainFormPath = ":/sonoplexisUiFiles/mainWindow/sonoplexis.ui";
@@ -108,8 +117,6 @@ public:
     bool openDocument(const juce::File& file);
     void closeDocument();
     bool maybeSaveChanges();
-    // Accepts a project path (also inside a backup's name), or says why not.
-    bool checkFileOpenExtension(QWidget* parent, const QString& path);
     void setCurrentFile(const juce::File& file);
     void updateRecentFileActions();
     void updateWindowTitle();
@@ -124,8 +131,12 @@ public:
     const juce::File& currentDocumentFile() const { return currentFile; }
     bool isModified() const { return modified; }
     const QTimer& documentBackupTimer() const { return backupTimer; }
+    // Runs while a network refresh keeps the next one off.
+    const QTimer& networkRefreshPause() const { return networkRefreshTimer; }
     zok::SplCalcThreadManager* splCalcManager() { return &splManager; }
     zok::DesignView* designView() const { return designViewWidget; }
+    zok::SplSampleSurfaces sampleSurfaces() override;
+    zok::SplCalcThread* currentSplModel() override;
     zok::NetworkView* networkView() const { return networkViewWidget; }
     QStackedWidget* workArea() const { return stack; }
     SonoplexisNotificationArea* notifications() const { return notificationArea; }
@@ -135,6 +146,10 @@ public:
     QMainWindow* formWindow() const { return form; }
     int updatePromptId() const { return messageIds[0]; }
 
+    // The array the insert command hands the array wizard for the product: one item of
+    // it, or the product carried by the first owned rigging that can carry it. Null,
+    // with built false, when the library lacks the product or nothing owned carries it.
+    std::unique_ptr<zok::LineArray> startingArray(const QString& product, bool& built) const;
     // Shows a message box titled in the product's way, with the dark title bar in
     // the dark theme; the pressed button.
     QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -171,69 +186,58 @@ signals:
     void documentClosed();
 
 public slots:
-    void asyncModelChange();
-    void setUndoRedoDocument(zok::Model* document);
-    // Attaches the undo history to the document, or detaches it and greys out undo
-    // and redo.
-    void enableUndoRedo(bool enable, zok::Model* document);
-    void setUndoEnabled(bool enabled, QString text);
-    void setRedoEnabled(bool enabled, QString text);
-
-    // The menu commands. Those whose work comes with their own windows and
-    // document operations are declared here with the menus that reach them.
+    // The menu commands, in the order of the window's meta-object table, which
+    // string-based connections and invokeMethod callers rely on. Those whose work
+    // comes with their own windows and document operations are declared here with
+    // the menus that reach them.
     void fileNew();
     void fileOpen();
     void fileOpenGLO();
+    void fileExportEaseXglc();
     void fileOpenState();
     // Writes the document to its file, asking for one while it is untitled.
     bool fileSave();
     bool fileSaveAs();
     bool fileSaveState();
-    void saveBackup();
     void fileImport();
     void fileImportDrawing();
     void fileExportEASE();
     void fileExportGLO();
-    void fileExportEaseXglc();
     void fileExportFilterSettings();
     void fileExportKVSettings();
     void fileCreatePDF();
-    // The warning of an xglc export that cannot be done.
-    void onEaseExportFail();
     void fileCreateCSV();
-    void openRecentFile();
     void fileExit();
     void editUndo();
     void editRedo();
 
     void viewShowDesignView(bool shown);
     void viewShowNetworkView(bool shown);
+    void viewAimingLines(bool on);
+    void viewAimingCoverageLines(bool on);
+    void viewArrayNames(bool on);
     void viewEnableCalculations(bool on);
     void viewSPL(bool on);
     void viewSPLmiconly(bool on);
     void viewSPLMap(bool on);
-    void viewArrayNames(bool on);
-    void viewAimingLines(bool on);
-    void viewAimingCoverageLines(bool on);
     void viewContourLines(bool on);
-    void viewShowCoveragePattern(bool on);
-    void viewShowExcludedSurfaces(bool on);
     void viewSweepLines(bool on);
     void viewVenueDetection(bool on);
     void viewSPLDistribution();
+    void viewShowExcludedSurfaces(bool on);
+    void viewShowCoveragePattern(bool on);
 
     void networkConnect();
     void networkRefresh();
     void networkDisconnect();
     void networkConfigure();
+    void networkDiagnostics();
+    void networkDiagnosticsCopyToClipboard();
+    void networkShowLogWindow();
     void networkAutoIdentify(bool on);
     void networkPresetManager();
     void uploadArrayParameters();
-    void networkShowLogWindow();
     void networkUnify();
-    void networkExportKVQDiagnostics();
-    void networkDiagnostics();
-    void networkDiagnosticsCopyToClipboard();
 
     void optionsTempHumidity();
     void optionsWithoutAirAbsorption(bool without);
@@ -256,13 +260,17 @@ public slots:
     void optionsMeasurementType(QAction* action);
     void optionsMaxSpl(bool on);
     void optionsFlatSpl(bool on);
-    void optionsSweepSettings();
-    void optionsVenueDetectionNarrow();
-    void optionsVenueDetectionWide();
-    void optionsThemeChanged(QAction* action);
     void optionsGlobalEarHeightFloor();
     void optionsGlobalEarHeightSeated();
     void optionsGlobalEarHeightStanding();
+    void optionsSweepSettings();
+    // The theme of the sending action, when an action sends it.
+    void optionsThemeChanged(bool checked);
+    void optionsThemeChanged(QAction* action);
+    void optionsVenueDetectionNarrow();
+    void optionsVenueDetectionWide();
+    // 0 narrow, 3 wide; others nothing.
+    void setOptionsVenueDetectionMethod(int method);
 
     void toolsRecalculate();
     void toolsFindMe();
@@ -271,12 +279,13 @@ public slots:
     void toolsAutoCheckForUpdates(bool on);
     void toolsCheckForUpdates();
     void toolsKeyboardShortcuts();
+    void networkExportKVQDiagnostics();
 
-    void windowShowArrayView(bool shown);
     void windowShowObjectInspector(bool shown);
     void windowShowPropertyEditor(bool shown);
     void windowShowSplModelsWindow(bool shown);
     void windowShowUndoRedoManager(bool shown);
+    void windowShowArrayView(bool shown);
     void windowFrequencyResponse(bool show);
     void windowLinkGroups(bool shown);
     void windowMonitorOnly(bool on);
@@ -285,67 +294,90 @@ public slots:
     void helpAboutSonoplexis();
     void betaModeDialog();
     void hideWarnings();
-    // The first-start dialogs and a firmware upgrade the command line asked for,
-    // once the window was first shown.
-    void initSettingsDialogs();
-
+    // The device managers' firmware checks; the warning is shown once a run.
+    void deviceFirmwareOutOfDate();
     void debugSurfaceDetectionOverride(bool on);
     void debugSurfaceDetectionShadowingOverride(bool on);
 
-    // The project explorer's context commands.
-    void unassignAll();
-    void editArray();
-    void showProcessingWindow();
-    void saveArrayPreset();
-    void cloneArray();
-    void cloneSurface();
-    void cloneMic();
+    // Check marks only; the actions' own signals follow as usual. The
+    // acoustic-model archive applies its options through these.
+    // The n-th entry of the SPL interpolation group, from 0; others nothing.
+    void setInterpolation(int n);
+    void setWithoutAirAbsorption(bool without);
+    void setMaxFlatSPL(bool maximum);
+    void saveBackup();
+    void setUndoRedoDocument(zok::Model* document);
+    void asyncModelChange();
+    // The warning of an xglc export that cannot be done.
+    void onEaseExportFail();
+
+    // The project explorer's context commands; those taking a node act on it, the
+    // others on the selection.
     void insertArray();
+    void editArray();
     void addSurface();
     void addMesh();
     void addMic();
-    void removeSurface();
-    void removeDrawing();
-    void rotateDrawing();
-    void flipDrawing();
-    void removeLineArray();
-    // The air-loss dialog of the one selected array, or of the array given; only an
-    // array with a steerable product has one.
-    void modifyAirLoss();
-    void modifyAirLoss(zok::AbstractLineArray* lineArray);
-    void editZoneControl();
-    void removeLineArrayItem();
+    void unassignAll();
     void addProcessor();
+    void removeProcessor(zok::Processor* processor);
     void removeProcessor();
+    void editProcessor(zok::Processor* processor);
     void editProcessor();
+    void saveProcessorPreset(zok::Processor* processor);
     void saveProcessorPreset();
+    void showProcessingWindow(zok::ModelNode* node);
+    void showProcessingWindow();
     void excludeSurfaceFromArrays();
     void openDiagnosticDialog();
-    // The project explorer's registered actions, by the row's node and the text.
-    void handleObjectInspectorActionTriggered(QAction* action);
-    // The forms of the context commands for a given node.
-    void editArrayWizard(zok::AbstractLineArray* array);
-    void removeLineArray(zok::AbstractLineArray* array, bool prompt);
-    void cloneArray(zok::AbstractLineArray* array);
-    void showProcessingWindow(zok::ModelNode* node);
-    void removeLineArrayItem(zok::LineArrayItem* item);
-    void removeSurface(zok::Surface* surface);
     void cloneSurface(zok::Surface* surface);
+    void cloneSurface();
+    void cloneArray(zok::AbstractLineArray* array);
+    void cloneArray();
     void cloneMic(zok::SpotMeasure* mic);
-    void removeProcessor(zok::Processor* processor);
-    void editProcessor(zok::Processor* processor);
-    void removeDrawing(zok::Drawing* drawing);
+    void cloneMic();
+    void saveArrayPreset(zok::AbstractLineArray* array);
+    void saveArrayPreset();
+    void editArrayWizard(zok::AbstractLineArray* array);
+    void editArrayWizard();
     // Unbinds every network device below the array.
     void unassignLineArray(zok::AbstractLineArray* array);
+    void removeSurface(zok::Surface* surface);
+    void removeSurface();
+    void removeLineArray(zok::AbstractLineArray* array, bool prompt);
+    void removeLineArray(zok::AbstractLineArray* array);
+    void removeLineArray();
+    void removeLineArrayItem(zok::LineArrayItem* item);
+    void removeLineArrayItem();
+    void removeDrawing(zok::Drawing* drawing);
+    void removeDrawing();
+    // The drawing turned or mirrored as the sending action's name says.
+    void rotateDrawing(zok::Drawing* drawing);
+    void rotateDrawing();
+    void flipDrawing(zok::Drawing* drawing);
+    void flipDrawing();
+    // The air-loss dialog of the one selected array, or of the array given; only an
+    // array with a steerable product has one.
+    void modifyAirLoss(zok::AbstractLineArray* lineArray);
+    void modifyAirLoss();
+    void editZoneControl(zok::AbstractLineArray* lineArray);
+    void editZoneControl();
 
-    // Check marks only; the actions' own signals follow as usual. The
-    // acoustic-model archive applies its options through these.
-    void setMaxFlatSPL(bool maximum);
-    void setWithoutAirAbsorption(bool without);
-    // The n-th entry of the SPL interpolation group, from 0; others nothing.
-    void setInterpolation(int n);
-    // 0 narrow, 3 wide; others nothing.
-    void setOptionsVenueDetectionMethod(int method);
+    // Accepts a project path (also inside a backup's name), or says why not.
+    bool checkFileOpenExtension(QWidget* parent, const QString& path);
+    void openRecentFile();
+    // The project explorer's registered actions, by the row's node and the text.
+    void handleObjectInspectorActionTriggered(QAction* action);
+    // The first-start dialogs and a firmware upgrade the command line asked for,
+    // once the window was first shown.
+    void initSettingsDialogs();
+    void setUndoEnabled(bool enabled, QString text);
+    void setRedoEnabled(bool enabled, QString text);
+
+public:
+    // Attaches the undo history to the document, or detaches it and greys out undo
+    // and redo.
+    void enableUndoRedo(bool enable, zok::Model* document);
     void updateDesignFactorButton(int factor);
 
 protected:
@@ -402,8 +434,8 @@ private:
     void refuseUnsupportedFirmware(const QString& productCode, const QString& deviceName);
     // Asks once for all of them, then removes them.
     void removeSurfaces(const std::vector<zok::Surface*>& surfaces);
-    // The selected drawings turned or mirrored as the sending action's name says.
-    void transformSelectedDrawings();
+    // The drawings turned or mirrored as the sending action's name says.
+    void transformDrawings(const std::vector<zok::Drawing*>& drawings);
     // The preset loaders of the project explorer; a preset that does not read
     // leaves the document as it was.
     void loadVenuePreset();
@@ -434,6 +466,7 @@ private:
     bool modified = false;
     bool loading = false;
     QTimer backupTimer;
+    QTimer networkRefreshTimer;
     QAction* recentFileActions[recentFileCount] = {};
     zok::UndoRedoManager* undoRedoManager = nullptr;
     std::unique_ptr<SonoplexisWindowUpdater> windowUpdater;

@@ -25,6 +25,11 @@ void Sonoplexis::removeLineArray()
     removeLineArrays(zok::SelectionManager::instance()->selectedLineArrays(), true);
 }
 
+void Sonoplexis::removeLineArray(zok::AbstractLineArray* array)
+{
+    removeLineArray(array, true);
+}
+
 void Sonoplexis::removeLineArray(zok::AbstractLineArray* array, bool prompt)
 {
     if (array)

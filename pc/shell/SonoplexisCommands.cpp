@@ -8,7 +8,7 @@
 #include "model/Venue.h"
 #include "shell/AutoUpdater.h"
 #include "shell/LinkGroupsDockWidget.h"
-#include "shell/OptionDialogs.h"
+#include "shell/TempAndHumidityDialog.h"
 #include "shell/UndoRedoDockWidget.h"
 
 #include <QAction>

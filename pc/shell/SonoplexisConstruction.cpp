@@ -19,16 +19,19 @@
 #include "model/DocumentReader.h"
 #include "model/Model.h"
 #include "results/FreqRespWindow.h"
+#include "results/SplCalcThreadDockWidget.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/AutoUpdater.h"
 #include "shell/KeyboardShortcutStore.h"
+#include "shell/KeyboardShortcutsDialog.h"
 #include "shell/LinkGroupsDockWidget.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/ObjectInspector.h"
-#include "shell/OptionDialogs.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisWindowUpdater.h"
+#include "shell/SplRangeDialog.h"
 #include "shell/StyleSheets.h"
+#include "shell/TempAndHumidityDialog.h"
 #include "shell/UndoRedoDockWidget.h"
 #include "shell/services/Theme.h"
 #include "shell/services/VersionString.h"
@@ -217,6 +220,9 @@ Sonoplexis::~Sonoplexis()
     if (freqRespWindow)
         freqRespWindow->setModel(nullptr);
     notificationArea->removeListener(this);
+    // The SPL models list listens to the manager's models, which outlive this body.
+    delete splModelsList;
+    splModelsList = nullptr;
     zok::setContextMenuBuilderFactory({});
 
     deleteUiLoader();
@@ -289,6 +295,7 @@ void Sonoplexis::createDialogs()
         this);
     splRangeDialog = new SplRangeDialog(
         loadDialogForm(":/sonoplexisUiFiles/dialogs/splRangeDialog/splRangeDialog.ui", form, true), designViewWidget);
+    designViewWidget->setSplRangeDialog(splRangeDialog);
 
     undoRedoManager = new zok::UndoRedoManager(form);
     connect(this, &Sonoplexis::modelSet, this, &Sonoplexis::setUndoRedoDocument);

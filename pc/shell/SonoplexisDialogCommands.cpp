@@ -4,10 +4,33 @@
 #include "assistant/ExcludeSurfacesDialog.h"
 #include "core/SelectionManager.h"
 #include "model/ModelNode.h"
+#include "shell/KeyboardShortcutsDialog.h"
+#include "shell/SweepSettingsDialog.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMenuBar>
 
 #include <vector>
+
+void Sonoplexis::optionsSweepSettings()
+{
+    SweepSettingsDialog dialog;
+    if (!dialog.form())
+        return;
+    if (const zok::SplCalcThread* thread = splManager.currentCalcThread())
+        dialog.load(thread->sweepSettings, thread->smoothingSettings);
+    if (dialog.form()->exec() != QDialog::Accepted)
+        return;
+    splManager.setCalculationSettings(dialog.sweepSettings());
+    splManager.setSmoothingSettings(dialog.smoothingSettings());
+}
+
+void Sonoplexis::toolsKeyboardShortcuts()
+{
+    if (keyboardShortcutsDialog)
+        keyboardShortcutsDialog->showForMenuBar(menuBar());
+}
 
 void Sonoplexis::showProcessingWindow()
 {

@@ -3,12 +3,14 @@
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 #include "core/gui/FileDialogs.h"
+#include "designview/DesignView.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/Model.h"
 #include "model/Venue.h"
+#include "results/ArrayReports.h"
 #include "service/dialogs/LogWidget.h"
 #include "shell/services/ThemedMessageBox.h"
 
@@ -90,6 +92,30 @@ bool Sonoplexis::checkFileOpenExtension(QWidget* parent, const QString& path)
     showThemedMessageBox(QMessageBox::Warning, tr("Sonoplexis File Open Error"),
                          tr("Sonoplexis cannot open files of this type.\n\n") + path, QMessageBox::Ok, parent);
     return false;
+}
+
+void Sonoplexis::fileOpenState()
+{
+    if (!maybeSaveChanges())
+        return;
+    const QString path =
+        zok::getOpenFileName(this, tr("Load State", "File Load State"), documentFolder(),
+                             tr("Zok Archive", "File Load State") + QStringLiteral(" (*.zokcab);;"));
+    if (!path.isEmpty())
+        openAcousticModelArchive(this, path);
+    // A loaded state is looked at, not edited by accident.
+    if (designViewWidget)
+        designViewWidget->lockMovement(true);
+}
+
+void Sonoplexis::fileCreateCSV()
+{
+    if (!model)
+        return;
+    const QString projectPath = currentFile == juce::File() ? QString() : fromJuceString(currentFile.getFullPathName());
+    if (!zok::createArraysCsv(*model, projectPath))
+        showMessageBox(QMessageBox::Critical, tr("Create CSV"),
+                       tr("The CSV file could not be written to the temporary folder."));
 }
 
 void Sonoplexis::openRecentFile()

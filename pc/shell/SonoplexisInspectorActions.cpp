@@ -120,12 +120,30 @@ void Sonoplexis::savePreset(int kind, zok::ModelNode* node)
                        tr("The preset could not be written to %1.").arg(QDir::toNativeSeparators(chosen)));
 }
 
+void Sonoplexis::saveArrayPreset(zok::AbstractLineArray* array)
+{
+    savePreset(1, array);
+}
+
+void Sonoplexis::saveProcessorPreset(zok::Processor* processor)
+{
+    savePreset(2, processor);
+}
+
 void Sonoplexis::saveArrayPreset()
 {
     zok::SelectionManager* selection = zok::SelectionManager::instance();
     const std::vector<zok::AbstractLineArray*> arrays = selection->selectedLineArrays();
     if (selection->selection().size() <= 1 && !arrays.empty())
         savePreset(1, arrays.front());
+}
+
+void Sonoplexis::editArrayWizard()
+{
+    zok::SelectionManager* selection = zok::SelectionManager::instance();
+    const std::vector<zok::AbstractLineArray*> arrays = selection->selectedLineArrays();
+    if (selection->selection().size() <= 1 && !arrays.empty())
+        editArrayWizard(arrays.front());
 }
 
 void Sonoplexis::saveProcessorPreset()

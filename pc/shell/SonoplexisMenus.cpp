@@ -2,6 +2,7 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManager.h"
+#include "devices/tarix/TarixManager.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/services/Theme.h"
 
@@ -252,6 +253,10 @@ void Sonoplexis::buildNetworkMenu()
     networkListener = std::make_unique<SonoplexisNetworkListener>(
         windowUpdater.get(), networkSyncStatus, networkHealthStatus, formAction("actionConnect"),
         formAction("actionRefreshNetwork"), formAction("actionDisconnect"), formAction("actionPresetManager"));
+    connect(zok::DanteManager::instance(), &zok::DanteManager::deviceFirmwareOutOfDate, this,
+            &Sonoplexis::deviceFirmwareOutOfDate);
+    connect(zok::TarixManager::instance(), &zok::TarixManager::deviceFirmwareOutOfDate, this,
+            &Sonoplexis::deviceFirmwareOutOfDate);
     registerDeviceSpecifics();
 }
 
@@ -392,7 +397,7 @@ void Sonoplexis::buildColorThemeMenu()
     }
     if (!group->checkedAction())
         automatic->setChecked(true);
-    connect(group, &QActionGroup::triggered, this, &Sonoplexis::optionsThemeChanged);
+    connect(group, &QActionGroup::triggered, this, qOverload<QAction*>(&Sonoplexis::optionsThemeChanged));
 }
 
 void Sonoplexis::buildToolsMenu()

@@ -1,6 +1,7 @@
 #include "shell/SonoplexisNetworkListener.h"
 
 #include "devices/dante/DanteManager.h"
+#include "devices/tarix/TarixManager.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/SonoplexisWindowUpdater.h"
 
@@ -27,12 +28,16 @@ SonoplexisNetworkListener::SonoplexisNetworkListener(SonoplexisWindowUpdater* re
         if (std::find(listed.begin(), listed.end(), &dante) == listed.end())
             manager->addListener(&dante);
     }
+    // The manager lists a listener once however often it is added.
+    zok::TarixManager::instance()->addListener(&tarix);
 }
 
 SonoplexisNetworkListener::~SonoplexisNetworkListener()
 {
     if (zok::DanteManager* manager = zok::DanteManager::existingInstance())
         manager->removeListener(&dante);
+    if (zok::TarixManager* manager = zok::TarixManager::existingInstance())
+        manager->removeListener(&tarix);
 }
 
 void SonoplexisNetworkListener::layerStarted(Layer layer)
@@ -56,12 +61,14 @@ void SonoplexisNetworkListener::setOnline(bool online)
     for (QAction* action : {refreshAction, disconnectAction, presetManagerAction})
         if (action)
             action->setEnabled(online);
-    if (syncStatus) {
+    // Only a change of state touches the indicators: a second offline must not wipe
+    // what the indicators were told since.
+    if (syncStatus && syncStatus->isNetworkRunning() != online) {
         syncStatus->setNetworkRunning(online);
         if (!online)
             syncStatus->setShownForDocument(false);
     }
-    if (healthStatus) {
+    if (healthStatus && healthStatus->state().networkRunning != online) {
         zok::NetworkHealthStatus& state = healthStatus->state();
         state.networkRunning = online;
         if (!online) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/dante/DanteManagerListener.h"
+#include "devices/tarix/TarixManagerListener.h"
 
 #include <QObject>
 
@@ -35,13 +36,16 @@ public:
         SonoplexisNetworkListener& owner;
     };
 
-    // Forwards the Tarix layer's start and stop; the Tarix manager tells it.
-    class SonoplexisTarixListener
+    // Forwards the Tarix layer's start and stop.
+    class SonoplexisTarixListener : public zok::TarixManagerListener
     {
     public:
         explicit SonoplexisTarixListener(SonoplexisNetworkListener& owner) : owner(owner) {}
-        void tarixStarted() { owner.layerStarted(tarixLayer); }
-        void tarixStopped() { owner.layerStopped(tarixLayer); }
+        void started() override { owner.layerStarted(tarixLayer); }
+        void stopped() override { owner.layerStopped(tarixLayer); }
+        void deviceAdded(zok::TarixDevice*) override {}
+        void deviceRemoved(zok::TarixDevice*) override {}
+        void deviceChanged(zok::TarixDevice*) override {}
 
     private:
         SonoplexisNetworkListener& owner;

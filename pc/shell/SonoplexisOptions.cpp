@@ -26,6 +26,16 @@ QVariant stored(const char* key)
     return WorkspaceSettings::instance()->value(QLatin1String(key));
 }
 
+// The SPL calculation and the undo history follow the venue's notice.
+void setVenueDetection(zok::Model* model, int method)
+{
+    zok::Venue* venue = model ? model->venue() : nullptr;
+    if (!venue || venue->venueDetection() == method)
+        return;
+    venue->setVenueDetection(method);
+    venue->notifyChanged(false, true);
+}
+
 } // namespace
 
 // The normal, better and best choices sample every SPL model on twelve points an
@@ -105,6 +115,11 @@ void Sonoplexis::optionsMeasurementType(QAction* action)
             store("measurementType", QLatin1String(word));
 }
 
+void Sonoplexis::optionsThemeChanged(bool)
+{
+    optionsThemeChanged(qobject_cast<QAction*>(sender()));
+}
+
 void Sonoplexis::optionsThemeChanged(QAction* action)
 {
     if (!action)
@@ -138,14 +153,12 @@ void Sonoplexis::setOptionsVenueDetectionMethod(int method)
 
 void Sonoplexis::optionsVenueDetectionNarrow()
 {
-    if (model && model->venue() && model->venue()->venueDetection() != zok::Narrow)
-        model->venue()->setVenueDetection(zok::Narrow);
+    setVenueDetection(model, zok::Narrow);
 }
 
 void Sonoplexis::optionsVenueDetectionWide()
 {
-    if (model && model->venue() && model->venue()->venueDetection() != zok::Wide)
-        model->venue()->setVenueDetection(zok::Wide);
+    setVenueDetection(model, zok::Wide);
 }
 
 void Sonoplexis::windowFrequencyResponse(bool show)

@@ -3,23 +3,6 @@
 // The menu and project-explorer commands whose windows and document operations the
 // program does not have yet. The menus reach them already; they do nothing.
 
-void Sonoplexis::fileOpenState() {}
-void Sonoplexis::fileCreateCSV() {}
-void Sonoplexis::viewSPLDistribution() {}
-void Sonoplexis::networkRefresh() {}
-void Sonoplexis::networkConfigure() {}
 void Sonoplexis::networkShowLogWindow() {}
-void Sonoplexis::networkUnify() {}
-void Sonoplexis::optionsSweepSettings() {}
-void Sonoplexis::optionsGlobalEarHeightFloor() {}
-void Sonoplexis::optionsGlobalEarHeightSeated() {}
-void Sonoplexis::optionsGlobalEarHeightStanding() {}
-void Sonoplexis::toolsRecalculate() {}
-void Sonoplexis::toolsFindMe() {}
-void Sonoplexis::toolsFirmwareUpgradeDialog() {}
-void Sonoplexis::toolsKeyboardShortcuts() {}
-void Sonoplexis::editArray() {}
-void Sonoplexis::insertArray() {}
 void Sonoplexis::editZoneControl() {}
-void Sonoplexis::optionsAutoAdjustSplRange(bool) {}
-void Sonoplexis::editArrayWizard(zok::AbstractLineArray*) {}
+void Sonoplexis::editZoneControl(zok::AbstractLineArray*) {}

@@ -75,7 +75,7 @@ bool Sonoplexis::fileSaveAs()
 
 bool Sonoplexis::fileSaveState()
 {
-    const QString chosen = zok::SPLArchiveSaveDialog::getSaveFileName(&splManager, documentFolder(), this);
+    const QString chosen = zok::SPLArchiveSaveDialog::getSaveFileName(designViewWidget, &splManager, documentFolder(), this, Qt::Dialog);
     if (chosen.isNull())
         return false;
     QString path = chosen;

@@ -167,22 +167,33 @@ void Sonoplexis::removeDrawing(zok::Drawing* drawing)
     model->venue()->drawings().removeDrawing(drawing);
 }
 
+void Sonoplexis::rotateDrawing(zok::Drawing* drawing)
+{
+    transformDrawings({drawing});
+}
+
 void Sonoplexis::rotateDrawing()
 {
-    transformSelectedDrawings();
+    transformDrawings(zok::SelectionManager::instance()->selectedDrawings());
+}
+
+void Sonoplexis::flipDrawing(zok::Drawing* drawing)
+{
+    transformDrawings({drawing});
 }
 
 void Sonoplexis::flipDrawing()
 {
-    transformSelectedDrawings();
+    transformDrawings(zok::SelectionManager::instance()->selectedDrawings());
 }
 
-void Sonoplexis::transformSelectedDrawings()
+void Sonoplexis::transformDrawings(const std::vector<zok::Drawing*>& drawings)
 {
     const auto* action = qobject_cast<const QAction*>(sender());
     if (!action)
         return;
     const int transform = drawingTransformOf(action->objectName());
-    for (zok::Drawing* drawing : zok::SelectionManager::instance()->selectedDrawings())
-        drawing->applyTransform(transform);
+    for (zok::Drawing* drawing : drawings)
+        if (drawing)
+            drawing->applyTransform(transform);
 }

@@ -63,7 +63,7 @@ void Sonoplexis::buildWorkArea()
 
     propertyEditor = new PropertyEditor(propertyEditorDock);
     connect(this, &Sonoplexis::modelSet, propertyEditor, &PropertyEditor::setModel);
-    splModelsList = new zok::SplCalcThreadDockWidget(splModelsDock, &splManager);
+    splModelsList = new zok::SplCalcThreadDockWidget(form, &splManager);
 
     statusBarWidget = new SonoplexisStatusBar(form);
     designFactorButton = new QPushButton(form);

@@ -133,6 +133,7 @@ private:
     bool answerClosing_ = true;
     int lostBlock_ = -1;
     QByteArray previousBlockToken_;
+    int commandAnswerCode_ = 0x44;
 };
 
 } // namespace sim

@@ -123,6 +123,13 @@ void SimQuembraAmp::answerGet(QUdpSocket& socket, const QHostAddress& from, quin
     const SimCoapMessage& request)
 {
     const QString path = request.path();
+    if (path == QLatin1String(".vospa/firmware/lock")) {
+        // Observe 0 locks the amplifier into its upgrade mode, 1 lets it go.
+        const bool locking = request.hasOption(observeOption) && uintValue(request.option(observeOption)) == 0;
+        print(QStringLiteral("firmware lock observe=%1").arg(locking ? 0 : 1));
+        answer(socket, from, port, request, codeContent);
+        return;
+    }
     if (!stores_.contains(path)) {
         answer(socket, from, port, request, codeNotFound);
         return;
@@ -200,7 +207,7 @@ void SimQuembraAmp::answerPost(QUdpSocket& socket, const QHostAddress& from, qui
     const QString path = request.path();
     if (path == QLatin1String(".vospa/reboot") || path == QLatin1String(".vospa/fact_reset")) {
         print(QStringLiteral("command path=%1 payload=%2").arg(path, QString::fromLatin1(request.payload.toHex())));
-        answer(socket, from, port, request, codeChanged);
+        answer(socket, from, port, request, commandAnswerCode_);
         return;
     }
     const auto found = transfers_.find(path);
@@ -269,6 +276,9 @@ bool SimQuembraAmp::resourceCommand(const QString& verb, const QString& argument
         ok = argument == QLatin1String("right") || argument == QLatin1String("old");
         blockOldToken_ = argument == QLatin1String("old");
         previousBlockToken_.clear();
+    } else if (verb == QLatin1String("command-answer")) {
+        // "command-answer <code>": the answer to reboot and factory reset.
+        commandAnswerCode_ = argument.toInt(&ok, 0);
     } else if (verb == QLatin1String("closing-answer")) {
         ok = onOff(argument, answerClosing_);
     } else if (verb == QLatin1String("lose-block")) {

@@ -101,18 +101,24 @@ class HeadlessMainJob(unittest.TestCase):
         for needed in ("Xvfb", "Dante hub", "Loudspeaker-1", "examples/demo/demo.zoksonoplexis", "console.log"):
             self.assertIn(needed, self.job.stdout)
 
-    def test_the_screenshot_shows_the_window(self):
-        shots = [re.search(r"\): (\S+\.png)$", line) for line in self.lines]
+    def screenshot(self, which):
+        shots = [re.search(r"^screenshot of the %s \(.*\): (\S+\.png)$" % which, line) for line in self.lines]
         paths = [shot.group(1) for shot in shots if shot]
         self.assertEqual(len(paths), 1, self.job.stdout)
         path = paths[0] if os.path.isabs(paths[0]) else os.path.join(ROOT, paths[0])
         self.assertTrue(os.path.isfile(path), path)
-        width, height, rows = png_pixels(path)
+        return png_pixels(path)
+
+    def test_the_screenshot_shows_the_window(self):
+        width, height, rows = self.screenshot("window")
         self.assertEqual((width, height), WINDOW_SIZE)
         colours = set()
         for row in rows[::8]:
             colours.update(row[::8])
         self.assertGreater(len(colours), 8)
+        # The Frequency Response window is saved beside it, with something drawn.
+        _, _, response = self.screenshot("Frequency Response window")
+        self.assertGreater(len({pixel for row in response[::8] for pixel in row[::8]}), 2)
 
     def test_every_process_it_started_has_ended(self):
         deadline = time.monotonic() + 5

@@ -164,6 +164,8 @@ public:
     bool quadSurfaceSplRange(float& minimum, float& maximum);
     // The same over the enabled straight strips.
     bool generalSurfaceSplRange(float& minimum, float& maximum);
+    // The same over every enabled item.
+    bool enabledItemsSplRange(float& minimum, float& maximum);
     // The arrays and groups of this SPL model, each group followed by its columns.
     void lineArraysAndGroups(std::vector<AbstractLineArray*>& out) const;
     // The plane the design view shows, which the items' cross sections follow; the
@@ -289,8 +291,8 @@ private:
     std::vector<AbstractLineArray*> modelArraysIn(const Model& snapshot) const;
     void readSettings(bool& show, bool& enabled, bool& maxMode, bool& noAir) const;
     void takeDisplay();
-    // The combined range of the enabled items of one kind, as the two surface ranges
-    // ask for it.
+    // The combined range of the enabled items of one kind (null: of any kind), as the
+    // surface ranges ask for it.
     bool surfaceSplRange(bool (SplCalcItem::*kind)() const, float& minimum, float& maximum);
     void takeSplPosition(bool announce);
     // Grading of one notice that passed the filter; false when it asks for nothing.

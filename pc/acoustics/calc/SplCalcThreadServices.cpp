@@ -130,6 +130,11 @@ bool SplCalcThread::generalSurfaceSplRange(float& minimum, float& maximum)
     return surfaceSplRange(&SplCalcItem::isGeneralSurface, minimum, maximum);
 }
 
+bool SplCalcThread::enabledItemsSplRange(float& minimum, float& maximum)
+{
+    return surfaceSplRange(nullptr, minimum, maximum);
+}
+
 bool SplCalcThread::surfaceSplRange(bool (SplCalcItem::*kind)() const, float& minimum, float& maximum)
 {
     if (!itemLock_.tryLock())
@@ -144,7 +149,7 @@ bool SplCalcThread::surfaceSplRange(bool (SplCalcItem::*kind)() const, float& mi
     for (SplCalcItem* item : items_) {
         float itemMinimum = 0.0f;
         float itemMaximum = 0.0f;
-        if (!(item->*kind)() || !item->isEnabled() || !item->getSplRange(itemMinimum, itemMaximum))
+        if ((kind && !(item->*kind)()) || !item->isEnabled() || !item->getSplRange(itemMinimum, itemMaximum))
             continue;
         lo = std::min(lo, itemMinimum);
         hi = std::max(hi, itemMaximum);

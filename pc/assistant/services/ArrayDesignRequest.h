@@ -79,8 +79,22 @@ struct ArrayDesignRequest
     bool allowHingeExt = false;
     bool allowUpperOvershoot = false;
 
+    // Values the engine hands from one design of a group to the next; the pages keep
+    // them unchanged from request to request.
+    std::array<double, columnSlots> carriedValues{};
+
     // Named positions the pages hand to the engine.
     std::map<QString, Point3D> points;
 };
+
+// The coverage-goal slider's steps from the maximum hang down to the minimum trim.
+constexpr int coverageGoalSteps = 12;
+
+// The trim height a coverage goal aims at: step 0 at the maximum hang, step 12 at
+// the minimum trim. A slider with fewer steps keeps the same scale.
+inline float targetTrimForGoal(float minTrim, float maxHang, int goal)
+{
+    return minTrim + (maxHang - minTrim) * float(coverageGoalSteps - goal) / coverageGoalSteps;
+}
 
 } // namespace zok

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -26,6 +27,21 @@ public:
     {
     }
     ~CountedArray() override { ++deletions_; }
+
+private:
+    std::atomic<int>& deletions_;
+};
+
+// A column group that counts its deletion.
+class CountedGroup : public LineArrayGroup
+{
+public:
+    explicit CountedGroup(std::atomic<int>& deletions)
+        : LineArrayGroup(nullptr)
+        , deletions_(deletions)
+    {
+    }
+    ~CountedGroup() override { ++deletions_; }
 
 private:
     std::atomic<int>& deletions_;
@@ -48,8 +64,24 @@ public:
     LineArrayGroup* designColumnGroup(ArrayDesignRequest& request, const Venue*, WizardCallback* callback) override
     {
         record(ColumnGroup, request);
+        if (writeCarried)
+            request.carriedValues = carried;
+        if (groupColumns == 0) {
+            report(callback);
+            return new LineArrayGroup(nullptr);
+        }
+        const int job = ++started;
         report(callback);
-        return new LineArrayGroup(nullptr);
+        if (nullResult)
+            return nullptr;
+        auto* group = new CountedGroup(deletions);
+        group->setName("Job " + std::to_string(job));
+        for (int c = 0; c < groupColumns; ++c) {
+            auto* column = new LineArray(group);
+            fill(*column);
+            group->addColumn(column);
+        }
+        return group;
     }
     QList<DrupLayout> candidateLayouts(const ArrayDesignRequest& request, const Venue*,
                                        WizardCallback* callback) override
@@ -57,14 +89,31 @@ public:
         record(Layouts, request);
         report(callback);
         QList<DrupLayout> layouts;
-        for (int i = 0; i < layoutCandidates; ++i)
-            layouts.append(DrupLayout());
+        for (int i = 0; i < layoutCandidates; ++i) {
+            DrupLayout layout;
+            layout.label = QStringLiteral("L%1").arg(i + 1);
+            layout.widthCount = 2;
+            layout.heightCount = i + 3;
+            layouts.append(layout);
+        }
         return layouts;
     }
     void evaluateLayout(DrupLayout& layout, const ArrayDesignRequest&, const Venue*, WizardCallback*) override
     {
         layout.depthCount = ++evaluated;
-        layout.group = new LineArrayGroup(nullptr);
+        if (layout.label == grouplessLayout)
+            return;
+        if (groupColumns == 0) {
+            layout.group = new LineArrayGroup(nullptr);
+            return;
+        }
+        auto* group = new CountedGroup(deletions);
+        for (int c = 0; c < groupColumns; ++c) {
+            auto* column = new LineArray(group);
+            fill(*column);
+            group->addColumn(column);
+        }
+        layout.group = group;
     }
     LineArray* designArray(const ArrayDesignRequest& request, Venue* venue, WizardCallback* callback) override
     {
@@ -98,6 +147,13 @@ public:
     int layoutCandidates = 0;
     QStringList errors;
     QString product = QStringLiteral("QK5");
+    // When set, a group job designs that many columns like the single arrays.
+    int groupColumns = 0;
+    // The label of the candidate layout that gets no group.
+    QString grouplessLayout;
+    // When set, a group job leaves these values in its request.
+    bool writeCarried = false;
+    std::array<double, ArrayDesignRequest::columnSlots> carried{};
     int modules = 4;
     // When set, the designed array's products from the top, in place of the modules.
     QStringList products;
@@ -144,14 +200,19 @@ private:
             return nullptr;
         auto* result = new CountedArray(deletions);
         result->setName("Job " + std::to_string(job));
+        fill(*result);
+        return result;
+    }
+
+    void fill(LineArray& result) const
+    {
         const QStringList stack = products.isEmpty() ? QStringList(QVector<QString>(modules, product).toList())
                                                      : products;
         for (const QString& ident : stack)
-            result->addItemForProduct(ident, -1, false, false);
-        result->setCoverageFollowsFloors(false);
-        result->setCoverageStart(coverageStart, false);
-        result->setCoverageEnd(coverageEnd, false);
-        return result;
+            result.addItemForProduct(ident, -1, false, false);
+        result.setCoverageFollowsFloors(false);
+        result.setCoverageStart(coverageStart, false);
+        result.setCoverageEnd(coverageEnd, false);
     }
 
     mutable QMutex mutex;

@@ -44,7 +44,7 @@ TEST_F(SpotMeasureCalc, AValueIsShownOnceAndKeptQuietlyInTheMicrophoneAndZeroIsN
     EXPECT_TRUE(item->isSplValid());
     EXPECT_EQ(microphone->splValue(), 93.5f);
     ASSERT_EQ(trace.entries().size(), 1u);
-    EXPECT_EQ(trace.entries()[0].flags, Notice::PlainChange) << "no undo step, nothing to recompute";
+    EXPECT_EQ(trace.entries()[0].flags, Notice::DisplayOnly) << "for display: no undo step, no recompute, no edit";
     item->setSpl(93.5f);
     EXPECT_EQ(trace.entries().size(), 1u) << "the same value sends nothing";
 

@@ -82,6 +82,18 @@ TEST(SpotMeasure, PositionIsClampedAndUnchangedPointsSendNothing)
     EXPECT_EQ(recorder.notices.size(), 1u);
 }
 
+TEST(SpotMeasure, AComputedLevelIsAnnouncedForDisplayOnly)
+{
+    SpotMeasure point(nullptr, "");
+    NoticeRecorder recorder(&point);
+    point.setSplValue(93.5f);
+    point.setSplValue(93.5f);
+    ASSERT_EQ(recorder.notices.size(), 1u) << "an unchanged level sends nothing";
+    // The document's owner refuses display-only notices, so a prediction never marks it modified.
+    EXPECT_EQ(recorder.notices[0].flags, Notice::DisplayOnly);
+    EXPECT_EQ(point.splValue(), 93.5f);
+}
+
 TEST_F(LockedSpotMeasure, FollowsTheMiddleWhenTheSurfaceLengthens)
 {
     expectNear(point->relative(), {0.5f, 0.5f, 0.0f});

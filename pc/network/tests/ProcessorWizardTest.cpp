@@ -146,10 +146,10 @@ TEST_F(ProcessorWizardTest, AcceptingGivesTheChosenDefinitionAndRejectingNone)
 
 TEST(ProcessorWizardSheet, TheSheetKeepsAModelIdAsText)
 {
-    const QString sheet = ProcessorWizard::specificationSheet(QStringLiteral("KV72<b>%2"));
+    const QString sheet = ProcessorWizard::dataSheet(QStringLiteral("KV72<b>%2"));
     EXPECT_TRUE(sheet.contains("<h1>KV72&lt;b&gt;%2</h1>"));
     EXPECT_TRUE(sheet.contains("Signal Processor"));
-    EXPECT_FALSE(ProcessorWizard::specificationSheet(QStringLiteral("XYZ")).contains("Output Power"));
+    EXPECT_FALSE(ProcessorWizard::dataSheet(QStringLiteral("XYZ")).contains("Output Power"));
 }
 
 } // namespace

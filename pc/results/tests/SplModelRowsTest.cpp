@@ -77,22 +77,22 @@ TEST_F(SplModelRows, TheSoloMarkerOfAMemberShowsOnTheModelRowUntilTheSoloIsLifte
     join({arrays[0], arrays[1]});
     QTreeWidgetItem* row = modelRow({arrays[0], arrays[1]});
     document.soloArray(arrays[1]);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|S", "Left|", "Right|S"}));
     EXPECT_TRUE(editable(row));
     EXPECT_EQ(row->checkState(0), Qt::Checked);
 
     // A pass that changes nothing keeps the marker and raises no item change.
     QSignalSpy changes(&tree, &QTreeWidget::itemChanged);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|S", "Left|", "Right|S"}));
     EXPECT_EQ(changes.count(), 0);
 
     document.unsoloArray(arrays[1]);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|", "Left|", "Right|"}));
     splModel->running = false;
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(row->checkState(0), Qt::Unchecked);
 }
 
@@ -101,7 +101,7 @@ TEST_F(SplModelRows, AMemberThatLeftTheModelLosesItsRowAndTheNextRowIsStillUpdat
     join({arrays[0], arrays[2]});
     QTreeWidgetItem* row = modelRow({arrays[0], arrays[1], arrays[2]});
     document.soloArray(arrays[2]);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|S", "Left|", "Fill|S"}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(SplModelRows, AOneMemberModelShowsItsArrayInItsOwnRow)
     QTreeWidgetItem* row = modelRow({arrays[0], arrays[1]});
     row->setFlags(row->flags() | Qt::ItemIsEditable);
     document.soloArray(arrays[1]);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Right|S"}));
     EXPECT_FALSE(editable(row));
 }
@@ -119,16 +119,16 @@ TEST_F(SplModelRows, AOneMemberModelShowsItsArrayInItsOwnRow)
 TEST_F(SplModelRows, AModelOfAllArraysKeepsItsTextAndIsMarkedWhileAnyArrayIsSoloed)
 {
     QTreeWidgetItem* row = modelRow({});
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|"}));
     document.soloArray(arrays[2]);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|S"}));
     EXPECT_FALSE(editable(row));
 
     // Without a document nothing is soloed.
     splModel->setModel(nullptr);
-    updateSplModelRow(row);
+    refreshSplModelItem(row);
     EXPECT_EQ(shown(row), (QStringList{"Mains|"}));
 }
 
@@ -145,7 +145,7 @@ TEST_F(SplModelRows, TheRowsPointerReadsAsNullUnlessOneIsStored)
     // A row that carries no SPL model is left as it is.
     row.setText(1, QStringLiteral("x"));
     row.setData(0, Qt::UserRole, QVariant());
-    updateSplModelRow(&row);
+    refreshSplModelItem(&row);
     EXPECT_EQ(row.text(1), "x");
 }
 
@@ -153,14 +153,14 @@ TEST_F(SplModelRows, TheEditableFlagFollowsTheChildRowsAndIsWrittenOnlyWhenItCha
 {
     auto* row = new QTreeWidgetItem(&tree, {QStringLiteral("Group")});
     QSignalSpy changes(&tree, &QTreeWidget::itemChanged);
-    updateRowEditable(row);
+    updateSplModelItemEditable(row);
     EXPECT_FALSE(editable(row));
     EXPECT_EQ(changes.count(), 0);
     new QTreeWidgetItem(row, {QStringLiteral("Left")});
     changes.clear();
-    updateRowEditable(row);
+    updateSplModelItemEditable(row);
     EXPECT_TRUE(editable(row));
-    updateRowEditable(row);
+    updateSplModelItemEditable(row);
     EXPECT_EQ(changes.count(), 1);
 }
 

@@ -93,3 +93,7 @@ private:
     QVector<int> deferredRemovals;
     QList<SonoplexisNotificationAreaListener*> listeners;
 };
+
+// Lets qobject_cast reach the listener part of a window that hears the area.
+Q_DECLARE_INTERFACE(SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
+                    "SonoplexisNotificationArea::SonoplexisNotificationAreaListener")

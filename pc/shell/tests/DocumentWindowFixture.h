@@ -199,6 +199,29 @@ protected:
 
     bool open(const QString& file) { return window->openDocument(juce::File(juce::String(file.toStdString()))); }
 
+    // Presses the button of that name in the archive readiness dialog whenever it
+    // opens, and notes whether "Save As..." was enabled then.
+    void answerArchiveDialog(const char* button)
+    {
+        archiveAnswer.disconnect();
+        archiveAnswer.setInterval(10);
+        QObject::connect(&archiveAnswer, &QTimer::timeout, [this, button] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("SPLSaveArchiveDialog"))
+                return;
+            auto* saveAs = dialog->findChild<QAbstractButton*>(QStringLiteral("btnSaveAs"));
+            archiveSaveAsEnabled = saveAs && saveAs->isEnabled();
+            ++archiveDialogsShown;
+            // A disabled button would leave the dialog waiting for ever: cancel instead.
+            auto* pressed = dialog->findChild<QAbstractButton*>(QLatin1String(button));
+            if (!pressed || !pressed->isEnabled())
+                pressed = dialog->findChild<QAbstractButton*>(QStringLiteral("btnCancel"));
+            if (pressed)
+                pressed->click();
+        });
+        archiveAnswer.start();
+    }
+
     SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
     QTemporaryDir folder;
     QTemporaryDir home;
@@ -206,6 +229,9 @@ protected:
     FilePrompts prompts;
     MessageBoxes boxes;
     std::unique_ptr<Sonoplexis> window;
+    QTimer archiveAnswer;
+    bool archiveSaveAsEnabled = false;
+    int archiveDialogsShown = 0;
 };
 
 } // namespace zok::testing

@@ -1,3 +1,5 @@
+#include "designview/DesignView.h"
+#include "results/ArchiveReadiness.h"
 #include "shell/tests/DocumentWindowFixture.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
@@ -102,6 +104,10 @@ TEST_F(DocumentWindow, TheCalculationStateOfADesignWithArraysIsWrittenUnderTheAr
     ASSERT_TRUE(runEventLoopUntil([thread] { return thread->modelBuilt.load(); }, 30000));
 
     const QString archive = path("state.zokcab");
+    answerArchiveDialog("btnSaveAs");
+    // The archive waits for the engine's first computed responses as well.
+    ASSERT_TRUE(runEventLoopUntil(
+        [this] { return zok::archiveReadiness(window->designView(), window->splCalcManager()).modelBuilt; }, 30000));
     for (const char* chosen : {"state", "state.ZOKCAB", "state.zokcab"}) {
         QFile::remove(archive);
         window->sonoplexisStatusBar()->clearMessage();

@@ -398,26 +398,19 @@ TEST_F(DocumentWindow, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile)
     EXPECT_TRUE(window->isModified());
 }
 
-TEST_F(DocumentWindow, TheCalculationStateIsSavedUnderTheArchiveSuffixAndAFailedArchiveIsReported)
+TEST_F(DocumentWindow, ADesignWithoutAnAcousticModelWaitsInTheReadinessDialogAndCancelSavesNothing)
 {
-    // A design without arrays has no engine model to store, so the archive is written
-    // without it and the save says it failed.
-    for (const char* chosen : {"state", "state.ZOKCAB", "state.zokcab"}) {
-        QFile::remove(path("state.zokcab"));
-        boxes.shown.clear();
-        prompts.answers << path(chosen);
-        EXPECT_FALSE(window->fileSaveState()) << chosen;
-        EXPECT_EQ(entriesOf(folder.path()), QStringList{"state.zokcab"}) << chosen;
-        ASSERT_EQ(boxes.shown.size(), 1) << chosen;
-        EXPECT_EQ(boxes.shown[0].title, "File cannot be saved.");
-        EXPECT_EQ(boxes.shown[0].text, "Unable to write \"" + path("state.zokcab") + "\".");
-        EXPECT_NE(window->sonoplexisStatusBar()->currentMessage(), "File saved");
-    }
-    EXPECT_EQ(prompts.asked.last().folder, QDir(home.path()).filePath("Documents"));
-
-    boxes.shown.clear();
+    // Without arrays there is no engine model to store: "Save As..." stays off, and
+    // only Cancel leaves the dialog.
+    answerArchiveDialog("btnCancel");
+    prompts.answers << path("state.zokcab");
     EXPECT_FALSE(window->fileSaveState());
+    EXPECT_EQ(archiveDialogsShown, 1);
+    EXPECT_FALSE(archiveSaveAsEnabled);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_TRUE(entriesOf(folder.path()).isEmpty());
     EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_NE(window->sonoplexisStatusBar()->currentMessage(), "File saved");
 }
 
 TEST_F(DocumentWindow, TheFirstChangeIsBackedUpASecondLaterAndTheNextOnesEveryFiveMinutes)

@@ -18,6 +18,9 @@
 #include "resources/Resources.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/tarix/TarixManager.h"
+#include "shell/NetworkIndicators.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/services/Theme.h"
@@ -42,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -462,26 +466,54 @@ TEST(NetworkListener, TheProgramIsOnlineWhileAnyDeviceLayerRuns)
     // Offline, as the window starts them without a running worker.
     for (QAction* action : {&refresh, &disconnect, &presets})
         action->setEnabled(false);
-    SonoplexisNetworkListener listener(nullptr, nullptr, nullptr, &connect, &refresh, &disconnect, &presets);
+    NetworkSyncStatus sync(nullptr);
+    NetworkHealthStatus health(nullptr);
+    auto listener = std::make_unique<SonoplexisNetworkListener>(nullptr, &sync, &health, &connect, &refresh,
+                                                                &disconnect, &presets);
     const auto online = [&] {
-        EXPECT_EQ(connect.isEnabled(), !listener.isOnline());
+        EXPECT_EQ(connect.isEnabled(), !listener->isOnline());
         for (QAction* action : {&refresh, &disconnect, &presets})
-            EXPECT_EQ(action->isEnabled(), listener.isOnline());
-        return listener.isOnline();
+            EXPECT_EQ(action->isEnabled(), listener->isOnline());
+        EXPECT_EQ(sync.isNetworkRunning(), listener->isOnline());
+        EXPECT_EQ(health.state().networkRunning, listener->isOnline());
+        return listener->isOnline();
     };
+    zok::TarixManager* tarix = zok::TarixManager::instance();
     EXPECT_FALSE(online());
-    listener.danteListener().danteStarted();
-    listener.danteListener().danteStarted();
+    listener->danteListener().danteStarted();
+    listener->danteListener().danteStarted();
     EXPECT_TRUE(online());
-    listener.tarixListener().tarixStarted();
-    listener.danteListener().danteStopped();
+    // The Tarix manager's own notices reach the listener.
+    tarix->networkStarted();
+    listener->danteListener().danteStopped();
     EXPECT_TRUE(online());
-    listener.tarixListener().tarixStopped();
+    tarix->shutdown();
     EXPECT_FALSE(online());
-    // A layer that is not up stopping changes nothing.
-    listener.danteListener().danteStarted();
-    listener.tarixListener().tarixStopped();
+
+    // A Tarix stop while only Dante is up stays online.
+    listener->danteListener().danteStarted();
+    tarix->shutdown();
     EXPECT_TRUE(online());
+
+    // Only the first offline resets the indicators: what they hear afterwards stays.
+    listener->danteListener().danteStopped();
+    EXPECT_FALSE(online());
+    sync.setShownForDocument(true);
+    health.state().shownForDocument = true;
+    listener->tarixListener().stopped();
+    listener->danteListener().danteStopped();
+    EXPECT_TRUE(sync.isShownForDocument());
+    EXPECT_TRUE(health.state().shownForDocument);
+
+    const auto listed = zok::DanteManager::instance()->listeners();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), &listener->danteListener()), listed.end());
+    zok::DanteManagerListener* dante = &listener->danteListener();
+    listener.reset();
+    const auto left = zok::DanteManager::instance()->listeners();
+    EXPECT_EQ(std::find(left.begin(), left.end(), dante), left.end());
+    // A manager with no listener left tells nobody.
+    tarix->networkStarted();
+    tarix->shutdown();
 }
 
 } // namespace

@@ -171,5 +171,25 @@ TEST_F(UndoHistory, DoubleClickJumpsStraightToTheRowsStateAndTheCurrentRowDoesNo
     EXPECT_EQ(table().rowCount(), 0);
 }
 
+TEST_F(UndoHistory, APendingChangeIsRecordedBeforeADoubleClickAndTheRedoRowsGoWithIt)
+{
+    rename("One");
+    rename("Two");
+    doubleClickRow(2);
+    ASSERT_EQ(undo.index(), 0);
+    // Row 0 still shows the redo state "Two" while an edit waits for its quiet time.
+    array().setName("Pending");
+    array().notifyChangedFlags(Notice::Undoable, "Rename array");
+    ASSERT_TRUE(undo.isTimerRunning());
+    const QRect later = table().visualItemRect(table().item(0, UndoRedoDockWidget::TimeColumn));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, later.center());
+    QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, later.center());
+    // The edit became the newest snapshot, and the state it replaced is out of reach.
+    EXPECT_FALSE(undo.isTimerRunning());
+    ASSERT_EQ(undo.snapshots().size(), 2u);
+    EXPECT_EQ(undo.index(), 1);
+    EXPECT_EQ(array().name(), "Pending");
+}
+
 } // namespace
 } // namespace zok::testing

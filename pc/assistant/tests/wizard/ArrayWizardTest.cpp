@@ -11,6 +11,7 @@
 #include "model/NetworkDanteDevice.h"
 #include "testing/OpenGlDriver.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
@@ -65,6 +66,8 @@ protected:
         wizard = std::make_unique<ArrayWizard>(&model, nullptr, nullptr, editedArray);
         wizard->coverageGoalsPage()->setDesignEngine(&script);
         wizard->qk5Page()->setDesignEngine(&script);
+        wizard->columnsPage()->setDesignEngine(&script);
+        wizard->subwooferLayoutsPage()->setDesignEngine(&script);
         wizard->resize(1000, 860);
         wizard->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
@@ -273,9 +276,38 @@ TEST_F(ArrayWizardTest, TheSubwooferPageWithoutLayoutsGivesNoResult)
     settle();
     press(QWizard::NextButton);
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::SubwooferLayoutsPage));
+    // The engine found no layouts.
+    ASSERT_TRUE(waitFor([&] { return wizard->subwooferLayoutsPage()->isComplete(); }));
     press(QWizard::FinishButton);
     EXPECT_EQ(wizard->result(), int(QDialog::Accepted));
     EXPECT_EQ(wizard->resultArray(), nullptr);
+}
+
+TEST_F(ArrayWizardTest, FinishOnTheSubwooferPageGivesACopyOfTheChosenLayout)
+{
+    script.layoutCandidates = 2;
+    script.groupColumns = 2;
+    script.product = QStringLiteral("S18");
+    open();
+    chooseProduct("Sub 18", true);
+    choose(settingsWidgets().flyBarComboBox, "Skid");
+    settle();
+    press(QWizard::NextButton);
+    ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::SubwooferLayoutsPage));
+    DrupParametersPage* page = wizard->subwooferLayoutsPage();
+    ASSERT_TRUE(waitFor([&] { return page->isComplete(); }));
+    QComboBox* box = page->widgets().configurationComboBox;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    LineArrayGroup* chosen = page->selectedLayoutGroup();
+    ASSERT_EQ(chosen, page->layouts()[1].group);
+    press(QWizard::FinishButton);
+    ASSERT_EQ(wizard->result(), int(QDialog::Accepted));
+    std::unique_ptr<AbstractLineArray> result(wizard->resultArray());
+    auto* group = dynamic_cast<LineArrayGroup*>(result.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(group, chosen);
+    EXPECT_EQ(group->columns().size(), chosen->columns().size());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "testing/TestSupport.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSettings>
@@ -108,11 +109,14 @@ TEST_F(HaverstrandManager, ADiscoveredAmplifierCollectsItsSystemValuesOnceAndIsA
 {
     start({QStringLiteral("127.0.0.11")});
     SimAmplifierProcess& sim = *sims[0];
+    // The first answer held back, so that collecting is seen under way however loaded the machine.
+    ASSERT_TRUE(sim.control(QStringLiteral("delay 1500")));
     manager->networkConnect();
     EXPECT_EQ(recorder->events.value(0), QStringLiteral("connected"));
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return manager->findDevice(firstSerial) != nullptr; }, 5000))
         << sim.printed();
     EXPECT_TRUE(manager->readyDevices().empty()) << "still collecting";
+    ASSERT_TRUE(sim.control(QStringLiteral("delay 0")));
     ASSERT_TRUE(waitForAdded(1)) << sim.printed();
 
     // The first query carries the id 2, exactly as built.
@@ -154,7 +158,9 @@ TEST_F(HaverstrandManager, ADiscoveredAmplifierCollectsItsSystemValuesOnceAndIsA
     emit device->sigUnresponsiveAsyc();
     EXPECT_FALSE(device->isResponsive());
     EXPECT_TRUE(recorder->changes.contains(firstSerial + " 0"));
+    const QDateTime markedUnseen = device->lastSeen();
     askAgain(sim);
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return device->lastSeen() > markedUnseen; }, 5000));
     manager->onDiscoTimer();
     EXPECT_TRUE(device->isResponsive());
 }
@@ -194,22 +200,32 @@ TEST_F(HaverstrandManager, ASilentAmplifierTurnsUnresponsiveThenGoesAndLeavingRe
     ASSERT_TRUE(waitForAdded(3));
     ASSERT_TRUE(sims[2]->control(QStringLiteral("mdns silent on")));
     QPointer<HaverstrandDevice> silent = manager->findDevice(QStringLiteral("2226000003"));
+    // A tick whose query the two speaking amplifiers have answered.
+    const auto tickHeard = [&] {
+        const QDateTime asked = haverstrand::clockNow();
+        manager->onDiscoTimer();
+        return testing::runEventLoopUntil(
+            [&] {
+                for (const QString& serial : {firstSerial, QStringLiteral("2226000002")})
+                    if (manager->findDevice(serial)->lastSeen() < asked)
+                        return false;
+                return true;
+            },
+            5000);
+    };
 
     haverstrand::advanceClock(HaverstrandDevice::unresponsiveAfterMs - 1000);
-    manager->onDiscoTimer();
-    testing::runEventLoopFor(200);
+    ASSERT_TRUE(tickHeard());
     EXPECT_TRUE(silent->isResponsive());
     haverstrand::advanceClock(2000);
-    manager->onDiscoTimer();
-    testing::runEventLoopFor(200);
+    ASSERT_TRUE(tickHeard());
     EXPECT_FALSE(silent->isResponsive());
     EXPECT_TRUE(manager->findDevice(firstSerial)->isResponsive());
     EXPECT_TRUE(recorder->changes.contains(QStringLiteral("2226000003 0"))) << recorder->changes.join('|').toStdString();
 
     // Real time passes too, so the steps leave it room.
     haverstrand::advanceClock(HaverstrandDeviceManager::removeAfterMs - 11000 - 2000);
-    manager->onDiscoTimer();
-    testing::runEventLoopFor(200);
+    ASSERT_TRUE(tickHeard());
     EXPECT_NE(manager->findDevice(QStringLiteral("2226000003")), nullptr) << "not yet 30000 ms";
     haverstrand::advanceClock(2001);
     manager->onDiscoTimer();
@@ -366,8 +382,8 @@ TEST_F(HaverstrandManager, SpoiltAnswersFindNoAmplifier)
     ASSERT_TRUE(sim.control(QStringLiteral("mdns txt api_version=1.4")));
     ASSERT_TRUE(sim.control(QStringLiteral("mdns txt-remove model_id")));
     askAgain(sim);
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return manager->findDevice(firstSerial) != nullptr; }, 5000));
     HaverstrandDevice* device = manager->findDevice(firstSerial);
-    ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->address().toString(), QStringLiteral("127.0.0.11"));
     EXPECT_EQ(device->modelId(), 13u);
 }

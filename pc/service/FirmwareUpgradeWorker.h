@@ -1,0 +1,58 @@
+#pragma once
+
+#include "service/services/DanteThreadItem.h"
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+
+namespace zok {
+namespace node {
+class BaseNode;
+}
+class QuembraFirmwareWorker;
+}
+
+// Runs the firmware upgrade of one device on a thread of its own: the window
+// moves it onto a new thread and calls runUpgrade when the thread starts. The
+// transfer is chosen by the device's family; a Quembra amplifier's runs here to
+// its end. Every run ends with upgradeFinished exactly once.
+class FirmwareUpgradeWorker : public QObject, public DanteThreadItem
+{
+    Q_OBJECT
+    Q_INTERFACES(DanteThreadItem)
+
+public:
+    // The worker's own code for an upgrade that could not be started.
+    static constexpr int notStarted = 11;
+
+    FirmwareUpgradeWorker() = default;
+    ~FirmwareUpgradeWorker() override;
+
+    void reportMessage(const QString& text) override;
+    void reportProgress(float fraction) override;
+
+    // On the window's thread: only sets flags and wakes the waiting transfer.
+    void abort();
+
+    QString firmwareFile;
+    zok::node::BaseNode* device = nullptr;
+    quint64 workerId = 0;
+
+signals:
+    void upgradeFinished(int result);
+    void progress(float percent);
+    void progressMessage(QString msg);
+
+public slots:
+    void setProgressMessage(QString text);
+    void setProgress(float fraction);
+    void finishedUpgrade(int errorCode);
+    void runUpgrade();
+
+private:
+    // Set and cleared on the worker's thread, read by abort on the window's.
+    std::atomic<zok::QuembraFirmwareWorker*> quembraWorker{nullptr};
+};

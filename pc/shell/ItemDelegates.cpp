@@ -1,0 +1,102 @@
+#include "shell/ItemDelegates.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int progressMaximum = 100;
+
+QStyle* styleOf(const QStyleOptionViewItem& option)
+{
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+} // namespace
+
+ProgressItemDelegate::ProgressItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void ProgressItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    bool isNumber = false;
+    const int progress = index.data(Qt::DisplayRole).toInt(&isNumber);
+    if (!isNumber)
+        return;
+    const QString note = index.data(NoteRole).toString();
+
+    QStyleOptionProgressBar bar;
+    bar.rect = option.rect;
+    bar.minimum = 0;
+    bar.maximum = progressMaximum;
+    bar.progress = progress;
+    bar.text = QStringLiteral("%1%").arg(progress);
+    bar.textVisible = true;
+    if (!note.isEmpty())
+        bar.textAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
+
+    if (note.isEmpty())
+        return;
+    QRect noteRect = option.rect;
+    noteRect.setRight(noteRect.right() - option.fontMetrics.horizontalAdvance(QLatin1String(percentageRoom)));
+    painter->drawText(noteRect, Qt::AlignLeft | Qt::AlignVCenter, QLatin1Char(' ') + note);
+}
+
+QWidget* NoEditProgressItemDelegate::createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return nullptr;
+}
+
+RichTextItemDelegate::RichTextItemDelegate(QObject* parent, const QString& htmlTemplate)
+    : QStyledItemDelegate(parent), htmlTemplate(htmlTemplate)
+{
+}
+
+void RichTextItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    QStyle* style = styleOf(item);
+
+    QTextDocument document;
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (value.isValid() && !value.isNull())
+        document.setHtml(htmlTemplate.arg(value.toString()));
+
+    // The style draws only the frame, background and selection; the text is the
+    // document's.
+    item.text.clear();
+    const bool selected = item.state & QStyle::State_Selected;
+    if (selected)
+        item.palette.setColor(QPalette::All, QPalette::Highlight,
+                              item.palette.color(QPalette::Active, QPalette::Highlight));
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    if (selected)
+        context.palette.setColor(QPalette::Text, item.palette.color(QPalette::Active, QPalette::HighlightedText));
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget);
+    painter->save();
+    painter->translate(textRect.topLeft());
+    painter->setClipRect(textRect.translated(-textRect.topLeft()));
+    document.documentLayout()->draw(painter, context);
+    painter->restore();
+}
+
+QSize RichTextItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    QTextDocument document;
+    document.setHtml(item.text);
+    document.setTextWidth(item.rect.width());
+    return QSize(int(document.idealWidth()), int(document.size().height()));
+}

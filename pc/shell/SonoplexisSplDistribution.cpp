@@ -1,0 +1,23 @@
+#include "shell/Sonoplexis.h"
+
+#include "designview/DesignView.h"
+#include "results/SPLDistributionDialog.h"
+
+zok::SplSampleSurfaces Sonoplexis::sampleSurfaces()
+{
+    return zok::designViewSampleSurfaces(designViewWidget);
+}
+
+zok::SplCalcThread* Sonoplexis::currentSplModel()
+{
+    return splManager.currentCalcThread();
+}
+
+void Sonoplexis::viewSPLDistribution()
+{
+    auto* dialog = new zok::SPLDistributionDialog(this, model, this);
+    dialog->initControls();
+    dialog->updateDistribution();
+    dialog->exec();
+    dialog->deleteLater();
+}
