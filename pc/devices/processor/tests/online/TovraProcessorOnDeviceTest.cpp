@@ -1,4 +1,6 @@
 #include "devices/processor/OnlineDeviceState.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "devices/processor/tests/SynchroAnswer.h"
 #include "devices/processor/tests/TovraMapFixture.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "devices/tarix/OnlineDevice.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace zok::testing {
@@ -98,6 +101,9 @@ protected:
     std::unique_ptr<AmplifierKVQ7120> amplifier;
     OnlineDevice* device = nullptr;
     int fences = 0;
+    // The simulated amplifier's values start at zero, not at the product's defaults:
+    // the project is pushed.
+    SynchroAnswer answer{SynchroMessageBox::PushChoice};
 };
 
 TEST_F(TovraProcessorOnDevice, TheCaptureStartsWhenTheDeviceConnectsAndTheBindingWaitsForIt)
@@ -134,22 +140,30 @@ TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
     const int gain = amp::output(0).gain();
     amplifier->addParamListener(gain, &panel);
     ASSERT_TRUE(sim.waitFor([&] { return countAt(MethodCode::PlantAssign, gainObject, gainMethod) >= 1; }));
+    // What the push at the binding sent.
+    ASSERT_TRUE(fence());
+    const int gainsPushed = countAt(MethodCode::SetParam, gainObject, gainMethod);
+    const int namesPushed = countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod);
+    EXPECT_EQ(answer.asked, 1);
 
     // -6 dB at the amplifier.
     ASSERT_TRUE(sim.command("set 0 301 1 fb50"));
     TovraChanMap& output = *amplifier->paramMap()->output(0);
     ASSERT_TRUE(sim.waitFor([&] { return output.param(gain)->value().toFloat() == -6.0f; }));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 0);
+    EXPECT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), gainsPushed);
     EXPECT_GE(panel.count(gain), 1);
 
     // -12 dB in the project: once, in the wire's 16-bit field.
     ASSERT_TRUE(output.setParam(gain, -12.0f, ParamManagerI::FromProgram, false));
     ASSERT_TRUE(fence());
-    ASSERT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 1);
-    for (const WireMessage& message : messagesAtSim(sim))
-        if (message.code == MethodCode::SetParam && message.object == gainObject)
-            EXPECT_EQ(message.value, quint16(-2400));
+    ASSERT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), gainsPushed + 1);
+    const QVector<WireMessage> sent = messagesAtSim(sim);
+    const auto lastGain = std::find_if(sent.rbegin(), sent.rend(), [](const WireMessage& message) {
+        return message.code == MethodCode::SetParam && message.object == gainObject && message.methodIndex == gainMethod;
+    });
+    ASSERT_NE(lastGain, sent.rend());
+    EXPECT_EQ(lastGain->value, quint16(-2400));
 
     // A new name goes out, then is asked back.
     const int asked = countAt(MethodCode::GetParam, amp::deviceObject, amp::nameMethod);
@@ -158,13 +172,14 @@ TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
     int setAt = -1;
     int getAt = -1;
     const QVector<WireMessage> messages = messagesAtSim(sim);
+    int namesSeen = 0;
     for (int i = 0; i < messages.size(); ++i) {
         if (messages[i].object != amp::deviceObject || messages[i].methodIndex != amp::nameMethod)
             continue;
-        if (messages[i].code == MethodCode::SetParam) {
+        if (messages[i].code == MethodCode::SetParam && ++namesSeen > namesPushed) {
             setAt = i;
             EXPECT_EQ(messages[i].blob.left(11), QByteArray("Stage Right"));
-        } else if (messages[i].code == MethodCode::GetParam) {
+        } else if (messages[i].code == MethodCode::GetParam && setAt >= 0) {
             getAt = i;
         }
     }
@@ -173,7 +188,7 @@ TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
     EXPECT_EQ(device->deviceName(), QStringLiteral("Stage Right"));
     ASSERT_TRUE(sim.waitFor([&] { return amplifier->deviceName() == QStringLiteral("Stage Right"); }));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod), 1);
+    EXPECT_EQ(countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod), namesPushed + 1);
     amplifier->removeParamListener(&panel);
 }
 
