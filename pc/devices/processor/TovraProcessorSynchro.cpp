@@ -116,12 +116,15 @@ void TovraProcessor::performSynchro()
         return;
     }
     attachOnlineDevice(captured);
+    // The device's values written into the project are its own: they are not sent back.
+    map->setSyncedAll(true);
     if (choice == SynchroMessageBox::PushChoice) {
         pushLevel(map.get(), state->deviceValues(), *captured);
         for (size_t i = 0; i < state->inputValues().size(); ++i)
             pushLevel(map->input(int(i)), state->inputValues()[i], *captured);
         for (size_t i = 0; i < state->outputValues().size(); ++i)
             pushLevel(map->output(int(i)), state->outputValues()[i], *captured);
+        map->setSyncedAll(false);
         notifyChangedFlags(Notice::UndoableEdit, synchroNotice);
         if (deviceNameId >= 0)
             captured->requestParameter(deviceNameId, this);
@@ -131,10 +134,14 @@ void TovraProcessor::performSynchro()
             state->reconcile(map->input(int(i)), state->inputValues()[i]);
         for (size_t i = 0; i < state->outputValues().size(); ++i)
             state->reconcile(map->output(int(i)), state->outputValues()[i]);
+        map->setSyncedAll(false);
     } else {
+        map->setSyncedAll(false);
         getter = new OnDevState::StateGetter(OnDevState::StateGetter::defaultFirstWaitMs,
                                              OnDevState::StateGetter::defaultValueWaitMs, this);
         connect(getter, &OnDevState::StateGetter::success, this, &TovraProcessor::stateAcquireDone);
+        // Nothing changes the project until the device's values are in.
+        map->setSuspended(true);
         state->queryState(*getter);
     }
     if (state->device())
@@ -143,6 +150,8 @@ void TovraProcessor::performSynchro()
 
 void TovraProcessor::stateAcquireDone(bool success)
 {
+    if (map)
+        map->setSuspended(false);
     if (!getter)
         return;
     OnDevState::StateGetter* done = getter;
@@ -154,11 +163,13 @@ void TovraProcessor::stateAcquireDone(bool success)
         box.reset();
         abortSynchro();
     } else if (map && state) {
+        map->setSyncedAll(true);
         state->setDevice(device);
         OEMBlob blob;
         if (readDeviceOEMBlob(nullptr, &blob))
             applyDeviceSablinks(blob);
         state->applyAll(*map, done);
+        map->setSyncedAll(false);
         notifyChangedFlags(Notice::UndoableEdit, synchroNotice);
         state->setDevice(nullptr);
     }
