@@ -5,6 +5,8 @@
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/TarixMethodCode.h"
+#include "devices/tarix/services/TarixDataType.h"
+#include "devices/tarix/services/TovraParameterXML.h"
 #include "devices/tarix/tests/online/OnlineTestSupport.h"
 #include "model/AbstractNetworkDevice.h"
 #include "win/IpHelper.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace zok::testing {
@@ -25,6 +28,9 @@ namespace amp = tovraAmp;
 const QString macKey = QStringLiteral("00:1D:C1:0A:0B:02");
 constexpr int gainObject = 301;
 constexpr int gainMethod = 1;
+constexpr int environmentObject = 4;
+constexpr int temperatureMethod = 1;
+constexpr int humidityMethod = 2;
 
 // A simulated KVQ7120 found by discovery, and an amplifier of the document whose
 // network-device node names it.
@@ -233,6 +239,51 @@ TEST_F(TovraProcessorOnDevice, AnOfflineProcessorSendsNothing)
     ASSERT_TRUE(fence());
     runEventLoopFor(300);
     EXPECT_EQ(amplifier->onlineDevice(), nullptr);
+}
+
+TEST_F(TovraProcessorOnDevice, ACaptureThatAgreesBindsWithoutAskingAndSendsTheProjectsValuesTheDeviceHoldsOtherwise)
+{
+    // The amplifier holds the project's values where the amplifier's count (its band
+    // frequencies and widths start out of range) and the project's own air temperature,
+    // but not the project's air humidity: 0 % against 50.
+    struct Held
+    {
+        ParamManagerI* level;
+        int id;
+        int object;
+        int method;
+        int dataType;
+        QVariant value;
+    };
+    std::vector<Held> held = {
+        {amplifier->paramMap(), amp::airTemperature, environmentObject, temperatureMethod, tarix::DataType::Celsius, {}},
+        {amplifier->paramMap(), amp::airHumidity, environmentObject, humidityMethod, tarix::DataType::Percent, 0.0f}};
+    for (int i = 0; i < amp::inputCount; ++i) {
+        held.push_back({amplifier->paramMap()->input(i), amp::input(i).peqGain() + 1, amp::inputObject(i) + 2, 2,
+                        tarix::DataType::Multiply, {}});
+        held.push_back({amplifier->paramMap()->input(i), amp::input(i).peqGain() + 2, amp::inputObject(i) + 2, 3,
+                        tarix::DataType::Octaves, {}});
+    }
+    for (Held& value : held) {
+        if (!value.value.isValid())
+            ASSERT_TRUE(value.level->getParam(value.id, &value.value, ParamManagerI::FromDevice));
+        // A linear number is read back as the field holds it, unscaled.
+        const quint16 field = tarix::dataTypeClass(value.dataType) == tarix::DataClass::Linear
+                                  ? quint16(std::lround(value.value.toDouble()))
+                                  : TovraParameterXML::rawFromVariant(value.dataType, value.value);
+        ASSERT_TRUE(sim.command(
+            QStringLiteral("set 0 %1 %2 %3").arg(value.object).arg(value.method).arg(field, 4, 16, QLatin1Char('0'))));
+    }
+
+    ASSERT_TRUE(bindByConnecting());
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(answer.asked, 0) << "no question when the capture agrees";
+    EXPECT_EQ(countAt(MethodCode::SetParam, environmentObject, humidityMethod), 1);
+    EXPECT_EQ(countAt(MethodCode::SetParam, environmentObject, temperatureMethod), 0);
+    EXPECT_EQ(countAt(MethodCode::SetParam) - countAt(MethodCode::SetParam, amp::deviceObject, amp::standbyMethod), 1)
+        << "nothing else is sent";
+    EXPECT_FLOAT_EQ(amplifier->paramMap()->param(amp::airHumidity)->value().toFloat(), 50.0f);
+    EXPECT_EQ(amplifier->deviceState()->device(), nullptr);
 }
 
 } // namespace
