@@ -5,6 +5,7 @@
 #include "devices/processor/services/OEMBlob.h"
 #include "devices/processor/services/OEMBlobBytes.h"
 #include "devices/processor/tests/TovraBlobDevice.h"
+#include "devices/processor/tests/SynchroAnswer.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "model/AbstractNetworkDevice.h"
 
@@ -122,16 +123,26 @@ TEST_F(TovraSynchro, AHeldMouseButtonPutsTheDecisionOffUntilItIsReleased)
     EXPECT_EQ(processor.onlineDevice(), &device);
 }
 
-QByteArray readableBlob()
+OEMSection pullVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
+{
+    OEMSection version;
+    version.type = OEMSection::versionType;
+    version.data = {1, 0, major, 0, minor, 0, patch, 0, 0, 0, 1};
+    return version;
+}
+
+QByteArray pullBlob(const std::vector<OEMSection>& sections)
 {
     OEMBlob blob;
     blob.valid = true;
-    OEMSection version;
-    version.type = OEMSection::versionType;
-    version.data = {1, 0, 2, 0, 7, 0, 0, 0, 0, 0, 1};
-    blob.sections = {version};
+    blob.sections = sections;
     const OEMBytes bytes = blob.serialize();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+}
+
+QByteArray readableBlob()
+{
+    return pullBlob({pullVersion(2, 7, 0)});
 }
 
 // A processor whose capture holds the device's blob and name beside its standby.
@@ -150,11 +161,11 @@ protected:
         processor.goOnline();
         processor.startSynchro(&device);
     }
-    void answerCapture()
+    void answerCapture(const QByteArray& blob = readableBlob())
     {
         device.answer(amp::standby, true);
         device.answer(amp::deviceName, QStringLiteral("Remote"));
-        device.answer(oemBlobId, readableBlob());
+        device.answer(oemBlobId, blob);
     }
     static void settle()
     {
@@ -163,6 +174,83 @@ protected:
     }
     FirmwareDevice device;
 };
+
+TEST_F(TovraPull, PullIsOfferedForAFirmwareAndABlobVersionThatKeepSablinks)
+{
+    const struct
+    {
+        const char* product;
+        quint16 build;
+        QByteArray blob;
+        bool pull;
+    } cases[] = {
+        {"KV72", 1461, readableBlob(), false},
+        {"KV72", 1462, readableBlob(), true},
+        {"KVQ7120", 1441, readableBlob(), false},
+        {"KVQ7120", 1442, readableBlob(), true},
+        {"KVQ7120", 1500, pullBlob({pullVersion(2, 6, 0)}), false},
+        {"KVQ7120", 1500, pullBlob({pullVersion(2, 6, 1)}), true},
+        {"KVQ7120", 1500, pullBlob({pullVersion(2, 7, 0)}), true},
+        {"KVQ7120", 1500, pullBlob({pullVersion(3, 0, 0)}), true},
+        {"KVQ7120", 1500, pullBlob({OEMSection::makeVersion()}), true},
+        {"KVQ7120", 1500, pullBlob({}), false},
+    };
+    for (const auto& c : cases) {
+        TovraProcessor processor(nullptr, QString::fromLatin1(c.product));
+        SynchroAnswer answer(SynchroMessageBox::CancelChoice);
+        device.build = c.build;
+        startCapture(processor);
+        answerCapture(c.blob);
+        settle();
+        EXPECT_EQ(answer.asked, 1) << c.product << " " << c.build;
+        EXPECT_EQ(answer.pullOffered, c.pull) << c.product << " " << c.build << " " << c.blob.toHex().constData();
+        EXPECT_EQ(processor.onlineDevice(), nullptr) << "cancelled";
+    }
+}
+
+TEST_F(TovraPull, ADeviceChangeWhileTheQuestionIsOpenCancelsItAndUnbinds)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    FirmwareDevice other;
+    bool changed = false;
+    QTimer change;
+    change.setInterval(10);
+    QObject::connect(&change, &QTimer::timeout, [&] {
+        if (!changed && qobject_cast<SynchroMessageBox*>(QApplication::activeModalWidget())) {
+            changed = true;
+            processor.deviceState()->setDevice(&other);
+        }
+    });
+    change.start();
+    startCapture(processor);
+    answerCapture();
+    settle();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(processor.onlineDevice(), nullptr);
+    EXPECT_TRUE(processor.networkDevice()->id().empty());
+    EXPECT_TRUE(processor.networkDevice()->name().empty());
+    processor.deviceState()->setDevice(nullptr);
+}
+
+TEST_F(TovraPull, ADeviceThatAnswersEveryRequestAtOnceCompletesThePullAtOnce)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ModalCloser closer;
+    processor.pullOnNextSync();
+    startCapture(processor);
+    device.answerAtOnce(amp::standby, true);
+    device.answerAtOnce(amp::deviceName, QStringLiteral("Remote"));
+    device.answerAtOnce(oemBlobId, readableBlob());
+    answerCapture();
+    // The decision runs from a zero timer; the pull needs no timer of its own.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closer.titles.isEmpty());
+    EXPECT_EQ(processor.stateGetter(), nullptr);
+    EXPECT_EQ(processor.deviceName(), QStringLiteral("Remote"));
+    EXPECT_EQ(processor.onlineDevice(), &device);
+}
 
 TEST_F(TovraPull, ARequestedPullTakesTheDevicesValuesWithoutAsking)
 {
