@@ -1,5 +1,6 @@
 #include "devices/processor/OnlineDeviceState.h"
 #include "devices/processor/TovraChanMap.h"
+#include "devices/processor/TovraMapBuilders.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
 #include "devices/tarix/OnlineDevice.h"
@@ -69,11 +70,13 @@ void takeValues(ParamManagerI* manager, const OnDevState::ParmVec& values)
 // Only into the map: an export never writes to the device.
 void takeCapturedValues(const OnlineDeviceState& state, TovraParamMap& map)
 {
+    map.setSyncedAll(true);
     takeValues(&map, state.deviceValues());
     for (size_t i = 0; i < state.inputValues().size(); ++i)
         takeValues(map.input(int(i)), state.inputValues()[i]);
     for (size_t i = 0; i < state.outputValues().size(); ++i)
         takeValues(map.output(int(i)), state.outputValues()[i]);
+    map.setSyncedAll(false);
 }
 
 void writeTextFile(const QString& path, const QString& text)
@@ -162,11 +165,17 @@ void TovraProcessor::exportText(const QString& path)
         writeTextFile(base + QStringLiteral(".txt"), header + settingsText(map.get()));
     if (state && state->isExportPending() && !state->isTimedOut()) {
         if (!base.isEmpty()) {
-            std::unique_ptr<TovraParamMap> captured(map->clone());
-            takeCapturedValues(*state, *captured);
-            writeTextFile(base + QStringLiteral("-online.txt"), header + settingsText(captured.get()));
+            // The device's values over the model's defaults, not over the project's.
+            std::unique_ptr<TovraParamMap> captured(createParamMap(productName()));
+            if (captured) {
+                takeCapturedValues(*state, *captured);
+                writeTextFile(base + QStringLiteral("-online.txt"), header + settingsText(captured.get()));
+            }
         }
         state->setExport(false, QString());
+        // The next binding captures afresh.
+        if (state->device())
+            state->setDevice(nullptr);
     }
 }
 

@@ -245,5 +245,43 @@ TEST_F(TovraSynchroOnDevice, WithAnUnreadableBlobTheMarkStaysAndOnlyPushIsOffere
     EXPECT_EQ(processor->stateGetter(), nullptr);
 }
 
+TEST_F(TovraSynchroOnDevice, AnExportOfABoundProcessorAddsTheDevicesValuesFromAFreshCapture)
+{
+    SynchroAnswer answer(SynchroMessageBox::PushChoice);
+    ASSERT_TRUE(bind());
+    ASSERT_TRUE(fence());
+    // -6 dB on output 3, told to nobody: only a capture learns it.
+    ASSERT_TRUE(sim.command(QStringLiteral("set 0 %1 %2 fb50").arg(outputGainObject).arg(outputGainMethod)));
+    ASSERT_TRUE(fence());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString prefix = folder.path() + QLatin1Char('/');
+    processor->exportSettings(prefix);
+    const QString online = prefix + QStringLiteral("KV72-") + processor->deviceName().trimmed() + QStringLiteral("-online.txt");
+    ASSERT_TRUE(sim.waitFor([&] { return QFile::exists(online); }, 8000));
+
+    const auto gainLine = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (lines.size() < 3 || !lines[2].startsWith(QStringLiteral("DANTE ")) ||
+            lines[2] == QStringLiteral("DANTE *Offline Processor*"))
+            return QStringLiteral("header: ") + lines.mid(0, 3).join(QLatin1Char('|'));
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("OUTPUT3_GainGain ")))
+                return line;
+        return QString();
+    };
+    const QString project = gainLine(prefix + QStringLiteral("KV72-") + processor->deviceName().trimmed() + QStringLiteral(".txt"));
+    const QString captured = gainLine(online);
+    EXPECT_TRUE(project.startsWith(QStringLiteral("OUTPUT3_GainGain "))) << project.toStdString();
+    ASSERT_TRUE(captured.startsWith(QStringLiteral("OUTPUT3_GainGain "))) << captured.toStdString();
+    EXPECT_FLOAT_EQ(captured.section(QLatin1Char(' '), 1).toFloat(), -6.0f) << captured.toStdString();
+    EXPECT_EQ(processor->onlineDevice(), device);
+    EXPECT_EQ(processor->deviceState()->device(), nullptr) << "the next binding captures afresh";
+    EXPECT_EQ(answer.asked, 1) << "an export asks nothing";
+}
+
 } // namespace
 } // namespace zok::testing::synchroOnDevice
