@@ -84,19 +84,27 @@ void TovraProcessor::initialise()
     if (found && found->networkData) {
         setDeviceKind(int32_t(found->networkData->deviceType()));
         renewNetworkDevice();
-        map.reset(createParamMap(productName()));
-        mapModelKey = productName();
-        if (map) {
-            map->addListener(static_cast<ParamChangeListener*>(this));
-            paramMapCreated();
-            int id = -1;
-            if (map->findParamId(&id, QStringLiteral("DeviceName"), 0, 0))
-                deviceNameId = id;
-        }
+        makeParamMap();
     }
     listenToVenue();
     OnlineDeviceManager::instance()->addListener(this);
     updateDeviceBinding();
+}
+
+void TovraProcessor::makeParamMap()
+{
+    if (map)
+        map->releaseListener(static_cast<ParamChangeListener*>(this));
+    map.reset(createParamMap(productName()));
+    mapModelKey = productName();
+    deviceNameId = -1;
+    if (!map)
+        return;
+    map->addListener(static_cast<ParamChangeListener*>(this));
+    paramMapCreated();
+    int id = -1;
+    if (map->findParamId(&id, QStringLiteral("DeviceName"), 0, 0))
+        deviceNameId = id;
 }
 
 void TovraProcessor::chooseDefaultProduct()

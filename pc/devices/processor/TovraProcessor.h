@@ -220,6 +220,8 @@ public slots:
 
 private:
     void initialise();
+    // The product's map, with the processor listening to it, in place of any other.
+    void makeParamMap();
     void createDeviceState();
     // The first "processor" definition of the library for a processor made without
     // product.

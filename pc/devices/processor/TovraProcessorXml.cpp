@@ -236,18 +236,8 @@ bool TovraProcessor::fromXml(const juce::XmlElement* element, const QString& ver
     } loadingEnds{loading};
     if (!Processor::fromXml(element, version, errors))
         return false;
-    if (!map || mapModelKey.compare(productName(), Qt::CaseInsensitive) != 0) {
-        if (map)
-            map->releaseListener(static_cast<ParamChangeListener*>(this));
-        map.reset(createParamMap(productName()));
-        mapModelKey = productName();
-        if (map) {
-            map->addListener(static_cast<ParamChangeListener*>(this));
-            paramMapCreated();
-            int id = -1;
-            deviceNameId = map->findParamId(&id, QStringLiteral("DeviceName"), 0, 0) ? id : -1;
-        }
-    }
+    if (!map || mapModelKey.compare(productName(), Qt::CaseInsensitive) != 0)
+        makeParamMap();
     const bool defined = definition() != nullptr;
 
     const juce::XmlElement* sablinks = element->getChildByName("sablinks");

@@ -3,16 +3,13 @@
 #include "devices/processor/Sablink.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraProcessor.h"
-#include "devices/processor/services/SablinkFile.h"
-#include "devices/processor/services/tests/SablinkFileWriter.h"
+#include "devices/processor/tests/CabinetSablink.h"
 #include "devices/processor/tests/SablinkTestProcessor.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "devices/processor/tests/TovraTestProduct.h"
 #include "model/LoadErrors.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <juce_core/juce_core.h>
 
@@ -23,7 +20,7 @@
 namespace zok::testing::sablinkXml {
 namespace {
 
-const QString cabinetId = QStringLiteral("Demo/cabinet.sbk2");
+const QString cabinetId = cabinetSablinkId();
 
 class TovraSablinkFiles : public TovraProcessors
 {
@@ -35,37 +32,15 @@ protected:
         QFile product(sablinkProductPath());
         ASSERT_TRUE(product.open(QIODevice::ReadOnly));
         ASSERT_TRUE(addTovraDefinition(QStringLiteral("KV72"), QString::fromUtf8(product.readAll())));
-        SampleSablink sample;
-        sample.legs = {SampleLeg{}, SampleLeg{}};
-        sample.legs[1].name = "HF";
-        const QString path = sablinkFilePath(cabinetId);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        ASSERT_TRUE(writeSablinkFile(path, sablinkBytes(sample)));
+        ASSERT_TRUE(installCabinetSablink());
     }
     void TearDown() override
     {
-        QFile::remove(sablinkFilePath(cabinetId));
+        removeCabinetSablink();
         TovraProcessors::TearDown();
     }
 };
 
-Sablink* cabinet()
-{
-    auto* node = new Sablink();
-    node->id = cabinetId;
-    node->version = QStringLiteral("B2");
-    node->inputChannel = 1;
-    for (int i = 0; i < 2; ++i) {
-        SablinkLeg leg;
-        leg.index = i;
-        leg.outputChannel = i;
-        leg.amp = {QStringLiteral("Rack"), 32.0, 100.0, 1250.0, 8.0};
-        leg.ampGain = 20.0;
-        leg.listDist = i == 0 ? 12.5 : 0.0;
-        node->legs.push_back(leg);
-    }
-    return node;
-}
 
 // Without the node parts, whose ids are each object's own, and without the coupled
 // band widths, which read back through the gain coupling and do not yet survive a save.
@@ -97,7 +72,7 @@ std::unique_ptr<juce::XmlElement> outputElement(const juce::XmlElement& processo
 TEST_F(TovraSablinkFiles, TheSablinkKeepsWhatBoundsItAndASecondSaveIsTheSame)
 {
     ProcessorKV72 author(nullptr);
-    author.addSablink(cabinet());
+    author.addSablink(cabinetSablink(12.5));
     std::unique_ptr<juce::XmlElement> element = author.toXml();
     ASSERT_NE(element, nullptr);
     ProcessorKV72 first(nullptr);
@@ -158,7 +133,7 @@ TEST_F(TovraSablinkFiles, TheDevicesSablinksComeInWithTheCapturedValuesUnlessThe
     capture(state, idOf(*map.output(1), "OutputInfoAirDistance"), 9.0f);
     capture(state, idOf(*map.output(0), "AmpAmplifierGain"), 26.0f);
 
-    std::unique_ptr<Sablink> listed(cabinet());
+    std::unique_ptr<Sablink> listed(cabinetSablink());
     auto uninstalled = std::make_unique<Sablink>();
     uninstalled->id = QStringLiteral("Elsewhere/absent.sbk2");
     uninstalled->inputChannel = 2;

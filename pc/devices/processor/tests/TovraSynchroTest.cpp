@@ -294,23 +294,15 @@ TEST_F(TovraPull, APullWhoseValuesStopComingEndsWithTheMessageAndUnbinds)
 TEST_F(TovraPull, WithAnUnreadableBlobTheMarkStaysAndOnlyPushIsOffered)
 {
     TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
-    bool pullOffered = true;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<SynchroMessageBox*>(QApplication::activeModalWidget())) {
-            pullOffered = dialog->pullButton() && dialog->pullButton()->isVisible();
-            dialog->pushButton()->click();
-        }
-    });
-    answer.start();
+    SynchroAnswer answer(SynchroMessageBox::PushChoice);
     processor.pullOnNextSync();
     startCapture(processor);
     device.answer(amp::standby, true);
     device.answer(amp::deviceName, QStringLiteral("Remote"));
     device.answer(oemBlobId, QByteArray::fromHex("0102"));
     settle();
-    EXPECT_FALSE(pullOffered);
+    EXPECT_EQ(answer.asked, 1);
+    EXPECT_FALSE(answer.pullOffered);
     EXPECT_TRUE(processor.deviceState()->isPullRequested());
     EXPECT_EQ(processor.onlineDevice(), &device);
 }

@@ -4,8 +4,7 @@
 #include "devices/processor/SynchroMessageBox.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/services/OEMBlob.h"
-#include "devices/processor/services/SablinkFile.h"
-#include "devices/processor/services/tests/SablinkFileWriter.h"
+#include "devices/processor/tests/CabinetSablink.h"
 #include "devices/processor/tests/SablinkTestProcessor.h"
 #include "devices/processor/tests/SynchroAnswer.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
@@ -17,9 +16,7 @@
 #include "model/LoadErrors.h"
 #include "win/IpHelper.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <juce_core/juce_core.h>
@@ -34,7 +31,7 @@ namespace {
 using tarix::MethodCode;
 
 const QString macKey = QStringLiteral("00:1D:C1:0A:0B:02");
-const QString cabinetId = QStringLiteral("Demo/cabinet.sbk2");
+const QString cabinetId = cabinetSablinkId();
 
 // Tarix addresses of the blobs: the one the program writes, the one it reads.
 constexpr int settingsBlobObject = 3;
@@ -77,23 +74,6 @@ QByteArray toBytes(const OEMBytes& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
 }
 
-// The cabinet on input 1 with its legs on outputs 1 and 2.
-Sablink* cabinet()
-{
-    auto* node = new Sablink();
-    node->id = cabinetId;
-    node->version = QStringLiteral("B2");
-    node->inputChannel = 1;
-    for (int i = 0; i < 2; ++i) {
-        SablinkLeg leg;
-        leg.index = i;
-        leg.outputChannel = i;
-        leg.amp = {QStringLiteral("Rack"), 32.0, 100.0, 1250.0, 8.0};
-        leg.ampGain = 20.0;
-        node->legs.push_back(leg);
-    }
-    return node;
-}
 
 // A simulated KV72 with both blobs, found by discovery, and a processor of the document
 // whose network-device node names it.
@@ -107,12 +87,7 @@ protected:
         QFile product(blobProductPath());
         ASSERT_TRUE(product.open(QIODevice::ReadOnly));
         ASSERT_TRUE(addTovraDefinition(QStringLiteral("KV72"), QString::fromUtf8(product.readAll())));
-        SampleSablink sample;
-        sample.legs = {SampleLeg{}, SampleLeg{}};
-        sample.legs[1].name = "HF";
-        const QString path = sablinkFilePath(cabinetId);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        ASSERT_TRUE(writeSablinkFile(path, sablinkBytes(sample)));
+        ASSERT_TRUE(installCabinetSablink());
         win::setNeighbourTable(&neighbours);
         processor = std::make_unique<ProcessorKV72>(nullptr);
         ASSERT_NE(processor->paramMap(), nullptr);
@@ -122,7 +97,7 @@ protected:
     void TearDown() override
     {
         processor.reset();
-        QFile::remove(sablinkFilePath(cabinetId));
+        removeCabinetSablink();
         TovraProcessors::TearDown();
         win::setNeighbourTable(nullptr);
     }
@@ -198,7 +173,7 @@ TEST_F(TovraSynchroOnDevice, ReadingSablinksSendsTheSettingsBlobAndNeverTheDevic
 
     // A project of the cabinet, read into the bound processor as a preset is.
     ProcessorKV72 author(nullptr);
-    author.addSablink(cabinet());
+    author.addSablink(cabinetSablink());
     std::unique_ptr<juce::XmlElement> element = author.toXml();
     ASSERT_NE(element, nullptr);
     element->deleteAllChildElementsWithTagName("network_device");
@@ -216,7 +191,7 @@ TEST_F(TovraSynchroOnDevice, ReadingSablinksSendsTheSettingsBlobAndNeverTheDevic
 
 TEST_F(TovraSynchroOnDevice, ARequestedPullTakesTheDevicesValuesAndSablinksWithoutAsking)
 {
-    std::unique_ptr<Sablink> held(cabinet());
+    std::unique_ptr<Sablink> held(cabinetSablink());
     ASSERT_TRUE(setAtSim(deviceBlobObject, deviceBlobMethod, blobOf({held.get()})));
     // -6 dB on output 3.
     ASSERT_TRUE(sim.command(QStringLiteral("set 0 %1 %2 fb50").arg(outputGainObject).arg(outputGainMethod)));
