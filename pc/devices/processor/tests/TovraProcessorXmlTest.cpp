@@ -2,6 +2,7 @@
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "model/LoadErrors.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,7 @@ public:
                 return;
             title = box->windowTitle();
             text = box->text();
+            saveShot(box, QStringLiteral("tovra-missing-sablinks"));
             for (QAbstractButton* candidate : box->buttons()) {
                 buttons << candidate->text();
                 if (candidate->text() == this->button) {

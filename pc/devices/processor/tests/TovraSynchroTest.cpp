@@ -8,6 +8,7 @@
 #include "devices/processor/tests/SynchroAnswer.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "model/AbstractNetworkDevice.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +38,8 @@ public:
             if (!modal)
                 return;
             titles << modal->windowTitle();
+            QString shot = modal->windowTitle().simplified().remove(QLatin1Char(':'));
+            saveShot(modal, QStringLiteral("tovra-") + shot.replace(QLatin1Char(' '), QLatin1Char('-')));
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 texts << box->text();
                 box->buttons().value(0)->click();
