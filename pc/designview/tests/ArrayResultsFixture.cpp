@@ -30,6 +30,7 @@ const char* const parameterXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Param name="yes" format="bool" default="true"/>
 </Segment>
 <Segment name="Other"><Param name="level" format="float" default="0" min="-5" max="5"/></Segment>
+<Segment name="Snapshot"><Param name="output7_gain" format="float" default="0" min="-60" max="20"/></Segment>
 </Device></LoudspeakerDefinitions>
 )";
 

@@ -50,7 +50,8 @@ public:
 // - "BARE", steerable and bound, without parameter definitions.
 // The parameter definitions list, in file order, the segments "main" (gain, -10 to
 // 10 dB), "Main" (mute, gain -20 to 20, mode, count, off, zero, one, yes) and "Other"
-// (level); in name order "Main", "Other", "main", so "ePID_MAIN_GAIN" is Main's
+// (level) and "Snapshot" (output7_gain, the engine's gain of output 7); in name
+// order "Main", "Other", "Snapshot", "main", so "ePID_MAIN_GAIN" is Main's
 // second parameter, and "Other"'s level shares the id 1 with "Main"'s mute.
 class ArrayResultsTest : public DesignViewTest
 {
