@@ -40,6 +40,17 @@ bool takesSeams(const LineArrayItem& item)
     return !(product && product->acousticData && product->acousticData->type == AcousticType::Subwoofer);
 }
 
+// Hands each calculated array that takes results its entry, by the array's index.
+template <class Results, class Take>
+void forEachEntry(const std::vector<LineArray*>& arrays, const Results& results, Take take)
+{
+    for (std::size_t index = 0; index < arrays.size(); ++index) {
+        const auto entry = results.find(int(index));
+        if (entry != results.end() && takesCalculatedResults(*arrays[index]))
+            take(*arrays[index], entry->second);
+    }
+}
+
 } // namespace
 
 void DesignView::handleAimsCalculated(MapArrayToDoubles moduleAims)
@@ -53,22 +64,18 @@ void DesignView::handleAimsCalculated(MapArrayToDoubles moduleAims)
         return;
     }
     const std::vector<LineArray*> arrays = impl_->splModelArrays();
-    for (std::size_t index = 0; index < arrays.size(); ++index) {
-        const LineArray& array = *arrays[index];
-        // Invalid until the cell records of the same build follow.
-        if (ZoneEqualizer* zones = array.zoneEqualizer())
+    // Invalid until the cell records of the same build follow.
+    for (const LineArray* array : arrays)
+        if (ZoneEqualizer* zones = array->zoneEqualizer())
             zones->setZonesValid(false);
-        const auto entry = moduleAims.find(int(index));
-        if (entry == moduleAims.end() || !takesCalculatedResults(array))
-            continue;
-        const std::vector<double>& aims = entry->second;
+    forEachEntry(arrays, moduleAims, [](const LineArray& array, const std::vector<double>& aims) {
         std::size_t next = 0;
         for (LineArrayItem* item : includedSpeakers(array)) {
             if (next >= aims.size())
                 break;
             item->setModuleAim(aims[next++], true);
         }
-    }
+    });
 }
 
 void DesignView::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
@@ -81,14 +88,8 @@ void DesignView::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
                 item->setSeams(0.0, 0.0, false);
         return;
     }
-    const std::vector<LineArray*> arrays = impl_->splModelArrays();
-    for (std::size_t index = 0; index < arrays.size(); ++index) {
-        const LineArray& array = *arrays[index];
-        const auto entry = moduleSeams.find(int(index));
-        if (entry == moduleSeams.end() || !takesCalculatedResults(array))
-            continue;
-        // Neighbouring modules share the seam between them: n modules take n + 1.
-        const std::vector<double>& seams = entry->second;
+    // Neighbouring modules share the seam between them: n modules take n + 1.
+    forEachEntry(impl_->splModelArrays(), moduleSeams, [](const LineArray& array, const std::vector<double>& seams) {
         std::size_t next = 0;
         for (LineArrayItem* item : includedSpeakers(array)) {
             if (next + 1 >= seams.size())
@@ -98,7 +99,7 @@ void DesignView::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
             item->setSeams(seams[next], seams[next + 1], true);
             ++next;
         }
-    }
+    });
 }
 
 void DesignView::handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims)
@@ -110,28 +111,24 @@ void DesignView::handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims)
             item->clearCellInfo();
         return;
     }
-    const std::vector<LineArray*> arrays = impl_->splModelArrays();
-    for (std::size_t index = 0; index < arrays.size(); ++index) {
-        const LineArray& array = *arrays[index];
-        const auto entry = moduleCellAims.find(int(index));
-        if (entry == moduleCellAims.end() || !takesCalculatedResults(array))
-            continue;
-        int number = 0;
-        for (LineArrayItem* item : includedSpeakers(array)) {
-            if (!isSteerableSpeaker(*item))
-                continue;
-            ++number;
-            std::vector<CellInfo> own;
-            for (const CellInfo& cell : entry->second)
-                if (cell.tagAddress == number)
-                    own.push_back(cell);
-            item->setCellInfo(own);
-        }
-        if (ZoneEqualizer* zones = array.zoneEqualizer()) {
-            zones->updateModuleWeights();
-            zones->setZonesValid(true);
-        }
-    }
+    forEachEntry(impl_->splModelArrays(), moduleCellAims,
+                 [](const LineArray& array, const std::vector<CellInfo>& cells) {
+                     int number = 0;
+                     for (LineArrayItem* item : includedSpeakers(array)) {
+                         if (!isSteerableSpeaker(*item))
+                             continue;
+                         ++number;
+                         std::vector<CellInfo> own;
+                         for (const CellInfo& cell : cells)
+                             if (cell.tagAddress == number)
+                                 own.push_back(cell);
+                         item->setCellInfo(own);
+                     }
+                     if (ZoneEqualizer* zones = array.zoneEqualizer()) {
+                         zones->updateModuleWeights();
+                         zones->setZonesValid(true);
+                     }
+                 });
 }
 
 } // namespace zok
