@@ -234,7 +234,8 @@ int HaverstrandNetworkSupport::postFirmware(const ZipArchive& archive, const QSt
     });
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, [&] {
-        answer = QString::fromUtf8(reply->readAll()).trimmed();
+        if (reply->isOpen())
+            answer = QString::fromUtf8(reply->readAll()).trimmed();
         qCDebug(haverstrandLog).noquote() << "HaverstrandNetworkSupport: firmware answer" << answer;
         loop.quit();
     });
