@@ -168,7 +168,7 @@ TEST_F(HaverstrandFirmware, OnlyTheExactAnswerOfSuccessFinishes)
     const Case cases[] = {{"Success.", HvUpgradeFinished},     {"Success.%0D%0A", HvUpgradeFinished},
                           {"Error", HvUpgradeSendFailed},      {"Success", HvUpgradeSendFailed},
                           {"Success.%20Not", HvUpgradeSendFailed}, {"success.", HvUpgradeSendFailed},
-                          {"", HvUpgradeSendFailed}};
+                          {"%20", HvUpgradeSendFailed}};
     for (const Case& c : cases) {
         ASSERT_TRUE(sim.control(QStringLiteral("firmware-answer %1").arg(QLatin1String(c.answer))));
         RecordingItem item;
