@@ -18,6 +18,9 @@
 
 namespace zok::firmwaretest {
 
+// The model the simulated amplifier announces.
+inline const std::string amplifierModel = "KVQ7113";
+
 // The worker's root item: every message and fraction in the order they came, from
 // the upgrade's thread.
 class RecordingItem : public DanteThreadItem

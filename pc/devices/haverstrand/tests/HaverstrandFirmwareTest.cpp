@@ -20,18 +20,18 @@ namespace zok {
 namespace {
 
 using firmwaretest::Component;
+using firmwaretest::amplifierModel;
 using firmwaretest::manifestOf;
 using firmwaretest::RecordingItem;
 using testing::SimAmplifierProcess;
 using zipkit::testing::buildZip;
 using zipkit::testing::patternBytes;
 
-const std::string model = "KVQ7113";
 const QString firmwareRequest = QStringLiteral("POST /api/firmware");
 
 QMap<QString, QString> announcement()
 {
-    return {{QStringLiteral("model"), QString::fromStdString(model)},
+    return {{QStringLiteral("model"), QString::fromStdString(amplifierModel)},
             {QStringLiteral("serial"), QStringLiteral("2226000001")},
             {QStringLiteral("device_name"), QStringLiteral("Rack 1")}};
 }
@@ -47,7 +47,7 @@ quint16 closedTcpPort()
 
 std::string hostPackage(const std::string& image, const std::string& file = "host.bin")
 {
-    return buildZip({{"manifest.xml", manifestOf(model, {{"Host", {file}}})}, {file, image}});
+    return buildZip({{"manifest.xml", manifestOf(amplifierModel, {{"Host", {file}}})}, {file, image}});
 }
 
 TEST(HaverstrandPackage, BelongsToAnAmplifierOnlyAsAnExistingArchiveWithTheModelsManifest)
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(HaverstrandFirmware, PackageFaultsEndWithTheirCodesAndSendNothing)
 {
-    std::string damaged = buildZip({{"manifest.xml", manifestOf(model, {{"Host", {"host.bin"}}})},
+    std::string damaged = buildZip({{"manifest.xml", manifestOf(amplifierModel, {{"Host", {"host.bin"}}})},
                                     {"host.bin", patternBytes(40000)}});
     const zipkit::testing::EntryLayout image = zipkit::testing::locateEntry(damaged, "host.bin");
     damaged[image.data + 30000] ^= 4;
@@ -126,11 +126,11 @@ TEST_F(HaverstrandFirmware, PackageFaultsEndWithTheirCodesAndSendNothing)
         {"no package", packages.write("nopackage.zokfw", {{"manifest.xml", "<product name=\"KVQ7113\"/>"}}),
          HvUpgradeBadManifest},
         {"a package not named main",
-         packages.write("notmain.zokfw", {{"manifest.xml", manifestOf(model, {{"Host", {"h.bin"}}}, "extra")},
+         packages.write("notmain.zokfw", {{"manifest.xml", manifestOf(amplifierModel, {{"Host", {"h.bin"}}}, "extra")},
                                           {"h.bin", "image"}}),
          HvUpgradeBadManifest},
         {"a scope not for the amplifier",
-         packages.write("scope.zokfw", {{"manifest.xml", manifestOf(model, {{"Host", {"h.bin"}}}, "main", "dante")},
+         packages.write("scope.zokfw", {{"manifest.xml", manifestOf(amplifierModel, {{"Host", {"h.bin"}}}, "main", "dante")},
                                         {"h.bin", "image"}}),
          HvUpgradeBadManifest},
         {"a manifest that does not parse", packages.write("broken.zokfw", {{"manifest.xml", "<product"}}),
@@ -142,10 +142,10 @@ TEST_F(HaverstrandFirmware, PackageFaultsEndWithTheirCodesAndSendNothing)
         // The host stage ends without sending; there is nothing else to do.
         {"a host file without .bin", packages.write("img.zokfw", hostPackage("image", "host.img")), HvUpgradeFinished},
         {"a host file the archive lacks",
-         packages.write("absent.zokfw", {{"manifest.xml", manifestOf(model, {{"Host", {"host.bin"}}})}}),
+         packages.write("absent.zokfw", {{"manifest.xml", manifestOf(amplifierModel, {{"Host", {"host.bin"}}})}}),
          HvUpgradeFinished},
         {"a damaged host image", packages.write("damaged.zokfw", damaged), HvUpgradeFinished},
-        {"a host component without files", packages.write("empty.zokfw", {{"manifest.xml", manifestOf(model, {{"Host", {}}})}}),
+        {"a host component without files", packages.write("empty.zokfw", {{"manifest.xml", manifestOf(amplifierModel, {{"Host", {}}})}}),
          HvUpgradeFinished},
     };
     for (const Case& c : cases) {
