@@ -5,12 +5,14 @@
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/HaverstrandFirmwarePackage.h"
+#include "service/FirmwareUpgradeWorker.h"
 #include "testing/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QSettings>
 #include <QTcpServer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,41 @@ TEST_F(HaverstrandFirmware, CancellingStopsTheTransfer)
         support.abort();
     });
     EXPECT_EQ(result, HvUpgradeAborted);
+}
+
+// The program's firmware worker runs the upgrade on its thread and reports its code.
+TEST_F(HaverstrandFirmware, TheFirmwareWorkerRunsTheUpgradeForAnAmplifier)
+{
+    struct Case
+    {
+        const char* what;
+        QString path;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a package without a host image", packages.write("img.zokfw", hostPackage("image", "host.img")),
+         HvUpgradeFinished},
+        {"another product's package",
+         packages.write("other.zokfw", {{"manifest.xml", manifestOf("KVQ7217", {})}}), HvUpgradeOtherProduct},
+        {"no file", packages.folder.filePath(QStringLiteral("absent.zokfw")), FirmwareUpgradeWorker::notStarted},
+    };
+    for (const Case& c : cases) {
+        FirmwareUpgradeWorker worker;
+        worker.firmwareFile = c.path;
+        worker.device = device.get();
+        QThread thread;
+        QObject::connect(&thread, &QThread::started, &worker, &FirmwareUpgradeWorker::runUpgrade);
+        std::vector<int> results;
+        QObject::connect(&worker, &FirmwareUpgradeWorker::upgradeFinished, device.get(),
+                         [&](int code) { results.push_back(code); });
+        worker.moveToThread(&thread);
+        thread.start();
+        EXPECT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, 10000)) << c.what;
+        thread.quit();
+        thread.wait();
+        testing::runEventLoopFor(20);
+        EXPECT_EQ(results, std::vector<int>{c.expected}) << c.what;
+    }
 }
 
 // The manager's amplifier: its object goes once the image is in, and the amplifier
