@@ -1,10 +1,7 @@
 #include "devices/haverstrand/HaverstrandNetworkSupport.h"
 
 #include "core/ZipArchive.h"
-#include "devices/dante/DanteDevice.h"
-#include "devices/dante/DanteInterface.h"
 #include "devices/dante/DanteManager.h"
-#include "devices/dante/DanteVersions.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/HaverstrandFirmwarePackage.h"
@@ -18,7 +15,6 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
@@ -32,9 +28,6 @@ const char successAnswer[] = "Success.";
 const QString danteTypes[] = {QStringLiteral("UltimoX2"), QStringLiteral("UltimoX4")};
 // Progress of the first fraction of an image announces its transfer.
 constexpr double sendingShownAt = 0.01;
-// A Dante stage wider than this marks each of its waits on the bar.
-constexpr float fineStage = 0.02f;
-constexpr float fineStep = 0.01f;
 
 std::unique_ptr<ZipArchive> openPackage(const QString& path, QByteArray* manifest)
 {
@@ -127,12 +120,10 @@ int HaverstrandNetworkSupport::upgrade(const QString& path, DanteThreadItem* pro
 {
     // A package that is not there or holds no manifest is no good package: nothing
     // is sent, and the user hears why.
-    QByteArray manifest;
-    const std::unique_ptr<ZipArchive> archive = openPackage(path, &manifest);
-    if (!archive)
+    if (!path.endsWith(QLatin1String(haverstrandPackageSuffix)))
         return HvUpgradeBadManifest;
 
-    DanteModule found = danteModule();
+    const DanteModule found = danteModule();
     QString danteType;
     for (const QString& type : danteTypes) {
         if (found.record && found.typeText == type) {
@@ -144,6 +135,11 @@ int HaverstrandNetworkSupport::upgrade(const QString& path, DanteThreadItem* pro
         NetworkLogWindow::log(QStringLiteral("%1: Unknown dante type %2")
                                   .arg(displayName, found.typeText.isEmpty() ? QStringLiteral("???") : found.typeText),
                               NetworkLogWindow::Normal);
+
+    QByteArray manifest;
+    const std::unique_ptr<ZipArchive> archive = openPackage(path, &manifest);
+    if (!archive)
+        return HvUpgradeBadManifest;
 
     ManifestScope scope;
     const int check = readHaverstrandManifest(manifest, model, &scope);

@@ -17,6 +17,14 @@
 
 namespace zok {
 
+namespace {
+
+// A Dante stage wider than this marks each of its waits on the bar.
+constexpr float fineStage = 0.02f;
+constexpr float fineStep = 0.01f;
+
+} // namespace
+
 // The Dante module's half of the upgrade. The module restarts with the amplifier:
 // it is awaited back on the network, then on the PC's Dante subnet, before its image
 // goes out.
