@@ -4,10 +4,12 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsHaverstrand.h"
 #include "devices/dante/DanteManager.h"
-#include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/tests/DanteManagerFixture.h"
+#include "devices/dante/tests/HubFixture.h"
+#include "devices/dante/tests/ModuleUploadTiming.h"
+#include "devices/dante/tests/yub/YubTestSupport.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandFirmwarePackage.h"
 #include "network/services/NetworkLogWindow.h"
@@ -36,27 +38,15 @@ using zipkit::testing::patternBytes;
 
 const char moduleName[] = "Amp-Dante";
 
-class QuietListener : public DanteManagerListener
-{
-public:
-    void danteStopped() override {}
-    void danteStarted() override {}
-    void deviceAdded(DanteDevice*) override {}
-    void deviceRemoved(DanteDevice*) override {}
-    void deviceChanged(DanteDevice*) override {}
-};
-
 // The amplifier's Dante module on a hub in the test process, and the amplifier
 // itself, which names the module's MAC address.
-class HaverstrandDanteFirmware : public dantetest::DanteManagerFixture<QuietListener>
+class HaverstrandDanteFirmware : public dantetest::DanteManagerFixture<yubtest::QuietListener>
 {
 protected:
     void SetUp() override
     {
         DanteManagerFixture::SetUp();
-        ASSERT_TRUE(hub.listening());
-        hub.start();
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(hub.port())).c_str(), 1);
+        dantetest::startHubForManager(hub);
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
         module = std::make_unique<sim::SimDanteController>(hub.port(), moduleName);
         ASSERT_TRUE(module->connected());
@@ -103,15 +93,7 @@ protected:
         ASSERT_EQ(netmask, 0xFF000000u);
         const DanteDeviceSpecificsHaverstrand prototype;
         dante->setSpecifics(&prototype);
-        DanteDeviceSpecifics::ModuleUploadTiming& timing = dante->specifics()->moduleUploadTiming;
-        timing.acceptRetryMs = 100;
-        timing.readRequestPassMs = 200;
-        timing.readRequestPasses = 2;
-        timing.ackPolls = 150;
-        timing.blockSends = 4;
-        timing.statusWaitMs = 1000;
-        timing.statusPauseMs = 20;
-        timing.rebootPauseMs = 10;
+        dantetest::shortenModuleUpload(dante->specifics()->moduleUploadTiming);
 
         ASSERT_TRUE(sim.control(QStringLiteral("value SYSTEM.DANTE.MAC \"%1\"").arg(dante->id().toUpper())));
         amplifier = std::make_unique<HaverstrandDevice>(QHostAddress(QHostAddress::LocalHost), sim.linePort(),
