@@ -191,8 +191,9 @@ TEST_F(HaverstrandDanteFirmware, AModuleOffTheSubnetThroughEveryWaitStillTakesIt
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(upgrade(danteOnlyPackage(), [] {}), HvUpgradeFinished);
-    // The address wait and its eight checks all ran out.
-    EXPECT_GE(clock.elapsed(), 300 + 300 + 8 * 30);
+    // The address wait and its eight checks all ran out (the wait for the module may
+    // end early, at a change of the module).
+    EXPECT_GE(clock.elapsed(), 300 + 8 * 30);
     EXPECT_EQ(receivedImage(), std::vector<quint8>(image.begin(), image.end()));
 }
 
