@@ -168,7 +168,11 @@ bool usesProductCoverage(const LineArray* array)
     const ZokDefinitionFile* product = array ? array->firstSpeakerDefinition() : nullptr;
     if (!product || !product->acousticData)
         return false;
-    const QString& name = product->ident;
+    return usesProductCoverageName(product->ident);
+}
+
+bool usesProductCoverageName(const QString& name)
+{
     return name.compare(QLatin1String("Losk"), Qt::CaseInsensitive) != 0
            && name.compare(QLatin1String("MIRT"), Qt::CaseInsensitive) != 0 && !name.startsWith(QLatin1String("QK5"));
 }

@@ -7,6 +7,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <QString>
+
 #include <memory>
 
 namespace zok {
@@ -101,5 +103,8 @@ private:
 // Whether the array's width in use is its products' horizontal coverage rather than
 // its own: not for the lines whose coverage is set by their cabinets alone.
 bool usesProductCoverage(const LineArray* array);
+// Whether a product of that name takes its width from its products: all but the
+// "Losk" and "MIRT" lines (in any case) and the "QK5" modules.
+bool usesProductCoverageName(const QString& productName);
 
 } // namespace zok
