@@ -265,10 +265,11 @@ TEST_F(CoverageItemTest, TopViewDragsSetTheDistancesAndASideHandleTurnsOneSide)
     ASSERT_NE(coverage, nullptr);
 
     const QPoint outward = windowPoint({40000.0f, 3000.0f, 0.0f});
-    drag(windowPoint(coverage->handlePosition(Pattern::EndHandle)), outward);
     const Point3D pointer = floorUnder(outward);
+    drag(windowPoint(coverage->handlePosition(Pattern::EndHandle)), outward);
     EXPECT_NEAR(array->coverageEnd(), std::hypot(pointer.x, pointer.y), 1.0f);
 
+    window->frame();
     drag(windowPoint(coverage->handlePosition(Pattern::StartHandle)), windowPoint({-5000.0f, 0.0f, 0.0f}));
     EXPECT_EQ(array->coverageStart(), 0.0f);
 
@@ -312,8 +313,8 @@ TEST_F(CoverageItemTest, AHandleUnderARaisedSurfaceIsGrabbedThereAndDraggedOnIts
     const Point3D handle = coverage->handlePosition(Pattern::EndHandle);
     const Point3D raised(handle.x, handle.y, 1000.0f);
     const QPoint target = windowPoint({38000.0f, 2000.0f, 1000.0f});
-    drag(windowPoint(raised), target);
     const Point3D onPlatform = planeUnder(target, {0.0f, 0.0f, 1000.0f}, {0.0f, 0.0f, 1.0f});
+    drag(windowPoint(raised), target);
     EXPECT_NEAR(array->coverageEnd(), std::hypot(onPlatform.x, onPlatform.y), 5.0f);
     EXPECT_NEAR(coverage->state().dragPlanePoint.z, 1000.0f, 0.01f);
 }
@@ -329,8 +330,8 @@ TEST_F(CoverageItemTest, AQuadCornerFollowsThePointer)
     ASSERT_TRUE(coverage->state().quadCopy);
     const Point3D handle = coverage->handlePosition(Pattern::EndHandle);
     const QPoint target = windowPoint(handle + Point3D(-2000.0f, 500.0f, 0.0f));
-    drag(windowPoint(handle), target);
     const Point3D pointer = floorUnder(target);
+    drag(windowPoint(handle), target);
     const Point3D moved = coverage->handlePosition(Pattern::EndHandle);
     EXPECT_NEAR(moved.x, pointer.x, 1.0f);
     EXPECT_NEAR(moved.y, pointer.y, 1.0f);
@@ -355,9 +356,11 @@ TEST_F(CoverageItemTest, HoveringTheFloorAndTheHandles)
     const Case cases[] = {
         {"inside the wedge", narrow, {10000.0f, 1000.0f, 0.0f}, true},
         {"beside the wedge", narrow, {3000.0f, 9000.0f, 0.0f}, false},
-        {"exactly at the end distance", narrow, {20000.0f, 0.0f, 0.0f}, false},
-        {"exactly at the start distance", narrow, {5000.0f, 0.0f, 0.0f}, true},
-        {"nearer than the start", narrow, {4000.0f, 0.0f, 0.0f}, false},
+        // Off the aim, where no handle lies.
+        {"exactly at the end distance", wide, {16000.0f, 12000.0f, 0.0f}, false},
+        {"just within the end distance", wide, {15990.0f, 12000.0f, 0.0f}, true},
+        {"exactly at the start distance", wide, {3000.0f, 4000.0f, 0.0f}, true},
+        {"nearer than the start", wide, {2900.0f, 4000.0f, 0.0f}, false},
         {"wide: beside the array", wide, {0.0f, 10000.0f, 0.0f}, true},
         {"wide: behind both limits", wide, {-10000.0f, 0.0f, 0.0f}, false},
     };
