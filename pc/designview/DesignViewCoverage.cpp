@@ -228,6 +228,13 @@ DesignViewCoverage::DesignViewCoverage(AbstractDesignView* view, node::BaseNode*
 
 DesignViewCoverage::~DesignViewCoverage()
 {
+    letGo();
+    if (WorkspaceSettings* settings = WorkspaceSettings::existingInstance())
+        settings->removeChangeListener(this);
+}
+
+void DesignViewCoverage::letGo()
+{
     listenToVenue(false);
     if (d->arrayNode)
         d->arrayNode->removeListener(this);
@@ -235,8 +242,9 @@ DesignViewCoverage::~DesignViewCoverage()
         d->zone->removeListener(this);
     if (d->zoneArray)
         d->zoneArray->removeListener(this);
-    if (WorkspaceSettings* settings = WorkspaceSettings::existingInstance())
-        settings->removeChangeListener(this);
+    d->arrayNode = d->group = nullptr;
+    d->zone = nullptr;
+    d->zoneArray = nullptr;
 }
 
 void DesignViewCoverage::listenToVenue(bool on)
@@ -288,16 +296,7 @@ void DesignViewCoverage::nodeChanged(const node::BaseNode::Notice& notice)
     node::BaseNode* own = d->zone ? static_cast<node::BaseNode*>(d->zone) : d->arrayNode;
     if (removed && own && (own == source || own->hasAncestor(source) || source == d->zoneArray)) {
         // The node is about to go, and the item with it; it lets go of everything first.
-        listenToVenue(false);
-        if (d->arrayNode)
-            d->arrayNode->removeListener(this);
-        if (d->zone)
-            d->zone->removeListener(this);
-        if (d->zoneArray)
-            d->zoneArray->removeListener(this);
-        d->arrayNode = d->group = nullptr;
-        d->zone = nullptr;
-        d->zoneArray = nullptr;
+        letGo();
         d->in.active = false;
         view()->removeItem(this);
         return;

@@ -16,6 +16,7 @@ namespace zok {
 class AbstractLineArray;
 class EqualizerZone;
 class LineArray;
+class Surface;
 
 // Where one line array, one group of arrays or one zone of an array's zone equalizer
 // sends its sound, shown while its node is selected: in the free and top views the
@@ -82,9 +83,12 @@ private:
     bool isAlignedWithView() const;
     bool pickSectionLine(const Line3D& line, const Line3D& ray, Point3D* hit, float* distance) const;
     bool grabHandle(int kind, const Line3D& ray);
-    // The handle met by the ray, at its place or moved onto a raised surface; the
-    // first meeting point goes into point.
-    bool hitHandle(int kind, const Line3D& ray, Point3D* point) const;
+    // The handle met by the ray, at its place or moved onto a raised surface: the
+    // first meeting point, the handle's centre there and the surface (null on the
+    // floor).
+    bool hitHandle(int kind, const Line3D& ray, Point3D* point, Point3D* centre, const Surface** surface) const;
+    // Stops listening to every node the item follows.
+    void letGo();
     bool hoversFloorPoint(const Line3D& ray, const Point3D& point) const;
     bool hoverPattern(const Line3D& ray);
     void dragAngle(const Point3D& hit, float azimuth);

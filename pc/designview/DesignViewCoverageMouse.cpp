@@ -156,22 +156,28 @@ bool DesignViewCoverage::pickSectionLine(const Line3D& line, const Line3D& ray, 
     return band.intersectLine(ray, *hit, *distance, true, false);
 }
 
-bool DesignViewCoverage::hitHandle(int kind, const Line3D& ray, Point3D* point) const
+bool DesignViewCoverage::hitHandle(int kind, const Line3D& ray, Point3D* point, Point3D* centre,
+                                   const Surface** surface) const
 {
     const Point3D handle = handlePosition(kind);
     Point3D farPoint;
+    *surface = nullptr;
+    *centre = handle;
     if (Sphere3D(markerSize(handle), handle).intersectLine(ray, *point, farPoint) > 0)
         return true;
     if (!d->venue)
         return false;
-    for (const Surface* surface : d->venue->allSurfaces()) {
-        const Plane3D polygon = surface->polygon();
+    for (const Surface* raisedOn : d->venue->allSurfaces()) {
+        const Plane3D polygon = raisedOn->polygon();
         const Point3D normal = polygon.unitNormal();
         if (normal.z == 0.0f)
             continue;
         const Point3D raised = handle.rayPlaneIntersection(pickUp, polygon.corner(0), normal);
-        if (Sphere3D(markerSize(raised), raised).intersectLine(ray, *point, farPoint) > 0)
+        if (Sphere3D(markerSize(raised), raised).intersectLine(ray, *point, farPoint) > 0) {
+            *centre = raised;
+            *surface = raisedOn;
             return true;
+        }
     }
     return false;
 }
@@ -236,7 +242,9 @@ bool DesignViewCoverage::hitTest(Line3D ray, Point3D* point, float* distance)
     for (int kind : d->handles) {
         // A hovered handle leaves the distance as the view passed it, so that it wins
         // over the items picked before it.
-        if (hitHandle(kind, ray, point)) {
+        Point3D centre;
+        const Surface* surface = nullptr;
+        if (hitHandle(kind, ray, point, &centre, &surface)) {
             d->hoveredHandle = kind;
             d->patternHovered = true;
             update();
@@ -253,34 +261,24 @@ bool DesignViewCoverage::hitTest(Line3D ray, Point3D* point, float* distance)
 
 bool DesignViewCoverage::grabHandle(int kind, const Line3D& ray)
 {
-    const Point3D handle = handlePosition(kind);
+    Point3D meeting, centre;
+    const Surface* surface = nullptr;
+    if (!hitHandle(kind, ray, &meeting, &centre, &surface))
+        return false;
     const Point3D floorOrigin(d->in.position.x, d->in.position.y, 0.0f);
-    if (Sphere3D(markerSize(handle), handle).lineHitCount(ray) > 0) {
-        d->grabbedHandle = kind;
-        d->grabPoint = handle;
+    d->grabbedHandle = kind;
+    d->grabPoint = centre;
+    if (!surface) {
         d->grabOrigin = floorOrigin;
         d->dragPlanePoint = Point3D();
         d->dragPlaneNormal = pickUp;
         return true;
     }
-    if (!d->venue)
-        return false;
-    for (const Surface* surface : d->venue->allSurfaces()) {
-        const Plane3D polygon = surface->polygon();
-        const Point3D normal = polygon.unitNormal();
-        if (normal.z == 0.0f)
-            continue;
-        const Point3D raised = handle.rayPlaneIntersection(pickUp, polygon.corner(0), normal);
-        if (Sphere3D(markerSize(raised), raised).lineHitCount(ray) > 0) {
-            d->grabbedHandle = kind;
-            d->grabPoint = raised;
-            d->dragPlanePoint = polygon.corner(0);
-            d->dragPlaneNormal = normal;
-            d->grabOrigin = floorOrigin.rayPlaneIntersection(pickUp, polygon.corner(0), normal);
-            return true;
-        }
-    }
-    return false;
+    const Plane3D polygon = surface->polygon();
+    d->dragPlanePoint = polygon.corner(0);
+    d->dragPlaneNormal = polygon.unitNormal();
+    d->grabOrigin = floorOrigin.rayPlaneIntersection(pickUp, d->dragPlanePoint, d->dragPlaneNormal);
+    return true;
 }
 
 void DesignViewCoverage::mousePressEvent(QMouseEvent* event, Line3D hit)
