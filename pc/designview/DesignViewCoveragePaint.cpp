@@ -7,6 +7,7 @@
 #include "designview/GLColour.h"
 
 #include "model/EqualizerZone.h"
+#include "model/Surface.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -27,6 +28,12 @@ const Point3D paintUp(0.0f, 0.0f, 1.0f);
 
 // The colours of a zone equalizer's zones, as its curves show them.
 const QColor zoneColours[] = {QColor(215, 25, 28), QColor(181, 153, 27), QColor(89, 112, 192), QColor(201, 93, 195)};
+
+// A line or handle from values that are no numbers is not drawn.
+bool isFiniteLine(const Line3D& line)
+{
+    return isFinitePoint(line.start) && isFinitePoint(line.end);
+}
 
 void drawArcSpan(DesignViewItem& item, const Line3D& radiusLine, float start, float sweep)
 {
@@ -117,11 +124,14 @@ void DesignViewCoverage::paintFootprint(const QColor&)
 void DesignViewCoverage::paintQuad(const QColor& colour)
 {
     for (const CoverageQuadSegment& segment : d->quadSegments)
-        drawLine(segment.dashed, segment.line.start, segment.line.end);
+        if (isFiniteLine(segment.line))
+            drawLine(segment.dashed, segment.line.start, segment.line.end);
     if (isLocked() || (!d->patternHovered && d->grabbedHandle == NoHandle))
         return;
     const QColor highlight = QApplication::palette().color(QPalette::Highlight).lighter(lighterFactor);
     for (const CoverageQuadHandle& handle : d->quadHandles) {
+        if (!isFinitePoint(handle.point))
+            continue;
         if (handle.kind == d->hoveredHandle)
             setGLColour(highlight);
         drawSphere(handle.point, true, markerSize(handle.point));
@@ -134,6 +144,8 @@ void DesignViewCoverage::paintHandles(const QColor& colour)
     const QColor highlight = QApplication::palette().color(QPalette::Highlight).lighter(lighterFactor);
     for (int kind : d->handles) {
         const Point3D at = handlePosition(kind);
+        if (!isFinitePoint(at))
+            continue;
         if (kind == d->hoveredHandle)
             setGLColour(highlight);
         drawSphere(at, true, markerSize(at));
@@ -154,8 +166,12 @@ void DesignViewCoverage::paintZoneLines()
         const double slope = (farPoint.height - double(in.position.z)) / run;
         farPoint = {double(in.endDistance), double(in.position.z) + slope * double(in.endDistance)};
     }
-    drawLine(false, in.startPoint, sectionPoint(nearPoint.distance, nearPoint.height, in.azimuth));
-    drawLine(false, in.endPoint, sectionPoint(farPoint.distance, farPoint.height, in.azimuth));
+    const Line3D toNear(in.startPoint, sectionPoint(nearPoint.distance, nearPoint.height, in.azimuth));
+    const Line3D toFar(in.endPoint, sectionPoint(farPoint.distance, farPoint.height, in.azimuth));
+    if (!isFiniteLine(toNear) || !isFiniteLine(toFar))
+        return;
+    drawLine(false, toNear.start, toNear.end);
+    drawLine(false, toFar.start, toFar.end);
     Point3D startRay(zoneLineLength, 0.0f, 0.0f);
     startRay.rotate(0.0f, in.zoneStartAngle, in.azimuth);
     Point3D endRay(zoneLineLength, 0.0f, 0.0f);
@@ -179,19 +195,22 @@ void DesignViewCoverage::paintSectionLines()
     const bool zoneLines = d->zone && !d->quadCopy && (mode == ViewMode::Front || !in.angleMode);
     if (zoneLines)
         paintZoneLines();
-    drawLine(false, d->sectionStartLine.start, d->sectionStartLine.end);
-    drawLine(false, d->sectionEndLine.start, d->sectionEndLine.end);
+    for (const Line3D* line : {&d->sectionStartLine, &d->sectionEndLine})
+        if (isFiniteLine(*line))
+            drawLine(false, line->start, line->end);
     if (!d->zone || in.angleMode)
         return;
     const Point3D centre = mode == ViewMode::Slice ? crossSectionPoint() : Point3D();
     const Point3D dir(std::cos(in.azimuth), std::sin(in.azimuth), 0.0f);
     if (in.zoneHitStart != in.startDistance) {
         const Line3D marker = verticalMarkerLine(d->footPoint + dir * in.zoneHitStart, centre);
-        drawLine(true, marker.start, marker.end);
+        if (isFiniteLine(marker))
+            drawLine(true, marker.start, marker.end);
     }
     if (in.zoneHitEnd != in.endDistance) {
         const Line3D marker = verticalMarkerLine(in.position + dir * in.zoneHitEnd, centre);
-        drawLine(true, marker.start, marker.end);
+        if (isFiniteLine(marker))
+            drawLine(true, marker.start, marker.end);
     }
 }
 

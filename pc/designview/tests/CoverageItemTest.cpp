@@ -540,7 +540,10 @@ TEST_F(CoverageItemTest, BadArraysDrawNoFootprintAndDragsPassNoNaN)
     Pattern* coverage = coverageOf(broken);
     drag(windowPoint({10000.0f, 0.0f, 0.0f}), windowPoint({15000.0f, 0.0f, 0.0f}));
     EXPECT_EQ(broken->coverageStart(), start);
-    (void)coverage;
+    EXPECT_FALSE(std::isfinite(coverage->state().sectionEndLine.start.x));
+    window->view->setViewMode(ViewMode::Side);
+    EXPECT_FALSE(window->frame().isNull());
+    window->view->setViewMode(ViewMode::Top);
 
     select(narrow);
     runEventLoopFor(0);
