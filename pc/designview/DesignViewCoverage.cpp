@@ -414,7 +414,6 @@ void DesignViewCoverage::recompute()
         in.zoneStartAngle = d->zone->resolvedStartAngle();
         in.zoneEndAngle = d->zone->resolvedEndAngle();
         in.hasItems = true;
-        in.followsFloors = lineArray->coverageFollowsFloors();
         in.folded = foldOverturnedAim(in.position, in.azimuth, in.tilt, in.startPoint, in.endPoint);
         // The aim is folded above, so the venue's profile sees the coverageDirection the
         // array points in.

@@ -474,6 +474,18 @@ TEST_F(CoverageItemTest, SectionLinesShowAndPickOnlyAlongTheArray)
         EXPECT_EQ(coverage->hitTest(window->view->pickRay(pixel.x(), pixel.y()), &point, &distance), c.pickable)
             << c.angle;
     }
+
+    // Lines that follow the floors cannot be picked.
+    marker->setPosition({0.0f, 0.0f, 0.0f}, 0.0f);
+    window->view->setCrossSectionAngle(0.0f);
+    array->setCoverageFollowsFloors(true);
+    runEventLoopFor(0);
+    window->frame();
+    const Line3D line = coverage->state().sectionEndLine;
+    const QPoint pixel = windowPoint({line.start.x, line.start.y, 3000.0f});
+    Point3D point;
+    float distance = 0.0f;
+    EXPECT_FALSE(coverage->hitTest(window->view->pickRay(pixel.x(), pixel.y()), &point, &distance));
 }
 
 TEST_F(CoverageItemTest, AngleDragsTakeTheTiltOffInTheSideAndFrontViewsAndNotInThePlanViews)
