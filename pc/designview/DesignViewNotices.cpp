@@ -1,5 +1,7 @@
 #include "designview/DesignView.h"
 
+#include "designview/DesignViewDragger.h"
+#include "designview/DesignViewDrawing.h"
 #include "designview/DesignViewItem.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
@@ -12,6 +14,7 @@
 
 #include "acoustics/calc/SplCalcItem.h"
 #include "core/SelectionManager.h"
+#include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -24,6 +27,7 @@
 #include "model/SpotMeasure.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
+#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -145,8 +149,10 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles)
 {
     place<DesignViewLineArray>(view, array);
     // The handles of a group's arrays are the group's.
-    if (ownHandles)
+    if (ownHandles) {
+        place<DesignViewDragger>(view, array);
         placeTrims(array, true);
+    }
     for (LineArrayItem* module : array->getItems(false))
         if (!isShown(module))
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
@@ -163,6 +169,7 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
             if (!isShown(column))
                 addArrayItems(column, false);
         place<DesignViewLineArrayGroup>(view, group);
+        place<DesignViewDragger>(view, group);
         placeTrims(group, false);
     } else if (auto* module = dynamic_cast<LineArrayItem*>(node)) {
         place<DesignViewLineArrayItem>(view, module, view->statusBar());
@@ -172,12 +179,15 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
     } else if (auto* quad = dynamic_cast<QuadSurface*>(node)) {
         place<DesignViewQuadSurface>(view, quad, view->statusBar());
         view->update();
+    } else if (auto* drawing = dynamic_cast<Drawing*>(node)) {
+        place<DesignViewDrawing>(view, drawing, view->statusBar());
+        view->update();
     } else if (auto* microphone = dynamic_cast<SpotMeasure*>(node)) {
         placeMicrophone(microphone);
         view->updateFrontOfHouseMics();
         view->update();
     } else if (auto* mesh = dynamic_cast<Mesh*>(node)) {
-        place<DesignViewMesh>(view, mesh);
+        placeMesh(mesh);
         view->updateFrontOfHouseMics();
         view->update();
     }

@@ -25,6 +25,7 @@ class DesignViewFOH;
 class DesignViewSpotMeasureCalc;
 class LineArray;
 class LineArrayItem;
+class Mesh;
 class SpotMeasure;
 class Venue;
 
@@ -121,6 +122,8 @@ private:
     Item* place(Arguments&&... arguments);
     // A microphone's item, whose SPL the microphone calculation computes.
     void placeMicrophone(SpotMeasure* microphone);
+    // A mesh's item and its name label.
+    void placeMesh(Mesh* mesh);
     // The hang markers of an array or group, and its stage marker when asked.
     void placeTrims(AbstractLineArray* array, bool withStage);
     // Takes the item out of the thread without waiting for a running pass.

@@ -1,6 +1,8 @@
 #include "designview/DesignViewPrivate.h"
 
 #include "designview/DesignViewAxes.h"
+#include "designview/DesignViewDragger.h"
+#include "designview/DesignViewDrawing.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewLineArray.h"
@@ -19,6 +21,7 @@
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
+#include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -108,19 +111,25 @@ void DesignView::PrivateImpl::buildScene()
     for (SpotMeasure* microphone : venue->spotMeasures())
         placeMicrophone(microphone);
     for (Mesh* mesh : venue->meshes())
-        place<DesignViewMesh>(view, mesh);
+        placeMesh(mesh);
     for (Surface* surface : venue->allSurfaces()) {
         if (auto* quad = dynamic_cast<QuadSurface*>(surface))
             place<DesignViewQuadSurface>(view, quad, view->statusBar());
         else if (auto* strip = dynamic_cast<SimpleSurface*>(surface))
             place<DesignViewSurface>(view, strip, view->statusBar());
     }
+    // A drawing whose picture could not be read shows nothing to place.
+    for (Drawing* drawing : venue->drawings().drawings())
+        if (!drawing->isImageMissing())
+            place<DesignViewDrawing>(view, drawing, view->statusBar());
     for (AbstractLineArray* array : model->arrays()) {
         if (auto* line = dynamic_cast<LineArray*>(array)) {
             place<DesignViewLineArray>(view, line);
+            place<DesignViewDragger>(view, line);
             placeTrims(line, true);
         } else if (auto* group = dynamic_cast<LineArrayGroup*>(array)) {
             place<DesignViewLineArrayGroup>(view, group);
+            place<DesignViewDragger>(view, group);
             placeTrims(group, false);
             for (LineArray* column : group->columns()) {
                 place<DesignViewLineArray>(view, column);
@@ -137,6 +146,13 @@ void DesignView::PrivateImpl::placeMicrophone(SpotMeasure* microphone)
     auto* item = place<DesignViewSpotMeasure>(view, microphone);
     if (microphoneCalc)
         microphoneCalc->addItem(item);
+    place<DesignViewDragger>(view, microphone);
+}
+
+void DesignView::PrivateImpl::placeMesh(Mesh* mesh)
+{
+    place<DesignViewMesh>(view, mesh);
+    place<DesignViewDragger>(view, mesh);
 }
 
 void DesignView::PrivateImpl::placeTrims(AbstractLineArray* array, bool withStage)

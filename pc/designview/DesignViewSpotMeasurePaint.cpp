@@ -18,7 +18,6 @@ namespace zok {
 
 namespace {
 
-constexpr float fullTurn = float(2.0 * M_PI);
 constexpr int rimWidth = 3;
 constexpr int highlightWidth = 2;
 constexpr float crossEpsilon = 1e-6f;
