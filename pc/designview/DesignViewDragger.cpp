@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {
@@ -141,8 +142,11 @@ void DesignViewDragger::updateLabelImage()
         font.setWeight(QFont::Bold);
     font.setPixelSize(labelPixelSize);
     const QFontMetrics metrics(font);
-    const int w = std::min(metrics.horizontalAdvance(label_), maxTextWidth);
-    const QString text = metrics.elidedText(label_, Qt::ElideRight, w);
+    const int advance = metrics.horizontalAdvance(label_);
+    const int w = std::min(advance, maxTextWidth);
+    // Only a text too long is cut: the rounded advance may fall short of the text's
+    // exact width.
+    const QString text = advance > maxTextWidth ? metrics.elidedText(label_, Qt::ElideRight, w) : label_;
     const int h = metrics.height() + labelMarginHeight;
     image_ = QImage(w + labelMarginWidth, h, QImage::Format_ARGB32);
     image_.fill(0);
@@ -183,6 +187,9 @@ void DesignViewDragger::changeListenerCallback(juce::ChangeBroadcaster* source)
     if (shown == shown_)
         return;
     shown_ = shown;
+    // The label was not kept up while hidden.
+    if (shown_)
+        triggerAsyncUpdate(0, 0);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "DesignViewInputFixture.h"
 
+#include "designview/DesignViewDragger.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
 #include "designview/DesignViewLineArrayItem.h"
@@ -120,23 +121,25 @@ TEST_F(DesignViewNotices, AnAddedArrayBringsItsItemAndThenOneItemPerCabinetInOrd
     LineArray* array = newArray(model.get(), {"A", "A", "A"});
     model->addArray(array);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 7u);
+    ASSERT_EQ(added.size(), 8u);
     EXPECT_EQ(typeid(*added[0]), typeid(DesignViewLineArray));
     EXPECT_EQ(added[0]->modelNode(), array);
+    EXPECT_EQ(typeid(*added[1]), typeid(DesignViewDragger));
+    EXPECT_EQ(added[1]->modelNode(), array);
     for (int kind = 0; kind < 3; ++kind) {
-        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 1]);
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 2]);
         ASSERT_NE(trim, nullptr);
         EXPECT_EQ(trim->modelNode(), array);
         EXPECT_EQ(trim->kind(), kind);
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(typeid(*added[size_t(i) + 4]), typeid(DesignViewLineArrayItem));
-        EXPECT_EQ(added[size_t(i) + 4]->modelNode(), array->itemAt(i));
+        EXPECT_EQ(typeid(*added[size_t(i) + 5]), typeid(DesignViewLineArrayItem));
+        EXPECT_EQ(added[size_t(i) + 5]->modelNode(), array->itemAt(i));
     }
 
     // A cabinet added later gets its own item, once.
     ASSERT_TRUE(array->addItemForProduct("A", -1, false, false));
-    ASSERT_EQ(view->items().size(), before + 8);
+    ASSERT_EQ(view->items().size(), before + 9);
     EXPECT_EQ(view->items().back()->modelNode(), array->itemAt(3));
 }
 
@@ -150,15 +153,17 @@ TEST_F(DesignViewNotices, AGroupOfTwoArraysBringsEachArrayWithItsCabinetsAndThen
     ASSERT_TRUE(group->addColumn(second));
     model->addArray(group);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 8u);
+    ASSERT_EQ(added.size(), 9u);
     const std::vector<ModelNode*> nodes{first, first->itemAt(0), first->itemAt(1), second, second->itemAt(0),
-                                        group, group, group};
+                                        group, group, group, group};
     for (size_t i = 0; i < nodes.size(); ++i)
         EXPECT_EQ(added[i]->modelNode(), nodes[i]) << i;
     EXPECT_EQ(typeid(*added[5]), typeid(DesignViewLineArrayGroup));
-    // No trims of the group's arrays: the group's two hang heights only.
+    // One name label, the group's; no trims of the group's arrays: the group's two
+    // hang heights only.
+    EXPECT_EQ(typeid(*added[6]), typeid(DesignViewDragger));
     for (int kind = 0; kind < 2; ++kind) {
-        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 6]);
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 7]);
         ASSERT_NE(trim, nullptr);
         EXPECT_EQ(trim->kind(), kind);
     }
@@ -183,8 +188,12 @@ TEST_F(DesignViewNotices, SurfacesAndMeshesAddedGetTheirItemsAndASurfaceJoinsThe
 
     auto* mesh = new Mesh(model->venue(), "room.obj", "Room");
     model->venue()->addMesh(mesh);
-    EXPECT_EQ(typeid(*view->items().back()), typeid(DesignViewMesh));
-    EXPECT_EQ(view->items().back()->modelNode(), mesh);
+    const std::vector<DesignViewItem*> items = view->items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(typeid(*items[items.size() - 2]), typeid(DesignViewMesh));
+    EXPECT_EQ(items[items.size() - 2]->modelNode(), mesh);
+    EXPECT_EQ(typeid(*items.back()), typeid(DesignViewDragger));
+    EXPECT_EQ(items.back()->modelNode(), mesh);
 }
 
 TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheViewStillDrawsAndPicks)
@@ -195,7 +204,7 @@ TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheView
     auto* group = new LineArrayGroup(model.get());
     ASSERT_TRUE(group->addColumn(newArray(group, {"A"})));
     model->addArray(group);
-    ASSERT_EQ(view->items().size(), before + 11);
+    ASSERT_EQ(view->items().size(), before + 13);
     window->frame();
     moveTo({400, 300});
 
