@@ -160,7 +160,12 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles)
 
 void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
 {
-    if (!venue || isShown(node) || !isListedIn(model, node))
+    if (!venue || isShown(node))
+        return;
+    // The venue's drawings hang below it in their container, which lists no children.
+    const std::vector<Drawing*>& drawings = venue->drawings().drawings();
+    const bool heldDrawing = std::find(drawings.begin(), drawings.end(), node) != drawings.end();
+    if (!heldDrawing && !isListedIn(model, node))
         return;
     if (auto* array = dynamic_cast<LineArray*>(node)) {
         addArrayItems(array, !isGroupOrInGroup(array));

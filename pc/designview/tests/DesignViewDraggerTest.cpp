@@ -1,4 +1,5 @@
 #include "DesignViewInputFixture.h"
+#include "DesignViewTestSupport.h"
 
 #include "designview/DesignViewCamera.h"
 #include "designview/DesignViewDragger.h"
@@ -37,13 +38,6 @@ public:
     }
     int count = 0;
 };
-
-void saveFrame(const QImage& frame, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS");
-    if (!folder.isEmpty())
-        frame.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 class DragLabels : public DesignViewInputTest
 {
@@ -160,6 +154,8 @@ TEST_F(DragLabels, TheLabelTextIsCutAtItsWidthAndAMicrophoneReadsItsNameAndLevel
 TEST_F(DragLabels, TheFrontViewShowsOnlyTheLabelsOfMicrophonesNearTheCrossSection)
 {
     model->venue()->splPosition()->setPoint({5000, 0, 0});
+    // Made in the front view, so that no other view uploads a label first.
+    showMode(ViewMode::Front);
     SpotMeasure* far = addMicrophone(QStringLiteral("far"), {5200, 0, 0});
     SpotMeasure* near = addMicrophone(QStringLiteral("near"), {5100, 2000, 0});
     DesignViewDragger* farLabel = shownLabel(far, ViewMode::Front);
@@ -206,7 +202,7 @@ TEST_F(DragLabels, AHighlightedLabelIsOpaqueAndAnotherOneFaint)
     EXPECT_TRUE(chosenLabel->isHighlighted());
     EXPECT_FALSE(plainLabel->isHighlighted());
     const QImage frame = window->frame();
-    saveFrame(frame, QStringLiteral("drag-labels"));
+    saveFrameShot(frame, QStringLiteral("drag-labels"));
     EXPECT_LT(darkestInLabel(frame, chosenLabel), 40);
     const int faint = darkestInLabel(frame, plainLabel);
     EXPECT_GE(faint, 150);
