@@ -240,10 +240,15 @@ void DesignViewDrawing::moveDrawing(QMouseEvent* event, const Line3D& ray)
 {
     const Point3D g = grabPoint_;
     const int mode = view()->viewMode();
-    // Through the grab point, so that the drawing stays in its own plane and height.
+    // Through the grab point, so that the drawing stays in its own plane and height:
+    // the mode's plane through the origin would pull it onto the floor, or onto x = 0
+    // or y = 0, at the first move.
+    Plane3D plane = workingPlane(g);
+    if (mode == ViewMode::Free || mode == ViewMode::Top)
+        plane.translate({0.0f, 0.0f, g.z});
     Point3D h;
     float distance = 0.0f;
-    if (!workingPlane(g).intersectLine(ray, h, distance, true, false))
+    if (!plane.intersectLine(ray, h, distance, true, false))
         h = ray.end;
     Point3D d = g - h;
     const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
