@@ -12,7 +12,6 @@
 #include "model/Venue.h"
 
 #include <QStatusBar>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -27,21 +26,6 @@ constexpr float drawingSliceTolerance = 0.0087f;
 constexpr int quarterTurnMask = 3;
 
 } // namespace
-
-void rotateImageQuarter(int kind, const QImage& source, QImage& destination)
-{
-    // Image rows run downwards, so a turn counter-clockwise on screen is a turn by
-    // minus the angle in image coordinates.
-    qreal degrees = 0.0;
-    if (kind == 1)
-        degrees = 270.0;
-    else if (kind == 2)
-        degrees = 180.0;
-    else if (kind == 3)
-        degrees = 90.0;
-    const QImage turned = degrees == 0.0 ? source : source.transformed(QTransform().rotate(degrees));
-    destination = turned.convertToFormat(QImage::Format_ARGB32);
-}
 
 DesignViewDrawing::DesignViewDrawing(AbstractDesignView* view, Drawing* drawing, QStatusBar* statusBar)
     : DesignViewItem(view), drawing_(drawing), statusBar_(statusBar)
@@ -193,6 +177,7 @@ void DesignViewDrawing::setImageRotation(int quarterTurns)
     if (d == 0 || image_.isNull())
         return;
     rotateImageQuarter(d, image_, image_);
+    image_ = image_.convertToFormat(QImage::Format_ARGB32);
     if (texture_)
         releaseTexture(texture_);
     texture_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designview/DesignViewItem.h"
+#include "designview/ImageQuarterTurn.h"
 
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
@@ -15,11 +16,6 @@ namespace zok {
 
 class Drawing;
 class Venue;
-
-// The pixel copy of a quarter turn: kind 1 turns 90 degrees counter-clockwise (the
-// pixel (i, j) goes to (j, w - 1 - i)), 2 by 180 degrees, 3 by 90 degrees clockwise;
-// the copy is ARGB32. Any other kind copies the image unturned.
-void rotateImageQuarter(int kind, const QImage& source, QImage& destination);
 
 // The cross of a ruler end or of a reference point at c: the lines c + a to c - a and
 // c + b to c - b in the colour, emphasised with the square through their ends.

@@ -1,3 +1,4 @@
+#include "DesignViewTestSupport.h"
 #include "DrawingItemFixture.h"
 
 #include "core/SelectionManager.h"
@@ -210,6 +211,17 @@ TEST_F(DrawingMouse, DeleteRemovesTheSelectedDrawingAndADoubleClickAddsNoMicroph
     plan->setMovementLocked(true);
     QTest::mouseDClick(view, Qt::LeftButton, {}, at(7000, 0));
     EXPECT_EQ(model->venue()->spotMeasures().size(), microphones + 1);
+}
+
+TEST_F(DrawingMouse, HoveringShowsTheNameAndPointAndTheDrawingsSizeAndCorners)
+{
+    moveTo(at(7000, 0));
+    EXPECT_TRUE(item->isHovered());
+    EXPECT_TRUE(readout().startsWith(QStringLiteral("Plan: ("))) << readout().toStdString();
+    saveFrameShot(window->frame(), QStringLiteral("drawing-hover"));
+    moveTo({5, 5});
+    EXPECT_FALSE(item->isHovered());
+    EXPECT_FALSE(readout().startsWith(QStringLiteral("Plan")));
 }
 
 TEST_F(DrawingMouse, TheSideViewPicksAFloorPlanWithinItsBandAndShowsTheSectionPoint)

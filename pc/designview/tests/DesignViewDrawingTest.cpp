@@ -35,7 +35,7 @@ TEST(DrawingImage, AQuarterTurnCopiesEachPixelToItsTurnedPlace)
     QImage turned;
     for (int kind : {1, 2, 3}) {
         rotateImageQuarter(kind, source, turned);
-        ASSERT_EQ(turned.format(), QImage::Format_ARGB32);
+        ASSERT_EQ(turned.format(), source.format());
         ASSERT_EQ(turned.size(), kind == 2 ? source.size() : source.size().transposed()) << kind;
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
