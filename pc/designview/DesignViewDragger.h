@@ -82,6 +82,9 @@ private:
     // Whether the front and side views leave out a microphone's label: it lies more
     // than 150 mm off its venue's cross section.
     bool isOffSection() const;
+    // The move of one axis: y in the top view on the grab point's level, else the
+    // height under the pointer's row. False, with nothing changed, without a hit.
+    bool moveAlongViewAxis(QMouseEvent* event, const Line3D& ray, Point3D& position) const;
     void dragArray(QMouseEvent* event, const Line3D& ray, bool shift);
     void dragMesh(QMouseEvent* event, const Line3D& ray, bool shift);
 

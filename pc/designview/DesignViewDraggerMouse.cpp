@@ -96,6 +96,21 @@ void DesignViewDragger::mouseMoveEvent(QMouseEvent* event, Line3D hit)
         dragMesh(event, hit, shift);
 }
 
+bool DesignViewDragger::moveAlongViewAxis(QMouseEvent* event, const Line3D& ray, Point3D& position) const
+{
+    Point3D hit;
+    if (view()->viewMode() == ViewMode::Top) {
+        if (!meetsInside(ray, levelDragSquare(grabPoint_), hit))
+            return false;
+        position.y = hit.y + grabOffset_.y;
+        return true;
+    }
+    if (!pointUnderRow(*this, grabPoint_, event->pos().y(), hit))
+        return false;
+    position.z = hit.z + grabOffset_.z;
+    return true;
+}
+
 void DesignViewDragger::dragArray(QMouseEvent* event, const Line3D& ray, bool shift)
 {
     AbstractLineArray* array = lineArray();
@@ -104,15 +119,8 @@ void DesignViewDragger::dragArray(QMouseEvent* event, const Line3D& ray, bool sh
     Point3D c = array->hangPoint(true);
     Point3D hit;
     if (!shift) {
-        if (mode == ViewMode::Top) {
-            if (!meetsInside(ray, levelDragSquare(g), hit))
-                return;
-            c.y = hit.y + grabOffset_.y;
-        } else {
-            if (!pointUnderRow(*this, g, event->pos().y(), hit))
-                return;
-            c.z = hit.z + grabOffset_.z;
-        }
+        if (!moveAlongViewAxis(event, ray, c))
+            return;
         if (array->isGroundStacked())
             array->setStageHeight(c.z);
         else
@@ -156,16 +164,8 @@ void DesignViewDragger::dragMesh(QMouseEvent* event, const Line3D& ray, bool shi
     Point3D c = model->position();
     Point3D hit;
     if (shift) {
-        if (mode == ViewMode::Top) {
-            if (!meetsInside(ray, levelDragSquare(g), hit))
-                return;
-            c.y = hit.y + grabOffset_.y;
-        } else {
-            if (!pointUnderRow(*this, g, event->pos().y(), hit))
-                return;
-            c.z = hit.z + grabOffset_.z;
-        }
-        model->setPosition(c);
+        if (moveAlongViewAxis(event, ray, c))
+            model->setPosition(c);
         return;
     }
     const Point3D across(labelDragExtent, 0.0f, 0.0f), along(0.0f, labelDragExtent, 0.0f), up(0.0f, 0.0f, labelDragExtent);

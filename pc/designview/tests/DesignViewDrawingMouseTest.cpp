@@ -10,12 +10,9 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,27 +64,11 @@ protected:
     QPoint at(float x, float y) const { return pixelOf({x, y, plan->corners().corner(0).z}); }
     Point3D rulerStart() const { return plan->corners().pointAt(plan->rulerStart().u, plan->rulerStart().v); }
 
-    // Opens the item's menu at the pixel; once it shows, the visitor looks at it and
-    // closes it or chooses from it.
-    void openMenu(const QPoint& pixel, const std::function<void(QMenu&)>& visit)
+    // The item's menu at the pixel, the pointer over the drawing first.
+    void openItemMenu(const QPoint& pixel, const std::function<void(QMenu&)>& visit)
     {
-        bool shown = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible() || shown)
-                return;
-            shown = true;
-            poll.stop();
-            visit(*menu);
-            if (menu->isVisible())
-                menu->close();
-        });
-        poll.start(10);
         moveTo(pixel);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pixel, view->mapToGlobal(pixel));
-        QApplication::sendEvent(view, &event);
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(openMenu(pixel, visit));
     }
 
     static QAction* entry(QMenu& menu, const QString& text)
@@ -160,7 +141,7 @@ TEST_F(DrawingMouse, WithTheRulerHiddenTheReferencePointIsEmphasisedAndGrabbed)
 TEST_F(DrawingMouse, TheMenuPlacesTheRulerAndCentresTheReferencePoint)
 {
     SelectionManager::instance()->select(plan, false);
-    openMenu(at(7000, 0), [](QMenu& menu) {
+    openItemMenu(at(7000, 0), [](QMenu& menu) {
         saveShot(&menu, QStringLiteral("drawing-menu"));
         QStringList texts;
         for (QAction* action : menu.actions())
@@ -182,14 +163,14 @@ TEST_F(DrawingMouse, TheMenuPlacesTheRulerAndCentresTheReferencePoint)
     // On a mirrored drawing the end still goes under the click.
     ASSERT_TRUE(plan->setFlip(Drawing::FlipHorizontal));
     window->frame();
-    openMenu(at(9000, 1500), [](QMenu& menu) { choose(menu, QStringLiteral("Place Ruler End")); });
+    openItemMenu(at(9000, 1500), [](QMenu& menu) { choose(menu, QStringLiteral("Place Ruler End")); });
     const Point3D end = plan->corners().pointAt(plan->rulerEnd().u, plan->rulerEnd().v);
     EXPECT_NEAR(end.x, 9000.0f, 40.0f);
     EXPECT_NEAR(end.y, 1500.0f, 40.0f);
 
-    openMenu(at(9000, 1500), [](QMenu& menu) { choose(menu, QStringLiteral("Show Position Marker")); });
+    openItemMenu(at(9000, 1500), [](QMenu& menu) { choose(menu, QStringLiteral("Show Position Marker")); });
     EXPECT_FALSE(plan->isPositionVisible());
-    openMenu(at(9000, 1500), [](QMenu& menu) {
+    openItemMenu(at(9000, 1500), [](QMenu& menu) {
         QAction* centre = entry(menu, QStringLiteral("Center Position Marker"));
         EXPECT_TRUE(centre && !centre->isEnabled());
     });

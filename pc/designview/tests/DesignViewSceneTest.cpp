@@ -153,18 +153,18 @@ TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationCo
     auto* calc = dynamic_cast<DesignViewSpotMeasureCalc*>(thread->items().front());
     ASSERT_NE(calc, nullptr);
     EXPECT_EQ(calc->items(), (QList<DesignViewSpotMeasure*>{static_cast<DesignViewSpotMeasure*>(items[7]),
-                                                           static_cast<DesignViewSpotMeasure*>(items[8])}));
+                                                           static_cast<DesignViewSpotMeasure*>(items[9])}));
     EXPECT_EQ(calc->parent(), view);
 
     // A microphone added later joins the scene and the calculation; a removed one
     // leaves both.
     auto* added = new SpotMeasure(venue, QString());
     venue->addSpotMeasure(added);
-    ASSERT_EQ(view->items().size(), 12u);
+    ASSERT_EQ(view->items().size(), 15u);
     EXPECT_EQ(view->items().back()->modelNode(), added);
     EXPECT_EQ(calc->items().size(), 3);
     venue->removeSpotMeasure(venue->spotMeasures().front());
-    EXPECT_EQ(view->items().size(), 11u);
+    EXPECT_EQ(view->items().size(), 13u);
     EXPECT_EQ(calc->items().size(), 2);
     view->setModel(nullptr);
     EXPECT_TRUE(thread->items().empty());
