@@ -1,6 +1,7 @@
 #include "network/NetworkView.h"
 
 #include "core/ThemeColors.h"
+#include "network/NetworkLogWindow.h"
 
 #include <QPainter>
 
@@ -9,6 +10,8 @@ namespace zok {
 NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("networkView"));
+    // Hidden until the main window shows it; it lives as long as the main window.
+    logWindow_ = new NetworkLogWindow(parent);
 }
 
 void NetworkView::setModel(Model* model)

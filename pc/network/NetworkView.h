@@ -10,9 +10,11 @@ class SonoplexisStatusBar;
 namespace zok {
 
 class Model;
+class NetworkLogWindow;
 
 // The network configuration view, index 1 of the main window's work area. This
-// form of it shows the network view's background; it lists no devices yet.
+// form of it shows the network view's background and owns the network log; it
+// lists no devices yet.
 class NetworkView : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     void setNotificationArea(SonoplexisNotificationArea* area) { notificationArea_ = area; }
     void setStatusBar(SonoplexisStatusBar* statusBar) { statusBar_ = statusBar; }
     Model* model() const { return model_; }
+    // The network log, made once with the view, whose parent (the main window) it keeps.
+    NetworkLogWindow* logWindow() const { return logWindow_; }
 
 public slots:
     void setModel(zok::Model* model);
@@ -34,6 +38,7 @@ private:
     QPointer<SonoplexisNotificationArea> notificationArea_;
     SonoplexisStatusBar* statusBar_ = nullptr;
     Model* model_ = nullptr;
+    NetworkLogWindow* logWindow_ = nullptr;
 };
 
 } // namespace zok

@@ -418,6 +418,9 @@ private:
     template <typename Signal, typename Slot>
     QAction* connectAction(const char* name, Signal signal, Slot slot);
     void applySplInterpolation(int value);
+    // The network status button: the log window while logging is enabled, the
+    // network configuration otherwise.
+    void networkStatusClicked();
     void createDialogs();
     void setUpDock(QDockWidget* dock, bool visible);
     void setUpUpdateDetailsDialog();

@@ -20,6 +20,7 @@
 #include "model/NetworkDanteDevice.h"
 #include "model/ParentWalks.h"
 #include "network/KVQExportDebugDialog.h"
+#include "network/NetworkLogWindow.h"
 #include "network/ParameterManager.h"
 #include "service/dialogs/ParameterSyncDialog.h"
 #include "service/dialogs/PresetManagerDialog.h"
@@ -310,4 +311,11 @@ void Sonoplexis::hideWarnings()
     warningsHidden = !warningsHidden;
     networkSyncStatus->setWarningsHidden(warningsHidden);
     networkHealthStatus->setWarningsHidden(warningsHidden);
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel->objectName() == QLatin1String("NetworkLogWindow")) {
+            if (auto* log = qobject_cast<zok::NetworkLogWindow*>(topLevel))
+                log->setHideWarnings(warningsHidden);
+            break;
+        }
+    }
 }

@@ -1,11 +1,17 @@
 #include "shell/Sonoplexis.h"
 
+#include "core/WorkspaceSettings.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/tarix/TarixManager.h"
+#include "network/NetworkLogWindow.h"
+#include "network/NetworkView.h"
 #include "network/UnifyProcessorComms.h"
 #include "service/dialogs/DanteConfigDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "service/dialogs/TrilaterationDialog.h"
 #include "shell/services/Theme.h"
 #include "shell/services/ThemedMessageBox.h"
+#include "win/Dwm.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -34,6 +40,9 @@ void Sonoplexis::networkRefresh()
     networkRefreshTimer.setSingleShot(true);
     networkRefreshTimer.start(networkRefreshPauseMs);
     networkDisconnect();
+    if (zok::DanteManager* dante = zok::DanteManager::instance())
+        dante->setRefreshRequested(true);
+    zok::TarixManager::instance()->setRefreshRequested(true);
     for (int round = 0; round < refreshEventRounds; ++round)
         QCoreApplication::processEvents();
     networkConnect();
@@ -43,6 +52,30 @@ void Sonoplexis::networkConfigure()
 {
     zok::DanteConfigDialog dialog(this);
     dialog.exec();
+}
+
+void Sonoplexis::networkShowLogWindow()
+{
+    if (!networkViewWidget)
+        return;
+    zok::NetworkLogWindow* window = networkViewWidget->logWindow();
+    if (window->isVisible()) {
+        window->hide();
+        return;
+    }
+    if (theme::darkTitleBar)
+        win::dwmSetWindowAttribute(window->winId(), win::dwmUseImmersiveDarkMode, 1);
+    window->show();
+}
+
+void Sonoplexis::networkStatusClicked()
+{
+    if (!isLoggingEnabled()) {
+        networkConfigure();
+        return;
+    }
+    if (networkViewWidget && !networkViewWidget->logWindow()->isVisible())
+        networkShowLogWindow();
 }
 
 void Sonoplexis::networkUnify()

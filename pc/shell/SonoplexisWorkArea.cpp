@@ -82,6 +82,7 @@ void Sonoplexis::buildWorkArea()
         QStringLiteral("color:%1;").arg(colorToRgbString(QApplication::palette().color(QPalette::WindowText))));
     networkStatusButton->setMinimumWidth(networkStatusMinimumWidth);
     statusBarWidget->addPermanentWidget(networkStatusButton);
+    connect(networkStatusButton, &QPushButton::clicked, this, &Sonoplexis::networkStatusClicked);
 
     auto* frame = form->findChild<QFrame*>(QStringLiteral("notificationArea"));
     if (!frame) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <functional>
@@ -93,8 +94,14 @@ TEST_F(ManufacturingTest, StepFallingDueWhileTheWorkerRunsWaitsForIt)
 
 TEST_F(ManufacturingTest, AnotherTestDropsTheRunningOneAndEndsItsCommand)
 {
+    // The RAM test's file is a pipe nobody reads, so its command is still running
+    // when the next test comes, however fast the machine; the next test's file is
+    // an ordinary one again.
+    const std::string file = root_.at(testFiles[0]);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     EXPECT_EQ(words({MHT_TESTID_GOVN_RAM}), (std::vector<uint32_t>{0x42, 2, 1}));
     ASSERT_TRUE(MAIN_SystemCallActive());
+    std::filesystem::remove(file);
     EXPECT_EQ(words({MHT_TESTID_GOVN_NAND_FLASH}), (std::vector<uint32_t>{0x44, 2, 1}));
     EXPECT_TRUE(contains(printed_, "mht_checknand:creating /var/tmp/ramFile.txt of len 100000\n")) << printed_;
     EXPECT_FALSE(contains(printed_, "mht_checknand: State 0, Waiting"));

@@ -15,6 +15,8 @@ protected:
         WorkspaceSettings::deleteInstance();
         QDir(zok::testing::settingsFolder() + "/user").removeRecursively();
         settings = WorkspaceSettings::instance()->settings;
+        // A store another test wrote stays cached in the process after its file is gone.
+        settings->clear();
     }
 
     void TearDown() override { WorkspaceSettings::deleteInstance(); }

@@ -70,6 +70,11 @@ public:
     void connectNetwork();
     void disconnectNetwork();
 
+    // Raised by the main window's network refresh, which disconnects and connects
+    // again; it stays raised until cleared.
+    void setRefreshRequested(bool raised) { refreshRaised = raised; }
+    bool refreshRequested() const { return refreshRaised; }
+
     PrivateImpl* worker() const { return impl; }
     // Whether the worker thread runs: the network is connected.
     bool isWorkerRunning() const;
@@ -87,6 +92,7 @@ private:
 
     PrivateImpl* impl = nullptr;
     std::vector<DanteManagerListener*> listenerList;
+    bool refreshRaised = false;
 };
 
 } // namespace zok

@@ -52,6 +52,10 @@ public:
     // Stops discovery and removes every device.
     void shutdown();
     void resetFirmwareCheck();
+    // Raised by the main window's network refresh, which disconnects and connects
+    // again; it stays raised until cleared.
+    void setRefreshRequested(bool raised) { refreshRaised = raised; }
+    bool refreshRequested() const { return refreshRaised; }
 
 signals:
     void onlineDevicesUpdated();
@@ -86,6 +90,7 @@ private:
     QVector<TarixManagerListener*> listeners;
     DeviceMap deviceMap;
     TarixDeviceFirmwareChecker firmwareChecker;
+    bool refreshRaised = false;
 };
 
 } // namespace zok

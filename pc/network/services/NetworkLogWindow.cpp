@@ -65,8 +65,9 @@ void NetworkLogWindow::log(const QString& text, int kind)
 
 QVector<NetworkLogWindow::Line> NetworkLogWindow::takeLines()
 {
-    std::lock_guard<std::timed_mutex> guard(queueLock);
     QVector<Line> lines;
-    lines.swap(queue);
+    std::unique_lock<std::timed_mutex> guard(queueLock, std::try_to_lock);
+    if (guard.owns_lock())
+        lines.swap(queue);
     return lines;
 }

@@ -31,7 +31,8 @@ public:
 
     static void log(const QString& text, int kind);
 
-    // The lines queued since the last call, oldest first.
+    // The lines queued since the last call, oldest first. Never waits: while a
+    // logger holds the queue it answers none, and the lines wait for the next call.
     QVector<Line> takeLines();
 
 protected:

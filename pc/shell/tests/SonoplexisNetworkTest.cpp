@@ -14,6 +14,8 @@
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "model/Speaker.h"
+#include "network/NetworkLogWindow.h"
+#include "network/NetworkView.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/services/SonoplexisStatusBar.h"
@@ -244,6 +246,59 @@ TEST_F(NetworkWindow, ConnectAndDisconnectDriveTheLayersInOrder)
     EXPECT_FALSE(zok::HaverstrandDeviceManager::instance()->isOnNetwork());
     EXPECT_EQ(zok::DanteManager::instance()->getDevice(QLatin1String(sim::SimNetwork::deviceName)), nullptr);
     EXPECT_TRUE(action(*window, "actionConnect")->isEnabled());
+}
+
+TEST_F(NetworkWindow, TheNetworkLogCountsOnTheStatusButtonAndTheMenuAndButtonShowIt)
+{
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("NetworkStatus"));
+    ASSERT_TRUE(button);
+    zok::NetworkLogWindow* log = window->networkView()->logWindow();
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->parent(), window->formWindow());
+    QSettings* settings = WorkspaceSettings::instance()->settings;
+    settings->setValue("internal", true);
+
+    window->networkConnect();
+    EXPECT_EQ(button->text(), QStringLiteral("Online - 0 msgs"));
+    EXPECT_EQ(button->styleSheet(), QStringLiteral("color:rgb(0,255,0);"));
+    for (int line = 0; line < 3; ++line)
+        zok::NetworkLogWindow::log(QStringLiteral("sent"), zok::NetworkLogWindow::Normal);
+    for (int line = 0; line < 2; ++line)
+        zok::NetworkLogWindow::log(QStringLiteral("failed"), zok::NetworkLogWindow::Error);
+    ASSERT_TRUE(runEventLoopUntil([&] { return log->count(zok::NetworkLogWindow::Error) == 2; }, 2000));
+    EXPECT_EQ(button->text(), QStringLiteral("Online - 5 msgs"));
+    EXPECT_EQ(button->styleSheet(), QStringLiteral("color:rgb(255,0,0);"));
+    window->networkDisconnect();
+    EXPECT_EQ(button->text(), QStringLiteral("Offline"));
+    EXPECT_EQ(button->styleSheet(), QStringLiteral("color:;"));
+
+    action(*window, "actionNetworkLog")->trigger();
+    EXPECT_TRUE(log->isVisible());
+    action(*window, "actionNetworkLog")->trigger();
+    EXPECT_FALSE(log->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(log->isVisible()) << "the button opens the log while logging is enabled";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(log->isVisible()) << "and leaves it open";
+    log->hide();
+
+    window->hideWarnings();
+    EXPECT_TRUE(log->hideWarnings());
+    window->hideWarnings();
+    EXPECT_FALSE(log->hideWarnings());
+
+    // Without logging the button opens the network configuration instead.
+    settings->setValue("internal", false);
+    QString opened;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = dialog->metaObject()->className();
+            dialog->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("zok::DanteConfigDialog"));
+    EXPECT_FALSE(log->isVisible());
 }
 
 TEST_F(NetworkWindow, TheDebugDeviceListIsBuiltOnlyInInternalMode)

@@ -2,6 +2,7 @@
 #include "shell/tests/ShotFolder.h"
 
 #include "devices/dante/DanteManager.h"
+#include "devices/tarix/TarixManager.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
@@ -167,8 +168,12 @@ TEST_F(MenuSlots, ASecondNetworkRefreshWithinTwoSecondsIsIgnored)
 {
     const QTimer& pause = window->networkRefreshPause();
     EXPECT_FALSE(pause.isActive());
+    DanteManager::instance()->setRefreshRequested(false);
+    TarixManager::instance()->setRefreshRequested(false);
     window->networkRefresh();
     ASSERT_TRUE(pause.isActive());
+    EXPECT_TRUE(DanteManager::instance()->refreshRequested());
+    EXPECT_TRUE(TarixManager::instance()->refreshRequested());
     EXPECT_TRUE(pause.isSingleShot());
     EXPECT_EQ(pause.interval(), 2000);
     QTest::qWait(50);

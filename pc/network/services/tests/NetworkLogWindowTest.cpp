@@ -92,6 +92,17 @@ TEST(NetworkLogWindow, LoggerWaitsForABusyQueueButNotPast50ms)
     EXPECT_TRUE(waited);
 }
 
+TEST(NetworkLogWindow, TakingFromAHeldQueueAnswersNoneAndKeepsTheLinesForLater)
+{
+    HeldLogWindow window;
+    NetworkLogWindow::log("queued", NetworkLogWindow::Normal);
+    {
+        std::lock_guard<std::timed_mutex> hold(window.lock());
+        EXPECT_TRUE(window.takeLines().isEmpty());
+    }
+    EXPECT_EQ(texts(window.takeLines()), QStringList{"queued"});
+}
+
 TEST(NetworkLogWindow, AWindowOpensWhileLoggersKeepWaitingOnABusyQueue)
 {
     HeldLogWindow busy;
