@@ -175,6 +175,9 @@ void DesignViewDragger::selectionChanged(int, node::BaseNode*)
     if (highlighted == highlighted_)
         return;
     highlighted_ = highlighted;
+    // The highlight outline is part of the image.
+    if (!label_.isEmpty())
+        updateLabelImage();
     update();
 }
 

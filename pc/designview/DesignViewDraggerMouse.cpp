@@ -71,7 +71,8 @@ void DesignViewDragger::hoverEnterEvent(QMouseEvent* event, Line3D)
     event->accept();
     if (!highlighted_) {
         highlighted_ = true;
-        updateLabelImage();
+        if (!label_.isEmpty())
+            updateLabelImage();
     }
     update();
 }
