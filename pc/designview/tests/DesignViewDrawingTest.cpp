@@ -169,6 +169,18 @@ TEST_F(DrawingItems, AHiddenDrawingHasItsItemOutOfTheDrawOrderAndAMissingPicture
     EXPECT_EQ(order.back(), itemOf(hidden)) << "drawings come last";
 }
 
+TEST_F(DrawingItems, ARemovedDrawingTakesItsItemAlong)
+{
+    Drawing* drawing = addDrawing(picture(20, 10, Qt::white, Qt::gray));
+    SelectionManager::instance()->select(drawing, false);
+    showMode(ViewMode::Top);
+    const size_t before = view->items().size();
+    model->venue()->drawings().removeDrawing(drawing);
+    EXPECT_EQ(view->items().size(), before - 1);
+    EXPECT_FALSE(window->frame().isNull());
+    moveTo({400, 300});
+}
+
 TEST_F(DrawingItems, ALockedSelectedDrawingShowsNoRulerAndIsNotPicked)
 {
     Drawing* drawing = addDrawing(picture(200, 100, Qt::white, Qt::gray));
