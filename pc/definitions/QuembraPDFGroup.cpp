@@ -1,6 +1,6 @@
 #include "definitions/QuembraPDFSection.h"
 
-#include "definitions/DomAttributes.h"
+#include "core/DomAttributes.h"
 #include "definitions/QuembraNameRange.h"
 
 #include <limits>

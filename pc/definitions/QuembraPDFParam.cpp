@@ -1,6 +1,6 @@
 #include "definitions/QuembraPDFParam.h"
 
-#include "definitions/DomAttributes.h"
+#include "core/DomAttributes.h"
 #include "definitions/QuembraIndexExpression.h"
 #include "devices/quembra/services/QuembraUnits.h"
 

@@ -1,7 +1,7 @@
 #include "definitions/QuembraParameterDefinitionFile.h"
 
 #include "definitions/DefinitionXml.h"
-#include "definitions/DomAttributes.h"
+#include "core/DomAttributes.h"
 #include "devices/quembra/services/QuembraPaths.h"
 
 #include <QDebug>

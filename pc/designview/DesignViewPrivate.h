@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -61,8 +60,6 @@ public:
     void calculationError(const QString& message) override;
     // Collects what the engine computed for the Velmaric arrays and signals it.
     void finishModelBuild(bool success);
-    DesignViewState results() const;
-    void setResults(const DesignViewState& state);
 
     // The items that show a node the document announced; none for a node already shown.
     void addItemsFor(node::BaseNode* node);
@@ -110,6 +107,10 @@ public:
     Point3D sidePosition;
     Point3D frontPosition;
     std::map<ViewProjection, QRectF, ViewPlaneOrder> sceneRects;
+    // The last build's results as they reached the GUI thread, or those an archive
+    // brought; only the GUI thread touches them, so a save never meets a build's
+    // writes.
+    DesignViewState results;
     // The node each placed item was made for. Items let go of their node when they
     // hear it go, before the view hears it, so the view finds them by this record.
     std::map<const DesignViewItem*, const node::BaseNode*> shownNodes;
@@ -140,8 +141,6 @@ private:
     // Set once the end of the present build was collected; a report that ends a
     // build without one having started collects nothing.
     std::atomic<bool> buildEndHandled_{true};
-    mutable std::mutex resultsLock_;
-    DesignViewState results_;
 };
 
 template <class Item, class... Arguments>

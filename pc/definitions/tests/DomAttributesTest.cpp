@@ -1,4 +1,4 @@
-#include "definitions/DomAttributes.h"
+#include "core/DomAttributes.h"
 #include "DefinitionTestSupport.h"
 
 #include <gtest/gtest.h>

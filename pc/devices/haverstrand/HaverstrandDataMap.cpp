@@ -1,6 +1,7 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 
 #include "devices/haverstrand/HvEqualizerData.h"
+#include "devices/haverstrand/services/HvPDFParameter.h"
 
 #include <algorithm>
 
@@ -9,13 +10,15 @@ namespace zok {
 HaverstrandDataMap::HaverstrandDataMap(node::BaseNode* parent)
     : ModelNode(parent)
 {
+    initSendTimer();
 }
 
 HaverstrandDataMap::HaverstrandDataMap(const HaverstrandDataMap& other)
     : ModelNode(other)
 {
+    initSendTimer();
     for (const auto& parameter : other.parameters_)
-        addParameter(parameter->name())->setValue(parameter->value());
+        addParameter(parameter->definition())->copyValueFrom(*parameter);
     for (const HvEqualizerData* channel : other.channels_)
         addChannel(new HvEqualizerData(*channel));
 }
@@ -35,10 +38,18 @@ std::vector<node::BaseNode*> HaverstrandDataMap::getChildren() const
     return std::vector<node::BaseNode*>(channels_.begin(), channels_.end());
 }
 
-HvParameter* HaverstrandDataMap::addParameter(const QString& name)
+HvParameter* HaverstrandDataMap::addParameter(const HvPDFParameter* definition)
 {
-    parameters_.push_back(std::make_unique<HvParameter>(int(parameters_.size()) + 1, name));
+    if (definition->enumType && !enums_.count(definition->enumId))
+        enums_.emplace(definition->enumId, std::make_unique<HvEnum>(definition->enumType));
+    parameters_.push_back(std::make_unique<HvParameter>(this, definition));
     return parameters_.back().get();
+}
+
+HvEnum* HaverstrandDataMap::enumeration(int enumId) const
+{
+    const auto found = enums_.find(enumId);
+    return found == enums_.end() ? nullptr : found->second.get();
 }
 
 HvParameter* HaverstrandDataMap::getParameter(const QString& name) const

@@ -33,19 +33,6 @@ qint32 signExtended(quint32 element, int width)
 
 } // namespace
 
-void QuembraParameter::ParamGroup::clear()
-{
-    byId.clear();
-    byRouting.clear();
-    bySpeaker.clear();
-}
-
-QuembraParameter* QuembraParameter::ParamGroup::find(const std::map<int, QuembraParameter*>& map, int key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? nullptr : found->second;
-}
-
 QuembraParameter::QuembraParameter(const QuembraPDFParam* definition, QuembraPayload* payload)
     : VospaParameterValue(definition)
     , payload_(payload)
@@ -323,26 +310,6 @@ std::unique_ptr<juce::XmlElement> QuembraParameter::toXml(bool valueForm) const
 std::unique_ptr<juce::XmlElement> QuembraParameter::toXml() const
 {
     return toXml(false);
-}
-
-QuembraParameterIterator::QuembraParameterIterator(std::vector<QuembraParameter*> parameters)
-    : parameters_(std::move(parameters))
-{
-}
-
-bool QuembraParameterIterator::hasNext() const
-{
-    return cursor_ < int(parameters_.size());
-}
-
-ProcParamI* QuembraParameterIterator::next()
-{
-    return hasNext() ? parameters_[std::size_t(cursor_++)] : nullptr;
-}
-
-void QuembraParameterIterator::toFront()
-{
-    cursor_ = 0;
 }
 
 } // namespace zok

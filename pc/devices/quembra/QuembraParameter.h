@@ -1,6 +1,8 @@
 #pragma once
 
 #include "devices/processor/services/ParamChangeListener.h"
+#include "devices/processor/services/ParamGroup.h"
+#include "devices/processor/services/ParamListIterator.h"
 #include "devices/processor/services/ProcParamI.h"
 #include "devices/quembra/VospaParameterValue.h"
 
@@ -41,27 +43,7 @@ public:
     enum RoutingRole : int32_t { NoRoutingRole = -1, MainInputRole = 1 };
     enum SpeakerRole : int32_t { NoSpeakerRole = 0, SpeakerIdRole = 1, SpeakerCountRole = 2 };
 
-    // The overall-band parameters of one channel, its routing and speaker members;
-    // the first parameter under a key stays.
-    struct ParamGroup
-    {
-        virtual ~ParamGroup() = default;
-        void insertById(int id, QuembraParameter* parameter) { byId.emplace(id, parameter); }
-        void insertByRouting(int role, QuembraParameter* parameter) { byRouting.emplace(role, parameter); }
-        void insertBySpeaker(int role, QuembraParameter* parameter) { bySpeaker.emplace(role, parameter); }
-        QuembraParameter* findById(int id) const { return find(byId, id); }
-        QuembraParameter* findByRouting(int role) const { return find(byRouting, role); }
-        QuembraParameter* findBySpeaker(int role) const { return find(bySpeaker, role); }
-        void clear();
-
-        int index = -1;
-        std::map<int, QuembraParameter*> byId;
-        std::map<int, QuembraParameter*> byRouting;
-        std::map<int, QuembraParameter*> bySpeaker;
-
-    private:
-        static QuembraParameter* find(const std::map<int, QuembraParameter*>& map, int key);
-    };
+    using ParamGroup = zok::ParamGroup<QuembraParameter>;
 
     // The payload may be null for a free-standing parameter.
     QuembraParameter(const QuembraPDFParam* definition, QuembraPayload* payload);
@@ -140,19 +122,6 @@ private:
     std::vector<ParamChangeListener*> listeners_;
 };
 
-// Walks a snapshot of parameters taken when it is made.
-class QuembraParameterIterator : public ProcParamIteratorI
-{
-public:
-    explicit QuembraParameterIterator(std::vector<QuembraParameter*> parameters);
-
-    bool hasNext() const override;
-    ProcParamI* next() override;
-    void toFront() override;
-
-private:
-    std::vector<QuembraParameter*> parameters_;
-    int cursor_ = 0;
-};
+using QuembraParameterIterator = ParamListIterator<QuembraParameter>;
 
 } // namespace zok

@@ -1,5 +1,6 @@
 #include "shell/services/TextScanner.h"
 
+#include <cmath>
 #include <limits>
 
 namespace zok {
@@ -10,6 +11,9 @@ bool isDecimalDigit(QChar character)
 {
     return character >= QLatin1Char('0') && character <= QLatin1Char('9');
 }
+
+// A 32-bit integer holds any nine decimal digits.
+constexpr int maxFractionDigits = 9;
 
 bool isWordCharacter(QChar character)
 {
@@ -104,6 +108,33 @@ unsigned TextScanner::readUnsigned()
         ++pos;
     }
     return value;
+}
+
+bool indexListValue(const QString& list, int index, float& value)
+{
+    int position = 0;
+    for (int skipped = 0; skipped < index; ++skipped) {
+        const int comma = list.indexOf(QLatin1Char(','), position);
+        if (comma < 0)
+            return false;
+        position = comma + 1;
+    }
+
+    const QString number = list.mid(position);
+    TextScanner scanner(number);
+    int whole = 0;
+    if (!scanner.readInt(whole))
+        return false;
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    float magnitude = float(std::abs(qint64(whole)));
+    if (scanner.accept(QLatin1Char('.'))) {
+        TextScanner fractionScanner(number.mid(scanner.position(), maxFractionDigits));
+        int fraction = 0;
+        if (fractionScanner.readInt(fraction) && fraction > 0)
+            magnitude += float(fraction) / std::pow(10.0f, float(fractionScanner.position()));
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 } // namespace zok

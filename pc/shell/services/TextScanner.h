@@ -56,4 +56,10 @@ private:
     int pos = 0;
 };
 
+// The number that begins field index (from 0) of a comma-separated list of numbers, as
+// the index expressions of parameter definitions pick their values: an optional "-",
+// digits, and optionally "." and fraction digits (those beyond the ninth are not read).
+// False when the list has fewer fields or the field does not begin with a number.
+bool indexListValue(const QString& list, int index, float& value);
+
 } // namespace zok

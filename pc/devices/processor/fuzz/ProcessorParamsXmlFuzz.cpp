@@ -59,7 +59,7 @@ void fill(TestParameterMap& map)
     map.addBool("DelayOn").setFilterAddress(address(eq::Gain, 0, zok::DelayEnableCode));
     auto& polarity = map.addInt("Polarity", 1, uint32_t(-1), 1);
     polarity.setFilterAddress(address(eq::Gain, 0, zok::PolarityCode));
-    polarity.haverstrand = std::make_unique<zok::HvParameter>(polarity.id(), "Polarity");
+    polarity.haverstrand = zok::testing::haverstrandMarker();
     map.addText("sens", "0dBu").setFilterAddress(address(eq::Gain, 0, zok::SensitivityCode));
     map.addFloat("Level", 0.0f, -60.0f, 12.0f);
     map.addFloat("gain:min", 0.0f, -60.0f, 12.0f);

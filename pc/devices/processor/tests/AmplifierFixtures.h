@@ -6,6 +6,7 @@
 #include "devices/quembra/QuembraChannelMap.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 
 #include <memory>
 
@@ -32,10 +33,22 @@ inline std::shared_ptr<const QuembraParameterDefinitionFile> quembraTestDefiniti
     return file;
 }
 
+// A Haverstrand amplifier's definition with its device name.
+inline const HaverstrandParameterDefinitionFile& haverstrandTestDefinition()
+{
+    static const auto file = [] {
+        auto parsed = std::make_unique<HaverstrandParameterDefinitionFile>();
+        parsed->read(QStringLiteral("<hv><Device><Segment name='SETUP'><Section name='SYSTEM'>"
+                                    "<Param name='DEVICE_NAME' type='string'/></Section></Segment></Device></hv>"));
+        return parsed;
+    }();
+    return *file;
+}
+
 inline HaverstrandDataMap* makeMap(HaverstrandDataMap*, Processor* owner, int channels, int peqBands)
 {
     auto* map = new HaverstrandDataMap(owner);
-    map->addParameter(QLatin1String(HaverstrandDataMap::deviceNameParameter));
+    map->addParameter(haverstrandTestDefinition().findParameter(QLatin1String(HaverstrandDataMap::deviceNameParameter)));
     for (int i = 0; i < channels; ++i)
         map->addChannel(new HvEqualizerData(QString(QChar('A' + i)), peqBands));
     return map;

@@ -148,7 +148,7 @@ TEST(ProcessorParamsWrite, FamilyFormsOfPolarityAndFilterType)
     TestParameterMap map;
     auto& polarity = map.addInt("Polarity", uint32_t(-1), uint32_t(-1), 1u);
     polarity.setFilterAddress(address(eq_data::Gain, 0, PolarityCode));
-    polarity.haverstrand = std::make_unique<HvParameter>(polarity.id(), "Polarity");
+    polarity.haverstrand = haverstrandMarker();
     // Items are subtype codes: 15 LinkwitzRiley24, 3 Butterworth24.
     map.addEnum("HpfType", {{"LR 24", 15}, {"BW 24", 3}}, 0)
         .setFilterAddress(address(eq_data::HPF, 0, FilterTypeCode));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/haverstrand/HvParameter.h"
+#include "devices/haverstrand/services/HvPDFParameter.h"
 #include "devices/processor/services/PParam.h"
 #include "devices/processor/services/ProcParametersI.h"
 #include "devices/quembra/QuembraParameter.h"
@@ -10,6 +11,17 @@
 #include <vector>
 
 namespace zok::testing {
+
+// A free-standing Haverstrand parameter, for a test parameter that answers as one.
+inline std::unique_ptr<HvParameter> haverstrandMarker()
+{
+    static const HvPDFParameter definition = [] {
+        HvPDFParameter integer;
+        integer.type = HvPDFParameter::IntegerType;
+        return integer;
+    }();
+    return std::make_unique<HvParameter>(nullptr, &definition);
+}
 
 // A Tovra parameter that may also answer as a Quembra or Haverstrand parameter, and
 // may hold its switch inverted.

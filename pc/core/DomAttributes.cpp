@@ -1,4 +1,4 @@
-#include "definitions/DomAttributes.h"
+#include "core/DomAttributes.h"
 
 #include "core/TextFunctions.h"
 

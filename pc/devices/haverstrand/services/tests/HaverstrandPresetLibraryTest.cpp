@@ -1,4 +1,3 @@
-#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +14,6 @@ TEST(HaverstrandPresetLibrary, LoadsAJsonTreeAndEmptiesOnFailure)
     EXPECT_FALSE(library.load("[1, 2]"));
     EXPECT_TRUE(library.presets().isEmpty());
     EXPECT_FALSE(library.load("{broken"));
-}
-
-TEST(HaverstrandParameterDefinitionFile, ReadNeedsWellFormedXml)
-{
-    HaverstrandParameterDefinitionFile file;
-    EXPECT_TRUE(file.read("<hv><SETUP/></hv>"));
-    EXPECT_EQ(file.definitions().documentElement().tagName(), "hv");
-    EXPECT_FALSE(file.read("<hv>"));
 }
 
 } // namespace

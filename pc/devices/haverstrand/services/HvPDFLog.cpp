@@ -1,0 +1,7 @@
+#include "devices/haverstrand/services/HvPDFLog.h"
+
+namespace zok {
+
+Q_LOGGING_CATEGORY(hvDefinitionLog, "sonoplexis.haverstrand.definitions")
+
+} // namespace zok
