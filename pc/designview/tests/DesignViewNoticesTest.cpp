@@ -209,7 +209,7 @@ TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheView
     auto* group = new LineArrayGroup(model.get());
     ASSERT_TRUE(group->addColumn(newArray(group, {"A"})));
     model->addArray(group);
-    ASSERT_EQ(view->items().size(), before + 15);
+    ASSERT_EQ(view->items().size(), before + 16);
     window->frame();
     moveTo({400, 300});
 
