@@ -429,6 +429,12 @@ void HvEqualizerData::onPEQBandChanged(EQData* data, int peqIndex)
     writeParameter(key, Role::EnableRole, data->isPEQEnabled(peqIndex));
 }
 
+// The bypass switch is held inverted, so a disabled equalizer writes true.
+void HvEqualizerData::onEnabledChanged(EQData* data)
+{
+    writeParameter(overallKey, Role::EnableRole, data->isEnabled());
+}
+
 void HvEqualizerData::onMutedChanged(EQData* data)
 {
     writeParameter(overallKey, Role::MuteRole, data->isMuted());

@@ -104,7 +104,7 @@ public slots:
 
 private:
     void onPEQBandChanged(EQData* data, int peqIndex) override;
-    void onEnabledChanged(EQData*) override {}
+    void onEnabledChanged(EQData* data) override;
     void onPEQAllEnabledChanged(EQData*) override {}
     void onMutedChanged(EQData* data) override;
     void onGainChanged(EQData* data) override;
