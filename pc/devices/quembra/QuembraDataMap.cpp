@@ -6,6 +6,7 @@
 #include "devices/quembra/QuembraEnum.h"
 #include "devices/quembra/QuembraMeters.h"
 #include "devices/quembra/QuembraPathTable.h"
+#include "devices/quembra/QuembraSystemRecords.h"
 #include "model/ProcessorEqualizer.h"
 
 #include <algorithm>
@@ -345,6 +346,7 @@ void QuembraDataMap::detachDevice()
     // The next device knows nothing of what this one observed.
     for (QuembraPayload* payload : payloads_)
         payload->forgetObservation();
+    resetSablinkLibrary();
 }
 
 void QuembraDataMap::setDevice(QuembraDevice* device)
@@ -357,6 +359,8 @@ void QuembraDataMap::setDevice(QuembraDevice* device)
     if (!device_)
         return;
     bindMetersTo(device_);
+    if (const auto* libraryInfo = device_->systemInfo().record<SystemLibraryInfo>(QLatin1String(libraryInfoPath)))
+        rebuildSablinkLibrary(*libraryInfo);
     device_->addPayloadListener(this);
     device_->setDataMap(this);
     connect(device_, &QuembraDevice::firmwareUpgradeStarted, this, &QuembraDataMap::onFirmwareUpgradeStarted);

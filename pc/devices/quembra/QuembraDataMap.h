@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <map>
 #include <memory>
@@ -23,7 +24,25 @@ class QuembraEnum;
 class QuembraMeterListener;
 class QuembraMeters;
 class QuembraParameterDefinitionFile;
+class QuembraSpeakerPresets;
 struct QuembraPathRow;
+class SystemLibraryInfo;
+
+// One speaker of a whole assignment: its Sablink on an input channel, for so many
+// cabinets.
+struct QuembraSpeakerEntry
+{
+    const QuembraSablinkRecord* record = nullptr;
+    int channel = 0;
+    int count = 1;
+};
+
+// The preset values of one input channel.
+struct QuembraChannelPresets
+{
+    int channel = 0;
+    std::vector<int> values;
+};
 
 // What a capture read of one resource of the device.
 struct QuembraCapturedEntry
@@ -48,7 +67,16 @@ class QuembraDataMap : public QObject,
 public:
     static constexpr const char* deviceNamePath = "ampli/dev_labels/device_name";
     static constexpr const char* outputModePath = "spkr/devices/output_mode";
+    static constexpr const char* speakerDevicesPath = "spkr/devices";
+    static constexpr const char* libraryInfoPath = "system/lib_info";
     static constexpr int channelCount = 4;
+    // Set in a channel key, it names no channel.
+    static constexpr uint32_t invalidChannelBit = 1u << 23;
+    // How long a preset choice of a bound, reachable amplifier waits before it goes.
+    static constexpr int presetSendDelayMs = 600;
+    // The output modes: every channel apart, A and B joined, C and D joined, both
+    // pairs joined, all four joined.
+    enum OutputMode : int { SeparateOutputs = 0, JoinedAB = 1, JoinedCD = 2, JoinedPairs = 3, JoinedAll = 4 };
 
     // An empty map without a file: no payloads and no channel maps.
     QuembraDataMap(std::shared_ptr<const QuembraParameterDefinitionFile> file, node::BaseNode* parent);
@@ -71,6 +99,37 @@ public:
     const std::map<int, QuembraParameter*>& deviceParameters() const { return deviceParameters_; }
     QuembraEnum* enumerationById(int id) const;
     QuembraSablinkLibrary& sablinkLibrary() { return library_; }
+    const QuembraSablinkLibrary& sablinkLibrary() const { return library_; }
+
+    // The speaker of one input channel, with the output mode it needs: the channels it
+    // then occupies besides its own lose their speakers. No record removes the
+    // speaker. One write of "spkr/devices"; nothing for a channel outside A-D.
+    void setSpeakerOnChannel(int channel, const QuembraSablinkRecord* record, int count);
+    // The whole assignment in one write: channels without an entry lose their
+    // speakers, counts are held to 1-16.
+    void setSpeakerDevices(const std::vector<QuembraSpeakerEntry>& entries);
+    // The channel's preset resource takes the values (0 where they run out); with a
+    // positive delay it is written once the delay has passed.
+    void selectPresets(QuembraChannelMap* channel, const std::vector<int>& values, int delayMs);
+    // The first entry of each input channel A-D that exists; delayed while a
+    // reachable device is bound.
+    void selectPresetsForChannels(const std::vector<QuembraChannelPresets>& entries);
+    // The channel's override, else the library's record of its speaker id; null for a
+    // key that names no input channel of the amplifier.
+    const QuembraSablinkRecord* channelSablink(uint32_t channelKey) const;
+    // Takes ownership; replaces the override of input channel A-D.
+    void setChannelSablink(int channel, std::unique_ptr<QuembraSablinkRecord> record);
+    const QuembraSablinkRecord* channelSablinkOverride(int channel) const;
+    // Deletes the channel's override and those of the channels its mode covers;
+    // false for another key or a channel without override.
+    bool clearChannelSablink(uint32_t channelKey);
+    // "AB : Name Rev3" for each channel's Sablink that the device's library lacks;
+    // true when none is missing. Without the device's library record nothing is.
+    bool missingSablinks(const QuembraDevice* device, QStringList& out) const;
+    // From the product definition's speaker presets; empty without them.
+    void resetSablinkLibrary();
+    // The amplifier's own speakers, matched against the product's presets.
+    void rebuildSablinkLibrary(const SystemLibraryInfo& record);
 
     // The payload of the path, or of its parent path.
     QuembraPayload* findPayload(const QString& path) const;
@@ -128,6 +187,8 @@ private:
     void bindDeviceResource(QuembraPayload& payload);
     void bindMetersTo(QuembraDevice* device);
     void detachDevice();
+    // The product definition's speaker presets, or null.
+    const QuembraSpeakerPresets* productPresets() const;
 
     QString modelName_;
     std::shared_ptr<const QuembraParameterDefinitionFile> file_;

@@ -36,6 +36,11 @@ void QuembraMeters::update(const QByteArray& bytes)
     bytes_ = bytes;
     for (Record& record : records_)
         record.isCached = false;
+    tellListeners();
+}
+
+void QuembraMeters::tellListeners()
+{
     const std::vector<QuembraMeterListener*> listeners = listeners_;
     for (QuembraMeterListener* listener : listeners)
         if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())

@@ -63,6 +63,8 @@ public:
     bool addListener(QuembraMeterListener* listener);
     bool removeListener(QuembraMeterListener* listener);
     bool hasListeners() const { return !listeners_.empty(); }
+    // Each listener hears metersUpdated, one that leaves meanwhile no more.
+    void tellListeners();
 
 private:
     QuembraDevice* device_ = nullptr;

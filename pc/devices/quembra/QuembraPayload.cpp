@@ -224,6 +224,13 @@ void QuembraPayload::localChange()
     sendTimer_.start(sendDelayMs_);
 }
 
+void QuembraPayload::writeAfter(int delayMs)
+{
+    waitToSendTimer_.setSingleShot(true);
+    holdOffMs_ = delayMs;
+    waitToSendTimer_.start(delayMs);
+}
+
 void QuembraPayload::write()
 {
     if (dataMap_)

@@ -95,6 +95,9 @@ public:
     // 10 ms later instead of being applied; that write ends the hold-off.
     int holdOff() const { return holdOffMs_; }
     void setHoldOff(int ms) { holdOffMs_ = ms; }
+    // Writes the local values once the delay has passed; device payloads that come
+    // before are held off, and the write answers them.
+    void writeAfter(int delayMs);
     quint32 checksum() const { return currentChecksum_; }
     quint32 referenceChecksum() const { return referenceChecksum_; }
     void setReferenceChecksum(quint32 checksum) { referenceChecksum_ = checksum; }

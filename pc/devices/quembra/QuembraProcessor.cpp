@@ -1,7 +1,15 @@
 #include "devices/quembra/QuembraProcessor.h"
 
+#include "definitions/NetworkData.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraParameter.h"
+#include "devices/quembra/QuembraPathTable.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/Model.h"
+#include "model/Venue.h"
 
 namespace zok {
 
@@ -9,45 +17,113 @@ QuembraProcessor::QuembraProcessor(const std::string& productId, node::BaseNode*
     : Processor(QString::fromStdString(productId), parent)
 {
     setDeviceKind(QuembraKind);
+    bindDefinition();
 }
 
 QuembraProcessor::QuembraProcessor(const QuembraProcessor& other)
     : Processor(other)
+    , QuembraManagerListener()
+    , QuembraPayloadListener()
 {
     copyFrom(other);
+    listenToVenue();
+    QuembraManager::instance()->addListener(this);
 }
 
 QuembraProcessor::~QuembraProcessor()
 {
     beginDestruction();
+    notifyRemoved();
+    if (QuembraManager* manager = QuembraManager::existingInstance())
+        manager->removeListener(this);
+    setDevice(nullptr);
+    if (map_)
+        forgetPathTable(*map_);
     delete map_;
+    map_ = nullptr;
+}
+
+void QuembraProcessor::bindDefinition()
+{
+    if (productCode() == 0)
+        return;
+    const ZokDefinitionFile* found = definition();
+    if (found && found->networkData) {
+        const NetworkData& network = *found->networkData;
+        setDeviceKind(int32_t(network.deviceType()));
+        renewNetworkDevice();
+        if (network.quembraParameters) {
+            auto* map = new ProcParamMapKVQ7126(network.quembraParameters, this);
+            map->resetSablinkLibrary();
+            setDataMap(map);
+        }
+    }
+    listenToVenue();
+    QuembraManager::instance()->addListener(this);
+}
+
+void QuembraProcessor::listenToVenue()
+{
+    if (Model* model = findModel(); model && model->venue())
+        model->venue()->addListener(this);
 }
 
 std::vector<node::BaseNode*> QuembraProcessor::getChildren() const
 {
+    std::vector<node::BaseNode*> children = Processor::getChildren();
     if (map_)
-        return {map_};
-    return {};
+        children.push_back(map_);
+    return children;
 }
 
 Processor* QuembraProcessor::clone() const
 {
-    return new QuembraProcessor(*this);
+    auto* copy = new QuembraProcessor(*this);
+    copy->removeViewMetadata(networkPositionKey);
+    return copy;
+}
+
+Processor* AmplifierKVQ7126::clone() const
+{
+    return new AmplifierKVQ7126(*this);
 }
 
 void QuembraProcessor::setDataMap(QuembraDataMap* map)
 {
     if (map == map_)
         return;
-    delete map_;
+    if (map_) {
+        forgetPathTable(*map_);
+        delete map_;
+    }
     map_ = map;
-    if (map_)
-        map_->node::BaseNode::setParent(this);
+    if (!map_)
+        return;
+    map_->node::BaseNode::setParent(this);
+    listenToPathTable(*map_);
+}
+
+void QuembraProcessor::listenToPathTable(QuembraDataMap& map)
+{
+    for (const QuembraPathRow& row : quembraPathTable())
+        map.addPayloadListener(row.path, this);
+}
+
+void QuembraProcessor::forgetPathTable(QuembraDataMap& map)
+{
+    for (const QuembraPathRow& row : quembraPathTable())
+        if (QuembraPayload* payload = map.findPayload(row.path))
+            payload->removeListener(this);
+}
+
+void QuembraProcessor::payloadChanged(QuembraPayload*)
+{
+    notifyChanged(false, true);
 }
 
 QuembraParameter* QuembraProcessor::getParameter(const QString& path) const
 {
-    return map_ ? map_->getParameter(path) : nullptr;
+    return map_ ? map_->findParameter(path) : nullptr;
 }
 
 QString QuembraProcessor::deviceName() const

@@ -4,6 +4,14 @@
 
 namespace zok {
 
+QuembraSablinkRecord::QuembraSablinkRecord(const QString& name, int id, int revision, int mode)
+    : name(name)
+    , id(id)
+    , revision(revision)
+    , mode(mode == 2 || mode == 4 ? mode : 1)
+{
+}
+
 QString QuembraSablinkRecord::displayText() const
 {
     QString text = QStringLiteral("%1 Rev%2").arg(name).arg(revision);

@@ -15,6 +15,10 @@ struct QuembraSablinkRecord
 {
     enum Origin { DeviceAndPresets = 0, DeviceOnly = 1, PresetsOnly = 2 };
 
+    QuembraSablinkRecord() = default;
+    // Without source; a mode other than 2 or 4 is 1.
+    QuembraSablinkRecord(const QString& name, int id, int revision, int mode);
+
     // "Name RevN", marked "*" unless it is the latest revision of its source speaker.
     QString displayText() const;
 

@@ -173,6 +173,7 @@ TEST_F(QuembraDataMapLink, MeterSubscriptionsMoveWithTheDevice)
     MeterLog meters;
     const int id = map_->addMeterListener(QStringLiteral("meters/base"), &meters);
     ASSERT_GE(id, 0);
+    QuembraMeters* base = map_->findPayload(QStringLiteral("meters/base"))->meters();
     map_->setDevice(device_.get());
     ASSERT_TRUE(sim_.waitForLine(observe("meters/base", 0), 3000));
     map_->setDevice(device_.get());
@@ -183,15 +184,15 @@ TEST_F(QuembraDataMapLink, MeterSubscriptionsMoveWithTheDevice)
     map_->setDevice(&other);
     ASSERT_TRUE(waitUntil([&] { return sim_.count(observe("meters/base", 0)) == 2; }, 3000));
     EXPECT_TRUE(sim_.waitForLine(observe("meters/base", 1), 3000));
-    EXPECT_EQ(map_->meters().front()->device(), &other);
+    EXPECT_EQ(base->device(), &other);
     EXPECT_EQ(device_->dataMap(), nullptr);
     EXPECT_EQ(other.dataMap(), map_.get());
 
     ASSERT_TRUE(sim_.command(QStringLiteral("store meters/base 010002000300040000000000")));
-    ASSERT_TRUE(waitUntil([&] { return map_->meters().front()->value(1) == 2.0f; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return base->value(1) == 2.0f; }, 3000));
     EXPECT_GT(meters.updates, 0);
     map_->setDevice(nullptr);
-    EXPECT_EQ(map_->meters().front()->device(), nullptr);
+    EXPECT_EQ(base->device(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "devices/quembra/QuembraProcessor.h"
+
+#include "devices/processor/services/AudioChannelInfo.h"
+#include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraParameter.h"
+#include "panels/services/AudioMeterBankI.h"
+
+// How a meter bank shows the amplifier's output mode: which input meters are joined,
+// and what each output meter is called and coloured.
+
+namespace zok {
+
+namespace {
+
+constexpr int modeCount = 5;
+constexpr int channels = QuembraDataMap::channelCount;
+
+// Per output mode, the input that feeds each of the outputs A-D.
+constexpr int feedingInput[modeCount][channels] = {
+    {0, 1, 2, 3},
+    {0, 0, 2, 3},
+    {0, 1, 2, 2},
+    {0, 0, 2, 2},
+    {0, 0, 0, 0},
+};
+
+uint32_t inputKey(int index)
+{
+    return AudioChannelInfo::input(index).bits;
+}
+
+uint32_t outputKey(int index)
+{
+    return AudioChannelInfo::output(index).bits;
+}
+
+bool isOutputMode(int mode)
+{
+    return mode >= 0 && mode < modeCount;
+}
+
+} // namespace
+
+std::array<QString, 4> QuembraProcessor::outputLabels(int spanA, int spanC)
+{
+    if (spanA == 4)
+        return {QStringLiteral("A LF Out"), QStringLiteral("B MF Out"), QStringLiteral("C LF Out"),
+                QStringLiteral("D HF Out")};
+    const bool splitFirst = ((spanA - 1) & 1) != 0;
+    const bool splitSecond = ((spanC - 1) & 1) != 0;
+    return {splitFirst ? QStringLiteral("AB LF Out") : QStringLiteral("A Out"),
+            splitFirst ? QStringLiteral("AB HF Out") : QStringLiteral("B Out"),
+            splitSecond ? QStringLiteral("CD LF Out") : QStringLiteral("C Out"),
+            splitSecond ? QStringLiteral("CD HF Out") : QStringLiteral("D Out")};
+}
+
+void QuembraProcessor::setRoutingMode(AudioMeterBankI* bank, int mode) const
+{
+    if (!bank || !isOutputMode(mode))
+        return;
+    const int spanA = mode == QuembraDataMap::JoinedAll ? 4 : (mode & 1) + 1;
+    const int spanC = mode == QuembraDataMap::JoinedAll ? 0 : (mode & 2) ? 2 : 1;
+    bank->setInputSpan(inputKey(2), spanC);
+    bank->setInputSpan(inputKey(0), spanA);
+    const std::array<QString, 4> labels = outputLabels(spanA, spanC);
+    for (int output = 0; output < channels; ++output) {
+        const AudioLabelledMeterI* input = bank->meterForChannel(inputKey(feedingInput[mode][output]));
+        const int colour = input ? input->colourIndex() : AudioLabelledMeterI::defaultColour;
+        if (AudioLabelledMeterI* meter = bank->meterForChannel(outputKey(output))) {
+            meter->setLabel(labels[std::size_t(output)]);
+            meter->setColourIndex(colour);
+        }
+    }
+}
+
+void QuembraProcessor::applyOutputMode(AudioMeterBankI* bank, int channel, int value) const
+{
+    const QuembraParameter* modeParameter = getParameter(QLatin1String(QuembraDataMap::outputModePath));
+    const int mode = modeParameter ? modeParameter->value().toInt() : QuembraDataMap::SeparateOutputs;
+    if (!bank || !isOutputMode(mode) || channel < 0 || channel >= channels)
+        return;
+    // The channel's own meter takes its colour, the inputs it joins lose theirs; an
+    // input fed by another one keeps what it has.
+    for (int index = channel; index < channels && feedingInput[mode][index] == channel; ++index)
+        if (AudioLabelledMeterI* meter = bank->meterForChannel(inputKey(index)))
+            meter->setColourIndex(index == channel && value != 0 ? channel + 1 : AudioLabelledMeterI::defaultColour);
+    setRoutingMode(bank, mode);
+}
+
+} // namespace zok

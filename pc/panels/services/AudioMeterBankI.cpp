@@ -1,0 +1,9 @@
+#include "panels/services/AudioMeterBankI.h"
+
+namespace zok {
+
+AudioLabelledMeterI::~AudioLabelledMeterI() = default;
+
+AudioMeterBankI::~AudioMeterBankI() = default;
+
+} // namespace zok
