@@ -1,37 +1,66 @@
 #pragma once
 
+#include "devices/haverstrand/HaverstrandMeterFrame.h"
+#include "devices/haverstrand/HvChannelInfo.h"
 #include "devices/haverstrand/HvEnum.h"
 #include "devices/haverstrand/HvParameter.h"
+#include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
+#include "devices/processor/services/ProcParametersI.h"
 #include "model/ModelNode.h"
 #include "model/ProcessorChannel.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace zok {
 
 class HaverstrandDevice;
+class HaverstrandParameterDefinitionFile;
+class HvChannelMap;
 class HvEqualizerData;
+class HvInputMap;
+class HvOutputMap;
 class HvPDFParameter;
+class HvSourceRoutingMonitor;
+class HvZoneMap;
 
-// The parameters of one Haverstrand amplifier, by dotted name, and the equalizers
-// of its channels.
-class HaverstrandDataMap : public ModelNode, public DeviceNameSource
+// The parameter model of one Haverstrand amplifier in the project: one parameter per
+// definition of the model's file, the channel maps with their equalizers, the meter
+// table, the enumerations and the routing monitor.
+class HaverstrandDataMap : public QObject, public ModelNode, public DeviceNameSource, public ProcParametersI
 {
+    Q_OBJECT
+
 public:
     static constexpr const char* deviceNameParameter = "SETUP.SYSTEM.DEVICE_NAME";
+    static constexpr const char* routingParameter = "ZONE-A.PRIMARY_SRC";
+    static constexpr int fallbackChannelCount = 4;
+    // Channel names carry one character for the number.
+    static constexpr int maximumChannelCount = 9;
 
+    using DefinitionFile = std::shared_ptr<const HaverstrandParameterDefinitionFile>;
+
+    // Everything from the model's definition file; the model code is the map's name.
+    HaverstrandDataMap(DefinitionFile definitions, const QString& modelCode, node::BaseNode* parent);
+    // A map without definition file, filled through addParameter and addChannel.
     explicit HaverstrandDataMap(node::BaseNode* parent);
-    // The parameter values and copies of the channels; no listener is copied.
+    // The parameter values and the channels; no listener is copied.
     HaverstrandDataMap(const HaverstrandDataMap& other);
     ~HaverstrandDataMap() override;
 
-    std::string typeName() const override { return "Haverstrand Data Map"; }
+    // A model of the three, by the case-insensitive start of the code, whose product
+    // definition holds a Haverstrand definition file; else null.
+    static HaverstrandDataMap* createForModel(const QString& modelCode, node::BaseNode* parent);
+    virtual HaverstrandDataMap* clone() const { return new HaverstrandDataMap(*this); }
+
+    std::string typeName() const override { return "Processor Data Map"; }
     std::vector<node::BaseNode*> getChildren() const override;
 
     static constexpr int sendDelayMs = 100;
@@ -41,39 +70,124 @@ public:
     // One parameter of the definition, which stays the definition file's; its enum
     // type joins the enumerations unless one of its id is there already.
     HvParameter* addParameter(const HvPDFParameter* definition);
+    // Null, with a debug line, for a name the definition file lacks.
     HvParameter* getParameter(const QString& name) const;
+    HvParameter* getChannelParameter(HvChannelInfo channel, const QString& key) const;
+    // By definition index; null for 0, gaps and beyond the list.
+    HvParameter* parameterAt(int index) const;
+    void setParamValue(int index, const QVariant& value) override;
     // Null for an id the map has no enumeration of.
     HvEnum* enumeration(int enumId) const;
+    const std::map<int, std::unique_ptr<HvEnum>>& enumerations() const { return enums_; }
+
+    const QString& modelName() const { return name_; }
+    const HaverstrandParameterDefinitionFile* definitions() const { return definitions_.get(); }
+    const std::vector<HvInputMap*>& inputs() const { return inputs_; }
+    const std::vector<HvZoneMap*>& zones() const { return zones_; }
+    const std::vector<HvOutputMap*>& outputs() const { return outputs_; }
+    HvChannelMap* findChannelMap(HvChannelInfo channel) const;
+    int inputCount(int bank) const;
+    const std::vector<HvMeterRange>& meterTable() const { return meterTable_; }
+    const std::vector<std::pair<HvParameter*, HvParameter*>>& meterPairs() const { return meterPairs_; }
+    // The meter-table row of the channel name; -1 for none.
+    int indexOfName(const QString& channelName) const;
+    const std::map<int, HvParameter*>& systemParameters() const { return systemParameters_; }
+    HvSourceRoutingMonitor* routingMonitor() const { return routingMonitor_.get(); }
+    const HaverstrandPresetLibrary& presetLibrary() const { return presetLibrary_; }
+    bool isInternal() const { return internal_; }
+    // Takes the listener off every parameter.
+    void forgetListener(ParamChangeListener* listener);
 
     // The amplifier the changes go to; null for none. A device that is deleted
     // counts as none.
     void attachDevice(HaverstrandDevice* device);
     bool hasDevice() const { return !device_.isNull(); }
+    HaverstrandDevice* device() const;
     // Each parameter once until the queue goes out, sendDelayMs after the first.
     void enqueueForSending(HvParameter* parameter);
     const std::set<HvParameter*>& sendQueue() const { return sendQueue_; }
     // The queued parameters as "SET" lines, in blocks of sendBlockLength or more.
     void flushSendQueue();
 
-    // Takes ownership.
+    // The equalizer channels: those of the channel maps, then any added. Takes
+    // ownership of an added one.
     void addChannel(HvEqualizerData* channel);
     const std::vector<HvEqualizerData*>& channels() const { return channels_; }
-    // Deletes the channel and its equalizer.
+    // Deletes an added channel and its equalizer.
     void removeChannel(HvEqualizerData* channel);
 
     ProcessorFamily sourceFamily() const override { return ProcessorFamily::Haverstrand; }
     void watchDeviceName(ParamChangeListener* listener) override;
     void unwatchDeviceName(ParamChangeListener* listener) override;
 
+    std::unique_ptr<ProcParamIteratorI> createIterator() override;
+    // Of the system parameters: ':' stands for '/', and the full name ends with it.
+    bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
+    bool roleParamId(eq_data::FilterT, int, int*) const override { return false; }
+    bool resolveFilterOrdinal(eq_data::FilterT*) const override { return false; }
+    bool eqParam(eq_data::FilterT, int, ProcParamI**) override { return false; }
+    ProcessorFamily parametersFamily() const override { return ProcessorFamily::Haverstrand; }
+
+signals:
+    void sigPresetLibraryChanged();
+
 private:
     void initSendTimer();
+    void build();
+    void addMeter(HvParameter* parameter);
+    void countBanks(int counts[HvChannelInfo::lastBank + 1]) const;
+    int channelCount(const char* name) const;
+    void collectSystemParameters();
+    void takePresetLibrary();
+    void copyValuesFrom(const HaverstrandDataMap& other);
+    void rebuildChannelList();
 
+    QString name_;
+    DefinitionFile definitions_;
+    std::vector<HvInputMap*> inputs_;
+    std::vector<HvZoneMap*> zones_;
+    std::vector<HvOutputMap*> outputs_;
+    std::vector<std::pair<HvParameter*, HvParameter*>> meterPairs_;
+    std::vector<HvMeterRange> meterTable_;
+    std::unique_ptr<HvSourceRoutingMonitor> routingMonitor_;
     std::vector<std::unique_ptr<HvParameter>> parameters_;
     std::map<int, std::unique_ptr<HvEnum>> enums_;
+    std::map<int, HvParameter*> systemParameters_;
     std::vector<HvEqualizerData*> channels_;
+    std::vector<std::unique_ptr<HvEqualizerData>> addedChannels_;
     QPointer<HaverstrandDevice> device_;
     std::set<HvParameter*> sendQueue_;
     QTimer sendTimer_;
+    HaverstrandPresetLibrary presetLibrary_;
+    bool internal_ = false;
+};
+
+// The data maps of the three models, apart only in their class and their clone.
+class ProcParamMapKVQ7111 : public HaverstrandDataMap
+{
+    Q_OBJECT
+
+public:
+    using HaverstrandDataMap::HaverstrandDataMap;
+    HaverstrandDataMap* clone() const override { return new ProcParamMapKVQ7111(*this); }
+};
+
+class ProcParamMapKVQ7113 : public HaverstrandDataMap
+{
+    Q_OBJECT
+
+public:
+    using HaverstrandDataMap::HaverstrandDataMap;
+    HaverstrandDataMap* clone() const override { return new ProcParamMapKVQ7113(*this); }
+};
+
+class ProcParamMapKVQ7217 : public HaverstrandDataMap
+{
+    Q_OBJECT
+
+public:
+    using HaverstrandDataMap::HaverstrandDataMap;
+    HaverstrandDataMap* clone() const override { return new ProcParamMapKVQ7217(*this); }
 };
 
 } // namespace zok

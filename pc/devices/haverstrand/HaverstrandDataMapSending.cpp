@@ -11,6 +11,11 @@ void HaverstrandDataMap::initSendTimer()
     QObject::connect(&sendTimer_, &QTimer::timeout, [this] { flushSendQueue(); });
 }
 
+HaverstrandDevice* HaverstrandDataMap::device() const
+{
+    return device_.data();
+}
+
 void HaverstrandDataMap::attachDevice(HaverstrandDevice* device)
 {
     device_ = device;
