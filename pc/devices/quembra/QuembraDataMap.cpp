@@ -380,6 +380,15 @@ void QuembraDataMap::setDevice(QuembraDevice* device)
             payload->setObserved(true);
 }
 
+void QuembraDataMap::renewObservations()
+{
+    if (!device_)
+        return;
+    for (QuembraPayload* payload : payloads_)
+        if (payload->isObserved() && !payload->meters())
+            device_->subscribe(payload->id(), this, QuembraDevice::Register);
+}
+
 void QuembraDataMap::sendPayload(QuembraPayload* payload)
 {
     if (!device_ || !payload)

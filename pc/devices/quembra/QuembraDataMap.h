@@ -148,6 +148,9 @@ public:
 
     QuembraDevice* device() const { return device_; }
     void setDevice(QuembraDevice* device);
+    // Observes anew every payload marked observed, after a capture of the device's
+    // state took the map's listener from them.
+    void renewObservations();
     // The device's feature level, or the unbound one.
     int featureLevel() const;
     // The rows of the path table that apply at the feature level.

@@ -15,6 +15,7 @@ class AudioMeterBankI;
 class QuembraChannelMap;
 class QuembraDataMap;
 class QuembraDevice;
+class QuembraDeviceState;
 class QuembraMeterListener;
 class QuembraParameter;
 
@@ -90,6 +91,16 @@ public:
     void removeParamListener(ParamChangeListener* listener) override;
     void pullOnNextSync() override;
 
+    // Compares a connected device with the design once, or follows it at once after
+    // a pull was asked for; a device not yet connected is asked to connect first.
+    void startSync();
+    // The capture of the device's state; null while none runs.
+    QuembraDeviceState* deviceState() const { return deviceState_; }
+    // Ends the capture, closing its question; deleted later.
+    void closeDeviceState();
+    // Unbinds after a capture that timed out and tells the user.
+    int reportSyncFailure();
+
     // The meter listener hears the amplifier's status meters; the payload id, or -1
     // without them.
     int addAmpStatusListener(QuembraMeterListener* listener);
@@ -127,9 +138,13 @@ signals:
 
 private slots:
     void onConnectionChanged(zok::VospaConnection::State state);
+    void onDeviceStateCaptured(bool success);
+    // Waits while a mouse button is down.
+    void handleSynchroOperations();
+    void handleSynchroOperations2();
 
 private:
-    void startSync();
+    void dropDevice();
     // Null for a key that names no channel of the map.
     QuembraChannelMap* channelMapForKey(AudioChannelInfo channel) const;
     QuembraParameter* parameterById(int paramId) const;
@@ -143,6 +158,7 @@ private:
     QuembraDataMap* map_ = nullptr;
     // The manager deletes its devices without a word when it goes itself.
     QPointer<QuembraDevice> device_;
+    QuembraDeviceState* deviceState_ = nullptr;
     bool pullOnNextSync_ = false;
     bool offline_ = false;
 };

@@ -5,6 +5,7 @@
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraPayload.h"
 #include "devices/quembra/QuembraProcessor.h"
+#include "devices/quembra/QuembraSyncPrompts.h"
 
 #include "QuembraFixtureDefinition.h"
 #include "SimAmpProcess.h"
@@ -55,6 +56,9 @@ protected:
         settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(sim_.primaryPort));
         settings->setValue(QStringLiteral("vospa/bindPort"), 0);
         QuembraManager::deleteInstance();
+        // The design takes the amplifier's settings whenever they differ.
+        setQuembraSyncPrompts({[](const QString&, const SynchroInfo&, QuembraDeviceState&) { return 2; },
+                               [this](const QString&, const QString& text) { failures_ << text; }});
         // Only the current document's processors are online.
         document_.setCurrent(true);
         amp_ = new AmplifierKVQ7126("KVQ7126", &document_);
@@ -72,6 +76,7 @@ protected:
         QSettings* settings = WorkspaceSettings::instance()->settings;
         settings->remove(QStringLiteral("vospa/targets"));
         settings->remove(QStringLiteral("vospa/bindPort"));
+        setQuembraSyncPrompts({});
     }
 
     void discover()
@@ -107,6 +112,7 @@ protected:
                         QStringLiteral("--uid=0a0b0c0d0e0f101112131415")}};
     Model document_;
     AmplifierKVQ7126* amp_ = nullptr;
+    QStringList failures_;
 };
 
 TEST_F(QuembraProcessorLink, TheManagersAnnouncementBindsTheNamedDevice)
