@@ -453,6 +453,15 @@ std::unique_ptr<ProcParamIteratorI> QuembraDataMap::createIterator()
     return std::make_unique<QuembraParameterIterator>(std::move(parameters));
 }
 
+bool QuembraDataMap::paramByName(const QString& name, ProcParamI** out)
+{
+    if (QuembraParameter* parameter = findParameter(QString(name).replace(QLatin1Char(':'), QLatin1Char('/')))) {
+        *out = parameter;
+        return true;
+    }
+    return ProcParametersI::paramByName(name, out);
+}
+
 bool QuembraDataMap::paramBySuffix(const QString& suffix, ProcParamI** out)
 {
     const QString wanted = QString(suffix).replace(QLatin1Char(':'), QLatin1Char('/'));

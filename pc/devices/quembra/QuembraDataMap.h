@@ -164,6 +164,8 @@ public:
     bool compareCaptured(const std::map<int, QuembraCapturedEntry>& captured) const;
 
     std::unique_ptr<ProcParamIteratorI> createIterator() override;
+    // The parameter at the path, ":" reading as "/"; else by the member's name.
+    bool paramByName(const QString& name, ProcParamI** out) override;
     // ":" reads as "/"; the first device parameter whose path ends with the name.
     bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
     bool roleParamId(eq_data::FilterT key, int role, int* outId) const override;

@@ -66,7 +66,7 @@ void QuembraProcessor::onDeviceStateCaptured(bool)
 
 void QuembraProcessor::handleSynchroOperations()
 {
-    if (QApplication::mouseButtons() != Qt::NoButton) {
+    if (QApplication::mouseButtons() != Qt::NoButton || loading_) {
         QTimer::singleShot(busyRetryMs, this, &QuembraProcessor::handleSynchroOperations);
         return;
     }
