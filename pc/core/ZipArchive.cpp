@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,63 @@ constexpr zip_uint64_t readChunkSize = 16384;
 // program reads comes near that, and refusing larger entries before reading keeps a
 // header from making us buffer gigabytes.
 constexpr zip_uint64_t largestEntry = zip_uint64_t(1) << 30;
+
+// One entry read as it is inflated. A read that fails, or an end at another length
+// than the headers state, turns into a read error.
+class ZipEntryStream : public QIODevice
+{
+public:
+    ZipEntryStream(zip_file_t* file, qint64 size) : file(file), total(size) { open(QIODevice::ReadOnly); }
+    ~ZipEntryStream() override { release(); }
+
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return total; }
+    qint64 bytesAvailable() const override { return (file ? total - delivered : 0) + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return !file && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!file)
+            return delivered == total ? 0 : -1;
+        const zip_int64_t count = zip_fread(file, data, zip_uint64_t(std::min(maxSize, total - delivered)));
+        // An end before the stated size is as damaged as a failed read.
+        if (count < 0 || (count == 0 && maxSize > 0)) {
+            fail();
+            return -1;
+        }
+        delivered += count;
+        if (delivered == total) {
+            // The CRC is checked when the whole entry has been read.
+            char probe = 0;
+            if (zip_fread(file, &probe, 1) != 0) {
+                fail();
+                return -1;
+            }
+            release();
+        }
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    void release()
+    {
+        if (file)
+            zip_fclose(file);
+        file = nullptr;
+    }
+    void fail()
+    {
+        release();
+        delivered = -1;
+        setErrorString(QStringLiteral("damaged archive entry"));
+    }
+
+    zip_file_t* file;
+    qint64 total;
+    qint64 delivered = 0;
+};
 
 } // namespace
 
@@ -194,6 +252,30 @@ QByteArray ZipArchive::readEntryBySuffix(const std::string& suffix, bool ignoreC
 {
     const int index = findEntryBySuffix(suffix, ignoreCase);
     return index < 0 ? QByteArray() : readEntry(index);
+}
+
+bool ZipArchive::checkEntry(const QString& name, qint64* size) const
+{
+    qint64 total = 0;
+    const int index = locate(name.toUtf8().constData());
+    if (index < 0 || !readWhole(index, [&total](const char*, int count) { total += count; }))
+        return false;
+    if (size)
+        *size = total;
+    return true;
+}
+
+std::unique_ptr<QIODevice> ZipArchive::openEntryStream(const QString& name) const
+{
+    const int index = locate(name.toUtf8().constData());
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(state->archive, zip_uint64_t(index), 0, &stat) != 0
+        || !(stat.valid & ZIP_STAT_SIZE) || stat.size > largestEntry)
+        return nullptr;
+    zip_file_t* file = zip_fopen_index(state->archive, zip_uint64_t(index), 0);
+    if (!file)
+        return nullptr;
+    return std::make_unique<ZipEntryStream>(file, qint64(stat.size));
 }
 
 std::shared_ptr<ZipArchive> ZipArchive::openNestedArchive(int index) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -46,6 +47,13 @@ public:
     // that an entry of no bytes tells apart from one that is not there.
     bool readEntry(const QString& name, QByteArray& data) const;
     QByteArray readEntryBySuffix(const std::string& suffix, bool ignoreCase) const;
+    // True when the entry is there and reads whole, its size and CRC as its headers
+    // state; nothing of it is kept. The size is set on success.
+    bool checkEntry(const QString& name, qint64* size = nullptr) const;
+    // The entry as a sequential device that inflates it chunk by chunk as it is read,
+    // so that a large entry is never held whole; null when there is no such entry.
+    // A damaged entry ends the device with an error. The archive must outlive it.
+    std::unique_ptr<QIODevice> openEntryStream(const QString& name) const;
 
     // The archive held in an entry, named after the entry; null when the entry is
     // missing or holds no bytes.

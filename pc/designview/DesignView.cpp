@@ -164,6 +164,10 @@ void DesignView::createActions()
     qRegisterMetaType<GLModelInterface::MapArrayToSpeakerParams>("GLModelInterface::MapArrayToSpeakerParams");
     qRegisterMetaType<MapArrayToDoubles>("MapArrayToDoubles");
     qRegisterMetaType<MapArrayToCellInfo>("MapArrayToCellInfo");
+    connect(this, &DesignView::filterSettingsCalculated, this, &DesignView::handleFilterSettingsCalculated);
+    connect(this, &DesignView::aimsCalculated, this, &DesignView::handleAimsCalculated);
+    connect(this, &DesignView::cellInfoCalculated, this, &DesignView::handleCellInfoCalculated);
+    connect(this, &DesignView::seamsCalculated, this, &DesignView::handleSeamsCalculated);
     connect(this, &DesignView::acousticModelReady, this, &DesignView::handleAcousticModelReady);
 }
 
@@ -232,12 +236,16 @@ std::vector<ArchiveViewItem*> DesignView::archiveItems() const
 
 DesignViewState DesignView::viewState() const
 {
-    return impl_->results();
+    return impl_->results;
 }
 
 void DesignView::applyViewState(const DesignViewState& state)
 {
-    impl_->setResults(state);
+    impl_->results = state;
+    handleAimsCalculated(state.moduleAims);
+    handleCellInfoCalculated(state.cellInfo);
+    handleSeamsCalculated(state.moduleSeams);
+    handleFilterSettingsCalculated(state.speakerParams);
 }
 
 bool DesignView::setViewMode(int mode)

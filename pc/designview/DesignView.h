@@ -99,8 +99,10 @@ public:
     void recordSplCalcThread(SplCalcThread* thread) override;
 
     std::vector<ArchiveViewItem*> archiveItems() const override;
-    // The results of the last finished build.
+    // The results of the last finished build, as they reached the GUI thread.
     DesignViewState viewState() const override;
+    // Results read from an archive: kept in place of the last build's, then handed to
+    // the four result handlers in the order aims, cell records, seams, filter settings.
     void applyViewState(const DesignViewState& state) override;
 
     bool notificationButtonClicked(int id, int button) override;
@@ -146,6 +148,14 @@ public slots:
     void splCalcErrorSlot(QString errorMessage);
 
 private slots:
+    // A build's results, written into the calculated arrays' modules and their
+    // bindings with quiet notices; the outer key is the array's index among the
+    // arrays the current SPL model computes. Nothing without a document, except that
+    // the filter settings still feed the health light.
+    void handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings);
+    void handleAimsCalculated(MapArrayToDoubles moduleAims);
+    void handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims);
+    void handleSeamsCalculated(MapArrayToDoubles moduleSeams);
     void handleAcousticModelReady(bool ready);
     void splModeIndexChanged(int index);
     void splFreqIndexChanged(int index);
@@ -191,6 +201,9 @@ private:
     // Lines the last rigging check put into the status bar, and its summary.
     void withdrawWarnings();
     void postSummary(const QStringList& summaries);
+    // The health light's model-calculating input off, its filter-settings-ready
+    // input as given.
+    void reportFilterSettingsReady(bool ready);
 
     Model* model_ = nullptr;
     QList<SpotMeasure*> frontOfHouseMics_;

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -60,8 +59,6 @@ public:
     void calculationError(const QString& message) override;
     // Collects what the engine computed for the Velmaric arrays and signals it.
     void finishModelBuild(bool success);
-    DesignViewState results() const;
-    void setResults(const DesignViewState& state);
 
     // The items that show a node the document announced; none for a node already shown.
     void addItemsFor(node::BaseNode* node);
@@ -109,6 +106,10 @@ public:
     Point3D sidePosition;
     Point3D frontPosition;
     std::map<ViewProjection, QRectF, ViewPlaneOrder> sceneRects;
+    // The last build's results as they reached the GUI thread, or those an archive
+    // brought; only the GUI thread touches them, so a save never meets a build's
+    // writes.
+    DesignViewState results;
     // The node each placed item was made for. Items let go of their node when they
     // hear it go, before the view hears it, so the view finds them by this record.
     std::map<const DesignViewItem*, const node::BaseNode*> shownNodes;
@@ -123,9 +124,11 @@ private:
     void placeMicrophone(SpotMeasure* microphone);
     // The hang markers of an array or group, and its stage marker when asked.
     void placeTrims(AbstractLineArray* array, bool withStage);
+    // The coverage of each zone of a steerable array, then the array's own.
+    void placeCoverages(LineArray* array, bool zonesReversed);
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
-    void addArrayItems(LineArray* array, bool ownHandles);
+    void addArrayItems(LineArray* array, bool ownHandles, bool zonesReversed = false);
     // The node the item was made for, or the node it shows.
     const node::BaseNode* shownNode(const DesignViewItem* item) const;
     bool isShown(const node::BaseNode* node) const;
@@ -137,8 +140,6 @@ private:
     // Set once the end of the present build was collected; a report that ends a
     // build without one having started collects nothing.
     std::atomic<bool> buildEndHandled_{true};
-    mutable std::mutex resultsLock_;
-    DesignViewState results_;
 };
 
 template <class Item, class... Arguments>

@@ -5,6 +5,7 @@
 #include "shell/services/SonoplexisStatusBar.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 namespace zok {
 
@@ -60,7 +61,9 @@ void DesignView::PrivateImpl::finishModelBuild(bool success)
         built.moduleSeams = keyByArrayNumber(engine->velmaricModuleSeams());
         built.speakerParams = engine->velmaricSpeakerParams();
     }
-    setResults(built);
+    // Posted ahead of the signals, so the GUI thread holds the results before any
+    // handler runs.
+    QMetaObject::invokeMethod(view, [this, built] { results = built; }, Qt::AutoConnection);
     if (success) {
         emit view->aimsCalculated(built.moduleAims);
         emit view->cellInfoCalculated(built.cellInfo);
@@ -83,18 +86,6 @@ void DesignView::PrivateImpl::calculationFinished(bool ok)
 void DesignView::PrivateImpl::calculationError(const QString& message)
 {
     emit view->splCalcErrorSignal(message);
-}
-
-DesignViewState DesignView::PrivateImpl::results() const
-{
-    const std::lock_guard<std::mutex> lock(resultsLock_);
-    return results_;
-}
-
-void DesignView::PrivateImpl::setResults(const DesignViewState& state)
-{
-    const std::lock_guard<std::mutex> lock(resultsLock_);
-    results_ = state;
 }
 
 } // namespace zok

@@ -70,4 +70,11 @@ bool parseNameValueText(const QString& text, NameValueMap& out)
     return true;
 }
 
+NameValueMap readTextSettings(const QByteArray& bytes)
+{
+    NameValueMap values;
+    parseNameValueText(QString::fromUtf8(bytes.constData(), bytes.size()), values);
+    return values;
+}
+
 } // namespace zok

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -15,6 +16,11 @@ using NameValueMap = std::map<std::string, std::pair<int, float>>;
 // line, as the engine writes filter settings; a later name replaces an earlier one.
 // A name without a number on its line gets {0, 0}. Always true.
 bool parseNameValueText(const QString& text, NameValueMap& out);
+
+// The text-settings entry of a product definition package: its bytes as UTF-8, all
+// of them (a NUL byte is read as a character of a name, not as the end), then the
+// pairs as above.
+NameValueMap readTextSettings(const QByteArray& bytes);
 
 // An optional '-', decimal digits and an optional '.' with more digits, from the
 // position, which ends after the last character used. Nothing readable gives 0 and

@@ -136,6 +136,7 @@ void LineArrayItem::copyFrom(const LineArrayItem& other)
     tiltOverride_ = other.tiltOverride_;
     steeringRecords_ = other.steeringRecords_;
     cellRecords_ = other.cellRecords_;
+    cellsSet_ = other.cellsSet_;
     moduleAim_ = other.moduleAim_;
     moduleAimSet_ = other.moduleAimSet_;
     upperSeam_ = other.upperSeam_;
@@ -399,6 +400,24 @@ void LineArrayItem::setSeams(double upper, double lower, bool set)
     upperSeam_ = upper;
     lowerSeam_ = lower;
     seamsSet_ = set;
+    notifyChanged(true, false);
+}
+
+void LineArrayItem::setCellInfo(const std::vector<CellInfo>& records)
+{
+    if (cellsSet_ && records == cellRecords_)
+        return;
+    cellRecords_ = records;
+    cellsSet_ = true;
+    notifyChanged(true, false);
+}
+
+void LineArrayItem::clearCellInfo()
+{
+    if (!cellsSet_)
+        return;
+    cellRecords_.clear();
+    cellsSet_ = false;
     notifyChanged(true, false);
 }
 

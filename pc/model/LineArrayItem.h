@@ -106,6 +106,12 @@ public:
     // part of the project file.
     std::vector<CellInfo> cellRecords() const { return cellRecords_; }
     void setCellRecords(const std::vector<CellInfo>& records) { cellRecords_ = records; }
+    // A build's records, with a quiet notice; nothing when the records it set before
+    // are equal, record by record.
+    void setCellInfo(const std::vector<CellInfo>& records);
+    // Empties the records a build set, with a quiet notice; nothing when none did.
+    void clearCellInfo();
+    bool areCellsSet() const { return cellsSet_; }
     // The module's aim and the seam angles to its neighbours above and below, from the
     // same build; each set flag tells whether a build gave them.
     double moduleAim() const { return moduleAim_; }
@@ -188,6 +194,7 @@ private:
     std::vector<Point3D> corners_;
     std::vector<SteeringRecord> steeringRecords_;
     std::vector<CellInfo> cellRecords_;
+    bool cellsSet_ = false;
     double moduleAim_ = 0.0;
     bool moduleAimSet_ = false;
     double upperSeam_ = 0.0;

@@ -35,6 +35,10 @@ public:
 
     // Which sources each zone's bands act on, and how strongly.
     void updateModuleWeights();
+    // Whether the zones were worked out from the array's present cell records: off
+    // while a build's aims are applied and until its cell records follow.
+    bool zonesValid() const { return zonesValid_; }
+    void setZonesValid(bool valid) { zonesValid_ = valid; }
 
     // A change of a band's frequency moves the zone borders' sources.
     void bandValueChanged(BandValues* band, Param* param) override;
@@ -61,6 +65,7 @@ private:
     void deleteZones();
 
     std::vector<EqualizerZone*> zones_;
+    bool zonesValid_ = false;
 };
 
 } // namespace zok

@@ -1,5 +1,7 @@
 #include "service/FirmwareUpgradeWorker.h"
 
+#include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/haverstrand/HaverstrandNetworkSupport.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraFirmwareWorker.h"
 
@@ -7,10 +9,16 @@
 #include <QMetaObject>
 #include <QThread>
 
+using zok::HaverstrandDevice;
+using zok::HaverstrandNetworkSupport;
 using zok::QuembraDevice;
 using zok::QuembraFirmwareWorker;
 
-FirmwareUpgradeWorker::~FirmwareUpgradeWorker() = default;
+FirmwareUpgradeWorker::~FirmwareUpgradeWorker()
+{
+    if (HaverstrandNetworkSupport* support = haverstrandSupport.exchange(nullptr))
+        support->deleteLater();
+}
 
 void FirmwareUpgradeWorker::reportMessage(const QString& text)
 {
@@ -41,10 +49,16 @@ void FirmwareUpgradeWorker::abort()
 {
     if (QuembraFirmwareWorker* transfer = quembraWorker.load())
         transfer->setAborted(true);
+    if (HaverstrandNetworkSupport* support = haverstrandSupport.load())
+        support->abort();
 }
 
 void FirmwareUpgradeWorker::runUpgrade()
 {
+    if (dynamic_cast<HaverstrandDevice*>(device) && QFileInfo::exists(firmwareFile)) {
+        runHaverstrand();
+        return;
+    }
     auto* quembra = dynamic_cast<QuembraDevice*>(device);
     if (!QFileInfo::exists(firmwareFile) || !quembra) {
         emit upgradeFinished(notStarted);
@@ -71,4 +85,18 @@ void FirmwareUpgradeWorker::runUpgrade()
     transfer->upgrade();
     quembraWorker = nullptr;
     transfer->deleteLater();
+}
+
+void FirmwareUpgradeWorker::runHaverstrand()
+{
+    auto* haverstrand = dynamic_cast<HaverstrandDevice*>(device);
+    // Made where the device lives, so that it hears of the device and the Dante
+    // devices there.
+    HaverstrandNetworkSupport* support = nullptr;
+    QMetaObject::invokeMethod(
+        haverstrand, [&] { support = new HaverstrandNetworkSupport(haverstrand); },
+        haverstrand->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    if (HaverstrandNetworkSupport* previous = haverstrandSupport.exchange(support))
+        previous->deleteLater();
+    emit upgradeFinished(support->upgrade(firmwareFile, this));
 }

@@ -12,13 +12,15 @@ namespace zok {
 namespace node {
 class BaseNode;
 }
+class HaverstrandNetworkSupport;
 class QuembraFirmwareWorker;
 }
 
 // Runs the firmware upgrade of one device on a thread of its own: the window
 // moves it onto a new thread and calls runUpgrade when the thread starts. The
-// transfer is chosen by the device's family; a Quembra amplifier's runs here to
-// its end. Every run ends with upgradeFinished exactly once.
+// transfer is chosen by the device's family; a Quembra or Haverstrand
+// amplifier's runs here to its end. Every run ends with upgradeFinished
+// exactly once.
 class FirmwareUpgradeWorker : public QObject, public DanteThreadItem
 {
     Q_OBJECT
@@ -53,6 +55,11 @@ public slots:
     void runUpgrade();
 
 private:
+    void runHaverstrand();
+
     // Set and cleared on the worker's thread, read by abort on the window's.
     std::atomic<zok::QuembraFirmwareWorker*> quembraWorker{nullptr};
+    // The last Haverstrand upgrade, kept until the next one or the worker's end;
+    // it lives on its device's thread and is deleted there.
+    std::atomic<zok::HaverstrandNetworkSupport*> haverstrandSupport{nullptr};
 };

@@ -74,6 +74,22 @@ void NetworkHealthStatus::setWarningsHidden(bool hidden)
     updateHealth();
 }
 
+void NetworkHealthStatus::setModelCalculating(bool calculating)
+{
+    if (state_.health.calculating == calculating)
+        return;
+    state_.health.calculating = calculating;
+    updateHealth();
+}
+
+void NetworkHealthStatus::setFilterSettingsReady(bool ready)
+{
+    if (state_.health.modelCalculated == ready)
+        return;
+    state_.health.modelCalculated = ready;
+    updateHealth();
+}
+
 QColor NetworkHealthStatus::lightColour() const
 {
     const zok::SystemHealthModel& model = state_.health;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/dialogs/NetworkHealthStatusDialog.h"
+#include "shell/services/HealthIndicatorInputs.h"
 #include "shell/services/NetworkHealthStatus.h"
 #include "shell/services/SonoplexisNotificationArea.h"
 
@@ -15,7 +16,7 @@
 // parameters, with a small icon while modules or cells are excluded. It is shown
 // only while the network runs for a document with bound arrays; a click opens the
 // "System Health" dialog. GUI thread only.
-class NetworkHealthStatus : public QWidget
+class NetworkHealthStatus : public QWidget, public zok::HealthIndicatorInputs
 {
     Q_OBJECT
 
@@ -37,6 +38,8 @@ public:
     void updateHealth();
     // Refreshes when the value changes.
     void setWarningsHidden(bool hidden);
+    void setModelCalculating(bool calculating) override;
+    void setFilterSettingsReady(bool ready) override;
 
     zok::NetworkHealthStatusDialog* healthDialog() const { return dialog; }
     // The colour the light is painted in.

@@ -25,6 +25,8 @@ namespace sim {
 //   module <device> firmware <major.minor.patch> <build>
 //   module <device> model <id, 1 to 8 characters> <text>   (manufacturer versions)
 //   module <device> capabilities <decimal>                 (both version records)
+//   module <device> type <text>                            (the versions' model text)
+//   module <device> address <a.b.c.d>                      (its interface's; 0.0.0.0 for none)
 //   module <device> browse-status <decimal>
 //   module <device> tx-channels <rate> [<name>[,<label>[,<label>]] ...]
 //       at most 16 channels, ids from 1 in the order given; none clears them

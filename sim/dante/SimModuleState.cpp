@@ -167,9 +167,8 @@ std::vector<uint8_t> simModuleAnswer(const SimModuleState& module, const uint8_t
         port.flags = linkUp ? DANTE_STATUS_PORT_LINK_UP : 0;
         port.linkSpeed = kLinkSpeed;
         std::memcpy(port.mac, mac, sizeof port.mac);
-        const uint8_t loopback[4] = {127, 0, 0, 1};
         const uint8_t netmask[4] = {255, 0, 0, 0};
-        std::memcpy(port.ipv4, loopback, 4);
+        std::memcpy(port.ipv4, module.ipv4, 4);
         std::memcpy(port.netmask, netmask, 4);
         written = dante_status_interfaces_write(answer.data(), room, &interfaces);
         break;
@@ -212,6 +211,25 @@ std::string simModuleCommand(SimModuleState& module, std::istringstream& words, 
         std::memcpy(manf.modelId, idBytes, sizeof idBytes);
         setText(manf.model, text);
         return "ok model " + id + " " + text;
+    }
+    if (what == "type") {
+        std::string text;
+        if (!(words >> text) || text.size() >= DANTE_STATUS_TEXT_BYTES)
+            return "error type needs a text of at most 31 characters";
+        setText(module.versions.model, text);
+        return "ok type " + text;
+    }
+    if (what == "address") {
+        std::string text;
+        unsigned octets[4];
+        char tail = 0;
+        if (!(words >> text) ||
+            std::sscanf(text.c_str(), "%u.%u.%u.%u%c", &octets[0], &octets[1], &octets[2], &octets[3], &tail) != 4 ||
+            octets[0] > 255 || octets[1] > 255 || octets[2] > 255 || octets[3] > 255)
+            return "error address needs an IPv4 address";
+        for (int i = 0; i < 4; ++i)
+            module.ipv4[i] = static_cast<uint8_t>(octets[i]);
+        return "ok address " + text;
     }
     if (what == "capabilities") {
         uint32_t value = 0;

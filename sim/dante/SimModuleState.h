@@ -32,6 +32,8 @@ struct SimModuleState {
     uint32_t channelsRevision = 0;
     dante_status_versions versions{};
     dante_status_manf_versions manfVersions{};
+    // The address its interface reports; 0.0.0.0 for a module that has none yet.
+    uint8_t ipv4[4] = {127, 0, 0, 1};
     // Routing: the receive channels with their subscriptions, the transmit
     // flows, and how many routing requests still fail on purpose.
     std::vector<SimRxChannel> rxChannels;

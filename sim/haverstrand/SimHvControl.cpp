@@ -1,20 +1,46 @@
 #include "sim/haverstrand/SimHvControl.h"
 
 #include "sim/haverstrand/SimHvConsole.h"
+#include "sim/haverstrand/SimHvHttpStub.h"
 #include "sim/haverstrand/SimHvLineServer.h"
 #include "sim/haverstrand/SimHvMdnsResponder.h"
 
 #include <QCoreApplication>
 #include <QList>
+#include <QTimer>
 
 #include <unistd.h>
 
 namespace sim {
 
-SimHvControl::SimHvControl(SimHvLineServer& server, SimHvMdnsResponder& mdns, QObject* parent)
+SimHvControl::SimHvControl(SimHvLineServer& server, SimHvMdnsResponder& mdns, SimHvHttpStub& http, QObject* parent)
     : QObject(parent), server_(server), mdns_(mdns), notifier_(STDIN_FILENO, QSocketNotifier::Read)
 {
     connect(&notifier_, &QSocketNotifier::activated, this, &SimHvControl::readInput);
+    connect(&http, &SimHvHttpStub::firmwareReceived, this, &SimHvControl::firmwareReceived);
+    http_ = &http;
+}
+
+void SimHvControl::reboot(int milliseconds)
+{
+    server_.closeClients();
+    mdns_.pause(milliseconds);
+}
+
+// The amplifier restarts into the new image: silent on every port for the time, then
+// announcing its new version.
+void SimHvControl::firmwareReceived(bool accepted)
+{
+    if (!accepted || firmwareRebootMs_ <= 0)
+        return;
+    reboot(firmwareRebootMs_);
+    server_.setSilent(true);
+    const QByteArray version = firmwareVersion_;
+    QTimer::singleShot(firmwareRebootMs_, this, [this, version] {
+        server_.setSilent(false);
+        mdns_.apply(QStringLiteral("txt firmware_version=%1").arg(QString::fromLatin1(version)));
+        simHvPrint("rebooted", QString::fromLatin1(version));
+    });
 }
 
 void SimHvControl::readInput()
@@ -66,8 +92,24 @@ bool SimHvControl::apply(const QByteArray& line)
         const int milliseconds = setting.toInt(&ok);
         if (!ok || milliseconds < 0)
             return false;
-        server_.closeClients();
-        mdns_.pause(milliseconds);
+        reboot(milliseconds);
+        return true;
+    }
+    if (what == "value" && words.size() > 2) {
+        const int valueAt = int(what.size() + setting.size() + 2);
+        return server_.setValue(QString::fromUtf8(setting), QString::fromUtf8(line.mid(valueAt)));
+    }
+    if (what == "firmware-answer" && words.size() <= 2) {
+        http_->setFirmwareAnswer(QByteArray::fromPercentEncoding(setting));
+        return true;
+    }
+    if (what == "firmware-reboot" && words.size() == 3) {
+        bool ok = false;
+        const int milliseconds = setting.toInt(&ok);
+        if (!ok || milliseconds < 0 || words.at(2).isEmpty())
+            return false;
+        firmwareRebootMs_ = milliseconds;
+        firmwareVersion_ = words.at(2);
         return true;
     }
     if (what == "close" && words.size() == 1) {

@@ -2,6 +2,7 @@
 
 #include "sim/haverstrand/SimHvConsole.h"
 
+#include <QCryptographicHash>
 #include <QList>
 #include <QTcpSocket>
 
@@ -14,6 +15,7 @@ namespace {
 // A request head larger than this is refused.
 constexpr int maxHead = 64 * 1024;
 constexpr int maxBody = 1 << 20;
+constexpr int maxFirmware = 64 << 20;
 
 void respond(QTcpSocket* socket, const char* status, const QByteArray& type, const QByteArray& body)
 {
@@ -71,7 +73,7 @@ void SimHvHttpStub::serve(QTcpSocket* socket, QByteArray& pending)
         if (colon > 0 && header.left(colon).trimmed().toLower() == "content-length")
             length = header.mid(colon + 1).trimmed().toLongLong();
     }
-    if (length < 0 || length > maxBody) {
+    if (length < 0 || length > (target == firmwarePath ? maxFirmware : maxBody)) {
         respond(socket, "413 Payload Too Large", "text/plain", QByteArray());
         return;
     }
@@ -82,11 +84,17 @@ void SimHvHttpStub::serve(QTcpSocket* socket, QByteArray& pending)
     for (int i = 1; i < lines.size(); ++i)
         simHvPrint("http-header", QString::fromLatin1(lines.at(i).trimmed()));
     simHvPrint("http-body", QString::number(length));
+    const QByteArray body = pending.mid(headEnd + 4, int(length));
     pending.clear();
 
     if (method == "GET" && target == libraryPath)
         respond(socket, "200 OK", "application/gzip", libraryBody());
-    else if (method == "POST" && target == rpcPath)
+    else if (method == "POST" && target == firmwarePath) {
+        simHvPrint("firmware", QStringLiteral("%1 %2").arg(body.size()).arg(QString::fromLatin1(
+                                   QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())));
+        respond(socket, "200 OK", "text/plain", firmwareAnswer_);
+        emit firmwareReceived(firmwareAnswer_ == firmwareSuccess);
+    } else if (method == "POST" && target == rpcPath)
         respond(socket, "200 OK", "application/json", QByteArray(R"({"jsonrpc":"2.0","id":1,"result":null})"));
     else
         respond(socket, "404 Not Found", "text/plain", QByteArray("not found\n"));

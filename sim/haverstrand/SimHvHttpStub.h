@@ -9,9 +9,10 @@ class QTcpSocket;
 
 namespace sim {
 
-// The amplifier's web server as far as the line-protocol tests need it: the preset
-// library file and JSON-RPC requests. Every request is printed, head and body size,
-// so that a test sees what the program sent.
+// The amplifier's web server as far as the program's tests need it: the preset
+// library file, JSON-RPC requests and firmware images. Every request is printed, head
+// and body size, so that a test sees what the program sent; a firmware image also
+// with its SHA-256.
 class SimHvHttpStub : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ class SimHvHttpStub : public QObject
 public:
     static constexpr const char* libraryPath = "/api/library";
     static constexpr const char* rpcPath = "/jrpc";
+    static constexpr const char* firmwarePath = "/api/firmware";
+    static constexpr const char* firmwareSuccess = "Success.";
 
     explicit SimHvHttpStub(QObject* parent = nullptr);
     bool listen(const QHostAddress& address, quint16 port);
@@ -26,12 +29,20 @@ public:
 
     // The bytes served for the library file.
     static QByteArray libraryBody();
+    // The body that answers a firmware image.
+    void setFirmwareAnswer(const QByteArray& answer) { firmwareAnswer_ = answer; }
+
+signals:
+    // After the answer to a firmware image went out; accepted when it was the
+    // amplifier's word for success.
+    void firmwareReceived(bool accepted);
 
 private:
     void accept();
     void serve(QTcpSocket* socket, QByteArray& pending);
 
     QTcpServer server_;
+    QByteArray firmwareAnswer_ = firmwareSuccess;
 };
 
 } // namespace sim

@@ -35,6 +35,11 @@ bool SimHvLineServer::listen(const QHostAddress& address, quint16 port)
     return server_.listen(address, port);
 }
 
+bool SimHvLineServer::setValue(const QString& name, const QString& value)
+{
+    return table_.set(name, value) == SimHvParameterTable::SetResult::done;
+}
+
 void SimHvLineServer::closeClients()
 {
     const QList<Client*> clients = clients_;

@@ -43,6 +43,8 @@ public:
     void setRefused(const QString& prefix) { refused_ = prefix; }
     // Closes every client's socket now.
     void closeClients();
+    // A value as a SET line gives it (texts in double quotes).
+    bool setValue(const QString& name, const QString& value);
 
 private:
     struct Client

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sim-haverstrand-amp: cannot bind the mDNS port on %s\n", qPrintable(address.toString()));
         return 1;
     }
-    sim::SimHvControl control(lines, mdns);
+    sim::SimHvControl control(lines, mdns, http);
     sim::simHvPrint("listening", QStringLiteral("%1 %2 http %3 mdns %4")
                                      .arg(address.toString())
                                      .arg(lines.port())

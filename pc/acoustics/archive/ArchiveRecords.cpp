@@ -1,5 +1,9 @@
 #include "acoustics/archive/ArchiveRecords.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 namespace zok::archive {
 
 namespace {
@@ -69,7 +73,8 @@ std::map<std::int32_t, std::vector<double>> readDoublesMap(EntryReader& in)
     std::map<std::int32_t, std::vector<double>> map;
     for (std::size_t n = in.count64(mapEntrySize); n > 0; --n) {
         const std::int32_t key = in.int32();
-        map[key] = readDoubles(in);
+        // A key written twice keeps its first value, as a map's insert does.
+        map.emplace(key, readDoubles(in));
     }
     return map;
 }
@@ -143,26 +148,28 @@ DesignViewState readViewState(EntryReader& in)
     state.moduleAims = readDoublesMap(in);
     for (std::size_t n = in.count64(mapEntrySize); n > 0; --n) {
         const std::int32_t key = in.int32();
-        std::vector<CellInfo>& cells = state.cellInfo[key];
-        cells.clear();
+        std::vector<CellInfo> cells;
         // The smallest cell: its fields and the count of its bands.
         for (std::size_t c = in.count64(80); c > 0; --c)
             cells.push_back(readCell(in));
+        state.cellInfo.emplace(key, std::move(cells));
     }
     state.moduleSeams = readDoublesMap(in);
     for (std::size_t n = in.count64(mapEntrySize); n > 0; --n) {
-        auto& speakers = state.speakerParams[in.int32()];
-        speakers.clear();
+        const std::int32_t array = in.int32();
+        std::map<int, std::map<std::string, std::pair<unsigned int, float>>> speakers;
         for (std::size_t s = in.count64(mapEntrySize); s > 0; --s) {
-            auto& parameters = speakers[in.int32()];
-            parameters.clear();
+            const std::int32_t speaker = in.int32();
+            std::map<std::string, std::pair<unsigned int, float>> parameters;
             for (std::size_t p = in.count64(sizeof(std::uint64_t) + 8); p > 0; --p) {
                 const std::string name = in.text();
                 const std::uint32_t word = in.uint32();
                 const float value = in.float32();
                 parameters.emplace(name, std::make_pair(word, value));
             }
+            speakers.emplace(speaker, std::move(parameters));
         }
+        state.speakerParams.emplace(array, std::move(speakers));
     }
     return state;
 }

@@ -210,7 +210,43 @@ TEST_P(ZipArchiveTest, DamagedEntryReadsAsEmptyAndLeavesTheOthersReadable)
         EXPECT_TRUE(archive->readEntryBytes(0).empty());
         EXPECT_TRUE(archive->readEntryBySuffix("xml", false).isEmpty());
         EXPECT_EQ(archive->readEntry(1), "intact");
+
+        // Checked beforehand, or found by the stream at the latest when it ends.
+        EXPECT_FALSE(archive->checkEntry(QStringLiteral("big.xml")));
+        if (const std::unique_ptr<QIODevice> stream = archive->openEntryStream(QStringLiteral("big.xml"))) {
+            char chunk[4096];
+            qint64 got = 0;
+            qint64 read = 0;
+            while ((read = stream->read(chunk, sizeof chunk)) > 0)
+                got += read;
+            EXPECT_TRUE(read < 0 || got != 40000) << got;
+        }
     }
+}
+
+TEST_P(ZipArchiveTest, EntriesStreamChunkByChunkAsTheyReadWhole)
+{
+    const std::string big = patternBytes(100000);
+    const auto archive = open(buildZip({{"image.bin", big}, {"stored.bin", "plain", ZIP_CM_STORE}}));
+    qint64 size = 0;
+    ASSERT_TRUE(archive->checkEntry(QStringLiteral("image.bin"), &size));
+    EXPECT_EQ(size, 100000);
+    EXPECT_FALSE(archive->checkEntry(QStringLiteral("missing.bin")));
+    EXPECT_EQ(archive->openEntryStream(QStringLiteral("missing.bin")), nullptr);
+
+    const std::unique_ptr<QIODevice> stream = archive->openEntryStream(QStringLiteral("image.bin"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->isSequential());
+    EXPECT_EQ(stream->size(), 100000);
+    QByteArray streamed;
+    char chunk[3000];
+    qint64 read = 0;
+    while ((read = stream->read(chunk, sizeof chunk)) > 0)
+        streamed.append(chunk, int(read));
+    EXPECT_EQ(read, 0);
+    EXPECT_TRUE(stream->atEnd());
+    EXPECT_EQ(streamed, bytesOf(big));
+    EXPECT_EQ(archive->openEntryStream(QStringLiteral("stored.bin"))->readAll(), "plain");
 }
 
 INSTANTIATE_TEST_SUITE_P(FromFileAndMemory, ZipArchiveTest, ::testing::Values(Origin::File, Origin::Memory),

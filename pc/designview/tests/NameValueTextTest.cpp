@@ -41,6 +41,17 @@ TEST(NameValueText, TextThatIsNoNumberEndsTheNumberAndNothingRunsAway)
     EXPECT_EQ(huge.at("small").first, -std::numeric_limits<int>::max());
 }
 
+TEST(NameValueText, APackagesTextSettingsAreReadToTheirLastByte)
+{
+    EXPECT_EQ(zok::readTextSettings("gain -3.5"), (NameValueMap{{"gain", {-3, -3.5f}}})) << "no line end";
+    // A NUL byte belongs to a name and ends nothing.
+    const NameValueMap nul = zok::readTextSettings(QByteArray("a\0b 4\n\0 5\nc 6", 13));
+    EXPECT_EQ(nul, (NameValueMap{{std::string("a\0b", 3), {4, 4.0f}}, {std::string("\0", 1), {5, 5.0f}},
+                                 {"c", {6, 6.0f}}}));
+    EXPECT_EQ(zok::readTextSettings("big 99999999999999999999").at("big").first, std::numeric_limits<int>::max());
+    EXPECT_TRUE(zok::readTextSettings(QByteArray()).empty());
+}
+
 TEST(NameValueText, TheDecimalEndsAfterTheLastCharacterItUsed)
 {
     const QString text = QStringLiteral("a-12.50b");

@@ -10,7 +10,10 @@
 #include "devices/dante/DanteManagerPrivate.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QMutexLocker>
+#include <QNetworkAddressEntry>
+#include <QNetworkInterface>
 #include <QReadLocker>
 #include <QThread>
 
@@ -135,6 +138,29 @@ QMap<QString, DanteDevice*> DanteManager::devices() const
 {
     QReadLocker locker(danteTableLockOffGuiThread(*this));
     return impl->lookupTable();
+}
+
+bool DanteManager::firstInterface(quint32* address, quint32* netmask) const
+{
+    *address = 0;
+    *netmask = 0;
+    {
+        QReadLocker locker(&impl->tableLock);
+        if (impl->interfaceList.empty())
+            return false;
+        const quint8* octets = impl->interfaceList.front().ipv4;
+        *address = (quint32(octets[0]) << 24) | (quint32(octets[1]) << 16) | (quint32(octets[2]) << 8) | octets[3];
+    }
+    const QHostAddress own(*address);
+    for (const QNetworkInterface& machineInterface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : machineInterface.addressEntries()) {
+            if (entry.ip() == own) {
+                *netmask = entry.netmask().toIPv4Address();
+                return true;
+            }
+        }
+    }
+    return true;
 }
 
 void DanteManager::handleMessage(zok::DanteManagerMessage* message)

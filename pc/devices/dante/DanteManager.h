@@ -46,6 +46,11 @@ public:
     DanteDevice* findDeviceById(const QString& id) const;
     DanteDevice* findDeviceById(const std::string& id) const;
     QMap<QString, DanteDevice*> devices() const;
+    // The PC's first Dante interface: its IPv4 address and the netmask the
+    // machine gives that address, most significant octet first. False, with
+    // both 0, while the list is empty; the netmask is 0 when no interface of
+    // the machine holds the address. Safe from any thread.
+    bool firstInterface(quint32* address, quint32* netmask) const;
 
     // Safe from any thread. Bodies over 1448 bytes and unknown devices send
     // nothing.

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkRequest>
 #include <QPair>
 #include <QString>
 #include <QThread>
@@ -76,6 +77,9 @@ public:
     int getFile(const QString& path);
     // POSTs the body to "http://<address>/<path>"; the answer is not read.
     void postJson(const QByteArray& body, const QString& path);
+    // A POST to "http://<address>/<path>" with the amplifier's fixed headers (an
+    // octet-stream body, the program as its agent, the connection kept alive).
+    QNetworkRequest postRequest(const QString& path) const;
 
 signals:
     void txMsg(QString msg);

@@ -61,16 +61,22 @@ void HaverstrandDeviceConnection::postJson(const QByteArray& body, const QString
         reply->deleteLater();
         access->deleteLater();
     });
+    QNetworkRequest request = postRequest(path);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    access->post(request, body);
+}
+
+QNetworkRequest HaverstrandDeviceConnection::postRequest(const QString& path) const
+{
     QNetworkRequest request(deviceUrl(path));
     const QByteArray page = origin().toLatin1();
     request.setHeader(QNetworkRequest::ContentTypeHeader, postContentType);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setRawHeader("Accept", postAccept);
     request.setRawHeader("Connection", postConnection);
     request.setRawHeader("User-Agent", postUserAgent);
     request.setRawHeader("Origin", page);
     request.setRawHeader("Referer", page);
-    access->post(request, body);
+    return request;
 }
 
 } // namespace zok

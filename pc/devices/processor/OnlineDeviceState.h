@@ -125,6 +125,18 @@ public:
     bool hasLabel() const { return labelSet_; }
     void setLabel(const QString& label);
 
+    // Set by the processor: take the device's settings at the next binding.
+    bool isPullRequested() const { return pullRequested_; }
+    void setPullRequested(bool requested) { pullRequested_ = requested; }
+    // Set by the processor: the capture feeds a settings export to the path prefix.
+    bool isExportPending() const { return exportPending_; }
+    const QString& exportPath() const { return exportPath_; }
+    void setExport(bool pending, const QString& path)
+    {
+        exportPending_ = pending;
+        exportPath_ = path;
+    }
+
     OnDevState::ParmVec& deviceValues() { return deviceValues_; }
     const OnDevState::ParmVec& deviceValues() const { return deviceValues_; }
     std::vector<OnDevState::ParmVec>& inputValues() { return inputValues_; }
@@ -161,6 +173,9 @@ private:
     QString label_;
     bool labelSet_ = false;
     bool timedOut_ = false;
+    bool pullRequested_ = false;
+    bool exportPending_ = false;
+    QString exportPath_;
     QTimer* timer_ = nullptr;
     int timeoutMs_ = defaultTimeoutMs;
     OnDevState::ParmVec deviceValues_;

@@ -206,6 +206,28 @@ void readHaverstrandChannelValue(ProcParametersI& map, const juce::XmlElement& e
     }
 }
 
+// The channel's own small elements as the structured writer names them, when no
+// parameter carries that name: the channel band's parameter of the role.
+bool readChannelRoleValue(ProcParametersI& map, const QString& lower, const juce::XmlElement& element)
+{
+    const FilterT channel;
+    if (lower == QLatin1String("gain"))
+        setCode(map, channel, GainCode, readStrictFloat(element, "val", 0.0f));
+    else if (lower == QLatin1String("mute"))
+        setSwitch(map, channel, MuteCode, readBool(element, "val", false));
+    else if (lower == QLatin1String("polarity"))
+        setSwitch(map, channel, PolarityCode, readBool(element, "val", false));
+    else if (lower == QLatin1String("enable"))
+        setSwitch(map, channel, EnableCode, readBool(element, "val", false));
+    else if (lower == QLatin1String("delay")) {
+        setCode(map, channel, DelayCode, readStrictFloat(element, "val", 0.0f));
+        if (element.hasAttribute("enable"))
+            setSwitch(map, channel, DelayEnableCode, readBool(element, "enable", true));
+    } else
+        return false;
+    return true;
+}
+
 // A named element of the structured form: its "val" by the parameter's type.
 void readNamedValue(ProcParametersI& map, ProcParamI& parameter, const juce::XmlElement& element)
 {
@@ -316,6 +338,8 @@ bool readStructuredParams(const juce::XmlElement* element, ProcParametersI& para
             ProcParamI* parameter = nullptr;
             if (parameters.paramByName(tag, &parameter))
                 readNamedValue(parameters, *parameter, *child);
+            else
+                readChannelRoleValue(parameters, lower, *child);
         }
     }
     return true;

@@ -6,7 +6,13 @@
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/OnlineDeviceRecord.h"
 
+#include <algorithm>
+
 namespace zok {
+
+namespace {
+const char* const deviceBlobName = "OEMDataBlob";
+} // namespace
 
 void prepareDeviceStateLists(const QString& modelName, OnlineDeviceState* state)
 {
@@ -29,6 +35,17 @@ void prepareDeviceStateLists(const QString& modelName, OnlineDeviceState* state)
         }
     };
     enter(record->deviceIds(), state->deviceValues());
+    // The device's blob is what tells whether it can be pulled from and which Sablinks
+    // it holds: the capture must hold it whatever its group.
+    for (int id : record->deviceIds()) {
+        PParam parameter;
+        if (!record->copyParam(id, parameter) || parameter.name() != QLatin1String(deviceBlobName))
+            continue;
+        const auto& entries = state->deviceValues().entries;
+        if (std::none_of(entries.begin(), entries.end(), [id](const auto& entry) { return entry.id == id; }))
+            state->addEntry(state->deviceValues(), id, OnDevState::ParmVec::Ordinary);
+        break;
+    }
     for (int i = 0; i < record->inputs().size(); ++i)
         enter(record->inputs()[i], state->inputValues()[size_t(i)]);
     for (int i = 0; i < record->outputs().size(); ++i)

@@ -41,6 +41,7 @@ TovraProcessor::TovraProcessor(const TovraProcessor& other)
     copyFrom(other);
     if (other.map)
         map.reset(other.map->clone());
+    mapModelKey = other.mapModelKey;
     if (other.device)
         attachOnlineDevice(other.device);
     if (map)
@@ -83,18 +84,27 @@ void TovraProcessor::initialise()
     if (found && found->networkData) {
         setDeviceKind(int32_t(found->networkData->deviceType()));
         renewNetworkDevice();
-        map.reset(createParamMap(productName()));
-        if (map) {
-            map->addListener(static_cast<ParamChangeListener*>(this));
-            paramMapCreated();
-            int id = -1;
-            if (map->findParamId(&id, QStringLiteral("DeviceName"), 0, 0))
-                deviceNameId = id;
-        }
+        makeParamMap();
     }
     listenToVenue();
     OnlineDeviceManager::instance()->addListener(this);
     updateDeviceBinding();
+}
+
+void TovraProcessor::makeParamMap()
+{
+    if (map)
+        map->releaseListener(static_cast<ParamChangeListener*>(this));
+    map.reset(createParamMap(productName()));
+    mapModelKey = productName();
+    deviceNameId = -1;
+    if (!map)
+        return;
+    map->addListener(static_cast<ParamChangeListener*>(this));
+    paramMapCreated();
+    int id = -1;
+    if (map->findParamId(&id, QStringLiteral("DeviceName"), 0, 0))
+        deviceNameId = id;
 }
 
 void TovraProcessor::chooseDefaultProduct()
@@ -222,18 +232,6 @@ void TovraProcessor::handleDeviceStateParamsSynchronized()
 {
     if (state)
         QTimer::singleShot(0, this, &TovraProcessor::handleSynchroOperations);
-}
-
-void TovraProcessor::handleSynchroOperations()
-{
-    if (!state || offline)
-        return;
-    OnlineDevice* captured = state->device();
-    if (!captured || state->status() != OnlineDeviceState::Synchronized)
-        return;
-    attachOnlineDevice(captured);
-    // The next binding captures afresh.
-    state->forget();
 }
 
 void TovraProcessor::attachOnlineDevice(OnlineDevice* candidate)

@@ -4,9 +4,11 @@
 #include "devices/processor/SablinkProcessorI.h"
 #include "devices/processor/services/ParamChangeListener.h"
 #include "devices/processor/services/ParamManagerI.h"
+#include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/OnlineDeviceListener.h"
 #include "devices/tarix/OnlineDeviceManagerListener.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 
@@ -15,7 +17,12 @@
 
 namespace zok {
 
+struct OEMBlob;
+namespace OnDevState {
+class StateGetter;
+}
 class OnlineDevice;
+class PParam;
 class OnlineDeviceState;
 class Sablink;
 class TovraChanMap;
@@ -95,6 +102,39 @@ public:
     void clearSablinks();
     const std::vector<Sablink*>& sablinks() const { return sablinkList; }
     void updateAirConditions(const Venue* venue);
+    // The skeleton, "device", "sablinks" with the values that bound each Sablink, then
+    // "input" and "output" per channel; null without a product.
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    // Asks whether to go on without the Sablinks this computer lacks; false when the
+    // user cancels or the product has no definition.
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+    // The channel forms where a Sablink owns parameters: what it bounds is kept with it.
+    static void writeSablinkInputParamsXml(ProcParamIteratorI& parameters, juce::XmlElement& element);
+    static void writeSablinkOutputParamsXml(ProcParamIteratorI& parameters, juce::XmlElement& element,
+                                            const juce::XmlElement& leg);
+
+    // The next binding takes the device's settings, when its blob can be read.
+    void pullOnNextSync() override;
+    // Bound to a connected device: a fresh capture first, the files once it is in.
+    void exportSettings(const QString& path) override;
+    // "<path><product>-<name>.txt", and "-online.txt" with the captured values when
+    // an export waited for a capture. The path is a prefix, not a folder.
+    void exportText(const QString& path);
+    // The prefix joined to the file name, with what could leave the folder replaced;
+    // empty for a name that is "." or "..".
+    QString exportFileBase(const QString& prefix) const;
+    // One line per parameter and the equalizers' lines, device, inputs, outputs.
+    static QString settingsText(TovraParamMap* parameters);
+    // Big-endian floats, then what is left as " EXTRABYTES" and the bytes.
+    static QString blobFloatsText(const QByteArray& bytes);
+    // The device's captured "OEMDataBlob", when its firmware and the blob's version
+    // can carry Sablinks.
+    bool readDeviceOEMBlob(int* outId, OEMBlob* outBlob) const;
+    // The blob's installed Sablinks with the captured values that bound them.
+    void applyDeviceSablinks(const OEMBlob& blob);
+    // The Sablinks into "DeviceSettingsOEMDataBlob", for the device.
+    void storeSablinksInOEMBlob();
+
     // Starts the capture of a device the node names; the binding waits for it.
     void startSynchro(OnlineDevice* device);
 
@@ -156,13 +196,32 @@ public:
 
     void nodeChanged(const Notice& notice) override;
 
+    // Compares the completed capture with the project and pushes, brings into line or
+    // pulls, asking the user when they differ and no pull was requested.
+    void performSynchro();
+    // Unbinds and clears the node's binding, so that it stays unbound.
+    void abortSynchro();
+    // Unbinds after a capture that fell silent, and says so.
+    void reportSyncFailure();
+    // The push-and-pull question; a device change closes it as cancelled.
+    int showSynchroDialog(bool pullOffered, const OEMBlob& blob);
+    // The device's Sablinks this computer lacks, by the blob's own name table.
+    static std::vector<QByteArray> missingSablinkNames(const OEMBlob& blob);
+    OnDevState::StateGetter* stateGetter() const { return getter; }
+    bool isLoading() const { return loading; }
+
 public slots:
-    // Binds the device whose capture completed.
+    // After the capture: the failure message, the waiting export or the decision; put
+    // off while a mouse button is held or a file is read.
     void handleSynchroOperations();
     void handleDeviceStateParamsSynchronized();
+    // The pull's values are in (or not): they go into the project.
+    void stateAcquireDone(bool success);
 
 private:
     void initialise();
+    // The product's map, with the processor listening to it, in place of any other.
+    void makeParamMap();
     void createDeviceState();
     // The first "processor" definition of the library for a processor made without
     // product.
@@ -182,10 +241,15 @@ private:
     int deviceNameId = -1;
     QPointer<OnlineDevice> device;
     std::unique_ptr<TovraParamMap> map;
+    // The product the map was made for.
+    QString mapModelKey;
     std::vector<Sablink*> sablinkList;
     // Deleted through the event loop: it may be the one telling.
     OnlineDeviceState* state = nullptr;
     bool offline = true;
+    // Set while the project element is read.
+    bool loading = false;
+    OnDevState::StateGetter* getter = nullptr;
     // The id whose value the device is reporting just now, so that it is not asked again.
     int receivingId = -1;
 };

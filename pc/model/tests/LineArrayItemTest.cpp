@@ -55,7 +55,7 @@ TEST_F(ArrayItem, SplayIndexIsClampedIntoTheAllowedList)
     EXPECT_EQ(recorder.notices.back().flags, Notice::UndoableEdit);
 }
 
-TEST_F(ArrayItem, ABuildsAimAndSeamsAreQuietChangesThatCopiesKeep)
+TEST_F(ArrayItem, ABuildsAimSeamsAndCellRecordsAreQuietChangesThatCopiesKeep)
 {
     LineArray array;
     fill(array, {"A"});
@@ -70,8 +70,25 @@ TEST_F(ArrayItem, ABuildsAimAndSeamsAreQuietChangesThatCopiesKeep)
     item->setModuleAim(0.3, true);
     EXPECT_EQ(recorder.notices.size(), 2u) << "the same results again change nothing";
 
+    CellInfo cell;
+    cell.tagAddress = 1;
+    item->clearCellInfo();
+    EXPECT_EQ(recorder.notices.size(), 2u) << "no build set records";
+    item->setCellInfo({});
+    EXPECT_TRUE(item->areCellsSet()) << "a build may leave a module no records";
+    item->setCellInfo({cell});
+    item->setCellInfo({cell});
+    ASSERT_EQ(recorder.notices.size(), 4u);
+    EXPECT_EQ(recorder.notices.back().flags, Notice::PlainChange);
+
     LineArrayItem copy(nullptr, QStringLiteral("A"));
     copy.copyFrom(*item);
+    EXPECT_TRUE(copy.areCellsSet());
+    EXPECT_EQ(copy.cellRecords(), std::vector<CellInfo>{cell});
+    item->clearCellInfo();
+    EXPECT_FALSE(item->areCellsSet());
+    EXPECT_TRUE(item->cellRecords().empty());
+    EXPECT_EQ(recorder.notices.size(), 5u);
     EXPECT_TRUE(copy.areSeamsSet());
     EXPECT_EQ(copy.upperSeam(), 0.1);
     EXPECT_EQ(copy.lowerSeam(), -0.2);

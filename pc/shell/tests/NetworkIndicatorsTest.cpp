@@ -155,6 +155,33 @@ TEST_F(Indicators, TheLightTakesItsColourFromTheHealthTheModelAndTheParameters)
     EXPECT_TRUE(near(picture().bottom, red, 3));
 }
 
+TEST_F(Indicators, TheAcousticModelsInputsRecomputeTheLightWhenTheyChange)
+{
+    const int source = sync->addSource(true);
+    sync->setSourceState(source, true, false);
+    light->state().health.arraysBound = true;
+    light->updateHealth();
+    // As the design view finds the light.
+    auto* inputs = dynamic_cast<zok::HealthIndicatorInputs*>(top.findChild<QWidget*>("networkHealthStatus"));
+    ASSERT_NE(inputs, nullptr);
+
+    inputs->setModelCalculating(true);
+    EXPECT_EQ(light->toolTip(), "System Health: Acoustic model recalculating");
+    EXPECT_TRUE(near(picture().bottom, red, 3));
+    inputs->setModelCalculating(false);
+    EXPECT_EQ(light->toolTip(), "System Health: Acoustic model needs to be calculated");
+    inputs->setFilterSettingsReady(true);
+    EXPECT_TRUE(light->health().modelCalculated);
+    EXPECT_EQ(light->toolTip(), "System Health: No issues");
+    EXPECT_TRUE(near(picture().bottom, green, 3));
+
+    // An input that stays as it is leaves the light alone.
+    light->setToolTip(QString());
+    inputs->setFilterSettingsReady(true);
+    inputs->setModelCalculating(false);
+    EXPECT_TRUE(light->toolTip().isEmpty());
+}
+
 TEST_F(Indicators, HiddenWarningsGiveGreenWithTheCornerStrokeAndExclusionsTheIcon)
 {
     light->setReport(1, reportWithCells(20, 5));

@@ -847,10 +847,13 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
     EXPECT_EQ(command("module Loudspeaker firmware 1.0.15 0"), "ok firmware 1.0.15 0");
     EXPECT_EQ(command("module Loudspeaker model MIRT Mirt-Sub"), "ok model MIRT Mirt-Sub");
     EXPECT_EQ(command("module Loudspeaker capabilities 3"), "ok capabilities 3");
+    EXPECT_EQ(command("module Loudspeaker type UltimoX2"), "ok type UltimoX2");
+    EXPECT_EQ(command("module Loudspeaker address 0.0.0.0"), "ok address 0.0.0.0");
     const uint8_t* audinate = CONMON_VENDOR_ID_AUDINATE;
     ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_VERSIONS), audinate), AUD_RESULT_OK);
     ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_MANF_VERSIONS), audinate), AUD_RESULT_OK);
-    ASSERT_TRUE(pump([&] { return pc.count(CONMON_CHANNEL_STATUS) == 2; }));
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_INTERFACE), audinate), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return pc.count(CONMON_CHANNEL_STATUS) == 3; }));
 
     dante_status_versions versions{};
     const std::vector<uint8_t> versionsBody = statusOf(pc, DANTE_STATUS_VERSIONS).at(0).body;
@@ -858,6 +861,13 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
     EXPECT_EQ(versions.firmwareVersion, 0x0100000Fu);
     EXPECT_EQ(versions.firmwareBuild, 0u);
     EXPECT_EQ(versions.capabilities, 3u);
+    EXPECT_STREQ(versions.model, "UltimoX2");
+    const std::vector<uint8_t> interfaceBody = statusOf(pc, DANTE_STATUS_INTERFACE).at(0).body;
+    dante_status_interfaces interfaces{};
+    ASSERT_TRUE(dante_status_interfaces_read(interfaceBody.data(), static_cast<uint16_t>(interfaceBody.size()),
+                                             &interfaces));
+    const uint8_t none[4] = {0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(interfaces.ports[0].ipv4, none, 4), 0);
     dante_status_manf_versions manf{};
     const std::vector<uint8_t> manfBody = statusOf(pc, DANTE_STATUS_MANF_VERSIONS).at(0).body;
     ASSERT_TRUE(dante_status_manf_versions_read(manfBody.data(), static_cast<uint16_t>(manfBody.size()), &manf));
@@ -875,6 +885,10 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
         {"module Loudspeaker model TOOLONGID x", "error model id takes 1 to 8 characters, its text at most 31"},
         {"module Loudspeaker model LOSK", "error model needs <id> <text>"},
         {"module Loudspeaker capabilities 0x10", "error capabilities needs a number"},
+        {"module Loudspeaker type " + std::string(32, 'T'), "error type needs a text of at most 31 characters"},
+        {"module Loudspeaker address 10.0.0", "error address needs an IPv4 address"},
+        {"module Loudspeaker address 10.0.0.256", "error address needs an IPv4 address"},
+        {"module Loudspeaker address 10.0.0.1x", "error address needs an IPv4 address"},
         {"module Loudspeaker browse-status 99999999999", "error browse-status needs a number"},
         {"module Loudspeaker tx-channels 0 A", "error tx-channels needs a sample rate"},
         {"module Loudspeaker tx-channels 48000 A,,B", "error bad channel name in A,,B"},

@@ -2,6 +2,7 @@
 #include "devices/processor/Sablink.h"
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/tests/ScriptedOnlineDevice.h"
+#include "devices/processor/tests/TovraMapFixture.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"

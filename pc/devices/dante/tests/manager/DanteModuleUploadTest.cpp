@@ -2,6 +2,7 @@
 
 #include "devices/dante/DanteDeviceSpecificsQuembra.h"
 #include "devices/dante/YubFirmwarePackage.h"
+#include "devices/dante/tests/ModuleUploadTiming.h"
 #include "devices/dante/tests/ProgressRecordingItem.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "platform/dante/DanteDeviceStatus.h"
@@ -85,15 +86,7 @@ protected:
         const DanteDeviceSpecificsQuembra prototype;
         device->setSpecifics(&prototype);
         specifics = device->specifics();
-        DanteDeviceSpecifics::ModuleUploadTiming& timing = specifics->moduleUploadTiming;
-        timing.acceptRetryMs = 100;
-        timing.readRequestPassMs = 200;
-        timing.readRequestPasses = 2;
-        timing.ackPolls = 150;
-        timing.blockSends = 4;
-        timing.statusWaitMs = 1000;
-        timing.statusPauseMs = 20;
-        timing.rebootPauseMs = 10;
+        dantetest::shortenModuleUpload(specifics->moduleUploadTiming);
     }
 
     void TearDown() override

@@ -1,8 +1,12 @@
 #include "devices/processor/OnlineDeviceState.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "devices/processor/tests/SynchroAnswer.h"
 #include "devices/processor/tests/TovraMapFixture.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/TarixMethodCode.h"
+#include "devices/tarix/services/TarixDataType.h"
+#include "devices/tarix/services/TovraParameterXML.h"
 #include "devices/tarix/tests/online/OnlineTestSupport.h"
 #include "model/AbstractNetworkDevice.h"
 #include "win/IpHelper.h"
@@ -11,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace zok::testing {
@@ -22,6 +28,9 @@ namespace amp = tovraAmp;
 const QString macKey = QStringLiteral("00:1D:C1:0A:0B:02");
 constexpr int gainObject = 301;
 constexpr int gainMethod = 1;
+constexpr int environmentObject = 4;
+constexpr int temperatureMethod = 1;
+constexpr int humidityMethod = 2;
 
 // A simulated KVQ7120 found by discovery, and an amplifier of the document whose
 // network-device node names it.
@@ -98,6 +107,9 @@ protected:
     std::unique_ptr<AmplifierKVQ7120> amplifier;
     OnlineDevice* device = nullptr;
     int fences = 0;
+    // The simulated amplifier's values start at zero, not at the product's defaults:
+    // the project is pushed.
+    SynchroAnswer answer{SynchroMessageBox::PushChoice};
 };
 
 TEST_F(TovraProcessorOnDevice, TheCaptureStartsWhenTheDeviceConnectsAndTheBindingWaitsForIt)
@@ -134,22 +146,30 @@ TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
     const int gain = amp::output(0).gain();
     amplifier->addParamListener(gain, &panel);
     ASSERT_TRUE(sim.waitFor([&] { return countAt(MethodCode::PlantAssign, gainObject, gainMethod) >= 1; }));
+    // What the push at the binding sent.
+    ASSERT_TRUE(fence());
+    const int gainsPushed = countAt(MethodCode::SetParam, gainObject, gainMethod);
+    const int namesPushed = countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod);
+    EXPECT_EQ(answer.asked, 1);
 
     // -6 dB at the amplifier.
     ASSERT_TRUE(sim.command("set 0 301 1 fb50"));
     TovraChanMap& output = *amplifier->paramMap()->output(0);
     ASSERT_TRUE(sim.waitFor([&] { return output.param(gain)->value().toFloat() == -6.0f; }));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 0);
+    EXPECT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), gainsPushed);
     EXPECT_GE(panel.count(gain), 1);
 
     // -12 dB in the project: once, in the wire's 16-bit field.
     ASSERT_TRUE(output.setParam(gain, -12.0f, ParamManagerI::FromProgram, false));
     ASSERT_TRUE(fence());
-    ASSERT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), 1);
-    for (const WireMessage& message : messagesAtSim(sim))
-        if (message.code == MethodCode::SetParam && message.object == gainObject)
-            EXPECT_EQ(message.value, quint16(-2400));
+    ASSERT_EQ(countAt(MethodCode::SetParam, gainObject, gainMethod), gainsPushed + 1);
+    const QVector<WireMessage> sent = messagesAtSim(sim);
+    const auto lastGain = std::find_if(sent.rbegin(), sent.rend(), [](const WireMessage& message) {
+        return message.code == MethodCode::SetParam && message.object == gainObject && message.methodIndex == gainMethod;
+    });
+    ASSERT_NE(lastGain, sent.rend());
+    EXPECT_EQ(lastGain->value, quint16(-2400));
 
     // A new name goes out, then is asked back.
     const int asked = countAt(MethodCode::GetParam, amp::deviceObject, amp::nameMethod);
@@ -158,13 +178,14 @@ TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
     int setAt = -1;
     int getAt = -1;
     const QVector<WireMessage> messages = messagesAtSim(sim);
+    int namesSeen = 0;
     for (int i = 0; i < messages.size(); ++i) {
         if (messages[i].object != amp::deviceObject || messages[i].methodIndex != amp::nameMethod)
             continue;
-        if (messages[i].code == MethodCode::SetParam) {
+        if (messages[i].code == MethodCode::SetParam && ++namesSeen > namesPushed) {
             setAt = i;
             EXPECT_EQ(messages[i].blob.left(11), QByteArray("Stage Right"));
-        } else if (messages[i].code == MethodCode::GetParam) {
+        } else if (messages[i].code == MethodCode::GetParam && setAt >= 0) {
             getAt = i;
         }
     }
@@ -173,7 +194,7 @@ TEST_F(TovraProcessorOnDevice, ValuesFollowBothWaysWithoutEchoes)
     EXPECT_EQ(device->deviceName(), QStringLiteral("Stage Right"));
     ASSERT_TRUE(sim.waitFor([&] { return amplifier->deviceName() == QStringLiteral("Stage Right"); }));
     ASSERT_TRUE(fence());
-    EXPECT_EQ(countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod), 1);
+    EXPECT_EQ(countAt(MethodCode::SetParam, amp::deviceObject, amp::nameMethod), namesPushed + 1);
     amplifier->removeParamListener(&panel);
 }
 
@@ -218,6 +239,51 @@ TEST_F(TovraProcessorOnDevice, AnOfflineProcessorSendsNothing)
     ASSERT_TRUE(fence());
     runEventLoopFor(300);
     EXPECT_EQ(amplifier->onlineDevice(), nullptr);
+}
+
+TEST_F(TovraProcessorOnDevice, ACaptureThatAgreesBindsWithoutAskingAndSendsTheProjectsValuesTheDeviceHoldsOtherwise)
+{
+    // The amplifier holds the project's values where the amplifier's count (its band
+    // frequencies and widths start out of range) and the project's own air temperature,
+    // but not the project's air humidity: 0 % against 50.
+    struct Held
+    {
+        ParamManagerI* level;
+        int id;
+        int object;
+        int method;
+        int dataType;
+        QVariant value;
+    };
+    std::vector<Held> held = {
+        {amplifier->paramMap(), amp::airTemperature, environmentObject, temperatureMethod, tarix::DataType::Celsius, {}},
+        {amplifier->paramMap(), amp::airHumidity, environmentObject, humidityMethod, tarix::DataType::Percent, 0.0f}};
+    for (int i = 0; i < amp::inputCount; ++i) {
+        held.push_back({amplifier->paramMap()->input(i), amp::input(i).peqGain() + 1, amp::inputObject(i) + 2, 2,
+                        tarix::DataType::Multiply, {}});
+        held.push_back({amplifier->paramMap()->input(i), amp::input(i).peqGain() + 2, amp::inputObject(i) + 2, 3,
+                        tarix::DataType::Octaves, {}});
+    }
+    for (Held& value : held) {
+        if (!value.value.isValid())
+            ASSERT_TRUE(value.level->getParam(value.id, &value.value, ParamManagerI::FromDevice));
+        // A linear number is read back as the field holds it, unscaled.
+        const quint16 field = tarix::dataTypeClass(value.dataType) == tarix::DataClass::Linear
+                                  ? quint16(std::lround(value.value.toDouble()))
+                                  : TovraParameterXML::rawFromVariant(value.dataType, value.value);
+        ASSERT_TRUE(sim.command(
+            QStringLiteral("set 0 %1 %2 %3").arg(value.object).arg(value.method).arg(field, 4, 16, QLatin1Char('0'))));
+    }
+
+    ASSERT_TRUE(bindByConnecting());
+    ASSERT_TRUE(fence());
+    EXPECT_EQ(answer.asked, 0) << "no question when the capture agrees";
+    EXPECT_EQ(countAt(MethodCode::SetParam, environmentObject, humidityMethod), 1);
+    EXPECT_EQ(countAt(MethodCode::SetParam, environmentObject, temperatureMethod), 0);
+    EXPECT_EQ(countAt(MethodCode::SetParam) - countAt(MethodCode::SetParam, amp::deviceObject, amp::standbyMethod), 1)
+        << "nothing else is sent";
+    EXPECT_FLOAT_EQ(amplifier->paramMap()->param(amp::airHumidity)->value().toFloat(), 50.0f);
+    EXPECT_EQ(amplifier->deviceState()->device(), nullptr);
 }
 
 } // namespace
