@@ -380,6 +380,15 @@ void QuembraDataMap::setDevice(QuembraDevice* device)
             payload->setObserved(true);
 }
 
+void QuembraDataMap::renewObservations()
+{
+    if (!device_)
+        return;
+    for (QuembraPayload* payload : payloads_)
+        if (payload->isObserved() && !payload->meters())
+            device_->subscribe(payload->id(), this, QuembraDevice::Register);
+}
+
 void QuembraDataMap::sendPayload(QuembraPayload* payload)
 {
     if (!device_ || !payload)
@@ -442,6 +451,15 @@ std::unique_ptr<ProcParamIteratorI> QuembraDataMap::createIterator()
     for (const auto& [id, parameter] : deviceParameters_)
         parameters.push_back(parameter);
     return std::make_unique<QuembraParameterIterator>(std::move(parameters));
+}
+
+bool QuembraDataMap::paramByName(const QString& name, ProcParamI** out)
+{
+    if (QuembraParameter* parameter = findParameter(QString(name).replace(QLatin1Char(':'), QLatin1Char('/')))) {
+        *out = parameter;
+        return true;
+    }
+    return ProcParametersI::paramByName(name, out);
 }
 
 bool QuembraDataMap::paramBySuffix(const QString& suffix, ProcParamI** out)

@@ -148,6 +148,9 @@ public:
 
     QuembraDevice* device() const { return device_; }
     void setDevice(QuembraDevice* device);
+    // Observes anew every payload marked observed, after a capture of the device's
+    // state took the map's listener from them.
+    void renewObservations();
     // The device's feature level, or the unbound one.
     int featureLevel() const;
     // The rows of the path table that apply at the feature level.
@@ -161,6 +164,8 @@ public:
     bool compareCaptured(const std::map<int, QuembraCapturedEntry>& captured) const;
 
     std::unique_ptr<ProcParamIteratorI> createIterator() override;
+    // The parameter at the path, ":" reading as "/"; else by the member's name.
+    bool paramByName(const QString& name, ProcParamI** out) override;
     // ":" reads as "/"; the first device parameter whose path ends with the name.
     bool paramBySuffix(const QString& suffix, ProcParamI** out) override;
     bool roleParamId(eq_data::FilterT key, int role, int* outId) const override;

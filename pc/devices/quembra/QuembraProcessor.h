@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace zok {
 
@@ -15,8 +17,11 @@ class AudioMeterBankI;
 class QuembraChannelMap;
 class QuembraDataMap;
 class QuembraDevice;
+class QuembraDeviceState;
 class QuembraMeterListener;
 class QuembraParameter;
+struct QuembraChannelPresets;
+struct QuembraSpeakerEntry;
 
 // A Quembra amplifier of the document: the parameter tree its product definition
 // gives, bound to the live amplifier its network-device node names once the Quembra
@@ -44,6 +49,17 @@ public:
     // A copy without the network view's position.
     Processor* clone() const override;
     bool isQuembraFamily() const override { return true; }
+
+    // Nothing without the product's definition.
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    // False for another product than the KVQ7126 or without its parameter file.
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+    // The saved parameters grouped by payload, one element per payload path.
+    void writeParamsXml(juce::XmlElement& parent, ProcParamIteratorI& parameters) const override;
+    // Input channel 0-3's routing, gains, polarities and backup settings.
+    std::unique_ptr<juce::XmlElement> sourceToXml(int channel) const;
+    // From the first "source" child of the input element that holds any.
+    void sourceFromXml(const juce::XmlElement& input, int channel);
 
     // The network section's device kind and binding node, and the parameter tree of
     // its Quembra parameter file with the product's Sablinks.
@@ -90,6 +106,16 @@ public:
     void removeParamListener(ParamChangeListener* listener) override;
     void pullOnNextSync() override;
 
+    // Compares a connected device with the design once, or follows it at once after
+    // a pull was asked for; a device not yet connected is asked to connect first.
+    void startSync();
+    // The capture of the device's state; null while none runs.
+    QuembraDeviceState* deviceState() const { return deviceState_; }
+    // Ends the capture, closing its question; deleted later.
+    void closeDeviceState();
+    // Unbinds after a capture that timed out and tells the user.
+    int reportSyncFailure();
+
     // The meter listener hears the amplifier's status meters; the payload id, or -1
     // without them.
     int addAmpStatusListener(QuembraMeterListener* listener);
@@ -127,9 +153,16 @@ signals:
 
 private slots:
     void onConnectionChanged(zok::VospaConnection::State state);
+    void onDeviceStateCaptured(bool success);
+    // Waits while a mouse button is down.
+    void handleSynchroOperations();
+    void handleSynchroOperations2();
 
 private:
-    void startSync();
+    void dropDevice();
+    bool readBody(const juce::XmlElement& element, const QString& version, LoadErrors& errors);
+    void readSpeakerPreset(const juce::XmlElement& preset, int channel, std::vector<QuembraSpeakerEntry>& speakers,
+                           std::vector<QuembraChannelPresets>& presets);
     // Null for a key that names no channel of the map.
     QuembraChannelMap* channelMapForKey(AudioChannelInfo channel) const;
     QuembraParameter* parameterById(int paramId) const;
@@ -143,8 +176,11 @@ private:
     QuembraDataMap* map_ = nullptr;
     // The manager deletes its devices without a word when it goes itself.
     QPointer<QuembraDevice> device_;
+    QuembraDeviceState* deviceState_ = nullptr;
     bool pullOnNextSync_ = false;
     bool offline_ = false;
+    // While the project file is read.
+    bool loading_ = false;
 };
 
 // The KVQ7126 amplifier, the product the factory builds a Quembra processor for.

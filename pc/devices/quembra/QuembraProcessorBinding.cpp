@@ -35,6 +35,7 @@ void QuembraProcessor::setDevice(QuembraDevice* device)
     if (device == device_)
         return;
     if (QuembraDevice* old = device_.data()) {
+        closeDeviceState();
         QObject::disconnect(old, nullptr, this, nullptr);
         old->removeListener(this);
         if (map_)
@@ -49,21 +50,6 @@ void QuembraProcessor::setDevice(QuembraDevice* device)
         startSync();
     }
     notifyChanged(false, true);
-}
-
-// Until the design and the device have been compared, the design takes the
-// device's values: the data map follows the device as soon as it is connected.
-void QuembraProcessor::startSync()
-{
-    if (offline_ || !device_)
-        return;
-    if (!device_->isConnected()) {
-        device_->netConnect();
-        return;
-    }
-    pullOnNextSync_ = false;
-    if (map_)
-        map_->setDevice(device_);
 }
 
 void QuembraProcessor::pullOnNextSync()
@@ -164,8 +150,10 @@ void QuembraProcessor::onConnectionChanged(VospaConnection::State state)
         break;
     }
     qCDebug(vospaLog).nospace() << "QuembraProcessor::onConnectionChanged(" << state << ")";
-    if (state.current == VospaConnection::Offline || state.current == VospaConnection::Stale)
+    if (state.current == VospaConnection::Offline || state.current == VospaConnection::Stale) {
+        closeDeviceState();
         resetMeters();
+    }
 }
 
 void QuembraProcessor::resetMeters()

@@ -13,7 +13,7 @@ struct SpeakerPreset;
 // One factory speaker setting an amplifier offers for its outputs.
 struct QuembraSablinkRecord
 {
-    enum Origin { DeviceAndPresets = 0, DeviceOnly = 1, PresetsOnly = 2 };
+    enum Origin { DeviceAndPresets = 0, DeviceOnly = 1, PresetsOnly = 2, FromProjectFile = 3 };
 
     QuembraSablinkRecord() = default;
     // Without source; a mode other than 2 or 4 is 1.

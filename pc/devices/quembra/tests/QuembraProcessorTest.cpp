@@ -14,6 +14,9 @@
 #include "model/ProcessorEqualizer.h"
 #include "panels/services/AudioMeterBankI.h"
 
+#include "model/LoadErrors.h"
+
+#include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
@@ -542,6 +545,84 @@ TEST_F(QuembraProcessorModel, AnOutputModeColoursTheInputsItJoins)
     EXPECT_TRUE(bank.spans.empty());
     EXPECT_EQ(bank.input(0).colour, 0);
     amp->applyOutputMode(nullptr, 0, 1);
+}
+
+// The processor's element as the project file holds it, read into a new processor.
+std::unique_ptr<juce::XmlElement> parseXml(const QString& text)
+{
+    return juce::parseXML(juce::String(text.toUtf8().constData()));
+}
+
+TEST_F(QuembraProcessorModel, TheProjectFileKeepsRoutingNamesAndGroups)
+{
+    member(QStringLiteral("ampli/routing_mtx/main_input_ChB")).setValue(3);
+    member(QStringLiteral("ampli/routing_mtx/backup_input_ChD")).setValue(6);
+    amp->setDeviceName(QStringLiteral("Stage left"));
+    const std::unique_ptr<juce::XmlElement> written = amp->toXml();
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->getStringAttribute("productid"), juce::String("KVQ7126"));
+    const juce::XmlElement* device = written->getChildByName("device");
+    ASSERT_NE(device, nullptr);
+    // Five saved members: one child each; four: attributes of the group.
+    const juce::XmlElement* labels = device->getChildByName("ampli:dev_labels");
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels->getNumChildElements(), 5);
+    const juce::XmlElement* preset = device->getChildByName("spkr:preset:0");
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->getNumChildElements(), 0);
+    EXPECT_EQ(preset->getNumAttributes(), 4);
+    EXPECT_NE(device->getChildByName("aes_link"), nullptr);
+    // The routing travels in each input's source block.
+    const juce::XmlElement* second = written->getChildByAttribute("number", "2");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->getChildByName("source"), nullptr);
+    EXPECT_EQ(second->getChildByName("source")->getChildByName("main")->getIntAttribute("chan"), 3);
+
+    // Read back under the upper-case product name, the file's own form.
+    Model other;
+    auto* read = new AmplifierKVQ7126("KVQ7126", &other);
+    other.addProcessor(read);
+    LoadErrors errors;
+    ASSERT_TRUE(read->fromXml(written.get(), QString(), errors));
+    EXPECT_NE(written->getChildByName("device")->getChildByName("aes_link"), nullptr);
+    EXPECT_EQ(read->getParameter(QStringLiteral("ampli/routing_mtx/main_input_ChB"))->value().toInt(), 3);
+    EXPECT_EQ(read->getParameter(QStringLiteral("ampli/routing_mtx/backup_input_ChD"))->value().toInt(), 6);
+    EXPECT_EQ(read->deviceName(), QStringLiteral("Stage left"));
+
+    // Another product reads no parameters.
+    written->setAttribute("productid", "KV72");
+    EXPECT_FALSE(read->fromXml(written.get(), QString(), errors));
+    EXPECT_EQ(read->dataMap(), nullptr);
+}
+
+TEST_F(QuembraProcessorModel, SpeakerPresetsOfTheFileAreClampedAndBadInputIsSkipped)
+{
+    const auto element = parseXml(QStringLiteral(
+        R"(<processor productid="kvq7126">
+             <input number="1"><speaker_preset name="Ghost" rev="9" id="777" count="250" mode="4" opts="3"/></input>
+             <input number="3"><speaker_preset name="Ghost" rev="9" id="778" count="0" mode="1"/></input>
+             <input number="-7"><speaker_preset name="Lost" id="5" count="3"/></input>
+             <input number="99"/><output number="0" mute="1"/><output number="2" mute="yes"/>
+             <input number="2"><source/><source><main chan="5"/></source></input>
+           </processor>)"));
+    ASSERT_NE(element, nullptr);
+    // Channel C holds an override before; the one of A in mode 4 deletes it.
+    LoadErrors errors;
+    ASSERT_TRUE(amp->fromXml(element.get(), QString(), errors));
+    EXPECT_EQ(map().channelSablinkOverride(0) ? map().channelSablinkOverride(0)->id : 0, 777);
+    EXPECT_EQ(map().channelSablinkOverride(0)->origin, QuembraSablinkRecord::FromProjectFile);
+    EXPECT_EQ(map().channelSablinkOverride(2) ? map().channelSablinkOverride(2)->id : 0, 778);
+    EXPECT_EQ(speakerMember("nr_of_speakers_Ch", 2).value().toInt(), 1);
+    EXPECT_EQ(member(QStringLiteral("ampli/routing_mtx/main_input_ChB")).value().toInt(), 5);
+
+    // A truncated element reads what it can.
+    for (const char* cut : {R"(<processor productid="KVQ7126"><device><aes_link D1="2"/></device></processor>)",
+                            R"(<processor productid="KVQ7126"><input number="1"><speaker_preset/></input></processor>)",
+                            R"(<processor/>)"}) {
+        const auto damaged = parseXml(QString::fromLatin1(cut));
+        ASSERT_NE(damaged, nullptr) << cut;
+        amp->fromXml(damaged.get(), QString(), errors);
+    }
 }
 
 } // namespace
