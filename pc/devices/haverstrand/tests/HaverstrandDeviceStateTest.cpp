@@ -146,7 +146,7 @@ TEST_F(HaverstrandDeviceStateCapture, ADeviceDeletedMidCaptureEndsItWithoutAResu
     EXPECT_EQ(deviceChanges, 1);
     EXPECT_EQ(state->device(), nullptr);
     // Past the time a running capture would have failed.
-    testing::runEventLoopUntil([] { return false; }, HaverstrandDeviceState::timeoutMs + 500);
+    testing::runEventLoopFor(HaverstrandDeviceState::timeoutMs + 500);
     EXPECT_TRUE(results.empty());
 }
 
