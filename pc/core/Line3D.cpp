@@ -1,5 +1,6 @@
 #include "core/Line3D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {
@@ -25,6 +26,23 @@ int positionAlong(const Point3D& x, const Line3D& line)
 }
 
 } // namespace
+
+float Line3D::angleTo(const Point3D& p) const
+{
+    const Point3D d = direction();
+    const Point3D toP = p - start;
+    const float lengths = d.length() * toP.length();
+    if (lengths == 0.0f)
+        return 0.0f;
+    return std::acos(std::clamp(d.dot(toP) / lengths, -1.0f, 1.0f));
+}
+
+Point3D Line3D::rotatedEnd(float angle) const
+{
+    Point3D turned(end.x - start.x, end.y - start.y, 0.0f);
+    turned.rotate(0.0f, 0.0f, angle);
+    return {start.x + turned.x, start.y + turned.y, end.z};
+}
 
 Line3D& Line3D::operator-=(const Point3D& offset)
 {

@@ -13,6 +13,13 @@ public:
     Line3D(const Point3D& start, const Point3D& end) : start(start), end(end) {}
 
     Point3D direction() const { return end - start; }
+    float length() const { return direction().length(); }
+    // The angle at start between the line and the direction to p; 0 when either has
+    // no length.
+    float angleTo(const Point3D& p) const;
+    // start plus the direction turned about the vertical axis by angle, at the end's
+    // height.
+    Point3D rotatedEnd(float angle) const;
 
     Line3D& operator-=(const Point3D& offset);
 

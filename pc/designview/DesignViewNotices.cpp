@@ -1,5 +1,6 @@
 #include "designview/DesignView.h"
 
+#include "designview/DesignViewCoverage.h"
 #include "designview/DesignViewItem.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
@@ -141,9 +142,10 @@ void DesignView::PrivateImpl::removeItemsOf(const node::BaseNode* node)
         view->update();
 }
 
-void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles)
+void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles, bool zonesReversed)
 {
     place<DesignViewLineArray>(view, array);
+    placeCoverages(array, zonesReversed);
     // The handles of a group's arrays are the group's.
     if (ownHandles)
         placeTrims(array, true);
@@ -161,9 +163,10 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
     } else if (auto* group = dynamic_cast<LineArrayGroup*>(node)) {
         for (LineArray* column : group->columns())
             if (!isShown(column))
-                addArrayItems(column, false);
+                addArrayItems(column, false, true);
         place<DesignViewLineArrayGroup>(view, group);
         placeTrims(group, false);
+        place<DesignViewCoverage>(view, group);
     } else if (auto* module = dynamic_cast<LineArrayItem*>(node)) {
         place<DesignViewLineArrayItem>(view, module, view->statusBar());
     } else if (auto* strip = dynamic_cast<SimpleSurface*>(node)) {

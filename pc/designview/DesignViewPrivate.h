@@ -124,9 +124,11 @@ private:
     void placeMicrophone(SpotMeasure* microphone);
     // The hang markers of an array or group, and its stage marker when asked.
     void placeTrims(AbstractLineArray* array, bool withStage);
+    // The coverage of each zone of a steerable array, then the array's own.
+    void placeCoverages(LineArray* array, bool zonesReversed);
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
-    void addArrayItems(LineArray* array, bool ownHandles);
+    void addArrayItems(LineArray* array, bool ownHandles, bool zonesReversed = false);
     // The node the item was made for, or the node it shows.
     const node::BaseNode* shownNode(const DesignViewItem* item) const;
     bool isShown(const node::BaseNode* node) const;

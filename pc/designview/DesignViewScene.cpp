@@ -1,6 +1,7 @@
 #include "designview/DesignViewPrivate.h"
 
 #include "designview/DesignViewAxes.h"
+#include "designview/DesignViewCoverage.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewLineArray.h"
@@ -19,6 +20,7 @@
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
+#include "model/EqualizerZone.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -29,8 +31,10 @@
 #include "model/SplDisplayNode.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "model/ZoneEqualizer.h"
 #include "shell/services/SonoplexisStatusBar.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zok {
@@ -119,12 +123,15 @@ void DesignView::PrivateImpl::buildScene()
         if (auto* line = dynamic_cast<LineArray*>(array)) {
             place<DesignViewLineArray>(view, line);
             placeTrims(line, true);
+            placeCoverages(line, false);
         } else if (auto* group = dynamic_cast<LineArrayGroup*>(array)) {
             place<DesignViewLineArrayGroup>(view, group);
             placeTrims(group, false);
+            place<DesignViewCoverage>(view, group);
             for (LineArray* column : group->columns()) {
                 place<DesignViewLineArray>(view, column);
                 placeTrims(column, true);
+                placeCoverages(column, false);
             }
         }
         for (LineArrayItem* module : array->getItems())
@@ -145,6 +152,19 @@ void DesignView::PrivateImpl::placeTrims(AbstractLineArray* array, bool withStag
     place<DesignViewTrim>(view, array, DesignViewTrim::HangMin);
     if (withStage)
         place<DesignViewTrim>(view, array, DesignViewTrim::StageHeight);
+}
+
+void DesignView::PrivateImpl::placeCoverages(LineArray* array, bool zonesReversed)
+{
+    const ZoneEqualizer* equalizer = array->zoneEqualizer();
+    if (equalizer && array->hasSteerableItem() && !array->allItemsSubwoofers()) {
+        std::vector<EqualizerZone*> zones = equalizer->zones();
+        if (zonesReversed)
+            std::reverse(zones.begin(), zones.end());
+        for (EqualizerZone* zone : zones)
+            place<DesignViewCoverage>(view, zone);
+    }
+    place<DesignViewCoverage>(view, array);
 }
 
 std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const

@@ -218,4 +218,21 @@ TEST(Line3D, NanCoordinatesGiveDefinedResults)
     EXPECT_EQ(Line3D({0, 0, nan}, {0, 0, 1}).classifyFloorHit(p), 1);
 }
 
+TEST(Line3D, AnglesAndTurnedEndsAboutTheStart)
+{
+    const Line3D line({1, 1, 5}, {3, 1, 2});
+    EXPECT_FLOAT_EQ(line.length(), std::sqrt(13.0f));
+    EXPECT_NEAR(Line3D({0, 0, 0}, {2, 0, 0}).angleTo({0, 5, 0}), 1.5707964f, 1e-6f);
+    EXPECT_NEAR(Line3D({0, 0, 0}, {2, 0, 0}).angleTo({-1, 0, 0}), 3.1415927f, 1e-6f);
+    // No length, no angle.
+    EXPECT_EQ(Line3D({1, 1, 1}, {1, 1, 1}).angleTo({0, 5, 0}), 0.0f);
+    EXPECT_EQ(line.angleTo(line.start), 0.0f);
+    // Turned in plan about the start, at the end's height.
+    const Point3D turned = line.rotatedEnd(1.5707964f);
+    EXPECT_NEAR(turned.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.y, 3.0f, 1e-5f);
+    EXPECT_EQ(turned.z, 2.0f);
+    EXPECT_EQ(line.rotatedEnd(0.0f), line.end);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "designview/services/CoverageFan.h"
 
+#include "designview/services/CoverageFootprint.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,12 @@ CoverageFan::CoverageFan(const Point3D& position, float azimuth, float tilt, con
             reach = shortestEdge;
         edges_[i] = Line3D(position_, Point3D(position_.x + aimDirection_.x * reach,
                                               position_.y + aimDirection_.y * reach, points[i].z));
+        // An edge starts below the array, at the apex of its horizontal limits, so
+        // the apex lies as far from the edge's end as the edge is long in plan.
+        const Line3D plan(Point3D(position_.x, position_.y, 0.0f),
+                          Point3D(edges_[i].end.x, edges_[i].end.y, 0.0f));
+        if (!apexHalfAngle(plan, plan.length(), halfWidth_, &edgeHalfAngles_[i]))
+            edgeHalfAngles_[i] = 0.0f;
     }
 }
 

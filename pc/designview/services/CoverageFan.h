@@ -42,8 +42,8 @@ public:
     const Line3D& edge(int edge) const { return edges_[edge == FarEdge ? FarEdge : NearEdge]; }
     // The turns about the array's vertical axis that an edge spans, counter-clockwise
     // positive from the aim.
-    float lowerLimit(int) const { return -halfWidth_; }
-    float upperLimit(int) const { return halfWidth_; }
+    float lowerLimit(int edge) const { return -edgeHalfAngles_[edge == FarEdge ? FarEdge : NearEdge]; }
+    float upperLimit(int edge) const { return edgeHalfAngles_[edge == FarEdge ? FarEdge : NearEdge]; }
     // The edge's vector turned about the vertical axis by the angle and added to its
     // first point, at the height of its second point.
     Point3D pointOnEdge(int edge, float angle) const;
@@ -61,6 +61,7 @@ private:
     float upperAngle_ = 0.0f;
     float halfWidth_ = 0.0f;
     std::array<Line3D, 2> edges_;
+    std::array<float, 2> edgeHalfAngles_{};
 };
 
 } // namespace zok

@@ -1,5 +1,6 @@
 #include "DesignViewInputFixture.h"
 
+#include "designview/DesignViewCoverage.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
 #include "designview/DesignViewLineArrayItem.h"
@@ -120,23 +121,25 @@ TEST_F(DesignViewNotices, AnAddedArrayBringsItsItemAndThenOneItemPerCabinetInOrd
     LineArray* array = newArray(model.get(), {"A", "A", "A"});
     model->addArray(array);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 7u);
+    ASSERT_EQ(added.size(), 8u);
     EXPECT_EQ(typeid(*added[0]), typeid(DesignViewLineArray));
     EXPECT_EQ(added[0]->modelNode(), array);
+    EXPECT_EQ(typeid(*added[1]), typeid(DesignViewCoverage));
+    EXPECT_EQ(added[1]->modelNode(), array);
     for (int kind = 0; kind < 3; ++kind) {
-        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 1]);
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 2]);
         ASSERT_NE(trim, nullptr);
         EXPECT_EQ(trim->modelNode(), array);
         EXPECT_EQ(trim->kind(), kind);
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(typeid(*added[size_t(i) + 4]), typeid(DesignViewLineArrayItem));
-        EXPECT_EQ(added[size_t(i) + 4]->modelNode(), array->itemAt(i));
+        EXPECT_EQ(typeid(*added[size_t(i) + 5]), typeid(DesignViewLineArrayItem));
+        EXPECT_EQ(added[size_t(i) + 5]->modelNode(), array->itemAt(i));
     }
 
     // A cabinet added later gets its own item, once.
     ASSERT_TRUE(array->addItemForProduct("A", -1, false, false));
-    ASSERT_EQ(view->items().size(), before + 8);
+    ASSERT_EQ(view->items().size(), before + 9);
     EXPECT_EQ(view->items().back()->modelNode(), array->itemAt(3));
 }
 
@@ -150,15 +153,17 @@ TEST_F(DesignViewNotices, AGroupOfTwoArraysBringsEachArrayWithItsCabinetsAndThen
     ASSERT_TRUE(group->addColumn(second));
     model->addArray(group);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 8u);
-    const std::vector<ModelNode*> nodes{first, first->itemAt(0), first->itemAt(1), second, second->itemAt(0),
-                                        group, group, group};
+    ASSERT_EQ(added.size(), 11u);
+    const std::vector<ModelNode*> nodes{first, first,  first->itemAt(0), first->itemAt(1), second, second,
+                                        second->itemAt(0), group, group, group, group};
     for (size_t i = 0; i < nodes.size(); ++i)
         EXPECT_EQ(added[i]->modelNode(), nodes[i]) << i;
-    EXPECT_EQ(typeid(*added[5]), typeid(DesignViewLineArrayGroup));
+    for (size_t i : {1u, 5u, 10u})
+        EXPECT_EQ(typeid(*added[i]), typeid(DesignViewCoverage)) << i;
+    EXPECT_EQ(typeid(*added[7]), typeid(DesignViewLineArrayGroup));
     // No trims of the group's arrays: the group's two hang heights only.
     for (int kind = 0; kind < 2; ++kind) {
-        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 6]);
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 8]);
         ASSERT_NE(trim, nullptr);
         EXPECT_EQ(trim->kind(), kind);
     }
@@ -195,7 +200,7 @@ TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheView
     auto* group = new LineArrayGroup(model.get());
     ASSERT_TRUE(group->addColumn(newArray(group, {"A"})));
     model->addArray(group);
-    ASSERT_EQ(view->items().size(), before + 11);
+    ASSERT_EQ(view->items().size(), before + 14);
     window->frame();
     moveTo({400, 300});
 

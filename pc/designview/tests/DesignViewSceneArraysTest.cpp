@@ -1,6 +1,7 @@
 #include "DesignViewFixture.h"
 #include "DesignViewTestSupport.h"
 
+#include "designview/DesignViewCoverage.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
@@ -52,7 +53,7 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     std::vector<DesignViewItem*> items = view->items();
     // The fixture's venue has two floors.
     // The grid, the axes, the legend, the cross-section marker and the SPL map first.
-    ASSERT_EQ(items.size(), 24u);
+    ASSERT_EQ(items.size(), 27u);
     items.erase(items.begin() + 2, items.begin() + 5);
     EXPECT_EQ(typeid(*items[3]), typeid(DesignViewFOH));
     ASSERT_EQ(typeid(*items[4]), typeid(DesignViewMesh));
@@ -61,25 +62,30 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     EXPECT_EQ(typeid(*items[6]), typeid(DesignViewQuadSurface));
     ASSERT_EQ(typeid(*items[7]), typeid(DesignViewLineArray));
     EXPECT_EQ(items[7]->modelNode(), array);
-    // An array's three trim markers follow it, a group's two.
+    // An array's three trim markers follow it, a group's two, and then the coverage.
     for (size_t i = 8; i < 11; ++i) {
         auto* trim = dynamic_cast<DesignViewTrim*>(items[i]);
         ASSERT_NE(trim, nullptr) << i;
         EXPECT_EQ(trim->modelNode(), array);
         EXPECT_EQ(int(trim->kind()), int(i - 8));
     }
-    EXPECT_EQ(items[11]->modelNode(), array->itemAt(0));
-    EXPECT_EQ(items[12]->modelNode(), array->itemAt(1));
-    ASSERT_EQ(typeid(*items[13]), typeid(DesignViewLineArrayGroup));
-    EXPECT_EQ(items[13]->modelNode(), group);
-    EXPECT_EQ(typeid(*items[14]), typeid(DesignViewTrim));
-    EXPECT_EQ(items[15]->modelNode(), group);
-    ASSERT_EQ(typeid(*items[16]), typeid(DesignViewLineArray));
-    EXPECT_EQ(items[16]->modelNode(), column);
-    EXPECT_EQ(typeid(*items[19]), typeid(DesignViewTrim));
-    ASSERT_EQ(typeid(*items[20]), typeid(DesignViewLineArrayItem));
-    EXPECT_EQ(items[20]->modelNode(), column->firstItem());
-    EXPECT_EQ(items[20]->paintRole(), DesignViewItem::ModulePaint);
+    EXPECT_EQ(typeid(*items[11]), typeid(DesignViewCoverage));
+    EXPECT_EQ(items[11]->modelNode(), array);
+    EXPECT_EQ(items[12]->modelNode(), array->itemAt(0));
+    EXPECT_EQ(items[13]->modelNode(), array->itemAt(1));
+    ASSERT_EQ(typeid(*items[14]), typeid(DesignViewLineArrayGroup));
+    EXPECT_EQ(items[14]->modelNode(), group);
+    EXPECT_EQ(typeid(*items[15]), typeid(DesignViewTrim));
+    EXPECT_EQ(items[16]->modelNode(), group);
+    EXPECT_EQ(typeid(*items[17]), typeid(DesignViewCoverage));
+    EXPECT_EQ(items[17]->modelNode(), group);
+    ASSERT_EQ(typeid(*items[18]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[18]->modelNode(), column);
+    EXPECT_EQ(typeid(*items[21]), typeid(DesignViewTrim));
+    EXPECT_EQ(typeid(*items[22]), typeid(DesignViewCoverage));
+    ASSERT_EQ(typeid(*items[23]), typeid(DesignViewLineArrayItem));
+    EXPECT_EQ(items[23]->modelNode(), column->firstItem());
+    EXPECT_EQ(items[23]->paintRole(), DesignViewItem::ModulePaint);
 }
 
 // The demo project of ./dev.sh run with its products, seen from above.
