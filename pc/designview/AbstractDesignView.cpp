@@ -145,6 +145,11 @@ GLuint AbstractDesignView::textureForImage(const QImage* image)
     // A texture without pixels would draw as garbage.
     if (!image || image->isNull())
         return 0;
+    // Nor can the GL take a picture larger than its largest texture.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0 && (image->width() > largest || image->height() > largest))
+        return 0;
     auto found = texturesByImage.find(image);
     if (found == texturesByImage.end()) {
         auto* texture = new QOpenGLTexture(image->mirrored(false, true), QOpenGLTexture::GenerateMipMaps);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designview/DesignViewLineArray.h"
+#include "designview/DesignViewTurns.h"
 
 #include <array>
 
@@ -10,8 +11,6 @@ class ZokDefinitionFile;
 
 namespace line_array_item {
 
-constexpr float fullTurn = 6.2831855f;
-constexpr float halfTurn = 3.1415927f;
 // A tilt beyond this, either way, hangs the array upside down.
 constexpr float quarterTurn = 1.5707964f;
 // Every ray runs this far unless it meets a surface.

@@ -1,6 +1,8 @@
 #include "designview/DesignView.h"
 
 #include "designview/DesignViewCoverage.h"
+#include "designview/DesignViewDragger.h"
+#include "designview/DesignViewDrawing.h"
 #include "designview/DesignViewItem.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
@@ -13,6 +15,7 @@
 
 #include "acoustics/calc/SplCalcItem.h"
 #include "core/SelectionManager.h"
+#include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -25,6 +28,7 @@
 #include "model/SpotMeasure.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
+#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -147,8 +151,10 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles, b
     place<DesignViewLineArray>(view, array);
     placeCoverages(array, zonesReversed);
     // The handles of a group's arrays are the group's.
-    if (ownHandles)
+    if (ownHandles) {
+        place<DesignViewDragger>(view, array);
         placeTrims(array, true);
+    }
     for (LineArrayItem* module : array->getItems(false))
         if (!isShown(module))
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
@@ -156,7 +162,12 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles, b
 
 void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
 {
-    if (!venue || isShown(node) || !isListedIn(model, node))
+    if (!venue || isShown(node))
+        return;
+    // The venue's drawings hang below it in their container, which lists no children.
+    const std::vector<Drawing*>& drawings = venue->drawings().drawings();
+    const bool heldDrawing = std::find(drawings.begin(), drawings.end(), node) != drawings.end();
+    if (!heldDrawing && !isListedIn(model, node))
         return;
     if (auto* array = dynamic_cast<LineArray*>(node)) {
         addArrayItems(array, !isGroupOrInGroup(array));
@@ -165,6 +176,7 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
             if (!isShown(column))
                 addArrayItems(column, false, true);
         place<DesignViewLineArrayGroup>(view, group);
+        place<DesignViewDragger>(view, group);
         placeTrims(group, false);
         place<DesignViewCoverage>(view, group);
     } else if (auto* module = dynamic_cast<LineArrayItem*>(node)) {
@@ -175,12 +187,15 @@ void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)
     } else if (auto* quad = dynamic_cast<QuadSurface*>(node)) {
         place<DesignViewQuadSurface>(view, quad, view->statusBar());
         view->update();
+    } else if (auto* drawing = dynamic_cast<Drawing*>(node)) {
+        place<DesignViewDrawing>(view, drawing, view->statusBar());
+        view->update();
     } else if (auto* microphone = dynamic_cast<SpotMeasure*>(node)) {
         placeMicrophone(microphone);
         view->updateFrontOfHouseMics();
         view->update();
     } else if (auto* mesh = dynamic_cast<Mesh*>(node)) {
-        place<DesignViewMesh>(view, mesh);
+        placeMesh(mesh);
         view->updateFrontOfHouseMics();
         view->update();
     }

@@ -24,6 +24,7 @@ class DesignViewFOH;
 class DesignViewSpotMeasureCalc;
 class LineArray;
 class LineArrayItem;
+class Mesh;
 class SpotMeasure;
 class Venue;
 
@@ -122,6 +123,8 @@ private:
     Item* place(Arguments&&... arguments);
     // A microphone's item, whose SPL the microphone calculation computes.
     void placeMicrophone(SpotMeasure* microphone);
+    // A mesh's item and its name label.
+    void placeMesh(Mesh* mesh);
     // The hang markers of an array or group, and its stage marker when asked.
     void placeTrims(AbstractLineArray* array, bool withStage);
     // The coverage of each zone of a steerable array, then the array's own.

@@ -1,6 +1,7 @@
 #include "designview/DesignViewSPLPosition.h"
 
 #include "designview/AbstractDesignView.h"
+#include "designview/DesignViewTurns.h"
 
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
@@ -28,8 +29,6 @@ namespace {
 const char* const followSetting = "splYFollowType";
 constexpr double lengthStep = 0.1;
 constexpr double angleStep = 1.0;
-constexpr float fullTurn = float(2.0 * M_PI);
-constexpr float halfTurn = float(M_PI);
 
 QString buttonStyle(const QWidget* view)
 {

@@ -2,6 +2,8 @@
 
 #include "designview/DesignViewAxes.h"
 #include "designview/DesignViewCoverage.h"
+#include "designview/DesignViewDragger.h"
+#include "designview/DesignViewDrawing.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewLineArray.h"
@@ -21,6 +23,7 @@
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "model/EqualizerZone.h"
+#include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -112,20 +115,26 @@ void DesignView::PrivateImpl::buildScene()
     for (SpotMeasure* microphone : venue->spotMeasures())
         placeMicrophone(microphone);
     for (Mesh* mesh : venue->meshes())
-        place<DesignViewMesh>(view, mesh);
+        placeMesh(mesh);
     for (Surface* surface : venue->allSurfaces()) {
         if (auto* quad = dynamic_cast<QuadSurface*>(surface))
             place<DesignViewQuadSurface>(view, quad, view->statusBar());
         else if (auto* strip = dynamic_cast<SimpleSurface*>(surface))
             place<DesignViewSurface>(view, strip, view->statusBar());
     }
+    // A drawing whose picture could not be read shows nothing to place.
+    for (Drawing* drawing : venue->drawings().drawings())
+        if (!drawing->isImageMissing())
+            place<DesignViewDrawing>(view, drawing, view->statusBar());
     for (AbstractLineArray* array : model->arrays()) {
         if (auto* line = dynamic_cast<LineArray*>(array)) {
             place<DesignViewLineArray>(view, line);
+            place<DesignViewDragger>(view, line);
             placeTrims(line, true);
             placeCoverages(line, false);
         } else if (auto* group = dynamic_cast<LineArrayGroup*>(array)) {
             place<DesignViewLineArrayGroup>(view, group);
+            place<DesignViewDragger>(view, group);
             placeTrims(group, false);
             place<DesignViewCoverage>(view, group);
             for (LineArray* column : group->columns()) {
@@ -144,6 +153,13 @@ void DesignView::PrivateImpl::placeMicrophone(SpotMeasure* microphone)
     auto* item = place<DesignViewSpotMeasure>(view, microphone);
     if (microphoneCalc)
         microphoneCalc->addItem(item);
+    place<DesignViewDragger>(view, microphone);
+}
+
+void DesignView::PrivateImpl::placeMesh(Mesh* mesh)
+{
+    place<DesignViewMesh>(view, mesh);
+    place<DesignViewDragger>(view, mesh);
 }
 
 void DesignView::PrivateImpl::placeTrims(AbstractLineArray* array, bool withStage)

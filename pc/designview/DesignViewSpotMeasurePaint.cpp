@@ -1,6 +1,7 @@
 #include "designview/DesignViewSpotMeasure.h"
 
 #include "designview/AbstractDesignView.h"
+#include "designview/DesignViewTurns.h"
 #include "designview/GLColour.h"
 
 #include "core/Sphere3D.h"
@@ -18,7 +19,6 @@ namespace zok {
 
 namespace {
 
-constexpr float fullTurn = float(2.0 * M_PI);
 constexpr int rimWidth = 3;
 constexpr int highlightWidth = 2;
 constexpr float crossEpsilon = 1e-6f;

@@ -1,5 +1,7 @@
 #include "designview/DrawingViewer.h"
 
+#include "designview/ImageQuarterTurn.h"
+
 #include "core/BoundedImage.h"
 #include "shell/services/Theme.h"
 #include "shell/services/ThemedMessageBox.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QImageReader>
 #include <QResizeEvent>
-#include <QTransform>
 
 #include <algorithm>
 
@@ -198,9 +199,8 @@ void DrawingViewer::rotate(int degrees)
         return;
     const qreal w = image_.width();
     const qreal h = image_.height();
-    // Image rows run downwards, so a turn counter-clockwise on screen is a turn
-    // by minus the angle in image coordinates.
-    QImage turned = image_.transformed(QTransform().rotate(360 - degrees));
+    QImage turned;
+    rotateImageQuarter(degrees / 90, image_, turned);
     const QPointF centre(width() / 2, height() / 2);
     const QPointF d = viewRect_.center() - centre;
     QPointF newOffset;

@@ -188,6 +188,12 @@ bool Drawing::setPositionVisible(bool visible)
     return true;
 }
 
+void Drawing::showPosition(bool visible)
+{
+    if (setPositionVisible(visible))
+        notifyChanged(false, true);
+}
+
 void Drawing::setRulerVisible(bool visible)
 {
     if (visible == rulerVisible_)

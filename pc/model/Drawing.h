@@ -106,6 +106,8 @@ public:
     bool isPositionVisible() const { return positionVisible_; }
     // True when it changed; the caller sends the notice.
     bool setPositionVisible(bool visible);
+    // Shows or hides the reference point as an undo step.
+    void showPosition(bool visible);
     // Moves the drawing so that its reference point lies at the point.
     bool movePositionTo(const Point3D& point);
     // The point limited to the venue's box first.

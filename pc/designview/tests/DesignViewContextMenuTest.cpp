@@ -66,28 +66,6 @@ protected:
         DesignViewInputTest::TearDown();
     }
 
-    // Opens the view's menu at the pixel; once it shows, the visitor looks at it and
-    // closes it (or chooses from it).
-    bool openMenu(const QPoint& at, const std::function<void(QMenu&)>& visit)
-    {
-        bool shown = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible() || shown)
-                return;
-            shown = true;
-            poll.stop();
-            visit(*menu);
-            if (menu->isVisible())
-                menu->close();
-        });
-        poll.start(20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-        QApplication::sendEvent(view, &event);
-        return shown;
-    }
-
     std::map<std::string, QVariant> offered(QMenu& menu)
     {
         std::map<std::string, QVariant> data;

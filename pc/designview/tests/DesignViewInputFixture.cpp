@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,26 @@ bool DesignViewInputTest::floorUnder(const QPoint& pixel, Point3D& point) const
 QString DesignViewInputTest::readout() const
 {
     return window->bar->currentMessage();
+}
+
+bool DesignViewInputTest::openMenu(const QPoint& at, const std::function<void(QMenu&)>& visit)
+{
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || shown)
+            return;
+        shown = true;
+        poll.stop();
+        visit(*menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    poll.start(20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &event);
+    return shown;
 }
 
 } // namespace zok::testing

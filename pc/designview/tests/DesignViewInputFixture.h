@@ -6,10 +6,13 @@
 
 #include <QRect>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 
 namespace zok::testing {
@@ -62,6 +65,9 @@ protected:
     bool floorUnder(const QPoint& pixel, Point3D& point) const;
 
     QString readout() const;
+    // Opens the view's menu at the pixel; once it shows, the visitor looks at it and
+    // closes it (or chooses from it). False when no menu showed.
+    bool openMenu(const QPoint& at, const std::function<void(QMenu&)>& visit);
 };
 
 } // namespace zok::testing

@@ -1,6 +1,7 @@
 #include "DesignViewInputFixture.h"
 
 #include "designview/DesignViewCoverage.h"
+#include "designview/DesignViewDragger.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
 #include "designview/DesignViewLineArrayItem.h"
@@ -121,25 +122,27 @@ TEST_F(DesignViewNotices, AnAddedArrayBringsItsItemAndThenOneItemPerCabinetInOrd
     LineArray* array = newArray(model.get(), {"A", "A", "A"});
     model->addArray(array);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 8u);
+    ASSERT_EQ(added.size(), 9u);
     EXPECT_EQ(typeid(*added[0]), typeid(DesignViewLineArray));
     EXPECT_EQ(added[0]->modelNode(), array);
     EXPECT_EQ(typeid(*added[1]), typeid(DesignViewCoverage));
     EXPECT_EQ(added[1]->modelNode(), array);
+    EXPECT_EQ(typeid(*added[2]), typeid(DesignViewDragger));
+    EXPECT_EQ(added[2]->modelNode(), array);
     for (int kind = 0; kind < 3; ++kind) {
-        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 2]);
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 3]);
         ASSERT_NE(trim, nullptr);
         EXPECT_EQ(trim->modelNode(), array);
         EXPECT_EQ(trim->kind(), kind);
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(typeid(*added[size_t(i) + 5]), typeid(DesignViewLineArrayItem));
-        EXPECT_EQ(added[size_t(i) + 5]->modelNode(), array->itemAt(i));
+        EXPECT_EQ(typeid(*added[size_t(i) + 6]), typeid(DesignViewLineArrayItem));
+        EXPECT_EQ(added[size_t(i) + 6]->modelNode(), array->itemAt(i));
     }
 
     // A cabinet added later gets its own item, once.
     ASSERT_TRUE(array->addItemForProduct("A", -1, false, false));
-    ASSERT_EQ(view->items().size(), before + 9);
+    ASSERT_EQ(view->items().size(), before + 10);
     EXPECT_EQ(view->items().back()->modelNode(), array->itemAt(3));
 }
 
@@ -153,17 +156,19 @@ TEST_F(DesignViewNotices, AGroupOfTwoArraysBringsEachArrayWithItsCabinetsAndThen
     ASSERT_TRUE(group->addColumn(second));
     model->addArray(group);
     const std::vector<DesignViewItem*> added = itemsFrom(before);
-    ASSERT_EQ(added.size(), 11u);
+    ASSERT_EQ(added.size(), 12u);
     const std::vector<ModelNode*> nodes{first, first,  first->itemAt(0), first->itemAt(1), second, second,
-                                        second->itemAt(0), group, group, group, group};
+                                        second->itemAt(0), group, group, group, group, group};
     for (size_t i = 0; i < nodes.size(); ++i)
         EXPECT_EQ(added[i]->modelNode(), nodes[i]) << i;
-    for (size_t i : {1u, 5u, 10u})
+    for (size_t i : {1u, 5u, 11u})
         EXPECT_EQ(typeid(*added[i]), typeid(DesignViewCoverage)) << i;
     EXPECT_EQ(typeid(*added[7]), typeid(DesignViewLineArrayGroup));
-    // No trims of the group's arrays: the group's two hang heights only.
+    // One name label, the group's; no trims of the group's arrays: the group's two
+    // hang heights only.
+    EXPECT_EQ(typeid(*added[8]), typeid(DesignViewDragger));
     for (int kind = 0; kind < 2; ++kind) {
-        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 8]);
+        auto* trim = dynamic_cast<DesignViewTrim*>(added[size_t(kind) + 9]);
         ASSERT_NE(trim, nullptr);
         EXPECT_EQ(trim->kind(), kind);
     }
@@ -188,8 +193,12 @@ TEST_F(DesignViewNotices, SurfacesAndMeshesAddedGetTheirItemsAndASurfaceJoinsThe
 
     auto* mesh = new Mesh(model->venue(), "room.obj", "Room");
     model->venue()->addMesh(mesh);
-    EXPECT_EQ(typeid(*view->items().back()), typeid(DesignViewMesh));
-    EXPECT_EQ(view->items().back()->modelNode(), mesh);
+    const std::vector<DesignViewItem*> items = view->items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(typeid(*items[items.size() - 2]), typeid(DesignViewMesh));
+    EXPECT_EQ(items[items.size() - 2]->modelNode(), mesh);
+    EXPECT_EQ(typeid(*items.back()), typeid(DesignViewDragger));
+    EXPECT_EQ(items.back()->modelNode(), mesh);
 }
 
 TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheViewStillDrawsAndPicks)
@@ -200,7 +209,7 @@ TEST_F(DesignViewNotices, ARemovedArrayTakesTheItemsOfItsCabinetsAlongAndTheView
     auto* group = new LineArrayGroup(model.get());
     ASSERT_TRUE(group->addColumn(newArray(group, {"A"})));
     model->addArray(group);
-    ASSERT_EQ(view->items().size(), before + 14);
+    ASSERT_EQ(view->items().size(), before + 16);
     window->frame();
     moveTo({400, 300});
 

@@ -2,6 +2,7 @@
 #include "DesignViewTestSupport.h"
 
 #include "designview/DesignViewCoverage.h"
+#include "designview/DesignViewDragger.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewLineArray.h"
 #include "designview/DesignViewLineArrayGroup.h"
@@ -53,39 +54,47 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     std::vector<DesignViewItem*> items = view->items();
     // The fixture's venue has two floors.
     // The grid, the axes, the legend, the cross-section marker and the SPL map first.
-    ASSERT_EQ(items.size(), 27u);
+    ASSERT_EQ(items.size(), 30u);
     items.erase(items.begin() + 2, items.begin() + 5);
     EXPECT_EQ(typeid(*items[3]), typeid(DesignViewFOH));
     ASSERT_EQ(typeid(*items[4]), typeid(DesignViewMesh));
     EXPECT_EQ(items[4]->modelNode(), mesh);
-    EXPECT_EQ(typeid(*items[5]), typeid(DesignViewQuadSurface));
+    // Each movable object's name label follows its item.
+    ASSERT_EQ(typeid(*items[5]), typeid(DesignViewDragger));
+    EXPECT_EQ(items[5]->modelNode(), mesh);
     EXPECT_EQ(typeid(*items[6]), typeid(DesignViewQuadSurface));
-    ASSERT_EQ(typeid(*items[7]), typeid(DesignViewLineArray));
-    EXPECT_EQ(items[7]->modelNode(), array);
+    EXPECT_EQ(typeid(*items[7]), typeid(DesignViewQuadSurface));
+    ASSERT_EQ(typeid(*items[8]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[8]->modelNode(), array);
+    ASSERT_EQ(typeid(*items[9]), typeid(DesignViewDragger));
+    EXPECT_EQ(items[9]->modelNode(), array);
     // An array's three trim markers follow it, a group's two, and then the coverage.
-    for (size_t i = 8; i < 11; ++i) {
+    for (size_t i = 10; i < 13; ++i) {
         auto* trim = dynamic_cast<DesignViewTrim*>(items[i]);
         ASSERT_NE(trim, nullptr) << i;
         EXPECT_EQ(trim->modelNode(), array);
-        EXPECT_EQ(int(trim->kind()), int(i - 8));
+        EXPECT_EQ(int(trim->kind()), int(i - 10));
     }
-    EXPECT_EQ(typeid(*items[11]), typeid(DesignViewCoverage));
-    EXPECT_EQ(items[11]->modelNode(), array);
-    EXPECT_EQ(items[12]->modelNode(), array->itemAt(0));
-    EXPECT_EQ(items[13]->modelNode(), array->itemAt(1));
-    ASSERT_EQ(typeid(*items[14]), typeid(DesignViewLineArrayGroup));
-    EXPECT_EQ(items[14]->modelNode(), group);
-    EXPECT_EQ(typeid(*items[15]), typeid(DesignViewTrim));
+    EXPECT_EQ(typeid(*items[13]), typeid(DesignViewCoverage));
+    EXPECT_EQ(items[13]->modelNode(), array);
+    EXPECT_EQ(items[14]->modelNode(), array->itemAt(0));
+    EXPECT_EQ(items[15]->modelNode(), array->itemAt(1));
+    ASSERT_EQ(typeid(*items[16]), typeid(DesignViewLineArrayGroup));
     EXPECT_EQ(items[16]->modelNode(), group);
-    EXPECT_EQ(typeid(*items[17]), typeid(DesignViewCoverage));
+    ASSERT_EQ(typeid(*items[17]), typeid(DesignViewDragger));
     EXPECT_EQ(items[17]->modelNode(), group);
-    ASSERT_EQ(typeid(*items[18]), typeid(DesignViewLineArray));
-    EXPECT_EQ(items[18]->modelNode(), column);
-    EXPECT_EQ(typeid(*items[21]), typeid(DesignViewTrim));
-    EXPECT_EQ(typeid(*items[22]), typeid(DesignViewCoverage));
-    ASSERT_EQ(typeid(*items[23]), typeid(DesignViewLineArrayItem));
-    EXPECT_EQ(items[23]->modelNode(), column->firstItem());
-    EXPECT_EQ(items[23]->paintRole(), DesignViewItem::ModulePaint);
+    EXPECT_EQ(typeid(*items[18]), typeid(DesignViewTrim));
+    EXPECT_EQ(items[19]->modelNode(), group);
+    EXPECT_EQ(typeid(*items[20]), typeid(DesignViewCoverage));
+    EXPECT_EQ(items[20]->modelNode(), group);
+    // A group's columns have no labels of their own.
+    ASSERT_EQ(typeid(*items[21]), typeid(DesignViewLineArray));
+    EXPECT_EQ(items[21]->modelNode(), column);
+    EXPECT_EQ(typeid(*items[24]), typeid(DesignViewTrim));
+    EXPECT_EQ(typeid(*items[25]), typeid(DesignViewCoverage));
+    ASSERT_EQ(typeid(*items[26]), typeid(DesignViewLineArrayItem));
+    EXPECT_EQ(items[26]->modelNode(), column->firstItem());
+    EXPECT_EQ(items[26]->paintRole(), DesignViewItem::ModulePaint);
 }
 
 // The demo project of ./dev.sh run with its products, seen from above.
@@ -102,6 +111,8 @@ TEST_F(DesignViewSceneArrays, TheDemoProjectShowsTheCabinetsOfBothFlownArrays)
     LoadErrors errors;
     ASSERT_TRUE(DocumentReader(model.get()).readDocument(*root, errors));
 
+    // The arrays' name labels float right over their flybars in this view.
+    WorkspaceSettings::instance()->settings->setValue(QStringLiteral("arrayNames"), false);
     makeWindow();
     view->setModel(model.get());
     view->setViewModeTop();

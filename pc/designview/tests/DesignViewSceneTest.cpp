@@ -3,6 +3,7 @@
 
 #include "acoustics/calc/SplCalcItem.h"
 #include "designview/DesignViewAxes.h"
+#include "designview/DesignViewDragger.h"
 #include "designview/DesignViewFOH.h"
 #include "designview/DesignViewGrid.h"
 #include "designview/DesignViewQuadSurface.h"
@@ -137,30 +138,33 @@ TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationCo
     }
     openVenue();
     const std::vector<DesignViewItem*> items = view->items();
-    ASSERT_EQ(items.size(), 11u);
+    ASSERT_EQ(items.size(), 13u);
     EXPECT_EQ(typeid(*items[6]), typeid(DesignViewFOH));
+    // Each microphone's item, then its label.
     for (size_t i = 0; i < 2; ++i) {
-        ASSERT_EQ(typeid(*items[7 + i]), typeid(DesignViewSpotMeasure));
-        EXPECT_EQ(items[7 + i]->modelNode(), venue->spotMeasures()[i]);
+        ASSERT_EQ(typeid(*items[7 + 2 * i]), typeid(DesignViewSpotMeasure));
+        EXPECT_EQ(items[7 + 2 * i]->modelNode(), venue->spotMeasures()[i]);
+        ASSERT_EQ(typeid(*items[8 + 2 * i]), typeid(DesignViewDragger));
+        EXPECT_EQ(items[8 + 2 * i]->modelNode(), venue->spotMeasures()[i]);
     }
-    EXPECT_EQ(typeid(*items[9]), typeid(DesignViewQuadSurface));
+    EXPECT_EQ(typeid(*items[11]), typeid(DesignViewQuadSurface));
     // The calculation is no item of the view; it comes first in the thread's passes.
     ASSERT_FALSE(thread->items().empty());
     auto* calc = dynamic_cast<DesignViewSpotMeasureCalc*>(thread->items().front());
     ASSERT_NE(calc, nullptr);
     EXPECT_EQ(calc->items(), (QList<DesignViewSpotMeasure*>{static_cast<DesignViewSpotMeasure*>(items[7]),
-                                                           static_cast<DesignViewSpotMeasure*>(items[8])}));
+                                                           static_cast<DesignViewSpotMeasure*>(items[9])}));
     EXPECT_EQ(calc->parent(), view);
 
     // A microphone added later joins the scene and the calculation; a removed one
     // leaves both.
     auto* added = new SpotMeasure(venue, QString());
     venue->addSpotMeasure(added);
-    ASSERT_EQ(view->items().size(), 12u);
+    ASSERT_EQ(view->items().size(), 15u);
     EXPECT_EQ(view->items().back()->modelNode(), added);
     EXPECT_EQ(calc->items().size(), 3);
     venue->removeSpotMeasure(venue->spotMeasures().front());
-    EXPECT_EQ(view->items().size(), 11u);
+    EXPECT_EQ(view->items().size(), 13u);
     EXPECT_EQ(calc->items().size(), 2);
     view->setModel(nullptr);
     EXPECT_TRUE(thread->items().empty());

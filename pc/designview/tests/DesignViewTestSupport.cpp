@@ -299,4 +299,11 @@ QString writeInto(const QString& folder, const QString& name, const QByteArray& 
     return path;
 }
 
+void saveFrameShot(const QImage& frame, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS");
+    if (!folder.isEmpty())
+        frame.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 } // namespace zok::testing

@@ -153,5 +153,7 @@ QMouseEvent mouseEvent(QEvent::Type type, const QPointF& position, Qt::MouseButt
 QByteArray solidPng(const QColor& colour);
 // Writes the bytes to the file of that name in the folder and returns its path.
 QString writeInto(const QString& folder, const QString& name, const QByteArray& bytes);
+// A frame for a look by eye, written where SONOPLEXIS_SCREENSHOTS names a folder.
+void saveFrameShot(const QImage& frame, const QString& name);
 
 } // namespace zok::testing
