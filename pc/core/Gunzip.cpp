@@ -11,7 +11,7 @@ constexpr int gzipWindowBits = 15 + 16;
 
 } // namespace
 
-bool gunzipBytes(const QByteArray& input, QByteArray& output, int chunkSize)
+bool gunzipBytes(const QByteArray& input, QByteArray& output, int chunkSize, qint64 maxOutput)
 {
     output.clear();
     if (chunkSize < 1)
@@ -28,7 +28,12 @@ bool gunzipBytes(const QByteArray& input, QByteArray& output, int chunkSize)
         stream.next_out = buffer.data();
         stream.avail_out = uInt(buffer.size());
         result = inflate(&stream, Z_NO_FLUSH);
-        output.append(reinterpret_cast<const char*>(buffer.data()), int(buffer.size() - stream.avail_out));
+        const int produced = int(buffer.size() - stream.avail_out);
+        if (maxOutput >= 0 && output.size() + qint64(produced) > maxOutput) {
+            inflateEnd(&stream);
+            return false;
+        }
+        output.append(reinterpret_cast<const char*>(buffer.data()), produced);
     }
     inflateEnd(&stream);
     return result == Z_STREAM_END;

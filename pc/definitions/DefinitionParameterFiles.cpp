@@ -58,7 +58,7 @@ void ZokDefinitionFile::loadParameterFiles()
             if (!bytes.isEmpty()) {
                 // Kept whatever the load gives: the device layer shows what it could read.
                 auto presets = std::make_shared<HaverstrandPresetLibrary>();
-                presets->load(bytes);
+                presets->load(bytes, HvPreset::fromPackage);
                 network.haverstrandPresets = presets;
             }
         }

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <zlib.h>
+
 namespace zok::testing {
 
 void keepSettingsIn(const QString& folder)
@@ -37,6 +39,26 @@ void runEventLoopFor(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+QByteArray deflated(const QByteArray& data, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray gzipped(const QByteArray& data)
+{
+    return deflated(data, 15 + 16);
 }
 
 } // namespace zok::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -18,5 +19,11 @@ bool runEventLoopUntil(const std::function<bool()>& predicate, int timeoutMs);
 
 // Runs the Qt event loop for the given time.
 void runEventLoopFor(int milliseconds);
+
+// The bytes deflated at the best compression: windowBits 15 + 16 writes the gzip
+// wrapper, 15 the zlib one, -15 none.
+QByteArray deflated(const QByteArray& data, int windowBits);
+// The bytes as a gzip file.
+QByteArray gzipped(const QByteArray& data);
 
 } // namespace zok::testing

@@ -85,6 +85,12 @@ bool SimHvControl::apply(const QByteArray& line)
         server_.setRefused(QString::fromUtf8(line.mid(7)));
         return true;
     }
+    if (what == "ignore") {
+        server_.setIgnored(QString::fromUtf8(line.mid(7)));
+        return true;
+    }
+    if (what == "announce" && words.size() == 2)
+        return server_.announce(QString::fromUtf8(setting));
     if (what == "mdns" && words.size() > 1)
         return mdns_.apply(QString::fromUtf8(line.mid(5)));
     if (what == "reboot") {

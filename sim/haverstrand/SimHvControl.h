@@ -12,7 +12,8 @@ class SimHvLineServer;
 class SimHvMdnsResponder;
 
 // The fault switches, read as lines from standard input: "silent on|off",
-// "split on|off", "delay <ms>", "refuse <start of a line>", "close", "reboot <ms>" (the sessions closed and no
+// "split on|off", "delay <ms>", "refuse <start of a line>", "ignore <start of a line>" (read, never
+// answered), "announce <name>" (the value's notice to every client, unasked), "close", "reboot <ms>" (the sessions closed and no
 // mDNS answers for the time), "mdns <switch>" (see SimHvMdnsResponder), "value <name> <value>"
 // (a parameter set as a SET line would), "firmware-answer <percent-encoded body>",
 // "firmware-reboot <ms> <version>" (how long an accepted image keeps the amplifier

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <zlib.h>
+
 namespace sim {
 
 namespace {
@@ -39,9 +41,31 @@ bool SimHvHttpStub::listen(const QHostAddress& address, quint16 port)
     return server_.listen(address, port);
 }
 
+QByteArray SimHvHttpStub::libraryJson()
+{
+    return QByteArray(R"({"name":"Amplifier library","version":"2.1","children":[)"
+                      R"({"name":"Line","children":[)"
+                      R"({"name":"Cabinet A BI LF GREY 8 OHM","presetId":"line-a-lf","vendorId":1,"version":3,"preset":"QUFB"},)"
+                      R"({"name":"Cabinet A BI HF","presetId":"line-a-hf","vendorId":1,"version":3,"preset":"QkJC"}]},)"
+                      R"({"name":"Sub","children":[)"
+                      R"({"name":"Sub 10 BTL","presetId":"sub-10","vendorId":1,"version":1,"preset":"Q0ND"}]}]})");
+}
+
 QByteArray SimHvHttpStub::libraryBody()
 {
-    return QByteArray("demo preset library\n");
+    // 15 bits of window plus 16 for the gzip wrapper.
+    const QByteArray json = libraryJson();
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(json.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(json.constData()));
+    stream.avail_in = uInt(json.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 void SimHvHttpStub::accept()

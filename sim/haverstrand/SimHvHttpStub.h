@@ -27,7 +27,8 @@ public:
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return server_.serverPort(); }
 
-    // The bytes served for the library file.
+    // The library the amplifier holds: JSON, served gzip-compressed.
+    static QByteArray libraryJson();
     static QByteArray libraryBody();
     // The body that answers a firmware image.
     void setFirmwareAnswer(const QByteArray& answer) { firmwareAnswer_ = answer; }

@@ -40,6 +40,16 @@ bool SimHvLineServer::setValue(const QString& name, const QString& value)
     return table_.set(name, value) == SimHvParameterTable::SetResult::done;
 }
 
+bool SimHvLineServer::announce(const QString& name)
+{
+    const SimHvParameterTable::Parameter* parameter = table_.find(name);
+    if (!parameter)
+        return false;
+    for (Client* client : clients_)
+        write(client->socket, notice(*parameter));
+    return true;
+}
+
 void SimHvLineServer::closeClients()
 {
     const QList<Client*> clients = clients_;
@@ -101,7 +111,7 @@ void SimHvLineServer::readLines(Client* client)
 
 QString SimHvLineServer::answer(Client* client, const QString& line)
 {
-    if (line.isEmpty())
+    if (line.isEmpty() || (!ignored_.isEmpty() && line.startsWith(ignored_)))
         return QString();
     const int space = line.indexOf(QLatin1Char(' '));
     const QString command = space < 0 ? line : line.left(space);

@@ -41,10 +41,14 @@ public:
     void setDelay(int milliseconds) { delayMs_ = milliseconds; }
     // Lines that begin with the text are refused as unknown; empty refuses none.
     void setRefused(const QString& prefix) { refused_ = prefix; }
+    // Lines that begin with the text are read and never answered; empty ignores none.
+    void setIgnored(const QString& prefix) { ignored_ = prefix; }
     // Closes every client's socket now.
     void closeClients();
     // A value as a SET line gives it (texts in double quotes).
     bool setValue(const QString& name, const QString& value);
+    // Writes the parameter's notice to every client now, unasked.
+    bool announce(const QString& name);
 
 private:
     struct Client
@@ -70,6 +74,7 @@ private:
     bool split_ = false;
     int delayMs_ = 0;
     QString refused_;
+    QString ignored_;
 };
 
 } // namespace sim

@@ -1,7 +1,8 @@
 #include "core/Gunzip.h"
 
+#include "testing/TestSupport.h"
+
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
 
@@ -13,26 +14,12 @@ QByteArray sampleText()
     return text;
 }
 
-// windowBits 15 + 16 writes the gzip wrapper, 15 the zlib one, -15 none.
-QByteArray deflateWith(const QByteArray& data, int windowBits)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
+using zok::testing::deflated;
 
 TEST(Gunzip, InflatesGzipThroughAnyChunkSize)
 {
     const QByteArray text = sampleText();
-    const QByteArray gzip = deflateWith(text, 15 + 16);
+    const QByteArray gzip = deflated(text, 15 + 16);
     for (const int chunkSize : {1, 1000, 16384, text.size(), text.size() * 2}) {
         SCOPED_TRACE(chunkSize);
         QByteArray output = "left over from before";
@@ -40,14 +27,14 @@ TEST(Gunzip, InflatesGzipThroughAnyChunkSize)
         EXPECT_EQ(output, text);
     }
     QByteArray output = "left over";
-    EXPECT_TRUE(gunzipBytes(deflateWith(QByteArray(), 15 + 16), output, 64));
+    EXPECT_TRUE(gunzipBytes(deflated(QByteArray(), 15 + 16), output, 64));
     EXPECT_TRUE(output.isEmpty());
 }
 
 TEST(Gunzip, RefusesWhatIsNotWholeGzipData)
 {
     const QByteArray text = sampleText();
-    const QByteArray gzip = deflateWith(text, 15 + 16);
+    const QByteArray gzip = deflated(text, 15 + 16);
     QByteArray flipped = gzip;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x10);
     QByteArray wrongCrc = gzip;
@@ -57,8 +44,8 @@ TEST(Gunzip, RefusesWhatIsNotWholeGzipData)
         QByteArray input;
         int chunkSize;
     } cases[] = {
-        {"zlib wrapper", deflateWith(text, 15), 16384},
-        {"raw deflate", deflateWith(text, -15), 16384},
+        {"zlib wrapper", deflated(text, 15), 16384},
+        {"raw deflate", deflated(text, -15), 16384},
         {"plain text", text, 16384},
         {"nothing", QByteArray(), 16384},
         {"flipped byte", flipped, 16384},
@@ -77,12 +64,27 @@ TEST(Gunzip, RefusesWhatIsNotWholeGzipData)
 TEST(Gunzip, TruncatedGzipKeepsWhatWasInflated)
 {
     const QByteArray text = sampleText();
-    const QByteArray gzip = deflateWith(text, 15 + 16);
+    const QByteArray gzip = deflated(text, 15 + 16);
     QByteArray output;
     EXPECT_FALSE(gunzipBytes(gzip.left(gzip.size() / 2), output, 1000));
     EXPECT_GT(output.size(), 0);
     EXPECT_LT(output.size(), text.size());
     EXPECT_TRUE(text.startsWith(output));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Gunzip, OutputBeyondTheBoundIsRefused)
+{
+    const QByteArray text = sampleText();
+    const QByteArray gzip = deflated(text, 15 + 16);
+    QByteArray output;
+    EXPECT_TRUE(gunzipBytes(gzip, output, 1000, text.size()));
+    EXPECT_EQ(output, text);
+    EXPECT_FALSE(gunzipBytes(gzip, output, 1000, text.size() - 1));
+    EXPECT_LT(output.size(), text.size());
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST(NetworkData, HaverstrandPresetsAreKeptWhateverTheirLoadGives)
     definition.loadParameterFiles();
     EXPECT_EQ(definition.networkData->haverstrandParameters, nullptr);
     ASSERT_NE(definition.networkData->haverstrandPresets, nullptr);
-    EXPECT_TRUE(definition.networkData->haverstrandPresets->presets().isEmpty());
+    EXPECT_TRUE(definition.networkData->haverstrandPresets->categories().empty());
 }
 
 TEST(NetworkData, LoudspeakerAndTarixFilesAreParsedFromTheirEntries)

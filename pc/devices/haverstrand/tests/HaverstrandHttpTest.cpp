@@ -1,6 +1,7 @@
 #include "SimAmplifierProcess.h"
 
 #include "devices/haverstrand/HaverstrandDeviceConnection.h"
+#include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,13 @@ TEST_F(HaverstrandHttp, FilesAreFetchedByIdAndAFailureComesBackEmpty)
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return files.size() == 2; }, 5000)) << sim.printed();
     std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.id < b.id; });
     EXPECT_TRUE(files[0].success);
-    EXPECT_EQ(files[0].data, QByteArray("demo preset library\n"));
+    HaverstrandPresetLibrary library;
+    library.load(files[0].data, HvPreset::fromDevice);
+    EXPECT_EQ(library.name(), QStringLiteral("Amplifier library"));
+    ASSERT_EQ(library.categories().size(), 2u);
+    EXPECT_EQ(library.categories()[0].presets.size(), 2u);
+    EXPECT_EQ(library.presetMessage(QStringLiteral("sub-10"), 3),
+              QByteArray(R"({"jsonrpc":"2.0","id":1,"method":"apply_preset","params":{"channel":3,"preset":"Q0ND"}})"));
     EXPECT_FALSE(files[1].success);
     EXPECT_TRUE(files[1].data.isEmpty());
 
