@@ -231,11 +231,10 @@ void HaverstrandDataMap::collectSystemParameters()
 
 void HaverstrandDataMap::takePresetLibrary()
 {
-    presetLibrary_ = HaverstrandPresetLibrary();
     DefinitionLibrary* library = DefinitionLibrary::existingInstance();
     const auto definition = library ? library->sharedByIdent(name_) : nullptr;
-    if (definition && definition->networkData && definition->networkData->haverstrandPresets)
-        presetLibrary_ = *definition->networkData->haverstrandPresets;
+    const bool packaged = definition && definition->networkData && definition->networkData->haverstrandPresets;
+    presetLibrary_.assign(packaged ? definition->networkData->haverstrandPresets.get() : nullptr);
     emit sigPresetLibraryChanged();
 }
 
