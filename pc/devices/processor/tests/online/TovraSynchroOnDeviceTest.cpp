@@ -180,10 +180,11 @@ TEST_F(TovraSynchroOnDevice, ReadingSablinksSendsTheSettingsBlobAndNeverTheDevic
     LoadErrors errors;
     ASSERT_TRUE(processor->fromXml(element.get(), QStringLiteral("2"), errors));
     ASSERT_EQ(processor->sablinkCount(), 1);
+    // The blob may leave after a later message on a loaded machine: wait for it itself.
+    ASSERT_TRUE(sim.waitFor([&] { return setParamsTo(settingsBlobObject, settingsBlobMethod).size() > settingsBefore; }));
     ASSERT_TRUE(fence());
 
     const QVector<WireMessage> sent = setParamsTo(settingsBlobObject, settingsBlobMethod);
-    ASSERT_GT(sent.size(), settingsBefore);
     std::vector<const Sablink*> read(processor->sablinks().begin(), processor->sablinks().end());
     EXPECT_EQ(sent.back().blob.toHex().toStdString(), blobOf(read).toHex().toStdString());
     EXPECT_TRUE(setParamsTo(deviceBlobObject, deviceBlobMethod).isEmpty()) << "the device's blob is only read";
