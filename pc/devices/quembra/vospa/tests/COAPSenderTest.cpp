@@ -103,7 +103,11 @@ TEST(COAPSenderTest, RepeatsAnUnansweredConfirmableFourTimesThenReportsIt)
     EXPECT_GE(t2, 2 * t1 + 50);
     EXPECT_LE(t2, 2 * t1 + 100);
     EXPECT_EQ(record.failed, std::vector<quint16>{0x1234});
-    EXPECT_GE(record.failedAt[0] - first, 4400);
+    // The wait after the last transmission doubles like the others.
+    const qint64 t3 = record.failedAt[0] - record.sentAt[3];
+    EXPECT_GE(t3, 2 * t2 + 50);
+    EXPECT_LE(t3, 2 * t2 + 100);
+    EXPECT_GE(record.failedAt[0] - first, 4300);
     EXPECT_LE(record.failedAt[0] - first, 5600);
     EXPECT_EQ(sender.state(), COAPSender::Failed);
 }
