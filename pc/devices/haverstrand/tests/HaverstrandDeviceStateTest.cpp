@@ -113,7 +113,9 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
     ASSERT_TRUE(sim.control(QStringLiteral("refuse GET OUT-?.GAIN")));
     ASSERT_TRUE(sim.control(QStringLiteral("delay 50")));
     state->capture();
-    ASSERT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("GET OUT-?.NAME")), 0) << sim.printed();
+    // Once the query after the gains is out, the gains' query has had its answer, so
+    // the notices below cannot be taken for a part of it.
+    ASSERT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("GET OUT-?.MUTE")), 0) << sim.printed();
     ASSERT_TRUE(sim.control(QStringLiteral("announce ZONE-1.GAIN")));
     ASSERT_TRUE(sim.control(QStringLiteral("announce OUT-1.GAIN")));
     ASSERT_TRUE(waitForResult()) << sim.printed();

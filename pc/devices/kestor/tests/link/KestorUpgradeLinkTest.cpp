@@ -93,7 +93,9 @@ protected:
         device = settledDevice(*sim);
         kestor = kestorOf(device);
         kestor->upgradeTiming.settleMs = 100;
-        kestor->upgradeTiming.handshakePollMs = 100;
+        // The loudspeaker's own restart runs in real time: the polls leave it a few
+        // real seconds, so a loaded machine does not look like a device that stays away.
+        kestor->upgradeTiming.handshakePollMs = 500;
         kestor->upgradeTiming.infoWaitMs = 3000;
         kestor->moduleUploadTiming.acceptWaitMs = 50;
         kestor->moduleUploadTiming.acceptRetryMs = 10;
