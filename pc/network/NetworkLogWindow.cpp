@@ -209,8 +209,10 @@ void NetworkLogWindow::setHideWarnings(bool hidden)
             continue;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
+            if (!piece.isValid())
+                continue;
             const auto found = recolour.constFind(piece.charFormat().foreground().color().rgba());
-            if (!piece.isValid() || found == recolour.constEnd())
+            if (found == recolour.constEnd())
                 continue;
             QTextCursor cursor(document);
             cursor.setPosition(piece.position());
