@@ -7,8 +7,10 @@
 
 namespace zok {
 
+// A child of its device: a collector let go while its queries were still to be sent
+// must not outlive the connection it would send them on.
 HaverstrandMessageCollector::HaverstrandMessageCollector(HaverstrandDevice* collectingDevice, const QString& batch)
-    : device(collectingDevice)
+    : QObject(collectingDevice), device(collectingDevice)
 {
     const QStringList lines = batch.split(QLatin1Char('\n'));
     queries = QVector<QString>(lines.begin(), lines.end());

@@ -1,7 +1,12 @@
 #include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/haverstrand/HaverstrandMessageCollector.h"
+#include "testing/TestSupport.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace zok {
@@ -76,6 +81,22 @@ TEST(HaverstrandDeviceRules, OnlyCollectedValuesChangeButPasswordNamesAlwaysNoti
     EXPECT_FALSE(device.isPasswordEnabled());
     EXPECT_FALSE(device.isPasswordLocked());
     EXPECT_EQ(notices.changes, 1);
+}
+
+TEST(HaverstrandDeviceRules, ACollectorLetGoWithItsQueriesUnsentGoesWithItsDevice)
+{
+    auto device = std::make_unique<HaverstrandDevice>(QHostAddress(QStringLiteral("192.0.2.1")), 7621,
+                                                      Info{{"serial", "2226000007"}});
+    device->collectSystemInfo();
+    QPointer<HaverstrandMessageCollector> first = device->findChild<HaverstrandMessageCollector*>();
+    ASSERT_FALSE(first.isNull());
+    // The connection came up, so the queries wait for the event loop; a second
+    // collection lets the first collector go before they are sent.
+    first->onConnectionStateChanged(QAbstractSocket::ConnectedState);
+    device->collectSystemInfo();
+    device.reset();
+    EXPECT_TRUE(first.isNull());
+    testing::runEventLoopFor(20);
 }
 
 } // namespace
