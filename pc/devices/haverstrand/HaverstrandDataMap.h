@@ -126,6 +126,11 @@ public:
     const std::set<HvParameter*>& sendQueue() const { return sendQueue_; }
     // The queued parameters as "SET" lines, in blocks of sendBlockLength or more.
     void flushSendQueue();
+    void subscribe();
+    void requestValues();
+    void requestAllValues();
+    void pushValues(const HaverstrandDeviceState& state);
+    void reloadPresetLibrary();
 
     // The equalizer channels: those of the channel maps, then any added. Takes
     // ownership of an added one.

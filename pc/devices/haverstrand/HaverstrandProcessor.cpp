@@ -130,6 +130,8 @@ void HaverstrandProcessor::dropDeviceState(bool later)
     deviceState_ = nullptr;
     capture->detach();
     QObject::disconnect(capture, nullptr, this, nullptr);
+    // A question still open about it has no answer left to give.
+    emit capture->closeMessageBox();
     if (later)
         capture->deleteLater();
     else

@@ -138,7 +138,7 @@ bool HvEqualizerData::fromXml(const juce::XmlElement* element, const QString& ve
     if (!element)
         return false;
     readNodeChild(*element, version, errors);
-    return readPlainParams(element, *this);
+    return readStructuredParams(element, *this);
 }
 
 } // namespace zok

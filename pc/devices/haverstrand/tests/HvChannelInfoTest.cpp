@@ -63,7 +63,7 @@ TEST(HvChannelInfo, FromCodeAndDisplayName)
         {"Output10", HvChannelInfo::output(9)},
         {"Zone12", HvChannelInfo::zone(11)},
         {"Analog 1", HvChannelInfo(HvChannelInfo::Analog, 0)},
-        {"Output999999", HvChannelInfo::output(9998)},
+        {"Output999999", HvChannelInfo()},
         {"Bus 1", HvChannelInfo()},
     };
     for (const auto& n : names)
