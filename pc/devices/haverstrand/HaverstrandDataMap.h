@@ -131,6 +131,8 @@ public:
     void requestAllValues();
     void pushValues(const HaverstrandDeviceState& state);
     void reloadPresetLibrary();
+    void addMeterListener(HaverstrandMeterListener* listener);
+    void removeMeterListener(HaverstrandMeterListener* listener);
 
     // The equalizer channels: those of the channel maps, then any added. Takes
     // ownership of an added one.

@@ -96,7 +96,7 @@ TEST_F(HaverstrandDeviceStateCapture, AllPatternsGoOutInTableOrderAndTheAnswersC
     EXPECT_EQ(names, (QStringList{"ZONE-1.GAIN", "OUT-1.GAIN", "OUT-2.GAIN", "OUT-3.GAIN", "OUT-4.GAIN",
                                   "OUT-1.MUTE", "OUT-2.MUTE", "OUT-3.MUTE", "OUT-4.MUTE", "SYSTEM.DEVICE.SERIAL",
                                   "SYSTEM.STATUS.POWER", "SYSTEM.DANTE.MAC", "SETUP.WIFI.ENABLE", "SETUP.LAN.IP",
-                                  "SETUP.SYSTEM.DEVICE_NAME"}));
+                                  "SETUP.SYSTEM.DEVICE_NAME", "MIX-1.MUTE"}));
     const HvStateEntry& zone = state->capturedEntries.front();
     EXPECT_FLOAT_EQ(zone.value.toFloat(), -3.5f);
     EXPECT_EQ(zone.type, HaverstrandValue::numberKind);
@@ -122,7 +122,7 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(entriesNamed(QStringLiteral("ZONE-1.GAIN")), 1);
     EXPECT_EQ(entriesNamed(QStringLiteral("OUT-1.GAIN")), 0);
-    EXPECT_EQ(state->capturedEntries.size(), 11u);
+    EXPECT_EQ(state->capturedEntries.size(), 12u);
 }
 
 TEST_F(HaverstrandDeviceStateCapture, AMissingAnswerFailsTheCaptureNamingIt)
