@@ -186,6 +186,8 @@ void HaverstrandProcessor::nodeChanged(const Notice& notice)
 {
     const AbstractNetworkDevice* binding = networkDevice();
     if (notice.kind == Notice::Changed && binding && notice.source == binding) {
+        if (map_)
+            map_->reloadPresetLibrary();
         const HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance();
         const QString serial = QString::fromLatin1(binding->id().c_str());
         bindDevice(!serial.isEmpty() && manager ? manager->findDevice(serial) : nullptr);

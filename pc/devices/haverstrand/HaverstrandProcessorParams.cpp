@@ -109,41 +109,36 @@ EQData* HaverstrandProcessor::channelEQ(AudioChannelInfo channel)
 
 namespace {
 
-// The band of the equalizer's flat index; null without one.
-const BandValues* bandOf(HvEqualizerData* equalizer, int eqDataFilterIndex)
+// The setter of the equalizer's band at the flat index; nothing without that band.
+template <typename Value>
+void setBandValue(HvEqualizerData* equalizer, int eqDataFilterIndex, void (HvEqualizerData::*setter)(eq_data::FilterT, Value),
+                  Value value)
 {
     EQData* eq = equalizer ? equalizer->channelEqualizer() : nullptr;
-    return eq ? eq->bandAt(eqDataFilterIndex) : nullptr;
+    if (const BandValues* band = eq ? eq->bandAt(eqDataFilterIndex) : nullptr)
+        (equalizer->*setter)(band->filterType(), value);
 }
 
 } // namespace
 
 void HaverstrandProcessor::setFilterFrequency(AudioChannelInfo channel, int eqDataFilterIndex, float freq)
 {
-    HvEqualizerData* equalizer = equalizerForKey(channel);
-    if (const BandValues* band = bandOf(equalizer, eqDataFilterIndex))
-        equalizer->filterFreqChanged(band->filterType(), freq);
+    setBandValue(equalizerForKey(channel), eqDataFilterIndex, &HvEqualizerData::filterFreqChanged, freq);
 }
 
 void HaverstrandProcessor::setFilterGain(AudioChannelInfo channel, int eqDataFilterIndex, float gain)
 {
-    HvEqualizerData* equalizer = equalizerForKey(channel);
-    if (const BandValues* band = bandOf(equalizer, eqDataFilterIndex))
-        equalizer->filterGainChanged(band->filterType(), gain);
+    setBandValue(equalizerForKey(channel), eqDataFilterIndex, &HvEqualizerData::filterGainChanged, gain);
 }
 
 void HaverstrandProcessor::setFilterQ(AudioChannelInfo channel, int eqDataFilterIndex, float q)
 {
-    HvEqualizerData* equalizer = equalizerForKey(channel);
-    if (const BandValues* band = bandOf(equalizer, eqDataFilterIndex))
-        equalizer->filterQFactorChanged(band->filterType(), q);
+    setBandValue(equalizerForKey(channel), eqDataFilterIndex, &HvEqualizerData::filterQFactorChanged, q);
 }
 
 void HaverstrandProcessor::setFilterEnabled(AudioChannelInfo channel, int eqDataFilterIndex, bool enb)
 {
-    HvEqualizerData* equalizer = equalizerForKey(channel);
-    if (const BandValues* band = bandOf(equalizer, eqDataFilterIndex))
-        equalizer->filterEnabledChanged(band->filterType(), enb);
+    setBandValue(equalizerForKey(channel), eqDataFilterIndex, &HvEqualizerData::filterEnabledChanged, enb);
 }
 
 bool HaverstrandProcessor::paramInfoByName(AudioChannelInfo, const QString& name, ProcParamInfo* out)

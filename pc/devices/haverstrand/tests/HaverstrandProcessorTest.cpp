@@ -9,6 +9,8 @@
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/services/ParamAddress.h"
 #include "model/AbstractNetworkDevice.h"
+#include "assistant/services/BandValues.h"
+#include "assistant/services/EQData.h"
 #include "model/LoadErrors.h"
 #include "testing/MessageCapture.h"
 
@@ -167,6 +169,19 @@ TEST_F(HaverstrandProcessorTest, ChannelOperationsReachTheZonesAndOutputs)
     EXPECT_FALSE(amplifier.channelLabelInfo(invalid, 2, &info));
     EXPECT_EQ(amplifier.channelEQ(AudioChannelInfo::output(9)) != nullptr, true);
     EXPECT_EQ(amplifier.channelEQ(AudioChannelInfo::output(10)), nullptr);
+
+    // The equalizer's band by its flat index.
+    EQData* eq = amplifier.channelEQ(AudioChannelInfo::output(0));
+    ASSERT_NE(eq, nullptr);
+    int flat = 0;
+    while (eq->bandAt(flat) && !(eq->bandAt(flat)->filterType() == parameter("OUT-1.EQ-1.GAIN").eqKey))
+        ++flat;
+    ASSERT_NE(eq->bandAt(flat), nullptr);
+    amplifier.setFilterGain(AudioChannelInfo::output(0), flat, -3.0f);
+    amplifier.setFilterFrequency(AudioChannelInfo::output(0), flat, 400.0f);
+    amplifier.setFilterGain(AudioChannelInfo::output(0), 999, 5.0f);
+    EXPECT_FLOAT_EQ(parameter("OUT-1.EQ-1.GAIN").value().toFloat(), -3.0f);
+    EXPECT_FLOAT_EQ(parameter("OUT-1.EQ-1.FREQ").value().toFloat(), 400.0f);
 
     // By definition index, whatever the channel.
     const int mute = parameter("OUT-1.MUTE").id();
