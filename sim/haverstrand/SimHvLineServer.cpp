@@ -101,7 +101,9 @@ void SimHvLineServer::readLines(Client* client)
         const QString line = QString::fromLocal8Bit(client->pending.left(newline));
         client->pending.remove(0, newline + 1);
         simHvPrint("rx", line);
-        blockLength += newline + 1;
+        // Blank lines, such as the one that ends each text, are not commands.
+        if (!line.isEmpty())
+            blockLength += newline + 1;
         answers += answer(client, line);
     }
     if (blockLength > 0)
