@@ -91,6 +91,8 @@ bool SimHvControl::apply(const QByteArray& line)
     }
     if (what == "announce" && words.size() == 2)
         return server_.announce(QString::fromUtf8(setting));
+    if (what == "announce-with-reply" && words.size() == 2)
+        return server_.announceWithNextReply(QString::fromUtf8(setting));
     if (what == "mdns" && words.size() > 1)
         return mdns_.apply(QString::fromUtf8(line.mid(5)));
     if (what == "reboot") {

@@ -50,6 +50,15 @@ bool SimHvLineServer::announce(const QString& name)
     return true;
 }
 
+bool SimHvLineServer::announceWithNextReply(const QString& name)
+{
+    const SimHvParameterTable::Parameter* parameter = table_.find(name);
+    if (!parameter)
+        return false;
+    nextReplyPrefix_ = notice(*parameter);
+    return true;
+}
+
 void SimHvLineServer::closeClients()
 {
     const QList<Client*> clients = clients_;
@@ -161,10 +170,12 @@ QString SimHvLineServer::answer(Client* client, const QString& line)
     return errorLine(line, errorUnknownCommand, "unknown command");
 }
 
-void SimHvLineServer::reply(QTcpSocket* socket, const QString& text)
+void SimHvLineServer::reply(QTcpSocket* socket, const QString& answer)
 {
-    if (silent_ || text.isEmpty())
+    if (silent_ || answer.isEmpty())
         return;
+    const QString text = nextReplyPrefix_ + answer;
+    nextReplyPrefix_.clear();
     if (delayMs_ > 0)
         QTimer::singleShot(delayMs_, socket, [this, socket, text] { write(socket, text); });
     else

@@ -113,6 +113,8 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
 {
     ASSERT_TRUE(sim.control(QStringLiteral("refuse GET OUT-?.GAIN")));
     ASSERT_TRUE(sim.control(QStringLiteral("delay 50")));
+    // A notice read together with the first answer travels in that answer.
+    ASSERT_TRUE(sim.control(QStringLiteral("announce-with-reply OUT-2.GAIN")));
     state->capture();
     // Once the query after the gains is out, the gains' query has had its answer, so
     // the notices below cannot be taken for a part of it.
@@ -123,6 +125,7 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(entriesNamed(QStringLiteral("ZONE-1.GAIN")), 1);
     EXPECT_EQ(entriesNamed(QStringLiteral("OUT-1.GAIN")), 0);
+    EXPECT_EQ(entriesNamed(QStringLiteral("OUT-2.GAIN")), 0);
     EXPECT_EQ(state->capturedEntries.size(), 15u);
 }
 
