@@ -107,6 +107,10 @@ bool SimHvControl::apply(const QByteArray& line)
         const int valueAt = int(what.size() + setting.size() + 2);
         return server_.setValue(QString::fromUtf8(setting), QString::fromUtf8(line.mid(valueAt)));
     }
+    if (what == "library" && words.size() == 2) {
+        http_->setLibrary(QByteArray::fromPercentEncoding(setting));
+        return true;
+    }
     if (what == "firmware-answer" && words.size() <= 2) {
         http_->setFirmwareAnswer(QByteArray::fromPercentEncoding(setting));
         return true;

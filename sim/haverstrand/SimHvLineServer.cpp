@@ -105,12 +105,18 @@ void SimHvLineServer::readLines(Client* client)
     // What was read in one go is answered in one write, as one block.
     QString answers;
     int newline;
+    int blockLength = 0;
     while ((newline = client->pending.indexOf('\n')) >= 0) {
         const QString line = QString::fromLocal8Bit(client->pending.left(newline));
         client->pending.remove(0, newline + 1);
         simHvPrint("rx", line);
+        // Blank lines, such as the one that ends each text, are not commands.
+        if (!line.isEmpty())
+            blockLength += newline + 1;
         answers += answer(client, line);
     }
+    if (blockLength > 0)
+        simHvPrint("rx-block", QString::number(blockLength));
     reply(client->socket, answers);
     if (client->pending.size() > maxLine) {
         simHvPrint("overflow", QString::number(client->pending.size()));
