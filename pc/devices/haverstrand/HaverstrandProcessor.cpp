@@ -11,6 +11,8 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 
+#include <QTimer>
+
 namespace zok {
 
 HaverstrandProcessor::HaverstrandProcessor(const std::string& productId, node::BaseNode* parent)
@@ -146,12 +148,17 @@ void HaverstrandProcessor::bindDevice(HaverstrandDevice* device)
         QObject::disconnect(old, nullptr, this, nullptr);
         old->removeListener(this);
         if (map_ && map_->device()) {
-            HaverstrandDeviceConnection& connection = map_->device()->connection();
-            connection.sendText(QStringLiteral("UNSUBSCRIBE"));
+            HaverstrandDevice* attached = map_->device();
+            HaverstrandDeviceConnection& connection = attached->connection();
+            const int unsubscribe = connection.sendText(QStringLiteral("UNSUBSCRIBE"));
             connection.clearMeterListeners();
             map_->attachDevice(nullptr);
+            disconnectAfter(attached, unsubscribe);
+            if (attached != old)
+                old->netDisconnect();
+        } else {
+            old->netDisconnect();
         }
-        old->netDisconnect();
     }
     dropDeviceState(true);
     device_ = device;
@@ -161,6 +168,24 @@ void HaverstrandProcessor::bindDevice(HaverstrandDevice* device)
         onConnect();
     }
     notifyChanged(false, true);
+}
+
+void HaverstrandProcessor::disconnectAfter(HaverstrandDevice* device, int serial)
+{
+    // A disconnect at once would end the session before the text has left.
+    const QPointer<HaverstrandDevice> guarded(device);
+    const QPointer<HaverstrandProcessor> processor(this);
+    auto* waiter = new QObject(device);
+    const auto finish = [guarded, processor, waiter] {
+        if (guarded && (!processor || processor->device() != guarded))
+            guarded->netDisconnect();
+        waiter->deleteLater();
+    };
+    connect(device, &HaverstrandDevice::rxMsg, waiter, [serial, finish](const HaverstrandTrackedMessage& message) {
+        if (message.serial == serial)
+            finish();
+    });
+    QTimer::singleShot(unsubscribeWaitMs, waiter, finish);
 }
 
 void HaverstrandProcessor::deviceAdded(HaverstrandDevice* device)

@@ -32,6 +32,8 @@ class HaverstrandProcessor : public Processor, public HaverstrandDeviceManagerLi
 public:
     // A held mouse button or a file being read puts the synchronisation off by so long.
     static constexpr int busyRetryMs = 300;
+    // An unbound amplifier is disconnected once it answered "UNSUBSCRIBE", or after so long.
+    static constexpr int unsubscribeWaitMs = 1000;
     // The results of the synchronisation: as the push and pull question answers,
     // and one for a design and an amplifier that agree.
     enum SyncResult : int { SyncCancelled = 0, SyncPushed = 1, SyncPulled = 2, SyncInStep = 3 };
@@ -123,6 +125,9 @@ public slots:
 
 private:
     void buildFromDefinition();
+    // Disconnects the device once the exchange of the serial is answered, unless it is
+    // bound again by then.
+    void disconnectAfter(HaverstrandDevice* device, int serial);
     void setDataMap(HaverstrandDataMap* map);
     void listenToVenue();
     // Detaches the capture from its device and lets it go, now or later.

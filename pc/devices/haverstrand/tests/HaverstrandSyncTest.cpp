@@ -91,7 +91,7 @@ public:
     int count = 0;
 };
 
-struct CountedFrames : HaverstrandMeterListener
+struct FramesHeard : HaverstrandMeterListener
 {
     void metersUpdated(const HaverstrandMeterFrame&) override { ++calls; }
     int calls = 0;
@@ -209,7 +209,7 @@ TEST_F(HaverstrandSync, AnAmplifierThatAgreesIsAttachedWithoutAQuestion)
     EXPECT_TRUE(amplifier.networkDevice()->hasDevice());
 
     // Clearing the binding unbinds: the amplifier is unsubscribed and the meters stop.
-    CountedFrames meters;
+    FramesHeard meters;
     amplifier.dataMap()->addMeterListener(&meters);
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return meters.calls > 0; }, 5000)) << sim.printed();
     amplifier.networkDevice()->setDevice(std::string(), std::string());
@@ -219,6 +219,8 @@ TEST_F(HaverstrandSync, AnAmplifierThatAgreesIsAttachedWithoutAQuestion)
     const int heard = meters.calls;
     testing::runEventLoopFor(500);
     EXPECT_EQ(meters.calls, heard);
+    // Once the amplifier has read it, the session ends.
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return !device->isConnected(); }, 3000));
     amplifier.dataMap()->removeMeterListener(&meters);
 }
 
