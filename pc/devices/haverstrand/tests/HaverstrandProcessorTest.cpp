@@ -2,16 +2,19 @@
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandDeviceState.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/HvChannelMap.h"
 #include "devices/haverstrand/HvParameterPtr.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/services/HvPDFParameter.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/services/ParamAddress.h"
 #include "model/AbstractNetworkDevice.h"
 #include "assistant/services/BandValues.h"
 #include "assistant/services/EQData.h"
 #include "model/LoadErrors.h"
+#include "network/services/NetworkLogWindow.h"
 #include "testing/MessageCapture.h"
 
 #include <QFile>
@@ -400,6 +403,92 @@ TEST_F(HaverstrandProcessorTest, AMalformedElementReadsFalseWithoutHarm)
     const auto copy = reread(*element, &read);
     EXPECT_TRUE(read);
     EXPECT_LE(parameter(*copy, "OUT-1.GAIN").value().toFloat(), 6.0f);
+}
+
+TEST(HaverstrandSyncTag, TheTagFollowsTheAccessAndSetsTheFlagsItNames)
+{
+    const struct
+    {
+        int access;
+        const char* tag;
+        bool get;
+        bool set;
+    } cases[] = {
+        {HvPDFParameter::GetAccess | HvPDFParameter::SetAccess, "GS", true, true},
+        {HvPDFParameter::GetAccess | HvPDFParameter::PresetAccess, "GP", true, true},
+        {HvPDFParameter::GetAccess, "G", true, false},
+        {HvPDFParameter::SetAccess, "S", false, true},
+        {HvPDFParameter::PresetAccess, "P", false, true},
+        {HvPDFParameter::SubscribeAccess, "-", false, false},
+    };
+    for (const auto& c : cases) {
+        HvPDFParameter definition;
+        definition.access = c.access;
+        bool get = false;
+        bool set = false;
+        EXPECT_EQ(HaverstrandDataMap::syncTag(definition, get, set), QLatin1String(c.tag));
+        EXPECT_EQ(get, c.get) << c.tag;
+        EXPECT_EQ(set, c.set) << c.tag;
+    }
+}
+
+TEST_F(HaverstrandProcessorTest, ACapturedValueOfTheWrongKindNeverAgrees)
+{
+    const HaverstrandDataMap& map = *amplifier.dataMap();
+    parameter("SETUP.POWER.MODE").setFromText(QStringLiteral("ON"));
+    parameter("SETUP.SYSTEM.DEVICE_NAME").setValue(QStringLiteral("12"));
+    HaverstrandDeviceState state(nullptr);
+    const auto entry = [](const char* name, const QVariant& value, char kind) {
+        HvStateEntry made;
+        made.name = QLatin1String(name);
+        made.value = value;
+        made.type = kind;
+        return made;
+    };
+    const char number = HaverstrandValue::numberKind;
+    const char text = HaverstrandValue::textKind;
+    state.capturedEntries = {entry("SETUP.LAN.DHCP", 0.0f, number), entry("SETUP.POWER.LEVEL", 0.5f, number),
+                             entry("SETUP.POWER.MODE", QStringLiteral("ON"), text),
+                             entry("GENERATOR.TYPE", 0.0f, number),
+                             entry("SETUP.SYSTEM.DEVICE_NAME", QStringLiteral("12"), text),
+                             entry("SETUP.NOT.THERE", 1.0f, number)};
+    bool get = false;
+    bool set = false;
+    EXPECT_TRUE(map.isInSync(state));
+    EXPECT_TRUE(map.compare(state, true, get, set));
+    EXPECT_FALSE(get || set);
+
+    const struct
+    {
+        HvStateEntry changed;
+        const char* line;
+    } cases[] = {
+        // "OFF" is no number: a switch never agrees with it, whatever Qt makes of it.
+        {entry("SETUP.LAN.DHCP", QStringLiteral("OFF"), text), "  Sync: B/GS SETUP.LAN.DHCP GS[ local=0  amp=0 ]"},
+        {entry("SETUP.LAN.DHCP", 1.0f, number), "  Sync: B/GS SETUP.LAN.DHCP GS[ local=0  amp=1 ]"},
+        {entry("SETUP.POWER.LEVEL", 0.25f, number), "  Sync: F/GS SETUP.POWER.LEVEL [ local=0.5  amp=0.25 ]"},
+        {entry("SETUP.POWER.MODE", QStringLiteral("ECO"), text), "  Sync: E/GS SETUP.POWER.MODE [ local=1  amp=2 ]"},
+        {entry("SETUP.POWER.MODE", QStringLiteral("TURBO"), text), "  Sync: E/GS SETUP.POWER.MODE [ local=1  amp=-1 ]"},
+        {entry("GENERATOR.TYPE", 2.0f, number), "  Sync: I/GS GENERATOR.TYPE [ local=0  amp=2 ]"},
+        {entry("SETUP.SYSTEM.DEVICE_NAME", 12.0f, number), "  Sync: S/GS SETUP.SYSTEM.DEVICE_NAME"},
+    };
+    for (const auto& c : cases) {
+        HaverstrandDeviceState differing(nullptr);
+        differing.capturedEntries = state.capturedEntries;
+        for (HvStateEntry& captured : differing.capturedEntries)
+            if (captured.name == c.changed.name)
+                captured = c.changed;
+        NetworkLogWindow window;
+        get = set = false;
+        EXPECT_FALSE(map.isInSync(differing)) << c.line;
+        EXPECT_FALSE(map.compare(differing, true, get, set)) << c.line;
+        EXPECT_TRUE(get && set) << c.line;
+        QStringList lines;
+        for (const NetworkLogWindow::Line& line : window.takeLines())
+            lines << line.text;
+        EXPECT_TRUE(lines.contains(QLatin1String(c.line))) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("  Sync: UNKNOWN SETUP.NOT.THERE = 1")));
+    }
 }
 
 } // namespace
