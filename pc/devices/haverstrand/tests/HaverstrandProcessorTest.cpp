@@ -4,6 +4,7 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDeviceState.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/HaverstrandSyncPrompts.h"
 #include "devices/haverstrand/HvChannelMap.h"
 #include "devices/haverstrand/HvParameterPtr.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
@@ -15,9 +16,14 @@
 #include "assistant/services/EQData.h"
 #include "model/LoadErrors.h"
 #include "network/services/NetworkLogWindow.h"
+#include "shell/tests/ShotFolder.h"
 #include "testing/MessageCapture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
@@ -489,6 +495,22 @@ TEST_F(HaverstrandProcessorTest, ACapturedValueOfTheWrongKindNeverAgrees)
         EXPECT_TRUE(lines.contains(QLatin1String(c.line))) << lines.join('\n').toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("  Sync: UNKNOWN SETUP.NOT.THERE = 1")));
     }
+}
+
+TEST(HaverstrandSyncPrompts, TheFailureIsToldInAWarningBox)
+{
+    QString shown;
+    QTimer::singleShot(50, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->windowTitle() + QLatin1Char('|') + box->text();
+        saveShot(box, QStringLiteral("haverstrand-failed-sync"));
+        box->accept();
+    });
+    haverstrandSyncPrompts().tell(QStringLiteral("Failed Sync"),
+                                  QStringLiteral("The Device 'KVQ7111: Stage left' failed to sync!"));
+    EXPECT_EQ(shown, QStringLiteral("Failed Sync|The Device 'KVQ7111: Stage left' failed to sync!"));
 }
 
 } // namespace
