@@ -31,7 +31,16 @@ HaverstrandProcessor::HaverstrandProcessor(const HaverstrandProcessor& other)
     , HaverstrandDeviceManagerListener()
     , ParamChangeListener()
 {
+    // A copy held for undo keeps the design's values and leaves the live amplifier
+    // alone: it binds only once a document takes it online.
+    offline_ = true;
     copyFrom(other);
+    if (other.map_) {
+        HaverstrandDataMap* map = other.map_->clone();
+        map->node::BaseNode::setParent(this);
+        setDataMap(map);
+    }
+    HaverstrandDeviceManager::instance()->addListener(this);
 }
 
 HaverstrandProcessor::~HaverstrandProcessor()
@@ -188,10 +197,29 @@ void HaverstrandProcessor::disconnectAfter(HaverstrandDevice* device, int serial
     QTimer::singleShot(unsubscribeWaitMs, waiter, finish);
 }
 
+void HaverstrandProcessor::goOffline()
+{
+    if (offline_)
+        return;
+    offline_ = true;
+    bindDevice(nullptr);
+}
+
+void HaverstrandProcessor::goOnline()
+{
+    if (!offline_)
+        return;
+    offline_ = false;
+    const AbstractNetworkDevice* binding = networkDevice();
+    const HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance();
+    if (!device_ && binding && binding->hasDevice() && manager)
+        deviceAdded(manager->findDevice(QString::fromLatin1(binding->id().c_str())));
+}
+
 void HaverstrandProcessor::deviceAdded(HaverstrandDevice* device)
 {
     const AbstractNetworkDevice* binding = networkDevice();
-    if (device && binding && binding->hasDevice() && QString::fromLatin1(binding->id().c_str()) == device->serial())
+    if (device && !offline_ && binding && binding->hasDevice() && QString::fromLatin1(binding->id().c_str()) == device->serial())
         bindDevice(device);
 }
 
@@ -215,7 +243,7 @@ void HaverstrandProcessor::nodeChanged(const Notice& notice)
             map_->reloadPresetLibrary();
         const HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance();
         const QString serial = QString::fromLatin1(binding->id().c_str());
-        bindDevice(!serial.isEmpty() && manager ? manager->findDevice(serial) : nullptr);
+        bindDevice(!serial.isEmpty() && manager && !offline_ ? manager->findDevice(serial) : nullptr);
         return;
     }
     if (notice.kind == Notice::Removed && device_ && notice.source == static_cast<node::BaseNode*>(device_.data()))

@@ -23,7 +23,7 @@ class HvParameter;
 // definition file gives, stored in the project file, and bound by serial number to
 // the live amplifier the Haverstrand manager knows. When the bound amplifier
 // connects, its state is captured and compared with the design, and the user
-// decides which side wins. Copies start without parameters, device or capture. GUI
+// decides which side wins. Copies start offline, without device or capture. GUI
 // thread only.
 class HaverstrandProcessor : public Processor, public HaverstrandDeviceManagerListener, public ParamChangeListener
 {
@@ -39,7 +39,8 @@ public:
     enum SyncResult : int { SyncCancelled = 0, SyncPushed = 1, SyncPulled = 2, SyncInStep = 3 };
 
     HaverstrandProcessor(const std::string& productId, node::BaseNode* parent);
-    // The node part, product and binding of the other; no device and no parameters.
+    // The node part, product, binding and parameter values of the other, offline: no
+    // device until a document takes it online.
     HaverstrandProcessor(const HaverstrandProcessor& other);
     ~HaverstrandProcessor() override;
 
@@ -60,6 +61,10 @@ public:
     void bindDevice(HaverstrandDevice* device);
     HaverstrandDeviceState* deviceState() const { return deviceState_; }
     bool isForcePull() const { return forcePull_; }
+    bool isOffline() const { return offline_; }
+    // Offline, no device is bound; online, the binding's device once the manager knows it.
+    void goOffline() override;
+    void goOnline() override;
 
     // The data map's device-name parameter; empty without it.
     QString deviceName() const override;
@@ -144,6 +149,7 @@ private:
     bool loading_ = false;
     HaverstrandDeviceState* deviceState_ = nullptr;
     bool forcePull_ = false;
+    bool offline_ = false;
     HvParameterPtr deviceNameHandle_;
 };
 

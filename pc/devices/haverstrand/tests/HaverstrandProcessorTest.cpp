@@ -136,18 +136,29 @@ TEST_F(HaverstrandProcessorTest, TheFactoryMakesTheModelOfEachProductCode)
     EXPECT_FALSE(HaverstrandProcessor("KVQ7111", nullptr).isAmplifier());
 }
 
-TEST_F(HaverstrandProcessorTest, OnlyThePlainClassDropsTheNetworkPositionOfItsCopies)
+TEST_F(HaverstrandProcessorTest, CopiesKeepTheValuesOfflineAndOnlyThePlainClassDropsTheNetworkPosition)
 {
     HaverstrandProcessor plain("KVQ7113", nullptr);
     plain.setViewMetadata(networkPositionKey, QPointF(10, 20));
+    parameter("OUT-2.GAIN").setFloat(-7.0f);
+    amplifier.networkDevice()->setDevice("2226000001", "Stage left");
     amplifier.setViewMetadata(networkPositionKey, QPointF(10, 20));
     std::unique_ptr<Processor> plainCopy(plain.clone());
     std::unique_ptr<Processor> modelCopy(amplifier.clone());
     EXPECT_FALSE(plainCopy->viewMetadata(networkPositionKey).isValid());
     EXPECT_TRUE(modelCopy->viewMetadata(networkPositionKey).isValid());
     EXPECT_NE(dynamic_cast<AmplifierKVQ7111*>(modelCopy.get()), nullptr);
-    // Copies carry no parameters.
-    EXPECT_EQ(dynamic_cast<HaverstrandProcessor*>(modelCopy.get())->dataMap(), nullptr);
+    // Copies, as undo keeps them, hold the values and the binding but stay offline.
+    auto& copy = dynamic_cast<HaverstrandProcessor&>(*modelCopy);
+    ASSERT_NE(copy.dataMap(), nullptr);
+    EXPECT_NE(copy.dataMap(), amplifier.dataMap());
+    EXPECT_NE(dynamic_cast<ProcParamMapKVQ7111*>(copy.dataMap()), nullptr);
+    EXPECT_FLOAT_EQ(parameter(copy, "OUT-2.GAIN").value().toFloat(), -7.0f);
+    EXPECT_EQ(copy.networkDevice()->id(), "2226000001");
+    EXPECT_TRUE(copy.isOffline());
+    EXPECT_FALSE(amplifier.isOffline());
+    copy.goOnline();
+    EXPECT_FALSE(copy.isOffline());
 }
 
 TEST_F(HaverstrandProcessorTest, ChannelOperationsReachTheZonesAndOutputs)
