@@ -1,11 +1,9 @@
 // A "processor" element of a project file, read into a KVQ7111 whose parameters are
 // the test amplifier's, and written back.
 
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/tests/HvTestProduct.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 
@@ -24,13 +22,7 @@ bool installDefinition()
     QFile xml(QStringLiteral(HAVERSTRAND_PROJECT_DEFINITION));
     if (!xml.open(QIODevice::ReadOnly) || !file->read(QString::fromUtf8(xml.readAll())))
         return false;
-    zok::ZokDefinitionFile product;
-    product.ident = QStringLiteral("KVQ7111");
-    product.display_name = product.ident;
-    product.networkData = std::make_unique<zok::NetworkData>();
-    product.networkData->setDeviceType(zok::NetworkDeviceType::Haverstrand);
-    product.networkData->haverstrandParameters = file;
-    zok::DefinitionLibrary::instance()->addDefinition(product);
+    zok::testing::installHaverstrandProduct(QStringLiteral("KVQ7111"), file);
     return true;
 }
 

@@ -1,6 +1,3 @@
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDeviceState.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
@@ -9,6 +6,7 @@
 #include "devices/haverstrand/HvParameterPtr.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/haverstrand/services/HvPDFParameter.h"
+#include "devices/haverstrand/tests/HvTestProduct.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/services/ParamAddress.h"
 #include "model/AbstractNetworkDevice.h"
@@ -34,6 +32,7 @@ namespace zok {
 namespace {
 
 using testing::MessageCapture;
+using testing::UndoableNotices;
 
 const char* const productCodes[] = {"KVQ7111", "KVQ7111D", "KVQ7113", "KVQ7113D", "KVQ7217", "KVQ7217D"};
 
@@ -45,30 +44,12 @@ void installDefinitions()
         QFile xml(QStringLiteral(HAVERSTRAND_PROJECT_DEFINITION));
         if (!xml.open(QIODevice::ReadOnly) || !file->read(QString::fromUtf8(xml.readAll())))
             return false;
-        for (const char* code : productCodes) {
-            ZokDefinitionFile product;
-            product.ident = QLatin1String(code);
-            product.display_name = product.ident;
-            product.networkData = std::make_unique<NetworkData>();
-            product.networkData->setDeviceType(NetworkDeviceType::Haverstrand);
-            product.networkData->haverstrandParameters = file;
-            DefinitionLibrary::instance()->addDefinition(product);
-        }
+        for (const char* code : productCodes)
+            testing::installHaverstrandProduct(QLatin1String(code), file);
         return true;
     }();
     ASSERT_TRUE(installed);
 }
-
-class UndoableNotices : public node::BaseNode::Listener
-{
-public:
-    void nodeChanged(const node::BaseNode::Notice& notice) override
-    {
-        if (notice.kind == node::BaseNode::Notice::Changed && (notice.flags & node::BaseNode::Notice::Undoable))
-            ++count;
-    }
-    int count = 0;
-};
 
 class CountingListener : public ParamChangeListener
 {

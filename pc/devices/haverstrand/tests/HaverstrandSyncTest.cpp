@@ -1,9 +1,6 @@
 #include "SimAmplifierProcess.h"
 
 #include "core/WorkspaceSettings.h"
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceState.h"
@@ -11,6 +8,7 @@
 #include "devices/haverstrand/HaverstrandSyncPrompts.h"
 #include "devices/haverstrand/HvSyncPattern.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/tests/HvTestProduct.h"
 #include "devices/processor/SynchroMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
 #include "network/services/NetworkLogWindow.h"
@@ -32,6 +30,7 @@ namespace zok {
 namespace {
 
 using testing::SimAmplifierProcess;
+using testing::UndoableNotices;
 
 const QString serial = QStringLiteral("2226000001");
 
@@ -68,28 +67,11 @@ void installDefinition()
         auto file = std::make_shared<HaverstrandParameterDefinitionFile>();
         if (!file->read(QString::fromLatin1(syncDefinition)))
             return false;
-        ZokDefinitionFile product;
-        product.ident = QStringLiteral("KVQ7111");
-        product.display_name = product.ident;
-        product.networkData = std::make_unique<NetworkData>();
-        product.networkData->setDeviceType(NetworkDeviceType::Haverstrand);
-        product.networkData->haverstrandParameters = file;
-        DefinitionLibrary::instance()->addDefinition(product);
+        testing::installHaverstrandProduct(QStringLiteral("KVQ7111"), file);
         return true;
     }();
     ASSERT_TRUE(installed);
 }
-
-class UndoableNotices : public node::BaseNode::Listener
-{
-public:
-    void nodeChanged(const node::BaseNode::Notice& notice) override
-    {
-        if (notice.kind == node::BaseNode::Notice::Changed && (notice.flags & node::BaseNode::Notice::Undoable))
-            ++count;
-    }
-    int count = 0;
-};
 
 struct FramesHeard : HaverstrandMeterListener
 {
