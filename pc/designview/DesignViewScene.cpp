@@ -137,9 +137,9 @@ void DesignView::PrivateImpl::buildScene()
             place<DesignViewDragger>(view, group);
             placeTrims(group, false);
             place<DesignViewCoverage>(view, group);
+            // The group's hang heights are its columns'; they get no trims of their own.
             for (LineArray* column : group->columns()) {
                 place<DesignViewLineArray>(view, column);
-                placeTrims(column, true);
                 placeCoverages(column, false);
             }
         }
