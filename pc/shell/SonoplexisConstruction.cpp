@@ -190,10 +190,11 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     zok::SelectionManager::instance()->addSelectionListener(this);
     asyncModelChange();
     if (!form->restoreState(setting("windowState").toByteArray(), 0)) {
-        // Without a stored layout the docks of both sides start as wide as the
-        // project explorer needs, so that their titles are not cut.
-        const QList<QDockWidget*> docks{objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock};
-        form->resizeDocks(docks, QList<int>::fromVector(QVector<int>(docks.size(), firstDockWidth)), Qt::Horizontal);
+        // Without a stored layout the docks start as wide as their titles and the
+        // property names beside their values need, so that neither is cut.
+        form->resizeDocks({objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock},
+                          {firstDockWidth, firstDockWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
+                          Qt::Horizontal);
     }
     if (setting("monitorMode").toBool())
         setMonitorOnlyMode(true, false);
