@@ -2,6 +2,7 @@
 
 #include "engine/dialogs/EngineDialog.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -51,4 +52,12 @@ inline void Type(EngineDialog& dialog, int control, const QString& text)
     edit->setText(text);
     QFocusEvent left(QEvent::FocusOut);
     QApplication::sendEvent(edit, &left);
+}
+
+// A picture of the dialog, sized as showing it would size it when it is not shown.
+inline void Shoot(QWidget& dialog, const QString& name)
+{
+    if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_Resized))
+        dialog.adjustSize();
+    saveShot(&dialog, name);
 }
