@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -54,10 +55,13 @@ inline void Type(EngineDialog& dialog, int control, const QString& text)
     QApplication::sendEvent(edit, &left);
 }
 
-// A picture of the dialog, sized as showing it would size it when it is not shown.
+// A picture of the dialog, sized as showing it would size it when it is not shown,
+// and laid out as it will be painted.
 inline void Shoot(QWidget& dialog, const QString& name)
 {
     if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_Resized))
         dialog.adjustSize();
+    if (dialog.layout())
+        dialog.layout()->activate();
     saveShot(&dialog, name);
 }
