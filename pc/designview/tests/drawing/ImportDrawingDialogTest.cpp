@@ -7,6 +7,7 @@
 #include "model/Drawing.h"
 #include "model/Model.h"
 #include "model/Venue.h"
+#include "resources/Resources.h"
 #include "shell/tests/ShotFolder.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ protected:
         EXPECT_EQ(text("lblDimensions"), QString());
     }
 
+    // The tool buttons' themed images, as the program has them.
+    const bool resources = (initSonoplexisResources(), true);
     QTemporaryDir folder;
     Model model;
     ImportDrawingDialog dialog{nullptr, model.venue()};
