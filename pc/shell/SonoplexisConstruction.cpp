@@ -63,12 +63,12 @@ class BoldNameDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    // Measured as drawn, so that the column and row fit the bold name.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem shown(option);
-        initStyleOption(&shown, index);
-        shown.font.setBold(true);
-        QStyledItemDelegate::paint(painter, shown, index);
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font.setBold(true);
     }
 };
 
