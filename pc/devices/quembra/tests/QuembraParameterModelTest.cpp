@@ -17,6 +17,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace zok {
 namespace {
 
@@ -129,6 +132,16 @@ TEST_F(QuembraModel, ElementsOfBoundAndRoutingMembers)
     EXPECT_EQ(valueForm->getTagName(), juce::String("value"));
     EXPECT_EQ(valueForm->getStringAttribute("name"), juce::String("peq2_freq"));
     EXPECT_DOUBLE_EQ(valueForm->getDoubleAttribute("val"), 1000.0);
+
+    // A device's not-a-number is written as such and reads back as one.
+    QuembraParameter& frequency = member("spkr/1/user_eq/peq2_freq");
+    frequency.setValue(std::numeric_limits<float>::quiet_NaN());
+    juce::XmlElement element("p");
+    frequency.writeValue(element, QStringLiteral("val"));
+    EXPECT_EQ(element.getStringAttribute("val"), juce::String("nan"));
+    frequency.setValue(1000.0f);
+    frequency.readValue(element, QStringLiteral("val"));
+    EXPECT_TRUE(std::isnan(frequency.value().toFloat()));
 }
 
 TEST_F(QuembraModel, PayloadBytesAreTheMembersLittleEndian)
