@@ -332,14 +332,15 @@ TEST_F(QuembraModel, ChannelsBindTheirMembers)
 
 TEST(QuembraChannelMap, BindingPolarityEndsAnInversion)
 {
-    QuembraChannelMap channel(0, nullptr);
-    channel.channelEqualizer()->setInvert(true);
+    // The bound member outlives the channel, which lets go of it when it ends.
     QuembraPDFParam polarity;
     polarity.type = QuembraPDFParam::U8;
     polarity.len = 1;
     polarity.upperLimit.asUnsigned = 1;
     QuembraParameter parameter(&polarity, nullptr);
     parameter.setValue(1);
+    QuembraChannelMap channel(0, nullptr);
+    channel.channelEqualizer()->setInvert(true);
     channel.bindChannelParameter(Id::PolarityId, &parameter);
     EXPECT_FALSE(channel.channelEqualizer()->isInverted());
     EXPECT_EQ(parameter.value(), QVariant(0u));
