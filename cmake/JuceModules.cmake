@@ -24,6 +24,11 @@ target_compile_definitions(juce_modules PUBLIC
 # JUCE's own code keeps its optimisation but only line tables of debug information: its
 # full debug information costs a quarter of the compile time of its largest source.
 target_compile_options(juce_modules PRIVATE -w -g1)
+# JUCE copies an empty memory block (every copied URL has one) with memcpy from a null
+# pointer; the sanitizers' builds leave that one check out of its code alone.
+if(SONOPLEXIS_SANITIZE OR SONOPLEXIS_FUZZ)
+    target_compile_options(juce_modules PRIVATE -fno-sanitize=nonnull-attribute)
+endif()
 find_package(Threads REQUIRED)
 target_link_libraries(juce_modules PUBLIC Threads::Threads ZLIB::ZLIB ${CMAKE_DL_LIBS} rt)
 # Each module source is already the whole module; they are not compiled together.

@@ -34,6 +34,9 @@ SPLDistributionDialog::SPLDistributionDialog(SplSamplerOwner* owner, Model* docu
 
 SPLDistributionDialog::~SPLDistributionDialog()
 {
+    // The dialog's base hides it, and the spacing box that loses its focus then
+    // finishes its editing: the slot would run on a dialog whose members are gone.
+    disconnect(ui.doubleSpinBoxSampleSpacing, nullptr, this, nullptr);
     releaseWorker();
 }
 

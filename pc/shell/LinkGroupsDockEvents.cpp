@@ -34,7 +34,9 @@ zok::EqualizerView* pictureOf(QObject* watched)
 
 bool LinkGroupsDockWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!treeWidget_)
+    // The tree's viewport still sends events while the tree deletes its children,
+    // when it is no longer a tree: only the pointer's state may be read then.
+    if (treeWidget_.isNull())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

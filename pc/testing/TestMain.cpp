@@ -1,4 +1,5 @@
 #include "juce/JuceMessageBridge.h"
+#include "testing/OpenGlDriver.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -37,5 +38,7 @@ int main(int argc, char** argv)
         zok::JuceMessageBridge bridge;
         result = RUN_ALL_TESTS();
     }
+    // Whatever test made an OpenGL view, the driver outlives the display.
+    zok::testing::keepOpenGlDriverLoaded();
     return result;
 }

@@ -115,7 +115,10 @@ TEST_F(DesignWorkerTest, EachCandidateLayoutIsEvaluatedInOrderAndAnEmptyListStil
 TEST_F(DesignWorkerTest, StoppingAFinishedWorkerReturnsAtOnceAndDeletesIt)
 {
     auto* worker = new Worker(&request, nullptr, false, false, &script);
+    QSignalSpy arrays(worker, qOverload<LineArray*>(&Worker::processingDone));
     finish(*worker);
+    ASSERT_EQ(arrays.count(), 1);
+    std::unique_ptr<LineArray> designed(arrays[0][0].value<LineArray*>());
     QPointer<Worker> watched(worker);
     QElapsedTimer clock;
     clock.start();

@@ -299,8 +299,9 @@ bool TovraProcessor::fromXml(const juce::XmlElement* element, const QString& ver
             if (const juce::XmlElement* hpf = own->getChildByName("bounded_hpf"); hpf && inputNumber > 0)
                 if (TovraChanMap* input = map->input(inputNumber - 1))
                     setFloat(*input, passFrequency(*input, eq_data::HPF), hpf->getDoubleAttribute("freq"));
-            auto number = [own](const char* tag, const char* attribute) {
-                const juce::XmlElement* child = own->getChildByName(tag);
+            // A structured binding can be captured only from C++20 on; clang refuses it before.
+            auto number = [element = own](const char* tag, const char* attribute) {
+                const juce::XmlElement* child = element->getChildByName(tag);
                 return child ? child->getDoubleAttribute(attribute) : 0.0;
             };
             const double lowPass = number("bounded_lpf", "freq");

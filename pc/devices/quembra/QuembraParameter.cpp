@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace zok {
@@ -225,7 +226,12 @@ void QuembraParameter::writeValue(juce::XmlElement& element, const QString& attr
 {
     const juce::Identifier name(toJuceString(attribute.isEmpty() ? this->name() : attribute));
     if (isFloat()) {
-        element.setAttribute(name, double(floatAt(0)));
+        // Not a number (a device may send one) has no decimal form; read back, the
+        // text is not a number again.
+        if (std::isnan(floatAt(0)))
+            element.setAttribute(name, "nan");
+        else
+            element.setAttribute(name, double(floatAt(0)));
         return;
     }
     if (isInt()) {

@@ -141,7 +141,7 @@ std::unique_ptr<juce::XmlElement> QuembraProcessor::sourceToXml(int channel) con
             continue;
         juce::XmlElement* element = elements.at(field.element);
         if (parameter->isFloat())
-            element->setAttribute(field.attribute, parameter->value().toDouble());
+            parameter->writeValue(*element, QString::fromLatin1(field.attribute));
         else if (parameter->isBool())
             element->setAttribute(field.attribute, parameter->value().toBool() ? 1 : 0);
         else

@@ -1,5 +1,6 @@
 #include "results/tests/ReportFixture.h"
 
+#include "core/Plane3D.h"
 #include "core/Units.h"
 #include "model/HangStyle.h"
 
@@ -177,13 +178,15 @@ TEST_F(GroupPage, DetailsGiveTheGroupsExtentAndEachColumnsRigging)
         return "<none>";
     };
     float depthLow = FLT_MAX, depthHigh = -FLT_MAX, widthLow = FLT_MAX, widthHigh = -FLT_MAX;
-    for (const LineArray* column : group->columns())
-        for (const Point3D& corner : column->speakerItems(false).front()->firstFace().corners()) {
+    for (const LineArray* column : group->columns()) {
+        const Plane3D face = column->speakerItems(false).front()->firstFace();
+        for (const Point3D& corner : face.corners()) {
             depthLow = std::min(depthLow, corner.x);
             depthHigh = std::max(depthHigh, corner.x);
             widthLow = std::min(widthLow, corner.y);
             widthHigh = std::max(widthHigh, corner.y);
         }
+    }
     EXPECT_EQ(valueAfter("Array Depth:"), formatLength(depthHigh - depthLow, 1).toLatin1());
     EXPECT_EQ(valueAfter("Array Width:"), formatLength(widthHigh - widthLow, 1).toLatin1());
     EXPECT_EQ(valueAfter("Array Pick Height:"), formatLength(8000, 1).toLatin1());

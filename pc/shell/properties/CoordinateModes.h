@@ -7,9 +7,11 @@
 // view models of surfaces read it once, when they are made.
 namespace coordinate_modes {
 
-constexpr QLatin1String polar("polar");
-constexpr QLatin1String cartesian("cartesian");
-constexpr QLatin1String laser("laser");
+// Not constexpr: the constructor counts the text with strlen, which only GCC
+// evaluates at compile time.
+inline const QLatin1String polar("polar");
+inline const QLatin1String cartesian("cartesian");
+inline const QLatin1String laser("laser");
 
 // The setting's text; any text but the three offers no mode of them.
 QString current();

@@ -24,6 +24,8 @@ protected:
     void subscribe(const QString& channel, quint32 status)
     {
         auto* source = new DanteDevice(QStringLiteral("Src"), QStringLiteral("Src"), QStringLiteral("id-Src"));
+        // The table owns its devices; one of the same name from an earlier case goes.
+        delete worker->liveTable.take(source->name());
         worker->liveTable.insert(source->name(), source);
         auto* tx = new DanteTxChannel;
         tx->id = 1;

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zok;
     static const bool installed = quembra_test::installFixtureDefinition() != nullptr;
-    if (!installed)
+    // JUCE's XML reader runs past the end of text that is not UTF-8; a project file
+    // reaches it only checked.
+    if (!installed || !juce::CharPointer_UTF8::isValidString(reinterpret_cast<const char*>(data), int(size)))
         return 0;
     const std::unique_ptr<juce::XmlElement> element =
         juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size)));

@@ -17,6 +17,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace zok {
 namespace {
 
@@ -129,6 +132,16 @@ TEST_F(QuembraModel, ElementsOfBoundAndRoutingMembers)
     EXPECT_EQ(valueForm->getTagName(), juce::String("value"));
     EXPECT_EQ(valueForm->getStringAttribute("name"), juce::String("peq2_freq"));
     EXPECT_DOUBLE_EQ(valueForm->getDoubleAttribute("val"), 1000.0);
+
+    // A device's not-a-number is written as such and reads back as one.
+    QuembraParameter& frequency = member("spkr/1/user_eq/peq2_freq");
+    frequency.setValue(std::numeric_limits<float>::quiet_NaN());
+    juce::XmlElement element("p");
+    frequency.writeValue(element, QStringLiteral("val"));
+    EXPECT_EQ(element.getStringAttribute("val"), juce::String("nan"));
+    frequency.setValue(1000.0f);
+    frequency.readValue(element, QStringLiteral("val"));
+    EXPECT_TRUE(std::isnan(frequency.value().toFloat()));
 }
 
 TEST_F(QuembraModel, PayloadBytesAreTheMembersLittleEndian)
@@ -319,14 +332,15 @@ TEST_F(QuembraModel, ChannelsBindTheirMembers)
 
 TEST(QuembraChannelMap, BindingPolarityEndsAnInversion)
 {
-    QuembraChannelMap channel(0, nullptr);
-    channel.channelEqualizer()->setInvert(true);
+    // The bound member outlives the channel, which lets go of it when it ends.
     QuembraPDFParam polarity;
     polarity.type = QuembraPDFParam::U8;
     polarity.len = 1;
     polarity.upperLimit.asUnsigned = 1;
     QuembraParameter parameter(&polarity, nullptr);
     parameter.setValue(1);
+    QuembraChannelMap channel(0, nullptr);
+    channel.channelEqualizer()->setInvert(true);
     channel.bindChannelParameter(Id::PolarityId, &parameter);
     EXPECT_FALSE(channel.channelEqualizer()->isInverted());
     EXPECT_EQ(parameter.value(), QVariant(0u));

@@ -2,6 +2,7 @@
 // between a discovery reply, read as the service reads it, and a TCP stream cut
 // into chunks of the sizes the next bytes give, fed as the socket feeds its reads.
 
+#include "devices/tarix/TIPMessage.h"
 #include "devices/tarix/TarixStreamCutter.h"
 #include "devices/tarix/WexaReply.h"
 
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int at = 0; at < bytes.size();) {
         const int length = 1 + (quint8(bytes[at]) & 0x3F);
         cutter.feed(bytes.mid(at + 1, length), [&](const zok::TIPMsgData& frame) {
-            if (frame.size() < 18)
+            // A data frame may carry no payload: its header alone.
+            if (frame.size() < zok::tarix::FrameHeaderSize)
                 std::abort();
             ++delivered;
         });
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         at += 1 + length;
     }
-    if (delivered > bytes.size() / 18)
+    if (delivered > bytes.size() / zok::tarix::FrameHeaderSize)
         std::abort();
     return 0;
 }
