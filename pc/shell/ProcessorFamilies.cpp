@@ -1,0 +1,10 @@
+#include "shell/ProcessorFamilies.h"
+
+#include "devices/processor/ProcessorRegistry.h"
+#include "devices/quembra/QuembraProcessor.h"
+
+void registerProcessorFamilies()
+{
+    zok::registerTovraProcessorClasses();
+    zok::registerQuembraProcessorClasses();
+}
