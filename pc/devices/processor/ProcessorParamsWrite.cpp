@@ -132,7 +132,9 @@ public:
         const int id = parameter.id();
         const FilterT key = parameter.eqKey;
         juce::XmlElement* band = bandFor(key, id);
-        const QVariant value = parameter.value();
+        // What the user sees, which the readers take: the Q of a band coupled to its gain
+        // is the device's width, and written as such it would move at every save.
+        const QVariant value = parameter.displayValue();
         switch (parameter.eqRole) {
         case GainCode:
             if (band)
