@@ -1,12 +1,9 @@
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraParamMap.h"
-#include "devices/processor/tests/ProcessorFamilies.h"
-#include "devices/processor/tests/TovraProcessorFixture.h"
-#include "devices/quembra/QuembraManager.h"
+#include "devices/processor/tests/EveryFamilyFixture.h"
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
-#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
@@ -33,14 +30,12 @@ const QString trimPath = QStringLiteral("ampli/dir_mode/trim");
 
 // One processor of each family, bound and with a changed parameter, in a project
 // file saved and read again.
-class EveryFamilyProject : public TovraProcessors
+class EveryFamilyProject : public EveryFamily
 {
 protected:
     void SetUp() override
     {
-        TovraProcessors::SetUp();
-        ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
-        registerEveryProcessorFamily();
+        EveryFamily::SetUp();
         ASSERT_TRUE(folder.isValid());
     }
 
@@ -48,8 +43,7 @@ protected:
     {
         for (Model* model : {&first, &second})
             model->processors().clear();
-        QuembraManager::deleteInstance();
-        TovraProcessors::TearDown();
+        EveryFamily::TearDown();
     }
 
     Processor* add(const char* product, const QString& key, const QString& name)

@@ -1,11 +1,8 @@
 #include "devices/processor/OnlineDeviceState.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/TovraModels.h"
-#include "devices/processor/tests/ProcessorFamilies.h"
-#include "devices/processor/tests/TovraProcessorFixture.h"
-#include "devices/quembra/QuembraManager.h"
+#include "devices/processor/tests/EveryFamilyFixture.h"
 #include "devices/quembra/QuembraProcessor.h"
-#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
@@ -18,24 +15,9 @@
 namespace zok::testing {
 namespace {
 
-// The Tovra demo products and the simulated Quembra amplifier's definition, every
-// family registered.
-class ProcessorFactory : public TovraProcessors
+class ProcessorFactory : public EveryFamily
 {
 protected:
-    void SetUp() override
-    {
-        TovraProcessors::SetUp();
-        ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
-        registerEveryProcessorFamily();
-    }
-
-    void TearDown() override
-    {
-        QuembraManager::deleteInstance();
-        TovraProcessors::TearDown();
-    }
-
     std::unique_ptr<Processor> make(const QString& name) { return std::unique_ptr<Processor>(createProcessor(name, &model)); }
 
     Model model;

@@ -3,14 +3,11 @@
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraParamMap.h"
-#include "devices/processor/tests/ProcessorFamilies.h"
+#include "devices/processor/tests/EveryFamilyFixture.h"
 #include "devices/processor/tests/ScriptedOnlineDevice.h"
-#include "devices/processor/tests/TovraProcessorFixture.h"
 #include "devices/quembra/QuembraDataMap.h"
-#include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
-#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 
@@ -28,14 +25,12 @@ namespace amp = tovraAmp;
 const QString trimPath = QStringLiteral("ampli/dir_mode/trim");
 
 // A document of every family under undo, as the main window keeps it.
-class ProcessorUndo : public TovraProcessors
+class ProcessorUndo : public EveryFamily
 {
 protected:
     void SetUp() override
     {
-        TovraProcessors::SetUp();
-        ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
-        registerEveryProcessorFamily();
+        EveryFamily::SetUp();
         spl.setModel(&model);
     }
 
@@ -44,8 +39,7 @@ protected:
         undo.setDocument(nullptr, nullptr);
         spl.setModel(nullptr);
         model.processors().clear();
-        QuembraManager::deleteInstance();
-        TovraProcessors::TearDown();
+        EveryFamily::TearDown();
     }
 
     template <typename Class>

@@ -3,9 +3,8 @@
 #include "devices/processor/SynchroMessageBox.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraParamMap.h"
-#include "devices/processor/tests/ProcessorFamilies.h"
+#include "devices/processor/tests/EveryFamilyFixture.h"
 #include "devices/processor/tests/SynchroAnswer.h"
-#include "devices/processor/tests/TovraProcessorFixture.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraDeviceState.h"
@@ -13,7 +12,6 @@
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/quembra/QuembraSyncPrompts.h"
-#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "devices/quembra/vospa/tests/SimAmpProcess.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/TarixMethodCode.h"
@@ -49,14 +47,12 @@ const QRegularExpression trimPut = vospa_test::rx(QStringLiteral("^rx primary ty
 
 // A project with one processor of each family, each bound to its simulated device on
 // loopback; the design is pushed wherever it differs.
-class EveryFamilyOnline : public TovraProcessors
+class EveryFamilyOnline : public EveryFamily
 {
 protected:
     void SetUp() override
     {
-        TovraProcessors::SetUp();
-        ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
-        registerEveryProcessorFamily();
+        EveryFamily::SetUp();
         win::setNeighbourTable(&neighbours);
         ASSERT_TRUE(quembraSim.running());
         settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembraSim.primaryPort));
@@ -72,10 +68,9 @@ protected:
         if (QuembraManager* manager = QuembraManager::existingInstance())
             manager->networkDisconnect();
         vospa_test::pause(50);
-        QuembraManager::deleteInstance();
         setQuembraSyncPrompts({});
         win::setNeighbourTable(nullptr);
-        TovraProcessors::TearDown();
+        EveryFamily::TearDown();
     }
 
     // The project as the user saved it: bindings to the three devices, a changed value
