@@ -91,6 +91,8 @@ bool SimHvControl::apply(const QByteArray& line)
     }
     if (what == "announce" && words.size() == 2)
         return server_.announce(QString::fromUtf8(setting));
+    if (what == "announce-with-reply" && words.size() == 2)
+        return server_.announceWithNextReply(QString::fromUtf8(setting));
     if (what == "mdns" && words.size() > 1)
         return mdns_.apply(QString::fromUtf8(line.mid(5)));
     if (what == "reboot") {
@@ -104,6 +106,10 @@ bool SimHvControl::apply(const QByteArray& line)
     if (what == "value" && words.size() > 2) {
         const int valueAt = int(what.size() + setting.size() + 2);
         return server_.setValue(QString::fromUtf8(setting), QString::fromUtf8(line.mid(valueAt)));
+    }
+    if (what == "library" && words.size() == 2) {
+        http_->setLibrary(QByteArray::fromPercentEncoding(setting));
+        return true;
     }
     if (what == "firmware-answer" && words.size() <= 2) {
         http_->setFirmwareAnswer(QByteArray::fromPercentEncoding(setting));

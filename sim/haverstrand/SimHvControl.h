@@ -15,7 +15,8 @@ class SimHvMdnsResponder;
 // "split on|off", "delay <ms>", "refuse <start of a line>", "ignore <start of a line>" (read, never
 // answered), "announce <name>" (the value's notice to every client, unasked), "close", "reboot <ms>" (the sessions closed and no
 // mDNS answers for the time), "mdns <switch>" (see SimHvMdnsResponder), "value <name> <value>"
-// (a parameter set as a SET line would), "firmware-answer <percent-encoded body>",
+// (a parameter set as a SET line would), "library <percent-encoded text>" (what the
+// library file holds from now on), "firmware-answer <percent-encoded body>",
 // "firmware-reboot <ms> <version>" (how long an accepted image keeps the amplifier
 // silent, and the "firmware_version" it then announces; 0 ms for no restart), "quit".
 // Each accepted line is acknowledged with "ok"; the end of the input ends the program.

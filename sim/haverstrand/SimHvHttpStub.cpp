@@ -51,10 +51,9 @@ QByteArray SimHvHttpStub::libraryJson()
                       R"({"name":"Sub 10 BTL","presetId":"sub-10","vendorId":1,"version":1,"preset":"Q0ND"}]}]})");
 }
 
-QByteArray SimHvHttpStub::libraryBody()
+QByteArray SimHvHttpStub::gzipped(const QByteArray& json)
 {
     // 15 bits of window plus 16 for the gzip wrapper.
-    const QByteArray json = libraryJson();
     z_stream stream{};
     deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&stream, uLong(json.size()))) + 32, '\0');
@@ -112,15 +111,16 @@ void SimHvHttpStub::serve(QTcpSocket* socket, QByteArray& pending)
     pending.clear();
 
     if (method == "GET" && target == libraryPath)
-        respond(socket, "200 OK", "application/gzip", libraryBody());
+        respond(socket, "200 OK", "application/gzip", library_);
     else if (method == "POST" && target == firmwarePath) {
         simHvPrint("firmware", QStringLiteral("%1 %2").arg(body.size()).arg(QString::fromLatin1(
                                    QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())));
         respond(socket, "200 OK", "text/plain", firmwareAnswer_);
         emit firmwareReceived(firmwareAnswer_ == firmwareSuccess);
-    } else if (method == "POST" && target == rpcPath)
+    } else if (method == "POST" && target == rpcPath) {
+        simHvPrint("jrpc", QString::fromLatin1(body));
         respond(socket, "200 OK", "application/json", QByteArray(R"({"jsonrpc":"2.0","id":1,"result":null})"));
-    else
+    } else
         respond(socket, "404 Not Found", "text/plain", QByteArray("not found\n"));
 }
 

@@ -11,8 +11,8 @@ namespace sim {
 
 // The amplifier's web server as far as the program's tests need it: the preset
 // library file, JSON-RPC requests and firmware images. Every request is printed, head
-// and body size, so that a test sees what the program sent; a firmware image also
-// with its SHA-256.
+// and body size, so that a test sees what the program sent; a JSON-RPC request also
+// with its body, a firmware image with its SHA-256.
 class SimHvHttpStub : public QObject
 {
     Q_OBJECT
@@ -27,9 +27,11 @@ public:
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return server_.serverPort(); }
 
-    // The library the amplifier holds: JSON, served gzip-compressed.
+    // The library the amplifier holds at start: JSON, served gzip-compressed.
     static QByteArray libraryJson();
-    static QByteArray libraryBody();
+    static QByteArray gzipped(const QByteArray& data);
+    // What "api/library" serves from now on, compressed; it need not be JSON.
+    void setLibrary(const QByteArray& text) { library_ = gzipped(text); }
     // The body that answers a firmware image.
     void setFirmwareAnswer(const QByteArray& answer) { firmwareAnswer_ = answer; }
 
@@ -44,6 +46,7 @@ private:
 
     QTcpServer server_;
     QByteArray firmwareAnswer_ = firmwareSuccess;
+    QByteArray library_ = gzipped(libraryJson());
 };
 
 } // namespace sim

@@ -50,6 +50,15 @@ bool SimHvLineServer::announce(const QString& name)
     return true;
 }
 
+bool SimHvLineServer::announceWithNextReply(const QString& name)
+{
+    const SimHvParameterTable::Parameter* parameter = table_.find(name);
+    if (!parameter)
+        return false;
+    nextReplyPrefix_ = notice(*parameter);
+    return true;
+}
+
 void SimHvLineServer::closeClients()
 {
     const QList<Client*> clients = clients_;
@@ -96,12 +105,18 @@ void SimHvLineServer::readLines(Client* client)
     // What was read in one go is answered in one write, as one block.
     QString answers;
     int newline;
+    int blockLength = 0;
     while ((newline = client->pending.indexOf('\n')) >= 0) {
         const QString line = QString::fromLocal8Bit(client->pending.left(newline));
         client->pending.remove(0, newline + 1);
         simHvPrint("rx", line);
+        // Blank lines, such as the one that ends each text, are not commands.
+        if (!line.isEmpty())
+            blockLength += newline + 1;
         answers += answer(client, line);
     }
+    if (blockLength > 0)
+        simHvPrint("rx-block", QString::number(blockLength));
     reply(client->socket, answers);
     if (client->pending.size() > maxLine) {
         simHvPrint("overflow", QString::number(client->pending.size()));
@@ -155,10 +170,12 @@ QString SimHvLineServer::answer(Client* client, const QString& line)
     return errorLine(line, errorUnknownCommand, "unknown command");
 }
 
-void SimHvLineServer::reply(QTcpSocket* socket, const QString& text)
+void SimHvLineServer::reply(QTcpSocket* socket, const QString& answer)
 {
-    if (silent_ || text.isEmpty())
+    if (silent_ || answer.isEmpty())
         return;
+    const QString text = nextReplyPrefix_ + answer;
+    nextReplyPrefix_.clear();
     if (delayMs_ > 0)
         QTimer::singleShot(delayMs_, socket, [this, socket, text] { write(socket, text); });
     else

@@ -49,6 +49,9 @@ public:
     bool setValue(const QString& name, const QString& value);
     // Writes the parameter's notice to every client now, unasked.
     bool announce(const QString& name);
+    // The parameter's notice goes out in front of the next reply, in the same write, as
+    // an amplifier's change notice can reach the program together with an answer.
+    bool announceWithNextReply(const QString& name);
 
 private:
     struct Client
@@ -73,6 +76,7 @@ private:
     bool silent_ = false;
     bool split_ = false;
     int delayMs_ = 0;
+    QString nextReplyPrefix_;
     QString refused_;
     QString ignored_;
 };

@@ -66,6 +66,7 @@ SimHvParameterTable::SimHvParameterTable()
         addNumber(channel + QLatin1String(".GAIN"), 0.0, -80.0, 12.0);
         addNumber(channel + QLatin1String(".DELAY"), 0.0, 0.0, 500.0);
         addToken(channel + QLatin1String(".MUTE"), QStringLiteral("OFF"), onOff);
+        addText(channel + QLatin1String(".PRESET.ID"), QString());
     }
     addNumber(QStringLiteral("ZONE-1.GAIN"), -3.5, -80.0, 12.0);
     addNumber(QStringLiteral("VC-2.GAIN"), 0.0, -80.0, 0.0);

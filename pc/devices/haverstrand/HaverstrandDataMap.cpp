@@ -31,6 +31,7 @@ HaverstrandDataMap::HaverstrandDataMap(node::BaseNode* parent)
     : ModelNode(parent)
 {
     initSendTimer();
+    internal_ = isInternalMode();
 }
 
 HaverstrandDataMap::HaverstrandDataMap(const HaverstrandDataMap& other)
@@ -42,6 +43,7 @@ HaverstrandDataMap::HaverstrandDataMap(const HaverstrandDataMap& other)
     , definitions_(other.definitions_)
 {
     initSendTimer();
+    internal_ = isInternalMode();
     if (definitions_) {
         build();
         copyValuesFrom(other);
@@ -235,7 +237,6 @@ void HaverstrandDataMap::takePresetLibrary()
     const auto definition = library ? library->sharedByIdent(name_) : nullptr;
     const bool packaged = definition && definition->networkData && definition->networkData->haverstrandPresets;
     presetLibrary_.assign(packaged ? definition->networkData->haverstrandPresets.get() : nullptr);
-    emit sigPresetLibraryChanged();
 }
 
 void HaverstrandDataMap::copyValuesFrom(const HaverstrandDataMap& other)

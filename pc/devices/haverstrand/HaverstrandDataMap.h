@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/haverstrand/HaverstrandMeterFrame.h"
+#include "devices/haverstrand/HaverstrandTrackedMessage.h"
 #include "devices/haverstrand/HvChannelInfo.h"
 #include "devices/haverstrand/HvEnum.h"
 #include "devices/haverstrand/HvParameter.h"
@@ -9,6 +10,7 @@
 #include "model/ModelNode.h"
 #include "model/ProcessorChannel.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -22,6 +24,7 @@
 namespace zok {
 
 class HaverstrandDevice;
+class HaverstrandDeviceState;
 class HaverstrandParameterDefinitionFile;
 class HvChannelMap;
 class HvEqualizerData;
@@ -99,7 +102,8 @@ public:
     void forgetListener(ParamChangeListener* listener);
 
     // The amplifier the changes go to; null for none. A device that is deleted
-    // counts as none.
+    // counts as none. Binding moves the meter listeners to the device's connection,
+    // takes in what the device reports and fetches its preset library.
     void attachDevice(HaverstrandDevice* device);
     bool hasDevice() const { return !device_.isNull(); }
     HaverstrandDevice* device() const;
@@ -108,6 +112,34 @@ public:
     const std::set<HvParameter*>& sendQueue() const { return sendQueue_; }
     // The queued parameters as "SET" lines, in blocks of sendBlockLength or more.
     void flushSendQueue();
+
+    // The senders do nothing without a bound device.
+    void sendText(const QString& text);
+    void setPower(bool on);
+    // The queued changes first, so that they reach the amplifier before it reports.
+    void subscribe();
+    // One "GET" text per get-only synchronisation pattern, in table order.
+    void requestValues();
+    // The same for every synchronisation pattern.
+    void requestAllValues();
+    // Writes the design's values for what a capture found on the amplifier: "SET" for
+    // what both sides may set, a preset request for a channel's preset, "GET" for
+    // what may only be read.
+    void pushValues(const HaverstrandDeviceState& state);
+    // Posts a request to "jrpc"; params is a JSON object's text, its outer braces
+    // optional. Anything else is refused: false, and nothing is sent.
+    bool sendJsonRpc(const QString& method, const QString& params);
+    // Applies the preset library's preset to an output channel (1 to 7); an empty
+    // presetId clears the channel.
+    void uploadPreset(const QString& presetId, int channel);
+    // Back to the package's library, as after its definitions were read again.
+    void reloadPresetLibrary();
+    const HaverstrandPresetLibrary& devicePresetLibrary() const { return devicePresetLibrary_; }
+
+    // Once each, in order; mirrored on the bound device's connection.
+    void addMeterListener(HaverstrandMeterListener* listener);
+    void removeMeterListener(HaverstrandMeterListener* listener);
+    const std::vector<HaverstrandMeterListener*>& meterListeners() const { return meterListeners_; }
 
     // The equalizer channels: those of the channel maps, then any added. Takes
     // ownership of an added one.
@@ -131,8 +163,19 @@ public:
 signals:
     void sigPresetLibraryChanged();
 
+public slots:
+    // With a delay, asks again after that many milliseconds.
+    void getPresetLibraryFromDevice(int delay = 0);
+    void slotReceiveFile(int id, bool success, const QByteArray& data);
+    // Values the amplifier reports reach the listeners and are not sent back.
+    void handleDeviceMessage(const zok::HaverstrandTrackedMessage& message);
+
+private slots:
+    void onSendTimerTimout();
+
 private:
     void initSendTimer();
+    void postRequest(const QByteArray& body);
     void build();
     void addMeter(HvParameter* parameter);
     void countBanks(int counts[HvChannelInfo::lastBank + 1]) const;
@@ -159,6 +202,9 @@ private:
     std::set<HvParameter*> sendQueue_;
     QTimer sendTimer_;
     HaverstrandPresetLibrary presetLibrary_;
+    HaverstrandPresetLibrary devicePresetLibrary_;
+    int libraryRequestId_ = -1;
+    std::vector<HaverstrandMeterListener*> meterListeners_;
     bool internal_ = false;
 };
 

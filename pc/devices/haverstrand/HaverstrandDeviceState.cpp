@@ -8,6 +8,18 @@
 
 namespace zok {
 
+namespace {
+
+QRegularExpression namesOfPattern(const QString& pattern)
+{
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QLatin1String("\\*"), QLatin1String(".*"));
+    expression.replace(QLatin1String("\\?"), QLatin1String("."));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
+}
+
+} // namespace
+
 HaverstrandDeviceState::HaverstrandDeviceState(HaverstrandDevice* device)
 {
     connect(&timer_, &QTimer::timeout, this, &HaverstrandDeviceState::timeout);
@@ -45,7 +57,8 @@ void HaverstrandDeviceState::sendQueries()
             continue;
         const QString text = QStringLiteral("GET %1").arg(entry.pattern);
         if (!pendingQueries.contains(text))
-            pendingQueries.insert(text, HvPendingQuery{text, true, entry.kind == HvSyncPattern::getAndSet});
+            pendingQueries.insert(text, HvPendingQuery{text, true, entry.kind == HvSyncPattern::getAndSet,
+                                                       namesOfPattern(entry.pattern)});
         device_->connection().sendText(text);
     }
 }
@@ -57,8 +70,11 @@ void HaverstrandDeviceState::onRxMsg(zok::HaverstrandTrackedMessage msg)
     const auto query = pendingQueries.find(msg.text);
     if (query == pendingQueries.end())
         return;
+    // The amplifier's notices that arrive before an answer's echo travel in that answer;
+    // only the names its pattern stands for are the answer's.
     for (const HaverstrandValue& value : msg.values)
-        capturedEntries.push_back(HvStateEntry{value.key, value.value, value.kind, query->gettable, query->settable});
+        if (query->names.match(value.key).hasMatch())
+            capturedEntries.push_back(HvStateEntry{value.key, value.value, value.kind, query->gettable, query->settable});
     pendingQueries.erase(query);
     if (pendingQueries.isEmpty()) {
         timer_.stop();

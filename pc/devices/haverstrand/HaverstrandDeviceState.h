@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -32,6 +33,8 @@ struct HvPendingQuery
     QString text;
     bool gettable = true;
     bool settable = false;
+    // The names the pattern stands for, '*' any run and '?' one character.
+    QRegularExpression names;
 };
 
 // A snapshot of what synchronisation cares about on one amplifier: a "GET" for each

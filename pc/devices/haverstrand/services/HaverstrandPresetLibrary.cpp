@@ -2,6 +2,7 @@
 
 #include "core/Gunzip.h"
 #include "core/NaturalCompare.h"
+#include "devices/haverstrand/services/HvJsonRpc.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -56,12 +57,11 @@ QByteArray jsonString(const QByteArray& bytes)
 
 QByteArray presetRequest(int channel, const QByteArray* data)
 {
-    QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":")";
-    body += data ? "apply" : "clear";
-    body += R"(_preset","params":{"channel":)" + QByteArray::number(channel);
+    QByteArray params = R"({"channel":)" + QByteArray::number(channel);
     if (data)
-        body += R"(,"preset":)" + jsonString(*data);
-    return body + "}}";
+        params += R"(,"preset":)" + jsonString(*data);
+    params += '}';
+    return hvJsonRpcRequest(data ? QStringLiteral("apply_preset") : QStringLiteral("clear_preset"), params);
 }
 
 std::vector<HvPreset> readPresets(const QJsonArray& children, int source)

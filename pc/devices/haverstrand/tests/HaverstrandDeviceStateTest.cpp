@@ -94,7 +94,8 @@ TEST_F(HaverstrandDeviceStateCapture, AllPatternsGoOutInTableOrderAndTheAnswersC
     for (const HvStateEntry& entry : state->capturedEntries)
         names << entry.name;
     EXPECT_EQ(names, (QStringList{"ZONE-1.GAIN", "OUT-1.GAIN", "OUT-2.GAIN", "OUT-3.GAIN", "OUT-4.GAIN",
-                                  "OUT-1.MUTE", "OUT-2.MUTE", "OUT-3.MUTE", "OUT-4.MUTE", "SYSTEM.DEVICE.SERIAL",
+                                  "OUT-1.MUTE", "OUT-2.MUTE", "OUT-3.MUTE", "OUT-4.MUTE", "OUT-1.PRESET.ID",
+                                  "OUT-2.PRESET.ID", "OUT-3.PRESET.ID", "OUT-4.PRESET.ID", "SYSTEM.DEVICE.SERIAL",
                                   "SYSTEM.STATUS.POWER", "SYSTEM.DANTE.MAC", "SETUP.WIFI.ENABLE", "SETUP.LAN.IP",
                                   "SETUP.SYSTEM.DEVICE_NAME"}));
     const HvStateEntry& zone = state->capturedEntries.front();
@@ -102,7 +103,7 @@ TEST_F(HaverstrandDeviceStateCapture, AllPatternsGoOutInTableOrderAndTheAnswersC
     EXPECT_EQ(zone.type, HaverstrandValue::numberKind);
     EXPECT_TRUE(zone.gettable);
     EXPECT_TRUE(zone.settable);
-    const HvStateEntry& serial = state->capturedEntries[9];
+    const HvStateEntry& serial = state->capturedEntries[13];
     EXPECT_EQ(serial.value.toString(), QStringLiteral("2226000001"));
     EXPECT_EQ(serial.type, HaverstrandValue::textKind);
     EXPECT_FALSE(serial.settable);
@@ -112,6 +113,8 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
 {
     ASSERT_TRUE(sim.control(QStringLiteral("refuse GET OUT-?.GAIN")));
     ASSERT_TRUE(sim.control(QStringLiteral("delay 50")));
+    // A notice read together with the first answer travels in that answer.
+    ASSERT_TRUE(sim.control(QStringLiteral("announce-with-reply OUT-2.GAIN")));
     state->capture();
     // Once the query after the gains is out, the gains' query has had its answer, so
     // the notices below cannot be taken for a part of it.
@@ -122,7 +125,8 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(entriesNamed(QStringLiteral("ZONE-1.GAIN")), 1);
     EXPECT_EQ(entriesNamed(QStringLiteral("OUT-1.GAIN")), 0);
-    EXPECT_EQ(state->capturedEntries.size(), 11u);
+    EXPECT_EQ(entriesNamed(QStringLiteral("OUT-2.GAIN")), 0);
+    EXPECT_EQ(state->capturedEntries.size(), 15u);
 }
 
 TEST_F(HaverstrandDeviceStateCapture, AMissingAnswerFailsTheCaptureNamingIt)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zok {
+
+// A request to the amplifier's "jrpc" path: '{"jsonrpc":"2.0","id":1,"method":<method>,
+// "params":<params>}', Latin-1 bytes, the id always 1. params is the compact JSON text
+// of an object, copied unchanged.
+QByteArray hvJsonRpcRequest(const QString& method, const QByteArray& params);
+
+// The members of a JSON object (the outer braces may be given or left out) as compact
+// JSON text of the object, in Latin-1 bytes. False, with params untouched, unless the
+// text is exactly one object: a quote in a value then cannot end it and add members.
+bool hvJsonRpcParams(const QString& members, QByteArray& params);
+
+} // namespace zok
