@@ -7,6 +7,7 @@
 #include "core/SelectionManager.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "core/gui/ScrollBarRoom.h"
 #include "core/gui/UiLoader.h"
 #include "model/Equalizer.h"
 #include "model/EqualizerZone.h"
@@ -171,6 +172,7 @@ void AcousticView::setUpCurveView()
 void AcousticView::findWidgets()
 {
     settingsScrollArea_ = child<QScrollArea>(form_, "settingsScrollArea");
+    ScrollBarRoom::keep(settingsScrollArea_);
     for (int group = 0; group < 2; ++group) {
         const QString suffix = group == 0 ? QString() : QStringLiteral("_2");
         auto find = [&](auto* typeTag, const char* name) {

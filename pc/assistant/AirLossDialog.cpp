@@ -5,6 +5,7 @@
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
 #include "core/gui/LoadedFormDialog.h"
+#include "core/gui/ScrollBarRoom.h"
 #include "core/gui/ThemedMessageBoxInit.h"
 #include "model/AbstractLineArray.h"
 #include "shell/services/ThemedMessageBox.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -126,6 +128,7 @@ void AirLossDialog::loadForm()
 
 void AirLossDialog::findControls()
 {
+    ScrollBarRoom::keep(form_->findChild<QScrollArea*>(QStringLiteral("scrollArea")));
     dsbRefFront_ = form_->findChild<QDoubleSpinBox*>(QStringLiteral("dsbRefFront"));
     dsbRefRear_ = form_->findChild<QDoubleSpinBox*>(QStringLiteral("dsbRefRear"));
     lblHeadroom_ = form_->findChild<QLabel*>(QStringLiteral("lblHeadroom"));

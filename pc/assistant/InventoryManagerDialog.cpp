@@ -126,6 +126,9 @@ void InventoryManagerDialog::loadInventory(Model* model, bool modal)
     if (cancel_)
         cancel_->setEnabled(!inventory.isEmpty());
     bool anyUnchecked = false;
+    // A bold name is one word the wrap cannot break: the column widens to the
+    // widest rather than cut it.
+    int nameRoom = nameWidth;
     for (const auto& [ident, product] : library->definitions()) {
         const int row = table_->rowCount();
         table_->insertRow(row);
@@ -141,6 +144,11 @@ void InventoryManagerDialog::loadInventory(Model* model, bool modal)
         bold.setBold(true);
         name->setFont(bold);
         table_->setItem(row, nameColumn, name);
+        const int nameHint = table_->sizeHintForIndex(table_->model()->index(row, nameColumn)).width();
+        if (nameHint > nameRoom) {
+            nameRoom = nameHint;
+            table_->setColumnWidth(nameColumn, nameRoom);
+        }
         table_->resizeRowToContents(row);
         table_->setItem(row, descriptionColumn, new QTableWidgetItem(product->description.trimmed()));
         table_->setItem(row, versionColumn, new QTableWidgetItem(product->file_version.trimmed()));

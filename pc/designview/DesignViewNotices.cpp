@@ -16,6 +16,7 @@
 #include "acoustics/calc/SplCalcItem.h"
 #include "core/SelectionManager.h"
 #include "model/Drawing.h"
+#include "model/EqualizerZone.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -28,6 +29,7 @@
 #include "model/SpotMeasure.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
+#include "model/ZoneEqualizer.h"
 #include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
@@ -64,6 +66,7 @@ void DesignView::nodeChanged(const node::BaseNode::Notice& notice)
     }
     switch (notice.kind) {
     case node::BaseNode::Notice::Changed: {
+        impl_->addZoneCoverages(source);
         auto* array = dynamic_cast<LineArray*>(source);
         if (!array || (notice.flags & node::BaseNode::Notice::Structural) == 0 || !venue || !venue->splPosition())
             return;
@@ -158,6 +161,26 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles, b
     for (LineArrayItem* module : array->getItems(false))
         if (!isShown(module))
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
+}
+
+void DesignView::PrivateImpl::addZoneCoverages(node::BaseNode* changed)
+{
+    // Zones are made inside their array or equalizer and announce no addition; the
+    // change notice of either follows.
+    LineArray* array = dynamic_cast<LineArray*>(changed);
+    if (!array && (dynamic_cast<ZoneEqualizer*>(changed) || dynamic_cast<EqualizerZone*>(changed)))
+        array = findParentLineArray(changed);
+    if (!array || !isShown(array) || !isListedIn(model, array))
+        return;
+    bool added = false;
+    for (EqualizerZone* zone : coveredZones(array)) {
+        if (isShown(zone))
+            continue;
+        place<DesignViewCoverage>(view, zone);
+        added = true;
+    }
+    if (added)
+        view->update();
 }
 
 void DesignView::PrivateImpl::addItemsFor(node::BaseNode* node)

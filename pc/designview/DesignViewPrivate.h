@@ -22,6 +22,7 @@ namespace zok {
 class AbstractLineArray;
 class DesignViewFOH;
 class DesignViewSpotMeasureCalc;
+class EqualizerZone;
 class LineArray;
 class LineArrayItem;
 class Mesh;
@@ -65,6 +66,9 @@ public:
     void addItemsFor(node::BaseNode* node);
     // The items of the node and of everything below it go.
     void removeItemsOf(const node::BaseNode* node);
+    // The coverage of each zone a shown array has come to since its items were made:
+    // a steerable cabinet brings an array its zones, a copied equalizer new ones.
+    void addZoneCoverages(node::BaseNode* changed);
     // The rigging warnings and action states after a burst of notices.
     using AsynchronousUpdater::handleAsyncUpdate;
     void handleAsyncUpdate() override;
@@ -127,6 +131,9 @@ private:
     void placeMesh(Mesh* mesh);
     // The hang markers of an array or group, and its stage marker when asked.
     void placeTrims(AbstractLineArray* array, bool withStage);
+    // The zones of the array that show a coverage: those of a steerable array that is
+    // not all subwoofers.
+    static std::vector<EqualizerZone*> coveredZones(const LineArray* array);
     // The coverage of each zone of a steerable array, then the array's own.
     void placeCoverages(LineArray* array, bool zonesReversed);
     // Takes the item out of the thread without waiting for a running pass.

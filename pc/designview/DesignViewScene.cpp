@@ -137,9 +137,9 @@ void DesignView::PrivateImpl::buildScene()
             place<DesignViewDragger>(view, group);
             placeTrims(group, false);
             place<DesignViewCoverage>(view, group);
+            // The group's hang heights are its columns'; they get no trims of their own.
             for (LineArray* column : group->columns()) {
                 place<DesignViewLineArray>(view, column);
-                placeTrims(column, true);
                 placeCoverages(column, false);
             }
         }
@@ -170,16 +170,21 @@ void DesignView::PrivateImpl::placeTrims(AbstractLineArray* array, bool withStag
         place<DesignViewTrim>(view, array, DesignViewTrim::StageHeight);
 }
 
-void DesignView::PrivateImpl::placeCoverages(LineArray* array, bool zonesReversed)
+std::vector<EqualizerZone*> DesignView::PrivateImpl::coveredZones(const LineArray* array)
 {
     const ZoneEqualizer* equalizer = array->zoneEqualizer();
-    if (equalizer && array->hasSteerableItem() && !array->allItemsSubwoofers()) {
-        std::vector<EqualizerZone*> zones = equalizer->zones();
-        if (zonesReversed)
-            std::reverse(zones.begin(), zones.end());
-        for (EqualizerZone* zone : zones)
-            place<DesignViewCoverage>(view, zone);
-    }
+    if (!equalizer || !array->hasSteerableItem() || array->allItemsSubwoofers())
+        return {};
+    return equalizer->zones();
+}
+
+void DesignView::PrivateImpl::placeCoverages(LineArray* array, bool zonesReversed)
+{
+    std::vector<EqualizerZone*> zones = coveredZones(array);
+    if (zonesReversed)
+        std::reverse(zones.begin(), zones.end());
+    for (EqualizerZone* zone : zones)
+        place<DesignViewCoverage>(view, zone);
     place<DesignViewCoverage>(view, array);
 }
 

@@ -175,9 +175,12 @@ void FreqRespWindow::layOutMicButtons()
     if (places.empty())
         return;
     const int spacing = std::max(0, buttonRows_->spacing());
-    const int average = averageButton_ ? averageButton_->width() + 2 * std::max(0, topRow_->spacing()) : 0;
     const int step = spacing + micButtonSize;
-    const int room = width() - labelClickToDisable_->minimumWidth() - average - step;
+    // The row's other items keep their room: the check box and the read-out as
+    // well as the label and "Avg", with the row's margins and spacings.
+    topRow_->invalidate();
+    const int others = topRow_->minimumSize().width() - buttonRows_->minimumSize().width();
+    const int room = width() - others - step;
     // However narrow the window, each row holds at least one button.
     int perRow = std::max(1, int(std::floor(double(room) / step)));
     const int count = int(places.size());

@@ -91,8 +91,10 @@ public:
     static constexpr const char* mainFormPath = ":/sonoplexisUiFiles/mainWindow/sonoplexis.ui";
     // Where the window stands when no stored geometry can be restored.
     static const QRect defaultGeometry;
-    // The width of the docks on either side until the user's own layout is stored.
+    // The width of the docks on either side until the user's own layout is stored:
+    // the right side's rows show a name and a value side by side.
     static constexpr int firstDockWidth = 220;
+    static constexpr int firstPropertiesDockWidth = 300;
     static constexpr int recentFileCount = 5;
     // The first backup follows a change by a second, the next ones come every five minutes.
     static constexpr int firstBackupMs = 1000;

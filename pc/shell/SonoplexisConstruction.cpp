@@ -63,12 +63,12 @@ class BoldNameDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    // Measured as drawn, so that the column and row fit the bold name.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem shown(option);
-        initStyleOption(&shown, index);
-        shown.font.setBold(true);
-        QStyledItemDelegate::paint(painter, shown, index);
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font.setBold(true);
     }
 };
 
@@ -190,10 +190,11 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     zok::SelectionManager::instance()->addSelectionListener(this);
     asyncModelChange();
     if (!form->restoreState(setting("windowState").toByteArray(), 0)) {
-        // Without a stored layout the docks of both sides start as wide as the
-        // project explorer needs, so that their titles are not cut.
-        const QList<QDockWidget*> docks{objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock};
-        form->resizeDocks(docks, QList<int>::fromVector(QVector<int>(docks.size(), firstDockWidth)), Qt::Horizontal);
+        // Without a stored layout the docks start as wide as their titles and the
+        // property names beside their values need, so that neither is cut.
+        form->resizeDocks({objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock},
+                          {firstDockWidth, firstDockWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
+                          Qt::Horizontal);
     }
     if (setting("monitorMode").toBool())
         setMonitorOnlyMode(true, false);

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -188,6 +189,10 @@ void Sonoplexis::networkDiagnostics()
     // Device names and versions come from the network: shown as plain text.
     auto* text = new QPlainTextEdit(&dialog);
     text->setReadOnly(true);
+    // The report is laid out in columns and rules of characters: a fixed font, and
+    // lines that scroll rather than wrap, keep them straight.
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setPlainText(report);
     layout->addWidget(text, 0, 0, 1, 3);
     auto* copy = new QPushButton(tr("Copy to Clipboard"), &dialog);

@@ -22,6 +22,8 @@
 #include <QInputDialog>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int detailsNameWidth = 100;
@@ -151,6 +153,11 @@ void Sonoplexis::showUpdateDetails()
             if (SonoplexisUpdater::isReady(entry))
                 addRow(entry);
     }
+    // A name too wide for its column widens it, as a bold word cannot wrap, and
+    // the rows grow for the names that do wrap.
+    updateDetailsTable->resizeColumnToContents(0);
+    updateDetailsTable->setColumnWidth(0, std::max(detailsNameWidth, updateDetailsTable->columnWidth(0)));
+    updateDetailsTable->resizeRowsToContents();
     if (auto* buttons = updateDetailsBox->findChild<QDialogButtonBox*>(QStringLiteral("buttonBoxInventoryManager")))
         buttons->setFocus();
     updateDetailsBox->show();

@@ -216,6 +216,58 @@ TEST_F(CoverageItemTest, TheViewShowsEachArrayGroupAndZoneWithTheArrayCoverageBe
     EXPECT_EQ(coverageOf(later), nullptr);
 }
 
+TEST_F(CoverageItemTest, ZonesThatComeToAnArrayAlreadyShownGetTheirCoverageOnce)
+{
+    // Empty arrays, shown before their first cabinet comes.
+    LineArray* array = addArray({});
+    auto* group = new LineArrayGroup(model.get());
+    auto* column = new LineArray(group);
+    ASSERT_TRUE(group->addColumn(column));
+    model->addArray(group);
+    showWindow(ViewMode::Top);
+    ASSERT_EQ(array->zoneEqualizer(), nullptr);
+    const auto zoneItems = [&] {
+        size_t count = 0;
+        for (const DesignViewItem* item : window->view->items())
+            count += item->coverageRole() == DesignViewItem::ZoneCoverage ? 1 : 0;
+        return count;
+    };
+    const auto expectShown = [&](const LineArray* steered, const char* what) {
+        ASSERT_NE(steered->zoneEqualizer(), nullptr) << what;
+        for (const EqualizerZone* zone : steered->zoneEqualizer()->zones())
+            EXPECT_NE(coverageOf(zone), nullptr) << what << " zone " << zone->number();
+    };
+
+    // A steerable cabinet brings the array its zones.
+    ASSERT_TRUE(array->addItemForProduct("STEER", -1, false, false));
+    runEventLoopFor(0);
+    expectShown(array, "top-level array");
+    const size_t zones = array->zoneEqualizer()->zones().size();
+    EXPECT_EQ(zoneItems(), zones);
+
+    ASSERT_TRUE(column->addItemForProduct("STEER", -1, false, false));
+    runEventLoopFor(0);
+    expectShown(column, "group column");
+    EXPECT_EQ(zoneItems(), 2 * zones);
+
+    // An array made equal to another gets new zones in place of its own; no item of
+    // the old ones stays behind.
+    LineArray steered;
+    fill(steered, {"STEER", "STEER"});
+    ASSERT_NE(steered.zoneEqualizer(), nullptr);
+    const std::vector<EqualizerZone*> former = array->zoneEqualizer()->zones();
+    array->copyFrom(steered);
+    runEventLoopFor(0);
+    ASSERT_NE(array->zoneEqualizer()->zones(), former);
+    expectShown(array, "copied zones");
+    EXPECT_EQ(zoneItems(), 2 * zones);
+
+    model->removeArray(array);
+    runEventLoopFor(0);
+    EXPECT_EQ(zoneItems(), zones);
+    window->frame();
+}
+
 TEST_F(CoverageItemTest, TheTopViewDrawsTheFootprintOfTheSelectedArrayInItsColours)
 {
     LineArray* array = handArray({"BOX"});

@@ -150,9 +150,12 @@ TEST_F(DesignViewItemTest, ThinSegmentsArePickedWithinFivePixels)
     const Point3D onLine = probe->projectPoint(Point3D(1000, 0, 0));
     Point3D point;
     float distance = 0.0f;
-    const auto picks = [&](float dy) {
-        return probe->hitTestSegment(segment, view.pickRay(int(onLine.x), int(onLine.y + dy)), &point, &distance);
+    // Picked at the pixels nearest to the points: a truncated coordinate just below a
+    // whole pixel would move a pick by a pixel, onto the band's edge.
+    const auto pickRay = [&](const Point3D& window, float dy) {
+        return view.pickRay(int(std::lround(window.x)), int(std::lround(window.y + dy)));
     };
+    const auto picks = [&](float dy) { return probe->hitTestSegment(segment, pickRay(onLine, dy), &point, &distance); };
     EXPECT_TRUE(picks(0));
     EXPECT_NEAR(point.x, 1000.0f, 30.0f);
     EXPECT_GT(distance, 0.0f);
@@ -170,8 +173,7 @@ TEST_F(DesignViewItemTest, ThinSegmentsArePickedWithinFivePixels)
     const Point3D window = probe->projectPoint(visible);
     ASSERT_GT(window.z, 0.0f);
     ASSERT_LT(window.z, 1.0f);
-    EXPECT_TRUE(probe->hitTestSegment(Line3D(start, behind), view.pickRay(int(window.x), int(window.y)), &point,
-                                      &distance));
+    EXPECT_TRUE(probe->hitTestSegment(Line3D(start, behind), pickRay(window, 0.0f), &point, &distance));
     EXPECT_LT((point - visible).length(), 500.0f) << "a segment seen nearly end-on meets the band steeply";
 }
 

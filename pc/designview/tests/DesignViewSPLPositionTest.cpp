@@ -10,6 +10,7 @@
 #include "model/QuadSurface.h"
 #include "model/SplPosition.h"
 #include "model/Venue.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,6 +138,7 @@ TEST_F(SplPositionTest, TheUpdateMethodDialogListsTheFollowModes)
 {
     withModeDialog([](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update method"));
+        saveShot(&dialog, QStringLiteral("spl-position-update-method"));
         auto* choices = dialog.findChild<QComboBox*>();
         ASSERT_NE(choices, nullptr);
         ASSERT_EQ(choices->count(), 4);

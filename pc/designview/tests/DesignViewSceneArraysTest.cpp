@@ -54,7 +54,7 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     std::vector<DesignViewItem*> items = view->items();
     // The fixture's venue has two floors.
     // The grid, the axes, the legend, the cross-section marker and the SPL map first.
-    ASSERT_EQ(items.size(), 30u);
+    ASSERT_EQ(items.size(), 27u);
     items.erase(items.begin() + 2, items.begin() + 5);
     EXPECT_EQ(typeid(*items[3]), typeid(DesignViewFOH));
     ASSERT_EQ(typeid(*items[4]), typeid(DesignViewMesh));
@@ -87,14 +87,17 @@ TEST_F(DesignViewSceneArrays, MeshesFollowTheDeskAndEachArrayBringsItsGroupAndCa
     EXPECT_EQ(items[19]->modelNode(), group);
     EXPECT_EQ(typeid(*items[20]), typeid(DesignViewCoverage));
     EXPECT_EQ(items[20]->modelNode(), group);
-    // A group's columns have no labels of their own.
+    // A group's columns have no labels or trim markers of their own: the group's hang
+    // heights are theirs.
     ASSERT_EQ(typeid(*items[21]), typeid(DesignViewLineArray));
     EXPECT_EQ(items[21]->modelNode(), column);
-    EXPECT_EQ(typeid(*items[24]), typeid(DesignViewTrim));
-    EXPECT_EQ(typeid(*items[25]), typeid(DesignViewCoverage));
-    ASSERT_EQ(typeid(*items[26]), typeid(DesignViewLineArrayItem));
-    EXPECT_EQ(items[26]->modelNode(), column->firstItem());
-    EXPECT_EQ(items[26]->paintRole(), DesignViewItem::ModulePaint);
+    EXPECT_EQ(typeid(*items[22]), typeid(DesignViewCoverage));
+    EXPECT_EQ(items[22]->modelNode(), column);
+    ASSERT_EQ(typeid(*items[23]), typeid(DesignViewLineArrayItem));
+    EXPECT_EQ(items[23]->modelNode(), column->firstItem());
+    EXPECT_EQ(items[23]->paintRole(), DesignViewItem::ModulePaint);
+    for (const DesignViewItem* item : items)
+        EXPECT_FALSE(dynamic_cast<const DesignViewTrim*>(item) && item->modelNode() == column);
 }
 
 // The demo project of ./dev.sh run with its products, seen from above.

@@ -11,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,20 @@ void TestDesignView::setSlice(float angle, const Point3D& point)
 
 void TestDesignView::showAndWait()
 {
-    resize(800, 600);
+    const QSize size(800, 600);
+    resize(size);
     show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
+    // On a loaded machine the X server and Mesa may take seconds to map the window and
+    // draw; each wait ends as soon as its condition holds.
+    constexpr int patience = 60000;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(this, patience));
     keepOpenGlDriverLoaded();
-    ASSERT_TRUE(runEventLoopUntil([this] { return paintEvents > 0; }, 5000));
+    // The window may be drawn before the server has given it its size; what a test
+    // projects and picks must come from a frame of the size it asked for.
+    const auto drawnAtSize = [this, size] {
+        return paintedSize == size && (!windowHandle() || windowHandle()->size() == size);
+    };
+    ASSERT_TRUE(runEventLoopUntil(drawnAtSize, patience));
 }
 
 QImage TestDesignView::frame()
@@ -64,6 +74,7 @@ QImage TestDesignView::frame()
 void TestDesignView::paintEvent(QPaintEvent* event)
 {
     ++paintEvents;
+    paintedSize = size();
     AbstractDesignView::paintEvent(event);
 }
 

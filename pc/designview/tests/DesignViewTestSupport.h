@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QMouseEvent>
 #include <QRectF>
+#include <QSize>
 
 #include <functional>
 #include <string>
@@ -40,7 +41,7 @@ public:
     Model* document() const override { return model; }
 
     void setSlice(float angle, const Point3D& point);
-    // Shows the view at 800 x 600 and waits until a frame was drawn.
+    // Shows the view at 800 x 600 and waits until a frame of that size was drawn.
     void showAndWait();
     // Draws a frame now and returns it.
     QImage frame();
@@ -57,6 +58,8 @@ public:
     Model* model = nullptr;
     std::function<void(std::vector<DesignViewItem*>&)> arrange;
     int paintEvents = 0;
+    // The widget's size when it was last painted.
+    QSize paintedSize;
     // What the routed events left accepted.
     bool lastAccepted = false;
 

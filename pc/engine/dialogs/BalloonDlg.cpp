@@ -1,6 +1,7 @@
 #include "engine/dialogs/BalloonDlg.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 
 namespace {
 
@@ -30,6 +31,9 @@ bool CBalloonDlg::OnInitDialog()
     for (int control : hiddenForBalloons)
         Item(control)->hide();
     Item(shownForBalloons)->show();
+    // Without the rows of the source's size the dialog closes up.
+    layout()->activate();
+    adjustSize();
     return true;
 }
 

@@ -63,7 +63,8 @@ CDirSourceDlg::CDirSourceDlg(QWidget* parent)
     Choice(*this, idPiston, tr("Piston"), 9, 1);
     Make<QLabel>(6007, 10, 0);
     Choice(*this, idRectangle, tr("Rectangle"), 10, 1);
-    Make<QLabel>(6008, 9, 2)->setText(tr("Interpolation"));
+    // Where the shape's label is: a balloon shows its interpolation there instead.
+    Make<QLabel>(6008, 9, 0)->setText(tr("Interpolation"));
     Item(6008)->hide();
     Choice(*this, idMetres, tr("m"), 11, 0);
     Choice(*this, idInches, tr("in."), 11, 1);

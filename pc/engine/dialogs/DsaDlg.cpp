@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,6 +22,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -158,12 +158,16 @@ CDsaDlg::CDsaDlg(QWidget* parent)
         ++row;
     };
     const auto addEdit = [&](int control) { return Make<QLineEdit>(this, control); };
+    // The unit labels go beside the length fields in turn; the last is the legend below.
+    const int* nextUnit = std::begin(unitLabels);
+    const auto addUnit = [&](int column) { grid->addWidget(Make<QLabel>(this, *nextUnit++), row, column); };
     const auto addLengths = [&](const QString& caption, const int (&controls)[3]) {
         QLineEdit* x = addEdit(controls[0]);
         QLineEdit* y = addEdit(controls[1]);
         QLineEdit* z = addEdit(controls[2]);
         for (QLineEdit* e : {x, y, z})
             connect(e, &QLineEdit::editingFinished, this, &CDsaDlg::OnLengthEdited);
+        addUnit(4);
         addRow(caption, x, y, z);
     };
 
@@ -198,6 +202,7 @@ CDsaDlg::CDsaDlg(QWidget* parent)
     for (QLineEdit* e : {beamwidth, steering, asymmetry})
         connect(e, &QLineEdit::editingFinished, this, &CDsaDlg::OnLengthEdited);
     addRow(tr("Beam width, steering angle, asymmetry"), beamwidth, steering, asymmetry);
+    addUnit(2);
     addRow(tr("Focal distance"), addEdit(focalControl));
 
     auto* count = Make<QComboBox>(this, pointCountList);
@@ -212,23 +217,19 @@ CDsaDlg::CDsaDlg(QWidget* parent)
     auto* frame = new PictureFrame(this, m_Preview);
     frame->setObjectName(ControlName(pictureFrame));
     frame->setMinimumSize(102, 102);
-    grid->addWidget(frame, row++, 1, 1, 3);
+    grid->addWidget(frame, row++, 1, 1, 4);
 
     auto* slider = Make<QSlider>(this, projectionSlider);
     slider->setOrientation(Qt::Horizontal);
     addRow(tr("Projection"), slider);
     addRow(tr("Largest gain, frequency limit"), addEdit(gainControl), addEdit(frequencyControl));
     addRow(tr("Formula"), addEdit(formulaControl));
-    auto* labels = new QWidget(this);
-    auto* labelRow = new QHBoxLayout(labels);
-    for (int control : unitLabels)
-        labelRow->addWidget(Make<QLabel>(labels, control));
-    addRow(tr("Length unit"), labels);
+    addRow(tr("Length unit"), Make<QLabel>(this, *nextUnit++));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDsaDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, row, 0, 1, 4);
+    grid->addWidget(buttons, row, 0, 1, 5);
 }
 
 QLineEdit* CDsaDlg::Edit(int control) const

@@ -2,8 +2,8 @@
 
 #include "engine/EngineWindow.h"
 #include "engine/dialogs/EngineDialog.h"
+#include "engine/dialogs/FilterDlg.h"
 
-class CFilterDlg;
 class XF_Filter;
 
 // The editor of a processor filter chain: a window holding the dialogs of the
@@ -15,7 +15,7 @@ class CDynFilterDlg : public EngineDialog, public EngineWindow
 public:
     static constexpr int templateId = 6007;
     // The width the editor starts with: three standard control dialogs and a margin.
-    static constexpr int initialWidth = 3 * 210 + 20;
+    static constexpr int initialWidth = 3 * CFilterDlg::standardWidth + 20;
     // What the editor adds to the rightmost and lowest dialog edges.
     static constexpr int rightMargin = 6;
     static constexpr int bottomMargin = 4;

@@ -278,10 +278,17 @@ void EngineDialog::Button(int control, const QString& text, int row, int column)
 
 void EngineDialog::OkCancel(int row)
 {
-    auto* ok = Make<QPushButton>(idOk, row, 0);
+    // Side by side at their own width, to the right of the first two columns,
+    // rather than each as wide as the column above it.
+    auto* ok = Make<QPushButton>(idOk, noRow, 0);
     ok->setText(tr("OK"));
-    auto* cancel = Make<QPushButton>(idCancel, row, 1);
+    auto* cancel = Make<QPushButton>(idCancel, noRow, 0);
     cancel->setText(tr("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    m_pGrid->addLayout(buttons, row, 0, 1, 2);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }

@@ -93,7 +93,11 @@ public:
     {
         return findChild<Widget*>(ControlName(control), Qt::FindDirectChildrenOnly);
     }
-    // A new control of that number on the dialog, placed in the grid.
+    // The row of a control that a layout of its own places.
+    static constexpr int noRow = -1;
+
+    // A new control of that number on the dialog, placed in the grid unless its
+    // row is noRow.
     template <class Widget> Widget* Make(int control, int row, int column, int rowSpan = 1, int columnSpan = 1)
     {
         auto* widget = new Widget(this);

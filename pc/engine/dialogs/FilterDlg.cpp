@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -161,5 +162,9 @@ void CFilterDlg::StepAndNotify(double& value, const SweepDef& grid, int delta)
 
 void CFilterDlg::FixSize(int width)
 {
-    setFixedSize(width, sizeHint().height());
+    // Lists show their longest entry whole, and the dialog is wider than asked
+    // where its controls would otherwise be cut.
+    for (auto* list : findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setFixedSize(std::max(width, minimumSizeHint().width()), sizeHint().height());
 }

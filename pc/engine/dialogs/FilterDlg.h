@@ -20,7 +20,7 @@ public:
     static constexpr int idCopy = 57634;
     static constexpr int idPaste = 57637;
     // The width of a control's dialog; the chain's editor fits three to a row.
-    static constexpr int standardWidth = 210;
+    static constexpr int standardWidth = 260;
 
     CFilterDlg(int templateId, QWidget* parent);
 

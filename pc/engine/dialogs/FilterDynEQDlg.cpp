@@ -64,16 +64,23 @@ CFilterDynEQDlg::CFilterDynEQDlg(QWidget* parent)
     spin(idAttackSpin, &CFilterDynEQCtrl::m_dAttackTimeMS, &CFilterDynEQCtrl::m_sdTime);
     spin(idReleaseSpin, &CFilterDynEQCtrl::m_dReleaseTimeMS, &CFilterDynEQCtrl::m_sdTime);
     spin(idRatioSpin, &CFilterDynEQCtrl::m_dRatio, &CFilterDynEQCtrl::m_sdRatio);
+    // Filled here too, so that the dialog is sized for the longest type.
+    FillTypes();
     FixSize(widerDialog);
 }
 
-void CFilterDynEQDlg::OnInitDialog()
+void CFilterDynEQDlg::FillTypes()
 {
     auto* types = Item<QComboBox>(idType);
     types->blockSignals(true);
     types->clear();
     types->addItems({QStringLiteral("Parametric"), QStringLiteral("12dB LoShelf"), QStringLiteral("12dB HiShelf")});
     types->blockSignals(false);
+}
+
+void CFilterDynEQDlg::OnInitDialog()
+{
+    FillTypes();
     if (auto* band = Ctrl<CFilterDynEQCtrl>())
         SetText(idLabel, QString::asprintf("Dynamic EQ%i", band->m_nID));
     CFilterDlg::OnInitDialog();

@@ -38,4 +38,8 @@ public:
 
 protected:
     void DoDataExchange(DataExchange& dx) override;
+
+private:
+    // The list of band types, filled afresh.
+    void FillTypes();
 };

@@ -66,6 +66,8 @@ CFilterPEQDlg::CFilterPEQDlg(QWidget* parent)
         Step(c.m_dQ, c.m_sdQ, delta);
         GainFromQ(c);
     }));
+    // Filled here too, so that the dialog is sized for the longest type.
+    FillTypes();
     FixSize();
 }
 
@@ -91,7 +93,7 @@ void CFilterPEQDlg::QFromGain(CFilterPEQCtrl& control)
         control.m_dQ = std::pow(10.0, control.m_dBoostDB / decibelsPerDecade);
 }
 
-void CFilterPEQDlg::OnInitDialog()
+void CFilterPEQDlg::FillTypes()
 {
     auto* types = Item<QComboBox>(idType);
     types->blockSignals(true);
@@ -99,6 +101,11 @@ void CFilterPEQDlg::OnInitDialog()
     for (const char* name : PEQTypeNames)
         types->addItem(QString::fromLatin1(name));
     types->blockSignals(false);
+}
+
+void CFilterPEQDlg::OnInitDialog()
+{
+    FillTypes();
     if (auto* control = Ctrl<CFilterPEQCtrl>())
         SetText(idLabel, QString::asprintf("PEQ%i", control->m_nID));
     CFilterDlg::OnInitDialog();

@@ -33,6 +33,8 @@ private:
     static bool HasQ(int type);
     static bool IsVarQ(int type);
     void OnTypeChange();
+    // The list of band types, filled afresh.
+    void FillTypes();
     // For a variable-Q pass, the gain from the Q or the Q from the gain.
     static void GainFromQ(CFilterPEQCtrl& control);
     static void QFromGain(CFilterPEQCtrl& control);

@@ -3,6 +3,7 @@
 #include "devices/processor/Processor.h"
 #include "model/Model.h"
 #include "model/Processors.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +53,7 @@ TEST(ProcessorDialogTest, OneWindowPerProcessorThatGoesWithItsProcessor)
     window->show();
     window->selectChannel(AudioChannelInfo::output(2));
     EXPECT_EQ(window->findChild<QLabel*>("labelChannel")->text(), "Output 3");
+    saveShot(window, QStringLiteral("processor-dialog"));
 
     document.processors().remove(first);
     EXPECT_EQ(ProcessorDialog::openDialogFor(first), nullptr) << "a removed processor's window is not found again";

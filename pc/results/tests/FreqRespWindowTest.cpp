@@ -181,6 +181,23 @@ TEST_F(Window, ANarrowWindowStillPlacesOneButtonPerRow)
     EXPECT_EQ(window->buttonRows()->count(), 1);
 }
 
+TEST_F(Window, TheButtonRowsTakeOnlyTheRoomBesideTheLabels)
+{
+    for (int i = 0; i < 24; ++i)
+        addMicrophone(QStringLiteral("M%1").arg(i), Point3D(500.0f * float(i + 1), 0.0f, 1200.0f));
+    openWindow();
+    computeCurves();
+    window->resize(900, 560);
+    runEventLoopFor(50);
+    saveShot(window.get(), QStringLiteral("freq-resp-many-microphones"));
+    EXPECT_GT(window->buttonRows()->count(), 1);
+    EXPECT_EQ(window->width(), 900);
+    for (QPushButton* button : window->micButtons().keys()) {
+        const QRect place(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+        EXPECT_LE(place.right(), window->width() - 1);
+    }
+}
+
 TEST_F(Window, ANewDocumentGoesToTheManagersCurrentModel)
 {
     SplCalcThreadManager manager;

@@ -293,6 +293,7 @@ TEST_F(NetworkWindow, TheNetworkLogCountsOnTheStatusButtonAndTheMenuAndButtonSho
     QTimer::singleShot(50, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             opened = dialog->metaObject()->className();
+            saveShot(dialog, QStringLiteral("dante-config"));
             dialog->close();
         }
     });
@@ -555,6 +556,7 @@ TEST_F(NetworkWindow, TheWindowDisconnectsWhenItClosesAndConnectsForAnUpgrade)
     EXPECT_EQ(upgrade->automaticUpgradeFirst(), "ZOKFW");
     EXPECT_EQ(upgrade->automaticUpgradeSecond(), "all");
     EXPECT_TRUE(upgrade->form()->isVisible());
+    saveShot(upgrade->form(), QStringLiteral("firmware-upgrade"));
     EXPECT_TRUE(window->pendingUpgradeFirst().isEmpty());
     EXPECT_TRUE(window->pendingUpgradeSecond().isEmpty());
     ASSERT_TRUE(loudspeaker());

@@ -7,6 +7,7 @@
 #include "model/Processors.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/services/SonoplexisNotificationArea.h"
+#include "shell/services/VersionString.h"
 #include "shell/tests/NetworkProducts.h"
 #include "shell/tests/ShotFolder.h"
 #include "testing/TestSupport.h"
@@ -417,3 +418,17 @@ TEST_F(WindowState, TheKvqDebugExportNeedsTheNetwork)
 }
 
 } // namespace
+
+TEST_F(WindowState, TheAboutBoxNamesTheProgramAndItsVersion)
+{
+    action(*window, "actionAbout_Sonoplexis")->trigger();
+    QWidget* about = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->objectName() == QLatin1String("AboutSonoplexisDialog"))
+            about = widget;
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("labelApplicationName"))->text(), "Zok Sonoplexis");
+    EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("labelVersion"))->text(), zok::versionString(4));
+    saveShot(about, QStringLiteral("about-box"));
+    about->close();
+}

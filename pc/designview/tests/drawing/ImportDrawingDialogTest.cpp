@@ -7,6 +7,8 @@
 #include "model/Drawing.h"
 #include "model/Model.h"
 #include "model/Venue.h"
+#include "resources/Resources.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,6 +115,8 @@ protected:
         EXPECT_EQ(text("lblDimensions"), QString());
     }
 
+    // The tool buttons' themed images, as the program has them.
+    const bool resources = (initSonoplexisResources(), true);
     QTemporaryDir folder;
     Model model;
     ImportDrawingDialog dialog{nullptr, model.venue()};
@@ -126,6 +130,7 @@ TEST_F(ImportDrawingDialogTest, WithoutAFileOnlyTheFileControlsTheTabsAndCancelW
     EXPECT_EQ(text("lblZoomPercent"), "2400%");
     EXPECT_EQ(child<QTabWidget>("tabWidget")->currentWidget(), child<QWidget>("tabSize"));
     EXPECT_EQ(viewer()->parentWidget(), child<QWidget>("widgetImage"));
+    saveShot(&dialog, QStringLiteral("import-drawing-empty"));
 
     importFile(QString());
     ASSERT_EQ(prompts.size(), 1u);
@@ -155,6 +160,7 @@ TEST_F(ImportDrawingDialogTest, ANewImageIsTenMetresWideAndTheRulerAndZoomFollow
     EXPECT_EQ(child<QDoubleSpinBox>("dblRulerLength")->text(), "3.3m");
     EXPECT_EQ(text("lblDimensions"), "Size(XY): 10.0m x 7.5m");
     EXPECT_EQ(text("lblZoomPercent"), QStringLiteral("%1%").arg(int(viewer()->zoomFactor() * 100.0f)));
+    saveShot(&dialog, QStringLiteral("import-drawing-size"));
 
     click("btnZoom11");
     EXPECT_EQ(text("lblZoomPercent"), "100%");
@@ -201,6 +207,7 @@ TEST_F(ImportDrawingDialogTest, ThePlaneRelabelsAndResetsThePosition)
 {
     importFile(savedImage(folder.path(), "plan.png", distinctImage(2000, 1500)));
     showTab(ImportDrawingDialog::PositionTab);
+    saveShot(&dialog, QStringLiteral("import-drawing-position"));
     auto* combo = child<QComboBox>("comboImportPlane");
     const struct
     {

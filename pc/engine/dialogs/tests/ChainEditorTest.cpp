@@ -65,6 +65,7 @@ TEST(ChainEditor, LaysTheDialogsOutInRowsOfThreeWithTheMuteOnANewRow)
     CDynFilterDlg& editor = f.Editor();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.windowTitle(), "#4: Main L");
+    Shoot(editor, QStringLiteral("filter-chain"));
 
     std::vector<QRect> places;
     for (CFilterCtrl* control : f.chain->CtrlList)

@@ -63,6 +63,7 @@ TEST(DirSourceDlg, EditsADirectionalSourceOfItsModel)
     QTimer::singleShot(0, [&] {
         auto* dialog = ModalShown<CDirSourceDlg>();
         ASSERT_TRUE(dialog);
+        Shoot(*dialog, QStringLiteral("directional-source"));
         shownDiameter = dialog->Text(CDirSourceDlg::idDiameter);
         shownAzimuth = dialog->Text(CDirSourceDlg::idAzimuth);
         pistonChecked = IsChecked(*dialog, CDirSourceDlg::idPiston);
@@ -208,6 +209,7 @@ TEST(BalloonDlg, IsTitledAndItsButtonsSetTheMode)
     QTimer::singleShot(0, [&] {
         auto* dialog = ModalShown<CBalloonDlg>();
         ASSERT_TRUE(dialog);
+        Shoot(*dialog, QStringLiteral("balloon"));
         title = dialog->windowTitle();
         sineSquaredChecked = IsChecked(*dialog, CBalloonDlg::idModeSineSquared);
         sizesHidden = dialog->Item(CDirSourceDlg::idDiameter)->isHidden() && !dialog->Item(6008)->isHidden()

@@ -1,3 +1,5 @@
+#include "RecordingDialogs.h"
+
 #include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
 
@@ -234,6 +236,7 @@ TEST(DsaDlg, ModeButtonsSwitchTheGroupsAndThePointCountSizesTheList)
     CDsaDlg dialog;
     QStringList counts;
     values.Edit(dialog, [&](CDsaDlg& d) {
+        Shoot(d, QStringLiteral("dsa-array"));
         const auto groupB = [&] { return Control(d, 6013)->isEnabled() && Control(d, 6036)->isEnabled(); };
         const auto groupA = [&] { return Control(d, 6037)->isEnabled() && Control(d, 6057)->isEnabled()
                                         && Control<QComboBox>(d, 6041)->isEnabled(); };

@@ -1,3 +1,5 @@
+#include "RecordingDialogs.h"
+
 #include "../../tests/ExportFixtures.h"
 #include "../../tests/ModelFixtures.h"
 
@@ -119,6 +121,7 @@ struct EaseMessageSeen {
 TEST(EaseDlg, ListsAndTheInitialRangeSelectEveryBand)
 {
     OpenDialog open;
+    Shoot(*open.dialog, QStringLiteral("ease-export"));
     for (int control : {1290, 1291, 1292, 1293, 1035, 1036, 1037, 1038}) {
         QComboBox* list = open.Control(control);
         ASSERT_EQ(list->count(), 21) << control;

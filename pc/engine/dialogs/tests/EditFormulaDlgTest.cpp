@@ -1,3 +1,5 @@
+#include "RecordingDialogs.h"
+
 #include "engine/dialogs/EditFormulaDlg.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
 
@@ -34,6 +36,7 @@ TEST(EditFormulaDlg, EditsAFormulaCurveOfItsModel)
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<CEditFormulaDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
+        Shoot(*dialog, QStringLiteral("edit-formula"));
         title = dialog->windowTitle();
         shown = dialog->m_pFormula->text();
         EXPECT_TRUE(dialog->m_pEditFlag->isChecked());

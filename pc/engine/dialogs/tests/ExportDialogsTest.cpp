@@ -73,6 +73,7 @@ TEST(CurveEtxExportDlg, WritesTheFileWithTheTickedOptions)
     QTimer::singleShot(0, [&] {
         auto* dialog = Shown<CCurveEtxExportDlg>();
         ASSERT_TRUE(dialog);
+        Shoot(*dialog, QStringLiteral("curve-etx-export"));
         allUnticked = true;
         for (QCheckBox* box : {dialog->m_pDistanceGain, dialog->m_pAirCorrection, dialog->m_pBandLimit,
                  dialog->m_pLinearGrid, dialog->m_pDelayFreePhase})
@@ -117,6 +118,7 @@ TEST(PolarEtxExportDlg, StartsAtHomeUntickedAndWritesIntoTheFolder)
     QTimer::singleShot(0, [&] {
         auto* dialog = Shown<CPolarEtxExportDlg>();
         ASSERT_TRUE(dialog);
+        Shoot(*dialog, QStringLiteral("polar-etx-export"));
         shownFolder = dialog->Folder();
         allUnticked = !dialog->m_pScaleToOneMetre->isChecked() && !dialog->m_pRemoveAirAbsorption->isChecked()
             && !dialog->m_pUsableBand->isChecked();

@@ -31,12 +31,15 @@
 
 namespace {
 
-// The control's dialog, opened as the chain's editor opens it.
-template <class Dialog> Dialog& Open(CFilterCtrl& control)
+// The control's dialog, opened as the chain's editor opens it; pictured under the
+// name, if one is given.
+template <class Dialog> Dialog& Open(CFilterCtrl& control, const char* shot = nullptr)
 {
     auto* dialog = dynamic_cast<Dialog*>(control.GetDialog(nullptr));
     EXPECT_TRUE(dialog);
     dialog->OnInitDialog();
+    if (shot)
+        Shoot(*dialog, QLatin1String(shot));
     return *dialog;
 }
 
@@ -60,7 +63,7 @@ TEST(FilterControlDialogs, EditsSnapToTheGridWhereTheControlKeepsOne)
     RecordingDialogs dialogs;
     CFilterHPLPCtrl highPass;
     highPass.m_bHighPass = true;
-    auto& hplp = Open<CFilterHPLPDlg>(highPass);
+    auto& hplp = Open<CFilterHPLPDlg>(highPass, "filter-high-pass");
     EXPECT_EQ(hplp.Text(CFilterHPLPDlg::idLabel), "High-Pass Filter");
     EXPECT_EQ(hplp.Item<QComboBox>(CFilterHPLPDlg::idType)->count(), 13);
     Type(hplp, CFilterHPLPDlg::idCorner, "1234");
@@ -92,7 +95,7 @@ TEST(FilterControlDialogs, EditsSnapToTheGridWhereTheControlKeepsOne)
     EXPECT_EQ(lowPass.m_nFilterType, 3);
 
     CFilterGainCtrl gain;
-    auto& gainDialog = Open<CFilterGainDlg>(gain);
+    auto& gainDialog = Open<CFilterGainDlg>(gain, "filter-gain");
     Type(gainDialog, CFilterGainDlg::idValue, "1.3");
     EXPECT_EQ(gain.m_dGain, 1.3);
     Spin(gainDialog, CFilterGainDlg::idSpin, -1);
@@ -102,7 +105,7 @@ TEST(FilterControlDialogs, EditsSnapToTheGridWhereTheControlKeepsOne)
 
     CFilterDelayCtrl delay;
     delay.m_dDelay = 0.0025;
-    auto& delayDialog = Open<CFilterDelayDlg>(delay);
+    auto& delayDialog = Open<CFilterDelayDlg>(delay, "filter-delay");
     EXPECT_EQ(delayDialog.Text(CFilterDelayDlg::idDelay), "2.5");
     Type(delayDialog, CFilterDelayDlg::idDelay, "10");
     EXPECT_NEAR(delay.m_dDelay, 0.01, 1e-15);
@@ -128,7 +131,7 @@ TEST(FilterControlDialogs, ATypedGainOrDistanceStaysOnItsGrid)
     dialogs.messages.clear();
     CFilterAirlossCtrl air;
     air.m_dDistM = 30.0;
-    auto& airDialog = Open<CFilterAirlossDlg>(air);
+    auto& airDialog = Open<CFilterAirlossDlg>(air, "filter-air-loss");
     Type(airDialog, CFilterAirlossDlg::idValue, "5000");
     Type(airDialog, CFilterAirlossDlg::idValue, "-1");
     EXPECT_EQ(air.m_dDistM, 30.0);
@@ -156,7 +159,7 @@ TEST(FilterControlDialogs, VariableQPassesShowTheQInDecibels)
     CFilterPEQCtrl band;
     band.m_nID = 3;
     band.m_dQ = 2.0;
-    auto& dialog = Open<CFilterPEQDlg>(band);
+    auto& dialog = Open<CFilterPEQDlg>(band, "filter-peq");
     EXPECT_EQ(dialog.Text(CFilterPEQDlg::idLabel), "PEQ3");
     auto* types = dialog.Item<QComboBox>(CFilterPEQDlg::idType);
     ASSERT_EQ(types->count(), PEQTypeCount);
@@ -203,7 +206,7 @@ TEST(FilterControlDialogs, AnInactiveControlOpensDisabledWithItsLabels)
     CFilterDynEQCtrl dynamic;
     dynamic.m_nID = 2;
     dynamic.m_bActive = false;
-    auto& dyn = Open<CFilterDynEQDlg>(dynamic);
+    auto& dyn = Open<CFilterDynEQDlg>(dynamic, "filter-dynamic-eq");
     EXPECT_EQ(dyn.Text(CFilterDynEQDlg::idLabel), "Dynamic EQ2");
     for (int control : {CFilterDynEQDlg::idType, CFilterDynEQDlg::idRatio, CFilterDynEQDlg::idPeakMode,
              CFilterDynEQDlg::idEnable, CFilterDynEQDlg::idActivate})
@@ -215,7 +218,7 @@ TEST(SwitchControlDialogs, TheLimiterThresholdStaysWithinItsGrid)
     RecordingDialogs dialogs;
     CFilterLimiterCtrl limiter;
     limiter.m_dThreshold = 20.0;
-    auto& dialog = Open<CFilterLimiterDlg>(limiter);
+    auto& dialog = Open<CFilterLimiterDlg>(limiter, "filter-limiter");
     EXPECT_EQ(dialog.Item<QComboBox>(CFilterLimiterDlg::idRatio)->count(), LimiterRatioCount);
     Spin(dialog, CFilterLimiterDlg::idThresholdSpin, -1);
     EXPECT_EQ(limiter.m_dThreshold, 20.0);
@@ -231,7 +234,7 @@ TEST(SwitchControlDialogs, EnterTogglesTheMuteAndOnlyRefreshesTheAllpass)
 {
     RecordingDialogs dialogs;
     CFilterMuteCtrl mute;
-    auto& muteDialog = Open<CFilterMuteDlg>(mute);
+    auto& muteDialog = Open<CFilterMuteDlg>(mute, "filter-mute");
     PressEnter(muteDialog);
     EXPECT_TRUE(mute.m_bMute);
     EXPECT_TRUE(muteDialog.Item<QCheckBox>(CFilterMuteDlg::idMute)->isChecked());
@@ -240,7 +243,7 @@ TEST(SwitchControlDialogs, EnterTogglesTheMuteAndOnlyRefreshesTheAllpass)
 
     CFilterAllpassCtrl allpass;
     allpass.m_dFreqHz = 100.0;
-    auto& allpassDialog = Open<CFilterAllpassDlg>(allpass);
+    auto& allpassDialog = Open<CFilterAllpassDlg>(allpass, "filter-allpass");
     allpassDialog.Item<QLineEdit>(CFilterAllpassDlg::idFrequency)->setText("200");
     PressEnter(allpassDialog);
     EXPECT_EQ(allpass.m_dFreqHz, 100.0);
@@ -251,7 +254,7 @@ TEST(SwitchControlDialogs, TheOnlineDialogHasNoMenuAndNoClipboard)
 {
     RecordingDialogs dialogs;
     CFilterOnlineCtrl online;
-    auto& dialog = Open<CFilterOnlineDlg>(online);
+    auto& dialog = Open<CFilterOnlineDlg>(online, "filter-online");
     EXPECT_EQ(dialog.FilterMenu(), nullptr);
     QApplication::clipboard()->setText("untouched");
     dialog.OnCommand(CFilterDlg::idCopy);

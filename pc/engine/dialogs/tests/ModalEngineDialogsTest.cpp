@@ -1,3 +1,5 @@
+#include "RecordingDialogs.h"
+
 #include "engine/dialogs/GetStringDlg.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
 
@@ -31,6 +33,7 @@ TEST(ModalEngineDialogs, EditDescriptionInTheStringDialog)
     QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<CGetStringDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
+        Shoot(*dialog, QStringLiteral("edit-description"));
         EXPECT_EQ(dialog->windowTitle(), "Edit Description");
         EXPECT_EQ(dialog->Text(CGetStringDlg::idText), "New");
         dialog->Item<QLineEdit>(CGetStringDlg::idText)->setText("Left hang");

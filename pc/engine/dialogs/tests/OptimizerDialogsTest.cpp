@@ -58,6 +58,7 @@ void AnswerCriteria(std::vector<QString> texts, bool ok, QStringList* shown = nu
     QTimer::singleShot(0, [texts, ok, shown] {
         auto* edit = dynamic_cast<CEditCriteriaDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(edit);
+        Shoot(*edit, QStringLiteral("edit-criteria"));
         const int controls[] = {CEditCriteriaDlg::idResultKey, CEditCriteriaDlg::idTargetKey,
             CEditCriteriaDlg::idShapeVsLevel, CEditCriteriaDlg::idPriority};
         for (int i = 0; i < 4; ++i) {
@@ -123,6 +124,8 @@ TEST(OptimizerDialogs, TitleMethodsAndScore)
     EXPECT_EQ(f.optimizer.OptimizerMethod, XF_Optimizer::methodAnnealing);
     EXPECT_EQ(f.optimizer.ReportScore(-1.25), XF_Optimizer::scoreShown);
     EXPECT_EQ(dialog.progress.Text(COptimizingDlg::idScore), " -1.25000");
+    Shoot(dialog, QStringLiteral("optimizer"));
+    Shoot(dialog.progress, QStringLiteral("optimizing"));
 }
 
 TEST(OptimizerDialogs, CriteriaAreAddedEditedAndDeleted)

@@ -2,9 +2,11 @@
 
 #include "engine/dialogs/EngineDialog.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
+#include "shell/tests/ShotFolder.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -51,4 +53,15 @@ inline void Type(EngineDialog& dialog, int control, const QString& text)
     edit->setText(text);
     QFocusEvent left(QEvent::FocusOut);
     QApplication::sendEvent(edit, &left);
+}
+
+// A picture of the dialog, sized as showing it would size it when it is not shown,
+// and laid out as it will be painted.
+inline void Shoot(QWidget& dialog, const QString& name)
+{
+    if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_Resized))
+        dialog.adjustSize();
+    if (dialog.layout())
+        dialog.layout()->activate();
+    saveShot(&dialog, name);
 }

@@ -64,6 +64,7 @@ TEST(TimeWndDlg, EditTitlesTheWindowAndShowsTheCurve)
     EXPECT_EQ(dialog.windowTitle(), "Time Window #2");
     EXPECT_EQ(dialog.Text(CTimeWndDlg::idFormula), "#1");
     EXPECT_EQ(dialog.Text(CTimeWndDlg::idWidth), "8");
+    Shoot(dialog, QStringLiteral("time-window"));
     f.window->description = "Sub FIR";
     f.window->Edit(2);
     EXPECT_EQ(dialog.windowTitle(), "#2: Sub FIR");

@@ -48,6 +48,7 @@ TEST(GetStringDlg, IsTitledEditTextAndTakesAtMost256Characters)
     dialog.m_strText = "old";
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit Text");
+    Shoot(dialog, QStringLiteral("edit-text"));
     auto* edit = dialog.Item<QLineEdit>(CGetStringDlg::idText);
     edit->setText(QString(300, 'x'));
     EXPECT_EQ(edit->text().size(), 256);
