@@ -69,6 +69,8 @@ SimHvParameterTable::SimHvParameterTable()
         addText(channel + QLatin1String(".PRESET.ID"), QString());
     }
     addNumber(QStringLiteral("ZONE-1.GAIN"), -3.5, -80.0, 12.0);
+    // A switch as the amplifier reports one: a number.
+    addNumber(QStringLiteral("MIX-1.MUTE"), 0.0, 0.0, 1.0);
     addNumber(QStringLiteral("VC-2.GAIN"), 0.0, -80.0, 0.0);
     addText(QStringLiteral("SETUP.SYSTEM.DEVICE_NAME"), QStringLiteral("Stage left"));
     addText(QStringLiteral("SETUP.LAN.IP"), QStringLiteral("127.0.0.1"));

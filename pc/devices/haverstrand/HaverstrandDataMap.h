@@ -45,8 +45,8 @@ public:
     static constexpr const char* deviceNameParameter = "SETUP.SYSTEM.DEVICE_NAME";
     static constexpr const char* routingParameter = "ZONE-A.PRIMARY_SRC";
     static constexpr int fallbackChannelCount = 4;
-    // Channel names carry one character for the number.
-    static constexpr int maximumChannelCount = 9;
+    // Zones are named by one letter.
+    static constexpr int maximumChannelCount = 26;
 
     using DefinitionFile = std::shared_ptr<const HaverstrandParameterDefinitionFile>;
 
@@ -65,6 +65,23 @@ public:
 
     std::string typeName() const override { return "Processor Data Map"; }
     std::vector<node::BaseNode*> getChildren() const override;
+    // The element "device": the saved system parameters, by their dotted names.
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    // Every value through the parameter's own write; the element's own attributes
+    // are not read.
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+    // The values of the element and its children under the dotted prefix.
+    void readValues(const juce::XmlElement& element, const QString& prefix);
+
+    // The comparison of a capture with the model: true when every synchronised
+    // parameter agrees. Each difference is reported in the network log and sets
+    // the flags of its access tag.
+    bool compare(const HaverstrandDeviceState& state, bool report, bool& getFlag, bool& setFlag) const;
+    // The same test without report, stopping at the first difference.
+    bool isInSync(const HaverstrandDeviceState& state) const;
+    // "GS", "GP", "G", "S", "P" or "-" by the definition's access; a tag with G
+    // sets the get flag, one with S or P the set flag.
+    static QString syncTag(const HvPDFParameter& definition, bool& getFlag, bool& setFlag);
 
     static constexpr int sendDelayMs = 100;
     // A block of "SET" lines goes out once it is at least this long.

@@ -100,32 +100,32 @@ QString HvChannelInfo::categoryName() const
     }
 }
 
-QChar HvChannelInfo::numberCharacter() const
+QString HvChannelInfo::numberText() const
 {
-    return kind() == Zone ? QChar('A' + index()) : QChar('1' + index());
+    return kind() == Zone ? QString(QChar('A' + index())) : QString::number(index() + 1);
 }
 
 QString HvChannelInfo::displayName() const
 {
     if (kind() == Input && bank() == Generator)
         return categoryName();
-    return QStringLiteral("%1 %2").arg(categoryName()).arg(numberCharacter());
+    return QStringLiteral("%1 %2").arg(categoryName()).arg(numberText());
 }
 
 QString HvChannelInfo::shortName() const
 {
     if (kind() == Zone)
-        return QStringLiteral("Z%1").arg(numberCharacter());
+        return QStringLiteral("Z%1").arg(numberText());
     if (kind() == Output)
-        return QStringLiteral("O%1").arg(numberCharacter());
+        return QStringLiteral("O%1").arg(numberText());
     if (kind() != Input || bank() == NoBank)
         return QStringLiteral("Off");
     if (bank() > lastBank)
-        return QStringLiteral("Off%1").arg(numberCharacter());
+        return QStringLiteral("Off%1").arg(numberText());
     static const char* const letters[] = {"", "A", "S", "D", "", "M"};
     if (bank() == Generator)
         return QStringLiteral("Generator");
-    return QStringLiteral("%1%2").arg(QLatin1String(letters[bank()])).arg(numberCharacter());
+    return QStringLiteral("%1%2").arg(QLatin1String(letters[bank()])).arg(numberText());
 }
 
 uint32_t HvChannelInfo::toOutputRef() const
@@ -154,11 +154,17 @@ HvChannelInfo HvChannelInfo::fromDisplayName(const QString& text)
         while (at < text.size() && text.at(at).isSpace())
             ++at;
         int index = 0;
-        if (at < text.size()) {
+        int end = at;
+        while (end < text.size() && end - at < maximumNumberDigits && text.at(end).isDigit())
+            ++end;
+        if (end > at) {
+            // The whole number: "Output10" is the tenth output, not the first.
+            const int number = text.mid(at, end - at).toInt();
+            if (number >= 1)
+                index = number - 1;
+        } else if (at < text.size()) {
             const QChar c = text.at(at).toUpper();
-            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-                index = c.unicode() - '1';
-            else if (c >= QLatin1Char('A') && c <= QLatin1Char('D'))
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('D'))
                 index = c.unicode() - 'A';
         }
         if (prefix.kind == Zone)

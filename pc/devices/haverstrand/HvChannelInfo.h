@@ -22,6 +22,8 @@ public:
     static constexpr int zoneCodeBase = 1000;
     static constexpr int outputCodeBase = 2000;
     static constexpr int codesPerBank = 100;
+    // A channel number of a display name has at most so many digits.
+    static constexpr int maximumNumberDigits = 5;
 
     // Designates no channel.
     HvChannelInfo() = default;
@@ -31,7 +33,8 @@ public:
     static HvChannelInfo output(int index);
     // Inputs below 1000 (bank × 100 + index), zones from 1000 to 1099; else empty.
     static HvChannelInfo fromCode(int code);
-    // "Output 3", "Zone b", "Dante0", "Generator"; the empty id when no kind matches.
+    // "Output 3", "Output10", "Zone b", "Dante0", "Generator"; the empty id when no
+    // kind matches.
     static HvChannelInfo fromDisplayName(const QString& text);
     static HvChannelInfo fromBits(uint32_t bits);
 
@@ -63,7 +66,8 @@ public:
 
 private:
     HvChannelInfo(uint8_t kind, uint8_t bank, uint16_t index);
-    QChar numberCharacter() const;
+    // The zone's letter, else the number from 1.
+    QString numberText() const;
 
     uint32_t bits_ = 0;
 };

@@ -35,6 +35,16 @@ public:
 
     std::string typeName() const override { return "Processor Channel Map"; }
     std::vector<node::BaseNode*> getChildren() const override;
+    // "input", "zone" or "output" with the channel's text in "chan", the saved values
+    // by their names after the channel's prefix, and the equalizer's "eq".
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
+    // The values under the dotted prefix; the generator's are also found by their
+    // "IN-400." names.
+    void readValues(const juce::XmlElement& element, const QString& prefix, const QString& version,
+                    LoadErrors& errors);
+    // The text of "chan": the category and the number from 1, the generator's alone.
+    QString channelText() const;
 
     HvChannelInfo channel() const { return channel_; }
     HvEqualizerData* equalizer() const { return equalizer_; }
@@ -76,6 +86,7 @@ protected:
 
 private:
     void enter(HvParameter* parameter);
+    HvParameter* storedParameter(const QString& name) const;
 
     HaverstrandDataMap* dataMap_;
     HvChannelInfo channel_;

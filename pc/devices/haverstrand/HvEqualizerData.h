@@ -51,6 +51,9 @@ public:
     ~HvEqualizerData() override;
 
     std::string typeName() const override { return "Processor Equalizer Data"; }
+    // "eq": one element per saved parameter, as each parameter writes itself.
+    std::unique_ptr<juce::XmlElement> toXml() const override;
+    bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
     ProcessorFamily channelFamily() const override { return ProcessorFamily::Haverstrand; }
     QString channelLabel() const override { return label_; }
     HvChannelInfo channel() const { return channel_; }

@@ -71,6 +71,8 @@ public:
     // Takes the other's stored value as it stands (an enumeration's index, not its
     // item's value), telling nobody: for copies of a map.
     void copyValueFrom(const HvParameter& other) { value_ = other.value_; }
+    // The value as it is stored: an enumeration's item index, not the item's value.
+    const QVariant& storedValue() const { return value_; }
     // A value the device reported: the listeners hear it, and it is not sent back.
     void applyFromDevice(const QVariant& value);
     // Clamped to the definition; only a change tells anyone.

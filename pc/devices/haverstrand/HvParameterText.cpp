@@ -29,9 +29,11 @@ QString quoted(const QString& text)
     return out + QLatin1Char('"');
 }
 
+// The short tags name the channel's own parameters; a band's gain under "gain" would
+// be read back as the channel's.
 const char* bandTag(const ProcParamI& parameter)
 {
-    if (!parameter.eqBound)
+    if (!parameter.eqBound || !(parameter.eqKey == eq_data::FilterT()))
         return nullptr;
     switch (parameter.eqRole) {
     case ProcParamI::MuteRole:

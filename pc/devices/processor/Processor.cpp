@@ -168,14 +168,7 @@ void Processor::documentStoppedBeingCurrent()
 
 void Processor::writeParamsXml(juce::XmlElement& parent, ProcParamIteratorI& parameters) const
 {
-    ChildElements children;
-    parameters.toFront();
-    while (parameters.hasNext()) {
-        const ProcParamI* parameter = parameters.next();
-        if (parameter && isWrittenToProject(*parameter))
-            children.push_back(parameter->toXml());
-    }
-    appendChildElements(parent, children);
+    writePlainParams(parent, parameters);
 }
 
 } // namespace zok

@@ -329,6 +329,18 @@ bool isWrittenToProject(const ProcParamI& parameter)
     return !tovraName(parameter).endsWith(QLatin1String("Hide"), Qt::CaseInsensitive);
 }
 
+void writePlainParams(juce::XmlElement& parent, ProcParamIteratorI& parameters)
+{
+    ChildElements children;
+    parameters.toFront();
+    while (parameters.hasNext()) {
+        const ProcParamI* parameter = parameters.next();
+        if (parameter && isWrittenToProject(*parameter))
+            children.push_back(parameter->toXml());
+    }
+    appendChildElements(parent, children);
+}
+
 void buildStructuredElements(ProcParamIteratorI& parameters, StructuredElements& elements)
 {
     StructuredBuilder builder(elements);

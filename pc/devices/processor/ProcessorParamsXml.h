@@ -29,6 +29,9 @@ bool isWrittenToProject(const ProcParamI& parameter);
 // at; a band element goes with its first parameter.
 using StructuredElements = std::map<int, ChildElements>;
 
+// The plain form: each written parameter's own element, in iterator order.
+void writePlainParams(juce::XmlElement& parent, ProcParamIteratorI& parameters);
+
 void buildStructuredElements(ProcParamIteratorI& parameters, StructuredElements& elements);
 void writeStructuredParams(juce::XmlElement& parent, ProcParamIteratorI& parameters);
 // Without the internal limiter parameters unless the program is in internal mode.

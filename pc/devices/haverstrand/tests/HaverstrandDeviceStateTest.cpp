@@ -97,7 +97,7 @@ TEST_F(HaverstrandDeviceStateCapture, AllPatternsGoOutInTableOrderAndTheAnswersC
                                   "OUT-1.MUTE", "OUT-2.MUTE", "OUT-3.MUTE", "OUT-4.MUTE", "OUT-1.PRESET.ID",
                                   "OUT-2.PRESET.ID", "OUT-3.PRESET.ID", "OUT-4.PRESET.ID", "SYSTEM.DEVICE.SERIAL",
                                   "SYSTEM.STATUS.POWER", "SYSTEM.DANTE.MAC", "SETUP.WIFI.ENABLE", "SETUP.LAN.IP",
-                                  "SETUP.SYSTEM.DEVICE_NAME"}));
+                                  "SETUP.SYSTEM.DEVICE_NAME", "MIX-1.MUTE"}));
     const HvStateEntry& zone = state->capturedEntries.front();
     EXPECT_FLOAT_EQ(zone.value.toFloat(), -3.5f);
     EXPECT_EQ(zone.type, HaverstrandValue::numberKind);
@@ -126,7 +126,7 @@ TEST_F(HaverstrandDeviceStateCapture, AnErrorAnswerCountsAndAnUnaskedNoticeChang
     EXPECT_EQ(entriesNamed(QStringLiteral("ZONE-1.GAIN")), 1);
     EXPECT_EQ(entriesNamed(QStringLiteral("OUT-1.GAIN")), 0);
     EXPECT_EQ(entriesNamed(QStringLiteral("OUT-2.GAIN")), 0);
-    EXPECT_EQ(state->capturedEntries.size(), 15u);
+    EXPECT_EQ(state->capturedEntries.size(), 16u);
 }
 
 TEST_F(HaverstrandDeviceStateCapture, AMissingAnswerFailsTheCaptureNamingIt)

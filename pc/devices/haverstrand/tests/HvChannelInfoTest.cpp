@@ -59,6 +59,11 @@ TEST(HvChannelInfo, FromCodeAndDisplayName)
         {"Mixer 2", HvChannelInfo(HvChannelInfo::Mix, 0)},
         {"S/PDIF  2", HvChannelInfo(HvChannelInfo::Spdif, 1)},
         {"Analog", HvChannelInfo(HvChannelInfo::Analog, 0)},
+        // The project files' channel texts carry the whole number.
+        {"Output10", HvChannelInfo::output(9)},
+        {"Zone12", HvChannelInfo::zone(11)},
+        {"Analog 1", HvChannelInfo(HvChannelInfo::Analog, 0)},
+        {"Output999999", HvChannelInfo()},
         {"Bus 1", HvChannelInfo()},
     };
     for (const auto& n : names)

@@ -15,6 +15,7 @@ namespace {
 
 using Role = ProcParamI::EqRole;
 using testing::haverstrandTestFile;
+using testing::MessageCapture;
 
 class HvDataMapTest : public ::testing::Test
 {
@@ -80,9 +81,14 @@ TEST(HvDataMapCounts, ZoneCountsAndOutOfRangeDefinitions)
     EXPECT_EQ(eight.zones().back()->channel().toString(), "ZONE-H");
     EXPECT_EQ(eight.inputCount(HvChannelInfo::Analog), 1);
 
-    // Twelve zones, an Analog index 20 and bank 7 do not fit the one-character names:
-    // refused, not wrapped into other channels.
-    HaverstrandDataMap wide(build("12", "<EnumValue>120</EnumValue><EnumValue>101</EnumValue><EnumValue>700</EnumValue>"),
+    // Twelve zones and an Analog index 20 have names; 27 zones and an Analog index 30
+    // go beyond the zones' letters, and bank 7 beyond the packing: refused, not
+    // wrapped into other channels.
+    HaverstrandDataMap twelve(build("12", "<EnumValue>120</EnumValue>"), QStringLiteral("KVQ7113"), nullptr);
+    EXPECT_EQ(twelve.zones().size(), 12u);
+    EXPECT_EQ(twelve.inputCount(HvChannelInfo::Analog), 21);
+    EXPECT_EQ(twelve.inputs()[20]->channel().displayName(), QStringLiteral("Analog 21"));
+    HaverstrandDataMap wide(build("27", "<EnumValue>130</EnumValue><EnumValue>101</EnumValue><EnumValue>700</EnumValue>"),
                             QStringLiteral("KVQ7113"), nullptr);
     EXPECT_EQ(wide.zones().size(), 4u);
     EXPECT_EQ(wide.inputCount(HvChannelInfo::Analog), 2);
