@@ -1,5 +1,6 @@
 #include "shell/ProcessorFamilies.h"
 
+#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/quembra/QuembraProcessor.h"
 
@@ -7,4 +8,5 @@ void registerProcessorFamilies()
 {
     zok::registerTovraProcessorClasses();
     zok::registerQuembraProcessorClasses();
+    zok::registerHaverstrandProcessorClasses();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/quembra/QuembraProcessor.h"
 
@@ -11,6 +12,7 @@ inline void registerEveryProcessorFamily()
 {
     registerTovraProcessorClasses();
     registerQuembraProcessorClasses();
+    registerHaverstrandProcessorClasses();
 }
 
 } // namespace zok::testing

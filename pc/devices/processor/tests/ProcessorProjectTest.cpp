@@ -1,3 +1,6 @@
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/HvParameter.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraParamMap.h"
@@ -27,6 +30,7 @@ namespace {
 namespace amp = tovraAmp;
 
 const QString trimPath = QStringLiteral("ampli/dir_mode/trim");
+const QString haverstrandGainPath = QStringLiteral("OUT-1.GAIN");
 
 // One processor of each family, bound and with a changed parameter, in a project
 // file saved and read again.
@@ -128,11 +132,13 @@ TEST_F(EveryFamilyProject, SavedReopenedAndSavedAgainItIsTheSameProject)
     Processor* kv72 = add("KV72", "00:1D:C1:0A:0B:02", "Rack");
     Processor* kvq7116 = add("KVQ7116", "00:1D:C1:0A:0B:03", "Stage");
     Processor* kvq7126 = add("KVQ7126", "0a:0b:0c:0d:0e:0f:10:11:12:13:14:15", "Delay");
-    ASSERT_TRUE(kv72 && kvq7116 && kvq7126);
+    Processor* kvq7111d = add("KVQ7111D", "2226000001", "Stage left");
+    ASSERT_TRUE(kv72 && kvq7116 && kvq7126 && kvq7111d);
     for (const auto& [processor, gain] : {std::pair{kv72, -4.5f}, std::pair{kvq7116, 3.25f}})
         ASSERT_TRUE(static_cast<TovraProcessor*>(processor)->paramMap()->input(0)->setParam(
             amp::input(0).gain(), gain, ParamManagerI::FromProgram, false));
     static_cast<QuembraProcessor*>(kvq7126)->getParameter(trimPath)->setValue(-7);
+    static_cast<HaverstrandProcessor*>(kvq7111d)->dataMap()->getParameter(haverstrandGainPath)->setFloat(-5.5f);
 
     ASSERT_TRUE(save(first, "made.zoksonoplexis"));
     ASSERT_EQ(resave("made.zoksonoplexis", "once.zoksonoplexis"), 0);
@@ -143,7 +149,7 @@ TEST_F(EveryFamilyProject, SavedReopenedAndSavedAgainItIsTheSameProject)
     ASSERT_TRUE(reopen("twice.zoksonoplexis"));
 
     const std::vector<ProcessorNode*>& read = second.processors().processors();
-    ASSERT_EQ(read.size(), 3u);
+    ASSERT_EQ(read.size(), 4u);
     const std::vector<ProcessorNode*>& made = first.processors().processors();
     for (size_t i = 0; i < read.size(); ++i) {
         const auto* original = static_cast<const Processor*>(made[i]);
@@ -157,6 +163,9 @@ TEST_F(EveryFamilyProject, SavedReopenedAndSavedAgainItIsTheSameProject)
     EXPECT_FLOAT_EQ(tovraInputGain(static_cast<Processor*>(read[0])), -4.5f);
     EXPECT_FLOAT_EQ(tovraInputGain(static_cast<Processor*>(read[1])), 3.25f);
     EXPECT_EQ(quembraTrim(static_cast<Processor*>(read[2])), -7);
+    const auto* haverstrand = dynamic_cast<const HaverstrandProcessor*>(read[3]);
+    ASSERT_TRUE(haverstrand && haverstrand->dataMap());
+    EXPECT_FLOAT_EQ(haverstrand->dataMap()->getParameter(haverstrandGainPath)->value().toFloat(), -5.5f);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/processor/OnlineDeviceState.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/TovraModels.h"
@@ -6,6 +7,8 @@
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+
+#include <QPointF>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,12 @@ TEST_F(ProcessorFactory, OneTableGivesEachNameItsModelClass)
         {"KVQ7120", isA<AmplifierKVQ7120>, "KVQ7120"},
         {"kvq7220", isA<AmplifierKVQ7220>, "KVQ7220"},
         {"kvq7126", isA<AmplifierKVQ7126>, "KVQ7126"},
+        {"KVQ7111", isA<AmplifierKVQ7111>, "KVQ7111"},
+        {"KVQ7111D", isA<AmplifierKVQ7111>, "KVQ7111D"},
+        {"KVQ7113", isA<AmplifierKVQ7113>, "KVQ7113"},
+        {"kvq7113d", isA<AmplifierKVQ7113>, "KVQ7113D"},
+        {"KVQ7217", isA<AmplifierKVQ7217>, "KVQ7217"},
+        {"KVQ7217D", isA<AmplifierKVQ7217>, "KVQ7217D"},
     };
     for (const auto& item : made) {
         const std::unique_ptr<Processor> processor = make(item.name);
@@ -97,6 +106,34 @@ TEST_F(ProcessorFactory, OnlyTheModelClassOfTheQuembraFamilyAnswersAsQuembra)
     EXPECT_TRUE(amplifier->isAmplifier());
     EXPECT_NE(static_cast<QuembraProcessor*>(amplifier.get())->dataMap(), nullptr);
     EXPECT_FALSE(QuembraProcessor("KVQ7126", nullptr).isQuembra());
+}
+
+TEST_F(ProcessorFactory, TheHaverstrandModelsAmplifyAndTheirCopiesKeepThePosition)
+{
+    for (const char* name : {"KVQ7111D", "KVQ7113", "KVQ7217"}) {
+        const std::unique_ptr<Processor> model = make(name);
+        ASSERT_NE(model, nullptr) << name;
+        EXPECT_TRUE(model->isAmplifier()) << name;
+    }
+    HaverstrandProcessor bare("KVQ7113", nullptr);
+    EXPECT_FALSE(bare.isAmplifier());
+
+    const std::unique_ptr<Processor> kvq7113 = make("KVQ7113");
+    const std::unique_ptr<Processor> kvq7116 = make("KVQ7116");
+    for (Processor* processor : {kvq7113.get(), kvq7116.get(), static_cast<Processor*>(&bare)}) {
+        processor->setViewMetadata(networkPositionKey, QPointF(3, 4));
+        processor->setViewMetadata(QStringLiteral("colour"), 2);
+    }
+    const std::unique_ptr<Processor> copies[] = {std::unique_ptr<Processor>(kvq7113->clone()),
+                                                 std::unique_ptr<Processor>(kvq7116->clone()),
+                                                 std::unique_ptr<Processor>(bare.clone())};
+    EXPECT_TRUE(isA<AmplifierKVQ7113>(copies[0].get()));
+    EXPECT_TRUE(isA<AmplifierKVQ7116>(copies[1].get()));
+    EXPECT_EQ(copies[0]->viewMetadata(networkPositionKey), QVariant(QPointF(3, 4)));
+    EXPECT_EQ(copies[1]->viewMetadata(networkPositionKey), QVariant(QPointF(3, 4)));
+    EXPECT_FALSE(copies[2]->viewMetadata(networkPositionKey).isValid());
+    for (const auto& copy : copies)
+        EXPECT_EQ(copy->viewMetadata(QStringLiteral("colour")), QVariant(2));
 }
 
 TEST_F(ProcessorFactory, ADocumentSkipsWhatItCannotMakeOrRead)

@@ -1,8 +1,8 @@
 // Opens a project with processors of every family and saves it again the way the
 // program does. Node identities start afresh in each process, so a project saved by
 // this tool and saved again by it comes out byte for byte the same.
-#include "devices/processor/tests/ProcessorFamilies.h"
-#include "devices/processor/tests/TovraProcessorFixture.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/processor/tests/EveryFamilyFixture.h"
 #include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "devices/tarix/OnlineDeviceManager.h"
@@ -25,7 +25,7 @@ int resave(const juce::File& from, const juce::File& to)
     DefinitionLibrary::instance()->unload();
     if (!zok::testing::addTovraAmpProduct(QStringLiteral("KV72"), AcousticType::Processor)
         || !zok::testing::addTovraAmpProduct(QStringLiteral("KVQ7116"), AcousticType::Amplifier)
-        || !quembra_test::installFixtureDefinition())
+        || !quembra_test::installFixtureDefinition() || !zok::testing::installHaverstrandProducts())
         return 3;
     zok::testing::registerEveryProcessorFamily();
     auto root = parseDocumentFile(from);
@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     zok::testing::keepSettingsIn(settings.path());
     const int result = resave(juce::File(juce::String::fromUTF8(argv[1])), juce::File(juce::String::fromUTF8(argv[2])));
     zok::QuembraManager::deleteInstance();
+    zok::HaverstrandDeviceManager::deleteInstance();
     zok::OnlineDeviceManager::deleteInstance();
     return result;
 }
