@@ -67,6 +67,7 @@ void DesignView::nodeChanged(const node::BaseNode::Notice& notice)
     switch (notice.kind) {
     case node::BaseNode::Notice::Changed: {
         impl_->addZoneCoverages(source);
+        impl_->addCabinets(source);
         auto* array = dynamic_cast<LineArray*>(source);
         if (!array || (notice.flags & node::BaseNode::Notice::Structural) == 0 || !venue || !venue->splPosition())
             return;
@@ -158,9 +159,29 @@ void DesignView::PrivateImpl::addArrayItems(LineArray* array, bool ownHandles, b
         place<DesignViewDragger>(view, array);
         placeTrims(array, true);
     }
+    placeCabinets(array);
+}
+
+bool DesignView::PrivateImpl::placeCabinets(LineArray* array)
+{
+    bool added = false;
     for (LineArrayItem* module : array->getItems(false))
-        if (!isShown(module))
+        if (!isShown(module)) {
             place<DesignViewLineArrayItem>(view, module, view->statusBar());
+            added = true;
+        }
+    return added;
+}
+
+void DesignView::PrivateImpl::addCabinets(node::BaseNode* changed)
+{
+    // The cabinets a copy puts into a shown array announce no addition; the array's
+    // change notice follows.
+    auto* array = dynamic_cast<LineArray*>(changed);
+    if (!array || !isShown(array) || !isListedIn(model, array))
+        return;
+    if (placeCabinets(array))
+        view->update();
 }
 
 void DesignView::PrivateImpl::addZoneCoverages(node::BaseNode* changed)

@@ -69,6 +69,9 @@ public:
     // The coverage of each zone a shown array has come to since its items were made:
     // a steerable cabinet brings an array its zones, a copied equalizer new ones.
     void addZoneCoverages(node::BaseNode* changed);
+    // The cabinets of a shown array that came without an addition notice: those a
+    // copy from another array puts in.
+    void addCabinets(node::BaseNode* changed);
     // The rigging warnings and action states after a burst of notices.
     using AsynchronousUpdater::handleAsyncUpdate;
     void handleAsyncUpdate() override;
@@ -139,6 +142,8 @@ private:
     // Takes the item out of the thread without waiting for a running pass.
     void leaveThread(SplCalcItem* item);
     void addArrayItems(LineArray* array, bool ownHandles, bool zonesReversed = false);
+    // Items for the array's cabinets the view does not show yet; whether any was added.
+    bool placeCabinets(LineArray* array);
     // The node the item was made for, or the node it shows.
     const node::BaseNode* shownNode(const DesignViewItem* item) const;
     bool isShown(const node::BaseNode* node) const;

@@ -46,6 +46,14 @@ bool isInsideSilencedArray(const node::BaseNode* node)
     return false;
 }
 
+bool isInsideDestroyedArray(const node::BaseNode* node)
+{
+    for (const node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())
+        if (up->isDestroying() && dynamic_cast<const LineArray*>(up))
+            return true;
+    return false;
+}
+
 LineArray::LineArray(node::BaseNode* parent)
     : AbstractLineArray(parent)
     , d(std::make_unique<PrivateImpl>())

@@ -436,6 +436,9 @@ QString arrayTableText(const LineArray& array);
 // Whether a line array above the node is changing many items at once or is being
 // destroyed: the notices of its parts are then its own and dropped with its.
 bool isInsideSilencedArray(const node::BaseNode* node);
+// Whether a line array above the node is being destroyed: its removal was announced
+// and covers its parts.
+bool isInsideDestroyedArray(const node::BaseNode* node);
 
 // Rounded down to one decimal.
 float floorToTenth(float value);

@@ -103,10 +103,13 @@ std::vector<node::BaseNode*> LineArrayItem::getChildren() const
 void LineArrayItem::dispatchNotice(const Notice& notice)
 {
     if (isInsideSilencedArray(this)) {
-        // Nothing above the array hears its parts, but what holds the item itself
-        // (a selection, a view) still hears it go, or it would keep a freed node.
+        // Nothing above the array hears its parts, except that an item goes: whoever
+        // holds it (a selection, a view item listening to the document) must let go,
+        // or it would keep a freed node. A copy into a live array removes items so.
+        // Inside an array that is itself destroyed only the item's own listeners
+        // hear it: those above heard the array go.
         if (notice.kind == Notice::Removed)
-            deliver(this, parent(), notice, *this);
+            deliver(this, isInsideDestroyedArray(this) ? parent() : nullptr, notice, *this);
         return;
     }
     if ((notice.flags & Notice::Structural) != 0)

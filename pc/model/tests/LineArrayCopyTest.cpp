@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zok::testing {
 namespace {
 
@@ -99,6 +101,28 @@ TEST_F(LineArrayCopy, CopyingFromAnArrayOfAnotherFirstProductStartsAfresh)
     longer.copyFrom(source);
     EXPECT_EQ(productsOf(longer), QStringList({"FRAME", "A", "A"}));
     EXPECT_EQ(longer.itemAt(1), kept);
+}
+
+TEST_F(LineArrayCopy, TheDocumentHearsEachItemACopyIntoALiveArrayRemoves)
+{
+    Model model;
+    auto* array = new LineArray(&model);
+    model.addArray(array);
+    fill(*array, {"A", "A", "A"});
+    const node::BaseNode* surplus[] = {array->itemAt(1), array->itemAt(2)};
+    LineArray source;
+    fill(source, {"A"});
+    NoticeRecorder atModel(&model);
+    array->copyFrom(source);
+
+    std::vector<const node::BaseNode*> removed;
+    for (const node::BaseNode::Notice& notice : atModel.notices)
+        if (notice.kind == node::BaseNode::Notice::Removed)
+            removed.push_back(notice.source);
+    EXPECT_EQ(removed, std::vector<const node::BaseNode*>({surplus[0], surplus[1]}));
+    ASSERT_FALSE(atModel.notices.empty());
+    EXPECT_EQ(atModel.notices.back().source, array);
+    EXPECT_EQ(atModel.notices.back().kind, int(node::BaseNode::Notice::Changed));
 }
 
 TEST_F(LineArrayCopy, JoiningADocumentReleasesADeviceBoundThere)
