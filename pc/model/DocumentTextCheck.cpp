@@ -51,6 +51,25 @@ QString withControlReferencesAsSpaces(const QString& text)
     return result;
 }
 
+// Amplifier bodies name their elements after resource paths with ":" between the
+// parts ("spkr:preset:0"). The parser reads such names, the strict reader of the
+// check takes a second ":" for an error; for the check the colons of an element name
+// stand for "_", which leaves the structure as it is.
+QString withElementNameColonsAsUnderscores(const QString& text)
+{
+    static const QRegularExpression name(QStringLiteral("<(/?)([^\\s/>!?<:]*:[^\\s/><]*)"));
+    if (!text.contains(QLatin1Char(':')))
+        return text;
+    QString result = text;
+    for (auto matches = name.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        for (int at = match.capturedStart(2); at < match.capturedEnd(2); ++at)
+            if (result[at] == QLatin1Char(':'))
+                result[at] = QLatin1Char('_');
+    }
+    return result;
+}
+
 } // namespace
 
 bool isParsableDocumentText(const QByteArray& bytes)
@@ -60,7 +79,7 @@ bool isParsableDocumentText(const QByteArray& bytes)
     if (state.invalidChars != 0 || state.remainingChars != 0)
         return false;
 
-    QXmlStreamReader reader(withControlReferencesAsSpaces(text));
+    QXmlStreamReader reader(withElementNameColonsAsUnderscores(withControlReferencesAsSpaces(text)));
     reader.setNamespaceProcessing(false);
     int depth = 0;
     bool inElements = false;

@@ -221,8 +221,12 @@ void Model::copyFrom(const Model& other)
     while (arrays_.size() > other.arrays_.size())
         removeArray(arrays_.back());
 
-    if (!calculationCopy_)
+    if (!calculationCopy_) {
         processors_.copyFrom(other.processors_);
+        // Restored processors join the document as added ones do.
+        for (ProcessorNode* processor : processors_.processors())
+            followOnlineMode(processor);
+    }
     venue_->copyFrom(*other.venue_);
     linkGroups_->copyFrom(*other.linkGroups_);
     settlement.reset();
@@ -311,11 +315,16 @@ void Model::addProcessor(ProcessorNode* processor)
     processors_.append(processor);
     processors_.notifyChanged(false, true);
     processor->setParent(this);
+    followOnlineMode(processor);
+    processor->notifyAdded();
+}
+
+void Model::followOnlineMode(ProcessorNode* processor)
+{
     if (current_)
         processor->goOnline();
     else
         processor->goOffline();
-    processor->notifyAdded();
 }
 
 void Model::setCurrent(bool current)

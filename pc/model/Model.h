@@ -96,6 +96,8 @@ private:
     void sendSoloNotice();
     void destroyArrays();
     QList<QString> arrayNames() const;
+    // Online in the main window's document, offline in any other.
+    void followOnlineMode(ProcessorNode* processor);
 
     std::vector<AbstractLineArray*> arrays_;
     std::set<const LineArray*> solo_;

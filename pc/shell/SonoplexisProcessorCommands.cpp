@@ -156,7 +156,7 @@ void Sonoplexis::addProcessor()
     } else if (!chooseProcessorModel(productCode, name)) {
         return;
     }
-    zok::Processor* processor = zok::createProcessor(productCode.toStdString(), model);
+    zok::Processor* processor = zok::createProcessor(productCode, model);
     if (!processor)
         return;
     if (dropped)

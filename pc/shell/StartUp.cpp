@@ -3,6 +3,7 @@
 #include "shell/CommandLine.h"
 #include "shell/DataFileMirror.h"
 #include "shell/ProcessServices.h"
+#include "shell/ProcessorFamilies.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/StyleSheets.h"
@@ -114,6 +115,7 @@ int runSonoplexis(StartUpObserver* observer)
     zok::DefinitionLibrary::instance();
     zok::DanteManager::instance();
     zok::KestorConnectionManager::instance();
+    registerProcessorFamilies();
     startUpStep(12);
     auto updater = std::make_unique<SonoplexisUpdater>(zok::productName(), zok::versionString(4));
     run.updater = updater.get();

@@ -7,6 +7,7 @@
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/HaverstrandDeviceState.h"
 #include "devices/haverstrand/HaverstrandLog.h"
+#include "devices/processor/ProcessorRegistry.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "model/Venue.h"
@@ -56,16 +57,23 @@ HaverstrandProcessor::~HaverstrandProcessor()
     map_ = nullptr;
 }
 
-Processor* HaverstrandProcessor::create(const std::string& productId, node::BaseNode* parent)
+namespace {
+
+template <typename Model>
+void registerHaverstrandClass(ProcessorModel model)
 {
-    const QString code = QString::fromStdString(productId);
-    if (code == QLatin1String("KVQ7111") || code == QLatin1String("KVQ7111D"))
-        return new AmplifierKVQ7111(parent, productId);
-    if (code == QLatin1String("KVQ7113") || code == QLatin1String("KVQ7113D"))
-        return new AmplifierKVQ7113(parent, productId);
-    if (code == QLatin1String("KVQ7217") || code == QLatin1String("KVQ7217D"))
-        return new AmplifierKVQ7217(parent, productId);
-    return nullptr;
+    registerProcessorClass(model, [](const QString& productName, node::BaseNode* parent) -> Processor* {
+        return new Model(parent, productName.toStdString());
+    });
+}
+
+} // namespace
+
+void registerHaverstrandProcessorClasses()
+{
+    registerHaverstrandClass<AmplifierKVQ7111>(ProcessorModel::KVQ7111);
+    registerHaverstrandClass<AmplifierKVQ7113>(ProcessorModel::KVQ7113);
+    registerHaverstrandClass<AmplifierKVQ7217>(ProcessorModel::KVQ7217);
 }
 
 void HaverstrandProcessor::buildFromDefinition()

@@ -44,10 +44,6 @@ public:
     HaverstrandProcessor(const HaverstrandProcessor& other);
     ~HaverstrandProcessor() override;
 
-    // The model class of the product: null for a product that is no Haverstrand
-    // amplifier.
-    static Processor* create(const std::string& productId, node::BaseNode* parent);
-
     std::string typeName() const override { return "Haverstrand Processor"; }
     // The binding, the data map and the data map's children.
     std::vector<node::BaseNode*> getChildren() const override;
@@ -192,5 +188,9 @@ public:
     Processor* clone() const override { return new AmplifierKVQ7217(*this); }
     bool isAmplifier() const override { return true; }
 };
+
+// The Haverstrand family's classes for the product table: the KVQ7111, KVQ7113 and
+// KVQ7217 with their "D" variants.
+void registerHaverstrandProcessorClasses();
 
 } // namespace zok

@@ -233,10 +233,8 @@ void readNamedValue(ProcParametersI& map, ProcParamI& parameter, const juce::Xml
 {
     const int id = parameter.id();
     if (parameter.isBool()) {
-        bool value = readBool(element, "val", false);
-        if (map.parametersFamily() == ProcessorFamily::Haverstrand && parameter.isInvertedSwitch())
-            value = !value;
-        map.setParamValue(id, value);
+        // A parameter's own element holds its value as stored, a switch held inverted too.
+        map.setParamValue(id, readBool(element, "val", false));
     } else if (parameter.isFloat()) {
         map.setParamValue(id, readStrictFloat(element, "val", 0.0f));
     } else if (parameter.isEnum()) {

@@ -132,7 +132,11 @@ public:
         const int id = parameter.id();
         const FilterT key = parameter.eqKey;
         juce::XmlElement* band = bandFor(key, id);
-        const QVariant value = parameter.value();
+        // A Tovra value as the user sees it, which the readers take: the Q of a band coupled
+        // to its gain is the device's width, and written as such it would move at every
+        // save. The readers turn a Haverstrand switch held inverted themselves.
+        const bool tovra = const_cast<ProcParamI&>(parameter).toPParam() != nullptr;
+        const QVariant value = tovra ? parameter.displayValue() : parameter.value();
         switch (parameter.eqRole) {
         case GainCode:
             if (band)

@@ -2,20 +2,37 @@
 
 #include "devices/processor/Processor.h"
 
+#include <QString>
 #include <functional>
-#include <string>
 
 namespace zok {
 
-// Makes a processor of its class for the product id, or null when the class does
-// not serve that product.
-using ProcessorCreator = std::function<Processor*(const std::string& productId, node::BaseNode* parent)>;
+// The model classes the product names are made into; a family registers the
+// creator of each of its classes.
+enum class ProcessorModel : int {
+    KVQ7111,
+    KVQ7113,
+    KVQ7116,
+    KVQ7217,
+    KVQ7120,
+    KVQ7126,
+    KVQ7220,
+    KV72,
+};
 
-// Adds a processor class; the document then creates processors through the registry.
-void registerProcessorClass(ProcessorCreator creator);
+// Makes a processor of one model class, handed the product name as the caller gave it.
+using ProcessorCreator = std::function<Processor*(const QString& productName, node::BaseNode* parent)>;
 
-// A new processor of the first registered class that serves the product; null when
-// none does.
-Processor* createProcessor(const std::string& productId, node::BaseNode* parent);
+// Sets the creator of the model class, in place of an earlier one; the document then
+// creates its processors through createProcessor.
+void registerProcessorClass(ProcessorModel model, ProcessorCreator creator);
+
+// The processor of the product, of its model class, with the parent; null for a name
+// the product table does not hold (compared without case) and for a class no family
+// has registered. The caller owns it.
+Processor* createProcessor(const QString& productName, node::BaseNode* parent);
+
+// The Tovra family's classes: the three amplifiers and the KV72.
+void registerTovraProcessorClasses();
 
 } // namespace zok

@@ -42,8 +42,6 @@ TovraProcessor::TovraProcessor(const TovraProcessor& other)
     if (other.map)
         map.reset(other.map->clone());
     mapModelKey = other.mapModelKey;
-    if (other.device)
-        attachOnlineDevice(other.device);
     if (map)
         map->addListener(static_cast<ParamChangeListener*>(this));
     if (Model* model = findModel(); model && model->venue())
@@ -221,8 +219,13 @@ void TovraProcessor::releaseDeviceState()
 
 void TovraProcessor::startSynchro(OnlineDevice* candidate)
 {
-    if (offline || !candidate || isBoundDevice(candidate) || !state)
+    if (offline || !candidate || isBoundDevice(candidate))
         return;
+    // A copy has no capture: it follows the device its node names as it stands.
+    if (!state) {
+        attachOnlineDevice(candidate);
+        return;
+    }
     state->setDevice(candidate);
     if (state->status() != OnlineDeviceState::Synchronized)
         state->startRequest();

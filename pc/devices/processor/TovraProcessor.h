@@ -47,7 +47,8 @@ class TovraProcessor : public Processor,
 
 public:
     TovraProcessor(node::BaseNode* parent, const QString& productName);
-    // The other's map copied, bound to its device; no capture, no Sablinks, offline.
+    // The other's map copied; no device, no capture, no Sablinks, offline: it binds the
+    // device its node names once a document takes it online.
     TovraProcessor(const TovraProcessor& other);
     ~TovraProcessor() override;
 

@@ -61,6 +61,11 @@ QuembraDataMap::QuembraDataMap(const QuembraDataMap& other)
     }
     for (std::size_t c = 0; c < inputs_.size() && c < other.inputs_.size(); ++c)
         inputs_[c]->channelEqualizer()->copyFrom(*other.inputs_[c]->channelEqualizer());
+    for (const auto& entry : other.library_.records())
+        library_.addRecord(std::make_unique<QuembraSablinkRecord>(*entry.second));
+    for (std::size_t c = 0; c < channelSablinks_.size(); ++c)
+        if (other.channelSablinks_[c])
+            channelSablinks_[c] = std::make_unique<QuembraSablinkRecord>(*other.channelSablinks_[c]);
 }
 
 void QuembraDataMap::build(const QuembraDataMap* source)

@@ -80,9 +80,12 @@ public:
 
     // An empty map without a file: no payloads and no channel maps.
     QuembraDataMap(std::shared_ptr<const QuembraParameterDefinitionFile> file, node::BaseNode* parent);
-    // The same file and the other's values; no listener and no device.
+    // The same file, the other's values, Sablinks and channel settings; no listener
+    // and no device.
     QuembraDataMap(const QuembraDataMap& other);
     ~QuembraDataMap() override;
+    // A copy of the same class, without parent.
+    virtual QuembraDataMap* clone() const { return new QuembraDataMap(*this); }
 
     std::string typeName() const override { return "Processor Data Map"; }
     std::vector<node::BaseNode*> getChildren() const override;
@@ -214,6 +217,7 @@ class ProcParamMapKVQ7126 : public QuembraDataMap
 {
 public:
     using QuembraDataMap::QuembraDataMap;
+    ProcParamMapKVQ7126* clone() const override { return new ProcParamMapKVQ7126(*this); }
     // An empty map of the same class.
     virtual ProcParamMapKVQ7126* createEmpty() const;
 };

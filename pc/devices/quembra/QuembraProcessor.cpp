@@ -2,6 +2,7 @@
 
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/processor/ProcessorRegistry.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraManager.h"
@@ -25,7 +26,12 @@ QuembraProcessor::QuembraProcessor(const QuembraProcessor& other)
     , QuembraManagerListener()
     , QuembraPayloadListener()
 {
+    // A copy held for undo must leave the live amplifier alone: it binds only once a
+    // document takes it online.
+    offline_ = true;
     copyFrom(other);
+    if (other.map_)
+        setDataMap(other.map_->clone());
     listenToVenue();
     QuembraManager::instance()->addListener(this);
 }
@@ -86,6 +92,13 @@ Processor* QuembraProcessor::clone() const
 Processor* AmplifierKVQ7126::clone() const
 {
     return new AmplifierKVQ7126(*this);
+}
+
+void registerQuembraProcessorClasses()
+{
+    registerProcessorClass(ProcessorModel::KVQ7126, [](const QString& productName, node::BaseNode* parent) -> Processor* {
+        return new AmplifierKVQ7126(productName.toStdString(), parent);
+    });
 }
 
 void QuembraProcessor::setDataMap(QuembraDataMap* map)

@@ -27,8 +27,8 @@ struct QuembraSpeakerEntry;
 // gives, bound to the live amplifier its network-device node names once the Quembra
 // manager knows it. The panels, the network view and link groups reach the
 // parameters through the processor operations, by slash path, by channel key and by
-// the 1-based index over every parameter. Copies start without parameters, device
-// or capture. GUI thread only.
+// the 1-based index over every parameter. Copies keep the parameters and start
+// offline, without device or capture. GUI thread only.
 class QuembraProcessor : public Processor, public QuembraManagerListener, public QuembraPayloadListener
 {
     Q_OBJECT
@@ -196,5 +196,8 @@ public:
     bool isQuembra() const override { return true; }
     bool isAmplifier() const override { return true; }
 };
+
+// The Quembra family's class for the product table: the KVQ7126.
+void registerQuembraProcessorClasses();
 
 } // namespace zok

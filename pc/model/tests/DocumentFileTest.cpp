@@ -171,6 +171,9 @@ TEST_F(DocumentFileTest, OnlyWhatTheParserCannotBeTrustedWithIsRefused)
         {"\xEF\xBB\xBF<document><![CDATA[<?x?>]]></document>", true},
         // What the file writer makes of a control character pasted into a name.
         {R"(<document name="a&#1;b&#x1F;"/>)", true},
+        // Amplifier bodies name elements after resource paths.
+        {R"(<document><spkr:preset:0 speaker="0"/><a:b:c></a:b:c></document>)", true},
+        {R"(<document><spkr:preset:0></spkr:preset:1></document>)", false},
         {R"(<document><?x?></document>)", false},
         {R"(<document/><?x?>)", false},
         {R"(<!DOCTYPE document [<!ENTITY e "<a/>">]><document>&e;</document>)", false},

@@ -56,9 +56,10 @@ protected:
     static void SetUpTestSuite()
     {
         EditCommands::SetUpTestSuite();
-        registerProcessorClass([](const std::string& product, node::BaseNode* parent) -> Processor* {
-            return new OnlineAmplifier(product, parent);
-        });
+        for (int model = 0; model <= int(ProcessorModel::KV72); ++model)
+            registerProcessorClass(ProcessorModel(model), [](const QString& product, node::BaseNode* parent) -> Processor* {
+                return new OnlineAmplifier(product.toStdString(), parent);
+            });
     }
 
     void SetUp() override

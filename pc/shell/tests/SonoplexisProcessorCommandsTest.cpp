@@ -25,7 +25,7 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-constexpr const char* ownedAmplifier = "OWNEDAMP";
+constexpr const char* ownedAmplifier = "KVQ7220";
 constexpr const char* wizardAmplifier = "KVQ7126";
 
 void edit(Model& document)
@@ -58,10 +58,10 @@ protected:
     static void SetUpTestSuite()
     {
         EditCommands::SetUpTestSuite();
-        registerProcessorClass([](const std::string& product, node::BaseNode* parent) -> Processor* {
-            const bool known = product == ownedAmplifier || product == wizardAmplifier;
-            return known ? new NamedAmplifier(QStringLiteral("Amplifier"), parent) : nullptr;
-        });
+        for (ProcessorModel model : {ProcessorModel::KVQ7220, ProcessorModel::KVQ7126})
+            registerProcessorClass(model, [](const QString&, node::BaseNode* parent) -> Processor* {
+                return new NamedAmplifier(QStringLiteral("Amplifier"), parent);
+            });
     }
 
     // The library is read again while the window starts: the wizard's model is

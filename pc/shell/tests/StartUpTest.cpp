@@ -12,6 +12,10 @@
 #include "designview/AssImpMeshCache.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/kestor/KestorConnectionManager.h"
+#include "devices/processor/TovraModels.h"
+#include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraProcessor.h"
+#include "devices/tarix/OnlineDeviceManager.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/ZokSonoplexisQtApplication.h"
@@ -41,6 +45,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -161,6 +166,26 @@ TEST_F(ProgramRun, CreatesAndDeletesTheProcessWideObjectsInTheirOrder)
     EXPECT_EQ(run.startUpSteps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
     EXPECT_EQ(run.shutDownSteps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(sonoplexisMainWindow(), nullptr);
+}
+
+TEST_F(ProgramRun, EveryProcessorFamilyMakesItsClassesOnceTheSingletonsExist)
+{
+    ObservedRun run;
+    bool tovra = false;
+    bool quembra = false;
+    run.onStartUp[12] = [&](const SonoplexisRun&) {
+        const std::unique_ptr<zok::ProcessorNode> kv72(zok::createProcessorNode("KV72", nullptr));
+        const std::unique_ptr<zok::ProcessorNode> kvq7126(zok::createProcessorNode("kvq7126", nullptr));
+        tovra = dynamic_cast<zok::ProcessorKV72*>(kv72.get()) != nullptr;
+        quembra = dynamic_cast<zok::AmplifierKVQ7126*>(kvq7126.get()) != nullptr;
+    };
+    run.onShutDown[8] = [](const SonoplexisRun&) {
+        zok::QuembraManager::deleteInstance();
+        zok::OnlineDeviceManager::deleteInstance();
+    };
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_TRUE(tovra);
+    EXPECT_TRUE(quembra);
 }
 
 TEST_F(ProgramRun, AWorkerAskingForTheDefinitionsDuringShutDownGetsThemOrNone)

@@ -96,9 +96,9 @@ protected:
 
 TEST_F(HaverstrandProcessorTest, TheFactoryMakesTheModelOfEachProductCode)
 {
-    registerProcessorClass(&HaverstrandProcessor::create);
+    registerHaverstrandProcessorClasses();
     for (const char* code : productCodes) {
-        std::unique_ptr<Processor> made(createProcessor(code, nullptr));
+        std::unique_ptr<Processor> made(createProcessor(QLatin1String(code), nullptr));
         ASSERT_NE(made, nullptr) << code;
         const QString text = QLatin1String(code);
         if (text.startsWith(QLatin1String("KVQ7111")))
@@ -113,7 +113,8 @@ TEST_F(HaverstrandProcessorTest, TheFactoryMakesTheModelOfEachProductCode)
         ASSERT_NE(made->networkDevice(), nullptr);
         EXPECT_TRUE(made->networkDevice()->isHaverstrand());
     }
-    EXPECT_EQ(HaverstrandProcessor::create("KVQ7126", nullptr), nullptr);
+    // No other family registers its classes here.
+    EXPECT_EQ(createProcessor(QStringLiteral("KVQ7126"), nullptr), nullptr);
     EXPECT_FALSE(HaverstrandProcessor("KVQ7111", nullptr).isAmplifier());
 }
 

@@ -261,12 +261,14 @@ TEST_F(TovraProcessors, ACloneLeavesThePositionAndNeverCaptures)
     EXPECT_FALSE(copy->viewMetadata(networkPositionKey).isValid());
     EXPECT_EQ(copy->viewMetadata(QStringLiteral("colour")), QVariant(2));
     EXPECT_EQ(tovra->deviceState(), nullptr);
+    // Held for undo, a copy leaves the live device alone until a document takes it online.
     EXPECT_TRUE(tovra->isOffline());
-    EXPECT_EQ(tovra->onlineDevice(), &device);
+    EXPECT_EQ(tovra->onlineDevice(), nullptr);
     EXPECT_EQ(tovra->deviceName(), QStringLiteral("Rack"));
     EXPECT_NE(tovra->paramMap(), processor->paramMap());
     tovra->goOnline();
     tovra->startSynchro(&device);
+    EXPECT_EQ(tovra->onlineDevice(), &device);
     EXPECT_TRUE(device.requests.isEmpty());
 }
 

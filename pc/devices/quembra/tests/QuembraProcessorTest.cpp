@@ -460,10 +460,12 @@ TEST_F(QuembraProcessorModel, ClonesAndAProductWithoutParameterFile)
     EXPECT_EQ(dynamic_cast<AmplifierKVQ7126*>(copy), nullptr);
     EXPECT_FALSE(copy->isQuembra());
     EXPECT_FALSE(copy->viewMetadata(networkPositionKey).isValid());
-    EXPECT_EQ(copy->dataMap(), nullptr);
-    EXPECT_EQ(copy->deviceName(), QString());
+    // Undo restores a document from such copies: they keep every parameter.
+    ASSERT_NE(copy->dataMap(), nullptr);
+    EXPECT_NE(copy->dataMap(), plain->dataMap());
+    EXPECT_EQ(copy->deviceName(), QStringLiteral("Left"));
     ProcParamInfo info;
-    EXPECT_FALSE(copy->paramInfoByName(AudioChannelInfo(), QLatin1String(QuembraDataMap::deviceNamePath), &info));
+    EXPECT_TRUE(copy->paramInfoByName(AudioChannelInfo(), QLatin1String(QuembraDataMap::deviceNamePath), &info));
 
     installDefinition(false);
     AmplifierKVQ7126 bare("KVQ7126", nullptr);
