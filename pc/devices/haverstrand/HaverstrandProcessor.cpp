@@ -187,14 +187,29 @@ void HaverstrandProcessor::bindDevice(HaverstrandDevice* device)
     notifyChanged(false, true);
 }
 
+namespace {
+
+// Whether a processor, this one again or another (one restored by undo, say), follows
+// the device.
+bool isFollowedByAProcessor(HaverstrandDevice* device)
+{
+    for (node::BaseNode::Listener* listener : device->listeners()) {
+        auto* processor = dynamic_cast<HaverstrandProcessor*>(listener);
+        if (processor && processor->device() == device)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void HaverstrandProcessor::disconnectAfter(HaverstrandDevice* device, int serial)
 {
     // A disconnect at once would end the session before the text has left.
     const QPointer<HaverstrandDevice> guarded(device);
-    const QPointer<HaverstrandProcessor> processor(this);
     auto* waiter = new QObject(device);
-    const auto finish = [guarded, processor, waiter] {
-        if (guarded && (!processor || processor->device() != guarded))
+    const auto finish = [guarded, waiter] {
+        if (guarded && !isFollowedByAProcessor(guarded))
             guarded->netDisconnect();
         waiter->deleteLater();
     };

@@ -1,4 +1,10 @@
 #include "core/WorkspaceSettings.h"
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/HaverstrandSyncPrompts.h"
+#include "devices/haverstrand/HvParameter.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/SynchroMessageBox.h"
 #include "devices/processor/TovraModels.h"
@@ -40,6 +46,7 @@ namespace amp = tovraAmp;
 const QString kv72Key = QStringLiteral("00:1D:C1:0A:0B:02");
 const QString kvq7116Key = QStringLiteral("00:1D:C1:0A:0B:03");
 const QString quembraUid = QStringLiteral("0a:0b:0c:0d:0e:0f:10:11:12:13:14:15");
+const QString haverstrandSerial = QStringLiteral("2226000001");
 const QString trimPath = QStringLiteral("ampli/dir_mode/trim");
 constexpr int outputGainObject = 301;
 constexpr int outputGainMethod = 1;
@@ -57,6 +64,16 @@ protected:
         ASSERT_TRUE(quembraSim.running());
         settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembraSim.primaryPort));
         settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+        ASSERT_TRUE(haverstrandSim.started());
+        settings->setValue(QStringLiteral("haverstrand/targets"), haverstrandSim.mdnsTarget());
+        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
+        HaverstrandSyncPrompts prompts;
+        prompts.ask = [](const QString&, const SynchroInfo&, QObject* context, std::function<void(int)> answered) {
+            QTimer::singleShot(0, context, [answered] { answered(SynchroMessageBox::PushChoice); });
+        };
+        prompts.tell = [this](const QString& title, const QString& text) { failures << title + ": " + text; };
+        prompts.buttonsHeld = [] { return false; };
+        setHaverstrandSyncPrompts(prompts);
         setQuembraSyncPrompts({[](const QString&, const SynchroInfo&, QuembraDeviceState&) { return int(QuembraDeviceState::Pushed); },
                                [this](const QString& title, const QString& text) { failures << title + ": " + text; }});
         ASSERT_TRUE(folder.isValid());
@@ -67,8 +84,11 @@ protected:
         document.processors().clear();
         if (QuembraManager* manager = QuembraManager::existingInstance())
             manager->networkDisconnect();
+        if (HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance())
+            manager->networkDisconnect();
         vospa_test::pause(50);
         setQuembraSyncPrompts({});
+        setHaverstrandSyncPrompts({});
         win::setNeighbourTable(nullptr);
         EveryFamily::TearDown();
     }
@@ -82,7 +102,10 @@ protected:
         {
             const char* product;
             QString key;
-        } processors[] = {{"KV72", kv72Key}, {"KVQ7116", kvq7116Key}, {"KVQ7126", quembraUid}};
+        } processors[] = {{"KV72", kv72Key},
+                          {"KVQ7116", kvq7116Key},
+                          {"KVQ7126", quembraUid},
+                          {"KVQ7111D", haverstrandSerial}};
         for (const auto& item : processors) {
             Processor* processor = createProcessor(QLatin1String(item.product), &design);
             if (!processor || !processor->networkDevice()
@@ -107,6 +130,7 @@ protected:
         QuembraManager* manager = QuembraManager::instance();
         manager->discovery().startDiscovery();
         manager->networkStarted();
+        HaverstrandDeviceManager::instance()->networkConnect();
         for (const QString& key : {kv72Key, kvq7116Key}) {
             OnlineDevice* device = OnlineDeviceManager::instance()->findTarixDevice(key);
             if (!device)
@@ -122,7 +146,8 @@ protected:
         auto* kv72 = processor<ProcessorKV72>(0);
         auto* kvq7116 = processor<AmplifierKVQ7116>(1);
         auto* kvq7126 = processor<AmplifierKVQ7126>(2);
-        if (!kv72 || !kvq7116 || !kvq7126)
+        auto* kvq7111 = processor<AmplifierKVQ7111>(3);
+        if (!kv72 || !kvq7116 || !kvq7126 || !kvq7111)
             return false;
         OnlineDevice* kv72Device = OnlineDeviceManager::instance()->findTarixDevice(kv72Key);
         OnlineDevice* kvq7116Device = OnlineDeviceManager::instance()->findTarixDevice(kvq7116Key);
@@ -131,7 +156,8 @@ protected:
                 QuembraDevice* quembraDevice = QuembraManager::instance()->deviceByUid(quembraUid);
                 return kv72->onlineDevice() == kv72Device && kvq7116->onlineDevice() == kvq7116Device && quembraDevice
                        && kvq7126->device() == quembraDevice && kvq7126->dataMap()->device() == quembraDevice
-                       && kvq7126->deviceState() == nullptr;
+                       && kvq7126->deviceState() == nullptr && kvq7111->device()
+                       && kvq7111->dataMap()->device() == kvq7111->device() && kvq7111->deviceState() == nullptr;
             },
             15000);
     }
@@ -167,6 +193,7 @@ protected:
                                   tovraAmpProductPath(),
                               "address=127.0.0.3;name=Amp2;modelname=KVQ7116;devname=KVQ7116;firmware=1638;params=" +
                                   tovraAmpProductPath()}};
+    SimAmplifierProcess haverstrandSim;
     vospa_test::SimAmpProcess quembraSim{{QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION),
                                           QStringLiteral("--heartbeat-ms=100"),
                                           QStringLiteral("--uid=0a0b0c0d0e0f101112131415")}};
@@ -203,6 +230,16 @@ TEST_F(EveryFamilyOnline, TheOpenedProjectBindsEachProcessorAndWritesReachTheirD
     const int puts = quembraSim.count(trimPut);
     kvq7126->getParameter(trimPath)->setValue(-9);
     EXPECT_TRUE(vospa_test::waitUntil([&] { return quembraSim.count(trimPut) > puts; }, 5000));
+
+    // A "SET" line to the Haverstrand amplifier.
+    auto* kvq7111 = processor<AmplifierKVQ7111>(3);
+    ASSERT_NE(kvq7111, nullptr);
+    const int heard = haverstrandSim.allLines().size();
+    HvParameter* gain = kvq7111->dataMap()->getParameter(QStringLiteral("OUT-1.GAIN"));
+    ASSERT_NE(gain, nullptr);
+    gain->setValue(-9.0f);
+    EXPECT_GE(haverstrandSim.waitFor(QStringLiteral("rx"), QStringLiteral("SET OUT-1.GAIN -9"), 5000, heard), 0)
+        << haverstrandSim.printed();
 }
 
 TEST_F(EveryFamilyOnline, CopiesHeldForUndoLeaveTheDevicesAloneAndRestoredOnesBindAgain)
@@ -222,6 +259,10 @@ TEST_F(EveryFamilyOnline, CopiesHeldForUndoLeaveTheDevicesAloneAndRestoredOnesBi
     heldKvq7126->deviceChanged(quembraDevice);
     heldKvq7126->deviceAdded(quembraDevice);
     heldKv72->updateDeviceBinding();
+    auto* heldKvq7111 = dynamic_cast<AmplifierKVQ7111*>(snapshot.processors().processors().at(3));
+    ASSERT_NE(heldKvq7111, nullptr);
+    heldKvq7111->deviceAdded(HaverstrandDeviceManager::instance()->findDevice(haverstrandSerial));
+    EXPECT_EQ(heldKvq7111->device(), nullptr);
     EXPECT_EQ(heldKv72->onlineDevice(), nullptr);
     EXPECT_EQ(heldKvq7126->device(), nullptr);
     EXPECT_EQ(heldKvq7126->dataMap()->device(), nullptr);
