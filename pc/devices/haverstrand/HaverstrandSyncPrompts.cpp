@@ -5,21 +5,14 @@
 #include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace zok {
 
 namespace {
 
-// A program without widgets has nobody to ask.
-bool canShowWindows()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 void askWithDialog(const QString& title, const SynchroInfo& info, QObject* context, std::function<void(int)> answered)
 {
-    if (!canShowWindows()) {
+    if (!canAskAboutSync()) {
         answered(SynchroMessageBox::CancelChoice);
         return;
     }
@@ -35,21 +28,14 @@ void askWithDialog(const QString& title, const SynchroInfo& info, QObject* conte
     box->activateWindow();
 }
 
-void tellWithMessageBox(const QString& title, const QString& text)
-{
-    if (!canShowWindows())
-        return;
-    showThemedMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
-}
-
 bool mouseButtonsHeld()
 {
-    return canShowWindows() && QApplication::mouseButtons() != Qt::NoButton;
+    return canAskAboutSync() && QApplication::mouseButtons() != Qt::NoButton;
 }
 
 HaverstrandSyncPrompts& prompts()
 {
-    static HaverstrandSyncPrompts current{askWithDialog, tellWithMessageBox, mouseButtonsHeld};
+    static HaverstrandSyncPrompts current{askWithDialog, tellAboutSync, mouseButtonsHeld};
     return current;
 }
 
@@ -63,7 +49,7 @@ const HaverstrandSyncPrompts& haverstrandSyncPrompts()
 void setHaverstrandSyncPrompts(HaverstrandSyncPrompts replacement)
 {
     prompts().ask = replacement.ask ? std::move(replacement.ask) : askWithDialog;
-    prompts().tell = replacement.tell ? std::move(replacement.tell) : tellWithMessageBox;
+    prompts().tell = replacement.tell ? std::move(replacement.tell) : tellAboutSync;
     prompts().buttonsHeld = replacement.buttonsHeld ? std::move(replacement.buttonsHeld) : mouseButtonsHeld;
 }
 

@@ -1,8 +1,13 @@
 #include "devices/processor/SynchroMessageBox.h"
 
+#include "shell/services/ThemedMessageBox.h"
+
+#include <QApplication>
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -174,6 +179,17 @@ void SynchroMessageBox::onHaverstrandLocked(bool locked)
 {
     if (push)
         push->setEnabled(!locked);
+}
+
+bool canAskAboutSync()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void tellAboutSync(const QString& title, const QString& text)
+{
+    if (canAskAboutSync())
+        showThemedMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
 }
 
 } // namespace zok

@@ -82,4 +82,10 @@ private:
     int choice = CancelChoice;
 };
 
+// Whether the program has widgets, and so somebody to ask about a synchronisation.
+bool canAskAboutSync();
+// A synchronisation's warning in the themed message box over the active window, read
+// before it returns; nothing without widgets.
+void tellAboutSync(const QString& title, const QString& text);
+
 } // namespace zok

@@ -2,25 +2,16 @@
 
 #include "devices/processor/SynchroMessageBox.h"
 #include "devices/quembra/QuembraDeviceState.h"
-#include "shell/services/ThemedMessageBox.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QMessageBox>
 
 namespace zok {
 
 namespace {
 
-// A program without widgets has nobody to ask.
-bool canShowWindows()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 int askWithDialog(const QString& title, const SynchroInfo& info, QuembraDeviceState& state)
 {
-    if (!canShowWindows())
+    if (!canAskAboutSync())
         return QuembraDeviceState::Cancelled;
     SynchroMessageBox box(SynchroMessageBox::QuembraKind, title, info);
     QObject::connect(&state, &QuembraDeviceState::closeMessageBox, &box, &QDialog::reject, Qt::DirectConnection);
@@ -32,16 +23,9 @@ int askWithDialog(const QString& title, const SynchroInfo& info, QuembraDeviceSt
                : int(QuembraDeviceState::InStep);
 }
 
-void tellWithMessageBox(const QString& title, const QString& text)
-{
-    if (!canShowWindows())
-        return;
-    showThemedMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
-}
-
 QuembraSyncPrompts& prompts()
 {
-    static QuembraSyncPrompts current{askWithDialog, tellWithMessageBox};
+    static QuembraSyncPrompts current{askWithDialog, tellAboutSync};
     return current;
 }
 
@@ -55,7 +39,7 @@ const QuembraSyncPrompts& quembraSyncPrompts()
 void setQuembraSyncPrompts(QuembraSyncPrompts replacement)
 {
     prompts().ask = replacement.ask ? std::move(replacement.ask) : askWithDialog;
-    prompts().tell = replacement.tell ? std::move(replacement.tell) : tellWithMessageBox;
+    prompts().tell = replacement.tell ? std::move(replacement.tell) : tellAboutSync;
 }
 
 } // namespace zok
