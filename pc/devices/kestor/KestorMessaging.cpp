@@ -170,7 +170,7 @@ void DanteDeviceSpecificsKestor::Priv::copyFrom(const Priv& other)
     belowText = other.belowText;
     macText = other.macText;
     hardwareModelCode = other.hardwareModelCode;
-    softwareImageKind = other.softwareImageKind;
+    softwareImageKind = other.softwareImageKind.load();
     applicationVersion = other.applicationVersion;
     bootloaderVersion = other.bootloaderVersion;
     componentVersions = other.componentVersions;
