@@ -523,8 +523,11 @@ void DanteDeviceSpecificsKestor::handleVendorMessage(const quint8* bytes, int le
     priv->receive(bytes, length);
 }
 
-void DanteDeviceSpecificsKestor::discardPartialMessage()
+void DanteDeviceSpecificsKestor::linkDropped()
 {
+    ++linkDrops;
+    handshakeDone = false;
+    linkLocal = false;
     priv->pendingBytes.clear();
 }
 

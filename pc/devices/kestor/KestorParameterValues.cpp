@@ -182,6 +182,14 @@ void DanteDeviceSpecificsKestor::updateSectionChecksums()
     {
         QMutexLocker lock(&parameterMutex);
         device = deviceValues;
+        // A value the device reports for an id the program holds nothing for
+        // is kept but is no difference: the comparison names no parameter
+        // for it either.
+        for (auto group = device.begin(); group != device.end(); ++group) {
+            const ParameterGroup wanted = targetValues.value(group.key());
+            for (auto entry = group->begin(); entry != group->end();)
+                entry = wanted.contains(entry.key()) ? std::next(entry) : group->erase(entry);
+        }
     }
     for (auto group = device.constBegin(); group != device.constEnd(); ++group) {
         const int kind = keptKindOfGroup(group.key());

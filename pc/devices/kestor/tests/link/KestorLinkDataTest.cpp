@@ -193,6 +193,27 @@ TEST_F(KestorLinks, AHeaderThatLiesAboutItsLengthLeavesADeviceThatAnswersRespons
     EXPECT_EQ(kestor.missedKeepAlives(), 0) << sim.printed();
 }
 
+TEST_F(KestorLinks, AValueForAnIdOutsideTheDefinitionStaysOutOfTheSyncCheck)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    DanteDevice* device = settledDevice(sim);
+    DanteDeviceSpecificsKestor& kestor = *kestorOf(device);
+    // The device holds what the program wants.
+    {
+        QMutexLocker lock(&kestor.parameterMutex);
+        kestor.deviceValues = kestor.targetValues;
+    }
+    kestor.updateSectionChecksums();
+    ASSERT_EQ(kestor.syncState({}), 0);
+    const int from = sim.size();
+    const QByteArray write = encoded(userWrite(kestor, 0x91, 999, 1));
+    ASSERT_TRUE(sim.command(QStringLiteral("write %1").arg(QString::fromLatin1(write.toHex()))));
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] { return heardMessage(sim, from, SetParameterId, sim::kestorwire::Reply, 0x91); }, 2000));
+    EXPECT_EQ(kestor.syncState({}), 0);
+    EXPECT_EQ(kestor.syncDifferences(), 0);
+}
+
 TEST_F(KestorLinks, AMessageCutOffByADroppedConnectionDoesNotSpoilTheNextOne)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
