@@ -339,6 +339,18 @@ bool SimTarixAmps::command(const QString& line)
         }
         return true;
     }
+    if (verb == QLatin1String("close") && words.size() == 2) {
+        bool ok = false;
+        const int index = words[1].toInt(&ok);
+        if (!ok || index < 0 || index >= amps.size())
+            return false;
+        // After what was sent before; the PC may connect again.
+        QTimer::singleShot(chunkGapMs, this, [this, index] {
+            if (QTcpSocket* client = amps[index]->client)
+                client->disconnectFromHost();
+        });
+        return true;
+    }
     if (verb == QLatin1String("answers") && words.size() == 2) {
         answers = words[1] == QLatin1String("on");
         return true;
