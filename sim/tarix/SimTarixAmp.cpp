@@ -376,6 +376,8 @@ bool SimTarixAmps::ftpCommand(const QStringList& words)
         ftp.setMode(SimFtpServer::Mode::Stall);
     else if (mode == QLatin1String("refuse"))
         ftp.setMode(SimFtpServer::Mode::Refuse);
+    else if (mode == QLatin1String("nohelp"))
+        ftp.setMode(SimFtpServer::Mode::NoHelp);
     else if (mode == QLatin1String("slow") && words.size() == 4)
         ftp.setMode(SimFtpServer::Mode::Slow, words[3].toInt());
     else

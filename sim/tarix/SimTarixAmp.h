@@ -63,7 +63,7 @@ public:
     // "answers off|on" (GetParam), "send <amp> <hex>", "close <amp>" (its link),
     // "split <amp> <hex> <hex> ...", "set <amp> <object> <method> <hex>" (a value
     // changed at the amplifier: the 16-bit field, or the bytes of a Blob). False for
-    // a bad one; "ftp <amp> normal|stall|refuse|slow <ms>" sets how the firmware
+    // a bad one; "ftp <amp> normal|stall|refuse|nohelp|slow <ms>" sets how the firmware
     // server behaves.
     bool command(const QString& line);
 
