@@ -115,9 +115,14 @@ void DanteDeviceSpecificsKestor::applyDeviceValues(int group, const ParameterVal
     {
         QMutexLocker lock(&parameterMutex);
         ParameterGroup& entries = deviceValues[group];
+        const QString segment = QLatin1String(sectionSegments[keptKindOfGroup(group)]);
         for (const QPair<quint32, quint32>& reported : values) {
             auto entry = entries.find(int(reported.first));
             if (entry == entries.end()) {
+                // A value for an id the definition lacks would be a difference
+                // that names no parameter, in the checksums for good.
+                if (parameterNameAt(priv->dictionary, segment, int(reported.first)).isEmpty())
+                    continue;
                 entry = entries.insert(int(reported.first), Param(uint32_t(0), 0u, 0u, 0u));
                 changed = true;
             }
@@ -182,14 +187,6 @@ void DanteDeviceSpecificsKestor::updateSectionChecksums()
     {
         QMutexLocker lock(&parameterMutex);
         device = deviceValues;
-        // A value the device reports for an id the program holds nothing for
-        // is kept but is no difference: the comparison names no parameter
-        // for it either.
-        for (auto group = device.begin(); group != device.end(); ++group) {
-            const ParameterGroup wanted = targetValues.value(group.key());
-            for (auto entry = group->begin(); entry != group->end();)
-                entry = wanted.contains(entry.key()) ? std::next(entry) : group->erase(entry);
-        }
     }
     for (auto group = device.constBegin(); group != device.constEnd(); ++group) {
         const int kind = keptKindOfGroup(group.key());
