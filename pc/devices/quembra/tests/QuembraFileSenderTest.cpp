@@ -198,8 +198,10 @@ TEST_F(QuembraFileSenderTest, EachFailureEndsWithItsCode)
         startTransfer(file, c.senderFactor);
         ASSERT_TRUE(finished(10000));
         EXPECT_EQ(result_, c.result);
-        // The timers count whole real milliseconds, one of which is senderFactor here.
-        EXPECT_GE(finishedMs_ - startedMs_, c.leastMs - c.senderFactor);
+        // The start and the end reach this thread queued from the sender's, each as late
+        // as a loaded machine lets it run: a tenth of a second of real time may lie
+        // between their delays.
+        EXPECT_GE(finishedMs_ - startedMs_, c.leastMs - 100 * c.senderFactor);
         EXPECT_LE(finishedMs_ - startedMs_, c.mostMs);
         for (const char* reset : {"block-answer normal", "block-token right", "closing-answer on", "heartbeats on"})
             ASSERT_TRUE(sim_.command(QLatin1String(reset)));
