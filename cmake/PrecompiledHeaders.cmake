@@ -27,7 +27,7 @@ set(SONOPLEXIS_PCH_QT
     <QByteArray> <QDebug> <QHash> <QList> <QMap> <QObject> <QPointF>
     <QString> <QStringList> <QVariant> <QVector>)
 set(SONOPLEXIS_PCH_JUCE <juce_core/juce_core.h> <juce_events/juce_events.h>)
-set(SONOPLEXIS_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+set(SONOPLEXIS_PCH_GTEST <gtest/gtest.h>)
 
 # The targets whose usage requirements reach the compile of `target`: what it links,
 # and what those pass on (not what they link for themselves alone).
@@ -77,7 +77,7 @@ function(_sonoplexis_pch_host kind test qt juce openmp out)
             target_link_libraries(${host} PRIVATE OpenMP::OpenMP_CXX)
         endif()
         if(test)
-            target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+            target_link_libraries(${host} PRIVATE GTest::gtest)
             sonoplexis_test_flags(${host})
             list(APPEND headers ${SONOPLEXIS_PCH_GTEST})
         endif()

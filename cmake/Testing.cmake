@@ -33,16 +33,18 @@ endfunction()
 # free display itself, so these tests run side by side like the others.
 # ./dev.sh test gives ctest four slots per core, and a test takes a slot for each
 # quarter of a core it keeps busy: most of an end-to-end test's time goes on waiting
-# for its processes, sockets and timers (one slot), while unit and gui tests compute
-# for about half of theirs (two), so the cores stay busy without crowding the tests
-# that compute.
+# for its processes, sockets and timers (one slot), unit and gui tests compute for
+# about half of theirs (two), and Mesa's software renderer keeps a core busy for the
+# OpenGL tests (four), so the cores stay busy without crowding the tests that compute.
 function(sonoplexis_add_gtest target)
     cmake_parse_arguments(T "PLAIN;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
     set(slots 2)
-    if("e2e" IN_LIST T_LABELS)
+    if(T_XVFB)
+        set(slots 4)
+    elseif("e2e" IN_LIST T_LABELS)
         set(slots 1)
     endif()
     add_executable(${target} ${T_SOURCES})
