@@ -1,17 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <linux/i2c.h>
 
 // Register access to the devices on the main board's first I2C bus (the
 // infra-red UARTs, the accelerometer, the indicator LED driver). Every
 // transfer is one I2C_RDWR ioctl under the process-wide ioctl mutex, so the
 // main loop and the worker threads may call these routines at once. The bus
 // argument is kept for the callers' sake: there is only the one open bus.
+// The build decides how the register operations and the opening report a
+// failure; what they share is here.
 
 enum {
     // A multi-byte transfer carries at most this many data bytes; a larger
     // count is cut to it.
-    I2CI_MAX_DATA_BYTES = 8
+    I2CI_MAX_DATA_BYTES = 8,
+    I2CI_REPORT_PERIOD_MS = 10000
+};
+
+// The error word's bits, in the order the report prints them.
+enum I2ciErrorBit : uint32_t {
+    I2CI_ERROR_OPEN = 1,
+    I2CI_ERROR_SET = 2,
+    I2CI_ERROR_SET_MULTIPLE = 4,
+    I2CI_ERROR_GET_MULTIPLE = 8,
+    I2CI_ERROR_GET = 16
 };
 
 // Opens "/dev/i2c-0" read-write. Returns 0, or -1.
@@ -19,8 +32,9 @@ int I2CI_Open(void);
 // Closes the bus; the routines below then fail until it is opened again.
 void I2CI_Close(void);
 
-// Each returns 0 on success and 1 after printing its failure line; the
+// Each returns 0 on success and 1 after reporting its failure; the
 // multi-byte forms return -1 for a count of 0 (get_Multiple returns 0).
+// The caller text names the caller in the reference build's failure lines.
 int I2CI_set_i2c_register(int bus, uint8_t address, uint8_t reg, uint8_t value, const char* caller);
 int I2CI_set_i2c_register_MultipleSameReg(int bus, uint8_t address, uint8_t reg, const uint8_t* bytes,
                                           uint32_t count);
@@ -28,3 +42,21 @@ int I2CI_get_i2c_register(int bus, uint8_t address, uint8_t reg, uint8_t* value,
 int I2CI_get_i2c_register_MultipleSameReg(int bus, uint8_t address, uint8_t reg, uint8_t* bytes, uint32_t count);
 // Reads consecutive registers starting at the first, one byte each.
 int I2CI_get_i2c_register_Multiple(int bus, uint8_t address, uint8_t firstReg, uint8_t* bytes, uint32_t count);
+
+// What the operations of every build share.
+// Opens the device and keeps its descriptor, reporting nothing; 0 or -1.
+int I2CI_OpenDevice(void);
+uint32_t I2CI_Cut(uint32_t count);
+i2c_msg I2CI_WriteMessage(uint8_t address, uint8_t* bytes, uint32_t count);
+i2c_msg I2CI_ReadMessage(uint8_t address, uint8_t* bytes, uint32_t count);
+// One ioctl of the messages on the open bus; 0 when every message went
+// through.
+int I2CI_Transfer(i2c_msg* messages, uint32_t count);
+
+// The error word of a build that collects its failures: any thread sets a
+// bit, the main loop takes the word whole every 10000 ms and prints a line
+// per bit set (I2CI_ReportErrorsProcessMSec).
+void I2CI_ErrorSet(uint32_t bit);
+void I2CI_ReportErrorsProcessMSec(int elapsedMs);
+// The report's countdown back at its start and the word cleared.
+void I2CI_ReportReset(void);

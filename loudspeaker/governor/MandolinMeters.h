@@ -48,8 +48,9 @@ int32_t MANDOLIN_MeterRate(void);
 // The poll that asks the DSP for its values.
 void MANDOLIN_MeterPollProcessMSec(int elapsedMs);
 void MANDOLIN_MeterPollSetPeriod(int32_t periodMs);
-bool MANDOLIN_MeterPollInFlight(void);
-// The transmit service has sent the poll.
-void MANDOLIN_MeterPollSent(void);
+// Whether a poll of the DSP on the port has been queued and not yet sent.
+bool MANDOLIN_MeterPollInFlight(const PortDesc* dsp);
+// The transmit service has sent the poll of the DSP on the port.
+void MANDOLIN_MeterPollSent(const PortDesc* dsp);
 
 int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context);

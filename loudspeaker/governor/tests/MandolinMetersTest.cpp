@@ -197,7 +197,7 @@ TEST_F(MetersTest, PollOfTheDspWaitsWhileInFlightAndKeepsItsShortestPeriod)
     MANDOLIN_MeterPollSetPeriod(10);
     MANDOLIN_MeterPollProcessMSec(30);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
-    EXPECT_TRUE(MANDOLIN_MeterPollInFlight());
+    EXPECT_TRUE(MANDOLIN_MeterPollInFlight(&g_PortSharc1));
     MANDOLIN_MeterPollProcessMSec(20);
     MANDOLIN_MeterPollProcessMSec(5);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
@@ -209,12 +209,12 @@ TEST_F(MetersTest, PollOfTheDspWaitsWhileInFlightAndKeepsItsShortestPeriod)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][5], MANDOLIN_MSG_GET_APPLICATION_PARAMETER);
     EXPECT_EQ(payloadOf(sent[0]), (std::vector<uint32_t>{1, 0x100}));
-    EXPECT_FALSE(MANDOLIN_MeterPollInFlight());
+    EXPECT_FALSE(MANDOLIN_MeterPollInFlight(&g_PortSharc1));
 
     // Rechecked 5 ms after it was found in flight, then every 20 ms.
     MANDOLIN_MeterPollProcessMSec(5);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
-    MANDOLIN_MeterPollSent();
+    MANDOLIN_MeterPollSent(&g_PortSharc1);
     MANDOLIN_MeterPollProcessMSec(19);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
     MANDOLIN_MeterPollProcessMSec(1);
