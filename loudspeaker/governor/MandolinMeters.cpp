@@ -264,15 +264,16 @@ int32_t MANDOLIN_MeterRate(void)
     return meters_state.rate;
 }
 
-void MANDOLIN_MeterPollProcessMSec(int elapsedMs)
+void MANDOLIN_MeterPollProcessMSec(PortDesc* dsp, int elapsedMs)
 {
     MeterPoll* poll = &meters_state.poll;
-    if (!poll->enabled)
+    int index = PORTDESC_DspIndex(dsp);
+    if (!poll->enabled || index < 0)
         return;
     poll->countdown -= elapsedMs;
     if (poll->countdown > 0)
         return;
-    if (poll->inFlight[0]) {
+    if (poll->inFlight[index]) {
         poll->countdown = MANDOLIN_METER_POLL_RECHECK_MS;
         return;
     }
@@ -281,8 +282,8 @@ void MANDOLIN_MeterPollProcessMSec(int elapsedMs)
     request.id = meters_PollId;
     request.length = 2;
     request.payload = payload;
-    if (MANDOLIN_SendMsgToPort(&g_PortSharc1, &request)) {
-        poll->inFlight[0] = true;
+    if (MANDOLIN_SendMsgToPort(dsp, &request)) {
+        poll->inFlight[index] = true;
         poll->sentAt = MANDOLIN_Tick();
         poll->countdown = poll->period;
     } else {

@@ -195,11 +195,11 @@ TEST_F(MetersTest, PollOfTheDspWaitsWhileInFlightAndKeepsItsShortestPeriod)
 {
     g_PortSharc1.awaitingReply = 1;
     MANDOLIN_MeterPollSetPeriod(10);
-    MANDOLIN_MeterPollProcessMSec(30);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 30);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
     EXPECT_TRUE(MANDOLIN_MeterPollInFlight(&g_PortSharc1));
-    MANDOLIN_MeterPollProcessMSec(20);
-    MANDOLIN_MeterPollProcessMSec(5);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 20);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 5);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
 
     // The poll leaves as a GET of every DSP value and is no longer in flight.
@@ -212,12 +212,12 @@ TEST_F(MetersTest, PollOfTheDspWaitsWhileInFlightAndKeepsItsShortestPeriod)
     EXPECT_FALSE(MANDOLIN_MeterPollInFlight(&g_PortSharc1));
 
     // Rechecked 5 ms after it was found in flight, then every 20 ms.
-    MANDOLIN_MeterPollProcessMSec(5);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 5);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
     MANDOLIN_MeterPollSent(&g_PortSharc1);
-    MANDOLIN_MeterPollProcessMSec(19);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 19);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
-    MANDOLIN_MeterPollProcessMSec(1);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 1);
     EXPECT_EQ(g_PortSharc1.counts.requests, 2u);
 }
 
