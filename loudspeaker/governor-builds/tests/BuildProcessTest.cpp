@@ -1,13 +1,19 @@
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinMsg.h"
+#include "sim/loudspeaker/SimFrames.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The product builds as processes beside their boards, each in a fresh root.
@@ -115,6 +121,63 @@ TEST_F(BuildProcess, ThePlatformBuildStopsOnSignalAndClosesBothDspLinks)
     const size_t first = closing.find(line);
     ASSERT_NE(first, std::string::npos) << closing;
     EXPECT_NE(closing.find(line, first + line.size()), std::string::npos) << closing;
+}
+
+// The platform build on its board as a process of its own, reached as the bridge
+// reaches it: CMWrap frames through the SPI pipe.
+TEST(BuildRoadTest, ThePlatformBuildAnswersThroughThePipeOfItsBoardsProcess)
+{
+    TempRoot root;
+    const std::string governorRoot = root.at("/unit");
+    const std::string pipe = root.at("/unit.pipe");
+    sim::DaemonProcess refused(SIM_LOUDSPEAKER_HARDWARE, root.path(),
+                               {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=dornet"});
+    EXPECT_EQ(refused.exitStatus(), 2);
+
+    sim::DaemonProcess hardware(SIM_LOUDSPEAKER_HARDWARE, root.path(),
+                                {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=yub"});
+    ASSERT_TRUE(hardware.waitFor("loudspeaker hardware ready")) << hardware.printed();
+    sim::DaemonProcess governor(YUB_GOVERNOR_APP, governorRoot, {});
+    ASSERT_TRUE(governor.waitFor(started)) << governor.printed();
+    // The board's process serves the second DSP's device too.
+    EXPECT_EQ(governor.printed().find("/dev/spidev3.0, file=-1"), std::string::npos) << governor.printed();
+
+    int link = open(pipe.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(link, 0);
+    const uint8_t sequence = 7;
+    const std::vector<uint8_t> frame =
+        sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull, sim::SimMandolinMessage(sequence, 1, 0));
+    ASSERT_EQ(write(link, frame.data(), frame.size()), ssize_t(frame.size()));
+    // Frames of the governor's own come first: it asks the module for its
+    // information at first contact.
+    std::vector<uint8_t> received;
+    bool answered = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!answered && std::chrono::steady_clock::now() < until) {
+        pollfd readable = {link, POLLIN, 0};
+        if (poll(&readable, 1, 50) <= 0)
+            continue;
+        uint8_t bytes[4096];
+        ssize_t count = read(link, bytes, sizeof bytes);
+        if (count > 0)
+            received.insert(received.end(), bytes, bytes + count);
+        while (received.size() >= CMWRAP_HEADER_BYTES) {
+            // The pipe pads between frames.
+            if (received[0] != CMWRAP_START) {
+                received.erase(received.begin());
+                continue;
+            }
+            const size_t size = 4u * ((size_t(received[2]) << 8 | received[3]) + 4);
+            if (received.size() < size)
+                break;
+            const uint8_t* message = received.data() + CMWRAP_HEADER_BYTES;
+            answered = answered || (size >= CMWRAP_HEADER_BYTES + 8 && message[1] == sequence
+                                    && (message[4] & MANDOLIN_FLAG_REPLY) && message[5] == 1);
+            received.erase(received.begin(), received.begin() + long(size));
+        }
+    }
+    close(link);
+    EXPECT_TRUE(answered);
 }
 
 } // namespace
