@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
+#include <linux/i2c.h>
 
 namespace {
 
@@ -31,6 +33,22 @@ const I2ciErrorLine i2ci_errorLines[] = {
     {I2CI_ERROR_GET, "I2CI_get_i2c_register: Unable to get data"},
 };
 
+i2c_msg i2ci_Write(uint8_t address, uint8_t* bytes, uint32_t count)
+{
+    return i2c_msg{address, 0, uint16_t(count), bytes};
+}
+
+i2c_msg i2ci_Read(uint8_t address, uint8_t* bytes, uint32_t count)
+{
+    return i2c_msg{address, I2C_M_RD, uint16_t(count), bytes};
+}
+
+int i2ci_Transfer(i2c_msg* messages, uint32_t count)
+{
+    i2c_rdwr_ioctl_data data = {messages, count};
+    return MAIN_IoctlLocked(i2ci_descriptor, I2C_RDWR, &data) < 0 ? 1 : 0;
+}
+
 } // namespace
 
 int I2CI_OpenDevice(void)
@@ -52,20 +70,46 @@ uint32_t I2CI_Cut(uint32_t count)
     return count > I2CI_MAX_DATA_BYTES ? uint32_t(I2CI_MAX_DATA_BYTES) : count;
 }
 
-i2c_msg I2CI_WriteMessage(uint8_t address, uint8_t* bytes, uint32_t count)
+int I2CI_TransferSet(uint8_t address, uint8_t reg, uint8_t value)
 {
-    return i2c_msg{address, 0, uint16_t(count), bytes};
+    uint8_t bytes[2] = {reg, value};
+    i2c_msg message = i2ci_Write(address, bytes, 2);
+    return i2ci_Transfer(&message, 1);
 }
 
-i2c_msg I2CI_ReadMessage(uint8_t address, uint8_t* bytes, uint32_t count)
+int I2CI_TransferSetBurst(uint8_t address, uint8_t reg, const uint8_t* bytes, uint32_t count)
 {
-    return i2c_msg{address, I2C_M_RD, uint16_t(count), bytes};
+    count = I2CI_Cut(count);
+    uint8_t out[1 + I2CI_MAX_DATA_BYTES];
+    out[0] = reg;
+    std::memcpy(out + 1, bytes, count);
+    i2c_msg message = i2ci_Write(address, out, 1 + count);
+    return i2ci_Transfer(&message, 1);
 }
 
-int I2CI_Transfer(i2c_msg* messages, uint32_t count)
+int I2CI_TransferGet(uint8_t address, uint8_t reg, uint8_t* value)
 {
-    i2c_rdwr_ioctl_data data = {messages, count};
-    return MAIN_IoctlLocked(i2ci_descriptor, I2C_RDWR, &data) < 0 ? 1 : 0;
+    i2c_msg messages[2] = {i2ci_Write(address, &reg, 1), i2ci_Read(address, value, 1)};
+    return i2ci_Transfer(messages, 2);
+}
+
+int I2CI_TransferGetBurst(uint8_t address, uint8_t reg, uint8_t* bytes, uint32_t count)
+{
+    i2c_msg messages[2] = {i2ci_Write(address, &reg, 1), i2ci_Read(address, bytes, I2CI_Cut(count))};
+    return i2ci_Transfer(messages, 2);
+}
+
+int I2CI_TransferGetList(uint8_t address, const uint8_t* registers, uint8_t* bytes, uint32_t count)
+{
+    count = I2CI_Cut(count);
+    uint8_t regs[I2CI_MAX_DATA_BYTES];
+    i2c_msg messages[2 * I2CI_MAX_DATA_BYTES];
+    for (uint32_t i = 0; i < count; ++i) {
+        regs[i] = registers[i];
+        messages[2 * i] = i2ci_Write(address, &regs[i], 1);
+        messages[2 * i + 1] = i2ci_Read(address, &bytes[i], 1);
+    }
+    return i2ci_Transfer(messages, 2 * count);
 }
 
 void I2CI_ErrorSet(uint32_t bit)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <linux/i2c.h>
 
 // Register access to the devices on the main board's first I2C bus (the
 // infra-red UARTs, the accelerometer, the indicator LED driver). Every
@@ -43,15 +42,23 @@ int I2CI_get_i2c_register_MultipleSameReg(int bus, uint8_t address, uint8_t reg,
 // Reads consecutive registers starting at the first, one byte each.
 int I2CI_get_i2c_register_Multiple(int bus, uint8_t address, uint8_t firstReg, uint8_t* bytes, uint32_t count);
 
-// What the operations of every build share.
+// What the operations of every build share: the transfers themselves, each
+// one ioctl on the open bus, 0 when every message went through, else 1; the
+// builds report a failure each in their own way.
 // Opens the device and keeps its descriptor, reporting nothing; 0 or -1.
 int I2CI_OpenDevice(void);
 uint32_t I2CI_Cut(uint32_t count);
-i2c_msg I2CI_WriteMessage(uint8_t address, uint8_t* bytes, uint32_t count);
-i2c_msg I2CI_ReadMessage(uint8_t address, uint8_t* bytes, uint32_t count);
-// One ioctl of the messages on the open bus; 0 when every message went
-// through.
-int I2CI_Transfer(i2c_msg* messages, uint32_t count);
+// A write of the register and the value.
+int I2CI_TransferSet(uint8_t address, uint8_t reg, uint8_t value);
+// A write of the register and up to I2CI_MAX_DATA_BYTES bytes.
+int I2CI_TransferSetBurst(uint8_t address, uint8_t reg, const uint8_t* bytes, uint32_t count);
+// A write of the register, then a read of one byte.
+int I2CI_TransferGet(uint8_t address, uint8_t reg, uint8_t* value);
+// A write of the register, then a read of up to I2CI_MAX_DATA_BYTES bytes.
+int I2CI_TransferGetBurst(uint8_t address, uint8_t reg, uint8_t* bytes, uint32_t count);
+// For each register of the list, up to I2CI_MAX_DATA_BYTES: a write of it,
+// then a read of its byte.
+int I2CI_TransferGetList(uint8_t address, const uint8_t* registers, uint8_t* bytes, uint32_t count);
 
 // The error word of a build that collects its failures: any thread sets a
 // bit, the main loop takes the word whole every 10000 ms and prints a line
