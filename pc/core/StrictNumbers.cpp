@@ -79,7 +79,7 @@ double readStrictNumber(const juce::XmlElement& element, const char* name, doubl
 
 namespace {
 
-float readStrictFloat(const juce::XmlElement& element, const char* name, float whenMissing, float whenNoNumber)
+float floatAttribute(const juce::XmlElement& element, const char* name, float whenMissing, float whenNoNumber)
 {
     return element.hasAttribute(name) ? strictFloat(element.getStringAttribute(name)).value_or(whenNoNumber)
                                       : whenMissing;
@@ -89,12 +89,12 @@ float readStrictFloat(const juce::XmlElement& element, const char* name, float w
 
 float readStrictFloat(const juce::XmlElement& element, const char* name, float fallback)
 {
-    return readStrictFloat(element, name, fallback, fallback);
+    return floatAttribute(element, name, fallback, fallback);
 }
 
 float readStrictFloatOrNaN(const juce::XmlElement& element, const char* name, float fallback)
 {
-    return readStrictFloat(element, name, fallback, std::numeric_limits<float>::quiet_NaN());
+    return floatAttribute(element, name, fallback, std::numeric_limits<float>::quiet_NaN());
 }
 
 int readStrictInt(const juce::XmlElement& element, const char* name, int fallback)
