@@ -78,15 +78,27 @@ Entry readEntry(const QString& text, const QString& prefix, const QString& suffi
     return ok && std::isfinite(value) ? Entry::Number : Entry::NoNumber;
 }
 
-// What Qt's validator refused may still be a number being typed, only outside the
+// What Qt's validator refuses may still be a number being typed, only outside the
 // range or with more decimals than shown: it is let through, to be settled when
-// the entry is committed.
-QValidator::State typedState(const QString& text, const QString& prefix, const QString& suffix,
-                             const QLocale& locale)
+// the entry is committed. baseValidate is the box's own validation.
+template <class Box, class BaseValidate>
+QValidator::State validateTyped(const Box& box, QString& input, int& pos, BaseValidate baseValidate)
 {
+    takeLocaleDecimalSign(input, box.prefix(), box.suffix(), box.locale());
+    const QValidator::State state = baseValidate(input, pos);
+    if (state != QValidator::Invalid)
+        return state;
     double ignored = 0.0;
-    return readEntry(text, prefix, suffix, locale, ignored) == Entry::NoNumber ? QValidator::Invalid
-                                                                                : QValidator::Intermediate;
+    return readEntry(input, box.prefix(), box.suffix(), box.locale(), ignored) == Entry::NoNumber
+               ? QValidator::Invalid
+               : QValidator::Intermediate;
+}
+
+// The number the entry holds, when it is one.
+template <class Box>
+bool typedNumber(const Box& box, const QString& input, double& typed)
+{
+    return readEntry(input, box.prefix(), box.suffix(), box.locale(), typed) == Entry::Number;
 }
 
 // The nearest value the box can hold, as a plain zero rather than a negative one.
@@ -109,18 +121,15 @@ QValidator::State ClampingSpinBox::validate(QString& input, int& pos) const
     // Digits of other bases are read by Qt alone.
     if (displayIntegerBase() != 10)
         return QSpinBox::validate(input, pos);
-    takeLocaleDecimalSign(input, prefix(), suffix(), locale());
-    const QValidator::State state = QSpinBox::validate(input, pos);
-    return state == QValidator::Invalid ? typedState(input, prefix(), suffix(), locale()) : state;
+    return validateTyped(*this, input, pos, [this](QString& text, int& at) { return QSpinBox::validate(text, at); });
 }
 
 void ClampingSpinBox::fixup(QString& input) const
 {
     QSpinBox::fixup(input);
     double typed = 0.0;
-    if (displayIntegerBase() != 10 || readEntry(input, prefix(), suffix(), locale(), typed) != Entry::Number)
-        return;
-    input = prefix() + textFromValue(int(settled(typed, 0, minimum(), maximum()))) + suffix();
+    if (displayIntegerBase() == 10 && typedNumber(*this, input, typed))
+        input = prefix() + textFromValue(int(settled(typed, 0, minimum(), maximum()))) + suffix();
 }
 
 ClampingDoubleSpinBox::ClampingDoubleSpinBox(QWidget* parent)
@@ -130,18 +139,16 @@ ClampingDoubleSpinBox::ClampingDoubleSpinBox(QWidget* parent)
 
 QValidator::State ClampingDoubleSpinBox::validate(QString& input, int& pos) const
 {
-    takeLocaleDecimalSign(input, prefix(), suffix(), locale());
-    const QValidator::State state = QDoubleSpinBox::validate(input, pos);
-    return state == QValidator::Invalid ? typedState(input, prefix(), suffix(), locale()) : state;
+    return validateTyped(*this, input, pos,
+                         [this](QString& text, int& at) { return QDoubleSpinBox::validate(text, at); });
 }
 
 void ClampingDoubleSpinBox::fixup(QString& input) const
 {
     QDoubleSpinBox::fixup(input);
     double typed = 0.0;
-    if (readEntry(input, prefix(), suffix(), locale(), typed) != Entry::Number)
-        return;
-    input = prefix() + textFromValue(settled(typed, decimals(), minimum(), maximum())) + suffix();
+    if (typedNumber(*this, input, typed))
+        input = prefix() + textFromValue(settled(typed, decimals(), minimum(), maximum())) + suffix();
 }
 
 void commitTypedNumbers(QWidget* within)

@@ -183,6 +183,7 @@ TEST_F(SweepDialog, TypedFrequenciesStayInTheirRangeAndOkWantsTheStartBelowTheSt
     QTimer::singleShot(0, [&told] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told = box->text();
+            saveShot(box, QStringLiteral("SweepSettingsStartAboveStop"));
             box->done(QMessageBox::Ok);
         }
     });

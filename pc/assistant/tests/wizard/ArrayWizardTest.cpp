@@ -271,14 +271,18 @@ TEST_F(ArrayWizardTest, FinishingOnTheFirstPageGivesACopyOfItsPreview)
 
 TEST_F(ArrayWizardTest, FinishAndNextTakeTheQuantityBeingTyped)
 {
+    // Typed over what the box shows, the entry left open.
+    const auto startTyping = [this](const char* keys) {
+        QSpinBox* quantity = settingsWidgets().topSpeakerQuantitySpinBox;
+        quantity->setFocus();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QLatin1String(keys));
+    };
     // Clicked with the pointer or pressed by its shortcut.
     for (bool clicked : {true, false}) {
         open();
         chooseProduct("Top 2", true, 1);
-        QSpinBox* quantity = settingsWidgets().topSpeakerQuantitySpinBox;
-        quantity->setFocus();
-        quantity->selectAll();
-        QTest::keyClicks(quantity, "6");
+        startTyping("6");
         QAbstractButton* finish = wizard->button(QWizard::FinishButton);
         if (clicked)
             QTest::mouseClick(finish, Qt::LeftButton);
@@ -294,10 +298,7 @@ TEST_F(ArrayWizardTest, FinishAndNextTakeTheQuantityBeingTyped)
 
     open();
     chooseProduct("Top 10", false, 2);
-    QSpinBox* quantity = settingsWidgets().topSpeakerQuantitySpinBox;
-    quantity->setFocus();
-    quantity->selectAll();
-    QTest::keyClicks(quantity, "3");
+    startTyping("3");
     wizard->button(QWizard::NextButton)->click();
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::CoverageGoalsPage));
     ASSERT_TRUE(waitFor([&] { return !script.recordedJobs().empty(); }));

@@ -282,6 +282,7 @@ TEST_F(PropertyDock, ANewMicrophoneShowsNoLevelUntilItsLevelIsComputed)
     runEventLoopFor(250);
     ASSERT_NE(row("SPL"), nullptr);
     EXPECT_EQ(row("SPL")->text(1), QString(QChar(0x2014))) << "no level before one is computed";
+    picture(dock, "property-editor-new-microphone");
 
     // The level comes from the calculation with a notice of its own, without a new
     // selection.
