@@ -82,17 +82,3 @@ uint32_t SetMirtVersionMajor(uint32_t version)
     MAIN_FileUnlock();
     return changed;
 }
-
-void MAIN_DspStartPulse(int dspNumber)
-{
-    if (dspNumber < 1 || uint32_t(dspNumber) > governor_variant->dspCount || dspNumber > GOVERNOR_DSP_MAX)
-        return;
-    const int common = GOVERNOR_DSP_COMMON_START_GPIO;
-    const int own = governor_variant->dsps[dspNumber - 1].startGpio;
-    char command[MAIN_SYSTEM_CALL_BYTES];
-    std::snprintf(command, sizeof command,
-                  "(cd /sys/class/gpio/; echo out | tee gpio%d/direction gpio%d/direction && echo 1 | tee  "
-                  "gpio%d/value gpio%d/value && echo 0 > gpio%d/value)",
-                  common, own, common, own, own);
-    MAIN_DoSystemCall(command);
-}
