@@ -58,6 +58,9 @@ void portdesc_ForEachReached(PortDesc* source, int mode, Step step)
 
 void portdesc_Resend(PortDesc* source, PortDesc* to)
 {
+    // No message has the id 0: nothing was kept to send again.
+    if (source->forwardRequest.id == 0)
+        return;
     to->forwardState = PORTDESC_FORWARD_SENT;
     MandolinMsg copy = source->forwardRequest;
     MandolinContext context{};
