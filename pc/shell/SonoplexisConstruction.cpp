@@ -105,7 +105,13 @@ public:
     zok::Model* currentModel() const override { return window.currentModel(); }
     bool loadDocument(juce::XmlElement& root, zok::LoadErrors& errors) override
     {
-        return window.loadDocument(&root, &errors);
+        if (!window.loadDocument(&root, &errors))
+            return false;
+        // The design came from the archive, not from the file shown before: Save must
+        // ask for a name rather than write over that file.
+        window.setCurrentFile(juce::File());
+        window.updateWindowTitle();
+        return true;
     }
     zok::ArchiveDesignView* designView() const override { return window.designViewWidget; }
     zok::SplCalcThreadManager* splManager() const override { return &window.splManager; }

@@ -57,9 +57,11 @@ void Sonoplexis::fileOpen()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("zoklog"))
         showLogFile(this, path);
-    else if (suffix == QLatin1String("zokcab"))
-        openAcousticModelArchive(this, path);
-    else if (checkFileOpenExtension(this, path))
+    else if (suffix == QLatin1String("zokcab")) {
+        // The archive replaces the document as an open does, so unsaved work is asked about first.
+        if (maybeSaveChanges())
+            openAcousticModelArchive(this, path);
+    } else if (checkFileOpenExtension(this, path))
         openDocument(juce::File(toJuceString(path)));
 }
 
