@@ -279,6 +279,8 @@ void Sonoplexis::findFormParts()
             form->addDockWidget(Qt::LeftDockWidgetArea, *dock);
         }
     }
+    setThemedIcon(formAction("actionShowDesignView"), "design-view");
+    setThemedIcon(formAction("actionShowNetworkView"), "network-view");
     const QPalette palette = QApplication::palette();
     objectInspectorDock->setStyleSheet(
         QStringLiteral("QDockWidget{background-color:red;}QDockWidget::title{background-color:%1;color:%2;}")
