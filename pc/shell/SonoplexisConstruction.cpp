@@ -51,6 +51,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -196,10 +197,14 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     zok::SelectionManager::instance()->addSelectionListener(this);
     asyncModelChange();
     if (!form->restoreState(setting("windowState").toByteArray(), 0)) {
-        // Without a stored layout the docks start as wide as their titles and the
-        // property names beside their values need, so that neither is cut.
+        // Without a stored layout the docks start as wide as their titles, the
+        // project explorer's rows and the property names beside their values need,
+        // so that none is cut; the explorer takes at most a third of the window, as
+        // the design view needs the most.
+        const int explorerWidth = std::clamp(objectInspector->fittingWidth(), firstDockWidth,
+                                             std::max(firstDockWidth, width() / explorerShareDivisor));
         form->resizeDocks({objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock},
-                          {firstDockWidth, firstDockWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
+                          {explorerWidth, explorerWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
                           Qt::Horizontal);
     }
     if (setting("monitorMode").toBool())
