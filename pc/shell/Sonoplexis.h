@@ -97,7 +97,7 @@ public:
     static constexpr int firstDockWidth = 220;
     static constexpr int firstPropertiesDockWidth = 300;
     // The project explorer widens to its rows up to this share of the window's width.
-    static constexpr int explorerShareDivisor = 3;
+    static constexpr int explorerWidthPercent = 30;
     static constexpr int recentFileCount = 5;
     // The first backup follows a change by a second, the next ones come every five minutes.
     static constexpr int firstBackupMs = 1000;

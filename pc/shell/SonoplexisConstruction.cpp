@@ -199,10 +199,10 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     if (!form->restoreState(setting("windowState").toByteArray(), 0)) {
         // Without a stored layout the docks start as wide as their titles, the
         // project explorer's rows and the property names beside their values need,
-        // so that none is cut; the explorer takes at most a third of the window, as
+        // so that none is cut; the explorer takes at most a share of the window, as
         // the design view needs the most.
         const int explorerWidth = std::clamp(objectInspector->fittingWidth(), firstDockWidth,
-                                             std::max(firstDockWidth, width() / explorerShareDivisor));
+                                             std::max(firstDockWidth, width() * explorerWidthPercent / 100));
         form->resizeDocks({objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock},
                           {explorerWidth, explorerWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
                           Qt::Horizontal);

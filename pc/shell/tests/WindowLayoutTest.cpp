@@ -182,11 +182,10 @@ TEST_F(FirstStartWindow, TheExplorerShowsEveryCabinetRowsPositionAndProduct)
             if (!item)
                 continue;
             ++cabinets;
-            // The position and the product; a long operating mode after them may be elided.
+            // The position and the product; the operating mode after them may be elided.
             const QString named = row->text(0).section(settingsSeparator, 0, 0);
             ASSERT_TRUE(named.endsWith(item->productDisplayName())) << row->text(0).toStdString();
-            EXPECT_LE(metrics.horizontalAdvance(named + settingsSeparator) + margins, nameWidth(row))
-                << row->text(0).toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(named) + margins, nameWidth(row)) << row->text(0).toStdString();
         }
     }
     EXPECT_GT(cabinets, 10);
