@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <map>
@@ -150,6 +151,43 @@ TEST_F(FirstStartWindow, MenuEntriesLineUpAndShowTheirWholeTexts)
         const auto [first, last] = std::minmax_element(textStarts.begin(), textStarts.end());
         EXPECT_LE(*last - *first, 3) << name << ": the entries' texts start between " << *first << " and " << *last;
     }
+}
+
+TEST_F(FirstStartWindow, TheKeyboardShortcutsListShowsEveryCommandWhole)
+{
+    // Two changes of different kinds give Undo its longest text.
+    Model* document = window->currentModel();
+    document->venue()->setTemperature(21.0f);
+    document->venue()->notifyChanged(false, true);
+    document->notifyChanged(false, true);
+    ASSERT_TRUE(runEventLoopUntil([this] { return action("actionUndo")->text().contains("other"); }, 5000));
+
+    action("actionKeyboard_Shortcuts")->trigger();
+    QTreeWidget* tree = nullptr;
+    ASSERT_TRUE(runEventLoopUntil(
+        [&tree] {
+            for (QWidget* shown : QApplication::topLevelWidgets())
+                if (auto* found = shown->isVisible() ? shown->findChild<QTreeWidget*>(
+                                      QStringLiteral("treeWidgetKeyboardShortcuts"))
+                                                      : nullptr)
+                    tree = found;
+            return tree != nullptr;
+        },
+        5000));
+    tree->expandAll();
+    QTest::qWait(200);
+    saveShot(tree->window(), QStringLiteral("keyboard-shortcuts"));
+    const QFontMetrics metrics(tree->font());
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    QStringList cut;
+    for (QTreeWidgetItemIterator row(tree); *row; ++row) {
+        const int room = tree->header()->sectionViewportPosition(0) + tree->header()->sectionSize(0)
+                         - tree->visualItemRect(*row).left();
+        if (metrics.horizontalAdvance((*row)->text(0)) + margins > room)
+            cut << (*row)->text(0);
+    }
+    tree->window()->close();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 }
 
 TEST_F(FirstStartWindow, TheExplorerShowsEveryCabinetRowsPositionAndProduct)
