@@ -21,7 +21,22 @@
 namespace zok::testing {
 namespace {
 
-using FirstStartWindow = DemoWindow;
+class FirstStartWindow : public DemoWindow
+{
+protected:
+    // Two changes of different kinds give Undo its longest text.
+    void giveUndoTwoChanges()
+    {
+        Model* document = window->currentModel();
+        document->venue()->setTemperature(21.0f);
+        document->venue()->notifyChanged(false, true);
+        document->notifyChanged(false, true);
+        ASSERT_TRUE(runEventLoopUntil([this] { return action("actionUndo")->isEnabled(); }, 5000));
+        const QString undo = action("actionUndo")->text();
+        ASSERT_TRUE(undo.startsWith("Undo change ") && undo.endsWith(" and 1 other modification"))
+            << undo.toStdString();
+    }
+};
 
 // Where an entry's ink lies across its row: the runs of columns that differ from the
 // row's background, split where at least this many plain columns come between.
@@ -119,14 +134,7 @@ TEST_F(FirstStartWindow, TheToolBarsShowEveryCommandAtTheFirstStartSizeAndWider)
 
 TEST_F(FirstStartWindow, MenuEntriesLineUpAndShowTheirWholeTexts)
 {
-    // Two changes of different kinds give Undo its longest text.
-    Model* document = window->currentModel();
-    document->venue()->setTemperature(21.0f);
-    document->venue()->notifyChanged(false, true);
-    document->notifyChanged(false, true);
-    ASSERT_TRUE(runEventLoopUntil([this] { return action("actionUndo")->isEnabled(); }, 5000));
-    const QString undo = action("actionUndo")->text();
-    ASSERT_TRUE(undo.startsWith("Undo change ") && undo.endsWith(" and 1 other modification")) << undo.toStdString();
+    ASSERT_NO_FATAL_FAILURE(giveUndoTwoChanges());
 
     for (QAction* title : window->menuBar()->actions()) {
         QMenu* menu = title->menu();
@@ -155,12 +163,7 @@ TEST_F(FirstStartWindow, MenuEntriesLineUpAndShowTheirWholeTexts)
 
 TEST_F(FirstStartWindow, TheKeyboardShortcutsListShowsEveryCommandWhole)
 {
-    // Two changes of different kinds give Undo its longest text.
-    Model* document = window->currentModel();
-    document->venue()->setTemperature(21.0f);
-    document->venue()->notifyChanged(false, true);
-    document->notifyChanged(false, true);
-    ASSERT_TRUE(runEventLoopUntil([this] { return action("actionUndo")->text().contains("other"); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(giveUndoTwoChanges());
 
     action("actionKeyboard_Shortcuts")->trigger();
     QTreeWidget* tree = nullptr;
