@@ -9,7 +9,8 @@ wide; the arrows that turn and mirror pictures ("clockwise-black.png",
 "harrows-white.png") and the buttons of the docks' title bars ("select-window",
 "close") are 24 pixels wide, in black and in white, and so are the buttons of the
 project explorer's rows ("folder-open", "file-save", "headphones", "airloss", and in
-colour "add-object", "close-thick-red", "copy", "pencil"). Shapes are sampled 4 x 4
+colour "add-object", "close-thick-red", "copy", "pencil"); the password row's locks
+("lock-outline", "lock-open-outline") are in colour and its "login-black" in black. Shapes are sampled 4 x 4
 times per pixel, so edges are smooth.
 Usage:
 
@@ -456,6 +457,21 @@ def tool_bar_icons(folder):
                 out.write(render(24, layers))
 
 
+def password_row_images(folder):
+    """The login row's images, 24 pixels wide: the closed and the open lock in the
+    health colours red and green, which read on light and dark backgrounds alike, and
+    the login button's arrow into a door in black."""
+    locks = {"lock-outline": ((192, 0, 0), padlock(True)), "lock-open-outline": ((112, 173, 71), padlock(False))}
+    for name, (rgb, parts) in locks.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(24, [(rgb, part) for part in parts]))
+    door = polyline([(0.5, 0.12), (0.86, 0.12), (0.86, 0.88), (0.5, 0.88)], STROKE)
+    shaft = capsule(0.1, 0.5, 0.56, 0.5, STROKE)
+    head = arrow_head(0.66, 0.5, 1.0, 0.0)
+    with open(os.path.join(folder, "login-black.png"), "wb") as out:
+        out.write(render(24, [((0, 0, 0), part) for part in (door, shaft, head)]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -467,6 +483,7 @@ def main(argv):
     dock_title_buttons(folder)
     row_buttons(folder)
     tool_bar_icons(folder)
+    password_row_images(folder)
     return 0
 
 
