@@ -25,6 +25,7 @@ public:
     // The folder is where the files the model names are read from; none when empty.
     AssImpMeshLoader(const QByteArray& data, const QString& key, const QString& formatHint, const QString& folder,
                      AssImpMesh::PrivateImpl* waiter);
+    ~AssImpMeshLoader() override;
 
     const QString& key() const { return key_; }
     // Null until an import succeeded.
@@ -33,6 +34,11 @@ public:
 
     // Called on the loader's thread before each import: tests hold imports there.
     static void setImportGate(std::function<void()> gate);
+
+    // Nobody waits for the import any more: the loader deletes itself once it ends.
+    void abandon();
+    // Loaders that exist, abandoned ones included.
+    static int liveLoaders();
 
 protected:
     void run() override;

@@ -61,6 +61,34 @@ private:
     Assimp::DefaultIOSystem files_;
 };
 
+// Assimp's PLY reader takes data whose first line begins with "ply", whatever the
+// hint, and looks for the header's last line for ever when the header has none: a
+// line that begins, after blanks, with "end_header" and a blank, a line end, a form
+// feed or a zero byte. Such data is refused before the reader sees it.
+bool isPlyWithoutHeaderEnd(const QByteArray& data)
+{
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    int start = 0;
+    while (start < data.size() && isLineEnd(data[start]))
+        ++start;
+    if (data.mid(start, 3).toLower() != "ply")
+        return false;
+    static const QByteArray headerEnd("end_header");
+    for (int at = data.indexOf(headerEnd, start); at >= 0; at = data.indexOf(headerEnd, at + 1)) {
+        int before = at;
+        while (before > 0 && isBlank(data[before - 1]))
+            --before;
+        const int after = at + headerEnd.size();
+        const bool startsLine = before == 0 || isLineEnd(data[before - 1]);
+        const bool endsWord = after == data.size() || isBlank(data[after]) || isLineEnd(data[after])
+                              || data[after] == '\f' || data[after] == '\0';
+        if (startsLine && endsWord)
+            return false;
+    }
+    return true;
+}
+
 void appendFace(const aiMesh& mesh, const aiFace& face, MeshScene::Primitives& out)
 {
     if (!face.mIndices || face.mNumIndices == 0)
@@ -158,7 +186,7 @@ void MeshScene::walk(const aiNode& node, int depth, const std::function<void(con
 std::shared_ptr<const MeshScene> importMeshScene(const QByteArray& data, const QString& formatHint,
                                                  const QString& folder)
 {
-    if (data.isEmpty())
+    if (data.isEmpty() || isPlyWithoutHeaderEnd(data))
         return nullptr;
     Assimp::Importer importer;
     importer.SetIOHandler(new FolderIOSystem(folder));

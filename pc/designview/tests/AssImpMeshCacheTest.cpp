@@ -9,6 +9,7 @@
 #include "testing/TestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -155,6 +156,40 @@ TEST_F(MeshCacheTest, AMeshDestroyedDuringItsImportHearsNothingAndTheOtherWaiter
     EXPECT_TRUE(stays.isLoaded());
     EXPECT_EQ(goneLoads, 0);
     EXPECT_EQ(imports, 1);
+}
+
+TEST_F(MeshCacheTest, QuittingLeavesAnImportThatDoesNotEndToEndOnItsOwn)
+{
+    const QString path = writeFile("triangle.obj", triangleObj);
+    AssImpMesh mesh(nullptr);
+    mesh.setMeshFile(path);
+    QSignalSpy loaded(mesh.signaler(), &AssImpMeshSignaler::meshLoaded);
+    EXPECT_FALSE(mesh.isLoaded());
+    ASSERT_TRUE(runEventLoopUntil([&] { return imports == 1; }, 5000)) << "the import has begun";
+    // The import stands for one that never ends; it is let go only after the quit,
+    // or after a while should the quit wait for it.
+    std::atomic<bool> quit{false};
+    std::thread opener([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (!quit && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gate.open();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    AssImpMeshCache::deleteInstance();
+    const qint64 quitting = clock.elapsed();
+    quit = true;
+    opener.join();
+    EXPECT_EQ(AssImpMeshCache::existingInstance(), nullptr);
+    // Its bound, and far less than the wait for the import.
+    EXPECT_GE(quitting, AssImpMeshCache::quitWaitMs / 2);
+    EXPECT_LT(quitting, 20000);
+
+    // The loader goes once its import has ended; the mesh hears nothing.
+    ASSERT_TRUE(runEventLoopUntil([] { return AssImpMeshLoader::liveLoaders() == 0; }, 5000));
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_FALSE(mesh.isLoaded());
 }
 
 TEST_F(MeshCacheTest, DeletingTheCacheWaitsForTheImportsStillRunning)

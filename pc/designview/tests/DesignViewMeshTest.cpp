@@ -122,6 +122,24 @@ TEST_F(DesignViewMeshTest, AModelReadsItsMaterialsBesideItAndNeverFromOutside)
     EXPECT_FALSE(importMeshScene(QByteArray(), "obj", QString()));
 }
 
+// Assimp's PLY reader looks for the end of a header that has none for as long as the
+// program runs; the same file is replayed by the mesh fuzz target's corpus.
+TEST_F(DesignViewMeshTest, APlyHeaderWithoutItsEndIsRefusedAndOneWithItReads)
+{
+    const QByteArray header = "ply\nformat ascii 1.0\ncomment header without end\nelement vertex 3\n"
+                              "property float x\nproperty float y\nproperty float z\nelement face 1\n"
+                              "property list uchar int vertex_indices\n";
+    ASSERT_EQ(header.size(), 170);
+    for (const char* hint : {"ply", "", "mesh"}) {
+        EXPECT_FALSE(importMeshScene(header, hint, QString())) << hint;
+        EXPECT_FALSE(importMeshScene("\n" + header.toUpper(), hint, QString())) << hint;
+        EXPECT_FALSE(importMeshScene(header + "comment end_header\nend_headers\n", hint, QString())) << hint;
+    }
+    const QByteArray body = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    for (const char* end : {"end_header\n", " \tend_header\r\n", "end_header "})
+        EXPECT_TRUE(importMeshScene(header + end + body, "ply", QString())) << end;
+}
+
 TEST_F(DesignViewMeshTest, TheModelIsDrawnInBlackOnceLoadedAndAMissingFileDrawsNothing)
 {
     show(writeRoom("wall.mtl"));
