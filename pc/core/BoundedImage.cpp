@@ -34,4 +34,18 @@ QImage readBoundedImage(const QString& fileName)
     return readWithin(reader);
 }
 
+BoundedImageRead readBoundedImageFile(const QString& fileName, bool autoTransform)
+{
+    QImageReader reader(fileName);
+    reader.setAutoTransform(autoTransform);
+    BoundedImageRead read;
+    read.statedSize = reader.size();
+    if (exceedsImageBounds(read.statedSize))
+        return read;
+    read.image = reader.read();
+    if (read.image.isNull())
+        read.error = reader.errorString();
+    return read;
+}
+
 } // namespace zok
