@@ -50,13 +50,16 @@ AssImpMeshCache::AssImpMeshCache()
 
 AssImpMeshCache::~AssImpMeshCache()
 {
-    // The program quits while a model loads: it waits a moment for the imports still
-    // running, and leaves one that does not end by then to end on its own (destroying
-    // a thread that still runs would end the program).
-    const QDeadlineTimer deadline(quitWaitMs);
+    // The program quits while a model loads: the imports are stopped, and one that
+    // does not end within a moment is left to end on its own (destroying a thread
+    // that still runs would end the program).
     for (AssImpMeshLoader* loader : running_) {
         disconnect(loader, nullptr, this, nullptr);
         loader->waiters().clear();
+        loader->stop();
+    }
+    const QDeadlineTimer deadline(quitWaitMs);
+    for (AssImpMeshLoader* loader : running_) {
         if (loader->wait(deadline))
             delete loader;
         else

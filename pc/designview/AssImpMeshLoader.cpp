@@ -58,7 +58,8 @@ void AssImpMeshLoader::run()
     }
     if (gate)
         gate();
-    scene_ = importMeshScene(data_, formatHint_, folder_);
+    if (!stop_)
+        scene_ = importMeshScene(data_, formatHint_, folder_, &stop_);
 }
 
 } // namespace zok

@@ -2,6 +2,7 @@
 
 #include "designview/DesignViewMesh.h"
 #include "designview/MeshScene.h"
+#include "designview/meshimport/MeshImport.h"
 
 #include "core/SelectionManager.h"
 #include "core/ThemeColors.h"
@@ -93,8 +94,8 @@ TEST_F(DesignViewMeshTest, NamesFromAModelStayInsideItsFolder)
                           {"/etc/passwd", ""},                   {"C:/wood.png", ""},
                           {"\\\\server\\wood.png", ""},          {"", ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(fileInFolder("/m", c.name), QString(c.inside)) << c.name;
-    EXPECT_EQ(fileInFolder(QString(), "wood.png"), QString()) << "no folder, no files";
+        EXPECT_EQ(meshimport::fileInFolder("/m", c.name), QString(c.inside)) << c.name;
+    EXPECT_EQ(meshimport::fileInFolder(QString(), "wood.png"), QString()) << "no folder, no files";
 }
 
 TEST_F(DesignViewMeshTest, AModelReadsItsMaterialsBesideItAndNeverFromOutside)
@@ -138,6 +139,19 @@ TEST_F(DesignViewMeshTest, APlyHeaderWithoutItsEndIsRefusedAndOneWithItReads)
     const QByteArray body = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
     for (const char* end : {"end_header\n", " \tend_header\r\n", "end_header "})
         EXPECT_TRUE(importMeshScene(header + end + body, "ply", QString())) << end;
+}
+
+// The import library writes through a null pointer on these: the import program
+// crashes on them, the program that asked goes on without a scene.
+TEST_F(DesignViewMeshTest, AModelThatCrashesTheImportGivesNoSceneAndTheProgramGoesOn)
+{
+    const QByteArray crashing[] = {
+        QByteArray("mtllib \x01\x00\x00\xc9\xac\x01\x00 a", 17),
+        "mtllib ../../secret.mtl\nusemtl x\nv \xcc 0 0\nv 1 0 0\nv 0 10\nmap_Ks 9\nf 1 2 3\n",
+    };
+    for (const QByteArray& model : crashing)
+        EXPECT_FALSE(importMeshScene(model, "obj", folder.path())) << model.toStdString();
+    EXPECT_TRUE(importMeshScene("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "obj", folder.path()));
 }
 
 TEST_F(DesignViewMeshTest, TheModelIsDrawnInBlackOnceLoadedAndAMissingFileDrawsNothing)
