@@ -1,6 +1,7 @@
 #include "ArrayItemFixture.h"
 
 #include "designview/DesignViewMesh.h"
+#include "designview/MeshImportProcess.h"
 #include "designview/MeshScene.h"
 #include "designview/meshimport/MeshImport.h"
 
@@ -152,6 +153,16 @@ TEST_F(DesignViewMeshTest, AModelThatCrashesTheImportGivesNoSceneAndTheProgramGo
     for (const QByteArray& model : crashing)
         EXPECT_FALSE(importMeshScene(model, "obj", folder.path())) << model.toStdString();
     EXPECT_TRUE(importMeshScene("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "obj", folder.path()));
+}
+
+TEST_F(DesignViewMeshTest, AnImportPastItsTimeOrStoppedIsEndedWithNothing)
+{
+    const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::atomic<bool> stopped{true};
+    const std::atomic<bool> running{false};
+    EXPECT_TRUE(runMeshImport(triangle, "obj", QString(), 0, nullptr).isEmpty()) << "past its time";
+    EXPECT_TRUE(runMeshImport(triangle, "obj", QString(), importTimeLimitMs, &stopped).isEmpty()) << "stopped";
+    EXPECT_FALSE(runMeshImport(triangle, "obj", QString(), importTimeLimitMs, &running).isEmpty());
 }
 
 TEST_F(DesignViewMeshTest, TheModelIsDrawnInBlackOnceLoadedAndAMissingFileDrawsNothing)
