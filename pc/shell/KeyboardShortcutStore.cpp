@@ -57,11 +57,14 @@ void loadKeyboardShortcuts(QWidget* menuBar)
     for (auto& [action, builtIn] : defaults) {
         QList<QKeySequence> shortcuts;
         if (mapping->contains(action->objectName())) {
-            // A text that names no key, or keys that have no text, would be no
-            // shortcut the user could see, press or save again.
+            // A text that names no key, or keys whose own text reads as other keys,
+            // would be no shortcut the user could see, press or save again.
             for (const QString& text : mapping->value(action->objectName()).toStringList()) {
                 const QKeySequence shortcut = QKeySequence::fromString(text, QKeySequence::PortableText);
-                if (!shortcut.isEmpty() && !shortcut.toString(QKeySequence::PortableText).isEmpty())
+                if (!shortcut.isEmpty()
+                    && QKeySequence::fromString(shortcut.toString(QKeySequence::PortableText),
+                                                QKeySequence::PortableText)
+                           == shortcut)
                     shortcuts << shortcut;
             }
         } else {

@@ -67,7 +67,8 @@ TEST_F(ShortcutStore, TheMenusStartWithTheirBuiltInShortcutsUnlessTheMappingSays
     mapping()->setValue(QStringLiteral("actionUndo"), QStringLiteral("Ctrl+U"));
     mapping()->setValue(QStringLiteral("actionClose"), 7);
     mapping()->setValue(QStringLiteral("actionSPL_Map"),
-                        QStringList{"no such key at all", "Ctrl+M", "", "Meta+Alt+Keypad+5"});
+                        QStringList{"no such key at all", "Ctrl+M", "", "Meta+Alt+Keypad+5",
+                                    QString::fromUtf8("Ctrl+,\xc3\x8c" "actionFreeView=Meta+Alt+Keypad+5")});
     auto window = build();
     struct Case
     {
