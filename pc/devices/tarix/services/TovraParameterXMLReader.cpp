@@ -1,6 +1,7 @@
 #include "devices/tarix/services/TovraParameterXML.h"
 
 #include "core/CheckedXml.h"
+#include "core/StrictNumbers.h"
 #include "devices/tarix/services/TarixLists.h"
 #include "devices/tarix/services/TarixLog.h"
 #include "devices/tarix/services/TovraParameterTables.h"
@@ -25,6 +26,11 @@ constexpr int depthLimit = 64;
 int integerOf(const QString& text)
 {
     return text.toInt();
+}
+
+double numberOf(const QString& text)
+{
+    return strictNumber(text).value_or(0.0);
 }
 
 // The child elements of a given name, in document order.
@@ -282,8 +288,8 @@ ParamTemplate Reader::readParam(const QDomElement& element, const QString& objec
 
     const QString minimum = text("min");
     const QString maximum = text("max");
-    parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : minimum.toDouble();
-    parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : maximum.toDouble();
+    parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : numberOf(minimum);
+    parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : numberOf(maximum);
     read.defaults = text("def");
     read.channelDefaults = text("chdef");
 
@@ -291,10 +297,10 @@ ParamTemplate Reader::readParam(const QDomElement& element, const QString& objec
     const QString offAbove = text("offAbove");
     if (!offBelow.isEmpty()) {
         parameter.offKind = TarixOffKind::Below;
-        parameter.offThreshold = offBelow.toDouble();
+        parameter.offThreshold = numberOf(offBelow);
     } else if (!offAbove.isEmpty()) {
         parameter.offKind = TarixOffKind::Above;
-        parameter.offThreshold = offAbove.toDouble();
+        parameter.offThreshold = numberOf(offAbove);
     }
     return read;
 }
