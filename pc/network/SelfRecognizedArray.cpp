@@ -17,6 +17,8 @@ constexpr int rightAngle = 90;
 
 } // namespace
 
+SelfRecognizedArray::SelfRecognizedArray() = default;
+
 SelfRecognizedArray::SelfRecognizedArray(int depth, int side, int height)
     : grid_(size_t(std::max(depth, 0)), Slice(size_t(std::max(side, 0)), Column(size_t(std::max(height, 0)))))
 {

@@ -36,7 +36,7 @@ public:
     // would.
     static constexpr int maxCells = 65536;
 
-    SelfRecognizedArray() = default;
+    SelfRecognizedArray();
     // All cells empty.
     SelfRecognizedArray(int depth, int side, int height);
     SelfRecognizedArray(const SelfRecognizedArray& other);
