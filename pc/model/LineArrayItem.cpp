@@ -341,8 +341,12 @@ bool LineArrayItem::selectSubwooferConnectionByAngles(double tilt, double facing
     const LineArrayItem* above = itemAbove();
     if (!array || !above)
         return true;
+    // The turns of the connections down to the item above, not its placed azimuth:
+    // a stack standing on the ground is placed turned over, whatever way it faces.
     const HangStyle* style = array->firstItem()->hangStyle();
-    const double aboveFacing = array->itemAzimuth(above, false) + (style ? style->currentMode().turnAngle : 0.0);
+    double aboveFacing = style ? style->currentMode().turnAngle : 0.0;
+    for (int index = 1; index <= array->indexOfItem(above); ++index)
+        aboveFacing += array->itemAt(index)->selectedConnection().rotation;
     return selectNearestBy([tilt, facing, aboveFacing](const ConnectionItem& entry) {
         return wrappedDistance(entry.angle, tilt) + wrappedDistance(aboveFacing + entry.rotation, facing);
     });

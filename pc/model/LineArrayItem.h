@@ -71,9 +71,9 @@ public:
     void followRotationChange(double delta);
     bool selectNearestConnection(double angle, double rotation);
     // The same for a subwoofer, which is told the way it is to face in its array
-    // rather than its turn from the item above: facing is counted as the first item
-    // faces under the array's hang mode, that mode's turn included. True without an
-    // item above.
+    // rather than its turn from the item above: facing counts from the first item,
+    // turned by the array's hang mode, through the turns of the connections between.
+    // True without an item above.
     bool selectSubwooferConnectionByAngles(double tilt, double facing);
     bool chooseSplayForAim(double angle, double azimuth, double& chosenAngle, double& predictedAzimuth);
     void resolvePendingConnection();

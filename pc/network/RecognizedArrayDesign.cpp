@@ -30,8 +30,6 @@ constexpr int upsideDownFrom = 91;
 constexpr int upsideDownTo = 269;
 constexpr int invertedFrom = 136;
 constexpr int invertedTo = 224;
-// A subwoofer column's direction from its reference, from where it stands there.
-constexpr int directionOffset = 90;
 constexpr float hangModeTurnPi = 3.1415927f;
 constexpr float turnTolerance = 0.001f;
 const char* const arrayName = "Array";
@@ -222,8 +220,12 @@ bool ColumnBuilder::insert(LineArray& column, int x, int y, const Reference& ref
         return group->insertArray(&column, nullptr, float(aim), 0.0f, true);
     }
     if (subwoofers) {
-        const float direction = float(normalizeAngle(buildup ? radians(angle) : radians(reference.angle - directionOffset)));
-        return group->insertArrayAtBearing(&column, reference.column, direction, direction);
+        // A block is laid out in the group's frame: the column stands on the side of
+        // its reference that the grid gives, facing as its module does from there.
+        const float groupAim = group->aimAngle();
+        const float bearing = float(normalizeAngle(groupAim + radians(reference.angle)));
+        const float aim = float(normalizeAngle(groupAim + reference.column->aimAngle() + radians(angle)));
+        return group->insertArrayAtBearing(&column, reference.column, aim, bearing);
     }
     return group->insertArray(&column, reference.column, float(radians(angle)), float(radians(reference.angle)), true);
 }

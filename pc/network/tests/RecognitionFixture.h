@@ -63,7 +63,11 @@ protected:
         (void)registered;
     }
 
-    static void TearDownTestSuite() { DefinitionLibrary::deleteInstance(); }
+    static void TearDownTestSuite()
+    {
+        DefinitionLibrary::deleteInstance();
+        products().clear();
+    }
 
     void SetUp() override
     {
@@ -81,29 +85,53 @@ protected:
         SettingsFixture::TearDown();
     }
 
-    static void loadDemoProducts()
+    // The products every test starts from, written by the demo script once.
+    static std::vector<ZokDefinitionFile>& products()
     {
-        if (DefinitionLibrary::existingInstance())
-            return;
-        const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
-        QProcess script;
-        script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), folder});
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-        DefinitionLibrary* library = DefinitionLibrary::instance();
-        for (const char* cabinet : {lineArrayName, subwooferName}) {
-            ZokDefinitionFile networked = *library->findByIdent(cabinet);
-            networked.networkData = std::make_unique<NetworkData>();
-            library->addDefinition(networked);
-        }
-        library->addDefinition(renamedSubwoofer(QStringLiteral("ORVO8")));
+        static std::vector<ZokDefinitionFile> loaded;
+        return loaded;
     }
 
-    // The demo subwoofer under another ident, stacking on itself as the demo one does.
+    // A library of the demo products alone, whatever the test before added.
+    static void loadDemoProducts()
+    {
+        DefinitionLibrary::deleteInstance();
+        if (products().empty()) {
+            const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
+            QProcess script;
+            script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), folder});
+            ASSERT_TRUE(script.waitForFinished(60000));
+            ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+            DefinitionLibrary* library = DefinitionLibrary::instance();
+            for (const char* cabinet : {lineArrayName, subwooferName}) {
+                ZokDefinitionFile networked = *library->findByIdent(cabinet);
+                networked.networkData = std::make_unique<NetworkData>();
+                library->addDefinition(networked);
+            }
+            library->addDefinition(renamedSubwoofer(QStringLiteral("ORVO8")));
+            for (const auto& entry : library->definitions())
+                products().push_back(*entry.second);
+            DefinitionLibrary::deleteInstance();
+            QDir data(folder);
+            for (const QString& file : data.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
+                data.remove(file);
+        }
+        DefinitionLibrary* library = DefinitionLibrary::instance();
+        for (const ZokDefinitionFile& product : products())
+            library->addDefinition(product);
+    }
+
+    // The demo subwoofer under another ident, stacking on itself as the demo one does,
+    // and upside down as well.
     static ZokDefinitionFile renamedSubwoofer(const QString& ident)
     {
         ZokDefinitionFile copy = *DefinitionLibrary::instance()->findByIdent(subwooferName);
         copy.ident = ident;
+        HangMode inverted = copy.hangModes.front();
+        inverted.name = QStringLiteral("Ground stack inverted");
+        inverted.buildup = true;
+        inverted.invert_speakers = true;
+        copy.hangModes.append(inverted);
         ConnectionItemMap splays;
         for (ConnectionItem entry : copy.connectionData->splays[subwooferName]) {
             entry.item = ident;
