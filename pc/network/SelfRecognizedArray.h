@@ -63,6 +63,8 @@ public:
     // The first module's product is a subwoofer.
     bool isSubwooferArray() const;
     bool isKestor() const;
+    // The cells, which keep the ids of the modules that stood there.
+    const Grid& grid() const { return grid_; }
 
     // Set: built up from the ground (its design array stands on hang modes that build
     // up) rather than flown.
