@@ -8,6 +8,8 @@
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteNeighbor.h"
 
+#include <QtMath>
+
 #include <array>
 #include <cmath>
 #include <set>
@@ -37,7 +39,7 @@ int roundedHalfUp(double value)
 // Where the neighbour at the position stands from a module facing at angle.
 Offset offsetOf(int position, int angle)
 {
-    const double radians = angle * M_PI / 180.0;
+    const double radians = qDegreesToRadians(double(angle));
     const double s = std::sin(radians);
     const double c = std::cos(radians);
     switch (position) {

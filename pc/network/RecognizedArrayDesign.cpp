@@ -18,6 +18,8 @@
 #include "model/NetworkDanteDevice.h"
 #include "network/ModuleBinding.h"
 
+#include <QtMath>
+
 #include <cmath>
 
 namespace zok {
@@ -33,11 +35,6 @@ constexpr int invertedTo = 224;
 constexpr float hangModeTurnPi = 3.1415927f;
 constexpr float turnTolerance = 0.001f;
 const char* const arrayName = "Array";
-
-double radians(int degrees)
-{
-    return degrees * M_PI / 180.0;
-}
 
 const ZokDefinitionFile* definitionOf(const QString& ident)
 {
@@ -170,7 +167,8 @@ public:
         , firstModule(firstModule)
         , group(group)
         , buildup(array.isFlipped())
-        , subwoofers(firstModule.specifics() && isSubwooferProduct(definitionOf(firstModule.specifics()->productName())))
+        , subwoofers(firstModule.specifics()
+                     && isSubwooferProduct(definitionOf(firstModule.specifics()->productName())))
     {
         array.dimensions(depth, side, height);
     }
@@ -215,19 +213,21 @@ bool ColumnBuilder::rig(LineArray& column, const QString& product, bool upsideDo
 
 bool ColumnBuilder::insert(LineArray& column, int x, int y, const Reference& reference, int angle)
 {
+    const double facing = qDegreesToRadians(double(angle));
     if ((x == 0 && y == 0) || !reference.column) {
-        const double aim = buildup ? radians(angle) : depth > 1 ? M_PI / 2 : 0.0;
+        const double aim = buildup ? facing : depth > 1 ? M_PI / 2 : 0.0;
         return group->insertArray(&column, nullptr, float(aim), 0.0f, true);
     }
+    const double side = qDegreesToRadians(double(reference.angle));
     if (subwoofers) {
         // A block is laid out in the group's frame: the column stands on the side of
         // its reference that the grid gives, facing as its module does from there.
-        const float groupAim = group->aimAngle();
-        const float bearing = float(normalizeAngle(groupAim + radians(reference.angle)));
-        const float aim = float(normalizeAngle(groupAim + reference.column->aimAngle() + radians(angle)));
+        const double groupAim = group->aimAngle();
+        const float bearing = float(normalizeAngle(groupAim + side));
+        const float aim = float(normalizeAngle(groupAim + reference.column->aimAngle() + facing));
         return group->insertArrayAtBearing(&column, reference.column, aim, bearing);
     }
-    return group->insertArray(&column, reference.column, float(radians(angle)), float(radians(reference.angle)), true);
+    return group->insertArray(&column, reference.column, float(facing), float(side), true);
 }
 
 ColumnBuilder::Outcome ColumnBuilder::build(int x, int y, const Reference& reference, LineArray*& built)
@@ -253,7 +253,8 @@ ColumnBuilder::Outcome ColumnBuilder::build(int x, int y, const Reference& refer
                 return Outcome::Failed;
         } else {
             const QString above = column->items().back()->productName();
-            const bool invertFirst = column->itemCount() == 1 ? column->hangInvertsFlybar() : column->hangInvertsSpeakers();
+            const bool invertFirst =
+                column->itemCount() == 1 ? column->hangInvertsFlybar() : column->hangInvertsSpeakers();
             if (!appendProducts(*column,
                                 adaptersBetween(above, product, !buildup, invertFirst, column->hangInvertsSpeakers())))
                 return Outcome::Failed;
@@ -277,8 +278,8 @@ ColumnBuilder::Outcome ColumnBuilder::build(int x, int y, const Reference& refer
         if (size_t(z) >= modules.size())
             continue;
         LineArrayItem* item = modules[size_t(z)];
-        const bool found = subwoofers ? item->selectSubwooferConnectionByAngles(0.0, radians(angle))
-                                      : item->selectNearestConnection(0.0, radians(angle));
+        const bool found = subwoofers ? item->selectSubwooferConnectionByAngles(0.0, qDegreesToRadians(double(angle)))
+                                      : item->selectNearestConnection(0.0, qDegreesToRadians(double(angle)));
         if (!found)
             return Outcome::Failed;
         if (NetworkDanteDevice* binding = item->networkDevice())

@@ -16,6 +16,8 @@
 #include "model/Speaker.h"
 #include "network/ModuleBinding.h"
 
+#include <QtMath>
+
 #include <cmath>
 #include <utility>
 
@@ -85,9 +87,9 @@ bool fits(const SelfRecognizedArray& candidate, const ColumnGrid& layout, const 
                 if (specifics->productName() != item->productBaseName())
                     return false;
                 if (subwoofers) {
-                    const double designDirection =
-                        normalizeAngle(double(column->itemAzimuth(item, false) + column->aimAngle() - design.aimAngle()));
-                    const double moduleDirection = normalizeAngle(angle * M_PI / 180.0);
+                    const double designDirection = normalizeAngle(
+                        double(column->itemAzimuth(item, false) + column->aimAngle() - design.aimAngle()));
+                    const double moduleDirection = normalizeAngle(qDegreesToRadians(double(angle)));
                     const double apart = normalizeAngle(designDirection - moduleDirection);
                     if (apart > facingTolerance && fullCircle - apart > facingTolerance)
                         return false;

@@ -180,6 +180,13 @@ protected:
 
     DanteDevice* device(const char* name) const { return manager->findDeviceById(QLatin1String(name)); }
 
+    SelfRecognizedArray recognised(const char* start) const
+    {
+        SelfRecognizedArray array;
+        EXPECT_TRUE(array.recognize(device(start))) << start;
+        return array;
+    }
+
     // The device's report of a neighbour at the position, added to what it reports.
     void report(const char* name, int position, const char* neighbour)
     {

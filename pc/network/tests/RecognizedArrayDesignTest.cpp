@@ -15,13 +15,6 @@ namespace {
 class RecognizedArrayDesign : public RecognitionFixture
 {
 protected:
-    SelfRecognizedArray recognised(const char* start)
-    {
-        SelfRecognizedArray array;
-        EXPECT_TRUE(array.recognize(device(start))) << start;
-        return array;
-    }
-
     static QStringList productsOf(const LineArray& column)
     {
         QStringList products;

@@ -16,13 +16,6 @@ namespace {
 class RecognizedArrayMatch : public RecognitionFixture
 {
 protected:
-    SelfRecognizedArray recognised(const char* start)
-    {
-        SelfRecognizedArray array;
-        EXPECT_TRUE(array.recognize(device(start))) << start;
-        return array;
-    }
-
     static std::unique_ptr<LineArray> column(std::initializer_list<const char*> products)
     {
         auto array = std::make_unique<LineArray>();
