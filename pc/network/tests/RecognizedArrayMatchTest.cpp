@@ -5,6 +5,7 @@
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
+#include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 
 #include <cmath>
@@ -104,6 +105,26 @@ TEST_F(RecognizedArrayMatch, AssigningBindsEveryItemToItsModule)
     EXPECT_TRUE(array.match(design.get(), true, nullptr, &allBound));
     EXPECT_TRUE(allBound);
     EXPECT_EQ(bindingsOf(*design), QStringList({"DEMO-LA12-1", "DEMO-LA12-2", "DEMO-LA12-3"}));
+}
+
+// Each module is bound once in a document: an array whose modules another one holds
+// is not reported bound.
+TEST_F(RecognizedArrayMatch, ModulesBoundInAnotherArrayOfTheDocumentStayTheirs)
+{
+    ASSERT_NO_FATAL_FAILURE(buildColumns({"DEMO-LA12-1, DEMO-LA12-2"}));
+    const SelfRecognizedArray array = recognised("DEMO-LA12-1");
+    Model document;
+    LineArray* first = column({"DEMO-FLY12", "DEMO-LA12", "DEMO-LA12"}).release();
+    LineArray* second = column({"DEMO-FLY12", "DEMO-LA12", "DEMO-LA12"}).release();
+    document.addArray(first);
+    document.addArray(second);
+    bool allBound = false;
+    EXPECT_TRUE(array.match(first, true, nullptr, &allBound));
+    EXPECT_TRUE(allBound);
+    EXPECT_TRUE(array.match(second, true, nullptr, &allBound));
+    EXPECT_FALSE(allBound);
+    EXPECT_EQ(bindingsOf(*first), QStringList({"DEMO-LA12-1", "DEMO-LA12-2"}));
+    EXPECT_EQ(bindingsOf(*second), QStringList({"", ""}));
 }
 
 // A subwoofer design's items face as their column, turned in its group, places them;
