@@ -1,5 +1,7 @@
 #include "core/TypedSettingsValues.h"
 
+#include "core/TextFunctions.h"
+
 namespace zok {
 
 namespace {
@@ -13,17 +15,6 @@ constexpr uint codeUnitMask = 0xFFFF;
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The code an escape at the backslash stands for, as the reader takes it (as many
