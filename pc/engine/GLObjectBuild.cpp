@@ -197,7 +197,7 @@ int CGLObject::BuildAcousticModel(TaskTracker* parent)
     if (m_bSweepSet) {
         if (!m_bSweepKept) {
             m_CalcSweep = m_SourceSweep;
-            SweepDef::SetDefault(m_CalcSweep);
+            HoldDefaultSweep(m_CalcSweep);
         }
         ResampleCurve(m_pRoot.get(), m_CalcSweep);
     }

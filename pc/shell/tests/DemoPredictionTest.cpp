@@ -5,8 +5,6 @@
 namespace zok::testing {
 namespace {
 
-constexpr double toleranceDb = 0.01;
-
 // The committed levels: one line per microphone or surface, its kind, its name and
 // its level, separated by tabs.
 DemoLevels readLevels(const QString& path)
@@ -38,20 +36,6 @@ void writeLevels(const QString& path, const DemoLevels& levels)
         out << "surface\t" << name << '\t' << QString::number(level, 'f', 4) << '\n';
 }
 
-void expectSameLevels(const std::map<QString, double>& shown, const std::map<QString, double>& expected)
-{
-    QStringList shownNames, expectedNames;
-    for (const auto& entry : shown)
-        shownNames << entry.first;
-    for (const auto& entry : expected)
-        expectedNames << entry.first;
-    EXPECT_EQ(shownNames, expectedNames);
-    for (const auto& [name, level] : expected)
-        if (shown.count(name)) {
-            EXPECT_NEAR(shown.at(name), level, toleranceDb) << name.toStdString();
-        }
-}
-
 using DemoPrediction = DemoWindow;
 
 // The demo as the program predicts it, against levels kept from an earlier run: a
@@ -71,8 +55,7 @@ TEST_F(DemoPrediction, TheDemosLevelsAreTheCommittedOnes)
     }
     const DemoLevels expected = readLevels(committed);
     ASSERT_FALSE(expected.microphones.empty()) << "no levels in " << committed.toStdString();
-    expectSameLevels(shown.microphones, expected.microphones);
-    expectSameLevels(shown.surfaces, expected.surfaces);
+    expectSameLevels(shown, expected, "against the committed levels");
 }
 
 } // namespace

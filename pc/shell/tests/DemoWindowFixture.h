@@ -23,6 +23,8 @@
 
 namespace zok::testing {
 
+constexpr double levelToleranceDb = 0.01;
+
 // What the demo's prediction shows: the level of every microphone and the mean of
 // every surface's drawn grid, by name, in dB.
 struct DemoLevels
@@ -30,6 +32,32 @@ struct DemoLevels
     std::map<QString, double> microphones;
     std::map<QString, double> surfaces;
 };
+
+inline QStringList namesOf(const std::map<QString, double>& levels)
+{
+    QStringList names;
+    for (const auto& entry : levels)
+        names << entry.first;
+    return names;
+}
+
+inline void expectSameLevels(const std::map<QString, double>& shown, const std::map<QString, double>& expected,
+                             const char* when)
+{
+    EXPECT_EQ(namesOf(shown), namesOf(expected)) << when;
+    for (const auto& [name, level] : expected) {
+        const auto found = shown.find(name);
+        if (found != shown.end()) {
+            EXPECT_NEAR(found->second, level, levelToleranceDb) << name.toStdString() << ", " << when;
+        }
+    }
+}
+
+inline void expectSameLevels(const DemoLevels& shown, const DemoLevels& expected, const char* when)
+{
+    expectSameLevels(shown.microphones, expected.microphones, when);
+    expectSameLevels(shown.surfaces, expected.surfaces, when);
+}
 
 // The main window over the demo project of ./dev.sh run, with the demo products
 // installed where the program looks for them. The project is opened from a copy,
