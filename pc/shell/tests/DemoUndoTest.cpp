@@ -1,7 +1,9 @@
 #include "shell/tests/DemoWindowFixture.h"
 
 #include "core/SelectionManager.h"
+#include "core/TextFunctions.h"
 #include "model/LineArray.h"
+#include "shell/tests/QtTextPrinters.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -74,6 +76,17 @@ protected:
         action->trigger();
     }
 
+    // The rows of the SPL Models dock, as it lists them.
+    QStringList splModelRows() const
+    {
+        auto* contents = window->findChild<QWidget*>(QStringLiteral("dockWidgetSPLModelsContents"));
+        auto* list = contents ? contents->findChild<QTreeWidget*>() : nullptr;
+        QStringList rows;
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0);
+        return rows;
+    }
+
     DemoLevels predictedLevels()
     {
         EXPECT_TRUE(waitForPrediction());
@@ -110,6 +123,35 @@ TEST_F(DemoUndo, UndoAndRedoGiveBackTheLevelsOfEachState)
     boxes.answers << QMessageBox::Discard;
     ASSERT_TRUE(openDemo(QStringLiteral("again.zoksonoplexis")));
     expectSameLevels(predictedLevels(), opened, "in the demo opened again");
+}
+
+// The demo's own SPL model stays through undo and redo, in the dock and in the file.
+TEST_F(DemoUndo, UndoAndRedoKeepTheDocumentsSplModels)
+{
+    ASSERT_TRUE(openDemo());
+    const QStringList opened = splModelRows();
+    ASSERT_EQ(opened, (QStringList{"Main: All Arrays", "Main arrays"}));
+
+    typeIntoRow(array("Right"), "Bottom Height", "6");
+    trigger(undoAction);
+    EXPECT_EQ(splModelRows(), opened) << "after undo";
+    trigger(redoAction);
+    EXPECT_EQ(splModelRows(), opened) << "after redo";
+    trigger(undoAction);
+    EXPECT_EQ(splModelRows(), opened) << "after the second undo";
+
+    saveAs(path(QStringLiteral("saved.zoksonoplexis")));
+    const auto saved = juce::parseXML(juce::File(path(QStringLiteral("saved.zoksonoplexis")).toStdString()));
+    ASSERT_NE(saved, nullptr);
+    const juce::XmlElement* models = saved->getChildByName("model")->getChildByName("spl_models");
+    ASSERT_NE(models, nullptr) << "the saved project keeps its SPL models";
+    QStringList written;
+    for (const auto* model : models->getChildWithTagNameIterator("spl_model")) {
+        written << fromJuceString(model->getStringAttribute("name"));
+        for (const auto* entry : model->getChildWithTagNameIterator("spl_array"))
+            written << fromJuceString(entry->getStringAttribute("name"));
+    }
+    EXPECT_EQ(written, (QStringList{"Main arrays", "Left", "Right"}));
 }
 
 } // namespace
