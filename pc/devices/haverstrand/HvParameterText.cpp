@@ -1,5 +1,6 @@
 #include "devices/haverstrand/HvParameter.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "devices/haverstrand/HvEnum.h"
 #include "devices/haverstrand/services/HvPDFParameter.h"
@@ -55,12 +56,10 @@ void HvParameter::setFromText(const QString& text)
 {
     bool ok = false;
     switch (definition()->type) {
-    case HvPDFParameter::FloatType: {
-        const float number = text.toFloat(&ok);
-        if (ok)
-            setFloat(number);
+    case HvPDFParameter::FloatType:
+        if (const std::optional<float> number = strictFloat(text))
+            setFloat(*number);
         break;
-    }
     case HvPDFParameter::IntegerType: {
         const uint number = text.toUInt(&ok, 10);
         if (ok)
@@ -115,13 +114,13 @@ std::unique_ptr<juce::XmlElement> HvParameter::toXml() const
         element->setAttribute("val", toJuceString(value_.toString()));
         break;
     case HvPDFParameter::EnumType: {
-        // The item is the one whose value is the stored index.
+        // The current item, by a name the readers find it again by whatever its value.
         const HvEnum* items = hvEnum();
         const int stored = value_.toInt();
-        int index = -1;
-        if (items && items->indexOfValue(QVariant(stored), index)) {
-            const HvPDFEnumValue* item = items->valueRecord(index);
-            element->setAttribute("val", toJuceString(item->clabel.isEmpty() ? item->label : item->clabel));
+        const HvPDFEnumValue* item = items ? items->valueRecord(stored) : nullptr;
+        if (item) {
+            const QString name = !item->clabel.isEmpty() ? item->clabel : !item->label.isEmpty() ? item->label : item->text;
+            element->setAttribute("val", toJuceString(name));
         } else {
             element->setAttribute("val", stored);
         }

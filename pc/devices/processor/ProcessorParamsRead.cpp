@@ -1,10 +1,10 @@
 #include "assistant/services/CrossoverType.h"
+#include "core/StrictNumbers.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/ProcessorParamsXml.h"
 #include "devices/processor/services/ProcEnumI.h"
 #include "devices/processor/services/ProcParamI.h"
 #include "devices/processor/services/ProcParametersI.h"
-#include "model/NumberAttributes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -195,15 +195,23 @@ bool isInternalLimiterTag(const QString& tag)
     return tag.startsWith(QLatin1String("VxLimiterXmax")) || tag.startsWith(QLatin1String("VxLimiterVx"));
 }
 
+// A channel's delay and polarity. A delay element without "enable" leaves the
+// delay's switch to its own element; "val" other than 0 is an inverted polarity,
+// held as true by a switch and as -1 by a number.
 void readHaverstrandChannelValue(ProcParametersI& map, const juce::XmlElement& element, bool delay)
 {
     const FilterT channel;
     if (delay) {
         setCode(map, channel, DelayCode, readStrictFloat(element, "val", 0.0f));
-        setSwitch(map, channel, DelayEnableCode, readBool(element, "enable", true));
-    } else {
-        setCode(map, channel, PolarityCode, readStrictNumber(element, "val", 0.0) != 0.0 ? -1 : 1);
+        if (element.hasAttribute("enable"))
+            setSwitch(map, channel, DelayEnableCode, readBool(element, "enable", true));
+        return;
     }
+    ProcParamI* polarity = nullptr;
+    if (!map.eqParam(channel, PolarityCode, &polarity))
+        return;
+    const bool inverted = readStrictNumber(element, "val", 0.0) != 0.0;
+    map.setParamValue(polarity->id(), polarity->isBool() ? QVariant(inverted) : QVariant(inverted ? -1 : 1));
 }
 
 // The channel's own small elements as the structured writer names them, when no
@@ -312,6 +320,12 @@ bool readPlainParams(const juce::XmlElement* element, ProcParametersI& parameter
         }
     }
     return true;
+}
+
+int channelIndexOf(const juce::XmlElement& element)
+{
+    const int number = readStrictInt(element, "number", 0);
+    return number > 0 ? number - 1 : -1;
 }
 
 bool readStructuredParams(const juce::XmlElement* element, ProcParametersI& parameters)
