@@ -1,4 +1,4 @@
-#include "shell/tests/DemoWindowFixture.h"
+#include "shell/tests/DemoLevelsFixture.h"
 
 #include <QTextStream>
 
@@ -36,7 +36,7 @@ void writeLevels(const QString& path, const DemoLevels& levels)
         out << "surface\t" << name << '\t' << QString::number(level, 'f', 4) << '\n';
 }
 
-using DemoPrediction = DemoWindow;
+using DemoPrediction = DemoLevelsWindow;
 
 // The demo as the program predicts it, against levels kept from an earlier run: a
 // change of the prediction shows here. Where a change is meant, run this test with

@@ -1,4 +1,4 @@
-#include "shell/tests/DemoWindowFixture.h"
+#include "shell/tests/DemoLevelsFixture.h"
 
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
@@ -16,12 +16,12 @@ namespace zok::testing {
 namespace {
 
 // Edits of the demo through the Properties dock, and the undo and redo commands.
-class DemoUndo : public DemoWindow
+class DemoUndo : public DemoLevelsWindow
 {
 protected:
     void SetUp() override
     {
-        DemoWindow::SetUp();
+        DemoLevelsWindow::SetUp();
         auto* dock = window->findChild<QDockWidget*>(QStringLiteral("dockWidgetPropertyEditor"));
         ASSERT_NE(dock, nullptr);
         tree = dock->findChild<QTreeWidget*>(QString());
@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         SelectionManager::instance()->select(nullptr, false);
-        DemoWindow::TearDown();
+        DemoLevelsWindow::TearDown();
     }
 
     AbstractLineArray* array(const char* name) const
