@@ -15,7 +15,8 @@ namespace zok {
 
 namespace {
 
-enum SweepState { StateFailed = 0, StateFinished = 1, StateRunning = 2 };
+// Of a status answer; 0 and any other state count as a miss.
+enum SweepState { StateFinished = 1, StateRunning = 2 };
 
 enum ReportStatus : quint8 { ReportFailed = 0, ReportPassed = 1, ReportRunning = 2 };
 
@@ -33,6 +34,19 @@ struct SweepMessage
     MandolinMsg message{};
     uint32_t words[8] = {};
 };
+
+enum ShortCommand { StatusCommand = 0, StopCommand = 1 };
+
+// The status or the stop command of a calibration or of a test.
+void buildShort(const MandolinHandlers& codec, MandolinMsg* message, quint8 sequence, bool calibrate,
+                ShortCommand command)
+{
+    using Builder = bool (MandolinHandlers::*)(MandolinMsg*, uint8_t) const;
+    static const Builder builders[2][2] = {
+        {&MandolinHandlers::MandolinMsg_buildMicSweep5, &MandolinHandlers::MandolinMsg_buildMicSweep6},
+        {&MandolinHandlers::MandolinMsg_buildMicSweep2, &MandolinHandlers::MandolinMsg_buildMicSweep3}};
+    (codec.*builders[calibrate ? 1 : 0][command])(message, sequence);
+}
 
 void report(DanteThreadItem* worker, int channel, quint8 status, quint8 value)
 {
@@ -117,11 +131,7 @@ bool CMicSweep::doSweep(CMeasurementParams* parameters)
     }
 
     SweepMessage stop;
-    const quint8 sequence = nextSequence();
-    if (calibrate)
-        codec.MandolinMsg_buildMicSweep3(&stop.message, sequence);
-    else
-        codec.MandolinMsg_buildMicSweep6(&stop.message, sequence);
+    buildShort(codec, &stop.message, nextSequence(), calibrate, StopCommand);
     return exchange(worker, stop.message);
 }
 
@@ -132,11 +142,7 @@ void CMicSweep::poll(DanteThreadItem* worker, const CMeasurementParam& parameter
     int misses = 0;
     for (;;) {
         SweepMessage status;
-        const quint8 sequence = nextSequence();
-        if (calibrate)
-            codec.MandolinMsg_buildMicSweep2(&status.message, sequence);
-        else
-            codec.MandolinMsg_buildMicSweep5(&status.message, sequence);
+        buildShort(codec, &status.message, nextSequence(), calibrate, StatusCommand);
         MicSweepStatus answer;
         const bool answered = exchange(worker, status.message) && record;
         if (answered)
