@@ -228,5 +228,8 @@ QVariant WorkspaceSettings::defaultValue(const QString& key)
             return QFileInfo(current).absolutePath();
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
+    // The measurements' debugging text exports, beside the user settings.
+    if (key == QLatin1String("measurementExportFolder") && theInstance)
+        return QFileInfo(theInstance->settings->fileName()).absolutePath() + QStringLiteral("/FFT");
     return defaults().value(key);
 }
