@@ -91,8 +91,10 @@ void NetworkChildItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void NetworkChildItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     // Children never move inside their parent: the whole array, group or processor goes.
+    // The event's own item position may predate the last step of the drag, so the
+    // cursor is mapped afresh.
     QGraphicsItem* top = topLevelItem();
-    top->setPos(top->pos() + event->pos() - pressPosition);
+    top->setPos(top->pos() + mapFromScene(event->scenePos()) - pressPosition);
 }
 
 QVariant NetworkChildItem::itemChange(GraphicsItemChange change, const QVariant& value)
