@@ -249,8 +249,9 @@ TEST_F(NetAudioMeterView, ScaleLabelsNeverOverlap)
         QStringList texts;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             texts << labels[i].text;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(labels[i].rect.center().y() + halfCap, labels[i - 1].rect.center().y() - halfCap);
+            }
         }
         if (c.everyTen) {
             EXPECT_EQ(texts, QStringList({"-60", "-50", "-40", "-30", "-20", "-10", "0"}));
