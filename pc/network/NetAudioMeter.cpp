@@ -138,7 +138,8 @@ void NetAudioMeter::buildScaleLabels()
     if (top <= bottom)
         return;
     const int halfCap = int(QFontMetricsF(scaleFont()).capHeight() / 2);
-    // Each label must end above the one below it, so that none overlaps.
+    // Each label must end above the one below it, a pixel apart, so that no two run
+    // into each other.
     double limit = bars[0].bottom() + halfCap + 1;
     for (int value = bottom; value <= top; ++value) {
         if (value != bottom && value != top && value % scaleLabelStep != 0)
@@ -148,7 +149,7 @@ void NetAudioMeter::buildScaleLabels()
             continue;
         labels.push_back({QRectF(scale.left(), centre - scaleLabelHeight / 2, scale.width(), scaleLabelHeight),
                           scaleLabelAlignment, QString::number(value)});
-        limit = centre - halfCap;
+        limit = centre - halfCap - 1;
     }
 }
 

@@ -74,8 +74,10 @@ void NetworkLabelledMeter::createParts()
         mute = new NetworkMute(QRectF(0, 0, scaled(muteSide), scaled(muteSide)), this);
         connect(mute, &NetworkMute::muteClicked, this, &NetworkLabelledMeter::muteButtonClicked);
     }
-    if (meterFlags & NetworkMeterFlag::ColourBox)
+    if (meterFlags & NetworkMeterFlag::ColourBox) {
         colourBox = new ColorBox(this);
+        setColourIndex(colour);
+    }
     meterBar = new NetAudioMeter(NetAudioMeter::vertical, meterFlags, QRectF(QRect(QPoint(0, 0), QPoint(9, 19))), this);
     layoutParts();
 }

@@ -17,9 +17,12 @@
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionGraphicsItem>
+
+#include <cmath>
 
 namespace zok {
 
@@ -112,12 +115,17 @@ void NetworkProcessor::buildCommonInterface()
     const int inputs = layout.inputs.isEmpty() ? 0 : channelCount(layout.inputs.first().input_range);
     const int outputs = layout.outputs.isEmpty() ? 0 : channelCount(layout.outputs.first().output_range);
 
-    const int textHeight = QFontMetrics(QFont(titleFontFamily, titlePointSize)).height();
+    const QFont titleFont(titleFontFamily, titlePointSize);
+    const int textHeight = QFontMetrics(titleFont).height();
     const double rowHeight = rowHeightOfText * textHeight;
     const double meterHeight = meterHeightInRows * textHeight;
     const QRectF meterRect(0, 0, dpiScaleRounded(meterWidth), meterHeight);
 
+    // The title fills its row: the text in the measuring font, the rest of the row
+    // shared above and below it.
     title = new QGraphicsTextItem(this);
+    title->setFont(titleFont);
+    title->document()->setDocumentMargin(std::floor((rowHeight - textHeight) / 2 + 0.5));
     title->setPos(0, 0);
     bank = new NetworkMeterBank(rowHeight, meterHeight, false, this);
     const auto addMeter = [this, &meterRect](int flags, AudioChannelInfo channel) {
