@@ -56,8 +56,8 @@ void ColorBox::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
                               QPointF(left + stripePitch * k + stripeLean, box.bottom()));
         painter->restore();
     }
-    painter->setPen(QPen(networkMeterColours().inactiveBackground, 1));
-    painter->drawLine(QPointF(box.x(), box.top()), QPointF(box.x() + box.width() - 1, box.top()));
+    // A line along the top, from the first column to the last.
+    painter->fillRect(QRectF(box.x(), box.top(), box.width(), 1), networkMeterColours().inactiveBackground);
 }
 
 } // namespace zok

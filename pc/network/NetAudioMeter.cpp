@@ -49,7 +49,7 @@ int scaleEnd(double value)
 } // namespace
 
 NetAudioMeter::NetAudioMeter(int orientation, int flags, const QRectF& rect, QGraphicsItem* parent)
-    : NetworkChildItem(parent), meterFlags(flags), orientation(orientation), area(rect)
+    : NetworkChildItem(parent), meterFlags(flags), orientation(orientation), area(rect), labelFont(scaleFont())
 {
     current.top = 25.0f;
     current.redThreshold = 25.0f;
@@ -86,7 +86,7 @@ void NetAudioMeter::setGeometry(int newOrientation, const QRectF& rect)
 
 void NetAudioMeter::layoutBars()
 {
-    const QFontMetricsF metrics(scaleFont());
+    const QFontMetricsF metrics(labelFont);
     const double capHeight = metrics.capHeight();
     const double left = area.width() - metrics.horizontalAdvance(widestScaleText) - capHeight / 2;
     QRectF& bar = bars[0];
@@ -137,7 +137,7 @@ void NetAudioMeter::buildScaleLabels()
     const int top = scaleEnd(current.top);
     if (top <= bottom)
         return;
-    const int halfCap = int(QFontMetricsF(scaleFont()).capHeight() / 2);
+    const int halfCap = int(QFontMetricsF(labelFont).capHeight() / 2);
     // Each label must end above the one below it, a pixel apart, so that no two run
     // into each other.
     double limit = bars[0].bottom() + halfCap + 1;
@@ -147,8 +147,11 @@ void NetAudioMeter::buildScaleLabels()
         const double centre = scale.bottom() - double(value - bottom) / (top - bottom) * scale.height();
         if (centre + halfCap >= limit)
             continue;
-        labels.push_back({QRectF(scale.left(), centre - scaleLabelHeight / 2, scale.width(), scaleLabelHeight),
-                          scaleLabelAlignment, QString::number(value)});
+        ScaleLabel label{QRectF(scale.left(), centre - scaleLabelHeight / 2, scale.width(), scaleLabelHeight),
+                         scaleLabelAlignment, QString::number(value), QStaticText(QString::number(value))};
+        label.shown.setTextFormat(Qt::PlainText);
+        label.shown.prepare(QTransform(), labelFont);
+        labels.push_back(label);
         limit = centre - halfCap - 1;
     }
 }
@@ -329,10 +332,14 @@ void NetAudioMeter::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     }
     if (labels.empty())
         return;
-    painter->setFont(scaleFont());
+    painter->setFont(labelFont);
     painter->setPen(text);
-    for (const ScaleLabel& label : labels)
-        painter->drawText(label.rect, label.alignment, label.text);
+    // Right-aligned and centred on their height, as the labels' alignment says.
+    for (const ScaleLabel& label : labels) {
+        const QSizeF size = label.shown.size();
+        painter->drawStaticText(QPointF(label.rect.right() - size.width(), label.rect.center().y() - size.height() / 2),
+                                label.shown);
+    }
 }
 
 } // namespace zok

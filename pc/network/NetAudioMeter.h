@@ -4,8 +4,10 @@
 #include "network/NetworkChildItem.h"
 #include "panels/services/AudioMeterSettings.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QObject>
+#include <QStaticText>
 #include <QString>
 
 #include <vector>
@@ -29,6 +31,8 @@ public:
         QRectF rect;
         int alignment = 0;
         QString text;
+        // Laid out once: the scale is drawn with every level.
+        QStaticText shown;
     };
 
     NetAudioMeter(int orientation, int flags, const QRectF& rect, QGraphicsItem* parent = nullptr);
@@ -106,6 +110,7 @@ private:
     QRectF scale;
     QRectF reductionBars[2];
     std::vector<ScaleLabel> labels;
+    QFont labelFont;
 };
 
 } // namespace zok

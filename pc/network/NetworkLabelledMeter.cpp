@@ -168,6 +168,9 @@ void NetworkLabelledMeter::setColourIndex(int index)
 void NetworkLabelledMeter::setLabel(const QString& text)
 {
     titleLine.text = text;
+    titleLine.shown = QStaticText(text);
+    titleLine.shown.setTextFormat(Qt::PlainText);
+    titleLine.shown.prepare(QTransform(), titleLine.font);
     update();
 }
 
@@ -375,7 +378,19 @@ void NetworkLabelledMeter::paint(QPainter* painter, const QStyleOptionGraphicsIt
         return;
     painter->setFont(titleLine.font);
     painter->setPen(networkItemColourSet().text);
-    painter->drawText(titleLine.rect, titleLine.alignment, titleLine.text);
+    // Placed as the alignment places it, and cut at the title's rectangle when too long.
+    const QSizeF size = titleLine.shown.size();
+    const QRectF& line = titleLine.rect;
+    const double x = titleLine.alignment & Qt::AlignRight ? line.right() - size.width() : line.left();
+    const QPointF origin(x, line.center().y() - size.height() / 2);
+    if (size.width() <= line.width() && size.height() <= line.height()) {
+        painter->drawStaticText(origin, titleLine.shown);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(line, Qt::IntersectClip);
+    painter->drawStaticText(origin, titleLine.shown);
+    painter->restore();
 }
 
 } // namespace zok

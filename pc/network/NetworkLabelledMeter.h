@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QStaticText>
 
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     QRectF rect;
     int alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString text;
+    // The text laid out in the font, drawn with every repaint of the meter.
+    QStaticText shown;
 };
 
 // A meter bar with its title (the channel letter or number, bridged channels merged

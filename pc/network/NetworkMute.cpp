@@ -2,6 +2,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace zok {
 
@@ -11,12 +12,27 @@ const QString offImagePath = QStringLiteral(":/images/MuteOffLetter.png");
 const QString onImagePath = QStringLiteral(":/images/MuteOnLetter.png");
 constexpr double buttonOpacity = 0.8;
 
-QImage scaledInto(const QString& path, const QSizeF& size)
+// Scaled into the size, keeping its shape, with the button's opacity made part of it so
+// that every repaint is a plain copy. Made once per size: a view holds many buttons.
+QPixmap scaledInto(const QString& path, const QSizeF& size)
 {
+    const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(size.width()).arg(size.height());
+    QPixmap shown;
+    if (QPixmapCache::find(key, &shown))
+        return shown;
     const QImage image(path);
     if (image.isNull())
-        return image;
-    return image.scaled(size.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return shown;
+    const QImage scaled = image.scaled(size.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage faded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(buttonOpacity);
+    painter.drawImage(0, 0, scaled);
+    painter.end();
+    shown = QPixmap::fromImage(faded);
+    QPixmapCache::insert(key, shown);
+    return shown;
 }
 
 } // namespace
@@ -57,13 +73,12 @@ QRectF NetworkMute::boundingRect() const
 
 void NetworkMute::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const QImage& image = muted ? onImage : offImage;
+    const QPixmap& image = muted ? onImage : offImage;
     if (image.isNull())
         return;
-    painter->setOpacity(buttonOpacity);
     const QPointF centre = box.center();
-    painter->drawImage(QPoint(qRound(centre.x() - image.width() / 2.0), qRound(centre.y() - image.height() / 2.0)),
-                       image);
+    painter->drawPixmap(QPoint(qRound(centre.x() - image.width() / 2.0), qRound(centre.y() - image.height() / 2.0)),
+                        image);
 }
 
 void NetworkMute::mousePressEvent(QGraphicsSceneMouseEvent* event)

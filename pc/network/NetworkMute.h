@@ -2,7 +2,7 @@
 
 #include "network/NetworkChildItem.h"
 
-#include <QImage>
+#include <QPixmap>
 #include <QObject>
 
 namespace zok {
@@ -42,8 +42,8 @@ private:
     void updateToolTip();
 
     QRectF box;
-    QImage offImage;
-    QImage onImage;
+    QPixmap offImage;
+    QPixmap onImage;
     bool muted = false;
 };
 
