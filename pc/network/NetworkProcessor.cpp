@@ -165,10 +165,7 @@ OnlineDevice* NetworkProcessor::boundDevice() const
 
 bool NetworkProcessor::isBound(const OnlineDevice* device) const
 {
-    if (!device)
-        return false;
-    return device == meteredDevice
-           || (!deviceId.isEmpty() && device->macAddress().compare(deviceId, Qt::CaseInsensitive) == 0);
+    return device && (device == meteredDevice || device == boundDevice());
 }
 
 void NetworkProcessor::bindDevice(const AbstractNetworkDevice* binding)
@@ -245,8 +242,9 @@ void NetworkProcessor::deviceAdded(OnlineDevice*)
 
 void NetworkProcessor::deviceRemoved(OnlineDevice* device)
 {
-    // The device is about to go: its meters are let go, and it is not asked again.
-    if (isBound(device))
+    // The device is about to go: its meters are let go, and the manager is not asked
+    // for it again.
+    if (device && device == meteredDevice)
         detachMeters();
 }
 

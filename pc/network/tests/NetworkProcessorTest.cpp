@@ -7,6 +7,7 @@
 #include "network/NetworkMeterBank.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
+#include "network/ProductCode.h"
 #include "network/tests/DemoProducts.h"
 #include "network/tests/NetworkSceneFixture.h"
 #include "testing/TestSupport.h"
@@ -191,6 +192,21 @@ TEST_F(ProcessorItems, AProductWithoutMeterLayoutKeepsTheBareItem)
     NetworkProcessor bare(nullptr);
     EXPECT_EQ(bare.rect(), QRectF(0, 0, 400, 128));
     EXPECT_EQ(bare.meterBank(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProductCodes, ModelNamesAreEqualByTheirCode)
+{
+    using zok::ProductCode;
+    EXPECT_EQ(ProductCode(QStringLiteral("KVQ7120")), ProductCode(QStringLiteral("kvq7120")));
+    EXPECT_NE(ProductCode(QStringLiteral("KVQ7120")), ProductCode(QStringLiteral("KVQ7116")));
+    EXPECT_EQ(ProductCode(QStringLiteral("KV72")).code(), 0x4B56373200000000ull);
+    // Names the table lacks have no code, so they are all alike.
+    EXPECT_EQ(ProductCode(QStringLiteral("DEMO-LA12")).code(), 0u);
+    EXPECT_EQ(ProductCode(QStringLiteral("DEMO-LA12")), ProductCode(QString()));
 }
 
 } // namespace
