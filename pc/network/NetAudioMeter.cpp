@@ -258,21 +258,21 @@ void NetAudioMeter::setSecondLevel(double level)
 
 void NetAudioMeter::setReduction(double value)
 {
-    if (!(meterFlags & NetworkMeterFlag::Reduction))
-        return;
-    const Reading before = reductions[0];
-    storeReduction(reductions[0], value);
-    if (before.value != reductions[0].value || before.fraction != reductions[0].fraction)
-        update();
+    changeReduction(reductions[0], value);
 }
 
 void NetAudioMeter::setSecondReduction(double value)
 {
+    changeReduction(reductions[1], value);
+}
+
+void NetAudioMeter::changeReduction(Reading& reading, double value)
+{
     if (!(meterFlags & NetworkMeterFlag::Reduction))
         return;
-    const Reading before = reductions[1];
-    storeReduction(reductions[1], value);
-    if (before.value != reductions[1].value || before.fraction != reductions[1].fraction)
+    const Reading before = reading;
+    storeReduction(reading, value);
+    if (before.value != reading.value || before.fraction != reading.fraction)
         update();
 }
 

@@ -91,6 +91,8 @@ private:
     // Stores the level clamped to the scale; whether it changed.
     bool storeLevel(Reading& reading, double level, bool always);
     void storeReduction(Reading& reading, double value);
+    // Nothing without the Reduction flag; a change repaints.
+    void changeReduction(Reading& reading, double value);
     double restLevel() const;
     void paintBar(QPainter* painter, const QRectF& bar, double fraction, const QColor& background) const;
     void paintReduction(QPainter* painter, const QRectF& rect, const Reading& reading,

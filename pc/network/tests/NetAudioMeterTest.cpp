@@ -21,17 +21,7 @@ using Flag = int;
 
 AudioMeterSettings scale(float top, float red, float yellow, float bottom)
 {
-    AudioMeterSettings settings;
-    settings.unit = QStringLiteral("dbu");
-    settings.top = top;
-    settings.redThreshold = red;
-    settings.yellowThreshold = yellow;
-    settings.bottom = bottom;
-    settings.rest = bottom;
-    settings.offset = 0.0f;
-    settings.reductionMinimum = 0.0f;
-    settings.reductionMaximum = 20.0f;
-    return settings;
+    return meterSettings(QStringLiteral("dbu"), top, red, yellow, bottom);
 }
 
 const AudioMeterSettings usual = scale(0, -6, -18, -60);

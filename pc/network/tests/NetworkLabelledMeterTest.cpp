@@ -20,18 +20,7 @@ using namespace zok::testing;
 
 AudioMeterSettings settingsOf(const QString& unit, float top, float bottom)
 {
-    AudioMeterSettings settings;
-    settings.label = unit.toUpper();
-    settings.unit = unit;
-    settings.top = top;
-    settings.redThreshold = top - 3;
-    settings.yellowThreshold = top - 10;
-    settings.bottom = bottom;
-    settings.rest = bottom;
-    settings.offset = 0;
-    settings.reductionMinimum = 0;
-    settings.reductionMaximum = 20;
-    return settings;
+    return meterSettings(unit, top, top - 3, top - 10, bottom);
 }
 
 // A meter of the channel with, in channel order, meters of the following ones bridged

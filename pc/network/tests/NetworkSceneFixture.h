@@ -3,6 +3,7 @@
 #include "core/ShellState.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkMeterColours.h"
+#include "panels/services/AudioMeterSettings.h"
 #include "resources/Resources.h"
 
 #include <QApplication>
@@ -36,6 +37,23 @@ inline QPalette paletteOf(const QColor& window, const QColor& text)
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
     return palette;
+}
+
+// A scale of the unit resting at its bottom, with a reduction range of 0 to 20 dB.
+inline AudioMeterSettings meterSettings(const QString& unit, float top, float red, float yellow, float bottom)
+{
+    AudioMeterSettings settings;
+    settings.label = unit.toUpper();
+    settings.unit = unit;
+    settings.top = top;
+    settings.redThreshold = red;
+    settings.yellowThreshold = yellow;
+    settings.bottom = bottom;
+    settings.rest = bottom;
+    settings.offset = 0.0f;
+    settings.reductionMinimum = 0.0f;
+    settings.reductionMaximum = 20.0f;
+    return settings;
 }
 
 inline QPalette lightPalette()
