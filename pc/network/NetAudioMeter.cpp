@@ -49,7 +49,7 @@ int scaleEnd(double value)
 } // namespace
 
 NetAudioMeter::NetAudioMeter(int orientation, int flags, const QRectF& rect, QGraphicsItem* parent)
-    : NetworkChildItem(parent), meterFlags(flags), orientation(orientation), area(rect), labelFont(scaleFont())
+    : NetworkChildItem(parent), meterFlags(flags), meterOrientation(orientation), area(rect), labelFont(scaleFont())
 {
     current.top = 25.0f;
     current.redThreshold = 25.0f;
@@ -78,7 +78,7 @@ void NetAudioMeter::setInactive(bool inactive)
 void NetAudioMeter::setGeometry(int newOrientation, const QRectF& rect)
 {
     prepareGeometryChange();
-    orientation = newOrientation;
+    meterOrientation = newOrientation;
     area = rect;
     layoutBars();
     update();

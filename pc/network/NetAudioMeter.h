@@ -38,6 +38,7 @@ public:
     NetAudioMeter(int orientation, int flags, const QRectF& rect, QGraphicsItem* parent = nullptr);
 
     int flags() const { return meterFlags; }
+    int orientation() const { return meterOrientation; }
     // Laid out again only by layoutBars; a changed Inactive flag repaints.
     void setFlags(int flags);
     void setInactive(bool inactive);
@@ -99,7 +100,7 @@ private:
                         const QColor& background) const;
 
     int meterFlags;
-    int orientation;
+    int meterOrientation;
     QRectF area;
     Reading levels[2] = {{-80.0, 0.0}, {-120.0, 0.0}};
     AudioMeterSettings current;

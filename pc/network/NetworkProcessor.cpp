@@ -17,11 +17,11 @@
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
-#include <QTextDocument>
 #include <QPainter>
 #include <QPalette>
-#include <QStyleOptionGraphicsItem>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {

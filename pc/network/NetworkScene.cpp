@@ -9,8 +9,6 @@
 #include <QGraphicsItem>
 #include <QRegion>
 
-#include <climits>
-
 namespace zok {
 
 using Notice = node::BaseNode::Notice;
