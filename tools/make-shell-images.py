@@ -10,8 +10,11 @@ wide; the arrows that turn and mirror pictures ("clockwise-black.png",
 "close") are 24 pixels wide, in black and in white, and so are the buttons of the
 project explorer's rows ("folder-open", "file-save", "headphones", "airloss", and in
 colour "add-object", "close-thick-red", "copy", "pencil"); the password row's locks
-("lock-outline", "lock-open-outline") are in colour and its "login-black" in black. Shapes are sampled 4 x 4
-times per pixel, so edges are smooth.
+("lock-outline", "lock-open-outline") are in colour and its "login-black" in black.
+The network view's mute button ("MuteOffLetter", "MuteOnLetter") is a rounded key
+with the letter M, grey while the sound plays and red while it is muted, 50 pixels
+wide so that it stays sharp when scaled down. Shapes are sampled 4 x 4 times per
+pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -457,6 +460,28 @@ def tool_bar_icons(folder):
                 out.write(render(24, layers))
 
 
+def rounded_square(u, v, inset=0.06, radius=0.18):
+    # The corners are quarter circles of the radius.
+    cu = min(max(u, inset + radius), 1 - inset - radius)
+    cv = min(max(v, inset + radius), 1 - inset - radius)
+    return math.hypot(u - cu, v - cv) <= radius
+
+
+def letter_m(u, v):
+    strokes = ((0.3, 0.72, 0.3, 0.28), (0.3, 0.28, 0.5, 0.56), (0.5, 0.56, 0.7, 0.28), (0.7, 0.28, 0.7, 0.72))
+    return any(segment_distance(u, v, *stroke) < 0.055 for stroke in strokes)
+
+
+def mute_buttons(folder_path):
+    keys = {
+        "MuteOffLetter": ((92, 92, 92), (232, 232, 232)),
+        "MuteOnLetter": ((204, 20, 20), (255, 255, 255)),
+    }
+    for name, (face, letter) in keys.items():
+        with open(os.path.join(folder_path, name + ".png"), "wb") as out:
+            out.write(render(50, [(face, rounded_square), (letter, letter_m)]))
+
+
 def password_row_images(folder):
     """The login row's images, 24 pixels wide: the closed and the open lock in the
     health colours red and green, which read on light and dark backgrounds alike, and
@@ -483,6 +508,7 @@ def main(argv):
     dock_title_buttons(folder)
     row_buttons(folder)
     tool_bar_icons(folder)
+    mute_buttons(folder)
     password_row_images(folder)
     return 0
 
