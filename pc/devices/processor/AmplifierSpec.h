@@ -31,6 +31,8 @@ AmplifierSpec amplifierAt(const QString& name);
 // renamed "Name(2)", "Name(3)" and so on.
 void registerAmplifier(AmplifierSpec& amp);
 void saveAmplifier(const AmplifierSpec& amp);
+// Drops every saved amplifier: the settings array goes as a whole.
+void removeSavedAmplifiers();
 // Overwrites the saved amplifier of the old name, or saves the amplifier anew.
 void updateAmplifier(const QString& oldName, const AmplifierSpec& amp);
 
