@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ namespace zok::processor_ui {
 namespace {
 
 const char* const editAmpsFormPath = ":/sonoplexisUiFiles/dialogs/editAmpsDialog/editAmpsDialog.ui";
+// Long names scroll beyond this width.
+constexpr int widestList = 600;
 
 void addItem(QListWidget* list, const AmplifierSpec& amp)
 {
@@ -46,6 +49,7 @@ EditAmpsDialog::EditAmpsDialog() : QDialog(nullptr)
         addItem(list, amp);
         renamed[amp.name] = amp.name;
     }
+    fitListWidth();
 
     connect(list, &QListWidget::itemSelectionChanged, this, &EditAmpsDialog::handleSelectionChanged);
     connect(editButton, &QPushButton::clicked, this, &EditAmpsDialog::handleEditClicked);
@@ -58,8 +62,16 @@ void EditAmpsDialog::fillList()
     list->clear();
     for (const AmplifierSpec& amp : loadAmplifierList())
         addItem(list, amp);
+    fitListWidth();
     // Clearing the list drops its selection without a word.
     handleSelectionChanged();
+}
+
+void EditAmpsDialog::fitListWidth()
+{
+    const int frame = 2 * list->frameWidth();
+    const int scrollBar = list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + frame + scrollBar, dpiScaleRounded(widestList)));
 }
 
 void EditAmpsDialog::handleSelectionChanged()

@@ -32,6 +32,8 @@ private slots:
 
 private:
     void fillList();
+    // Wide enough for the items, up to a limit.
+    void fitListWidth();
 
     QListWidget* list = nullptr;
     QPushButton* editButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/gui/LoadedFormDialog.h"
 
+#include <QLayout>
 #include <QVBoxLayout>
 #include <QtGlobal>
 
@@ -12,9 +13,11 @@ PanelForm::PanelForm(QWidget* host, const char* resourcePath) : path_(resourcePa
     form_ = loadForm(QLatin1String(resourcePath), host);
     if (!form_)
         form_ = new QWidget(host);
+    // The dialog's own margins frame the form, whose layout has none of its own.
     auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
+    if (QLayout* inner = form_->layout())
+        inner->setContentsMargins(0, 0, 0, 0);
 }
 
 void PanelForm::missing(const char* name) const

@@ -4,8 +4,9 @@
 
 namespace zok::processor_ui {
 
-// The Designer form of a panel dialog, loaded into the dialog and filling it edge to
-// edge; the dialog's controls are the form's children, found by object name.
+// The Designer form of a panel dialog, loaded into the dialog and filling it within
+// the dialog's margins; the dialog's controls are the form's children, found by
+// object name.
 class PanelForm
 {
 public:

@@ -91,9 +91,9 @@ SablinkPickerDialog::SablinkPickerDialog() : QDialog(nullptr)
 
     series->addItems(seriesNames());
     // The user picks each in turn: no list may take a current row of its own, as a
-    // list does when it first gains the focus without one.
+    // view does when it first gains the focus without one set.
     for (QListWidget* list : {series, models, sablinks})
-        list->setCurrentRow(-1);
+        list->setCurrentIndex(QModelIndex());
 
     connect(series, &QListWidget::currentRowChanged, this, &SablinkPickerDialog::handleSeriesChanged);
     connect(models, &QListWidget::currentRowChanged, this, &SablinkPickerDialog::handleModelChanged);

@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include "shell/tests/QtTextPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
