@@ -5,7 +5,7 @@
 #include "devices/processor/AmplifierSpec.h"
 #include "resources/Resources.h"
 #include "shell/tests/ShotFolder.h"
-#include "panels/tests/ModalWindows.h"
+#include "testing/ModalWindows.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
