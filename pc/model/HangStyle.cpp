@@ -1,5 +1,6 @@
 #include "model/HangStyle.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/DefinitionLibrary.h"
 #include "model/LineArray.h"
@@ -241,9 +242,15 @@ Point3D HangStyle::holePosition(const HangMode::Hole& hole, bool inVenue) const
     return h + p;
 }
 
+HangStyle::~HangStyle()
+{
+    beginDestruction();
+    notifyRemovedToHolders();
+}
+
 void HangStyle::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this))
+    if (LineArray::keepsPartNotice(*this, notice))
         return;
     if ((notice.flags & Notice::Structural) != 0)
         if (LineArray* owner = array(); owner && !owner->isDestroying()) {
@@ -317,7 +324,7 @@ bool HangStyle::fromXml(const juce::XmlElement* element, const QString& version,
         if (mode.name == style)
             current_ = mode;
     rebuildPositions();
-    angle_ = float(element->getDoubleAttribute("angle", 0.0));
+    angle_ = readStrictFloat(*element, "angle", 0.0f);
     position_ = fromJuceString(element->getStringAttribute("curPosition"));
     if (!positionNames().contains(position_))
         position_ = defaultPosition();

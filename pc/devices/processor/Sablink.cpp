@@ -1,5 +1,6 @@
 #include "devices/processor/Sablink.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "devices/processor/SablinkBoundedFilter.h"
 #include "devices/processor/SablinkLegOverrides.h"
@@ -17,11 +18,6 @@ constexpr int lastInput = 4;
 QString text(const juce::XmlElement& element, const char* name)
 {
     return fromJuceString(element.getStringAttribute(name));
-}
-
-double number(const juce::XmlElement& element, const char* name, double fallback)
-{
-    return element.getDoubleAttribute(name, fallback);
 }
 
 bool bridged(const TovraParamMap* processor, int outputChannel)
@@ -71,8 +67,12 @@ std::unique_ptr<juce::XmlElement> Sablink::toXml() const
     element->setAttribute("version", toJuceString(version));
     element->setAttribute("inputChannel", inputChannel);
     auto* legList = element->createNewChildElement("legs");
-    for (const SablinkLeg& leg : legs) {
-        auto* legElement = legList->createNewChildElement("leg");
+    // Adding a child walks the list to its end, putting one first does not: the legs
+    // go in from the last, so that a long list is written in one pass.
+    for (auto at = legs.rbegin(); at != legs.rend(); ++at) {
+        const SablinkLeg& leg = *at;
+        auto* legElement = new juce::XmlElement("leg");
+        legList->prependChildElement(legElement);
         legElement->setAttribute("index", leg.index);
         legElement->setAttribute("outputChannel", leg.outputChannel);
         legElement->setAttribute("ampGain", numberText(leg.ampGain));
@@ -96,24 +96,30 @@ bool Sablink::fromXml(const juce::XmlElement* element, const QString& fileVersio
     version = text(*element, "version");
     inputChannel = readIntAttribute(*element, "inputChannel");
     legs.clear();
+    std::vector<std::size_t> withAmp;
     if (const juce::XmlElement* legList = element->getChildByName("legs")) {
         for (const juce::XmlElement* legElement : legList->getChildIterator()) {
             SablinkLeg leg;
-            leg.listDist = number(*legElement, "listDist", 0.0);
-            leg.ampGain = number(*legElement, "ampGain", 0.0);
+            leg.listDist = readStrictNumber(*legElement, "listDist", 0.0);
+            leg.ampGain = readStrictNumber(*legElement, "ampGain", 0.0);
             leg.outputChannel = readIntAttribute(*legElement, "outputChannel");
             leg.index = readIntAttribute(*legElement, "index");
             if (const juce::XmlElement* amp = legElement->getChildByName("amp")) {
                 leg.amp.name = text(*amp, "name");
-                leg.amp.gain = number(*amp, "maxgain", 30.0);
-                leg.amp.voltage = number(*amp, "voltage", 80.0);
-                leg.amp.power = number(*amp, "power", 1600.0);
-                leg.amp.impedance = number(*amp, "impedance", 4.0);
-                registerAmplifier(leg.amp);
+                leg.amp.gain = readStrictNumber(*amp, "maxgain", 30.0);
+                leg.amp.voltage = readStrictNumber(*amp, "voltage", 80.0);
+                leg.amp.power = readStrictNumber(*amp, "power", 1600.0);
+                leg.amp.impedance = readStrictNumber(*amp, "impedance", 4.0);
+                withAmp.push_back(legs.size());
             }
             legs.push_back(leg);
         }
     }
+    // Registered together, in leg order: one at a time, a long list costs a walk per leg.
+    std::vector<AmplifierSpec*> amps;
+    for (std::size_t at : withAmp)
+        amps.push_back(&legs[at].amp);
+    registerAmplifiers(amps);
     return true;
 }
 

@@ -6,10 +6,13 @@
 #include "model/LoadErrors.h"
 #include "testing/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zok::testing::sablinkNode {
@@ -247,6 +250,114 @@ TEST_F(SablinkXml, ALegWithoutAmplifierGetsTheDefaultAndRegistersNothing)
     ASSERT_EQ(projectAmplifiers().size(), 1u);
     EXPECT_DOUBLE_EQ(projectAmplifiers()[0].gain, 20.0);
     EXPECT_DOUBLE_EQ(projectAmplifiers()[0].power, 1600.0);
+}
+
+TEST_F(AmplifierSettings, LegsOfOneAmplifierNumberedForASavedNameShareTheNumber)
+{
+    saveAmplifier(amp("Rack"));
+    std::vector<AmplifierSpec> legs = {amp("Rack", 26.0), amp("Rack", 20.0), amp("Rack", 26.0), amp("Rack(2)", 20.0)};
+    registerAmplifiers({&legs[0], &legs[1], &legs[2], &legs[3]});
+    EXPECT_EQ(namesOf(legs), QStringList({"Rack(2)", "Rack(3)", "Rack(2)", "Rack(3)"}));
+    AmplifierSpec later = amp("Rack", 26.0);
+    registerAmplifier(later);
+    EXPECT_EQ(later.name, "Rack(2)");
+    EXPECT_EQ(namesOf(loadAmplifierList()), QStringList({"Rack", "Rack(2)", "Rack(3)"}));
+}
+
+// A project may hold a Sablink of very many legs: writing and reading it takes time
+// in proportion to them, whatever amplifiers they name (a walk of the leg list per
+// leg took most of a minute to write these, one of the amplifier list per leg hours
+// to read legs of distinct amplifiers).
+TEST_F(SablinkXml, AHundredThousandLegsSaveAndReadInSeconds)
+{
+    constexpr int legCount = 100000;
+    saveAmplifier(amp("Rack"));
+    const struct
+    {
+        const char* what;
+        std::function<AmplifierSpec(int)> ampOf;
+        const char* lastName;
+        std::size_t registered;
+    } cases[] = {
+        {"one amplifier", [](int) { return amp("Rack"); }, "Rack", 0},
+        {"an amplifier each", [](int i) { return amp(QStringLiteral("Amp %1").arg(i)); }, "Amp 99999", legCount},
+        {"values each under the saved name", [](int i) { return amp("Rack", 100.0 + i * 0.001); }, "Rack(100001)",
+         legCount},
+    };
+    for (const auto& c : cases) {
+        projectAmplifiers().clear();
+        Sablink node;
+        node.id = "many.sbk2";
+        for (int i = 0; i < legCount; ++i) {
+            node.legs.push_back(leg(i, i % 8));
+            node.legs.back().amp = c.ampOf(i);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<juce::XmlElement> element = node.toXml();
+        const qint64 written = clock.restart();
+        Sablink back;
+        LoadErrors errors;
+        ASSERT_TRUE(back.fromXml(element.get(), "1", errors));
+        const qint64 read = clock.elapsed();
+        ASSERT_EQ(back.legs.size(), std::size_t(legCount)) << c.what;
+        EXPECT_EQ(back.legs.back().index, legCount - 1) << c.what;
+        EXPECT_EQ(back.legs.back().amp.name, c.lastName) << c.what;
+        EXPECT_EQ(projectAmplifiers().size(), c.registered) << c.what;
+        EXPECT_EQ(element->getChildByName("legs")->getChildElement(legCount - 1)->getIntAttribute("index"),
+                  legCount - 1);
+        // Bounds for a loaded machine, far below what a walk per leg costs.
+        constexpr qint64 boundMs = 10000;
+        EXPECT_LT(written, boundMs) << c.what;
+        EXPECT_LT(read, boundMs) << c.what;
+    }
+}
+
+// Numbers that overflow, are no number or not finite give each field its default: a
+// second reading names the same amplifier, and the file is written with numbers.
+TEST_F(SablinkXml, HostileNumbersReadAsTheDefaults)
+{
+    for (const char* hostile : {"1e999999999999999", "nan", "-inf", "+inf", "1e309", "4x", ""}) {
+        projectAmplifiers().clear();
+        const juce::String xml = juce::String(R"(<sablink inputChannel="%"><legs>
+            <leg index="%" outputChannel="%" ampGain="%" listDist="%">
+              <amp name="Rack amp" maxgain="%" voltage="%" impedance="%" power="%"/></leg></legs></sablink>)")
+                                     .replace("%", hostile);
+        for (int reading = 0; reading < 2; ++reading) {
+            const std::unique_ptr<Sablink> node = readBack(xml);
+            ASSERT_EQ(node->legs.size(), 1u);
+            const SablinkLeg& read = node->legs[0];
+            EXPECT_EQ(node->inputChannel, 0) << hostile;
+            EXPECT_EQ(read.index, 0) << hostile;
+            EXPECT_EQ(read.outputChannel, 0) << hostile;
+            EXPECT_EQ(read.ampGain, 0.0) << hostile;
+            EXPECT_EQ(read.listDist, 0.0) << hostile;
+            EXPECT_EQ(read.amp.name, "Rack amp") << hostile << " " << reading;
+            EXPECT_EQ(read.amp.gain, 30.0) << hostile;
+            EXPECT_EQ(read.amp.voltage, 80.0) << hostile;
+            EXPECT_EQ(read.amp.impedance, 4.0) << hostile;
+            EXPECT_EQ(read.amp.power, 1600.0) << hostile;
+            const juce::String written = node->toXml()->getChildByName("legs")->toString();
+            EXPECT_FALSE(written.containsIgnoreCase("nan") || written.containsIgnoreCase("inf")) << written;
+        }
+        EXPECT_EQ(projectAmplifiers().size(), 1u) << hostile;
+    }
+}
+
+// A saved amplifier whose numbers are damaged in the settings takes the defaults.
+TEST_F(AmplifierSettings, DamagedSavedNumbersReadAsTheDefaults)
+{
+    saveAmplifier(amp("Rack"));
+    QSettings& settings = *WorkspaceSettings::instance()->settings;
+    settings.beginWriteArray(QStringLiteral("Amplifiers"), 1);
+    settings.setArrayIndex(0);
+    settings.setValue(QStringLiteral("gain"), QStringLiteral("nan"));
+    settings.setValue(QStringLiteral("voltage"), QStringLiteral("1e999"));
+    settings.endArray();
+    const AmplifierSpec read = amplifierAt(QStringLiteral("Rack"));
+    EXPECT_EQ(read.gain, 30.0);
+    EXPECT_EQ(read.voltage, 80.0);
+    EXPECT_EQ(read.impedance, 8.0);
 }
 
 PParam floatParam(int id)

@@ -76,6 +76,7 @@ public:
 class FakeMeter : public AudioLabelledMeterI
 {
 public:
+    AudioMeterSettings* addSettings(const AudioMeterSettings&) override { return nullptr; }
     void setColourIndex(int index) override { colour = index; }
     int colourIndex() const override { return colour; }
     void setLabel(const QString& text) override { label = text; }
@@ -94,6 +95,8 @@ public:
             meters[AudioChannelInfo::output(i).bits];
         }
     }
+    AudioLabelledMeterI* labelledMeterAt(int) override { return nullptr; }
+    void selectUnit(const QString&) override {}
     AudioLabelledMeterI* meterForChannel(uint32_t key) override
     {
         const auto found = meters.find(key);
@@ -606,6 +609,8 @@ TEST_F(QuembraProcessorModel, SpeakerPresetsOfTheFileAreClampedAndBadInputIsSkip
              <input number="-7"><speaker_preset name="Lost" id="5" count="3"/></input>
              <input number="99"/><output number="0" mute="1"/><output number="2" mute="yes"/>
              <input number="2"><source/><source><main chan="5"/></source></input>
+             <input number="-2147483648"><speaker_preset name="Least" id="6" count="2"/></input>
+             <output number="-2147483648" mute="1"/>
            </processor>)"));
     ASSERT_NE(element, nullptr);
     // Channel C holds an override before; the one of A in mode 4 deletes it.

@@ -1,12 +1,13 @@
 #include "devices/tarix/services/TovraParameterXML.h"
 
+#include "core/CheckedXml.h"
+#include "core/StrictNumbers.h"
 #include "devices/tarix/services/TarixLists.h"
 #include "devices/tarix/services/TarixLog.h"
 #include "devices/tarix/services/TovraParameterTables.h"
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QXmlStreamReader>
 
 namespace zok {
 
@@ -19,27 +20,17 @@ constexpr qint64 largestObjectNumber = 0x7FFF;
 constexpr int instanceLimit = 0x8000;
 // Far above any device's parameter count; bounds what a small hostile file can make.
 constexpr int parameterLimit = 0x40000;
-// The format nests six levels; the document model recurses once per level, so a
-// deeper text is refused by a streaming pass before it is built.
+// The format nests six levels.
 constexpr int depthLimit = 64;
-
-bool nestedWithinLimit(const QString& text)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > depthLimit)
-            return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return true;
-}
 
 int integerOf(const QString& text)
 {
     return text.toInt();
+}
+
+double numberOf(const QString& text)
+{
+    return strictNumber(text).value_or(0.0);
 }
 
 // The child elements of a given name, in document order.
@@ -297,8 +288,8 @@ ParamTemplate Reader::readParam(const QDomElement& element, const QString& objec
 
     const QString minimum = text("min");
     const QString maximum = text("max");
-    parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : minimum.toDouble();
-    parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : maximum.toDouble();
+    parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : numberOf(minimum);
+    parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : numberOf(maximum);
     read.defaults = text("def");
     read.channelDefaults = text("chdef");
 
@@ -306,10 +297,10 @@ ParamTemplate Reader::readParam(const QDomElement& element, const QString& objec
     const QString offAbove = text("offAbove");
     if (!offBelow.isEmpty()) {
         parameter.offKind = TarixOffKind::Below;
-        parameter.offThreshold = offBelow.toDouble();
+        parameter.offThreshold = numberOf(offBelow);
     } else if (!offAbove.isEmpty()) {
         parameter.offKind = TarixOffKind::Above;
-        parameter.offThreshold = offAbove.toDouble();
+        parameter.offThreshold = numberOf(offAbove);
     }
     return read;
 }
@@ -344,16 +335,12 @@ void Reader::nameAndNumber()
 bool TovraParameterXML::load(const QString& text)
 {
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!nestedWithinLimit(text)) {
-        qCDebug(tarixLog) << "TovraParameterXML: elements nested deeper than" << depthLimit << "levels";
-        return false;
-    }
-    if (!document.setContent(text, true, &message, &line, &column)) {
-        qCDebug(tarixLog) << "TovraParameterXML: parse error" << ": line" << line << ": column" << column;
-        qCDebug(tarixLog).noquote() << message;
+    XmlTextBounds bounds;
+    bounds.depth = depthLimit;
+    XmlTextError error;
+    if (!parseCheckedDom(text, document, &error, bounds, true)) {
+        qCDebug(tarixLog) << "TovraParameterXML: parse error" << ": line" << error.line << ": column" << error.column;
+        qCDebug(tarixLog).noquote() << error.message;
         return false;
     }
     const QDomElement root = document.documentElement();
