@@ -94,8 +94,10 @@ fi
 
 echo "Ten most expensive translation units (seconds):"
 # .ninja_log: start, end (ms), mtime, output, hash; the newest entry of each output counts.
+# The last step reads all it is given: head would leave sort writing into a closed pipe,
+# which pipefail and set -e turn into the end of the script.
 awk -F'\t' 'NR > 1 && ($4 ~ /\.o$/ || $4 ~ /\.gch$/) { t[$4] = ($2 - $1) / 1000 }
-    END { for (o in t) printf "%8.1f  %s\n", t[o], o }' build/.ninja_log | sort -rn | head -10
+    END { for (o in t) printf "%8.1f  %s\n", t[o], o }' build/.ninja_log | sort -rn | awk 'NR <= 10'
 if [ -n "$cache_dir" ]; then ccache -s; fi
 if [ "$keep" -eq 1 ]; then echo "Clone kept in $work/src"; fi
 
