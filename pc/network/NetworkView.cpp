@@ -1,7 +1,9 @@
 #include "network/NetworkView.h"
 
 #include "core/ThemeColors.h"
+#include "devices/dante/queue/ParameterQueue.h"
 #include "network/NetworkLogWindow.h"
+#include "network/ParameterManager.h"
 
 #include <QPainter>
 
@@ -16,7 +18,15 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
 
 void NetworkView::setModel(Model* model)
 {
+    if (model == model_)
+        return;
     model_ = model;
+    // The old manager still hears its document while the new queue comes, and goes
+    // once it is there.
+    delete parameterQueue_;
+    parameterQueue_ = model ? new ParameterQueue(this, model, statusBar_) : nullptr;
+    delete parameterManager_;
+    parameterManager_ = model ? new ParameterManager(this, model, notificationArea_) : nullptr;
     update();
 }
 

@@ -11,6 +11,8 @@ namespace zok {
 
 class Model;
 class NetworkLogWindow;
+class ParameterManager;
+class ParameterQueue;
 
 // The network configuration view, index 1 of the main window's work area. This
 // form of it shows the network view's background and owns the network log; it
@@ -27,8 +29,13 @@ public:
     Model* model() const { return model_; }
     // The network log, made once with the view, whose parent (the main window) it keeps.
     NetworkLogWindow* logWindow() const { return logWindow_; }
+    // The document's parameter queue and parameter manager; null without a document.
+    ParameterQueue* parameterQueue() const { return parameterQueue_; }
+    ParameterManager* parameterManager() const { return parameterManager_; }
 
 public slots:
+    // A new parameter queue and then a new parameter manager for every new document;
+    // the old pair goes.
     void setModel(zok::Model* model);
 
 protected:
@@ -39,6 +46,8 @@ private:
     SonoplexisStatusBar* statusBar_ = nullptr;
     Model* model_ = nullptr;
     NetworkLogWindow* logWindow_ = nullptr;
+    ParameterQueue* parameterQueue_ = nullptr;
+    ParameterManager* parameterManager_ = nullptr;
 };
 
 } // namespace zok
