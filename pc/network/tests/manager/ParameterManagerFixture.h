@@ -40,10 +40,13 @@ public:
                                const TargetParameterMap& input, const QString& sourceName, int channel) override
     {
         ++applied;
+        ++appliedHere;
         DanteDeviceSpecificsLosk::applyDesignParameters(applyOffsets, eq, velmaric, input, sourceName, channel);
     }
 
+    // By all of them, and by this one.
     static inline int applied = 0;
+    int appliedHere = 0;
 };
 
 // The document's parameter queue, writing down what it is asked to send.
@@ -88,6 +91,8 @@ struct NotificationStrip
             buttons.push_back(button);
         }
         area = new SonoplexisNotificationArea(&frame);
+        // Wide enough for a message of one line.
+        frame.resize(1400, 40);
     }
 
     QWidget frame;
@@ -193,9 +198,9 @@ protected:
         return addDevice(name, CountingLosk(), simulated);
     }
 
-    static DanteDeviceSpecificsYub* yubOf(DanteDevice* device)
+    static int& countOf(DanteDevice* device)
     {
-        return dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics());
+        return dynamic_cast<CountingLosk&>(*device->specifics()).appliedHere;
     }
 
     // An array of one demo Losk module bound to the device (none: unbound).
