@@ -8,6 +8,7 @@
 #include "shell/services/SonoplexisNotificationArea.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -156,7 +157,8 @@ private:
     std::vector<DanteDevice*> watchedDevices;
     std::vector<NetworkDanteDevice*> outOfSyncDevices;
     int syncMessageId = -1;
-    SonoplexisNotificationArea* notificationArea = nullptr;
+    // Not owned; the main window may take it down before the view that owns this.
+    QPointer<SonoplexisNotificationArea> notificationArea;
     std::map<Equalizer*, PendingEqualizerUpdate> pendingEqualizers;
     Model* model = nullptr;
     bool suppressParamUploads = false;

@@ -316,6 +316,22 @@ TEST_F(ParameterManagerTest, TheOldDocumentsValuesNoLongerCallAReplacedManager)
     delete view;
 }
 
+// The main window takes its notification strip down before the network view, and
+// with it the manager.
+TEST_F(ParameterManagerTest, AStripThatGoesFirstIsLeftAlone)
+{
+    LineArray* array = loskArray(addLosk("Losk-1"));
+    queue = std::make_unique<ScriptedQueue>(document.get());
+    auto shortLived = std::make_unique<NotificationStrip>();
+    manager = std::make_unique<ParameterManager>(nullptr, document.get(), shortLived->area);
+    NetworkDanteDevice* binding = bindingOf(array);
+    emit queue->paramsDownloaded(binding, differing(*binding, -9.0f));
+    ASSERT_EQ(shortLived->area->messageCount(), 1);
+    shortLived.reset();
+    emit queue->paramsDownloaded(binding, binding->targetParameters());
+    manager.reset();
+}
+
 TEST_F(ParameterManagerTest, TheViewMakesAQueueAndThenAManagerPerDocumentAndNoneWithout)
 {
     QWidget window;
