@@ -149,6 +149,11 @@ void ParameterManager::releaseParameters()
     paramOwners.clear();
 }
 
+bool ParameterManager::inDocument(const NetworkDanteDevice* binding) const
+{
+    return binding && contains(bindingsBelow(model), binding);
+}
+
 void ParameterManager::watchParameters(NetworkDanteDevice* binding)
 {
     for (Param* value : binding->targetParameterList()) {
@@ -304,7 +309,10 @@ void ParameterManager::handleAsyncUpdate()
     // Notices that the work below causes start a new round rather than change this one.
     std::map<Equalizer*, PendingEqualizerUpdate> pending;
     pending.swap(pendingEqualizers);
+    const std::vector<Equalizer*> equalizers = node::findDescendants<Equalizer>(model);
     for (auto& [equalizer, entry] : pending) {
+        if (!contains(equalizers, equalizer))
+            continue;
         suppressParamUploads = entry.suppressUploads;
         recomputeEqualizerTargets(equalizer);
         suppressParamUploads = false;

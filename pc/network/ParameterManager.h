@@ -152,6 +152,9 @@ private:
     void removeSyncMessage();
     // Stops hearing every parameter of the document it may listen to.
     void releaseParameters();
+    // Whether the binding is still part of the document, found from the document
+    // down: an array editing many items at once lets them go without a word.
+    bool inDocument(const NetworkDanteDevice* binding) const;
 
     std::map<Param*, NetworkDanteDevice*> paramOwners;
     std::vector<DanteDevice*> watchedDevices;

@@ -19,7 +19,7 @@ enum SyncButton { SyncNowButton = 0 };
 
 void ParameterManager::checkEQParams(NetworkDanteDevice* binding, TargetParameterMap params)
 {
-    if (!binding)
+    if (!inDocument(binding))
         return;
     // Nothing downloaded is kept or written back here: the device's values only
     // decide whether the user is asked.
@@ -75,7 +75,7 @@ bool ParameterManager::notificationButtonClicked(int id, int button)
         while (!outOfSyncDevices.empty()) {
             NetworkDanteDevice* binding = outOfSyncDevices.back();
             outOfSyncDevices.pop_back();
-            if (queue)
+            if (queue && inDocument(binding))
                 queue->queueUpload(binding, binding->targetParameters());
         }
     }
