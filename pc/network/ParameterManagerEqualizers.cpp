@@ -59,58 +59,15 @@ class TargetWriter
 public:
     explicit TargetWriter(NetworkDanteDevice& binding) : binding_(binding) {}
 
-    void setBool(const Resolve& resolve, bool on) const
-    {
-        store(resolve, [on](Param& value) {
-            switch (value.value().kind()) {
-            case ParamValue::BoolTag:
-                value.setBool(on);
-                break;
-            case ParamValue::FloatTag:
-                value.setFloat(on ? 1.0f : 0.0f);
-                break;
-            case ParamValue::IntTag:
-                value.setInt(on ? 1u : 0u);
-                break;
-            }
-        });
-    }
-
-    void setFloat(const Resolve& resolve, float number) const
-    {
-        store(resolve, [number](Param& value) {
-            switch (value.value().kind()) {
-            case ParamValue::FloatTag:
-                value.setFloat(number);
-                break;
-            case ParamValue::IntTag:
-                value.setInt(uint32_t(std::lround(number)));
-                break;
-            case ParamValue::BoolTag:
-                value.setBool(number != 0.0f);
-                break;
-            }
-        });
-    }
-
+    void setBool(const Resolve& resolve, bool on) const { setNumber(resolve, on ? 1.0 : 0.0); }
+    void setFloat(const Resolve& resolve, float number) const { setNumber(resolve, double(number)); }
     // A code of -1 (none for the device) keeps the definition's value.
     void setCode(const Resolve& resolve, int code) const
     {
-        store(resolve, [code](Param& value) {
-            if (code < 0)
-                return;
-            switch (value.value().kind()) {
-            case ParamValue::IntTag:
-                value.setInt(uint32_t(code));
-                break;
-            case ParamValue::FloatTag:
-                value.setFloat(float(code));
-                break;
-            case ParamValue::BoolTag:
-                value.setBool(code != 0);
-                break;
-            }
-        });
+        if (code < 0)
+            keep(resolve);
+        else
+            setNumber(resolve, double(code));
     }
 
     // The definition's own value.
@@ -131,6 +88,25 @@ public:
     }
 
 private:
+    // The number in the parameter's own type: a switch is on for anything but 0, a
+    // whole number is rounded.
+    void setNumber(const Resolve& resolve, double number) const
+    {
+        store(resolve, [number](Param& value) {
+            switch (value.value().kind()) {
+            case ParamValue::FloatTag:
+                value.setFloat(float(number));
+                break;
+            case ParamValue::IntTag:
+                value.setInt(uint32_t(std::llround(number)));
+                break;
+            case ParamValue::BoolTag:
+                value.setBool(number != 0.0);
+                break;
+            }
+        });
+    }
+
     void store(const Resolve& resolve, const std::function<void(Param&)>& assign) const
     {
         int group = 0;
