@@ -2,10 +2,16 @@
 
 #include "core/ThemeColors.h"
 #include "devices/dante/queue/ParameterQueue.h"
+#include "network/NetworkChildItem.h"
 #include "network/NetworkLogWindow.h"
+#include "network/NetworkMeterColours.h"
+#include "network/NetworkProcessor.h"
+#include "network/NetworkScene.h"
 #include "network/ParameterManager.h"
 
-#include <QPainter>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QVBoxLayout>
 
 namespace zok {
 
@@ -14,6 +20,19 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("networkView"));
     // Hidden until the main window shows it; it lives as long as the main window.
     logWindow_ = new NetworkLogWindow(parent);
+    applyNetworkMeterPalette(palette());
+    NetworkProcessor::setColours(palette());
+    networkItemColours(palette());
+
+    scene_ = new NetworkScene(this);
+    graphicsView_ = new QGraphicsView(scene_, this);
+    graphicsView_->setObjectName(QStringLiteral("networkGraphicsView"));
+    graphicsView_->setBackgroundBrush(themeColor(QStringLiteral("NetworkView")));
+    graphicsView_->setFrameShape(QFrame::NoFrame);
+    graphicsView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(graphicsView_);
 }
 
 void NetworkView::setModel(Model* model)
@@ -27,13 +46,17 @@ void NetworkView::setModel(Model* model)
     parameterQueue_ = model ? new ParameterQueue(this, model, statusBar_) : nullptr;
     delete parameterManager_;
     parameterManager_ = model ? new ParameterManager(this, model, notificationArea_) : nullptr;
-    update();
+    scene_->setSceneRect(QRectF());
+    scene_->setModel(model);
 }
 
-void NetworkView::paintEvent(QPaintEvent*)
+void NetworkView::changeEvent(QEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), themeColor(QStringLiteral("NetworkView")));
+    if (event->type() == QEvent::PaletteChange) {
+        networkItemColours(palette());
+        scene_->update();
+    }
+    QWidget::changeEvent(event);
 }
 
 } // namespace zok
