@@ -37,15 +37,15 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
 
 void NetworkView::setModel(Model* model)
 {
-    if (model == model_)
-        return;
+    if (model != model_) {
+        // The old manager still hears its document while the new queue comes, and
+        // goes once it is there.
+        delete parameterQueue_;
+        parameterQueue_ = model ? new ParameterQueue(this, model, statusBar_) : nullptr;
+        delete parameterManager_;
+        parameterManager_ = model ? new ParameterManager(this, model, notificationArea_) : nullptr;
+    }
     model_ = model;
-    // The old manager still hears its document while the new queue comes, and goes
-    // once it is there.
-    delete parameterQueue_;
-    parameterQueue_ = model ? new ParameterQueue(this, model, statusBar_) : nullptr;
-    delete parameterManager_;
-    parameterManager_ = model ? new ParameterManager(this, model, notificationArea_) : nullptr;
     scene_->setSceneRect(QRectF());
     scene_->setModel(model);
 }
