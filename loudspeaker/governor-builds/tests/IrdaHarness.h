@@ -20,6 +20,11 @@ protected:
     {
         BuildHarness::SetUp();
         irctlr_board = wiring_;
+        // The rings as at a start: nothing of an earlier test waits in them.
+        for (sc16is_port& record : irctlr_ports) {
+            record.txBuf.write = record.txBuf.read = 0;
+            record.rxBuf.write = record.rxBuf.read = 0;
+        }
         board_ = std::make_unique<sim::SimLoudspeaker>(root_.path(), sim::SimLoudspeaker::Board::DRUP);
         ASSERT_TRUE(board_->ready());
         ASSERT_EQ(I2CI_Open(), 0);
