@@ -58,10 +58,10 @@ protected:
 TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
 {
     runScript();
-    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 5);
+    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 8);
 
     DefinitionLibrary* library = DefinitionLibrary::instance();
-    ASSERT_EQ(library->definitions().size(), 5u);
+    ASSERT_EQ(library->definitions().size(), 8u);
     const ZokDefinitionFile* processor = library->findByIdent("KV72");
     ASSERT_TRUE(processor && processor->acousticData);
     EXPECT_EQ(processor->acousticData->type, AcousticType::Processor);

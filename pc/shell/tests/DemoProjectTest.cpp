@@ -6,7 +6,9 @@
 #include "model/AbstractLineArray.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
+#include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 #include "model/SpotMeasure.h"
@@ -127,6 +129,31 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
     EXPECT_EQ(microphone->name(), QStringLiteral("Mid floor"));
     EXPECT_EQ(microphone->position(), zok::Point3D(14000.0f, 0.0f, 1200.0f));
     manager.setModel(nullptr);
+}
+
+// The ground-stacked subwoofers stand on the floor, where the flown arrays' audience
+// stands too.
+TEST_F(DemoProject, TheStackedSubwoofersStandOnTheFloor)
+{
+    auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
+    ASSERT_NE(root, nullptr);
+    zok::Model model;
+    zok::LoadErrors errors;
+    ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    const auto* subs = dynamic_cast<const zok::LineArrayGroup*>(model.arrays().back());
+    ASSERT_NE(subs, nullptr);
+    ASSERT_EQ(subs->columns().size(), 2u);
+    for (const zok::LineArray* column : subs->columns()) {
+        ASSERT_TRUE(column->isGroundStacked());
+        float lowest = INFINITY, highest = -INFINITY;
+        for (const zok::LineArrayItem* item : column->items())
+            for (const zok::Point3D& corner : item->boxCorners(true)) {
+                lowest = std::min(lowest, corner.z);
+                highest = std::max(highest, corner.z);
+            }
+        EXPECT_NEAR(lowest, 0.0f, 1.0f) << column->name();
+        EXPECT_NEAR(highest, 1080.0f, 1.0f) << column->name();
+    }
 }
 
 // What the main job shows: every cabinet plays, and the audience areas lie within
