@@ -87,6 +87,15 @@ protected:
             folder.remove(file);
     }
 
+    // The committed project read into the document, without load errors.
+    void readCommitted(zok::Model& model) const
+    {
+        auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
+        ASSERT_NE(root, nullptr);
+        zok::LoadErrors errors;
+        ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    }
+
     const QString products = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
     const QString committed = QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis");
 };
@@ -135,11 +144,8 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
 // stands too.
 TEST_F(DemoProject, TheStackedSubwoofersStandOnTheFloor)
 {
-    auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
-    ASSERT_NE(root, nullptr);
     zok::Model model;
-    zok::LoadErrors errors;
-    ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    ASSERT_NO_FATAL_FAILURE(readCommitted(model));
     const auto* subs = dynamic_cast<const zok::LineArrayGroup*>(model.arrays().back());
     ASSERT_NE(subs, nullptr);
     ASSERT_EQ(subs->columns().size(), 2u);
@@ -160,11 +166,8 @@ TEST_F(DemoProject, TheStackedSubwoofersStandOnTheFloor)
 // the venue's colour scale, louder near the arrays than at the back.
 TEST_F(DemoProject, TheHallIsPredictedWithinTheVenuesScale)
 {
-    auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
-    ASSERT_NE(root, nullptr);
     zok::Model model;
-    zok::LoadErrors errors;
-    ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    ASSERT_NO_FATAL_FAILURE(readCommitted(model));
     auto thread = std::make_unique<zok::SplCalcThread>(&model, false, nullptr);
     PassListener listener;
     thread->addProgressListener(&listener);

@@ -1,13 +1,8 @@
-#include "assistant/ArrayWizard.h"
-#include "assistant/CoverageGoalsPage.h"
-#include "assistant/DrupParametersPage.h"
-#include "assistant/tests/ArraySettingsFixture.h"
+#include "assistant/tests/wizard/WizardFixture.h"
 #include "core/Plane3D.h"
 #include "designview/ArrayOpenGLView.h"
-#include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
-#include "testing/OpenGlDriver.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -25,12 +20,12 @@ namespace {
 //   stand beside and behind one another without a frame;
 // - "GFLY" ("Rated Flybar"), a frame with three rated pick holes carrying "GT"
 //   ("Generated Top"), a module the assistant designs.
-class ArrayWizardEngineTest : public ArraySettingsFixture
+class ArrayWizardEngineTest : public WizardFixture
 {
 protected:
     void SetUp() override
     {
-        ArraySettingsFixture::SetUp();
+        WizardFixture::SetUp();
         using namespace definitionText;
         const QString behind = element("column", element("item", "S15") + element("angle", "0")
                                                      + element("theta", number(M_PI)) + element("rho", "600")
@@ -56,32 +51,7 @@ protected:
         model.venue()->addSurface(floor);
     }
 
-    void TearDown() override
-    {
-        wizard.reset();
-        ArraySettingsFixture::TearDown();
-    }
-
-    void open(AbstractLineArray* editedArray = nullptr)
-    {
-        wizard = std::make_unique<ArrayWizard>(&model, nullptr, nullptr, editedArray);
-        wizard->resize(1000, 860);
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-        keepOpenGlDriverLoaded();
-        settle();
-    }
-
-    const ArraySettingsPage::Widgets& settingsWidgets() const { return wizard->settingsPage()->widgets(); }
-
-    void press(QWizard::WizardButton which)
-    {
-        QAbstractButton* button = wizard->button(which);
-        ASSERT_TRUE(button->isVisible()) << which;
-        ASSERT_TRUE(button->isEnabled()) << which;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
+    void open(AbstractLineArray* editedArray = nullptr) { openWizard(editedArray, nullptr); }
 
     // Types the value into the box and commits it with Enter, as a user does.
     static void type(QDoubleSpinBox* box, const QString& value)
@@ -102,8 +72,6 @@ protected:
 
     // Engine errors come up as message boxes; the tests read none of them.
     MessageBoxAnswer answer;
-    Model model;
-    std::unique_ptr<ArrayWizard> wizard;
 };
 
 TEST_F(ArrayWizardEngineTest, AGroundStackOfSubwoofersWithoutAFrameIsLaidOutBoxByBox)

@@ -1,48 +1,27 @@
-#include "assistant/ArrayWizard.h"
-#include "assistant/CoverageGoalsPage.h"
-#include "assistant/DrupParametersPage.h"
-#include "assistant/YubParametersPage.h"
+#include "assistant/tests/wizard/WizardFixture.h"
 #include "core/WorkspaceSettings.h"
-#include "core/tests/SettingsFixture.h"
-#include "definitions/DefinitionLibrary.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
-#include "model/LineArray.h"
-#include "model/LineArrayGroup.h"
 #include "model/LoadErrors.h"
-#include "model/Model.h"
-#include "resources/Resources.h"
-#include "testing/OpenGlDriver.h"
-#include "testing/TestSupport.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QMessageBox>
 #include <QProcess>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QTest>
-#include <QThread>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
 
 namespace zok::testing {
 namespace {
 
 // The assistant on the demo project with every demo product owned, as the main job
 // runs it, designing with the array design engine itself.
-class DemoAssistant : public SettingsFixture
+class DemoAssistant : public WizardFixture
 {
 protected:
+    // A real design may take a while on a loaded machine.
+    static constexpr int designTime = 30000;
+
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        initSonoplexisResources();
+        WizardFixture::SetUp();
+        // The demo products in place of the fixture's own.
         DefinitionLibrary::deleteInstance();
         QProcess script;
         script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), productFolder()});
@@ -51,120 +30,71 @@ protected:
         QStringList owned;
         for (const auto& [ident, product] : DefinitionLibrary::instance()->definitions())
             owned << ident;
-        settings->setValue(QStringLiteral("inventory"), owned);
+        own(owned);
 
         auto root = parseDocumentFile(juce::File(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"));
         ASSERT_NE(root, nullptr);
         LoadErrors errors;
         ASSERT_TRUE(DocumentReader(&model).readDocument(*root, errors));
-        // Engine errors come up as message boxes; the tests read none of them.
-        answerer.setInterval(0);
-        QObject::connect(&answerer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->button(QMessageBox::Ok)->click();
-        });
-        answerer.start();
     }
 
     void TearDown() override
     {
-        wizard.reset();
-        DefinitionLibrary::deleteInstance();
+        WizardFixture::TearDown();
         QDir folder(productFolder());
         for (const QString& file : folder.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
             folder.remove(file);
-        SettingsFixture::TearDown();
     }
 
     static QString productFolder() { return QString::fromStdString(settingsDirectory().getFullPathName().toStdString()); }
 
-    static bool waitFor(const std::function<bool()>& condition)
+    // A new array of the product on the first page, moved on to the next page.
+    void designWith(const QString& product, int quantity, const QString& frame = QString())
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > 20000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-        return true;
+        openWizard(nullptr, nullptr);
+        choose(settingsWidgets().topSpeakerComboBox, product);
+        settingsWidgets().topSpeakerQuantitySpinBox->setValue(quantity);
+        if (!frame.isEmpty())
+            choose(settingsWidgets().flyBarComboBox, frame);
+        settle();
+        press(QWizard::NextButton);
     }
 
-    void open()
-    {
-        wizard = std::make_unique<ArrayWizard>(&model, nullptr, nullptr, nullptr);
-        wizard->resize(1000, 860);
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-        keepOpenGlDriverLoaded();
-        runEventLoopFor(2);
-    }
-
-    const ArraySettingsPage::Widgets& settingsWidgets() const { return wizard->settingsPage()->widgets(); }
-
-    static void choose(QComboBox* box, const QString& text)
-    {
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-        runEventLoopFor(2);
-    }
-
-    void next()
-    {
-        QAbstractButton* button = wizard->button(QWizard::NextButton);
-        ASSERT_TRUE(button->isVisible() && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        runEventLoopFor(2);
-    }
-
-    Model model;
-    std::unique_ptr<ArrayWizard> wizard;
-    QTimer answerer;
+    // Engine errors come up as message boxes; the test reads none of them.
+    MessageBoxAnswer answer;
 };
 
 TEST_F(DemoAssistant, EveryProductKindReachesItsParameterPageAndIsDesigned)
 {
+    openWizard(nullptr, nullptr);
+    EXPECT_EQ(entries(settingsWidgets().topSpeakerComboBox),
+              (QStringList{"Demo Column 4", "Demo Line Array 12", "Demo Steerable Column", "Demo Subwoofer 18"}));
+
     // The flown line array: the coverage goals page designs a column of cabinets.
-    open();
-    QStringList products;
-    for (int i = 0; i < settingsWidgets().topSpeakerComboBox->count(); ++i)
-        products << settingsWidgets().topSpeakerComboBox->itemText(i);
-    EXPECT_EQ(products, (QStringList{"Demo Column 4", "Demo Line Array 12", "Demo Steerable Column",
-                                     "Demo Subwoofer 18"}));
-    choose(settingsWidgets().topSpeakerComboBox, QStringLiteral("Demo Line Array 12"));
-    settingsWidgets().topSpeakerQuantitySpinBox->setValue(8);
-    choose(settingsWidgets().flyBarComboBox, QStringLiteral("Demo Flybar 12"));
-    next();
+    designWith(QStringLiteral("Demo Line Array 12"), 8, QStringLiteral("Demo Flybar 12"));
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::CoverageGoalsPage));
     CoverageGoalsPage* coverage = wizard->coverageGoalsPage();
-    ASSERT_TRUE(waitFor([&] { return coverage->designedArray() && coverage->isComplete(); }));
+    ASSERT_TRUE(waitFor([&] { return coverage->designedArray() && coverage->isComplete(); }, designTime));
     EXPECT_GT(coverage->designedArray()->speakerItems(false).size(), 1u);
-    wizard.reset();
 
     // Columns of the column module under their frames.
-    open();
-    choose(settingsWidgets().topSpeakerComboBox, QStringLiteral("Demo Column 4"));
-    settingsWidgets().topSpeakerQuantitySpinBox->setValue(6);
-    choose(settingsWidgets().flyBarComboBox, QStringLiteral("Demo Column Frame"));
-    next();
+    designWith(QStringLiteral("Demo Column 4"), 6, QStringLiteral("Demo Column Frame"));
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::ColumnsPage));
     YubParametersPage* columns = wizard->columnsPage();
-    ASSERT_TRUE(waitFor([&] { return columns->isComplete(); }));
+    ASSERT_TRUE(waitFor([&] { return columns->isComplete(); }, designTime));
     ASSERT_NE(columns->designedGroup(), nullptr);
     EXPECT_FALSE(columns->designedGroup()->columns().empty());
-    wizard.reset();
 
     // Stacks of subwoofers on the ground.
-    open();
+    openWizard(nullptr, nullptr);
     settingsWidgets().groundStackRadioButton->click();
     choose(settingsWidgets().topSpeakerComboBox, QStringLiteral("Demo Subwoofer 18"));
     settingsWidgets().topSpeakerQuantitySpinBox->setValue(4);
-    next();
+    settle();
+    press(QWizard::NextButton);
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::SubwooferLayoutsPage));
     DrupParametersPage* subwoofers = wizard->subwooferLayoutsPage();
-    ASSERT_TRUE(waitFor([&] { return subwoofers->isComplete(); }));
+    ASSERT_TRUE(waitFor([&] { return subwoofers->isComplete(); }, designTime));
     ASSERT_FALSE(subwoofers->layouts().isEmpty());
     for (const DrupLayout& layout : subwoofers->layouts()) {
         ASSERT_NE(layout.group, nullptr);
