@@ -235,11 +235,13 @@ void AcousticView::findWidgets()
     zoneEndZBox_ = child<QDoubleSpinBox>(form_, "doubleSpinBoxPEQZoneEndZ");
 
     groups_[1].box->hide();
-    for (QPushButton* button : {resetAllButton_, prevButton_, nextButton_}) {
+    // Enter has no action in the panel: a spin box takes the typed value, and the
+    // key must not go on to press a button of the dialog around it, as it would the
+    // first one that may be a default (the settings toggle, which hides the column).
+    for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    peqResetButton_->setAutoDefault(false);
 
     eq_data::FilterT key;
     if (!data_->findFilterKey(eq_data::FilterT(eq_data::HPF, 0, 0), 0, &key)) {

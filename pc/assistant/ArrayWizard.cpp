@@ -9,6 +9,7 @@
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "shell/services/ThemedMessageBox.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -106,6 +107,20 @@ AbstractLineArray* ArrayWizard::resultArray() const
     default:
         return nullptr;
     }
+}
+
+bool ArrayWizard::validateCurrentPage()
+{
+    // A click that moves the focus commits the entry on its way; a shortcut does not.
+    commitTypedNumbers(currentPage());
+    // The first page rebuilds its array a moment after a change: the result and the
+    // page that follows are those of the array as it is now.
+    if (currentId() == ArraySettingsPage::SettingsPage)
+        settingsPage_->handleUpdateNowIfNeeded(0);
+    // The other pages design on a worker after a pause; their Finish waits for it.
+    if (QWizardPage* page = currentPage(); page && !page->isComplete())
+        return false;
+    return QWizard::validateCurrentPage();
 }
 
 void ArrayWizard::handleFinished(int)

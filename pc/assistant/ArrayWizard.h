@@ -45,6 +45,10 @@ public:
     ArrayOpenGLView* upperPreview() const { return upperPreview_; }
     ArrayOpenGLView* lowerPreview() const { return lowerPreview_; }
 
+    // Next and Finish first take the number being typed, as Enter would, and bring
+    // the page's design up to it; a page whose design has yet to follow stays.
+    bool validateCurrentPage() override;
+
 public slots:
     // The previews let go of the designs before the pages delete them.
     void handleFinished(int result);

@@ -36,21 +36,21 @@ public:
         entry.startMs = now;
     }
 
+    void runNow(int requestId)
+    {
+        const auto found = entries.find(requestId);
+        if (found != entries.end() && found->second.timerId != 0)
+            run(found->first, found->second);
+    }
+
 protected:
     void timerEvent(QTimerEvent* event) override
     {
-        for (auto& [id, entry] : entries) {
-            if (entry.timerId != event->timerId())
-                continue;
-            killTimer(entry.timerId);
-            entry.timerId = 0;
-            // The handler may destroy the updater, and this object with it.
-            if (id == 0)
-                owner.handleAsyncUpdate();
-            else
-                owner.handleAsyncUpdate(id);
-            return;
-        }
+        for (auto& [id, entry] : entries)
+            if (entry.timerId == event->timerId()) {
+                run(id, entry);
+                return;
+            }
     }
 
 private:
@@ -59,6 +59,17 @@ private:
         int timerId = 0;
         qint64 startMs = 0;
     };
+
+    void run(int id, Entry& entry)
+    {
+        killTimer(entry.timerId);
+        entry.timerId = 0;
+        // The handler may destroy the updater, and this object with it.
+        if (id == 0)
+            owner.handleAsyncUpdate();
+        else
+            owner.handleAsyncUpdate(id);
+    }
 
     // A pending update this much later than its delay means the event loop was
     // busy; a new request then starts the delay again rather than joining it.
@@ -90,6 +101,11 @@ void AsynchronousUpdater::triggerAsyncUpdate(int requestId, int delayMs, bool fo
     QMetaObject::invokeMethod(
         target, [target, requestId, delayMs, force] { target->request(requestId, delayMs, force); },
         Qt::QueuedConnection);
+}
+
+void AsynchronousUpdater::handleUpdateNowIfNeeded(int requestId)
+{
+    impl->runNow(requestId);
 }
 
 void AsynchronousUpdater::handleAsyncUpdate(int)

@@ -19,6 +19,9 @@ public:
     // an update of the id is pending joins it, unless forced or the pending one is
     // more than 100 ms late; then the delay starts anew from now.
     void triggerAsyncUpdate(int requestId, int delayMs, bool force = false);
+    // A pending update of the id runs now instead of later; nothing happens without
+    // one. Only on the updater's thread.
+    void handleUpdateNowIfNeeded(int requestId);
 
     virtual void handleAsyncUpdate(int requestId);
     virtual void handleAsyncUpdate();

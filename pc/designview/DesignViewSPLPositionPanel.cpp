@@ -8,6 +8,7 @@
 #include "core/WorkspaceSettings.h"
 #include "model/SplPosition.h"
 #include "shell/services/Theme.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -58,7 +59,7 @@ void setBoxSuffix(QDoubleSpinBox* box, const QString& suffix)
 
 QDoubleSpinBox* DesignViewSPLPosition::makeSpinBox(double step, bool angle)
 {
-    auto* box = new QDoubleSpinBox(view());
+    auto* box = new ClampingDoubleSpinBox(view());
     box->setRange(-boxLimit, boxLimit);
     box->setDecimals(boxDecimals);
     box->setSingleStep(step);

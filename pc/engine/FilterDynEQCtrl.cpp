@@ -10,6 +10,7 @@
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -23,6 +24,7 @@ constexpr std::int32_t dynamicBandArchiveVersion = 2;
 constexpr std::int32_t versionWithEnable = 2;
 constexpr double dynamicBandDecibelsPerDecade = 20.0;
 constexpr double percent = 100.0;
+constexpr std::int32_t fullActivation = 100;
 // Where the peaking band's section Q changes formula, as a gain factor.
 constexpr double upperPeakingLimit = 2.0;
 constexpr double lowerPeakingLimit = 0.5;
@@ -158,26 +160,36 @@ void CFilterDynEQCtrl::NotifyChanged()
     CFilterCtrl::NotifyChanged();
 }
 
+double CFilterDynEQCtrl::HeldBoost() const
+{
+    return HeldToGrid(m_dBoostDB, m_sdBoost, 0.0);
+}
+
 void CFilterDynEQCtrl::UpdateSections()
 {
-    const double g = std::pow(10.0, m_dBoostDB / dynamicBandDecibelsPerDecade);
+    // Held to the grids, where every band has finite sections whatever an archive
+    // holds; the fields keep what was read.
+    const double boost = HeldBoost();
+    const double frequency = HeldToGrid(m_dFHz, m_sdFreq, DefaultFrequency);
+    const double q = HeldToGrid(m_dQ, m_sdQ, DefaultQ);
+    const double g = std::pow(10.0, boost / dynamicBandDecibelsPerDecade);
     switch (m_nEQType) {
     case Peaking:
-        m_dSectionFHz = m_dFHz;
+        m_dSectionFHz = frequency;
         m_dShelfMix = 0.0;
         if (g > upperPeakingLimit)
-            m_dSectionQ = m_dQ * g / std::sqrt(g * g - 2.0);
+            m_dSectionQ = q * g / std::sqrt(g * g - 2.0);
         else if (g > lowerPeakingLimit)
-            m_dSectionQ = m_dQ * std::sqrt(g);
+            m_dSectionQ = q * std::sqrt(g);
         else
-            m_dSectionQ = m_dQ * g / std::sqrt(1.0 - 2.0 * g * g);
+            m_dSectionQ = q * g / std::sqrt(1.0 - 2.0 * g * g);
         break;
     case LowShelf:
     case HighShelf: {
         // A cut moves the sections away from the flat side, by the root of the gain.
         const double shift = m_nEQType == LowShelf ? 1.0 / std::sqrt(g) : std::sqrt(g);
-        m_dSectionFHz = m_dBoostDB < 0.0 ? m_dFHz * shift : m_dFHz;
-        m_dSectionQ = m_dQ;
+        m_dSectionFHz = boost < 0.0 ? frequency * shift : frequency;
+        m_dSectionQ = q;
         // (sqrt G - 1) / (G - 1), without its 0 / 0 at a flat band.
         m_dShelfMix = 1.0 / (std::sqrt(g) + 1.0);
         break;
@@ -194,9 +206,11 @@ const char* CFilterDynEQCtrl::TypeName() const
 
 XferFxn CFilterDynEQCtrl::Response(SweepDef sweep) const
 {
-    if (m_dBoostDB == 0.0 || !IsDynamicBandType(m_nEQType))
+    const double boost = HeldBoost();
+    if (boost == 0.0 || !IsDynamicBandType(m_nEQType))
         return XferFxn(1.0, 0.0);
-    const double applied = std::pow(10.0, (m_nActivate * m_dBoostDB / percent) / dynamicBandDecibelsPerDecade);
+    const double activation = std::clamp(m_nActivate, std::int32_t(0), fullActivation);
+    const double applied = std::pow(10.0, (activation * boost / percent) / dynamicBandDecibelsPerDecade);
     return XferFxn(DynamicBandFunctor(m_nEQType, m_dSectionFHz, m_dSectionQ, m_dShelfMix, applied), sweep, 0.0, false);
 }
 

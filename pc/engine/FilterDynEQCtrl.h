@@ -14,6 +14,8 @@ class CFilterDynEQCtrl : public CFilterCtrl
 public:
     // The band types; the settings line names them "PEQ", "LOSHELF", "HISHELF".
     enum Type { Peaking = 0, LowShelf = 1, HighShelf = 2 };
+    static constexpr double DefaultFrequency = 1000.0;
+    static constexpr double DefaultQ = 2.0;
 
     CFilterDynEQCtrl();
     explicit CFilterDynEQCtrl(XF_Filter* owner);
@@ -25,7 +27,8 @@ public:
     // Makes the sections anew, then tells the chain.
     void NotifyChanged() override;
     // 1 + (g - 1) C(f), with g the activated boost and C the type's sections;
-    // flat at a boost of 0 dB or a type outside the three.
+    // flat at a boost of 0 dB or a type outside the three. Boost, frequency and Q
+    // count as held to their grids and the activation to 0 to 100 percent.
     XferFxn Response(SweepDef sweep) const override;
     // The same line in every mode.
     std::string ExportSettings(int mode) const override;
@@ -38,6 +41,8 @@ public:
     void UpdateSections();
     // The type's name, empty for a type outside the three.
     const char* TypeName() const;
+    // The boost held to its grid; 0 for one that is no number.
+    double HeldBoost() const;
 
     SweepDef m_sdFreq;
     SweepDef m_sdBoost;
@@ -49,8 +54,8 @@ public:
     std::int32_t m_nID = 0;
     std::int32_t m_nEQType = Peaking;
     double m_dBoostDB = 0.0;
-    double m_dFHz = 1000.0;
-    double m_dQ = 2.0;
+    double m_dFHz = DefaultFrequency;
+    double m_dQ = DefaultQ;
     double m_dThreshold = 20.0;
     double m_dAttackTimeMS = 1.0;
     double m_dReleaseTimeMS = 200.0;

@@ -119,6 +119,10 @@ public:
     // Builds the root from the array data: 0 when built, -1 when a part failed or
     // the build was cancelled.
     int BuildAcousticModel(TaskTracker* parent);
+    // What a build ends with for a sweep set to apply after the calculation: the
+    // model computes on it from then on, and it becomes the default. A model loaded
+    // in place of a build takes it the same way.
+    void ApplyBuiltSweep();
     // Applies mutes, formulas and processing of the array data to the built model;
     // false at the first group that is missing or cannot take them.
     bool ApplyArrayParameters();

@@ -195,10 +195,7 @@ int CGLObject::BuildAcousticModel(TaskTracker* parent)
     rootModel->UpdateAllViews(XF_Model::hintCurveAdded);
     Report(top, builtShare, BuildEndText);
     if (m_bSweepSet) {
-        if (!m_bSweepKept) {
-            m_CalcSweep = m_SourceSweep;
-            SweepDef::SetDefault(m_CalcSweep);
-        }
+        ApplyBuiltSweep();
         ResampleCurve(m_pRoot.get(), m_CalcSweep);
     }
     Report(top, appliedShare);
@@ -209,6 +206,14 @@ int CGLObject::BuildAcousticModel(TaskTracker* parent)
     rootModel->UpdateAllViews(XF_Model::hintCurveAdded);
     Report(top, wholeBuild);
     return 0;
+}
+
+void CGLObject::ApplyBuiltSweep()
+{
+    if (m_bSweepSet && !m_bSweepKept) {
+        m_CalcSweep = m_SourceSweep;
+        SweepDef::SetDefault(m_CalcSweep);
+    }
 }
 
 void CGLObject::AlignSectionLevels(XF_Group& arrayGroup)

@@ -32,6 +32,10 @@ const char* UnsoundStoredResponse(const XferFxn& response)
         return "transfer function with a negative point count";
     if (static_cast<std::size_t>(sweep.NumPts) <= response.m_xValue.size())
         return nullptr;
+    // An old list sweep comes without its list: its count stands alone, and its
+    // points lie at its start until frequencies are inserted.
+    if (sweep.m_SweepType == SweepDef::List && sweep.m_dFreq.empty())
+        return nullptr;
     // A short store: the points without a value are backed by nothing in the
     // stream but the sweep they lie on.
     SweepDef spanned = sweep;

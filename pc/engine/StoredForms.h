@@ -32,7 +32,8 @@ void ReadStoredItems(std::uint64_t count, std::vector<T>& items, ReadItem readIt
 const char* UnsoundStoredSweep(const SweepDef& sweep);
 // The same for a transfer function. It may hold fewer values than its sweep has
 // points (a short store, whose missing values read as 0), but it may not claim
-// more points than its sweep's range and grid give: with no stored values behind
-// them, such points would size the work of the first resampling from a count the
-// file never held.
+// more points than its sweep's range, grid or list give: with no stored values
+// behind them, such points would size the work of the first resampling from a
+// count the file never held. A list sweep of the old form, stored without its
+// list, keeps the count it was stored with.
 const char* UnsoundStoredResponse(const XferFxn& response);

@@ -137,6 +137,10 @@ ecomplex XferFxn::ValueAt(double x, bool applyDelay) const
     const ecomplex hi = StoredValue(i1);
     const double fLo = m_Sweep.FrequencyAt(i0);
     const double fHi = m_Sweep.FrequencyAt(i1);
+    // Two points at one frequency (a list of twins, or one stored without its
+    // frequencies) give no slope: beyond them the value is the nearer one's.
+    if (fHi == fLo)
+        return withDelay(x < fLo ? lo : hi);
     const double g = (x - fLo) / (fHi - fLo);
     ecomplex v;
     if (lo.Magnitude() > 0.0 && fHi != 0.0) {

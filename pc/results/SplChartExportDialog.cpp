@@ -1,6 +1,7 @@
 #include "results/SplChartExportDialog.h"
 
 #include "shell/services/Theme.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -99,8 +100,8 @@ SplChartExportDialog::SplChartExportDialog(const QSize& chartSize, int screenDpi
     sizeRow->setContentsMargins(0, 0, 0, 0);
     auto* boxes = new QFormLayout;
     boxes->setContentsMargins(0, 0, 0, 0);
-    widthBox = new QDoubleSpinBox(this);
-    heightBox = new QDoubleSpinBox(this);
+    widthBox = new ClampingDoubleSpinBox(this);
+    heightBox = new ClampingDoubleSpinBox(this);
     for (QDoubleSpinBox* box : {widthBox, heightBox}) {
         box->setDecimals(0);
         box->setRange(600, 30000);
@@ -130,7 +131,7 @@ SplChartExportDialog::SplChartExportDialog(const QSize& chartSize, int screenDpi
     unitsBox = new QComboBox(unitsRow);
     unitsBox->addItems({QStringLiteral("Pixels"), QStringLiteral("Inches (in)"), QStringLiteral("Centimeters (cm)")});
     unitsLayout->addWidget(unitsBox);
-    dpiBox = new QSpinBox(unitsRow);
+    dpiBox = new ClampingSpinBox(unitsRow);
     dpiBox->setRange(72, 1200);
     dpiBox->setValue(300);
     dpiBox->setSuffix(QStringLiteral(" in"));

@@ -2,11 +2,14 @@
 
 #include "core/gui/LoadedFormDialog.h"
 #include "shell/services/Theme.h"
+#include "shell/services/ThemedMessageBox.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -55,6 +58,11 @@ SweepSettingsDialog::SweepSettingsDialog()
         connect(button, &QAbstractButton::toggled, this, &SweepSettingsDialog::updateUI);
     connect(comboBoxSweepType, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &SweepSettingsDialog::updateUI);
+    // OK passes through the check of the frequencies before the form closes.
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+        QObject::disconnect(buttons, SIGNAL(accepted()), dialog, SLOT(accept()));
+        connect(buttons, &QDialogButtonBox::accepted, this, &SweepSettingsDialog::accept);
+    }
     updateUI();
 }
 
@@ -79,6 +87,25 @@ void SweepSettingsDialog::updateUI()
         doubleSpinBoxLineSpacing->setEnabled(false);
     if (!checkBoxSmoothingEnabled->isChecked())
         doubleSpinBoxSmoothing->setEnabled(false);
+}
+
+void SweepSettingsDialog::accept()
+{
+    // OK by its shortcut leaves a typed number uncommitted.
+    commitTypedNumbers(dialog);
+    const double start = doubleSpinBoxStartFreq->value();
+    const double stop = doubleSpinBoxStopFreq->value();
+    // A sweep that ends where it starts, or below, holds no frequency to calculate.
+    if (checkBoxSweepApplied->isChecked() && !(start < stop)) {
+        showThemedMessageBox(QMessageBox::Warning, dialog->windowTitle(),
+                             tr("The start frequency (%1) must lie below the stop frequency (%2).")
+                                 .arg(doubleSpinBoxStartFreq->text().trimmed(), doubleSpinBoxStopFreq->text().trimmed()),
+                             QMessageBox::Ok, dialog);
+        doubleSpinBoxStartFreq->setFocus();
+        doubleSpinBoxStartFreq->selectAll();
+        return;
+    }
+    dialog->accept();
 }
 
 void SweepSettingsDialog::load(const SweepSettings& sweep, const SmoothingSettings& smoothing)

@@ -35,6 +35,8 @@ public:
 public slots:
     // Which controls are open follows the sweep's use, its type and the smoothing.
     void updateUI();
+    // OK: closes the form, unless an applied sweep would start at or above its stop.
+    void accept();
 
 private:
     QDialog* dialog = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/TempAndHumidityDialog.h"
 
 #include "core/Units.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -45,6 +46,8 @@ void TempAndHumidityDialog::saveTempHumiditySettings()
     zok::Venue* edited = venue.get();
     if (!edited)
         return;
+    // OK by its shortcut leaves a typed number uncommitted.
+    commitTypedNumbers(doubleSpinBoxTemp->window());
     if (doubleSpinBoxTemp->value() != shownTemperature) {
         const float celsius = std::clamp(fromDisplayTemperature(float(doubleSpinBoxTemp->value())),
                                          float(minimumCelsius), float(maximumCelsius));

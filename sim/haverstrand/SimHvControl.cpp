@@ -115,6 +115,10 @@ bool SimHvControl::apply(const QByteArray& line)
         http_->setFirmwareAnswer(QByteArray::fromPercentEncoding(setting));
         return true;
     }
+    if (what == "firmware-stall" && (setting == "on" || setting == "off") && words.size() == 2) {
+        http_->setFirmwareStall(setting == "on");
+        return true;
+    }
     if (what == "firmware-reboot" && words.size() == 3) {
         bool ok = false;
         const int milliseconds = setting.toInt(&ok);

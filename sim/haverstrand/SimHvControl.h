@@ -17,6 +17,7 @@ class SimHvMdnsResponder;
 // mDNS answers for the time), "mdns <switch>" (see SimHvMdnsResponder), "value <name> <value>"
 // (a parameter set as a SET line would), "library <percent-encoded text>" (what the
 // library file holds from now on), "firmware-answer <percent-encoded body>",
+// "firmware-stall on|off" (an image read no further than its head),
 // "firmware-reboot <ms> <version>" (how long an accepted image keeps the amplifier
 // silent, and the "firmware_version" it then announces; 0 ms for no restart), "quit".
 // Each accepted line is acknowledged with "ok"; the end of the input ends the program.

@@ -100,6 +100,14 @@ void SimHvHttpStub::serve(QTcpSocket* socket, QByteArray& pending)
         respond(socket, "413 Payload Too Large", "text/plain", QByteArray());
         return;
     }
+    if (firmwareStall_ && method == "POST" && target == firmwarePath) {
+        // Nothing more is read: the sender's and the kernel's buffers fill.
+        simHvPrint("firmware-stalled", QString::number(pending.size()));
+        socket->disconnect(this);
+        socket->setReadBufferSize(1);
+        pending.clear();
+        return;
+    }
     if (pending.size() < headEnd + 4 + length)
         return;
 

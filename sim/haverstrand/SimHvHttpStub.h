@@ -34,6 +34,9 @@ public:
     void setLibrary(const QByteArray& text) { library_ = gzipped(text); }
     // The body that answers a firmware image.
     void setFirmwareAnswer(const QByteArray& answer) { firmwareAnswer_ = answer; }
+    // Whether a firmware image stops being read once its head is in, as an
+    // amplifier that hangs while it takes one.
+    void setFirmwareStall(bool stall) { firmwareStall_ = stall; }
 
 signals:
     // After the answer to a firmware image went out; accepted when it was the
@@ -46,6 +49,7 @@ private:
 
     QTcpServer server_;
     QByteArray firmwareAnswer_ = firmwareSuccess;
+    bool firmwareStall_ = false;
     QByteArray library_ = gzipped(libraryJson());
 };
 

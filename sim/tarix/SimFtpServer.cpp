@@ -71,7 +71,7 @@ void SimFtpServer::handle(const QByteArray& verb, const QByteArray& argument)
     } else if (verb == "PASS") {
         printFtp("ftp login " + user + ' ' + argument);
         reply("230 logged in");
-    } else if (verb == "HELP") {
+    } else if (verb == "HELP" && mode != Mode::NoHelp) {
         reply("214 USER PASS TYPE PASV EPSV STOR");
     } else if (verb == "TYPE" && argument == "I") {
         reply("200 binary");

@@ -13,16 +13,16 @@ namespace sim::tarix {
 
 // The firmware server of a simulated amplifier: one client at a time, passive mode
 // only. It takes USER, PASS, HELP, TYPE I, PASV, EPSV and STOR and answers 502 to the
-// rest; it prints the login it was given and the path and size of every stored
-// file, and "ftp closed" when the client leaves. HELP is answered too: the
-// program's FTP client needs it before it uploads. It can stall after STOR, refuse STOR with 550, or hold the end of a
-// transfer back for a while.
+// rest; it prints each command's verb, the login it was given and the path and size
+// of every stored file, and "ftp closed" when the client leaves. It can stall after
+// STOR, refuse STOR with 550, hold the end of a transfer back for a while, or answer
+// HELP with 502 as a server that offers no help may.
 class SimFtpServer : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Mode { Normal, Stall, Refuse, Slow };
+    enum class Mode { Normal, Stall, Refuse, Slow, NoHelp };
 
     explicit SimFtpServer(const QHostAddress& address);
     bool listen(QString& failure);

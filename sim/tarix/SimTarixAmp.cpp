@@ -339,6 +339,18 @@ bool SimTarixAmps::command(const QString& line)
         }
         return true;
     }
+    if (verb == QLatin1String("close") && words.size() == 2) {
+        bool ok = false;
+        const int index = words[1].toInt(&ok);
+        if (!ok || index < 0 || index >= amps.size())
+            return false;
+        // After what was sent before; the PC may connect again.
+        QTimer::singleShot(chunkGapMs, this, [this, index] {
+            if (QTcpSocket* client = amps[index]->client)
+                client->disconnectFromHost();
+        });
+        return true;
+    }
     if (verb == QLatin1String("answers") && words.size() == 2) {
         answers = words[1] == QLatin1String("on");
         return true;
@@ -364,6 +376,8 @@ bool SimTarixAmps::ftpCommand(const QStringList& words)
         ftp.setMode(SimFtpServer::Mode::Stall);
     else if (mode == QLatin1String("refuse"))
         ftp.setMode(SimFtpServer::Mode::Refuse);
+    else if (mode == QLatin1String("nohelp"))
+        ftp.setMode(SimFtpServer::Mode::NoHelp);
     else if (mode == QLatin1String("slow") && words.size() == 4)
         ftp.setMode(SimFtpServer::Mode::Slow, words[3].toInt());
     else

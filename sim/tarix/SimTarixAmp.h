@@ -60,10 +60,10 @@ public:
     SimTarixAmps(const QHostAddress& discoveryAddress, quint16 discoveryPort, const QVector<AmpIdentity>& amps);
     bool start(QString& failure);
     // A command line: "quiet"/"talk", "heartbeat off|on", "reading off|on",
-    // "answers off|on" (GetParam), "send <amp> <hex>",
+    // "answers off|on" (GetParam), "send <amp> <hex>", "close <amp>" (its link),
     // "split <amp> <hex> <hex> ...", "set <amp> <object> <method> <hex>" (a value
     // changed at the amplifier: the 16-bit field, or the bytes of a Blob). False for
-    // a bad one; "ftp <amp> normal|stall|refuse|slow <ms>" sets how the firmware
+    // a bad one; "ftp <amp> normal|stall|refuse|nohelp|slow <ms>" sets how the firmware
     // server behaves.
     bool command(const QString& line);
 

@@ -15,7 +15,6 @@
 #include "model/Model.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
-#include "model/Venue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -310,11 +309,8 @@ bool AcousticModelArchiveReader::readEngineModel(SplCalcThread& thread)
             archive::engineModelEntry, temporary, archive::entryLimit(archive::engineModelEntry))) {
         acousticModelRestored_ = true;
         // No build follows the import: the restored model computes the points the
-        // cache lacks in the air a build would have given it.
-        const Model* model = mainWindow_->currentModel();
-        if (const Venue* venue = model ? model->venue() : nullptr)
-            bridge.acousticModel().SetAirConditions(venue->temperature(), venue->humidity());
-        loaded = bridge.acousticModel().Load(temporary, true);
+        // cache lacks with the settings a build would have given it.
+        loaded = thread.adoptEngineModel(temporary, mainWindow_->currentModel());
         archive::removeTemporaryFile(temporary, modelRemovalFailure);
     }
     if (!loaded) {

@@ -37,13 +37,16 @@ AcousticModelArchiveWriter::AcousticModelArchiveWriter(MainWindowAccess* mainWin
 
 AcousticModelArchiveWriter::~AcousticModelArchiveWriter()
 {
-    archive_.close();
+    finish();
 }
 
 bool AcousticModelArchiveWriter::finish()
 {
-    const bool written = archive_.close();
-    return written && entriesComplete_;
+    if (!entriesComplete_) {
+        archive_.abandon();
+        return false;
+    }
+    return archive_.close();
 }
 
 bool AcousticModelArchiveWriter::addEntry(const std::ostringstream& stream, const std::string& name)
@@ -136,10 +139,12 @@ bool AcousticModelArchiveWriter::addThroughFile(const std::string& suffix, const
     const std::function<bool(const std::string&)>& save)
 {
     const std::string temporary = archive::temporaryFileName(path_, suffix);
-    if (!archive::createTemporaryFile(temporary))
-        return false;
-    const bool saved = save(temporary) && archive_.addFileEntry(temporary, entry);
-    archive::removeTemporaryFile(temporary, cacheRemovalFailure);
+    bool saved = archive::createTemporaryFile(temporary);
+    if (saved) {
+        saved = save(temporary) && archive_.addFileEntry(temporary, entry);
+        archive::removeTemporaryFile(temporary, cacheRemovalFailure);
+    }
+    entriesComplete_ = entriesComplete_ && saved;
     return saved;
 }
 

@@ -21,7 +21,9 @@ class NetworkHealthStatus;
 
 // Writes the main window's document, exclusions, health state, design-view state and
 // results and the current SPL model's engine model into an acoustic-model archive.
-// The file is written when the writer is finished or destroyed.
+// The file is written when the writer is finished or destroyed, and only when every
+// entry was written: an archive that lost an entry to a full disk would otherwise
+// take the place of a whole one.
 class AcousticModelArchiveWriter : public DVVisitor
 {
 public:
@@ -32,7 +34,8 @@ public:
     void writeViewData(const ArchiveDesignView& view);
     bool writeCalculationModel(GLModelInterface& bridge);
     bool addEntry(const std::ostringstream& stream, const std::string& name);
-    // Writes the archive file; false when it could not be written whole.
+    // Writes the archive file; false, with the file at the path left as it was,
+    // when an entry was lost or the file could not be written whole.
     bool finish();
 
     void visitSpotMeasure(ArchiveSpotMeasureItem* item) override;
@@ -55,7 +58,8 @@ private:
 };
 
 // Writes the whole archive; true when every entry and the file were written, a
-// design view existed and the engine model was saved.
+// design view existed and the engine model was saved. A failed entry leaves the
+// file at the path as it was.
 bool saveAcousticModelArchive(MainWindowAccess* mainWindow, const std::string& path);
 
 } // namespace zok

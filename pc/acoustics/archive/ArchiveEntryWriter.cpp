@@ -63,9 +63,14 @@ bool ArchiveEntryWriter::addFileEntry(const std::string& filePath, const std::st
 bool ArchiveEntryWriter::close()
 {
     const bool saved = archive_ && archive_->save();
+    abandon();
+    return saved;
+}
+
+void ArchiveEntryWriter::abandon()
+{
     archive_.reset();
     method_.reset();
-    return saved;
 }
 
 } // namespace zok

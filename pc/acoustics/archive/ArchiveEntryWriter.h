@@ -33,6 +33,8 @@ public:
     // Writes the archive to its path and releases it; false when none was open or
     // the file could not be written whole.
     bool close();
+    // Releases the archive without writing it: the file at the path stays as it was.
+    void abandon();
 
     bool isOpen() const { return archive_ != nullptr; }
     const std::string& path() const { return path_; }

@@ -173,6 +173,13 @@ public:
     ViewProjection viewPlane() const;
     void setViewPlane(const ViewProjection& plane);
 
+    // Loads an engine model built elsewhere (an archived one) into this SPL model's
+    // engine, which then computes as a build of this SPL model leaves it: the
+    // document's air, the sweep and smoothing records as the build applies them.
+    // False, with the engine as it was, for a file that holds no model. The worker
+    // must not run meanwhile.
+    bool adoptEngineModel(const std::string& path, const Model* document);
+
     // Array preparation for the engine (worker thread). True when at least one
     // preparation was made and the pass was neither interrupted nor refused; silent
     // tells whether no audible module was found.
@@ -274,6 +281,10 @@ protected:
 
     void run() override;
 
+    // What a build gives the engine besides its model: the venue's air, the sweep
+    // records and the smoothing, which the engine leaves to the point query. The
+    // width of the build's smoothing.
+    double applyEngineSettings(const Model* document);
     // The model phases of the worker; each true when it left a usable engine model
     // and was not interrupted.
     bool buildAcousticModel(bool& silent);

@@ -101,9 +101,18 @@ bool SplCalcThread::buildAcousticModel(bool& silent)
     std::vector<ArrayPreparation> preparations;
     if (!prepareArrays(*snapshot, preparations, silent) || !keepBuildableArrays(preparations, silent))
         return false;
+    modelInterface_->acousticModel().ReleaseModel();
+    const double width = applyEngineSettings(snapshot.get());
+    notifyProgress(0.0f, std::string());
+    Tracker tracker(this);
+    const bool built = modelInterface_->buildModel(preparations, width, &tracker);
+    return built && !isInterrupted();
+}
+
+double SplCalcThread::applyEngineSettings(const Model* document)
+{
     CGLObject& engine = modelInterface_->acousticModel();
-    engine.ReleaseModel();
-    if (const Venue* venue = snapshot->venue())
+    if (const Venue* venue = document ? document->venue() : nullptr)
         engine.SetAirConditions(venue->temperature(), venue->humidity());
     SweepSettings sweep;
     SmoothingSettings smoothing;
@@ -113,14 +122,20 @@ bool SplCalcThread::buildAcousticModel(bool& silent)
         smoothing = smoothingSettings;
     }
     modelInterface_->setSweepSettings(sweep);
-    engine.m_dSmoothingWidth = defaultSmoothingOctaves;
     engine.m_bSmoothing = false;
-    notifyProgress(0.0f, std::string());
-    const double width =
+    engine.m_dSmoothingWidth =
         sweep.sweepApplied && smoothing.smoothingEnabled ? smoothing.smoothingOctaves : defaultSmoothingOctaves;
-    Tracker tracker(this);
-    const bool built = modelInterface_->buildModel(preparations, width, &tracker);
-    return built && !isInterrupted();
+    return engine.m_dSmoothingWidth;
+}
+
+bool SplCalcThread::adoptEngineModel(const std::string& path, const Model* document)
+{
+    CGLObject& engine = modelInterface_->acousticModel();
+    if (!engine.Load(path, true))
+        return false;
+    applyEngineSettings(document);
+    engine.ApplyBuiltSweep();
+    return true;
 }
 
 bool SplCalcThread::updateAcousticModel(bool& silent)

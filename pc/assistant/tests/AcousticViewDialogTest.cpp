@@ -10,9 +10,12 @@
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
 #include "shell/services/Theme.h"
+#include "testing/TypedNumber.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -136,6 +139,37 @@ TEST_F(ProcessingDialog, ZoneDialogIsSharedAndActivationSelectsTheZoneOfThePicke
 
     SelectionManager::instance()->select(zones->zones()[3], false);
     EXPECT_EQ(dialog->panel()->selectedBand(), 3);
+}
+
+TEST_F(ProcessingDialog, EnterTakesATypedGainOnItsRangeAndLeavesTheSettingsShown)
+{
+    AcousticViewDialog* dialog = openProcessingDialog(array, &window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(930, 900);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* settings = dialog->findChild<QScrollArea*>(QStringLiteral("settingsScrollArea"));
+    auto* gain = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("processingGainSpinBox"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(gain, nullptr);
+    Equalizer* equalizer = array->equalizer();
+    struct Case
+    {
+        const char* keys;
+        bool otherSign;
+        double gain;
+    };
+    // Qt's own box read "999" as 9 and "-999" as -9.
+    const Case cases[] = {{"999", false, gain->maximum()}, {"-999", false, gain->minimum()},
+                          {"2.5", false, 2.5},           {"-1.5", true, -1.5},
+                          {"", false, -1.5},             {"db", false, -1.5}};
+    for (const Case& c : cases) {
+        typeInto(gain, typedNumber(c.keys, c.otherSign));
+        EXPECT_TRUE(settings->isVisible()) << "Enter presses no button of the dialog: " << c.keys;
+        EXPECT_FLOAT_EQ(equalizer->gain(), float(c.gain)) << c.keys;
+        EXPECT_EQ(gain->text(), shownNumber(c.gain, gain->decimals(), gain->suffix())) << c.keys;
+    }
 }
 
 // Pictures of the panels for a look by eye, written where SONOPLEXIS_SCREENSHOTS

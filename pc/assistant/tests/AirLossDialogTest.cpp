@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "shell/services/Theme.h"
 #include "testing/TestSupport.h"
+#include "testing/TypedNumber.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -169,6 +170,40 @@ TEST_F(AirLossCompensationDialog, PresetsSpinBoxLimitsAndOneEchoEachWay)
     EXPECT_DOUBLE_EQ(plot.frontMarker()->x(), 200.0);
     EXPECT_NEAR(front->value(), plot.frontDistance() / 1000.0, 0.05);
     EXPECT_DOUBLE_EQ(front->maximum(), rear->value());
+}
+
+TEST_F(AirLossCompensationDialog, TypedDistancesSettleOnTheNearestLimitAndAcceptStoresThem)
+{
+    open(array);
+    auto* front = find<QDoubleSpinBox>("dsbRefFront");
+    auto* rear = find<QDoubleSpinBox>("dsbRefRear");
+    struct Case
+    {
+        QDoubleSpinBox* box;
+        const char* keys;
+        bool otherSign;
+        double front;
+        double rear;
+    };
+    // Each limit as the boxes hold each other: the front no further than the rear.
+    // Qt's own boxes read "35" as 3 (dropped, being below the range) and "-5" as 5.
+    const Case cases[] = {
+        {front, "35", false, 30.0, 30.0}, {rear, "-5", false, 30.0, 30.0},  {rear, "45", false, 30.0, 40.0},
+        {front, "12.5", false, 12.5, 40.0}, {front, "", false, 12.5, 40.0}, {front, "m", false, 12.5, 40.0},
+        {front, "14.5", true, 14.5, 40.0},
+    };
+    for (const Case& c : cases) {
+        typeInto(c.box, typedNumber(c.keys, c.otherSign));
+        EXPECT_DOUBLE_EQ(front->value(), c.front) << c.keys;
+        EXPECT_DOUBLE_EQ(rear->value(), c.rear) << c.keys;
+        EXPECT_EQ(c.box->text(), shownNumber(c.box->value(), 1, QStringLiteral("m"))) << c.keys;
+    }
+    EXPECT_NEAR(dialog->view()->frontDistance(), 14500.0, 0.01);
+    EXPECT_NEAR(dialog->view()->rearDistance(), 40000.0, 0.01);
+    click("pushButtonAccept");
+    EXPECT_TRUE(closed());
+    EXPECT_NEAR(array.airlossFrontFraction(), 4.5f / 30.0f, 1e-6);
+    EXPECT_FLOAT_EQ(array.airlossBackFraction(), 1.0f);
 }
 
 TEST_F(AirLossCompensationDialog, MarkersDraggedWithThePointer)

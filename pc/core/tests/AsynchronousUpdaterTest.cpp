@@ -92,6 +92,21 @@ TEST(AsynchronousUpdater, ForcedRequestStartsTheDelayAgain)
     EXPECT_GE(updater.calls[0].atMs - forcedAt, 50 - earlyMarginMs);
 }
 
+TEST(AsynchronousUpdater, APendingUpdateRunsNowWhenAskedAndNotAgainLater)
+{
+    RecordingUpdater updater;
+    updater.handleUpdateNowIfNeeded(0);
+    EXPECT_TRUE(updater.calls.empty()) << "nothing pending";
+    updater.triggerAsyncUpdate(0, 40);
+    updater.triggerAsyncUpdate(3, 40);
+    updater.handleUpdateNowIfNeeded(0);
+    ASSERT_EQ(updater.calls.size(), 1u);
+    EXPECT_EQ(updater.calls[0].id, 0);
+    runEventLoopFor(150);
+    ASSERT_EQ(updater.calls.size(), 2u) << "only the other id was still pending";
+    EXPECT_EQ(updater.calls[1].id, 3);
+}
+
 TEST(AsynchronousUpdater, EachIdGetsItsOwnHandlerCall)
 {
     RecordingUpdater updater;

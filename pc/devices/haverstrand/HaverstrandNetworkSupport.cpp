@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -228,6 +229,19 @@ int HaverstrandNetworkSupport::postFirmware(const ZipArchive& archive, const QSt
         failed = true;
         progress->reportProgress(1.0f);
     });
+    // An amplifier that stops taking the image, or never answers it, fails
+    // the transfer once no byte has moved either way for a while.
+    QTimer idle;
+    idle.setSingleShot(true);
+    connect(&idle, &QTimer::timeout, reply, [&] {
+        qCDebug(haverstrandLog).noquote()
+            << QStringLiteral("HaverstrandNetworkSupport: no byte moved for %1 ms").arg(timing.uploadIdleMs);
+        reply->abort();
+    });
+    const auto moved = [&] { idle.start(timing.uploadIdleMs); };
+    connect(reply, &QNetworkReply::uploadProgress, &idle, moved);
+    connect(reply, &QNetworkReply::downloadProgress, &idle, moved);
+    moved();
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, [&] {
         if (reply->isOpen())

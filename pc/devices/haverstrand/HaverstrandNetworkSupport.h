@@ -46,6 +46,8 @@ public:
     static constexpr int danteAddressMs = 15000;
     static constexpr int danteAddressChecks = 8;
     static constexpr int danteAddressCheckMs = 3000;
+    // A host transfer that moves no byte for this long has failed.
+    static constexpr int uploadIdleMs = 30000;
 
     // Tests shorten them.
     struct Timing
@@ -56,6 +58,7 @@ public:
         int danteLookupMs = HaverstrandNetworkSupport::danteLookupMs;
         int danteAddressMs = HaverstrandNetworkSupport::danteAddressMs;
         int danteAddressCheckMs = HaverstrandNetworkSupport::danteAddressCheckMs;
+        int uploadIdleMs = HaverstrandNetworkSupport::uploadIdleMs;
     };
 
     enum WaitMode { WaitNone = 0, WaitDanteDevice = 2, WaitDanteAddress = 3 };

@@ -115,13 +115,13 @@ std::unique_ptr<juce::XmlElement> HvParameter::toXml() const
         element->setAttribute("val", toJuceString(value_.toString()));
         break;
     case HvPDFParameter::EnumType: {
-        // The item is the one whose value is the stored index.
+        // The current item, by a name the readers find it again by whatever its value.
         const HvEnum* items = hvEnum();
         const int stored = value_.toInt();
-        int index = -1;
-        if (items && items->indexOfValue(QVariant(stored), index)) {
-            const HvPDFEnumValue* item = items->valueRecord(index);
-            element->setAttribute("val", toJuceString(item->clabel.isEmpty() ? item->label : item->clabel));
+        const HvPDFEnumValue* item = items ? items->valueRecord(stored) : nullptr;
+        if (item) {
+            const QString name = !item->clabel.isEmpty() ? item->clabel : !item->label.isEmpty() ? item->label : item->text;
+            element->setAttribute("val", toJuceString(name));
         } else {
             element->setAttribute("val", stored);
         }

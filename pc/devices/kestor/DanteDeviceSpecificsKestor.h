@@ -155,9 +155,10 @@ public:
     // Whole MANDOLIN messages from the direct link; a message the block cuts
     // off is kept for the next block.
     void handleVendorMessage(const quint8* bytes, int length) override;
-    // The direct link closed: the start of a message it cut off would
+    // The direct link closed. The handshake is undone, also one whose run
+    // ends after the drop, and the start of a message the link cut off would
     // otherwise swallow the next connection's first bytes.
-    void discardPartialMessage();
+    void linkDropped();
     // Meters come through these specifics rather than the Dante module.
     bool supportsMetering() override;
     // A ".zokfw" package whose manifest names the product and fits the model.
@@ -385,8 +386,11 @@ private:
     int keptKindOfGroup(int group) const;
     // The three paths of handleConnect.
     int shortVisit(DanteThreadItem* worker);
-    int heldLink(DanteThreadItem* worker);
-    int fullHandshake(DanteThreadItem* worker);
+    int heldLink(DanteThreadItem* worker, int drops);
+    int fullHandshake(DanteThreadItem* worker, int drops);
+    // Sets handshakeDone, which stays false when the link dropped since the
+    // run that sets it counted the drops.
+    void setHandshakeDone(bool done, int drops);
     int handshakeSetUp(DanteThreadItem* worker);
     bool cancelled(DanteThreadItem* worker) const;
     bool updateEvent(DanteThreadItem* worker, bool begin);
@@ -426,6 +430,12 @@ public:
     std::atomic<bool> handshakeDone{false};
     // The link runs over a link-local address.
     std::atomic<bool> linkLocal{false};
+
+private:
+    // The drops of the direct link so far.
+    std::atomic<int> linkDrops{0};
+
+public:
     // The longest message the device takes, in 32-bit words.
     std::atomic<int> deviceMaxMessageWords{1};
     // 1, 2, ..., parameterCount once loaded.

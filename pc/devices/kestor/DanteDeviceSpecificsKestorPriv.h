@@ -142,8 +142,9 @@ public:
     int belowFlip = 0;
     QString macText;
     quint16 hardwareModelCode = 0;
-    int hardwareVariant = -1;
-    int softwareImageKind = 0;
+    // Written as the device reports them, read by the upgrade's worker.
+    std::atomic<int> hardwareVariant{-1};
+    std::atomic<int> softwareImageKind{0};
     int applicationVersion = 0;
     int bootloaderVersion = 0;
     QMap<int, int> componentVersions;

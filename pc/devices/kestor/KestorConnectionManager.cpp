@@ -335,10 +335,8 @@ void KestorConnectionManager::disconnectAll()
     emit abortThreadRequest(-1);
     workers.clear();
     for (auto link = links.begin(); link != links.end(); ++link) {
-        if (DanteDeviceSpecificsKestor* kestor = kestorOf(findDevice(link.key()))) {
-            kestor->handshakeDone = false;
-            kestor->linkLocal = false;
-        }
+        if (DanteDeviceSpecificsKestor* kestor = kestorOf(findDevice(link.key())))
+            kestor->linkDropped();
         link->socket->disconnect(this);
         link->socket->abort();
         releaseLink(*link);

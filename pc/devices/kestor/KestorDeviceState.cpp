@@ -118,11 +118,11 @@ void DanteDeviceSpecificsKestor::Priv::handleSoftwareInfo(const MandolinMsg* rep
     }
     if (pairs < 1)
         return;
-    bool changed = softwareImageKind != first[1];
-    softwareImageKind = first[1];
-    int* version = softwareImageKind == ImageApplication ? &applicationVersion
-                   : softwareImageKind == ImageBootloader ? &bootloaderVersion
-                                                          : nullptr;
+    const int kind = first[1];
+    bool changed = softwareImageKind.exchange(kind) != kind;
+    int* version = kind == ImageApplication ? &applicationVersion
+                   : kind == ImageBootloader ? &bootloaderVersion
+                                             : nullptr;
     if (version && *version != int(second[1])) {
         *version = int(second[1]);
         changed = true;

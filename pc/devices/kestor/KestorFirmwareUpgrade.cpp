@@ -117,9 +117,9 @@ int DanteDeviceSpecificsKestor::upgradeRun(const QString& path, DanteThreadItem*
     if (checked != UpgradeFinished)
         return checked;
 
-    const FirmwareComponent order[2] = {
-        priv->softwareImageKind == BootloaderKind ? FirmwareComponent::Main : FirmwareComponent::Bootloader,
-        priv->softwareImageKind == BootloaderKind ? FirmwareComponent::Bootloader : FirmwareComponent::Main};
+    const bool fromBootloader = priv->softwareImageKind == BootloaderKind;
+    const FirmwareComponent order[2] = {fromBootloader ? FirmwareComponent::Main : FirmwareComponent::Bootloader,
+                                        fromBootloader ? FirmwareComponent::Bootloader : FirmwareComponent::Main};
     int done = 0;
     const auto slice = [&] {
         return std::make_unique<DanteThreadItem>(worker, float(done) / float(plan.total),

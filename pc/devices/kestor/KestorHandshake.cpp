@@ -73,8 +73,17 @@ bool DanteDeviceSpecificsKestor::cancelled(DanteThreadItem* worker) const
     return (worker && worker->isCancelled()) || isDeletePending();
 }
 
+void DanteDeviceSpecificsKestor::setHandshakeDone(bool done, int drops)
+{
+    handshakeDone = done;
+    // A drop that came meanwhile wins, also one that comes as this is set.
+    if (done && linkDrops != drops)
+        handshakeDone = false;
+}
+
 int DanteDeviceSpecificsKestor::handleConnect(DanteThreadItem* worker, bool visit, bool held, bool onLinkLocal)
 {
+    const int drops = linkDrops;
     KestorReplyMsgUserData record;
     ReplyMsgUserData* saved = nullptr;
     int result = Cancelled;
@@ -87,7 +96,7 @@ int DanteDeviceSpecificsKestor::handleConnect(DanteThreadItem* worker, bool visi
             saved = worker->replyUserData();
             worker->setReplyUserData(&record);
         }
-        result = visit ? shortVisit(worker) : held ? heldLink(worker) : fullHandshake(worker);
+        result = visit ? shortVisit(worker) : held ? heldLink(worker, drops) : fullHandshake(worker, drops);
     }
     win::outputDebugString(QStringLiteral("0x%1 handleConnect => COMPLETED\n").arg(quintptr(this), 0, 16));
     if (worker)
@@ -125,9 +134,9 @@ int DanteDeviceSpecificsKestor::shortVisit(DanteThreadItem* worker)
     return 0;
 }
 
-int DanteDeviceSpecificsKestor::heldLink(DanteThreadItem* worker)
+int DanteDeviceSpecificsKestor::heldLink(DanteThreadItem* worker, int drops)
 {
-    handshakeDone = true;
+    setHandshakeDone(true, drops);
     uint32_t payload[2];
     MandolinMsg message{};
     message.payload = payload;
@@ -139,9 +148,9 @@ int DanteDeviceSpecificsKestor::heldLink(DanteThreadItem* worker)
     return outcome(replied, answer);
 }
 
-int DanteDeviceSpecificsKestor::fullHandshake(DanteThreadItem* worker)
+int DanteDeviceSpecificsKestor::fullHandshake(DanteThreadItem* worker, int drops)
 {
-    handshakeDone = true;
+    setHandshakeDone(true, drops);
     uint32_t payload[Priv::RequestPayloadWords + 1];
     MandolinMsg message{};
     message.payload = payload;
@@ -224,7 +233,7 @@ int DanteDeviceSpecificsKestor::fullHandshake(DanteThreadItem* worker)
         return done(Cancelled);
 
     const int result = handshakeSetUp(worker);
-    handshakeDone = true;
+    setHandshakeDone(true, drops);
     return result;
 }
 

@@ -191,9 +191,7 @@ void KestorConnectionManager::tcpConnectionDisconnected()
     const bool kept = link->bound || link->held;
     abortFirstWorker(link.key());
     if (DanteDeviceSpecificsKestor* kestor = kestorOf(findDevice(link.key()))) {
-        kestor->handshakeDone = false;
-        kestor->linkLocal = false;
-        kestor->discardPartialMessage();
+        kestor->linkDropped();
         if (kept && kestor->missedKeepAlives() != 2)
             kestor->setMissedKeepAlives(2);
     }

@@ -34,6 +34,28 @@ enum : uint32_t {
     ListCreated = 1
 };
 
+// The payload length a header gives, in words.
+uint32_t declaredWords(const uint8_t* header)
+{
+    return uint32_t(header[2]) << 8 | header[3];
+}
+
+// Whether the bytes open with a whole header whose check holds, of a message
+// that may be as long as it says.
+bool opensWithHeader(const uint8_t* bytes, uint32_t length)
+{
+    if (length < MANDOLIN_HEADER_SIZE)
+        return false;
+    const uint8_t* cursor = bytes;
+    uint32_t headerOnly = MANDOLIN_HEADER_SIZE;
+    MandolinMsg header{};
+    // Only the header is read; a payload lies beyond it.
+    uint32_t noPayload[1];
+    int error = MANDOLIN_PARSE_INCOMPLETE;
+    return MandolinMsg_parse(&cursor, &headerOnly, &header, noPayload, &error) != 0
+           || (error == MANDOLIN_PARSE_LENGTH_MISMATCH && declaredWords(bytes) <= MANDOLIN_MAX_LENGTH);
+}
+
 Priv* privOf(void* user)
 {
     return static_cast<Priv*>(user);
@@ -170,7 +192,7 @@ void DanteDeviceSpecificsKestor::Priv::copyFrom(const Priv& other)
     belowText = other.belowText;
     macText = other.macText;
     hardwareModelCode = other.hardwareModelCode;
-    softwareImageKind = other.softwareImageKind;
+    softwareImageKind = other.softwareImageKind.load();
     applicationVersion = other.applicationVersion;
     bootloaderVersion = other.bootloaderVersion;
     componentVersions = other.componentVersions;
@@ -327,6 +349,10 @@ void DanteDeviceSpecificsKestor::Priv::receive(const quint8* bytes, int length)
 {
     if (!bytes || length <= 0)
         return;
+    // A block that opens with a message of its own continues no message an
+    // earlier block cut off: what that block left is dropped, not joined to it.
+    if (!pendingBytes.isEmpty() && opensWithHeader(bytes, uint32_t(length)))
+        pendingBytes.clear();
     pendingBytes.append(reinterpret_cast<const char*>(bytes), length);
     std::vector<uint32_t> payload(MANDOLIN_MAX_LENGTH + 1);
     const auto* start = reinterpret_cast<const uint8_t*>(pendingBytes.constData());
@@ -339,12 +365,12 @@ void DanteDeviceSpecificsKestor::Priv::receive(const quint8* bytes, int length)
             handlers.MandolinHandlers_dispatch(&message);
             continue;
         }
-        // A message the block cut off waits for the rest: a header not yet
-        // whole, or a length that runs past what came. A length beyond any
-        // message, a wrong sync byte or check drops the rest.
-        const bool cutOff = error == MANDOLIN_PARSE_TOO_SHORT || error == MANDOLIN_PARSE_INCOMPLETE
-                            || (error == MANDOLIN_PARSE_LENGTH_MISMATCH
-                                && (uint32_t(cursor[2]) << 8 | cursor[3]) <= MANDOLIN_MAX_LENGTH);
+        // A message the block cut off waits for the rest: the start of a
+        // header, or a checked header whose length runs past what came.
+        // Bytes that cannot start a message drop the rest of the block.
+        const bool cutOff = (error == MANDOLIN_PARSE_TOO_SHORT && cursor[0] == MANDOLIN_SYNC)
+                            || error == MANDOLIN_PARSE_INCOMPLETE
+                            || (error == MANDOLIN_PARSE_LENGTH_MISMATCH && declaredWords(cursor) <= MANDOLIN_MAX_LENGTH);
         if (!cutOff)
             remaining = 0;
         break;
@@ -497,8 +523,11 @@ void DanteDeviceSpecificsKestor::handleVendorMessage(const quint8* bytes, int le
     priv->receive(bytes, length);
 }
 
-void DanteDeviceSpecificsKestor::discardPartialMessage()
+void DanteDeviceSpecificsKestor::linkDropped()
 {
+    ++linkDrops;
+    handshakeDone = false;
+    linkLocal = false;
     priv->pendingBytes.clear();
 }
 

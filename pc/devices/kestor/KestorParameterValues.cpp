@@ -115,9 +115,14 @@ void DanteDeviceSpecificsKestor::applyDeviceValues(int group, const ParameterVal
     {
         QMutexLocker lock(&parameterMutex);
         ParameterGroup& entries = deviceValues[group];
+        const QString segment = QLatin1String(sectionSegments[keptKindOfGroup(group)]);
         for (const QPair<quint32, quint32>& reported : values) {
             auto entry = entries.find(int(reported.first));
             if (entry == entries.end()) {
+                // A value for an id the definition lacks would be a difference
+                // that names no parameter, in the checksums for good.
+                if (parameterNameAt(priv->dictionary, segment, int(reported.first)).isEmpty())
+                    continue;
                 entry = entries.insert(int(reported.first), Param(uint32_t(0), 0u, 0u, 0u));
                 changed = true;
             }

@@ -195,15 +195,23 @@ bool isInternalLimiterTag(const QString& tag)
     return tag.startsWith(QLatin1String("VxLimiterXmax")) || tag.startsWith(QLatin1String("VxLimiterVx"));
 }
 
+// A channel's delay and polarity. A delay element without "enable" leaves the
+// delay's switch to its own element; "val" other than 0 is an inverted polarity,
+// held as true by a switch and as -1 by a number.
 void readHaverstrandChannelValue(ProcParametersI& map, const juce::XmlElement& element, bool delay)
 {
     const FilterT channel;
     if (delay) {
         setCode(map, channel, DelayCode, readStrictFloat(element, "val", 0.0f));
-        setSwitch(map, channel, DelayEnableCode, readBool(element, "enable", true));
-    } else {
-        setCode(map, channel, PolarityCode, readStrictNumber(element, "val", 0.0) != 0.0 ? -1 : 1);
+        if (element.hasAttribute("enable"))
+            setSwitch(map, channel, DelayEnableCode, readBool(element, "enable", true));
+        return;
     }
+    ProcParamI* polarity = nullptr;
+    if (!map.eqParam(channel, PolarityCode, &polarity))
+        return;
+    const bool inverted = readStrictNumber(element, "val", 0.0) != 0.0;
+    map.setParamValue(polarity->id(), polarity->isBool() ? QVariant(inverted) : QVariant(inverted ? -1 : 1));
 }
 
 // The channel's own small elements as the structured writer names them, when no

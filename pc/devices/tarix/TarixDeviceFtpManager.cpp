@@ -66,6 +66,7 @@ void TarixDeviceFtpManager::ftpUploadProgress(qint64 bytesSent, qint64 bytesTota
 {
     if (watchdog->isActive())
         watchdog->start(progressTimeoutMs);
+    sentBytes = bytesSent;
     emit ftpTransferProgress(bytesTotal > 0 ? float(bytesSent) / float(bytesTotal) : 0.0f);
 }
 
@@ -80,8 +81,14 @@ void TarixDeviceFtpManager::ftpUploadFinished()
 {
     if (watchdog->isActive())
         watchdog->stop();
-    const QNetworkReply::NetworkError error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
-    const QString errorText = reply ? reply->errorString() : QString();
+    QNetworkReply::NetworkError error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
+    QString errorText = reply ? reply->errorString() : QString();
+    // The client may end without a failure though it never stored the file (a
+    // server that offers no HELP): only a store that took every byte counts.
+    if (error == QNetworkReply::NoError && sentBytes < data.size()) {
+        error = QNetworkReply::ProtocolFailure;
+        errorText = QStringLiteral("the server stored %1 of %2 bytes").arg(sentBytes).arg(data.size());
+    }
     qCDebug(tarixLog).noquote() << "Ftp File Transfer Complete! " + withoutSecret(errorText, target)
                                 << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     if (error == QNetworkReply::NoError || (error == QNetworkReply::OperationCanceledError && !timedOut))

@@ -47,6 +47,9 @@ private slots:
 private:
     bool timedOut = false;
     QByteArray data;
+    // What the transfer has sent of the data: a put the server answered without
+    // taking the bytes is no upload.
+    qint64 sentBytes = 0;
     // Its password never reaches a log line, not even inside an error text.
     QUrl target;
     QNetworkAccessManager* access = nullptr;

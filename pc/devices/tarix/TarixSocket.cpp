@@ -96,6 +96,11 @@ void TarixSocket::connectToDevice()
 
 void TarixSocket::socketConnected()
 {
+    {
+        // A frame the last connection cut off would take this one's bytes.
+        QMutexLocker lock(&bufferMutex);
+        receiveBuffer.clear();
+    }
     tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     waiting = true;
     sendNetworkCode(tarix::NetworkCode::Connect);

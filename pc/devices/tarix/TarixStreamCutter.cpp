@@ -8,6 +8,18 @@ namespace zok {
 namespace {
 
 const QByteArray delimiter = QByteArrayLiteral("$TIP");
+// A LOST DATA line shows at most this many of the bytes it skipped.
+constexpr int lostDataShownBytes = 64;
+
+// The hex dump of the bytes from one position to the other, cut short.
+QString skippedDump(const QByteArray& buffer, int from, int to)
+{
+    const QByteArray skipped = buffer.mid(from, to - from);
+    QString text = tarix::hexDump(skipped.left(lostDataShownBytes));
+    if (skipped.size() > lostDataShownBytes)
+        text += QStringLiteral(" ... %1 bytes more").arg(skipped.size() - lostDataShownBytes);
+    return text;
+}
 
 // The first delimiter from the position on, or the start of its first one to three
 // characters when they end the buffer; -1 when there is neither.
@@ -43,7 +55,7 @@ void TarixStreamCutter::cut(const Delivery& deliver)
                            .arg(position)
                            .arg(found)
                            .arg(buffer.size())
-                       + tarix::hexDump(buffer);
+                       + skippedDump(buffer, position, found < 0 ? int(buffer.size()) : found);
         }
         if (found < 0) {
             buffer.clear();

@@ -7,8 +7,9 @@
 namespace zok {
 
 // Cuts the byte stream of a Tarix link into frames. Bytes in front of a delimiter
-// are dropped with a LOST DATA line; a frame that has not all arrived, or the first
-// one to three characters of a delimiter at the very end, wait for the next bytes.
+// are dropped with a LOST DATA line that shows the first of them; a frame that has
+// not all arrived, or the first one to three characters of a delimiter at the very
+// end, wait for the next bytes.
 class TarixStreamCutter
 {
 public:

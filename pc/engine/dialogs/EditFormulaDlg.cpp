@@ -2,6 +2,7 @@
 
 #include "engine/Formula.h"
 #include "engine/Model.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -18,7 +19,7 @@ constexpr int frequencyDecimals = 3;
 
 QDoubleSpinBox* NumberBox(double value, double top, QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new ClampingDoubleSpinBox(parent);
     box->setDecimals(frequencyDecimals);
     box->setRange(lowestFrequency, top);
     box->setValue(value);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -228,4 +229,57 @@ TEST(FilterControlDynEQ, ArchiveRecords)
     EXPECT_TRUE(portableBand.IsEqual(band, exact));
     EXPECT_TRUE(portableBand.m_bEnable);
     EXPECT_EQ(portableBand.m_dSectionFHz, band.m_dSectionFHz);
+}
+
+// A model file may hold any numbers in a band; its response must stay finite, so
+// that the engine model it is part of computes.
+TEST(FilterControlDynEQ, ABandReadFromAnArchiveHasAFiniteResponseWhateverItHolds)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char* name;
+        std::int32_t type;
+        double boost;
+        double frequency;
+        double q;
+        std::int32_t activation;
+    } stored[] = {
+        {"no quality", CFilterDynEQCtrl::Peaking, 6.0, 1000.0, 0.0, 100},
+        {"no frequency", CFilterDynEQCtrl::LowShelf, 6.0, 0.0, 2.0, 100},
+        {"negative frequency", CFilterDynEQCtrl::HighShelf, -6.0, -1000.0, 2.0, 100},
+        {"boost not a number", CFilterDynEQCtrl::Peaking, nan, 1000.0, 2.0, 100},
+        {"boost beyond a double's gain", CFilterDynEQCtrl::Peaking, 1e300, 1000.0, 2.0, 100},
+        {"cut beyond a double's gain", CFilterDynEQCtrl::LowShelf, -1e300, 1000.0, 2.0, 100},
+        {"frequency infinite", CFilterDynEQCtrl::HighShelf, 6.0, inf, 2.0, 100},
+        {"quality infinite", CFilterDynEQCtrl::Peaking, 6.0, 1000.0, -inf, 100},
+        {"activation beyond its percent", CFilterDynEQCtrl::Peaking, 15.0, 1000.0, 2.0, most},
+        {"activation below nothing", CFilterDynEQCtrl::HighShelf, -15.0, 1000.0, 2.0, -most},
+    };
+    const SweepDef sweep(10.0, 40000.0, 12.0);
+    for (const auto& band : stored) {
+        ByteBuilder record;
+        record.classRecord("CFilterDynEQCtrl", 1).i32(2).u8(1).u8(1).i32(2).i32(1).i32(band.type);
+        record.f64(band.boost).f64(band.frequency).f64(band.q).f64(20.0).f64(1.0).f64(200.0).f64(8.0);
+        record.i32(1).i32(1).i32(band.activation).i32(0).i32(1);
+        const std::unique_ptr<CFilterCtrl> loaded = LoadedObject(record.bytes);
+        const XferFxn response = loaded->Response(sweep);
+        ASSERT_FALSE(response.m_xValue.empty()) << band.name;
+        int unsound = 0;
+        for (const ecomplex& value : response.m_xValue)
+            unsound += !std::isfinite(value.R) || !std::isfinite(value.X);
+        EXPECT_EQ(unsound, 0) << band.name;
+        // What the file holds is stored again as it was.
+        EXPECT_EQ(StoredObject(*loaded), record.bytes) << band.name;
+    }
+
+    // Within the grids a band is what it says.
+    CFilterDynEQCtrl edge;
+    edge.m_dBoostDB = -15.0;
+    edge.m_dFHz = 10.0;
+    edge.m_dQ = 0.25;
+    edge.NotifyChanged();
+    const XferFxn low = edge.Response(SweepDef(1.0, 100.0, 3.0));
+    EXPECT_NEAR(LevelAt(low, 10.0), -15.0, 1e-9);
 }

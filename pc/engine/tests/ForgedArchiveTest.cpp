@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -245,6 +246,56 @@ TEST(ForgedArchive, ShortStoresReadInEveryFormAndAreStoredAgainAsTheyWere)
             EXPECT_EQ(CompactRecord(read[2]), compact) << what;
         }
     }
+}
+
+// An old list sweep comes without its list, its frequencies left to the records of
+// its transfer function; records of floats bring none, and fewer values than the
+// sweep's count are a short store. Such a file reads, and the values it holds are
+// what the curve computes with.
+TEST(ForgedArchive, AnOldListSweepUnderFloatValuesReadsWithItsCountAndAnEmptyList)
+{
+    const auto record = [](std::int32_t points, int values) {
+        ByteBuilder b;
+        b.i32(6).f64(0.0).i32(values).i32(4).i32(SweepDef::List).f64(100).f64(400).f64(3.0).f64(20.0).i32(points);
+        for (int i = 0; i < values; ++i)
+            b.f32(float(i + 1)).f32(-0.5f);
+        return b.bytes;
+    };
+    const SweepDef prediction(20, 20000, 24.0);
+    for (StreamKind kind : streamKinds) {
+        const auto in = OpenStream(FrameworkFileWith(record(5, 3)), kind);
+        std::unique_ptr<XferFxnDisplay> curve;
+        ASSERT_NO_THROW(curve = ReadFrameworkRootCurve(*in)) << Name(kind);
+        const XferFxn& read = curve->m_XferFxn;
+        EXPECT_EQ(read.m_Sweep.m_SweepType, SweepDef::List) << Name(kind);
+        EXPECT_EQ(read.GetNumPts(), 5) << Name(kind);
+        EXPECT_TRUE(read.m_Sweep.m_dFreq.empty()) << Name(kind);
+        ASSERT_EQ(read.m_xValue.size(), 3u) << Name(kind);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(read.ValueAtIndex(i, false), i < 3 ? ecomplex(i + 1, -0.5) : ecomplex()) << i;
+        const XferFxn resampled(read, prediction);
+        ASSERT_EQ(resampled.m_xValue.size(), static_cast<std::size_t>(prediction.NumPts));
+        for (const ecomplex& v : resampled.m_xValue)
+            EXPECT_TRUE(std::isfinite(v.R) && std::isfinite(v.X));
+        // Stored again, the sweep carries its list in the current form and reads back.
+        const auto again = OpenStream(FrameworkFile(read), kind);
+        EXPECT_EQ(ReadFrameworkRootCurve(*again)->m_XferFxn.m_xValue, read.m_xValue) << Name(kind);
+    }
+
+    // The count alone asks for nothing while the file is read.
+    const std::string huge = FrameworkFileWith(record(largestCount, 0));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceGrowth();
+            try {
+                std::istringstream in(huge);
+                std::_Exit(ReadFrameworkRootCurve(in)->m_XferFxn.GetNumPts() == largestCount ? accepted : otherError);
+            } catch (...) {
+                std::_Exit(refused);
+            }
+        },
+        ::testing::ExitedWithCode(accepted), "");
 }
 
 TEST(ForgedArchive, BinaryCountsBeyondTheStreamAreRefusedWithBoundedMemory)

@@ -2,12 +2,11 @@
 
 #include "propertybrowser/QtProperty.h"
 #include "propertybrowser/QtVariantPropertyManager.h"
+#include "spinbox/ClampingSpinBox.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace {
 
@@ -30,11 +29,15 @@ void configureSpinBox(SpinBox* box, const QtVariantPropertyManager* manager, con
 }
 
 // A spin box that sets each value, or the finished one, on its row through write;
-// the connections end with the context.
+// the connections end with the context. A typed number is a value once it is
+// committed (Enter, focus out), never digit by digit: "12" typed into a count would
+// otherwise make it 1 first, and what that drops is not there when it grows again.
+// The arrows and the wheel still set each step.
 template <typename SpinBox, typename Write>
 QWidget* spinBoxEditor(QWidget* parent, bool whenFinished, QObject* context, Write write)
 {
     auto* box = new SpinBox(parent);
+    box->setKeyboardTracking(false);
     using Number = decltype(box->value());
     if (whenFinished)
         QObject::connect(box, &SpinBox::editingFinished, context, [box, write] { write(box, box->value()); });
@@ -104,9 +107,9 @@ QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* par
     QWidget* editor = nullptr;
     const auto write = [this](QObject* source, const QVariant& value) { writeBack(source, value); };
     if (type == QMetaType::Double) {
-        editor = spinBoxEditor<QDoubleSpinBox>(parent, whenFinished, this, write);
+        editor = spinBoxEditor<ClampingDoubleSpinBox>(parent, whenFinished, this, write);
     } else if (type == QMetaType::Int) {
-        editor = spinBoxEditor<QSpinBox>(parent, whenFinished, this, write);
+        editor = spinBoxEditor<ClampingSpinBox>(parent, whenFinished, this, write);
     } else if (type == QMetaType::QString) {
         auto* line = new QLineEdit(parent);
         if (whenFinished)

@@ -142,6 +142,16 @@ int LineArrayViewModelObject::speakers() const
     return int(array_->speakerItems(false).size());
 }
 
+int LineArrayViewModelObject::fewestSpeakers() const
+{
+    return std::min(1, speakers());
+}
+
+int LineArrayViewModelObject::mostSpeakers() const
+{
+    return std::max(zok::LineArray::maxSpeakerCount, speakers());
+}
+
 void LineArrayViewModelObject::setSpeakers(int count)
 {
     if (!isSpeakerCountEditable())

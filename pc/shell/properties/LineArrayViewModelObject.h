@@ -25,6 +25,8 @@ class LineArrayViewModelObject : public AbstractViewModelObject, public ArrayRow
     VIEW_MODEL_ON_EDIT_FINISHED
     Q_PROPERTY(int Speakers READ speakers WRITE setSpeakers USER true)
     Q_PROPERTY(int singleStep READ oneStep CONSTANT)
+    Q_PROPERTY(int minimum READ fewestSpeakers)
+    Q_PROPERTY(int maximum READ mostSpeakers)
     Q_PROPERTY(bool visible READ isSingle)
     Q_PROPERTY(bool enabled READ isSpeakerCountEditable)
     Q_PROPERTY(QString Location READ location USER true)
@@ -180,6 +182,11 @@ public:
     // The run of leading modules of one product grows or shrinks to the count; the
     // selection ignores the modules coming and going meanwhile.
     void setSpeakers(int count);
+    // The counts an array can be given, widened to the one it shows, so that a
+    // typed count beyond them is settled on the nearest one, and an array without
+    // speakers or with more than a count may make still reads what it has.
+    int fewestSpeakers() const;
+    int mostSpeakers() const;
     double height() const;
     double depth() const;
     // In the weight unit of the setting "metric".

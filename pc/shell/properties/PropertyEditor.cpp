@@ -50,7 +50,15 @@ void PropertyEditor::nodeChanged(const zok::node::BaseNode::Notice& notice)
             return;
         }
     }
+    // Computed values of nodes that are not shown change no row.
+    if (notice.flags == zok::node::BaseNode::Notice::DisplayOnly && !impl_->shows(notice.source))
+        return;
     impl_->requestRefresh();
+}
+
+bool PropertyEditor::acceptsFlags(int) const
+{
+    return true;
 }
 
 void PropertyEditor::selectionChanged(int, zok::node::BaseNode*)

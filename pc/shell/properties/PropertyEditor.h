@@ -36,6 +36,9 @@ public:
     ModelViewModelObjectFactory& viewModelFactory();
 
     void nodeChanged(const zok::node::BaseNode::Notice& notice) override;
+    // Display-only notices too: they bring the values computed for a node, such as
+    // a microphone's level, which its rows show.
+    bool acceptsFlags(int flags) const override;
     void selectionChanged(int kind, zok::node::BaseNode* node) override;
 
 public slots:

@@ -154,6 +154,12 @@ bool PropertyEditor::PrivateImpl::dropShownNodes(BaseNode* removed)
     return true;
 }
 
+bool PropertyEditor::PrivateImpl::shows(const BaseNode* node) const
+{
+    return node && std::any_of(selection.begin(), selection.end(),
+                               [node](const BaseNode* shown) { return node->hasAncestor(shown); });
+}
+
 void PropertyEditor::PrivateImpl::dropViewModel()
 {
     delete viewModel;

@@ -53,6 +53,8 @@ public:
     // selection, and the view model that showed them goes at once, so that no
     // edit or refresh reaches them before the rebuild; true when any was shown.
     bool dropShownNodes(zok::node::BaseNode* removed);
+    // The node is shown, or lies below a shown one.
+    bool shows(const zok::node::BaseNode* node) const;
 
     PropertyEditor& owner;
     QGraphicsScene scene;

@@ -1,5 +1,7 @@
 #include "shell/properties/SpotMeasureViewModelObject.h"
 
+#include <cmath>
+
 SpotMeasureViewModelObject::SpotMeasureViewModelObject(zok::SpotMeasure* spotMeasure)
     : PositionRows(spotMeasure)
     , spotMeasure_(spotMeasure)
@@ -28,7 +30,14 @@ void SpotMeasureViewModelObject::setName(const QString& name)
 
 double SpotMeasureViewModelObject::spl() const
 {
-    return spotMeasure_->splValue();
+    // The design view stores no level, or takes it back, as 0.
+    const float level = spotMeasure_->splValue();
+    return std::isfinite(level) && level > 0.0f ? double(level) : noLevel();
+}
+
+QString SpotMeasureViewModelObject::noLevelText()
+{
+    return QString(QChar(0x2014));
 }
 
 bool SpotMeasureViewModelObject::isMeasureEnabled() const

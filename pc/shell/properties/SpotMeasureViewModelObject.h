@@ -16,6 +16,8 @@ class SpotMeasureViewModelObject : public AbstractViewModelObject, public Positi
     Q_PROPERTY(double SPL READ spl USER true)
     Q_PROPERTY(int decimals READ oneDecimal CONSTANT)
     Q_PROPERTY(QString suffix READ decibelSuffix CONSTANT)
+    Q_PROPERTY(double minimum READ noLevel CONSTANT)
+    Q_PROPERTY(QString specialValueText READ noLevelText CONSTANT)
     VIEW_MODEL_POSITION_ROWS(isEditable)
     Q_PROPERTY(bool Enabled READ isMeasureEnabled WRITE setMeasureEnabled USER true)
     Q_PROPERTY(bool enabled READ isEditable)
@@ -27,7 +29,11 @@ public:
 
     QString name() const;
     void setName(const QString& name);
+    // The level last predicted there; until there is one (a new microphone, or
+    // calculations off), noLevel, which the row shows as noLevelText.
     double spl() const;
+    static double noLevel() { return 0.0; }
+    static QString noLevelText();
     bool isMeasureEnabled() const;
     void setMeasureEnabled(bool enabled);
     bool isLocked() const;

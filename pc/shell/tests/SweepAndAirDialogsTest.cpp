@@ -8,6 +8,7 @@
 #include "resources/Resources.h"
 #include "shell/tests/QtTextPrinters.h"
 #include "shell/tests/ShotFolder.h"
+#include "testing/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,9 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,10 @@
 
 namespace zok {
 namespace {
+
+using zok::testing::shownNumber;
+using zok::testing::typedNumber;
+using zok::testing::typeInto;
 
 // A click on the box's indicator, where a user ticks it.
 void tick(QCheckBox* box)
@@ -144,6 +151,54 @@ TEST_F(SweepDialog, StoredSettingsLoadAndComeBack)
     EXPECT_FALSE(dialog.sweepSettings().applyBefore);
 }
 
+TEST_F(SweepDialog, TypedFrequenciesStayInTheirRangeAndOkWantsTheStartBelowTheStop)
+{
+    SweepSettings sweep;
+    sweep.sweepApplied = true;
+    sweep.startFrequency = 100.0;
+    sweep.stopFrequency = 20000.0;
+    dialog.load(sweep, SmoothingSettings());
+    dialog.form()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.form()));
+    auto* start = child<QDoubleSpinBox>("doubleSpinBoxStartFreq");
+    auto* stop = child<QDoubleSpinBox>("doubleSpinBoxStopFreq");
+    struct Case
+    {
+        QDoubleSpinBox* box;
+        const char* keys;
+        bool otherSign;
+        double value;
+    };
+    const Case cases[] = {{start, "50000", false, 30000.0}, {start, "5", false, 10.0},  {stop, "-5", false, 0.0},
+                          {start, "62.5", true, 62.5},      {start, "", false, 62.5}, {start, "Hz", false, 62.5}};
+    for (const Case& c : cases) {
+        typeInto(c.box, typedNumber(c.keys, c.otherSign), Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(c.box->value(), c.value) << c.keys;
+        EXPECT_EQ(c.box->text(), shownNumber(c.value, c.box->decimals(), QStringLiteral(" Hz"))) << c.keys;
+    }
+
+    typeInto(start, QStringLiteral("5000"), Qt::Key_Tab);
+    typeInto(stop, QStringLiteral("100"), Qt::Key_Tab);
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            saveShot(box, QStringLiteral("SweepSettingsStartAboveStop"));
+            box->done(QMessageBox::Ok);
+        }
+    });
+    QTest::mouseClick(child<QDialogButtonBox>("buttonBoxSweepSettings")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(dialog.form()->isVisible()) << "a sweep from 5000 Hz to 100 Hz has nothing to calculate";
+    EXPECT_EQ(told, QStringLiteral("The start frequency (%1) must lie below the stop frequency (%2).")
+                        .arg(shownNumber(5000.0, 2, " Hz"), shownNumber(100.0, 2, " Hz")));
+
+    typeInto(stop, QStringLiteral("16000"));
+    QTest::mouseClick(child<QDialogButtonBox>("buttonBoxSweepSettings")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(dialog.form()->result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.sweepSettings().startFrequency, 5000.0);
+    EXPECT_EQ(dialog.sweepSettings().stopFrequency, 16000.0);
+}
+
 class AirDialog : public ::testing::Test
 {
 protected:
@@ -216,13 +271,11 @@ TEST_F(AirDialog, OkStoresEachChangedValueAsOneUndoableChangeWithinTheLimits)
 
     // Typed past the limits: the boxes and the store keep them inside.
     open();
-    type(temperature(), QStringLiteral("75"));
+    type(temperature(), QStringLiteral("-5"));
     type(humidity(), QStringLiteral("1"));
     press(QDialogButtonBox::Ok);
-    EXPECT_GE(model.venue()->temperature(), 0.0f);
-    EXPECT_LE(model.venue()->temperature(), 50.0f);
-    EXPECT_GE(model.venue()->humidity(), 2.0f);
-    EXPECT_LE(model.venue()->humidity(), 100.0f);
+    EXPECT_EQ(model.venue()->temperature(), 0.0f);
+    EXPECT_EQ(model.venue()->humidity(), 2.0f);
 
     // The top of the Fahrenheit box is the top of the document's range.
     setMetric(false);
@@ -241,6 +294,36 @@ TEST_F(AirDialog, OkStoresEachChangedValueAsOneUndoableChangeWithinTheLimits)
     press(QDialogButtonBox::Cancel);
     EXPECT_EQ(model.venue()->temperature(), 50.0f);
     EXPECT_EQ(notices.count, before + 2);
+}
+
+TEST_F(AirDialog, TypedValuesBeyondTheLimitsAreTheLimitsAndShownSo)
+{
+    struct Case
+    {
+        const char* temperature;
+        const char* humidity;
+        bool otherSign;
+        float celsius;
+        float percent;
+    };
+    // Qt's own boxes read "200" as 20 and "-5" as 5.
+    const Case cases[] = {{"200", "-5", false, 50.0f, 2.0f},
+                          {"-3", "150", false, 0.0f, 100.0f},
+                          {"21.5", "45.5", true, 21.5f, 45.5f},
+                          {"", "%", false, 21.5f, 45.5f}};
+    for (const Case& c : cases) {
+        open();
+        // Tab moves the focus on, which takes the entry, in the active window.
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        typeInto(temperature(), typedNumber(c.temperature, c.otherSign), Qt::Key_Tab);
+        typeInto(humidity(), typedNumber(c.humidity, c.otherSign), Qt::Key_Tab);
+        EXPECT_EQ(temperature()->text(), shownNumber(c.celsius, 1, QStringLiteral("\u00b0C"))) << c.temperature;
+        EXPECT_EQ(humidity()->text(), shownNumber(c.percent, 1, QStringLiteral("%"))) << c.humidity;
+        press(QDialogButtonBox::Ok);
+        EXPECT_EQ(model.venue()->temperature(), c.celsius) << c.temperature;
+        EXPECT_EQ(model.venue()->humidity(), c.percent) << c.humidity;
+    }
 }
 
 TEST_F(AirDialog, OkWithoutAnEditRewritesNothingInEitherUnit)

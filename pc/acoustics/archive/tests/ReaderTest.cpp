@@ -2,6 +2,7 @@
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "acoustics/archive/ArchiveEntryWriter.h"
 #include "acoustics/archive/tests/DesignFixture.h"
+#include "acoustics/calc/tests/PreparationFixtures.h"
 #include "engine/AcouSource.h"
 #include "engine/Model.h"
 #include "testing/TestSupport.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -268,39 +271,6 @@ TEST_F(AcousticModelArchiveReading, MicrophoneValuesFollowTheirReferencesUntilAn
     EXPECT_EQ(cut.view.microphones[0]->value, 44.0f);
 }
 
-TEST_F(AcousticModelArchiveReading, TheRestoredEngineModelComputesInTheVenuesAir)
-{
-    // Built as the calculation builds: in the air of the document's venue.
-    zok::Venue& venue = *source.window.model->venue();
-    venue.setTemperature(20.0f);
-    venue.setHumidity(40.0f);
-    GLModelInterface& built = *source.window.thread()->modelInterface();
-    CGLObject& engine = built.acousticModel();
-    engine.SetAirConditions(venue.temperature(), venue.humidity());
-    XF_Model& root = *engine.m_pRoot->m_pThisModel;
-    auto* speaker = new XF_AcouSource;
-    speaker->SetPosition(XFGL::vector(0.0, 0.0, 2.0));
-    root.AddCurve(speaker);
-    speaker->SetFormula("1");
-    root.RecalcAll(true);
-    const std::string path = source.path("air.zokcab");
-    ASSERT_TRUE(zok::saveAcousticModelArchive(&source.window, path));
-
-    ASSERT_TRUE(zok::importAcousticModelArchive(&target, path));
-    GLModelInterface& restored = *target.thread()->modelInterface();
-    ASSERT_NE(restored.acousticModel().m_pRoot, nullptr);
-    EXPECT_EQ(restored.acousticModel().m_pRoot->m_pThisModel->m_temperature, 20.0);
-    EXPECT_EQ(restored.acousticModel().m_pRoot->m_pThisModel->m_humidity, 40.0);
-    // A point the archived cache does not hold is computed anew, as in the design.
-    XferFxn fresh;
-    XferFxn imported;
-    built.calcTransferFunctionAt(fresh, GLModelInterface::bandRaw, false, 30.0, 5.0, 1.2, 1.0 / 3.0);
-    restored.calcTransferFunctionAt(imported, GLModelInterface::bandRaw, false, 30.0, 5.0, 1.2, 1.0 / 3.0);
-    ASSERT_FALSE(fresh.m_xValue.empty());
-    EXPECT_TRUE(std::equal(fresh.m_xValue.begin(), fresh.m_xValue.end(), imported.m_xValue.begin(),
-        imported.m_xValue.end(), [](const ecomplex& a, const ecomplex& b) { return a.R == b.R && a.X == b.X; }));
-}
-
 TEST_F(AcousticModelArchiveReading, ADamagedEngineModelStillImportsTheProject)
 {
     ASSERT_TRUE(zok::importAcousticModelArchive(&target, variant({{"glm.glo", "not an engine model"}})));
@@ -424,6 +394,73 @@ TEST_F(AcousticModelArchiveReading, ACachedPointWithANaNCoordinateIsLeftOut)
     const auto restored = target.thread()->modelInterface()->privateImpl().pointCache.ordered();
     ASSERT_EQ(restored.size(), 1u);
     EXPECT_EQ(restored.begin()->first.x, 4.0);
+}
+
+// A design built by the calculation, saved and imported: the imported engine model
+// computes every point as the built one does, in the venue's air and whatever sweep
+// and smoothing the SPL models have, before any edit.
+TEST(AcousticModelArchiveImport, TheImportedEngineComputesThePointsOfTheBuiltOne)
+{
+    SyntheticProducts::instance();
+    SplInterpolationPreset defaults;
+    const struct {
+        const char* name;
+        SplInterpolationPreset settings;
+    } cases[] = {
+        {"default settings", defaults},
+        {"normal interpolation", splInterpolationPreset(SplInterpolation::normal)},
+        {"better interpolation", splInterpolationPreset(SplInterpolation::better)},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        FakeMainWindow built;
+        FakeMainWindow imported;
+        for (FakeMainWindow* window : {&built, &imported}) {
+            window->manager.setCalculationSettings(c.settings.sweep);
+            window->manager.setSmoothingSettings(c.settings.smoothing);
+        }
+        addArray(*built.model, "Main", "SYNTH", 2);
+        built.model->venue()->setTemperature(18.0f);
+        built.model->venue()->setHumidity(35.0f);
+        RecordingListener listener;
+        built.thread()->addProgressListener(&listener);
+        built.thread()->timerEvent(nullptr);
+        listener.waitFor([](const std::vector<std::string>& lines) {
+            return std::find(lines.begin(), lines.end(), "finished ok") != lines.end()
+                || std::find(lines.begin(), lines.end(), "finished failed") != lines.end();
+        });
+        built.thread()->removeProgressListener(&listener);
+        ASSERT_EQ(listener.count("finished ok"), 1) << c.name;
+
+        const std::string path = folder.filePath("built.zokcab").toStdString();
+        ASSERT_TRUE(zok::saveAcousticModelArchive(&built, path)) << c.name;
+        ASSERT_TRUE(zok::importAcousticModelArchive(&imported, path)) << c.name;
+        ASSERT_TRUE(imported.thread()->modelBuilt) << c.name;
+        const XF_Model& root = *imported.thread()->modelInterface()->acousticModel().m_pRoot->m_pThisModel;
+        EXPECT_EQ(root.m_temperature, 18.0) << "the venue's air, " << c.name;
+        EXPECT_EQ(root.m_humidity, 35.0) << "the venue's air, " << c.name;
+
+        // Far points at high frequencies are where smoothing and sweep tell most; none
+        // of them is in the archived cache.
+        for (const auto& point : {std::array<double, 3>{40.0, 0.0, 1.2}, std::array<double, 3>{12.5, -30.0, 4.0}}) {
+            XferFxn fresh;
+            XferFxn restored;
+            built.thread()->modelInterface()->calcTransferFunctionAt(
+                fresh, GLModelInterface::bandRaw, false, point[0], point[1], point[2], 1.0 / 3.0);
+            imported.thread()->modelInterface()->calcTransferFunctionAt(
+                restored, GLModelInterface::bandRaw, false, point[0], point[1], point[2], 1.0 / 3.0);
+            ASSERT_FALSE(fresh.m_xValue.empty());
+            EXPECT_TRUE(restored.Sweep() == fresh.Sweep())
+                << c.name << ": " << restored.GetNumPts() << " points at " << restored.Sweep().m_PointsPerOctave
+                << " per octave, built on " << fresh.GetNumPts() << " at " << fresh.Sweep().m_PointsPerOctave;
+            EXPECT_TRUE(fresh.m_xValue.size() == restored.m_xValue.size()
+                && std::equal(fresh.m_xValue.begin(), fresh.m_xValue.end(), restored.m_xValue.begin(),
+                    [](const ecomplex& a, const ecomplex& b) { return a.R == b.R && a.X == b.X; }))
+                << c.name << " at " << point[0] << ": 8 kHz " << 20 * std::log10(fresh.ValueAt(8000.0, false).Magnitude())
+                << " dB built, " << 20 * std::log10(restored.ValueAt(8000.0, false).Magnitude()) << " dB imported";
+        }
+    }
+    runEventLoopFor(0);
 }
 
 } // namespace

@@ -230,6 +230,21 @@ TEST_F(AcousticModelArchiveWriting, AFailedSaveKeepsTheOldArchiveAndSaysSo)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(untouched)), std::istreambuf_iterator<char>()), old);
     EXPECT_EQ(QDir(design.folder.path()).entryList(QDir::Files), QStringList({"kept.zokcab"}));
 
+    // A disk with room for the small entries but not for the point cache's file (its
+    // responses compress well in the archive, not on the way there): an archive
+    // without its engine part must not take the place of a whole one.
+    ASSERT_TRUE(zok::saveAcousticModelArchive(&design.window, path));
+    std::ifstream whole(path, std::ios::binary);
+    const std::string complete((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    {
+        const zipkit::testing::FileSizeLimit limit(complete.size() - 1);
+        EXPECT_FALSE(zok::saveAcousticModelArchive(&design.window, path));
+    }
+    std::ifstream kept(path, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()) == complete)
+        << "the file now holds " << ::testing::PrintToString(ArchiveContents(path).names);
+    EXPECT_EQ(QDir(design.folder.path()).entryList(QDir::Files), QStringList({"kept.zokcab"}));
+
     EXPECT_FALSE(zok::saveAcousticModelArchive(&design.window, design.path("missing/folder.zokcab")));
     design.window.withView = false;
     EXPECT_FALSE(zok::saveAcousticModelArchive(&design.window, design.path("noview.zokcab")))

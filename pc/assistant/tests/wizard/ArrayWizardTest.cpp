@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <memory>
@@ -234,6 +235,42 @@ TEST_F(ArrayWizardTest, FinishingOnTheFirstPageGivesACopyOfItsPreview)
     wizard.reset();
     EXPECT_EQ(group->columns().size(), count);
     EXPECT_TRUE(script.recordedJobs().empty());
+}
+
+TEST_F(ArrayWizardTest, FinishAndNextTakeTheQuantityBeingTyped)
+{
+    // Typed over what the box shows, the entry left open.
+    const auto startTyping = [this](const char* keys) {
+        QSpinBox* quantity = settingsWidgets().topSpeakerQuantitySpinBox;
+        quantity->setFocus();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QLatin1String(keys));
+    };
+    // Clicked with the pointer or pressed by its shortcut.
+    for (bool clicked : {true, false}) {
+        open();
+        chooseProduct("Top 2", true, 1);
+        startTyping("6");
+        QAbstractButton* finish = wizard->button(QWizard::FinishButton);
+        if (clicked)
+            QTest::mouseClick(finish, Qt::LeftButton);
+        else
+            finish->click();
+        ASSERT_EQ(wizard->result(), int(QDialog::Accepted)) << clicked;
+        std::unique_ptr<AbstractLineArray> stack(wizard->resultArray());
+        auto* line = dynamic_cast<LineArray*>(stack.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->speakerItems(false).size(), 6u) << clicked;
+        wizard.reset();
+    }
+
+    open();
+    chooseProduct("Top 10", false, 2);
+    startTyping("3");
+    wizard->button(QWizard::NextButton)->click();
+    ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::CoverageGoalsPage));
+    ASSERT_TRUE(waitFor([&] { return !script.recordedJobs().empty(); }));
+    EXPECT_EQ(script.lastRequest().quantityA, 3);
 }
 
 TEST_F(ArrayWizardTest, TheSubwooferPageWithoutLayoutsGivesNoResult)

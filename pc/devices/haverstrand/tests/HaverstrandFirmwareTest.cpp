@@ -239,6 +239,20 @@ TEST_F(HaverstrandFirmware, TheImageGoesOutWholeWithTheFixedHeadersAndFillsItsSh
     EXPECT_FLOAT_EQ(last, 1.0f);
 }
 
+TEST_F(HaverstrandFirmware, AnAmplifierThatStopsTakingTheImageFailsTheTransfer)
+{
+    // More than the sender's and the receiver's socket buffers hold.
+    const QString path = packages.write("host.zokfw", hostPackage(std::string(24 << 20, 'x')));
+    ASSERT_TRUE(sim.control(QStringLiteral("firmware-stall on")));
+    HaverstrandNetworkSupport support(device.get());
+    support.timing = firmwaretest::shortTiming();
+    support.timing.uploadIdleMs = 1000;
+    RecordingItem item;
+    EXPECT_EQ(firmwaretest::runUpgrade(support, path, item), HvUpgradeSendFailed);
+    EXPECT_GE(sim.find(QStringLiteral("firmware-stalled"), QString()), 0) << sim.printed();
+    EXPECT_LT(sim.find(QStringLiteral("firmware"), QString()), 0);
+}
+
 TEST_F(HaverstrandFirmware, CancellingStopsTheTransfer)
 {
     const QString path = packages.write("host.zokfw", hostPackage(patternBytes(200000)));

@@ -26,6 +26,7 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zok {
@@ -341,10 +342,64 @@ TEST_F(HaverstrandProcessorTest, AProjectWrittenAndReadAgainKeepsEverySavedValue
     EXPECT_FLOAT_EQ(value("OUT-10.GAIN").toFloat(), -3.0f);
     EXPECT_EQ(value("OUT-10.NAME").toString(), QStringLiteral("Delay ring"));
     EXPECT_FLOAT_EQ(value("OUT-1.GAIN").toFloat(), 0.0f);
+    EXPECT_FALSE(value("OUT-1.POLARITY").toBool());
     // Not saved: the definitions' defaults.
     EXPECT_FALSE(value("IN-100.STEREO").toBool());
-    EXPECT_TRUE(value("OUT-1.POLARITY").toBool());
     EXPECT_EQ(value("SETUP.SYSTEM.LOCATION").toString(), QStringLiteral("Nowhere"));
+}
+
+// Every saved value of every channel away from its default, the equalizer's
+// switches held inverted among them, through two saves and reads.
+TEST_F(HaverstrandProcessorTest, EverySavedValueComesBackAndASecondSaveIsTheSame)
+{
+    const auto saved = [](HaverstrandProcessor& processor) {
+        std::vector<std::string> values;
+        for (const HvPDFParameter* definition : processor.dataMap()->definitions()->parameters())
+            if (definition->save)
+                if (const HvParameter* parameter = processor.dataMap()->parameterAt(definition->index))
+                    values.push_back((parameter->name() + QLatin1Char('=') + parameter->valueText()).toStdString());
+        return values;
+    };
+    for (const HvPDFParameter* definition : amplifier.dataMap()->definitions()->parameters()) {
+        HvParameter* parameter = amplifier.dataMap()->parameterAt(definition->index);
+        if (!definition->save || !parameter)
+            continue;
+        switch (definition->type) {
+        case HvPDFParameter::BooleanType:
+            parameter->setBool(!parameter->value().toBool());
+            break;
+        case HvPDFParameter::FloatType:
+            parameter->setFloat(definition->min.toFloat() + 0.3f * (definition->max.toFloat() - definition->min.toFloat()));
+            break;
+        case HvPDFParameter::IntegerType:
+            parameter->setInt(definition->max.toInt());
+            break;
+        case HvPDFParameter::StringType:
+            parameter->setString(QStringLiteral("S%1").arg(definition->index));
+            break;
+        case HvPDFParameter::EnumType:
+            parameter->setUInt(uint(parameter->enumeration()->count() - 1));
+            break;
+        }
+    }
+    const auto before = saved(amplifier);
+    // The nodes' ids are those of the objects that write them.
+    const auto text = [](const HaverstrandProcessor& processor) {
+        const std::unique_ptr<juce::XmlElement> element = processor.toXml();
+        std::function<void(juce::XmlElement&)> strip = [&](juce::XmlElement& at) {
+            if (at.hasTagName("node"))
+                at.removeAttribute("id");
+            for (juce::XmlElement* child : at.getChildIterator())
+                strip(*child);
+        };
+        strip(*element);
+        return element->toString().toStdString();
+    };
+    const auto once = reread(*amplifier.toXml());
+    EXPECT_EQ(saved(*once), before);
+    EXPECT_EQ(text(*once), text(amplifier));
+    const auto twice = reread(*once->toXml());
+    EXPECT_EQ(saved(*twice), before);
 }
 
 TEST_F(HaverstrandProcessorTest, StoredValuesPassThroughTheParametersOwnWrites)

@@ -242,7 +242,8 @@ TEST_F(HvParameterTest, ValueTextsAndElements)
     EXPECT_EQ(element(sw), "source Off");
     sw.setUInt(1);
     EXPECT_EQ(element(sw), "source ON");
-    EXPECT_EQ(element(parameter("MODE")), "OUT.MODE 0");
+    // The current item's name, also where the items' values are not their places.
+    EXPECT_EQ(element(parameter("MODE")), "OUT.MODE L");
     EXPECT_EQ(element(name).left(8), "OUT.NAME");
 
     mute.setInverted(true);

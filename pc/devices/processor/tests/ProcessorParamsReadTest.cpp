@@ -219,11 +219,15 @@ TEST(ProcessorParamsRead, HaverstrandChannelValuesAndInvertedSwitches)
     readStructured(map, R"(<eq><DELAY val="1.25"/><polarity val="1"/>
         <peq index="0" enable="0" type="Notch"/></eq>)");
     EXPECT_FLOAT_EQ(map.byName("Delay")->value().toFloat(), 1.25f);
-    // A missing enable is on, which the inverted switch holds as off.
-    EXPECT_FALSE(map.byName("DelayOn")->value().toBool());
+    // Without an enable the switch keeps what its own element gave it.
+    EXPECT_TRUE(map.byName("DelayOn")->value().toBool());
     EXPECT_EQ(int(map.byName("Polarity")->value().toInt()), -1);
     EXPECT_TRUE(map.byName("PeqOn")->value().toBool());
     EXPECT_EQ(map.byName("PeqType")->value().toInt(), 1);
+    // An enable that is on, which the inverted switch holds as off.
+    readStructured(map, R"(<eq><delay val="2" enable="1"/><polarity val="0"/></eq>)");
+    EXPECT_FALSE(map.byName("DelayOn")->value().toBool());
+    EXPECT_EQ(int(map.byName("Polarity")->value().toInt()), 1);
 }
 
 class ProcessorParamsReadLimiters : public SettingsFixture

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Every stray byte logs the whole buffer.
+    // Every run of stray bytes logs a line.
     static const bool quiet = (QLoggingCategory::setFilterRules("zok.tarix.warning=false"), true);
     (void)quiet;
     if (size == 0)

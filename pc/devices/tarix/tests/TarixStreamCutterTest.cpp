@@ -45,4 +45,26 @@ TEST(TarixStreamCutter, KeepsOnlyWhatCanStillBecomeAFrame)
     }
 }
 
+// Each line shows what it skipped, and no more than its first 64 bytes.
+TEST(TarixStreamCutter, ALostDataLineShowsTheSkippedBytesCutShort)
+{
+    zok::testing::MessageCapture capture;
+    TarixStreamCutter cutter;
+    int frames = 0;
+    const auto count = [&](const TIPMsgData&) { ++frames; };
+    // Noise between delimiters whose frame type is none.
+    QByteArray noise;
+    for (int i = 0; i < 200; ++i)
+        noise += QByteArray(10, char('a' + i % 26)) + "$TIPZ";
+    cutter.feed(noise + cutterHeartbeat, count);
+    cutter.feed(QByteArray(1000, 'q') + cutterHeartbeat, count);
+    EXPECT_EQ(frames, 2);
+    const QStringList lost = capture.lines.filter("LOST DATA");
+    ASSERT_EQ(lost.size(), 201);
+    EXPECT_TRUE(lost[0].endsWith("pendingMessage.size() 3018 61 61 61 61 61 61 61 61 61 61")) << lost[0].toStdString();
+    EXPECT_TRUE(lost[1].endsWith(" 3018 62 62 62 62 62 62 62 62 62 62")) << lost[1].toStdString();
+    const QString shown = " 71" + QString(" 71").repeated(63) + " ... 936 bytes more";
+    EXPECT_TRUE(lost.last().endsWith("pendingMessage.size() 1018" + shown)) << lost.last().toStdString();
+}
+
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(TreeBrowser, FollowsItsRowsAndGreysRowsBelowADisabledOne)
     EXPECT_TRUE(tree->isHeaderHidden());
 }
 
-TEST_F(TreeBrowser, SpinBoxesReportEveryChangeOrOnlyTheFinishedOne)
+TEST_F(TreeBrowser, SpinBoxesReportEachStepAndTypedValueOrOnlyTheFinishedOne)
 {
     QtProperty* live = editable.addProperty(QMetaType::Double, QStringLiteral("Temperature"));
     editable.setValue(live, 25.0);
@@ -118,11 +118,17 @@ TEST_F(TreeBrowser, SpinBoxesReportEveryChangeOrOnlyTheFinishedOne)
     EXPECT_EQ(box->decimals(), 1);
     EXPECT_EQ(box->minimum(), 12.0);
     EXPECT_EQ(box->maximum(), 50.0);
+    // An arrow steps the value at once; a typed number counts once it is committed,
+    // not digit by digit.
+    QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(editable.value(live).toDouble(), 26.0);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, "18.5");
-    EXPECT_EQ(changes.count(), 2) << "18 and 18.5; 1 is below the minimum";
-    EXPECT_EQ(editable.value(live).toDouble(), 18.5);
+    EXPECT_EQ(changes.count(), 1) << "1 and 18 are no values of their own";
     QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(editable.value(live).toDouble(), 18.5);
     QApplication::processEvents();
     EXPECT_EQ(item("Temperature")->text(1), QStringLiteral("18.5°C"));
 

@@ -9,11 +9,13 @@
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
+#include "designview/Point3DMetaType.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
+#include "model/SpotMeasure.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,8 +126,12 @@ protected:
         ASSERT_NE(tree, nullptr);
     }
 
+    // Settings changes still on their way (the document just opened stores some)
+    // rebuild the rows first, so that an editor opened next is not left behind.
     void select(node::BaseNode* node)
     {
+        QCoreApplication::sendPostedEvents();
+        WorkspaceSettings::instance()->dispatchPendingMessages();
         SelectionManager::instance()->select(node, false);
         runEventLoopFor(30);
     }
@@ -192,6 +199,98 @@ TEST_F(PropertyDock, ATemperatureTypedIntoTheVenueIsUndone)
     // Rows may have been built anew meanwhile (any settings change does that).
     EXPECT_TRUE(runEventLoopUntil([this] { return row("Temperature") && row("Temperature")->text(1) == "22.0°C"; },
                                   2000));
+}
+
+TEST_F(PropertyDock, ASpeakerCountCountsOnceTypedAndTheArrayKeepsTheSplaysOfItsBoxes)
+{
+    openDemo();
+    auto* array = dynamic_cast<LineArray*>(window->currentModel()->arrays().front());
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->speakerItems(false).size(), 8u);
+    const auto splays = [array] {
+        std::vector<std::pair<int, float>> seen;
+        for (const LineArrayItem* item : array->items())
+            seen.emplace_back(item->splayIndex(), item->tilt(true));
+        return seen;
+    };
+    const std::vector<std::pair<int, float>> before = splays();
+    select(array);
+    clickValue("Speakers");
+    auto* box = tree->viewport()->findChild<QSpinBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "1");
+    runEventLoopFor(250);
+    EXPECT_EQ(array->speakerItems(false).size(), 8u) << "the first digit of a count is no count";
+    QTest::keyClicks(box, "2");
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(array->speakerItems(false).size(), 12u);
+    // The longer array pitches on its rigging as a whole; the angles between the
+    // boxes it had stay.
+    const std::vector<std::pair<int, float>> after = splays();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first) << "splay of item " << i;
+        if (i > 0)
+            EXPECT_NEAR(after[i].second - after[i - 1].second, before[i].second - before[i - 1].second, 1e-5f)
+                << "angle above item " << i;
+    }
+    EXPECT_TRUE(runEventLoopUntil([this] { return row("Speakers")->text(1) == "12"; }, 2000));
+}
+
+TEST_F(PropertyDock, ATemperatureTypedBeyondItsRangeIsTheNearestLimit)
+{
+    openDemo();
+    Venue* venue = window->currentModel()->venue();
+    select(venue);
+    struct Case
+    {
+        const char* keys;
+        float celsius;
+        const char* shown;
+    };
+    // Read digit by digit, "200" was 20 and "-5" was 5.
+    for (const Case& c : {Case{"200", 50.0f, "50.0°C"}, Case{"-5", 12.0f, "12.0°C"}, Case{"", 12.0f, "12.0°C"}}) {
+        clickValue("Temperature");
+        auto* box = tree->viewport()->findChild<QDoubleSpinBox*>();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QLatin1String(c.keys));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(venue->temperature(), c.celsius) << c.keys;
+        EXPECT_TRUE(runEventLoopUntil([&] { return row("Temperature")->text(1) == QString::fromUtf8(c.shown); },
+                                      2000))
+            << c.keys;
+    }
+}
+
+TEST_F(PropertyDock, ANewMicrophoneShowsNoLevelUntilItsLevelIsComputed)
+{
+    openDemo();
+    auto* calculations = window->findChild<QAction*>(QStringLiteral("actionEnableCalculations"));
+    ASSERT_NE(calculations, nullptr);
+    if (calculations->isChecked())
+        calculations->trigger();
+    Venue* venue = window->currentModel()->venue();
+    auto* add = window->findChild<QAction*>(QStringLiteral("actionAddMic"));
+    ASSERT_NE(add, nullptr);
+    add->setData(QVariant::fromValue(Point3D(12000.0f, 3000.0f, 1200.0f)));
+    add->trigger();
+    ASSERT_EQ(venue->spotMeasures().size(), 2u);
+    SpotMeasure* microphone = venue->spotMeasures().back();
+    ASSERT_EQ(SelectionManager::instance()->selection(), std::vector<node::BaseNode*>{microphone});
+    runEventLoopFor(250);
+    ASSERT_NE(row("SPL"), nullptr);
+    EXPECT_EQ(row("SPL")->text(1), QString(QChar(0x2014))) << "no level before one is computed";
+    picture(dock, "property-editor-new-microphone");
+
+    // The level comes from the calculation with a notice of its own, without a new
+    // selection.
+    calculations->trigger();
+    ASSERT_TRUE(runEventLoopUntil([microphone] { return microphone->splValue() > 0.0f; }, 60000));
+    const QString computed = QLocale().toString(double(microphone->splValue()), 'f', 1) + QStringLiteral(" dB");
+    EXPECT_TRUE(runEventLoopUntil([&] { return row("SPL")->text(1) == computed; }, 2000))
+        << row("SPL")->text(1).toStdString();
 }
 
 TEST_F(PropertyDock, SeatedSetsTheEarHeightOfTheSelectedSurfacesInOneUndoStep)

@@ -149,5 +149,28 @@ TEST_F(KestorLinks, TwoLoudspeakersAreServedAtOnce)
     EXPECT_TRUE(bound.lines(QStringLiteral("closed")).isEmpty());
 }
 
+// A drop after the handshake's exchange, while its set-up still runs, leaves
+// the handshake undone however the run ends.
+TEST_F(KestorLinks, ALinkThatDropsWhileTheSetUpRunsStaysUndone)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    DanteDevice* device = addDevice(QStringLiteral("ORVO-1"), {sim.address()});
+    bind(device);
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] { return heardId(sim, sim::kestorwire::TriggerApplicationEvent); }, 5000))
+        << sim.printed();
+    ASSERT_TRUE(kestorOf(device)->isBusy());
+    ASSERT_TRUE(sim.command(QStringLiteral("drop")));
+    const int dropped = sim.waitFor(QStringLiteral("closed"));
+    ASSERT_GE(dropped, 0) << sim.printed();
+
+    // The run ends well before the link is tried again 5 s later.
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !kestorOf(device)->isBusy(); }, 4000));
+    EXPECT_FALSE(kestorOf(device)->handshakeDone);
+    testing::runEventLoopFor(300);
+    EXPECT_FALSE(kestorOf(device)->handshakeDone);
+    EXPECT_LT(sim.find(QStringLiteral("connected"), QString(), dropped), 0);
+}
+
 } // namespace
 } // namespace zok::kestortest

@@ -136,6 +136,84 @@ TEST_F(KestorLinks, AFloodIsHandedOnInPiecesTheListenersCountHolds)
     EXPECT_TRUE(kestorOf(device)->privateState()->pendingBytes.size() < write.size());
 }
 
+// The first bytes of a message whose header claims the longest payload there is.
+QByteArray longestHeader()
+{
+    const std::vector<uint8_t> bytes =
+        sim::kestorwire::encode(Message{0x42, 0, sim::kestorwire::Ping, std::vector<uint32_t>(sim::kestorwire::MaxWords, 0)});
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), sim::kestorwire::HeaderBytes);
+}
+
+TEST_F(KestorLinks, BytesThatCannotStartAMessageSpoilNoBlockAfterThem)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    DanteDevice* device = settledDevice(sim);
+    DanteDeviceSpecificsKestor& kestor = *kestorOf(device);
+    const int gain = idOf(kestor, DanteDeviceSpecificsKestor::UserSection, "ePID_USER_GAIN");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", QByteArray::fromHex("010203")},
+        {"the start of a 20-byte message", encoded(Message{0x30, 0, sim::kestorwire::Ping, {1, 2}}).left(13)},
+        {"a checked header of the longest length", longestHeader()},
+    };
+    uint8_t sequence = 0x80;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int from = sim.size();
+        ASSERT_TRUE(sim.command(QStringLiteral("write %1").arg(QString::fromLatin1(c.bytes.toHex()))));
+        testing::runEventLoopFor(150);
+        ++sequence;
+        const QByteArray write = encoded(userWrite(kestor, sequence, uint32_t(gain), sequence & 0x07));
+        ASSERT_TRUE(sim.command(QStringLiteral("write %1").arg(QString::fromLatin1(write.toHex()))));
+        EXPECT_TRUE(testing::runEventLoopUntil(
+            [&] { return heardMessage(sim, from, SetParameterId, sim::kestorwire::Reply, sequence); }, 2000))
+            << sim.printed();
+        Param value;
+        ASSERT_TRUE(kestor.getDeviceParam(&value, DanteDeviceSpecificsKestor::UserSection, gain));
+        EXPECT_EQ(value.toInt(), sequence & 0x07);
+    }
+}
+
+TEST_F(KestorLinks, AHeaderThatLiesAboutItsLengthLeavesADeviceThatAnswersResponsive)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    DanteDevice* device = settledDevice(sim);
+    DanteDeviceSpecificsKestor& kestor = *kestorOf(device);
+    ASSERT_TRUE(sim.command(QStringLiteral("write %1").arg(QString::fromLatin1(longestHeader().toHex()))));
+    testing::runEventLoopFor(150);
+    for (int tick = 0; tick < 4; ++tick) {
+        const int from = sim.size();
+        kestor.keepAlive();
+        ASSERT_TRUE(testing::runEventLoopUntil([&] { return heardId(sim, PingId, from); }, 2000));
+        testing::runEventLoopFor(200);
+    }
+    EXPECT_EQ(kestor.missedKeepAlives(), 0) << sim.printed();
+}
+
+TEST_F(KestorLinks, AValueForAnIdOutsideTheDefinitionStaysOutOfTheSyncCheck)
+{
+    SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));
+    DanteDevice* device = settledDevice(sim);
+    DanteDeviceSpecificsKestor& kestor = *kestorOf(device);
+    // The device holds what the program wants.
+    {
+        QMutexLocker lock(&kestor.parameterMutex);
+        kestor.deviceValues = kestor.targetValues;
+    }
+    kestor.updateSectionChecksums();
+    ASSERT_EQ(kestor.syncState({}), 0);
+    const int from = sim.size();
+    const QByteArray write = encoded(userWrite(kestor, 0x91, 999, 1));
+    ASSERT_TRUE(sim.command(QStringLiteral("write %1").arg(QString::fromLatin1(write.toHex()))));
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] { return heardMessage(sim, from, SetParameterId, sim::kestorwire::Reply, 0x91); }, 2000));
+    EXPECT_EQ(kestor.syncState({}), 0);
+    EXPECT_EQ(kestor.syncDifferences(), 0);
+}
+
 TEST_F(KestorLinks, AMessageCutOffByADroppedConnectionDoesNotSpoilTheNextOne)
 {
     SimKestorProcess& sim = startSim(QStringLiteral("127.0.0.2"));

@@ -148,8 +148,25 @@ TEST_F(TarixLink, TheStreamIsCutIntoFramesWhateverTheReads)
     EXPECT_EQ(frames.last(), first);
     const QStringList lost = capture.lines.filter("LOST DATA");
     ASSERT_EQ(lost.size(), 1);
-    EXPECT_TRUE(lost[0].startsWith("TarixSocket::readMessages(): LOST DATA?? old 0 new 3 pendingMessage.size() 34 78 79 7a"))
-        << lost[0].toStdString();
+    EXPECT_EQ(lost[0], "TarixSocket::readMessages(): LOST DATA?? old 0 new 3 pendingMessage.size() 34 78 79 7a");
+}
+
+TEST_F(TarixLink, AFrameCutOffByABrokenConnectionTakesNothingOfTheNextOne)
+{
+    ASSERT_TRUE(connectLink());
+    auto hex = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); };
+    const QByteArray cut = setParamFrame(30, 1).left(15);
+    ASSERT_TRUE(sim.command("send 0 " + hex(cut)));
+    ASSERT_TRUE(sim.command("close 0"));
+    ASSERT_TRUE(sim.waitFor([&] { return sim.count("closed 0") == 1; }));
+    // The heartbeat connects again on its own.
+    ASSERT_TRUE(sim.waitFor([&] { return sim.count("connected 0") == 2; }, 5000));
+    zok::testing::runEventLoopFor(300);
+
+    const QByteArray next = setParamFrame(31, 2);
+    ASSERT_TRUE(sim.command("send 0 " + hex(next)));
+    ASSERT_TRUE(sim.waitFor([&] { return !frames.isEmpty(); }, 3000));
+    EXPECT_EQ(frames, QVector<QByteArray>{next});
 }
 
 TEST_F(TarixLink, EndpointMessagesOnTheWire)

@@ -187,6 +187,18 @@ TEST_F(TarixFirmware, ADamagedComponentFileIsNotPassedOffAsUploaded)
     EXPECT_TRUE(sim.printed().filter("ftp login").isEmpty());
 }
 
+// Without help from the server the client gives up before it stores anything.
+TEST_F(TarixFirmware, AnUploadTheServerNeverStoredIsNoSuccess)
+{
+    const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
+    ASSERT_TRUE(sim.command("ftp 0 nohelp"));
+    upgrade(path);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(results, QVector<int>{6}) << sim.printed().filter("ftp").join('\n').toStdString();
+    EXPECT_TRUE(sim.printed().filter("ftp command STOR").isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 TEST_F(TarixFirmware, ARefusedStoreFailsAndACancelIsReportedAsCancelled)
 {
     const QString path = package(manifest(component("1638", "1638.bin", "/a.dfw")), builds);
