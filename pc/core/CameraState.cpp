@@ -1,5 +1,7 @@
 #include "core/CameraState.h"
 
+#include "core/StrictNumbers.h"
+
 #include <QStringList>
 
 namespace zok {
@@ -20,7 +22,7 @@ void CameraState::fromText(const QString& text)
         return;
     float* fields[] = {&target.x, &target.y, &target.z, &spare, &elevation, &azimuth, &zoom};
     for (int i = 0; i < 7; ++i)
-        *fields[i] = parts[i].toFloat();
+        *fields[i] = strictFloat(parts[i]).value_or(0.0f);
 }
 
 } // namespace zok

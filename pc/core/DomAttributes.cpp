@@ -1,5 +1,6 @@
 #include "core/DomAttributes.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 
 namespace zok {
@@ -37,8 +38,7 @@ uint domAttributeUInt(const QDomElement& element, const QString& name, uint defa
 
 float domAttributeFloat(const QDomElement& element, const QString& name, float defaultValue)
 {
-    return convertAttribute(element, name, defaultValue,
-                            [](const QString& text, bool& ok) { return text.toFloat(&ok); });
+    return element.hasAttribute(name) ? strictFloat(element.attribute(name)).value_or(defaultValue) : defaultValue;
 }
 
 bool domAttributeBool(const QDomElement& element, const QString& name, bool defaultValue)

@@ -15,6 +15,7 @@ QString domAttributeString(const QDomElement& element, const QString& name, cons
 int domAttributeInt(const QDomElement& element, const QString& name, int defaultValue, int base);
 // A negative text does not convert.
 uint domAttributeUInt(const QDomElement& element, const QString& name, uint defaultValue, int base);
+// Read strictly: a number that is not finite or does not fit a float gives the default.
 float domAttributeFloat(const QDomElement& element, const QString& name, float defaultValue);
 // The default only when the attribute is absent; otherwise the lenient reading of a
 // stored flag (an empty text is false).

@@ -1,5 +1,6 @@
 #include "definitions/ParameterNames.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -15,6 +16,11 @@ uint32_t recordTextAsInt(const QString& text)
     return static_cast<uint32_t>(text.toInt());
 }
 
+float recordTextAsFloat(const QString& text)
+{
+    return strictFloat(text).value_or(0.0f);
+}
+
 } // namespace
 
 Param parameterRange(const LoudspeakerParameterFile::Parameter& record)
@@ -24,8 +30,8 @@ Param parameterRange(const LoudspeakerParameterFile::Parameter& record)
         return Param(value, value, false, true);
     }
     if (record.format == QLatin1String("float")) {
-        const float value = record.defaultValue.toFloat();
-        return Param(value, value, record.min.toFloat(), record.max.toFloat());
+        const float value = recordTextAsFloat(record.defaultValue);
+        return Param(value, value, recordTextAsFloat(record.min), recordTextAsFloat(record.max));
     }
     const uint32_t value = recordTextAsInt(record.defaultValue);
     return Param(value, value, recordTextAsInt(record.min), recordTextAsInt(record.max));

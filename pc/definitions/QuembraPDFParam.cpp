@@ -1,6 +1,7 @@
 #include "definitions/QuembraPDFParam.h"
 
 #include "core/DomAttributes.h"
+#include "core/StrictNumbers.h"
 #include "definitions/QuembraIndexExpression.h"
 #include "devices/quembra/services/QuembraUnits.h"
 
@@ -54,7 +55,9 @@ quint32 toUnsigned(const QString& text, bool& ok)
 
 float toFloat(const QString& text, bool& ok)
 {
-    return text.toFloat(&ok);
+    const std::optional<float> value = strictFloat(text);
+    ok = value.has_value();
+    return value.value_or(0.0f);
 }
 
 } // namespace

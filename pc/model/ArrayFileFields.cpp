@@ -1,5 +1,6 @@
 #include "model/ArrayFileFields.h"
 
+#include "core/StrictNumbers.h"
 #include "model/AbstractLineArray.h"
 
 #include <algorithm>
@@ -18,28 +19,14 @@ constexpr int highestFileExtendType = 3;
 
 float readLength(const juce::XmlElement& element, const char* name, float fallback)
 {
-    return AbstractLineArray::limitPosition(readFloatAttribute(element, name, fallback));
-}
-
-int readInteger(const juce::XmlElement& element, const char* name, int fallback)
-{
-    if (!element.hasAttribute(name))
-        return fallback;
-    return int(std::clamp<int64_t>(readInt64Attribute(element, name), std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+    return AbstractLineArray::limitPosition(readStrictFloat(element, name, fallback));
 }
 
 int readSpacing(const juce::XmlElement& element, const char* name)
 {
-    const float value = readFloatAttribute(element, name, float(fileSpacing));
+    const float value = readStrictFloat(element, name, float(fileSpacing));
     return int(std::clamp(std::trunc(value), float(std::numeric_limits<int>::min() / 2),
                           float(std::numeric_limits<int>::max() / 2)));
-}
-
-double readDouble(const juce::XmlElement& element, const char* name, double fallback)
-{
-    const double value = element.getDoubleAttribute(name, fallback);
-    return std::isfinite(value) ? value : fallback;
 }
 
 void setNumber(juce::XmlElement& element, const char* name, double value)

@@ -8,12 +8,8 @@ namespace zok::array_file {
 // A length of the document: limited to the document's positions, the fallback when
 // missing or no finite float.
 float readLength(const juce::XmlElement& element, const char* name, float fallback);
-// Limited to the range of int; the fallback when missing.
-int readInteger(const juce::XmlElement& element, const char* name, int fallback);
 // A spacing: read as a number and cut to a whole one; 4 when missing.
 int readSpacing(const juce::XmlElement& element, const char* name);
-// The fallback when missing or not finite.
-double readDouble(const juce::XmlElement& element, const char* name, double fallback);
 
 void setNumber(juce::XmlElement& element, const char* name, double value);
 void setFlag(juce::XmlElement& element, const char* name, bool value);

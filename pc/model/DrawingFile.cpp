@@ -1,4 +1,5 @@
 #include "core/BoundedImage.h"
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
 #include "model/Drawing.h"
@@ -77,8 +78,8 @@ const char* flagText(bool value)
 
 RelativePoint readRelativePoint(const juce::XmlElement& element, const char* rely, const char* relx)
 {
-    return {unitFraction(readFloatAttribute(element, rely, 0.0f)),
-            unitFraction(readFloatAttribute(element, relx, 0.0f))};
+    return {unitFraction(readStrictFloat(element, rely, 0.0f)),
+            unitFraction(readStrictFloat(element, relx, 0.0f))};
 }
 
 } // namespace
@@ -148,7 +149,7 @@ bool Drawing::fromXml(const juce::XmlElement* element, const QString& version, L
          readIntAttribute(*element, "height"));
     name_ = fromJuceString(element->getStringAttribute("name"));
     hidden_ = imageMissing_ || readFlagAttribute(*element, "hidden");
-    opacity_ = std::clamp(readFloatAttribute(*element, "opacity", 1.0f), 0.0f, 1.0f);
+    opacity_ = std::clamp(readStrictFloat(*element, "opacity", 1.0f), 0.0f, 1.0f);
     setPlane(planeFromText(fromJuceString(element->getStringAttribute("plane"))));
     setRotation(quarterTurnsFromDegrees(readIntAttribute(*element, "rotation")));
     setFlip(flipFromText(fromJuceString(element->getStringAttribute("flip"))));
@@ -157,15 +158,15 @@ bool Drawing::fromXml(const juce::XmlElement* element, const QString& version, L
         rulerVisible_ = readFlagAttribute(*ruler, "visible");
         rulerStart_ = readRelativePoint(*ruler, "Srely", "Srelx");
         rulerEnd_ = readRelativePoint(*ruler, "Erely", "Erelx");
-        const float length = readFloatAttribute(*ruler, "length", 0.0f);
+        const float length = readStrictFloat(*ruler, "length", 0.0f);
         if (length != 0.0f)
             setRulerLength(length);
     }
     if (const auto* position = element->getChildByName("position")) {
         positionVisible_ = readFlagAttribute(*position, "visible");
         position_ = readRelativePoint(*position, "rely", "relx");
-        setPosition({readFloatAttribute(*position, "x", 0.0f), readFloatAttribute(*position, "y", 0.0f),
-                     readFloatAttribute(*position, "z", 0.0f)});
+        setPosition({readStrictFloat(*position, "x", 0.0f), readStrictFloat(*position, "y", 0.0f),
+                     readStrictFloat(*position, "z", 0.0f)});
     }
 
     // Only a quad beyond the venue's box moves here.

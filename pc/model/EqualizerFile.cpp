@@ -2,7 +2,7 @@
 
 #include "assistant/services/BandValues.h"
 #include "model/LoadErrors.h"
-#include "model/NumberAttributes.h"
+#include "core/StrictNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,12 +97,6 @@ Param BandValues::*fieldOf(const char* name)
     return &BandValues::q;
 }
 
-// "-1" in a file is the largest code, as the writer puts it.
-uint32_t codeOf(double value)
-{
-    return uint32_t(int64_t(value));
-}
-
 // A missing child gives the defaults.
 Param paramFrom(const juce::XmlElement* child, const ParamDefaults& d, double value)
 {
@@ -110,7 +104,8 @@ Param paramFrom(const juce::XmlElement* child, const ParamDefaults& d, double va
     const double maximum = child ? readStrictNumber(*child, "max", d.maximum) : d.maximum;
     const double defaultValue = child ? readStrictNumber(*child, "def", d.defaultValue) : d.defaultValue;
     if (d.isInt)
-        return Param(codeOf(value), codeOf(defaultValue), codeOf(minimum), codeOf(maximum));
+        return Param(fileCode(value, d.value), fileCode(defaultValue, d.defaultValue), fileCode(minimum, d.minimum),
+                     fileCode(maximum, d.maximum));
     return Param(fileFloat(value, float(d.value)), fileFloat(defaultValue, float(d.defaultValue)),
                  fileFloat(minimum, float(d.minimum)), fileFloat(maximum, float(d.maximum)));
 }
@@ -119,7 +114,7 @@ Param paramFrom(const juce::XmlElement* child, const ParamDefaults& d, double va
 void applyValue(Param& param, double value, bool isInt)
 {
     if (isInt)
-        param.setInt(codeOf(value));
+        param.setInt(fileCode(value, double(uint32_t(param.toInt()))));
     else
         param.setFloat(fileFloat(value, param.toFloat()));
 }

@@ -1,5 +1,6 @@
 #include "model/HangStyle.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/DefinitionLibrary.h"
 #include "model/LineArray.h"
@@ -317,7 +318,7 @@ bool HangStyle::fromXml(const juce::XmlElement* element, const QString& version,
         if (mode.name == style)
             current_ = mode;
     rebuildPositions();
-    angle_ = float(element->getDoubleAttribute("angle", 0.0));
+    angle_ = readStrictFloat(*element, "angle", 0.0f);
     position_ = fromJuceString(element->getStringAttribute("curPosition"));
     if (!positionNames().contains(position_))
         position_ = defaultPosition();

@@ -2,6 +2,7 @@
 
 #include "model/LineArray.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -212,15 +213,15 @@ void LineArray::readAttributes(const juce::XmlElement& element, const QString& v
         lockSwitch_ = readFlagAttribute(element, "lockSwitch", true);
         lockProc_ = readFlagAttribute(element, "lockProc", true);
     }
-    pullupAngle_ = readFloatAttribute(element, "pullupAngle", 0.0f);
+    pullupAngle_ = readStrictFloat(element, "pullupAngle", 0.0f);
     hangPoint_ = Point3D(array_file::readLength(element, "hangPointX", 0.0f), array_file::readLength(element, "hangPointY", 0.0f),
                          array_file::readLength(element, "hangPointZ", 6000.0f));
     hangMin_ = array_file::readLength(element, "hangMin", 3000.0f);
     hangMax_ = array_file::readLength(element, "hangMax", 10000.0f);
     chainMotorSpan_ = array_file::readLength(element, "chainMotorSpan", 0.0f);
     stageHeight_ = array_file::readLength(element, "stageHeight", 0.0f);
-    aimAngle_ = readFloatAttribute(element, "aimAngle", 0.0f);
-    rollAngle_ = readFloatAttribute(element, "rollAngle", 0.0f);
+    aimAngle_ = readStrictFloat(element, "aimAngle", 0.0f);
+    rollAngle_ = readStrictFloat(element, "rollAngle", 0.0f);
 
     verticalCoverageAngle_ = element.getStringAttribute("verticalCoverageMethod") == angleMethod;
     coverageStart_ = array_file::readLength(element, "coverageStart", 0.0f);
@@ -230,15 +231,15 @@ void LineArray::readAttributes(const juce::XmlElement& element, const QString& v
 
     if (element.hasAttribute("horizontalCoverage")) {
         // The older form: a width about an aim of its own.
-        const double width = readFloatAttribute(element, "horizontalCoverage", fileHalfTurn);
-        const double offset = double(readFloatAttribute(element, "horizontalCoverageAim", aimAngle_)) - aimAngle_;
+        const double width = readStrictFloat(element, "horizontalCoverage", fileHalfTurn);
+        const double offset = double(readStrictFloat(element, "horizontalCoverageAim", aimAngle_)) - aimAngle_;
         setHorizontalCoverage(float(std::fmod(offset + width / 2.0, fileTurn)),
                               float(std::fmod(offset - width / 2.0, fileTurn)));
     } else {
-        horizontalPositive_ = readFloatAttribute(element, "horizontalCoveragePositive", quarterTurn);
-        horizontalNegative_ = readFloatAttribute(element, "horizontalCoverageNegative", -quarterTurn);
-        const float start = readFloatAttribute(element, "verticalCoverageStartAngle", -quarterTurn);
-        const float end = readFloatAttribute(element, "verticalCoverageEndAngle", quarterTurn);
+        horizontalPositive_ = readStrictFloat(element, "horizontalCoveragePositive", quarterTurn);
+        horizontalNegative_ = readStrictFloat(element, "horizontalCoverageNegative", -quarterTurn);
+        const float start = readStrictFloat(element, "verticalCoverageStartAngle", -quarterTurn);
+        const float end = readStrictFloat(element, "verticalCoverageEndAngle", quarterTurn);
         verticalEndAngle_ = start > end ? start : std::min(end, quarterTurn);
         verticalStartAngle_ = start < -quarterTurn ? -quarterTurn : std::min(start, verticalEndAngle_);
     }
@@ -251,9 +252,9 @@ void LineArray::readAttributes(const juce::XmlElement& element, const QString& v
         setExtendTargetCoverageTypeRear(type);
     } else {
         setExtendTargetCoverageTypeFront(
-            extendTypeFromFile(array_file::readInteger(element, "extendTargetCoverageTypeFront", defaultExtendType)));
+            extendTypeFromFile(readStrictInt(element, "extendTargetCoverageTypeFront", defaultExtendType)));
         setExtendTargetCoverageTypeRear(
-            extendTypeFromFile(array_file::readInteger(element, "extendTargetCoverageTypeRear", defaultExtendType)));
+            extendTypeFromFile(readStrictInt(element, "extendTargetCoverageTypeRear", defaultExtendType)));
     }
     formula_ = readText(element, "formula", QStringLiteral("1"));
     spacing_ = {array_file::readSpacing(element, "spaceX"), array_file::readSpacing(element, "spaceY"), array_file::readSpacing(element, "spaceZ")};
@@ -267,9 +268,9 @@ void LineArray::readAirloss(const juce::XmlElement& element)
     const double start = coverageStart_;
     const double end = coverageEnd_;
     const double third = start + (end - start) / 3.0;
-    const double front = limitPosition(float(array_file::readDouble(element, "airlossFrontDist", third)));
-    const double back = limitPosition(float(array_file::readDouble(element, "airlossBackDist", third)));
-    setAirlossIntensity(readFloatAttribute(element, "airlossIntensity", 0.0f));
+    const double front = array_file::readLength(element, "airlossFrontDist", float(third));
+    const double back = array_file::readLength(element, "airlossBackDist", float(third));
+    setAirlossIntensity(readStrictFloat(element, "airlossIntensity", 0.0f));
     // A coverage without depth gives no fractions: the ones there stay.
     if (end == start)
         return;
@@ -288,13 +289,13 @@ void LineArray::readDesignerSettings(const juce::XmlElement& element)
     speakerTypeB_ = readText(element, "speakerTypeB", speakerTypeB_);
     speakerOpModeTypeA_ = readText(element, "speakerOpModeTypeA", speakerOpModeTypeA_);
     speakerOpModeTypeB_ = readText(element, "speakerOpModeTypeB", speakerOpModeTypeB_);
-    topSpeakerCount_ = array_file::readInteger(element, "topSpeakerCount", topSpeakerCount_);
-    bottomSpeakerCount_ = array_file::readInteger(element, "bottomSpeakerCount", bottomSpeakerCount_);
+    topSpeakerCount_ = readStrictInt(element, "topSpeakerCount", topSpeakerCount_);
+    bottomSpeakerCount_ = readStrictInt(element, "bottomSpeakerCount", bottomSpeakerCount_);
     allowNonIncrementalSplay_ = readFlagAttribute(element, "allowNonIncrementalSplay", allowNonIncrementalSplay_);
     allowFrontSplay_ = readFlagAttribute(element, "allowFrontSplay", allowFrontSplay_);
     allowHingeExt_ = readFlagAttribute(element, "allowHingeExt", allowHingeExt_);
-    coverageGoal_ = array_file::readDouble(element, "coverageGoal", coverageGoal_);
-    splReq_ = array_file::readDouble(element, "splReq", splReq_);
+    coverageGoal_ = readStrictNumber(element, "coverageGoal", coverageGoal_);
+    splReq_ = readStrictNumber(element, "splReq", splReq_);
     allowUpperOvershoot_ = readFlagAttribute(element, "allowUpperOvershoot", allowUpperOvershoot_);
     allowSplitBeams_ = readFlagAttribute(element, "allowSplitBeams", allowSplitBeams_);
 }

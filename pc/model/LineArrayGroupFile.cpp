@@ -4,6 +4,7 @@
 
 #include "model/AbstractNetworkDevice.h"
 
+#include "core/StrictNumbers.h"
 #include "core/WorkspaceSettings.h"
 #include "model/ArrayFileFields.h"
 #include "model/Equalizer.h"
@@ -73,7 +74,7 @@ std::unique_ptr<juce::XmlElement> LineArrayGroup::toXml() const
 void LineArrayGroup::readSettings(const juce::XmlElement& element)
 {
     using namespace array_file;
-    aimAngle_ = readFloatAttribute(element, "aimAngle", 0.0f);
+    aimAngle_ = readStrictFloat(element, "aimAngle", 0.0f);
     hangMax_ = readLength(element, "hangMax", 0.0f);
     hangMin_ = readLength(element, "hangMin", 0.0f);
     spacing_ = {readSpacing(element, "spaceX"), readSpacing(element, "spaceY"), readSpacing(element, "spaceZ")};
@@ -93,21 +94,21 @@ void LineArrayGroup::readSettings(const juce::XmlElement& element)
         settings_.tradCeil = readFlagAttribute(element, "tradCeil", plain.tradCeil);
         settings_.invtGrnd = readFlagAttribute(element, "invtGrnd", plain.invtGrnd);
         settings_.invtCeil = readFlagAttribute(element, "invtCeil", plain.invtCeil);
-        settings_.mixPosition = readInteger(element, "mixPosition", plain.mixPosition);
+        settings_.mixPosition = readStrictInt(element, "mixPosition", plain.mixPosition);
     }
 
-    settings_.overshootMode = readInteger(element, "overshootMode", plain.overshootMode);
-    settings_.horizontalCoverage = readFloatAttribute(element, "horizontalCoverage", groupFileHalfTurn);
+    settings_.overshootMode = readStrictInt(element, "overshootMode", plain.overshootMode);
+    settings_.horizontalCoverage = readStrictFloat(element, "horizontalCoverage", groupFileHalfTurn);
     settings_.horizontalCoveragePositiveWiz =
-        readFloatAttribute(element, "horizontalCoveragePositiveWiz", quarterTurn);
+        readStrictFloat(element, "horizontalCoveragePositiveWiz", quarterTurn);
     settings_.horizontalCoverageNegativeWiz =
-        readFloatAttribute(element, "horizontalCoverageNegativeWiz", -quarterTurn);
+        readStrictFloat(element, "horizontalCoverageNegativeWiz", -quarterTurn);
     coverageStart_ = readLength(element, "coverageStart", 0.0f);
     coverageEnd_ = readLength(element, "coverageEnd", 50000.0f);
     coverageStartZ_ = readLength(element, "coverageStartZ", 0.0f);
     coverageEndZ_ = readLength(element, "coverageEndZ", 50000.0f);
-    horizontalPositive_ = readFloatAttribute(element, "horizontalCoveragePositive", quarterTurn);
-    horizontalNegative_ = readFloatAttribute(element, "horizontalCoverageNegative", -quarterTurn);
+    horizontalPositive_ = readStrictFloat(element, "horizontalCoveragePositive", quarterTurn);
+    horizontalNegative_ = readStrictFloat(element, "horizontalCoverageNegative", -quarterTurn);
     coverageFollowsFloors_ = readFlagAttribute(element, "coverageFollowsFloors", true);
     coverageOverrideZ_ = readFlagAttribute(element, "coverageOverrideZ", false);
 
@@ -118,18 +119,18 @@ void LineArrayGroup::readSettings(const juce::XmlElement& element)
         setExtendTargetCoverageTypeRear(type);
     } else {
         setExtendTargetCoverageTypeFront(
-            extendTypeFromFile(readInteger(element, "extendTargetCoverageTypeFront", defaultExtendType)));
+            extendTypeFromFile(readStrictInt(element, "extendTargetCoverageTypeFront", defaultExtendType)));
         setExtendTargetCoverageTypeRear(
-            extendTypeFromFile(readInteger(element, "extendTargetCoverageTypeRear", defaultExtendType)));
+            extendTypeFromFile(readStrictInt(element, "extendTargetCoverageTypeRear", defaultExtendType)));
     }
 
     settings_.coverageSplRequirement =
-        readFloatAttribute(element, "coverageSplRequirement", plain.coverageSplRequirement);
+        readStrictFloat(element, "coverageSplRequirement", plain.coverageSplRequirement);
     settings_.coverageConsistencyGoal =
-        readFloatAttribute(element, "coverageConsistencyGoal", plain.coverageConsistencyGoal);
-    settings_.coverageRejectionGoal = readFloatAttribute(element, "coverageRejectionGoal", plain.coverageRejectionGoal);
+        readStrictFloat(element, "coverageConsistencyGoal", plain.coverageConsistencyGoal);
+    settings_.coverageRejectionGoal = readStrictFloat(element, "coverageRejectionGoal", plain.coverageRejectionGoal);
     settings_.discreteColumnControl = readFlagAttribute(element, "discreteColumnControl", false);
-    setAirAbsorptionCompensation(readInteger(element, "airAbsorptionCompensation", 0));
+    setAirAbsorptionCompensation(readStrictInt(element, "airAbsorptionCompensation", 0));
 }
 
 void LineArrayGroup::readColumns(const juce::XmlElement& element, const QString& version, LoadErrors& errors,
@@ -160,9 +161,9 @@ bool LineArrayGroup::fromXml(const juce::XmlElement* element, const QString& ver
     const float third = coverageStart_ + (coverageEnd_ - coverageStart_) * airlossDefaultFraction;
     setAirlossFrontFraction(0.0f);
     setAirlossBackFraction(1.0f);
-    const double front = limitPosition(float(array_file::readDouble(*element, "airlossFrontDist", third)));
-    const double back = limitPosition(float(array_file::readDouble(*element, "airlossBackDist", third)));
-    setAirlossIntensity(readFloatAttribute(*element, "airlossIntensity", 0.0f));
+    const double front = array_file::readLength(*element, "airlossFrontDist", float(third));
+    const double back = array_file::readLength(*element, "airlossBackDist", float(third));
+    setAirlossIntensity(readStrictFloat(*element, "airlossIntensity", 0.0f));
     name_ = name;
 
     bool read = true;

@@ -1,5 +1,6 @@
 #include "model/Mesh.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "model/LineArray.h"
 #include "model/Surface.h"
@@ -198,7 +199,7 @@ bool Mesh::fromXml(const juce::XmlElement* element, const QString& version, Load
     if (!element)
         return false;
     readNodeChild(*element, version, errors);
-    auto number = [element](const char* name, float fallback) { return readFloatAttribute(*element, name, fallback); };
+    auto number = [element](const char* name, float fallback) { return readStrictFloat(*element, name, fallback); };
     name_ = fromJuceString(element->getStringAttribute("name"));
     path_ = fromJuceString(element->getStringAttribute("path"));
     position_ = {number("x", 0), number("y", 0), number("z", 0)};

@@ -1,5 +1,6 @@
 #include "model/Model.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 
 #include "model/AbstractNetworkDevice.h"
@@ -23,8 +24,7 @@ void migrateVersion1Arrays(juce::XmlElement& model)
 {
     const juce::XmlElement* venue = model.getChildByName("venue");
     auto venueNumber = [venue](const char* name, double fallback) {
-        const double value = venue ? venue->getDoubleAttribute(name, fallback) : fallback;
-        return std::isfinite(value) ? value : fallback;
+        return venue ? readStrictNumber(*venue, name, fallback) : fallback;
     };
     const double hangMin = venueNumber("hangMin", 3000.0);
     const double hangMax = venueNumber("hangMax", 10000.0);

@@ -1,6 +1,7 @@
 #include "model/ModelNode.h"
 
 #include "core/ShellState.h"
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 
 #include <QDataStream>
@@ -177,24 +178,12 @@ int64_t readInt64Attribute(const juce::XmlElement& element, const char* name)
     int length = text[0] == '-' ? 1 : 0;
     while (juce::CharacterFunctions::isDigit(text[length]))
         ++length;
-    bool ok = false;
-    const qlonglong value = QString::fromUtf8(text.substring(0, length).toRawUTF8()).toLongLong(&ok);
-    return ok ? value : 0;
+    return strictInt64(text.substring(0, length)).value_or(0);
 }
 
 int readIntAttribute(const juce::XmlElement& element, const char* name)
 {
-    return int(std::clamp<int64_t>(readInt64Attribute(element, name), std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
-}
-
-float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback)
-{
-    if (!element.hasAttribute(name))
-        return fallback;
-    const double value = element.getDoubleAttribute(name, double(fallback));
-    const bool finiteFloat = std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
-    return finiteFloat ? float(value) : fallback;
+    return readStrictInt(element, name, 0);
 }
 
 juce::String numberText(double value)

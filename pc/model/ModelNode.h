@@ -61,12 +61,8 @@ extern const QString networkPositionKey;
 // with a digit or a minus sign, or does not fit 64 bits.
 int64_t readInt64Attribute(const juce::XmlElement& element, const char* name);
 
-// The 32-bit integer of readInt64Attribute, limited to the range of int.
+// An integer within int, read strictly; 0 when it is missing or no such number.
 int readIntAttribute(const juce::XmlElement& element, const char* name);
-
-// A number of the files as a float; the fallback when it is missing or is no finite
-// float, so that a damaged value never reaches the geometry.
-float readFloatAttribute(const juce::XmlElement& element, const char* name, float fallback);
 
 // A number as the files hold it: decimal text of a double, at most 9 significant
 // digits, whatever the user's locale.

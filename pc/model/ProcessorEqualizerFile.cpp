@@ -1,6 +1,6 @@
 #include "model/Equalizer.h"
 #include "model/ModelLog.h"
-#include "model/NumberAttributes.h"
+#include "core/StrictNumbers.h"
 #include "model/ProcessorEqualizer.h"
 
 #include <functional>
@@ -45,10 +45,9 @@ void addParametric(juce::XmlElement& element, const BandValues& band)
     addValue(element, "q", band.q, false);
 }
 
-// "-1" is the largest code.
-uint32_t codeOf(double value)
+uint32_t readCode(const juce::XmlElement& element, const char* name, double fallback)
 {
-    return uint32_t(int64_t(value));
+    return fileCode(readStrictNumber(element, name, fallback), fallback);
 }
 
 // What a new band's value takes from its element before the value goes in.
@@ -61,9 +60,9 @@ struct Range
 
 void setIntRange(Param& param, const juce::XmlElement& child, const Range& range)
 {
-    param = Param(uint32_t(param.toInt()), codeOf(readStrictNumber(child, "def", range.defaultValue)),
-                  codeOf(readStrictNumber(child, "min", range.minimum)),
-                  codeOf(readStrictNumber(child, "max", range.maximum)));
+    param = Param(uint32_t(param.toInt()), readCode(child, "def", range.defaultValue),
+                  readCode(child, "min", range.minimum),
+                  readCode(child, "max", range.maximum));
 }
 
 void setFloatRange(Param& param, const juce::XmlElement& child, const Range& range)
@@ -110,7 +109,7 @@ void readPeq(EQData& eq, const juce::XmlElement& element)
     BandValues prepared;
     for (const auto* child : element.getChildIterator()) {
         if (child->hasTagName("type")) {
-            const uint32_t type = codeOf(readStrictNumber(*child, "val", 0.0));
+            const uint32_t type = readCode(*child, "val", 0.0);
             if (existing) {
                 existing->type.setInt(type);
             } else {
@@ -120,7 +119,7 @@ void readPeq(EQData& eq, const juce::XmlElement& element)
         } else if (!existing) {
             continue;
         } else if (child->hasTagName("subtype")) {
-            eq.setFilterSubtype(key, codeOf(readStrictNumber(*child, "val", 0.0)));
+            eq.setFilterSubtype(key, readCode(*child, "val", 0.0));
         } else if (child->hasTagName("freq")) {
             eq.setFilterFreq(key, readStrictFloat(*child, "val", 20.0f));
         } else if (child->hasTagName("gain")) {
@@ -151,7 +150,7 @@ void readPass(EQData& eq, const juce::XmlElement& element)
         if (child->hasTagName("subtype")) {
             if (added)
                 setIntRange(band->subtype, *child, {0, -1, 0});
-            eq.setFilterSubtype(key, codeOf(readStrictNumber(*child, "val", 0.0)));
+            eq.setFilterSubtype(key, readCode(*child, "val", 0.0));
         } else if (child->hasTagName("freq")) {
             if (added)
                 setFloatRange(band->freq, *child, {10, 25600, 20});

@@ -1,5 +1,6 @@
 #include "model/QuadSurface.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 
 #include <algorithm>
@@ -355,17 +356,17 @@ bool QuadSurface::fromXml(const juce::XmlElement* element, const QString& versio
     storeName(fromJuceString(element->getStringAttribute("name")));
     setFoh(readFlagAttribute(*element, "foh"));
     setHidden(readFlagAttribute(*element, "hidden"));
-    earHeight_ = element->getDoubleAttribute("earHeight", 0.0);
+    earHeight_ = readStrictNumber(*element, "earHeight", 0.0);
     audience_ = !element->hasAttribute("audience") || readFlagAttribute(*element, "audience");
-    audiencePriority_ = element->getDoubleAttribute("audiencePriority", 1.0);
+    audiencePriority_ = readStrictNumber(*element, "audiencePriority", 1.0);
     const auto* comment = element->getChildByName("comment");
     setComment(comment ? fromJuceString(comment->getAllSubText()) : QString());
     Plane3D read = corners_;
     unsigned index = 0;
     for (const auto* point = element->getChildByName("point"); point && index < 4;
          point = point->getNextElementWithTagName("point"), ++index)
-        read.setCorner(index, {float(point->getDoubleAttribute("x")), float(point->getDoubleAttribute("y")),
-                               float(point->getDoubleAttribute("z"))});
+        read.setCorner(index, {readStrictFloatOrNaN(*point, "x", 0.0f), readStrictFloatOrNaN(*point, "y", 0.0f),
+                               readStrictFloatOrNaN(*point, "z", 0.0f)});
     // Stored corners are held to the same box as edited ones; what cannot fit it is
     // refused like any other shape that is no quad.
     corners_ = shiftedInsideBox(read);

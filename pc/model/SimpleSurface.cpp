@@ -1,5 +1,6 @@
 #include "model/SimpleSurface.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 
 #include <algorithm>
@@ -407,12 +408,12 @@ const juce::XmlElement* SimpleSurface::readSegment(const juce::XmlElement& eleme
 {
     readNodeChild(element, version, errors);
     storeName(fromJuceString(element.getStringAttribute("name")));
-    angle_ = float(element.getDoubleAttribute("angle"));
-    length_ = float(element.getDoubleAttribute("length"));
+    angle_ = readStrictFloatOrNaN(element, "angle", 0.0f);
+    length_ = readStrictFloatOrNaN(element, "length", 0.0f);
     setFoh(readFlagAttribute(element, "foh"));
     setHidden(readFlagAttribute(element, "hidden"));
-    start_ = {float(element.getDoubleAttribute("x")), float(element.getDoubleAttribute("y")),
-              float(element.getDoubleAttribute("z"))};
+    start_ = {readStrictFloatOrNaN(element, "x", 0.0f), readStrictFloatOrNaN(element, "y", 0.0f),
+              readStrictFloatOrNaN(element, "z", 0.0f)};
     if (start_.y < 1.0f)
         start_.y = halfWidthDefault;
     delete next_;

@@ -1,3 +1,4 @@
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/ParameterNames.h"
 #include "definitions/XoverFilters.h"
@@ -80,7 +81,7 @@ int Speaker::crossoverIndexOf(const juce::XmlElement& element) const
     const juce::XmlElement* equalizer = element.getChildByName("equalizer");
     const juce::XmlElement* band = equalizer ? equalizer->getChildByName(isSubwoofer() ? "lpf" : "hpf") : nullptr;
     const juce::XmlElement* subtype = band ? band->getChildByName("subtype") : nullptr;
-    return subtype && subtype->getIntAttribute("val", 0) != 0 ? variableCrossover : bypassCrossover;
+    return subtype && readStrictInt(*subtype, "val", 0) != 0 ? variableCrossover : bypassCrossover;
 }
 
 void Speaker::readCrossover(const juce::XmlElement& element)

@@ -1,13 +1,12 @@
 #include "model/SpeakerEqLimits.h"
 
+#include "core/StrictNumbers.h"
 #include "definitions/AcousticData.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QString>
-#include <cmath>
 #include <mutex>
 
 namespace zok {
@@ -29,11 +28,10 @@ void readRange(const LoudspeakerParameterFile& file, const char* id, SpeakerEqLi
     const QString* texts[3] = {&parameter->min, &parameter->max, &parameter->defaultValue};
     float* targets[3] = {&range.minimum, &range.maximum, &range.defaultValue};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const float value = QLocale::c().toFloat(texts[i]->trimmed(), &ok);
-        if (!ok || !std::isfinite(value))
+        const std::optional<float> value = strictFloat(*texts[i]);
+        if (!value)
             return;
-        *targets[i] = value;
+        *targets[i] = *value;
     }
 }
 

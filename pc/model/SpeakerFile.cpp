@@ -1,3 +1,4 @@
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/OperatingMode.h"
 #include "definitions/ParameterNames.h"
@@ -91,7 +92,7 @@ bool Speaker::fromXml(const juce::XmlElement* element, const QString& version, L
                                   boolParameter(readSpeakerFlag(*element, "airLossCompEnb")));
         if (element->hasAttribute("airLossDistance"))
             parameters_->setLocalValue(SpeakerParameters::airLossDistanceName,
-                                       float(element->getDoubleAttribute("airLossDistance")));
+                                       readStrictFloat(*element, "airLossDistance", 0.0f));
     }
 
     const QString mode = textAttribute(*element, "opmode");

@@ -1,5 +1,6 @@
 #include "model/SpectrumSnapshot.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 
 namespace zok {
@@ -21,12 +22,12 @@ bool SpectrumData::fromXml(const juce::XmlElement* element, const QString&)
 {
     if (!element)
         return true;
-    position = {float(element->getDoubleAttribute("x")), float(element->getDoubleAttribute("y")),
-                float(element->getDoubleAttribute("z"))};
-    index = element->getIntAttribute("index", 0);
+    position = {readStrictFloat(*element, "x", 0.0f), readStrictFloat(*element, "y", 0.0f),
+                readStrictFloat(*element, "z", 0.0f)};
+    index = readStrictInt(*element, "index", 0);
     if (const auto* values = element->getChildByName("gainvals"))
         for (const auto* value : values->getChildWithTagNameIterator("gainval"))
-            gains.push_back(float(value->getDoubleAttribute("val")));
+            gains.push_back(readStrictFloat(*value, "val", 0.0f));
     return true;
 }
 

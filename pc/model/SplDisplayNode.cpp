@@ -1,5 +1,7 @@
 #include "model/SplDisplayNode.h"
 
+#include "core/StrictNumbers.h"
+
 #include <cmath>
 
 namespace zok {
@@ -104,8 +106,8 @@ bool SplDisplayNode::fromXml(const juce::XmlElement* element, const QString& ver
     if (!element)
         return true;
     readNodeChild(*element, version, errors);
-    bandType_ = element->getIntAttribute("mode", 3);
-    setFrequency(float(element->getDoubleAttribute("frequency", 1600.0)));
+    bandType_ = readStrictInt(*element, "mode", 3);
+    setFrequency(readStrictFloat(*element, "frequency", 1600.0f));
     notifyChanged(false, true);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "model/SplPosition.h"
 
+#include "core/StrictNumbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,11 +86,11 @@ bool SplPosition::fromXml(const juce::XmlElement* element, const QString& versio
         return true;
     readNodeChild(*element, version, errors);
     if (element->getTagName() == "SplPositionY")
-        setPosition({0.0f, float(element->getDoubleAttribute("yPosition")), 0.0f}, 0.0f);
+        setPosition({0.0f, readStrictFloatOrNaN(*element, "yPosition", 0.0f), 0.0f}, 0.0f);
     else if (element->getTagName() == "SplPosition")
-        setPosition({float(element->getDoubleAttribute("x")), float(element->getDoubleAttribute("y")),
-                     float(element->getDoubleAttribute("z"))},
-                    float(element->getDoubleAttribute("rotXY")));
+        setPosition({readStrictFloatOrNaN(*element, "x", 0.0f), readStrictFloatOrNaN(*element, "y", 0.0f),
+                     readStrictFloatOrNaN(*element, "z", 0.0f)},
+                    readStrictFloatOrNaN(*element, "rotXY", 0.0f));
     return true;
 }
 

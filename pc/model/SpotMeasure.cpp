@@ -1,5 +1,6 @@
 #include "model/SpotMeasure.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
@@ -187,13 +188,13 @@ bool SpotMeasure::fromXml(const juce::XmlElement* element, const QString& versio
         return false;
     readNodeChild(*element, version, errors);
     name_ = fromJuceString(element->getStringAttribute("name"));
-    const Point3D read(float(element->getDoubleAttribute("x")), float(element->getDoubleAttribute("y")),
-                       float(element->getDoubleAttribute("z")));
+    const Point3D read(readStrictFloatOrNaN(*element, "x", 0.0f), readStrictFloatOrNaN(*element, "y", 0.0f),
+                       readStrictFloatOrNaN(*element, "z", 0.0f));
     // A point that is no number would poison every calculation that reaches it.
     if (!std::isfinite(read.x) || !std::isfinite(read.y) || !std::isfinite(read.z))
         return false;
     position_ = clampedPoint(read);
-    enabled_ = element->getIntAttribute("enabled", 1) != 0;
+    enabled_ = readStrictInt(*element, "enabled", 1) != 0;
     lockId_ = fromJuceString(element->getStringAttribute("locknode"));
     dropLock();
     notifyChanged(false, true);

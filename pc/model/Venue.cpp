@@ -1,5 +1,6 @@
 #include "model/Venue.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "model/Drawing.h"
 #include "model/Mesh.h"
@@ -486,14 +487,14 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
     if (!element)
         return true;
     readNodeChild(*element, version, errors);
-    maxSpl_ = float(element->getDoubleAttribute("maxSpl", 120.0));
-    minSpl_ = float(element->getDoubleAttribute("minSpl", 60.0));
-    temperature_ = float(element->getDoubleAttribute("temperature", 25.0));
-    humidity_ = float(element->getDoubleAttribute("humidity", 50.0));
+    maxSpl_ = readStrictFloat(*element, "maxSpl", 120.0f);
+    minSpl_ = readStrictFloat(*element, "minSpl", 60.0f);
+    temperature_ = readStrictFloat(*element, "temperature", 25.0f);
+    humidity_ = readStrictFloat(*element, "humidity", 50.0f);
     const QStringList camera = fromJuceString(element->getStringAttribute("camera")).split(QLatin1Char('|'));
     if (camera.size() == int(camera_.size()))
         for (size_t i = 0; i < camera_.size(); ++i)
-            camera_[i] = float(toJuceString(camera[int(i)]).getDoubleValue());
+            camera_[i] = strictFloat(camera[int(i)]).value_or(0.0f);
     venueDetection_ = detectionModeFromText(fromJuceString(element->getStringAttribute("venueDetection")));
 
     deleteAll(surfaces_);
@@ -509,8 +510,8 @@ bool Venue::fromXml(const juce::XmlElement* element, const QString& version, Loa
             delete quad;
     }
 
-    fohOffset_ = {readFloatAttribute(*element, "distanceToFOH", 0.0f),
-                  readFloatAttribute(*element, "distanceYToFOH", 0.0f), 0.0f};
+    fohOffset_ = {readStrictFloat(*element, "distanceToFOH", 0.0f),
+                  readStrictFloat(*element, "distanceYToFOH", 0.0f), 0.0f};
     foh_.setPosition(fohSurface(), fohOffset_);
 
     const auto newSpotMeasure = [this] { return new SpotMeasure(this, QString()); };

@@ -4,7 +4,7 @@
 #include "model/EqualizerZone.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
-#include "model/NumberAttributes.h"
+#include "core/StrictNumbers.h"
 
 #include <algorithm>
 #include <cmath>

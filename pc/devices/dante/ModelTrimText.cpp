@@ -1,5 +1,7 @@
 #include "devices/dante/ModelTrimText.h"
 
+#include "core/StrictNumbers.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -16,13 +18,10 @@ int truncatedDelta(double delta)
                       double(std::numeric_limits<int>::max())));
 }
 
-// Qt reads "nan", "inf" and an overflowing exponent as numbers that are not finite;
-// none of them is a decimal delta, so they count as unreadable.
+// "nan", "inf" and an overflowing exponent are no decimal delta: they count as unreadable.
 double deltaValue(const QString& text)
 {
-    bool ok = false;
-    const double delta = text.toDouble(&ok);
-    return ok && std::isfinite(delta) ? delta : 0.0;
+    return strictNumber(text).value_or(0.0);
 }
 
 void addDelta(Param& parameter, double delta)

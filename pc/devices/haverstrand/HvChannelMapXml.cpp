@@ -1,3 +1,4 @@
+#include "core/StrictNumbers.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HvChannelMap.h"
 #include "devices/haverstrand/HvEqualizerData.h"
@@ -94,13 +95,15 @@ void HvChannelMap::readValues(const juce::XmlElement& element, const QString& pr
         const juce::String value = element.getAttributeValue(i);
         switch (parameter->definition()->type) {
         case HvPDFParameter::FloatType:
-            parameter->setValue(value.getFloatValue());
+            if (const std::optional<float> number = strictFloat(value))
+                parameter->setValue(*number);
             break;
         case HvPDFParameter::IntegerType:
-            parameter->setValue(value.getIntValue());
+            if (const std::optional<int> number = strictInt(value))
+                parameter->setValue(*number);
             break;
         case HvPDFParameter::BooleanType:
-            parameter->setValue(value.getIntValue() != 0 || value.equalsIgnoreCase("true"));
+            parameter->setValue(strictInt(value).value_or(0) != 0 || value.equalsIgnoreCase("true"));
             break;
         default:
             parameter->setValue(qtext(value));

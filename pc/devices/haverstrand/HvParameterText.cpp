@@ -1,5 +1,6 @@
 #include "devices/haverstrand/HvParameter.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "devices/haverstrand/HvEnum.h"
 #include "devices/haverstrand/services/HvPDFParameter.h"
@@ -55,12 +56,10 @@ void HvParameter::setFromText(const QString& text)
 {
     bool ok = false;
     switch (definition()->type) {
-    case HvPDFParameter::FloatType: {
-        const float number = text.toFloat(&ok);
-        if (ok)
-            setFloat(number);
+    case HvPDFParameter::FloatType:
+        if (const std::optional<float> number = strictFloat(text))
+            setFloat(*number);
         break;
-    }
     case HvPDFParameter::IntegerType: {
         const uint number = text.toUInt(&ok, 10);
         if (ok)

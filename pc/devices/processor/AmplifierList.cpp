@@ -1,6 +1,7 @@
 #include "devices/processor/AmplifierSpec.h"
 
 #include "core/NaturalCompare.h"
+#include "core/StrictNumbers.h"
 #include "core/WorkspaceSettings.h"
 
 #include <QRegularExpression>
@@ -35,6 +36,11 @@ void writeEntry(QSettings& settings, const AmplifierSpec& amp)
     settings.setValue(impedanceKey, amp.impedance);
 }
 
+double savedNumber(const QSettings& settings, const QString& key, double fallback)
+{
+    return strictNumber(settings.value(key).toString()).value_or(fallback);
+}
+
 std::vector<AmplifierSpec> savedAmplifiers()
 {
     QSettings& settings = store();
@@ -44,10 +50,10 @@ std::vector<AmplifierSpec> savedAmplifiers()
         settings.setArrayIndex(i);
         AmplifierSpec amp;
         amp.name = settings.value(nameKey).toString();
-        amp.gain = settings.value(gainKey).toDouble();
-        amp.voltage = settings.value(voltageKey).toDouble();
-        amp.power = settings.value(powerKey).toDouble();
-        amp.impedance = settings.value(impedanceKey).toDouble();
+        amp.gain = savedNumber(settings, gainKey, amp.gain);
+        amp.voltage = savedNumber(settings, voltageKey, amp.voltage);
+        amp.power = savedNumber(settings, powerKey, amp.power);
+        amp.impedance = savedNumber(settings, impedanceKey, amp.impedance);
         saved.push_back(amp);
     }
     settings.endArray();

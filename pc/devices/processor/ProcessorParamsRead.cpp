@@ -1,10 +1,10 @@
 #include "assistant/services/CrossoverType.h"
+#include "core/StrictNumbers.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/ProcessorParamsXml.h"
 #include "devices/processor/services/ProcEnumI.h"
 #include "devices/processor/services/ProcParamI.h"
 #include "devices/processor/services/ProcParametersI.h"
-#include "model/NumberAttributes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -320,6 +320,12 @@ bool readPlainParams(const juce::XmlElement* element, ProcParametersI& parameter
         }
     }
     return true;
+}
+
+int channelIndexOf(const juce::XmlElement& element)
+{
+    const int number = readStrictInt(element, "number", 0);
+    return number > 0 ? number - 1 : -1;
 }
 
 bool readStructuredParams(const juce::XmlElement* element, ProcParametersI& parameters)

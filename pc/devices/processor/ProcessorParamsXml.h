@@ -46,6 +46,9 @@ bool readPlainParams(const juce::XmlElement* element, ProcParametersI& parameter
 void readPlainParam(const QString& name, const juce::XmlElement& element, ProcParametersI& parameters);
 void setParamFromAttribute(const juce::XmlElement& element, const char* attribute, ProcParamI& parameter,
                            ProcParametersI& parameters);
+// The index of the channel a channel element's "number" (counted from 1) names; -1
+// when it names none.
+int channelIndexOf(const juce::XmlElement& element);
 // Always true.
 bool readStructuredParams(const juce::XmlElement* element, ProcParametersI& parameters);
 

@@ -1,5 +1,6 @@
 #include "devices/processor/Sablink.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "devices/processor/SablinkBoundedFilter.h"
 #include "devices/processor/SablinkLegOverrides.h"
@@ -17,11 +18,6 @@ constexpr int lastInput = 4;
 QString text(const juce::XmlElement& element, const char* name)
 {
     return fromJuceString(element.getStringAttribute(name));
-}
-
-double number(const juce::XmlElement& element, const char* name, double fallback)
-{
-    return element.getDoubleAttribute(name, fallback);
 }
 
 bool bridged(const TovraParamMap* processor, int outputChannel)
@@ -99,16 +95,16 @@ bool Sablink::fromXml(const juce::XmlElement* element, const QString& fileVersio
     if (const juce::XmlElement* legList = element->getChildByName("legs")) {
         for (const juce::XmlElement* legElement : legList->getChildIterator()) {
             SablinkLeg leg;
-            leg.listDist = number(*legElement, "listDist", 0.0);
-            leg.ampGain = number(*legElement, "ampGain", 0.0);
+            leg.listDist = readStrictNumber(*legElement, "listDist", 0.0);
+            leg.ampGain = readStrictNumber(*legElement, "ampGain", 0.0);
             leg.outputChannel = readIntAttribute(*legElement, "outputChannel");
             leg.index = readIntAttribute(*legElement, "index");
             if (const juce::XmlElement* amp = legElement->getChildByName("amp")) {
                 leg.amp.name = text(*amp, "name");
-                leg.amp.gain = number(*amp, "maxgain", 30.0);
-                leg.amp.voltage = number(*amp, "voltage", 80.0);
-                leg.amp.power = number(*amp, "power", 1600.0);
-                leg.amp.impedance = number(*amp, "impedance", 4.0);
+                leg.amp.gain = readStrictNumber(*amp, "maxgain", 30.0);
+                leg.amp.voltage = readStrictNumber(*amp, "voltage", 80.0);
+                leg.amp.power = readStrictNumber(*amp, "power", 1600.0);
+                leg.amp.impedance = readStrictNumber(*amp, "impedance", 4.0);
                 registerAmplifier(leg.amp);
             }
             legs.push_back(leg);

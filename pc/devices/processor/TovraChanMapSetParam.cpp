@@ -36,6 +36,7 @@ bool TovraChanMap::setParam(int id, const QVariant& value, int source, bool forc
     QVariant candidate = value;
     bool checkUnchanged = !force;
     bool keepUnchanged = false;
+    QVariant deviceForm;
     if (followsMaster(parameter) && source != FromDevice) {
         // A new user value is always stored, and it goes to the device in its form.
         // An unchanged one is not converted again: the equalizer's echo of a gain
@@ -46,6 +47,7 @@ bool TovraChanMap::setParam(int id, const QVariant& value, int source, bool forc
         checkUnchanged = false;
         keepUnchanged = !force && sameUserValue;
         candidate = toDeviceForm(source, parameter, candidate);
+        deviceForm = candidate;
     }
 
     if (InputParamOverride* override = parameter.paramOverride()) {
@@ -60,7 +62,13 @@ bool TovraChanMap::setParam(int id, const QVariant& value, int source, bool forc
     if (!keepUnchanged && (!checkUnchanged || !parameter.equals(coerced))) {
         if (followsMaster(parameter)) {
             float gain = 0.0f;
-            if (isCoupledWidth(parameter) && bandGain(parameter, &gain))
+            // The user's own Q stays as given while the device takes its width as it
+            // came: the Q the width gives back differs in its last digits, and a
+            // project read and saved again would not be the same.
+            const bool widthAsConverted = deviceForm.isValid() && coerced.toFloat() == deviceForm.toFloat();
+            if (isCoupledWidth(parameter) && widthAsConverted)
+                parameter.setStoredValue(value.toFloat());
+            else if (isCoupledWidth(parameter) && bandGain(parameter, &gain))
                 parameter.setStoredValue(tovra::coupledUserQ(coerced.toFloat(), gain));
             else
                 parameter.setStoredValue(coerced);

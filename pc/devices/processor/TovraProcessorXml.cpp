@@ -1,3 +1,4 @@
+#include "core/StrictNumbers.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "devices/processor/ProcessorParamsXml.h"
@@ -27,11 +28,6 @@
 namespace zok {
 
 namespace {
-
-juce::String juceText(const QString& text)
-{
-    return juce::String(text.toUtf8().constData());
-}
 
 bool isMainBlock(const ProcParamI& parameter, int role)
 {
@@ -280,13 +276,13 @@ bool TovraProcessor::fromXml(const juce::XmlElement* element, const QString& ver
 
     readPlainParams(element->getChildByName("device"), *map);
     for (const juce::XmlElement* input : element->getChildWithTagNameIterator("input")) {
-        const int index = input->getIntAttribute("number") - 1;
+        const int index = channelIndexOf(*input);
         if (!skippedInputs.count(index))
             if (TovraChanMap* channel = map->input(index))
                 readStructuredParams(input, *channel);
     }
     for (const juce::XmlElement* output : element->getChildWithTagNameIterator("output")) {
-        const int index = output->getIntAttribute("number") - 1;
+        const int index = channelIndexOf(*output);
         if (!skippedOutputs.count(index))
             if (TovraChanMap* channel = map->output(index))
                 readStructuredParams(output, *channel);
@@ -295,14 +291,14 @@ bool TovraProcessor::fromXml(const juce::XmlElement* element, const QString& ver
     if (sablinks) {
         TovraSablinkApplier(*this).applyAll();
         for (const auto& [sablink, own] : installed) {
-            const int inputNumber = own->getIntAttribute("inputChannel");
+            const int inputNumber = readStrictInt(*own, "inputChannel", 0);
             if (const juce::XmlElement* hpf = own->getChildByName("bounded_hpf"); hpf && inputNumber > 0)
                 if (TovraChanMap* input = map->input(inputNumber - 1))
-                    setFloat(*input, passFrequency(*input, eq_data::HPF), hpf->getDoubleAttribute("freq"));
+                    setFloat(*input, passFrequency(*input, eq_data::HPF), readStrictNumber(*hpf, "freq", 0.0));
             // A structured binding can be captured only from C++20 on; clang refuses it before.
             auto number = [element = own](const char* tag, const char* attribute) {
                 const juce::XmlElement* child = element->getChildByName(tag);
-                return child ? child->getDoubleAttribute(attribute) : 0.0;
+                return child ? readStrictNumber(*child, attribute, 0.0) : 0.0;
             };
             const double lowPass = number("bounded_lpf", "freq");
             const double gain = number("delta_gain", "val");
@@ -312,7 +308,7 @@ bool TovraProcessor::fromXml(const juce::XmlElement* element, const QString& ver
                 continue;
             bool first = true;
             for (const juce::XmlElement* leg : legs->getChildWithTagNameIterator("leg")) {
-                TovraChanMap* output = map->output(leg->getIntAttribute("outputChannel", -1));
+                TovraChanMap* output = map->output(readStrictInt(*leg, "outputChannel", -1));
                 if (!output)
                     continue;
                 if (first) {
@@ -324,7 +320,7 @@ bool TovraProcessor::fromXml(const juce::XmlElement* element, const QString& ver
                 }
                 if (const juce::XmlElement* distance = leg->getChildByName("air_distance"))
                     if (PParam* air = namedParam(*output, QStringLiteral("AirDistance")))
-                        output->setParam(air->id(), distance->getDoubleAttribute("val"), ParamManagerI::FromProgram,
+                        output->setParam(air->id(), readStrictNumber(*distance, "val", 0.0), ParamManagerI::FromProgram,
                                          false);
             }
         }

@@ -1,5 +1,6 @@
 #include "devices/quembra/QuembraParameter.h"
 
+#include "core/StrictNumbers.h"
 #include "core/TextFunctions.h"
 #include "definitions/QuembraPDFParam.h"
 #include "devices/quembra/QuembraDataMap.h"
@@ -257,8 +258,13 @@ void QuembraParameter::readValue(const juce::XmlElement& element, const QString&
     if (!element.hasAttribute(name))
         return;
     const QString text = fromJuceString(element.getStringAttribute(name));
-    if (isFloat() || isString()) {
-        setValue(isFloat() ? QVariant(text.toFloat()) : QVariant(text));
+    if (isString()) {
+        setValue(text);
+        return;
+    }
+    if (isFloat()) {
+        if (const std::optional<float> number = strictFloat(text))
+            setValue(*number);
         return;
     }
     if (const QuembraEnum* items = quembraEnum()) {
@@ -272,9 +278,11 @@ void QuembraParameter::readValue(const juce::XmlElement& element, const QString&
     qint64 number = text.toLongLong(&ok);
     if (!ok)
         return;
-    const qint64 span = qint64(1) << (8 * width());
-    if (isSigned() && width() < 4 && number >= span / 2 && number < span)
-        number -= span;
+    if (isSigned() && width() < 4) {
+        const qint64 span = qint64(1) << (8 * width());
+        if (number >= span / 2 && number < span)
+            number -= span;
+    }
     setValue(number);
 }
 

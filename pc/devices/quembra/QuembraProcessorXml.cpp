@@ -1,5 +1,6 @@
 #include "devices/quembra/QuembraProcessor.h"
 
+#include "core/StrictNumbers.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/processor/ProcessorParamsXml.h"
@@ -174,8 +175,8 @@ void QuembraProcessor::sourceFromXml(const juce::XmlElement& input, int channel)
             continue;
         const bool singlePrecision = std::string(field.attribute) == "gain";
         if (parameter->isFloat()) {
-            const double value = element->getDoubleAttribute(field.attribute, 0.0);
-            parameter->setValue(singlePrecision ? QVariant(float(value)) : QVariant(value));
+            parameter->setValue(singlePrecision ? QVariant(readStrictFloat(*element, field.attribute, 0.0f))
+                                                : QVariant(readStrictNumber(*element, field.attribute, 0.0)));
         } else if (parameter->isBool()) {
             parameter->setValue(readFlagAttribute(*element, field.attribute, false));
         } else {
@@ -282,7 +283,7 @@ bool QuembraProcessor::readBody(const juce::XmlElement& element, const QString& 
     std::vector<QuembraSpeakerEntry> speakers;
     std::vector<QuembraChannelPresets> presets;
     for (const juce::XmlElement* input : element.getChildWithTagNameIterator("input")) {
-        const int index = readIntAttribute(*input, "number") - 1;
+        const int index = channelIndexOf(*input);
         const auto& inputs = map_->inputChannels();
         const auto channel = std::find_if(inputs.begin(), inputs.end(),
                                           [index](const QuembraChannelMap* c) { return c->channelIndex() == index; });
@@ -300,7 +301,7 @@ bool QuembraProcessor::readBody(const juce::XmlElement& element, const QString& 
         map_->selectPresetsForChannels(presets);
 
     for (const juce::XmlElement* output : element.getChildWithTagNameIterator("output")) {
-        const int index = readIntAttribute(*output, "number") - 1;
+        const int index = channelIndexOf(*output);
         for (QuembraChannelMap* channel : map_->outputChannels()) {
             if (index < 0 || channel->channelIndex() != index)
                 continue;

@@ -2,6 +2,7 @@
 // an array outside a document and into one inside a document with audience
 // surfaces, written out and read back.
 
+#include "core/StrictNumbers.h"
 #include "fuzzreplay/FuzzSettings.h"
 #include "model/fuzz/ArrayElementInput.h"
 #include "model/DocumentFile.h"
@@ -31,8 +32,10 @@ void requireSoundElement(const juce::XmlElement& element)
     }
     for (const char* length :
          {"hangPointX", "hangPointY", "hangPointZ", "hangMin", "hangMax", "chainMotorSpan", "stageHeight"})
-        if (element.hasAttribute(length))
-            require(std::fabs(element.getDoubleAttribute(length)) <= positionLimit);
+        if (element.hasAttribute(length)) {
+            const std::optional<double> value = zok::strictNumber(element.getStringAttribute(length));
+            require(value && std::fabs(*value) <= positionLimit);
+        }
 }
 
 void requireSoundArray(const zok::LineArray& array)

@@ -3,6 +3,7 @@
 // surfaces, laid out in its grid, relabelled, turned, mirrored and sampled, then
 // written out and read back.
 
+#include "core/StrictNumbers.h"
 #include "fuzzreplay/FuzzSettings.h"
 #include "model/fuzz/ArrayElementInput.h"
 #include "model/DocumentFile.h"
@@ -34,8 +35,10 @@ void requireSoundElement(const juce::XmlElement& element)
         require(!value.containsIgnoreCase("nan") && !value.containsIgnoreCase("inf"));
     }
     for (const char* length : {"positionX", "positionY", "positionZ", "hangMin", "hangMax"})
-        if (element.hasAttribute(length))
-            require(std::fabs(element.getDoubleAttribute(length)) <= positionLimit);
+        if (element.hasAttribute(length)) {
+            const std::optional<double> value = zok::strictNumber(element.getStringAttribute(length));
+            require(value && std::fabs(*value) <= positionLimit);
+        }
 }
 
 // Each column stands once in the group, and once at most in its grid.

@@ -131,6 +131,12 @@ TEST_F(EqualizerFile, BadNumbersTakeTheDefaultsAndAHugeSizeIsRefused)
     EXPECT_FLOAT_EQ(banded.peqQ(1), 2.0f);
     EXPECT_TRUE(banded.isPEQEnabled(1));
     EXPECT_FALSE(read(banded, "<other/>"));
+
+    // A code beyond 32 bits is no code: the type keeps its default and widest limit.
+    ASSERT_TRUE(read(banded, "<equalizer size='1'><peq index='0'><type val='3.3e100' max='-3.3e100'/></peq>"
+                             "</equalizer>"));
+    EXPECT_EQ(banded.bandAt(0)->type.value().intPayload(), 0u);
+    EXPECT_EQ(banded.bandAt(0)->type.maximum().intPayload(), 0xFFFFFFFFu);
 }
 
 TEST_F(EqualizerFile, ADmvModuleReadsOnlyValuesIntoItsOwnShape)

@@ -159,6 +159,12 @@ TEST_F(HangStyleRigging, TheFileFormKeepsModeAngleAndPositionAndAnUnknownPositio
     ASSERT_TRUE(read.hangStyle()->fromXml(element.get(), QString(), errors));
     EXPECT_EQ(read.hangStyle()->currentPosition(), "1");
     EXPECT_FLOAT_EQ(read.hangStyle()->angle(), 40.0f);
+    // An angle that is no float is none.
+    for (const char* hostile : {"1e999999999999999", "3.3e100", "nan", "-inf"}) {
+        element->setAttribute("angle", hostile);
+        ASSERT_TRUE(read.hangStyle()->fromXml(element.get(), QString(), errors));
+        EXPECT_EQ(read.hangStyle()->angle(), 0.0f) << hostile;
+    }
     EXPECT_TRUE(recorder.notices.empty());
 }
 

@@ -97,6 +97,23 @@ TEST(ProcessorEqualizerXml, WhatIsWrittenReadsBackAndWritesTheSameText)
     EXPECT_EQ(withoutNode(reread.toXml()), withoutNode(written.toXml()));
 }
 
+// A code's limit beyond 32 bits is no limit: the band keeps its own, and its value
+// stands.
+TEST(ProcessorEqualizerXml, ACodeLimitBeyond32BitsLeavesTheBandsOwn)
+{
+    for (const char* beyond : {"3.3e100", "-3.3e100", "4294967296", "-2147483649", "1e999999999999999"}) {
+        ProcessorEqualizer equalizer(1, nullptr);
+        const std::string text =
+            std::string(R"(<equalizer size="1"><hpf number="1"><subtype val="5" min="0" max=")") + beyond
+            + R"("/></hpf></equalizer>)";
+        ASSERT_TRUE(read(equalizer, text.c_str()));
+        FilterT highPass;
+        ASSERT_TRUE(equalizer.findFilterKey(FilterT(eq_data::HPF, 0, 0), 0, &highPass));
+        EXPECT_EQ(equalizer.filterSubtype(highPass), 5) << beyond;
+        EXPECT_EQ(equalizer.bandForFilter(highPass)->subtype.maximum().intPayload(), 0xFFFFFFFFu) << beyond;
+    }
+}
+
 TEST(ProcessorEqualizerXml, NumberedBandsAreAddedUpToTheirNumberAndNoFurther)
 {
     ProcessorEqualizer equalizer(1, nullptr);

@@ -408,9 +408,11 @@ TEST_F(HaverstrandProcessorTest, StoredValuesPassThroughTheParametersOwnWrites)
     const auto element = parse(R"(<processor productid="KVQ7111"><node id="5"/>
         <device><SETUP BOGUS="1"><POWER LEVEL="1.5" MODE="NONSENSE"/><LAN DHCP="1"><IP value="10.1.1.1"/></LAN></SETUP></device>
         <inputs><input chan="Generator" GAIN="-12" TYPE="7"/><input chan="Analog2" GAIN="-99"/>
-                <input chan="Analog7" GAIN="-1"/><input chan="Nothing1" GAIN="-1"/></inputs>
+                <input chan="Analog7" GAIN="-1"/><input chan="Nothing1" GAIN="-1"/>
+                <input chan="Analog1" GAIN="1e999999999999999"/></inputs>
         <zones><zone chan="Zone2"><NAME value="Lobby"/></zone></zones>
-        <outputs><output chan="Output1" MODE="70V" HIDDEN="3"/><output chan="Output2" GAIN="abc"/></outputs>
+        <outputs><output chan="Output1" MODE="70V" HIDDEN="3"/><output chan="Output2" GAIN="abc"/>
+                 <output chan="Output3" GAIN="nan"/></outputs>
         </processor>)");
     bool read = false;
     const auto copy = reread(*element, &read);
@@ -427,6 +429,9 @@ TEST_F(HaverstrandProcessorTest, StoredValuesPassThroughTheParametersOwnWrites)
     EXPECT_EQ(value("ZONE-B.NAME").toString(), QStringLiteral("Lobby"));
     EXPECT_EQ(parameter(*copy, "OUT-1.MODE").itemText(), QStringLiteral("70V"));
     EXPECT_FLOAT_EQ(value("OUT-2.GAIN").toFloat(), 0.0f);
+    // Numbers that overflow or are none leave the definitions' defaults.
+    EXPECT_FLOAT_EQ(value("IN-100.GAIN").toFloat(), 0.0f);
+    EXPECT_FLOAT_EQ(value("OUT-3.GAIN").toFloat(), 0.0f);
     EXPECT_TRUE(capture.lines.contains(QStringLiteral("Haverstrand: getParameter(SETUP.BOGUS) NOT A PARAMETER")));
     EXPECT_TRUE(capture.lines.contains(QStringLiteral("Haverstrand: getParameter(OUT-1.HIDDEN) NOT A PARAMETER")));
 }

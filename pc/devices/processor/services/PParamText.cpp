@@ -1,5 +1,6 @@
 #include "devices/processor/services/PParam.h"
 
+#include "core/StrictNumbers.h"
 #include "devices/processor/services/ProcEnumI.h"
 
 #include <juce_core/juce_core.h>
@@ -166,13 +167,10 @@ void PParam::fromXml(const juce::XmlElement& element)
     case ParamValue::String:
         record = ParamValue::text(QString::fromUtf8(text.toRawUTF8()));
         break;
-    case ParamValue::Float: {
-        bool isNumber = false;
-        const double number = QString::fromUtf8(text.toRawUTF8()).toDouble(&isNumber);
-        if (isNumber && !std::isnan(number))
-            record = ParamValue::realFromDouble(number);
+    case ParamValue::Float:
+        if (const std::optional<double> number = strictNumber(text))
+            record = ParamValue::realFromDouble(*number);
         break;
-    }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/LoadErrors.h"
 #include "testing/TestSupport.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -247,6 +248,53 @@ TEST_F(SablinkXml, ALegWithoutAmplifierGetsTheDefaultAndRegistersNothing)
     ASSERT_EQ(projectAmplifiers().size(), 1u);
     EXPECT_DOUBLE_EQ(projectAmplifiers()[0].gain, 20.0);
     EXPECT_DOUBLE_EQ(projectAmplifiers()[0].power, 1600.0);
+}
+
+// Numbers that overflow, are no number or not finite give each field its default: a
+// second reading names the same amplifier, and the file is written with numbers.
+TEST_F(SablinkXml, HostileNumbersReadAsTheDefaults)
+{
+    for (const char* hostile : {"1e999999999999999", "nan", "-inf", "+inf", "1e309", "4x", ""}) {
+        projectAmplifiers().clear();
+        const juce::String xml = juce::String(R"(<sablink inputChannel="%"><legs>
+            <leg index="%" outputChannel="%" ampGain="%" listDist="%">
+              <amp name="Rack amp" maxgain="%" voltage="%" impedance="%" power="%"/></leg></legs></sablink>)")
+                                     .replace("%", hostile);
+        for (int reading = 0; reading < 2; ++reading) {
+            const std::unique_ptr<Sablink> node = readBack(xml);
+            ASSERT_EQ(node->legs.size(), 1u);
+            const SablinkLeg& read = node->legs[0];
+            EXPECT_EQ(node->inputChannel, 0) << hostile;
+            EXPECT_EQ(read.index, 0) << hostile;
+            EXPECT_EQ(read.outputChannel, 0) << hostile;
+            EXPECT_EQ(read.ampGain, 0.0) << hostile;
+            EXPECT_EQ(read.listDist, 0.0) << hostile;
+            EXPECT_EQ(read.amp.name, "Rack amp") << hostile << " " << reading;
+            EXPECT_EQ(read.amp.gain, 30.0) << hostile;
+            EXPECT_EQ(read.amp.voltage, 80.0) << hostile;
+            EXPECT_EQ(read.amp.impedance, 4.0) << hostile;
+            EXPECT_EQ(read.amp.power, 1600.0) << hostile;
+            const juce::String written = node->toXml()->getChildByName("legs")->toString();
+            EXPECT_FALSE(written.containsIgnoreCase("nan") || written.containsIgnoreCase("inf")) << written;
+        }
+        EXPECT_EQ(projectAmplifiers().size(), 1u) << hostile;
+    }
+}
+
+// A saved amplifier whose numbers are damaged in the settings takes the defaults.
+TEST_F(AmplifierSettings, DamagedSavedNumbersReadAsTheDefaults)
+{
+    saveAmplifier(amp("Rack"));
+    QSettings& settings = *WorkspaceSettings::instance()->settings;
+    settings.beginWriteArray(QStringLiteral("Amplifiers"), 1);
+    settings.setArrayIndex(0);
+    settings.setValue(QStringLiteral("gain"), QStringLiteral("nan"));
+    settings.setValue(QStringLiteral("voltage"), QStringLiteral("1e999"));
+    settings.endArray();
+    const AmplifierSpec read = amplifierAt(QStringLiteral("Rack"));
+    EXPECT_EQ(read.gain, 30.0);
+    EXPECT_EQ(read.voltage, 80.0);
+    EXPECT_EQ(read.impedance, 8.0);
 }
 
 PParam floatParam(int id)

@@ -86,5 +86,36 @@ TEST_F(TovraChannelXml, UnknownTagsAndUnreadableValuesChangeNothing)
     EXPECT_FALSE(channel.fromXml(nullptr, QStringLiteral("3"), errors));
 }
 
+// The channel's text without the equalizer's node record, whose id each new map draws afresh.
+juce::String valuesText(const juce::XmlElement& channel)
+{
+    juce::XmlElement copy(channel);
+    if (juce::XmlElement* equalizer = copy.getChildByName("equalizer"))
+        equalizer->deleteAllChildElementsWithTagName("node");
+    return copy.toString();
+}
+
+// A band whose width the device holds keeps the user's Q through any number of
+// readings and writings, at any gain.
+TEST_F(TovraChannelXml, ACoupledQReadAndWrittenAgainIsTheSameText)
+{
+    for (const float gain : {0.0f, 4.5f, -12.0f}) {
+        auto written = build("KV72");
+        TovraChanMap& source = *written->input(0);
+        eq(source).setPEQGain(0, gain);
+        eq(source).setPEQQ(0, 3.0645175f);
+        std::unique_ptr<juce::XmlElement> element = source.toChannelXml(QStringLiteral("input"), 1);
+        const juce::String first = valuesText(*element);
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            auto fresh = build("KV72");
+            TovraChanMap& target = *fresh->input(0);
+            ASSERT_TRUE(readChannel(target, *element));
+            EXPECT_EQ(eq(target).peqQ(0), 3.0645175f) << gain << " " << cycle;
+            element = target.toChannelXml(QStringLiteral("input"), 1);
+            EXPECT_EQ(valuesText(*element), first) << gain << " " << cycle;
+        }
+    }
+}
+
 } // namespace
 } // namespace zok::testing

@@ -91,6 +91,8 @@ std::unique_ptr<juce::XmlElement> projectWithMissingSablink()
   <output number="3"><gain val="-10.0"/></output>
   <output number="99"><gain val="-10.0"/></output>
   <input number="x"><gain val="abc"/></input>
+  <input number="-2147483648"><gain val="1e999999999999999"/></input>
+  <output number="-2147483648"><gain val="3.3e100"/></output>
 </processor>)");
 }
 

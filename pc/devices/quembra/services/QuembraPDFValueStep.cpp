@@ -1,5 +1,7 @@
 #include "devices/quembra/services/QuembraPDFValueStep.h"
 
+#include "core/StrictNumbers.h"
+
 #include <iterator>
 
 namespace zok {
@@ -31,13 +33,12 @@ QuembraPDFValueStep parseValueStep(const QString& text)
         if (text == QLatin1String(stepTable[code].name))
             return QuembraPDFValueStep(code);
     }
-    bool ok = false;
-    const float step = text.toFloat(&ok);
+    const std::optional<float> step = strictFloat(text);
     QuembraPDFValueStep result;
-    if (ok) {
+    if (step) {
         result.code = ownStepCode;
-        result.text = QString::number(step, 'f', 6);
-        result.step = step;
+        result.text = QString::number(*step, 'f', 6);
+        result.step = *step;
     } else {
         result.text = QStringLiteral("-");
     }

@@ -133,15 +133,22 @@ TEST_F(QuembraModel, ElementsOfBoundAndRoutingMembers)
     EXPECT_EQ(valueForm->getStringAttribute("name"), juce::String("peq2_freq"));
     EXPECT_DOUBLE_EQ(valueForm->getDoubleAttribute("val"), 1000.0);
 
-    // A device's not-a-number is written as such and reads back as one.
+    // A device's not-a-number is written as such; it reads back as no value, as does
+    // any text that is no finite number.
     QuembraParameter& frequency = member("spkr/1/user_eq/peq2_freq");
     frequency.setValue(std::numeric_limits<float>::quiet_NaN());
     juce::XmlElement element("p");
     frequency.writeValue(element, QStringLiteral("val"));
     EXPECT_EQ(element.getStringAttribute("val"), juce::String("nan"));
-    frequency.setValue(1000.0f);
+    for (const char* text : {"nan", "1e999999999999999", "-inf", "3.3e100", "12abc"}) {
+        element.setAttribute("val", text);
+        frequency.setValue(1000.0f);
+        frequency.readValue(element, QStringLiteral("val"));
+        EXPECT_FLOAT_EQ(frequency.value().toFloat(), 1000.0f) << text;
+    }
+    element.setAttribute("val", "2500.5");
     frequency.readValue(element, QStringLiteral("val"));
-    EXPECT_TRUE(std::isnan(frequency.value().toFloat()));
+    EXPECT_FLOAT_EQ(frequency.value().toFloat(), 2500.5f);
 }
 
 TEST_F(QuembraModel, PayloadBytesAreTheMembersLittleEndian)

@@ -606,6 +606,8 @@ TEST_F(QuembraProcessorModel, SpeakerPresetsOfTheFileAreClampedAndBadInputIsSkip
              <input number="-7"><speaker_preset name="Lost" id="5" count="3"/></input>
              <input number="99"/><output number="0" mute="1"/><output number="2" mute="yes"/>
              <input number="2"><source/><source><main chan="5"/></source></input>
+             <input number="-2147483648"><speaker_preset name="Least" id="6" count="2"/></input>
+             <output number="-2147483648" mute="1"/>
            </processor>)"));
     ASSERT_NE(element, nullptr);
     // Channel C holds an override before; the one of A in mode 4 deletes it.

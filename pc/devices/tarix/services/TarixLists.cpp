@@ -1,5 +1,7 @@
 #include "devices/tarix/services/TarixLists.h"
 
+#include "core/StrictNumbers.h"
+
 #include <QVector>
 
 #include <limits>
@@ -10,7 +12,7 @@ double commaSeparatedField(const QString& text, int n)
 {
     const QVector<QStringRef> fields = text.splitRef(QLatin1Char(','));
     const QStringRef field = fields.at(qBound(0, n, int(fields.size()) - 1));
-    return field.toDouble();
+    return strictNumber(field.toString()).value_or(0.0);
 }
 
 namespace {

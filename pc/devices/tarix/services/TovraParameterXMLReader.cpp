@@ -1,5 +1,6 @@
 #include "devices/tarix/services/TovraParameterXML.h"
 
+#include "core/StrictNumbers.h"
 #include "devices/tarix/services/TarixLists.h"
 #include "devices/tarix/services/TarixLog.h"
 #include "devices/tarix/services/TovraParameterTables.h"
@@ -40,6 +41,11 @@ bool nestedWithinLimit(const QString& text)
 int integerOf(const QString& text)
 {
     return text.toInt();
+}
+
+double numberOf(const QString& text)
+{
+    return strictNumber(text).value_or(0.0);
 }
 
 // The child elements of a given name, in document order.
@@ -297,8 +303,8 @@ ParamTemplate Reader::readParam(const QDomElement& element, const QString& objec
 
     const QString minimum = text("min");
     const QString maximum = text("max");
-    parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : minimum.toDouble();
-    parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : maximum.toDouble();
+    parameter.minimum = minimum.isEmpty() ? tarix::dataTypeMinimum(parameter.dataType) : numberOf(minimum);
+    parameter.maximum = maximum.isEmpty() ? tarix::dataTypeMaximum(parameter.dataType) : numberOf(maximum);
     read.defaults = text("def");
     read.channelDefaults = text("chdef");
 
@@ -306,10 +312,10 @@ ParamTemplate Reader::readParam(const QDomElement& element, const QString& objec
     const QString offAbove = text("offAbove");
     if (!offBelow.isEmpty()) {
         parameter.offKind = TarixOffKind::Below;
-        parameter.offThreshold = offBelow.toDouble();
+        parameter.offThreshold = numberOf(offBelow);
     } else if (!offAbove.isEmpty()) {
         parameter.offKind = TarixOffKind::Above;
-        parameter.offThreshold = offAbove.toDouble();
+        parameter.offThreshold = numberOf(offAbove);
     }
     return read;
 }
