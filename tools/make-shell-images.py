@@ -309,6 +309,153 @@ def row_buttons(folder_path):
             out.write(render(24, layers))
 
 
+def polyline(points, width, closed=False):
+    """The strokes along the points, each of the half width given."""
+    pairs = list(zip(points, points[1:] + (points[:1] if closed else [])))
+    return lambda u, v: any(segment_distance(u, v, a[0], a[1], b[0], b[1]) < width for a, b in pairs)
+
+
+def polygon(points):
+    """The inside of the polygon (even-odd rule)."""
+    def inside(u, v):
+        result = False
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            if (ay > v) != (by > v) and u < (bx - ax) * (v - ay) / (by - ay) + ax:
+                result = not result
+        return result
+    return inside
+
+
+def arc(cx, cy, radius, width, start, end):
+    """A ring's part from the start to the end angle, in degrees clockwise from the right."""
+    def inside(u, v):
+        angle = math.degrees(math.atan2(v - cy, u - cx)) % 360
+        within = start <= angle <= end if start <= end else angle >= start or angle <= end
+        return abs(math.hypot(u - cx, v - cy) - radius) <= width and within
+    return inside
+
+
+def any_of(*shapes):
+    return lambda u, v: any(shape(u, v) for shape in shapes)
+
+
+def but_not(shape, hole):
+    return lambda u, v: shape(u, v) and not hole(u, v)
+
+
+STROKE = 0.045
+FLOOR = [(0.08, 0.86), (0.32, 0.6), (0.92, 0.6), (0.68, 0.86)]
+
+
+def speaker_column(left, top, count, width=0.14, height=0.1, turn=0.0):
+    """Cabinets one below the other, each turned a little further (a line array hung from the left)."""
+    boxes = []
+    x, y = left, top
+    for i in range(count):
+        angle = math.radians(turn * i)
+        dx, dy = math.cos(angle), math.sin(angle)
+        corners = [(x, y), (x + width * dx, y + width * dy),
+                   (x + width * dx - height * dy, y + width * dy + height * dx), (x - height * dy, y + height * dx)]
+        boxes.append(polygon(corners))
+        x, y = x - height * dy * 1.08, y + height * dx * 1.08
+    return any_of(*boxes)
+
+
+def magnifier(sign):
+    lens = arc(0.42, 0.42, 0.26, STROKE, 0, 360)
+    handle = capsule(0.62, 0.62, 0.86, 0.86, 0.07)
+    across = capsule(0.3, 0.42, 0.54, 0.42, STROKE)
+    down = capsule(0.42, 0.3, 0.42, 0.54, STROKE)
+    return [lens, handle, across] + ([down] if sign == "+" else [])
+
+
+def padlock(closed):
+    body = but_not(polygon([(0.2, 0.46), (0.8, 0.46), (0.8, 0.88), (0.2, 0.88)]),
+                   any_of(small_dot(0.5, 0.62, 0.07), capsule(0.5, 0.62, 0.5, 0.76, 0.035)))
+    if closed:
+        shackle = any_of(arc(0.5, 0.32, 0.2, STROKE, 180, 360), capsule(0.3, 0.32, 0.3, 0.46, STROKE),
+                         capsule(0.7, 0.32, 0.7, 0.46, STROKE))
+    else:
+        shackle = any_of(arc(0.7, 0.24, 0.2, STROKE, 180, 360), capsule(0.5, 0.24, 0.5, 0.32, STROKE),
+                         capsule(0.9, 0.24, 0.9, 0.46, STROKE))
+    return [body, shackle]
+
+
+def microphone(cx):
+    head = polygon([(cx - 0.1, 0.12), (cx + 0.1, 0.12), (cx + 0.1, 0.44), (cx - 0.1, 0.44)])
+    cap = any_of(small_dot(cx, 0.14, 0.1), small_dot(cx, 0.44, 0.1))
+    cradle = arc(cx, 0.44, 0.17, STROKE, 0, 180)
+    stem = capsule(cx, 0.61, cx, 0.8, STROKE)
+    base = capsule(cx - 0.14, 0.84, cx + 0.14, 0.84, STROKE)
+    return [head, cap, cradle, stem, base]
+
+
+def sound_waves(cx, cy):
+    return [arc(cx, cy, radius, STROKE, 300, 60) for radius in (0.16, 0.3, 0.44)]
+
+
+def tool_bar_icons(folder):
+    """The tool bars' images, 24 pixels wide, in black and in white."""
+    floor = polyline(FLOOR, STROKE, closed=True)
+    ground = capsule(0.08, 0.88, 0.92, 0.88, STROKE)
+    axes = any_of(capsule(0.12, 0.12, 0.12, 0.88, STROKE), capsule(0.12, 0.88, 0.88, 0.88, STROKE))
+    cube_front = [(0.14, 0.36), (0.62, 0.36), (0.62, 0.86), (0.14, 0.86)]
+    cube = polyline(cube_front, STROKE, closed=True)
+    cube_back = any_of(polyline([(0.14, 0.36), (0.38, 0.12), (0.86, 0.12), (0.86, 0.62), (0.62, 0.86)], STROKE),
+                       capsule(0.62, 0.36, 0.86, 0.12, STROKE))
+    slash = capsule(0.1, 0.1, 0.9, 0.9, 0.055)
+    images = {
+        # The venue: a floor and an array hanging over it.
+        "design-view": [floor, speaker_column(0.4, 0.06, 3, 0.22, 0.13, 14)],
+        # Three devices and their links.
+        "network-view": [polyline([(0.5, 0.22), (0.2, 0.78), (0.8, 0.78)], STROKE, closed=True),
+                         small_dot(0.5, 0.22, 0.13), small_dot(0.2, 0.78, 0.13), small_dot(0.8, 0.78, 0.13)],
+        "xyz": [cube, cube_back],
+        # Side: the array's profile above the floor line.
+        "xz_side": [ground, speaker_column(0.18, 0.08, 4, 0.28, 0.14, 12)],
+        # Slice: an upright plane through the venue.
+        "xz_slice": [ground, polyline([(0.3, 0.1), (0.7, 0.26), (0.7, 0.8), (0.3, 0.64)], STROKE, closed=True),
+                     capsule(0.5, 0.18, 0.5, 0.72, 0.03)],
+        # Front: two columns seen from the audience.
+        "yz": [ground, polygon([(0.14, 0.12), (0.3, 0.12), (0.3, 0.64), (0.14, 0.64)]),
+               polygon([(0.7, 0.12), (0.86, 0.12), (0.86, 0.64), (0.7, 0.64)])],
+        # Top: the plan of a room with the two arrays at its front.
+        "xy": [rectangle_outline(0.1, 0.1, 0.9, 0.9, 0.09), polygon([(0.24, 0.24), (0.4, 0.24), (0.4, 0.34), (0.24, 0.34)]),
+               polygon([(0.6, 0.24), (0.76, 0.24), (0.76, 0.34), (0.6, 0.34)])],
+        "lock-outline": padlock(True),
+        "lock-open-outline": padlock(False),
+        "center-view": [arc(0.5, 0.5, 0.26, STROKE, 0, 360), capsule(0.5, 0.06, 0.5, 0.3, STROKE),
+                        capsule(0.5, 0.7, 0.5, 0.94, STROKE), capsule(0.06, 0.5, 0.3, 0.5, STROKE),
+                        capsule(0.7, 0.5, 0.94, 0.5, STROKE), small_dot(0.5, 0.5, 0.07)],
+        "zoom-in": magnifier("+"),
+        "zoom-out": magnifier("-"),
+        "hide-all-surfaces": [polygon(FLOOR), slash],
+        "hide-all-NA-surfaces": [floor, slash],
+        # Solo switched off: an "S" crossed out.
+        "unsolo-all": [arc(0.5, 0.34, 0.16, STROKE, 90, 330), arc(0.5, 0.66, 0.16, STROKE, 270, 150), slash],
+        "remove-all-mics": microphone(0.42) + [capsule(0.62, 0.62, 0.9, 0.9, STROKE), capsule(0.9, 0.62, 0.62, 0.9, STROKE)],
+        # A loudspeaker and its sound.
+        "spl": [polygon([(0.06, 0.38), (0.2, 0.38), (0.36, 0.2), (0.36, 0.8), (0.2, 0.62), (0.06, 0.62)])]
+               + sound_waves(0.42, 0.5),
+        "mic-spl": microphone(0.3) + [arc(0.42, 0.3, radius, STROKE, 300, 60) for radius in (0.2, 0.34)],
+        "add-surface": [floor, capsule(0.74, 0.08, 0.74, 0.44, 0.05), capsule(0.56, 0.26, 0.92, 0.26, 0.05)],
+        # A sheet with its corner folded.
+        "file-new": [polyline([(0.22, 0.08), (0.6, 0.08), (0.8, 0.28), (0.8, 0.92), (0.22, 0.92)], STROKE, closed=True),
+                     polyline([(0.6, 0.08), (0.6, 0.28), (0.8, 0.28)], STROKE)],
+    }
+    # The view-mode images keep their own names; the others follow the pair rule.
+    unpaired = {"xyz", "xz_side", "xz_slice", "yz", "xy"}
+    for name, parts in images.items():
+        for variant, grey in (("black", 0), ("white", 255)):
+            layers = [((grey, grey, grey), part) for part in parts]
+            if name in unpaired:
+                file_name = name + (".png" if variant == "black" else "-white.png")
+            else:
+                file_name = "%s-%s.png" % (name, variant)
+            with open(os.path.join(folder, file_name), "wb") as out:
+                out.write(render(24, layers))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -319,6 +466,7 @@ def main(argv):
     turn_and_mirror_arrows(folder)
     dock_title_buttons(folder)
     row_buttons(folder)
+    tool_bar_icons(folder)
     return 0
 
 

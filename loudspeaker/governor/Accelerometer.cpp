@@ -1,5 +1,6 @@
 #include "governor/Accelerometer.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/I2cInterface.h"
 #include "platform/PlatClock.h"
 
@@ -118,7 +119,7 @@ void ADXL345_Init(void)
 void CMA3000_Init(void)
 {
     tsaccelerometer_Write(CMA3000_ADDRESS, CMA3000_REG_CTRL, CMA3000_CTRL_MEASURE, "CMA3000_Init");
-    PLAT_ClockSleepUs(tsaccelerometer_cma3000SettleUs);
+    sleepMicroseconds(tsaccelerometer_cma3000SettleUs);
 }
 
 void TSACCELEROMETER_Init(void)
@@ -143,7 +144,7 @@ void TSACCELEROMETER_Init(void)
     int good = 0;
     for (int i = 0; i < tsaccelerometer_seedReadings; ++i) {
         if (i > 0)
-            PLAT_ClockSleepUs(tsaccelerometer_readingGapUs);
+            sleepMicroseconds(tsaccelerometer_readingGapUs);
         TiltSample sample;
         if (TSACCELEROMETER_Read(&sample) == 0) {
             sum += sample.tiltX;
@@ -243,7 +244,7 @@ void TSACCELEROMETER_ReadAverage(float* x, float* y, int count)
     int good = 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            PLAT_ClockSleepUs(tsaccelerometer_readingGapUs);
+            sleepMicroseconds(tsaccelerometer_readingGapUs);
         TiltSample sample;
         if (TSACCELEROMETER_Read(&sample) == 0) {
             sumX += sample.tiltX;
@@ -270,7 +271,7 @@ void* TSACCELEROMETER_Run(void*)
 {
     while (tsaccelerometer_run) {
         tsaccelerometer_AverageSample();
-        PLAT_ClockSleepUs(tsaccelerometer_periodUs);
+        sleepMicroseconds(tsaccelerometer_periodUs);
     }
     return nullptr;
 }

@@ -3,7 +3,6 @@
 #include "governor/FrontPanelLeds.h"
 #include "governor/Gpio.h"
 #include "governor/MandolinParams.h"
-#include "governor/ParamSnapshots.h"
 #include "governor/ParamStore.h"
 
 #include <cstdio>
@@ -165,10 +164,3 @@ void BM_Btn0Event(int event)
     MANDOLIN_SendParameterSet(nullptr, PRM_TARGET_SNAPSHOT, &bm_inputSourceNumber, &value, 1, true);
 }
 
-void handleTestButton(int event)
-{
-    if (event != BM_STATE_STARTUP_LONG_PRESS)
-        return;
-    std::printf("handleTestButton: BUTTON_SERVICE_STARTUP_LONG_PRESS, Load Snapshot 0\n");
-    PRM_SnapshotLoad(PRM_TARGET_SNAPSHOT, 0);
-}

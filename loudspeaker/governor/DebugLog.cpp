@@ -1,6 +1,7 @@
 #include "governor/DebugLog.h"
 
 #include "governor/Crc32.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/ManufacturingTest.h"
 #include "governor/PortDesc.h"
@@ -29,10 +30,12 @@ DebugLogLevels debuglog_levels[DEBUGLOG_FAMILIES] = {
     {DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL},
 };
 
-uint8_t debuglog_brooklynTx[8195];
-uint8_t debuglog_sharcTx[8195];
-uint8_t debuglog_socket0Tx[32780];
-uint8_t debuglog_socket1Tx[32780];
+enum { debuglog_linkTxBytes = 8195, debuglog_socketTxBytes = 32780 };
+
+uint8_t debuglog_brooklynTx[debuglog_linkTxBytes];
+uint8_t debuglog_sharcTx[GOVERNOR_DSP_MAX][debuglog_linkTxBytes];
+uint8_t debuglog_socket0Tx[debuglog_socketTxBytes];
+uint8_t debuglog_socket1Tx[debuglog_socketTxBytes];
 
 int debuglog_Family(uint32_t portType)
 {
@@ -55,10 +58,12 @@ const char* debuglog_FileName(const PortDesc* port)
         "DebugLogs/DebugLogSocket0.txt", "DebugLogs/DebugLogSocket1.txt", "DebugLogs/DebugLogSocket2.txt",
         "DebugLogs/DebugLogSocket3.txt", "DebugLogs/DebugLogSocket4.txt",
     };
+    static const char* const sharcs[GOVERNOR_DSP_MAX] = {
+        "DebugLogs/DebugLogSharc1.txt", "DebugLogs/DebugLogSharc2.txt", "DebugLogs/DebugLogSharc3.txt"};
     if (port->portType == MANDOLIN_PORT_BROOKLYN)
         return "DebugLogs/DebugLogBrooklyn.txt";
     if (port->portType == MANDOLIN_PORT_SHARC)
-        return "DebugLogs/DebugLogSharc1.txt";
+        return port->portIndex < GOVERNOR_DSP_MAX ? sharcs[port->portIndex] : sharcs[0];
     return port->portIndex >= 1 && port->portIndex <= 4 ? sockets[port->portIndex] : sockets[0];
 }
 
@@ -103,8 +108,9 @@ void DEBUGLOG_Init(void)
     debuglog_TimeText(time, sizeof time);
     CRC32_InitTable();
 
-    PortDesc_Init(&g_PortSharc1, PORTDESC_FRAMING_MANDOLIN, MANDOLIN_PORT_SHARC, 0, 1, -1, debuglog_sharcTx,
-                  sizeof debuglog_sharcTx);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        PortDesc_Init(PORTDESC_DspPort(i), PORTDESC_FRAMING_MANDOLIN, MANDOLIN_PORT_SHARC, i, 1, -1,
+                      debuglog_sharcTx[i], sizeof debuglog_sharcTx[i]);
     PortDesc_Init(&g_PortBrooklyn, PORTDESC_FRAMING_CMWRAP, MANDOLIN_PORT_BROOKLYN, 0, 1, -1, debuglog_brooklynTx,
                   sizeof debuglog_brooklynTx);
     PortDesc_Init(&g_PortSocket0, PORTDESC_FRAMING_CMWRAP, MANDOLIN_PORT_SOCKET, 0, 0, 0, debuglog_socket0Tx,
@@ -115,7 +121,8 @@ void DEBUGLOG_Init(void)
     char header[80];
     std::snprintf(header, sizeof header, "%s\r\n", time);
     debuglog_StartFile(&g_PortBrooklyn, header);
-    debuglog_StartFile(&g_PortSharc1, header);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        debuglog_StartFile(PORTDESC_DspPort(i), header);
     debuglog_StartFile(&g_PortSocket0, header);
     debuglog_StartFile(&g_PortSocket1, header);
 
@@ -152,13 +159,12 @@ void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append
 
 void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append)
 {
-    const char* prefix = "Socket ";
-    if (port->portType == MANDOLIN_PORT_BROOKLYN)
-        prefix = "Brooklyn ";
-    else if (port->portType == MANDOLIN_PORT_SHARC)
-        prefix = "Sharc 1 ";
     char line[2048];
-    std::snprintf(line, sizeof line, "%s%s", prefix, text);
+    if (port->portType == MANDOLIN_PORT_SHARC)
+        std::snprintf(line, sizeof line, "Sharc %u %s", port->portIndex + 1, text);
+    else
+        std::snprintf(line, sizeof line, "%s%s", port->portType == MANDOLIN_PORT_BROOKLYN ? "Brooklyn " : "Socket ",
+                      text);
     DEBUGLOG_WriteText(port, line, level, append);
 }
 

@@ -2,9 +2,39 @@
 
 #include <cstdint>
 
-// What sets the builds of the governor apart by name and version: the
-// banner, the home folder and the software-info answer read them. The
-// program's main picks its record; everything else is one source.
+// What sets the builds of the governor apart: the banner and home folder,
+// the DSPs and their lines, table sizes, the loop's pace and the board's
+// rules. The program's main picks its record; everything else is one
+// source that reads it. A component whose code a build replaces is chosen
+// when the program is linked, not here.
+
+enum {
+    GOVERNOR_DSP_MAX = 3,
+    // The start line that every DSP's start pulse drives with its own.
+    GOVERNOR_DSP_COMMON_START_GPIO = 39
+};
+
+// When the LED driver chip is set up and serviced.
+enum GovernorLedChip {
+    GOVERNOR_LED_CHIP_ALWAYS,
+    // Only on a unit whose speaker model file names model 2.
+    GOVERNOR_LED_CHIP_MODEL_2
+};
+
+// How the build's I2C operations report a failed transfer.
+enum GovernorI2cFailures {
+    GOVERNOR_I2C_PRINTED,
+    // Collected in the error word and printed by the main loop's report.
+    GOVERNOR_I2C_COLLECTED
+};
+
+struct GovernorDspLines {
+    // The sysfs line on which the DSP says it has something to send.
+    int readyGpio;
+    // The DSP's own line of its start pulse.
+    int startGpio;
+};
+
 struct GovernorVariant {
     const char* programName;
     // The build's own folder; its program file has the program's name.
@@ -15,6 +45,29 @@ struct GovernorVariant {
     uint32_t build;
     // The version word of the parameter XML the build serves.
     uint32_t xmlVersion;
+    // A second banner line with the model number, or none.
+    const char* modelLine;
+    // The speaker model file in the working folder, or none.
+    const char* modelFile;
+    // DSPs driven, 1 to GOVERNOR_DSP_MAX; DSP n has the port Sharc n.
+    uint32_t dspCount;
+    GovernorDspLines dsps[GOVERNOR_DSP_MAX];
+    // Meter numbers 1 to this held per port.
+    uint32_t meterCount;
+    // The product code in the hardware id built from the stored address,
+    // and from the MAC address file on a model-2 unit.
+    uint32_t productCode;
+    // The product code from the MAC address file on a model-1 unit.
+    uint32_t productCodeModel1;
+    uint32_t loopPauseUs;
+    // Every pause of the daemon goes through it.
+    void (*sleep)(unsigned microseconds);
+    GovernorLedChip ledChip;
+    GovernorI2cFailures i2cFailures;
+    // What each DSP link exchange asks the DSP for, in bytes.
+    uint32_t dspAnswerLength;
+    // A DSP link thread's pause while its port is disabled.
+    uint32_t dspDisabledPauseUs;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;
@@ -24,3 +77,6 @@ extern const GovernorVariant* governor_variant;
 
 // major << 24 | minor << 16 | build, as the software-info answer gives it.
 uint32_t GOVERNOR_ApplicationVersion(const GovernorVariant* variant);
+
+// The build's pause of the calling thread.
+void sleepMicroseconds(unsigned microseconds);

@@ -46,18 +46,6 @@ IlmManager ilm_StartState(void)
 
 IlmManager ilm = ilm_StartState();
 
-const char* ilm_KindName(uint32_t kind)
-{
-    switch (kind) {
-    case ILM_STATE_ON:
-        return "On";
-    case ILM_STATE_OFF:
-        return "Off";
-    default:
-        return "idle";
-    }
-}
-
 IlmEvent* ilm_Find(uint32_t type)
 {
     for (IlmEvent& event : ilm.events) {
@@ -130,7 +118,19 @@ void ILM_Init(void)
     I2CI_set_i2c_register(0, ILM_DRIVER_ADDRESS, ilm_regDriverEnable, 1, "ILM_Init");
 }
 
-void ILM_SetLEDEventFlags(float value)
+const char* ILM_KindName(uint32_t kind)
+{
+    switch (kind) {
+    case ILM_STATE_ON:
+        return "On";
+    case ILM_STATE_OFF:
+        return "Off";
+    default:
+        return "idle";
+    }
+}
+
+void ILM_ApplyEventFlags(float value)
 {
     // Out-of-range reals have no integer form; they enable nothing.
     uint32_t flags = value >= 0.0f && value < 4294967296.0f ? uint32_t(value) : 0;
@@ -145,9 +145,8 @@ void ILM_SetLEDEventFlags(float value)
                 ilm.events[ILM_EVENT_LIMIT].enabled ? "limit=true" : "limit=false");
 }
 
-void ILM_SetLEDEvent(uint32_t type, uint32_t kind, int32_t timeoutMs)
+void ILM_ApplyEvent(uint32_t type, uint32_t kind, int32_t timeoutMs)
 {
-    std::printf("ILM_SetLEDEvent = type %2.2x, state (%s), timeout=%d\n", type, ilm_KindName(kind), timeoutMs);
     IlmEvent* event = ilm_Find(type);
     if (!event)
         return;

@@ -44,10 +44,16 @@ struct IlmEvent {
 // others idle, every flag off) and prepares the LED driver.
 void ILM_Init(void);
 // The value's integer part: bit 0 enables the LED, bits 1 to 5 the events.
+// The build's entry point logs it as it logs it.
 void ILM_SetLEDEventFlags(float value);
+// Sets the flags and prints them.
+void ILM_ApplyEventFlags(float value);
 // Kind 1 turns the event on, 2 off, anything else leaves it idle; a
-// time-out of -1 means none.
+// time-out of -1 means none. The build's entry point logs it as it logs it.
 void ILM_SetLEDEvent(uint32_t type, uint32_t kind, int32_t timeoutMs);
+void ILM_ApplyEvent(uint32_t type, uint32_t kind, int32_t timeoutMs);
+// "On", "Off" or "idle", as the event lines name a kind.
+const char* ILM_KindName(uint32_t kind);
 void ILM_ProcessMSec(int elapsedMs);
 // The event of a type, or none.
 const IlmEvent* ILM_Event(uint32_t type);

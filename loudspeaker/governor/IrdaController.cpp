@@ -1,5 +1,6 @@
 #include "governor/IrdaController.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/I2cInterface.h"
 #include "platform/PlatClock.h"
 
@@ -138,7 +139,7 @@ void* irctrl_rxBufProducer_Run(void*)
     std::printf("IRDA Rx Thread started.\n");
     while (irctlr_bRxThreadRun.load()) {
         irctrl_rxBufProducer();
-        PLAT_ClockSleepUs(IRCTLR_RX_SLEEP_US);
+        sleepMicroseconds(IRCTLR_RX_SLEEP_US);
     }
     return nullptr;
 }
@@ -148,7 +149,7 @@ void* irctrl_txBufConsumer_Run(void*)
     std::printf("IRDA Tx Thread started.\n");
     while (irctlr_bTxThreadRun.load()) {
         irctrl_txBufConsumer();
-        PLAT_ClockSleepUs(IRCTLR_TX_SLEEP_US);
+        sleepMicroseconds(IRCTLR_TX_SLEEP_US);
     }
     return nullptr;
 }

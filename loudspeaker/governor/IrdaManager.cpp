@@ -1,5 +1,6 @@
 #include "governor/IrdaManager.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/IrdaController.h"
 #include "governor/IrdaManagerState.h"
 #include "governor/Main.h"
@@ -111,7 +112,7 @@ void* irdamgr_Run(void*)
 {
     while (irdamgr_bRun.load()) {
         irdamgr_RunPass();
-        PLAT_ClockSleepUs(IRDAMGR_RUN_SLEEP_US);
+        sleepMicroseconds(IRDAMGR_RUN_SLEEP_US);
     }
     return nullptr;
 }
@@ -369,6 +370,12 @@ void IRDAMGR_StartThread(void)
     irdamgr_bRun.store(1);
     if (pthread_create(&irdamgr_thread, nullptr, irdamgr_Run, nullptr) != 0)
         irdamgr_bRun.store(0);
+}
+
+void IRDAMGR_StopThread(void)
+{
+    if (irdamgr_bRun.exchange(0))
+        pthread_join(irdamgr_thread, nullptr);
 }
 
 void irdamgr_RunPass(void)

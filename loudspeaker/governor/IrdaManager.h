@@ -55,6 +55,8 @@ extern int irdamgr_nPortsPresent;
 
 void IRDAMGR_Init(void);
 void IRDAMGR_StartThread(void);
+// Clears the thread's run flag and waits for it to end.
+void IRDAMGR_StopThread(void);
 void IRDAMGR_ProcessRxPorts(void);
 void IRDAMGR_ProcessRxMessage(int port);
 void IRDAMGR_ProcessMSec(int elapsedMs);

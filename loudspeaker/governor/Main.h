@@ -46,10 +46,44 @@ void MAIN_MACAddressWrite(const uint32_t mac[2]);
 void MAIN_MACAddressRead(void);
 void MAIN_MACWordsGet(uint32_t mac[2]);
 void MAIN_MACWordsSet(const uint32_t mac[2]);
-// Word 0: 0x2005 above the MAC's first two bytes; word 1: its last four.
+// Word 0: 0x2000 and the product code above the MAC's first two bytes;
+// word 1: its last four.
 void MAIN_HardwareIdentityGet(uint32_t identity[2]);
-void MAIN_HardwareIdentityFromMAC(void);
+void MAIN_HardwareIdentityFromMAC(uint32_t productCode);
+// The product code of the identity taken from the MAC address file.
+uint32_t MAIN_ProductCodeFromMacFile(void);
 
+// The speaker model number (the Mirt major version), 1 or 2: 1 until the
+// build's model file names model 2.
+uint32_t MAIN_MirtVersionMajor(void);
+// Reads the model number from the build's model file; a file that is
+// missing or does not begin with "2" gives 1.
+void MAIN_ModelFileRead(void);
+// Writes the version into the model file when the file holds another one,
+// and takes it as the model number. 1 when it changed them, else 0.
+uint32_t SetMirtVersionMajor(uint32_t version);
+
+// Pulses DSP n's start line (1 for the first DSP) with the common one: both
+// become outputs and go high, then the DSP's own goes low. Nothing for a
+// number the build has no DSP for.
+void MAIN_DspStartPulse(int dspNumber);
+
+// The first line of a file, read under the file mutex; false when it does
+// not open (the line is then empty).
+bool MAIN_ReadFirstLine(const char* path, char* line, int size);
+
+// What the boot-code read found: the memory tool failed (the code is then
+// -1), its file did not open (0), or the line holding the code.
+enum MainBootCodeReading {
+    MAIN_BOOT_CODE_NO_READING = -1,
+    MAIN_BOOT_CODE_NO_FILE = 0,
+    MAIN_BOOT_CODE_LINE = 1
+};
+// Runs the memory tool into the boot-code file and reads its first line,
+// printing the steps as the boot-code read does.
+int MAIN_BootCodeLineRead(char* line, int size);
+// The boot code read with the memory tool, printed as "BootCode=%d"; the
+// build decides how the tool's line is read.
 int MAIN_RebootCodeGet(void);
 int MAIN_RebootCodeSet(int code);
 int MAIN_RebootWithType(int type);

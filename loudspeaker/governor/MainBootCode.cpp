@@ -1,5 +1,7 @@
 #include "governor/Main.h"
 
+#include "governor/GovernorVariant.h"
+
 #include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
 
@@ -34,9 +36,9 @@ const char* main_RebootTarget(int type)
     }
 }
 
-// The first line of a file the shell has just written, read under the file mutex;
-// false when the file cannot be opened (line is then empty).
-bool main_ReadFirstLine(const char* path, char* line, int size)
+} // namespace
+
+bool MAIN_ReadFirstLine(const char* path, char* line, int size)
 {
     line[0] = '\0';
     MAIN_FileLock();
@@ -50,26 +52,20 @@ bool main_ReadFirstLine(const char* path, char* line, int size)
     return file != nullptr;
 }
 
-} // namespace
-
-int MAIN_RebootCodeGet(void)
+int MAIN_BootCodeLineRead(char* line, int size)
 {
     std::printf("MAIN_RebootCodeGet: ");
     char command[MAIN_SYSTEM_CALL_BYTES];
     std::snprintf(command, sizeof command, "devmem 0x80056080 > %s", main_bootCodeFile);
     if (!MAIN_DoSystemCall(command)) {
         std::printf("Error with devmem\n");
-        return -1;
+        return MAIN_BOOT_CODE_NO_READING;
     }
-    char line[100] = "";
-    const bool found = main_ReadFirstLine(main_bootCodeFile, line, sizeof line);
-    if (!found) {
+    if (!MAIN_ReadFirstLine(main_bootCodeFile, line, size)) {
         std::printf("Error opening file %s\n", main_bootCodeFile);
-        return 0;
+        return MAIN_BOOT_CODE_NO_FILE;
     }
-    int code = int(std::strtoul(line, nullptr, 16));
-    std::printf("BootCode=%d\n", code);
-    return code;
+    return MAIN_BOOT_CODE_LINE;
 }
 
 int MAIN_RebootCodeSet(int code)
@@ -83,7 +79,7 @@ int MAIN_RebootCodeSet(int code)
 int MAIN_RebootWithType(int type)
 {
     std::printf("Rebooting with Type: %d (to %s)\n", type, main_RebootTarget(type));
-    PLAT_ClockSleepUs(5000);
+    sleepMicroseconds(5000);
     if (MAIN_RebootCodeSet(type == 4 ? 1 : 0) != 0)
         return 0;
     if (main_sharedCommand[0] && !MAIN_DoSystemCall(main_sharedCommand))
@@ -96,7 +92,7 @@ uint32_t MAIN_KernelVersionRead(void)
     std::snprintf(main_sharedCommand, sizeof main_sharedCommand, "uname -r > %s", main_kernelVersionFile);
     MAIN_DoSystemCall(main_sharedCommand);
     char line[100] = "";
-    main_ReadFirstLine(main_kernelVersionFile, line, sizeof line);
+    MAIN_ReadFirstLine(main_kernelVersionFile, line, sizeof line);
     const char* c = line;
     while (*c && !std::isdigit(static_cast<unsigned char>(*c)))
         ++c;

@@ -8,6 +8,9 @@
 
 namespace {
 
+const uint32_t main_identityBase = 0x20000000u;
+const int main_productCodeShift = 16;
+
 uint32_t main_macWords[2];
 uint32_t main_hardwareIdentity[2];
 
@@ -36,10 +39,15 @@ void MAIN_HardwareIdentityGet(uint32_t identity[2])
     identity[1] = main_hardwareIdentity[1];
 }
 
-void MAIN_HardwareIdentityFromMAC(void)
+void MAIN_HardwareIdentityFromMAC(uint32_t productCode)
 {
-    main_hardwareIdentity[0] = 0x20050000u | (main_macWords[0] & 0xFFFF);
+    main_hardwareIdentity[0] = main_identityBase + (productCode << main_productCodeShift) + (main_macWords[0] & 0xFFFF);
     main_hardwareIdentity[1] = main_macWords[1];
+}
+
+uint32_t MAIN_ProductCodeFromMacFile(void)
+{
+    return MAIN_MirtVersionMajor() == 2 ? governor_variant->productCode : governor_variant->productCodeModel1;
 }
 
 void MAIN_MACAddressWrite(const uint32_t mac[2])

@@ -34,8 +34,12 @@
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinTick.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatDevice.h"
+#include "platform/PlatRoot.h"
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -45,31 +49,39 @@ const uint32_t main_pulseSilenceMs = 10000;
 const uint32_t main_pulseFirstTick = 5000;
 const uint32_t main_pulseLastTick = 9999;
 const int64_t main_longestPassMs = 86400000;
+// A shutdown still running this long after the signal ends the process.
+const unsigned main_shutdownLimitS = 5;
+
+// Each DSP's link supervision and receive context.
+struct MainDspLink {
+    uint32_t silence;
+    bool answered;
+    bool pulseDone;
+    MandolinContext context;
+};
 
 struct MainLoopState {
     uint32_t tick;
     struct timeval previous;
     int processorTemperatureMs;
-    uint32_t dspSilence;
-    bool dspAnswered;
+    MainDspLink dsps[GOVERNOR_DSP_MAX];
     uint32_t brooklynSilence;
     bool brooklynAnswered;
-    bool pulseDone;
     MandolinContext brooklynContext;
-    MandolinContext dspContext;
 };
 
 MainLoopState main_loop;
-// The ports that can carry a current-state upload.
-PortDesc* const main_uploadPorts[] = {&g_PortSharc1, &g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+// Cleared by the stop signals; the loop ends and the daemon shuts down.
+volatile sig_atomic_t main_running = 1;
 // The ports a generator of the command line is armed on, by number.
 PortDesc* const main_testgenPorts[MAIN_TESTGEN_PORTS] = {&g_PortBrooklyn, &g_PortSharc1, &g_PortSocket0,
                                                          &g_PortSocket1};
 MainOptions main_options;
 int main_brooklynSpi = -1;
-int main_sharcSpi = -1;
+int main_sharcSpi[GOVERNOR_DSP_MAX] = {-1, -1, -1};
 pthread_t main_brooklynThread;
-pthread_t main_sharcThread;
+pthread_t main_sharcThreads[GOVERNOR_DSP_MAX];
+bool main_sharcThreadStarted[GOVERNOR_DSP_MAX];
 int main_bootCodeAtStart;
 uint32_t main_kernelVersion;
 
@@ -79,16 +91,14 @@ uint32_t main_SilenceAdd(uint32_t silence, int elapsedMs)
     return added < silence ? MAIN_SILENCE_NEVER : added;
 }
 
-// Pulses the DSP's reset lines once when the DSP stays silent after start.
-void main_StartupPulse(void)
+MainDspLink* main_DspLink(uint32_t dspIndex)
 {
-    char command[MAIN_SYSTEM_CALL_BYTES];
-    std::snprintf(command, sizeof command,
-                  "(cd /sys/class/gpio/; echo out | tee gpio%d/direction gpio%d/direction && echo 1 | tee  "
-                  "gpio%d/value gpio%d/value && echo 0 > gpio%d/value)",
-                  39, 44, 39, 44, 44);
-    MAIN_DoSystemCall(command);
-    main_loop.pulseDone = true;
+    return dspIndex < PORTDESC_DspCount() ? &main_loop.dsps[dspIndex] : nullptr;
+}
+
+bool main_LedChipFitted(void)
+{
+    return governor_variant->ledChip == GOVERNOR_LED_CHIP_ALWAYS || MAIN_MirtVersionMajor() == 2;
 }
 
 // The port's receive context; replies and refusals go back through it.
@@ -112,16 +122,26 @@ void main_ServiceRx(PortDesc* port, MandolinContext* context)
     }
 }
 
+// A DSP that stays silent after start gets its start pulse once.
+void main_SuperviseDsp(uint32_t dspIndex, int elapsedMs)
+{
+    MainDspLink* link = &main_loop.dsps[dspIndex];
+    if (link->silence > main_silentAfterMs)
+        link->answered = false;
+    if (!link->answered)
+        BROOKLYN_PingProcessMSec(PORTDESC_DspPort(dspIndex), elapsedMs);
+    link->silence = main_SilenceAdd(link->silence, elapsedMs);
+    if (link->silence > main_pulseSilenceMs && main_loop.tick > main_pulseFirstTick
+        && main_loop.tick <= main_pulseLastTick && !link->pulseDone) {
+        MAIN_DspStartPulse(int(dspIndex) + 1);
+        link->pulseDone = true;
+    }
+}
+
 void main_SuperviseLinks(int elapsedMs)
 {
-    if (main_loop.dspSilence > main_silentAfterMs)
-        main_loop.dspAnswered = false;
-    if (!main_loop.dspAnswered)
-        BROOKLYN_PingProcessMSec(&g_PortSharc1, elapsedMs);
-    main_loop.dspSilence = main_SilenceAdd(main_loop.dspSilence, elapsedMs);
-    if (main_loop.dspSilence > main_pulseSilenceMs && main_loop.tick > main_pulseFirstTick
-        && main_loop.tick <= main_pulseLastTick && !main_loop.pulseDone)
-        main_StartupPulse();
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        main_SuperviseDsp(i, elapsedMs);
 
     if (main_loop.brooklynSilence > main_silentAfterMs)
         main_loop.brooklynAnswered = false;
@@ -130,20 +150,76 @@ void main_SuperviseLinks(int elapsedMs)
     main_loop.brooklynSilence = main_SilenceAdd(main_loop.brooklynSilence, elapsedMs);
 }
 
+// The ports that can carry a current-state upload: the DSPs', Brooklyn and
+// the sockets.
+void main_SendStates(int elapsedMs)
+{
+    PortDesc* const others[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        PortDesc* dsp = PORTDESC_DspPort(i);
+        if (dsp->stateUpload.state != PRM_UPLOAD_IDLE)
+            PRM_SendStateProcessMSec(dsp, elapsedMs);
+    }
+    for (PortDesc* port : others) {
+        if (port->stateUpload.state != PRM_UPLOAD_IDLE)
+            PRM_SendStateProcessMSec(port, elapsedMs);
+    }
+}
+
+void main_StopSignal(int)
+{
+    main_running = 0;
+    alarm(main_shutdownLimitS);
+}
+
+void main_CatchStopSignals(void)
+{
+    struct sigaction action = {};
+    action.sa_handler = main_StopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void main_PrintBanner(const GovernorVariant* variant)
+{
+    std::printf("%s Version %s - V%2.2X.%2.2X, Build %4.4X\n", variant->programName, variant->buildDate, variant->major,
+                variant->minor, variant->build);
+    if (variant->modelLine)
+        std::printf(variant->modelLine, int(MAIN_MirtVersionMajor()));
+}
+
 } // namespace
+
+void MAIN_DspStartPulse(int dspNumber)
+{
+    if (dspNumber < 1 || uint32_t(dspNumber) > governor_variant->dspCount || dspNumber > GOVERNOR_DSP_MAX)
+        return;
+    const int common = GOVERNOR_DSP_COMMON_START_GPIO;
+    const int own = governor_variant->dsps[dspNumber - 1].startGpio;
+    char command[MAIN_SYSTEM_CALL_BYTES];
+    std::snprintf(command, sizeof command,
+                  "(cd /sys/class/gpio/; echo out | tee gpio%d/direction gpio%d/direction && echo 1 | tee  "
+                  "gpio%d/value gpio%d/value && echo 0 > gpio%d/value)",
+                  common, own, common, own, own);
+    MAIN_DoSystemCall(command);
+}
 
 uint32_t MAIN_TickGet(void)
 {
     return __atomic_load_n(&main_loop.tick, __ATOMIC_RELAXED);
 }
 
-bool MAIN_NoteLinkMessage(uint32_t portType)
+bool MAIN_NoteLinkMessage(uint32_t portType, uint32_t portIndex)
 {
     bool first = false;
     if (portType == MANDOLIN_PORT_SHARC) {
-        main_loop.dspSilence = 0;
-        first = !main_loop.dspAnswered;
-        main_loop.dspAnswered = true;
+        MainDspLink* link = main_DspLink(portIndex);
+        if (!link)
+            return false;
+        link->silence = 0;
+        first = !link->answered;
+        link->answered = true;
     } else if (portType == MANDOLIN_PORT_BROOKLYN) {
         main_loop.brooklynSilence = 0;
         first = !main_loop.brooklynAnswered;
@@ -152,34 +228,41 @@ bool MAIN_NoteLinkMessage(uint32_t portType)
     return first;
 }
 
-bool MAIN_LinkAnswered(uint32_t portType)
+bool MAIN_LinkAnswered(uint32_t portType, uint32_t portIndex)
 {
-    if (portType == MANDOLIN_PORT_SHARC)
-        return main_loop.dspAnswered;
+    if (portType == MANDOLIN_PORT_SHARC) {
+        MainDspLink* link = main_DspLink(portIndex);
+        return link && link->answered;
+    }
     if (portType == MANDOLIN_PORT_BROOKLYN)
         return main_loop.brooklynAnswered;
     return false;
 }
 
-void MAIN_LinkForget(uint32_t portType)
+void MAIN_LinkForget(uint32_t portType, uint32_t portIndex)
 {
-    if (portType == MANDOLIN_PORT_SHARC)
-        main_loop.dspAnswered = false;
-    else if (portType == MANDOLIN_PORT_BROOKLYN)
+    if (portType == MANDOLIN_PORT_SHARC) {
+        if (MainDspLink* link = main_DspLink(portIndex))
+            link->answered = false;
+    } else if (portType == MANDOLIN_PORT_BROOKLYN) {
         main_loop.brooklynAnswered = false;
+    }
 }
 
 void MAIN_ServicePorts(void)
 {
     PORTDESC_ServiceTxMsg(&g_PortBrooklyn);
-    PORTDESC_ServiceTxMsg(&g_PortSharc1);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        PORTDESC_ServiceTxMsg(PORTDESC_DspPort(i));
     main_ServiceRx(&g_PortBrooklyn, &main_loop.brooklynContext);
-    main_ServiceRx(&g_PortSharc1, &main_loop.dspContext);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        main_ServiceRx(PORTDESC_DspPort(i), &main_loop.dsps[i].context);
 }
 
-uint32_t MAIN_DspSilence(void)
+uint32_t MAIN_DspSilence(uint32_t dspIndex)
 {
-    return main_loop.dspSilence;
+    MainDspLink* link = main_DspLink(dspIndex);
+    return link ? link->silence : MAIN_SILENCE_NEVER;
 }
 
 int MAIN_BootCodeAtStart(void)
@@ -192,17 +275,21 @@ uint32_t MAIN_KernelVersion(void)
     return main_kernelVersion;
 }
 
-bool MAIN_StartupPulseDone(void)
+bool MAIN_StartupPulseDone(uint32_t dspIndex)
 {
-    return main_loop.pulseDone;
+    MainDspLink* link = main_DspLink(dspIndex);
+    return link && link->pulseDone;
 }
 
 void MAIN_LoopInit(void)
 {
     main_loop = MainLoopState{};
-    main_loop.dspSilence = MAIN_SILENCE_NEVER;
+    for (MainDspLink& link : main_loop.dsps)
+        link.silence = MAIN_SILENCE_NEVER;
     PLAT_ClockNow(&main_loop.previous);
     MANDOLIN_Init(MAIN_TickGet);
+    if (governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED)
+        I2CI_ReportReset();
 }
 
 void MAIN_LoopPass(void)
@@ -229,40 +316,43 @@ void MAIN_LoopPass(void)
         __atomic_store_n(&main_loop.tick, uint32_t((main_loop.tick + uint64_t(elapsedWhole)) % MANDOLIN_TICK_WRAP),
                          __ATOMIC_RELAXED);
         PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
-        PORTDESC_TxTimeoutProcessMSec(&g_PortSharc1, elapsedMs);
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+            PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
         IRDAMGR_ProcessMSec(elapsedMs);
         micsweep_ProcessMSec(elapsedMs);
-        ILM_ProcessMSec(elapsedMs);
+        if (main_LedChipFitted())
+            ILM_ProcessMSec(elapsedMs);
         TILTMGR_ProcessMSec(elapsedMs);
         main_SuperviseLinks(elapsedMs);
         MANDOLIN_SubscriptionProcessMSec(&g_PortBrooklyn, elapsedMs);
         MANDOLIN_SubscriptionProcessMSec(&g_PortSocket0, elapsedMs);
         MANDOLIN_SubscriptionProcessMSec(&g_PortSocket1, elapsedMs);
-        for (PortDesc* port : main_uploadPorts) {
-            if (port->stateUpload.state != PRM_UPLOAD_IDLE)
-                PRM_SendStateProcessMSec(port, elapsedMs);
-        }
+        main_SendStates(elapsedMs);
         PRM_ProcessMSec(elapsedMs);
         HEALTH_ProcessMSec(elapsedMs);
-        UPSM_ProcessMSec(&g_PortSharc1, elapsedMs);
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+            UPSM_ProcessMSec(PORTDESC_DspPort(i), elapsedMs);
         MANDOLIN_handle_TEST_ProcessMSec(elapsedMs);
         BM_ProcessMSec(elapsedMs);
-        for (PortDesc* port : main_uploadPorts)
+        for (PortDesc* port : main_testgenPorts)
             TESTGEN_ProcessMSec(port, elapsedMs);
+        if (governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED)
+            I2CI_ReportErrorsProcessMSec(elapsedMs);
         main_loop.previous = now;
     } else if (elapsed < 0) {
         // The time of day was set back: counting from the old reading would
         // hold every timer until the clock caught up with it again.
         main_loop.previous = now;
     }
-    PLAT_ClockSleepUs(1000);
+    sleepMicroseconds(governor_variant->loopPauseUs);
 }
 
 int MAIN_Start(int argc, char** argv)
 {
     const GovernorVariant* variant = governor_variant;
-    std::printf("%s Version %s - V%2.2X.%2.2X, Build %4.4X\n", variant->programName, variant->buildDate, variant->major,
-                variant->minor, variant->build);
+    if (variant->modelFile)
+        MAIN_ModelFileRead();
+    main_PrintBanner(variant);
     if (!MAIN_OptionsRead(argc, argv, &main_options))
         return 1;
     MAIN_OptionsPrint(&main_options);
@@ -282,7 +372,8 @@ int MAIN_Start(int argc, char** argv)
     GPIO_BanksInit();
     IRDAMGR_Init();
     MICSWEEP_Init();
-    ILM_Init();
+    if (main_LedChipFitted())
+        ILM_Init();
     TILTMGR_Init();
     TESTGEN_Init(0);
     UPM_Init();
@@ -292,7 +383,8 @@ int MAIN_Start(int argc, char** argv)
 
     std::printf("main - SPI Driver Init\n");
     SPIDriverBrooklyn_Open(&main_brooklynSpi, "/dev/spidev0.0");
-    SPIDriverSharc_Open(&main_sharcSpi, 0);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        SPIDriverSharc_Open(&main_sharcSpi[i], int(i));
 
     std::printf("main - CurrentStateRead\n");
     PRM_CurrentStateRead();
@@ -301,10 +393,11 @@ int MAIN_Start(int argc, char** argv)
     const uint32_t preset[2] = {PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 5),
                                 PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 6)};
     MAIN_MACWordsSet(preset);
-    MAIN_HardwareIdentityFromMAC();
+    MAIN_HardwareIdentityFromMAC(variant->productCode);
 
     SPIDriverBrooklyn_StartThread(&main_brooklynThread, &main_options.minRx);
-    SPIDriverSharc_StartThread(&main_sharcThread, 0);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        main_sharcThreadStarted[i] = SPIDriverSharc_StartThread(&main_sharcThreads[i], int(i)) == 0;
     MAIN_StartTemperatureThread();
     TSACCELEROMETER_StartThread();
     PRM_StartCurrentStateWriter();
@@ -318,7 +411,7 @@ int MAIN_Start(int argc, char** argv)
     if (mac[0] != 0 && mac[1] != 0) {
         std::printf("Mac Address = %2.2x.%2.2x.%2.2x.%2.2x.%2.2x.%2.2x\n", (mac[0] >> 8) & 0xFF, mac[0] & 0xFF,
                     (mac[1] >> 24) & 0xFF, (mac[1] >> 16) & 0xFF, (mac[1] >> 8) & 0xFF, mac[1] & 0xFF);
-        MAIN_HardwareIdentityFromMAC();
+        MAIN_HardwareIdentityFromMAC(MAIN_ProductCodeFromMacFile());
     }
 
     if (main_options.testgenPort != MAIN_TESTGEN_NONE)
@@ -326,7 +419,8 @@ int MAIN_Start(int argc, char** argv)
                       main_options.testgenWords, main_options.testgenCounter, main_options.testgenLimit,
                       main_options.testgenNoAnswer);
 
-    main_loop.dspAnswered = false;
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        main_loop.dsps[i].answered = false;
     main_loop.brooklynAnswered = false;
     g_PortSharc1.transmitFailed = 0;
     PLAT_ClockNow(&main_loop.previous);
@@ -336,9 +430,47 @@ int MAIN_Start(int argc, char** argv)
     return 0;
 }
 
+void MAIN_Shutdown(void)
+{
+    IRCTLR_StopThreads();
+    TSACCELEROMETER_StopThread();
+    SPIDriverBrooklyn_StopThread(main_brooklynThread);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        if (main_sharcThreadStarted[i])
+            SPIDriverSharc_StopThread(main_sharcThreads[i], int(i));
+        main_sharcThreadStarted[i] = false;
+    }
+    PRM_StopCurrentStateWriter();
+    IRDAMGR_StopThread();
+    MAIN_StopTemperatureThread();
+    if (main_brooklynSpi >= 0)
+        PLAT_Close(main_brooklynSpi);
+    main_brooklynSpi = -1;
+    for (int& descriptor : main_sharcSpi)
+        SPIDriverSharc_Close(&descriptor);
+    IRDAMGR_Close(0);
+    TSACCELEROMETER_Close(0);
+    I2CI_Close();
+}
+
 void MAIN_Run(void)
 {
+    main_CatchStopSignals();
     std::printf("main - starting main loop\n");
-    for (;;)
+    while (main_running)
         MAIN_LoopPass();
+    MAIN_Shutdown();
+}
+
+int MAIN_Program(int argc, char** argv, const GovernorVariant* variant)
+{
+    // Console lines are read as they happen, also through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PLAT_RootInit(&argc, argv);
+    governor_variant = variant;
+    int status = MAIN_Start(argc, argv);
+    if (status != 0)
+        return status;
+    MAIN_Run();
+    return 0;
 }

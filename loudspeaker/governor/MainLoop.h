@@ -8,11 +8,19 @@ enum {
     MAIN_SILENCE_NEVER = 0xFFFFFFFFu
 };
 
+struct GovernorVariant;
+
+// The whole daemon of the build: start-up, the loop and the shutdown; the
+// exit status.
+int MAIN_Program(int argc, char** argv, const GovernorVariant* variant);
+
 // Start-up up to the loop. Returns 0, or the exit status when the command
 // line asks for the usage.
 int MAIN_Start(int argc, char** argv);
-// Runs the loop; never returns.
+// Runs the loop until a stop signal (SIGTERM, SIGINT), then shuts down.
 void MAIN_Run(void);
+// Stops and joins the threads and closes the devices that the start opened.
+void MAIN_Shutdown(void);
 
 // The loop's own state as at the start of the loop.
 void MAIN_LoopInit(void);
@@ -22,16 +30,18 @@ void MAIN_LoopPass(void);
 // One pass's transmit and receive steps of the Dante-module and DSP ports.
 void MAIN_ServicePorts(void);
 
-// A message arrived from the DSP (port type 1) or the Dante module (3).
-// True when that link had not answered before: its first contact.
-bool MAIN_NoteLinkMessage(uint32_t portType);
+// A message arrived from a DSP (port type 1, the index its DSP's) or the
+// Dante module (3). True when that link had not answered before: its first
+// contact.
+bool MAIN_NoteLinkMessage(uint32_t portType, uint32_t portIndex = 0);
 // True while the link has answered and not fallen silent since.
-bool MAIN_LinkAnswered(uint32_t portType);
+bool MAIN_LinkAnswered(uint32_t portType, uint32_t portIndex = 0);
 // The link is taken as not having answered, so that its next message is a
 // first contact again.
-void MAIN_LinkForget(uint32_t portType);
-uint32_t MAIN_DspSilence(void);
+void MAIN_LinkForget(uint32_t portType, uint32_t portIndex = 0);
+// Milliseconds since the DSP last spoke; "never" for a DSP the build lacks.
+uint32_t MAIN_DspSilence(uint32_t dspIndex = 0);
 // The boot code read at start, before it was set back to 0.
 int MAIN_BootCodeAtStart(void);
 uint32_t MAIN_KernelVersion(void);
-bool MAIN_StartupPulseDone(void);
+bool MAIN_StartupPulseDone(uint32_t dspIndex = 0);

@@ -1,5 +1,6 @@
 #include "governor/MainTemperature.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
@@ -17,7 +18,13 @@ namespace {
 std::atomic<int32_t> main_boardTemperature{MAIN_TEMPERATURE_UNKNOWN};
 std::atomic<int32_t> main_processorTemperature{MAIN_TEMPERATURE_UNKNOWN};
 std::atomic<bool> main_temperatureRun{false};
+// The thread reads once a second and looks for its stop ten times as often.
+const unsigned main_readingPeriodUs = 1000000;
+const unsigned main_stopCheckUs = 100000;
 pthread_t main_temperatureThread;
+
+// The float whose bits are 0x456444C1: the converter's span in counts.
+const float main_adcSpan = 3652.2971f;
 
 // Reads the integer in a sensor file; false when the file does not open.
 bool main_ReadSensor(const char* path, long* value)
@@ -32,14 +39,16 @@ bool main_ReadSensor(const char* path, long* value)
     return true;
 }
 
-void main_BoardTemperatureRead(void)
+// The reading of a sensor file that holds a number; false for a file that
+// does not open or whose text is not one.
+bool main_ReadReading(const char* path, long* value)
 {
-    long raw = 0;
-    MAIN_FileLock();
-    bool read = main_ReadSensor(MAIN_LRADC "in_voltage0_raw", &raw);
-    MAIN_FileUnlock();
-    main_boardTemperature =
-        read ? int32_t((raw - 221) * 165 / 3652.297 - 40 + 0.5) : int32_t(MAIN_TEMPERATURE_UNKNOWN);
+    FILE* file = PLAT_Fopen(path, "r");
+    if (!file)
+        return false;
+    bool read = std::fscanf(file, "%ld", value) == 1;
+    std::fclose(file);
+    return read;
 }
 
 } // namespace
@@ -71,15 +80,35 @@ void main_ProcessorTemperatureRead(void)
         read ? int32_t((temp9 - temp8) * 0.253 - 273.15 + 0.5) : int32_t(MAIN_TEMPERATURE_UNKNOWN);
 }
 
-void* GovernorTempRead(void*)
+int32_t MAIN_BoardTemperatureFromAdc(long value)
 {
-    std::printf("GovernorTempRead thread start\n");
-    std::printf("GovernorTempRead POSIX thread id is %d\n", int(syscall(SYS_gettid)));
-    while (main_temperatureRun) {
-        main_BoardTemperatureRead();
-        PLAT_ClockSleepUs(1000000);
-    }
-    return nullptr;
+    float celsius = (float(value) - 221.0f) * 165.0f / main_adcSpan - 40.0f;
+    return int32_t(celsius + 0.5f);
+}
+
+void MAIN_BoardTemperatureRead(void)
+{
+    long raw = 0;
+    MAIN_FileLock();
+    bool read = main_ReadReading(MAIN_LRADC "in_voltage0_raw", &raw);
+    MAIN_FileUnlock();
+    main_boardTemperature = read ? MAIN_BoardTemperatureFromAdc(raw) : int32_t(MAIN_TEMPERATURE_UNKNOWN);
+}
+
+bool MAIN_TemperatureThreadRunning(void)
+{
+    return main_temperatureRun;
+}
+
+void MAIN_TemperatureThreadPause(void)
+{
+    for (unsigned slept = 0; slept < main_readingPeriodUs && main_temperatureRun; slept += main_stopCheckUs)
+        sleepMicroseconds(main_stopCheckUs);
+}
+
+int MAIN_ThreadId(void)
+{
+    return int(syscall(SYS_gettid));
 }
 
 int MAIN_StartTemperatureThread(void)

@@ -15,4 +15,16 @@ void main_ProcessorTemperatureRead(void);
 int MAIN_StartTemperatureThread(void);
 // Ends the thread and waits for it, before the root folder it reads under changes.
 void MAIN_StopTemperatureThread(void);
+// The build's thread body: MAIN_BoardTemperatureRead and
+// MAIN_TemperatureThreadPause while MAIN_TemperatureThreadRunning.
 void* GovernorTempRead(void* argument);
+
+// The board temperature from the converter's reading, in single precision.
+int32_t MAIN_BoardTemperatureFromAdc(long value);
+// Reads the board sensor: -120 when its file does not open or holds no number.
+void MAIN_BoardTemperatureRead(void);
+bool MAIN_TemperatureThreadRunning(void);
+// The second between two readings, cut short by the thread's stop.
+void MAIN_TemperatureThreadPause(void);
+// The calling thread's kernel id.
+int MAIN_ThreadId(void);

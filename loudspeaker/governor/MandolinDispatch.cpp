@@ -24,11 +24,10 @@
 
 namespace {
 
-void mandolin_FirstContactDsp(void)
+void mandolin_FirstContactDsp(PortDesc* dsp)
 {
-    if (!MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC))
+    if (!MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC, dsp->portIndex))
         return;
-    PortDesc* dsp = &g_PortSharc1;
     if (dsp->active && dsp->keepAlive != 0)
         MANDOLIN_SendEmptyRequest(dsp, MANDOLIN_NODE_NONE, MANDOLIN_BuildGetSoftwareInfo);
     PRM_SendStateStart(dsp, PRM_UPLOAD_START);
@@ -142,7 +141,7 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
     if (port->keepAlive >= 0)
         port->keepAlive = MANDOLIN_KEEP_ALIVE_MS;
     if (port->portType == MANDOLIN_PORT_SHARC)
-        mandolin_FirstContactDsp();
+        mandolin_FirstContactDsp(port);
     else if (port->portType == MANDOLIN_PORT_BROOKLYN)
         mandolin_FirstContactDante();
 

@@ -1,5 +1,6 @@
 #include "governor/MandolinMeters.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/MainTemperature.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamStore.h"
@@ -26,7 +27,8 @@ struct MeterPoll {
     int32_t period;
     int32_t countdown;
     bool enabled;
-    bool inFlight;
+    // One per DSP port: each DSP's poll leaves on its own port.
+    bool inFlight[GOVERNOR_DSP_MAX];
     uint32_t sentAt;
 };
 
@@ -106,7 +108,10 @@ void MANDOLIN_PortMeteringInit(PortDesc* port)
 {
     PortMetering* meters = &port->meters;
     *meters = PortMetering{};
-    for (uint32_t number = 0; number < PORTDESC_DSP_VALUE_NUMBERS; ++number) {
+    uint32_t count = governor_variant->meterCount;
+    if (count > PORTDESC_METER_NUMBERS_MAX)
+        count = PORTDESC_METER_NUMBERS_MAX;
+    for (uint32_t number = 0; number <= count; ++number) {
         meters->current[number] = meters_StartValue(number);
         meters->reported[number] = meters->current[number];
     }
@@ -259,15 +264,16 @@ int32_t MANDOLIN_MeterRate(void)
     return meters_state.rate;
 }
 
-void MANDOLIN_MeterPollProcessMSec(int elapsedMs)
+void MANDOLIN_MeterPollProcessMSec(PortDesc* dsp, int elapsedMs)
 {
     MeterPoll* poll = &meters_state.poll;
-    if (!poll->enabled)
+    int index = PORTDESC_DspIndex(dsp);
+    if (!poll->enabled || index < 0)
         return;
     poll->countdown -= elapsedMs;
     if (poll->countdown > 0)
         return;
-    if (poll->inFlight) {
+    if (poll->inFlight[index]) {
         poll->countdown = MANDOLIN_METER_POLL_RECHECK_MS;
         return;
     }
@@ -276,8 +282,8 @@ void MANDOLIN_MeterPollProcessMSec(int elapsedMs)
     request.id = meters_PollId;
     request.length = 2;
     request.payload = payload;
-    if (MANDOLIN_SendMsgToPort(&g_PortSharc1, &request)) {
-        poll->inFlight = true;
+    if (MANDOLIN_SendMsgToPort(dsp, &request)) {
+        poll->inFlight[index] = true;
         poll->sentAt = MANDOLIN_Tick();
         poll->countdown = poll->period;
     } else {
@@ -290,14 +296,17 @@ void MANDOLIN_MeterPollSetPeriod(int32_t periodMs)
     meters_state.poll.period = periodMs < MANDOLIN_METER_POLL_MIN_MS ? int32_t(MANDOLIN_METER_POLL_MIN_MS) : periodMs;
 }
 
-bool MANDOLIN_MeterPollInFlight(void)
+bool MANDOLIN_MeterPollInFlight(const PortDesc* dsp)
 {
-    return meters_state.poll.inFlight;
+    int index = PORTDESC_DspIndex(dsp);
+    return index >= 0 && meters_state.poll.inFlight[index];
 }
 
-void MANDOLIN_MeterPollSent(void)
+void MANDOLIN_MeterPollSent(const PortDesc* dsp)
 {
-    meters_state.poll.inFlight = false;
+    int index = PORTDESC_DspIndex(dsp);
+    if (index >= 0)
+        meters_state.poll.inFlight[index] = false;
 }
 
 int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context)

@@ -45,11 +45,13 @@ void MANDOLIN_SubscriptionProcessMSec(PortDesc* port, int elapsedMs);
 // The rate of the newest subscription, in ms.
 int32_t MANDOLIN_MeterRate(void);
 
-// The poll that asks the DSP for its values.
-void MANDOLIN_MeterPollProcessMSec(int elapsedMs);
+// The poll that asks the DSP on the port for its values; the countdown is
+// shared by the DSP ports, the poll's pending flag is each port's own.
+void MANDOLIN_MeterPollProcessMSec(PortDesc* dsp, int elapsedMs);
 void MANDOLIN_MeterPollSetPeriod(int32_t periodMs);
-bool MANDOLIN_MeterPollInFlight(void);
-// The transmit service has sent the poll.
-void MANDOLIN_MeterPollSent(void);
+// Whether a poll of the DSP on the port has been queued and not yet sent.
+bool MANDOLIN_MeterPollInFlight(const PortDesc* dsp);
+// The transmit service has sent the poll of the DSP on the port.
+void MANDOLIN_MeterPollSent(const PortDesc* dsp);
 
 int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, MandolinContext* context);

@@ -2,6 +2,7 @@
 
 #include "governor/ChannelHealth.h"
 #include "governor/DspUpgrade.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MandolinDispatch.h"
 #include "governor/MandolinMeters.h"
@@ -62,7 +63,7 @@ void mandolin_TakeDanteIdentity(const uint32_t* words)
     }
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 5, mac[0]);
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 6, mac[1]);
-    MAIN_HardwareIdentityFromMAC();
+    MAIN_HardwareIdentityFromMAC(governor_variant->productCode);
 }
 
 int32_t mandolin_HardwareInfoReply(PortDesc* port, const MandolinMsg* message)

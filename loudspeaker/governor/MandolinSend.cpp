@@ -106,7 +106,9 @@ int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering)
     // longer than a message may be.
     if (context->node != 0 && context->message->length >= MANDOLIN_MAX_PAYLOAD_WORDS)
         return 0;
-    PortDesc* port = PORTDESC_Find(context->portType, context->portIndex);
+    PortDesc* port = PORTDESC_FindPort(context->portType, context->portIndex);
+    if (mode != 0 && (context->message->flags & MANDOLIN_FLAG_REPLY) == 0)
+        PORTDESC_KeepForwardRequest(port, context->message, context->node);
     bool replyExpected = mandolin_Prepare(context, port);
     if (mode == 0)
         return mandolin_HandToPort(context, port, replyExpected, metering);

@@ -143,7 +143,7 @@ void prm_CurrentStateRebuild(void)
 void prm_WriterSleep(uint32_t ms)
 {
     for (uint32_t slept = 0; slept < ms && prm_writerRun; slept += prm_WriterSliceMs)
-        PLAT_ClockSleepUs(1000u * prm_WriterSliceMs);
+        sleepMicroseconds(1000u * prm_WriterSliceMs);
 }
 
 void* prm_CurrentStateWrite_Run(void*)

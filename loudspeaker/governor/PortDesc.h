@@ -28,6 +28,8 @@ enum {
     PORTDESC_PING_RETRY_MS = 2500,
     PORTDESC_PARAMETER_LIST_MAX = 300,
     PORTDESC_DSP_VALUE_NUMBERS = 70,
+    // The most meter numbers a build holds per port.
+    PORTDESC_METER_NUMBERS_MAX = 101,
     // A queued message whose id carries this bit is completed when it is
     // taken out to be sent, and the bit cleared.
     PORTDESC_COMPLETE_AT_SENDING = 0x80
@@ -88,11 +90,11 @@ struct PortParameterList {
     uint32_t numbers[PORTDESC_PARAMETER_LIST_MAX];
 };
 
-// The DSP values kept for a reporting port, indexed by number (1 to 69),
-// and the port's metering subscription.
+// The DSP values kept for a reporting port, indexed by meter number (the
+// build's count of them), and the port's metering subscription.
 struct PortMetering {
-    uint32_t current[PORTDESC_DSP_VALUE_NUMBERS];
-    uint32_t reported[PORTDESC_DSP_VALUE_NUMBERS];
+    uint32_t current[PORTDESC_METER_NUMBERS_MAX + 1];
+    uint32_t reported[PORTDESC_METER_NUMBERS_MAX + 1];
     int32_t rate;
     int32_t listId;
     uint32_t flags;
@@ -111,6 +113,15 @@ struct PortPeer {
     uint32_t hardware[2];
     uint32_t maxMessageWords;
     uint32_t softwareVersion;
+};
+
+// Where a request forwarded from a port to others stands on each port it
+// reached.
+enum PortForwardState {
+    PORTDESC_FORWARD_IDLE = 0,
+    PORTDESC_FORWARD_SENT = 1,
+    PORTDESC_FORWARD_DONE = 2,
+    PORTDESC_FORWARD_RETRY = 3
 };
 
 // A test traffic generator on the port: a stream of numbered messages.
@@ -149,6 +160,12 @@ struct PortDesc {
     uint8_t awaitedId;
     MandolinMsg savedRequest;
     uint32_t savedPayload[PORTDESC_SAVED_PAYLOAD_BYTES / 4 + 1];
+    // The state of the forwarded request on this port, written by the main
+    // loop only; on the port it came from, that request, to send again.
+    uint32_t forwardState;
+    uint32_t forwardNode;
+    MandolinMsg forwardRequest;
+    uint32_t forwardPayload[PORTDESC_SAVED_PAYLOAD_BYTES / 4 + 1];
     TxMsgBuffer bTxMsgBuffer;
     pthread_mutex_t transmitMutex;
     // Written once bytes are queued in the buffer, for a link thread that
@@ -173,12 +190,38 @@ struct PortDesc {
 
 extern PortDesc g_PortBrooklyn;
 extern PortDesc g_PortSharc1;
+extern PortDesc g_PortSharc2;
+extern PortDesc g_PortSharc3;
 extern PortDesc g_PortSocket0;
 extern PortDesc g_PortSocket1;
 
 void PortDesc_Init(PortDesc* port, uint32_t framing, uint32_t portType, uint32_t portIndex, uint32_t active,
                    int32_t keepAlive, uint8_t* txBuffer, uint32_t txBufferSize);
-PortDesc* PORTDESC_Find(uint32_t portType, uint32_t portIndex);
+// The port of that type and index among the build's ports (Brooklyn, the
+// DSP ports, the sockets), or none.
+PortDesc* PORTDESC_FindPort(uint32_t portType, uint32_t portIndex);
+
+// The build's DSP ports: DSP index i (0 for DSP 1) has the port Sharc i+1.
+uint32_t PORTDESC_DspCount(void);
+// None for an index the build has no DSP for.
+PortDesc* PORTDESC_DspPort(uint32_t dspIndex);
+// The DSP index of one of the build's DSP ports, else -1.
+int PORTDESC_DspIndex(const PortDesc* port);
+
+// A request forwarded from the port in a forwarding mode reaches, besides
+// the port itself in modes 0, 2 and 4, the enabled DSP ports (not in modes
+// 3 and 4) and the enabled socket ports other than itself (not in mode 0).
+// The state goes to every port the mode reaches.
+void PORTDESC_SetForwardState(PortDesc* port, int mode, uint32_t state);
+// Keeps a request forwarded from the port, unnumbered, with the NESTED node
+// it goes to (0 none), for a retry.
+void PORTDESC_KeepForwardRequest(PortDesc* port, const MandolinMsg* request, uint32_t node);
+// Sends the kept request again on the reached socket ports whose state asks
+// for a retry and, when one DSP port's does, on every reached DSP port;
+// each such port is marked sent first.
+void PORTDESC_RetryForwardPorts(PortDesc* port, int mode);
+// True when every reached port is done.
+bool PORTDESC_ForwardDone(PortDesc* port, int mode);
 
 // The link thread's side of the transmit buffer. Peek copies at most max
 // bytes from the read pointer and leaves them there; release moves the read

@@ -123,8 +123,8 @@ bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
         portdesc_Decrement(&port->testQueued);
         return true;
     case MANDOLIN_MSG_GET_APPLICATION_PARAMETER:
-        if (port == &g_PortSharc1)
-            MANDOLIN_MeterPollSent();
+        if (PORTDESC_DspIndex(port) >= 0)
+            MANDOLIN_MeterPollSent(port);
         return true;
     default:
         return true;
@@ -283,7 +283,7 @@ void PORTDESC_TxTimeoutProcessMSec(PortDesc* port, int elapsedMs)
     port->savedRequest = MandolinMsg{};
     port->savedRequest.payload = port->savedPayload;
     if (port->timeoutsInRow >= PORTDESC_TIMEOUTS_TO_FAIL) {
-        if (port == &g_PortSharc1)
+        if (PORTDESC_DspIndex(port) >= 0)
             port->transmitFailed = 1;
         port->timeoutsInRow = 0;
     }

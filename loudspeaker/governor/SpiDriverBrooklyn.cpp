@@ -1,6 +1,7 @@
 #include "governor/SpiDriverBrooklyn.h"
 
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Gpio.h"
 #include "governor/Main.h"
 #include "governor/PortDesc.h"
@@ -171,8 +172,8 @@ void* SPIDriverBrooklyn_Run(void*)
     while (spibrooklyn_run.load()) {
         SPIDriverBrooklyn_ServicePass(spibrooklyn_link.minimumRead);
         if (!g_PortBrooklyn.active)
-            PLAT_ClockSleepUs(spibrooklyn_inactiveUs);
-        PLAT_ClockSleepUs(spibrooklyn_pollUs);
+            sleepMicroseconds(spibrooklyn_inactiveUs);
+        sleepMicroseconds(spibrooklyn_pollUs);
     }
     return nullptr;
 }

@@ -1,11 +1,13 @@
 #include "governor/SpiDriverSharc.h"
 
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Gpio.h"
 #include "governor/Main.h"
 #include "governor/PortDesc.h"
 #include "governor/SpiDevice.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatDevice.h"
 #include "platform/PlatRoot.h"
 
 #include <cstdio>
@@ -17,8 +19,6 @@
 namespace {
 
 const uint8_t spisharc_fill = 0x0C;
-// The DSP number in the link's lines: only the first DSP is served.
-const int spisharc_lineDsp = 1;
 
 // The answer header as it is hunted for, read after read; a header cut off
 // by an exchange's last read is carried into the next exchange's reads.
@@ -38,23 +38,46 @@ struct SharcLink {
     uint8_t counter;
     SharcAnswerHunt hunt;
     struct timeval lastPoll;
+    // When the DSP's last timed debug text was printed, in ms; none yet.
+    long long lastTextMs;
+    bool textPrinted;
     uint8_t packet[SPISHARC_PACKET_BYTES];
     uint8_t receive[SPISHARC_RECEIVE_BYTES];
 };
 
 // No descriptors to wait on until a thread is started.
-SharcLink spisharc_links[2] = {{-1, false, -1, -1, 0, {}, {}, {}, {}}, {-1, false, -1, -1, 0, {}, {}, {}, {}}};
+SharcLink spisharc_links[GOVERNOR_DSP_MAX] = {
+    {-1, false, -1, -1, 0, {}, {}, 0, false, {}, {}},
+    {-1, false, -1, -1, 0, {}, {}, 0, false, {}, {}},
+    {-1, false, -1, -1, 0, {}, {}, 0, false, {}, {}},
+};
+
+bool spisharc_Served(int dspIndex)
+{
+    return dspIndex >= 0 && uint32_t(dspIndex) < PORTDESC_DspCount();
+}
 
 SharcLink* spisharc_Link(int dspIndex)
 {
-    return &spisharc_links[dspIndex == 1 ? 1 : 0];
+    return &spisharc_links[dspIndex >= 0 && dspIndex < GOVERNOR_DSP_MAX ? dspIndex : 0];
 }
 
-void spisharc_Log(int level, const char* format, int first, int second)
+// The number the DSP has in the link's lines.
+int spisharc_Number(int dspIndex)
+{
+    return dspIndex + 1;
+}
+
+int spisharc_ReadyGpio(int dspIndex)
+{
+    return governor_variant->dsps[dspIndex].readyGpio;
+}
+
+void spisharc_Log(int dspIndex, int level, const char* format, int second)
 {
     char line[160];
-    std::snprintf(line, sizeof line, format, first, second);
-    DEBUGLOG_WriteText(&g_PortSharc1, line, level, true);
+    std::snprintf(line, sizeof line, format, spisharc_Number(dspIndex), second);
+    DEBUGLOG_WriteText(PORTDESC_DspPort(uint32_t(dspIndex)), line, level, true);
 }
 
 uint16_t spisharc_Complement(const uint8_t* bytes, int count)
@@ -65,9 +88,9 @@ uint16_t spisharc_Complement(const uint8_t* bytes, int count)
     return uint16_t(~sum);
 }
 
-void spisharc_PrintRaw(const uint8_t* bytes, uint32_t count)
+void spisharc_PrintRaw(int dspIndex, const uint8_t* bytes, uint32_t count)
 {
-    std::printf("SPISharc%d RX: received raw bytes: len=%u\n", spisharc_lineDsp, count);
+    std::printf("SPISharc%d RX: received raw bytes: len=%u\n", spisharc_Number(dspIndex), count);
     for (uint32_t i = 0; i < count; ++i) {
         std::printf("%2.2x ", bytes[i]);
         if ((i + 1) % 16 == 0 || i + 1 == count)
@@ -78,7 +101,7 @@ void spisharc_PrintRaw(const uint8_t* bytes, uint32_t count)
 // Walks the bytes of one read from the index given; the index of the first
 // payload byte once a header with a good check was found, else -1 with the
 // header bytes collected so far kept in the hunt.
-long spisharc_Hunt(SharcAnswerHunt* hunt, const uint8_t* bytes, uint32_t from, uint32_t count)
+long spisharc_Hunt(int dspIndex, SharcAnswerHunt* hunt, const uint8_t* bytes, uint32_t from, uint32_t count)
 {
     static const uint8_t letters[3] = {'D', 'S', 'P'};
     bool rawPrinted = false;
@@ -87,7 +110,7 @@ long spisharc_Hunt(SharcAnswerHunt* hunt, const uint8_t* bytes, uint32_t from, u
         uint8_t byte = bytes[i];
         if (hunt->position < 3 && byte != letters[hunt->position]) {
             if (hunt->position > 0 && !rawPrinted) {
-                spisharc_PrintRaw(bytes + from, count - from);
+                spisharc_PrintRaw(dspIndex, bytes + from, count - from);
                 rawPrinted = true;
             }
             hunt->position = 0;
@@ -110,28 +133,28 @@ long spisharc_Hunt(SharcAnswerHunt* hunt, const uint8_t* bytes, uint32_t from, u
     return -1;
 }
 
-void spisharc_Deliver(const uint8_t* payload, uint32_t length)
+void spisharc_Deliver(int dspIndex, const uint8_t* payload, uint32_t length)
 {
-    PortDesc* port = &g_PortSharc1;
+    PortDesc* port = PORTDESC_DspPort(uint32_t(dspIndex));
     uint32_t space = PORTDESC_RxSpace(port);
     if (!PORTDESC_RxDeliver(port, payload, length)) {
         char line[128];
         std::snprintf(line, sizeof line, "RX Sharc%d FIFO is full want to insert, %u, but only have %u\r\n",
-                      spisharc_lineDsp, length, space);
+                      spisharc_Number(dspIndex), length, space);
         DEBUGLOG_WriteText(port, line, 2, true);
         return;
     }
     char line[96];
-    std::snprintf(line, sizeof line, "Rx from Sharc %d, enqueuing bytes: %u bytes\r\n", spisharc_lineDsp, length);
+    std::snprintf(line, sizeof line, "Rx from Sharc %d, enqueuing bytes: %u bytes\r\n", spisharc_Number(dspIndex),
+                  length);
     DEBUGLOG_WriteText(port, line, 0, true);
     DEBUGLOG_WriteHex(port, payload, length, 0, true);
 }
 
 // The bytes waiting in the DSP port's transmit buffer go into the packet's
-// payload, at most one packet's worth; the count taken.
-uint32_t spisharc_TakeWaiting(SharcLink* link)
+// payload, at most what one exchange sends; the count taken.
+uint32_t spisharc_TakeWaiting(SharcLink* link, PortDesc* port)
 {
-    PortDesc* port = &g_PortSharc1;
     uint8_t* payload = link->packet + SPISHARC_HEADER_BYTES;
     uint32_t count = PORTDESC_TxBufferPeek(port, payload, SPISHARC_PAYLOAD_MAX + 1);
     if (count > SPISHARC_PAYLOAD_MAX) {
@@ -173,10 +196,10 @@ bool spisharc_PollDue(SharcLink* link)
 // the DSP, the DSP's ready line changes or the forced poll is due: each of
 // them wakes it at once, where reading the line over and over kept a core
 // busy. While the line cannot be watched it is read every millisecond.
-void spisharc_Wait(SharcLink* link)
+void spisharc_Wait(SharcLink* link, int dspIndex)
 {
     if (link->readyWatch < 0)
-        link->readyWatch = GPIO_WatchSysfsValue(SPISHARC_READY_GPIO);
+        link->readyWatch = GPIO_WatchSysfsValue(spisharc_ReadyGpio(dspIndex));
     long long waitUs = spisharc_PollDueInUs(link);
     if (link->readyWatch < 0 && waitUs > SPISHARC_UNWATCHED_WAIT_US)
         waitUs = SPISHARC_UNWATCHED_WAIT_US;
@@ -191,24 +214,30 @@ void spisharc_Wait(SharcLink* link)
         link->readyWatch = -1;
 }
 
-// The DSP port wakes the waiting thread when bytes are queued for it.
-void spisharc_SetPortWake(int wake)
+// The DSP's port wakes the waiting thread when bytes are queued for it.
+void spisharc_SetPortWake(PortDesc* port, int wake)
 {
-    PortDesc* port = &g_PortSharc1;
     pthread_mutex_lock(&port->transmitMutex);
     port->txWake = wake;
     pthread_mutex_unlock(&port->transmitMutex);
 }
 
-void spisharc_CloseWaits(SharcLink* link)
+void spisharc_CloseWaits(SharcLink* link, int dspIndex)
 {
-    spisharc_SetPortWake(-1);
+    spisharc_SetPortWake(PORTDESC_DspPort(uint32_t(dspIndex)), -1);
     if (link->txWake >= 0)
         close(link->txWake);
     if (link->readyWatch >= 0)
         close(link->readyWatch);
     link->txWake = -1;
     link->readyWatch = -1;
+}
+
+long long spisharc_NowMs(void)
+{
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    return (long long)(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
 
 } // namespace
@@ -228,13 +257,26 @@ void SPIDriverSharc_Open(int* descriptor, int dspIndex)
     link->packet[1] = 'O';
     link->packet[2] = 'V';
     std::memset(link->packet + SPISHARC_HEADER_BYTES, spisharc_fill, SPISHARC_PACKET_PAYLOAD_BYTES);
-    PLAT_ClockSleepUs(1000);
+    sleepMicroseconds(1000);
 }
 
-uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
-                                uint8_t* receiveBuffer, uint32_t answerLength, uint8_t counter)
+void SPIDriverSharc_Close(int* descriptor)
 {
-    if (payloadLength > SPISHARC_PAYLOAD_MAX || answerLength > SPISHARC_ANSWER_MAX)
+    if (*descriptor < 0)
+        return;
+    for (SharcLink& link : spisharc_links) {
+        if (link.descriptor == *descriptor)
+            link.descriptor = -1;
+    }
+    PLAT_Close(*descriptor);
+    *descriptor = -1;
+    std::printf("-Closed Sharc SPI Interface\n");
+}
+
+uint32_t SPIDriverSharc_Transfer(int descriptor, uint8_t* transmitPacket, uint32_t payloadLength,
+                                 uint8_t* receiveBuffer, uint32_t answerLength, uint8_t counter, int dspIndex)
+{
+    if (!spisharc_Served(dspIndex) || payloadLength > SPISHARC_PAYLOAD_MAX || answerLength > SPISHARC_ANSWER_MAX)
         return 0;
     const uint32_t asked = answerLength + SPISHARC_ANSWER_HEADER_BYTES;
     transmitPacket[3] = counter;
@@ -249,23 +291,22 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
     transmitPacket[11] = uint8_t(check);
     int result = SPIDEV_Transfer(descriptor, transmitPacket, nullptr, payloadLength + SPISHARC_HEADER_BYTES);
     if (result < 0) {
-        spisharc_Log(3, "ioctrl tx error to Sharc %d (payload) error=%d\n", spisharc_lineDsp, result);
+        spisharc_Log(dspIndex, 3, "ioctrl tx error to Sharc %d (payload) error=%d\n", result);
         return 0;
     }
-    PLAT_ClockSleepUs(500);
+    sleepMicroseconds(500);
 
-    // Only the first DSP's link exchanges.
-    SharcAnswerHunt& hunt = spisharc_Link(0)->hunt;
+    SharcAnswerHunt& hunt = spisharc_Link(dspIndex)->hunt;
     long payloadAt = -1;
     for (int read = 0; read < SPISHARC_READS_MAX && payloadAt < 0; ++read) {
         uint32_t kept = hunt.position;
         std::memcpy(receiveBuffer, hunt.header, kept);
         result = SPIDEV_Transfer(descriptor, nullptr, receiveBuffer + kept, asked - kept);
         if (result < 0) {
-            spisharc_Log(3, "ioctrl error to Sharc %d (payload) error=%d\r\n", spisharc_lineDsp, result);
+            spisharc_Log(dspIndex, 3, "ioctrl error to Sharc %d (payload) error=%d\r\n", result);
             return payloadLength;
         }
-        payloadAt = spisharc_Hunt(&hunt, receiveBuffer, kept, asked);
+        payloadAt = spisharc_Hunt(dspIndex, &hunt, receiveBuffer, kept, asked);
     }
     if (payloadAt < 0)
         return payloadLength;
@@ -282,39 +323,41 @@ uint32_t SPIDriverSharc_ParseRx(int descriptor, uint8_t* transmitPacket, uint32_
     if (late > 0) {
         result = SPIDEV_Transfer(descriptor, nullptr, receiveBuffer + asked, late);
         if (result < 0) {
-            std::printf("Error in rx ioctrl remaining read from Sharc%d %d\n", spisharc_lineDsp, result);
-            spisharc_Log(3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\r\n", spisharc_lineDsp,
-                         result);
+            std::printf("Error in rx ioctrl remaining read from Sharc%d %d\n", spisharc_Number(dspIndex), result);
+            spisharc_Log(dspIndex, 3, "ioctrl error in remaining read from Sharc%d (payload) error=%d\r\n", result);
             return payloadLength;
         }
     }
-    spisharc_Deliver(receiveBuffer + payloadAt, length);
+    spisharc_Deliver(dspIndex, receiveBuffer + payloadAt, length);
     return payloadLength;
 }
 
 void SPIDriverSharc_Service(int dspIndex)
 {
+    if (!spisharc_Served(dspIndex))
+        return;
     SharcLink* link = spisharc_Link(dspIndex);
-    PortDesc* port = &g_PortSharc1;
+    PortDesc* port = PORTDESC_DspPort(uint32_t(dspIndex));
     if (!port->active) {
-        PLAT_ClockSleepUs(SPISHARC_FORCED_POLL_US);
-        PLAT_ClockSleepUs(1);
+        sleepMicroseconds(governor_variant->dspDisabledPauseUs);
+        sleepMicroseconds(1);
         return;
     }
     int ready = 0;
-    if (GPIO_ReadSysfsValue(SPISHARC_READY_GPIO, &ready) != 0)
-        std::printf("Cannot open value file, %s.\n", "/sys/class/gpio/gpio40/value");
+    const int gpio = spisharc_ReadyGpio(dspIndex);
+    if (GPIO_ReadSysfsValue(gpio, &ready) != 0)
+        std::printf("Cannot open value file, /sys/class/gpio/gpio%d/value.\n", gpio);
     bool ask = spisharc_PollDue(link) || ready == 1;
 
-    uint32_t taken = spisharc_TakeWaiting(link);
+    uint32_t taken = spisharc_TakeWaiting(link, port);
     uint32_t rounded = (taken + 3) & ~3u;
     std::memset(link->packet + SPISHARC_HEADER_BYTES + taken, 0, rounded - taken);
     if (taken == 0 && !ask) {
-        spisharc_Wait(link);
+        spisharc_Wait(link, dspIndex);
         return;
     }
-    SPIDriverSharc_ParseRx(link->descriptor, link->packet, rounded, link->receive, SPISHARC_POLL_ANSWER,
-                           link->counter);
+    SPIDriverSharc_Transfer(link->descriptor, link->packet, rounded, link->receive,
+                            governor_variant->dspAnswerLength, link->counter, dspIndex);
     ++link->counter;
     if (taken > 0)
         PORTDESC_TxBufferRelease(port, taken);
@@ -323,7 +366,7 @@ void SPIDriverSharc_Service(int dspIndex)
 void* SPIDriverSharc_Run(void* argument)
 {
     int dspIndex = int(reinterpret_cast<intptr_t>(argument));
-    if (dspIndex & 1)
+    if (!spisharc_Served(dspIndex))
         return nullptr;
     SharcLink* link = spisharc_Link(dspIndex);
     while (__atomic_load_n(&link->running, __ATOMIC_ACQUIRE))
@@ -333,25 +376,50 @@ void* SPIDriverSharc_Run(void* argument)
 
 int SPIDriverSharc_StartThread(pthread_t* thread, int dspIndex)
 {
+    // The thread of a DSP the build lacks ends at once.
+    void* argument = reinterpret_cast<void*>(intptr_t(dspIndex));
+    if (!spisharc_Served(dspIndex))
+        return pthread_create(thread, nullptr, SPIDriverSharc_Run, argument);
     SharcLink* link = spisharc_Link(dspIndex);
     link->txWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     link->readyWatch = -1;
-    spisharc_SetPortWake(link->txWake);
+    spisharc_SetPortWake(PORTDESC_DspPort(uint32_t(dspIndex)), link->txWake);
     __atomic_store_n(&link->running, true, __ATOMIC_RELEASE);
-    int result = pthread_create(thread, nullptr, SPIDriverSharc_Run, reinterpret_cast<void*>(intptr_t(dspIndex)));
+    int result = pthread_create(thread, nullptr, SPIDriverSharc_Run, argument);
     if (result != 0) {
         __atomic_store_n(&link->running, false, __ATOMIC_RELEASE);
-        spisharc_CloseWaits(link);
+        spisharc_CloseWaits(link, dspIndex);
     }
     return result;
 }
 
 void SPIDriverSharc_StopThread(pthread_t thread, int dspIndex)
 {
+    if (!spisharc_Served(dspIndex)) {
+        pthread_join(thread, nullptr);
+        return;
+    }
     SharcLink* link = spisharc_Link(dspIndex);
     __atomic_store_n(&link->running, false, __ATOMIC_RELEASE);
     if (link->txWake >= 0)
         eventfd_write(link->txWake, 1);
     pthread_join(thread, nullptr);
-    spisharc_CloseWaits(link);
+    spisharc_CloseWaits(link, dspIndex);
+}
+
+void SPIDriverSharc_DebugTextTimed(const char* text, int dspIndex)
+{
+    if (!spisharc_Served(dspIndex)) {
+        std::printf("SPIDriverSharc_DebugTextTimed: DSP index out of range\n");
+        return;
+    }
+    SharcLink* link = spisharc_Link(dspIndex);
+    long long now = spisharc_NowMs();
+    // A clock set back makes the text due rather than holding it until the
+    // old time comes round again.
+    if (link->textPrinted && now >= link->lastTextMs && now - link->lastTextMs < SPISHARC_DEBUG_TEXT_PERIOD_MS)
+        return;
+    link->textPrinted = true;
+    link->lastTextMs = now;
+    std::printf("%s", text);
 }

@@ -1,4 +1,5 @@
 #include "governor/DspUpgrade.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/ParamFiles.h"
 #include "governor/PortDesc.h"
@@ -335,7 +336,7 @@ void* upm_UpgradeProcessFiles_Run(void*)
     int installed = 0;
     bool unpacked[UPM_FILE_ENTRIES] = {};
     for (int entry = 0; entry < UPM_FILE_ENTRIES && finished; ++entry) {
-        usleep(upm_entryPauseUs);
+        sleepMicroseconds(upm_entryPauseUs);
         char path[UPM_FILE_PATH_BYTES];
         if (!upm_EntryPath(entry, path, sizeof path))
             continue;
@@ -359,7 +360,7 @@ void* upm_UpgradeProcessFiles_Run(void*)
     bool success = finished && installed > 0;
     if (success) {
         while (UPSM_Running(&g_PortSharc1) && upm_RunFlag())
-            usleep(upm_dspPollUs);
+            sleepMicroseconds(upm_dspPollUs);
         // A DSP left in its boot loader or never answering is no upgrade.
         if (upm_dspStarted && UPSM_Outcome(&g_PortSharc1) != UPSM_OUTCOME_SUCCEEDED)
             success = false;

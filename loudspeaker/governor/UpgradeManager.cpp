@@ -1,6 +1,7 @@
 #include "governor/UpgradeManager.h"
 
 #include "governor/DspUpgrade.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MandolinRequests.h"
 #include "governor/PortDesc.h"
@@ -152,7 +153,7 @@ void UPM_Init(void)
 {
     upm_runFlag = false;
     while (upm_processing)
-        usleep(upm_stopPollUs);
+        sleepMicroseconds(upm_stopPollUs);
     upm_owner = nullptr;
     upm_ClearFiles();
     upm_state = UPM_STATE_READY;

@@ -11,6 +11,17 @@ std::atomic<bool> plat_manual{false};
 std::atomic<long long> plat_manualUs{0};
 // How far the device's clock was set from the host's.
 std::atomic<long long> plat_setOffsetUs{0};
+thread_local unsigned long long plat_pausedUs = 0;
+
+// A sleep under the manual clock only gives the other threads their turn.
+bool plat_SkipPause(unsigned microseconds)
+{
+    if (!plat_manual)
+        return false;
+    plat_pausedUs += microseconds;
+    sched_yield();
+    return true;
+}
 
 long long plat_Us(const struct timeval& time)
 {
@@ -35,10 +46,24 @@ void PLAT_ClockNow(struct timeval* now)
 
 void PLAT_ClockSleepUs(unsigned microseconds)
 {
-    if (plat_manual)
-        sched_yield();
-    else
+    if (!plat_SkipPause(microseconds))
         usleep(microseconds);
+}
+
+void PLAT_ClockNanosleepUs(unsigned microseconds)
+{
+    if (plat_SkipPause(microseconds))
+        return;
+    const unsigned perSecond = 1000000;
+    struct timespec pause = {0, long(microseconds) * 1000};
+    if (microseconds > perSecond - 1)
+        pause = {time_t(microseconds / perSecond), long(microseconds % perSecond) * 1000};
+    nanosleep(&pause, nullptr);
+}
+
+unsigned long long PLAT_ClockPausedUs(void)
+{
+    return plat_pausedUs;
 }
 
 int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microseconds)

@@ -9,12 +9,18 @@
 
 void PLAT_ClockNow(struct timeval* now);
 void PLAT_ClockSleepUs(unsigned microseconds);
+// The same pause through nanosleep: above 999999 µs as whole seconds and the
+// rest in nanoseconds, below as nanoseconds alone.
+void PLAT_ClockNanosleepUs(unsigned microseconds);
 // Waits up to the time for one of the descriptors, as poll(2) does; under the
 // manual clock it only looks, as sleeping returns at once there.
 int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microseconds);
 
 // Manual mode starts at the current time of day; sleeping then returns at once.
 void PLAT_ClockSetManual(int manual);
+// The microseconds the calling thread has asked to sleep under the manual
+// clock, where sleeping returns at once: what a test sees of the pauses.
+unsigned long long PLAT_ClockPausedUs(void);
 void PLAT_ClockAdvanceUs(long long microseconds);
 
 // Sets the time of day that the daemon reads from now on, as setting the

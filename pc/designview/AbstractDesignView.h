@@ -63,6 +63,11 @@ public:
     virtual bool isMovementLocked() const;
     // The document whose venue the view shows; null in views of a single array.
     virtual Model* document() const;
+    // The pixel rows along the bottom edge that the scene leaves to captions drawn
+    // over the view; none unless a view has such captions.
+    virtual int captionBandHeight() const { return 0; }
+    // The height of the part of the widget the scene is drawn in, above the band.
+    int sceneHeight() const;
 
     // The plane the current mode projects onto (the top plane in free mode).
     ViewProjection viewPlane() const;

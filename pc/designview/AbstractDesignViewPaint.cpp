@@ -47,6 +47,11 @@ void AbstractDesignView::resizeGL(int width, int height)
         item->viewResized();
 }
 
+int AbstractDesignView::sceneHeight() const
+{
+    return height() - std::clamp(captionBandHeight(), 0, std::max(0, height() - 1));
+}
+
 bool AbstractDesignView::setUpProjection(int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -57,11 +62,15 @@ bool AbstractDesignView::setUpProjection(int width, int height)
         if (!isFiniteRect(r))
             return false;
     }
-    glViewport(0, 0, width, height);
+    // The scene keeps above the captions' band; window positions still count from
+    // the widget's bottom edge, so picking needs nothing else.
+    const int band = std::clamp(captionBandHeight(), 0, height - 1);
+    const int sceneRows = height - band;
+    glViewport(0, band, width, sceneRows);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (viewMode() == Free)
-        gluPerspective(fieldOfView_, double(width) / double(height), nearPlane, perspectiveFarPlane);
+        gluPerspective(fieldOfView_, double(width) / double(sceneRows), nearPlane, perspectiveFarPlane);
     else
         glOrtho(r.x(), r.x() + r.width(), r.y(), r.y() + r.height(), nearPlane, orthoFarPlane);
     return true;

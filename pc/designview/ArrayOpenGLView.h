@@ -67,6 +67,8 @@ public:
     float cameraAzimuth() const override { return azimuth_; }
     void arrangeItemsForPaint(std::vector<DesignViewItem*>&) override {}
     bool isMovementLocked() const override { return globalLock_; }
+    // The two lines of the details' captions, while they are shown.
+    int captionBandHeight() const override;
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     void selectionChanged(int kind, node::BaseNode* node) override;

@@ -2,6 +2,7 @@
 
 #include "model/AbstractLineArray.h"
 
+#include <QFontMetrics>
 #include <QtMath>
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 
 // The window while nothing is shown: ten metres square.
 const QRectF emptyScene(-10000.0, -10000.0, 10000.0, 10000.0);
+// Between the scene and the captions below it, in pixels.
+constexpr int captionGap = 2;
 
 QRectF centredOnOrigin(const QRectF& r)
 {
@@ -20,6 +23,12 @@ QRectF centredOnOrigin(const QRectF& r)
 }
 
 } // namespace
+
+int ArrayOpenGLView::captionBandHeight() const
+{
+    // The captions span two font heights from the bottom edge, one row above it.
+    return !passive_ && shown() ? 2 * QFontMetrics(font()).height() + captionGap : 0;
+}
 
 QRectF ArrayOpenGLView::viewRect(const ViewProjection& plane) const
 {
@@ -42,9 +51,9 @@ QRectF ArrayOpenGLView::sceneRect(const ViewProjection& plane) const
     r = QRectF(r.x() - frameMargin * r.width(), r.y() + double(hang.z) - frameMargin * r.height(), r.width() * grow,
                r.height() * grow);
     // A view of no size has no shape to fit to.
-    if (width() <= 0 || height() <= 0)
+    if (width() <= 0 || sceneHeight() <= 0)
         return QRectF();
-    const double aspect = double(float(width()) / float(height()));
+    const double aspect = double(float(width()) / float(sceneHeight()));
     if (r.width() / r.height() > aspect) {
         const double added = r.width() / aspect - r.height();
         r.setHeight(r.height() + added);
@@ -81,7 +90,7 @@ Point3D ArrayOpenGLView::cameraEye() const
     for (const QPointF& corner : {united.topLeft(), united.topRight(), united.bottomLeft(), united.bottomRight()})
         radius = std::max(radius, std::hypot(corner.x(), corner.y()));
     const double vertical = qDegreesToRadians(double(fieldOfView()));
-    const double horizontal = height() > 0 ? double(width()) / double(height()) * vertical : vertical;
+    const double horizontal = sceneHeight() > 0 ? double(width()) / double(sceneHeight()) * vertical : vertical;
     const double s = std::sin(std::min(vertical, horizontal) / 2.0);
     const double d = s > 0.0 ? double(zoomFactor()) * radius / s : 0.0;
     const double z = std::sin(double(elevation_)) * d;

@@ -20,12 +20,12 @@ const char* const csvSuffix = "csv";
 const char* const csvEntryEnd = "\r\n";
 const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
-// A report file this run created and could not finish is of no use to anyone; always
-// false.
-bool removeUnfinished(QFile& file)
+// A report file this run created and could not finish is of no use to anyone.
+ReportOutcome keptIfFinished(const ReportOutcome& outcome, QFile& file)
 {
-    file.remove();
-    return false;
+    if (!outcome)
+        file.remove();
+    return outcome;
 }
 
 } // namespace
@@ -48,40 +48,40 @@ void printArrays(PdfDocument& document, const std::vector<AbstractLineArray*>& a
     }
 }
 
-bool createArraysPdf(const Model& model, const QString& projectPath)
+ReportOutcome createArraysPdf(const Model& model, const QString& projectPath)
 {
     PdfDocument document;
     if (!document.handle())
-        return false;
+        return ReportOutcome();
     printArrays(document, model.arrays());
     if (document.failed())
-        return false;
+        return ReportOutcome();
     QFile file;
-    if (!createReportFile(reportBaseName(projectPath, "File Create PDF"), QLatin1String(pdfSuffix), file))
-        return false;
-    return Printer::saveAndOpen(document, file) || removeUnfinished(file);
+    if (!createReportFile(reportBaseName(projectPath, "File Create PDF", ReportName::WithExtension),
+                          QLatin1String(pdfSuffix), file))
+        return ReportOutcome();
+    return keptIfFinished(Printer::saveAndOpen(document, file), file);
 }
 
-bool createArraysCsv(const Model& model, const QString& projectPath)
+ReportOutcome createArraysCsv(const Model& model, const QString& projectPath)
 {
     QFile file;
     if (!createReportFile(reportBaseName(projectPath, "File Create CSV"), QLatin1String(csvSuffix), file))
-        return false;
-    return writeArraysCsv(model.arrays(), file) || removeUnfinished(file);
+        return ReportOutcome();
+    return keptIfFinished(writeArraysCsv(model.arrays(), file), file);
 }
 
-bool writeArraysCsv(const std::vector<AbstractLineArray*>& arrays, QFile& file)
+ReportOutcome writeArraysCsv(const std::vector<AbstractLineArray*>& arrays, QFile& file)
 {
     QString text;
     for (const AbstractLineArray* entry : arrays)
         text += entry->csvText() + QLatin1String(csvEntryEnd);
     const QByteArray bytes = QByteArray(utf8ByteOrderMark) + text.toUtf8();
-    bool written = file.isOpen() && file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.isOpen() && file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (written)
-        win::shellOpen(file.fileName());
-    return written;
+    if (!written || file.error() != QFileDevice::NoError)
+        return ReportOutcome();
+    return ReportOutcome{file.fileName(), win::shellOpen(file.fileName())};
 }
 
 } // namespace zok

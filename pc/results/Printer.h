@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include "results/ReportFile.h"
+
 #include <hpdf.h>
 
 class QFile;
@@ -30,8 +32,8 @@ public:
     // Writes the document into the file (open for writing, empty) in pieces of 4096
     // bytes, closes it and opens it with the desktop's default application; frees the
     // document in every case. A document whose library calls failed is not written.
-    // False, and nothing opened, unless the file was written completely.
-    static bool saveAndOpen(PdfDocument& document, QFile& file);
+    // No path, and nothing opened, unless the file was written completely.
+    static ReportOutcome saveAndOpen(PdfDocument& document, QFile& file);
 
     // The frame, grid and grid labels of the drawing part.
     void drawGrid();

@@ -33,7 +33,7 @@ bool copyStreamInto(HPDF_Doc doc, QFile& file)
 
 } // namespace
 
-bool Printer::saveAndOpen(PdfDocument& document, QFile& file)
+ReportOutcome Printer::saveAndOpen(PdfDocument& document, QFile& file)
 {
     HPDF_Doc doc = document.handle();
     bool written = doc && !document.failed() && file.isOpen() && HPDF_SaveToStream(doc) == HPDF_OK
@@ -52,9 +52,9 @@ bool Printer::saveAndOpen(PdfDocument& document, QFile& file)
         written = false;
     }
     document.free();
-    if (written)
-        win::shellOpen(file.fileName());
-    return written;
+    if (!written)
+        return ReportOutcome();
+    return ReportOutcome{file.fileName(), win::shellOpen(file.fileName())};
 }
 
 } // namespace zok

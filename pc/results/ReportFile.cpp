@@ -29,10 +29,12 @@ bool isTaken(const QString& path)
 
 } // namespace
 
-QString reportBaseName(const QString& projectPath, const char* untitledComment)
+QString reportBaseName(const QString& projectPath, const char* untitledComment, ReportName form)
 {
-    const QString base = projectPath.isEmpty() ? QString() : QFileInfo(projectPath).completeBaseName();
-    return base.isEmpty() ? QCoreApplication::translate("MainWindow", "Untitled", untitledComment) : base;
+    const QFileInfo project(projectPath);
+    if (projectPath.isEmpty() || project.completeBaseName().isEmpty())
+        return QCoreApplication::translate("MainWindow", "Untitled", untitledComment);
+    return form == ReportName::WithExtension ? project.fileName() : project.completeBaseName();
 }
 
 bool createReportFile(const QString& baseName, const QString& suffix, QFile& file)

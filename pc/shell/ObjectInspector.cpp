@@ -19,9 +19,14 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using zok::node::BaseNode;
 
@@ -85,6 +90,31 @@ ObjectInspector::~ObjectInspector()
     if (impl->tree)
         impl->tree->clear();
     impl.reset();
+}
+
+int ObjectInspector::fittingWidth()
+{
+    QTreeWidget* tree = impl->tree;
+    if (!tree)
+        return 0;
+    if (tree->topLevelItemCount() == 0)
+        impl->rebuild();
+    const QFontMetrics metrics(tree->font());
+    // The item view's own margins round a cell's text.
+    const int textMargins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    int widest = 0;
+    std::vector<std::pair<const QTreeWidgetItem*, int>> rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows.emplace_back(tree->topLevelItem(i), tree->rootIsDecorated() ? 1 : 0);
+    while (!rows.empty()) {
+        const auto [row, depth] = rows.back();
+        rows.pop_back();
+        widest = std::max(widest, depth * tree->indentation() + metrics.horizontalAdvance(row->text(0)) + textMargins);
+        for (int i = 0; i < row->childCount(); ++i)
+            rows.emplace_back(row->child(i), depth + 1);
+    }
+    const int strips = tree->isColumnHidden(1) ? 0 : tree->header()->sectionSize(1);
+    return widest + strips + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
 }
 
 QTreeWidget* ObjectInspector::tree() const

@@ -94,6 +94,11 @@ public:
     // processor or amplifier product.
     void updateProcessorsVisibility();
 
+    // The width of the tree that shows the name of every row whole, however deep
+    // and whether expanded or not, beside the button strips; the rows of the
+    // current document are laid out first when that is still due.
+    int fittingWidth();
+
     void nodeChanged(const zok::node::BaseNode::Notice& notice) override;
     void selectionChanged(int kind, zok::node::BaseNode* node) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;

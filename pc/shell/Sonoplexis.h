@@ -62,6 +62,7 @@ class MainWindowAccess;
 class Model;
 class NetworkDanteDevice;
 class NetworkView;
+struct ReportOutcome;
 class SplCalcThreadDockWidget;
 class UndoRedoManager;
 } // namespace zok
@@ -95,11 +96,15 @@ public:
     // the right side's rows show a name and a value side by side.
     static constexpr int firstDockWidth = 220;
     static constexpr int firstPropertiesDockWidth = 300;
+    // The project explorer widens to its rows up to this share of the window's width.
+    static constexpr int explorerWidthPercent = 30;
     static constexpr int recentFileCount = 5;
     // The first backup follows a change by a second, the next ones come every five minutes.
     static constexpr int firstBackupMs = 1000;
     static constexpr int nextBackupMs = 300000;
     static constexpr int fileSavedMessageMs = 2000;
+    // Long enough to read a path by.
+    static constexpr int reportPlaceMessageMs = 30000;
 
     Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWidget* parent = nullptr,
                Qt::WindowFlags flags = {});
@@ -457,6 +462,8 @@ private:
     void fileSaved();
     void stopBackupTimer();
     void showOpenFailure(const juce::File& file, const zok::LoadErrors& errors);
+    // Tells where a report went, or that none could be written.
+    void reportCreated(const zok::ReportOutcome& outcome, const QString& title, const QString& failure);
     // Starts or stops the update checker when it is not already so.
     void runUpdateChecker(bool run);
     QWidget* loadDialogForm(const char* path, QWidget* parent, bool darkTitleBar);

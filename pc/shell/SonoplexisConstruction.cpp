@@ -51,6 +51,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -105,7 +106,13 @@ public:
     zok::Model* currentModel() const override { return window.currentModel(); }
     bool loadDocument(juce::XmlElement& root, zok::LoadErrors& errors) override
     {
-        return window.loadDocument(&root, &errors);
+        if (!window.loadDocument(&root, &errors))
+            return false;
+        // The design came from the archive, not from the file shown before: Save must
+        // ask for a name rather than write over that file.
+        window.setCurrentFile(juce::File());
+        window.updateWindowTitle();
+        return true;
     }
     zok::ArchiveDesignView* designView() const override { return window.designViewWidget; }
     zok::SplCalcThreadManager* splManager() const override { return &window.splManager; }
@@ -190,10 +197,14 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     zok::SelectionManager::instance()->addSelectionListener(this);
     asyncModelChange();
     if (!form->restoreState(setting("windowState").toByteArray(), 0)) {
-        // Without a stored layout the docks start as wide as their titles and the
-        // property names beside their values need, so that neither is cut.
+        // Without a stored layout the docks start as wide as their titles, the
+        // project explorer's rows and the property names beside their values need,
+        // so that none is cut; the explorer takes at most a share of the window, as
+        // the design view needs the most.
+        const int explorerWidth = std::clamp(objectInspector->fittingWidth(), firstDockWidth,
+                                             std::max(firstDockWidth, width() * explorerWidthPercent / 100));
         form->resizeDocks({objectInspectorDock, splModelsDock, propertyEditorDock, arrayViewDock},
-                          {firstDockWidth, firstDockWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
+                          {explorerWidth, explorerWidth, firstPropertiesDockWidth, firstPropertiesDockWidth},
                           Qt::Horizontal);
     }
     if (setting("monitorMode").toBool())
@@ -273,6 +284,8 @@ void Sonoplexis::findFormParts()
             form->addDockWidget(Qt::LeftDockWidgetArea, *dock);
         }
     }
+    setThemedIcon(formAction("actionShowDesignView"), "design-view");
+    setThemedIcon(formAction("actionShowNetworkView"), "network-view");
     const QPalette palette = QApplication::palette();
     objectInspectorDock->setStyleSheet(
         QStringLiteral("QDockWidget{background-color:red;}QDockWidget::title{background-color:%1;color:%2;}")

@@ -10,7 +10,6 @@
 #include "model/LineArray.h"
 #include "model/Model.h"
 #include "model/Venue.h"
-#include "results/ArrayReports.h"
 #include "service/dialogs/LogWidget.h"
 #include "shell/services/ThemedMessageBox.h"
 
@@ -57,9 +56,11 @@ void Sonoplexis::fileOpen()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("zoklog"))
         showLogFile(this, path);
-    else if (suffix == QLatin1String("zokcab"))
-        openAcousticModelArchive(this, path);
-    else if (checkFileOpenExtension(this, path))
+    else if (suffix == QLatin1String("zokcab")) {
+        // The archive replaces the document as an open does, so unsaved work is asked about first.
+        if (maybeSaveChanges())
+            openAcousticModelArchive(this, path);
+    } else if (checkFileOpenExtension(this, path))
         openDocument(juce::File(toJuceString(path)));
 }
 
@@ -106,16 +107,6 @@ void Sonoplexis::fileOpenState()
     // A loaded state is looked at, not edited by accident.
     if (designViewWidget)
         designViewWidget->lockMovement(true);
-}
-
-void Sonoplexis::fileCreateCSV()
-{
-    if (!model)
-        return;
-    const QString projectPath = currentFile == juce::File() ? QString() : fromJuceString(currentFile.getFullPathName());
-    if (!zok::createArraysCsv(*model, projectPath))
-        showMessageBox(QMessageBox::Critical, tr("Create CSV"),
-                       tr("The CSV file could not be written to the temporary folder."));
 }
 
 void Sonoplexis::openRecentFile()

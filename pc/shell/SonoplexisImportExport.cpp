@@ -20,6 +20,7 @@
 #include "results/ArrayReports.h"
 #include "shell/DataFileMirror.h"
 #include "shell/FilterSettingsExport.h"
+#include "shell/services/SonoplexisStatusBar.h"
 #include "shell/services/Theme.h"
 #include "shell/services/ThemedMessageBox.h"
 
@@ -222,5 +223,26 @@ void Sonoplexis::fileExportKVSettings()
 void Sonoplexis::fileCreatePDF()
 {
     if (model)
-        zok::createArraysPdf(*model, currentFile == juce::File() ? QString() : pathOf(currentFile));
+        reportCreated(zok::createArraysPdf(*model, currentFile == juce::File() ? QString() : pathOf(currentFile)),
+                      tr("Create PDF"), tr("The PDF file could not be written to the temporary folder."));
+}
+
+void Sonoplexis::fileCreateCSV()
+{
+    if (model)
+        reportCreated(zok::createArraysCsv(*model, currentFile == juce::File() ? QString() : pathOf(currentFile)),
+                      tr("Create CSV"), tr("The CSV file could not be written to the temporary folder."));
+}
+
+void Sonoplexis::reportCreated(const zok::ReportOutcome& outcome, const QString& title, const QString& failure)
+{
+    if (!outcome) {
+        showMessageBox(QMessageBox::Critical, title, failure);
+        return;
+    }
+    // Without an application to show it, the file would lie unseen in the temporary folder.
+    const QString place = QDir::toNativeSeparators(outcome.path);
+    statusBarWidget->showMessage(outcome.opened ? tr("Report written to %1").arg(place)
+                                                : tr("No application opened the report; it was written to %1").arg(place),
+                                 reportPlaceMessageMs);
 }

@@ -8,6 +8,7 @@
 #include "results/SPLArchiveSaveDialog.h"
 #include "shell/services/SonoplexisStatusBar.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
@@ -101,12 +102,18 @@ void Sonoplexis::saveBackup()
     QString base = fromJuceString(currentFile.getFullPathName());
     if (currentFile == juce::File()) {
         base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // A new account may have no Documents folder yet.
+        QDir().mkpath(base);
         if (!base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
             base += QLatin1Char('/');
         base += QStringLiteral("Untitled") + QLatin1String(zok::projectSuffix);
     }
     const QString backup = base + QLatin1String(zok::backupSuffix);
-    if (!writeDocument(juce::File(toJuceString(backup))))
+    if (!writeDocument(juce::File(toJuceString(backup)))) {
+        // Said where the user looks without stopping the work; the next try follows as usual.
         qCWarning(lcDocumentBackup) << "The backup" << backup << "could not be written.";
+        statusBarWidget->showMessage(tr("The backup %1 could not be written.").arg(QDir::toNativeSeparators(backup)),
+                                     reportPlaceMessageMs);
+    }
     backupTimer.setInterval(nextBackupMs);
 }

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QTableWidget>
@@ -174,8 +175,13 @@ void Sonoplexis::helpDocs()
         if (!guide.existsAsFile() || compareVersions(guideVersion(guide), guideVersion(userGuide)) > 0)
             guide = userGuide;
     }
-    if (guide.existsAsFile())
-        win::shellOpen(fromJuceString(guide.getFullPathName()));
+    const QString path = QDir::toNativeSeparators(fromJuceString(guide.getFullPathName()));
+    if (!guide.existsAsFile())
+        showMessageBox(QMessageBox::Warning, tr("Help"),
+                       tr("The user guide is missing: it belongs in \"%1\".").arg(path));
+    else if (!win::shellOpen(fromJuceString(guide.getFullPathName())))
+        showMessageBox(QMessageBox::Warning, tr("Help"),
+                       tr("No application could open the user guide \"%1\".").arg(path));
 }
 
 void Sonoplexis::betaModeDialog()

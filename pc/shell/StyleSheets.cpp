@@ -72,14 +72,21 @@ QString darkMenuBarStyleSheet(int dpi)
     const bool small = dpi <= 120;
     const int itemPadding = small ? 30 : 36;
     const int indicatorPadding = 4;
-    const int checkablePadding = small ? 13 : 12;
+    // Qt's style sheets put every entry's icon or check box column after its left
+    // padding, so a checkable entry lines up with the others only with the same one;
+    // and the column of entries without a check box is as wide as the check box
+    // only when the indicator names its size.
+    const int checkablePadding = itemPadding;
+    const int indicatorSize = indicatorImageSize(dpi);
     QStringList rules;
     rules << QStringLiteral("QMenu::item{padding:6px 22px 6px %1px;background-color:palette(Window);}").arg(itemPadding)
-          << QStringLiteral("QMenu::indicator{border:none;padding:6px 0px 6px %1px;}").arg(indicatorPadding)
+          << QStringLiteral("QMenu::indicator{border:none;padding:6px 0px 6px %1px;width:%2px;height:%2px;}")
+                 .arg(indicatorPadding)
+                 .arg(indicatorSize)
           << QStringLiteral("QMenu::item:selected{border:none;background-color:palette(Highlight);}")
           << QStringLiteral("QMenu::item:checked{padding:6px 0px 6px %1px;}").arg(checkablePadding)
           << QStringLiteral("QMenu::item:unchecked{padding:6px 0px 6px %1px;}").arg(checkablePadding)
           << QStringLiteral("QMenu::separator{background-color:palette(Midlight);}")
-          << menuIndicatorRules(indicatorImageSize(dpi));
+          << menuIndicatorRules(indicatorSize);
     return rules.join(QString());
 }

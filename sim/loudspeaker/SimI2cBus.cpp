@@ -69,6 +69,11 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
     if (!parseRequest(request, &messages))
         return -EINVAL;
     std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<MessageShape> shapes;
+    for (const ParsedMessage& message : messages)
+        shapes.push_back(MessageShape{uint8_t(message.header.address), (message.header.flags & I2C_M_RD) != 0,
+                                      message.header.length});
+    transfers_.push_back(shapes);
     for (const ParsedMessage& message : messages) {
         if (message.header.address > 0x7F)
             return -ENXIO;
@@ -101,6 +106,12 @@ std::vector<SimI2cBus::RegisterWrite> SimI2cBus::writes() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return writes_;
+}
+
+std::vector<std::vector<SimI2cBus::MessageShape>> SimI2cBus::transfers() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return transfers_;
 }
 
 std::vector<uint8_t> SimI2cBus::writesTo(uint8_t address, uint8_t reg) const

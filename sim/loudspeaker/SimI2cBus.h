@@ -29,6 +29,17 @@ public:
         }
     };
 
+    // One message of a transfer as it came.
+    struct MessageShape {
+        uint8_t address;
+        bool read;
+        uint16_t length;
+        bool operator==(const MessageShape& other) const
+        {
+            return address == other.address && read == other.read && length == other.length;
+        }
+    };
+
     explicit SimI2cBus(const std::vector<uint8_t>& addresses);
 
     // Answers one request of the device node's wire form.
@@ -36,6 +47,8 @@ public:
 
     // Every byte the daemon wrote into a register, in order.
     std::vector<RegisterWrite> writes() const;
+    // The messages of every transfer, in order, whether or not it went through.
+    std::vector<std::vector<MessageShape>> transfers() const;
     std::vector<uint8_t> writesTo(uint8_t address, uint8_t reg) const;
     uint8_t reg(uint8_t address, uint8_t reg) const;
     // A value for the daemon to read at a device of the bus; it is not
@@ -57,6 +70,7 @@ private:
     mutable std::mutex mutex_;
     std::map<uint8_t, Device> devices_;
     std::vector<RegisterWrite> writes_;
+    std::vector<std::vector<MessageShape>> transfers_;
 };
 
 // Serves a bus at a host path (a device path such as "/dev/i2c-0" under a

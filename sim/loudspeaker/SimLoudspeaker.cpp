@@ -23,6 +23,9 @@ const char simKernelVersion[] =
     "Linux version 3.8.4 (builder@factory) (gcc version 4.7.2 (Buildroot 2013.02) ) #1 PREEMPT Fri Jul 12 15:46:38 "
     "CEST 2013\n";
 const char simRtcName[] = "m41t00\n";
+const char simAdcFile[] = "/sys/bus/platform/drivers/mxs-lradc/80050000.lradc/iio:device0/in_voltage0_raw";
+// The line both DSPs' start pulses drive, then DSP 1's and DSP 2's own.
+const int simStartLines[] = {39, 44, 45};
 
 bool simWrite(const std::string& path, const std::string& text)
 {
@@ -57,7 +60,13 @@ const SimWindow simWindows[SimLoudspeaker::WINDOWS] = {
 } // namespace
 
 SimLoudspeaker::SimLoudspeaker(const std::string& root, const std::vector<uint8_t>& uartChips)
+    : SimLoudspeaker(root, Board::LOSK, uartChips)
+{
+}
+
+SimLoudspeaker::SimLoudspeaker(const std::string& root, Board board, const std::vector<uint8_t>& uartChips)
     : root_(root),
+      board_(board),
       folders_(simFolders(root)),
       pins_(root),
       sysfs_(root),
@@ -76,6 +85,25 @@ SimLoudspeaker::SimLoudspeaker(const std::string& root, const std::vector<uint8_
     for (uint8_t address : uartChips_)
         bus_.attach(address, uart(address));
     folders_ = folders_ && simRandomSource(root) && setKernelVersion(simKernelVersion) && setRtcName(simRtcName);
+    if (board_ == Board::YUB) {
+        dsp2_ = std::make_unique<SimSharcDsp>(root, 2);
+        dsp2Node_ = std::make_unique<SimDeviceServer>(root + "/dev/spidev3.0", SimSpiHandler(*dsp2_));
+        startLines_ = std::make_unique<SimStartLines>(root, std::vector<int>(std::begin(simStartLines),
+                                                                             std::end(simStartLines)));
+        folders_ = folders_ && setAdc(ADC_AT_START);
+    }
+}
+
+bool SimLoudspeaker::setAdc(long value)
+{
+    return simWrite(root_ + simAdcFile, std::to_string(value) + "\n");
+}
+
+bool SimLoudspeaker::removeAdc()
+{
+    std::error_code error;
+    std::filesystem::remove(root_ + simAdcFile, error);
+    return !error;
 }
 
 bool SimLoudspeaker::setKernelVersion(const std::string& text)
@@ -110,7 +138,8 @@ SimInfraRedEnd SimLoudspeaker::window(int position)
 bool SimLoudspeaker::ready() const
 {
     return folders_ && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNode_.listening()
-           && rtcNode_.listening() && redLineNode_.listening() && greenLineNode_.listening();
+           && rtcNode_.listening() && redLineNode_.listening() && greenLineNode_.listening()
+           && (!dsp2Node_ || dsp2Node_->listening()) && (!startLines_ || startLines_->ready());
 }
 
 } // namespace sim

@@ -8,10 +8,12 @@
 #include "sim/loudspeaker/SimPinController.h"
 #include "sim/loudspeaker/SimRtc.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
+#include "sim/loudspeaker/SimStartLines.h"
 #include "sim/loudspeaker/SimStatusLed.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,9 @@ namespace sim {
 // module and the DSP on their SPI device nodes, the real-time clock, the
 // front panel's latched test LED, the kernel's version text, the clock
 // chip's name, a USB disk that can be plugged in, and the random source the
-// board tests read.
+// board tests read. The platform board has a second DSP on "/dev/spidev3.0",
+// the DSPs' start lines (gpio39 for both, gpio44 and gpio45 for each) as
+// recorded pipes, and the board temperature's converter reading.
 class SimLoudspeaker {
 public:
     enum : uint8_t {
@@ -33,16 +37,31 @@ public:
         LED_DRIVER_ADDRESS = UART_HIGH_ADDRESS
     };
     enum { WINDOWS = 4 };
+    // The board of each governor build: the reference's, the subwoofer
+    // line's and the platform's.
+    enum class Board { LOSK, DRUP, YUB };
+    // The converter's reading at start on a board that has one: 25 degrees.
+    enum { ADC_AT_START = 1660 };
 
     // The UART chips fitted, by address: both, one or none.
     explicit SimLoudspeaker(const std::string& root,
                             const std::vector<uint8_t>& uartChips = {UART_LOW_ADDRESS, UART_HIGH_ADDRESS});
+    SimLoudspeaker(const std::string& root, Board board,
+                   const std::vector<uint8_t>& uartChips = {UART_LOW_ADDRESS, UART_HIGH_ADDRESS});
 
     // True when every device node listens.
     bool ready() const;
     const std::string& root() const { return root_; }
     SimDanteModule& module() { return module_; }
-    SimSharcDsp& dsp() { return dsp_; }
+    Board board() const { return board_; }
+    // DSP 1, or DSP 2 on a board that has it.
+    SimSharcDsp& dsp(int number = 1) { return number == 2 && dsp2_ ? *dsp2_ : dsp_; }
+    // The DSPs' start lines; none on a board whose lines are plain files.
+    SimStartLines* startLines() { return startLines_.get(); }
+    // The board temperature's converter reading, as the kernel's file gives it.
+    bool setAdc(long value);
+    // Takes the converter's file away: the reading then cannot be opened.
+    bool removeAdc();
     SimI2cBus& bus() { return bus_; }
     SimSysfs& sysfs() { return sysfs_; }
     SimDualUart& uart(uint8_t address) { return address == UART_LOW_ADDRESS ? uarts_[0] : uarts_[1]; }
@@ -60,6 +79,7 @@ public:
 
 private:
     std::string root_;
+    Board board_;
     bool folders_;
     SimPinController pins_;
     SimSysfs sysfs_;
@@ -76,6 +96,10 @@ private:
     SimStatusLed statusLed_;
     SimDeviceServer redLineNode_;
     SimDeviceServer greenLineNode_;
+    std::unique_ptr<SimSharcDsp> dsp2_;
+    // After the DSP it serves, so that it goes first.
+    std::unique_ptr<SimDeviceServer> dsp2Node_;
+    std::unique_ptr<SimStartLines> startLines_;
 };
 
 } // namespace sim

@@ -20,6 +20,8 @@
 // at that position in front of another loudspeaker's window, whose process
 // listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
 // model the channel blocks (four words each) of its diagnostic answers.
+// "--board=losk|drup|yub" picks the board of the governor build it stands
+// around (the reference build's when not given).
 
 namespace {
 
@@ -76,6 +78,25 @@ bool simWords(const std::string& text, std::vector<uint32_t>* words)
     return true;
 }
 
+// The board the option names; false for a name that is none.
+bool simBoard(const std::string& name, sim::SimLoudspeaker::Board* board)
+{
+    const struct {
+        const char* name;
+        sim::SimLoudspeaker::Board board;
+    } boards[] = {{"", sim::SimLoudspeaker::Board::LOSK},
+                  {"losk", sim::SimLoudspeaker::Board::LOSK},
+                  {"drup", sim::SimLoudspeaker::Board::DRUP},
+                  {"yub", sim::SimLoudspeaker::Board::YUB}};
+    for (const auto& known : boards) {
+        if (name == known.name) {
+            *board = known.board;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,8 +104,9 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string governorRoot = simOption(argc, argv, "--governor-root");
     const std::string pipePath = simOption(argc, argv, "--pipe");
-    if (governorRoot.empty() || pipePath.empty()) {
-        std::fprintf(stderr, "usage: %s --governor-root=FOLDER --pipe=PATH\n", argv[0]);
+    sim::SimLoudspeaker::Board board = sim::SimLoudspeaker::Board::LOSK;
+    if (governorRoot.empty() || pipePath.empty() || !simBoard(simOption(argc, argv, "--board"), &board)) {
+        std::fprintf(stderr, "usage: %s --governor-root=FOLDER --pipe=PATH [--board=losk|drup|yub]\n", argv[0]);
         return 2;
     }
     // Blocked before the serving threads start, so that they inherit the
@@ -97,7 +119,7 @@ int main(int argc, char** argv)
     sigaddset(&handledSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
 
-    sim::SimLoudspeaker loudspeaker(governorRoot);
+    sim::SimLoudspeaker loudspeaker(governorRoot, board);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
     std::vector<std::unique_ptr<sim::SimInfraRedSocket>> windows;
     if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)) {

@@ -27,6 +27,8 @@ const uint32_t sharc_snapshotWords = 3049;
 const uint32_t sharc_applicationKind = 5;
 const uint32_t sharc_customDiagnostic = 11;
 const uint32_t sharc_diagnosticReport = 1;
+// DSP n raises gpio39 + n.
+const int sharc_firstReadyLine = 40;
 
 uint16_t sharc_Complement(const uint8_t* bytes, size_t count)
 {
@@ -50,7 +52,10 @@ void sharc_Append(std::vector<uint8_t>* bytes, const MandolinMsg& message)
 
 } // namespace
 
-SimSharcDsp::SimSharcDsp(const std::string& root) : readyPath_(root + "/sys/class/gpio/gpio40/value")
+SimSharcDsp::SimSharcDsp(const std::string& root, int dspNumber)
+    : node_(dspNumber == 2 ? uint32_t(MANDOLIN_NODE_DSP2) : uint32_t(MANDOLIN_NODE_DSP1)),
+      readyPath_(root + "/sys/class/gpio/gpio" + std::to_string(sharc_firstReadyLine + (dspNumber == 2 ? 1 : 0))
+                 + "/value")
 {
     std::lock_guard<std::mutex> lock(mutex_);
     updateReadyLine();
@@ -131,7 +136,7 @@ std::vector<uint32_t> SimSharcDsp::answerWords(uint8_t id, const std::vector<uin
         return {};
     case MANDOLIN_MSG_GET_SOFTWARE_INFO:
         // Word 1 tells the boot loader from the operating program.
-        return {MANDOLIN_NODE_DSP1, bootLoader_.kind(), softwareVersion, sharc_applicationKind, softwareVersion};
+        return {node_, bootLoader_.kind(), softwareVersion, sharc_applicationKind, softwareVersion};
     case MANDOLIN_MSG_REBOOT:
         if (!words.empty())
             bootLoader_.reboot(words[0]);
@@ -187,7 +192,7 @@ void SimSharcDsp::answer(const MandolinMsg& request)
     if (sweep == SimDspSweep::NOT_MINE && request.id == MANDOLIN_MSG_NESTED) {
         // Only a request for the DSP's own node is its to answer; the answer
         // goes back nested for that node, under the inner id.
-        if (received.empty() || (received[0] & sharc_nodeMask) != MANDOLIN_NODE_DSP1)
+        if (received.empty() || (received[0] & sharc_nodeMask) != node_)
             return;
         const uint8_t innerId = uint8_t(received[0] >> sharc_innerIdShift);
         words = answerWords(innerId, std::vector<uint32_t>(received.begin() + 1, received.end()));

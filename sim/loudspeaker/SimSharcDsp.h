@@ -17,14 +17,16 @@
 
 namespace sim {
 
-// The loudspeaker's SHARC DSP on its SPI link ("/dev/spidev2.1"). A write
+// One of the loudspeaker's SHARC DSPs on its SPI link ("/dev/spidev2.1" for
+// DSP 1, "/dev/spidev3.0" for DSP 2, served by the board). A write
 // transfer carries the governor's packet (G O V header, checked); the
 // MANDOLIN messages of its payloads are reassembled, recorded and answered.
 // What the DSP has to say goes out in the governor's read transfers as
 // D S P answer packets, at most what the governor asked for each time, and
-// the DSP's ready line "<root>/sys/class/gpio/gpio40/value" reads "1" while
-// it has something to say. Requests NESTED for its node (DSP1) are answered
-// NESTED for it; among them the snapshot CRC of GET_SYSTEM_STATUS 10.
+// the DSP's ready line ("<root>/sys/class/gpio/gpio40/value" for DSP 1,
+// gpio41 for DSP 2) reads "1" while it has something to say. Requests NESTED
+// for its node (DSP1 or DSP2) are answered NESTED for it; among them the
+// snapshot CRC of GET_SYSTEM_STATUS 10.
 // REBOOT switches between its program and its boot loader, which takes the
 // flash requests (SimSharcBootLoader.h).
 class SimSharcDsp : public SimSpiPeer {
@@ -44,7 +46,8 @@ public:
         uint32_t answerBytes;
     };
 
-    explicit SimSharcDsp(const std::string& root);
+    // DSP 1 or 2.
+    explicit SimSharcDsp(const std::string& root, int dspNumber = 1);
 
     std::vector<uint8_t> transfer(const std::vector<uint8_t>& clockedOut, uint32_t speedHz) override;
 
@@ -87,6 +90,7 @@ private:
     void armAnswer(uint32_t answerBytes);
     void updateReadyLine();
 
+    uint32_t node_;
     std::string readyPath_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -1,9 +1,12 @@
-// Bytes from the Dante module (CMWrap frames) or from the DSP (bare MANDOLIN
+// Bytes from the Dante module (CMWrap frames) or from a DSP (bare MANDOLIN
 // messages) as a link thread puts them into a port's receive ring, taken apart and
-// handled by main-loop passes. The first byte picks the port; the daemon works in a
+// handled by main-loop passes. The first byte picks the port and the build: its
+// lowest bit the Dante module or a DSP, the rest the reference build with its DSP,
+// or the platform build with its first or its second DSP. The daemon works in a
 // root folder of its own on the manual clock.
 
 #include "FuzzedGovernor.h"
+#include "governor-builds/BuildVariants.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinReceive.h"
 #include "governor/PortDesc.h"
@@ -22,15 +25,44 @@ enum {
     PORT_CHOICE_BYTES = 1
 };
 
-const uint32_t portTypes[] = {MANDOLIN_PORT_BROOKLYN, MANDOLIN_PORT_SHARC};
+// The build and the DSP port that the first byte's upper bits choose.
+struct FuzzedTarget {
+    const GovernorVariant* variant;
+    PortDesc* dsp;
+};
+
+const FuzzedTarget targets[] = {
+    {&GOVERNOR_VARIANT_LOSK, &g_PortSharc1},
+    {&GOVERNOR_VARIANT_YUB, &g_PortSharc1},
+    {&GOVERNOR_VARIANT_YUB, &g_PortSharc2},
+};
+
+// Every link has answered, so that no first contact stands between the input and
+// its handling.
+void noteLinks()
+{
+    MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC, i);
+}
 
 bool startGovernor()
 {
     if (!startFuzzedGovernor())
         return false;
-    for (uint32_t type : portTypes)
-        MAIN_NoteLinkMessage(type);
+    noteLinks();
     return true;
+}
+
+// The ports and the loop are made again for another build.
+void useBuild(const GovernorVariant* variant)
+{
+    if (governor_variant == variant)
+        return;
+    governor_variant = variant;
+    DEBUGLOG_Init();
+    MAIN_LoopInit();
+    noteLinks();
 }
 
 RingBuffer* receiveRing(PortDesc* port)
@@ -43,8 +75,11 @@ void pass()
     MAIN_LoopPass();
     PLAT_ClockAdvanceUs(PASS_US);
     uint8_t sent[PORTDESC_CMWRAP_RING_BYTES];
-    for (PortDesc* port : {&g_PortBrooklyn, &g_PortSharc1}) {
-        while (PORTDESC_TxBufferTake(port, sent, sizeof sent) != 0) {
+    PortDesc* ports[1 + GOVERNOR_DSP_MAX] = {&g_PortBrooklyn};
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        ports[1 + i] = PORTDESC_DspPort(i);
+    for (uint32_t i = 0; i < 1 + PORTDESC_DspCount(); ++i) {
+        while (PORTDESC_TxBufferTake(ports[i], sent, sizeof sent) != 0) {
         }
     }
 }
@@ -73,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool started = startGovernor();
     if (!started || size < PORT_CHOICE_BYTES)
         return 0;
-    PortDesc* port = data[0] % 2 == 0 ? &g_PortBrooklyn : &g_PortSharc1;
+    const FuzzedTarget& target = targets[(data[0] / 2) % (sizeof targets / sizeof targets[0])];
+    useBuild(target.variant);
+    PortDesc* port = data[0] % 2 == 0 ? &g_PortBrooklyn : target.dsp;
     RingBuffer* ring = receiveRing(port);
     const uint8_t* next = data + PORT_CHOICE_BYTES;
     size_t left = size - PORT_CHOICE_BYTES;

@@ -30,12 +30,12 @@ TEST_F(DebugLogTest, StartCreatesEveryPortsFileWithTheTimeHeader)
         ASSERT_EQ(header.size(), 27u) << file;
         EXPECT_EQ(header.substr(24), "\n\r\n") << file;
     }
-    EXPECT_EQ(PORTDESC_Find(MANDOLIN_PORT_SOCKET, 1), &g_PortSocket1);
+    EXPECT_EQ(PORTDESC_FindPort(MANDOLIN_PORT_SOCKET, 1), &g_PortSocket1);
     EXPECT_EQ(g_PortSocket1.active, 0u);
     EXPECT_EQ(g_PortSharc1.active, 1u);
     EXPECT_EQ(g_PortSharc1.sequence, 1);
     EXPECT_EQ(g_PortBrooklyn.stateUpload.state, -1);
-    EXPECT_EQ(PORTDESC_Find(7, 0), nullptr);
+    EXPECT_EQ(PORTDESC_FindPort(7, 0), nullptr);
 }
 
 TEST_F(DebugLogTest, DefaultLevelsDropErrorsAndKeepTransferFailures)

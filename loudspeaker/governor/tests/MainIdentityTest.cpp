@@ -1,3 +1,4 @@
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/tests/GovernorFixture.h"
 
@@ -20,7 +21,7 @@ TEST_F(MainIdentityTest, MacFileGivesTheMacWordsAndTheHardwareIdentity)
     for (const Case& c : cases) {
         root_.write("/home/user/LoskGovernorApp/MACAddress.txt", c.text);
         MAIN_MACAddressRead();
-        MAIN_HardwareIdentityFromMAC();
+        MAIN_HardwareIdentityFromMAC(governor_variant->productCode);
         uint32_t mac[2];
         uint32_t identity[2];
         MAIN_MACWordsGet(mac);

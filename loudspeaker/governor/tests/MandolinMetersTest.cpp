@@ -195,11 +195,11 @@ TEST_F(MetersTest, PollOfTheDspWaitsWhileInFlightAndKeepsItsShortestPeriod)
 {
     g_PortSharc1.awaitingReply = 1;
     MANDOLIN_MeterPollSetPeriod(10);
-    MANDOLIN_MeterPollProcessMSec(30);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 30);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
-    EXPECT_TRUE(MANDOLIN_MeterPollInFlight());
-    MANDOLIN_MeterPollProcessMSec(20);
-    MANDOLIN_MeterPollProcessMSec(5);
+    EXPECT_TRUE(MANDOLIN_MeterPollInFlight(&g_PortSharc1));
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 20);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 5);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
 
     // The poll leaves as a GET of every DSP value and is no longer in flight.
@@ -209,15 +209,15 @@ TEST_F(MetersTest, PollOfTheDspWaitsWhileInFlightAndKeepsItsShortestPeriod)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][5], MANDOLIN_MSG_GET_APPLICATION_PARAMETER);
     EXPECT_EQ(payloadOf(sent[0]), (std::vector<uint32_t>{1, 0x100}));
-    EXPECT_FALSE(MANDOLIN_MeterPollInFlight());
+    EXPECT_FALSE(MANDOLIN_MeterPollInFlight(&g_PortSharc1));
 
     // Rechecked 5 ms after it was found in flight, then every 20 ms.
-    MANDOLIN_MeterPollProcessMSec(5);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 5);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
-    MANDOLIN_MeterPollSent();
-    MANDOLIN_MeterPollProcessMSec(19);
+    MANDOLIN_MeterPollSent(&g_PortSharc1);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 19);
     EXPECT_EQ(g_PortSharc1.counts.requests, 1u);
-    MANDOLIN_MeterPollProcessMSec(1);
+    MANDOLIN_MeterPollProcessMSec(&g_PortSharc1, 1);
     EXPECT_EQ(g_PortSharc1.counts.requests, 2u);
 }
 

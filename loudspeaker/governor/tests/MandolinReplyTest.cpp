@@ -1,4 +1,5 @@
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MandolinReply.h"
 #include "governor/MandolinRequests.h"
@@ -181,7 +182,7 @@ TEST_F(ReplyTest, OwnRequestsCarryTheirPayloads)
     };
     const uint32_t noMac[2] = {0, 0};
     MAIN_MACWordsSet(noMac);
-    MAIN_HardwareIdentityFromMAC();
+    MAIN_HardwareIdentityFromMAC(governor_variant->productCode);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         g_PortSharc1.sequence = 1;
         g_PortSharc1.awaitingReply = 0;

@@ -81,8 +81,14 @@ TEST_F(SystemTest, SoftwareInfoBeforeThePeersAnsweredCarriesZeroVersionsAndAsksT
 // build number, the rest unchanged.
 TEST_F(SystemTest, SoftwareInfoCarriesTheRunningBuildsVersions)
 {
-    const GovernorVariant other = {"OtherGovernorApp", "/home/user/OtherGovernorApp", "Jan 01, 2030", 2, 3, 0x45,
-                                   0x01010009};
+    GovernorVariant other = GOVERNOR_VARIANT_LOSK;
+    other.programName = "OtherGovernorApp";
+    other.homeFolder = "/home/user/OtherGovernorApp";
+    other.buildDate = "Jan 01, 2030";
+    other.major = 2;
+    other.minor = 3;
+    other.build = 0x45;
+    other.xmlVersion = 0x01010009;
     governor_variant = &other;
     Traffic sent = fromDante(mandolinBytes(5, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0));
     governor_variant = &GOVERNOR_VARIANT_LOSK;
@@ -95,7 +101,7 @@ TEST_F(SystemTest, HardwareInfoAndItsAdvertisement)
 {
     const uint32_t mac[2] = {0xA1B2, 0xC3D4E5F6};
     MAIN_MACWordsSet(mac);
-    MAIN_HardwareIdentityFromMAC();
+    MAIN_HardwareIdentityFromMAC(governor_variant->productCode);
     struct Case {
         uint8_t id;
         std::vector<uint32_t> request;

@@ -58,7 +58,7 @@ protected:
         return printedBy([&] {
             uint8_t packet[SPISHARC_PACKET_BYTES] = {'G', 'O', 'V'};
             uint8_t receive[SPISHARC_RECEIVE_BYTES];
-            SPIDriverSharc_ParseRx(descriptor_, packet, 0, receive, SPISHARC_POLL_ANSWER, 0);
+            SPIDriverSharc_Transfer(descriptor_, packet, 0, receive, 460, 0, 0);
         });
     }
 
@@ -102,7 +102,7 @@ TEST_F(SharcLinkTest, OpenSetsTheLinkUpAndTheFirstHeaderCarriesItsCheck)
     uint8_t packet[SPISHARC_PACKET_BYTES] = {'G', 'O', 'V'};
     uint8_t receive[SPISHARC_RECEIVE_BYTES];
     std::memcpy(packet + SPISHARC_HEADER_BYTES, "\xAA\xBB\xCC\xDD", 4);
-    EXPECT_EQ(SPIDriverSharc_ParseRx(descriptor_, packet, 4, receive, 460, 0), 4u);
+    EXPECT_EQ(SPIDriverSharc_Transfer(descriptor_, packet, 4, receive, 460, 0, 0), 4u);
 
     std::vector<sim::SimSharcDsp::Write> writes = dsp_->writes();
     ASSERT_EQ(writes.size(), 1u);
@@ -291,7 +291,7 @@ TEST_F(SharcLinkTest, WithTheReadyLineLowTheLinkStillAsksEvery100Ms)
 TEST_F(SharcLinkTest, TheReadyLineCanBeWaitedOn)
 {
     root_.write("/sys/class/gpio/gpio40/edge", "none\n");
-    int watch = GPIO_WatchSysfsValue(SPISHARC_READY_GPIO);
+    int watch = GPIO_WatchSysfsValue(40);
     ASSERT_GE(watch, 0);
     EXPECT_EQ(root_.read("/sys/class/gpio/gpio40/edge").substr(0, 4), "both");
     pollfd wait = {watch, POLLIN, 0};
@@ -305,7 +305,7 @@ TEST_F(SharcLinkTest, TheReadyLineCanBeWaitedOn)
     std::filesystem::remove(root_.at("/sys/class/gpio/gpio40/value"));
     EXPECT_EQ(poll(&wait, 1, 0), 1);
     EXPECT_EQ(GPIO_WatchTake(watch), 0) << "the line's file has gone";
-    EXPECT_EQ(GPIO_WatchSysfsValue(SPISHARC_READY_GPIO), -1);
+    EXPECT_EQ(GPIO_WatchSysfsValue(40), -1);
 }
 
 TEST_F(SharcLinkTest, AFailedTransferStillReleasesTheBytesTaken)

@@ -23,4 +23,25 @@ TEST(PlatClock, ManualClockMovesOnlyWhenAdvanced)
     PLAT_ClockSetManual(0);
 }
 
+TEST(PlatClock, PausesSkippedUnderTheManualClockAreCountedForTheirThread)
+{
+    PLAT_ClockSetManual(1);
+    unsigned long long before = PLAT_ClockPausedUs();
+    PLAT_ClockSleepUs(1000);
+    PLAT_ClockNanosleepUs(20000);
+    EXPECT_EQ(PLAT_ClockPausedUs() - before, 21000u);
+    PLAT_ClockSetManual(0);
+}
+
+// A pause of a second or more is given to nanosleep as seconds and
+// nanoseconds; as nanoseconds alone it would be refused and not taken.
+TEST(PlatClock, NanosleepTakesPausesOfMoreThanASecond)
+{
+    timeval start, end;
+    PLAT_ClockNow(&start);
+    PLAT_ClockNanosleepUs(1000500);
+    PLAT_ClockNow(&end);
+    EXPECT_GE(microseconds(end) - microseconds(start), 1000500);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "designview/DesignViewLineArrayItem.h"
 
 #include "core/SelectionManager.h"
+#include "core/ThemeColors.h"
 #include "core/ShellState.h"
 #include "core/WorkspaceSettings.h"
 #include "testing/TestSupport.h"
@@ -219,7 +220,8 @@ TEST_F(ArrayOpenGLViewTest, TheWindowFramesTheArrayWithAMarginAndTheEyeSeesAllOf
     EXPECT_EQ(preview->slicePoint().y, hang.y);
 
     // The array is taller than wide on the side plane: a narrow widget makes the
-    // window taller, a wide one wider.
+    // window taller, a wide one wider. The window fits the part of the widget above
+    // the details' captions.
     const auto margins = [&](const ViewProjection& plane) {
         const QRectF r = array->viewBounds(plane, false);
         return QRectF(r.x() - 0.1 * r.width(), r.y() + hang.z - 0.1 * r.height(), 1.2 * r.width(),
@@ -239,7 +241,8 @@ TEST_F(ArrayOpenGLViewTest, TheWindowFramesTheArrayWithAMarginAndTheEyeSeesAllOf
         preview->resize(c.width, c.height);
         const QRectF m = margins(c.plane);
         const QRectF fitted = preview->sceneRect(c.plane);
-        const double aspect = double(c.width) / c.height;
+        ASSERT_EQ(preview->sceneHeight(), c.height - 2 * QFontMetrics(preview->font()).height() - 2);
+        const double aspect = double(c.width) / preview->sceneHeight();
         EXPECT_NEAR(fitted.width() / fitted.height(), aspect, 1e-4 * aspect) << c.width;
         if (m.width() / m.height() > aspect) {
             EXPECT_NEAR(fitted.x(), m.x(), 1e-3);
@@ -272,7 +275,7 @@ TEST_F(ArrayOpenGLViewTest, TheWindowFramesTheArrayWithAMarginAndTheEyeSeesAllOf
     for (const QPointF& corner : {united.topLeft(), united.topRight(), united.bottomLeft(), united.bottomRight()})
         radius = std::max(radius, std::hypot(corner.x(), corner.y()));
     const double fv = 45.0 * M_PI / 180.0;
-    const double fh = 1.5 * fv;
+    const double fh = 300.0 / preview->sceneHeight() * fv;
     const double distance = radius / std::sin(std::min(fv, fh) / 2.0);
     const Point3D offset = preview->cameraEye() - preview->cameraTarget();
     EXPECT_NEAR(offset.length(), distance, distance * 1e-5);
@@ -283,6 +286,53 @@ TEST_F(ArrayOpenGLViewTest, TheWindowFramesTheArrayWithAMarginAndTheEyeSeesAllOf
     EXPECT_NEAR(preview->cameraTarget().x, top.center().x(), 1e-2);
     EXPECT_NEAR(preview->cameraTarget().y, top.center().y(), 1e-2);
     EXPECT_NEAR(preview->cameraTarget().z, side.center().y(), 1e-2);
+}
+
+TEST_F(ArrayOpenGLViewTest, InAShortViewTheArrayStaysClearOfItsCaptions)
+{
+    LineArray* array = addArray({"CAB", "CAB", "CAB", "CAB", "CAB", "CAB"}, {0, 0, 8000});
+    LineArrayGroup* group = addGroup({"CAB", "CAB", "CAB"}, {5000, 0, 8000});
+    makePreview(false);
+    const QColor background = themeColor(QStringLiteral("DesignView"));
+    const QFontMetrics metrics(preview->font());
+    for (AbstractLineArray* shown : std::initializer_list<AbstractLineArray*>{array, group}) {
+        if (auto* line = dynamic_cast<LineArray*>(shown))
+            preview->setLineArray(line);
+        else
+            preview->setLineArrayGroup(static_cast<LineArrayGroup*>(shown));
+        for (const QSize size : {QSize(400, 110), QSize(160, 300)}) {
+            showPreview(size.width(), size.height());
+            preview->repaint();
+            const QImage frame = preview->grabFrameBuffer();
+            shoot(QStringLiteral("array-preview-short-%1x%2").arg(size.width()).arg(size.height()));
+
+            // The captions' boxes, as their item lays them out.
+            auto* details = dynamic_cast<DesignViewArrayDetails*>(preview->items().front());
+            ASSERT_TRUE(details);
+            std::array<int, 4> widths{};
+            const std::array<QString, 4> texts = details->captions();
+            for (size_t i = 0; i < texts.size(); ++i)
+                for (const QString& line : texts[i].split(QLatin1Char('\n')))
+                    widths[i] = std::max(widths[i], metrics.horizontalAdvance(line));
+            const std::array<QRect, 4> boxes =
+                DesignViewArrayDetails::captionBoxes(preview->rect(), widths, metrics.height());
+            int drawnAbove = 0;
+            int drawnBelow = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x) {
+                    if (frame.pixelColor(x, y) == background)
+                        continue;
+                    const bool inCaption = std::any_of(boxes.begin(), boxes.end(),
+                                                       [&](const QRect& box) { return box.contains(x, y); });
+                    if (y < boxes[0].top())
+                        ++drawnAbove;
+                    else if (!inCaption)
+                        ++drawnBelow;
+                }
+            EXPECT_GT(drawnAbove, 200) << size.width() << "x" << size.height() << ": the array is drawn";
+            EXPECT_EQ(drawnBelow, 0) << size.width() << "x" << size.height() << ": nothing beside the captions";
+        }
+    }
 }
 
 TEST_F(ArrayOpenGLViewTest, TheSizeHintIsAQuarterMetreSquareAtTheScreensDpi)

@@ -66,8 +66,8 @@ TEST_F(DemoProjectReport, AShowOfAnArrayAGroupAndAStackGivesThreePages)
     model.addArray(subs);
 
     ASSERT_TRUE(createArraysPdf(model, QStringLiteral("/shows/Demo show.zoksonoplexis")));
-    ASSERT_EQ(recorder->paths(), QStringList{temporaryFile("Demo show.pdf")});
-    const PdfFile pdf = readPdf(temporaryFile("Demo show.pdf"));
+    ASSERT_EQ(recorder->paths(), QStringList{temporaryFile("Demo show.zoksonoplexis.pdf")});
+    const PdfFile pdf = readPdf(temporaryFile("Demo show.zoksonoplexis.pdf"));
     ASSERT_EQ(pdf.pages.size(), 3u);
 
     const PdfPage& array = pdf.pages[0];

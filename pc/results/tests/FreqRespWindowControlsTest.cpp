@@ -4,6 +4,7 @@
 #include "results/SpectrumGraphicsView.h"
 
 #include "core/gui/ContextMenuBuilder.h"
+#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,7 +95,8 @@ TEST_F(Controls, TheZoomButtonsStayAtThePlotsTopRight)
     QPushButton* zoomOut = nullptr;
     QPushButton* zoomIn = nullptr;
     for (QPushButton* button : window->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (button->text() == QStringLiteral("+") || button->icon().name() == QStringLiteral("zoom-in"))
+        const QImage face = button->icon().pixmap(16).toImage();
+        if (button->text() == QStringLiteral("+") || (!face.isNull() && face == theme::icon("zoom-in").pixmap(16).toImage()))
             zoomIn = button;
         else
             zoomOut = button;

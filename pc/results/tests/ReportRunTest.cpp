@@ -36,20 +36,43 @@ TEST_F(ReportRun, NamesCountUpWhileEarlierReportsExistAndEachIsOpened)
     ASSERT_TRUE(createArraysCsv(model, project));
     ASSERT_TRUE(createArraysCsv(model, project));
     ASSERT_TRUE(createArraysCsv(model, QString()));
-    const QStringList expected{temporaryFile("Arena show.pdf"),    temporaryFile("Arena show(2).pdf"),
-                               temporaryFile("Arena show(3).pdf"), temporaryFile("Untitled.pdf"),
-                               temporaryFile("Arena show.csv"),    temporaryFile("Arena show(2).csv"),
+    // The PDF keeps the project file's extension in its name, the CSV does not.
+    const QStringList expected{temporaryFile("Arena show.zoksonoplexis.pdf"),
+                               temporaryFile("Arena show.zoksonoplexis(2).pdf"),
+                               temporaryFile("Arena show.zoksonoplexis(3).pdf"),
+                               temporaryFile("Untitled.pdf"),
+                               temporaryFile("Arena show.csv"),
+                               temporaryFile("Arena show(2).csv"),
                                temporaryFile("Untitled.csv")};
     EXPECT_EQ(recorder->paths(), expected);
 
     // A project without arrays still gives a report, of no pages.
-    const PdfFile pdf = readPdf(temporaryFile("Arena show.pdf"));
+    const PdfFile pdf = readPdf(temporaryFile("Arena show.zoksonoplexis.pdf"));
     ASSERT_TRUE(pdf.read);
     EXPECT_EQ(pdf.declaredPages, 0);
     EXPECT_TRUE(pdf.pages.empty());
     // Reports hold project data: only their owner reads them.
     EXPECT_EQ(QFileInfo(temporaryFile("Untitled.csv")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
+}
+
+TEST_F(ReportRun, AReportNoApplicationShowsIsKeptAndTellsWhereItIs)
+{
+    Model model;
+    model.addArray(newArray("Main", {"FLYBAR", "MOD"}));
+    const ReportOutcome opened = createArraysCsv(model, QStringLiteral("show.zoksonoplexis"));
+    EXPECT_EQ(opened.path, temporaryFile("show.csv"));
+    EXPECT_TRUE(opened.opened);
+
+    win::setShellOpenHandler([](const QString&) { return false; });
+    const ReportOutcome pdf = createArraysPdf(model, QStringLiteral("show.zoksonoplexis"));
+    const ReportOutcome csv = createArraysCsv(model, QStringLiteral("show.zoksonoplexis"));
+    EXPECT_EQ(pdf.path, temporaryFile("show.zoksonoplexis.pdf"));
+    EXPECT_EQ(csv.path, temporaryFile("show(2).csv"));
+    EXPECT_FALSE(pdf.opened);
+    EXPECT_FALSE(csv.opened);
+    EXPECT_TRUE(readPdf(pdf.path).read);
+    EXPECT_TRUE(contentOf(csv.path).startsWith("\xEF\xBB\xBF"));
 }
 
 TEST_F(ReportRun, APlantedLinkOrFileIsNeverWrittenThrough)
@@ -153,9 +176,10 @@ TEST_F(ReportRun, OnePagePerTopLevelArrayOrGroupInDocumentOrder)
     group->setName("Cluster");
     model.addArray(group);
     model.addArray(newArray("Right", {"FLYBAR", "MOD"}));
-    ASSERT_TRUE(createArraysPdf(model, QStringLiteral("show.zoksonoplexis")));
+    const ReportOutcome report = createArraysPdf(model, QStringLiteral("show.zoksonoplexis"));
+    ASSERT_TRUE(report);
 
-    const PdfFile pdf = readPdf(temporaryFile("show.pdf"));
+    const PdfFile pdf = readPdf(report.path);
     ASSERT_TRUE(pdf.read);
     ASSERT_EQ(pdf.pages.size(), 3u);
     EXPECT_EQ(pdf.declaredPages, 3);

@@ -3,12 +3,15 @@
 #include "shell/tests/DocumentWindowFixture.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
+#include "acoustics/archive/ArchiveEntryWriter.h"
+#include "acoustics/archive/ArchiveFormat.h"
 #include "acoustics/archive/tests/DesignFixture.h"
 #include "acoustics/calc/tests/CalcFixtures.h"
 #include "core/SelectionManager.h"
 #include "designview/ArrayOpenGLView.h"
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
+#include "model/Surface.h"
 #include "shell/services/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 
@@ -133,6 +136,55 @@ TEST_F(DocumentWindow, TheCalculationStateOfADesignWithArraysIsWrittenUnderTheAr
     ASSERT_TRUE(runEventLoopUntil([this] { return window->currentModel()->arrays().size() == 1; }, 10000));
     EXPECT_EQ(window->currentModel()->arrays().front()->name(), "Main");
     EXPECT_EQ(boxes.titles(), QStringList{"Zok Sonoplexis"});
+}
+
+TEST_F(DocumentWindow, AnImportedArchiveIsUntitledSoSaveAsksForANameAndLeavesTheProjectAlone)
+{
+    zok::Model* document = window->currentModel();
+    zok::LineArray* main = addArrayOf(*document, "Main", "SYNTH");
+    window->splCalcManager()->addCalcThread({main}, QString());
+    const QString project = path("show.zoksonoplexis");
+    saveAs(project);
+    const QByteArray saved = bytesOf(project);
+    ASSERT_TRUE(saved.contains("<spl_model "));
+
+    const QString archive = path("hall.zokcab");
+    zok::ArchiveEntryWriter writer;
+    ASSERT_TRUE(writer.open(archive.toStdString()));
+    writer.addEntry(zok::archive::writeManifest(), zok::archive::manifestEntry);
+    writer.addEntry(projectBytes("docversion=\"2\"").toStdString(), zok::archive::documentEntry);
+    writer.close();
+    const auto surfaces = [this] {
+        QStringList names;
+        for (const zok::Surface* surface : window->currentModel()->venue()->surfaces())
+            names << surface->name();
+        return names;
+    };
+
+    // Unsaved work is asked about first, as any other open does.
+    edit();
+    boxes.answers << QMessageBox::Cancel;
+    prompts.answers << archive;
+    window->fileOpen();
+    EXPECT_EQ(window->currentModel(), document);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].text, "Save changes to show?");
+
+    // "Open Acoustic Model..." asks before its own file prompt.
+    boxes.answers << QMessageBox::Discard;
+    prompts.answers << archive;
+    window->fileOpenState();
+    ASSERT_TRUE(runEventLoopUntil([&] { return surfaces() == QStringList{"Floor"}; }, 10000));
+    EXPECT_EQ(window->currentDocumentFile(), juce::File());
+    EXPECT_EQ(setting("currentFile"), QString());
+    EXPECT_EQ(window->windowTitle(), "Untitled - Zok Sonoplexis");
+
+    // Save is Save As for it: cancelling the name writes nothing.
+    const int asked = prompts.asked.size();
+    EXPECT_FALSE(window->fileSave());
+    EXPECT_EQ(prompts.asked.size(), asked + 1);
+    EXPECT_TRUE(bytesOf(project) == saved);
+    EXPECT_EQ(boxes.titles(), (QStringList{"Zok Sonoplexis", "Zok Sonoplexis"}));
 }
 
 TEST_F(DocumentWindow, AnOperatingModeTheProductNoLongerOffersIsResetAndTheDocumentMarkedModified)

@@ -444,8 +444,10 @@ TEST_F(DocumentWindow, TheFirstChangeIsBackedUpASecondLaterAndTheNextOnesEveryFi
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
-TEST_F(DocumentWindow, AnUntitledDocumentIsBackedUpInTheDocumentsFolderAndAFailedBackupOnlyLogs)
+TEST_F(DocumentWindow, AnUntitledDocumentIsBackedUpInTheDocumentsFolderAndAFailedBackupIsReported)
 {
+    // A home without a Documents folder gets one for the backup.
+    ASSERT_TRUE(QDir(home.path()).rmdir("Documents"));
     edit();
     ASSERT_TRUE(zok::testing::runEventLoopUntil(
         [&] { return QFileInfo::exists(QDir(home.path()).filePath("Documents/Untitled.zoksonoplexis.zokbak")); },
@@ -461,6 +463,8 @@ TEST_F(DocumentWindow, AnUntitledDocumentIsBackedUpInTheDocumentsFolderAndAFaile
     EXPECT_TRUE(boxes.shown.isEmpty());
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].contains(QDir(gone).filePath("show.zoksonoplexis.zokbak")));
+    EXPECT_EQ(window->sonoplexisStatusBar()->currentMessage(),
+              "The backup " + QDir(gone).filePath("show.zoksonoplexis.zokbak") + " could not be written.");
     EXPECT_EQ(window->documentBackupTimer().interval(), 300000);
 }
 

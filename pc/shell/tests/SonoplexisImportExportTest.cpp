@@ -16,6 +16,7 @@
 #include "model/Processors.h"
 #include "model/tests/CoverageProducts.h"
 #include "shell/FilterSettingsExport.h"
+#include "shell/services/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 #include "win/ShellExecute.h"
 #include "zipkit/tests/ZipBuilder.h"
@@ -320,14 +321,37 @@ TEST_F(ExportWindow, TheReportOfAnUntitledDocumentIsNamedSoInTheTemporaryFolder)
     QTemporaryDir temporary;
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QDir place(temporary.path());
     {
         win::ShellOpenRecorder opened;
         window->fileCreatePDF();
         window->fileCreatePDF();
-        EXPECT_EQ(opened.paths(), (QStringList{QDir(temporary.path()).filePath("Untitled.pdf"),
-                                               QDir(temporary.path()).filePath("Untitled(2).pdf")}));
+        EXPECT_EQ(opened.paths(), (QStringList{place.filePath("Untitled.pdf"), place.filePath("Untitled(2).pdf")}));
+        EXPECT_EQ(window->sonoplexisStatusBar()->currentMessage(),
+                  "Report written to " + place.filePath("Untitled(2).pdf"));
     }
+
+    // A saved project's report keeps the whole file name; with no application to
+    // show it, the status bar says where it is.
+    saveAs(path("demo"));
+    win::setShellOpenHandler([](const QString&) { return false; });
+    window->fileCreatePDF();
+    EXPECT_TRUE(QFileInfo::exists(place.filePath("demo.zoksonoplexis.pdf")));
+    EXPECT_EQ(window->sonoplexisStatusBar()->currentMessage(),
+              "No application opened the report; it was written to " + place.filePath("demo.zoksonoplexis.pdf"));
+    window->fileCreateCSV();
+    EXPECT_EQ(window->sonoplexisStatusBar()->currentMessage(),
+              "No application opened the report; it was written to " + place.filePath("demo.csv"));
+    win::setShellOpenHandler(nullptr);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    // A temporary folder that takes no files gets no report, and that is said.
+    qputenv("TMPDIR", QFile::encodeName(path("demo.zoksonoplexis")));
+    window->fileCreatePDF();
     qputenv("TMPDIR", previous);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, "Create PDF");
+    EXPECT_EQ(boxes.shown[0].text, "The PDF file could not be written to the temporary folder.");
 }
 
 TEST_F(ExportWindow, TheDrawingImportOpensForTheVenueAndGoesWithTheDocument)

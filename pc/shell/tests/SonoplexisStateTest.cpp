@@ -4,6 +4,7 @@
 #include "assistant/InventoryManagerDialog.h"
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
+#include "core/gui/UserGuide.h"
 #include "model/Processors.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/services/SonoplexisNotificationArea.h"
@@ -334,10 +335,43 @@ TEST_F(WindowState, TheUpdatePromptIsAnsweredOnceAndAReadyProgramAsksToClose)
     updater.installAtExit = false;
 }
 
+// While it lives, the guide the build put beside the programs is out of the way; it
+// is back afterwards, whatever the test did.
+class BuiltGuideAside
+{
+public:
+    explicit BuiltGuideAside(const QString& path) : path(path)
+    {
+        QFile::remove(aside());
+        QFile::rename(path, aside());
+    }
+    ~BuiltGuideAside()
+    {
+        QFile::remove(path);
+        QFile::rename(aside(), path);
+    }
+
+private:
+    QString aside() const { return path + QStringLiteral(".built"); }
+    QString path;
+};
+
+TEST_F(WindowState, HelpOpensTheGuideShippedBesideTheProgram)
+{
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath("ZokSonoplexisHelp.pdf");
+    win::ShellOpenRecorder opened;
+    window->helpDocs();
+    EXPECT_EQ(opened.paths(), QStringList{shipped});
+    EXPECT_TRUE(bytesOf(shipped).startsWith("%PDF-"));
+    EXPECT_FALSE(latestXmpModifyDate(juce::File(toJuceString(shipped))).isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
 TEST_F(WindowState, TheUserGuideIsTheNewerOfTheInstalledAndThePerUserCopy)
 {
     const QString name = QStringLiteral("ZokSonoplexisHelp.pdf");
     const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    const BuiltGuideAside built(shipped);
     const QString perUser = fromJuceString(settingsDirectory().getChildFile(toJuceString(name)).getFullPathName());
     const auto guide = [](const char* date) {
         return QByteArray("%PDF-1.4\n<x:xmpmeta><xmp:ModifyDate>") + date
@@ -369,12 +403,24 @@ TEST_F(WindowState, TheUserGuideIsTheNewerOfTheInstalledAndThePerUserCopy)
         window->helpDocs();
         EXPECT_EQ(opened.paths(), QStringList{row.perUserOpened ? perUser : shipped}) << row.perUser.toStdString();
     }
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    // A guide that no application opens is named; so is one that is missing.
+    win::setShellOpenHandler([](const QString&) { return false; });
+    window->helpDocs();
+    win::setShellOpenHandler(nullptr);
     QFile::remove(perUser);
     QFile::remove(shipped);
-    win::ShellOpenRecorder opened;
-    window->helpDocs();
-    EXPECT_TRUE(opened.paths().isEmpty()) << "no guide, nothing opened";
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    {
+        win::ShellOpenRecorder opened;
+        window->helpDocs();
+        EXPECT_TRUE(opened.paths().isEmpty()) << "no guide, nothing opened";
+    }
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_EQ(boxes.shown[0].title, "Help");
+    EXPECT_EQ(boxes.shown[0].text, "No application could open the user guide \"" + shipped + "\".");
+    EXPECT_EQ(boxes.shown[1].title, "Help");
+    EXPECT_EQ(boxes.shown[1].text, "The user guide is missing: it belongs in \"" + shipped + "\".");
 }
 
 TEST_F(WindowState, TheBetaCodeIsCheckedWithoutRegardToCase)

@@ -96,8 +96,8 @@ TEST(DarkStyleSheets, TheMenuBarSheetFollowsTheScreenDpi)
         int size;
         const char* itemPadding;
         const char* checkablePadding;
-    } rows[] = {{96, 13, "6px 22px 6px 30px", "6px 0px 6px 13px"}, {120, 13, "6px 22px 6px 30px", "6px 0px 6px 13px"},
-                {144, 20, "6px 22px 6px 36px", "6px 0px 6px 12px"}};
+    } rows[] = {{96, 13, "6px 22px 6px 30px", "6px 0px 6px 30px"}, {120, 13, "6px 22px 6px 30px", "6px 0px 6px 30px"},
+                {144, 20, "6px 22px 6px 36px", "6px 0px 6px 36px"}};
     for (const auto& row : rows) {
         EXPECT_EQ(indicatorImageSize(row.dpi), row.size);
         const QList<Rule> rules = rulesOf(darkMenuBarStyleSheet(row.dpi));
@@ -106,7 +106,8 @@ TEST(DarkStyleSheets, TheMenuBarSheetFollowsTheScreenDpi)
                                "QMenu::item:unchecked", "QMenu::separator"}
                    + threeStates(menuIndicators, ":selected")));
         EXPECT_EQ(rules.at(0).declarations, QStringLiteral("padding:%1;background-color:palette(Window);").arg(row.itemPadding));
-        EXPECT_EQ(rules.at(1).declarations, "border:none;padding:6px 0px 6px 4px;");
+        EXPECT_EQ(rules.at(1).declarations,
+                  QStringLiteral("border:none;padding:6px 0px 6px 4px;width:%1px;height:%1px;").arg(row.size));
         EXPECT_EQ(rules.at(3).declarations, QStringLiteral("padding:%1;").arg(row.checkablePadding));
         EXPECT_EQ(imageOf(rules.at(6)), QStringLiteral(":/images/checkbox/check-unchecked-c208-s%1.png").arg(row.size));
         EXPECT_EQ(imageOf(rules.at(8)), QStringLiteral(":/images/checkbox/check-unchecked-c255-s%1.png").arg(row.size));

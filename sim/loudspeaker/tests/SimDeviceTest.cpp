@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -191,6 +193,39 @@ TEST_F(SimDeviceTest, LoudspeakerWhoseFoldersCannotAllBeMadeIsNotReady)
     root_.write("/DebugLogs", "");
     sim::SimLoudspeaker loudspeaker(root_.path());
     EXPECT_FALSE(loudspeaker.ready());
+}
+
+// The platform board's second DSP answers on its own node, and the start
+// lines take every write of a shell command in its order; once the board is
+// gone a write makes a plain file, so no command waits for a reader.
+TEST_F(SimDeviceTest, PlatformBoardHasASecondDspAndRecordsItsStartLines)
+{
+    using Write = sim::SimStartLines::Write;
+    {
+        sim::SimLoudspeaker loudspeaker(root_.path(), sim::SimLoudspeaker::Board::YUB);
+        ASSERT_TRUE(loudspeaker.ready());
+        EXPECT_NE(&loudspeaker.dsp(2), &loudspeaker.dsp(1));
+        EXPECT_EQ(root_.read("/sys/class/gpio/gpio41/value").substr(0, 1), "0");
+        loudspeaker.dsp(2).send({0xAB});
+        EXPECT_EQ(root_.read("/sys/class/gpio/gpio41/value").substr(0, 1), "1");
+        EXPECT_EQ(root_.read("/sys/class/gpio/gpio40/value").substr(0, 1), "0");
+        const std::string folder = root_.at("/sys/class/gpio");
+        ASSERT_EQ(std::system(("cd '" + folder + "' && echo out | tee gpio39/direction gpio45/direction >/dev/null"
+                               " && echo 1 > gpio45/value && echo 0 > gpio45/value")
+                                  .c_str()),
+                  0);
+        ASSERT_TRUE(loudspeaker.startLines()->waitForWrites(4, std::chrono::seconds(5)));
+        EXPECT_EQ(loudspeaker.startLines()->writesTo(45),
+                  (std::vector<Write>{{45, "direction", "out"}, {45, "value", "1"}, {45, "value", "0"}}));
+        EXPECT_EQ(loudspeaker.startLines()->writesTo(39), (std::vector<Write>{{39, "direction", "out"}}));
+        EXPECT_TRUE(loudspeaker.startLines()->writesTo(44).empty());
+    }
+    ASSERT_EQ(std::system(("echo 1 > '" + root_.at("/sys/class/gpio/gpio44/value") + "'").c_str()), 0);
+    EXPECT_EQ(root_.read("/sys/class/gpio/gpio44/value"), "1\n");
+
+    sim::SimLoudspeaker reference(root_.path());
+    EXPECT_EQ(reference.startLines(), nullptr);
+    EXPECT_EQ(&reference.dsp(2), &reference.dsp(1));
 }
 
 } // namespace

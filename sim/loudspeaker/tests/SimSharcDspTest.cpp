@@ -33,9 +33,9 @@ protected:
 
     // One governor packet with the request, then the read that takes the
     // answer; the answer's payload words.
-    std::vector<uint32_t> ask(const std::vector<uint32_t>& words)
+    std::vector<uint32_t> ask(const std::vector<uint32_t>& words, uint8_t id = 112)
     {
-        std::vector<uint8_t> message = sim::SimMandolinMessage(5, 112, 0, words);
+        std::vector<uint8_t> message = sim::SimMandolinMessage(5, id, 0, words);
         std::vector<uint8_t> packet = {'G', 'O', 'V', 1, uint8_t(message.size() >> 8), uint8_t(message.size()),
                                        uint8_t(answerRoom >> 8), uint8_t(answerRoom), 0, 0};
         uint16_t sum = 0;
@@ -46,6 +46,12 @@ protected:
         packet.push_back(uint8_t(sum));
         packet.insert(packet.end(), message.begin(), message.end());
         dsp_->transfer(packet, 0);
+        return answer();
+    }
+
+    // The payload words of what the DSP says in the next read.
+    std::vector<uint32_t> answer()
+    {
         const std::vector<uint8_t> read = dsp_->transfer(std::vector<uint8_t>(answerRoom, 0), 0);
         EXPECT_EQ(read[0], 'D');
         const size_t length = size_t(read[4]) << 8 | read[5];
@@ -77,6 +83,19 @@ TEST_F(SimSharcDspTest, DiagnosticRequestsAreAnsweredWithTheBlocksSet)
     EXPECT_EQ(ask({11, 1, 0}), expected);
     // Another custom request is still only acknowledged.
     EXPECT_LE(ask({12, 1, 0, 0}).size(), 2u);
+}
+
+// The second DSP answers what is nested for its own node (4) alone, and
+// names that node in its software information.
+TEST_F(SimSharcDspTest, SecondDspAnswersItsOwnNode)
+{
+    dsp_ = std::make_unique<sim::SimSharcDsp>(root_, 2);
+    const uint32_t getSoftwareInfo = 4;
+    EXPECT_TRUE(ask({getSoftwareInfo << 16 | 3}, 113).empty());
+    std::vector<uint32_t> words = ask({getSoftwareInfo << 16 | 4}, 113);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[0], getSoftwareInfo << 16 | 4);
+    EXPECT_EQ(words[1], 4u);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(Theme, AnImageTheProgramDoesNotCarryGivesNoIcon)
 {
     initSonoplexisResources();
     EXPECT_FALSE(theme::icon("back").isNull());
-    EXPECT_TRUE(theme::icon("zoom-in").isNull());
+    EXPECT_TRUE(theme::icon("power-off").isNull());
     EXPECT_TRUE(theme::icon("").isNull());
 }
 

@@ -1,0 +1,7 @@
+#include "governor-builds/BuildVariants.h"
+#include "governor/MainLoop.h"
+
+int main(int argc, char** argv)
+{
+    return MAIN_Program(argc, argv, &GOVERNOR_VARIANT_DRUP);
+}
