@@ -10,8 +10,8 @@ points the discovery of the other device families at loopback. Without a
 display (or with --headless) everything runs on an Xvfb display of its own: once
 the window shows, it is grabbed from outside into a PNG; then the Frequency
 Response window is opened with its key and grabbed once its curve is drawn, the
-array assistant is opened with the project explorer's button that adds an array
-and grabbed with its list of products, and all are closed. On a display the
+array assistant is opened with the tool bar's "Add array" button and grabbed
+with its list of products, and all are closed. On a display the
 windows stay until the user closes them. Each process runs in a folder of its own
 under BUILD/run, its console in console.log there. Usage:
 
@@ -42,10 +42,9 @@ FREQUENCY_RESPONSE_KEY = "f"
 # must stand still this long to count as drawn.
 FREQUENCY_RESPONSE_STILL = 4
 ASSISTANT_TITLE = "Array Assistant"
-# The project explorer's button that adds an array, beside its "Arrays" row, in the
-# window of the default size on the job's screen; and the assistant's list of the
-# products of its first type.
-ADD_ARRAY_BUTTON = "107,109"
+# The main tool bar's "Add array" button, in the window of the default size on the
+# job's screen; and the assistant's list of the products of its first type.
+ADD_ARRAY_BUTTON = "646,39"
 PRODUCT_LIST = "476,117"
 # The loudspeaker's Dante module, as the simulated network names it.
 LOUDSPEAKER = "Loudspeaker-1"
