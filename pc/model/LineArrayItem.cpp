@@ -310,20 +310,46 @@ void LineArrayItem::followRotationChange(double delta)
     below->selectNearestConnection(0.0, below->selected_.rotation + delta);
 }
 
-bool LineArrayItem::selectNearestConnection(double angle, double rotation)
+template <typename Distance>
+bool LineArrayItem::selectNearestBy(Distance distance)
 {
     int best = 0;
     double bestDistance = splayTurn;
     for (size_t i = 0; i < allowed_.size(); ++i) {
-        const double distance =
-            wrappedDistance(allowed_[i].angle, angle) + wrappedDistance(allowed_[i].rotation, rotation);
-        if (distance < bestDistance) {
-            bestDistance = distance;
+        const double d = distance(allowed_[i]);
+        if (d < bestDistance) {
+            bestDistance = d;
             best = int(i);
         }
     }
     setSplayIndex(best);
     return !itemAbove() || bestDistance < nearEnough;
+}
+
+bool LineArrayItem::selectNearestConnection(double angle, double rotation)
+{
+    return selectNearestBy([angle, rotation](const ConnectionItem& entry) {
+        return wrappedDistance(entry.angle, angle) + wrappedDistance(entry.rotation, rotation);
+    });
+}
+
+bool LineArrayItem::selectSubwooferConnectionByAngles(double tilt, double facing)
+{
+    // The list follows the item above only once the index is set again.
+    setSplayIndex(splayIndex_);
+    const LineArray* array = parentArray();
+    const LineArrayItem* above = itemAbove();
+    if (!array || !above)
+        return true;
+    // The turns of the connections down to the item above, not its placed azimuth:
+    // a stack standing on the ground is placed turned over, whatever way it faces.
+    const HangStyle* style = array->firstItem()->hangStyle();
+    double aboveFacing = style ? style->currentMode().turnAngle : 0.0;
+    for (int index = 1; index <= array->indexOfItem(above); ++index)
+        aboveFacing += array->itemAt(index)->selectedConnection().rotation;
+    return selectNearestBy([tilt, facing, aboveFacing](const ConnectionItem& entry) {
+        return wrappedDistance(entry.angle, tilt) + wrappedDistance(aboveFacing + entry.rotation, facing);
+    });
 }
 
 bool LineArrayItem::chooseSplayForAim(double angle, double azimuth, double& chosenAngle, double& predictedAzimuth)

@@ -70,6 +70,11 @@ public:
     void setSplayIndexKeepingNext(int index);
     void followRotationChange(double delta);
     bool selectNearestConnection(double angle, double rotation);
+    // The same for a subwoofer, which is told the way it is to face in its array
+    // rather than its turn from the item above: facing counts from the first item,
+    // turned by the array's hang mode, through the turns of the connections between.
+    // True without an item above.
+    bool selectSubwooferConnectionByAngles(double tilt, double facing);
     bool chooseSplayForAim(double angle, double azimuth, double& chosenAngle, double& predictedAzimuth);
     void resolvePendingConnection();
     LineArrayItem* itemAbove() const;
@@ -175,6 +180,10 @@ public:
     static ConnectionItem defaultConnection();
 
 private:
+    // Selects the first allowed connection that the distance puts nearest; whether it
+    // lies near enough, or nothing is above.
+    template <typename Distance>
+    bool selectNearestBy(Distance distance);
     const CellInfo* cellRecord(int cell) const;
     void deleteHangStyle();
     void deleteSpeaker();

@@ -216,6 +216,8 @@ public:
     int handleConnect(DanteThreadItem* worker, bool shortVisit, bool held, bool linkLocal);
     // Status values of the array place; other groups are left alone.
     void applyStatusValues(int group, const uint32_t* ids, const uint32_t* values, int count);
+    // The angle the device last reported of itself ("ePID_STATUS_ANGLE"), in degrees.
+    int statusAngle() const;
     void setArrayStatus(int angle, int size, int index, quint32 above, quint32 below, int aboveCode, int belowCode);
     bool updateNeighbourTexts(int angle, quint32 above, quint32 below, int aboveCode, int belowCode);
     // Without a worker the neighbours are also set on the Dante records.

@@ -189,6 +189,11 @@ void DanteDeviceSpecificsKestor::applyStatusValues(int group, const uint32_t* id
         setArrayStatus(angle, size, index, above, below, priv->aboveFlip, priv->belowFlip);
 }
 
+int DanteDeviceSpecificsKestor::statusAngle() const
+{
+    return priv->arrayAngle;
+}
+
 void DanteDeviceSpecificsKestor::setArrayStatus(int angle, int size, int index, quint32 above, quint32 below,
                                                 int aboveCode, int belowCode)
 {
