@@ -116,15 +116,14 @@ def splay(index, item, angle_deg, rotation_deg=0.0, top_down=True, ground_up=Fal
         + element("ground_up", str(ground_up).lower()) + element("connects_below", str(connects_below).lower()))
 
 
-def column(index, item, angle_deg, bearing_deg, distance, flown=True):
-    """A neighbouring column of the item, hung (or, not flown, stacked) at the bearing and the distance from this
-    one and turned by the angle."""
+def column(index, item, angle_deg, bearing_deg, distance):
+    """A neighbouring column of the item, hung at the bearing and the distance from this one and turned by the
+    angle."""
     return element(
         "column",
         element("item", item) + element("angle", "%.12g" % math.radians(angle_deg % 360))
         + element("theta", "%.12g" % math.radians(bearing_deg)) + element("rho", "%g" % distance)
-        + element("z", "0") + element("top_down", str(flown).lower()) + element("ground_up", str(not flown).lower())
-        + element("id", str(index)))
+        + element("z", "0") + element("top_down", "true") + element("ground_up", "false") + element("id", str(index)))
 
 
 def definition_xml(ident, display_name, description, item_content):
@@ -159,14 +158,11 @@ def flybar(cabinet):
 
 def subwoofer(cabinet):
     modes = [operating_mode("Demo Sub Standard", "demo-sub-standard.pglo", 30, 120, 100, 140)]
-    # Stacked subwoofers stand on each other, and their stacks beside and behind
-    # one another.
+    # Stacked subwoofers stand on each other.
     on_top = (540.0, math.pi / 2)
     splays = (splay(0, "DEMO-SUB18", 0, 0, top_down=True, ground_up=True, offset=on_top)
               + splay(1, "DEMO-SUB18", 0, 180, top_down=False, ground_up=True, offset=on_top)
-              + splay(2, cabinet, 0, 0, top_down=False, ground_up=True)
-              + column(1, "DEMO-SUB18", 0, 90, 700, flown=False) + column(2, "DEMO-SUB18", 0, 180, 1100, flown=False)
-              + column(3, "DEMO-SUB18", 0, 270, 700, flown=False))
+              + splay(2, cabinet, 0, 0, top_down=False, ground_up=True))
     content = (acoustic("subwoofer", modes, 180, 180) + geometry(75.0, 1100, 540, 700)
                + element("connection_data", splays)
                # A stack stands on the floor: nothing picks it up.

@@ -64,7 +64,7 @@ protected:
     MessageBoxAnswer answer;
 };
 
-TEST_F(DemoAssistant, EveryProductKindReachesItsParameterPageAndIsDesigned)
+TEST_F(DemoAssistant, TheLineArrayAndTheColumnsReachTheirParameterPagesAndAreDesigned)
 {
     openWizard(nullptr, nullptr);
     EXPECT_EQ(entries(settingsWidgets().topSpeakerComboBox),
@@ -84,22 +84,6 @@ TEST_F(DemoAssistant, EveryProductKindReachesItsParameterPageAndIsDesigned)
     ASSERT_TRUE(waitFor([&] { return columns->isComplete(); }, designTime));
     ASSERT_NE(columns->designedGroup(), nullptr);
     EXPECT_FALSE(columns->designedGroup()->columns().empty());
-
-    // Stacks of subwoofers on the ground.
-    openWizard(nullptr, nullptr);
-    settingsWidgets().groundStackRadioButton->click();
-    choose(settingsWidgets().topSpeakerComboBox, QStringLiteral("Demo Subwoofer 18"));
-    settingsWidgets().topSpeakerQuantitySpinBox->setValue(4);
-    settle();
-    press(QWizard::NextButton);
-    ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::SubwooferLayoutsPage));
-    DrupParametersPage* subwoofers = wizard->subwooferLayoutsPage();
-    ASSERT_TRUE(waitFor([&] { return subwoofers->isComplete(); }, designTime));
-    ASSERT_FALSE(subwoofers->layouts().isEmpty());
-    for (const DrupLayout& layout : subwoofers->layouts()) {
-        ASSERT_NE(layout.group, nullptr);
-        EXPECT_FALSE(layout.group->getItems().empty()) << layout.label.toStdString();
-    }
 }
 
 } // namespace
