@@ -84,7 +84,7 @@ TEST_F(ArrayWizardEngineTest, AGroundStackOfSubwoofersWithoutAFrameIsLaidOutBoxB
     press(QWizard::NextButton);
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::SubwooferLayoutsPage));
     DrupParametersPage* page = wizard->subwooferLayoutsPage();
-    ASSERT_TRUE(waitFor([&] { return page->isComplete(); }));
+    ASSERT_TRUE(waitFor([&] { return page->isComplete(); }, designTime));
 
     // Every layout offered holds the boxes its counts name, standing on the ground.
     ASSERT_FALSE(page->layouts().isEmpty());
@@ -115,7 +115,7 @@ TEST_F(ArrayWizardEngineTest, ACoverageSetByHandIsTheDesignedArraysAndComesBackW
     press(QWizard::NextButton);
     ASSERT_EQ(wizard->currentId(), int(ArraySettingsPage::CoverageGoalsPage));
     CoverageGoalsPage* page = wizard->coverageGoalsPage();
-    ASSERT_TRUE(waitFor([&] { return page->designedArray() && page->isComplete(); }));
+    ASSERT_TRUE(waitFor([&] { return page->designedArray() && page->isComplete(); }, designTime));
     ASSERT_TRUE(page->designedArray()->coverageFollowsFloors());
 
     const CoverageGoalsPage::Widgets& w = page->widgets();
@@ -126,7 +126,7 @@ TEST_F(ArrayWizardEngineTest, ACoverageSetByHandIsTheDesignedArraysAndComesBackW
         const ArrayDesignRequest* request = page->designRequest();
         return page->isComplete() && request && request->modifyCoverage && request->coverageEnd == 20000.0f
                && page->designedArray() && page->designedArray()->coverageEnd() == 20000.0f;
-    }));
+    }, designTime));
     press(QWizard::FinishButton);
     ASSERT_EQ(wizard->result(), int(QDialog::Accepted));
     auto* designed = dynamic_cast<LineArray*>(wizard->resultArray());

@@ -15,9 +15,6 @@ namespace {
 class DemoAssistant : public WizardFixture
 {
 protected:
-    // A real design may take a while on a loaded machine.
-    static constexpr int designTime = 30000;
-
     void SetUp() override
     {
         WizardFixture::SetUp();

@@ -21,6 +21,10 @@ namespace zok::testing {
 class WizardFixture : public ArraySettingsFixture
 {
 protected:
+    // How long a design of the array design engine itself may take on a loaded
+    // machine, in milliseconds.
+    static constexpr int designTime = 30000;
+
     void TearDown() override
     {
         wizard.reset();
