@@ -102,8 +102,10 @@ fuzz() {
     trap "rm -rf '$scratch'" EXIT
     cp -r "$corpus"/. "$scratch"
     mkdir -p "$artifacts"
-    # A hang of a few seconds on one input is a fault, not slow progress.
-    "$program" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
+    # A hang of a few seconds on one input is a fault, not slow progress. Leaks that lie
+    # wholly inside third-party libraries are left out, as in the sanitizer tests.
+    LSAN_OPTIONS="suppressions=$root/tools/sanitizers/leak-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$program" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$scratch"
 }
 

@@ -4,11 +4,13 @@
 The packages describe invented demo products: a line-array cabinet that the array
 assistant designs, the flybar that carries it, a subwoofer that stacks on the
 ground, a column module and a steerable column with the frame that hangs either in
-columns side by side, a processor, and the Losk loudspeaker whose governor the
-simulated network runs, with its parameter definitions and per-model offsets. Their
-engine models are the circular pistons in demo-models/ beside this script, written
-by the `demomodels` tool; the steerable column's is one too, without the steering
-data a maker's model of such a product carries. Usage:
+columns side by side, a processor, the Losk loudspeaker whose governor the simulated
+network runs, with its parameter definitions and per-model offsets, and a Tovra
+amplifier of four inputs and four outputs reached over the Tarix protocol, whose
+meters the network view shows. Their engine models are the circular pistons in
+demo-models/ beside this script, written by the `demomodels` tool; the steerable
+column's is one too, without the steering data a maker's model of such a product
+carries. Usage:
 
     make-demo-definitions.py OUTPUT_FOLDER
 """
@@ -278,6 +280,63 @@ def losk():
         "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
 
 
+# The Tarix parameters of the demo Tovra amplifier. Every channel has a level meter, and
+# every output the protection flag that an amplifier's output meter shows as its
+# reduction; the simulated amplifier answers for the same file.
+TOVRA_AMPLIFIER_PARAMETERS = """<?xml version="1.0" encoding="UTF-8"?>
+<TovraDemoAmplifier>
+  <DorsimDevice version="1" product="KVQ7120" family="Tovra" model="3547"/>
+  <Device type="amplifier">
+    <Segment name="global">
+      <Channel name="Device">
+        <Object name="Device" offset="3">
+          <Param name="Device Name" method="1" type="Blob" ctype="string" min="0" max="32"/>
+          <Param name="Standby" method="2" type="Bool"/>
+        </Object>
+      </Channel>
+      <Channel name="Input" offset="100,200,300,400">
+        <Object name="Meter" offset="1">
+          <Param name="Level" method="1" type="dB" min="-100" max="20" save="0"/>
+        </Object>
+        <Object name="Gain" offset="2">
+          <Param name="Gain" method="1" type="dB" min="-60" max="12" def="0"/>
+          <Param name="Mute" method="2" type="Bool"/>
+        </Object>
+      </Channel>
+      <Channel name="Output" offset="500,600,700,800">
+        <Object name="Meter" offset="1">
+          <Param name="Level" method="1" type="dB" min="-100" max="20" save="0"/>
+        </Object>
+        <Object name="Gain" offset="2">
+          <Param name="Gain" method="1" type="dB" min="-60" max="12" def="0"/>
+          <Param name="Mute" method="2" type="Bool"/>
+        </Object>
+        <Object name="Driver" offset="21">
+          <Param name="Protect" method="3" type="Bool" save="0"/>
+        </Object>
+      </Channel>
+    </Segment>
+  </Device>
+</TovraDemoAmplifier>
+"""
+
+
+def channel_range(tag, first, last):
+    return '<%s first="%d" last="%d"/>' % (tag, first, last)
+
+
+def tovra_amplifier():
+    # The first operating mode is the one whose meter layout the network view shows; the
+    # Tarix device meters the channels of the mode named "Global".
+    meters = element("meters", element("input", channel_range("input_range", 1, 4))
+                     + element("output", channel_range("output_range", 1, 4)))
+    mode = element("operating_mode", element("name", "Global") + meters)
+    content = (element("acoustic_data", element("type", "amplifier") + element("operating_modes", mode))
+               + element("network_data", '<param_file_v2 type="tarix">kvq7120-parameters.xml</param_file_v2>'))
+    return definition_xml("KVQ7120", "Demo Tovra Amplifier", "Demo amplifier of four channels", content), {
+        "kvq7120-parameters.xml": TOVRA_AMPLIFIER_PARAMETERS.encode("utf-8")}
+
+
 def write_package(path, xml, entries):
     with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED) as archive:
         archive.writestr("definition.xml", xml.encode("utf-8"))
@@ -305,6 +364,7 @@ def main(argv):
         "demo-column-frame.zokdf": column_frame(column_heights.items()),
         "demo-processor.zokdf": processor(),
         "demo-losk.zokdf": losk(),
+        "demo-tovra-amplifier.zokdf": tovra_amplifier(),
     }
     for name, (xml, entries) in packages.items():
         write_package(os.path.join(options.output, name), xml, entries)

@@ -9,8 +9,10 @@ wide; the arrows that turn and mirror pictures ("clockwise-black.png",
 "harrows-white.png") and the buttons of the docks' title bars ("select-window",
 "close") are 24 pixels wide, in black and in white, and so are the buttons of the
 project explorer's rows ("folder-open", "file-save", "headphones", "airloss", and in
-colour "add-object", "close-thick-red", "copy", "pencil"). Shapes are sampled 4 x 4
-times per pixel, so edges are smooth.
+colour "add-object", "close-thick-red", "copy", "pencil"). The network view's mute
+button ("MuteOffLetter", "MuteOnLetter") is a rounded key with the letter M, grey
+while the sound plays and red while it is muted, 50 pixels wide so that it stays
+sharp when scaled down. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -456,6 +458,28 @@ def tool_bar_icons(folder):
                 out.write(render(24, layers))
 
 
+def rounded_square(u, v, inset=0.06, radius=0.18):
+    # The corners are quarter circles of the radius.
+    cu = min(max(u, inset + radius), 1 - inset - radius)
+    cv = min(max(v, inset + radius), 1 - inset - radius)
+    return math.hypot(u - cu, v - cv) <= radius
+
+
+def letter_m(u, v):
+    strokes = ((0.3, 0.72, 0.3, 0.28), (0.3, 0.28, 0.5, 0.56), (0.5, 0.56, 0.7, 0.28), (0.7, 0.28, 0.7, 0.72))
+    return any(segment_distance(u, v, *stroke) < 0.055 for stroke in strokes)
+
+
+def mute_buttons(folder_path):
+    keys = {
+        "MuteOffLetter": ((92, 92, 92), (232, 232, 232)),
+        "MuteOnLetter": ((204, 20, 20), (255, 255, 255)),
+    }
+    for name, (face, letter) in keys.items():
+        with open(os.path.join(folder_path, name + ".png"), "wb") as out:
+            out.write(render(50, [(face, rounded_square), (letter, letter_m)]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -467,6 +491,7 @@ def main(argv):
     dock_title_buttons(folder)
     row_buttons(folder)
     tool_bar_icons(folder)
+    mute_buttons(folder)
     return 0
 
 

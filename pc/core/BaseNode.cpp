@@ -83,6 +83,12 @@ void BaseNode::notifyRemoved()
     sendNotice(Notice::Removed, Notice::UndoableEdit, std::string());
 }
 
+void BaseNode::notifyRemovedToHolders()
+{
+    const Notice notice{this, Notice::Removed, Notice::UndoableEdit, defaultVerb(Notice::Removed) + typeName()};
+    deliver(this, parent_, notice, *this);
+}
+
 void BaseNode::dispatchNotice(const Notice& notice)
 {
     const BaseNode* source = notice.source ? notice.source : this;

@@ -112,6 +112,9 @@ protected:
     // For a class whose destructor sends notices or destroys children: raises
     // `destroying` before that work rather than when the base destructor runs.
     void beginDestruction() { destroying_ = true; }
+    // Tells those that listen to this node itself that it goes, and no one above it:
+    // for a part that goes only with its owner, whose own notices tell the document.
+    void notifyRemovedToHolders();
     // Hands the notice to the listeners of `from` and of each of its ancestors up to,
     // not including, `end` (null: up to the root), passing over the listeners blocked
     // on `source`. dispatchNotice is this from the notice's source to the root.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
+#include <QString>
 
 class QIODevice;
-class QSize;
-class QString;
 
 namespace zok {
 
@@ -18,8 +18,21 @@ constexpr qint64 maxImagePixels = qint64(64) << 20;
 // decoder and the allocation limit of Qt's image reader.
 bool exceedsImageBounds(const QSize& size);
 
-// A null image when the data is no picture or states a size beyond the bounds.
+// A null image when the data is no picture, or states or makes a size beyond the
+// bounds.
 QImage readBoundedImage(QIODevice* device);
 QImage readBoundedImage(const QString& fileName);
+
+// What reading a picture file gave: the image (null as above), the size the file
+// states (invalid when it states none; the size of the picture made when that is
+// beyond the bounds) and, when the decoder gave no image, its reason.
+struct BoundedImageRead
+{
+    QImage image;
+    QSize statedSize;
+    QString error;
+};
+// Turned and mirrored as the file says, when asked to.
+BoundedImageRead readBoundedImageFile(const QString& fileName, bool autoTransform);
 
 } // namespace zok

@@ -1,5 +1,6 @@
 #include "core/DecompressionStreamReader.h"
 
+#include "core/CheckedXml.h"
 #include "zipkit/Archive.h"
 
 DecompressionStreamReader::DecompressionStreamReader(std::shared_ptr<zipkit::Entry> entry)
@@ -103,10 +104,18 @@ QDomDocument DecompressionStreamReader::readXmlFromEntry(std::shared_ptr<zipkit:
     DecompressionStreamReader reader(std::move(entry));
     if (!reader.open(ReadOnly))
         return fail(QStringLiteral("The archive entry cannot be opened."));
-    QDomDocument document;
-    const bool parsed = document.setContent(&reader, errorMessage, errorLine, errorColumn);
+    const QByteArray bytes = reader.readAll();
     // A document cut short can still parse, so damage counts before the parser's verdict.
     if (reader.damaged)
         return fail(reader.errorString());
-    return parsed ? document : QDomDocument();
+    QDomDocument document;
+    zok::XmlTextError error;
+    if (zok::parseCheckedDom(bytes, document, &error))
+        return document;
+    fail(error.message);
+    if (errorLine)
+        *errorLine = error.line;
+    if (errorColumn)
+        *errorColumn = error.column;
+    return QDomDocument();
 }

@@ -1,8 +1,12 @@
 #include "core/WorkspaceSettings.h"
 
+#include "core/TypedSettingsValues.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -11,6 +15,34 @@
 namespace {
 
 const QString organisation = QStringLiteral("Zok Sonoplexis");
+const QString keyMappingName = QStringLiteral("KeyMapping");
+const QString unreadableSuffix = QStringLiteral(".unreadable");
+
+// The key mapping holds texts and lists of texts only. A file that holds a typed
+// value, which Qt's reader would rebuild and may crash on, is set aside before the
+// reader sees it (it reads its files when a store is made): the user keeps the file,
+// the program starts with the built-in shortcuts.
+QSettings* openKeyMapping()
+{
+    const QString path =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, keyMappingName).fileName();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && zok::holdsTypedSettingsValue(file.readAll())) {
+        file.close();
+        const QString aside = path + unreadableSuffix;
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside) && !QFile::remove(path)) {
+            qWarning().noquote() << "The keyboard shortcuts in" << path << "hold values that are no shortcuts"
+                                 << "and the file cannot be set aside; changed shortcuts last for this run only";
+            return new QSettings(QDir::temp().filePath(keyMappingName + QString::number(QCoreApplication::applicationPid())
+                                                       + QStringLiteral(".ini")),
+                                 QSettings::IniFormat);
+        }
+        qWarning().noquote() << "The keyboard shortcuts in" << path << "hold values that are no shortcuts;"
+                             << "the file is kept as" << aside << "and the built-in shortcuts apply";
+    }
+    return new QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, keyMappingName);
+}
 
 WorkspaceSettings* theInstance = nullptr;
 
@@ -141,7 +173,7 @@ bool readsAs(const QVariant& stored, const QVariant& fallback)
 WorkspaceSettings::WorkspaceSettings(QObject* parent)
     : QObject(parent),
       settings(new QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, organisation)),
-      keyMapping(new QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, QStringLiteral("KeyMapping")))
+      keyMapping(openKeyMapping())
 {
     settings->installEventFilter(this);
 }
@@ -196,5 +228,8 @@ QVariant WorkspaceSettings::defaultValue(const QString& key)
             return QFileInfo(current).absolutePath();
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
+    // The measurements' debugging text exports, beside the user settings.
+    if (key == QLatin1String("measurementExportFolder") && theInstance)
+        return QFileInfo(theInstance->settings->fileName()).absolutePath() + QStringLiteral("/FFT");
     return defaults().value(key);
 }

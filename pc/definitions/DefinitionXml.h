@@ -1,31 +1,25 @@
 #pragma once
 
+#include "core/CheckedXml.h"
+
 #include <QDomDocument>
 #include <QString>
 
 namespace zok {
 
 // Why a parameter-definition text gave no document.
-struct DefinitionXmlError
-{
-    enum Kind { None, Syntax, Refused };
+using DefinitionXmlError = XmlTextError;
 
-    Kind kind = None;
-    // The parser's message for a syntax error, the bound that was passed otherwise.
-    QString message;
-    int line = 0;
-    int column = 0;
-};
+// The bounds of DefinitionLimits.h (length, element and attribute counts, nesting
+// depth) as the checked XML reader takes them.
+XmlTextBounds definitionXmlBounds();
 
 // The streaming pass alone, for texts that another reader parses: false with the
-// error filled in when the text passes a bound. A text that is not well-formed
-// passes; its parser reports it in its own words.
+// error filled in when the text passes a bound or is not well-formed.
 bool definitionXmlWithinBounds(const QString& text, DefinitionXmlError& error);
 
-// Parses the text without namespace processing. Before the document is built, a
-// streaming pass refuses texts beyond the bounds of DefinitionLimits.h (length,
-// element count, nesting depth), so that no hostile text reaches the recursive parts
-// of the document model. Syntax errors are those of the document parser.
+// Parses the text without namespace processing, within the bounds, so that no
+// hostile text reaches the recursive parts of the document model.
 bool parseDefinitionXml(const QString& text, QDomDocument& document, DefinitionXmlError& error);
 
 } // namespace zok

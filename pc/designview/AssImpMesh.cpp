@@ -4,6 +4,7 @@
 #include "designview/AssImpMeshPrivate.h"
 #include "designview/MeshScene.h"
 #include "designview/TintedTexture.h"
+#include "designview/meshimport/MeshImport.h"
 
 #include "core/BoundedImage.h"
 #include "definitions/DefinitionLibrary.h"
@@ -322,7 +323,7 @@ GLuint AssImpMesh::loadTexture(const QString& name)
     if (!d->fromFile || !glWidget_)
         return 0;
     // Names come from the model file: only pictures inside its folder are read.
-    const QString path = fileInFolder(QFileInfo(d->fileName).absolutePath(), name);
+    const QString path = meshimport::fileInFolder(QFileInfo(d->fileName).absolutePath(), name);
     if (path.isEmpty() || exceedsImageBounds(QImageReader(path).size()))
         return 0;
     // Loaded through the pixmap cache, so that meshes of one model share a texture.

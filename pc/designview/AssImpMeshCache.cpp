@@ -4,6 +4,7 @@
 #include "designview/AssImpMeshPrivate.h"
 #include "designview/MeshScene.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -49,11 +50,20 @@ AssImpMeshCache::AssImpMeshCache()
 
 AssImpMeshCache::~AssImpMeshCache()
 {
-    // Destroying a thread that still runs ends the program.
+    // The program quits while a model loads: the imports are stopped, and one that
+    // does not end within a moment is left to end on its own (destroying a thread
+    // that still runs would end the program).
     for (AssImpMeshLoader* loader : running_) {
         disconnect(loader, nullptr, this, nullptr);
-        loader->wait();
-        delete loader;
+        loader->waiters().clear();
+        loader->stop();
+    }
+    const QDeadlineTimer deadline(quitWaitMs);
+    for (AssImpMeshLoader* loader : running_) {
+        if (loader->wait(deadline))
+            delete loader;
+        else
+            loader->abandon();
     }
 }
 

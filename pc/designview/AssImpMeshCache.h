@@ -26,8 +26,11 @@ class AssImpMeshCache : public QObject
 public:
     static AssImpMeshCache* instance();
     static AssImpMeshCache* existingInstance();
-    // Waits for the imports still running; their meshes hear nothing more.
+    // Stops the imports still running, waits up to quitWaitMs for them and leaves
+    // the others to end on their own; their meshes hear nothing more.
     static void deleteInstance();
+
+    static constexpr int quitWaitMs = 2000;
 
     ~AssImpMeshCache() override;
 

@@ -2,6 +2,7 @@
 
 #include "designview/MeshScene.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace zok {
@@ -10,6 +11,7 @@ namespace {
 
 std::mutex gateMutex;
 std::function<void()> importGate;
+std::atomic<int> loaderCount{0};
 
 } // namespace
 
@@ -20,6 +22,25 @@ AssImpMeshLoader::AssImpMeshLoader(const QByteArray& data, const QString& key, c
     setObjectName(QStringLiteral("AssImpMeshLoader"));
     if (waiter)
         waiters_.insert(waiter);
+    ++loaderCount;
+}
+
+AssImpMeshLoader::~AssImpMeshLoader()
+{
+    --loaderCount;
+}
+
+void AssImpMeshLoader::abandon()
+{
+    // Deleted by the thread that made it, once the import is over.
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    if (isFinished())
+        deleteLater();
+}
+
+int AssImpMeshLoader::liveLoaders()
+{
+    return loaderCount;
 }
 
 void AssImpMeshLoader::setImportGate(std::function<void()> gate)
@@ -37,7 +58,8 @@ void AssImpMeshLoader::run()
     }
     if (gate)
         gate();
-    scene_ = importMeshScene(data_, formatHint_, folder_);
+    if (!stop_)
+        scene_ = importMeshScene(data_, formatHint_, folder_, &stop_);
 }
 
 } // namespace zok

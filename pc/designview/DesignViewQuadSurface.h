@@ -95,15 +95,14 @@ public:
     // The fine grid step in millimetres of the surface's quad.
     float gridStep() const;
     // The copy of the calculated result the paint pass and the lookups use, taken
-    // anew once a new result is there.
+    // anew once a new result is there; read it under the data lock, since a lookup
+    // on another thread may take the next copy.
     const SplResult& displayResult();
     void buildColourImage();
     void buildContourImage();
     // The fine-grid value under a point of the surface; a point outside gives the
-    // nearest border value, no grid 0.
+    // nearest border value, no grid 0. Any thread: it reads under the data lock.
     float splAtPoint(const Point3D& point);
-    // The same lookup wholly under the data lock, for readers on other threads.
-    float cachedSplAt(const Point3D& point);
     // The profile's value under a window position in a section view; -1 without one.
     float sectionSplAtWindowPoint(int x, int y);
     // The section profile of the view's mode, on the calling thread.

@@ -302,24 +302,20 @@ void DesignViewQuadSurface::releaseTextures()
 void DesignViewQuadSurface::buildColourImage()
 {
     const std::shared_ptr<DVQuadSurfaceData> record = data();
-    bool built = false;
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        if (!record->gridValid)
-            return;
-        built = record->colourImageValid && record->colourImage;
-    }
-    if (built) {
+    // The drawn copy is read under the data lock throughout: a lookup from another
+    // thread may take a new copy of a new grid meanwhile.
+    const std::lock_guard<Mutex> lock(dataLock_);
+    if (!record->gridValid)
+        return;
+    if (record->colourImageValid && record->colourImage) {
         if (!colourTexture_)
             colourTexture_ = view()->textureForImage(record->colourImage.get());
         return;
     }
-    const SplResult& shown = displayResult();
-    if (!buildSplColourImage(shown.fine, displayMin_, displayMax_, excluded_, record->colourImage))
+    if (!buildSplColourImage(displayResult().fine, displayMin_, displayMax_, excluded_, record->colourImage))
         return;
     releaseTexture(colourTexture_);
     colourTexture_ = view()->textureForImage(record->colourImage.get());
-    const std::lock_guard<Mutex> lock(dataLock_);
     record->colourImageValid = true;
 }
 
@@ -328,22 +324,29 @@ void DesignViewQuadSurface::buildContourImage()
     if (!showContours_)
         return;
     const std::shared_ptr<DVQuadSurfaceData> record = data();
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
+    const auto due = [&] {
         if (record->contourImageValid && record->contourImage) {
             if (!contourTexture_)
                 contourTexture_ = view()->textureForImage(record->contourImage.get());
-            return;
+            return false;
         }
-        if (!record->colourImageValid || !record->colourImage || !record->published)
+        return record->colourImageValid && record->colourImage && record->published;
+    };
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        if (!due())
             return;
     }
     // While a pass holds the thread's items there is no range: the colour map stays
     // and the contours come with a later paint, so that no lines of a stale maximum
-    // stand until the next change.
+    // stand until the next change. The range takes the other surfaces' locks, so it
+    // is asked without this one.
     float minimum = 0.0f;
     float maximum = 0.0f;
     if (!owner() || !owner()->quadSurfaceSplRange(minimum, maximum))
+        return;
+    const std::lock_guard<Mutex> lock(dataLock_);
+    if (!due())
         return;
     record->contourImage = std::make_unique<QImage>(record->colourImage->copy());
     const std::vector<float> levels =
@@ -351,17 +354,14 @@ void DesignViewQuadSurface::buildContourImage()
     traceContours(displayResult().fine, levels.data(), int(levels.size()), record->contourImage.get());
     releaseTexture(contourTexture_);
     contourTexture_ = view()->textureForImage(record->contourImage.get());
-    const std::lock_guard<Mutex> lock(dataLock_);
     record->contourImageValid = true;
 }
 
 float DesignViewQuadSurface::splAtPoint(const Point3D& point)
 {
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        if (!data_->gridValid)
-            return 0.0f;
-    }
+    const std::lock_guard<Mutex> lock(dataLock_);
+    if (!data_->gridValid)
+        return 0.0f;
     const SplGrid& fine = displayResult().fine;
     if (!fine.isComplete())
         return 0.0f;
@@ -374,12 +374,6 @@ float DesignViewQuadSurface::splAtPoint(const Point3D& point)
     const float rowSpacing = quad.midSegment01to23().direction().length() / float(fine.rows);
     const float columnSpacing = quad.midSegment03to12().direction().length() / float(fine.columns);
     return fine.at(gridIndex(d, rowSpacing, fine.rows), gridIndex(a, columnSpacing, fine.columns));
-}
-
-float DesignViewQuadSurface::cachedSplAt(const Point3D& point)
-{
-    const std::lock_guard<Mutex> lock(dataLock_);
-    return splAtPoint(point);
 }
 
 float DesignViewQuadSurface::sectionSplAtWindowPoint(int x, int y)

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QImageReader>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -59,21 +58,15 @@ QColor DrawingViewer::backgroundColour(int index)
 bool DrawingViewer::loadFile(const QString& fileName)
 {
     fileName_ = fileName;
-    QImageReader reader(fileName);
-    reader.setAutoTransform(true);
-    QString error;
-    const QSize stated = reader.size();
-    if (exceedsImageBounds(stated)) {
-        image_ = QImage();
+    const BoundedImageRead read = readBoundedImageFile(fileName, true);
+    image_ = read.image;
+    QString error = read.error;
+    if (exceedsImageBounds(read.statedSize))
         error = translated("the image is %1 x %2 pixels, more than %3 pixels a side or %4 megapixels")
-                    .arg(stated.width())
-                    .arg(stated.height())
+                    .arg(read.statedSize.width())
+                    .arg(read.statedSize.height())
                     .arg(maxImageSide)
                     .arg(maxImagePixels >> 20);
-    } else {
-        image_ = reader.read();
-        error = reader.errorString();
-    }
     if (image_.isNull()) {
         update();
         showThemedMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),

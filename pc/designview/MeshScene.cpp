@@ -1,8 +1,8 @@
 #include "designview/MeshScene.h"
 
-#include <QDir>
+#include "designview/MeshImportProcess.h"
+#include "designview/meshimport/MeshImport.h"
 
-#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -14,52 +14,6 @@
 namespace zok {
 
 namespace {
-
-// Format hints are file suffixes; anything longer or stranger is no hint.
-constexpr int maxHintLength = 16;
-
-QString plainHint(const QString& hint)
-{
-    if (hint.size() > maxHintLength)
-        return QString();
-    for (const QChar c : hint)
-        if (!c.isLetterOrNumber() || c.unicode() > 127)
-            return QString();
-    return hint;
-}
-
-// Serves the files a model names from its own folder only, for reading.
-class FolderIOSystem : public Assimp::IOSystem
-{
-public:
-    explicit FolderIOSystem(QString folder) : folder_(std::move(folder)) {}
-
-    bool Exists(const char* file) const override
-    {
-        const QString path = resolve(file);
-        return !path.isEmpty() && QFileInfo(path).isFile();
-    }
-
-    char getOsSeparator() const override { return '/'; }
-
-    Assimp::IOStream* Open(const char* file, const char* mode) override
-    {
-        if (!mode || std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+'))
-            return nullptr;
-        const QString path = resolve(file);
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            return nullptr;
-        return files_.Open(path.toUtf8().constData(), "rb");
-    }
-
-    void Close(Assimp::IOStream* stream) override { files_.Close(stream); }
-
-private:
-    QString resolve(const char* file) const { return file ? fileInFolder(folder_, QString::fromUtf8(file)) : QString(); }
-
-    QString folder_;
-    Assimp::DefaultIOSystem files_;
-};
 
 void appendFace(const aiMesh& mesh, const aiFace& face, MeshScene::Primitives& out)
 {
@@ -85,8 +39,6 @@ void appendFace(const aiMesh& mesh, const aiFace& face, MeshScene::Primitives& o
 }
 
 } // namespace
-
-const unsigned meshPostProcessFlags = aiProcessPreset_TargetRealtime_Quality;
 
 MeshScene::MeshScene(aiScene* scene) : scene_(scene)
 {
@@ -156,32 +108,18 @@ void MeshScene::walk(const aiNode& node, int depth, const std::function<void(con
 }
 
 std::shared_ptr<const MeshScene> importMeshScene(const QByteArray& data, const QString& formatHint,
-                                                 const QString& folder)
+                                                 const QString& folder, const std::atomic<bool>* stop)
 {
     if (data.isEmpty())
         return nullptr;
+    const QByteArray imported = runMeshImport(data, formatHint, folder, importTimeLimitMs, stop);
+    if (imported.isEmpty())
+        return nullptr;
     Assimp::Importer importer;
-    importer.SetIOHandler(new FolderIOSystem(folder));
-    const QByteArray hint = plainHint(formatHint).toLatin1();
-    if (!importer.ReadFileFromMemory(data.constData(), size_t(data.size()),
-                                     meshPostProcessFlags | aiProcess_ValidateDataStructure,
-                                     hint.constData()))
+    if (!importer.ReadFileFromMemory(imported.constData(), size_t(imported.size()), aiProcess_ValidateDataStructure,
+                                     meshimport::sceneFormat))
         return nullptr;
     return std::make_shared<const MeshScene>(importer.GetOrphanedScene());
-}
-
-QString fileInFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || name.isEmpty())
-        return QString();
-    QString relative = name;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // Absolute on either system, or a drive or stream name.
-    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char(':')) || relative.contains(QChar()))
-        return QString();
-    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
-    return path.startsWith(base + QLatin1Char('/')) ? path : QString();
 }
 
 QString meshImportExtensions()

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGui/qopengl.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,20 +61,17 @@ private:
     std::vector<Primitives> primitives_;
 };
 
-// The post-processing of every import: Assimp's preset for real-time quality.
-// Each import also checks the data structure the reader made, so that a broken file
-// is refused before those steps work on it.
-extern const unsigned meshPostProcessFlags;
-
-// Imports the bytes (any thread); null when Assimp refuses them. The hint is the
-// format's file suffix; the files the model names are read from the folder and from
-// nowhere else, and from nowhere at all when the folder is empty.
+// Imports the bytes (any thread, which it blocks) in the import program
+// (meshimport/MeshImport.h); null when the import library refuses them, the program
+// fails or crashes, the import takes longer than importTimeLimitMs, or the flag is
+// raised while it runs. The hint is the format's file suffix; the files the model
+// names are read from the folder and from nowhere else, and from nowhere at all
+// when the folder is empty.
 std::shared_ptr<const MeshScene> importMeshScene(const QByteArray& data, const QString& formatHint,
-                                                 const QString& folder);
+                                                 const QString& folder, const std::atomic<bool>* stop = nullptr);
 
-// The file a name from a model stands for inside the folder, or an empty text when
-// the name is absolute or leads out of it.
-QString fileInFolder(const QString& folder, const QString& name);
+// Far beyond what a real model takes; an import that runs longer is ended.
+constexpr int importTimeLimitMs = 5 * 60 * 1000;
 
 // The file patterns of every 3-D format the importer reads, as "*.obj;*.3ds;...".
 QString meshImportExtensions();

@@ -8,6 +8,8 @@
 #include "engine/Smoothing.h"
 #include "engine/XferFxnOperations.h"
 
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -18,20 +20,72 @@ constexpr double arraySumPointsPerOctave = 3.0;
 // Below it a processing response is taken as its value there.
 constexpr double lowestProcessedFrequency = 20.0;
 
+// Which engine model holds the process-wide default sweep, and the base it found
+// there; the base is set exactly while a model holds it.
+struct DefaultSweepHolding {
+    std::mutex lock;
+    const CGLObject* holder = nullptr;
+    std::optional<SweepDef> base;
+
+    // Under the lock.
+    void GiveBack()
+    {
+        if (!holder)
+            return;
+        SweepDef::SetDefault(*base);
+        holder = nullptr;
+        base.reset();
+    }
+};
+
+DefaultSweepHolding& Holding()
+{
+    static DefaultSweepHolding holding;
+    return holding;
+}
+
 }
 
 CGLObject::CGLObject() = default;
 
 CGLObject::~CGLObject()
 {
-    ReleaseModel();
+    m_pRoot.reset();
+    LetGoDefaultSweep();
     ClearCurves();
 }
 
 void CGLObject::ReleaseModel()
 {
     m_pRoot.reset();
-    SweepDef::SetDefault(m_SavedDefaultSweep);
+    DefaultSweepHolding& holding = Holding();
+    const std::lock_guard<std::mutex> lock(holding.lock);
+    holding.GiveBack();
+}
+
+SweepDef CGLObject::BaseDefaultSweep()
+{
+    DefaultSweepHolding& holding = Holding();
+    const std::lock_guard<std::mutex> lock(holding.lock);
+    return holding.holder ? *holding.base : SweepDef::GetDefault();
+}
+
+void CGLObject::HoldDefaultSweep(const SweepDef& sweep)
+{
+    DefaultSweepHolding& holding = Holding();
+    const std::lock_guard<std::mutex> lock(holding.lock);
+    if (!holding.holder)
+        holding.base = SweepDef::GetDefault();
+    holding.holder = this;
+    SweepDef::SetDefault(sweep);
+}
+
+void CGLObject::LetGoDefaultSweep()
+{
+    DefaultSweepHolding& holding = Holding();
+    const std::lock_guard<std::mutex> lock(holding.lock);
+    if (holding.holder == this)
+        holding.GiveBack();
 }
 
 void CGLObject::ClearCurves()

@@ -83,8 +83,19 @@ public:
     // any other in the framework's; an empty path asks for one. The file is
     // replaced only once the whole model is written. False when nothing was written.
     bool Save(const std::string& path);
-    // Deletes the root and puts the default sweep of construction back.
+    // Deletes the root and gives the process-wide default sweep back to its base,
+    // whichever engine model holds it: a build starts from there.
     void ReleaseModel();
+    // The process-wide default sweep is shared by every engine model of the
+    // process (the SPL models, their undo copies, an export), and a build or an
+    // applied sweep puts a model's own sweep there. The model that did so holds
+    // the default; the base is the default it found there. Each model starts from
+    // the base and gives the default back when it lets go, so the sweep one model
+    // put there is never taken for the base by another.
+    static SweepDef BaseDefaultSweep();
+    void HoldDefaultSweep(const SweepDef& sweep);
+    // Gives the default back to the base if this model holds it.
+    void LetGoDefaultSweep();
     // Deletes the cached product models.
     void ClearCurves();
     // Reads the speaker's product model from its bytes once, and caches it under
@@ -197,9 +208,8 @@ public:
     int m_nInterference = 0;
     double m_dTemperature = 25.0;
     double m_dHumidity = 50.0;
-    SweepDef m_SavedDefaultSweep;
-    SweepDef m_CalcSweep;
-    SweepDef m_SourceSweep;
+    SweepDef m_CalcSweep = BaseDefaultSweep();
+    SweepDef m_SourceSweep = BaseDefaultSweep();
     SweepDef m_FurtherSweep;
     // The template curves of a steerable product by name, and the nested model of
     // each template group's first clone; neither owned.

@@ -212,7 +212,7 @@ void CGLObject::ApplyBuiltSweep()
 {
     if (m_bSweepSet && !m_bSweepKept) {
         m_CalcSweep = m_SourceSweep;
-        SweepDef::SetDefault(m_CalcSweep);
+        HoldDefaultSweep(m_CalcSweep);
     }
 }
 

@@ -1,59 +1,181 @@
 #include "measurement/MicSweep.h"
 
 #include "devices/dante/wire/MandolinHandlers.h"
+#include "service/services/DanteThreadItem.h"
+#include "service/services/ReplyMsgUserData.h"
+#include "service/services/ScopedReplyRecord.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace zok {
 
-CMicSweep::CMicSweep(int kind, int sampleRate, MicSweepLink* specifics)
-    : IMicSweep(kind, sampleRate, specifics)
+namespace {
+
+// Of a status answer; 0 and any other state count as a miss.
+enum SweepState { StateFinished = 1, StateRunning = 2 };
+
+enum ReportStatus : quint8 { ReportFailed = 0, ReportPassed = 1, ReportRunning = 2 };
+
+enum ReportValue : quint8 { ValueDone = 100, ValueFailed = 255 };
+
+enum : uint32_t { ShortStartCalibrate = 1, ShortStartTest = 7, ShortStartWords = 6 };
+
+// A message with room for the longest sweep command and its check word.
+struct SweepMessage
 {
+    SweepMessage() { message.payload = words; }
+    SweepMessage(const SweepMessage&) = delete;
+    SweepMessage& operator=(const SweepMessage&) = delete;
+
+    MandolinMsg message{};
+    uint32_t words[8] = {};
+};
+
+enum ShortCommand { StatusCommand = 0, StopCommand = 1 };
+
+// The status or the stop command of a calibration or of a test.
+void buildShort(const MandolinHandlers& codec, MandolinMsg* message, quint8 sequence, bool calibrate,
+                ShortCommand command)
+{
+    using Builder = bool (MandolinHandlers::*)(MandolinMsg*, uint8_t) const;
+    static const Builder builders[2][2] = {
+        {&MandolinHandlers::MandolinMsg_buildMicSweep5, &MandolinHandlers::MandolinMsg_buildMicSweep6},
+        {&MandolinHandlers::MandolinMsg_buildMicSweep2, &MandolinHandlers::MandolinMsg_buildMicSweep3}};
+    (codec.*builders[calibrate ? 1 : 0][command])(message, sequence);
 }
 
-bool CMicSweep::doSweep(CMicSweepParams* parameters)
+void report(DanteThreadItem* worker, int channel, quint8 status, quint8 value)
 {
-    MicSweepLink* device = specifics();
-    if (!parameters || !device)
+    worker->reportStepProgress(quint8(channel), status, value, true);
+}
+
+} // namespace
+
+IMicSweep::IMicSweep(int kind, MicSweepLink* specifics) : sweepKind(kind), device(specifics) {}
+
+quint8 IMicSweep::nextSequence()
+{
+    return device ? device->nextSequence() : 0;
+}
+
+void IMicSweep::buildSweepStart(bool calibrate, MandolinMsg* message, quint8 sequence, quint32 channel,
+                                quint32 word3, quint32 word4, quint32 word5)
+{
+    if (!message || !message->payload)
+        return;
+    const uint32_t words[ShortStartWords] = {MANDOLIN_CUSTOM_MICSWEEP, calibrate ? ShortStartCalibrate : ShortStartTest,
+                                             channel, word3, word4, word5};
+    std::copy(std::begin(words), std::end(words), message->payload);
+    message->id = MANDOLIN_ID_CUSTOM;
+    message->flags = 0;
+    message->length = ShortStartWords;
+    MandolinMsg_finalise(message, sequence);
+}
+
+CMicSweep::CMicSweep(MicSweepLink* specifics) : CMicSweep(DriverKind, specifics) {}
+
+CMicSweep::CMicSweep(int kind, MicSweepLink* specifics) : IMicSweep(kind, specifics) {}
+
+void CMicSweep::pauseBetweenPolls(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+bool CMicSweep::exchange(DanteThreadItem* worker, const MandolinMsg& message)
+{
+    int error = 0;
+    MicSweepLink* link = specifics();
+    return link && link->sendRequest(worker, &message, error, ExchangeWaitMs, nullptr) && error == 0;
+}
+
+bool CMicSweep::doSweep(CMeasurementParams* parameters)
+{
+    if (!parameters || !parameters->worker || parameters->params.empty())
         return false;
+    DanteThreadItem* worker = parameters->worker;
+    const bool calibrate = parameters->calibrate;
     const MandolinHandlers codec;
-    for (const CMeasurementParam& parameter : *parameters) {
-        uint32_t words[8] = {};
-        MandolinMsg message{};
-        message.payload = words;
-        const quint8 sequence = device->nextSequence();
+    // Every reply for the worker's tree lands in this record while the sweep
+    // runs; the former one is back when it returns.
+    const std::unique_ptr<ReplyMsgUserData> record = specifics() ? specifics()->newReplyRecord() : nullptr;
+    std::optional<ReplyRecordRegistration> registration;
+    if (record)
+        registration.emplace(worker, record.get());
+
+    for (const CMeasurementParam& parameter : parameters->params) {
+        SweepMessage start;
+        const quint8 sequence = nextSequence();
         const auto channel = uint32_t(parameter.channel);
-        const auto level = float(parameter.level);
+        const auto level = float(parameter.levelDb);
         const auto burst = uint32_t(parameter.burstLength);
-        const auto first = uint32_t(parameter.firstStartValue);
-        const auto second = uint32_t(parameter.secondStartValue);
-        if (parameters->calibrate)
-            codec.MandolinMsg_buildMicSweep1(&message, sequence, channel, level, burst, first, second);
+        const auto offset = uint32_t(parameter.signalOffset);
+        const auto repeats = uint32_t(parameter.repeatCount);
+        if (calibrate)
+            codec.MandolinMsg_buildMicSweep1(&start.message, sequence, channel, level, burst, offset, repeats);
         else
-            codec.MandolinMsg_buildMicSweep4(&message, sequence, channel, level, burst, first, second);
-        int status = 0;
-        if (!device->sendRequest(parameters->worker, &message, status, StartWaitMs, nullptr) || status != 0)
+            codec.MandolinMsg_buildMicSweep4(&start.message, sequence, channel, level, burst, offset, repeats);
+        if (!exchange(worker, start.message)) {
+            // A cancelled worker's waits end at once: the cancel, not the
+            // loudspeaker, ended this one, and the governor must still hear
+            // the stop.
+            if (worker->isCancelled())
+                continue;
             return false;
+        }
+        if (!worker->isCancelled())
+            poll(worker, parameter, calibrate, record.get());
     }
-    return true;
+
+    SweepMessage stop;
+    buildShort(codec, &stop.message, nextSequence(), calibrate, StopCommand);
+    return exchange(worker, stop.message);
 }
 
-CMicSweepDrup::CMicSweepDrup(int kind, int sampleRate, MicSweepLink* specifics)
-    : CMicSweep(kind, sampleRate, specifics)
+void CMicSweep::poll(DanteThreadItem* worker, const CMeasurementParam& parameter, bool calibrate,
+                     const ReplyMsgUserData* record)
 {
+    const MandolinHandlers codec;
+    int misses = 0;
+    for (;;) {
+        SweepMessage status;
+        buildShort(codec, &status.message, nextSequence(), calibrate, StatusCommand);
+        MicSweepStatus answer;
+        const bool answered = exchange(worker, status.message) && record;
+        if (answered)
+            answer = specifics()->readSweepStatus(*record);
+        if (answered && answer.state == StateFinished) {
+            report(worker, parameter.channel, ReportPassed, ValueDone);
+            return;
+        }
+        if (answered && answer.state == StateRunning) {
+            const std::vector<std::array<quint8, 4>>& records = answer.channelRecords;
+            if (!records.empty() && records.front()[0] != 0) {
+                for (const std::array<quint8, 4>& entry : records)
+                    worker->reportStepProgress(entry[0], entry[1], entry[2], entry[3] != 0);
+            } else {
+                report(worker, parameter.channel, ReportRunning, quint8(answer.progress));
+            }
+            pauseBetweenPolls(PollPauseMs);
+        } else if (++misses == MissesBeforeFailure) {
+            // State 0, an unknown state, an error or no answer; good answers
+            // in between do not forgive the earlier misses.
+            report(worker, parameter.channel, ReportFailed, ValueFailed);
+            return;
+        }
+        if (worker->isCancelled())
+            return;
+    }
 }
 
-CMicSweepXfer::CMicSweepXfer(int kind, int sampleRate, MicSweepLink* specifics)
-    : CMicSweep(kind, sampleRate, specifics), fft(std::make_unique<CFFT>())
-{
-}
+CMicSweepDrup::CMicSweepDrup(MicSweepLink* specifics) : CMicSweep(DrupKind, specifics) {}
 
-bool CMicSweepXfer::doSweep(CMicSweepParams* parameters)
+CMicSweepXfer::CMicSweepXfer(MicSweepLink* specifics)
+    : CMicSweep(RecordedKind, specifics), fft(std::make_unique<CFFT>())
 {
-    if (!parameters)
-        return false;
-    results.clear();
-    for (const CMeasurementParam& parameter : *parameters)
-        results[parameter.channel].assign(size_t(qMax(parameter.resultCount, 0)), CMeasurementDatum());
-    return CMicSweep::doSweep(parameters);
 }
 
 } // namespace zok

@@ -1,55 +1,72 @@
 #pragma once
 
 #include "engine/FFT.h"
+#include "measurement/Measurement.h"
 #include "measurement/MeasurementParams.h"
+#include "measurement/MeasurementWindow.h"
 #include "measurement/MicSweepLink.h"
-#include "measurement/WindowHann.h"
 
-#include <QMap>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
 
 namespace zok {
 
-class IMeasurement
-{
-public:
-    virtual ~IMeasurement() = default;
-    // Runs the sweep on the device and tells whether it succeeded; the
-    // caller deletes the object afterwards.
-    virtual bool doSweep(CMicSweepParams* parameters) = 0;
-};
-
+// A microphone sweep of a governor loudspeaker, every message of which goes
+// through the loudspeaker's device specifics.
 class IMicSweep : public IMeasurement
 {
 public:
-    IMicSweep(int kind, int sampleRate, MicSweepLink* specifics)
-        : sweepKind(kind), rate(sampleRate), device(specifics)
-    {
-    }
+    enum Kind { DrupKind = 0, DriverKind = 1, RecordedKind = 2 };
+    // The loudspeaker DSP's rate.
+    enum { SampleRate = 48000 };
 
     int kind() const { return sweepKind; }
-    int sampleRate() const { return rate; }
-    // The device specifics that run the sweep.
+    unsigned sampleRate() const { return SampleRate; }
+    // Null: nothing can be sent.
     MicSweepLink* specifics() const { return device; }
+
+    // The specifics' next message number; 0, and nothing taken, without them.
+    quint8 nextSequence();
+    // The short sweep start of the DSP sweeps: CUSTOM MICSWEEP, command 1
+    // (calibrate) or 7, the channel and words 3 to 5, completed with the
+    // sequence. Nothing without a message or its payload.
+    static void buildSweepStart(bool calibrate, MandolinMsg* message, quint8 sequence, quint32 channel,
+                                quint32 word3, quint32 word4, quint32 word5);
+
+protected:
+    IMicSweep(int kind, MicSweepLink* specifics);
 
 private:
     int sweepKind;
-    int rate;
     MicSweepLink* device;
 };
 
-// A sweep the loudspeaker's DSP plays and measures itself.
+// The sweep the governor runs itself: the PC starts each channel, polls its
+// status, relays its progress to the worker, and stops the governor after
+// the last channel.
 class CMicSweep : public IMicSweep
 {
 public:
-    enum { SampleRate = 48000, StartWaitMs = 2500 };
+    enum Timing { ExchangeWaitMs = 5000, PollPauseMs = 500, MissesBeforeFailure = 4 };
 
-    CMicSweep(int kind, int sampleRate, MicSweepLink* specifics);
+    explicit CMicSweep(MicSweepLink* specifics);
 
-    // One MICSWEEP start per channel; true when every one was acknowledged.
-    bool doSweep(CMicSweepParams* parameters) override;
+    // Whether the final stop was answered; the channels' results reach the
+    // worker only as reports.
+    bool doSweep(CMeasurementParams* parameters) override;
+
+protected:
+    CMicSweep(int kind, MicSweepLink* specifics);
+    // Between two status polls of a running channel.
+    virtual void pauseBetweenPolls(int milliseconds);
+
+private:
+    bool exchange(DanteThreadItem* worker, const MandolinMsg& message);
+    // Until the channel's verdict, its fourth miss or a cancel.
+    void poll(DanteThreadItem* worker, const CMeasurementParam& parameter, bool calibrate,
+              const ReplyMsgUserData* record);
 };
 
 // The subwoofer line's on-device sweep.
@@ -62,25 +79,20 @@ public:
         int percent = 0;
     };
 
-    CMicSweepDrup(int kind, int sampleRate, MicSweepLink* specifics);
+    explicit CMicSweepDrup(MicSweepLink* specifics);
 
     ChannelRecord channels[2];
 };
 
-// A sweep whose recorded input is fetched from the device and transformed
-// here.
+// A sweep whose recorded input is fetched from the device and analysed here.
 class CMicSweepXfer : public CMicSweep
 {
 public:
-    CMicSweepXfer(int kind, int sampleRate, MicSweepLink* specifics);
-
-    bool doSweep(CMicSweepParams* parameters) override;
+    explicit CMicSweepXfer(MicSweepLink* specifics);
 
     CWindowHann window;
     std::unique_ptr<CFFT> fft;
     std::vector<double> samples;
-    // Per channel, room for the channel's result count.
-    QMap<int, std::vector<CMeasurementDatum>> results;
 };
 
 } // namespace zok

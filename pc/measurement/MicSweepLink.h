@@ -2,14 +2,31 @@
 
 #include <QtGlobal>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 class DanteThreadItem;
 
 namespace zok {
 
 struct MandolinMsg;
+struct ReplyMsgUserData;
 
-// The loudspeaker as a microphone sweep reaches it: numbered MANDOLIN
-// requests, each waited for on the sweep's worker.
+// What a MICSWEEP status reply left in a reply record: the state (0 failed
+// or nothing measured, 1 finished, 2 running), the progress in percent, and
+// the channel records of four bytes in the order received, as many as the
+// record holds (all zero when the reply carried none).
+struct MicSweepStatus
+{
+    int state = 0;
+    int progress = 0;
+    std::vector<std::array<quint8, 4>> channelRecords;
+};
+
+// The loudspeaker as a microphone sweep reaches it through the device
+// specifics: numbered MANDOLIN requests, each waited for on the sweep's
+// worker, answered into the reply record registered at the worker's root.
 class MicSweepLink
 {
 public:
@@ -18,10 +35,16 @@ public:
     // The device's next request number, for the message sendRequest sends.
     virtual quint8 nextSequence() = 0;
     // Sends a message numbered with nextSequence and waits for its reply;
-    // true when it came in time, with the reply's result word in status.
+    // true when it came in time, with the reply's error code in status.
     // The reply is copied into the reply message when one is given.
     virtual bool sendRequest(DanteThreadItem* worker, const MandolinMsg* message, int& status, int timeoutMs,
                              MandolinMsg* reply) = 0;
+    // A fresh reply record of the family's kind, for a sweep to register at
+    // its worker while it runs.
+    virtual std::unique_ptr<ReplyMsgUserData> newReplyRecord() = 0;
+    // What the family's reply handler stored of a MICSWEEP status reply in
+    // one of its records; the default status for a record of another kind.
+    virtual MicSweepStatus readSweepStatus(const ReplyMsgUserData& record) const = 0;
 };
 
 } // namespace zok

@@ -78,9 +78,15 @@ AbstractNetworkDevice* AbstractNetworkDevice::create(NetworkDeviceType type, nod
     }
 }
 
+AbstractNetworkDevice::~AbstractNetworkDevice()
+{
+    beginDestruction();
+    notifyRemovedToHolders();
+}
+
 void AbstractNetworkDevice::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this))
+    if (LineArray::keepsPartNotice(*this, notice))
         return;
     ModelNode::dispatchNotice(notice);
 }

@@ -15,13 +15,15 @@ class AbstractNetworkDevice : public ModelNode
 {
 public:
     using ModelNode::ModelNode;
+    ~AbstractNetworkDevice() override;
 
     // Every type other than Tarix, Quembra and Haverstrand gives a Dante binding. The
     // caller owns the result.
     static AbstractNetworkDevice* create(NetworkDeviceType type, node::BaseNode* parent);
 
     std::string typeName() const override { return name_; }
-    // Silent below an array that is changing many items at once or going.
+    // Silent below an array that is changing many items at once or going, but for
+    // its own removal to those holding it.
     void dispatchNotice(const Notice& notice) override;
 
     virtual bool isTarix() const { return false; }

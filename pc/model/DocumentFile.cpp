@@ -1,8 +1,8 @@
 #include "model/DocumentFile.h"
 
+#include "core/CheckedXml.h"
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
-#include "model/DocumentTextCheck.h"
 #include "model/LoadErrors.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ std::unique_ptr<juce::XmlElement> parseDocumentText(const QByteArray& bytes)
 {
     const char* text = bytes.constData();
     size_t size = size_t(bytes.size());
-    if (!isParsableDocumentText(bytes))
+    if (!isParsableXmlText(bytes, maxDocumentDepth))
         return nullptr;
     constexpr size_t byteOrderMarkSize = 3;
     if (size >= byteOrderMarkSize && juce::CharPointer_UTF8::isByteOrderMark(text)) {

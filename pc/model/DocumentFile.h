@@ -22,8 +22,13 @@ std::unique_ptr<juce::XmlElement> createDocumentElement();
 
 class LoadErrors;
 
+// Levels of element nesting a project file may have, the "document" element being
+// level 1. Real projects stay near ten; a legacy surface chain nests one level per
+// segment.
+constexpr int maxDocumentDepth = 4096;
+
 // Parses a project or preset file; null when it is missing, not well-formed XML, or
-// holds what the parser cannot be trusted with (see DocumentTextCheck.h).
+// holds what the parser cannot be trusted with (see core/CheckedXml.h).
 std::unique_ptr<juce::XmlElement> parseDocumentFile(const juce::File& file);
 // The same, adding the load error of a file that is not a project document when the
 // file does not parse.

@@ -154,13 +154,9 @@ Equalizer::~Equalizer()
 
 void Equalizer::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this)) {
-        // Those holding on to the equalizer itself, a link group of module
-        // equalizers, must still hear that it goes with its array.
-        if (notice.kind == Notice::Removed && notice.source == this)
-            deliver(this, node::BaseNode::parent(), notice, *this);
+    // A link group of module equalizers holds on to the equalizer itself.
+    if (LineArray::keepsPartNotice(*this, notice))
         return;
-    }
     ModelNode::dispatchNotice(notice);
 }
 

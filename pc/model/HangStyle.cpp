@@ -242,9 +242,15 @@ Point3D HangStyle::holePosition(const HangMode::Hole& hole, bool inVenue) const
     return h + p;
 }
 
+HangStyle::~HangStyle()
+{
+    beginDestruction();
+    notifyRemovedToHolders();
+}
+
 void HangStyle::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this))
+    if (LineArray::keepsPartNotice(*this, notice))
         return;
     if ((notice.flags & Notice::Structural) != 0)
         if (LineArray* owner = array(); owner && !owner->isDestroying()) {

@@ -28,6 +28,7 @@ class HangStyle : public ModelNode
 {
 public:
     explicit HangStyle(LineArrayItem* item);
+    ~HangStyle() override;
 
     std::string typeName() const override { return "Hang Style"; }
     void dispatchNotice(const Notice& notice) override;

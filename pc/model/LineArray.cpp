@@ -46,6 +46,15 @@ bool isInsideSilencedArray(const node::BaseNode* node)
     return false;
 }
 
+bool LineArray::keepsPartNotice(const node::BaseNode& part, const Notice& notice)
+{
+    if (!isInsideSilencedArray(&part))
+        return false;
+    if (notice.kind == Notice::Removed && notice.source == &part)
+        deliver(&part, part.parent(), notice, part);
+    return true;
+}
+
 bool isInsideDestroyedArray(const node::BaseNode* node)
 {
     for (const node::BaseNode* up = node ? node->parent() : nullptr; up; up = up->parent())

@@ -336,6 +336,12 @@ public:
 
     void copyFrom(const LineArray& other);
 
+    // Inside an array that is changing many items at once or is being destroyed,
+    // the notices of a part of it stay there: true when this one does. The part's
+    // own removal still reaches those that hold the part itself (a selection, a
+    // view item, a link group), or they would keep a freed node.
+    static bool keepsPartNotice(const node::BaseNode& part, const Notice& notice);
+
     static constexpr int maxSpeakerCount = 50;
     // The plate a QK5 array may stand on.
     static constexpr const char* groundStackPlate = "QK5 GROUND STACK PLATE";

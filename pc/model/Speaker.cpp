@@ -105,7 +105,7 @@ std::vector<node::BaseNode*> Speaker::getChildren() const
 
 void Speaker::dispatchNotice(const Notice& notice)
 {
-    if (isInsideSilencedArray(this))
+    if (LineArray::keepsPartNotice(*this, notice))
         return;
     ModelNode::dispatchNotice(notice);
 }

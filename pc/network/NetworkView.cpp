@@ -1,9 +1,15 @@
 #include "network/NetworkView.h"
 
 #include "core/ThemeColors.h"
+#include "network/NetworkChildItem.h"
 #include "network/NetworkLogWindow.h"
+#include "network/NetworkMeterColours.h"
+#include "network/NetworkProcessor.h"
+#include "network/NetworkScene.h"
 
-#include <QPainter>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QVBoxLayout>
 
 namespace zok {
 
@@ -12,18 +18,35 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("networkView"));
     // Hidden until the main window shows it; it lives as long as the main window.
     logWindow_ = new NetworkLogWindow(parent);
+    applyNetworkMeterPalette(palette());
+    NetworkProcessor::setColours(palette());
+    networkItemColours(palette());
+
+    scene_ = new NetworkScene(this);
+    graphicsView_ = new QGraphicsView(scene_, this);
+    graphicsView_->setObjectName(QStringLiteral("networkGraphicsView"));
+    graphicsView_->setBackgroundBrush(themeColor(QStringLiteral("NetworkView")));
+    graphicsView_->setFrameShape(QFrame::NoFrame);
+    graphicsView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(graphicsView_);
 }
 
 void NetworkView::setModel(Model* model)
 {
     model_ = model;
-    update();
+    scene_->setSceneRect(QRectF());
+    scene_->setModel(model);
 }
 
-void NetworkView::paintEvent(QPaintEvent*)
+void NetworkView::changeEvent(QEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), themeColor(QStringLiteral("NetworkView")));
+    if (event->type() == QEvent::PaletteChange) {
+        networkItemColours(palette());
+        scene_->update();
+    }
+    QWidget::changeEvent(event);
 }
 
 } // namespace zok

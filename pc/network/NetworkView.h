@@ -5,16 +5,18 @@
 #include <QPointer>
 #include <QWidget>
 
+class QGraphicsView;
 class SonoplexisStatusBar;
 
 namespace zok {
 
 class Model;
 class NetworkLogWindow;
+class NetworkScene;
 
-// The network configuration view, index 1 of the main window's work area. This
-// form of it shows the network view's background and owns the network log; it
-// lists no devices yet.
+// The network configuration view, index 1 of the main window's work area: the scene
+// of the document's processors in a graphics view, and the network log it owns. It
+// lists no online devices yet.
 class NetworkView : public QWidget
 {
     Q_OBJECT
@@ -27,18 +29,23 @@ public:
     Model* model() const { return model_; }
     // The network log, made once with the view, whose parent (the main window) it keeps.
     NetworkLogWindow* logWindow() const { return logWindow_; }
+    NetworkScene* scene() const { return scene_; }
+    QGraphicsView* graphicsView() const { return graphicsView_; }
 
 public slots:
     void setModel(zok::Model* model);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    // The items take the view's colours whenever its palette changes.
+    void changeEvent(QEvent* event) override;
 
 private:
     QPointer<SonoplexisNotificationArea> notificationArea_;
     SonoplexisStatusBar* statusBar_ = nullptr;
     Model* model_ = nullptr;
     NetworkLogWindow* logWindow_ = nullptr;
+    NetworkScene* scene_ = nullptr;
+    QGraphicsView* graphicsView_ = nullptr;
 };
 
 } // namespace zok

@@ -25,7 +25,7 @@ public:
     {
         return item_->surface() ? item_->surface()->listeningPlane() : Plane3D();
     }
-    float cachedSplAt(const Point3D& point) override { return item_->cachedSplAt(point); }
+    float cachedSplAt(const Point3D& point) override { return item_->splAtPoint(point); }
 
 private:
     DesignViewQuadSurface* item_;

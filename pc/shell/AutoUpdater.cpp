@@ -1,5 +1,6 @@
 #include "shell/AutoUpdater.h"
 
+#include "core/CheckedXml.h"
 #include "shell/AppUpdater.h"
 #include "shell/UpdateManifest.h"
 
@@ -175,5 +176,5 @@ std::unique_ptr<juce::XmlElement> AutoUpdater::fetchManifest()
         qCDebug(updateCheckLog) << "The update manifest's signature does not hold; it is ignored.";
         return nullptr;
     }
-    return juce::XmlDocument::parse(juce::String::fromUTF8(text.constData(), text.size()));
+    return zok::parseCheckedXml(text);
 }

@@ -57,8 +57,16 @@ void loadKeyboardShortcuts(QWidget* menuBar)
     for (auto& [action, builtIn] : defaults) {
         QList<QKeySequence> shortcuts;
         if (mapping->contains(action->objectName())) {
-            for (const QString& text : mapping->value(action->objectName()).toStringList())
-                shortcuts << QKeySequence::fromString(text, QKeySequence::PortableText);
+            // A text that names no key, or keys whose own text reads as other keys,
+            // would be no shortcut the user could see, press or save again.
+            for (const QString& text : mapping->value(action->objectName()).toStringList()) {
+                const QKeySequence shortcut = QKeySequence::fromString(text, QKeySequence::PortableText);
+                if (!shortcut.isEmpty()
+                    && QKeySequence::fromString(shortcut.toString(QKeySequence::PortableText),
+                                                QKeySequence::PortableText)
+                           == shortcut)
+                    shortcuts << shortcut;
+            }
         } else {
             shortcuts = builtIn;
         }

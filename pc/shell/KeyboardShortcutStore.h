@@ -20,8 +20,9 @@ QList<QKeySequence> defaultShortcutsOf(QAction* action);
 void sortByPortableText(QList<QKeySequence>& shortcuts);
 
 // Fills the table from the menu bar's actions, submenus included, then gives each
-// action the shortcuts the "KeyMapping" settings hold under its object name, or
-// its built-in ones, sorted by their portable text.
+// action the shortcuts the "KeyMapping" settings hold under its object name (texts
+// that give no key, or keys whose own text reads as other keys, are left out), or its
+// built-in ones, sorted by their portable text.
 void loadKeyboardShortcuts(QWidget* menuBar);
 // Gives the action these shortcuts and stores them under its object name, or
 // removes its entry when they are its built-in ones in sorted order.

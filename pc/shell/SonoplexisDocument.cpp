@@ -114,11 +114,14 @@ bool Sonoplexis::loadDocument(juce::XmlElement* root, zok::LoadErrors* errors)
             display->setBandType(settings().value(QStringLiteral("SplDisplay")).toInt());
             display->setFrequency(settings().value(QStringLiteral("SplFrequency")).toFloat());
         }
-    swapModel(document.get());
+    // The SPL models are read before the document is announced: the undo history
+    // takes its first snapshot then, and undoing back to it must keep them.
+    splManager.setModel(document.get());
     if (root && root->hasTagName("document"))
         if (const auto* element = root->getChildByName("model"))
             if (const auto* models = element->getChildByName("spl_models"))
                 splManager.fromXml(models, fromJuceString(root->getStringAttribute("docversion")), collected);
+    swapModel(document.get());
     modified = false;
     updateWindowTitle();
     stopBackupTimer();

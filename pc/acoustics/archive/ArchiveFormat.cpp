@@ -1,7 +1,7 @@
 #include "acoustics/archive/ArchiveFormat.h"
 
 #include "core/BaseNode.h"
-#include "model/DocumentTextCheck.h"
+#include "core/CheckedXml.h"
 
 #include <QDebug>
 #include <QFile>
@@ -175,11 +175,10 @@ std::string writeManifest()
 
 bool readManifest(const std::string& text)
 {
-    if (text.size() > std::size_t(std::numeric_limits<int>::max())
-        || !isParsableDocumentText(QByteArray::fromRawData(text.data(), int(text.size()))))
+    if (text.size() > std::size_t(std::numeric_limits<int>::max()))
         return false;
-    juce::XmlDocument parser(juce::String::fromUTF8(text.data(), int(text.size())));
-    const std::unique_ptr<juce::XmlElement> root = parser.getDocumentElement();
+    const std::unique_ptr<juce::XmlElement> root =
+        parseCheckedXml(QByteArray::fromRawData(text.data(), int(text.size())));
     if (!root || !root->hasTagName("manifest"))
         return false;
     for (const auto* child : root->getChildIterator())

@@ -97,21 +97,21 @@ void GLModelInterface::setSweepSettings(const SweepSettings& settings)
     const SweepDef custom(settings.startFrequency, settings.stopFrequency,
         static_cast<double>(settings.pointsPerOctave), settings.sweepType, settings.frequencySpacing);
     if (settings.sweepApplied != model.m_bSweepSet) {
+        // Switched off, the default that was in force before comes back; switched
+        // on, the engine keeps that default itself while the model holds its own.
         if (model.m_bSweepSet)
-            SweepDef::SetDefault(model.m_SavedDefaultSweep);
-        else
-            model.m_SavedDefaultSweep = SweepDef::GetDefault();
+            model.LetGoDefaultSweep();
         model.m_bSweepSet = settings.sweepApplied;
     }
     if (settings.sweepApplied) {
         if (settings.applyBefore) {
             model.m_CalcSweep = custom;
-            SweepDef::SetDefault(custom);
+            model.HoldDefaultSweep(custom);
         } else {
             model.m_SourceSweep = custom;
         }
     } else {
-        model.m_CalcSweep = SweepDef::GetDefault();
+        model.m_CalcSweep = CGLObject::BaseDefaultSweep();
     }
     model.m_bSweepKept = settings.applyBefore;
 }

@@ -143,8 +143,10 @@ TEST_F(CoverageGoalsPageTest, ChangesSettleBeforeOneDesignStartsAndFinishWaitsFo
     w.coverageGoalSlider->setValue(8);
     QTest::qWait(200);
     script.hold = true;
-    w.splRequirementSlider->setValue(5);
+    // Started before the change that restarts the settle timer, so that it spans
+    // the whole wait.
     sinceLast.start();
+    w.splRequirementSlider->setValue(5);
     EXPECT_FALSE(finishButton()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return jobCount() > 1; }));
     const qint64 waited = sinceLast.elapsed();

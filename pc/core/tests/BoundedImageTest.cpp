@@ -46,6 +46,17 @@ QByteArray blankPng(int width, int height)
            + pngChunk("IEND", QByteArray());
 }
 
+// A GIF of one pixel whose logical screen, which the decoder fills, is the size:
+// the size a reader states before decoding is that of the pixel.
+QByteArray gifOnScreen(quint16 width, quint16 height)
+{
+    QByteArray screen(4, '\0');
+    qToLittleEndian<quint16>(width, screen.data());
+    qToLittleEndian<quint16>(height, screen.data() + 2);
+    return QByteArray("GIF89a") + screen
+           + QByteArray::fromHex("800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+}
+
 QImage fromBytes(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -67,6 +78,8 @@ TEST(BoundedImage, PicturesBeyondTheStatedBoundsAreNotDecoded)
         {blankPng(1, zok::maxImageSide + 1), false},
         // Each side within bounds, the pixel count beyond them.
         {blankPng(9000, 9000), false},
+        {gifOnScreen(3, 2), true},
+        {gifOnScreen(zok::maxImageSide + 1000, 2), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(!fromBytes(c.bytes).isNull(), c.decoded) << c.bytes.left(24).toHex().toStdString();

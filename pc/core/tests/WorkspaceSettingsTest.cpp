@@ -68,6 +68,35 @@ TEST_F(WorkspaceSettingsTest, CorruptIniFileReadsAsAnEmptyStore)
     EXPECT_EQ(ws->value("interpolation").toInt(), 2);
 }
 
+// Qt's reader rebuilds a typed value from its binary stream and crashed on this one
+// when the store was first read.
+TEST_F(WorkspaceSettingsTest, AKeyMappingHoldingATypedValueIsSetAsideBeforeItIsRead)
+{
+    const QString path = WorkspaceSettings::instance()->keyMapping->fileName();
+    WorkspaceSettings::deleteInstance();
+    const QByteArray forged = QByteArray::fromBase64(
+        "W0dlbmVyYWxdCmFjdGlvbk9wZW49QEJ5dGVBcnJheShcMFx4MDEpCmFjdGlvblJlZG89QFZhcmlhbnQoXDBcMFwwXG9HchOGPgKubmNlXDApCltv"
+        "dGhlcl0KYWN0aW9uT3Blbj1GMQo=");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(forged);
+    file.close();
+
+    QSettings* mapping = WorkspaceSettings::instance()->keyMapping;
+    EXPECT_FALSE(mapping->contains("actionRedo"));
+    EXPECT_TRUE(mapping->allKeys().isEmpty());
+    QFile aside(path + ".unreadable");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), forged) << "the user keeps the file";
+
+    // A mapping of texts is read as it was written.
+    mapping->setValue("actionRedo", QStringList{"Ctrl+Y", "@"});
+    WorkspaceSettings::deleteInstance();
+    EXPECT_EQ(WorkspaceSettings::instance()->keyMapping->value("actionRedo").toStringList(),
+              (QStringList{"Ctrl+Y", "@"}));
+}
+
 TEST_F(WorkspaceSettingsTest, SeveralChangesGiveOneChangeMessage)
 {
     CountingListener listener;

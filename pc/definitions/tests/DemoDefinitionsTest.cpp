@@ -1,6 +1,8 @@
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "devices/tarix/services/TarixDataType.h"
 
 #include "core/WorkspaceSettings.h"
 
@@ -58,10 +60,10 @@ protected:
 TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
 {
     runScript();
-    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 8);
+    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 9);
 
     DefinitionLibrary* library = DefinitionLibrary::instance();
-    ASSERT_EQ(library->definitions().size(), 8u);
+    ASSERT_EQ(library->definitions().size(), 9u);
     const ZokDefinitionFile* processor = library->findByIdent("KV72");
     ASSERT_TRUE(processor && processor->acousticData);
     EXPECT_EQ(processor->acousticData->type, AcousticType::Processor);
@@ -79,6 +81,28 @@ TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
     EXPECT_EQ(invertedFrames, DefinitionLibrary::IdentSet{"DEMO-FLY12"});
     EXPECT_TRUE(library->findByIdent("DEMO-FLY12")->hasConnection("DEMO-LA12", true, false));
     EXPECT_EQ(library->connectionIdents("DEMO-LA12", true, false), DefinitionLibrary::IdentSet{"DEMO-LA12"});
+}
+
+// The Tovra amplifier meters four inputs and four outputs in its first operating mode,
+// and its Tarix parameters give every channel a level.
+TEST_F(DemoDefinitions, TovraAmplifierMetersFourInputsAndFourOutputs)
+{
+    runScript();
+    const ZokDefinitionFile* amplifier = DefinitionLibrary::instance()->findByIdent("KVQ7120");
+    ASSERT_TRUE(amplifier && amplifier->acousticData && amplifier->networkData);
+    EXPECT_EQ(amplifier->acousticData->type, AcousticType::Amplifier);
+    ASSERT_FALSE(amplifier->acousticData->operatingModes.isEmpty());
+    const MeterLayout& meters = amplifier->acousticData->operatingModes.first().meters;
+    ASSERT_EQ(meters.inputs.size(), 1);
+    ASSERT_EQ(meters.outputs.size(), 1);
+    EXPECT_EQ(meters.inputs.first().input_range.first, 1);
+    EXPECT_EQ(meters.inputs.first().input_range.last, 4);
+    EXPECT_EQ(meters.outputs.first().output_range.first, 1);
+    EXPECT_EQ(meters.outputs.first().output_range.last, 4);
+    EXPECT_EQ(amplifier->networkData->deviceType(), NetworkDeviceType::Tarix);
+    const TovraParameterXML& parameters = amplifier->networkData->tarixParameters;
+    for (int object : {101, 401, 501, 801})
+        EXPECT_GE(parameters.indexOf(object, 1, tarix::DataType::dB), 0) << object;
 }
 
 // The Losk dictionary numbers its groups and parameters as the governor's targets and

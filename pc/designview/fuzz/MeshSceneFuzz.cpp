@@ -4,6 +4,7 @@
 
 #include "designview/AssImpMeshLoader.h"
 #include "designview/MeshScene.h"
+#include "designview/meshimport/MeshImport.h"
 
 #include <QString>
 
@@ -32,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            });
         if (!scene->hasEmbeddedTextures())
             for (const QString& name : scene->diffuseTextureNames())
-                zok::fileInFolder(QStringLiteral("/models/venue"), name);
+                zok::meshimport::fileInFolder(QStringLiteral("/models/venue"), name);
     }
-    zok::fileInFolder(QStringLiteral("/models/venue"), QString::fromUtf8(bytes));
+    zok::meshimport::fileInFolder(QStringLiteral("/models/venue"), QString::fromUtf8(bytes));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "testing/TestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -157,24 +158,60 @@ TEST_F(MeshCacheTest, AMeshDestroyedDuringItsImportHearsNothingAndTheOtherWaiter
     EXPECT_EQ(imports, 1);
 }
 
-TEST_F(MeshCacheTest, DeletingTheCacheWaitsForTheImportsStillRunning)
+// The program quits while a model loads: an import that ends within a moment is
+// waited for, one that does not (the gate stands for an import library that never
+// returns) is left to end on its own, and the quit never waits for it.
+TEST_F(MeshCacheTest, QuittingWaitsAMomentForTheImportsStillRunningAndNoLonger)
 {
     const QString path = writeFile("triangle.obj", triangleObj);
-    AssImpMesh mesh(nullptr);
-    mesh.setMeshFile(path);
-    QSignalSpy loaded(mesh.signaler(), &AssImpMeshSignaler::meshLoaded);
-    EXPECT_FALSE(mesh.isLoaded());
-    ASSERT_TRUE(runEventLoopUntil([&] { return imports == 1; }, 5000)) << "the import has begun";
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        gate.open();
-    });
-    AssImpMeshCache::deleteInstance();
-    opener.join();
-    EXPECT_EQ(AssImpMeshCache::existingInstance(), nullptr);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(loaded.count(), 0) << "the import ended with its cache";
-    EXPECT_FALSE(mesh.isLoaded());
+    struct Case
+    {
+        const char* what;
+        // When the import ends, from the start of the quit; 0 for only after it.
+        int endsAfterMs;
+        bool waitedFor;
+    };
+    const Case cases[] = {{"an import that ends soon", 100, true}, {"an import that does not end", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gate held;
+        AssImpMeshLoader::setImportGate([&] {
+            ++imports;
+            held.waitOpen();
+        });
+        imports = 0;
+        AssImpMesh mesh(nullptr);
+        mesh.setMeshFile(path);
+        QSignalSpy loaded(mesh.signaler(), &AssImpMeshSignaler::meshLoaded);
+        EXPECT_FALSE(mesh.isLoaded());
+        ASSERT_TRUE(runEventLoopUntil([&] { return imports == 1; }, 5000)) << "the import has begun";
+        // Should the quit wait for the import after all, it ends after 40 s.
+        std::atomic<bool> quit{false};
+        std::thread opener([&] {
+            const auto start = std::chrono::steady_clock::now();
+            const auto ends = start + std::chrono::milliseconds(c.endsAfterMs > 0 ? c.endsAfterMs : 40000);
+            while (!(quit && c.endsAfterMs == 0) && std::chrono::steady_clock::now() < ends)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            held.open();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        AssImpMeshCache::deleteInstance();
+        const qint64 quitting = clock.elapsed();
+        const int loadersAtQuit = AssImpMeshLoader::liveLoaders();
+        quit = true;
+        opener.join();
+        EXPECT_EQ(AssImpMeshCache::existingInstance(), nullptr);
+        EXPECT_LT(quitting, 20000) << "far less than the wait for the import";
+        EXPECT_EQ(loadersAtQuit, c.waitedFor ? 0 : 1);
+        if (!c.waitedFor)
+            EXPECT_GE(quitting, AssImpMeshCache::quitWaitMs / 2) << "its moment";
+
+        // A loader left behind goes once its import has ended; the mesh hears nothing.
+        ASSERT_TRUE(runEventLoopUntil([] { return AssImpMeshLoader::liveLoaders() == 0; }, 5000));
+        EXPECT_EQ(loaded.count(), 0);
+        EXPECT_FALSE(mesh.isLoaded());
+    }
 }
 
 } // namespace

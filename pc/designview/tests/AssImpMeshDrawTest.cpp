@@ -3,6 +3,7 @@
 #include "designview/AssImpMesh.h"
 #include "designview/DesignViewItem.h"
 #include "designview/MeshScene.h"
+#include "designview/meshimport/MeshImport.h"
 
 #include "core/ThemeColors.h"
 #include "testing/TestSupport.h"
@@ -140,7 +141,7 @@ protected:
 
 TEST_F(AssImpMeshDrawTest, ImportsUseTheRealTimeQualityPostProcessing)
 {
-    EXPECT_EQ(meshPostProcessFlags, 0x79ACBu);
+    EXPECT_EQ(meshimport::postProcessFlags, 0x79ACBu);
 }
 
 TEST_F(AssImpMeshDrawTest, AMetreTallModelStandsAThousandMillimetresUpAndItsChildIsNotScaledTwice)

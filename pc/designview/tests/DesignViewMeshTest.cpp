@@ -1,7 +1,9 @@
 #include "ArrayItemFixture.h"
 
 #include "designview/DesignViewMesh.h"
+#include "designview/MeshImportProcess.h"
 #include "designview/MeshScene.h"
+#include "designview/meshimport/MeshImport.h"
 
 #include "core/SelectionManager.h"
 #include "core/ThemeColors.h"
@@ -93,8 +95,8 @@ TEST_F(DesignViewMeshTest, NamesFromAModelStayInsideItsFolder)
                           {"/etc/passwd", ""},                   {"C:/wood.png", ""},
                           {"\\\\server\\wood.png", ""},          {"", ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(fileInFolder("/m", c.name), QString(c.inside)) << c.name;
-    EXPECT_EQ(fileInFolder(QString(), "wood.png"), QString()) << "no folder, no files";
+        EXPECT_EQ(meshimport::fileInFolder("/m", c.name), QString(c.inside)) << c.name;
+    EXPECT_EQ(meshimport::fileInFolder(QString(), "wood.png"), QString()) << "no folder, no files";
 }
 
 TEST_F(DesignViewMeshTest, AModelReadsItsMaterialsBesideItAndNeverFromOutside)
@@ -120,6 +122,47 @@ TEST_F(DesignViewMeshTest, AModelReadsItsMaterialsBesideItAndNeverFromOutside)
     }
     EXPECT_FALSE(importMeshScene("no model at all", "obj", QString()));
     EXPECT_FALSE(importMeshScene(QByteArray(), "obj", QString()));
+}
+
+// Assimp's PLY reader looks for the end of a header that has none for as long as the
+// program runs; the same file is replayed by the mesh fuzz target's corpus.
+TEST_F(DesignViewMeshTest, APlyHeaderWithoutItsEndIsRefusedAndOneWithItReads)
+{
+    const QByteArray header = "ply\nformat ascii 1.0\ncomment header without end\nelement vertex 3\n"
+                              "property float x\nproperty float y\nproperty float z\nelement face 1\n"
+                              "property list uchar int vertex_indices\n";
+    ASSERT_EQ(header.size(), 170);
+    for (const char* hint : {"ply", "", "mesh"}) {
+        EXPECT_FALSE(importMeshScene(header, hint, QString())) << hint;
+        EXPECT_FALSE(importMeshScene("\n" + header.toUpper(), hint, QString())) << hint;
+        EXPECT_FALSE(importMeshScene(header + "comment end_header\nend_headers\n", hint, QString())) << hint;
+    }
+    const QByteArray body = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    for (const char* end : {"end_header\n", " \tend_header\r\n", "end_header "})
+        EXPECT_TRUE(importMeshScene(header + end + body, "ply", QString())) << end;
+}
+
+// The import library writes through a null pointer on these: the import program
+// crashes on them, the program that asked goes on without a scene.
+TEST_F(DesignViewMeshTest, AModelThatCrashesTheImportGivesNoSceneAndTheProgramGoesOn)
+{
+    const QByteArray crashing[] = {
+        QByteArray("mtllib \x01\x00\x00\xc9\xac\x01\x00 a", 17),
+        "mtllib ../../secret.mtl\nusemtl x\nv \xcc 0 0\nv 1 0 0\nv 0 10\nmap_Ks 9\nf 1 2 3\n",
+    };
+    for (const QByteArray& model : crashing)
+        EXPECT_FALSE(importMeshScene(model, "obj", folder.path())) << model.toStdString();
+    EXPECT_TRUE(importMeshScene("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "obj", folder.path()));
+}
+
+TEST_F(DesignViewMeshTest, AnImportPastItsTimeOrStoppedIsEndedWithNothing)
+{
+    const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::atomic<bool> stopped{true};
+    const std::atomic<bool> running{false};
+    EXPECT_TRUE(runMeshImport(triangle, "obj", QString(), 0, nullptr).isEmpty()) << "past its time";
+    EXPECT_TRUE(runMeshImport(triangle, "obj", QString(), importTimeLimitMs, &stopped).isEmpty()) << "stopped";
+    EXPECT_FALSE(runMeshImport(triangle, "obj", QString(), importTimeLimitMs, &running).isEmpty());
 }
 
 TEST_F(DesignViewMeshTest, TheModelIsDrawnInBlackOnceLoadedAndAMissingFileDrawsNothing)

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace zok::testing {
 namespace {
@@ -106,6 +108,41 @@ TEST_F(QuadSurfacePixels, ATextureGivenBackBetweenFramesIsFreedInTheViewsContext
     floor->setCorners(squareFloor(8000.0f));
     EXPECT_FALSE(record()->gridValid);
     EXPECT_TRUE(messages.lines.filter(QStringLiteral("context")).isEmpty()) << messages.lines.join('\n').toStdString();
+}
+
+// The SPL distribution samples the drawn grid on a thread of its own while new
+// grids come in and the view paints them: the paint reads the drawn copy, which a
+// sample may renew, only under the item's lock.
+TEST_F(QuadSurfacePixels, TheMapIsPaintedWhileAnotherThreadSamplesItAndNewGridsComeIn)
+{
+    setSetting("showContours", true);
+    view.showAndWait();
+    calculateAndPublish();
+    const int perGrid = thread.calls;
+    std::atomic<bool> done{false};
+    std::atomic<int> samples{0};
+    std::thread sampler([&] {
+        while (!done) {
+            {
+                const std::lock_guard<Mutex> lock(item->dataLock());
+                item->invalidateResults(invalidateGrid);
+            }
+            thread.restartRequested = false;
+            if (item->calculate())
+                item->publishResults();
+            if (item->splAtPoint(Point3D(5000.0f, 0.0f, 0.0f)) == 90.0f)
+                ++samples;
+        }
+    });
+    for (int paint = 0; paint < 60; ++paint) {
+        const QImage frame = view.frame();
+        EXPECT_FALSE(frame.isNull());
+    }
+    done = true;
+    sampler.join();
+    EXPECT_GT(samples, 0);
+    EXPECT_GE(thread.calls, 3 * perGrid) << "new grids came in while the view painted";
+    EXPECT_TRUE(colourNear(view.frame().pixel(400, 300), ninety, 2));
 }
 
 TEST_F(QuadSurfacePixels, ContourLinesAreDrawnOnACopyOfTheColourMapOncePublished)

@@ -140,8 +140,8 @@ TEST_F(QuadSurfaceSpl, FineValuesHoldTheFieldAtTheNodesAndBicubicKeepsALinearFie
     EXPECT_EQ(item->splAtPoint(Point3D(-3000, -9000, 0)), result.fine.at(0, 0));
     EXPECT_EQ(item->splAtPoint(Point3D(14000, 9000, 0)), result.fine.at(399, 399));
     EXPECT_EQ(item->splAtPoint(Point3D(5010, 10, 0)), result.fine.at(200, 200));
-    EXPECT_EQ(item->cachedSplAt(Point3D(5010, 10, 0)), result.fine.at(200, 200));
-    EXPECT_EQ(item->cachedSplAt(Point3D(14000, 9000, 0)), result.fine.at(399, 399));
+    EXPECT_EQ(item->splAtPoint(Point3D(5010, 10, 0)), result.fine.at(200, 200));
+    EXPECT_EQ(item->splAtPoint(Point3D(14000, 9000, 0)), result.fine.at(399, 399));
     EXPECT_NEAR(result.minSpl, 60.0f - 15.0f, 2e-3f);
     EXPECT_NEAR(result.maxSpl, float(field(0.025 * 399, 0.025 * 399 - 5.0, 0.0)), 2e-3f);
 }
@@ -311,7 +311,7 @@ TEST_F(QuadSurfaceSpl, CornersFromADamagedFileGiveNoSplAndNoCrash)
         thread.calls = 0;
         EXPECT_FALSE(calculate()) << text;
         EXPECT_EQ(thread.calls, 0) << text;
-        EXPECT_EQ(item->cachedSplAt(Point3D(5000, 0, 0)), 0.0f);
+        EXPECT_EQ(item->splAtPoint(Point3D(5000, 0, 0)), 0.0f);
         EXPECT_FALSE(record()->gridValid);
         EXPECT_EQ(item->splAtPoint(Point3D(5000, 0, 0)), 0.0f);
         view.frame();

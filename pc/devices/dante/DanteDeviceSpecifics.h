@@ -2,6 +2,7 @@
 
 #include "core/BaseNode.h"
 #include "devices/dante/DanteNeighbor.h"
+#include "service/services/ReplyMsgUserData.h"
 
 #include <QMap>
 #include <QMutex>
@@ -152,19 +153,6 @@ public:
 
 private:
     mutable QMutex ownerMutex;
-};
-
-// The reply record that a waiting worker registers: the awaited code, and
-// the reply copied in when it came.
-struct ReplyMsgUserData
-{
-    enum { ReplyBytes = 1500 };
-
-    virtual ~ReplyMsgUserData() = default;
-
-    quint8 reply[ReplyBytes] = {};
-    quint16 code = 0;
-    quint16 length = 0;
 };
 
 // Called around the reboot requests of a module firmware upload; a restart

@@ -110,7 +110,7 @@ QString DanteDeviceSpecificsDornetHP::outputEqBandPattern() const
     return QStringLiteral("ePID_SNAPSHOT_OUTPUT%1_PEQ_BAND%2");
 }
 
-IMicSweep* DanteDeviceSpecificsDornetHP::createMicSweep(CMicSweepParams* parameters)
+IMicSweep* DanteDeviceSpecificsDornetHP::createMicSweep(CMeasurementParams* parameters)
 {
     return DanteDeviceSpecificsLosk::createDriverSweep(this, parameters);
 }

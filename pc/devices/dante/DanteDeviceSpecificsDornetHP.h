@@ -38,7 +38,7 @@ public:
     bool supportsInputType(int type) override;
     bool hasImpedance() const override;
     QString outputEqBandPattern() const override;
-    IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
+    IMicSweep* createMicSweep(CMeasurementParams* parameters) override;
     void copyProductState(const DanteDeviceSpecificsYub& source) override;
     void querySoftwareInfo() override;
 

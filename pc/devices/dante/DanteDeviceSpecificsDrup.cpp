@@ -16,7 +16,7 @@ enum : quint32 {
     LastOnDeviceSweepVersion = 8
 };
 
-constexpr double RecordedSweepSecondValue = 40.0;
+constexpr double RecordedSweepGainDb = 40.0;
 
 } // namespace
 
@@ -42,7 +42,7 @@ bool DanteDeviceSpecificsDrup::isSubwoofer()
     return true;
 }
 
-IMicSweep* DanteDeviceSpecificsDrup::createMicSweep(CMicSweepParams* parameters)
+IMicSweep* DanteDeviceSpecificsDrup::createMicSweep(CMeasurementParams* parameters)
 {
     if (!parameters)
         return nullptr;
@@ -52,13 +52,13 @@ IMicSweep* DanteDeviceSpecificsDrup::createMicSweep(CMicSweepParams* parameters)
     const bool answered = requestSoftwareInfo(parameters->worker, Dsp1Node, kinds, versions, status);
     if (answered && status == 0 && kinds.size() >= 2 && kinds[1] == DspApplicationKind
         && versions[1] > LastOnDeviceSweepVersion) {
-        for (CMeasurementParam& entry : *parameters) {
-            entry.level = 0.0;
-            entry.secondValue = RecordedSweepSecondValue;
+        for (CMeasurementParam& entry : parameters->params) {
+            entry.levelDb = 0.0;
+            entry.gainDb = RecordedSweepGainDb;
         }
-        return new (std::nothrow) CMicSweepXfer(2, CMicSweep::SampleRate, this);
+        return new (std::nothrow) CMicSweepXfer(this);
     }
-    return new (std::nothrow) CMicSweepDrup(1, CMicSweep::SampleRate, this);
+    return new (std::nothrow) CMicSweepDrup(this);
 }
 
 void DanteDeviceSpecificsDrup::copyProductState(const DanteDeviceSpecificsYub& source)

@@ -18,7 +18,7 @@ public:
     QString apiStateMinimumVersion() const override;
     bool isSubwoofer() override;
     // Asks DSP1 on the parameters' worker which application it runs.
-    IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
+    IMicSweep* createMicSweep(CMeasurementParams* parameters) override;
     void copyProductState(const DanteDeviceSpecificsYub& source) override;
 };
 

@@ -10,9 +10,9 @@ namespace {
 
 enum : int {
     SweepBurstLength = 2000,
-    LowBandStart = 10,
-    MidBandStart = 7,
-    HighBandStart = 4,
+    LowBandRepeats = 10,
+    MidBandRepeats = 7,
+    HighBandRepeats = 4,
     // The second low driver is swept quieter than the others.
     QuietLowChannel = 2
 };
@@ -39,37 +39,37 @@ QSet<int> DanteDeviceSpecificsLosk::dspChannels(int nodeBit) const
     return outputChannels({{1, 14}});
 }
 
-IMicSweep* DanteDeviceSpecificsLosk::createMicSweep(CMicSweepParams* parameters)
+IMicSweep* DanteDeviceSpecificsLosk::createMicSweep(CMeasurementParams* parameters)
 {
     return createDriverSweep(this, parameters);
 }
 
 IMicSweep* DanteDeviceSpecificsLosk::createDriverSweep(DanteDeviceSpecificsYub* specifics,
-                                                       CMicSweepParams* parameters)
+                                                       CMeasurementParams* parameters)
 {
     if (!parameters)
         return nullptr;
     const int low = specifics->driverCount(1);
     const int mid = specifics->driverCount(2);
     const int high = specifics->driverCount(4);
-    for (CMeasurementParam& entry : *parameters) {
+    for (CMeasurementParam& entry : parameters->params) {
         entry.burstLength = SweepBurstLength;
-        entry.firstStartValue = 0;
+        entry.signalOffset = 0;
         const int channel = entry.channel;
         if (channel == 0)
             continue;
-        entry.level = DriverLevel;
+        entry.levelDb = DriverLevel;
         if (channel <= low) {
-            entry.secondStartValue = LowBandStart;
+            entry.repeatCount = LowBandRepeats;
             if (channel == QuietLowChannel)
-                entry.level = QuietLowLevel;
+                entry.levelDb = QuietLowLevel;
         } else if (channel <= low + mid) {
-            entry.secondStartValue = MidBandStart;
+            entry.repeatCount = MidBandRepeats;
         } else if (channel <= low + mid + high) {
-            entry.secondStartValue = HighBandStart;
+            entry.repeatCount = HighBandRepeats;
         }
     }
-    return new (std::nothrow) CMicSweep(1, CMicSweep::SampleRate, specifics);
+    return new (std::nothrow) CMicSweep(specifics);
 }
 
 QString DanteDeviceSpecificsLosk::apiStateMinimumVersion() const

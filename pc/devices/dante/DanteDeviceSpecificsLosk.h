@@ -15,11 +15,11 @@ public:
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
     QString apiStateMinimumVersion() const override;
-    IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
+    IMicSweep* createMicSweep(CMeasurementParams* parameters) override;
 
     // The sweep of the lines whose drivers are swept one by one at levels
     // by band: the entries are set up for the specifics' drivers.
-    static IMicSweep* createDriverSweep(DanteDeviceSpecificsYub* specifics, CMicSweepParams* parameters);
+    static IMicSweep* createDriverSweep(DanteDeviceSpecificsYub* specifics, CMeasurementParams* parameters);
 };
 
 } // namespace zok

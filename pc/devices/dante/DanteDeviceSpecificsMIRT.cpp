@@ -29,13 +29,13 @@ QSet<int> DanteDeviceSpecificsMIRT::dspChannels(int nodeBit) const
     }
 }
 
-IMicSweep* DanteDeviceSpecificsMIRT::createMicSweep(CMicSweepParams* parameters)
+IMicSweep* DanteDeviceSpecificsMIRT::createMicSweep(CMeasurementParams* parameters)
 {
     if (!parameters)
         return nullptr;
-    for (CMeasurementParam& entry : *parameters)
-        entry.level = SweepLevel;
-    return new (std::nothrow) CMicSweep(1, CMicSweep::SampleRate, this);
+    for (CMeasurementParam& entry : parameters->params)
+        entry.levelDb = SweepLevel;
+    return new (std::nothrow) CMicSweep(this);
 }
 
 QString DanteDeviceSpecificsMIRT::apiStateMinimumVersion() const

@@ -14,7 +14,7 @@ public:
     int driverCount(int bandMask) const override;
     QSet<int> dspChannels(int nodeBit) const override;
     QString apiStateMinimumVersion() const override;
-    IMicSweep* createMicSweep(CMicSweepParams* parameters) override;
+    IMicSweep* createMicSweep(CMeasurementParams* parameters) override;
 };
 
 } // namespace zok

@@ -22,7 +22,7 @@ class QIODevice;
 
 namespace zok {
 
-class CMicSweepParams;
+class CMeasurementParams;
 class IMicSweep;
 
 // The device specifics of every loudspeaker whose main processor runs the
@@ -87,7 +87,7 @@ public:
     virtual int processorMask() const;
     // A new sweep object for the parameters, which it adjusts to the
     // product's drivers; null without parameters. The caller owns it.
-    virtual IMicSweep* createMicSweep(CMicSweepParams* parameters) = 0;
+    virtual IMicSweep* createMicSweep(CMeasurementParams* parameters) = 0;
     // The copy a clone makes of the product's own state.
     virtual void copyProductState(const DanteDeviceSpecificsYub& source);
     // GET_SOFTWARE_INFO to one node (2 governor, 3 to 5 the DSPs) with the
@@ -300,8 +300,12 @@ public:
     virtual QString apiStateMinimumVersion() const;
 
     // --- Microphone sweeps and the channel health vectors.
-    bool startMicSweep(int mode, const QList<int>& channels);
-    bool startCalibrationSweep(int mode, const QList<int>& channels);
+    // Measures the channels (from 1; others are skipped) on the worker,
+    // which hears each channel's progress; a calibration replaces the stored
+    // reference curves. The sweep's answer; false without a worker.
+    bool runMicSweep(DanteThreadItem* worker, const QList<int>& channels, bool calibrate);
+    std::unique_ptr<ReplyMsgUserData> newReplyRecord() override;
+    MicSweepStatus readSweepStatus(const ReplyMsgUserData& record) const override;
     void amplifierTemperatures(std::vector<qint8>& out);
     void amplifierProtects(std::vector<quint8>& out);
     void amplifierImpedances(std::vector<qint8>& out);

@@ -1,5 +1,6 @@
 #include "devices/dante/YubFirmwarePackage.h"
 
+#include "core/CheckedXml.h"
 #include "definitions/ProductCodes.h"
 
 #include <QDomDocument>
@@ -64,7 +65,7 @@ ManifestCheck readManifestScope(const QByteArray& manifest, const QString& produ
                                 ManifestScope* scope)
 {
     QDomDocument document;
-    if (manifest.isEmpty() || !document.setContent(manifest))
+    if (manifest.isEmpty() || !parseCheckedDom(manifest, document))
         return ManifestCheck::Unreadable;
     const QDomElement product = document.documentElement();
     if (product.isNull() || product.tagName() != QLatin1String("product"))

@@ -1,11 +1,13 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 
+#include "devices/dante/YubReplyMsgUserData.h"
 #include "measurement/MeasurementParams.h"
 #include "measurement/MicSweep.h"
 #include "service/services/DanteThreadItem.h"
 
 #include <QMutexLocker>
 
+#include <cstring>
 #include <memory>
 
 namespace zok {
@@ -17,60 +19,18 @@ enum : int {
     MidDrivers = 2,
     HighDrivers = 4,
     AllDrivers = 7,
-    LowBlock = 1024,
-    MidBlock = 2048,
-    HighBlock = 8192,
+    LowSamples = 1024,
+    MidSamples = 2048,
+    HighSamples = 8192,
     SweepBurst = 40,
-    SweepSecondStart = 10,
-    SweepResults = 2,
-    SweepFirstStart = 0,
+    SweepRepeats = 10,
+    SweepPasses = 2,
+    SweepSignalOffset = 0,
     // Room beside the channels for what the diagnostic replies add.
     ExtraHealthEntries = 2
 };
 
 const double sweepLevelDb = -10.0;
-
-bool runSweep(DanteDeviceSpecificsYub& specifics, int mode, const QList<int>& channels, bool calibrate)
-{
-    if (mode == 0)
-        return false;
-    const int low = specifics.driverCount(LowDrivers);
-    const int mid = specifics.driverCount(MidDrivers);
-    const int high = specifics.driverCount(HighDrivers);
-    CMicSweepParams parameters;
-    parameters.mode = mode;
-    parameters.calibrate = calibrate;
-    int block = 0;
-    for (const int channel : channels) {
-        if (channel <= 0)
-            continue;
-        if (channel <= low)
-            block = LowBlock;
-        else if (channel <= low + mid)
-            block = MidBlock;
-        else if (channel <= low + mid + high)
-            block = HighBlock;
-        if (block == 0)
-            continue;
-        CMeasurementParam entry;
-        entry.channel = channel;
-        entry.burstLength = SweepBurst;
-        entry.secondStartValue = SweepSecondStart;
-        entry.blockLength = block;
-        entry.resultCount = SweepResults;
-        entry.firstStartValue = SweepFirstStart;
-        entry.level = sweepLevelDb;
-        parameters.append(entry);
-    }
-    // The sweep waits for each channel's start on a worker; the caller's
-    // thread is that worker's, as for the other requests that wait.
-    DanteThreadItem local;
-    parameters.worker = &local;
-    std::unique_ptr<IMicSweep> sweep(specifics.createMicSweep(&parameters));
-    if (!sweep)
-        return false;
-    return sweep->doSweep(&parameters);
-}
 
 template <typename T>
 void sized(std::vector<T>& vector, size_t size)
@@ -81,14 +41,65 @@ void sized(std::vector<T>& vector, size_t size)
 
 } // namespace
 
-bool DanteDeviceSpecificsYub::startMicSweep(int mode, const QList<int>& channels)
+bool DanteDeviceSpecificsYub::runMicSweep(DanteThreadItem* worker, const QList<int>& channels, bool calibrate)
 {
-    return runSweep(*this, mode, channels, false);
+    if (!worker)
+        return false;
+    const int low = driverCount(LowDrivers);
+    const int mid = driverCount(MidDrivers);
+    const int high = driverCount(HighDrivers);
+    CMeasurementParams parameters;
+    parameters.calibrate = calibrate;
+    parameters.worker = worker;
+    // A channel above every band keeps the sample count of the one before.
+    int samples = 0;
+    for (const int channel : channels) {
+        if (channel <= 0)
+            continue;
+        if (channel <= low)
+            samples = LowSamples;
+        else if (channel <= low + mid)
+            samples = MidSamples;
+        else if (channel <= low + mid + high)
+            samples = HighSamples;
+        if (samples == 0)
+            continue;
+        CMeasurementParam entry;
+        entry.channel = channel;
+        entry.burstLength = SweepBurst;
+        entry.repeatCount = SweepRepeats;
+        entry.sampleCount = samples;
+        entry.passCount = SweepPasses;
+        entry.signalOffset = SweepSignalOffset;
+        entry.levelDb = sweepLevelDb;
+        parameters.params.push_back(entry);
+    }
+    const std::unique_ptr<IMicSweep> sweep(createMicSweep(&parameters));
+    return sweep && sweep->doSweep(&parameters);
 }
 
-bool DanteDeviceSpecificsYub::startCalibrationSweep(int mode, const QList<int>& channels)
+std::unique_ptr<ReplyMsgUserData> DanteDeviceSpecificsYub::newReplyRecord()
 {
-    return runSweep(*this, mode, channels, true);
+    return std::make_unique<YubReplyMsgUserData>();
+}
+
+MicSweepStatus DanteDeviceSpecificsYub::readSweepStatus(const ReplyMsgUserData& record) const
+{
+    MicSweepStatus status;
+    const auto* reply = dynamic_cast<const YubReplyMsgUserData*>(&record);
+    if (!reply)
+        return status;
+    status.state = reply->eventResult;
+    status.progress = reply->eventDetail;
+    // The record keeps the block and the word after it: the channel records
+    // it holds, and no more.
+    quint8 bytes[sizeof reply->sweepData + sizeof reply->sweepWord];
+    std::memcpy(bytes, reply->sweepData, sizeof reply->sweepData);
+    std::memcpy(bytes + sizeof reply->sweepData, &reply->sweepWord, sizeof reply->sweepWord);
+    status.channelRecords.resize(sizeof bytes / 4);
+    for (size_t i = 0; i < status.channelRecords.size(); ++i)
+        std::memcpy(status.channelRecords[i].data(), bytes + 4 * i, 4);
+    return status;
 }
 
 void DanteDeviceSpecificsYub::amplifierTemperatures(std::vector<qint8>& out)

@@ -1,5 +1,7 @@
 #include "devices/haverstrand/HaverstrandFirmwarePackage.h"
 
+#include "core/CheckedXml.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 
@@ -15,7 +17,7 @@ const QString nameAttribute = QStringLiteral("name");
 
 QDomElement productOf(const QByteArray& manifest, QDomDocument& document)
 {
-    if (manifest.isEmpty() || !document.setContent(manifest))
+    if (manifest.isEmpty() || !parseCheckedDom(manifest, document))
         return QDomElement();
     const QDomElement root = document.documentElement();
     return root.tagName() == QLatin1String("product") ? root : QDomElement();

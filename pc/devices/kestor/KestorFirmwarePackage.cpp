@@ -1,5 +1,6 @@
 #include "devices/kestor/KestorFirmwarePackage.h"
 
+#include "core/CheckedXml.h"
 #include "core/ZipArchive.h"
 
 #include <QDomDocument>
@@ -40,7 +41,7 @@ bool holdsEntry(const ZipArchive& archive, const QString& name)
 // The manifest's root, or a null element when it is no product.
 QDomElement productOf(QDomDocument& document, const QByteArray& manifest)
 {
-    if (manifest.isEmpty() || !document.setContent(manifest))
+    if (manifest.isEmpty() || !parseCheckedDom(manifest, document))
         return {};
     const QDomElement root = document.documentElement();
     return root.tagName() == QLatin1String("product") ? root : QDomElement();

@@ -4,12 +4,18 @@
 #include "core/StrictNumbers.h"
 #include "core/WorkspaceSettings.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
 
 namespace zok {
 
@@ -69,11 +75,116 @@ void removeFirstProjectAmplifier(const QString& name)
         project.erase(found);
 }
 
-bool projectHasName(const QString& name)
+// The amplifier list by name as registration sees it, kept up to date while many
+// amplifiers are registered, so that each costs the same however long the list is.
+// Names that end in a number, "Base(n)", are indexed by base, so that the next free
+// number and an amplifier of the same values under one of them are found at once.
+class ListedAmplifiers
 {
-    const std::vector<AmplifierSpec>& project = projectAmplifiers();
-    return std::any_of(project.begin(), project.end(), [&](const AmplifierSpec& amp) { return amp.name == name; });
-}
+public:
+    ListedAmplifiers(const std::vector<AmplifierSpec>& saved, const std::vector<AmplifierSpec>& project)
+    {
+        for (const std::vector<AmplifierSpec>* list : {&saved, &project})
+            for (const AmplifierSpec& amp : *list)
+                if (!byName_.contains(amp.name))
+                    add(amp);
+    }
+
+    const AmplifierSpec* find(const QString& name) const
+    {
+        const auto found = byName_.constFind(name);
+        return found == byName_.cend() ? nullptr : &found.value();
+    }
+
+    void add(const AmplifierSpec& amp)
+    {
+        byName_.insert(amp.name, amp);
+        const Numbered numbered = numberedOf(amp.name);
+        if (numbered.number > 1 && nameOf(numbered.base, numbered.number) == amp.name) {
+            Numbers& numbers = numbers_[numbered.base];
+            numbers.taken.insert(numbered.number);
+            numbers.byValues[valuesOf(amp)].insert(numbered.number);
+        }
+    }
+
+    // The first "Base(n)" after the amplifier's own number that no amplifier has
+    // or that one of the same values has.
+    QString numberedName(const AmplifierSpec& amp)
+    {
+        const Numbered numbered = numberedOf(amp.name);
+        Numbers& numbers = numbers_[numbered.base];
+        qint64 number = numbers.firstFreeAfter(numbered.number);
+        const auto same = numbers.byValues.find(valuesOf(amp));
+        if (same != numbers.byValues.end()) {
+            const auto sameNumber = same->second.upper_bound(numbered.number);
+            if (sameNumber != same->second.end())
+                number = std::min(number, *sameNumber);
+        }
+        return nameOf(numbered.base, number);
+    }
+
+private:
+    // Far above any list a person keeps; a larger number is part of the base.
+    static constexpr qint64 largestNumber = std::numeric_limits<qint64>::max() / 2;
+
+    struct Numbered
+    {
+        QString base;
+        qint64 number = 1;
+    };
+
+    // The values bit for bit, so that a value that is no number still finds itself.
+    using Values = std::array<quint64, 4>;
+
+    struct Numbers
+    {
+        std::set<qint64> taken;
+        std::map<Values, std::set<qint64>> byValues;
+        // Where the search for a free number after a number last ended: every number
+        // between is taken for good.
+        std::map<qint64, qint64> searched;
+
+        qint64 firstFreeAfter(qint64 number)
+        {
+            qint64& last = searched[number];
+            qint64 candidate = std::max(last, number) + 1;
+            while (taken.count(candidate) != 0)
+                ++candidate;
+            last = candidate - 1;
+            return candidate;
+        }
+    };
+
+    static QString nameOf(const QString& base, qint64 number)
+    {
+        return base + QStringLiteral("(%1)").arg(number);
+    }
+
+    static Numbered numberedOf(const QString& name)
+    {
+        static const QRegularExpression numbered(QStringLiteral("\\((\\d+)\\)$"));
+        const QRegularExpressionMatch match = numbered.match(name);
+        if (!match.hasMatch())
+            return {name, 1};
+        bool valid = false;
+        const qint64 number = match.captured(1).toLongLong(&valid);
+        if (!valid || number > largestNumber)
+            return {name, 1};
+        return {name.left(match.capturedStart()), number};
+    }
+
+    static Values valuesOf(const AmplifierSpec& amp)
+    {
+        Values values;
+        const double numbers[] = {amp.gain, amp.voltage, amp.power, amp.impedance};
+        static_assert(sizeof(numbers) == sizeof(values), "one word per value");
+        std::memcpy(values.data(), numbers, sizeof(numbers));
+        return values;
+    }
+
+    QHash<QString, AmplifierSpec> byName_;
+    QHash<QString, Numbers> numbers_;
+};
 
 } // namespace
 
@@ -120,33 +231,28 @@ AmplifierSpec amplifierAt(const QString& name)
 
 void registerAmplifier(AmplifierSpec& amp)
 {
-    const std::vector<AmplifierSpec> list = loadAmplifierList();
-    if (std::any_of(list.begin(), list.end(), [&](const AmplifierSpec& known) { return amplifierEquals(known, amp); }))
-        return;
-    // A project amplifier's name is as taken as a saved one: two amplifiers of other
-    // values never share a name, or the later one would be read as the earlier.
-    QSet<QString> taken;
-    for (const AmplifierSpec& known : list)
-        taken.insert(known.name);
+    registerAmplifiers({&amp});
+}
 
-    if (taken.contains(amp.name)) {
-        static const QRegularExpression numbered(QStringLiteral("\\((\\d+)\\)$"));
-        QString base = amp.name;
-        qint64 n = 1;
-        const QRegularExpressionMatch match = numbered.match(amp.name);
-        if (match.hasMatch()) {
-            base = amp.name.left(match.capturedStart());
-            n = match.captured(1).toLongLong();
+void registerAmplifiers(const std::vector<AmplifierSpec*>& amps)
+{
+    if (amps.empty())
+        return;
+    ListedAmplifiers listed(savedAmplifiers(), projectAmplifiers());
+    for (AmplifierSpec* amp : amps) {
+        const AmplifierSpec* known = listed.find(amp->name);
+        if (known && amplifierEquals(*known, *amp))
+            continue;
+        // A project amplifier's name is as taken as a saved one: two amplifiers of
+        // other values never share a name, or the later one would be read as the
+        // earlier. One of the same values that was numbered before takes that name.
+        if (known)
+            amp->name = listed.numberedName(*amp);
+        if (!listed.find(amp->name)) {
+            projectAmplifiers().push_back(*amp);
+            listed.add(*amp);
         }
-        QString candidate;
-        do {
-            ++n;
-            candidate = base + QStringLiteral("(%1)").arg(n);
-        } while (taken.contains(candidate));
-        amp.name = candidate;
     }
-    if (!projectHasName(amp.name))
-        projectAmplifiers().push_back(amp);
 }
 
 void saveAmplifier(const AmplifierSpec& amp)

@@ -30,6 +30,8 @@ AmplifierSpec amplifierAt(const QString& name);
 // equals a listed amplifier changes nothing; one that only shares a saved name is
 // renamed "Name(2)", "Name(3)" and so on.
 void registerAmplifier(AmplifierSpec& amp);
+// The same for each amplifier in turn, at a cost that does not grow with the list.
+void registerAmplifiers(const std::vector<AmplifierSpec*>& amps);
 void saveAmplifier(const AmplifierSpec& amp);
 // Overwrites the saved amplifier of the old name, or saves the amplifier anew.
 void updateAmplifier(const QString& oldName, const AmplifierSpec& amp);

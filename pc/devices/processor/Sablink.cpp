@@ -67,8 +67,12 @@ std::unique_ptr<juce::XmlElement> Sablink::toXml() const
     element->setAttribute("version", toJuceString(version));
     element->setAttribute("inputChannel", inputChannel);
     auto* legList = element->createNewChildElement("legs");
-    for (const SablinkLeg& leg : legs) {
-        auto* legElement = legList->createNewChildElement("leg");
+    // Adding a child walks the list to its end, putting one first does not: the legs
+    // go in from the last, so that a long list is written in one pass.
+    for (auto at = legs.rbegin(); at != legs.rend(); ++at) {
+        const SablinkLeg& leg = *at;
+        auto* legElement = new juce::XmlElement("leg");
+        legList->prependChildElement(legElement);
         legElement->setAttribute("index", leg.index);
         legElement->setAttribute("outputChannel", leg.outputChannel);
         legElement->setAttribute("ampGain", numberText(leg.ampGain));
@@ -92,6 +96,7 @@ bool Sablink::fromXml(const juce::XmlElement* element, const QString& fileVersio
     version = text(*element, "version");
     inputChannel = readIntAttribute(*element, "inputChannel");
     legs.clear();
+    std::vector<std::size_t> withAmp;
     if (const juce::XmlElement* legList = element->getChildByName("legs")) {
         for (const juce::XmlElement* legElement : legList->getChildIterator()) {
             SablinkLeg leg;
@@ -105,11 +110,16 @@ bool Sablink::fromXml(const juce::XmlElement* element, const QString& fileVersio
                 leg.amp.voltage = readStrictNumber(*amp, "voltage", 80.0);
                 leg.amp.power = readStrictNumber(*amp, "power", 1600.0);
                 leg.amp.impedance = readStrictNumber(*amp, "impedance", 4.0);
-                registerAmplifier(leg.amp);
+                withAmp.push_back(legs.size());
             }
             legs.push_back(leg);
         }
     }
+    // Registered together, in leg order: one at a time, a long list costs a walk per leg.
+    std::vector<AmplifierSpec*> amps;
+    for (std::size_t at : withAmp)
+        amps.push_back(&legs[at].amp);
+    registerAmplifiers(amps);
     return true;
 }
 

@@ -35,12 +35,16 @@ void requireEachDeviceBoundOnce(const zok::Model& model)
         require(!binding->hasDevice() || bound.insert(binding->id()).second);
 }
 
+// Each part goes into a document of its own: read one after another into one
+// document, every part would check its bindings and its array's name against all
+// the parts before it.
 void readParts(const juce::XmlElement& element, zok::Model& model, zok::LoadErrors& errors)
 {
     for (const auto* child : element.getChildIterator()) {
         if (child->hasTagName("linearrayitem")) {
-            auto* array = new zok::LineArray(&model);
-            model.addArray(array);
+            zok::Model pasted;
+            auto* array = new zok::LineArray(&pasted);
+            pasted.addArray(array);
             auto* item = new zok::LineArrayItem(array, QString());
             item->fromXml(child, "3", errors);
             if (!array->insertItem(item, -1, false, false, true))

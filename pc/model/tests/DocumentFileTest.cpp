@@ -1,6 +1,5 @@
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
-#include "model/DocumentTextCheck.h"
 #include "model/LineArray.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"

@@ -4,6 +4,8 @@
 
 namespace zok {
 
+struct AudioMeterSettings;
+
 // One meter of a meter bank with its colour and its label.
 class AudioLabelledMeterI
 {
@@ -12,9 +14,11 @@ public:
     static constexpr int defaultColour = 0;
 
     virtual ~AudioLabelledMeterI();
+    // The meter keeps a copy, which it returns; the meter picks its settings by unit.
+    virtual AudioMeterSettings* addSettings(const AudioMeterSettings& settings) = 0;
     virtual void setColourIndex(int index) = 0;
     virtual int colourIndex() const = 0;
-    // Shown trimmed, after the meter's prefix.
+    // The meter's title text.
     virtual void setLabel(const QString& text) = 0;
 };
 

@@ -2,30 +2,42 @@
 
 #include "service/services/DanteThreadItem.h"
 
-// A fresh reply record of the family's kind at the worker for the life of
-// the object; the former one is put back afterwards. Nothing without a worker.
-template <typename Record>
-class ScopedReplyRecord
+// A reply record registered at the worker for the life of the object; the
+// former one is put back afterwards. Nothing without a worker.
+class ReplyRecordRegistration
 {
 public:
-    explicit ScopedReplyRecord(DanteThreadItem* worker) : worker(worker)
+    ReplyRecordRegistration(DanteThreadItem* worker, zok::ReplyMsgUserData* record) : worker(worker)
     {
         if (!worker)
             return;
         former = worker->replyUserData();
-        worker->setReplyUserData(&record);
+        worker->setReplyUserData(record);
     }
-    ~ScopedReplyRecord()
+    ~ReplyRecordRegistration()
     {
         if (worker)
             worker->setReplyUserData(former);
     }
-    ScopedReplyRecord(const ScopedReplyRecord&) = delete;
-    ScopedReplyRecord& operator=(const ScopedReplyRecord&) = delete;
-
-    Record record;
+    ReplyRecordRegistration(const ReplyRecordRegistration&) = delete;
+    ReplyRecordRegistration& operator=(const ReplyRecordRegistration&) = delete;
 
 private:
     DanteThreadItem* worker;
     zok::ReplyMsgUserData* former = nullptr;
+};
+
+// A fresh reply record of the family's kind at the worker for the life of
+// the object.
+template <typename Record>
+class ScopedReplyRecord
+{
+public:
+    explicit ScopedReplyRecord(DanteThreadItem* worker) : registration(worker, &record) {}
+
+    // Declared first, so that it outlives its registration.
+    Record record;
+
+private:
+    ReplyRecordRegistration registration;
 };

@@ -2,6 +2,7 @@
 // entry with its data files, and the same bytes as a response's status line and
 // as the manifest's signature.
 
+#include "core/CheckedXml.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/UpdateManifest.h"
 
@@ -14,11 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SonoplexisUpdater updater(QStringLiteral("Zok Sonoplexis"), QStringLiteral("2.1.0.5"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    // JUCE's XML reader runs past the end of text that is not UTF-8; the manifest
-    // reaches it only signed and checked.
-    const bool utf8 = juce::CharPointer_UTF8::isValidString(bytes.constData(), bytes.size());
-    if (const std::unique_ptr<juce::XmlElement> element =
-            utf8 ? juce::parseXML(juce::String::fromUTF8(bytes.constData(), bytes.size())) : nullptr) {
+    // The manifest reaches the parser signed and checked.
+    if (const std::unique_ptr<juce::XmlElement> element = zok::parseCheckedXml(bytes)) {
         UpdateEntry entry;
         if (updater.parseEntry(entry, *element, nullptr)) {
             updates::isPlainComponent(entry.name());

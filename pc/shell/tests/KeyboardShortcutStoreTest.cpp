@@ -62,10 +62,13 @@ TEST_F(ShortcutStore, TheMenusStartWithTheirBuiltInShortcutsUnlessTheMappingSays
     mapping()->setValue(QStringLiteral("actionSave"), QStringList());
     mapping()->setValue(QStringLiteral("actionOpen"), QStringList{"Ctrl+K", "Ctrl+B"});
     mapping()->setValue(QStringLiteral("actionGoneLongAgo"), QStringList{"Ctrl+G"});
-    // Outside input: a single text, a number, text that names no key.
+    // Outside input: a single text, a number, texts that name no key or keys without
+    // a text (which no save could write back).
     mapping()->setValue(QStringLiteral("actionUndo"), QStringLiteral("Ctrl+U"));
     mapping()->setValue(QStringLiteral("actionClose"), 7);
-    mapping()->setValue(QStringLiteral("actionSPL_Map"), QStringList{"no such key at all", "Ctrl+M"});
+    mapping()->setValue(QStringLiteral("actionSPL_Map"),
+                        QStringList{"no such key at all", "Ctrl+M", "", "Meta+Alt+Keypad+5",
+                                    QString::fromUtf8("Ctrl+,\xc3\x8c" "actionFreeView=Meta+Alt+Keypad+5")});
     auto window = build();
     struct Case
     {
@@ -86,11 +89,10 @@ TEST_F(ShortcutStore, TheMenusStartWithTheirBuiltInShortcutsUnlessTheMappingSays
         {"actionSave", {}},
         {"actionOpen", {"Ctrl+B", "Ctrl+K"}},
         {"actionUndo", {"Ctrl+U"}},
+        {"actionSPL_Map", {"Ctrl+M"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shortcutsOf(*window, c.action), c.shortcuts) << c.action;
-    // Whatever the bad values give their own actions, the texts that read stay.
-    EXPECT_TRUE(shortcutsOf(*window, "actionSPL_Map").contains("Ctrl+M"));
     EXPECT_TRUE(mapping()->contains(QStringLiteral("actionGoneLongAgo")));
 }
 

@@ -448,8 +448,10 @@ TEST_F(UpdateCheck, InstallCopiesTheVerifiedDataFilesIntoTheUserFolder)
 
 TEST_F(UpdateCheck, AMalformedOrHugeManifestEndsTheCheckAsFailed)
 {
+    // JUCE's parser looped for ever on the processing instruction before text.
     const QByteArray bad[] = {"<products><product name=\"Zok Sonoplexis\"", "not xml at all",
-                              QByteArray(updates::maxManifestBytes + 10, ' ')};
+                              QByteArray(updates::maxManifestBytes + 10, ' '), "<a><?x?>b",
+                              "<products>" + QByteArray("<a>").repeated(30000) + "</products>"};
     for (const QByteArray& manifest : bad) {
         startServer();
         writeFile(path("served/updates.xml"), manifest);

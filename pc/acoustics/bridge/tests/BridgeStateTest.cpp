@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -154,6 +155,45 @@ TEST(GLModelInterface, SweepSettingsGoToTheCalculationOrTheCustomSweepAndRestore
     EXPECT_EQ(SweepDef::GetDefault(), before);
     EXPECT_TRUE(model.m_bSweepSet);
     EXPECT_FALSE(model.m_bSweepKept);
+}
+
+// Several engine models share the process-wide default (the SPL models and their
+// undo copies): the sweep one of them put there is never taken for the default by
+// another, and only the one that put it there takes it away again.
+TEST(GLModelInterface, OneModelsSweepIsNeverTakenForTheDefaultByAnother)
+{
+    const DefaultSweepGuard guard;
+    const SweepDef plain(20.0, 20000.0, 24.0, SweepDef::Logarithmic, 20.0);
+    SweepDef::SetDefault(plain);
+    SweepSettings before;
+    before.sweepApplied = true;
+    before.applyBefore = true;
+    before.pointsPerOctave = 6;
+    const SweepDef custom(before.startFrequency, before.stopFrequency, 6.0, SweepDef::Logarithmic, 1.0);
+
+    auto holder = std::make_unique<GLModelInterface>();
+    holder->setSweepSettings(before);
+    ASSERT_EQ(SweepDef::GetDefault(), custom);
+
+    GLModelInterface later;
+    EXPECT_EQ(later.acousticModel().m_CalcSweep, plain) << "made while the other's sweep was in force";
+    SweepSettings after = before;
+    after.applyBefore = false;
+    later.setSweepSettings(after);
+    { GLModelInterface passing; }
+    EXPECT_EQ(SweepDef::GetDefault(), custom) << "a model that put nothing there takes nothing away";
+    after.sweepApplied = false;
+    later.setSweepSettings(after);
+    EXPECT_EQ(later.acousticModel().m_CalcSweep, plain);
+    EXPECT_EQ(SweepDef::GetDefault(), custom);
+
+    // A build starts from the default that was in force before any sweep was put there.
+    later.acousticModel().ReleaseModel();
+    EXPECT_EQ(SweepDef::GetDefault(), plain);
+    holder->setSweepSettings(before);
+    ASSERT_EQ(SweepDef::GetDefault(), custom);
+    holder.reset();
+    EXPECT_EQ(SweepDef::GetDefault(), plain);
 }
 
 TEST(SweepSettings, TheDefaultStopIsAPointOfTheGridFrom10Hz)

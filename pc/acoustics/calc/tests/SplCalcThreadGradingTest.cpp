@@ -251,11 +251,12 @@ TEST(SplCalcThreadTimerTest, TwoNoticesAFifthOfASecondApartGiveOneSnapshot)
     model.notifyChanged(false, true);
     testing::runEventLoopFor(200);
     ASSERT_EQ(thread.queuedSnapshots(), 0);
-    model.notifyChanged(false, true);
+    // The clock starts before the notice that starts the timer, so that it spans the
+    // whole wait; a coarse timer may fire up to 5 % early.
     QElapsedTimer sinceSecond;
     sinceSecond.start();
+    model.notifyChanged(false, true);
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return thread.queuedSnapshots() > 0; }, 60000));
-    // A coarse timer may fire up to 5 % early.
     EXPECT_GE(sinceSecond.elapsed(), 712);
     testing::runEventLoopFor(1000);
     EXPECT_EQ(thread.queuedSnapshots(), 1);

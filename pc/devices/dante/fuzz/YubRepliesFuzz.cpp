@@ -3,7 +3,7 @@
 // the payload words (big-endian, a trailing part word dropped). The message
 // is framed as the loudspeaker would and handed to specifics with a worker
 // waiting on every request number; the words are also read as a neighbour
-// table.
+// table, and what the reply left in the record as a sweep's status.
 
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
@@ -15,6 +15,7 @@
 
 #include <QMutexLocker>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -70,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         specifics.handleVendorMessage(body.data(), int(length));
         if (record.error == 0)
             zok::readNeighbourReply(record.replyMessage.payload, record.replyMessage.length, neighbours);
+        const zok::MicSweepStatus status = specifics.readSweepStatus(record);
+        volatile unsigned sum = unsigned(status.state + status.progress);
+        for (const std::array<quint8, 4>& channel : status.channelRecords)
+            sum = sum + channel[0] + channel[3];
         QMutexLocker lock(&specifics.messaging()->replyMutex);
         specifics.messaging()->pendingReplies.clear();
     }

@@ -1,9 +1,11 @@
-// A "processor" element of a project file, read into a KVQ7111 whose parameters are
-// the test amplifier's, and written back.
+// A "processor" element of a project file, parsed as the project reader parses a
+// file, read into a KVQ7111 whose parameters are the test amplifier's, and written
+// back.
 
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/haverstrand/tests/HvTestProduct.h"
+#include "model/DocumentFile.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!installed)
         return 0;
     const std::unique_ptr<juce::XmlElement> element =
-        juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size)));
+        parseDocumentText(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     if (!element)
         return 0;
     Model document;

@@ -1,5 +1,6 @@
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 
+#include "core/CheckedXml.h"
 #include "core/DomAttributes.h"
 #include "devices/haverstrand/services/HvPDFLog.h"
 
@@ -70,12 +71,10 @@ void collect(HvPDFSection& section, std::vector<HvPDFParameter*>& all)
 bool HaverstrandParameterDefinitionFile::read(const QString& xmlText)
 {
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(xmlText, false, &message, &line, &column)) {
-        qCDebug(hvDefinitionLog).noquote() << QStringLiteral("XML Content Error[%1:%2]:").arg(line).arg(column)
-                                           << message;
+    XmlTextError error;
+    if (!parseCheckedDom(xmlText, document, &error)) {
+        qCDebug(hvDefinitionLog).noquote() << QStringLiteral("XML Content Error[%1:%2]:").arg(error.line).arg(error.column)
+                                           << error.message;
         return false;
     }
     const QDomElement root = document.documentElement();

@@ -121,6 +121,9 @@ TEST_F(HaverstrandFirmware, PackageFaultsEndWithTheirCodesAndSendNothing)
         QString path;
         int expected;
     };
+    std::string deep = manifestOf(amplifierModel, {{"Host", {"h.bin"}}});
+    deep.insert(deep.find("</scope>"),
+                QStringLiteral("<x>").repeated(30000).toStdString() + QStringLiteral("</x>").repeated(30000).toStdString());
     const Case cases[] = {
         {"another product", packages.write("other.zokfw", {{"manifest.xml", manifestOf("KVQ7111", {{"Host", {"h.bin"}}})},
                                                            {"h.bin", "image"}}),
@@ -136,6 +139,10 @@ TEST_F(HaverstrandFirmware, PackageFaultsEndWithTheirCodesAndSendNothing)
                                         {"h.bin", "image"}}),
          HvUpgradeBadManifest},
         {"a manifest that does not parse", packages.write("broken.zokfw", {{"manifest.xml", "<product"}}),
+         HvUpgradeBadManifest},
+        // The document model recursed through every level and overflowed the stack.
+        {"a manifest nested 30,000 deep",
+         packages.write("deep.zokfw", {{"manifest.xml", deep}, {"h.bin", "image"}}),
          HvUpgradeBadManifest},
         {"a path without the suffix", packages.write("host.zip", hostPackage("image")), HvUpgradeBadManifest},
         {"a missing file", packages.folder.filePath(QStringLiteral("missing.zokfw")), HvUpgradeBadManifest},

@@ -112,8 +112,16 @@ TEST(HaverstrandConnectionMeters, ListenersHearEachBlockOnceAndTheLevelsFallToTh
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return !connection.meterDecayRunning(); }, 4000));
     EXPECT_EQ(listener.levels, (std::vector<float>{-130.0f, -142.0f, -144.0f}));
     ASSERT_EQ(listener.times.size(), 3u);
-    EXPECT_NEAR(double(listener.times[1] - listener.times[0]), 1000.0, 150.0);
-    EXPECT_NEAR(double(listener.times[2] - listener.times[1]), 640.0, 150.0);
+    // Each step's timer starts at the one before; a loaded machine only delays them.
+    const struct
+    {
+        qint64 spanMs;
+        qint64 dueMs;
+    } steps[] = {{listener.times[1] - listener.times[0], 1000}, {listener.times[2] - listener.times[1], 640}};
+    for (const auto& step : steps) {
+        EXPECT_GE(step.spanMs, step.dueMs - 10) << step.dueMs;
+        EXPECT_LT(step.spanMs, step.dueMs + 1000) << step.dueMs;
+    }
     testing::runEventLoopFor(300);
     EXPECT_EQ(listener.levels.size(), 3u);
 

@@ -69,6 +69,10 @@ TEST(KestorFirmwarePackage, APackageFitsByItsScopesModelIdOrByThePackedProductNa
         {"another root", QStringLiteral("<firmware name='%1'><package/></firmware>").arg(product).toStdString(),
          false},
         {"an unreadable manifest", "<product name=", false},
+        // The document model recursed through every level and overflowed the stack.
+        {"a manifest nested 30,000 deep",
+         manifestWith(product, scope("0x" + id) + QStringLiteral("<x>").repeated(30000) + QStringLiteral("</x>").repeated(30000)),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,10 @@
-// A "sablink" element as a project file holds it: the bytes are the element, read
-// into a node, written and read back to the same legs.
+// A "sablink" element as a project file holds it: the bytes are the element, parsed
+// as the project reader parses a file, read into a node, written and read back to
+// the same legs.
 
 #include "devices/processor/Sablink.h"
 #include "fuzzreplay/FuzzSettings.h"
+#include "model/DocumentFile.h"
 #include "model/LoadErrors.h"
 
 #include <cstdlib>
@@ -12,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool prepared = (fuzzreplay::keepSettingsInScratch(), true);
     (void)prepared;
     const std::unique_ptr<juce::XmlElement> element =
-        juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size)));
+        zok::parseDocumentText(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     if (!element)
         return 0;
     zok::LoadErrors errors;

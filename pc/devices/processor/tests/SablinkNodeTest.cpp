@@ -6,11 +6,13 @@
 #include "model/LoadErrors.h"
 #include "testing/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zok::testing::sablinkNode {
@@ -248,6 +250,67 @@ TEST_F(SablinkXml, ALegWithoutAmplifierGetsTheDefaultAndRegistersNothing)
     ASSERT_EQ(projectAmplifiers().size(), 1u);
     EXPECT_DOUBLE_EQ(projectAmplifiers()[0].gain, 20.0);
     EXPECT_DOUBLE_EQ(projectAmplifiers()[0].power, 1600.0);
+}
+
+TEST_F(AmplifierSettings, LegsOfOneAmplifierNumberedForASavedNameShareTheNumber)
+{
+    saveAmplifier(amp("Rack"));
+    std::vector<AmplifierSpec> legs = {amp("Rack", 26.0), amp("Rack", 20.0), amp("Rack", 26.0), amp("Rack(2)", 20.0)};
+    registerAmplifiers({&legs[0], &legs[1], &legs[2], &legs[3]});
+    EXPECT_EQ(namesOf(legs), QStringList({"Rack(2)", "Rack(3)", "Rack(2)", "Rack(3)"}));
+    AmplifierSpec later = amp("Rack", 26.0);
+    registerAmplifier(later);
+    EXPECT_EQ(later.name, "Rack(2)");
+    EXPECT_EQ(namesOf(loadAmplifierList()), QStringList({"Rack", "Rack(2)", "Rack(3)"}));
+}
+
+// A project may hold a Sablink of very many legs: writing and reading it takes time
+// in proportion to them, whatever amplifiers they name (a walk of the leg list per
+// leg took most of a minute to write these, one of the amplifier list per leg hours
+// to read legs of distinct amplifiers).
+TEST_F(SablinkXml, AHundredThousandLegsSaveAndReadInSeconds)
+{
+    constexpr int legCount = 100000;
+    saveAmplifier(amp("Rack"));
+    const struct
+    {
+        const char* what;
+        std::function<AmplifierSpec(int)> ampOf;
+        const char* lastName;
+        std::size_t registered;
+    } cases[] = {
+        {"one amplifier", [](int) { return amp("Rack"); }, "Rack", 0},
+        {"an amplifier each", [](int i) { return amp(QStringLiteral("Amp %1").arg(i)); }, "Amp 99999", legCount},
+        {"values each under the saved name", [](int i) { return amp("Rack", 100.0 + i * 0.001); }, "Rack(100001)",
+         legCount},
+    };
+    for (const auto& c : cases) {
+        projectAmplifiers().clear();
+        Sablink node;
+        node.id = "many.sbk2";
+        for (int i = 0; i < legCount; ++i) {
+            node.legs.push_back(leg(i, i % 8));
+            node.legs.back().amp = c.ampOf(i);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<juce::XmlElement> element = node.toXml();
+        const qint64 written = clock.restart();
+        Sablink back;
+        LoadErrors errors;
+        ASSERT_TRUE(back.fromXml(element.get(), "1", errors));
+        const qint64 read = clock.elapsed();
+        ASSERT_EQ(back.legs.size(), std::size_t(legCount)) << c.what;
+        EXPECT_EQ(back.legs.back().index, legCount - 1) << c.what;
+        EXPECT_EQ(back.legs.back().amp.name, c.lastName) << c.what;
+        EXPECT_EQ(projectAmplifiers().size(), c.registered) << c.what;
+        EXPECT_EQ(element->getChildByName("legs")->getChildElement(legCount - 1)->getIntAttribute("index"),
+                  legCount - 1);
+        // Bounds for a loaded machine, far below what a walk per leg costs.
+        constexpr qint64 boundMs = 10000;
+        EXPECT_LT(written, boundMs) << c.what;
+        EXPECT_LT(read, boundMs) << c.what;
+    }
 }
 
 // Numbers that overflow, are no number or not finite give each field its default: a

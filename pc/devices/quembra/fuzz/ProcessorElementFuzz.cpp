@@ -1,10 +1,11 @@
-// A "processor" element of a project file, read into a KVQ7126 of the fixture's
-// parameters and written back.
+// A "processor" element of a project file, parsed as the project reader parses a
+// file, read into a KVQ7126 of the fixture's parameters and written back.
 
 #include "devices/quembra/QuembraProcessor.h"
 
 #include "QuembraFixtureDefinition.h"
 
+#include "model/DocumentFile.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 
@@ -14,12 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zok;
     static const bool installed = quembra_test::installFixtureDefinition() != nullptr;
-    // JUCE's XML reader runs past the end of text that is not UTF-8; a project file
-    // reaches it only checked.
-    if (!installed || !juce::CharPointer_UTF8::isValidString(reinterpret_cast<const char*>(data), int(size)))
+    if (!installed)
         return 0;
     const std::unique_ptr<juce::XmlElement> element =
-        juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size)));
+        parseDocumentText(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     if (!element)
         return 0;
     Model document;

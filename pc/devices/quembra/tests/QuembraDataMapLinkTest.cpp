@@ -89,9 +89,11 @@ TEST_F(QuembraDataMapLink, ABurstOfChangesIsWrittenOnceAfterTheLast)
     attach();
     QuembraParameter& gain = member("ampli/main_gain/gain");
     QElapsedTimer sinceLast;
+    // Each change restarts the send timer; the clock starts before it, so that it
+    // spans the whole wait after the last.
     for (float value : {1.0f, 2.0f, 3.0f}) {
-        gain.setValue(value);
         sinceLast.start();
+        gain.setValue(value);
         pause(30);
     }
     ASSERT_TRUE(sim_.waitForLine(put("ampli/main_gain"), 3000));

@@ -120,20 +120,21 @@ protected:
     }
 
     // Hands the file to a starter whose waits run factor times faster than real time.
+    // The span counts from before the start to after the end is heard, so that it
+    // holds every wait of the transfer however late either notice comes.
     void startTransfer(const QByteArray& file, int factor)
     {
         senderClock_.emplace(factor);
         starter_.emplace(&*senderClock_);
         if (!wired_) {
             wired_ = true;
-            QObject::connect(device_.get(), &QuembraDevice::deviceInitTransferStarted,
-                [this] { startedMs_ = senderClock_->nowMs(); });
             QObject::connect(device_.get(), &QuembraDevice::deviceInitTransferFinished, [this](int code) {
                 result_ = code;
                 finishedMs_ = senderClock_->nowMs();
             });
         }
         result_ = -1;
+        startedMs_ = senderClock_->nowMs();
         starter_->startTransfer(*device_, LocalTransfer::path(), file);
     }
 
@@ -198,8 +199,8 @@ TEST_F(QuembraFileSenderTest, EachFailureEndsWithItsCode)
         startTransfer(file, c.senderFactor);
         ASSERT_TRUE(finished(10000));
         EXPECT_EQ(result_, c.result);
-        // The timers count whole real milliseconds, one of which is senderFactor here.
-        EXPECT_GE(finishedMs_ - startedMs_, c.leastMs - c.senderFactor);
+        // The sender gives up only once its own clock has passed the wait.
+        EXPECT_GE(finishedMs_ - startedMs_, c.leastMs);
         EXPECT_LE(finishedMs_ - startedMs_, c.mostMs);
         for (const char* reset : {"block-answer normal", "block-token right", "closing-answer on", "heartbeats on"})
             ASSERT_TRUE(sim_.command(QLatin1String(reset)));

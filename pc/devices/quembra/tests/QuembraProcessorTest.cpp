@@ -76,6 +76,7 @@ public:
 class FakeMeter : public AudioLabelledMeterI
 {
 public:
+    AudioMeterSettings* addSettings(const AudioMeterSettings&) override { return nullptr; }
     void setColourIndex(int index) override { colour = index; }
     int colourIndex() const override { return colour; }
     void setLabel(const QString& text) override { label = text; }
@@ -94,6 +95,8 @@ public:
             meters[AudioChannelInfo::output(i).bits];
         }
     }
+    AudioLabelledMeterI* labelledMeterAt(int) override { return nullptr; }
+    void selectUnit(const QString&) override {}
     AudioLabelledMeterI* meterForChannel(uint32_t key) override
     {
         const auto found = meters.find(key);

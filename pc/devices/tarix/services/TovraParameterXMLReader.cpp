@@ -1,5 +1,6 @@
 #include "devices/tarix/services/TovraParameterXML.h"
 
+#include "core/CheckedXml.h"
 #include "core/StrictNumbers.h"
 #include "devices/tarix/services/TarixLists.h"
 #include "devices/tarix/services/TarixLog.h"
@@ -7,7 +8,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QXmlStreamReader>
 
 namespace zok {
 
@@ -20,23 +20,8 @@ constexpr qint64 largestObjectNumber = 0x7FFF;
 constexpr int instanceLimit = 0x8000;
 // Far above any device's parameter count; bounds what a small hostile file can make.
 constexpr int parameterLimit = 0x40000;
-// The format nests six levels; the document model recurses once per level, so a
-// deeper text is refused by a streaming pass before it is built.
+// The format nests six levels.
 constexpr int depthLimit = 64;
-
-bool nestedWithinLimit(const QString& text)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > depthLimit)
-            return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return true;
-}
 
 int integerOf(const QString& text)
 {
@@ -350,16 +335,12 @@ void Reader::nameAndNumber()
 bool TovraParameterXML::load(const QString& text)
 {
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!nestedWithinLimit(text)) {
-        qCDebug(tarixLog) << "TovraParameterXML: elements nested deeper than" << depthLimit << "levels";
-        return false;
-    }
-    if (!document.setContent(text, true, &message, &line, &column)) {
-        qCDebug(tarixLog) << "TovraParameterXML: parse error" << ": line" << line << ": column" << column;
-        qCDebug(tarixLog).noquote() << message;
+    XmlTextBounds bounds;
+    bounds.depth = depthLimit;
+    XmlTextError error;
+    if (!parseCheckedDom(text, document, &error, bounds, true)) {
+        qCDebug(tarixLog) << "TovraParameterXML: parse error" << ": line" << error.line << ": column" << error.column;
+        qCDebug(tarixLog).noquote() << error.message;
         return false;
     }
     const QDomElement root = document.documentElement();

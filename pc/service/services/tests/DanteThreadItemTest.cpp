@@ -1,4 +1,5 @@
 #include "service/services/DanteThreadItem.h"
+#include "service/services/ReplyMsgUserData.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,6 @@
 #include <atomic>
 #include <thread>
 #include <vector>
-
-namespace zok {
-struct ReplyMsgUserData
-{
-    int tag = 0;
-};
-}
 
 namespace {
 

@@ -108,9 +108,11 @@ TEST_F(ViewModelScheme, ABurstOfEditsGivesOneRefreshAfterTheLast)
     ASSERT_NE(box, nullptr);
     const int readsBefore = rows->reads;
     QElapsedTimer sinceLast;
+    // Each edit restarts the refresh's timer; the clock starts before it, so that it
+    // spans the whole wait after the last.
     for (int edit = 0; edit < 5; ++edit) {
-        QTest::keyClick(box, Qt::Key_Up);
         sinceLast.start();
+        QTest::keyClick(box, Qt::Key_Up);
         if (edit < 4)
             QTest::qWait(20);
     }

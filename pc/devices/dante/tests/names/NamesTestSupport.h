@@ -26,7 +26,7 @@ public:
     QString productName() const override { return name; }
     bool supportsInputType(int) override { return false; }
     QSet<int> dspChannels(int) const override { return {}; }
-    IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
+    IMicSweep* createMicSweep(CMeasurementParams*) override { return nullptr; }
     int driverCount(int) const override { return 0; }
 
     // What loading the product's dictionary leaves behind.

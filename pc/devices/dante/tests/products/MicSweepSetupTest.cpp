@@ -19,9 +19,9 @@ CMeasurementParam entry(int channel, double level)
     CMeasurementParam parameter;
     parameter.channel = channel;
     parameter.burstLength = 40;
-    parameter.firstStartValue = 3;
-    parameter.secondStartValue = 99;
-    parameter.level = level;
+    parameter.signalOffset = 3;
+    parameter.repeatCount = 99;
+    parameter.levelDb = level;
     return parameter;
 }
 
@@ -29,7 +29,7 @@ struct SweepRow
 {
     int channel;
     double level;
-    int secondStart;
+    int repeats;
 };
 
 TEST(MicSweepSetupTest, DriverSweepsSetLevelsAndStartValuesByBand)
@@ -45,21 +45,21 @@ TEST(MicSweepSetupTest, DriverSweepsSetLevelsAndStartValuesByBand)
     for (const auto& [make, rows] : products) {
         std::unique_ptr<DanteDeviceSpecificsYub> product(make());
         SCOPED_TRACE(product->productName().toStdString());
-        CMicSweepParams parameters;
+        CMeasurementParams parameters;
         for (const SweepRow& row : rows)
-            parameters.append(entry(row.channel, -5.0));
+            parameters.params.push_back(entry(row.channel, -5.0));
         std::unique_ptr<IMicSweep> sweep(product->createMicSweep(&parameters));
         ASSERT_NE(dynamic_cast<CMicSweep*>(sweep.get()), nullptr);
         EXPECT_EQ(typeid(*sweep), typeid(CMicSweep));
         EXPECT_EQ(sweep->kind(), 1);
-        EXPECT_EQ(sweep->sampleRate(), 48000);
+        EXPECT_EQ(sweep->sampleRate(), 48000u);
         EXPECT_EQ(sweep->specifics(), product.get());
-        for (int i = 0; i < parameters.size(); ++i) {
-            SCOPED_TRACE(rows[size_t(i)].channel);
-            EXPECT_EQ(parameters[i].level, rows[size_t(i)].level);
-            EXPECT_EQ(parameters[i].secondStartValue, rows[size_t(i)].secondStart);
-            EXPECT_EQ(parameters[i].burstLength, 2000);
-            EXPECT_EQ(parameters[i].firstStartValue, 0);
+        for (size_t i = 0; i < parameters.params.size(); ++i) {
+            SCOPED_TRACE(rows[i].channel);
+            EXPECT_EQ(parameters.params[i].levelDb, rows[i].level);
+            EXPECT_EQ(parameters.params[i].repeatCount, rows[i].repeats);
+            EXPECT_EQ(parameters.params[i].burstLength, 2000);
+            EXPECT_EQ(parameters.params[i].signalOffset, 0);
         }
     }
 }
@@ -69,16 +69,16 @@ TEST(MicSweepSetupTest, MirtSweepsEveryEntryAtMinusTenAndNoParametersGiveNoSweep
     for (DanteDeviceSpecificsYub* product :
          std::initializer_list<DanteDeviceSpecificsYub*>{new DanteDeviceSpecificsMIRT, new DanteDeviceSpecificsMIRT2}) {
         std::unique_ptr<DanteDeviceSpecificsYub> owned(product);
-        CMicSweepParams parameters;
-        parameters.append(entry(0, 3.0));
-        parameters.append(entry(5, 3.0));
+        CMeasurementParams parameters;
+        parameters.params.push_back(entry(0, 3.0));
+        parameters.params.push_back(entry(5, 3.0));
         std::unique_ptr<IMicSweep> sweep(product->createMicSweep(&parameters));
         ASSERT_NE(sweep, nullptr);
         EXPECT_EQ(typeid(*sweep), typeid(CMicSweep));
-        EXPECT_EQ(parameters[0].level, -10.0);
-        EXPECT_EQ(parameters[1].level, -10.0);
+        EXPECT_EQ(parameters.params[0].levelDb, -10.0);
+        EXPECT_EQ(parameters.params[1].levelDb, -10.0);
         // The Mirt sweep leaves the rest as the caller set it.
-        EXPECT_EQ(parameters[1].burstLength, 40);
+        EXPECT_EQ(parameters.params[1].burstLength, 40);
         EXPECT_EQ(product->createMicSweep(nullptr), nullptr);
     }
     DanteDeviceSpecificsLosk losk;
@@ -102,9 +102,9 @@ TEST_F(DrupSweepTest, DspOneApplicationVersionChoosesTheRecordedOrTheOnDeviceSwe
     size_t queued = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        CMicSweepParams parameters;
-        parameters.append(entry(1, -12.0));
-        parameters.append(entry(2, -12.0));
+        CMeasurementParams parameters;
+        parameters.params.push_back(entry(1, -12.0));
+        parameters.params.push_back(entry(2, -12.0));
         std::unique_ptr<IMicSweep> sweep;
         QElapsedTimer timer;
         timer.start();
@@ -124,21 +124,21 @@ TEST_F(DrupSweepTest, DspOneApplicationVersionChoosesTheRecordedOrTheOnDeviceSwe
         zok::testing::runEventLoopUntil([&] { return run.done.load(); }, 5000);
         run.finish();
         ASSERT_NE(sweep, nullptr);
-        EXPECT_EQ(sweep->sampleRate(), 48000);
+        EXPECT_EQ(sweep->sampleRate(), 48000u);
         EXPECT_EQ(sweep->specifics(), specifics);
         if (c.recorded) {
             ASSERT_EQ(typeid(*sweep), typeid(CMicSweepXfer));
             EXPECT_EQ(sweep->kind(), 2);
             EXPECT_TRUE(static_cast<CMicSweepXfer*>(sweep.get())->samples.empty());
-            for (const CMeasurementParam& parameter : parameters) {
-                EXPECT_EQ(parameter.level, 0.0);
-                EXPECT_EQ(parameter.secondValue, 40.0);
+            for (const CMeasurementParam& parameter : parameters.params) {
+                EXPECT_EQ(parameter.levelDb, 0.0);
+                EXPECT_EQ(parameter.gainDb, 40.0);
             }
         } else {
             ASSERT_EQ(typeid(*sweep), typeid(CMicSweepDrup));
-            EXPECT_EQ(sweep->kind(), 1);
-            EXPECT_EQ(parameters[0].level, -12.0);
-            EXPECT_EQ(parameters[0].secondValue, 0.0);
+            EXPECT_EQ(sweep->kind(), 0);
+            EXPECT_EQ(parameters.params[0].levelDb, -12.0);
+            EXPECT_EQ(parameters.params[0].gainDb, 0.0);
         }
         if (c.version < 0) {
             EXPECT_GE(timer.elapsed(), 2400);

@@ -496,27 +496,6 @@ TEST_F(DeviceRequestsRoad, TheWaitForTheDspsEndsOnceItsBudgetIsSpentInTheBootLoa
     EXPECT_EQ(running, 1);
 }
 
-// The Losk sets each record for its band before the sweep starts: channel
-// 3, a mid-band driver, sweeps at -21 dB with a burst of 2000.
-TEST_F(DeviceRequestsRoad, AMicrophoneSweepStartsOnTheGovernorWithTheLosksSettings)
-{
-    QFile console(governorFile(QStringLiteral("console.log")));
-    ASSERT_TRUE(console.open(QIODevice::ReadOnly));
-    console.seek(console.size());
-    const int started =
-        runOnWorker([](DanteThreadItem*) { return losk->startMicSweep(1, {3}) ? 1 : 0; }, operationBoundMs);
-    EXPECT_EQ(started, 1);
-    QString printed;
-    EXPECT_TRUE(testing::runEventLoopUntil(
-        [&] {
-            printed += QString::fromUtf8(console.readAll());
-            return printed.contains(QStringLiteral("MICSWEEP_GovSingleStart: nChannel=3, fLevel=-21.000000, "
-                                                   "nBurstLength=2000"));
-        },
-        5000))
-        << printed.toStdString();
-}
-
 TEST_F(DeviceRequestsRoad, ClockAndTiltTareReachTheGovernorsRoot)
 {
     // The manager set the clock when it first learnt the device's

@@ -77,7 +77,7 @@ public:
     QString productName() const override { return QStringLiteral("Model test"); }
     bool supportsInputType(int) override { return false; }
     QSet<int> dspChannels(int) const override { return {}; }
-    IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
+    IMicSweep* createMicSweep(CMeasurementParams*) override { return nullptr; }
     int driverCount(int) const override { return 0; }
 
     quint64 model;

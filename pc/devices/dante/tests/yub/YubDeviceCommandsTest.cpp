@@ -151,24 +151,24 @@ TEST_F(YubDeviceCommandsTest, SoftwareInfoGivesUpWhenCancelled)
     EXPECT_LE(sent().size(), 2u);
 }
 
-TEST_F(YubDeviceCommandsTest, SweepBlocksFollowTheDriverKindOfEachChannel)
+TEST_F(YubDeviceCommandsTest, SweepSampleCountsFollowTheDriverKindOfEachChannel)
 {
     struct Recorded
     {
         std::vector<CMeasurementParam> entries;
         bool calibrate = false;
-        int mode = 0;
+        DanteThreadItem* worker = nullptr;
     };
     static Recorded recorded;
-    class RecordingSweep : public IMicSweep
+    class RecordingSweep : public CMicSweep
     {
     public:
-        explicit RecordingSweep(MicSweepLink* link) : IMicSweep(1, 48000, link) {}
-        bool doSweep(CMicSweepParams* parameters) override
+        explicit RecordingSweep(MicSweepLink* link) : CMicSweep(link) {}
+        bool doSweep(CMeasurementParams* parameters) override
         {
-            recorded.entries.assign(parameters->begin(), parameters->end());
+            recorded.entries = parameters->params;
             recorded.calibrate = parameters->calibrate;
-            recorded.mode = parameters->mode;
+            recorded.worker = parameters->worker;
             return true;
         }
     };
@@ -176,36 +176,38 @@ TEST_F(YubDeviceCommandsTest, SweepBlocksFollowTheDriverKindOfEachChannel)
     {
     public:
         DanteDeviceSpecifics* clone() const override { return new SweepingProduct(*this); }
-        IMicSweep* createMicSweep(CMicSweepParams*) override { return new RecordingSweep(this); }
+        IMicSweep* createMicSweep(CMeasurementParams*) override { return new RecordingSweep(this); }
     };
     SweepingProduct product;
     product.drivers[0] = 2;
     product.drivers[1] = 1;
     product.drivers[2] = 1;
-    EXPECT_FALSE(product.startMicSweep(0, {1}));
-    ASSERT_TRUE(product.startMicSweep(3, {1, 0, -2, 2, 3, 4, 5}));
-    EXPECT_EQ(recorded.mode, 3);
+    DanteThreadItem worker;
+    EXPECT_FALSE(product.runMicSweep(nullptr, {1}, false));
+    ASSERT_TRUE(product.runMicSweep(&worker, {1, 0, -2, 2, 3, 4, 5}, false));
     EXPECT_FALSE(recorded.calibrate);
-    std::vector<std::pair<int, int>> blocks;
+    EXPECT_EQ(recorded.worker, &worker);
+    std::vector<std::pair<int, int>> samples;
     for (const CMeasurementParam& entry : recorded.entries)
-        blocks.emplace_back(entry.channel, entry.blockLength);
-    EXPECT_EQ(blocks, (std::vector<std::pair<int, int>>{{1, 1024}, {2, 1024}, {3, 2048}, {4, 8192}, {5, 8192}}));
+        samples.emplace_back(entry.channel, entry.sampleCount);
+    EXPECT_EQ(samples, (std::vector<std::pair<int, int>>{{1, 1024}, {2, 1024}, {3, 2048}, {4, 8192}, {5, 8192}}));
     const CMeasurementParam& first = recorded.entries.front();
     EXPECT_EQ(first.burstLength, 40);
-    EXPECT_EQ(first.secondStartValue, 10);
-    EXPECT_EQ(first.resultCount, 2);
-    EXPECT_EQ(first.firstStartValue, 0);
-    EXPECT_EQ(first.level, -10.0);
+    EXPECT_EQ(first.repeatCount, 10);
+    EXPECT_EQ(first.passCount, 2);
+    EXPECT_EQ(first.signalOffset, 0);
+    EXPECT_EQ(first.levelDb, -10.0);
+    EXPECT_EQ(first.gainDb, 0.0);
 
-    ASSERT_TRUE(product.startCalibrationSweep(1, {9, 1}));
+    ASSERT_TRUE(product.runMicSweep(&worker, {9, 1}, true));
     EXPECT_TRUE(recorded.calibrate);
-    // A first channel above all counts has no block length and adds nothing.
+    // A first channel above all counts has no sample count and adds nothing.
     ASSERT_EQ(recorded.entries.size(), 1u);
     EXPECT_EQ(recorded.entries[0].channel, 1);
     // Without a sweep object there is nothing to run.
     ShapedProduct bare;
     bare.drivers[0] = 1;
-    EXPECT_FALSE(bare.startMicSweep(1, {1}));
+    EXPECT_FALSE(bare.runMicSweep(&worker, {1}, false));
 }
 
 } // namespace

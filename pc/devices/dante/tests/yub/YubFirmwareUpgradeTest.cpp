@@ -147,6 +147,11 @@ TEST_F(YubFirmwareUpgradeTest, PackagesMatchByModelOrByTheProductNamePackedIntoI
               ManifestCheck::Matches);
     EXPECT_EQ(readManifestScope(scopeless, QStringLiteral("LOSK"), packedModelId(QStringLiteral("LOSK")), true, &scope),
               ManifestCheck::NoScope);
+    // The document model recursed through every level and overflowed the stack.
+    const QByteArray deep = QByteArray::fromStdString(
+        manifest("LOSK", QStringLiteral("<x>").repeated(30000).toStdString() + QStringLiteral("</x>").repeated(30000).toStdString()));
+    EXPECT_EQ(readManifestScope(deep, QStringLiteral("LOSK"), packedModelId(QStringLiteral("LOSK")), false, nullptr),
+              ManifestCheck::Unreadable);
     ManifestScope empty;
     empty.components << ManifestComponent{QStringLiteral("OS"), {}};
     EXPECT_EQ(countUpgradeSteps(empty, QString()), 0);

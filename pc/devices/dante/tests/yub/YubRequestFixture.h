@@ -25,7 +25,7 @@ public:
     bool supportsInputType(int) override { return false; }
     QSet<int> dspChannels(int bit) const override { return channels.value(bit); }
     int processorMask() const override { return mask; }
-    IMicSweep* createMicSweep(CMicSweepParams*) override { return nullptr; }
+    IMicSweep* createMicSweep(CMeasurementParams*) override { return nullptr; }
     int driverCount(int kinds) const override
     {
         return (kinds & 1 ? drivers[0] : 0) + (kinds & 2 ? drivers[1] : 0) + (kinds & 4 ? drivers[2] : 0);

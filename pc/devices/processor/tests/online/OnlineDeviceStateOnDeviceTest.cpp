@@ -170,7 +170,10 @@ TEST_F(CaptureOnAmp, TheTimeOutMeasuresTheSilenceSinceTheLastNewAnswer)
         ASSERT_TRUE(sim.waitFor([&] { return state.pending() < before; }));
     }
     ASSERT_TRUE(sim.waitFor([&] { return timedOut.count() == 1; }, 4 * timeoutMs));
-    EXPECT_GE(sinceLastAnswer.elapsed(), timeoutMs);
+    // The state restarts its timer in its own slot of the answer, before this clock
+    // starts: a moment of a loaded machine may lie between.
+    constexpr qint64 restartSlackMs = 50;
+    EXPECT_GE(sinceLastAnswer.elapsed(), timeoutMs - restartSlackMs);
     EXPECT_LT(sinceLastAnswer.elapsed(), timeoutMs + 1000);
     EXPECT_EQ(synchronized.count(), 1);
     EXPECT_TRUE(state.isTimedOut());

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "devices/processor/services/AudioChannelInfo.h"
+#include "network/NetworkChildItem.h"
+#include "panels/services/AudioMeterBankI.h"
+
+#include <QObject>
+
+#include <vector>
+
+namespace zok {
+
+class NetworkLabelledMeter;
+class NetworkMeterGroup;
+
+// The row of a processor item's input and output meters, side by side; grouped, the
+// row holds one box per zone input with the outputs routed from it. While offline
+// every meter shows the inactive colours.
+class NetworkMeterBank : public QObject, public NetworkChildItem, public BoundsUpdater, public AudioMeterBankI
+{
+    Q_OBJECT
+
+public:
+    NetworkMeterBank(double y, double height, bool grouped, QGraphicsItem* parent = nullptr);
+
+    // A grouped bank takes only input meters here, each founding its group.
+    void addMeter(NetworkLabelledMeter* meter);
+    // Leaves a gap before the next meter.
+    void addWidth(int width);
+    void setOffline(bool offline);
+    bool isOffline() const { return offline; }
+    bool isGrouped() const { return grouped; }
+    const QRectF& rect() const { return box; }
+    // Kind and index must both match.
+    NetworkLabelledMeter* findMeter(AudioChannelInfo channel) const;
+    // Moves the output meter of that index from the group holding it into the group
+    // of that key; nothing when either group is missing.
+    void moveMeterToGroup(int channelIndex, int groupKey);
+    const std::vector<NetworkLabelledMeter*>& meters() const { return meterList; }
+    const std::vector<NetworkMeterGroup*>& groups() const { return groupList; }
+    // Ignores an index out of range and an empty slot.
+    static void setReductionAt(const std::vector<NetworkLabelledMeter*>& meters, double value, int index);
+
+    AudioLabelledMeterI* labelledMeterAt(int index) override;
+    void selectUnit(const QString& unit) override;
+    AudioLabelledMeterI* meterForChannel(uint32_t channelKey) override;
+    void setInputSpan(uint32_t inputKey, int span) override;
+
+    void updateBounds() override { slotChildResized(); }
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+public slots:
+    // Closes up the groups around hidden meters; sigResized when the width changed.
+    void slotChildResized();
+
+signals:
+    void sigResized();
+
+private:
+    void setWidth(double width);
+
+    // The width is also where the next meter or group goes.
+    QRectF box;
+    std::vector<NetworkLabelledMeter*> meterList;
+    bool offline = true;
+    bool grouped;
+    std::vector<NetworkMeterGroup*> groupList;
+};
+
+} // namespace zok
