@@ -9,10 +9,12 @@ wide; the arrows that turn and mirror pictures ("clockwise-black.png",
 "harrows-white.png") and the buttons of the docks' title bars ("select-window",
 "close") are 24 pixels wide, in black and in white, and so are the buttons of the
 project explorer's rows ("folder-open", "file-save", "headphones", "airloss", and in
-colour "add-object", "close-thick-red", "copy", "pencil"). The network view's mute
-button ("MuteOffLetter", "MuteOnLetter") is a rounded key with the letter M, grey
-while the sound plays and red while it is muted, 50 pixels wide so that it stays
-sharp when scaled down. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
+colour "add-object", "close-thick-red", "copy", "pencil"); the password row's locks
+("lock-outline", "lock-open-outline") are in colour and its "login-black" in black.
+The network view's mute button ("MuteOffLetter", "MuteOnLetter") is a rounded key
+with the letter M, grey while the sound plays and red while it is muted, 50 pixels
+wide so that it stays sharp when scaled down. Shapes are sampled 4 x 4 times per
+pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -480,6 +482,21 @@ def mute_buttons(folder_path):
             out.write(render(50, [(face, rounded_square), (letter, letter_m)]))
 
 
+def password_row_images(folder):
+    """The login row's images, 24 pixels wide: the closed and the open lock in the
+    health colours red and green, which read on light and dark backgrounds alike, and
+    the login button's arrow into a door in black."""
+    locks = {"lock-outline": ((192, 0, 0), padlock(True)), "lock-open-outline": ((112, 173, 71), padlock(False))}
+    for name, (rgb, parts) in locks.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(24, [(rgb, part) for part in parts]))
+    door = polyline([(0.5, 0.12), (0.86, 0.12), (0.86, 0.88), (0.5, 0.88)], STROKE)
+    shaft = capsule(0.1, 0.5, 0.56, 0.5, STROKE)
+    head = arrow_head(0.66, 0.5, 1.0, 0.0)
+    with open(os.path.join(folder, "login-black.png"), "wb") as out:
+        out.write(render(24, [((0, 0, 0), part) for part in (door, shaft, head)]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -492,6 +509,7 @@ def main(argv):
     row_buttons(folder)
     tool_bar_icons(folder)
     mute_buttons(folder)
+    password_row_images(folder)
     return 0
 
 

@@ -42,10 +42,13 @@ enum DanteHubType : uint16_t {
     DANTE_HUB_SEND = 9,             // DanteHubMessage: the target device (control) or empty
 
     // A ConMon-manager client to the hub: connect is answered with the
-    // machine's configuration under the request's id; disconnect has no
-    // body and no answer.
+    // machine's configuration under the request's id, after the machine's
+    // interface list under the same id when the hub keeps one; disconnect
+    // has no body and no answer; a new configuration has no answer of its
+    // own: the hub pushes the configuration it then keeps to every manager.
     DANTE_HUB_MANAGER_CONNECT = 16,
     DANTE_HUB_MANAGER_DISCONNECT = 17,
+    DANTE_HUB_MANAGER_SET_CONFIG = 18, // DanteHubManagerSetConfig
 
     // Hub to client.
     DANTE_HUB_RESULT = 32,  // DanteHubResult
@@ -53,7 +56,7 @@ enum DanteHubType : uint16_t {
     DANTE_HUB_DELIVER = 34, // DanteHubMessage: the source device
     // Hub to every connected manager client; pushes carry id 0.
     DANTE_HUB_MANAGER_CONFIG = 35,  // DanteHubManagerConfig
-    DANTE_HUB_MANAGER_OPTIONS = 36, // no body
+    DANTE_HUB_MANAGER_OPTIONS = 36, // no body, or DanteHubManagerInterfaces
 
     // From any socket on loopback, answered to it.
     DANTE_HUB_BROWSE = 64,        // no body
@@ -205,9 +208,46 @@ struct DanteHubManagerEntry {
     uint16_t pad;
 };
 
+// The configuration, the service's status (0 while it runs normally) and
+// the Dante device name of the machine.
 struct DanteHubManagerConfig {
     DanteHubManagerEntry entries[DANTE_HUB_MAX_INTERFACES];
+    uint16_t status;
+    uint16_t pad;
+    char deviceName[DANTE_HUB_NAME_BYTES];
 };
+
+enum : uint32_t {
+    // The parts of the configuration a manager sets.
+    DANTE_HUB_MANAGER_SET_INTERFACES = 1
+};
+
+struct DanteHubManagerSetConfig {
+    uint32_t flags;
+    DanteHubManagerEntry entries[DANTE_HUB_MAX_INTERFACES];
+};
+
+enum {
+    DANTE_HUB_MANAGER_INTERFACES_MAX = 16,
+    DANTE_HUB_INTERFACE_NAME_BYTES = 64
+};
+
+// One network interface of the machine: its name as UTF-8 text, padded
+// with NULs (it need not end in one), its MAC address and its index.
+struct DanteHubManagerInterface {
+    char name[DANTE_HUB_INTERFACE_NAME_BYTES];
+    uint8_t mac[6];
+    uint8_t pad[2];
+    uint32_t interfaceIndex;
+};
+
+// Sent with only the first `count` interfaces.
+struct DanteHubManagerInterfaces {
+    uint32_t count;
+    DanteHubManagerInterface interfaces[DANTE_HUB_MANAGER_INTERFACES_MAX];
+};
+
+constexpr size_t DANTE_HUB_MANAGER_INTERFACES_FIXED_BYTES = sizeof(uint32_t);
 
 // ---- Routing ---------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "sim/dante/SimDanteHub.h"
 
+#include "sim/dante/SimManagerState.h"
 #include "sim/dante/SimModuleState.h"
 
 #include "dantekit/ConMonKit.h"
@@ -111,7 +112,7 @@ struct SimDanteHub::PrivateImpl {
 
     // The machine's own Dante interface configuration and the ConMon-manager
     // clients told of its changes.
-    DanteHubManagerConfig managerConfig{{{1, 0, 0}, {0, 0, 0}}};
+    SimManagerState manager = simManagerDefaults();
     std::vector<sockaddr_in> managers;
 
     SimRoutingHub routing;
@@ -144,11 +145,12 @@ struct SimDanteHub::PrivateImpl {
     void connectManager(const sockaddr_in& from, uint32_t request);
     void disconnectManager(const sockaddr_in& from);
     void pushManagers(uint16_t type, const void* body, size_t size);
+    void setManagerConfig(const sockaddr_in& from, const uint8_t* body, size_t size);
     std::string command(const std::string& text);
     void routingRequest(const sockaddr_in& from, const DanteHubHeader& header, const uint8_t* body, size_t size);
     void sendNotices(HubDevice& device, const std::vector<std::vector<uint8_t>>& notices);
     std::string routingCommand(const std::string& verb, std::istringstream& words);
-    std::string managerCommand(const std::string& verb, std::istringstream& words);
+    std::string managerCommand(const std::string& text);
 };
 
 SimDanteHub::SimDanteHub(uint16_t port) : impl_(new PrivateImpl)
@@ -277,6 +279,8 @@ void SimDanteHub::PrivateImpl::handle(const sockaddr_in& from, const uint8_t* da
         return connectManager(from, header.request);
     case DANTE_HUB_MANAGER_DISCONNECT:
         return disconnectManager(from);
+    case DANTE_HUB_MANAGER_SET_CONFIG:
+        return setManagerConfig(from, body, bodySize);
     case DANTE_HUB_ROUTING_OPEN:
     case DANTE_HUB_ROUTING_CAPABILITIES:
     case DANTE_HUB_ROUTING_UPDATE:
@@ -624,7 +628,24 @@ void SimDanteHub::PrivateImpl::connectManager(const sockaddr_in& from, uint32_t 
 {
     disconnectManager(from);
     managers.push_back(from);
-    send(from, DANTE_HUB_MANAGER_CONFIG, request, &managerConfig, sizeof managerConfig);
+    if (manager.listed) {
+        const std::vector<uint8_t> list = simManagerInterfacesBody(manager);
+        send(from, DANTE_HUB_MANAGER_OPTIONS, request, list.data(), list.size());
+    }
+    const std::vector<uint8_t> config = simManagerConfigBody(manager);
+    send(from, DANTE_HUB_MANAGER_CONFIG, request, config.data(), config.size());
+}
+
+// Only a connected manager sets the configuration; what it made reaches
+// every manager, the sender too.
+void SimDanteHub::PrivateImpl::setManagerConfig(const sockaddr_in& from, const uint8_t* body, size_t size)
+{
+    const bool connected = std::any_of(managers.begin(), managers.end(),
+                                       [&](const sockaddr_in& known) { return sameAddress(known, from); });
+    if (!connected || !simManagerSetConfig(manager, body, size))
+        return;
+    const std::vector<uint8_t> config = simManagerConfigBody(manager);
+    pushManagers(DANTE_HUB_MANAGER_CONFIG, config.data(), config.size());
 }
 
 void SimDanteHub::PrivateImpl::disconnectManager(const sockaddr_in& from)
@@ -720,24 +741,13 @@ std::string SimDanteHub::PrivateImpl::routingCommand(const std::string& verb, st
     return reply;
 }
 
-std::string SimDanteHub::PrivateImpl::managerCommand(const std::string& verb, std::istringstream& words)
+std::string SimDanteHub::PrivateImpl::managerCommand(const std::string& text)
 {
-    if (verb == "manager-options") {
-        pushManagers(DANTE_HUB_MANAGER_OPTIONS, nullptr, 0);
-        return "ok manager-options";
-    }
-    unsigned long values[4];
-    for (unsigned long& value : values) {
-        if (!(words >> value))
-            return "error manager-config needs four numbers";
-    }
-    if (values[0] > UINT32_MAX || values[1] > UINT16_MAX || values[2] > UINT32_MAX || values[3] > UINT16_MAX)
-        return "error manager-config value out of range";
-    for (int i = 0; i < DANTE_HUB_MAX_INTERFACES; ++i)
-        managerConfig.entries[i] = {static_cast<uint32_t>(values[2 * i]), static_cast<uint16_t>(values[2 * i + 1]), 0};
-    pushManagers(DANTE_HUB_MANAGER_CONFIG, &managerConfig, sizeof managerConfig);
-    return "ok manager-config " + std::to_string(values[0]) + " " + std::to_string(values[1]) + " " +
-           std::to_string(values[2]) + " " + std::to_string(values[3]);
+    std::vector<SimManagerPush> pushes;
+    const std::string reply = simManagerCommand(manager, text, &pushes);
+    for (const SimManagerPush& push : pushes)
+        pushManagers(push.type, push.body.data(), push.body.size());
+    return reply;
 }
 
 std::string SimDanteHub::PrivateImpl::command(const std::string& text)
@@ -745,8 +755,8 @@ std::string SimDanteHub::PrivateImpl::command(const std::string& text)
     std::istringstream words(text);
     std::string verb;
     words >> verb;
-    if (verb == "manager-config" || verb == "manager-options")
-        return managerCommand(verb, words);
+    if (verb.rfind("manager-", 0) == 0)
+        return managerCommand(text);
     if (verb == "routing" || verb == "routing-delay" || verb == "routing-log")
         return routingCommand(verb, words);
     if (verb == "drop" || verb == "duplicate" || verb == "delay") {

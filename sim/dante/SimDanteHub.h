@@ -12,8 +12,10 @@ namespace sim {
 // devices subscribed to them, local messages kept per device. The same
 // socket answers browsing and a text control channel for tests, which can
 // drop, delay or duplicate routed messages and remove, rename or unplug
-// devices. It also keeps the machine's own Dante interface configuration
-// and pushes every change of it to the ConMon-manager clients connected.
+// devices. It also keeps the machine's own Dante interface configuration,
+// which ConMon-manager clients may set, and its network interfaces when a
+// test lists them, and pushes every change of either to the manager clients
+// connected (the manager commands: SimManagerState.h).
 //
 // Each module's firmware answers the Audinate interface (19), versions (97)
 // and manufacturer-versions (193) queries that reach its device (none for a

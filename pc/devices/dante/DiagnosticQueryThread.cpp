@@ -90,7 +90,7 @@ public:
         const uint32_t count = cmm_client_interface_count(full->managerClient);
         for (uint32_t i = 0; i < count; ++i) {
             const cmm_interface_info* info = cmm_client_interface_at(full->managerClient, i);
-            const QString name = QString::fromUtf8(info->name, int(qstrnlen(info->name, sizeof info->name)));
+            const QString name = QString::fromWCharArray(info->name);
             win::outputDebugString(name + QLatin1Char('\n'));
             available += QLatin1Char('\n') + name + macText(info->mac);
         }
@@ -120,13 +120,8 @@ private:
     // The ConMon client knows its interfaces by index; the manager names them.
     static QString interfaceName(cmm_client* manager, uint32_t index)
     {
-        const uint32_t count = cmm_client_interface_count(manager);
-        for (uint32_t i = 0; i < count; ++i) {
-            const cmm_interface_info* info = cmm_client_interface_at(manager, i);
-            if (info->interfaceIndex == index)
-                return QString::fromUtf8(info->name, int(qstrnlen(info->name, sizeof info->name)));
-        }
-        return QString();
+        const cmm_interface_info* info = cmm_client_interface_by_index(manager, index);
+        return info ? QString::fromWCharArray(info->name) : QString();
     }
 };
 

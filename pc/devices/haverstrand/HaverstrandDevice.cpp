@@ -16,7 +16,18 @@ const QLatin1String oldModelName("KV7111");
 const QLatin1String oldModelMaker("ZOK");
 const QLatin1String oldModelSerials("2226");
 
+HaverstrandDevice::PasswordWidgetFactory& passwordWidgetFactory()
+{
+    static HaverstrandDevice::PasswordWidgetFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void HaverstrandDevice::setPasswordWidgetFactory(PasswordWidgetFactory factory)
+{
+    passwordWidgetFactory() = std::move(factory);
+}
 
 HaverstrandDevice::HaverstrandDevice(const QHostAddress& address, quint16 port, const QMap<QString, QString>& info)
     : address_(address), port_(port), connection_(this, address, port)
@@ -66,6 +77,7 @@ void HaverstrandDevice::parseDeviceInfo(const QMap<QString, QString>& info)
 
 void HaverstrandDevice::attachConnection()
 {
+    connect(&connection_, &HaverstrandDeviceConnection::rxMsg, this, &HaverstrandDevice::takePasswordValues);
     connect(&connection_, &HaverstrandDeviceConnection::rxMsg, this, &HaverstrandDevice::rxMsg);
     connect(&connection_, &HaverstrandDeviceConnection::connectionStateChanged, this,
             &HaverstrandDevice::onConnectionStateChanged);
@@ -73,6 +85,7 @@ void HaverstrandDevice::attachConnection()
 
 void HaverstrandDevice::detachConnection()
 {
+    disconnect(&connection_, &HaverstrandDeviceConnection::rxMsg, this, &HaverstrandDevice::takePasswordValues);
     disconnect(&connection_, &HaverstrandDeviceConnection::rxMsg, this, &HaverstrandDevice::rxMsg);
     disconnect(&connection_, &HaverstrandDeviceConnection::connectionStateChanged, this,
                &HaverstrandDevice::onConnectionStateChanged);
@@ -124,6 +137,21 @@ void HaverstrandDevice::setPasswordHash(const QByteArray& hash)
 bool HaverstrandDevice::isPasswordLocked() const
 {
     return HaverstrandDeviceManager::instance()->isPasswordLocked(this);
+}
+
+QWidget* HaverstrandDevice::createPasswordWidget(QWidget* parent)
+{
+    const PasswordWidgetFactory& factory = passwordWidgetFactory();
+    return factory ? factory(this, parent) : nullptr;
+}
+
+// Only values collected before are kept up to date.
+void HaverstrandDevice::takePasswordValues(const HaverstrandTrackedMessage& message)
+{
+    for (const HaverstrandValue& value : message.values) {
+        if (value.key.startsWith(QLatin1String(passwordPrefix)) && systemValues_.contains(value.key))
+            setStateValue(value.key, value.value);
+    }
 }
 
 void HaverstrandDevice::markSeen()

@@ -3,6 +3,7 @@
 #include "core/BaseNode.h"
 #include "devices/haverstrand/HaverstrandDeviceConnection.h"
 #include "devices/haverstrand/HaverstrandTrackedMessage.h"
+#include "devices/processor/SynchroMessageBox.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <functional>
 #include <string>
 
 namespace zok {
@@ -22,8 +24,9 @@ class HaverstrandMessageCollector;
 
 // One Haverstrand amplifier found by discovery: what it announced, its line-protocol
 // connection, the system values collected once after discovery, and whether it still
-// answers discovery. Owned by the device manager; lives on the GUI thread.
-class HaverstrandDevice : public QObject, public node::BaseNode
+// answers discovery. Owned by the device manager; lives on the GUI thread. As the
+// lock of the push and pull question it offers the login row the windows make.
+class HaverstrandDevice : public QObject, public node::BaseNode, public SynchroDeviceLock
 {
     Q_OBJECT
 
@@ -40,6 +43,11 @@ public:
     static constexpr const char* passwordEnableName = "SYSTEM.SECURITY.PASSWORD_ENABLE";
     static constexpr const char* passwordHashName = "SYSTEM.SECURITY.PASSWORD_HASH";
     static constexpr const char* danteMacName = "SYSTEM.DANTE.MAC";
+
+    // Makes the login row of a device, owned by the parent; the windows' layer
+    // installs it at start-up, as the devices cannot reach it.
+    using PasswordWidgetFactory = std::function<QWidget*(HaverstrandDevice* device, QWidget* parent)>;
+    static void setPasswordWidgetFactory(PasswordWidgetFactory factory);
 
     // The TXT keys of the announcement give the fields; the port is the line protocol's.
     HaverstrandDevice(const QHostAddress& address, quint16 port, const QMap<QString, QString>& info);
@@ -58,7 +66,10 @@ public:
     void setPasswordEnabled(bool enable);
     // The hash comes from the password widgets; the device only keeps and forwards it.
     void setPasswordHash(const QByteArray& hash);
-    bool isPasswordLocked() const;
+    // Protection is on and the hash this program holds for the amplifier is not its own.
+    bool isPasswordLocked() const override;
+    // Null while no factory is installed.
+    QWidget* createPasswordWidget(QWidget* parent) override;
     void markSeen();
     void updateResponsive();
     // Opens a connection only to read the system values, then closes it; deviceReady
@@ -101,6 +112,8 @@ private slots:
     void setUnresponsive();
     void finishDiscovery();
     void onConnectTimerTimeout();
+    // The amplifier announces a new password setting on its own.
+    void takePasswordValues(const zok::HaverstrandTrackedMessage& message);
 
 private:
     void parseDeviceInfo(const QMap<QString, QString>& info);

@@ -62,9 +62,12 @@ public:
     void removeListener(HaverstrandDeviceManagerListener* listener);
 
     // Locked: protection is on and the device's hash is not the one that last
-    // unlocked its serial number.
+    // unlocked its serial number. An amplifier that is protected and holds no hash
+    // is never unlocked, as no password can match it.
     bool isPasswordLocked(const HaverstrandDevice* device) const;
     void setPasswordHash(HaverstrandDevice* device, const QByteArray& hash);
+    // Takes as long for every pair of equal length, wherever they differ.
+    static bool sameHash(const QByteArray& first, const QByteArray& second);
 
     // The address map's key: the IPv4 address shifted past the 16 bits of the port.
     static quint64 addressKey(const QHostAddress& address, quint16 port);

@@ -6,17 +6,6 @@ namespace zok {
 
 namespace {
 
-// Takes as long for every pair of equal length, wherever they differ.
-bool sameHash(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return difference == 0;
-}
-
 // An unlock left behind by a removed device lasts a few seconds only.
 void expire(HvPasswordEntry& entry, qint64 now)
 {
@@ -26,6 +15,16 @@ void expire(HvPasswordEntry& entry, qint64 now)
 
 } // namespace
 
+bool HaverstrandDeviceManager::sameHash(const QByteArray& first, const QByteArray& second)
+{
+    if (first.size() != second.size())
+        return false;
+    unsigned char difference = 0;
+    for (int i = 0; i < first.size(); ++i)
+        difference |= static_cast<unsigned char>(first.at(i) ^ second.at(i));
+    return difference == 0;
+}
+
 bool HaverstrandDeviceManager::isPasswordLocked(const HaverstrandDevice* device) const
 {
     if (!device || !device->isPasswordEnabled())
@@ -33,8 +32,8 @@ bool HaverstrandDeviceManager::isPasswordLocked(const HaverstrandDevice* device)
     const auto entry = passwordCache.constFind(device->serial());
     if (entry == passwordCache.constEnd())
         return false;
-    return !sameHash(entry->hash.toUtf8(),
-                     device->stateValue(QLatin1String(HaverstrandDevice::passwordHashName)).toByteArray());
+    const QByteArray own = device->stateValue(QLatin1String(HaverstrandDevice::passwordHashName)).toByteArray();
+    return own.isEmpty() || !sameHash(entry->hash.toUtf8(), own);
 }
 
 void HaverstrandDeviceManager::setPasswordHash(HaverstrandDevice* device, const QByteArray& hash)

@@ -100,6 +100,8 @@ void HaverstrandProcessor::compareAndSync()
     SynchroInfo info;
     info.offerPush = setFlag;
     info.offerPull = getFlag;
+    // A protected amplifier is pushed to only once the user has logged in.
+    info.device = device_.data();
     // An answer about a capture that has gone meanwhile changes nothing.
     HaverstrandDeviceState* asked = deviceState_;
     haverstrandSyncPrompts().ask(name, info, asked, [this, asked](int result) {

@@ -267,6 +267,11 @@ void saveAmplifier(const AmplifierSpec& amp)
     removeFirstProjectAmplifier(amp.name);
 }
 
+void removeSavedAmplifiers()
+{
+    store().remove(arrayName);
+}
+
 void updateAmplifier(const QString& oldName, const AmplifierSpec& amp)
 {
     QSettings& settings = store();

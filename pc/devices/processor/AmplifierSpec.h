@@ -33,6 +33,8 @@ void registerAmplifier(AmplifierSpec& amp);
 // The same for each amplifier in turn, at a cost that does not grow with the list.
 void registerAmplifiers(const std::vector<AmplifierSpec*>& amps);
 void saveAmplifier(const AmplifierSpec& amp);
+// Drops every saved amplifier: the settings array goes as a whole.
+void removeSavedAmplifiers();
 // Overwrites the saved amplifier of the old name, or saves the amplifier anew.
 void updateAmplifier(const QString& oldName, const AmplifierSpec& amp);
 

@@ -1,9 +1,11 @@
-#include "platform/dante/DanteKit.h"
+#include "platform/dante/ConMonManagerInternal.h"
 
 #include "dantekit/DanteHubLink.h"
 #include "dantekit/DanteKitTime.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -29,10 +31,12 @@ struct cmm_client {
     uint32_t lastRequest = 0;
     cmm_system_config config{};
     std::vector<cmm_interface_info> interfaces;
+    // What the first processing after a connect reports.
+    uint32_t eventsPending = 0;
+    bool pending = false;
+    cmm_system_config pendingConfig{};
 };
 
-// This machine's network interfaces, in the system's order.
-std::vector<cmm_interface_info> cmm_machine_interfaces();
 
 namespace {
 
@@ -46,7 +50,29 @@ bool cmm_take_config(cmm_client* manager, const DanteHubReceived& received)
         manager->config.interfaces[i].interfaceIndex = wire.entries[i].interfaceIndex;
         manager->config.interfaces[i].flags = wire.entries[i].flags;
     }
+    manager->config.interfaceCount = CMM_INTERFACE_ENTRIES;
+    manager->config.status = wire.status;
+    std::memset(manager->config.deviceName, 0, sizeof manager->config.deviceName);
+    std::memcpy(manager->config.deviceName, wire.deviceName,
+                std::min(sizeof manager->config.deviceName, sizeof wire.deviceName) - 1);
     return true;
+}
+
+bool cmm_same_interfaces(const cmm_system_config& first, const cmm_system_config& second)
+{
+    for (int i = 0; i < CMM_INTERFACE_ENTRIES; ++i) {
+        if (first.interfaces[i].interfaceIndex != second.interfaces[i].interfaceIndex ||
+            first.interfaces[i].flags != second.interfaces[i].flags)
+            return false;
+    }
+    return true;
+}
+
+// A reported configuration that carries what this client set ends the wait.
+void cmm_settle_pending(cmm_client* manager)
+{
+    if (manager->pending && cmm_same_interfaces(manager->pendingConfig, manager->config))
+        manager->pending = false;
 }
 
 int cmm_ms_left(const timeval& deadline)
@@ -111,13 +137,22 @@ aud_result cmm_client_connect(cmm_client* manager)
     if (!dante_hub_send(manager->socket, manager->hub, DANTE_HUB_MANAGER_CONNECT, request, nullptr, 0))
         return AUD_RESULT_CONNECTION_RESET;
     const timeval deadline = dante_kit_later(dante_kit_now(), kConnectWaitMs);
+    // The service names the machine's interfaces before its configuration
+    // when it lists them itself.
+    bool listed = false;
+    std::vector<cmm_interface_info> interfaces;
     for (;;) {
         DanteHubReceived received;
         while (dante_hub_receive(manager->socket, manager->hub, &received)) {
-            if (received.header.type == DANTE_HUB_MANAGER_CONFIG && received.header.request == request &&
-                cmm_take_config(manager, received)) {
+            if (received.header.request != request)
+                continue;
+            if (received.header.type == DANTE_HUB_MANAGER_OPTIONS && received.size > 0)
+                listed = cmm_read_interfaces(received.body, received.size, &interfaces) || listed;
+            if (received.header.type == DANTE_HUB_MANAGER_CONFIG && cmm_take_config(manager, received)) {
                 manager->connected = true;
-                manager->interfaces = cmm_machine_interfaces();
+                manager->interfaces = listed ? interfaces : cmm_machine_interfaces();
+                manager->eventsPending = CMM_EVENT_OPTIONS_CHANGED | CMM_EVENT_CONFIGURATION_CHANGED;
+                manager->pending = false;
                 return AUD_RESULT_OK;
             }
         }
@@ -131,8 +166,7 @@ aud_result cmm_client_connect(cmm_client* manager)
 
 timeval cmm_client_timeout(cmm_client* manager)
 {
-    (void)manager;
-    return dante_kit_later(dante_kit_now(), kIdleTimerMs);
+    return dante_kit_later(dante_kit_now(), manager && manager->eventsPending ? 0 : kIdleTimerMs);
 }
 
 int cmm_client_socket(cmm_client* manager)
@@ -146,19 +180,25 @@ aud_result cmm_client_process(cmm_client* manager, timeval* nextTimer)
         return AUD_RESULT_BAD_ARGUMENT;
     if (!manager->connected)
         return AUD_RESULT_NOT_CONNECTED;
+    if (const uint32_t first = manager->eventsPending) {
+        manager->eventsPending = 0;
+        if (manager->handler)
+            manager->handler(manager, first);
+    }
     DanteHubReceived received;
-    while (dante_hub_receive(manager->socket, manager->hub, &received)) {
+    // A handler may disconnect the client; what is still pending waits for
+    // the next connect.
+    while (manager->connected && dante_hub_receive(manager->socket, manager->hub, &received)) {
         uint32_t events = 0;
-        if (received.header.type == DANTE_HUB_MANAGER_CONFIG && cmm_take_config(manager, received))
+        if (received.header.type == DANTE_HUB_MANAGER_CONFIG && cmm_take_config(manager, received)) {
+            cmm_settle_pending(manager);
             events = CMM_EVENT_CONFIGURATION_CHANGED;
-        else if (received.header.type == DANTE_HUB_MANAGER_OPTIONS && received.size == 0)
+        } else if (received.header.type == DANTE_HUB_MANAGER_OPTIONS &&
+                   (received.size == 0 || cmm_read_interfaces(received.body, received.size, &manager->interfaces))) {
             events = CMM_EVENT_OPTIONS_CHANGED;
+        }
         if (events && manager->handler)
             manager->handler(manager, events);
-        // A handler may disconnect the client; what is still pending waits
-        // for the next connect.
-        if (!manager->connected)
-            break;
     }
     if (nextTimer)
         *nextTimer = cmm_client_timeout(manager);
@@ -168,6 +208,85 @@ aud_result cmm_client_process(cmm_client* manager, timeval* nextTimer)
 const cmm_system_config* cmm_client_system_config(cmm_client* manager)
 {
     return manager && manager->connected ? &manager->config : nullptr;
+}
+
+const cmm_system_config* cmm_client_pending_system_config(cmm_client* manager)
+{
+    return manager && manager->connected && manager->pending ? &manager->pendingConfig : nullptr;
+}
+
+void cmm_system_config_init(cmm_client* manager, cmm_system_config* config)
+{
+    if (!config)
+        return;
+    const cmm_system_config* current = cmm_client_system_config(manager);
+    *config = current ? *current : cmm_system_config{};
+}
+
+void cmm_system_config_clear_interfaces(cmm_system_config* config)
+{
+    if (!config)
+        return;
+    for (cmm_interface_entry& entry : config->interfaces)
+        entry = cmm_interface_entry{};
+    config->interfaceCount = 0;
+}
+
+aud_result cmm_system_config_add_interface(cmm_system_config* config, const cmm_interface_info* interface)
+{
+    if (!config)
+        return AUD_RESULT_BAD_ARGUMENT;
+    if (config->interfaceCount >= CMM_INTERFACE_ENTRIES)
+        return AUD_RESULT_TOO_LONG;
+    config->interfaces[config->interfaceCount++] =
+        cmm_interface_entry{interface ? interface->interfaceIndex : 0, 0};
+    return AUD_RESULT_OK;
+}
+
+aud_result cmm_client_set_system_config(cmm_client* manager, const cmm_system_config* config, uint32_t flags)
+{
+    if (!manager || !config || flags != CMM_SYSTEM_CONFIG_INTERFACES)
+        return AUD_RESULT_BAD_ARGUMENT;
+    if (!manager->connected)
+        return AUD_RESULT_NOT_CONNECTED;
+    DanteHubManagerSetConfig wire{};
+    wire.flags = DANTE_HUB_MANAGER_SET_INTERFACES;
+    cmm_system_config sent = *config;
+    for (uint32_t i = 0; i < CMM_INTERFACE_ENTRIES; ++i) {
+        if (i >= config->interfaceCount)
+            sent.interfaces[i] = cmm_interface_entry{};
+        wire.entries[i] = {sent.interfaces[i].interfaceIndex, sent.interfaces[i].flags, 0};
+    }
+    const uint32_t request = manager->lastRequest + 1 == 0 ? 1 : manager->lastRequest + 1;
+    manager->lastRequest = request;
+    if (!dante_hub_send(manager->socket, manager->hub, DANTE_HUB_MANAGER_SET_CONFIG, request, &wire, sizeof wire))
+        return AUD_RESULT_CONNECTION_RESET;
+    sent.interfaceCount = CMM_INTERFACE_ENTRIES;
+    manager->pendingConfig = sent;
+    manager->pending = true;
+    return AUD_RESULT_OK;
+}
+
+const cmm_interface_info* cmm_client_find_interface(cmm_client* manager, const wchar_t* name)
+{
+    if (!manager || !name)
+        return nullptr;
+    for (const cmm_interface_info& info : manager->interfaces) {
+        if (std::wcscmp(info.name, name) == 0)
+            return &info;
+    }
+    return nullptr;
+}
+
+const cmm_interface_info* cmm_client_interface_by_index(cmm_client* manager, uint32_t interfaceIndex)
+{
+    if (!manager || interfaceIndex == 0)
+        return nullptr;
+    for (const cmm_interface_info& info : manager->interfaces) {
+        if (info.interfaceIndex == interfaceIndex)
+            return &info;
+    }
+    return nullptr;
 }
 
 void cmm_client_disconnect(cmm_client* manager)

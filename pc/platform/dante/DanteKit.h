@@ -18,11 +18,20 @@
 // ---- ConMon-manager client ------------------------------------------------
 
 enum {
-    // Event flags handed to the manager's event handler.
+    // Event flags handed to the manager's event handler: the options, among
+    // them the machine's interface list, and the system configuration. The
+    // first processing after a connect reports both.
     CMM_EVENT_OPTIONS_CHANGED = 8,
     CMM_EVENT_CONFIGURATION_CHANGED = 16,
-    CMM_INTERFACE_ENTRIES = 2
+    CMM_INTERFACE_ENTRIES = 2,
+    CMM_DEVICE_NAME_BYTES = 64
 };
+
+// The parts of a configuration that cmm_client_set_system_config sets.
+enum : uint32_t { CMM_SYSTEM_CONFIG_INTERFACES = 1 };
+
+// The service's status while it runs normally.
+enum : uint16_t { CMM_SYSTEM_STATUS_OK = 0 };
 
 struct cmm_client;
 
@@ -33,8 +42,13 @@ struct cmm_interface_entry {
     uint16_t flags;
 };
 
+// The entries, how many of them a configuration being built holds, the
+// service's status and the machine's Dante device name.
 struct cmm_system_config {
     cmm_interface_entry interfaces[CMM_INTERFACE_ENTRIES];
+    uint32_t interfaceCount;
+    uint16_t status;
+    char deviceName[CMM_DEVICE_NAME_BYTES];
 };
 
 typedef void cmm_event_handler(cmm_client* manager, uint32_t events);
@@ -47,7 +61,7 @@ void cmm_client_on_event(cmm_client* manager, cmm_event_handler* handler);
 // Waits for the service's answer; AUD_RESULT_CONNECTION_RESET when it does
 // not come (no hub).
 aud_result cmm_client_connect(cmm_client* manager);
-// The manager's next timer.
+// The manager's next timer: now while events wait to be reported.
 timeval cmm_client_timeout(cmm_client* manager);
 int cmm_client_socket(cmm_client* manager);
 // Reads what is pending, calls the event handler for every change, and
@@ -55,23 +69,46 @@ int cmm_client_socket(cmm_client* manager);
 aud_result cmm_client_process(cmm_client* manager, timeval* nextTimer);
 // The configuration as last reported; null before the connect succeeded.
 const cmm_system_config* cmm_client_system_config(cmm_client* manager);
+// The configuration this client set last, until the service reports it
+// back as its own; null when none waits.
+const cmm_system_config* cmm_client_pending_system_config(cmm_client* manager);
 // The ConMon service's own version (major, minor, bugfix) and its
 // server's (the same and a build number).
 void cmm_client_get_version(cmm_client* manager, uint32_t version[3]);
 void cmm_client_get_server_version(cmm_client* manager, uint32_t version[4]);
+const char* cmm_system_status_name(uint16_t status);
 
-enum { CMM_INTERFACE_NAME_BYTES = 64, CMM_INTERFACES_MAX = 16 };
+enum { CMM_INTERFACE_NAME_CHARS = 64, CMM_INTERFACES_MAX = 16 };
 
-// A network interface of this machine that the service can use.
+// A network interface of this machine that the service can use; its name
+// always ends in a NUL.
 struct cmm_interface_info {
-    char name[CMM_INTERFACE_NAME_BYTES];
+    wchar_t name[CMM_INTERFACE_NAME_CHARS];
     uint8_t mac[6];
     uint32_t interfaceIndex;
 };
 
-// The machine's interfaces as the last connect found them; none before.
+// The machine's interfaces, as the service lists them or, until it does,
+// as the system names them at the connect; none before.
 uint32_t cmm_client_interface_count(cmm_client* manager);
 const cmm_interface_info* cmm_client_interface_at(cmm_client* manager, uint32_t index);
+// Null when no interface has that exact name, or that index.
+const cmm_interface_info* cmm_client_find_interface(cmm_client* manager, const wchar_t* name);
+const cmm_interface_info* cmm_client_interface_by_index(cmm_client* manager, uint32_t interfaceIndex);
+
+// A new configuration starts as a copy of the one last reported (zero
+// before the connect).
+void cmm_system_config_init(cmm_client* manager, cmm_system_config* config);
+void cmm_system_config_clear_interfaces(cmm_system_config* config);
+// Appends the interface, or an empty slot for null; AUD_RESULT_TOO_LONG
+// once both entries are taken.
+aud_result cmm_system_config_add_interface(cmm_system_config* config, const cmm_interface_info* interface);
+// Sends the parts of the configuration the flags name; the entries past
+// its count are sent empty. The service answers by reporting the
+// configuration it then keeps to every manager client, this one too.
+// AUD_RESULT_NOT_CONNECTED before the connect, AUD_RESULT_BAD_ARGUMENT for
+// other flags.
+aud_result cmm_client_set_system_config(cmm_client* manager, const cmm_system_config* config, uint32_t flags);
 void cmm_client_disconnect(cmm_client* manager);
 void cmm_client_destroy(cmm_client* manager);
 

@@ -292,13 +292,13 @@ TEST_F(NetworkWindow, TheNetworkLogCountsOnTheStatusButtonAndTheMenuAndButtonSho
     QString opened;
     QTimer::singleShot(50, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = dialog->metaObject()->className();
+            opened = dialog->objectName();
             saveShot(dialog, QStringLiteral("dante-config"));
             dialog->close();
         }
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(opened, QStringLiteral("zok::DanteConfigDialog"));
+    EXPECT_EQ(opened, QStringLiteral("DanteConfigDialog"));
     EXPECT_FALSE(log->isVisible());
 }
 

@@ -261,7 +261,9 @@ TEST_F(HaverstrandManager, AnUnlockOutlivesItsDeviceForTenSeconds)
     device->connection().sendText(QStringLiteral("SET SYSTEM.SECURITY.PASSWORD_HASH \"%1\"").arg(hash));
     ASSERT_GE(sim.waitFor(QStringLiteral("tx"), QStringLiteral("*SET SYSTEM.SECURITY.PASSWORD_HASH \"") + hash + "\""), 0);
     EXPECT_TRUE(device->isPasswordEnabled());
-    EXPECT_FALSE(device->isPasswordLocked()) << "its own hash is empty";
+    EXPECT_EQ(device->stateValue(QLatin1String(HaverstrandDevice::passwordHashName)).toString(), hash)
+        << "the amplifier's answer carries its new hash";
+    EXPECT_TRUE(device->isPasswordLocked()) << "not the hash this program holds";
 
     const auto rediscover = [&](qint64 afterMs) {
         ASSERT_TRUE(sim.control(QStringLiteral("mdns silent on")));

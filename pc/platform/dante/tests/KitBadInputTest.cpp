@@ -90,7 +90,9 @@ public:
         sockaddr_in kit{};
         EXPECT_TRUE(hub.receive(&header, &body, &kit));
         // Answers cut short, too long or under another id do not count.
-        DanteHubManagerConfig config{{{7, 1, 0}, {8, 2, 0}}};
+        DanteHubManagerConfig config{};
+        config.entries[0] = {7, 1, 0};
+        config.entries[1] = {8, 2, 0};
         hub.sendTo(kit, dante_hub_datagram(DANTE_HUB_MANAGER_CONFIG, header.request, &config, sizeof config - 1));
         std::vector<uint8_t> longer = dante_hub_datagram(DANTE_HUB_MANAGER_CONFIG, header.request, &config, sizeof config);
         longer.push_back(0);
@@ -108,7 +110,9 @@ public:
     int socket() const override { return cmm_client_socket(manager_); }
     std::vector<uint8_t> valid() const override
     {
-        const DanteHubManagerConfig config{{{42, 0, 0}, {43, 0, 0}}};
+        DanteHubManagerConfig config{};
+        config.entries[0] = {42, 0, 0};
+        config.entries[1] = {43, 0, 0};
         return dante_hub_datagram(DANTE_HUB_MANAGER_CONFIG, 0, &config, sizeof config);
     }
     bool validArrived() const override

@@ -174,10 +174,15 @@ TEST_F(ConMonThreadTest, AnInterfaceChangeReopensConMonBrowsingAndRouting)
 {
     startThread();
     ASSERT_TRUE(waitUntil([&] { return browsedCount(peerName) == 1; }));
+    // The manager reports the configuration the connect brought, which is
+    // no change.
+    ASSERT_TRUE(waitUntil([&] { return configurationEvents_ == 1; }));
+    ASSERT_TRUE(waitPasses(5));
+    EXPECT_EQ(routingResets_.load(), 0);
 
     EXPECT_EQ(peer_->command("manager-config 3 1 0 0").rfind("ok", 0), 0u);
     ASSERT_TRUE(waitUntil([&] { return routingResets_ == 1; })) << "no reconnect, error " << context.lastError;
-    EXPECT_EQ(configurationEvents_.load(), 1);
+    EXPECT_EQ(configurationEvents_.load(), 2);
     EXPECT_EQ(routingClosings_.load(), 1);
     EXPECT_EQ(networksCalls_.load(), 2);
     // A fresh browse reports the peer anew; the new client takes messages.
@@ -188,7 +193,7 @@ TEST_F(ConMonThreadTest, AnInterfaceChangeReopensConMonBrowsingAndRouting)
 
     // The same configuration again, then a change of the secondary alone.
     EXPECT_EQ(peer_->command("manager-config 3 1 0 0").rfind("ok", 0), 0u);
-    ASSERT_TRUE(waitUntil([&] { return configurationEvents_ == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return configurationEvents_ == 3; }));
     ASSERT_TRUE(waitPasses(20));
     EXPECT_EQ(routingResets_.load(), 1) << "an unchanged configuration reconnected";
     EXPECT_EQ(peer_->command("manager-config 3 1 4 2").rfind("ok", 0), 0u);
@@ -204,9 +209,11 @@ TEST_F(ConMonThreadTest, AnInterfaceChangeReopensConMonBrowsingAndRouting)
 TEST_F(ConMonThreadTest, AChangeOfTheManagerOptionsIsReportedWithoutAReconnect)
 {
     startThread();
+    // The first report is the connect's.
+    ASSERT_TRUE(waitUntil([&] { return optionsEvents_ == 1; }));
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(peer_->command("manager-options").rfind("ok", 0), 0u);
-    bool reported = waitUntil([&] { return optionsEvents_ == 1; });
+    bool reported = waitUntil([&] { return optionsEvents_ == 2; });
     bool passed = waitPasses(5);
     std::string printed = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(reported);
