@@ -1,11 +1,8 @@
 #include "assistant/tests/wizard/WizardFixture.h"
-#include "core/WorkspaceSettings.h"
+#include "definitions/tests/DemoProducts.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
-
-#include <QDir>
-#include <QProcess>
 
 namespace zok::testing {
 namespace {
@@ -19,11 +16,7 @@ protected:
     {
         WizardFixture::SetUp();
         // The demo products in place of the fixture's own.
-        DefinitionLibrary::deleteInstance();
-        QProcess script;
-        script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), productFolder()});
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(writeDemoProducts());
         QStringList owned;
         for (const auto& [ident, product] : DefinitionLibrary::instance()->definitions())
             owned << ident;
@@ -38,12 +31,8 @@ protected:
     void TearDown() override
     {
         WizardFixture::TearDown();
-        QDir folder(productFolder());
-        for (const QString& file : folder.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
-            folder.remove(file);
+        removeDemoProducts();
     }
-
-    static QString productFolder() { return QString::fromStdString(settingsDirectory().getFullPathName().toStdString()); }
 
     // A new array of the product on the first page, moved on to the next page.
     void designWith(const QString& product, int quantity, const QString& frame = QString())
