@@ -203,8 +203,8 @@ private:
     // Whether the held buttons' moves still belong to a click: short of the drag
     // distance from the press, or after Escape ended the drag.
     bool isClickTremor(const QMouseEvent* event);
-    // Escape during a drag: the drag ends and the document is put back as it was at
-    // the press. False when no drag is under way.
+    // Escape during a drag: the drag ends, and the undo manager held since the press
+    // puts the document back as it was then. False when it was not put back.
     bool cancelDrag();
     void releaseUndo();
     // The pointer's venue position in the status bar, or nothing off the plane.

@@ -115,12 +115,13 @@ bool DesignView::cancelDrag()
     if (!impl_->dragStarted || impl_->dragCancelled)
         return false;
     impl_->dragCancelled = true;
-    if (impl_->holdingUndo && undoManager_) {
-        impl_->holdingUndo = false;
-        undoManager_->cancelInteraction();
-    }
     setCursor(Qt::ArrowCursor);
     update();
+    // Without an undo manager the items put back what they moved themselves.
+    if (!impl_->holdingUndo || !undoManager_)
+        return false;
+    impl_->holdingUndo = false;
+    undoManager_->cancelInteraction();
     return true;
 }
 
