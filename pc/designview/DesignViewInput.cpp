@@ -195,7 +195,7 @@ void DesignView::dragCamera(QMouseEvent* event)
 {
     const float w = float(rect().right() - rect().left() + 1);
     const float h = float(rect().bottom() - rect().top() + 1);
-    // Before the first frame nothing on screen says where the camera is.
+    // Until the camera could be aimed, nothing says where it is.
     if (w <= 0.0f || h <= 0.0f || camera().viewport[2] <= 0 || camera().viewport[3] <= 0)
         return;
     const float dx = float(event->localPos().x()) - impl_->lastMouseX;
