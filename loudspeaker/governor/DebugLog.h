@@ -11,7 +11,9 @@ struct PortDesc;
 
 enum {
     DEBUGLOG_DEFAULT_LEVEL = 3,
-    DEBUGLOG_MAX_FILE_BYTES = 512000
+    DEBUGLOG_MAX_FILE_BYTES = 512000,
+    // Room for the longest chunk of a hex dump and its last line's end.
+    DEBUGLOG_HEX_CHUNK_BYTES = 320
 };
 
 void DEBUGLOG_SetLevels(uint32_t portType, int logLevel, int echoLevel);
