@@ -1,7 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
 
-#include "governor/DebugLog.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
@@ -40,18 +38,6 @@ const struct option dornet_longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The settings each taken as given.
-struct DornetLevelOption {
-    int option;
-    int MainOptions::*field;
-};
-
-const DornetLevelOption dornet_levelOptions[] = {
-    {'C', &MainOptions::brooklynLogLevel}, {'S', &MainOptions::sharcLogLevel},
-    {'K', &MainOptions::socketLogLevel},   {'c', &MainOptions::brooklynEchoLevel},
-    {'s', &MainOptions::sharcEchoLevel},   {'k', &MainOptions::socketEchoLevel},
-};
-
 void dornet_Usage(const char* program)
 {
     std::printf("Usage: %s [-cCSK]\n", program);
@@ -73,12 +59,7 @@ int dornet_Clamped(const char* text, int floor, int ceiling)
 int DORNET_OptionsRead(int argc, char** argv, DornetOptions* options)
 {
     MainOptions& settings = options->settings;
-    settings = MainOptions{};
-    settings.pollPeriodUs = 20000;
-    settings.minRx = 504;
-    for (const DornetLevelOption& level : dornet_levelOptions)
-        settings.*level.field = DEBUGLOG_DEFAULT_LEVEL;
-    settings.testgenPort = MAIN_TESTGEN_NONE;
+    MAIN_OptionsDefault(&settings);
     options->dedarEvu = false;
     optind = 1;
     int option;
@@ -97,17 +78,12 @@ int DORNET_OptionsRead(int argc, char** argv, DornetOptions* options)
         default:
             break;
         }
-        bool known = false;
-        for (const DornetLevelOption& level : dornet_levelOptions) {
-            if (level.option == option) {
-                settings.*level.field = std::atoi(optarg);
-                known = true;
-            }
-        }
-        if (!known) {
+        int MainOptions::*level = MAIN_LevelOptionField(option);
+        if (!level) {
             dornet_Usage(argc > 0 ? argv[0] : GOVERNOR_VARIANT_DORNET.programName);
             return 0;
         }
+        settings.*level = std::atoi(optarg);
     }
     return 1;
 }

@@ -100,6 +100,15 @@ TEST_F(DornetLoop, TheDanteModulesCounterWrapsWhileADspsStaysNever)
     EXPECT_EQ(DORNET_LinkSilence(DORNET_LINK_DSP1), MAIN_SILENCE_NEVER);
 }
 
+TEST_F(DornetLoop, AClockSetBackHoldsNoService)
+{
+    passes(10);
+    PLAT_ClockAdvanceUs(-60LL * 1000000);
+    passes(5);
+    // The pass that finds the clock set back counts nothing; the next ones go on.
+    EXPECT_EQ(MAIN_TickGet(), 14u);
+}
+
 TEST_F(DornetLoop, TheRecoveryModeNeitherPingsNorTimesOutADspYetRebootsIt)
 {
     DORNET_SetDedarEvu(true);
