@@ -134,8 +134,9 @@ void DEBUGLOG_Init(void)
 
 void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append)
 {
+    // Without a text the file is still opened: emptied when not appended.
     const DebugLogLevels& levels = debuglog_Levels(port);
-    if (level >= levels.echoLevel)
+    if (level >= levels.echoLevel && text)
         std::printf("%s", text);
     if (level < levels.logLevel)
         return;
@@ -154,7 +155,8 @@ void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append
         }
     }
     if (file) {
-        std::fputs(text, file);
+        if (text)
+            std::fputs(text, file);
         std::fclose(file);
     }
     MAIN_FileUnlock();

@@ -18,6 +18,8 @@ enum {
 
 void DEBUGLOG_SetLevels(uint32_t portType, int logLevel, int echoLevel);
 void DEBUGLOG_Init(void);
+// A null text writes nothing, yet the file is opened (emptied when not
+// appended), as a written line would open it.
 void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append);
 void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append);
 void DEBUGLOG_WriteHex(PortDesc* port, const uint8_t* bytes, uint32_t count, int level, bool append);

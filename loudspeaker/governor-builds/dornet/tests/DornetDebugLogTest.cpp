@@ -92,6 +92,17 @@ TEST_F(DornetDebugLog, AtTheDefaultsAnErrorLineIsNeitherPrintedNorWritten)
     EXPECT_EQ(log("DebugLogSharc1.txt"), before);
 }
 
+TEST_F(DornetDebugLog, AWriteWithoutTextOnlyEmptiesOrTouchesTheLog)
+{
+    DEBUGLOG_SetLevels(MANDOLIN_PORT_SHARC, 0, 0);
+    printedBy([] { DEBUGLOG_PortPrint(&g_PortSharc1, "kept\r\n", 3, true); });
+    const std::string before = log("DebugLogSharc1.txt");
+    EXPECT_EQ(printedBy([] { DEBUGLOG_WriteText(&g_PortSharc1, nullptr, 3, true); }), "");
+    EXPECT_EQ(log("DebugLogSharc1.txt"), before);
+    EXPECT_EQ(printedBy([] { DEBUGLOG_WriteText(&g_PortSharc1, nullptr, 3, false); }), "");
+    EXPECT_EQ(log("DebugLogSharc1.txt"), "");
+}
+
 // Run under the thread sanitizer too: each call formats in its own buffers.
 TEST_F(DornetDebugLog, TwoThreadsDumpingAtOnceKeepTheirChunksWhole)
 {

@@ -101,6 +101,20 @@ TEST_F(DornetServices, OptionsAreReadAsTheTableSays)
     }
 }
 
+TEST_F(DornetServices, ALongNameOutsideTheTableIsAnUnknownOption)
+{
+    for (std::string word : {"--brooklynrate=500", "-x", "--cypressdisablecomms=1"}) {
+        std::string program = "DornetGovernorApp";
+        char* argv[] = {program.data(), word.data()};
+        DornetOptions options;
+        std::string printed;
+        testing::internal::CaptureStderr();
+        printed = printedBy([&] { EXPECT_EQ(DORNET_OptionsRead(2, argv, &options), 0) << word; });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.find("Usage: DornetGovernorApp [-cCSK]\n  -w --dedarevu"), 0u) << printed;
+    }
+}
+
 TEST_F(DornetServices, PabortOnlyReports)
 {
     EXPECT_EQ(printedBy([] { pabort("can't set spi mode"); }), "pabort can't set spi mode\n");
