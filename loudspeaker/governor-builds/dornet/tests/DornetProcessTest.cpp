@@ -77,7 +77,7 @@ protected:
     std::unique_ptr<sim::DaemonProcess> governor_;
 };
 
-TEST_F(DornetProcess, OptionsAreFloredAndCutAsTheTableSays)
+TEST_F(DornetProcess, OptionsAreFlooredAndCutAsTheTableSays)
 {
     const struct {
         std::vector<std::string> arguments;
