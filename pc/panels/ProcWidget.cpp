@@ -26,6 +26,9 @@ ProcWidget::~ProcWidget()
             row->control->deleteLater();
         if (row->label)
             row->label->deleteLater();
+        // A container outside any layout has no parent to take it along.
+        if (!row->container->parentWidget())
+            row->container->deleteLater();
         delete row;
     }
     qDeleteAll(dataList);

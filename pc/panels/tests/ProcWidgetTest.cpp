@@ -113,6 +113,8 @@ TEST_F(SharedRows, ChannelsShareTheSpinBoxesAndReloadThemWithoutWriting)
     EXPECT_TRUE(delay->container->isVisible());
     expectShown(delay, {"Delay", 0, 100, 2, 2.5});
     EXPECT_TRUE(noWrites());
+    panel.adjustSize();
+    saveShot(&panel, QStringLiteral("processor-rows-numeric"));
 }
 
 TEST_F(SharedRows, DeviceValuesReachOnlyTheOwnerOfABox)
@@ -170,6 +172,7 @@ TEST(ProcWidget, ARowShownInAnotherUnitConvertsItsRangeAndWhatTheUserTypes)
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(data->writes.size(), 1u) << "out of range is clamped to the largest Q";
     EXPECT_NEAR(data->writes[0].second.toDouble(), 0.1, 1e-4);
+    panel.adjustSize();
     saveShot(&panel, QStringLiteral("processor-rows-q"));
 }
 
@@ -246,6 +249,8 @@ TEST_F(EnumeratedRows, TheRangeBoundsThePositionsOffered)
     EXPECT_EQ(texts(shape), (QStringList{"One", "Two", "Three"}));
     EXPECT_EQ(shape->currentText(), "Two") << "the wanted position, not the item with its index";
     EXPECT_TRUE(data->writes.empty());
+    panel.adjustSize();
+    saveShot(&panel, QStringLiteral("processor-rows-combo"));
 }
 
 TEST_F(EnumeratedRows, DeviceValuesSelectByItemDataAndUserChoicesWriteIt)
@@ -364,6 +369,7 @@ TEST_F(OnOffRows, AskingBothWaysAndSwitchesThatChangeNothing)
         EXPECT_EQ(unexpected.shown, 0);
     }
     EXPECT_TRUE(data->writes.empty()) << "an unreadable parameter is never written";
+    panel.adjustSize();
     saveShot(&panel, QStringLiteral("processor-rows-checks"));
 }
 

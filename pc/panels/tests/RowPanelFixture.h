@@ -4,6 +4,7 @@
 #include "panels/ProcWidget.h"
 #include "panels/ProcWidgetData.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
