@@ -13,16 +13,16 @@ constexpr double textRoom = 1.4;
 
 IdentNum::IdentNum()
 {
-    style();
+    applyBadgeLook();
 }
 
 IdentNum::IdentNum(const QString& text)
     : QLabel(text)
 {
-    style();
+    applyBadgeLook();
 }
 
-void IdentNum::style()
+void IdentNum::applyBadgeLook()
 {
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);

@@ -25,7 +25,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void style();
+    void applyBadgeLook();
 
     QVector<QPair<int, QString>> entries;
 };

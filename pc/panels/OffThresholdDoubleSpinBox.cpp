@@ -1,5 +1,7 @@
 #include "panels/OffThresholdDoubleSpinBox.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace zok {
@@ -58,6 +60,10 @@ double OffThresholdDoubleSpinBox::valueFromText(const QString& text) const
 
 QValidator::State OffThresholdDoubleSpinBox::validate(QString& text, int&) const
 {
+    // The box writes a point; where the user's locale writes a decimal comma, a typed
+    // comma means the same, rather than vanishing and leaving a ten times larger number.
+    if (QLocale().decimalPoint() == QLatin1Char(',') && !text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
     const QString number = withoutSuffix(text);
     if (number.isEmpty())
         return QValidator::Intermediate;

@@ -7,7 +7,8 @@ namespace zok {
 // The numeric control of the processor rows: a unit suffix after the number, a word
 // in place of values beyond a low or a high threshold, fewer decimals shown than the
 // box keeps (its users set the base's decimals to precision + 3), and only
-// well-formed decimal input in the C locale's form, whatever the user's locale.
+// well-formed decimal input with a point, which a typed comma becomes where the
+// user's locale writes a decimal comma.
 // The rows set the members directly before they load a value.
 class OffThresholdDoubleSpinBox : public QDoubleSpinBox
 {
@@ -19,7 +20,8 @@ public:
     QString textFromValue(double value) const override;
     // 0 for a text that is no number; always within the range.
     double valueFromText(const QString& text) const override;
-    // The form only, not the range: the box clamps when editing ends.
+    // The form only, not the range: the box clamps when editing ends. A typed decimal
+    // comma of the locale is turned into the point.
     QValidator::State validate(QString& text, int& pos) const override;
 
     // Decimals shown.

@@ -16,8 +16,19 @@ namespace {
 
 QStringList buildLabels()
 {
-    const char* const texts[] = {"Hz", "kHz", "Octaves", "Q", "dB",  "s",   "ms", "min", "h", "day", "X", "",
-                                 "W",  "Ohm", "mH",      "V", "RPM", "%1C", "%1F", "m",  "km", "ft", "A"};
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("ProcessorDialog", "Hz"),  QT_TRANSLATE_NOOP("ProcessorDialog", "kHz"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "Octaves"), QT_TRANSLATE_NOOP("ProcessorDialog", "Q"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "dB"),  QT_TRANSLATE_NOOP("ProcessorDialog", "s"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "ms"),  QT_TRANSLATE_NOOP("ProcessorDialog", "min"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "h"),   QT_TRANSLATE_NOOP("ProcessorDialog", "day"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "X"),   "",
+        QT_TRANSLATE_NOOP("ProcessorDialog", "W"),   QT_TRANSLATE_NOOP("ProcessorDialog", "Ohm"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "mH"),  QT_TRANSLATE_NOOP("ProcessorDialog", "V"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "RPM"), QT_TRANSLATE_NOOP("ProcessorDialog", "%1C"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "%1F"), QT_TRANSLATE_NOOP("ProcessorDialog", "m"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "km"),  QT_TRANSLATE_NOOP("ProcessorDialog", "ft"),
+        QT_TRANSLATE_NOOP("ProcessorDialog", "A")};
     QStringList labels;
     for (const char* text : texts) {
         const QString translated = *text ? QCoreApplication::translate("ProcessorDialog", text) : QString();

@@ -16,8 +16,20 @@ QValidator::State validated(const OffThresholdDoubleSpinBox& box, QString text)
     return box.validate(text, pos);
 }
 
+// Sets the locale the box reads typed numbers in, for the test's life.
+class InLocale
+{
+public:
+    explicit InLocale(const QLocale& locale) : previous(QLocale()) { QLocale::setDefault(locale); }
+    ~InLocale() { QLocale::setDefault(previous); }
+
+private:
+    QLocale previous;
+};
+
 TEST(OffThresholdSpinBox, ValidatorAcceptsOnlyWellFormedDecimals)
 {
+    const InLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     OffThresholdDoubleSpinBox box;
     const struct {
         const char* text;
@@ -38,12 +50,20 @@ TEST(OffThresholdSpinBox, ValidatorAcceptsOnlyWellFormedDecimals)
     EXPECT_EQ(validated(box, "12 dB"), QValidator::Acceptable);
     EXPECT_EQ(validated(box, " dB"), QValidator::Intermediate);
     EXPECT_EQ(validated(box, "12 DB"), QValidator::Invalid);
+
+    const InLocale german(QLocale(QLocale::German, QLocale::Germany));
+    QString typed = "-1,5 dB";
+    int pos = 0;
+    EXPECT_EQ(box.validate(typed, pos), QValidator::Acceptable);
+    EXPECT_EQ(typed, "-1.5 dB") << "the locale's decimal comma becomes the point";
+    EXPECT_EQ(validated(box, "1.000,5"), QValidator::Invalid) << "no group separators";
+    EXPECT_EQ(validated(box, "1,2,3"), QValidator::Invalid);
 }
 
 TEST(OffThresholdSpinBox, ShowsTheLowTextBeyondTheThresholdAndTheSuffixAfterNumbers)
 {
     OffThresholdDoubleSpinBox box;
-    box.setRange(-80, 10);
+    box.setRange(-80, 20);
     box.lowThreshold = -40;
     box.lowText = "Off";
     box.unitSuffix = " dB";
@@ -56,12 +76,14 @@ TEST(OffThresholdSpinBox, ShowsTheLowTextBeyondTheThresholdAndTheSuffixAfterNumb
     box.highText = "7";
     EXPECT_EQ(box.textFromValue(6), "7 dB") << "a replacement that reads as a number gets the suffix";
 
-    EXPECT_EQ(box.valueFromText("12 dB"), 10) << "clamped to the range";
+    EXPECT_EQ(box.valueFromText("12 dB"), 12);
     EXPECT_EQ(box.valueFromText("-12.5 dB"), -12.5);
     EXPECT_EQ(box.valueFromText("12 DB"), 0) << "the suffix is cut only as written";
     EXPECT_EQ(box.valueFromText("Off"), 0);
-    EXPECT_EQ(box.valueFromText("-200"), -80);
+    EXPECT_EQ(box.valueFromText("-200"), -80) << "clamped to the range";
+    EXPECT_EQ(box.valueFromText("30 dB"), 20);
 
+    box.setRange(-80, 10);
     box.setValueBounded(1000);
     EXPECT_EQ(box.value(), 10);
     box.setValueBounded(-1000);
@@ -73,6 +95,7 @@ TEST(OffThresholdSpinBox, ShowsTheLowTextBeyondTheThresholdAndTheSuffixAfterNumb
 // and what the box shows.
 TEST(OffThresholdSpinBox, TypedInputIsCheckedAndClampedWhenEditingEnds)
 {
+    const InLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     OffThresholdDoubleSpinBox box;
     box.setRange(-80, 10);
     box.unitSuffix = " dB";
@@ -94,7 +117,7 @@ TEST(OffThresholdSpinBox, TypedInputIsCheckedAndClampedWhenEditingEnds)
         {"", -80, "-80.0 dB"},
         {"abc", -80, "-80.0 dB"},
         {"4x", 4, "4.0 dB"},
-        {"1,5", 10, "10.0 dB"},
+        {"1,5", 10, "10.0 dB"},  // the comma is no decimal sign here
     };
     for (const auto& c : cases) {
         box.selectAll();
@@ -106,6 +129,14 @@ TEST(OffThresholdSpinBox, TypedInputIsCheckedAndClampedWhenEditingEnds)
         EXPECT_EQ(box.text(), c.shown) << c.typed;
     }
     EXPECT_EQ(changes.count(), 5) << "each change reported once, when editing ends";
+
+    const InLocale german(QLocale(QLocale::German, QLocale::Germany));
+    box.selectAll();
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClicks(&box, "-1,5");
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.value(), -1.5);
+    EXPECT_EQ(box.text(), "-1.5 dB") << "the box writes its point in every locale";
 }
 
 } // namespace
