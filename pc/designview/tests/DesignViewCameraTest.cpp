@@ -45,11 +45,12 @@ protected:
         QApplication::sendEvent(view, &event);
     }
 
-    // Resizes the view itself; the window follows.
+    // Resizes the view itself; the window follows once the X server has answered, which
+    // a loaded machine may delay by seconds (the wait ends as soon as the size is there).
     void resizeView(int width, int height)
     {
         window->resize(window->width() + width - view->width(), window->height() + height - view->height());
-        ASSERT_TRUE(runEventLoopUntil([&] { return view->width() == width && view->height() == height; }, 3000));
+        ASSERT_TRUE(runEventLoopUntil([&] { return view->width() == width && view->height() == height; }, 60000));
     }
 
     QRectF withMargins(const ViewProjection& plane) const
