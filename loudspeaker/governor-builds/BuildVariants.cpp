@@ -23,6 +23,11 @@ const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     GOVERNOR_I2C_PRINTED,
     460,
     100000,
+    &GOVERNOR_PARAMS_DRUP,
+    GOVERNOR_RANGE_TARGET_NAMED,
+    GOVERNOR_FACTORY_REFERENCE,
+    false,
+    false,
 };
 
 const GovernorVariant GOVERNOR_VARIANT_YUB = {
@@ -46,4 +51,9 @@ const GovernorVariant GOVERNOR_VARIANT_YUB = {
     GOVERNOR_I2C_COLLECTED,
     364,
     20000,
+    &GOVERNOR_PARAMS_YUB,
+    GOVERNOR_RANGE_TARGET_NUMBERED,
+    GOVERNOR_FACTORY_QUIET,
+    true,
+    true,
 };

@@ -1,5 +1,6 @@
 #include "governor/GovernorVariant.h"
 
+#include "mandolin/MandolinNames.h"
 #include "platform/PlatClock.h"
 
 namespace {
@@ -29,9 +30,20 @@ const GovernorVariant GOVERNOR_VARIANT_LOSK = {
     GOVERNOR_I2C_PRINTED,
     460,
     100000,
+    &GOVERNOR_PARAMS_LOSK,
+    GOVERNOR_RANGE_TARGET_NAMED,
+    GOVERNOR_FACTORY_REFERENCE,
+    false,
+    false,
 };
 
 const GovernorVariant* governor_variant = &GOVERNOR_VARIANT_LOSK;
+
+void GOVERNOR_VariantSet(const GovernorVariant* variant)
+{
+    governor_variant = variant;
+    MANDOLIN_NameSystemStatusCrc(variant->namesSystemStatusCrc);
+}
 
 uint32_t GOVERNOR_ApplicationVersion(const GovernorVariant* variant)
 {

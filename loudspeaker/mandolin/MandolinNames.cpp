@@ -41,6 +41,10 @@ const NamedCode mandolin_systemStates[] = {
     {1, " - BOOT_CODE"}, {2, " - MAX_MSG_WORDS"}, {3, " - SYSTEM_LABEL"}, {4, " - SYSTEM_IP_ADDRESS"},
 };
 
+const NamedCode mandolin_systemStatusCrc[] = {{10, " - SYSTEM_STATUS_CRC"}};
+
+bool mandolin_namesSystemStatusCrc = false;
+
 const NamedCode mandolin_customs[] = {
     {1, " - MAKE_FACTORY"}, {2, " - ECHO"}, {3, " - FLASH_WRITE"}, {4, " - FLASH_ERASE"},
     {5, " - FLASH_VERIFY"}, {6, " - LINUX_COMMAND"}, {7, " - MICSWEEP"}, {8, " - MEMORY READ"},
@@ -80,6 +84,9 @@ const char* mandolin_SubIdSuffix(uint32_t id, uint32_t subId)
     case MANDOLIN_MSG_GET_INFO:
         return mandolin_Find(mandolin_getInfos, subId);
     case MANDOLIN_MSG_GET_SYSTEM_STATUS:
+        if (mandolin_namesSystemStatusCrc && subId == mandolin_systemStatusCrc[0].code)
+            return mandolin_systemStatusCrc[0].text;
+        return mandolin_Find(mandolin_systemStates, subId);
     case MANDOLIN_MSG_SET_SYSTEM_STATE:
         return mandolin_Find(mandolin_systemStates, subId);
     case MANDOLIN_MSG_CUSTOM:
@@ -107,6 +114,11 @@ bool MANDOLIN_HasSubId(uint32_t id)
 uint32_t MANDOLIN_SubId(const MandolinMsg* message)
 {
     return MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
+}
+
+void MANDOLIN_NameSystemStatusCrc(bool named)
+{
+    mandolin_namesSystemStatusCrc = named;
 }
 
 void MANDOLIN_MsgIdName(char* buffer, size_t size, uint32_t id, uint32_t subId)
@@ -140,7 +152,7 @@ void MANDOLIN_PortName(char* buffer, size_t size, uint32_t portType, uint32_t po
     if (size == 0)
         return;
     if (portType == MANDOLIN_PORT_SHARC)
-        std::snprintf(buffer, size, "Sharc1");
+        std::snprintf(buffer, size, "Sharc%u", portIndex + 1);
     else if (portType == MANDOLIN_PORT_BROOKLYN)
         std::snprintf(buffer, size, "Brooklyn");
     else

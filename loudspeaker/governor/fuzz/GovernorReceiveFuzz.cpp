@@ -59,7 +59,7 @@ void useBuild(const GovernorVariant* variant)
 {
     if (governor_variant == variant)
         return;
-    governor_variant = variant;
+    GOVERNOR_VariantSet(variant);
     DEBUGLOG_Init();
     MAIN_LoopInit();
     noteLinks();
