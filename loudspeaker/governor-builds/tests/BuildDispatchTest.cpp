@@ -5,6 +5,7 @@
 #include "governor/MandolinParams.h"
 #include "governor/MandolinReceive.h"
 #include "governor/MandolinSend.h"
+#include "governor/ParamSnapshots.h"
 #include "governor/ParamStateUpload.h"
 #include "governor/ParamStore.h"
 #include "governor/RecordLog.h"
@@ -329,6 +330,27 @@ TEST_P(BuildDispatch, StateSyncAndResyncRestartEveryDsp)
             EXPECT_EQ(PORTDESC_DspPort(dsp)->stateUpload.state, int32_t(PRM_UPLOAD_START)) << int(c.id) << dsp;
         run(1);
     }
+}
+
+// A loaded snapshot is the whole state again for every DSP and the module.
+TEST_P(BuildDispatch, ALoadedSnapshotRestartsTheStateTransferOnEveryDsp)
+{
+    const uint32_t words = PRM_GetTargetParameterCount(PRM_TARGET_SNAPSHOT) - 1;
+    printedBy([words] {
+        std::vector<uint32_t> values(words, prm_FloatToWord(2.5f));
+        prm_SnapshotStoreWrite(5, values.data(), words);
+    });
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        PRM_SendStateReset(PORTDESC_DspPort(dsp));
+    feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client,
+                                mandolinBytes(9, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, 0, {MANDOLIN_AE_LOAD_SNAPSHOT, 5})));
+    std::string printed = printedBy([] { MAIN_ServicePorts(); });
+    EXPECT_TRUE(contains(printed, "prm_SnapshotLoadRead: Snapshot=5 end VALID")) << printed;
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        EXPECT_EQ(PORTDESC_DspPort(dsp)->stateUpload.state, int32_t(PRM_UPLOAD_START)) << dsp;
+    EXPECT_EQ(g_PortBrooklyn.stateUpload.state, int32_t(PRM_UPLOAD_START));
+    EXPECT_EQ(prm_WordToFloat(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, words)), 2.5f);
+    run(1);
 }
 
 TEST_P(BuildDispatch, MeterSubscriptionsGoToEveryDsp)

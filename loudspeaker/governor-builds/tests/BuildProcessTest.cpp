@@ -7,9 +7,11 @@
 #include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <csignal>
 #include <fcntl.h>
@@ -193,6 +195,31 @@ TEST_F(BuildProcess, ThePlatformBuildAsksEachDspForItsSoftwareOnceAtFirstContact
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(softwareInfoRequests(board_->dsp(1)), 2u);
     EXPECT_EQ(softwareInfoRequests(board_->dsp(2)), 2u);
+}
+
+// A snapshot of the platform build's own, loaded at the client's request,
+// goes to both DSPs whole.
+TEST_F(BuildProcess, ThePlatformBuildSendsALoadedSnapshotToBothDsps)
+{
+    const uint32_t words = 3725;
+    std::vector<uint32_t> values(words, 0x40200000u);
+    std::string file(16 + 4 * words, '\0');
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(values.data()), uInt(4 * words)));
+    const uint32_t header[4] = {5, 0, words, crc};
+    std::memcpy(&file[0], header, sizeof header);
+    std::memcpy(&file[16], values.data(), 4 * words);
+    root_.write("/home/user/YubGovernorApp/Snapshot/Snapshot5.dat", file);
+    start(YUB_GOVERNOR_APP, Board::YUB);
+    board_->module().send(sim::SimCMWrapFrame(
+        CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull,
+        sim::SimMandolinMessage(0x44, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, 0, {MANDOLIN_AE_LOAD_SNAPSHOT, 5})));
+    ASSERT_TRUE(governor_->waitFor("prm_SnapshotLoadRead: Snapshot=5 end VALID")) << printed();
+    for (int number : {1, 2}) {
+        EXPECT_TRUE(waitUntil([&] { return board_->dsp(number).parameter(3, words) == 0x40200000u; },
+                              std::chrono::seconds(60)))
+            << number;
+        EXPECT_EQ(board_->dsp(number).parameter(3, 1), 0x40200000u) << number;
+    }
 }
 
 // Node 4 is DSP 2: the client's NESTED request reaches it as the wire carries
