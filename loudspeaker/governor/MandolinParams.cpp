@@ -309,7 +309,7 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
         return MANDOLIN_ERROR_INVALID_DATA;
     if ((control & params_FlagBits) != 0 || walk.target > params_LastTarget)
         return MANDOLIN_ERROR_INVALID_FLAGS;
-    bool fromDsp = port == &g_PortSharc1;
+    bool fromDsp = PORTDESC_DspIndex(port) >= 0;
     if (walk.target == PRM_TARGET_METERS && !fromDsp)
         return MANDOLIN_ERROR_INVALID_FLAGS;
     if (!fromDsp && !MANDOLIN_SharcHasRoomFor(port, context))
@@ -341,7 +341,8 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
 
     if (forward && !fromDsp) {
         context->forwarded = 1;
-        MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
+        for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+            MANDOLIN_PassOnAsRequest(context, PORTDESC_DspPort(dsp));
         if (port != &g_PortBrooklyn)
             MANDOLIN_PassOnAsRequest(context, &g_PortBrooklyn);
     }

@@ -353,6 +353,24 @@ TEST_P(BuildDispatch, ALoadedSnapshotRestartsTheStateTransferOnEveryDsp)
     run(1);
 }
 
+// A value set by the module reaches every DSP; the DSPs' own values are
+// taken from either DSP.
+TEST_P(BuildDispatch, ASetFromTheModuleGoesOnToEveryDsp)
+{
+    Traffic sent = fromDante(mandolinBytes(11, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
+                                           {2, 0x20000300u, prm_FloatToWord(6.0f)}));
+    ASSERT_EQ(sent.dante.size(), 1u) << sent.printed;
+    EXPECT_EQ(sent.dante[0], answer(11, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, ack));
+    EXPECT_EQ(countOf(sent.dsp1, MANDOLIN_MSG_SET_APPLICATION_PARAMETER), 1u);
+    EXPECT_EQ(countOf(sent.dsp2, MANDOLIN_MSG_SET_APPLICATION_PARAMETER), isYub() ? 1u : 0u);
+    if (!isYub())
+        return;
+    sent = fromDsp(2, mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
+                                    {2, 0x20000100u, prm_FloatToWord(-6.0f)}));
+    ASSERT_EQ(sent.dsp2.size(), 1u);
+    EXPECT_EQ(sent.dsp2[0], mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, ack));
+}
+
 TEST_P(BuildDispatch, MeterSubscriptionsGoToEveryDsp)
 {
     Traffic sent = fromDante(mandolinBytes(8, MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER, 0,

@@ -168,6 +168,19 @@ TEST_F(ProductRoad, ASnapshotValueIsWrittenReadBackAndKeptInTheLinesStateFile)
     EXPECT_EQ(version, line->fileVersion);
 }
 
+// The commit stage compares the snapshot CRCs of the governor and of each
+// DSP, which cover the line's snapshot numbers: each DSP got the value too.
+TEST_F(ProductRoad, AnUploadWithItsCommitStageSucceeds)
+{
+    const int result = runOnWorker(
+        [](DanteThreadItem* worker) {
+            return specifics->uploadParameters(snapshotValue(snapshotParameter, 1000.0f), true, false, worker);
+        },
+        operationBoundMs);
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultSuccess)
+        << DanteDeviceSpecificsYub::syncResultText(result).toStdString();
+}
+
 TEST_F(ProductRoad, TheFirstNumberPastTheLinesTableIsRefused)
 {
     EXPECT_EQ(upload(line->firstRefused - 1, 3.0f), DanteDeviceSpecificsYub::ResultSuccess);
