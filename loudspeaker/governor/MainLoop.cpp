@@ -396,8 +396,7 @@ int MAIN_Start(int argc, char** argv)
     MAIN_StartTemperatureThread();
     TSACCELEROMETER_StartThread();
     PRM_StartCurrentStateWriter();
-    IRCTLR_StartThreads();
-    IRDAMGR_StartThread();
+    IRDAMGR_MainStartThreads();
 
     main_kernelVersion = MAIN_KernelVersionRead();
     MAIN_MACAddressRead();

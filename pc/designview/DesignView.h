@@ -210,6 +210,8 @@ private:
     // Read by the calculation thread's reports.
     std::atomic<SonoplexisStatusBar*> statusBar_{nullptr};
     int calcErrorMessageId_ = -1;
+    // The same calculation warning in the status bar's list; -1 when none.
+    int calcErrorWarningKey_ = -1;
     QList<int> warningKeys_;
     QList<int> errorKeys_;
     int warningsMessageId_ = -1;

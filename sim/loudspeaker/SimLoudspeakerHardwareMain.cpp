@@ -17,7 +17,8 @@
 // the bridge daemon opens, served until SIGTERM or SIGINT. Test fixtures
 // start the daemons around it as processes of their own and wait for the
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
-// at that position in front of another loudspeaker's window, whose process
+// at that position (0 to 3; 0 to 7 on the subwoofer line's board) in front
+// of another loudspeaker's window, whose process
 // listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
 // model the channel blocks (four words each) of its diagnostic answers.
 // "--board=losk|drup|yub" picks the board of the governor build it stands

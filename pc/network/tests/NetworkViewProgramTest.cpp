@@ -3,6 +3,7 @@
 // processor bound to the amplifier.
 #include "core/WorkspaceSettings.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "definitions/tests/DemoProducts.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/OnlineDeviceManager.h"
@@ -17,7 +18,6 @@
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
-#include "network/tests/DemoProducts.h"
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
