@@ -210,6 +210,12 @@ TEST_F(BuildProcess, ThePlatformBuildSendsALoadedSnapshotToBothDsps)
     std::memcpy(&file[16], values.data(), 4 * words);
     root_.write("/home/user/YubGovernorApp/Snapshot/Snapshot5.dat", file);
     start(YUB_GOVERNOR_APP, Board::YUB);
+    // After each DSP's first contact, whose own transfer of the state would
+    // otherwise start again over the snapshot's.
+    for (int number : {1, 2}) {
+        ASSERT_TRUE(waitUntil([&] { return softwareInfoRequests(board_->dsp(number)) == 1; }, std::chrono::seconds(30)))
+            << number;
+    }
     board_->module().send(sim::SimCMWrapFrame(
         CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull,
         sim::SimMandolinMessage(0x44, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, 0, {MANDOLIN_AE_LOAD_SNAPSHOT, 5})));
