@@ -30,11 +30,6 @@ const GovernorVariant GOVERNOR_VARIANT_LOSK = {
     GOVERNOR_I2C_PRINTED,
     460,
     100000,
-    &GOVERNOR_PARAMS_LOSK,
-    GOVERNOR_RANGE_TARGET_NAMED,
-    GOVERNOR_FACTORY_REFERENCE,
-    false,
-    false,
 };
 
 const GovernorVariant* governor_variant = &GOVERNOR_VARIANT_LOSK;
@@ -42,7 +37,7 @@ const GovernorVariant* governor_variant = &GOVERNOR_VARIANT_LOSK;
 void GOVERNOR_VariantSet(const GovernorVariant* variant)
 {
     governor_variant = variant;
-    MANDOLIN_NameSystemStatusCrc(variant->namesSystemStatusCrc);
+    MANDOLIN_SetBuildSubIdNames(variant->subIdNames, variant->subIdNameCount);
 }
 
 uint32_t GOVERNOR_ApplicationVersion(const GovernorVariant* variant)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+struct MandolinContext;
+struct PortDesc;
 
 // What sets the builds of the governor apart: the banner and home folder,
 // the DSPs and their lines, table sizes, the loop's pace and the board's
@@ -19,6 +23,15 @@ enum GovernorLedChip {
     GOVERNOR_LED_CHIP_ALWAYS,
     // Only on a unit whose speaker model file names model 2.
     GOVERNOR_LED_CHIP_MODEL_2
+};
+
+// Where a forwarded message goes beside the Dante-module port.
+enum GovernorForwarding {
+    // The first DSP port, leaving out the port it came from.
+    GOVERNOR_FORWARD_REFERENCE,
+    // Every DSP port but the one it came from, and back to the port it came
+    // from in every mode but 1 and 3.
+    GOVERNOR_FORWARD_EVERY_PORT
 };
 
 // How the build's I2C operations report a failed transfer.
@@ -45,6 +58,7 @@ enum GovernorFactoryDefaults {
     GOVERNOR_FACTORY_QUIET
 };
 
+struct MandolinSubIdName;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
@@ -105,14 +119,21 @@ struct GovernorVariant {
     uint32_t dspAnswerLength;
     // A DSP link thread's pause while its port is disabled.
     uint32_t dspDisabledPauseUs;
+    // A hex dump's chunk is closed once its text holds this many characters.
+    uint32_t hexChunkChars = 250;
+    GovernorForwarding forwarding = GOVERNOR_FORWARD_REFERENCE;
+    // The build's receive entry for every message its ports deliver; none
+    // for the reference's.
+    void (*receiveEntry)(PortDesc* port, MandolinContext* context) = nullptr;
     // The parameter store's tables; none: the reference build's.
-    const GovernorParamTables* params;
-    GovernorRangeMessages rangeMessages;
-    GovernorFactoryDefaults factoryDefaults;
+    const GovernorParamTables* params = nullptr;
+    GovernorRangeMessages rangeMessages = GOVERNOR_RANGE_TARGET_NAMED;
+    GovernorFactoryDefaults factoryDefaults = GOVERNOR_FACTORY_REFERENCE;
     // The dispatcher keeps each message's name line to itself.
-    bool quietDispatch;
-    // The message names know GET_SYSTEM_STATUS 10 as SYSTEM_STATUS_CRC.
-    bool namesSystemStatusCrc;
+    bool quietDispatch = false;
+    // The sub-id names the build's name table adds to the reference's.
+    const MandolinSubIdName* subIdNames = nullptr;
+    size_t subIdNameCount = 0;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

@@ -41,10 +41,6 @@ const NamedCode mandolin_systemStates[] = {
     {1, " - BOOT_CODE"}, {2, " - MAX_MSG_WORDS"}, {3, " - SYSTEM_LABEL"}, {4, " - SYSTEM_IP_ADDRESS"},
 };
 
-const NamedCode mandolin_systemStatusCrc[] = {{10, " - SYSTEM_STATUS_CRC"}};
-
-bool mandolin_namesSystemStatusCrc = false;
-
 const NamedCode mandolin_customs[] = {
     {1, " - MAKE_FACTORY"}, {2, " - ECHO"}, {3, " - FLASH_WRITE"}, {4, " - FLASH_ERASE"},
     {5, " - FLASH_VERIFY"}, {6, " - LINUX_COMMAND"}, {7, " - MICSWEEP"}, {8, " - MEMORY READ"},
@@ -74,8 +70,15 @@ const char* mandolin_Find(const NamedCode (&table)[N], uint32_t code)
     return "";
 }
 
+const MandolinSubIdName* mandolin_buildNames = nullptr;
+size_t mandolin_buildNameCount = 0;
+
 const char* mandolin_SubIdSuffix(uint32_t id, uint32_t subId)
 {
+    for (size_t i = 0; i < mandolin_buildNameCount; ++i) {
+        if (mandolin_buildNames[i].id == id && mandolin_buildNames[i].subId == subId)
+            return mandolin_buildNames[i].text;
+    }
     switch (id) {
     case MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT:
         return mandolin_Find(mandolin_systemEvents, subId);
@@ -84,9 +87,6 @@ const char* mandolin_SubIdSuffix(uint32_t id, uint32_t subId)
     case MANDOLIN_MSG_GET_INFO:
         return mandolin_Find(mandolin_getInfos, subId);
     case MANDOLIN_MSG_GET_SYSTEM_STATUS:
-        if (mandolin_namesSystemStatusCrc && subId == mandolin_systemStatusCrc[0].code)
-            return mandolin_systemStatusCrc[0].text;
-        return mandolin_Find(mandolin_systemStates, subId);
     case MANDOLIN_MSG_SET_SYSTEM_STATE:
         return mandolin_Find(mandolin_systemStates, subId);
     case MANDOLIN_MSG_CUSTOM:
@@ -104,6 +104,12 @@ void mandolin_Copy(char* buffer, size_t size, const char* text)
 
 } // namespace
 
+void MANDOLIN_SetBuildSubIdNames(const MandolinSubIdName* names, size_t count)
+{
+    mandolin_buildNames = names;
+    mandolin_buildNameCount = names ? count : 0;
+}
+
 bool MANDOLIN_HasSubId(uint32_t id)
 {
     return (id >= MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT && id <= MANDOLIN_MSG_GET_INFO)
@@ -114,11 +120,6 @@ bool MANDOLIN_HasSubId(uint32_t id)
 uint32_t MANDOLIN_SubId(const MandolinMsg* message)
 {
     return MANDOLIN_HasSubId(message->id) && message->length > 0 ? message->payload[0] : 0;
-}
-
-void MANDOLIN_NameSystemStatusCrc(bool named)
-{
-    mandolin_namesSystemStatusCrc = named;
 }
 
 void MANDOLIN_MsgIdName(char* buffer, size_t size, uint32_t id, uint32_t subId)

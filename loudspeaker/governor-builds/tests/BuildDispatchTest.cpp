@@ -11,6 +11,7 @@
 #include "governor/RecordLog.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinBuild.h"
+#include "mandolin/MandolinNames.h"
 
 #include <zlib.h>
 
@@ -135,6 +136,15 @@ TEST_P(BuildDispatch, SoftwareInfoCarriesTheBuildsWordsAndAsksEachDsp)
     EXPECT_EQ(ids(sent.dsp2), isYub() ? std::vector<uint8_t>{MANDOLIN_MSG_GET_SOFTWARE_INFO} : std::vector<uint8_t>{});
     // The platform build keeps its per-message lines to itself.
     EXPECT_EQ(contains(sent.printed, "GET_SOFTWARE_INFO seq=0x05"), !isYub()) << sent.printed;
+}
+
+TEST_P(BuildDispatch, ThePlatformsNameTableKnowsTheSnapshotCrcStatus)
+{
+    char name[64];
+    MANDOLIN_MsgIdName(name, sizeof name, MANDOLIN_MSG_GET_SYSTEM_STATUS, 10);
+    EXPECT_STREQ(name, isYub() ? "GET_SYSTEM_STATUS - SYSTEM_STATUS_CRC" : "GET_SYSTEM_STATUS");
+    MANDOLIN_MsgIdName(name, sizeof name, MANDOLIN_MSG_GET_SYSTEM_STATUS, 7);
+    EXPECT_STREQ(name, "GET_SYSTEM_STATUS");
 }
 
 TEST_P(BuildDispatch, TheSecondDspsFirstMessageBringsOnePing)
