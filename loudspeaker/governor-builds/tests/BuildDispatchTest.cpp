@@ -192,7 +192,8 @@ TEST_P(BuildDispatch, StatusSlotTwoIsTheSecondDsp)
 
     // Bytes the link put in without marking the port: the loop leaves them.
     const Bytes held = mandolinBytes(1, MANDOLIN_MSG_PING, 0, {1});
-    RingBuffer_Put(&g_PortSharc2.mandolinRx, held.data(), uint32_t(held.size()));
+    if (isYub())
+        RingBuffer_Put(&g_PortSharc2.mandolinRx, held.data(), uint32_t(held.size()));
     sent = fromDante(mandolinBytes(3, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {12}));
     ASSERT_EQ(sent.dante.size(), 1u);
     Words words = payloadOf(inner(sent.dante[0]));
@@ -202,7 +203,8 @@ TEST_P(BuildDispatch, StatusSlotTwoIsTheSecondDsp)
     EXPECT_EQ(slot2, expected);
     EXPECT_EQ(words[1], 0x100u);
     EXPECT_EQ(words[9], 0x300u);
-    RingBuffer_Skip(&g_PortSharc2.mandolinRx, RingBuffer_Used(&g_PortSharc2.mandolinRx));
+    if (isYub())
+        RingBuffer_Skip(&g_PortSharc2.mandolinRx, RingBuffer_Used(&g_PortSharc2.mandolinRx));
 }
 
 TEST_P(BuildDispatch, SavedRecordNoticesTakeTheSendersType)

@@ -21,7 +21,7 @@ foreach(line drup yub)
         set(bridge dived)
     endif()
     set(name pc_devices_dante_${line}_road)
-    set(base "${road_base}-${line}")
+    set(base "${road_base}-${line}-parameters")
     set(start python3 "${road_script}" start "${base}")
     add_test(NAME ${name}.start_hub
         COMMAND ${start} hub --fresh --ready "SimDanteHub listening on 127\\.0\\.0\\.1:([0-9]+)"
