@@ -9,6 +9,7 @@
 #include "assistant/InventoryManagerDialog.h"
 #include "core/ShellState.h"
 #include "core/TextFunctions.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "core/gui/ContextMenuBuilder.h"
 #include "core/gui/LoadedFormDialog.h"
@@ -34,7 +35,6 @@
 #include "shell/TempAndHumidityDialog.h"
 #include "shell/UndoRedoDockWidget.h"
 #include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 
 #include "win/Dwm.h"
 

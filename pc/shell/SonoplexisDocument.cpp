@@ -2,6 +2,7 @@
 
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
@@ -11,7 +12,6 @@
 #include "model/Venue.h"
 #include "network/NetworkView.h"
 #include "shell/services/ThemedMessageBox.h"
-#include "shell/services/VersionString.h"
 
 #include <QAction>
 

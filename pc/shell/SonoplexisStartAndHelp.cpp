@@ -3,6 +3,7 @@
 #include "assistant/DesignFactorDialog.h"
 #include "assistant/InventoryManagerDialog.h"
 #include "core/TextFunctions.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "core/gui/UserGuide.h"
 #include "definitions/DefinitionLibrary.h"
@@ -12,7 +13,6 @@
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/UpdateManifest.h"
 #include "shell/services/SonoplexisNotificationArea.h"
-#include "shell/services/VersionString.h"
 
 #include "win/ShellExecute.h"
 

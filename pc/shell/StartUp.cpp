@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "core/VersionString.h"
 #include "shell/CommandLine.h"
 #include "shell/DataFileMirror.h"
 #include "shell/ProcessServices.h"
@@ -9,7 +10,6 @@
 #include "shell/StyleSheets.h"
 #include "shell/ZokSonoplexisQtApplication.h"
 #include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 
 #include "core/SelectionManager.h"
 #include "core/ShellState.h"

@@ -1,6 +1,7 @@
 // The network view of the running program against a simulated Tarix amplifier on
 // loopback: the main window's Connect, its network view, and the meters of the
 // processor bound to the amplifier.
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/processor/ProcessorRegistry.h"
@@ -21,7 +22,6 @@
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/ShotFolder.h"
 #include "testing/TestSupport.h"
 #include "win/IpHelper.h"

@@ -1,7 +1,7 @@
 #include "shell/services/ThemeFileParser.h"
 
 #include "core/TextFunctions.h"
-#include "shell/services/TextScanner.h"
+#include "core/TextScanner.h"
 #include "shell/services/Theme.h"
 
 #include <QDebug>

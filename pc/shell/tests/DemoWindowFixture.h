@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "resources/Resources.h"
@@ -7,7 +8,6 @@
 #include "shell/SonoplexisUpdater.h"
 #include "shell/StyleSheets.h"
 #include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/EarlierStart.h"
 #include "shell/tests/ShotFolder.h"
 #include "testing/TestSupport.h"

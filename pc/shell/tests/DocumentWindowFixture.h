@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "core/gui/FileDialogs.h"
 #include "model/Venue.h"
@@ -8,7 +9,6 @@
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/services/VersionString.h"
 
 #include <QAbstractButton>
 #include <QApplication>

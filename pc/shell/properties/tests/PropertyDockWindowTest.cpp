@@ -6,6 +6,7 @@
 #include "assistant/EqualizerView.h"
 #include "assistant/LinkLabelItem.h"
 #include "core/SelectionManager.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
@@ -24,7 +25,6 @@
 #include "shell/properties/PropertyEditor.h"
 #include "shell/properties/tests/PropertyEditorFixture.h"
 #include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "shell/services/TextScanner.h"
+#include "core/TextScanner.h"
 
 #include <gtest/gtest.h>
 

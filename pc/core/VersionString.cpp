@@ -1,4 +1,4 @@
-#include "shell/services/VersionString.h"
+#include "core/VersionString.h"
 
 #include <QStringList>
 
