@@ -1,7 +1,7 @@
 #include "assistant/EngineErrorBox.h"
 
-#include "core/gui/ThemedMessageBoxInit.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/ThemedMessageBox.h"
+#include "gui/ThemedMessageBoxInit.h"
 
 #include <QMessageBox>
 

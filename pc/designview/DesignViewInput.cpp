@@ -8,11 +8,11 @@
 
 #include "core/SelectionManager.h"
 #include "core/Units.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/ModelNode.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "network/NetworkView.h"
 
-#include "core/ThemeColors.h"
+#include "gui/ThemeColors.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkMeterColours.h"

@@ -8,7 +8,7 @@
 #include "assistant/MicGridDialog.h"
 #include "core/SelectionManager.h"
 #include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"

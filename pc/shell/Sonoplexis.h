@@ -3,8 +3,8 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
+#include "gui/SonoplexisNotificationArea.h"
 #include "results/SplSamplerOwner.h"
-#include "shell/services/SonoplexisNotificationArea.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>

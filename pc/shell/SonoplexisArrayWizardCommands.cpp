@@ -10,6 +10,8 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteManager.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
 #include "model/Equalizer.h"
 #include "model/HangStyle.h"
@@ -20,8 +22,6 @@
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QMessageBox>

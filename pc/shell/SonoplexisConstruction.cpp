@@ -1,6 +1,6 @@
 #include "shell/Sonoplexis.h"
 
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/MainWindowAccess.h"
@@ -11,12 +11,13 @@
 #include "core/TextFunctions.h"
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/ContextMenuBuilder.h"
-#include "core/gui/LoadedFormDialog.h"
-#include "core/gui/UiLoader.h"
 #include "designview/ArrayOpenGLView.h"
 #include "designview/DesignView.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
+#include "gui/UiLoader.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
 #include "results/FreqRespWindow.h"
@@ -34,7 +35,6 @@
 #include "shell/StyleSheets.h"
 #include "shell/TempAndHumidityDialog.h"
 #include "shell/UndoRedoDockWidget.h"
-#include "shell/services/Theme.h"
 
 #include "win/Dwm.h"
 

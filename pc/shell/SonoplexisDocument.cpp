@@ -4,6 +4,7 @@
 #include "core/TextFunctions.h"
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
@@ -11,7 +12,6 @@
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 #include "network/NetworkView.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 

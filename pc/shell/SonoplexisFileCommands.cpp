@@ -2,16 +2,16 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
-#include "designview/DesignView.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "designview/DesignView.h"
+#include "gui/FileDialogs.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "service/dialogs/LogWidget.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QDialog>

@@ -5,12 +5,15 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "designview/ImportDrawingDialog.h"
 #include "devices/dante/DanteManager.h"
+#include "gui/FileDialogs.h"
+#include "gui/SonoplexisStatusBar.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
@@ -20,9 +23,6 @@
 #include "results/ArrayReports.h"
 #include "shell/DataFileMirror.h"
 #include "shell/FilterSettingsExport.h"
-#include "shell/services/SonoplexisStatusBar.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QDir>
 #include <QFile>

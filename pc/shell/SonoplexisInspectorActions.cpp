@@ -2,8 +2,8 @@
 
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "devices/processor/Processor.h"
+#include "gui/FileDialogs.h"
 #include "model/AbstractLineArray.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"

@@ -3,14 +3,14 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkView.h"
 #include "network/UnifyProcessorComms.h"
 #include "service/dialogs/DanteConfigDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "service/dialogs/TrilaterationDialog.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 #include "win/Dwm.h"
 
 #include <QCoreApplication>

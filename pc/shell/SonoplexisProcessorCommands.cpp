@@ -16,6 +16,8 @@
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "model/Processors.h"
@@ -24,8 +26,6 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/ProcessorNaming.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -2,11 +2,11 @@
 
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "core/TextFunctions.h"
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/DocumentFile.h"
 #include "model/Model.h"
 #include "results/SPLArchiveSaveDialog.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QDir>
 #include <QLoggingCategory>

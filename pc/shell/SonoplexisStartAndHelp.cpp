@@ -5,14 +5,14 @@
 #include "core/TextFunctions.h"
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/UserGuide.h"
 #include "definitions/DefinitionLibrary.h"
+#include "gui/SonoplexisNotificationArea.h"
+#include "gui/UserGuide.h"
 #include "model/Model.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/UpdateManifest.h"
-#include "shell/services/SonoplexisNotificationArea.h"
 
 #include "win/ShellExecute.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/Plane3D.h"
 #include "core/SelectionManager.h"
-#include "core/gui/FileDialogs.h"
 #include "designview/MeshScene.h"
 #include "designview/Point3DMetaType.h"
+#include "gui/FileDialogs.h"
 #include "model/Drawing.h"
 #include "model/Drawings.h"
 #include "model/Mesh.h"

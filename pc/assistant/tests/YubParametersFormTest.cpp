@@ -1,4 +1,4 @@
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "resources/Resources.h"
 #include "shell/tests/ShotFolder.h"
 

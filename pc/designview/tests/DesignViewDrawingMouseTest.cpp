@@ -2,7 +2,7 @@
 #include "DrawingItemFixture.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/Drawing.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"

@@ -1,7 +1,7 @@
 #include "DesignViewFixture.h"
 
 #include "core/ShellState.h"
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
 #include "win/Dwm.h"
 
 #include <QApplication>

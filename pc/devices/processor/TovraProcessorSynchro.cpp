@@ -8,8 +8,8 @@
 #include "devices/processor/services/OEMBlob.h"
 #include "devices/processor/services/SablinkFile.h"
 #include "devices/tarix/OnlineDevice.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>

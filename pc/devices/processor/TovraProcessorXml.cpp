@@ -12,8 +12,8 @@
 #include "devices/processor/services/PParam.h"
 #include "devices/processor/services/ProcParamI.h"
 #include "devices/processor/services/SablinkFile.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Model.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "service/dialogs/DanteConfigDialog.h"
 
 #include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "service/dialogs/DanteConfigDialogWorker.h"
 
 #include <QComboBox>

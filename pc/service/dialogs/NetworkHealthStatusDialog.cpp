@@ -1,7 +1,7 @@
 #include "service/dialogs/NetworkHealthStatusDialog.h"
 
 #include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "service/dialogs/SystemHealthOverviewWidget.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "service/dialogs/ParameterSyncDialog.h"
 
 #include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"

@@ -1,7 +1,7 @@
 #include "service/dialogs/PresetManagerDialog.h"
 
 #include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "core/BaseNode.h"
 #include "core/SelectionManager.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"

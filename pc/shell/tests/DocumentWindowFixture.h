@@ -2,7 +2,7 @@
 
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
 #include "model/Venue.h"
 #include "model/tests/TestProcessor.h"
 #include "resources/Resources.h"

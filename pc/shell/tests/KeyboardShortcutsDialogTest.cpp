@@ -1,7 +1,7 @@
 #include "shell/KeyboardShortcutsDialog.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "resources/Resources.h"
 #include "shell/KeyboardShortcutStore.h"
 #include "shell/tests/DocumentWindowFixture.h"

@@ -1,7 +1,7 @@
 #include "shell/NetworkIndicators.h"
 
+#include "gui/Theme.h"
 #include "resources/Resources.h"
-#include "shell/services/Theme.h"
 #include "shell/tests/ShotFolder.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "definitions/DefinitionLibrary.h"
+#include "gui/FileDialogs.h"
 #include "model/Model.h"
 #include "model/Surface.h"
 #include "model/Venue.h"

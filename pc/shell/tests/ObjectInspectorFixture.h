@@ -4,9 +4,9 @@
 
 #include "core/SelectionListener.h"
 #include "core/SelectionManager.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "definitions/AcousticData.h"
 #include "devices/processor/Processor.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"

@@ -13,6 +13,7 @@
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -24,7 +25,6 @@
 #include "shell/ObjectInspector.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/services/Theme.h"
 #include "shell/tests/EarlierStart.h"
 #include "shell/tests/QtTextPrinters.h"
 

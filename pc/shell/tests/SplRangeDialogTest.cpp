@@ -5,7 +5,7 @@
 #include "acoustics/undo/UndoRedoManager.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Model.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"

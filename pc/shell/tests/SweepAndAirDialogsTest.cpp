@@ -2,7 +2,7 @@
 #include "shell/TempAndHumidityDialog.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"

@@ -1,9 +1,9 @@
 #include "DrawingTestSupport.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "designview/DrawingViewer.h"
 #include "designview/ImportDrawingDialog.h"
+#include "gui/FileDialogs.h"
 #include "model/Drawing.h"
 #include "model/Model.h"
 #include "model/Venue.h"

@@ -11,6 +11,7 @@
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "designview/Point3DMetaType.h"
+#include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
@@ -24,7 +25,6 @@
 #include "shell/properties/ModelViewModelObjectFactory.h"
 #include "shell/properties/PropertyEditor.h"
 #include "shell/properties/tests/PropertyEditorFixture.h"
-#include "shell/services/Theme.h"
 #include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 
