@@ -2,8 +2,8 @@
 
 #include "gui/SonoplexisNotificationArea.h"
 #include "service/dialogs/NetworkHealthStatusDialog.h"
-#include "shell/services/HealthIndicatorInputs.h"
-#include "shell/services/NetworkHealthStatus.h"
+#include "service/services/HealthIndicatorInputs.h"
+#include "service/services/NetworkHealthStatus.h"
 
 #include <QLabel>
 #include <QMap>

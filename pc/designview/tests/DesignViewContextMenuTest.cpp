@@ -5,7 +5,7 @@
 #include "core/SelectionManager.h"
 #include "gui/ContextMenuBuilder.h"
 #include "model/LineArray.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

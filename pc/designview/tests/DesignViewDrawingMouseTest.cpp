@@ -6,7 +6,7 @@
 #include "model/Drawing.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "gui/SonoplexisStatusBar.h"
 #include "model/LineArray.h"
 #include "model/RiggingLoad.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

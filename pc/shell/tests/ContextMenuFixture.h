@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include "core/BaseNode.h"
 #include "core/SelectionManager.h"
@@ -12,7 +12,7 @@
 #include "resources/Resources.h"
 #include "shell/ContextActionManager.h"
 #include "shell/Sonoplexis.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "resources/Resources.h"
 #include "shell/KeyboardShortcutStore.h"
 #include "shell/tests/DocumentWindowFixture.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "gui/Theme.h"
 #include "resources/Resources.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

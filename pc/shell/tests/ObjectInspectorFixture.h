@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include "core/SelectionListener.h"
 #include "core/SelectionManager.h"
@@ -20,7 +20,7 @@
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/Sonoplexis.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

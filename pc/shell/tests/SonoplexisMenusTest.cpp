@@ -26,7 +26,7 @@
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>

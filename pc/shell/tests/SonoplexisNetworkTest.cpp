@@ -20,10 +20,10 @@
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/tests/NetworkProducts.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/SimNetwork.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "model/Processors.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/tests/NetworkProducts.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 #include "win/ShellExecute.h"
 

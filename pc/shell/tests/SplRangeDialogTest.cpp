@@ -10,10 +10,10 @@
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
 #include "spanslider/QxtSpanSlider.h"
 #include "testing/Gate.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

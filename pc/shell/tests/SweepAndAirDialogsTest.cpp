@@ -6,8 +6,8 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TypedNumber.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "shell/services/NetworkHealthStatus.h"
+#include "service/services/NetworkHealthStatus.h"
 
 #include <algorithm>
 

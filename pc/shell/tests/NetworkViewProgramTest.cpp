@@ -22,7 +22,7 @@
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 #include "win/IpHelper.h"
 

@@ -11,10 +11,10 @@
 #include "devices/processor/SynchroMessageBox.h"
 #include "service/dialogs/HvPasswordWidget.h"
 #include "service/dialogs/tests/HvPasswordRowFixture.h"
-#include "shell/tests/ShotFolder.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimHubPort.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QComboBox>
