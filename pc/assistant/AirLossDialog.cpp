@@ -7,7 +7,6 @@
 #include "gui/LoadedFormDialog.h"
 #include "gui/ScrollBarRoom.h"
 #include "gui/ThemedMessageBox.h"
-#include "gui/ThemedMessageBoxInit.h"
 #include "model/AbstractLineArray.h"
 
 #include <QCloseEvent>

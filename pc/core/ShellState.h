@@ -9,10 +9,6 @@
 // Logical DPI of the primary screen; 96 when there is no primary screen.
 extern int screenLogicalDpi;
 
-// Set while the colour theme asks for dark title bars; dialogs then ask for one. The
-// theme's own name for it is theme::darkTitleBar.
-extern bool darkThemeActive;
-
 // Set by the program's shut-down before it deletes the process-wide objects, and
 // cleared by its start-up. While it is set, the singleton accessors that take a
 // lock (selection, definitions, Dante devices) create nothing: a worker that asks

@@ -5,7 +5,7 @@
 #include "core/TextFunctions.h"
 #include "core/Units.h"
 #include "gui/FileDialogs.h"
-#include "gui/ThemedMessageBoxInit.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 

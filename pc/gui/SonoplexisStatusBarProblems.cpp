@@ -103,8 +103,7 @@ void SonoplexisStatusBar::showDetailsPopup()
     const QString text = QStringLiteral("<span style=\"color:%1;\">%2</span>")
                              .arg(colorToRgbString(QApplication::palette().color(QPalette::WindowText)),
                                   html.trimmed());
-    auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, this, themedBoxFlags);
-    applyThemedTitleBar(box);
+    QMessageBox* box = initThemedMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, this).release();
     // The box is a child of the bar, so the main window's rules for the bar's own
     // buttons would reach its button too; a rule of the button's own wins.
     box->button(QMessageBox::Ok)

@@ -14,6 +14,7 @@
 namespace theme {
 
 bool themeApplied = false;
+bool darkTitleBar = false;
 bool darkIconSet = false;
 bool isDark = false;
 

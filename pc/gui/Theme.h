@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/ShellState.h"
-
 #include <QColor>
 #include <QIcon>
 #include <QMap>
@@ -15,9 +13,8 @@ namespace theme {
 
 // A theme was loaded: the application style is "Fusion" and its palette is in force.
 extern bool themeApplied;
-// Windows and message boxes get the dark title bar. The core reads the same value
-// as darkThemeActive, so that its dialogs follow the theme without linking it.
-inline bool& darkTitleBar = ::darkThemeActive;
+// Windows and message boxes get the dark title bar.
+extern bool darkTitleBar;
 // Themed images take their white variants.
 extern bool darkIconSet;
 // The theme palette's window colour is dark.

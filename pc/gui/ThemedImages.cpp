@@ -1,5 +1,7 @@
 #include "gui/Theme.h"
 
+#include "core/ShellState.h"
+
 #include <QFile>
 #include <QMap>
 #include <utility>

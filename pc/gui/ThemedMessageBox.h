@@ -3,10 +3,21 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
-// A modal message box, a fixed-size dialog window with the dark title bar when the
-// theme asks for one. Returns the standard button pressed. Without a default button
+// Every message box of the program is made here: a fixed-size dialog window with the
+// dark title bar while the theme asks for one.
+
+// A message box with that parent; the caller fills it in and runs it. Window flags,
+// when given, replace the box's own: a box that must not close from its title bar
+// asks so.
+std::unique_ptr<QMessageBox> initThemedMessageBox(QWidget* parent, Qt::WindowFlags flags = {});
+std::unique_ptr<QMessageBox> initThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                                  QMessageBox::StandardButtons buttons, QWidget* parent);
+
+// A modal message box. Returns the standard button pressed. Without a default button
 // the box chooses its own.
 int showThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                          QMessageBox::StandardButtons buttons, QWidget* parent,
@@ -19,7 +30,6 @@ int showThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QSt
 int showThemedButtonBox(QMessageBox::Icon icon, const QString& title, const QString& text, const QString& button1,
                         const QString& button2, const QString& button3, QWidget* parent);
 
-// The window flags of the themed boxes, and their dark title bar while the theme
-// asks for one; for boxes that need more than the two calls above.
-constexpr Qt::WindowFlags themedBoxFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+// The dark title bar while the theme asks for one, for windows and dialogs that are
+// no message box.
 void applyThemedTitleBar(QWidget* window);

@@ -1,8 +1,6 @@
 #include "gui/UserGuide.h"
 
-#include "core/ShellState.h"
-
-#include "win/Dwm.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -19,16 +17,13 @@ constexpr std::size_t readBufferSize = 8096;
 
 void showUserGuideMissing()
 {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(QObject::tr("User Guide cannot be found"));
-    box.setText(QObject::tr("The user guide cannot be found."));
-    box.setInformativeText(QObject::tr("Please reinstall Sonoplexis, or download the latest user guide or the latest "
-                                       "version of Sonoplexis from www.zok-sonoplexis.example."));
-    box.addButton(QObject::tr("Ok"), QMessageBox::AcceptRole);
-    if (darkThemeActive)
-        win::dwmSetWindowAttribute(box.winId(), win::dwmUseImmersiveDarkMode, 1);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box =
+        initThemedMessageBox(QMessageBox::Warning, QObject::tr("User Guide cannot be found"),
+                             QObject::tr("The user guide cannot be found."), QMessageBox::NoButton, nullptr);
+    box->setInformativeText(QObject::tr("Please reinstall Sonoplexis, or download the latest user guide or the latest "
+                                        "version of Sonoplexis from www.zok-sonoplexis.example."));
+    box->addButton(QObject::tr("Ok"), QMessageBox::AcceptRole);
+    box->exec();
 }
 
 // Collects the text between every opening and closing tag, byte by byte, so that tags

@@ -1,6 +1,7 @@
 #include "shell/Sonoplexis.h"
 
 #include "gui/ContextMenuBuilder.h"
+#include "gui/ThemedMessageBox.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/MainWindowAccess.h"
@@ -136,7 +137,7 @@ public:
     QObject* windowObject() const override { return &window; }
     void showCriticalMessage(const QString& title, const QString& text) override
     {
-        window.showMessageBox(QMessageBox::Critical, title, text);
+        showThemedMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, &window);
     }
 
 private:

@@ -171,10 +171,10 @@ void Sonoplexis::reportMissingDrawings()
         if (drawing->isImageMissing())
             missing += QFileInfo(drawing->fileName()).fileName() + QLatin1Char('\n');
     if (!missing.isEmpty())
-        showMessageBox(QMessageBox::Warning, tr("Missing Drawings"),
+        showThemedMessageBox(QMessageBox::Warning, tr("Missing Drawings"),
                        tr("The following drawing files were not found. Place them in the same directory as your "
                           "zoksonoplexis file and restart Sonoplexis.\n")
-                           + missing);
+                           + missing, QMessageBox::Ok, this);
 }
 
 void Sonoplexis::showLogFile(QWidget* parent, const QString& path)

@@ -76,10 +76,10 @@ void Sonoplexis::fileImport()
         return model && (!model->arrays().empty() || !model->processors().processors().empty());
     };
     if (holdsDesign()) {
-        if (showMessageBox(QMessageBox::Question, tr("Import File"),
+        if (showThemedMessageBox(QMessageBox::Question, tr("Import File"),
                            tr("The project must be empty in order to import a new ZOKDF file.\n\n"
                               "Do you want to clear the project?"),
-                           QMessageBox::Yes | QMessageBox::No)
+                           QMessageBox::Yes | QMessageBox::No, this)
             != QMessageBox::Yes)
             return;
         fileNew();
@@ -165,8 +165,8 @@ void Sonoplexis::fileExportEaseXglc()
 
 void Sonoplexis::onEaseExportFail()
 {
-    showMessageBox(QMessageBox::Warning, tr("WARNING: EASE xglc export"),
-                   tr("EASE xglc export is only available\nfor QK5, Losk, and Mirt arrays."));
+    showThemedMessageBox(QMessageBox::Warning, tr("WARNING: EASE xglc export"),
+                   tr("EASE xglc export is only available\nfor QK5, Losk, and Mirt arrays."), QMessageBox::Ok, this);
 }
 
 void Sonoplexis::fileExportGLO()
@@ -237,7 +237,7 @@ void Sonoplexis::fileCreateCSV()
 void Sonoplexis::reportCreated(const zok::ReportOutcome& outcome, const QString& title, const QString& failure)
 {
     if (!outcome) {
-        showMessageBox(QMessageBox::Critical, title, failure);
+        showThemedMessageBox(QMessageBox::Critical, title, failure, QMessageBox::Ok, this);
         return;
     }
     // Without an application to show it, the file would lie unseen in the temporary folder.

@@ -61,8 +61,7 @@ void pushLevel(ParamManagerI* manager, OnDevState::ParmVec& values, OnlineDevice
 
 std::unique_ptr<QMessageBox> themedBox(const QString& title, const QString& text)
 {
-    auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
-    applyThemedTitleBar(box.get());
+    std::unique_ptr<QMessageBox> box = initThemedMessageBox(QApplication::activeWindow());
     box->setWindowTitle(title);
     box->setText(text);
     return box;

@@ -152,7 +152,7 @@ TEST_F(ThemeFiles, TheBuiltInDarkThemeSetsItsPaletteColoursAndFlags)
     EXPECT_EQ(zok::themeColor("SurfaceText"), QColor(0, 0, 0));
     EXPECT_TRUE(theme::themeApplied && theme::darkTitleBar && theme::darkIconSet && theme::isDark);
     // The core's dialogs read the same title-bar flag.
-    EXPECT_TRUE(darkThemeActive);
+    EXPECT_TRUE(theme::darkTitleBar);
 }
 
 TEST_F(ThemeFiles, TheLightThemeLeavesTheLookAndTheFlagsAlone)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -99,6 +100,43 @@ TEST(ThemedBoxes, TheDarkTitleBarIsAskedForTheBoxWhenTheThemeWantsIt)
             EXPECT_EQ(win::dwmAttributeCalls()[0].window, window);
         }
     }
+    theme::darkTitleBar = false;
+}
+
+TEST(ThemedBoxes, ABoxTheCallerFillsInIsThemedAsTheShownOnesAre)
+{
+    const Qt::WindowFlags noClose = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const struct {
+        const char* made;
+        std::function<std::unique_ptr<QMessageBox>()> make;
+        bool closes;
+    } rows[] = {
+        {"empty", [] { return initThemedMessageBox(nullptr); }, true},
+        {"filled in",
+         [] { return initThemedMessageBox(QMessageBox::Warning, "Title", "Text", QMessageBox::Ok, nullptr); }, true},
+        {"without a close button", [&] { return initThemedMessageBox(nullptr, noClose); }, false},
+    };
+    for (const auto& row : rows) {
+        for (const bool dark : {true, false}) {
+            theme::darkTitleBar = dark;
+            win::clearDwmAttributeCalls();
+            const std::unique_ptr<QMessageBox> box = row.make();
+            const Qt::WindowFlags flags = box->windowFlags();
+            EXPECT_EQ(box->windowType(), Qt::Dialog) << row.made;
+            EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), row.closes) << row.made;
+            EXPECT_EQ(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint), row.closes) << row.made;
+            const std::vector<win::DwmAttributeCall> calls = win::dwmAttributeCalls();
+            ASSERT_EQ(calls.size(), dark ? 1u : 0u) << row.made;
+            if (dark)
+                EXPECT_EQ(calls[0].window, box->winId()) << row.made;
+        }
+    }
+    const std::unique_ptr<QMessageBox> filled =
+        initThemedMessageBox(QMessageBox::Warning, "Title", "Text", QMessageBox::Ok | QMessageBox::Cancel, nullptr);
+    EXPECT_EQ(filled->icon(), QMessageBox::Warning);
+    EXPECT_EQ(filled->windowTitle(), "Title");
+    EXPECT_EQ(filled->text(), "Text");
+    EXPECT_EQ(filled->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
     theme::darkTitleBar = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ShellState.h"
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
