@@ -3,18 +3,23 @@
 simulated network.
 
 Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
-its governor and its Dante bridge), then Sonoplexis on examples/demo with a
-settings folder of its own that holds the demo product definitions. Without a
+its governor and its Dante bridge), then Sonoplexis on a copy of examples/demo
+(so that the program's backups stay out of the checkout) with a settings folder of
+its own that holds the demo product definitions, owns every demo product and
+points the discovery of the other device families at loopback. Without a
 display (or with --headless) everything runs on an Xvfb display of its own: once
 the window shows, it is grabbed from outside into a PNG; then the Frequency
-Response window is opened with its key and grabbed once its curve is drawn, and
-both are closed. On a display the windows stay until the user closes them. Each process runs in a folder of its
-own under BUILD/run, its console in console.log there. Usage:
+Response window is opened with its key and grabbed once its curve is drawn, the
+array assistant is opened with the tool bar's "Add array" button and grabbed
+with its list of products, and all are closed. On a display the
+windows stay until the user closes them. Each process runs in a folder of its own
+under BUILD/run, its console in console.log there. Usage:
 
     main-job.py BUILD [--headless] [--copy-screenshot PATH] [--timeout SECONDS] [--run-folder PATH]
 """
 
 import argparse
+import configparser
 import hashlib
 import os
 import shutil
@@ -22,6 +27,8 @@ import struct
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROAD = os.path.join(ROOT, "tools", "road-process.py")
@@ -34,11 +41,23 @@ FREQUENCY_RESPONSE_KEY = "f"
 # Its curve comes after the SPL model's debounce and calculation; the picture
 # must stand still this long to count as drawn.
 FREQUENCY_RESPONSE_STILL = 4
+ASSISTANT_TITLE = "Array Assistant"
+# The main tool bar's "Add array" button, in the window of the default size on the
+# job's screen; and the assistant's list of the products of its first type.
+ADD_ARRAY_BUTTON = "646,39"
+PRODUCT_LIST = "476,117"
 # The loudspeaker's Dante module, as the simulated network names it.
 LOUDSPEAKER = "Loudspeaker-1"
 # The daemons keep Unix sockets below their folders, whose paths have a short limit.
 LONGEST_RUN_FOLDER = 48
 SCREEN = "1280x1024x24"
+# Where the discovery of the device families the job does not simulate looks: a
+# loopback address and the discard port, where nobody answers.
+LOOPBACK_DISCOVERY = {
+    "wexa": {"group": "127.0.0.2", "port": "9", "interfaces": "127.0.0.1"},
+    "vospa": {"targets": "127.0.0.1:9", "bindPort": "0"},
+    "haverstrand": {"targets": "127.0.0.1:9", "bindPort": "0"},
+}
 
 
 class JobFailed(Exception):
@@ -126,20 +145,54 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
+def package_idents(folder):
+    """The product idents of the definition packages in the folder, in name order."""
+    idents = []
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".zokdf"):
+            with zipfile.ZipFile(os.path.join(folder, name)) as package:
+                item = ElementTree.fromstring(package.read("definition.xml")).find("item")
+            idents.append(item.findtext("ident"))
+    return idents
+
+
 def write_settings(base):
     """The program's settings folder with the demo products, away from the user's own."""
     settings = os.path.join(base, "settings")
     products = os.path.join(settings, PRODUCT)
     subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make-demo-definitions.py"), products], check=True)
     os.makedirs(os.path.join(base, "system"), exist_ok=True)
-    # As after an earlier start: a first start would open the design-factor and
-    # inventory dialogs in front of the window. The settings file lies beside the
-    # products.
+    # As after an earlier start, with every demo product owned: a first start would
+    # open the design-factor and inventory dialogs in front of the window. What the
+    # user changed in an earlier run stays. The settings file lies beside the
+    # products, in the form the program reads: section and key names as they are,
+    # no spaces around "=", a list separated by ", ".
     ini = os.path.join(products, PRODUCT + ".ini")
-    if not os.path.exists(ini):
-        with open(ini, "w") as out:
-            out.write("[General]\ndesignFactor=10\ninventory=\n")
+    stored = configparser.ConfigParser(interpolation=None, strict=False)
+    stored.optionxform = str
+    stored.read(ini)
+    if not stored.has_section("General"):
+        stored.add_section("General")
+    general = stored["General"]
+    general.setdefault("designFactor", "10")
+    owned = [entry.strip() for entry in general.get("inventory", "").split(",") if entry.strip()]
+    general["inventory"] = ", ".join(owned + [ident for ident in package_idents(products) if ident not in owned])
+    for section, values in LOOPBACK_DISCOVERY.items():
+        if not stored.has_section(section):
+            stored.add_section(section)
+        stored[section].update(values)
+    with open(ini, "w") as out:
+        stored.write(out, space_around_delimiters=False)
     return settings, products
+
+
+def copy_demo(base):
+    """A fresh copy of the demo project for the program to open, and its path."""
+    folder = os.path.join(base, "demo")
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, os.path.basename(DEMO_PROJECT))
+    shutil.copyfile(DEMO_PROJECT, copy)
+    return copy
 
 
 def run_job(build, options, say):
@@ -182,11 +235,13 @@ def run_job(build, options, say):
         say("started the simulated loudspeaker %s: its hardware, governor and Dante bridge" % LOUDSPEAKER)
 
         settings, products = write_settings(base)
-        road.start("sonoplexis", r"Sonoplexis: set DPI = ([0-9]+)", [programs["sonoplexis"], DEMO_PROJECT],
+        project = copy_demo(base)
+        road.start("sonoplexis", r"Sonoplexis: set DPI = ([0-9]+)", [programs["sonoplexis"], project],
                    env=["DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + settings,
                         "XDG_CONFIG_DIRS=" + os.path.join(base, "system"), "SONOPLEXIS_DANTE_HUB=127.0.0.1:{hub}"])
-        say("started Sonoplexis on %s, its settings and the demo products in %s"
-            % (shown(DEMO_PROJECT), shown(os.path.join(shown_run, os.path.relpath(products, base)))))
+        say("started Sonoplexis on a copy of %s in %s, its settings and the demo products in %s"
+            % (shown(DEMO_PROJECT), shown(os.path.join(shown_run, os.path.relpath(os.path.dirname(project), base))),
+               shown(os.path.join(shown_run, os.path.relpath(products, base)))))
 
         def grab(title, picture, close, *extra):
             command = [programs["screengrab"], "--timeout", str(options.timeout)] + list(extra)
@@ -206,6 +261,16 @@ def run_job(build, options, say):
                              "--in", WINDOW_TITLE, "--still", str(FREQUENCY_RESPONSE_STILL))
         say("screenshot of the Frequency Response window (%d x %d): %s"
             % (width, height, shown(os.path.join(shown_run, "frequency-response.png"))))
+        if headless:
+            # Opened, its list of products opened, grabbed, the list and the
+            # assistant closed again: cancelled, it leaves the document as it was.
+            assistant = os.path.join(base, "array-assistant.png")
+            grab(ASSISTANT_TITLE, assistant, False, "--click", ADD_ARRAY_BUTTON, "--in", WINDOW_TITLE)
+            width, height = grab(ASSISTANT_TITLE, assistant, False, "--click", PRODUCT_LIST, "--in", ASSISTANT_TITLE)
+            grab(ASSISTANT_TITLE, os.path.join(base, "array-assistant-closed.png"), True, "--key", "Escape", "--in",
+                 ASSISTANT_TITLE)
+            say("screenshot of the array assistant with its products (%d x %d): %s"
+                % (width, height, shown(os.path.join(shown_run, "array-assistant.png"))))
         if headless:
             # Grabbed again only to be closed: with the other window gone it shows
             # what the first picture shows.

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes a small set of demo product definition packages (".zokdf").
 
-The packages describe invented demo products: a line-array cabinet, the flybar that
-carries it, a subwoofer that stacks on the ground, a processor, the Losk loudspeaker
-whose governor the simulated network runs, with its parameter definitions and
-per-model offsets, and a Tovra amplifier of four inputs and four outputs reached over
-the Tarix protocol, whose meters the network view shows. Their engine models are the circular pistons in demo-models/
-beside this script, written by the `demomodels` tool. Usage:
+The packages describe invented demo products: a line-array cabinet that the array
+assistant designs, the flybar that carries it, a subwoofer that stacks on the
+ground, a column module and a steerable column with the frame that hangs either in
+columns side by side, a processor, the Losk loudspeaker whose governor the simulated
+network runs, with its parameter definitions and per-model offsets, and a Tovra
+amplifier of four inputs and four outputs reached over the Tarix protocol, whose
+meters the network view shows. Their engine models are the circular pistons in
+demo-models/ beside this script, written by the `demomodels` tool; the steerable
+column's is one too, without the steering data a maker's model of such a product
+carries. Usage:
 
     make-demo-definitions.py OUTPUT_FOLDER
 """
@@ -71,14 +75,24 @@ def operating_mode(name, model_entry, low, high, sensitivity, max_spl):
         + element("modifiers", flat_option("Flat", True)))
 
 
-def acoustic(kind, modes, horizontal_deg, vertical_deg):
+def acoustic(kind, modes, horizontal_deg, vertical_deg, extra=""):
     coverage = element(
         "normal_coverage",
         element("positive_horizontal", "%.12g" % math.radians(horizontal_deg))
         + element("positive_vertical", "%.12g" % math.radians(vertical_deg))
         + element("negative_horizontal", "%.12g" % -math.radians(horizontal_deg))
         + element("negative_vertical", "%.12g" % -math.radians(vertical_deg)))
-    return element("acoustic_data", element("type", kind) + coverage + element("operating_modes", "".join(modes)))
+    return element("acoustic_data", element("type", kind) + coverage + element("operating_modes", "".join(modes))
+                   + extra)
+
+
+def assistant_data(max_mains, max_fills):
+    """What the array assistant sizes a design of the cabinet by."""
+    return element(
+        "array_assistant",
+        element("rough_modifier", "1") + element("power_per_box", "1000") + element("power_expectation_modifier", "1")
+        + element("spl_requirement_modifier", "0") + element("max_mains", str(max_mains))
+        + element("max_fills", str(max_fills)))
 
 
 def hinge_offset(angle_deg, hinge_x, hinge_z, corner_x, corner_z):
@@ -104,6 +118,16 @@ def splay(index, item, angle_deg, rotation_deg=0.0, top_down=True, ground_up=Fal
         + element("ground_up", str(ground_up).lower()) + element("connects_below", str(connects_below).lower()))
 
 
+def column(index, item, angle_deg, bearing_deg, distance):
+    """A neighbouring column of the item, hung at the bearing and the distance from this one and turned by the
+    angle."""
+    return element(
+        "column",
+        element("item", item) + element("angle", "%.12g" % math.radians(angle_deg % 360))
+        + element("theta", "%.12g" % math.radians(bearing_deg)) + element("rho", "%g" % distance)
+        + element("z", "0") + element("top_down", "true") + element("ground_up", "false") + element("id", str(index)))
+
+
 def definition_xml(ident, display_name, description, item_content):
     item = (element("ident", ident) + element("display_name", escape(display_name))
             + element("description", escape(description)) + element("brand", "Demo") + item_content)
@@ -117,7 +141,7 @@ def line_array(ident):
     # Cabinets hang one below the other, hinged at their front edges.
     splays = "".join(splay(index, ident, angle, offset=hinge_offset(angle, 550, -165, 550, 165))
                      for index, angle in enumerate((0, 1, 2, 3, 5, 7, 10)))
-    content = (acoustic("none", modes, 55, 5) + geometry(38.5, 1100, 330, 480)
+    content = (acoustic("none", modes, 55, 5, assistant_data(16, 8)) + geometry(38.5, 1100, 330, 480)
                + element("connection_data", splays)
                + element("hang_modes", hang_mode("Flown", holes=("Front", "Rear"))))
     return definition_xml(ident, "Demo Line Array 12", "Demo line-array cabinet", content), {
@@ -143,9 +167,44 @@ def subwoofer(cabinet):
               + splay(2, cabinet, 0, 0, top_down=False, ground_up=True))
     content = (acoustic("subwoofer", modes, 180, 180) + geometry(75.0, 1100, 540, 700)
                + element("connection_data", splays)
-               + element("hang_modes", hang_mode("Flown") + hang_mode("Ground stack", buildup=True)))
+               # A stack stands on the floor: nothing picks it up.
+               + element("hang_modes", hang_mode("Flown") + hang_mode("Ground stack", buildup=True, holes=())))
     return definition_xml("DEMO-SUB18", "Demo Subwoofer 18", "Demo subwoofer", content), {
         "demo-sub-standard.pglo": engine_model("demo-sub-standard.pglo")}
+
+
+COLUMN_FRAME = "DEMO-CF4"
+# The column modules' box: deep (x) and wide (y) as one 4" cone.
+COLUMN_DEPTH, COLUMN_WIDTH = 250, 240
+# Neighbouring frames hang this far apart, each turned this far from the next.
+COLUMN_SPACING, COLUMN_TURN = 320, 30
+FRAME_HEIGHT = 60
+
+
+def column_module(ident, display_name, description, model, height, weight, steerable=False):
+    modes = [operating_mode("Demo Standard", model, 120, 18000, 96, 124)]
+    extra = element("steerable", "true") if steerable else ""
+    # The modules of a column stand straight one below the other.
+    below = splay(0, ident, 0, offset=hinge_offset(0, COLUMN_DEPTH / 2, -height / 2, COLUMN_DEPTH / 2, height / 2))
+    content = (acoustic("none", modes, 60, 20, extra) + geometry(weight, COLUMN_DEPTH, height, COLUMN_WIDTH)
+               + element("connection_data", below)
+               + element("hang_modes", hang_mode("Flown", holes=("Front", "Rear"))))
+    return definition_xml(ident, display_name, description, content), {model: engine_model(model)}
+
+
+def column_frame(modules):
+    # The frames of a group hang side by side, each turned from its neighbour, and
+    # carry the column modules below them.
+    carried = "".join(splay(0, ident, 0, offset=hinge_offset(0, COLUMN_DEPTH / 2, -FRAME_HEIGHT / 2,
+                                                            COLUMN_DEPTH / 2, height / 2))
+                      for ident, height in modules)
+    neighbours = (column(1, COLUMN_FRAME, COLUMN_TURN, 90, COLUMN_SPACING)
+                  + column(2, COLUMN_FRAME, -COLUMN_TURN, 270, COLUMN_SPACING))
+    content = (geometry(8.0, COLUMN_DEPTH + 50, FRAME_HEIGHT, COLUMN_WIDTH + 60)
+               + element("connection_data", carried + neighbours)
+               + element("hang_modes", hang_mode("Flown", holes=("1", "2"))))
+    return definition_xml(COLUMN_FRAME, "Demo Column Frame", "Demo frame that hangs the demo columns side by side",
+                          content), {}
 
 
 def processor():
@@ -292,10 +351,17 @@ def main(argv):
 
     os.makedirs(options.output, exist_ok=True)
     cabinet = "DEMO-LA12"
+    column_heights = {"DEMO-COL4": 560, "DEMO-VS4": 700}
     packages = {
         "demo-line-array.zokdf": line_array(cabinet),
         "demo-flybar.zokdf": flybar(cabinet),
         "demo-subwoofer.zokdf": subwoofer(cabinet),
+        "demo-column.zokdf": column_module("DEMO-COL4", "Demo Column 4", "Demo column loudspeaker",
+                                           "demo-column-standard.pglo", column_heights["DEMO-COL4"], 11.0),
+        "demo-steerable-column.zokdf": column_module(
+            "DEMO-VS4", "Demo Steerable Column", "Demo steerable column loudspeaker", "demo-steerable-standard.pglo",
+            column_heights["DEMO-VS4"], 14.0, steerable=True),
+        "demo-column-frame.zokdf": column_frame(column_heights.items()),
         "demo-processor.zokdf": processor(),
         "demo-losk.zokdf": losk(),
         "demo-tovra-amplifier.zokdf": tovra_amplifier(),

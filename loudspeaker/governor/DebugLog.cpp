@@ -32,6 +32,9 @@ DebugLogLevels debuglog_levels[DEBUGLOG_FAMILIES] = {
 
 enum { debuglog_linkTxBytes = 8195, debuglog_socketTxBytes = 32780 };
 
+// Bytes on one line of a hex dump.
+const uint32_t debuglog_hexLineBytes = 16;
+
 uint8_t debuglog_brooklynTx[debuglog_linkTxBytes];
 uint8_t debuglog_sharcTx[GOVERNOR_DSP_MAX][debuglog_linkTxBytes];
 uint8_t debuglog_socket0Tx[debuglog_socketTxBytes];
@@ -131,8 +134,9 @@ void DEBUGLOG_Init(void)
 
 void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append)
 {
+    // Without a text the file is still opened: emptied when not appended.
     const DebugLogLevels& levels = debuglog_Levels(port);
-    if (level >= levels.echoLevel)
+    if (level >= levels.echoLevel && text)
         std::printf("%s", text);
     if (level < levels.logLevel)
         return;
@@ -151,7 +155,8 @@ void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append
         }
     }
     if (file) {
-        std::fputs(text, file);
+        if (text)
+            std::fputs(text, file);
         std::fclose(file);
     }
     MAIN_FileUnlock();
@@ -170,18 +175,24 @@ void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append
 
 void DEBUGLOG_WriteHex(PortDesc* port, const uint8_t* bytes, uint32_t count, int level, bool append)
 {
-    // Pieces of at most 5 lines of 16 bytes: 250 characters.
-    char piece[256];
-    size_t used = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        used += std::snprintf(piece + used, sizeof piece - used, "%2.2X ", bytes[i]);
-        bool lineEnds = (i + 1) % 16 == 0 || i + 1 == count;
-        if (lineEnds)
-            used += std::snprintf(piece + used, sizeof piece - used, "\r\n");
-        if (i + 1 == count || ((i + 1) % 80 == 0)) {
-            DEBUGLOG_WriteText(port, piece, level, append);
-            used = 0;
-            piece[0] = '\0';
+    // Each call formats into its own chunk, so that threads dumping at once
+    // share no text.
+    char chunk[DEBUGLOG_HEX_CHUNK_BYTES];
+    const size_t limit = governor_variant->hexChunkChars < sizeof chunk - debuglog_hexLineBytes
+                             ? governor_variant->hexChunkChars
+                             : sizeof chunk - debuglog_hexLineBytes;
+    uint32_t done = 0;
+    while (done < count) {
+        size_t used = 0;
+        uint32_t inChunk = 0;
+        while (done < count && used < limit) {
+            used += std::snprintf(chunk + used, sizeof chunk - used, "%2.2X ", bytes[done]);
+            ++done;
+            if (++inChunk % debuglog_hexLineBytes == 0)
+                used += std::snprintf(chunk + used, sizeof chunk - used, "\r\n");
         }
+        if (inChunk % debuglog_hexLineBytes != 0)
+            std::snprintf(chunk + used, sizeof chunk - used, "\r\n");
+        DEBUGLOG_WriteText(port, chunk, level, append);
     }
 }

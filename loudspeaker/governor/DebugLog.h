@@ -11,11 +11,15 @@ struct PortDesc;
 
 enum {
     DEBUGLOG_DEFAULT_LEVEL = 3,
-    DEBUGLOG_MAX_FILE_BYTES = 512000
+    DEBUGLOG_MAX_FILE_BYTES = 512000,
+    // Room for the longest chunk of a hex dump and its last line's end.
+    DEBUGLOG_HEX_CHUNK_BYTES = 320
 };
 
 void DEBUGLOG_SetLevels(uint32_t portType, int logLevel, int echoLevel);
 void DEBUGLOG_Init(void);
+// A null text writes nothing, yet the file is opened (emptied when not
+// appended), as a written line would open it.
 void DEBUGLOG_WriteText(PortDesc* port, const char* text, int level, bool append);
 void DEBUGLOG_PortPrint(PortDesc* port, const char* text, int level, bool append);
 void DEBUGLOG_WriteHex(PortDesc* port, const uint8_t* bytes, uint32_t count, int level, bool append);

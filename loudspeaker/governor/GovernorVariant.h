@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+struct MandolinContext;
+struct PortDesc;
+
 // What sets the builds of the governor apart: the banner and home folder,
 // the DSPs and their lines, table sizes, the loop's pace and the board's
 // rules. The program's main picks its record; everything else is one
@@ -19,6 +22,15 @@ enum GovernorLedChip {
     GOVERNOR_LED_CHIP_ALWAYS,
     // Only on a unit whose speaker model file names model 2.
     GOVERNOR_LED_CHIP_MODEL_2
+};
+
+// Where a forwarded message goes beside the Dante-module port.
+enum GovernorForwarding {
+    // The first DSP port, leaving out the port it came from.
+    GOVERNOR_FORWARD_REFERENCE,
+    // Every DSP port but the one it came from, and back to the port it came
+    // from in every mode but 1 and 3.
+    GOVERNOR_FORWARD_EVERY_PORT
 };
 
 // How the build's I2C operations report a failed transfer.
@@ -68,6 +80,12 @@ struct GovernorVariant {
     uint32_t dspAnswerLength;
     // A DSP link thread's pause while its port is disabled.
     uint32_t dspDisabledPauseUs;
+    // A hex dump's chunk is closed once its text holds this many characters.
+    uint32_t hexChunkChars = 250;
+    GovernorForwarding forwarding = GOVERNOR_FORWARD_REFERENCE;
+    // The build's receive entry for every message its ports deliver; none
+    // for the reference's.
+    void (*receiveEntry)(PortDesc* port, MandolinContext* context) = nullptr;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

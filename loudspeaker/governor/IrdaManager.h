@@ -55,6 +55,9 @@ extern int irdamgr_nPortsPresent;
 
 void IRDAMGR_Init(void);
 void IRDAMGR_StartThread(void);
+// The infra-red threads that main starts: the controller's, unless the
+// manager's initialiser started them, and the manager's own.
+void IRDAMGR_MainStartThreads(void);
 // Clears the thread's run flag and waits for it to end.
 void IRDAMGR_StopThread(void);
 void IRDAMGR_ProcessRxPorts(void);

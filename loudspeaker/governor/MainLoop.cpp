@@ -101,8 +101,9 @@ bool main_LedChipFitted(void)
     return governor_variant->ledChip == GOVERNOR_LED_CHIP_ALWAYS || MAIN_MirtVersionMajor() == 2;
 }
 
-// The port's receive context; replies and refusals go back through it.
-void main_ServiceRx(PortDesc* port, MandolinContext* context)
+} // namespace
+
+void MAIN_ServicePortRx(PortDesc* port, MandolinContext* context)
 {
     // Taken before the ring is read: bytes that the link thread appends
     // meanwhile mark the port again, so none wait for a later delivery.
@@ -121,6 +122,8 @@ void main_ServiceRx(PortDesc* port, MandolinContext* context)
             __atomic_store_n(&port->receivePending, 1, __ATOMIC_RELEASE);
     }
 }
+
+namespace {
 
 // A DSP that stays silent after start gets its start pulse once.
 void main_SuperviseDsp(uint32_t dspIndex, int elapsedMs)
@@ -210,6 +213,13 @@ uint32_t MAIN_TickGet(void)
     return __atomic_load_n(&main_loop.tick, __ATOMIC_RELAXED);
 }
 
+void MAIN_TickAdvance(int64_t elapsedMs)
+{
+    // Read by the workers (the upgrade's times) as well.
+    __atomic_store_n(&main_loop.tick, uint32_t((main_loop.tick + uint64_t(elapsedMs)) % MANDOLIN_TICK_WRAP),
+                     __ATOMIC_RELAXED);
+}
+
 bool MAIN_NoteLinkMessage(uint32_t portType, uint32_t portIndex)
 {
     bool first = false;
@@ -254,9 +264,9 @@ void MAIN_ServicePorts(void)
     PORTDESC_ServiceTxMsg(&g_PortBrooklyn);
     for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
         PORTDESC_ServiceTxMsg(PORTDESC_DspPort(i));
-    main_ServiceRx(&g_PortBrooklyn, &main_loop.brooklynContext);
+    MAIN_ServicePortRx(&g_PortBrooklyn, &main_loop.brooklynContext);
     for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
-        main_ServiceRx(PORTDESC_DspPort(i), &main_loop.dsps[i].context);
+        MAIN_ServicePortRx(PORTDESC_DspPort(i), &main_loop.dsps[i].context);
 }
 
 uint32_t MAIN_DspSilence(uint32_t dspIndex)
@@ -312,9 +322,7 @@ void MAIN_LoopPass(void)
             main_loop.processorTemperatureMs = 0;
             main_ProcessorTemperatureRead();
         }
-        // Read by the workers (the upgrade's times) as well.
-        __atomic_store_n(&main_loop.tick, uint32_t((main_loop.tick + uint64_t(elapsedWhole)) % MANDOLIN_TICK_WRAP),
-                         __ATOMIC_RELAXED);
+        MAIN_TickAdvance(elapsedWhole);
         PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
         for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
             PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
@@ -401,8 +409,7 @@ int MAIN_Start(int argc, char** argv)
     MAIN_StartTemperatureThread();
     TSACCELEROMETER_StartThread();
     PRM_StartCurrentStateWriter();
-    IRCTLR_StartThreads();
-    IRDAMGR_StartThread();
+    IRDAMGR_MainStartThreads();
 
     main_kernelVersion = MAIN_KernelVersionRead();
     MAIN_MACAddressRead();

@@ -9,6 +9,8 @@ enum {
 };
 
 struct GovernorVariant;
+struct MandolinContext;
+struct PortDesc;
 
 // The whole daemon of the build: start-up, the loop and the shutdown; the
 // exit status.
@@ -29,6 +31,12 @@ void MAIN_LoopPass(void);
 
 // One pass's transmit and receive steps of the Dante-module and DSP ports.
 void MAIN_ServicePorts(void);
+// The receive step of one port: when its link has delivered bytes, every
+// message in its ring goes to the receive entry with the port's context
+// (replies and refusals go back through it).
+void MAIN_ServicePortRx(PortDesc* port, MandolinContext* context);
+// The loop's millisecond tick moves on by the elapsed milliseconds.
+void MAIN_TickAdvance(int64_t elapsedMs);
 
 // A message arrived from a DSP (port type 1, the index its DSP's) or the
 // Dante module (3). True when that link had not answered before: its first

@@ -67,7 +67,9 @@ const MainLevelOption main_levelOptions[] = {
     {'s', &MainOptions::sharcEchoLevel},   {'k', &MainOptions::socketEchoLevel},
 };
 
-int MainOptions::*main_LevelField(int option)
+} // namespace
+
+int MainOptions::*MAIN_LevelOptionField(int option)
 {
     for (const MainLevelOption& level : main_levelOptions) {
         if (level.option == option)
@@ -75,6 +77,8 @@ int MainOptions::*main_LevelField(int option)
     }
     return nullptr;
 }
+
+namespace {
 
 // "PORT,INTERVAL,WORDS,COUNTER,LIMIT,NOANSWER", all of it numbers.
 bool main_TestGenRead(const char* text, MainOptions* options)
@@ -100,12 +104,17 @@ bool main_TestGenRead(const char* text, MainOptions* options)
 
 } // namespace
 
-int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
+void MAIN_OptionsDefault(MainOptions* options)
 {
     *options = MainOptions{20000, 504, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL,
                            DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL,
                            MAIN_TESTGEN_NONE,      0,                      0,
                            0,                      0,                      0};
+}
+
+int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
+{
+    MAIN_OptionsDefault(options);
     optind = 1;
     int option;
     while ((option = getopt_long(argc, argv, "r:d:b:C:S:K:c:s:k:p:", main_longOptions, nullptr)) != -1) {
@@ -125,7 +134,7 @@ int MAIN_OptionsRead(int argc, char** argv, MainOptions* options)
             }
             break;
         default: {
-            int MainOptions::*level = main_LevelField(option);
+            int MainOptions::*level = MAIN_LevelOptionField(option);
             if (!level) {
                 main_Usage(argv[0]);
                 return 0;

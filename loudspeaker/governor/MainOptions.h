@@ -26,6 +26,11 @@ enum {
     MAIN_TESTGEN_PORTS = 4
 };
 
+// Every setting at its default.
+void MAIN_OptionsDefault(MainOptions* options);
+// The setting that a debug-log level or echo option (-C, -S, -K, -c, -s,
+// -k) sets, or none for another option.
+int MainOptions::*MAIN_LevelOptionField(int option);
 // Fills the options from the command line. Returns 0 after printing the
 // usage, which ends the program with status 1.
 int MAIN_OptionsRead(int argc, char** argv, MainOptions* options);

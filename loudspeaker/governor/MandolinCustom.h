@@ -25,6 +25,12 @@ int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context);
 int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context);
 int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context);
 int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context);
+// The infra-red self test, in the words of the IRDA reply begun; a build
+// without the self test refuses it.
+int32_t MANDOLIN_handle_CUSTOM_IRDA_SENDSELFTEST(MandolinContext* context, uint32_t* words);
+// An infra-red exchange's answer: its result code in word 2, the percent
+// in word 3 while it runs; a code that is none refuses the request.
+int32_t MANDOLIN_CustomIrdaAnswer(MandolinContext* context, uint32_t* words, int code, uint32_t result);
 int32_t MANDOLIN_handle_CUSTOM_TIME(MandolinContext* context);
 int32_t MANDOLIN_handle_CUSTOM_TILTSENSOR(MandolinContext* context);
 int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context);

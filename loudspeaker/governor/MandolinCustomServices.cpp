@@ -34,17 +34,6 @@ enum {
     CUSTOM_HW_INFO_GOVERNOR = 2
 };
 
-// An exchange's return value r goes into word 2, with its result value in
-// word 3 while it runs.
-int32_t custom_IrdaExchangeAnswer(MandolinContext* context, uint32_t* words, int code, uint32_t result)
-{
-    if (code != IRDAMGR_FAILED && code != IRDAMGR_DONE && code != IRDAMGR_RUNNING)
-        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
-    words[2] = uint32_t(code);
-    words[3] = result;
-    return MANDOLIN_AnswerWords(context, words, code == IRDAMGR_RUNNING ? 4 : 3);
-}
-
 // The table in port order, whether an entry is filled or not: the PC reads
 // it by word position.
 int32_t custom_IrdaNeighbours(MandolinContext* context, uint32_t* words)
@@ -65,6 +54,15 @@ int32_t custom_IrdaNeighbours(MandolinContext* context, uint32_t* words)
 }
 
 } // namespace
+
+int32_t MANDOLIN_CustomIrdaAnswer(MandolinContext* context, uint32_t* words, int code, uint32_t result)
+{
+    if (code != IRDAMGR_FAILED && code != IRDAMGR_DONE && code != IRDAMGR_RUNNING)
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    words[2] = uint32_t(code);
+    words[3] = result;
+    return MANDOLIN_AnswerWords(context, words, code == IRDAMGR_RUNNING ? 4 : 3);
+}
 
 int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
 {
@@ -128,7 +126,7 @@ int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context)
         int code = message->payload[1] == CUSTOM_IRDA_NEIGHBORTRANSMIT_HARDWAREINFO
                        ? IRDAMGR_NeigborTransmit(&percent, mask, startMs, endMs)
                        : IRDAMGR_NeigborRequest(&percent, mask, startMs, endMs);
-        return custom_IrdaExchangeAnswer(context, words, code, percent);
+        return MANDOLIN_CustomIrdaAnswer(context, words, code, percent);
     }
     case CUSTOM_IRDA_SENDECHO: {
         int32_t port = message->length == 2 ? -1 : int32_t(message->payload[2]);
@@ -137,12 +135,10 @@ int32_t MANDOLIN_handle_CUSTOM_IRDA(MandolinContext* context)
         for (uint32_t i = 0; i < count; ++i)
             bytes[i] = MANDOLIN_PayloadByte(message->payload + 3, i);
         int code = IRDAMGR_SendEcho(&percent, port, bytes, count);
-        return custom_IrdaExchangeAnswer(context, words, code, percent);
+        return MANDOLIN_CustomIrdaAnswer(context, words, code, percent);
     }
-    case CUSTOM_IRDA_SENDSELFTEST: {
-        int code = IRDAMGR_SendSelfTest(&percent, int32_t(MANDOLIN_CustomWord(message, 2)));
-        return custom_IrdaExchangeAnswer(context, words, code, percent);
-    }
+    case CUSTOM_IRDA_SENDSELFTEST:
+        return MANDOLIN_handle_CUSTOM_IRDA_SENDSELFTEST(context, words);
     default:
         // The commands that travel between cabinets are not the PC's.
         return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;

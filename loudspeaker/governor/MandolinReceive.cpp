@@ -2,6 +2,7 @@
 
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinDispatch.h"
 #include "governor/MandolinSend.h"
@@ -181,6 +182,10 @@ uint32_t MANDOLIN_ProcessPortRx(PortDesc* port, MandolinContext* context, RingBu
 
 void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
 {
+    if (governor_variant->receiveEntry) {
+        governor_variant->receiveEntry(port, context);
+        return;
+    }
     MandolinMsg* message = context->message;
     mandolin_LogRx(port, message);
     context->node = MANDOLIN_NODE_NONE;

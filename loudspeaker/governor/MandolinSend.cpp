@@ -2,6 +2,7 @@
 
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
@@ -73,6 +74,27 @@ int mandolin_Answer(MandolinContext* request, uint8_t addedFlags, uint16_t lengt
     return MANDOLIN_SendMsg(&MANDOLIN_ReplyContext);
 }
 
+// Every port the mode reaches: the Dante module's, then (but in modes 3 and
+// 4) each DSP port, each unless the message came from it; then, but in modes
+// 1 and 3, the port it came from.
+int mandolin_ForwardEveryPort(MandolinContext* context, PortDesc* port, int mode, bool replyExpected, int metering)
+{
+    bool reply = (context->message->flags & MANDOLIN_FLAG_REPLY) != 0;
+    int result = reply ? 0 : 1;
+    if (port != &g_PortBrooklyn)
+        result = mandolin_HandToPort(context, &g_PortBrooklyn, replyExpected, metering);
+    if (mode != 3 && mode != 4) {
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+            PortDesc* dsp = PORTDESC_DspPort(i);
+            if (dsp != port)
+                result = mandolin_HandToPort(context, dsp, replyExpected, metering);
+        }
+    }
+    if (mode != 1 && mode != 3 && port)
+        result = mandolin_HandToPort(context, port, replyExpected, metering);
+    return result;
+}
+
 uint16_t mandolin_ReplyLength(uint32_t count)
 {
     return uint16_t(count < uint32_t(MANDOLIN_REPLY_WORDS) ? count : uint32_t(MANDOLIN_REPLY_WORDS));
@@ -112,6 +134,8 @@ int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering)
     bool replyExpected = mandolin_Prepare(context, port);
     if (mode == 0)
         return mandolin_HandToPort(context, port, replyExpected, metering);
+    if (governor_variant->forwarding == GOVERNOR_FORWARD_EVERY_PORT)
+        return mandolin_ForwardEveryPort(context, port, mode, replyExpected, metering);
     bool reply = (context->message->flags & MANDOLIN_FLAG_REPLY) != 0;
     int result = reply ? 0 : 1;
     if (port != &g_PortBrooklyn)

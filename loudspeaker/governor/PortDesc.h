@@ -29,7 +29,7 @@ enum {
     PORTDESC_PARAMETER_LIST_MAX = 300,
     PORTDESC_DSP_VALUE_NUMBERS = 70,
     // The most meter numbers a build holds per port.
-    PORTDESC_METER_NUMBERS_MAX = 101,
+    PORTDESC_METER_NUMBERS_MAX = 156,
     // A queued message whose id carries this bit is completed when it is
     // taken out to be sent, and the bit cleared.
     PORTDESC_COMPLETE_AT_SENDING = 0x80
@@ -143,6 +143,10 @@ struct PortDesc {
     uint32_t transmitFailed;
     uint32_t portType;
     uint32_t portIndex;
+    // The longest message the port's peer takes, in bytes and in payload
+    // words ((bytes - 20) / 4); 0 in a build that sets no limit.
+    uint32_t maxMessageBytes;
+    uint32_t maxMessageWords;
     // Set by the link thread after it appends, taken by the main loop.
     uint32_t receivePending;
     CMWrapRing cmwrapRx;

@@ -88,6 +88,9 @@ void mandolin_Drop(RingBuffer* ring, MandolinReadError* error, int32_t code)
     ring->pendingSince = 0;
 }
 
+// Set by a build whose mismatch line gives the payload's size.
+bool mandolin_checksumLineWithSize = false;
+
 void mandolin_ReportTooLong(uint32_t length)
 {
     std::printf("Message is dumped because too long, length=%u, max=%d", length, MANDOLIN_MAX_PAYLOAD_WORDS);
@@ -201,6 +204,11 @@ uint32_t MANDOLIN_ParseBuffer(const uint8_t** cursor, uint16_t* remaining, Mando
     return size;
 }
 
+void MANDOLIN_SetChecksumLineWithSize(bool withSize)
+{
+    mandolin_checksumLineWithSize = withSize;
+}
+
 uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error)
 {
     *error = MandolinReadError{};
@@ -238,7 +246,10 @@ uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error)
             ring->pendingSince = 0;
             return length + 3;
         }
-        std::printf("**** CHECKSUM payload mismatch rcv %4.4X, calc %4.4X\n", received, ~sum);
+        if (mandolin_checksumLineWithSize)
+            std::printf("**** CHECKSUM payload mismatch rcv %4.4X, calc %4.4X, sz = %u\n", received, ~sum, 4 * length);
+        else
+            std::printf("**** CHECKSUM payload mismatch rcv %4.4X, calc %4.4X\n", received, ~sum);
         mandolin_Drop(ring, error, MANDOLIN_ERROR_CHECKSUM_MISMATCH);
         return 0;
     }

@@ -52,6 +52,9 @@ uint32_t MANDOLIN_Serialize(uint8_t* destination, const MandolinMsg* message);
 int MANDOLIN_SerializeToRing(RingBuffer* ring, const MandolinMsg* message);
 uint32_t MANDOLIN_ParseBuffer(const uint8_t** cursor, uint16_t* remaining, MandolinMsg* message, uint32_t* payload);
 uint32_t MANDOLIN_ReadFrame(RingBuffer* ring, MandolinReadError* error);
+// The line of a payload check that fails also gives the payload's size in
+// bytes, as a build may print it; without by default.
+void MANDOLIN_SetChecksumLineWithSize(bool withSize);
 uint32_t MANDOLIN_ParseRing(RingBuffer* ring, MandolinMsg* message, uint32_t* payload);
 // The complete message at the read index into the message's payload, left in
 // the ring; its size in bytes, or 0.

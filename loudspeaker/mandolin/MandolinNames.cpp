@@ -70,8 +70,15 @@ const char* mandolin_Find(const NamedCode (&table)[N], uint32_t code)
     return "";
 }
 
+const MandolinSubIdName* mandolin_buildNames = nullptr;
+size_t mandolin_buildNameCount = 0;
+
 const char* mandolin_SubIdSuffix(uint32_t id, uint32_t subId)
 {
+    for (size_t i = 0; i < mandolin_buildNameCount; ++i) {
+        if (mandolin_buildNames[i].id == id && mandolin_buildNames[i].subId == subId)
+            return mandolin_buildNames[i].text;
+    }
     switch (id) {
     case MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT:
         return mandolin_Find(mandolin_systemEvents, subId);
@@ -96,6 +103,12 @@ void mandolin_Copy(char* buffer, size_t size, const char* text)
 }
 
 } // namespace
+
+void MANDOLIN_SetBuildSubIdNames(const MandolinSubIdName* names, size_t count)
+{
+    mandolin_buildNames = names;
+    mandolin_buildNameCount = names ? count : 0;
+}
 
 bool MANDOLIN_HasSubId(uint32_t id)
 {

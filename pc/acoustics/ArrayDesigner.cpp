@@ -292,16 +292,7 @@ LineArray* ArrayDesigner::designQk5Array()
     settings.coverageGoal = request_.coverageGoal;
     settings.splReq = request_.splRequirement;
     array->setDesignerSettings(settings);
-    array->setCoverageFollowsFloors(!request_.modifyCoverage);
-    if (request_.modifyCoverage) {
-        if (request_.coverageStart == 0.0f && request_.coverageEnd == 0.0f) {
-            array->setCoverageFollowsFloors(true);
-            array->setCoverageFollowsFloors(false);
-        } else {
-            array->setCoverageStart(request_.coverageStart, false);
-            array->setCoverageEnd(request_.coverageEnd, false);
-        }
-    }
+    applyDesignedCoverage(*array, request_.modifyCoverage, request_.coverageStart, request_.coverageEnd);
     array->setAimAngle(request_.aimAngle);
     checkArrayAimsAtSurface(*array, *scratch.venue(), callback_);
     reportProgress(1.0);
@@ -320,6 +311,20 @@ float productHorizontalCoverage(const QString& product)
     LineArray probe;
     probe.addItemForProduct(product, -1, false, false);
     return probe.columnConnectionAngle();
+}
+
+void applyDesignedCoverage(LineArray& array, bool modify, float start, float end)
+{
+    array.setCoverageFollowsFloors(!modify);
+    if (!modify)
+        return;
+    if (start == 0.0f && end == 0.0f) {
+        array.setCoverageFollowsFloors(true);
+        array.setCoverageFollowsFloors(false);
+    } else {
+        array.setCoverageStart(start, false);
+        array.setCoverageEnd(end, false);
+    }
 }
 
 bool checkArrayAimsAtSurface(const LineArray& array, const Venue& venue, WizardCallback* callback)

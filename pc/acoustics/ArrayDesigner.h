@@ -138,6 +138,10 @@ float productHorizontalCoverage(const QString& product);
 // when not.
 bool checkArrayAimsAtSurface(const LineArray& array, const Venue& venue, WizardCallback* callback);
 
+// The coverage a design leaves on its array: following the floors, or with modify the
+// start and end asked for (mm), where both 0 ask for the floors' coverage held fixed.
+void applyDesignedCoverage(LineArray& array, bool modify, float start, float end);
+
 // The SPL target of a planner pass (dB) and the gap divisor of the SPL requirement.
 double columnTargetLevel(int splRequirement, int pass);
 double columnGapDivisor(int splRequirement);

@@ -205,19 +205,9 @@ LineArrayGroup* ArrayDesigner::designColumnGroup()
     for (; d < columns.size(); ++d)
         delete columns[d];
 
-    for (const auto& [column, position] : inserted) {
-        column->setCoverageFollowsFloors(!request_.modifyCoverage);
-        if (!request_.modifyCoverage)
-            continue;
-        const float start = request_.columnStart[size_t(position)], end = request_.columnEnd[size_t(position)];
-        if (start == 0.0f && end == 0.0f) {
-            column->setCoverageFollowsFloors(true);
-            column->setCoverageFollowsFloors(false);
-        } else {
-            column->setCoverageStart(start, false);
-            column->setCoverageEnd(end, false);
-        }
-    }
+    for (const auto& [column, position] : inserted)
+        applyDesignedCoverage(*column, request_.modifyCoverage, request_.columnStart[size_t(position)],
+                              request_.columnEnd[size_t(position)]);
     group->setAimAngle(request_.aimAngle);
     for (const auto& [column, position] : inserted)
         checkArrayAimsAtSurface(*column, *scratch.venue(), callback_);

@@ -245,6 +245,10 @@ void DrupLayoutSearch::buildLayout(DrupLayout& layout) const
             for (int i = 0; i < height; ++i) {
                 if (!column->addItemForProduct(request_.productA, -1, false, false))
                     break;
+                // Without a frame the bottom module's own hang mode decides whether the
+                // column stands on the ground, and so which columns may stand beside it.
+                if (i == 0 && !withFlybar && column->firstItem()->hangStyle())
+                    column->firstItem()->hangStyle()->setStyle(request_.hangStyleA);
                 if (column->exceedsRiggingLimits() || column->hasRiggingWarning()) {
                     column->removeItems(column->itemCount() - 1, column->itemCount() - 1, false);
                     break;

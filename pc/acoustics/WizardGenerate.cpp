@@ -122,7 +122,9 @@ LineArray* CWizard::generate(const ArrayDesignRequest& request, Venue* documentV
         scratch_.reset();
         return nullptr;
     }
-    array->setCoverageFollowsFloors(!request.modifyCoverage);
+    // Placing the array refitted its coverage to the floors; the coverage asked for
+    // by hand is put back.
+    applyDesignedCoverage(*array, request.modifyCoverage, request.coverageStart, request.coverageEnd);
     const ZokDefinitionFile* coverageProduct =
         DefinitionLibrary::instance()->findByIdent(aIsSub ? request.productB : request.productA);
     if (coverageProduct && coverageProduct->acousticData)

@@ -193,6 +193,32 @@ void AbstractDesignView::releaseTexture(GLuint id)
     texturesByImage.erase(texture);
 }
 
+bool AbstractDesignView::aimCamera() const
+{
+    return aimCamera(width(), height());
+}
+
+bool AbstractDesignView::aimCamera(int width, int height) const
+{
+    DesignViewCamera::Aim aim;
+    aim.width = width;
+    aim.height = height;
+    aim.captionBand = captionBandHeight();
+    aim.mode = viewMode();
+    aim.fieldOfView = fieldOfView_;
+    if (aim.mode != Free)
+        aim.window = viewRect(viewPlane());
+    else {
+        aim.eye = cameraEye();
+        aim.target = cameraTarget();
+    }
+    // Asked after the window, which a view may fit its slice point to.
+    aim.sliceAngle = sliceAngle_;
+    aim.slicePoint = slicePoint_;
+    aim.throughSlicePoint = isArrayPreview();
+    return camera_->aim(aim);
+}
+
 Point3D AbstractDesignView::unprojectWindowPoint(const Point3D& window) const
 {
     return camera_->unprojectWindowPoint(window, height());
@@ -200,6 +226,7 @@ Point3D AbstractDesignView::unprojectWindowPoint(const Point3D& window) const
 
 Line3D AbstractDesignView::pickRay(int x, int y) const
 {
+    aimCamera();
     return camera_->pickRay(x, y, height());
 }
 

@@ -23,9 +23,9 @@ class Model;
 struct DesignViewCamera;
 
 // The OpenGL widget every 3-D view of the program is built on. It owns the items
-// that draw into it, the GL state and camera matrices of a frame, the paint order,
-// conversions between window and world, picking and a shared texture cache; where
-// the camera stands and what is shown is asked of the concrete view.
+// that draw into it, the GL state of a frame, the camera's matrices, the paint
+// order, conversions between window and world, picking and a shared texture cache;
+// where the camera stands and what is shown is asked of the concrete view.
 class AbstractDesignView : public QGLWidget, public QGLFunctions, public ViewMode
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
 
     virtual bool isArrayPreview() const;
     virtual bool isVenueView() const;
-    // Back to the matrices of no frame, until the next one is drawn.
+    // Back to the matrices of no camera, until the next frame or pick aims it.
     virtual void resetCamera();
     virtual QRectF viewRect(const ViewProjection& plane) const = 0;
     virtual QRectF sceneRect(const ViewProjection& plane) const = 0;
@@ -85,8 +85,14 @@ public:
     // The count of hand-outs of a texture not yet released; 0 for an unknown id.
     int textureReferences(GLuint id) const;
 
+    // The matrices of the last aim; every frame and every pick aims the camera
+    // first, by the view's camera state and size, with or without a display.
     const DesignViewCamera& camera() const { return *camera_; }
+    // False, the matrices left as they were, when the view's size or window gives
+    // no finite projection.
+    bool aimCamera() const;
     Point3D unprojectWindowPoint(const Point3D& window) const;
+    // Aims the camera, then gives the ray under the window position.
     Line3D pickRay(int x, int y) const;
     // The item under a window position, or null. hit is the pick ray, its end moved
     // to the picked point.
@@ -109,8 +115,9 @@ protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
 
-    // The projection of a frame of that size. A size or an orthographic window that
-    // would give no finite matrix leaves the last projection and returns false.
+    // Aims the camera for a frame of that size and loads its viewport and projection
+    // into GL. A size or an orthographic window that would give no finite matrix
+    // leaves the last projection and returns false.
     bool setUpProjection(int width, int height);
     // The 3-D part of a frame. While there is no projection nothing is drawn, and
     // the result is false.
@@ -129,7 +136,7 @@ private:
     };
 
     void setUpFixedState();
-    void loadModelView();
+    bool aimCamera(int width, int height) const;
     void paintOverlays();
     void releaseTexture(GLuint id);
 

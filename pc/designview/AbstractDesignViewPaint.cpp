@@ -7,28 +7,10 @@
 
 #include <QPainter>
 
-#include <GL/glu.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace zok {
-
-namespace {
-
-constexpr double nearPlane = 1000.0;
-constexpr double perspectiveFarPlane = 1e8;
-constexpr double orthoFarPlane = 1e6;
-constexpr double degreesPerRadian = 180.0 / M_PI;
-
-bool isFiniteRect(const QRectF& r)
-{
-    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height())
-           && r.width() != 0.0 && r.height() != 0.0;
-}
-
-} // namespace
 
 void AbstractDesignView::initializeGL()
 {
@@ -54,25 +36,12 @@ int AbstractDesignView::sceneHeight() const
 
 bool AbstractDesignView::setUpProjection(int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (!aimCamera(width, height))
         return false;
-    QRectF r;
-    if (viewMode() != Free) {
-        r = viewRect(viewPlane());
-        if (!isFiniteRect(r))
-            return false;
-    }
-    // The scene keeps above the captions' band; window positions still count from
-    // the widget's bottom edge, so picking needs nothing else.
-    const int band = std::clamp(captionBandHeight(), 0, height - 1);
-    const int sceneRows = height - band;
-    glViewport(0, band, width, sceneRows);
+    const std::array<GLint, 4>& port = camera_->viewport;
+    glViewport(port[0], port[1], port[2], port[3]);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    if (viewMode() == Free)
-        gluPerspective(fieldOfView_, double(width) / double(sceneRows), nearPlane, perspectiveFarPlane);
-    else
-        glOrtho(r.x(), r.x() + r.width(), r.y(), r.y() + r.height(), nearPlane, orthoFarPlane);
+    glLoadMatrixd(camera_->projection.data());
     return true;
 }
 
@@ -102,43 +71,6 @@ void AbstractDesignView::setUpFixedState()
     glEnable(GL_LIGHT1);
 }
 
-void AbstractDesignView::loadModelView()
-{
-    const double d = orthoCameraDistance;
-    switch (viewMode()) {
-    case Free: {
-        const Point3D eye = cameraEye();
-        const Point3D target = cameraTarget();
-        gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0.0, 0.0, 1.0);
-        break;
-    }
-    case Top:
-        glTranslated(0.0, 0.0, -d);
-        break;
-    case Front:
-        glRotated(-90.0, 1.0, 0.0, 0.0);
-        glRotated(-90.0, 0.0, 0.0, 1.0);
-        glTranslated(-d, 0.0, 0.0);
-        break;
-    case Side:
-        glRotated(-90.0, 1.0, 0.0, 0.0);
-        glTranslated(0.0, d, 0.0);
-        break;
-    case Slice: {
-        const double a = -sliceAngle_;
-        glRotated(-90.0, 1.0, 0.0, 0.0);
-        glRotated(a * degreesPerRadian, 0.0, 0.0, 1.0);
-        if (isArrayPreview()) {
-            glTranslated(-slicePoint_.x, 0.0, 0.0);
-            glTranslated(0.0, -slicePoint_.y, 0.0);
-        }
-        glTranslated(0.0, std::cos(a) * d, 0.0);
-        glTranslated(std::sin(a) * d, 0.0, 0.0);
-        break;
-    }
-    }
-}
-
 bool AbstractDesignView::paintScene()
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -149,11 +81,7 @@ bool AbstractDesignView::paintScene()
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (projected) {
-        loadModelView();
-        glGetIntegerv(GL_VIEWPORT, camera_->viewport.data());
-        glGetDoublev(GL_MODELVIEW_MATRIX, camera_->modelView.data());
-        glGetDoublev(GL_PROJECTION_MATRIX, camera_->projection.data());
-
+        glLoadMatrixd(camera_->modelView.data());
         std::vector<DesignViewItem*> order = camera_->items;
         std::stable_sort(order.begin(), order.end(), [](const DesignViewItem* a, const DesignViewItem* b) {
             if (a->isTransparent() != b->isTransparent())

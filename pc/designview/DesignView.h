@@ -28,6 +28,7 @@ class Model;
 class SplCalcThread;
 class SplRangeEditor;
 class SpotMeasure;
+class UndoRedoManager;
 
 // The main 3-D view of the document: the venue with what stands in it and the
 // predicted SPL, in the free perspective or one of the four orthographic modes. It
@@ -56,6 +57,10 @@ public:
 
     // What the SPL legend opens; not owned, and it outlives the view's scene.
     void setSplRangeDialog(SplRangeEditor* dialog) { splRangeDialog_ = dialog; }
+
+    // Held from each press to its release, so that a drag is one undo step and
+    // Escape can put back what it moved; not owned.
+    void setUndoManager(UndoRedoManager* manager);
 
     // Moves the view's progress listener to the thread, or detaches it with null.
     void setSplCalcThread(SplCalcThread* thread);
@@ -195,6 +200,13 @@ private:
     void zoomAboutCentre(bool in);
     // A mouse drag with no item taking it turns or pans the camera.
     void dragCamera(QMouseEvent* event);
+    // Whether the held buttons' moves still belong to a click: short of the drag
+    // distance from the press, or after Escape ended the drag.
+    bool isClickTremor(const QMouseEvent* event);
+    // Escape during a drag: the drag ends, and the undo manager held since the press
+    // puts the document back as it was then. False when it was not put back.
+    bool cancelDrag();
+    void releaseUndo();
     // The pointer's venue position in the status bar, or nothing off the plane.
     void showPointerPosition(const Line3D& ray);
     void addMicrophoneAt(const Point3D& point);
@@ -210,6 +222,8 @@ private:
     // Read by the calculation thread's reports.
     std::atomic<SonoplexisStatusBar*> statusBar_{nullptr};
     int calcErrorMessageId_ = -1;
+    // The same calculation warning in the status bar's list; -1 when none.
+    int calcErrorWarningKey_ = -1;
     QList<int> warningKeys_;
     QList<int> errorKeys_;
     int warningsMessageId_ = -1;
@@ -227,6 +241,7 @@ private:
     QComboBox* bandTypeBox_ = nullptr;
     PrivateImpl* impl_ = nullptr;
     SplRangeEditor* splRangeDialog_ = nullptr;
+    QPointer<UndoRedoManager> undoManager_;
     bool movementLocked_ = false;
 };
 

@@ -61,6 +61,8 @@ int registerPoint3DMetaType()
 
 void DesignView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu takes the release of the press that opened it.
+    releaseUndo();
     Line3D ray;
     DesignViewItem* item = itemAt(event->pos().x(), event->pos().y(), ray);
     event->ignore();

@@ -186,6 +186,15 @@ void DesignView::unsoloAllMics()
 
 void DesignView::splCalcErrorSlot(QString errorMessage)
 {
+    if (SonoplexisStatusBar* bar = statusBar_) {
+        if (calcErrorWarningKey_ >= 0)
+            bar->removeProblem(SonoplexisStatusBar::WarningProblem, calcErrorWarningKey_);
+        // The list shows rich text: each line of the warning stays a line.
+        calcErrorWarningKey_ = errorMessage.isEmpty()
+                                   ? -1
+                                   : bar->addWarning(errorMessage.toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                                          QLatin1String("<br>")));
+    }
     if (!notificationArea_)
         return;
     if (calcErrorMessageId_ >= 0) {

@@ -62,7 +62,7 @@ public:
 
     // Renders the label into the label image.
     void updateLabelImage();
-    // The label's corners facing the camera of the last frame.
+    // The label's corners facing the camera as it was last aimed.
     void updateBillboard();
 
     bool isShown() const { return shown_; }

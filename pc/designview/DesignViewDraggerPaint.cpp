@@ -120,6 +120,8 @@ bool DesignViewDragger::hitTest(Line3D ray, Point3D* point, float* distance)
 {
     if (!node_ || spotMeasure() || !shown_ || label_.isEmpty())
         return false;
+    // Faced to the camera the pick was aimed with, drawn or not.
+    updateBillboard();
     Point3D hit;
     float along = 0.0f;
     if (!quad_.intersectLine(ray, hit, along, true, false))

@@ -6,6 +6,7 @@
 #include "designview/ViewModePlane.h"
 #include "designview/WheelSteps.h"
 
+#include "acoustics/undo/UndoRedoManager.h"
 #include "core/SelectionManager.h"
 #include "core/Units.h"
 #include "gui/SonoplexisStatusBar.h"
@@ -14,6 +15,7 @@
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,8 +85,60 @@ bool DesignView::workingPlaneHit(const Line3D& ray, Point3D& hit) const
     return hitInFront(ray, plane, hit);
 }
 
+void DesignView::setUndoManager(UndoRedoManager* manager)
+{
+    releaseUndo();
+    undoManager_ = manager;
+}
+
+void DesignView::releaseUndo()
+{
+    if (!impl_->holdingUndo)
+        return;
+    impl_->holdingUndo = false;
+    if (undoManager_)
+        undoManager_->endInteraction();
+}
+
+bool DesignView::isClickTremor(const QMouseEvent* event)
+{
+    if (impl_->dragCancelled)
+        return true;
+    if (impl_->dragStarted)
+        return false;
+    impl_->dragStarted = (event->pos() - impl_->pressAt).manhattanLength() >= QApplication::startDragDistance();
+    return !impl_->dragStarted;
+}
+
+bool DesignView::cancelDrag()
+{
+    if (!impl_->dragStarted || impl_->dragCancelled)
+        return false;
+    impl_->dragCancelled = true;
+    setCursor(Qt::ArrowCursor);
+    update();
+    // Without an undo manager the items put back what they moved themselves.
+    if (!impl_->holdingUndo || !undoManager_)
+        return false;
+    impl_->holdingUndo = false;
+    undoManager_->cancelInteraction();
+    return true;
+}
+
 void DesignView::mousePressEvent(QMouseEvent* event)
 {
+    // The first button down starts the gesture; the others join it.
+    if (event->buttons() == event->button()) {
+        impl_->pressAt = event->pos();
+        impl_->dragStarted = false;
+        impl_->dragCancelled = false;
+        releaseUndo();
+        // Items move with the left button; the others turn the camera or open menus.
+        if (undoManager_ && event->button() == Qt::LeftButton) {
+            undoManager_->beginInteraction();
+            impl_->holdingUndo = true;
+        }
+    }
     if (event->button() == Qt::LeftButton)
         impl_->leftButtonHeld = true;
     if (notificationArea_)
@@ -107,6 +161,8 @@ void DesignView::mouseMoveEvent(QMouseEvent* event)
     Line3D ray;
     DesignViewItem* item = nullptr;
     if (buttons != Qt::NoButton) {
+        if (isClickTremor(event))
+            return;
         ray = pickRay(pixelX(event), pixelY(event));
         item = impl_->hoverItem;
         Point3D point;
@@ -139,7 +195,7 @@ void DesignView::dragCamera(QMouseEvent* event)
 {
     const float w = float(rect().right() - rect().left() + 1);
     const float h = float(rect().bottom() - rect().top() + 1);
-    // Before the first frame nothing on screen says where the camera is.
+    // Until the camera could be aimed, nothing says where it is.
     if (w <= 0.0f || h <= 0.0f || camera().viewport[2] <= 0 || camera().viewport[3] <= 0)
         return;
     const float dx = float(event->localPos().x()) - impl_->lastMouseX;
@@ -234,6 +290,11 @@ void DesignView::mouseReleaseEvent(QMouseEvent* event)
             picked->hoverEnter(event, ray);
         }
     }
+    if (event->buttons() == Qt::NoButton) {
+        impl_->dragStarted = false;
+        impl_->dragCancelled = false;
+        releaseUndo();
+    }
     update();
 }
 
@@ -281,6 +342,10 @@ void DesignView::wheelEvent(QWheelEvent* event)
 
 void DesignView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && cancelDrag()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     // An item class that took the key for one selected node does not get it again
     // for the next: the selection moves once.

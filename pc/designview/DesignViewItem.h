@@ -110,7 +110,7 @@ public:
     // The view's cursor when the mouse came over the item.
     const QCursor& savedCursor() const { return savedCursor_; }
 
-    // (window x, window y from the top, depth) by the matrices of the last frame.
+    // (window x, window y from the top, depth) by the camera as last aimed.
     Point3D projectPoint(const Point3D& world) const;
     Point3D unprojectPoint(const Point3D& window) const;
     int viewWidth() const;

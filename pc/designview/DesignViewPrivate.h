@@ -8,6 +8,7 @@
 #include "core/AsynchronousUpdater.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QRectF>
 
 #include <atomic>
@@ -99,6 +100,14 @@ public:
     bool leftButtonHeld = false;
     // Under the pointer, or taking the presses and moves since a press; null when none.
     DesignViewItem* hoverItem = nullptr;
+    // Where the first button of the gesture went down. Until the pointer has gone
+    // the drag distance from there, the moves are a click's tremor and move nothing.
+    QPoint pressAt;
+    bool dragStarted = false;
+    // Escape ended the drag; the moves until the release do nothing.
+    bool dragCancelled = false;
+    // The undo manager is held from the press to the release.
+    bool holdingUndo = false;
 
     Point3D freeCentre;
     float freeRoll = 0.0f;

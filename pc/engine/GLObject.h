@@ -155,6 +155,10 @@ public:
     // steerable array and fills the product's limit curves; false when the column
     // is not steered, its product unknown or the container holds no array.
     bool ApplyProductTemplate(XF_Group* container, ColumnSpec* column);
+    // Whether the product's model, read already, holds what a steered array of it is
+    // built from: the kit of a steered column's templates, or for a single-unit
+    // array the subwoofer array's model. False for a product not read.
+    bool HasSteeringData(const std::string& product, bool singleUnit) const;
     // The model of a steered column or of a single-unit array, from the product's
     // templates; null when the product is not of that kind or a template is missing.
     std::unique_ptr<XF_Group> CreateColumnModel(std::vector<SpeakerSpec> speakers, TaskTracker* parent);

@@ -359,9 +359,9 @@ std::unique_ptr<XF_Group> CGLObject::BuildSteeredColumnChain(std::vector<Speaker
     TaskTracker tracker(parent, 0.0f, 1.0f, std::string());
     if (speakers.empty() || tracker.isCancelled())
         return nullptr;
-    const auto product = m_ProductModels.find(speakers.front().product);
-    if (product == m_ProductModels.end() || !Contains(product->second->description, SteeredProductText))
+    if (!HasSteeringData(speakers.front().product, false))
         return nullptr;
+    const auto product = m_ProductModels.find(speakers.front().product);
     ForgetTemplates();
     auto* kit = dynamic_cast<XF_Group*>(product->second.get());
     if (!kit || !kit->m_pThisModel)

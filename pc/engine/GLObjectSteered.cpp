@@ -164,13 +164,19 @@ void AddContainer(XF_Group& arrayGroup, std::unique_ptr<XF_Group> container)
 
 }
 
+bool CGLObject::HasSteeringData(const std::string& product, bool singleUnit) const
+{
+    const auto model = m_ProductModels.find(product);
+    if (model == m_ProductModels.end())
+        return false;
+    const std::string& text = model->second->description;
+    return singleUnit ? text == SubProductText : Contains(text, SteeredProductText);
+}
+
 std::unique_ptr<XF_Group> CGLObject::CreateColumnModel(std::vector<SpeakerSpec> speakers, TaskTracker* parent)
 {
     TaskTracker tracker(parent, 0.0f, 1.0f, std::string());
     if (speakers.empty() || tracker.isCancelled())
-        return nullptr;
-    const auto product = m_ProductModels.find(speakers.front().product);
-    if (product == m_ProductModels.end() || !Contains(product->second->description, SteeredProductText))
         return nullptr;
     return BuildSteeredColumnChain(std::move(speakers), &tracker);
 }
@@ -179,10 +185,6 @@ std::unique_ptr<XF_Sub> CGLObject::CreateSubArrayModel(ArraySpec* array, TaskTra
 {
     TaskTracker tracker(parent, 0.0f, 1.0f, std::string());
     if (!array || array->columns.empty() || array->columns.front().speakers.empty() || tracker.isCancelled())
-        return nullptr;
-    const auto product = m_ProductModels.find(array->columns.front().speakers.front().product);
-    if (product == m_ProductModels.end() || Contains(product->second->description, SteeredProductText)
-        || product->second->description != SubProductText)
         return nullptr;
     return BuildSubwooferChain(*array, &tracker);
 }

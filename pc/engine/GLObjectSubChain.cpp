@@ -210,9 +210,10 @@ std::unique_ptr<XF_Sub> CGLObject::BuildSubwooferChain(const ArraySpec& array, T
     TaskTracker tracker(parent, 0.0f, 1.0f, std::string());
     if (array.columns.empty() || array.columns.front().speakers.empty() || tracker.isCancelled())
         return nullptr;
-    const auto product = m_ProductModels.find(array.columns.front().speakers.front().product);
-    if (product == m_ProductModels.end() || product->second->description != SubProductText)
+    const std::string& name = array.columns.front().speakers.front().product;
+    if (!HasSteeringData(name, true))
         return nullptr;
+    const auto product = m_ProductModels.find(name);
     ForgetTemplates();
     auto* kit = dynamic_cast<XF_Group*>(product->second.get());
     if (!kit || !kit->m_pThisModel)

@@ -316,6 +316,7 @@ void Sonoplexis::createDialogs()
     connect(this, &Sonoplexis::modelSet, this, &Sonoplexis::setUndoRedoDocument);
     connect(undoRedoManager, &zok::UndoRedoManager::undoAvailable, this, &Sonoplexis::setUndoEnabled);
     connect(undoRedoManager, &zok::UndoRedoManager::redoAvailable, this, &Sonoplexis::setRedoEnabled);
+    designViewWidget->setUndoManager(undoRedoManager);
 
     inventoryManagerDialog = new zok::InventoryManagerDialog(
         loadDialogForm(":/sonoplexisUiFiles/dialogs/inventoryManagerDialog/inventoryForm.ui", form, true), this);

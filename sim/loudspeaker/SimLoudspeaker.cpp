@@ -56,11 +56,36 @@ const SimWindow simWindows[SimLoudspeaker::WINDOWS] = {
     {SimLoudspeaker::UART_HIGH_ADDRESS, SimDualUart::CHANNEL_B},
     {SimLoudspeaker::UART_HIGH_ADDRESS, SimDualUart::CHANNEL_A},
 };
+const SimWindow simDrupWindows[SimLoudspeaker::DRUP_WINDOWS] = {
+    {SimLoudspeaker::UART_LOW_ADDRESS, SimDualUart::CHANNEL_B},
+    {SimLoudspeaker::UART_HIGH_ADDRESS, SimDualUart::CHANNEL_B},
+    {SimLoudspeaker::UART_HIGH_ADDRESS, SimDualUart::CHANNEL_A},
+    {SimLoudspeaker::UART_THIRD_ADDRESS, SimDualUart::CHANNEL_B},
+    {SimLoudspeaker::UART_FOURTH_ADDRESS, SimDualUart::CHANNEL_A},
+    {SimLoudspeaker::UART_LOW_ADDRESS, SimDualUart::CHANNEL_A},
+    {SimLoudspeaker::UART_FOURTH_ADDRESS, SimDualUart::CHANNEL_B},
+    {SimLoudspeaker::UART_THIRD_ADDRESS, SimDualUart::CHANNEL_A},
+};
+const uint8_t simUartAddresses[SimLoudspeaker::UARTS] = {
+    SimLoudspeaker::UART_LOW_ADDRESS, SimLoudspeaker::UART_HIGH_ADDRESS, SimLoudspeaker::UART_THIRD_ADDRESS,
+    SimLoudspeaker::UART_FOURTH_ADDRESS};
+
+std::vector<uint8_t> simBoardUarts(SimLoudspeaker::Board board)
+{
+    if (board == SimLoudspeaker::Board::DRUP)
+        return std::vector<uint8_t>(std::begin(simUartAddresses), std::end(simUartAddresses));
+    return {SimLoudspeaker::UART_LOW_ADDRESS, SimLoudspeaker::UART_HIGH_ADDRESS};
+}
 
 } // namespace
 
 SimLoudspeaker::SimLoudspeaker(const std::string& root, const std::vector<uint8_t>& uartChips)
     : SimLoudspeaker(root, Board::LOSK, uartChips)
+{
+}
+
+SimLoudspeaker::SimLoudspeaker(const std::string& root, Board board)
+    : SimLoudspeaker(root, board, simBoardUarts(board))
 {
 }
 
@@ -126,11 +151,21 @@ bool SimLoudspeaker::setUsbDisk(bool plugged)
     return !error;
 }
 
+SimDualUart& SimLoudspeaker::uart(uint8_t address)
+{
+    for (int i = 0; i < UARTS; ++i) {
+        if (simUartAddresses[i] == address)
+            return uarts_[i];
+    }
+    return uarts_[0];
+}
+
 SimInfraRedEnd SimLoudspeaker::window(int position)
 {
-    if (position < 0 || position >= WINDOWS)
+    bool drup = board_ == Board::DRUP;
+    if (position < 0 || position >= (drup ? int(DRUP_WINDOWS) : int(WINDOWS)))
         return SimInfraRedEnd{nullptr, 0};
-    const SimWindow& window = simWindows[position];
+    const SimWindow& window = drup ? simDrupWindows[position] : simWindows[position];
     bool fitted = std::find(uartChips_.begin(), uartChips_.end(), window.address) != uartChips_.end();
     return SimInfraRedEnd{fitted ? &uart(window.address) : nullptr, window.channel};
 }

@@ -34,9 +34,12 @@ public:
     enum : uint8_t {
         UART_LOW_ADDRESS = 0x48,
         UART_HIGH_ADDRESS = 0x49,
+        // The subwoofer line's further two.
+        UART_THIRD_ADDRESS = 0x4C,
+        UART_FOURTH_ADDRESS = 0x4D,
         LED_DRIVER_ADDRESS = UART_HIGH_ADDRESS
     };
-    enum { WINDOWS = 4 };
+    enum { UARTS = 4, WINDOWS = 4, DRUP_WINDOWS = 8 };
     // The board of each governor build: the reference's, the subwoofer
     // line's and the platform's.
     enum class Board { LOSK, DRUP, YUB };
@@ -46,8 +49,9 @@ public:
     // The UART chips fitted, by address: both, one or none.
     explicit SimLoudspeaker(const std::string& root,
                             const std::vector<uint8_t>& uartChips = {UART_LOW_ADDRESS, UART_HIGH_ADDRESS});
-    SimLoudspeaker(const std::string& root, Board board,
-                   const std::vector<uint8_t>& uartChips = {UART_LOW_ADDRESS, UART_HIGH_ADDRESS});
+    // With the board's own chips: four on the subwoofer line's, two on the others.
+    SimLoudspeaker(const std::string& root, Board board);
+    SimLoudspeaker(const std::string& root, Board board, const std::vector<uint8_t>& uartChips);
 
     // True when every device node listens.
     bool ready() const;
@@ -64,7 +68,7 @@ public:
     bool removeAdc();
     SimI2cBus& bus() { return bus_; }
     SimSysfs& sysfs() { return sysfs_; }
-    SimDualUart& uart(uint8_t address) { return address == UART_LOW_ADDRESS ? uarts_[0] : uarts_[1]; }
+    SimDualUart& uart(uint8_t address);
     SimRtc& rtc() { return rtc_; }
     SimStatusLed& statusLed() { return statusLed_; }
     // The first line of "/proc/version"; the board's own kernel at start.
@@ -74,7 +78,9 @@ public:
     // "/dev/sda" while a USB disk is plugged in; none at start.
     bool setUsbDisk(bool plugged);
     // The channel behind an infra-red window (0 top, 1 bottom, 2 left,
-    // 3 right); no UART when its chip is not fitted.
+    // 3 right, and on the subwoofer line's board 4 front, 5 back, 6 top 2,
+    // 7 bottom 2); no UART when its chip is not fitted or the board has no
+    // such window.
     SimInfraRedEnd window(int position);
 
 private:
@@ -84,7 +90,7 @@ private:
     SimPinController pins_;
     SimSysfs sysfs_;
     std::vector<uint8_t> uartChips_;
-    SimDualUart uarts_[2];
+    SimDualUart uarts_[UARTS];
     SimI2cBus bus_;
     SimDeviceServer busNode_;
     SimDanteModule module_;

@@ -1,3 +1,4 @@
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 #include "sim/loudspeaker/SimSpiPipeLink.h"
 
@@ -17,11 +18,13 @@
 // the bridge daemon opens, served until SIGTERM or SIGINT. Test fixtures
 // start the daemons around it as processes of their own and wait for the
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
-// at that position in front of another loudspeaker's window, whose process
+// at that position (0 to 3; 0 to 7 on the subwoofer line's board) in front
+// of another loudspeaker's window, whose process
 // listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
 // model the channel blocks (four words each) of its diagnostic answers.
 // "--board=losk|drup|yub" picks the board of the governor build it stands
-// around (the reference build's when not given).
+// around (the reference build's when not given); "--line=display" stands the
+// hardware of the display line around its build instead.
 
 namespace {
 
@@ -97,6 +100,40 @@ bool simBoard(const std::string& name, sim::SimLoudspeaker::Board* board)
     return false;
 }
 
+void simBlockSignals(sigset_t* handledSignals)
+{
+    sigemptyset(handledSignals);
+    sigaddset(handledSignals, SIGTERM);
+    sigaddset(handledSignals, SIGINT);
+    sigaddset(handledSignals, SIGUSR1);
+    sigaddset(handledSignals, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, handledSignals, nullptr);
+}
+
+void simReady(const std::string& governorRoot, const std::string& pipePath)
+{
+    std::printf("loudspeaker hardware ready: governor root %s, SPI pipe %s\n", governorRoot.c_str(),
+                pipePath.c_str());
+}
+
+// The display line's hardware, served until a stop signal.
+int simDisplayLine(const std::string& governorRoot, const std::string& pipePath, sigset_t* handledSignals)
+{
+    sim::SimDisplayLoudspeaker loudspeaker(governorRoot);
+    sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
+    if (!loudspeaker.ready() || !link.ready()) {
+        std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
+        return 1;
+    }
+    simReady(governorRoot, pipePath);
+    int received = 0;
+    do
+        sigwait(handledSignals, &received);
+    while (received == SIGUSR1 || received == SIGUSR2);
+    std::printf("loudspeaker hardware stopping on signal %d\n", received);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,19 +142,19 @@ int main(int argc, char** argv)
     const std::string governorRoot = simOption(argc, argv, "--governor-root");
     const std::string pipePath = simOption(argc, argv, "--pipe");
     sim::SimLoudspeaker::Board board = sim::SimLoudspeaker::Board::LOSK;
-    if (governorRoot.empty() || pipePath.empty() || !simBoard(simOption(argc, argv, "--board"), &board)) {
-        std::fprintf(stderr, "usage: %s --governor-root=FOLDER --pipe=PATH [--board=losk|drup|yub]\n", argv[0]);
+    const std::string line = simOption(argc, argv, "--line");
+    if (governorRoot.empty() || pipePath.empty() || !simBoard(simOption(argc, argv, "--board"), &board)
+        || !(line.empty() || line == "display")) {
+        std::fprintf(stderr, "usage: %s --governor-root=FOLDER --pipe=PATH [--board=losk|drup|yub] [--line=display]\n",
+                     argv[0]);
         return 2;
     }
     // Blocked before the serving threads start, so that they inherit the
     // mask and the signal is taken here alone.
     sigset_t handledSignals;
-    sigemptyset(&handledSignals);
-    sigaddset(&handledSignals, SIGTERM);
-    sigaddset(&handledSignals, SIGINT);
-    sigaddset(&handledSignals, SIGUSR1);
-    sigaddset(&handledSignals, SIGUSR2);
-    pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
+    simBlockSignals(&handledSignals);
+    if (line == "display")
+        return simDisplayLine(governorRoot, pipePath, &handledSignals);
 
     sim::SimLoudspeaker loudspeaker(governorRoot, board);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
@@ -132,8 +169,7 @@ int main(int argc, char** argv)
         return 2;
     }
     loudspeaker.dsp().setDiagnosticBlocks(diagnostic);
-    std::printf("loudspeaker hardware ready: governor root %s, SPI pipe %s\n", governorRoot.c_str(),
-                pipePath.c_str());
+    simReady(governorRoot, pipePath);
     int received = 0;
     for (;;) {
         sigwait(&handledSignals, &received);

@@ -34,11 +34,14 @@ struct DemoModel
 };
 
 // Radii in metres: the line-array cabinet's 12" cone and horn, the subwoofer's
-// 18" cone (omnidirectional where it plays), the small Losk's 8".
+// 18" cone (omnidirectional where it plays), the small Losk's 8", and the 4" cones
+// of the column module and of the steerable column.
 const DemoModel models[] = {
     {"demo-line-array-standard.pglo", "Demo Line Array 12", 0.15, 116.0},
     {"demo-sub-standard.pglo", "Demo Subwoofer 18", 0.23, 118.0},
     {"demo-losk-standard.pglo", "Demo Losk", 0.10, 110.0},
+    {"demo-column-standard.pglo", "Demo Column 4", 0.05, 106.0},
+    {"demo-steerable-standard.pglo", "Demo Steerable Column", 0.05, 108.0},
 };
 
 bool writeModel(const std::filesystem::path& folder, const DemoModel& model)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The main job run headless, as a user without a display runs ./dev.sh run, in a
-run folder of its own: what it prints, the screenshot it saves and what it
-leaves running. Usage: main_job_test.py BUILD"""
+run folder of its own: what it prints, the screenshots it saves, the settings it
+gives the program, and what it leaves running or written in the checkout. Usage:
+main_job_test.py BUILD"""
 
+import configparser
 import os
 import re
 import shutil
@@ -19,6 +21,7 @@ BUILD = None
 JOB_SECONDS = 180
 MOST_LINES = 15
 WINDOW_SIZE = (1148, 836)
+EXAMPLES = os.path.join(ROOT, "examples")
 
 
 def png_pixels(path):
@@ -64,6 +67,17 @@ def png_pixels(path):
     return width, height, rows
 
 
+def files_below(folder):
+    """Every file below the folder with its size and modification time."""
+    found = {}
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(directory, name)
+            status = os.stat(path)
+            found[os.path.relpath(path, folder)] = (status.st_size, status.st_mtime_ns)
+    return found
+
+
 def processes_below(folder):
     """The pids of the processes whose working folder lies in the folder."""
     found = []
@@ -82,6 +96,7 @@ class HeadlessMainJob(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="sonoplexis-job-")
+        cls.examples_before = files_below(EXAMPLES)
         environment = dict(os.environ)
         environment.pop("DISPLAY", None)
         started = time.monotonic()
@@ -90,6 +105,7 @@ class HeadlessMainJob(unittest.TestCase):
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=JOB_SECONDS, env=environment)
         cls.seconds = time.monotonic() - started
         cls.lines = cls.job.stdout.splitlines()
+        cls.examples_after = files_below(EXAMPLES)
 
     @classmethod
     def tearDownClass(cls):
@@ -119,6 +135,35 @@ class HeadlessMainJob(unittest.TestCase):
         # The Frequency Response window is saved beside it, with something drawn.
         _, _, response = self.screenshot("Frequency Response window")
         self.assertGreater(len({pixel for row in response[::8] for pixel in row[::8]}), 2)
+        # And the array assistant, opened as a user opens it, with its products listed.
+        _, _, assistant = self.screenshot("array assistant with its products")
+        self.assertGreater(len({pixel for row in assistant[::8] for pixel in row[::8]}), 8)
+
+    def settings(self):
+        """The settings the program ended with."""
+        stored = configparser.ConfigParser(interpolation=None, strict=False)
+        stored.optionxform = str
+        stored.read(os.path.join(self.folder, "settings", "Zok Sonoplexis", "Zok Sonoplexis.ini"))
+        return stored
+
+    def test_the_program_owns_the_demo_products_and_discovers_on_loopback_only(self):
+        self.assertEqual(self.job.returncode, 0, self.job.stdout + self.job.stderr)
+        stored = self.settings()
+        owned = {entry.strip() for entry in stored.get("General", "inventory", fallback="").split(",")}
+        for product in ("DEMO-LA12", "DEMO-FLY12", "DEMO-SUB18", "DEMO-COL4", "DEMO-CF4", "DEMO-VS4"):
+            self.assertIn(product, owned)
+        self.assertTrue(stored.get("wexa", "group").startswith("127."))
+        self.assertTrue(all(address.startswith("127.") for address in stored.get("wexa", "interfaces").split(",")))
+        for family in ("vospa", "haverstrand"):
+            self.assertTrue(all(target.startswith("127.") for target in stored.get(family, "targets").split(",")),
+                            family)
+
+    def test_it_leaves_the_checkout_as_it_was(self):
+        # The program worked on a copy of the demo in the run folder, so its backups
+        # go there too.
+        opened = self.settings().get("General", "currentFile", fallback="")
+        self.assertTrue(os.path.realpath(opened).startswith(os.path.realpath(self.folder) + os.sep), opened)
+        self.assertEqual(self.examples_after, self.examples_before)
 
     def test_every_process_it_started_has_ended(self):
         deadline = time.monotonic() + 5

@@ -2,13 +2,15 @@
 // its picture holds still, saves it as PNG and, when asked, asks the window to
 // close as a window manager would. The program in the window knows nothing of it.
 // Asked to, it first gives another window the keyboard focus and types a key into
-// it, as a user would to open the window to be grabbed.
+// it, or clicks into it at a point, as a user would to open the window to be
+// grabbed.
 // Qt's headers come before Xlib's, whose macros (Bool, Status) they would clash with.
 #include <QImage>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -151,9 +153,33 @@ void typeKey(Display* display, Window window, const char* key)
 int usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--close] [--timeout SECONDS] [--still SECONDS] [--key KEY --in TITLE] TITLE OUTPUT.png\n",
+                 "usage: %s [--close] [--timeout SECONDS] [--still SECONDS] [--key KEY | --click X,Y --in TITLE] TITLE "
+                 "OUTPUT.png\n",
                  program);
     return 2;
+}
+
+// A press and release of the first mouse button at the window's point, through the
+// X server's input as the mouse would give them.
+void clickAt(Display* display, Window window, int x, int y)
+{
+    // On top first, so that the point is the window's and not another's above it.
+    XRaiseWindow(display, window);
+    XSync(display, False);
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    // A hand takes its time: the program sees the pointer arrive before the press,
+    // and the press before the release.
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(pollInterval);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(pollInterval);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XFlush(display);
 }
 
 } // namespace
@@ -164,7 +190,8 @@ int main(int argc, char** argv)
     double timeoutSeconds = 60;
     double stillSeconds = 0;
     const char* key = nullptr;
-    const char* keyWindow = nullptr;
+    const char* click = nullptr;
+    const char* inTitle = nullptr;
     int next = 1;
     for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
         if (std::strcmp(argv[next], "--close") == 0)
@@ -175,12 +202,18 @@ int main(int argc, char** argv)
             stillSeconds = std::atof(argv[++next]);
         else if (std::strcmp(argv[next], "--key") == 0 && next + 1 < argc)
             key = argv[++next];
+        else if (std::strcmp(argv[next], "--click") == 0 && next + 1 < argc)
+            click = argv[++next];
         else if (std::strcmp(argv[next], "--in") == 0 && next + 1 < argc)
-            keyWindow = argv[++next];
+            inTitle = argv[++next];
         else
             return usage(argv[0]);
     }
-    if (argc - next != 2 || !key != !keyWindow)
+    int clickX = 0;
+    int clickY = 0;
+    if (click && std::sscanf(click, "%d,%d", &clickX, &clickY) != 2)
+        return usage(argv[0]);
+    if (argc - next != 2 || (key && click) || !(key || click) != !inTitle)
         return usage(argv[0]);
     // A picture that changes while a slow calculation runs may stand still for a
     // while before; a longer stillness asks for it to stay so that long.
@@ -194,19 +227,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    if (key) {
+    if (inTitle) {
         std::optional<Window> target;
         while (!target && Clock::now() < deadline) {
-            target = findWindow(display, DefaultRootWindow(display), keyWindow);
+            target = findWindow(display, DefaultRootWindow(display), inTitle);
             std::this_thread::sleep_for(pollInterval);
         }
         if (!target) {
-            std::fprintf(stderr, "screengrab: no window titled \"%s\" to type into within %g s\n", keyWindow,
+            std::fprintf(stderr, "screengrab: no window titled \"%s\" to type or click into within %g s\n", inTitle,
                          timeoutSeconds);
             XCloseDisplay(display);
             return 1;
         }
-        typeKey(display, *target, key);
+        if (key)
+            typeKey(display, *target, key);
+        else
+            clickAt(display, *target, clickX, clickY);
     }
     std::optional<Window> window;
     QImage last;

@@ -4,17 +4,68 @@
 // port waits on when the bytes arrive (none, an echo whose length is the
 // third byte, the self test, an interrogation), so that answers are weighed
 // against what was sent. No UART is fitted: what the governor answers stays
-// in the transmit queues and is dropped after each input.
+// in the transmit queues and is dropped after each input. Built once over
+// the reference's manager and once over the product builds' (with
+// IRDA_FUZZ_PRODUCT_BUILDS), which has eight ports and no self test.
 
 #include "FuzzedGovernor.h"
 #include "governor/IrdaManager.h"
-#include "governor/IrdaManagerState.h"
 #include "governor/MainLoop.h"
 #include "platform/PlatClock.h"
+
+#ifdef IRDA_FUZZ_PRODUCT_BUILDS
+#include "governor-builds/BuildIrdaController.h"
+#include "governor-builds/BuildIrdaManager.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#else
+#include "governor/IrdaManagerState.h"
+#endif
 
 #include <algorithm>
 
 namespace {
+
+#ifdef IRDA_FUZZ_PRODUCT_BUILDS
+const int fuzzPorts = IRDAMGR_PORTS_MAX;
+RingBuffer* fuzzReceiveQueue(int port)
+{
+    return &irdamgr_RxFifo[port];
+}
+void fuzzSelfTest(uint32_t*, int) {}
+// The port threads the manager starts stop at once: no chip answers them.
+// The build prints every failed register operation of the set-up on the
+// error stream, a hundred lines an input without the chips; the stream
+// stays the fuzzer's own reports' outside the set-up.
+void fuzzInit()
+{
+    static const int discarded = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::fflush(stderr);
+    const int kept = dup(STDERR_FILENO);
+    dup2(discarded, STDERR_FILENO);
+    IRDAMGR_Init();
+    IRCTLR_StopThreads();
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+}
+#else
+const int fuzzPorts = IRDAMGR_PORTS;
+RingBuffer* fuzzReceiveQueue(int port)
+{
+    return &irdamgr_RxQueue[port];
+}
+void fuzzSelfTest(uint32_t* percent, int port)
+{
+    IRDAMGR_SendSelfTest(percent, port);
+}
+void fuzzInit()
+{
+    IRDAMGR_Init();
+}
+#endif
 
 enum {
     PASS_US = 1000,
@@ -47,9 +98,9 @@ void startWaiting(int port, int kind, uint8_t echoLength)
     if (kind == WAIT_ECHO)
         IRDAMGR_SendEcho(&percent, port, data, echoLength);
     else if (kind == WAIT_SELFTEST)
-        IRDAMGR_SendSelfTest(&percent, port);
+        fuzzSelfTest(&percent, port);
     else if (kind == WAIT_INTERROGATE)
-        IRDAMGR_NeigborRequest(&percent, IRDAMGR_PositionBit(port), 0, 0);
+        IRDAMGR_NeigborRequest(&percent, 1u << port, 0, 0);
 }
 
 } // namespace
@@ -60,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!started || size < CHOICE_BYTES)
         return 0;
     // Every input meets the manager as at start.
-    IRDAMGR_Init();
-    const int port = data[0] % IRDAMGR_PORTS;
+    fuzzInit();
+    const int port = data[0] % fuzzPorts;
     startWaiting(port, data[1] % WAIT_KINDS, data[2]);
-    RingBuffer* queue = &irdamgr_RxQueue[port];
+    RingBuffer* queue = fuzzReceiveQueue(port);
     const uint8_t* next = data + CHOICE_BYTES;
     size_t left = size - CHOICE_BYTES;
     while (left > 0) {

@@ -148,3 +148,8 @@ bool GLModelInterface::hasProductModel(const std::string& name) const
 {
     return impl->acousticModel.m_ProductModels.count(name) != 0;
 }
+
+bool GLModelInterface::hasSteeringData(const std::string& name, bool singleUnit) const
+{
+    return impl->acousticModel.HasSteeringData(name, singleUnit);
+}

@@ -109,6 +109,9 @@ public:
     bool saveModel(const std::string& path);
     // Whether the engine holds the product's model under exactly that name.
     bool hasProductModel(const std::string& name) const;
+    // Whether that product model holds what a steered array of it is built from
+    // (a single-unit array's when asked); false when the engine holds no such model.
+    bool hasSteeringData(const std::string& name, bool singleUnit) const;
 
     // What the engine computed for its Velmaric arrays; empty maps before the
     // first build. The engine model is not changed.

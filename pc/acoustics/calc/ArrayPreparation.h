@@ -92,6 +92,8 @@ struct GroupTarget
 struct ArrayPreparation
 {
     std::string name;
+    // The group's or the single array's own name, as messages name it.
+    std::string label;
     std::string key;
     bool velmaricGroup = false;
     bool muted = false;
@@ -117,5 +119,17 @@ struct ArrayPreparation
     std::uint8_t invtCeil = 0;
     int mixPosition = 2;
 };
+
+// Whether no module sounds: every module of every item that is not muted is silent.
+inline bool allModulesSilent(const std::vector<ArrayPreparation>& preparations)
+{
+    for (const ArrayPreparation& preparation : preparations)
+        for (const ItemPreparation& item : preparation.items)
+            if (!item.muted)
+                for (const SpeakerPreparation& speaker : item.speakers)
+                    if (!speaker.silent)
+                        return false;
+    return true;
+}
 
 } // namespace zok

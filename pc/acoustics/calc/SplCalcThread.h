@@ -185,6 +185,12 @@ public:
     // tells whether no audible module was found.
     bool prepareArrays(const Model& snapshot, std::vector<ArrayPreparation>& preparations, bool& silent);
 
+    // Leaves out the preparations of arrays that the engine cannot build: a
+    // steerable module whose product model carries no steering data takes its whole
+    // group out. A warning names each array and the model; silent is told anew.
+    // True when a preparation is left.
+    bool keepBuildableArrays(std::vector<ArrayPreparation>& preparations, bool& silent);
+
     // The 124 frequencies every composed response is sampled on: 40 per decade from
     // 1000 * 10^(-68/40) Hz.
     static const std::vector<double>& preparationFrequencies();

@@ -87,6 +87,7 @@ ArrayPreparation groupPreparation(const LineArrayGroup& group, const std::string
     const GroupSettings& settings = group.settings();
     ArrayPreparation preparation;
     preparation.name = group.name() + " Group";
+    preparation.label = group.name();
     preparation.key = key;
     preparation.velmaricGroup = isVelmaricGroup(group);
     preparation.muted = muted;
@@ -273,6 +274,7 @@ bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPrepar
 
         ArrayPreparation single;
         single.name = array.name() + " Group";
+        single.label = array.name();
         // The conventional part of a mixed array is a preparation of its own, placed and
         // turned by its own item alone.
         ArrayPreparation secondGroup = single;
@@ -317,11 +319,7 @@ bool SplCalcThread::prepareArrays(const Model& snapshot, std::vector<ArrayPrepar
                     for (ecomplex& value : speaker.response.function().m_xValue)
                         value = ecomplex(value.R * factor, value.X * factor);
     }
-    for (const ArrayPreparation& preparation : preparations)
-        for (const ItemPreparation& item : preparation.items)
-            if (!item.muted)
-                for (const SpeakerPreparation& speaker : item.speakers)
-                    silent = silent && speaker.silent;
+    silent = allModulesSilent(preparations);
     return !preparations.empty();
 }
 

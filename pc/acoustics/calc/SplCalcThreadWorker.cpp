@@ -6,11 +6,17 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace zok {
 
 namespace {
 
 const double defaultSmoothingOctaves = 1.0 / 3.0;
+const char* const noSteeringText = "%1 is left out of the calculation: the engine model \"%2\" carries no "
+                                   "steering data.";
 
 // Sets a phase flag for the phase's duration and gives it its old value back.
 class PhaseMark
@@ -64,6 +70,28 @@ std::unique_ptr<Model> SplCalcThread::takeSnapshot()
     return newest;
 }
 
+bool SplCalcThread::keepBuildableArrays(std::vector<ArrayPreparation>& preparations, bool& silent)
+{
+    QStringList leftOut;
+    const auto unbuildable = [&](const ArrayPreparation& preparation) {
+        for (const ItemPreparation& item : preparation.items)
+            for (const SpeakerPreparation& speaker : item.speakers)
+                if (speaker.steerable && !modelInterface_->hasSteeringData(speaker.modelKey, preparation.velmaricGroup)) {
+                    leftOut << QString::fromLatin1(noSteeringText)
+                                   .arg(QString::fromStdString(preparation.label),
+                                        QString::fromStdString(speaker.modelKey));
+                    return true;
+                }
+        return false;
+    };
+    preparations.erase(std::remove_if(preparations.begin(), preparations.end(), unbuildable), preparations.end());
+    if (!leftOut.isEmpty()) {
+        notifyError(leftOut.join(QLatin1Char('\n')));
+        silent = allModulesSilent(preparations);
+    }
+    return !preparations.empty();
+}
+
 bool SplCalcThread::buildAcousticModel(bool& silent)
 {
     const PhaseMark mark(buildingModel);
@@ -71,7 +99,7 @@ bool SplCalcThread::buildAcousticModel(bool& silent)
     if (!snapshot)
         return false;
     std::vector<ArrayPreparation> preparations;
-    if (!prepareArrays(*snapshot, preparations, silent))
+    if (!prepareArrays(*snapshot, preparations, silent) || !keepBuildableArrays(preparations, silent))
         return false;
     modelInterface_->acousticModel().ReleaseModel();
     const double width = applyEngineSettings(snapshot.get());
@@ -117,7 +145,7 @@ bool SplCalcThread::updateAcousticModel(bool& silent)
     if (!snapshot)
         return false;
     std::vector<ArrayPreparation> preparations;
-    if (!prepareArrays(*snapshot, preparations, silent))
+    if (!prepareArrays(*snapshot, preparations, silent) || !keepBuildableArrays(preparations, silent))
         return false;
     CGLObject& engine = modelInterface_->acousticModel();
     engine.SetArrayData(GLModelInterface::makeArrayParameters(preparations), engine.m_bSmoothing,

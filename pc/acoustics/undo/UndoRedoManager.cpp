@@ -37,6 +37,8 @@ void UndoRedoManager::setDocument(zok::Model* document, zok::SplCalcThreadManage
     if (document_)
         document_->removeListener(this);
     clear();
+    // A gesture on the document that went away makes no step of the next.
+    interactions_ = 0;
     document_ = document;
     splManager_ = splManager;
     if (!document_) {
@@ -61,7 +63,35 @@ void UndoRedoManager::nodeChanged(const node::BaseNode::Notice& notice)
     if (restoring_)
         return;
     pending_.insert(Change{notice.source, notice.kind, notice.flags, notice.description});
-    juce::Timer::startTimer(quietTimeMs);
+    if (!isInteracting())
+        juce::Timer::startTimer(quietTimeMs);
+}
+
+void UndoRedoManager::beginInteraction()
+{
+    if (interactions_++ == 0)
+        flushPending();
+}
+
+void UndoRedoManager::endInteraction()
+{
+    if (interactions_ == 0)
+        return;
+    if (--interactions_ == 0 && !pending_.empty())
+        timerCallback();
+}
+
+void UndoRedoManager::cancelInteraction()
+{
+    if (interactions_ == 0)
+        return;
+    interactions_ = 0;
+    if (pending_.empty())
+        return;
+    pending_.clear();
+    // The start of the interaction is the state the history stands at.
+    if (document_ && index_ < static_cast<int>(snapshots_.size()))
+        restore(index_);
 }
 
 void UndoRedoManager::timerCallback()
@@ -98,6 +128,8 @@ void UndoRedoManager::flushPending()
 
 void UndoRedoManager::undo()
 {
+    if (isInteracting())
+        return;
     flushPending();
     if (!canUndo())
         return;
@@ -106,6 +138,8 @@ void UndoRedoManager::undo()
 
 void UndoRedoManager::redo()
 {
+    if (isInteracting())
+        return;
     flushPending();
     if (!canRedo())
         return;
@@ -115,7 +149,7 @@ void UndoRedoManager::redo()
 void UndoRedoManager::jumpTo(int position)
 {
     auto isTarget = [this, position] {
-        return document_ && position != index_ && position >= 0 && position < static_cast<int>(snapshots_.size());
+        return document_ && !isInteracting() && position != index_ && position >= 0 && position < static_cast<int>(snapshots_.size());
     };
     if (!isTarget())
         return;

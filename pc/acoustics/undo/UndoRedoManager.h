@@ -21,7 +21,9 @@ namespace zok {
 // Undo by snapshots: the undoable notices of the document are collected until
 // 750 ms pass without another, then a full copy of the document and of its SPL
 // calculation state is kept. Undo and redo copy a snapshot back into the live
-// document in place, so the live objects and their listeners survive.
+// document in place, so the live objects and their listeners survive. A gesture
+// that holds the manager from its press to its release (a drag, however long it
+// pauses) is one step, taken when it ends.
 class UndoRedoManager : public QObject, public node::BaseNode::Listener, public juce::Timer
 {
     Q_OBJECT
@@ -60,10 +62,22 @@ public:
     explicit UndoRedoManager(QObject* parent = nullptr);
     ~UndoRedoManager() override;
 
+    // While an interaction is held, undo, redo and jumps wait for it to end.
     void undo();
     void redo();
     // A position of the history; the current one or one outside it does nothing.
     void jumpTo(int position);
+
+    // From a gesture's start to its end the changes are collected without the quiet
+    // time; the changes collected before it become their own step first. The ends
+    // pair with the starts; the last end takes the gesture's step, when it changed
+    // anything.
+    void beginInteraction();
+    void endInteraction();
+    // Ends every interaction held without a step, and puts the document back as it
+    // was when the first began.
+    void cancelInteraction();
+    bool isInteracting() const { return interactions_ > 0; }
 
     QString undoText() const;
     QString redoText() const;
@@ -98,6 +112,7 @@ private:
     Model* document_ = nullptr;
     SplCalcThreadManager* splManager_ = nullptr;
     bool restoring_ = false;
+    int interactions_ = 0;
 };
 
 } // namespace zok

@@ -315,13 +315,14 @@ protected:
                 + element("network_data", ""));
     }
 
-    // Lets the event loop run until the condition holds; false after five seconds.
-    static bool waitFor(const std::function<bool()>& condition)
+    // Lets the event loop run until the condition holds; false after the time (five
+    // seconds unless given).
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
     {
         QElapsedTimer clock;
         clock.start();
         while (!condition()) {
-            if (clock.elapsed() > 5000)
+            if (clock.elapsed() > milliseconds)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);

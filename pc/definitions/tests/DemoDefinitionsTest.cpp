@@ -60,10 +60,10 @@ protected:
 TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
 {
     runScript();
-    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 6);
+    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 9);
 
     DefinitionLibrary* library = DefinitionLibrary::instance();
-    ASSERT_EQ(library->definitions().size(), 6u);
+    ASSERT_EQ(library->definitions().size(), 9u);
     const ZokDefinitionFile* processor = library->findByIdent("KV72");
     ASSERT_TRUE(processor && processor->acousticData);
     EXPECT_EQ(processor->acousticData->type, AcousticType::Processor);

@@ -93,30 +93,30 @@ TEST_F(AbstractDesignViewTest, FrameClearsToTheThemeColourAndModesTellTheItemsOn
     EXPECT_EQ(view.paintEvents, repainted);
 }
 
-TEST_F(AbstractDesignViewTest, EachModeCapturesItsMatricesAfterAFrame)
+TEST_F(AbstractDesignViewTest, EachModeAimsItsMatricesFromTheCameraWithoutAFrame)
 {
-    view.showAndWait();
+    view.resize(800, 600);
     view.rect = QRectF(-12000, -9000, 24000, 18000);
     const DesignViewCamera& camera = view.camera();
 
     view.setViewMode(ViewMode::Free);
     view.eye = Point3D(0, -20000, 8000);
-    view.frame();
+    ASSERT_TRUE(view.aimCamera());
     expectMatrixNear(camera.projection, perspective(45.0, 800.0 / 600.0, 1000.0, 1e8));
     EXPECT_EQ(camera.viewport, (std::array<GLint, 4>{0, 0, 800, 600}));
 
     view.setViewMode(ViewMode::Top);
-    view.frame();
+    ASSERT_TRUE(view.aimCamera());
     expectMatrixNear(camera.projection, ortho(view.rect, 1000.0, 1e6));
     expectMatrixNear(camera.modelView, translation(0, 0, -D));
 
     view.setViewMode(ViewMode::Front);
-    view.frame();
+    ASSERT_TRUE(view.aimCamera());
     expectMatrixNear(camera.modelView,
                      multiply(multiply(rotation(-90, 1, 0, 0), rotation(-90, 0, 0, 1)), translation(-D, 0, 0)));
 
     view.setViewMode(ViewMode::Side);
-    view.frame();
+    ASSERT_TRUE(view.aimCamera());
     expectMatrixNear(camera.modelView, multiply(rotation(-90, 1, 0, 0), translation(0, D, 0)));
 
     const double a = -0.4;
@@ -124,17 +124,17 @@ TEST_F(AbstractDesignViewTest, EachModeCapturesItsMatricesAfterAFrame)
     const Matrix offset = multiply(translation(0, std::cos(a) * D, 0), translation(std::sin(a) * D, 0, 0));
     view.setViewMode(ViewMode::Slice);
     view.setSlice(0.4f, Point3D(3000, -2000, 0));
-    view.frame();
+    ASSERT_TRUE(view.aimCamera());
     expectMatrixNear(camera.modelView, multiply(turned, offset));
     view.preview = true;
-    view.frame();
+    ASSERT_TRUE(view.aimCamera());
     expectMatrixNear(camera.modelView, multiply(multiply(turned, translation(-3000, 2000, 0)), offset));
 }
 
 TEST_F(AbstractDesignViewTest, WindowAndWorldConvertBothWays)
 {
     ProbeItem* probe = addProbe("p");
-    EXPECT_EQ(view.unprojectWindowPoint(Point3D(400, 300, 0.5f)), Point3D()) << "before the first frame";
+    EXPECT_EQ(view.unprojectWindowPoint(Point3D(400, 300, 0.5f)), Point3D()) << "before the first aim";
     view.resize(800, 600);
     EXPECT_EQ(probe->projectPoint(Point3D(100, 200, 300)), Point3D(0, 600, 0));
 

@@ -15,6 +15,7 @@
 #include "model/Venue.h"
 #include "testing/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -296,9 +297,11 @@ TEST_F(DragLabels, ALongDragSendsOneNoticePerMoveWhichTheUndoManagerJoinsIntoOne
     moveTo(from);
     press(from);
     const int moves = 12;
+    // Each step past the drag distance, so that each moves the label.
+    const int step = QApplication::startDragDistance() + 1;
     for (int i = 1; i <= moves; ++i)
-        moveTo(from + QPoint(0, -8 * i), Qt::LeftButton);
-    release(from + QPoint(0, -8 * moves));
+        moveTo(from + QPoint(0, -step * i), Qt::LeftButton);
+    release(from + QPoint(0, -step * moves));
     array->removeListener(&notices);
     EXPECT_EQ(notices.count, moves);
     ASSERT_TRUE(runEventLoopUntil([&] { return undo.snapshots().size() == 2u; }, 3000));

@@ -248,14 +248,17 @@ TEST_F(DesignViewInput, ADoubleClickOnEmptyFloorAddsTheNextColouredMicrophoneThe
     };
     EXPECT_EQ(microphoneItems(), 2);
 
-    // A double click on a microphone takes it away, item and all.
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pixel);
+    // A double click on a microphone takes it away, item and all. The microphone
+    // widened the scene, and the camera with it.
+    view->aimCamera();
+    const QPoint onMicrophone = pixelOf(added->position());
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, onMicrophone);
     ASSERT_EQ(venue->spotMeasures().size(), 1u);
     EXPECT_EQ(microphoneItems(), 1);
     view->repaint();
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::ControlModifier, pixel);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, pixel);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::ControlModifier, onMicrophone);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, onMicrophone);
     EXPECT_TRUE(venue->spotMeasures().empty());
     EXPECT_TRUE(SelectionManager::instance()->selection().empty());
 }
@@ -270,10 +273,11 @@ TEST_F(DesignViewInput, ADoubleClickTowardsTheSkyOfTheFreeViewAddsNothing)
     EXPECT_TRUE(model->venue()->spotMeasures().empty());
 }
 
-TEST_F(DesignViewInput, BeforeItsFirstFrameAViewAddsNoMicrophoneAndMovesNoCamera)
+TEST_F(DesignViewInput, AViewOfNoSizeAddsNoMicrophoneAndMovesNoCamera)
 {
     DesignView unshown(thread.get(), nullptr);
     unshown.setModel(model.get());
+    unshown.resize(0, 0);
     const float azimuth = unshown.cameraAzimuth();
     const QPoint at(100, 100);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}) {

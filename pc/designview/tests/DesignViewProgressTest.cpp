@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -141,8 +142,15 @@ TEST_F(DesignViewProgress, EngineGroupsAreKeyedByTheirFirstNumberAndAnOverlongOn
     EXPECT_EQ(view->viewState().moduleAims, lastAims) << "kept for the archive";
 }
 
-TEST_F(DesignViewProgress, OnlyTheLatestCalculationErrorIsShownAndAnEmptyOneClears)
+TEST_F(DesignViewProgress, OnlyTheLatestCalculationErrorIsShownInTheStripAndTheStatusBarAndAnEmptyOneClears)
 {
+    // The status bar's list, as its button's tool tip shows it.
+    const auto problems = [&] {
+        for (QPushButton* button : window->bar->findChildren<QPushButton*>())
+            if (!button->isHidden() && !button->toolTip().isEmpty())
+                return button->toolTip();
+        return QString();
+    };
     QObject::connect(view, &DesignView::splCalcErrorSignal, window.get(), [&] { heard.push_back("error"); });
     const auto reportError = [&](const char* text) {
         const size_t before = heard.size();
@@ -153,11 +161,14 @@ TEST_F(DesignViewProgress, OnlyTheLatestCalculationErrorIsShownAndAnEmptyOneClea
     };
     reportError("First problem");
     EXPECT_EQ(window->area->messageCount(), 1);
-    reportError("Second problem");
+    EXPECT_EQ(problems(), "First problem");
+    reportError("Second <problem>\nand a third");
     ASSERT_EQ(window->area->messageCount(), 1);
-    EXPECT_EQ(window->strip->findChild<ExpandableLabel*>()->toolTip(), "Second problem");
+    EXPECT_EQ(window->strip->findChild<ExpandableLabel*>()->toolTip(), "Second <problem>\nand a third");
+    EXPECT_EQ(problems(), "Second &lt;problem&gt;<br>and a third");
     reportError("");
     EXPECT_EQ(window->area->messageCount(), 0);
+    EXPECT_EQ(problems(), QString());
 }
 
 TEST_F(DesignViewProgress, AReadyModelEnablesTheEngineModelExports)

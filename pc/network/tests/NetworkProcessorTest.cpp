@@ -1,5 +1,6 @@
 #include "network/NetworkProcessor.h"
 
+#include "definitions/tests/DemoProducts.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "model/Model.h"
 #include "network/NetAudioMeter.h"
@@ -8,7 +9,6 @@
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
 #include "network/ProductCode.h"
-#include "network/tests/DemoProducts.h"
 #include "network/tests/NetworkSceneFixture.h"
 #include "testing/TestSupport.h"
 

@@ -6,7 +6,9 @@
 #include "model/AbstractLineArray.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
+#include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
+#include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
 #include "model/SpotMeasure.h"
@@ -85,6 +87,15 @@ protected:
             folder.remove(file);
     }
 
+    // The committed project read into the document, without load errors.
+    void readCommitted(zok::Model& model) const
+    {
+        auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
+        ASSERT_NE(root, nullptr);
+        zok::LoadErrors errors;
+        ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    }
+
     const QString products = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
     const QString committed = QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis");
 };
@@ -129,15 +140,34 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
     manager.setModel(nullptr);
 }
 
+// The ground-stacked subwoofers stand on the floor, where the flown arrays' audience
+// stands too.
+TEST_F(DemoProject, TheStackedSubwoofersStandOnTheFloor)
+{
+    zok::Model model;
+    ASSERT_NO_FATAL_FAILURE(readCommitted(model));
+    const auto* subs = dynamic_cast<const zok::LineArrayGroup*>(model.arrays().back());
+    ASSERT_NE(subs, nullptr);
+    ASSERT_EQ(subs->columns().size(), 2u);
+    for (const zok::LineArray* column : subs->columns()) {
+        ASSERT_TRUE(column->isGroundStacked());
+        float lowest = INFINITY, highest = -INFINITY;
+        for (const zok::LineArrayItem* item : column->items())
+            for (const zok::Point3D& corner : item->boxCorners(true)) {
+                lowest = std::min(lowest, corner.z);
+                highest = std::max(highest, corner.z);
+            }
+        EXPECT_NEAR(lowest, 0.0f, 1.0f) << column->name();
+        EXPECT_NEAR(highest, 1080.0f, 1.0f) << column->name();
+    }
+}
+
 // What the main job shows: every cabinet plays, and the audience areas lie within
 // the venue's colour scale, louder near the arrays than at the back.
 TEST_F(DemoProject, TheHallIsPredictedWithinTheVenuesScale)
 {
-    auto root = zok::parseDocumentFile(juce::File(committed.toStdString()));
-    ASSERT_NE(root, nullptr);
     zok::Model model;
-    zok::LoadErrors errors;
-    ASSERT_TRUE(zok::DocumentReader(&model).readDocument(*root, errors));
+    ASSERT_NO_FATAL_FAILURE(readCommitted(model));
     auto thread = std::make_unique<zok::SplCalcThread>(&model, false, nullptr);
     PassListener listener;
     thread->addProgressListener(&listener);

@@ -3,7 +3,13 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "acoustics/bridge/GLModelInterface.h"
 #include "engine/GLObject.h"
+#include "core/Plane3D.h"
+#include "engine/Group.h"
+#include "engine/Model.h"
 #include "model/Equalizer.h"
+#include "model/LineArrayGroup.h"
+#include "model/QuadSurface.h"
+#include "model/Venue.h"
 #include "testing/MessageCapture.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +201,42 @@ TEST_F(SplCalcThreadWorkerTest, SilentSourcesCountAsBuiltButCalculateNoItem)
     thread->removeProgressListener(&listener);
     thread.reset();
     EXPECT_EQ(journal.count("calculate surface"), 0);
+}
+
+TEST_F(SplCalcThreadWorkerTest, AGroupTheEngineCannotSteerIsLeftOutAndNamedAndTheRestIsCalculated)
+{
+    auto* floor = new QuadSurface();
+    floor->setCorners(Plane3D({5000, -8000, 0}, {5000, 8000, 0}, {30000, 8000, 0}, {30000, -8000, 0}));
+    model.venue()->addSurface(floor);
+    // A steerable product whose engine model is a plain cabinet's, without the kit a
+    // steered column is built from.
+    auto* group = new LineArrayGroup();
+    group->setName("Columns");
+    model.addArray(group);
+    auto* column = new LineArray(group);
+    ASSERT_TRUE(group->addColumn(column));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(column->addItemForProduct(QStringLiteral("SYNTHV"), i, false, false));
+    ASSERT_TRUE(group->hasSteerableItem());
+    JournalItem item(SplCalcItem::orderSpotMeasure, "mic", journal);
+    thread->addItem(&item);
+
+    post();
+    listener.waitFor([](const std::vector<std::string>& lines) {
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("finished", 0) == 0; });
+    });
+    const std::vector<std::string> lines = course(listener.snapshot());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "error Columns is left out of the calculation: the engine model \"SYNTHV Main\" carries no "
+                         "steering data."),
+              1)
+        << ::testing::PrintToString(lines);
+    ASSERT_EQ(lines.back(), "finished ok");
+    journal.waitForCount("publish mic", 1);
+    // The plain array stands alone in the engine model.
+    const CGLObject& engine = thread->modelInterface()->acousticModel();
+    ASSERT_NE(engine.m_pRoot, nullptr);
+    EXPECT_EQ(engine.m_pRoot->m_pThisModel->Curves().size(), 1u);
 }
 
 TEST(SplCalcThreadSwitchedOffTest, SnapshotsAreDroppedAtEachWake)

@@ -390,4 +390,56 @@ TEST_F(UndoRedoManagerTest, DestroyedDocumentIsForgottenEvenWithAnEditPending)
     manager.redo();
 }
 
+TEST_F(UndoRedoManagerTest, AHeldInteractionIsOneStepHoweverLongItPauses)
+{
+    renameUndoably(array(2), "Typed");
+    manager.beginInteraction();
+    EXPECT_EQ(manager.snapshots().size(), 2u) << "the edit before the gesture is a step of its own";
+    EXPECT_EQ(manager.undoText(), "change Typed");
+
+    renameUndoably(array(0), "Dragged");
+    runEventLoopFor(pastQuietTimeMs);
+    renameUndoably(array(1), "Dragged too");
+    // Held twice, as by two parties: only the last end takes the step.
+    manager.beginInteraction();
+    runEventLoopFor(pastQuietTimeMs);
+    manager.endInteraction();
+    EXPECT_FALSE(manager.isTimerRunning());
+    manager.undo();
+    manager.jumpTo(0);
+    EXPECT_EQ(manager.snapshots().size(), 2u) << "nothing is taken or undone while it is held";
+    EXPECT_EQ(array(0)->name(), "Dragged");
+
+    manager.endInteraction();
+    ASSERT_EQ(manager.snapshots().size(), 3u);
+    EXPECT_EQ(manager.snapshots().back()->changes.size(), 2u);
+    manager.undo();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Left", "Right", "Typed"}));
+    manager.endInteraction();
+    EXPECT_EQ(manager.snapshots().size(), 3u) << "an unpaired end";
+}
+
+TEST_F(UndoRedoManagerTest, AnInteractionThatChangesNothingOrIsCancelledMakesNoStep)
+{
+    manager.beginInteraction();
+    manager.endInteraction();
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+
+    manager.beginInteraction();
+    renameUndoably(array(0), "Dragged");
+    renameUndoably(array(1), "Dragged too");
+    manager.cancelInteraction();
+    EXPECT_FALSE(manager.isInteracting());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Left", "Right", "Fill"}));
+    manager.endInteraction();
+    runEventLoopFor(pastQuietTimeMs);
+    EXPECT_EQ(manager.snapshots().size(), 1u);
+    EXPECT_FALSE(undoState.available);
+
+    // Typed edits after it keep the quiet time.
+    renameUndoably(array(1), "Typed");
+    EXPECT_TRUE(manager.isTimerRunning());
+    ASSERT_TRUE(runEventLoopUntil([&] { return manager.snapshots().size() == 2; }, generousWaitMs));
+}
+
 } // namespace

@@ -3,8 +3,8 @@
 #include "assistant/DrupParametersPage.h"
 #include "assistant/QkParametersPage.h"
 #include "assistant/YubParametersPage.h"
-#include "assistant/tests/ArraySettingsFixture.h"
 #include "assistant/tests/DesignJobScript.h"
+#include "assistant/tests/wizard/WizardFixture.h"
 #include "designview/ArrayOpenGLView.h"
 #include "model/DocumentFile.h"
 #include "model/Model.h"
@@ -45,39 +45,18 @@ void saveShot(ArrayWizard* wizard, const QString& name)
 // The assistant as the main window runs it, its previews drawing with OpenGL, the
 // designs coming from a scripted engine, with the column module besides the
 // settings fixture's catalogue.
-class ArrayWizardTest : public ArraySettingsFixture
+class ArrayWizardTest : public WizardFixture
 {
 protected:
     void SetUp() override
     {
-        ArraySettingsFixture::SetUp();
+        WizardFixture::SetUp();
         addColumnProduct();
         own({"FLY", "T10", "T2", "CON", "POLE-1", "S18", "S21", "SKID", "QK5", "QK5-SUB", "LONE", "COL"});
         script.product = QStringLiteral("T2");
     }
 
-    void TearDown() override
-    {
-        wizard.reset();
-        ArraySettingsFixture::TearDown();
-    }
-
-    ArrayWizard& open(AbstractLineArray* editedArray = nullptr)
-    {
-        wizard = std::make_unique<ArrayWizard>(&model, nullptr, nullptr, editedArray);
-        wizard->coverageGoalsPage()->setDesignEngine(&script);
-        wizard->qk5Page()->setDesignEngine(&script);
-        wizard->columnsPage()->setDesignEngine(&script);
-        wizard->subwooferLayoutsPage()->setDesignEngine(&script);
-        wizard->resize(1000, 860);
-        wizard->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-        keepOpenGlDriverLoaded();
-        settle();
-        return *wizard;
-    }
-
-    const ArraySettingsPage::Widgets& settingsWidgets() const { return wizard->settingsPage()->widgets(); }
+    ArrayWizard& open(AbstractLineArray* editedArray = nullptr) { return openWizard(editedArray, &script); }
 
     void chooseProduct(const QString& product, bool ground = false, int quantity = 2)
     {
@@ -90,15 +69,6 @@ protected:
         settle();
     }
 
-    void press(QWizard::WizardButton which)
-    {
-        QAbstractButton* button = wizard->button(which);
-        ASSERT_TRUE(button->isVisible()) << which;
-        ASSERT_TRUE(button->isEnabled()) << which;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
-
     QByteArray savedForm() const
     {
         auto document = createDocumentElement();
@@ -106,9 +76,7 @@ protected:
         return documentText(*document);
     }
 
-    Model model;
     DesignJobScript script;
-    std::unique_ptr<ArrayWizard> wizard;
 };
 
 TEST_F(ArrayWizardTest, TheChoiceOnTheFirstPageLeadsToItsPage)

@@ -372,6 +372,12 @@ void IRDAMGR_StartThread(void)
         irdamgr_bRun.store(0);
 }
 
+void IRDAMGR_MainStartThreads(void)
+{
+    IRCTLR_StartThreads();
+    IRDAMGR_StartThread();
+}
+
 void IRDAMGR_StopThread(void)
 {
     if (irdamgr_bRun.exchange(0))

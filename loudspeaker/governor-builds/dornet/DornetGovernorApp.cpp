@@ -1,0 +1,6 @@
+#include "governor-builds/dornet/DornetBuild.h"
+
+int main(int argc, char** argv)
+{
+    return DORNET_Program(argc, argv);
+}

@@ -1,0 +1,62 @@
+#include "governor-builds/dornet/DornetBuild.h"
+
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinMsg.h"
+#include "mandolin/MandolinNames.h"
+#include "platform/PlatClock.h"
+
+#include <iterator>
+
+namespace {
+
+// What the build's name table adds to the reference's.
+const MandolinSubIdName dornet_subIdNames[] = {
+    {MANDOLIN_MSG_GET_SYSTEM_STATUS, 10, " - SYSTEM_STATUS_CRC"},
+    {MANDOLIN_MSG_SET_SYSTEM_STATE, 5, " - SYSTEM_PORT_STATUS"},
+};
+
+} // namespace
+
+const char DORNET_DEDAREVU_NAME[] = "YubGovernorDedarEvu";
+
+const GovernorVariant GOVERNOR_VARIANT_DORNET = {
+    "DornetGovernorApp",
+    "/home/user/DornetGovernorApp",
+    "Oct 04, 2024",
+    1,
+    0,
+    43,
+    0x01010001,
+    nullptr,
+    nullptr,
+    3,
+    // The DSP links read their ready lines from the pin controller, not
+    // from sysfs; the reset lines are the hard reboot's.
+    {{-1, 44}, {-1, 45}, {-1, 49}},
+    DORNET_DSP_VALUE_NUMBERS,
+    6,
+    7,
+    100,
+    PLAT_ClockNanosleepUs,
+    GOVERNOR_LED_CHIP_ALWAYS,
+    GOVERNOR_I2C_PRINTED,
+    0,
+    100000,
+    245,
+    GOVERNOR_FORWARD_EVERY_PORT,
+    DORNET_ReceiveMsg,
+};
+
+void DORNET_UseBuild(void)
+{
+    governor_variant = &GOVERNOR_VARIANT_DORNET;
+    MANDOLIN_SetBuildSubIdNames(dornet_subIdNames, std::size(dornet_subIdNames));
+    MANDOLIN_SetChecksumLineWithSize(true);
+}
+
+void DORNET_LeaveBuild(void)
+{
+    governor_variant = &GOVERNOR_VARIANT_LOSK;
+    MANDOLIN_SetBuildSubIdNames(nullptr, 0);
+    MANDOLIN_SetChecksumLineWithSize(false);
+}

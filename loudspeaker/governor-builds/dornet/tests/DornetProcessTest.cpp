@@ -1,0 +1,225 @@
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinMsg.h"
+#include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// DornetGovernorApp as a process beside the display line's hardware, each run
+// in a fresh root.
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+const char started[] = "main - starting main loop\n";
+const char banner[] = " Version Oct 04, 2024 - V01.00, Build 002B\n";
+// The last DSP's hard reboot comes between 5 and 10 s after the loop starts.
+const int rebootWaitMs = 15000;
+
+// The MANDOLIN messages in the CMWrap frames of a byte stream, every frame's
+// and message's checks held.
+std::vector<Bytes> checkedMessages(const Bytes& stream, int* badFrames)
+{
+    std::vector<uint8_t> storage(65536);
+    CMWrapRing ring;
+    CMWrap_RingInit(&ring, uint32_t(storage.size()), storage.data());
+    RingBuffer_Put(&ring.ring, stream.data(), uint32_t(std::min<size_t>(stream.size(), storage.size() - 1)));
+    std::vector<Bytes> messages;
+    CMWrapReadError error;
+    *badFrames = 0;
+    Bytes payload(4 * (CMWRAP_MAX_PAYLOAD_WORDS + 1));
+    while (CMWrap_ReadFrame(&ring, &error) != 0) {
+        CMWrapFrame frame;
+        CMWrap_ExtractFrame(&ring, &frame, payload.data());
+        const uint8_t* cursor = payload.data();
+        uint16_t remaining = uint16_t(4 * frame.length);
+        MandolinMsg message;
+        uint32_t words[MANDOLIN_PAYLOAD_BUFFER_WORDS];
+        const uint8_t* at = cursor;
+        while (uint32_t size = MANDOLIN_ParseBuffer(&cursor, &remaining, &message, words)) {
+            messages.emplace_back(at, at + size);
+            at = cursor;
+        }
+        if (remaining != 0)
+            ++*badFrames;
+    }
+    return messages;
+}
+
+class DornetProcess : public testing::Test {
+protected:
+    void start(const std::vector<std::string>& arguments, const std::string& program = DORNET_GOVERNOR_APP)
+    {
+        hardware_ = std::make_unique<sim::SimDisplayLoudspeaker>(root_.path());
+        ASSERT_TRUE(hardware_->ready());
+        governor_ = std::make_unique<sim::DaemonProcess>(program, root_.path(), arguments);
+        ASSERT_TRUE(governor_->waitFor(started)) << governor_->printed();
+    }
+    void TearDown() override { governor_.reset(); }
+
+    const std::string& printed() { return governor_->printed(); }
+    std::string log(const char* name) { return root_.read(std::string("/DebugLogs/") + name); }
+
+    TempRoot root_;
+    std::unique_ptr<sim::SimDisplayLoudspeaker> hardware_;
+    std::unique_ptr<sim::DaemonProcess> governor_;
+};
+
+TEST_F(DornetProcess, OptionsAreFlooredAndCutAsTheTableSays)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* line;
+    } table[] = {
+        {{"-r", "100"}, "Brooklyn Rate = 500 uSec\n"},
+        {{"-d", "700"}, "Brooklyn Rate = 700 uSec\n"},
+        {{"-b", "5"}, "Brooklyn MinRX = 10 uSec\n"},
+        {{"--brookminrx=2000"}, "Brooklyn MinRX = 1500 uSec\n"},
+        {{"-S", "none"}, "Sharc   Debug Log Level = 0\n"},
+    };
+    for (const auto& row : table) {
+        TempRoot root;
+        sim::DaemonProcess governor(DORNET_GOVERNOR_APP, root.path(), row.arguments);
+        EXPECT_TRUE(governor.waitFor(row.line)) << governor.printed();
+        EXPECT_EQ(governor.printed().find(std::string("DornetGovernorApp") + banner + "Brooklyn Rate = "), 0u)
+            << governor.printed();
+    }
+}
+
+TEST_F(DornetProcess, AnUnknownOptionPrintsTheUsageAndWritesNothing)
+{
+    sim::DaemonProcess governor(DORNET_GOVERNOR_APP, root_.path(), {"-x"});
+    EXPECT_EQ(governor.exitStatus(), 1);
+    const std::string& text = governor.printed();
+    const std::string usage = std::string("Usage: ") + DORNET_GOVERNOR_APP + " [-cCSK]\n";
+    const size_t at = text.find(usage);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string help = text.substr(at + usage.size());
+    EXPECT_EQ(help.find("  -w --dedarevu               Run GovernorApp as DedarEvu"), 0u) << help;
+    EXPECT_NE(help.find("  -b --brookminrx             when dataavaible, min read\n\n"), std::string::npos);
+    size_t emptyLines = 0;
+    for (size_t from = help.find("\n\n"); from != std::string::npos; from = help.find("\n\n", from + 2))
+        ++emptyLines;
+    EXPECT_EQ(emptyLines, 10u) << help;
+    EXPECT_EQ(text.find("Brooklyn Rate"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(root_.path()));
+}
+
+TEST_F(DornetProcess, ASilentDspIsHardRebootedOnceEachAndItsLogsAreItsOwn)
+{
+    start({"-S", "0"});
+    EXPECT_EQ(printed().find(std::string("DornetGovernorApp") + banner), 0u) << printed();
+    EXPECT_NE(printed().find("PortDesc_Init Sharc1\nPortDesc_Init Sharc2\nPortDesc_Init Sharc3\n"
+                             "PortDesc_Init Brooklyn\nPortDesc_Init 5:0\nPortDesc_Init 5:1\n"),
+              std::string::npos);
+    ASSERT_TRUE(governor_->waitFor("Attempting hard reboot of DSP 3\n", rebootWaitMs)) << printed();
+    for (int dsp = 1; dsp <= 3; ++dsp) {
+        const int own = sim::SimDisplayLoudspeaker::DSP_RESET_GPIOS[dsp - 1];
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "Attempting hard reboot of DSP %d\n(cd /sys/class/gpio/; echo out | tee gpio50/direction "
+                      "gpio%d/direction && echo 1 | tee  gpio50/value gpio%d/value && echo 0 > gpio%d/value)\n",
+                      dsp, own, own, own);
+        const size_t first = printed().find(line);
+        EXPECT_NE(first, std::string::npos) << line;
+        EXPECT_EQ(printed().find(line, first + 1), std::string::npos) << line;
+    }
+    EXPECT_EQ(hardware_->gpio(50), 1);
+    EXPECT_EQ(hardware_->gpio(45), 0);
+    EXPECT_EQ(hardware_->gpioDirection(45), "out");
+    // Each DSP's pings and their time-outs go to its own log.
+    const std::string sharc2 = log("DebugLogSharc2.txt");
+    EXPECT_NE(sharc2.find("Sharc 2 ***Timeout TX: port(1:1) msgid=0x01"), std::string::npos) << sharc2;
+    EXPECT_EQ(sharc2.find("port(1:0)"), std::string::npos) << sharc2;
+    // Only the start's date line, asctime's text with the log's line end.
+    EXPECT_EQ(log("DebugLogSocket0.txt").find('\n'), log("DebugLogSocket0.txt").size() - 3);
+}
+
+TEST_F(DornetProcess, UnderTheRecoveryNameNoDspIsPingedYetEachIsRebooted)
+{
+    const std::string link = root_.at("/YubGovernorDedarEvu");
+    std::filesystem::create_symlink(DORNET_GOVERNOR_APP, link);
+    start({"-S", "0"}, link);
+    EXPECT_EQ(printed().find(std::string("YubGovernorDedarEvu") + banner), 0u) << printed();
+    ASSERT_TRUE(governor_->waitFor("Attempting hard reboot of DSP 3\n", rebootWaitMs)) << printed();
+    EXPECT_NE(printed().find("Attempting hard reboot of DSP 1\n"), std::string::npos);
+    EXPECT_NE(printed().find("Sending Ping directed at Broolyn\n"), std::string::npos);
+    for (const char* name : {"DebugLogSharc1.txt", "DebugLogSharc2.txt", "DebugLogSharc3.txt"}) {
+        const std::string text = log(name);
+        EXPECT_EQ(text.find("TX"), std::string::npos) << name << ": " << text;
+    }
+}
+
+TEST_F(DornetProcess, TheDanteModuleIsPingedAsNodeOneInACheckedFrame)
+{
+    root_.write("/home/user/DornetGovernorApp/MACAddress.txt", "00.1a.2b.3c.4d.5e");
+    start({});
+    EXPECT_NE(printed().find("Mac Address = 00.1a.2b.3c.4d.5e\n"), std::string::npos) << printed();
+    ASSERT_TRUE(governor_->waitFor("Sending Ping directed at Broolyn\n")) << printed();
+    ASSERT_TRUE(hardware_->module().waitForReceived(16 + 16, 5000));
+    int badFrames = 0;
+    const std::vector<Bytes> messages = checkedMessages(hardware_->module().received(), &badFrames);
+    EXPECT_EQ(badFrames, 0);
+    ASSERT_FALSE(messages.empty());
+    const Bytes& ping = messages[0];
+    ASSERT_EQ(ping.size(), 16u);
+    EXPECT_NE(ping[1], 0);
+    EXPECT_EQ(ping[2] << 8 | ping[3], 1);
+    EXPECT_EQ(ping[4], 0);
+    EXPECT_EQ(ping[5], 113);
+    EXPECT_EQ(Bytes(ping.begin() + 8, ping.begin() + 12), (Bytes{0x00, 0x01, 0x00, 0x01}));
+    EXPECT_EQ(hardware_->module().badPackets(), 0);
+}
+
+TEST_F(DornetProcess, WithoutAMacAddressFileThereIsNoMacLine)
+{
+    start({});
+    EXPECT_EQ(printed().find("Mac Address"), std::string::npos) << printed();
+}
+
+// The display line's hardware as a process of its own, reached through its SPI
+// pipe as the bridge reaches it.
+TEST(DornetRoadTest, ThePingLeavesThroughThePipeOfTheHardwaresProcess)
+{
+    TempRoot root;
+    const std::string governorRoot = root.at("/unit");
+    const std::string pipe = root.at("/unit.pipe");
+    sim::DaemonProcess hardware(SIM_LOUDSPEAKER_HARDWARE, root.path(),
+                                {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--line=display"});
+    ASSERT_TRUE(hardware.waitFor("loudspeaker hardware ready")) << hardware.printed();
+    sim::DaemonProcess governor(DORNET_GOVERNOR_APP, governorRoot, {});
+    ASSERT_TRUE(governor.waitFor(started)) << governor.printed();
+    int link = open(pipe.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(link, 0);
+    Bytes received;
+    std::vector<Bytes> messages;
+    int badFrames = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (messages.empty() && std::chrono::steady_clock::now() < until) {
+        pollfd readable = {link, POLLIN, 0};
+        if (poll(&readable, 1, 50) <= 0)
+            continue;
+        uint8_t bytes[4096];
+        ssize_t count = read(link, bytes, sizeof bytes);
+        if (count > 0)
+            received.insert(received.end(), bytes, bytes + count);
+        messages = checkedMessages(received, &badFrames);
+    }
+    close(link);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0][5], 113);
+}
+
+} // namespace

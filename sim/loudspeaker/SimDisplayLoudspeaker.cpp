@@ -1,0 +1,90 @@
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+const char simConverterFolder[] = "/sys/bus/platform/drivers/mxs-lradc/80050000.lradc/iio:device0/";
+
+bool simWrite(const std::string& path, const std::string& text)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+std::string simRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+const int SimDisplayLoudspeaker::DSP_RESET_GPIOS[3] = {44, 45, 49};
+
+SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root)
+    : root_(root),
+      files_(true),
+      pins_(root),
+      module_(pins_),
+      moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_))
+{
+    for (const char* folder : {"/DebugLogs", "/var/tmp", "/home/user", "/dev"}) {
+        std::error_code error;
+        std::filesystem::create_directories(root + folder, error);
+        files_ = files_ && !error;
+    }
+    for (int line : {int(COMMON_RESET_GPIO), DSP_RESET_GPIOS[0], DSP_RESET_GPIOS[1], DSP_RESET_GPIOS[2]})
+        files_ = files_ && simWrite(gpioFile(line, "direction"), "in\n") && simWrite(gpioFile(line, "value"), "0\n");
+    files_ = files_ && setConverter("in_voltage0_raw", BOARD_AT_START) && setConverter("in_temp8_raw", DIE8_AT_START)
+             && setConverter("in_temp9_raw", DIE9_AT_START);
+}
+
+bool SimDisplayLoudspeaker::ready() const
+{
+    return files_ && pins_.ready() && moduleNode_.listening();
+}
+
+bool SimDisplayLoudspeaker::setConverter(const std::string& file, long value)
+{
+    return simWrite(root_ + simConverterFolder + file, std::to_string(value) + "\n");
+}
+
+bool SimDisplayLoudspeaker::removeConverter(const std::string& file)
+{
+    std::error_code error;
+    std::filesystem::remove(root_ + simConverterFolder + file, error);
+    return !error;
+}
+
+int SimDisplayLoudspeaker::gpio(int line) const
+{
+    const std::string text = simRead(gpioFile(line, "value"));
+    if (text.empty())
+        return -1;
+    return text[0] == '0' ? 0 : 1;
+}
+
+std::string SimDisplayLoudspeaker::gpioDirection(int line) const
+{
+    std::istringstream text(simRead(gpioFile(line, "direction")));
+    std::string word;
+    text >> word;
+    return word;
+}
+
+std::string SimDisplayLoudspeaker::gpioFile(int line, const char* name) const
+{
+    return root_ + "/sys/class/gpio/gpio" + std::to_string(line) + "/" + name;
+}
+
+} // namespace sim
