@@ -2,9 +2,8 @@
 
 #include <atomic>
 
-// Values that start-up and the theme loader of the application shell set, and that
-// the core reads. They are plain process-wide values: start-up writes them before
-// any window or worker thread exists.
+// Values that the application's start-up sets and the core reads. They are plain
+// process-wide values: start-up writes them before any window or worker thread exists.
 
 // Logical DPI of the primary screen; 96 when there is no primary screen.
 extern int screenLogicalDpi;
