@@ -107,6 +107,13 @@ bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
     case MANDOLIN_MSG_SET_APPLICATION_STRING: {
         PortStateUpload* upload = &port->stateUpload;
+        // The upload that replaced this message's sends every value again;
+        // the stale one must neither reach the peer nor pace the new one.
+        if (upload->earlier > 0) {
+            --upload->earlier;
+            std::printf("Portdesc_ServiceTxMsgMandolin: Not sending\n");
+            return false;
+        }
         if (upload->pending > 0)
             --upload->pending;
         upload->txMark = portdesc_StatePushSending;
