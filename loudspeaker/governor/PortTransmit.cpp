@@ -107,8 +107,9 @@ bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
     case MANDOLIN_MSG_SET_APPLICATION_STRING: {
         PortStateUpload* upload = &port->stateUpload;
-        // The upload that replaced this message's sends every value again;
-        // the stale one must neither reach the peer nor pace the new one.
+        // A message of an upload that was started again: the new upload
+        // sends every value itself, so this one neither reaches the peer
+        // nor paces the new upload.
         if (upload->earlier > 0) {
             --upload->earlier;
             std::printf("Portdesc_ServiceTxMsgMandolin: Not sending\n");

@@ -189,7 +189,6 @@ TEST_F(StateUploadTest, AStartWithAMessageStillQueuedSendsTheWholeStateOnce)
     for (PortDesc* port : {&g_PortSharc1, &g_PortBrooklyn}) {
         for (bool linkFirst : {true, false}) {
             PRM_SendStateReset(port);
-            printed_.clear();
             PRM_SendStateStart(port, PRM_UPLOAD_START);
             step(port, 300);
             // The link stalls until the next block is queued.
