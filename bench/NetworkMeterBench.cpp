@@ -24,8 +24,11 @@ namespace network_meter_bench {
 
 constexpr int pixelsWide = 1920;
 constexpr int pixelsHigh = 1080;
-constexpr int columns = 32;
-constexpr int rows = 16;
+// Eight rows of 64: a meter needs about 67 px for its title, scale and mute before
+// its bars get any height, and bars of no height would leave the reference nothing
+// to draw.
+constexpr int columns = 64;
+constexpr int rows = 8;
 constexpr double meterWidth = double(pixelsWide) / columns;
 constexpr double meterHeight = double(pixelsHigh) / rows;
 

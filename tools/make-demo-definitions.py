@@ -273,7 +273,9 @@ def losk():
     modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132)]
     network = element("network_data", '<param_file_v2 type="ZOK">losk-parameters.xml</param_file_v2>'
                       + element("offset_file", "losk-offsets.txt"))
-    content = acoustic("none", modes, 50, 50) + geometry(21.0, 420, 640, 380) + network
+    # It hangs on its own, so a design can hold an array of one bound to a loudspeaker.
+    content = (acoustic("none", modes, 50, 50) + geometry(21.0, 420, 640, 380)
+               + element("hang_modes", hang_mode("Flown")) + network)
     return definition_xml("Losk", "Demo Losk", "Demo loudspeaker with a governor and a Dante module", content), {
         "demo-losk-standard.pglo": engine_model("demo-losk-standard.pglo"),
         "losk-parameters.xml": losk_parameters().encode("utf-8"),

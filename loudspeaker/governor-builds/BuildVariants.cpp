@@ -1,6 +1,19 @@
 #include "governor-builds/BuildVariants.h"
 
+#include "mandolin/MandolinIds.h"
+#include "mandolin/MandolinNames.h"
 #include "platform/PlatClock.h"
+
+#include <iterator>
+
+namespace {
+
+// What the platform build's name table adds to the reference's.
+const MandolinSubIdName build_yubSubIdNames[] = {
+    {MANDOLIN_MSG_GET_SYSTEM_STATUS, 10, " - SYSTEM_STATUS_CRC"},
+};
+
+} // namespace
 
 const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     "DrupGovernorApp",
@@ -23,6 +36,11 @@ const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     GOVERNOR_I2C_PRINTED,
     460,
     100000,
+    // The reference's hex chunks and forwarding, its receive entry.
+    250,
+    GOVERNOR_FORWARD_REFERENCE,
+    nullptr,
+    &GOVERNOR_PARAMS_DRUP,
 };
 
 const GovernorVariant GOVERNOR_VARIANT_YUB = {
@@ -46,4 +64,14 @@ const GovernorVariant GOVERNOR_VARIANT_YUB = {
     GOVERNOR_I2C_COLLECTED,
     364,
     20000,
+    // The reference's hex chunks and forwarding, its receive entry.
+    250,
+    GOVERNOR_FORWARD_REFERENCE,
+    nullptr,
+    &GOVERNOR_PARAMS_YUB,
+    GOVERNOR_RANGE_TARGET_NUMBERED,
+    GOVERNOR_FACTORY_QUIET,
+    true,
+    build_yubSubIdNames,
+    std::size(build_yubSubIdNames),
 };

@@ -161,6 +161,6 @@ void BM_Btn0Event(int event)
         value = 1;
     if (!PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, bm_inputSourceNumber, value))
         return;
-    MANDOLIN_SendParameterSet(nullptr, PRM_TARGET_SNAPSHOT, &bm_inputSourceNumber, &value, 1, true);
+    MANDOLIN_SendSetApplicationParameter(nullptr, PRM_TARGET_SNAPSHOT, &bm_inputSourceNumber, &value, 1, true);
 }
 

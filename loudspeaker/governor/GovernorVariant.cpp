@@ -1,5 +1,6 @@
 #include "governor/GovernorVariant.h"
 
+#include "mandolin/MandolinNames.h"
 #include "platform/PlatClock.h"
 
 namespace {
@@ -32,6 +33,12 @@ const GovernorVariant GOVERNOR_VARIANT_LOSK = {
 };
 
 const GovernorVariant* governor_variant = &GOVERNOR_VARIANT_LOSK;
+
+void GOVERNOR_VariantSet(const GovernorVariant* variant)
+{
+    governor_variant = variant;
+    MANDOLIN_SetBuildSubIdNames(variant->subIdNames, variant->subIdNameCount);
+}
 
 uint32_t GOVERNOR_ApplicationVersion(const GovernorVariant* variant)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct MandolinContext;
@@ -38,6 +39,44 @@ enum GovernorI2cFailures {
     GOVERNOR_I2C_PRINTED,
     // Collected in the error word and printed by the main loop's report.
     GOVERNOR_I2C_COLLECTED
+};
+
+// How the parameter store's range check names the target in its message.
+enum GovernorRangeMessages {
+    // "PRM_ValidateTargetParameter: Target SNAPSHOT ..."
+    GOVERNOR_RANGE_TARGET_NAMED,
+    // "Target 3 ..."
+    GOVERNOR_RANGE_TARGET_NUMBERED
+};
+
+// What the factory-default step prints and does when snapshot 0 and the
+// text form both fail.
+enum GovernorFactoryDefaults {
+    // Reports as binary and text, then says it restores the table defaults.
+    GOVERNOR_FACTORY_REFERENCE,
+    // Start and end lines only; the table defaults still stand.
+    GOVERNOR_FACTORY_QUIET
+};
+
+struct MandolinSubIdName;
+struct ParameterDefinition;
+
+// The parameter store's tables of a build. The current state holds 16
+// words of label, the snapshot entries and the 17 GLOBAL values; a snapshot
+// file holds the snapshot entries from number 1 on.
+struct GovernorParamTables {
+    // Entries of the snapshot target (numbers 0 to count - 1).
+    uint32_t snapshotCount;
+    // The count of the METERS target.
+    uint32_t meterCount;
+    // Meter numbers 0 to this - 1 have a row; the seven numbers after
+    // them pass the range check unconditionally.
+    uint32_t metersDefined;
+    // The version of the build's current-state and snapshot files.
+    uint32_t fileVersion;
+    ParameterDefinition* snapshot;
+    ParameterDefinition* meters;
+    ParameterDefinition* global;
 };
 
 struct GovernorDspLines {
@@ -86,12 +125,25 @@ struct GovernorVariant {
     // The build's receive entry for every message its ports deliver; none
     // for the reference's.
     void (*receiveEntry)(PortDesc* port, MandolinContext* context) = nullptr;
+    // The parameter store's tables; none: the reference build's.
+    const GovernorParamTables* params = nullptr;
+    GovernorRangeMessages rangeMessages = GOVERNOR_RANGE_TARGET_NAMED;
+    GovernorFactoryDefaults factoryDefaults = GOVERNOR_FACTORY_REFERENCE;
+    // The dispatcher keeps each message's name line to itself.
+    bool quietDispatch = false;
+    // The sub-id names the build's name table adds to the reference's.
+    const MandolinSubIdName* subIdNames = nullptr;
+    size_t subIdNameCount = 0;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;
+extern const GovernorParamTables GOVERNOR_PARAMS_LOSK;
 
 // The running program's build; the reference build's until main chooses.
 extern const GovernorVariant* governor_variant;
+
+// Makes the build the running program's, with the names its messages take.
+void GOVERNOR_VariantSet(const GovernorVariant* variant);
 
 // major << 24 | minor << 16 | build, as the software-info answer gives it.
 uint32_t GOVERNOR_ApplicationVersion(const GovernorVariant* variant);

@@ -76,7 +76,7 @@ void health_SendSummaries(PortDesc* port)
     const uint32_t numbers[2] = {PRM_GLOBAL_FAULT_SUMMARY, PRM_GLOBAL_LIMIT_SUMMARY};
     const uint32_t values[2] = {PRM_GetTargetParameter(PRM_TARGET_GLOBAL, numbers[0]),
                                 PRM_GetTargetParameter(PRM_TARGET_GLOBAL, numbers[1])};
-    MANDOLIN_SendParameterSet(port, PRM_TARGET_GLOBAL, numbers, values, 2, false);
+    MANDOLIN_SendSetApplicationParameter(port, PRM_TARGET_GLOBAL, numbers, values, 2, false);
 }
 
 // The masked summaries reach GLOBAL 15 and 16; the Dante module hears of a

@@ -62,6 +62,10 @@ void MAIN_ModelFileRead(void);
 // Writes the version into the model file when the file holds another one,
 // and takes it as the model number. 1 when it changed them, else 0.
 uint32_t SetMirtVersionMajor(uint32_t version);
+// True when the unit has the LED driver chip: always in a build that sets it
+// up always, else only on a model-2 unit. What drives the LEDs (the
+// indicator GLOBAL values, a timed identify) acts only then.
+bool MAIN_LedChipFitted(void);
 
 // Pulses DSP n's start line (1 for the first DSP) with the common one: both
 // become outputs and go high, then the DSP's own goes low. Nothing for a

@@ -96,11 +96,6 @@ MainDspLink* main_DspLink(uint32_t dspIndex)
     return dspIndex < PORTDESC_DspCount() ? &main_loop.dsps[dspIndex] : nullptr;
 }
 
-bool main_LedChipFitted(void)
-{
-    return governor_variant->ledChip == GOVERNOR_LED_CHIP_ALWAYS || MAIN_MirtVersionMajor() == 2;
-}
-
 } // namespace
 
 void MAIN_ServicePortRx(PortDesc* port, MandolinContext* context)
@@ -328,7 +323,7 @@ void MAIN_LoopPass(void)
             PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
         IRDAMGR_ProcessMSec(elapsedMs);
         micsweep_ProcessMSec(elapsedMs);
-        if (main_LedChipFitted())
+        if (MAIN_LedChipFitted())
             ILM_ProcessMSec(elapsedMs);
         TILTMGR_ProcessMSec(elapsedMs);
         main_SuperviseLinks(elapsedMs);
@@ -380,7 +375,7 @@ int MAIN_Start(int argc, char** argv)
     GPIO_BanksInit();
     IRDAMGR_Init();
     MICSWEEP_Init();
-    if (main_LedChipFitted())
+    if (MAIN_LedChipFitted())
         ILM_Init();
     TILTMGR_Init();
     TESTGEN_Init(0);
@@ -396,7 +391,7 @@ int MAIN_Start(int argc, char** argv)
 
     std::printf("main - CurrentStateRead\n");
     PRM_CurrentStateRead();
-    PRM_ApplyGlobalIndicators();
+    PRM_ApplyGlobalParameters();
 
     const uint32_t preset[2] = {PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 5),
                                 PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 6)};
@@ -474,7 +469,7 @@ int MAIN_Program(int argc, char** argv, const GovernorVariant* variant)
     // Console lines are read as they happen, also through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PLAT_RootInit(&argc, argv);
-    governor_variant = variant;
+    GOVERNOR_VariantSet(variant);
     int status = MAIN_Start(argc, argv);
     if (status != 0)
         return status;

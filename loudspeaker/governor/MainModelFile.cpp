@@ -34,6 +34,11 @@ uint32_t MAIN_MirtVersionMajor(void)
     return __atomic_load_n(&main_mirtVersionMajor, __ATOMIC_RELAXED);
 }
 
+bool MAIN_LedChipFitted(void)
+{
+    return governor_variant->ledChip == GOVERNOR_LED_CHIP_ALWAYS || MAIN_MirtVersionMajor() == 2;
+}
+
 void MAIN_ModelFileRead(void)
 {
     main_MirtVersionSet(main_modelDefault);

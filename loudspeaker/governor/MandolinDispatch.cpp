@@ -2,6 +2,7 @@
 
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinCustom.h"
 #include "governor/MandolinEvents.h"
@@ -152,9 +153,11 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
         return 0;
     }
 
-    char name[64];
-    MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
-    std::printf("%s seq=0x%2.2x\n", name, message->sequence);
+    if (!governor_variant->quietDispatch) {
+        char name[64];
+        MANDOLIN_MsgIdName(name, sizeof name, message->id, subId);
+        std::printf("%s seq=0x%2.2x\n", name, message->sequence);
+    }
 
     MandolinHandler handler = mandolin_HandlerFor(message->id);
     int32_t result = handler ? handler(port, context) : int32_t(MANDOLIN_ERROR_UNIMPLEMENTED_MSGID);

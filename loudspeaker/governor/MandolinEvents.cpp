@@ -3,6 +3,7 @@
 #include "governor/CMWrapPort.h"
 #include "governor/DspUpgrade.h"
 #include "governor/IndicatorLed.h"
+#include "governor/Main.h"
 #include "governor/MandolinParams.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamSnapshots.h"
@@ -16,13 +17,15 @@
 
 namespace {
 
-// The DSP blinks with the governor, so IDENTIFY goes on to it unchanged as
-// a request of the DSP port's own; the requester is answered under the
-// number it arrived with.
+// The DSPs blink with the governor, so IDENTIFY goes on to each of them
+// unchanged as a request of the DSP port's own, unless DSP 1 sent it; it
+// goes only when every DSP port has room, and not to a DSP that is being
+// upgraded. The requester is answered under the number it arrived with. A
+// timed identify needs the LED driver; without it the LED event is off.
 int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    if (message->length > 1 && message->payload[1] != 0)
+    if (message->length > 1 && message->payload[1] != 0 && MAIN_LedChipFitted())
         ILM_SetLEDEvent(ILM_EVENT_IDENTIFY, ILM_STATE_ON, int32_t(message->payload[1]));
     else
         ILM_SetLEDEvent(ILM_EVENT_IDENTIFY, ILM_STATE_OFF, -1);
@@ -30,11 +33,24 @@ int32_t mandolin_Identify(PortDesc* port, MandolinContext* context)
         return MANDOLIN_NO_ERROR;
     if (!MANDOLIN_SharcHasRoomFor(port, context))
         return MANDOLIN_ERROR_BUSY;
-    if (UPSM_Running(&g_PortSharc1))
-        return MANDOLIN_NO_ERROR;
-    context->forwarded = 1;
-    MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
+    for (uint32_t index = 0; index < PORTDESC_DspCount(); ++index) {
+        PortDesc* dsp = PORTDESC_DspPort(index);
+        if (UPSM_Running(dsp))
+            continue;
+        context->forwarded = 1;
+        MANDOLIN_PassOnAsRequest(context, dsp);
+    }
     return MANDOLIN_NO_ERROR;
+}
+
+// The first DSP port whose firmware upgrade runs, or none.
+PortDesc* mandolin_UpgradingDsp(void)
+{
+    for (uint32_t index = 0; index < PORTDESC_DspCount(); ++index) {
+        if (UPSM_Running(PORTDESC_DspPort(index)))
+            return PORTDESC_DspPort(index);
+    }
+    return nullptr;
 }
 
 // A start clears the return address, so the requester's upload is started
@@ -43,7 +59,7 @@ void mandolin_SyncCurrentState(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     if (message->length >= 2 && message->payload[1] == 0)
-        PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
+        PRM_SendStateRestartDsps();
     if (port) {
         PRM_SendStateStart(port, PRM_UPLOAD_START);
         port->stateUpload.node = int32_t(context->node);
@@ -67,9 +83,9 @@ int32_t mandolin_ProcessFiles(PortDesc* port, MandolinContext* context)
             words[2] = percent;
             count = 3;
         }
-    } else if (UPSM_Running(&g_PortSharc1)) {
+    } else if (PortDesc* dsp = mandolin_UpgradingDsp()) {
         words[1] = UPM_STATE_PROCESSING;
-        words[2] = UPSM_Progress(&g_PortSharc1);
+        words[2] = UPSM_Progress(dsp);
         count = 3;
     } else {
         return MANDOLIN_ERROR;

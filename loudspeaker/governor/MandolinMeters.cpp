@@ -320,9 +320,10 @@ int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, Mandolin
     if (words[1] >> 28 != meters_ListMode || !port)
         return MANDOLIN_ERROR_INVALID_DATA;
 
-    // The DSP takes the subscription as it came, as a request of its own
-    // port; the requester is answered under its own number.
-    MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
+    // Each DSP in turn takes the subscription as it came, as a request of its
+    // own port; the requester is answered under its own number.
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        MANDOLIN_PassOnAsRequest(context, PORTDESC_DspPort(dsp));
 
     PortMetering* meters = &port->meters;
     meters->rate = int32_t(words[2] >> 16);

@@ -156,11 +156,12 @@ int32_t params_Walk(const ParamsSetWalk& walk, bool store, bool* bad)
                 return MANDOLIN_NO_ERROR;
             continue;
         }
+        const uint32_t meterCount = PRM_GetTargetParameterCount(PRM_TARGET_METERS);
         for (int index = 0; index < params_PackedBytes; ++index) {
             int8_t halfUnits = int8_t(value >> (8 * index));
             if (halfUnits == params_PackedEnd)
                 break;
-            if (halfUnits != params_PackedUnchanged && cursor.number >= 1 && cursor.number < PRM_METERS_COUNT)
+            if (halfUnits != params_PackedUnchanged && cursor.number >= 1 && cursor.number < meterCount)
                 params_TakeHalfUnits(walk, cursor.number, halfUnits, store, bad);
             if (!params_Advance(walk, &cursor))
                 return MANDOLIN_NO_ERROR;
@@ -232,16 +233,22 @@ uint32_t params_PackText(uint32_t* words, uint32_t byteOffset, const char* text)
 
 uint32_t MANDOLIN_SharcTxSpace(void)
 {
-    PortDesc* dsp = &g_PortSharc1;
-    // Until the DSP has spoken its queue is taken as free, so that the state
-    // that reaches it later is complete.
-    if (!MAIN_LinkAnswered(MANDOLIN_PORT_SHARC))
-        return dsp->requestFifo.size;
-    if (dsp->framing == PORTDESC_FRAMING_MANDOLIN)
-        return RingBuffer_Space(&dsp->requestFifo);
-    if (dsp->framing == PORTDESC_FRAMING_CMWRAP)
-        return RingBuffer_Space(&dsp->cmwrapTx.ring);
-    return 0;
+    uint32_t space = UINT32_MAX;
+    for (uint32_t index = 0; index < PORTDESC_DspCount(); ++index) {
+        PortDesc* dsp = PORTDESC_DspPort(index);
+        uint32_t free = 0;
+        // Until the DSP has spoken its queue is taken as free, so that the
+        // state that reaches it later is complete.
+        if (!MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, index))
+            free = dsp->requestFifo.size;
+        else if (dsp->framing == PORTDESC_FRAMING_MANDOLIN)
+            free = RingBuffer_Space(&dsp->requestFifo);
+        else if (dsp->framing == PORTDESC_FRAMING_CMWRAP)
+            free = RingBuffer_Space(&dsp->cmwrapTx.ring);
+        if (free < space)
+            space = free;
+    }
+    return space;
 }
 
 bool MANDOLIN_SharcHasRoomFor(PortDesc* port, MandolinContext* context)
@@ -269,8 +276,8 @@ bool MANDOLIN_SharcHasRoomFor(PortDesc* port, MandolinContext* context)
     return false;
 }
 
-int MANDOLIN_SendParameterSet(PortDesc* port, uint32_t target, const uint32_t* numbers, const uint32_t* values,
-                              uint32_t count, bool noReply)
+int MANDOLIN_SendSetApplicationParameter(PortDesc* port, uint32_t target, const uint32_t* numbers,
+                                         const uint32_t* values, uint32_t count, bool noReply)
 {
     if (count > MANDOLIN_PARAMETER_SET_PAIRS_MAX)
         return 0;
@@ -281,7 +288,8 @@ int MANDOLIN_SendParameterSet(PortDesc* port, uint32_t target, const uint32_t* n
         return 0;
     if (port)
         return MANDOLIN_SendMsgToPort(port, &message);
-    MANDOLIN_SendMsgToPort(&g_PortSharc1, &message);
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        MANDOLIN_SendMsgToPort(PORTDESC_DspPort(dsp), &message);
     return MANDOLIN_SendMsgToPort(&g_PortBrooklyn, &message);
 }
 
@@ -301,7 +309,7 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
         return MANDOLIN_ERROR_INVALID_DATA;
     if ((control & params_FlagBits) != 0 || walk.target > params_LastTarget)
         return MANDOLIN_ERROR_INVALID_FLAGS;
-    bool fromDsp = port == &g_PortSharc1;
+    bool fromDsp = PORTDESC_DspIndex(port) >= 0;
     if (walk.target == PRM_TARGET_METERS && !fromDsp)
         return MANDOLIN_ERROR_INVALID_FLAGS;
     if (!fromDsp && !MANDOLIN_SharcHasRoomFor(port, context))
@@ -333,7 +341,8 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
 
     if (forward && !fromDsp) {
         context->forwarded = 1;
-        MANDOLIN_PassOnAsRequest(context, &g_PortSharc1);
+        for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+            MANDOLIN_PassOnAsRequest(context, PORTDESC_DspPort(dsp));
         if (port != &g_PortBrooklyn)
             MANDOLIN_PassOnAsRequest(context, &g_PortBrooklyn);
     }

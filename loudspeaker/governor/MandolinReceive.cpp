@@ -74,14 +74,15 @@ uint8_t mandolin_InnerId(const MandolinMsg* message)
     return uint8_t(message->payload[0] >> 16);
 }
 
-// The message goes on unchanged to the first port of the type; a request
-// takes that port's next number.
-void mandolin_PassOn(MandolinContext* context, uint32_t portType)
+// The message goes on unchanged to the port; a request takes that port's
+// next number.
+void mandolin_PassOn(MandolinContext* context, const PortDesc* to)
 {
     MandolinContext leg{};
     leg.replyFlag = context->replyFlag;
     leg.forwarded = 1;
-    leg.portType = portType;
+    leg.portType = to->portType;
+    leg.portIndex = to->portIndex;
     leg.message = context->message;
     MANDOLIN_SendMsg(&leg);
 }
@@ -109,28 +110,53 @@ void mandolin_PassToDante(MandolinContext* context)
             }
         }
     }
-    mandolin_PassOn(context, MANDOLIN_PORT_BROOKLYN);
+    mandolin_PassOn(context, &g_PortBrooklyn);
     g_CMWrapRxContext = CMWrapRxContext{};
 }
 
-void mandolin_PassToDsp(MandolinContext* context)
+// A REBOOT for a DSP makes its next message a first contact again. An
+// answer to a request is awaited under the node it went to.
+void mandolin_PassToDsp(MandolinContext* context, PortDesc* dsp, uint32_t node)
 {
     MandolinMsg* message = context->message;
     if (mandolin_InnerId(message) == MANDOLIN_MSG_REBOOT)
-        MAIN_LinkForget(MANDOLIN_PORT_SHARC);
+        MAIN_LinkForget(MANDOLIN_PORT_SHARC, dsp->portIndex);
     uint8_t received = message->sequence;
     uint32_t client[2] = {g_CMWrapRxContext.address1, g_CMWrapRxContext.address2};
-    mandolin_PassOn(context, MANDOLIN_PORT_SHARC);
+    mandolin_PassOn(context, dsp);
     if ((message->flags & (MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NO_REPLY)) == 0) {
         NestedPendingEntry* entry = new (std::nothrow) NestedPendingEntry;
         if (entry) {
-            *entry = NestedPendingEntry{MANDOLIN_NODE_DSP1, MANDOLIN_MSG_NESTED, mandolin_InnerId(message),
-                                        message->sequence, received, {client[0], client[1]}, MANDOLIN_Tick(),
-                                        mandolin_pending};
+            *entry = NestedPendingEntry{node,          MANDOLIN_MSG_NESTED, mandolin_InnerId(message),
+                                        message->sequence, received,            {client[0], client[1]},
+                                        MANDOLIN_Tick(), mandolin_pending};
             mandolin_pending = entry;
         }
     }
     mandolin_PurgePending();
+}
+
+// The DSP port of a DSP node (DSP1, DSP2, ...) when the build has that DSP.
+PortDesc* mandolin_NodeDsp(uint32_t node)
+{
+    return PORTDESC_DspPort(node - MANDOLIN_NODE_DSP1);
+}
+
+// A NESTED message for a DSP's node: from the Dante module it goes to that
+// DSP; from a DSP to the DSP it names, or, when it names the sender or a
+// DSP the build lacks, back to the Dante module. From elsewhere, or for a
+// DSP that is not there, it is dropped.
+void mandolin_RouteToNode(PortDesc* port, MandolinContext* context, uint32_t node)
+{
+    PortDesc* target = mandolin_NodeDsp(node);
+    if (PORTDESC_DspIndex(port) >= 0) {
+        if (target && target != port)
+            mandolin_PassToDsp(context, target, node);
+        else
+            mandolin_PassToDante(context);
+    } else if (port->portType == MANDOLIN_PORT_BROOKLYN && target) {
+        mandolin_PassToDsp(context, target, node);
+    }
 }
 
 void mandolin_Unwrap(MandolinMsg* message)
@@ -225,10 +251,7 @@ void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
     case MANDOLIN_NODE_DSP2:
         message->id = MANDOLIN_MSG_NESTED;
         context->node = MANDOLIN_NODE_NONE;
-        if (port->portType == MANDOLIN_PORT_SHARC)
-            mandolin_PassToDante(context);
-        else if (port->portType == MANDOLIN_PORT_BROOKLYN && node == MANDOLIN_NODE_DSP1)
-            mandolin_PassToDsp(context);
+        mandolin_RouteToNode(port, context, node);
         return;
     default:
         return;

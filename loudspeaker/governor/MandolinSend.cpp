@@ -140,8 +140,13 @@ int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering)
     int result = reply ? 0 : 1;
     if (port != &g_PortBrooklyn)
         result = mandolin_HandToPort(context, &g_PortBrooklyn, replyExpected, metering);
-    if (mode != 3 && mode != 4 && port != &g_PortSharc1)
-        result = mandolin_HandToPort(context, &g_PortSharc1, replyExpected, metering);
+    if (mode == 3 || mode == 4)
+        return result;
+    for (uint32_t index = 0; index < PORTDESC_DspCount(); ++index) {
+        PortDesc* dsp = PORTDESC_DspPort(index);
+        if (dsp != port)
+            result = mandolin_HandToPort(context, dsp, replyExpected, metering);
+    }
     return result;
 }
 
@@ -166,12 +171,6 @@ int MANDOLIN_SendEmptyRequest(PortDesc* port, uint32_t node, int (*build)(Mandol
     context.node = node;
     context.message = &request;
     return MANDOLIN_SendMsg(&context);
-}
-
-void MANDOLIN_SendMsgToDspAndDante(MandolinMsg* message)
-{
-    MANDOLIN_SendMsgToPort(&g_PortSharc1, message);
-    MANDOLIN_SendMsgToPort(&g_PortBrooklyn, message);
 }
 
 int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool replyExpected)

@@ -30,14 +30,13 @@ extern MandolinContext MANDOLIN_ReplyContext;
 uint8_t MANDOLIN_NextSequence(PortDesc* port);
 int MANDOLIN_SendMsg(MandolinContext* context);
 // Mode 0 sends to the context's port; any other mode to the Dante-module
-// port and, except in modes 3 and 4, the DSP port, leaving out the port the
-// message came from.
+// port and, except in modes 3 and 4, each DSP port in turn, leaving out the
+// port the message came from.
 int MANDOLIN_ForwardMsg(MandolinContext* context, int mode, int metering);
 int MANDOLIN_SendMsgToPort(PortDesc* port, MandolinMsg* message);
 // A request without payload from one of the builders, wrapped for the node
 // when it is not 0.
 int MANDOLIN_SendEmptyRequest(PortDesc* port, uint32_t node, int (*build)(MandolinMsg*, uint8_t));
-void MANDOLIN_SendMsgToDspAndDante(MandolinMsg* message);
 int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool replyExpected);
 int MANDOLIN_TransmitToOpenPort(MandolinContext* context, PortDesc* port, bool replyExpected);
 int MANDOLIN_ForwardToPort(MandolinContext* context, uint32_t portType, uint32_t portIndex, uint16_t length,

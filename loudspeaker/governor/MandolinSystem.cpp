@@ -20,20 +20,31 @@ enum {
     mandolin_maxMessageWords = 2050,
     mandolin_softwareInfoWords = 13,
     mandolin_queueStatusWords = 21,
-    mandolin_pushCountWords = 6,
+    mandolin_transferTimeWords = 6,
     mandolin_disconnectUpgrading = 4,
     mandolin_sysStatusCrc = 10,
-    mandolin_sysStatusPushCounts = 11,
+    mandolin_sysStatusTransferTimes = 11,
     mandolin_sysStatusQueues = 12,
     mandolin_sysStateResync = 13,
     mandolin_recordFromDante = 6,
+    // DSP 1's; each further DSP's type is one more.
     mandolin_recordFromDsp = 7,
     mandolin_notifySaveRecord = 11
 };
 
 uint32_t mandolin_bootCode;
 
-PortDesc* const mandolin_statusPorts[] = {&g_PortSharc1, &g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+// The port slots of the status replies: two DSP slots, then Brooklyn and
+// the sockets. A DSP the build lacks leaves its slot zero.
+enum { mandolin_statusDspSlots = 2, mandolin_statusSlots = 5 };
+
+PortDesc* mandolin_StatusPort(uint32_t slot)
+{
+    if (slot < mandolin_statusDspSlots)
+        return PORTDESC_DspPort(slot);
+    PortDesc* const others[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+    return others[slot - mandolin_statusDspSlots];
+}
 
 uint32_t mandolin_LockWord(const PortDesc* owner)
 {
@@ -79,28 +90,25 @@ uint32_t mandolin_IpAddressWord(void)
     return ((number & 0xFF) << 24) | ((number & 0xFF00) << 8) | ((number >> 8) & 0xFF00) | (number >> 24);
 }
 
-uint32_t mandolin_PushCounts(uint32_t* words)
+// How long each port's last complete current-state transfer took, in ms.
+uint32_t mandolin_TransferTimes(uint32_t* words)
 {
-    words[1] = g_PortSharc1.stateUpload.tries;
-    words[2] = 0;
-    words[3] = g_PortBrooklyn.stateUpload.tries;
-    words[4] = g_PortSocket0.stateUpload.tries;
-    words[5] = g_PortSocket1.stateUpload.tries;
-    return mandolin_pushCountWords;
+    for (uint32_t slot = 0; slot < mandolin_statusSlots; ++slot) {
+        PortDesc* port = mandolin_StatusPort(slot);
+        words[1 + slot] = port ? uint32_t(port->stateUpload.elapsed) : 0;
+    }
+    return mandolin_transferTimeWords;
 }
 
 uint32_t mandolin_QueueStatus(uint32_t* words)
 {
     uint32_t at = 1;
-    for (PortDesc* port : mandolin_statusPorts) {
-        words[at++] = (port->portType << 8) + port->portIndex;
-        words[at++] = RingBuffer_Used(&port->mandolinRx);
-        words[at++] = RingBuffer_Used(&port->requestFifo);
-        words[at++] = RingBuffer_Used(&port->replyFifo);
-        if (port == &g_PortSharc1) {
-            for (int i = 0; i < 4; ++i)
-                words[at++] = 0;
-        }
+    for (uint32_t slot = 0; slot < mandolin_statusSlots; ++slot) {
+        PortDesc* port = mandolin_StatusPort(slot);
+        words[at++] = port ? (port->portType << 8) + port->portIndex : 0;
+        words[at++] = port ? RingBuffer_Used(&port->mandolinRx) : 0;
+        words[at++] = port ? RingBuffer_Used(&port->requestFifo) : 0;
+        words[at++] = port ? RingBuffer_Used(&port->replyFifo) : 0;
     }
     return mandolin_queueStatusWords;
 }
@@ -156,7 +164,8 @@ int32_t MANDOLIN_handle_GET_SOFTWARE_INFO(PortDesc* port, MandolinContext* conte
         variant->xmlVersion, 2, GOVERNOR_ApplicationVersion(variant), 4, MAIN_KernelVersion(), 7,
         g_PortSharc1.peer.softwareVersion, 7, 0, 6, g_PortBrooklyn.peer.softwareVersion, 5, variant->build};
     MANDOLIN_SendReplyData(context, words, mandolin_softwareInfoWords);
-    BROOKLYN_SendGetSoftwareInfo(&g_PortSharc1);
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        BROOKLYN_SendGetSoftwareInfo(PORTDESC_DspPort(dsp));
     return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
@@ -199,8 +208,8 @@ int32_t MANDOLIN_handle_GET_SYSTEM_STATUS(PortDesc* port, MandolinContext* conte
         words[1] = PRM_SnapshotCrc();
         count = 2;
         break;
-    case mandolin_sysStatusPushCounts:
-        count = mandolin_PushCounts(words);
+    case mandolin_sysStatusTransferTimes:
+        count = mandolin_TransferTimes(words);
         break;
     case mandolin_sysStatusQueues:
         count = mandolin_QueueStatus(words);
@@ -238,7 +247,7 @@ int32_t MANDOLIN_handle_SET_SYSTEM_STATE(PortDesc* port, MandolinContext* contex
         if (message->length > 1 && message->payload[1] == 0) {
             if (port)
                 PRM_SendStateStart(port, PRM_UPLOAD_START);
-            PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
+            PRM_SendStateRestartDsps();
         }
         return MANDOLIN_NO_ERROR;
     default:
@@ -265,8 +274,9 @@ int32_t MANDOLIN_handle_NOTIFY_SYSTEM_EVENT(PortDesc* port, MandolinContext* con
     if (message->length == 0)
         return MANDOLIN_ERROR_INVALID_DATA;
     if (message->payload[0] == mandolin_notifySaveRecord && port) {
-        if (port->portType == MANDOLIN_PORT_SHARC)
-            mandolin_SaveRecord(mandolin_recordFromDsp);
+        int dsp = PORTDESC_DspIndex(port);
+        if (dsp >= 0)
+            mandolin_SaveRecord(uint8_t(mandolin_recordFromDsp + dsp));
         else if (port->portType == MANDOLIN_PORT_BROOKLYN)
             mandolin_SaveRecord(mandolin_recordFromDante);
     }

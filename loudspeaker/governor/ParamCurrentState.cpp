@@ -25,9 +25,9 @@ enum {
 };
 
 // What was last handed to the disk, and which file and generation it went to.
-uint32_t prm_written[PRM_STATE_WORDS];
+uint32_t prm_written[PRM_STATE_WORDS_MAX];
 // Current-state file 0 as read at start-up.
-uint32_t prm_read[PRM_STATE_WORDS];
+uint32_t prm_read[PRM_STATE_WORDS_MAX];
 uint32_t prm_lastIndex = 0;
 uint32_t prm_lastGeneration = 0;
 
@@ -71,11 +71,12 @@ bool prm_FolderSync(const char* path)
 bool prm_ImageValidate(uint32_t* image)
 {
     bool lastParameter = true;
-    for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
+    for (uint32_t n = 0; n < prm_SnapshotEntries(); ++n)
         lastParameter = PRM_ValidateTargetParameter(PRM_TARGET_SNAPSHOT, n, &image[PRM_STATE_APPLICATION_BASE + n]);
     bool lastGlobal = true;
+    const uint32_t globalBase = prm_StateGlobalBase();
     for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
-        lastGlobal = PRM_ValidateTargetParameter(PRM_TARGET_GLOBAL, n, &image[PRM_STATE_GLOBAL_BASE + n]);
+        lastGlobal = PRM_ValidateTargetParameter(PRM_TARGET_GLOBAL, n, &image[globalBase + n]);
     return lastParameter && lastGlobal;
 }
 
@@ -99,14 +100,15 @@ bool prm_CurrentStateFileRead(uint32_t index, uint32_t* image, uint32_t* generat
         return false;
     }
     bool good = false;
+    const uint32_t words = prm_StateWords();
     PrmFileHeader header{};
     if (std::fread(&header, sizeof header, 1, file) != 1) {
         std::printf("PRM_CurrentStateRead:Unable to read %s\n", path);
-    } else if (header.version == PRM_FILE_VERSION && header.count == PRM_STATE_WORDS) {
-        if (std::fread(image, sizeof *image, PRM_STATE_WORDS, file) != PRM_STATE_WORDS) {
+    } else if (header.version == prm_FileVersion() && header.count == words) {
+        if (std::fread(image, sizeof *image, words, file) != words) {
             std::printf("PRM_CurrentStateRead:Unable to read %s\n", path);
         } else {
-            uint32_t crc = CRC32_Compute(image, PRM_STATE_WORDS);
+            uint32_t crc = CRC32_Compute(image, words);
             if (crc != header.crc)
                 std::printf("CurrentStateRead %u Crc Mismatch %8.8X != %8.8X\r\n", index, crc, header.crc);
             else
@@ -128,16 +130,21 @@ void prm_CurrentStateRebuild(void)
     for (uint32_t index = 0; index < PRM_STATE_APPLICATION_BASE; ++index)
         prm_StateWordSet(index, 0);
     prm_StateSetDefaults();
+    const uint32_t words = prm_StateWords();
     if (!PRM_FactoryDefaultsRead()) {
-        std::printf("PRM_CurrentStateRead: Restoring defaults from tables and saving Factory Snapshot\r\n");
-        prm_StateSetDefaults();
-        prm_StateWordsGet(0, PRM_STATE_WORDS, prm_written);
-        prm_SnapshotStoreWrite(0, prm_written + PRM_STATE_APPLICATION_BASE + 1, PRM_SNAPSHOT_WORDS);
+        // A failed read leaves the live state as it was: at the table
+        // defaults. The reference build sets them once more all the same.
+        if (governor_variant->factoryDefaults == GOVERNOR_FACTORY_REFERENCE) {
+            std::printf("PRM_CurrentStateRead: Restoring defaults from tables and saving Factory Snapshot\r\n");
+            prm_StateSetDefaults();
+        }
+        prm_StateWordsGet(0, words, prm_written);
+        prm_SnapshotStoreWrite(0, prm_written + PRM_STATE_APPLICATION_BASE + 1, prm_SnapshotFileWords());
     }
-    prm_StateWordsGet(0, PRM_STATE_WORDS, prm_written);
+    prm_StateWordsGet(0, words, prm_written);
     prm_lastIndex = 0;
-    PRM_CurrentStateWrite(prm_written, PRM_STATE_WORDS);
-    PRM_CurrentStateWrite(prm_written, PRM_STATE_WORDS);
+    PRM_CurrentStateWrite(prm_written, words);
+    PRM_CurrentStateWrite(prm_written, words);
 }
 
 void prm_WriterSleep(uint32_t ms)
@@ -219,7 +226,7 @@ int PRM_CurrentStateWrite(const uint32_t* image, uint32_t count)
 {
     uint32_t index = prm_lastIndex ^ 1;
     uint32_t generation = prm_lastGeneration + 1;
-    PrmFileHeader header = {PRM_FILE_VERSION, generation, count, CRC32_Compute(image, count)};
+    PrmFileHeader header = {prm_FileVersion(), generation, count, CRC32_Compute(image, count)};
     char path[prm_PathBytes];
     prm_CurrentStatePath(index, path, sizeof path);
     MAIN_FileLock();
@@ -250,12 +257,12 @@ void PRM_CurrentStateRead(void)
     if (useFile0) {
         std::printf("Using Current State file 0\r\n");
         std::memcpy(prm_written, prm_read, sizeof prm_written);
-        prm_StateWordsSet(0, PRM_STATE_WORDS, prm_read);
+        prm_StateWordsSet(0, prm_StateWords(), prm_read);
         prm_lastIndex = 0;
         prm_lastGeneration = generation0;
     } else {
         std::printf("Using Current State file 1\r\n");
-        prm_StateWordsSet(0, PRM_STATE_WORDS, prm_written);
+        prm_StateWordsSet(0, prm_StateWords(), prm_written);
         prm_lastIndex = 1;
         prm_lastGeneration = generation1;
     }
@@ -267,15 +274,16 @@ PrmWriterPass prm_CurrentStateWritePass(void)
     bool dirty = prm_dirty.exchange(false);
     if (!force && !dirty)
         return {PRM_WRITER_IDLE_MS, false};
+    const uint32_t words = prm_StateWords();
     uint32_t first = 0;
     if (!force) {
-        while (first < PRM_STATE_WORDS && prm_StateWord(first) == prm_written[first])
+        while (first < words && prm_StateWord(first) == prm_written[first])
             ++first;
-        if (first == PRM_STATE_WORDS)
+        if (first == words)
             return {PRM_WRITER_PAUSE_MS, false};
     }
-    prm_StateWordsGet(first, PRM_STATE_WORDS - first, prm_written + first);
-    bool wrote = PRM_CurrentStateWrite(prm_written, PRM_STATE_WORDS) == 1;
+    prm_StateWordsGet(first, words - first, prm_written + first);
+    bool wrote = PRM_CurrentStateWrite(prm_written, words) == 1;
     // The image on disk is older than the one in memory until a write
     // succeeds, so a failed one is tried again whole after the pause.
     if (!wrote)

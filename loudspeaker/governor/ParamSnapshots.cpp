@@ -15,15 +15,15 @@
 
 namespace {
 
-// Parameters 1 to 3049 of the image follow its label and parameter 0.
+// Parameters 1 to the last of the image follow its label and parameter 0.
 const uint32_t prm_snapshotBase = PRM_STATE_APPLICATION_BASE + 1;
 
-uint32_t prm_snapshotHolding[PRM_SNAPSHOT_WORDS];
+uint32_t prm_snapshotHolding[PRM_SNAPSHOT_WORDS_MAX];
 
-// Parameters 1 to 3049 as they stand, in the holding buffer.
+// Parameters 1 to the last as they stand, in the holding buffer.
 const uint32_t* prm_SnapshotWords(void)
 {
-    prm_StateWordsGet(prm_snapshotBase, PRM_SNAPSHOT_WORDS, prm_snapshotHolding);
+    prm_StateWordsGet(prm_snapshotBase, prm_SnapshotFileWords(), prm_snapshotHolding);
     return prm_snapshotHolding;
 }
 
@@ -52,7 +52,7 @@ bool prm_TextLineRead(FILE* file, char* line)
 // current state.
 int prm_SnapshotStoreWrite(uint32_t snapshot, const uint32_t* values, uint32_t count)
 {
-    PrmFileHeader header = {PRM_FILE_VERSION, 0, count, CRC32_Compute(values, count)};
+    PrmFileHeader header = {prm_FileVersion(), 0, count, CRC32_Compute(values, count)};
     char path[160];
     prm_SnapshotPath(snapshot, path, sizeof path);
     MAIN_FileLock();
@@ -68,6 +68,8 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
     char path[160];
     prm_SnapshotPath(snapshot, path, sizeof path);
     bool valid = false;
+    const uint32_t version = prm_FileVersion();
+    const uint32_t words = prm_SnapshotFileWords();
     MAIN_FileLock();
     FILE* file = PLAT_Fopen(path, "rb");
     PrmFileHeader header{};
@@ -78,26 +80,25 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
         bool headerRead = std::fread(&header, sizeof header, 1, file) == 1;
         if (!headerRead)
             header = PrmFileHeader{};
-        if (headerRead && header.version == PRM_FILE_VERSION && header.count == PRM_SNAPSHOT_WORDS) {
+        if (headerRead && header.version == version && header.count == words) {
             std::printf("prm_SnapshotLoadRead: Version match %d, Payload Length Match=%d\n", int(header.version),
                         int(header.count));
-            read = std::fread(prm_snapshotHolding, sizeof *prm_snapshotHolding, PRM_SNAPSHOT_WORDS, file)
-                   == PRM_SNAPSHOT_WORDS;
+            read = std::fread(prm_snapshotHolding, sizeof *prm_snapshotHolding, words, file) == words;
         } else {
             std::printf("prm_SnapshotLoadRead: Faild Version match %d=%d, Payload Length Match %d=%d\n",
-                        int(header.version), PRM_FILE_VERSION, int(header.count), PRM_SNAPSHOT_WORDS);
+                        int(header.version), int(version), int(header.count), int(words));
         }
         std::fclose(file);
     }
     MAIN_FileUnlock();
     if (read) {
-        uint32_t crc = CRC32_Compute(prm_snapshotHolding, PRM_SNAPSHOT_WORDS);
+        uint32_t crc = CRC32_Compute(prm_snapshotHolding, words);
         std::printf("prm_SnapshotLoadRead: Checking CRC  %x=%x\n", header.crc, crc);
         valid = crc == header.crc;
     }
     if (valid) {
         std::printf("prm_SnapshotLoadRead: File Valid, transfer data\n");
-        prm_StateWordsSet(prm_snapshotBase, PRM_SNAPSHOT_WORDS, prm_snapshotHolding);
+        prm_StateWordsSet(prm_snapshotBase, words, prm_snapshotHolding);
     }
     std::printf("prm_SnapshotLoadRead: Snapshot=%d end %s\n", int(snapshot), valid ? "VALID" : "NOT VALID");
     return valid ? 1 : 0;
@@ -128,6 +129,15 @@ int PRM_FactoryDefaultsReadAsText(void)
 int PRM_FactoryDefaultsRead(void)
 {
     std::printf("PRM_FactoryDefaultsRead: start\n");
+    if (governor_variant->factoryDefaults == GOVERNOR_FACTORY_QUIET) {
+        int result = prm_SnapshotLoadRead(0);
+        if (!result) {
+            std::printf("PRM_FactoryDefaultsRead: Reading as text\n");
+            result = PRM_FactoryDefaultsReadAsText();
+        }
+        std::printf("PRM_FactoryDefaultsRead: end\n");
+        return result;
+    }
     std::printf("PRM_FactoryDefaultsRead: read as bin\n");
     int result = prm_SnapshotLoadRead(0);
     if (!result) {
@@ -146,7 +156,7 @@ int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot)
     if (!loaded)
         return 0;
     prm_StateForceWrite();
-    PRM_SendStateStart(&g_PortSharc1, PRM_UPLOAD_START);
+    PRM_SendStateRestartDsps();
     PRM_SendStateStart(&g_PortBrooklyn, PRM_UPLOAD_START);
     for (PortDesc* socket : {&g_PortSocket0, &g_PortSocket1}) {
         if (socket->active)
@@ -159,17 +169,17 @@ int PRM_SnapshotStore(uint32_t target, uint32_t snapshot)
 {
     if (target != PRM_TARGET_SNAPSHOT || snapshot == 0)
         return 0;
-    return prm_SnapshotStoreWrite(snapshot, prm_SnapshotWords(), PRM_SNAPSHOT_WORDS);
+    return prm_SnapshotStoreWrite(snapshot, prm_SnapshotWords(), prm_SnapshotFileWords());
 }
 
 int PRM_MakeFactorySnapshot(void)
 {
-    return prm_SnapshotStoreWrite(0, prm_SnapshotWords(), PRM_SNAPSHOT_WORDS);
+    return prm_SnapshotStoreWrite(0, prm_SnapshotWords(), prm_SnapshotFileWords());
 }
 
 uint32_t PRM_SnapshotCrc(void)
 {
-    return CRC32_Compute(prm_SnapshotWords(), PRM_SNAPSHOT_WORDS);
+    return CRC32_Compute(prm_SnapshotWords(), prm_SnapshotFileWords());
 }
 
 void PRM_SystemLabel(uint32_t* words)

@@ -7,14 +7,15 @@ struct PortDesc;
 // Snapshots, factory defaults and the system label of the current state.
 
 enum {
-    PRM_SNAPSHOT_FILE_VERSION = 4,
-    PRM_SNAPSHOT_WORDS = 3049,
+    // Room for the largest build's snapshot file: numbers 1 to 3725.
+    PRM_SNAPSHOT_WORDS_MAX = 3725,
     PRM_LABEL_WORDS = 16,
     PRM_LABEL_TEXT_WORDS = 15
 };
 
 // Loads snapshot n (0: the factory defaults) of target 3 into the current
-// state and has the state pushed to the peers. Returns 1 when loaded.
+// state and has the state pushed to the peers (every DSP, the Dante module
+// and the sockets in use). Returns 1 when loaded.
 int PRM_SnapshotLoad(uint32_t target, uint32_t snapshot);
 // Writes the current parameters as snapshot n (not 0) of target 3.
 int PRM_SnapshotStore(uint32_t target, uint32_t snapshot);

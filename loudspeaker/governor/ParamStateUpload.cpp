@@ -191,6 +191,12 @@ void PRM_SendStateStart(PortDesc* port, int32_t state)
     upload->client[1] = 0;
 }
 
+void PRM_SendStateRestartDsps(void)
+{
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        PRM_SendStateStart(PORTDESC_DspPort(dsp), PRM_UPLOAD_START);
+}
+
 void PRM_SendStateProcessMSec(PortDesc* port, int elapsedMs)
 {
     PortStateUpload* upload = &port->stateUpload;

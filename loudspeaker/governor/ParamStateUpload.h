@@ -27,6 +27,8 @@ void PRM_SendStateReset(PortDesc* port);
 // clears its tries, delays, pending count and last kind, and the return
 // address: an upload that a peer asked for sets it after the start.
 void PRM_SendStateStart(PortDesc* port, int32_t state);
+// Starts the whole state again towards every DSP port of the build.
+void PRM_SendStateRestartDsps(void);
 // One step of the port's upload; the main loop calls it for every port
 // whose upload is not idle.
 void PRM_SendStateProcessMSec(PortDesc* port, int elapsedMs);

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <sys/stat.h>
 
 namespace {
@@ -22,7 +21,7 @@ namespace {
 // it, without a lock: every word is an atomic of its own. A change stores its
 // word before it sets the dirty flag, so a word the writer's copy missed is
 // marked again and taken by the next pass.
-std::atomic<uint32_t> prm_state[PRM_STATE_WORDS];
+std::atomic<uint32_t> prm_state[PRM_STATE_WORDS_MAX];
 
 const char* prm_TargetName(uint32_t target)
 {
@@ -79,8 +78,27 @@ bool prm_InRange(const ParameterDefinition* row, uint32_t value)
     }
 }
 
+// The platform build's messages name the target by its number.
+void prm_ReportOutOfRangeNumbered(uint32_t target, uint32_t number, const ParameterDefinition* row, uint32_t value)
+{
+    if (row->kind == PRM_KIND_FLOAT)
+        std::printf("Target %d Parameter num=%d value not in range val=%f, min=%f, max=%f\n", int(target),
+                    int(number), double(prm_WordToFloat(value)), double(prm_WordToFloat(row->min)),
+                    double(prm_WordToFloat(row->max)));
+    else if (row->kind == PRM_KIND_UNSIGNED)
+        std::printf("Target %d Parameter num=%d value not in range val=%x, min=%x, max=%x\n", int(target),
+                    int(number), value, row->min, row->max);
+    else
+        std::printf("Target %d Parameter num=%d value not in range val=%d, min=%d, max=%d\n", int(target),
+                    int(number), int32_t(value), int32_t(row->min), int32_t(row->max));
+}
+
 void prm_ReportOutOfRange(uint32_t target, uint32_t number, const ParameterDefinition* row, uint32_t value)
 {
+    if (governor_variant->rangeMessages == GOVERNOR_RANGE_TARGET_NUMBERED) {
+        prm_ReportOutOfRangeNumbered(target, number, row, value);
+        return;
+    }
     const char* name = prm_TargetName(target);
     if (row->kind == PRM_KIND_FLOAT)
         std::printf("PRM_ValidateTargetParameter: Target %s Parameter num=%d value not in range val=%f, min=%f, "
@@ -98,9 +116,11 @@ void prm_ReportOutOfRange(uint32_t target, uint32_t number, const ParameterDefin
 }
 
 // The indicator settings among the GLOBAL values reach the LED manager as
-// soon as they are stored.
+// soon as they are stored, on a unit that has the LEDs' driver.
 void prm_GlobalSideEffect(uint32_t number, uint32_t value)
 {
+    if (!MAIN_LedChipFitted())
+        return;
     switch (number) {
     case PRM_GLOBAL_INDICATOR_FLAGS:
         ILM_SetLEDEventFlags(prm_WordToFloat(value));
@@ -120,8 +140,8 @@ void prm_GlobalSideEffect(uint32_t number, uint32_t value)
 
 void PRM_Init(void)
 {
-    for (std::atomic<uint32_t>& word : prm_state)
-        word.store(0, std::memory_order_relaxed);
+    for (uint32_t index = 0; index < prm_StateWords(); ++index)
+        prm_StateWordSet(index, 0);
     prm_CurrentStateInit();
     prm_UploadMessageInit();
     prm_FileTableInit();
@@ -130,16 +150,16 @@ void PRM_Init(void)
 
 void prm_StateSetDefaults(void)
 {
-    for (uint32_t n = 0; n < PRM_APPLICATION_COUNT; ++n)
+    for (uint32_t n = 0; n < prm_SnapshotEntries(); ++n)
         prm_StateWordSet(PRM_STATE_APPLICATION_BASE + n, prm_Definition(PRM_TARGET_SNAPSHOT, n)->def);
     for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
-        prm_StateWordSet(PRM_STATE_GLOBAL_BASE + n, prm_Definition(PRM_TARGET_GLOBAL, n)->def);
+        prm_StateWordSet(prm_StateGlobalBase() + n, prm_Definition(PRM_TARGET_GLOBAL, n)->def);
 }
 
-void PRM_ApplyGlobalIndicators(void)
+void PRM_ApplyGlobalParameters(void)
 {
-    for (uint32_t number : {PRM_GLOBAL_INDICATOR_FLAGS, PRM_GLOBAL_FAULT_SUMMARY, PRM_GLOBAL_LIMIT_SUMMARY})
-        prm_GlobalSideEffect(number, prm_StateWord(PRM_STATE_GLOBAL_BASE + number));
+    for (uint32_t number = 1; number < PRM_GLOBAL_COUNT; ++number)
+        prm_GlobalSideEffect(number, prm_StateWord(prm_StateGlobalBase() + number));
 }
 
 uint32_t prm_StateWord(uint32_t index)
@@ -180,9 +200,9 @@ uint32_t PRM_GetTargetParameterCount(uint32_t target)
     switch (target) {
     case PRM_TARGET_CURRENT_STATE:
     case PRM_TARGET_SNAPSHOT:
-        return PRM_APPLICATION_COUNT;
+        return prm_SnapshotEntries();
     case PRM_TARGET_METERS:
-        return PRM_METERS_COUNT;
+        return prm_Tables()->meterCount;
     case PRM_TARGET_GLOBAL:
         return PRM_GLOBAL_COUNT;
     default:
@@ -195,9 +215,9 @@ uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number)
     switch (target) {
     case PRM_TARGET_CURRENT_STATE:
     case PRM_TARGET_SNAPSHOT:
-        return number < PRM_APPLICATION_COUNT ? prm_StateWord(PRM_STATE_APPLICATION_BASE + number) : 0;
+        return number < prm_SnapshotEntries() ? prm_StateWord(PRM_STATE_APPLICATION_BASE + number) : 0;
     case PRM_TARGET_GLOBAL:
-        return number < PRM_GLOBAL_COUNT ? prm_StateWord(PRM_STATE_GLOBAL_BASE + number) : 0;
+        return number < PRM_GLOBAL_COUNT ? prm_StateWord(prm_StateGlobalBase() + number) : 0;
     case PRM_TARGET_METERS:
         return MANDOLIN_GetDspParameter(number);
     default:
@@ -210,7 +230,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
     switch (target) {
     case PRM_TARGET_CURRENT_STATE:
     case PRM_TARGET_SNAPSHOT: {
-        if (number < 1 || number >= PRM_APPLICATION_COUNT)
+        if (number < 1 || number >= prm_SnapshotEntries())
             return 0;
         uint32_t index = PRM_STATE_APPLICATION_BASE + number;
         if (prm_StateWord(index) != value) {
@@ -222,7 +242,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
     case PRM_TARGET_GLOBAL:
         if (number < 1 || number >= PRM_GLOBAL_COUNT)
             return 0;
-        prm_StateWordSet(PRM_STATE_GLOBAL_BASE + number, value);
+        prm_StateWordSet(prm_StateGlobalBase() + number, value);
         prm_StateMarkChanged();
         prm_GlobalSideEffect(number, value);
         return 1;
@@ -233,8 +253,9 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
 
 int PRM_ValidateTargetParameter(uint32_t target, uint32_t number, uint32_t* value)
 {
-    if (target == PRM_TARGET_METERS && number >= PRM_METERS_DEFINED)
-        return number <= 76 ? 1 : 0;
+    uint32_t metersDefined = prm_Tables()->metersDefined;
+    if (target == PRM_TARGET_METERS && number >= metersDefined)
+        return number < metersDefined + PRM_METERS_UNCHECKED ? 1 : 0;
     const ParameterDefinition* row = prm_Definition(target, number);
     if (!row)
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "governor/GovernorVariant.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -17,15 +19,16 @@ enum PrmTarget {
     PRM_TARGET_SNAPSHOT = 3
 };
 
+// The sizes of the snapshot and METERS tables, and so of the files, are the
+// build's (GovernorParamTables); these hold in every build.
 enum {
-    PRM_APPLICATION_COUNT = 3050,
-    PRM_METERS_COUNT = 72,
     PRM_GLOBAL_COUNT = 17,
-    PRM_METERS_DEFINED = 70,
-    PRM_STATE_WORDS = 3083,
     PRM_STATE_APPLICATION_BASE = 16,
-    PRM_STATE_GLOBAL_BASE = 3066,
-    PRM_FILE_VERSION = 4,
+    // Past the meters that have a row, this many more numbers pass the
+    // range check as they are.
+    PRM_METERS_UNCHECKED = 7,
+    // Room for the largest build's state: 16 + 3726 + 17 words.
+    PRM_STATE_WORDS_MAX = 3759,
     PRM_WRITER_IDLE_MS = 1000,
     PRM_WRITER_PAUSE_MS = 5000
 };
@@ -69,6 +72,17 @@ inline uint32_t prm_FloatToWord(float value)
     return word;
 }
 
+// The running build's tables and the sizes that follow from them: the
+// snapshot entries (targets 0 and 3), the words of a current-state file, the
+// word where GLOBAL 0 lies in it, the words of a snapshot file, and the
+// files' version.
+const GovernorParamTables* prm_Tables(void);
+uint32_t prm_SnapshotEntries(void);
+uint32_t prm_StateWords(void);
+uint32_t prm_StateGlobalBase(void);
+uint32_t prm_SnapshotFileWords(void);
+uint32_t prm_FileVersion(void);
+
 void PRM_Init(void);
 // Loads the newer valid current-state file, or rebuilds the state from the
 // factory defaults and writes both files.
@@ -83,7 +97,7 @@ int PRM_StartCurrentStateWriter(void);
 void PRM_StopCurrentStateWriter(void);
 // Hands the stored indicator settings to the LED manager as a change of
 // each would; called right after the current state is read.
-void PRM_ApplyGlobalIndicators(void);
+void PRM_ApplyGlobalParameters(void);
 
 uint32_t PRM_GetTargetParameterCount(uint32_t target);
 uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number);
@@ -139,3 +153,13 @@ const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);
 // Puts a row in place of a built-in one, for ranges that this build's tables
 // do not carry.
 void prm_DefinitionReplace(uint32_t target, uint32_t number, const ParameterDefinition& row);
+
+// Rows of a table whose ranges the build does not carry: any finite value,
+// default 0; the first two rows are the ones every build knows (0 a switch,
+// 1 the input source).
+void prm_PlaceholderSnapshotRows(ParameterDefinition* rows, uint32_t count);
+void prm_PlaceholderMeterRows(ParameterDefinition* rows, uint32_t count);
+// The reference build's 17 GLOBAL rows.
+void prm_ReferenceGlobalRows(ParameterDefinition* rows);
+ParameterDefinition prm_Row(uint16_t kind, uint32_t min, uint32_t max, uint32_t def);
+ParameterDefinition prm_FloatRow(float min, float max, float def);

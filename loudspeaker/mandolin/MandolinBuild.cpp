@@ -245,6 +245,13 @@ int MANDOLIN_BuildSweepDspStart(MandolinMsg* message, uint8_t sequence, const ui
     return mandolin_Words(message, sequence, MANDOLIN_MSG_CUSTOM, words, 7);
 }
 
+int MANDOLIN_BuildMicsweepDspStart(MandolinMsg* message, uint8_t sequence, uint32_t channel, uint32_t level,
+                                   uint32_t burstLength)
+{
+    const uint32_t words[5] = {MANDOLIN_CUSTOM_MICSWEEP, mandolin_SweepSubId, channel, level, burstLength};
+    return mandolin_Words(message, sequence, MANDOLIN_MSG_CUSTOM, words, 5);
+}
+
 int MANDOLIN_BuildSweepDspProgress(MandolinMsg* message, uint8_t sequence)
 {
     const uint32_t words[2] = {MANDOLIN_CUSTOM_MICSWEEP, 8};

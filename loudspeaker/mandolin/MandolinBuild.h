@@ -53,6 +53,10 @@ int MANDOLIN_BuildCreateParameterList(MandolinMsg* message, uint8_t sequence, ui
 int MANDOLIN_BuildNested(MandolinMsg* message, uint8_t sequence, uint32_t node, const MandolinMsg* inner);
 int MANDOLIN_BuildMakeFactory(MandolinMsg* message, uint8_t sequence);
 int MANDOLIN_BuildSweepDspStart(MandolinMsg* message, uint8_t sequence, const uint32_t arguments[5]);
+// The product builds' DSP start of a sweep: the channel, the level and the
+// burst length only; 0 without a payload buffer.
+int MANDOLIN_BuildMicsweepDspStart(MandolinMsg* message, uint8_t sequence, uint32_t channel, uint32_t level,
+                                   uint32_t burstLength);
 int MANDOLIN_BuildSweepDspProgress(MandolinMsg* message, uint8_t sequence);
 int MANDOLIN_BuildSweepDspStop(MandolinMsg* message, uint8_t sequence);
 // Infra-red commands 1 and 2 carry no value, 3 and 4 one; 0 for others.

@@ -153,7 +153,7 @@ void MANDOLIN_PortName(char* buffer, size_t size, uint32_t portType, uint32_t po
     if (size == 0)
         return;
     if (portType == MANDOLIN_PORT_SHARC)
-        std::snprintf(buffer, size, "Sharc1");
+        std::snprintf(buffer, size, "Sharc%u", portIndex + 1);
     else if (portType == MANDOLIN_PORT_BROOKLYN)
         std::snprintf(buffer, size, "Brooklyn");
     else

@@ -196,7 +196,7 @@ void Equalizer::copyFrom(const Equalizer& other)
     copyNodeFrom(other);
     setUpdating(true);
     EQData::copyFrom(other);
-    flag_ = other.flag_;
+    syncFlag_ = other.syncFlag_;
     setUpdating(wasUpdating);
 }
 

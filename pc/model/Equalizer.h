@@ -48,9 +48,14 @@ public:
     std::unique_ptr<juce::XmlElement> toXml() const override;
     bool fromXml(const juce::XmlElement* element, const QString& version, LoadErrors& errors) override;
 
-    // The node part, the band data and the flag; callers that must stay silent block
-    // their own notices around it.
+    // The node part, the band data and the sync flag; callers that must stay silent
+    // block their own notices around it.
     void copyFrom(const Equalizer& other);
+
+    // Whether changes of the equalizer go to the bound loudspeakers as they happen.
+    // Set in every new equalizer and copied with it; not part of the project file.
+    bool syncFlag() const { return syncFlag_; }
+    void setSyncFlag(bool on) { syncFlag_ = on; }
 
     // The complex response at the frequencies (Hz), owned by the caller: gain,
     // polarity and the bands in effect; mute and delay do not enter it.
@@ -83,7 +88,7 @@ private:
     void readBand(const juce::XmlElement& child, bool dmv);
     void readFilter(const juce::XmlElement& child, bool dmv);
 
-    bool flag_ = true;
+    bool syncFlag_ = true;
     bool propagating_ = false;
 };
 

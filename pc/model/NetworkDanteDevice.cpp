@@ -45,12 +45,24 @@ juce::String attributeText(const std::string& text)
 
 } // namespace
 
+NetworkDanteDevice::OwnChange::OwnChange(NetworkDanteDevice& binding)
+    : binding_(binding), previous_(binding.guard_)
+{
+    binding_.guard_ = false;
+}
+
+NetworkDanteDevice::OwnChange::~OwnChange()
+{
+    binding_.guard_ = previous_;
+}
+
 void NetworkDanteDevice::setDanteSource(const std::string& sourceId, const std::string& sourceName)
 {
     if (sourceId == sourceId_) {
         sourceName_ = sourceName;
         return;
     }
+    const OwnChange change(*this);
     sourceId_ = sourceId;
     sourceName_ = sourceName;
     notifyChanged(true, false);
@@ -60,6 +72,7 @@ void NetworkDanteDevice::setDanteChannel(int channelId, const std::string& chann
 {
     if (channelId == channelId_ && channelName == channelName_)
         return;
+    const OwnChange change(*this);
     channelId_ = channelId;
     channelName_ = channelName;
     notifyChanged(true, false);
@@ -69,6 +82,7 @@ void NetworkDanteDevice::setDanteSourceIsMulticast(bool multicast)
 {
     if (multicast == multicast_)
         return;
+    const OwnChange change(*this);
     multicast_ = multicast;
     notifyChanged(true, false);
 }
@@ -86,6 +100,7 @@ void NetworkDanteDevice::setDownloadedParameters(const ParameterMap& parameters)
 {
     if (sameParameters(parameters, downloaded_))
         return;
+    const OwnChange change(*this);
     downloaded_ = parameters;
     notifyChanged(true, false);
 }
@@ -94,8 +109,52 @@ void NetworkDanteDevice::setFilterSettings(const ParamMap& settings)
 {
     if (sameParams(settings, filterSettings_))
         return;
+    const OwnChange change(*this);
     filterSettings_ = settings;
     notifyChanged(true, false);
+}
+
+NetworkDanteDevice::ParameterMap NetworkDanteDevice::targetParameters() const
+{
+    ParameterMap copy;
+    for (const auto& group : targets_) {
+        ParamMap& values = copy[group.first];
+        for (const auto& entry : group.second)
+            values.insert(entry.first, entry.second);
+    }
+    return copy;
+}
+
+void NetworkDanteDevice::setTargetParameter(int group, int id, const Param& value)
+{
+    targets_[group][id] = value;
+}
+
+std::vector<Param*> NetworkDanteDevice::targetParameterList()
+{
+    std::vector<Param*> list;
+    for (auto& group : targets_)
+        for (auto& entry : group.second)
+            list.push_back(&entry.second);
+    return list;
+}
+
+bool NetworkDanteDevice::locateTargetParameter(const Param* value, int& group, int& id) const
+{
+    for (const auto& values : targets_)
+        for (const auto& entry : values.second)
+            if (&entry.second == value) {
+                group = values.first;
+                id = entry.first;
+                return true;
+            }
+    return false;
+}
+
+void NetworkDanteDevice::clearTargetParameters()
+{
+    const OwnChange change(*this);
+    targets_.clear();
 }
 
 void NetworkDanteDevice::setDownloadedEqParam(int key1, int key2, const Param& param)

@@ -256,6 +256,15 @@ std::vector<Param*> SpeakerParameters::valuesToSend()
     return values;
 }
 
+std::vector<Param*> SpeakerParameters::allParameters()
+{
+    std::vector<Param*> values;
+    for (Group& group : groups_)
+        for (Entry& entry : group.entries)
+            values.push_back(&entry.value);
+    return values;
+}
+
 void SpeakerParameters::copyFrom(const SpeakerParameters& other)
 {
     node::BaseNode::copyFrom(other);

@@ -70,6 +70,8 @@ public:
 
     // The values of the entries that are set, group by group, in list order.
     std::vector<Param*> valuesToSend();
+    // Every entry's value, set or not, in the same order.
+    std::vector<Param*> allParameters();
 
     const std::vector<Group>& groups() const { return groups_; }
     // The groups with their entries and the local values, unchanged.

@@ -147,11 +147,13 @@ void NetAudioMeter::buildScaleLabels()
         const double centre = scale.bottom() - double(value - bottom) / (top - bottom) * scale.height();
         if (centre + halfCap >= limit)
             continue;
-        ScaleLabel label{QRectF(scale.left(), centre - scaleLabelHeight / 2, scale.width(), scaleLabelHeight),
-                         scaleLabelAlignment, QString::number(value), QStaticText(QString::number(value))};
-        label.shown.setTextFormat(Qt::PlainText);
-        label.shown.prepare(QTransform(), labelFont);
-        labels.push_back(label);
+        const QString text = QString::number(value);
+        const QRectF rect(scale.left(), centre - scaleLabelHeight / 2, scale.width(), scaleLabelHeight);
+        const NetworkMeterText shown(text, labelFont);
+        // Right-aligned and centred on its height.
+        const QSizeF size = shown.size();
+        const QPointF topLeft(rect.right() - size.width(), rect.center().y() - size.height() / 2);
+        labels.push_back(ScaleLabel{rect, scaleLabelAlignment, text, shown, topLeft});
         limit = centre - halfCap - 1;
     }
 }
@@ -330,16 +332,8 @@ void NetAudioMeter::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
         if (stereo && !reductionBars[1].isEmpty())
             paintReduction(painter, reductionBars[1], reductions[1], background);
     }
-    if (labels.empty())
-        return;
-    painter->setFont(labelFont);
-    painter->setPen(text);
-    // Right-aligned and centred on their height, as the labels' alignment says.
-    for (const ScaleLabel& label : labels) {
-        const QSizeF size = label.shown.size();
-        painter->drawStaticText(QPointF(label.rect.right() - size.width(), label.rect.center().y() - size.height() / 2),
-                                label.shown);
-    }
+    for (ScaleLabel& label : labels)
+        label.shown.draw(painter, label.topLeft, text);
 }
 
 } // namespace zok

@@ -2,12 +2,12 @@
 
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "network/NetworkChildItem.h"
+#include "network/NetworkMeterText.h"
 #include "panels/services/AudioMeterSettings.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QObject>
-#include <QStaticText>
 #include <QString>
 
 #include <vector>
@@ -31,8 +31,10 @@ public:
         QRectF rect;
         int alignment = 0;
         QString text;
-        // Laid out once: the scale is drawn with every level.
-        QStaticText shown;
+        // Laid out once, and placed as the alignment says: the scale is drawn with
+        // every level.
+        NetworkMeterText shown;
+        QPointF topLeft;
     };
 
     NetAudioMeter(int orientation, int flags, const QRectF& rect, QGraphicsItem* parent = nullptr);

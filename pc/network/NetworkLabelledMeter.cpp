@@ -90,6 +90,9 @@ void NetworkLabelledMeter::setupTitle()
     titleLine.rect = QRectF(area.x() + dpiScale(2), area.y(), area.width() - dpiScale(4), height + dpiScale(2));
     titleLine.alignment = (meterFlags & titleRightFlags) == titleRightFlags ? Qt::AlignRight | Qt::AlignVCenter
                                                                             : Qt::AlignLeft | Qt::AlignVCenter;
+    // The shown text follows a change of the program's font.
+    if (titleLine.shown.font() != titleLine.font)
+        titleLine.shown = NetworkMeterText(titleLine.text, titleLine.font);
 }
 
 void NetworkLabelledMeter::layoutParts()
@@ -168,9 +171,7 @@ void NetworkLabelledMeter::setColourIndex(int index)
 void NetworkLabelledMeter::setLabel(const QString& text)
 {
     titleLine.text = text;
-    titleLine.shown = QStaticText(text);
-    titleLine.shown.setTextFormat(Qt::PlainText);
-    titleLine.shown.prepare(QTransform(), titleLine.font);
+    titleLine.shown = NetworkMeterText(text, titleLine.font);
     update();
 }
 
@@ -376,20 +377,19 @@ void NetworkLabelledMeter::paint(QPainter* painter, const QStyleOptionGraphicsIt
     }
     if (titleLine.text.isEmpty())
         return;
-    painter->setFont(titleLine.font);
-    painter->setPen(networkItemColourSet().text);
+    const QColor& colour = networkItemColourSet().text;
     // Placed as the alignment places it, and cut at the title's rectangle when too long.
     const QSizeF size = titleLine.shown.size();
     const QRectF& line = titleLine.rect;
     const double x = titleLine.alignment & Qt::AlignRight ? line.right() - size.width() : line.left();
     const QPointF origin(x, line.center().y() - size.height() / 2);
     if (size.width() <= line.width() && size.height() <= line.height()) {
-        painter->drawStaticText(origin, titleLine.shown);
+        titleLine.shown.draw(painter, origin, colour);
         return;
     }
     painter->save();
     painter->setClipRect(line, Qt::IntersectClip);
-    painter->drawStaticText(origin, titleLine.shown);
+    titleLine.shown.draw(painter, origin, colour);
     painter->restore();
 }
 

@@ -4,11 +4,11 @@
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "devices/processor/services/ParamChangeListener.h"
 #include "network/NetworkChildItem.h"
+#include "network/NetworkMeterText.h"
 #include "panels/services/AudioLabelledMeterI.h"
 
 #include <QFont>
 #include <QObject>
-#include <QStaticText>
 
 #include <memory>
 #include <vector>
@@ -34,7 +34,7 @@ public:
     int alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString text;
     // The text laid out in the font, drawn with every repaint of the meter.
-    QStaticText shown;
+    NetworkMeterText shown;
 };
 
 // A meter bar with its title (the channel letter or number, bridged channels merged

@@ -1,11 +1,13 @@
 #include "network/NetworkView.h"
 
 #include "core/ThemeColors.h"
+#include "devices/dante/queue/ParameterQueue.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkMeterColours.h"
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
+#include "network/ParameterManager.h"
 
 #include <QEvent>
 #include <QGraphicsView>
@@ -35,6 +37,14 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
 
 void NetworkView::setModel(Model* model)
 {
+    if (model != model_) {
+        // The old manager still hears its document while the new queue comes, and
+        // goes once it is there.
+        delete parameterQueue_;
+        parameterQueue_ = model ? new ParameterQueue(this, model, statusBar_) : nullptr;
+        delete parameterManager_;
+        parameterManager_ = model ? new ParameterManager(this, model, notificationArea_) : nullptr;
+    }
     model_ = model;
     scene_->setSceneRect(QRectF());
     scene_->setModel(model);

@@ -13,6 +13,8 @@ namespace zok {
 class Model;
 class NetworkLogWindow;
 class NetworkScene;
+class ParameterManager;
+class ParameterQueue;
 
 // The network configuration view, index 1 of the main window's work area: the scene
 // of the document's processors in a graphics view, and the network log it owns. It
@@ -31,8 +33,13 @@ public:
     NetworkLogWindow* logWindow() const { return logWindow_; }
     NetworkScene* scene() const { return scene_; }
     QGraphicsView* graphicsView() const { return graphicsView_; }
+    // The document's parameter queue and parameter manager; null without a document.
+    ParameterQueue* parameterQueue() const { return parameterQueue_; }
+    ParameterManager* parameterManager() const { return parameterManager_; }
 
 public slots:
+    // A new parameter queue and then a new parameter manager for every new document;
+    // the old pair goes.
     void setModel(zok::Model* model);
 
 protected:
@@ -46,6 +53,8 @@ private:
     NetworkLogWindow* logWindow_ = nullptr;
     NetworkScene* scene_ = nullptr;
     QGraphicsView* graphicsView_ = nullptr;
+    ParameterQueue* parameterQueue_ = nullptr;
+    ParameterManager* parameterManager_ = nullptr;
 };
 
 } // namespace zok

@@ -26,6 +26,10 @@ const char simRtcName[] = "m41t00\n";
 const char simAdcFile[] = "/sys/bus/platform/drivers/mxs-lradc/80050000.lradc/iio:device0/in_voltage0_raw";
 // The line both DSPs' start pulses drive, then DSP 1's and DSP 2's own.
 const int simStartLines[] = {39, 44, 45};
+// The snapshot numbers of the DSP programmes of the subwoofer line and of the
+// platform.
+const uint32_t simDrupSnapshotWords = 781;
+const uint32_t simYubSnapshotWords = 3725;
 
 bool simWrite(const std::string& path, const std::string& text)
 {
@@ -110,8 +114,12 @@ SimLoudspeaker::SimLoudspeaker(const std::string& root, Board board, const std::
     for (uint8_t address : uartChips_)
         bus_.attach(address, uart(address));
     folders_ = folders_ && simRandomSource(root) && setKernelVersion(simKernelVersion) && setRtcName(simRtcName);
+    if (board_ == Board::DRUP)
+        dsp_.snapshotWords = simDrupSnapshotWords;
     if (board_ == Board::YUB) {
+        dsp_.snapshotWords = simYubSnapshotWords;
         dsp2_ = std::make_unique<SimSharcDsp>(root, 2);
+        dsp2_->snapshotWords = simYubSnapshotWords;
         dsp2Node_ = std::make_unique<SimDeviceServer>(root + "/dev/spidev3.0", SimSpiHandler(*dsp2_));
         startLines_ = std::make_unique<SimStartLines>(root, std::vector<int>(std::begin(simStartLines),
                                                                              std::end(simStartLines)));

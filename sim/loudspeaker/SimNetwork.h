@@ -41,6 +41,9 @@ public:
     bool ready() const { return ready_; }
     uint16_t hubPort() const { return hubPort_; }
     SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
+    // The SPI pipe between the bridge and the governor, which keeps what the bridge
+    // wrote into it.
+    SimSpiPipeLink& pipe() { return *link_; }
     // Gives each daemon up to the time to print a line, then shows what came.
     void echo(int waitMs) { runEchoFor(daemons_, waitMs); }
     // Ends the bridge and the governor and shows their last lines.

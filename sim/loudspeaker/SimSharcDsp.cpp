@@ -23,7 +23,6 @@ const uint32_t sharc_nodeMask = 0xFFFF;
 const int sharc_innerIdShift = 16;
 const uint32_t sharc_statusSnapshotCrc = 10;
 const uint32_t sharc_snapshotTarget = 3;
-const uint32_t sharc_snapshotWords = 3049;
 const uint32_t sharc_applicationKind = 5;
 const uint32_t sharc_customDiagnostic = 11;
 const uint32_t sharc_diagnosticReport = 1;
@@ -173,7 +172,7 @@ std::vector<uint32_t> SimSharcDsp::answerWords(uint8_t id, const std::vector<uin
 uint32_t SimSharcDsp::snapshotCrc() const
 {
     uint32_t crc = 0xFFFFFFFFu;
-    for (uint32_t number = 1; number <= sharc_snapshotWords; ++number) {
+    for (uint32_t number = 1; number <= snapshotWords; ++number) {
         auto found = parameters_.find({sharc_snapshotTarget, number});
         crc = zok::Crc32_updateWord(crc, found == parameters_.end() ? 0 : found->second);
     }

@@ -78,6 +78,10 @@ public:
     SimSharcBootLoader& bootLoader() { return bootLoader_; }
 
     uint32_t softwareVersion = 0x01020003;
+    // The snapshot numbers 1 to this that the DSP programme holds and its
+    // snapshot CRC covers: the reference loudspeaker's count unless the
+    // board's line has another.
+    uint32_t snapshotWords = 3049;
     uint32_t hardware[2] = {0x30050001, 0x00000042};
 
 private:

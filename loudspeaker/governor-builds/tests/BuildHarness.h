@@ -13,13 +13,13 @@ protected:
     explicit BuildHarness(const GovernorVariant* variant) : variant_(variant) {}
     void SetUp() override
     {
-        governor_variant = variant_;
+        GOVERNOR_VariantSet(variant_);
         PortHarness::SetUp();
     }
     void TearDown() override
     {
         PortHarness::TearDown();
-        governor_variant = &GOVERNOR_VARIANT_LOSK;
+        GOVERNOR_VariantSet(&GOVERNOR_VARIANT_LOSK);
     }
 
     bool isYub() const { return variant_ == &GOVERNOR_VARIANT_YUB; }

@@ -1,13 +1,18 @@
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "mandolin/CMWrap.h"
+#include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
 #include "sim/loudspeaker/SimFrames.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -121,6 +126,143 @@ TEST_F(BuildProcess, ThePlatformBuildStopsOnSignalAndClosesBothDspLinks)
     const size_t first = closing.find(line);
     ASSERT_NE(first, std::string::npos) << closing;
     EXPECT_NE(closing.find(line, first + line.size()), std::string::npos) << closing;
+}
+
+size_t softwareInfoRequests(const sim::SimSharcDsp& dsp)
+{
+    size_t count = 0;
+    for (const sim::SimSharcDsp::Message& message : dsp.received())
+        count += message.id == MANDOLIN_MSG_GET_SOFTWARE_INFO && !(message.flags & MANDOLIN_FLAG_REPLY);
+    return count;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Each DSP's first message brings one software-info request to it; the
+// client's own request is answered with the build's words and goes on to
+// each DSP once.
+TEST_F(BuildProcess, ThePlatformBuildAsksEachDspForItsSoftwareOnceAtFirstContactAndForTheClient)
+{
+    start(YUB_GOVERNOR_APP, Board::YUB);
+    for (int number : {1, 2}) {
+        EXPECT_TRUE(waitUntil([&] { return softwareInfoRequests(board_->dsp(number)) == 1; }, std::chrono::seconds(30)))
+            << number << printed();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(softwareInfoRequests(board_->dsp(2)), 1u);
+
+    const uint64_t client = 0x0123456789ABCDEFull;
+    const size_t before = board_->module().received().size();
+    board_->module().send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client,
+                                              sim::SimMandolinMessage(0x31, MANDOLIN_MSG_GET_SOFTWARE_INFO, 0)));
+    std::vector<uint32_t> words;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::vector<uint8_t> got = board_->module().received();
+            for (size_t at = before; at + 24 <= got.size(); ++at) {
+                const uint8_t* m = got.data() + at + CMWRAP_HEADER_BYTES;
+                if (got[at] == CMWRAP_START && m[0] == 0xAB && m[1] == 0x31 && m[5] == MANDOLIN_MSG_GET_SOFTWARE_INFO
+                    && (m[4] & MANDOLIN_FLAG_REPLY) && at + CMWRAP_HEADER_BYTES + 8 + 4 * 13 <= got.size()) {
+                    words.clear();
+                    for (int i = 0; i < 13; ++i) {
+                        const uint8_t* w = m + 8 + 4 * i;
+                        words.push_back(uint32_t(w[0]) << 24 | uint32_t(w[1]) << 16 | uint32_t(w[2]) << 8 | w[3]);
+                    }
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::chrono::seconds(10)))
+        << printed();
+    EXPECT_EQ(words[0], 0x01010005u);
+    EXPECT_EQ(words[1], 2u);
+    EXPECT_EQ(words[2], 0x01010009u);
+    EXPECT_EQ(words[12], 9u);
+    for (int number : {1, 2}) {
+        EXPECT_TRUE(waitUntil([&] { return softwareInfoRequests(board_->dsp(number)) == 2; }, std::chrono::seconds(5)))
+            << number;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(softwareInfoRequests(board_->dsp(1)), 2u);
+    EXPECT_EQ(softwareInfoRequests(board_->dsp(2)), 2u);
+}
+
+// A snapshot of the platform build's own, loaded at the client's request,
+// goes to both DSPs whole.
+TEST_F(BuildProcess, ThePlatformBuildSendsALoadedSnapshotToBothDsps)
+{
+    const uint32_t words = 3725;
+    std::vector<uint32_t> values(words, 0x40200000u);
+    std::string file(16 + 4 * words, '\0');
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(values.data()), uInt(4 * words)));
+    const uint32_t header[4] = {5, 0, words, crc};
+    std::memcpy(&file[0], header, sizeof header);
+    std::memcpy(&file[16], values.data(), 4 * words);
+    root_.write("/home/user/YubGovernorApp/Snapshot/Snapshot5.dat", file);
+    start(YUB_GOVERNOR_APP, Board::YUB);
+    // After each DSP's first contact, whose own transfer of the state would
+    // otherwise start again over the snapshot's.
+    for (int number : {1, 2}) {
+        ASSERT_TRUE(waitUntil([&] { return softwareInfoRequests(board_->dsp(number)) == 1; }, std::chrono::seconds(30)))
+            << number;
+    }
+    board_->module().send(sim::SimCMWrapFrame(
+        CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull,
+        sim::SimMandolinMessage(0x44, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, 0, {MANDOLIN_AE_LOAD_SNAPSHOT, 5})));
+    ASSERT_TRUE(governor_->waitFor("prm_SnapshotLoadRead: Snapshot=5 end VALID")) << printed();
+    for (int number : {1, 2}) {
+        EXPECT_TRUE(waitUntil([&] { return board_->dsp(number).parameter(3, words) == 0x40200000u; },
+                              std::chrono::seconds(60)))
+            << number;
+        EXPECT_EQ(board_->dsp(number).parameter(3, 1), 0x40200000u) << number;
+    }
+}
+
+// Node 4 is DSP 2: the client's NESTED request reaches it as the wire carries
+// it, and its answer comes back under the client's number and address.
+TEST_F(BuildProcess, ThePlatformBuildRoutesNodeFourToTheSecondDsp)
+{
+    start(YUB_GOVERNOR_APP, Board::YUB);
+    const uint64_t client = 0x0123456789ABCDEFull;
+    const uint32_t node4Status = uint32_t(MANDOLIN_MSG_GET_SYSTEM_STATUS) << 16 | 4;
+    board_->module().send(sim::SimCMWrapFrame(
+        CMWRAP_FLAG_REQUEST, client, sim::SimMandolinMessage(0x52, MANDOLIN_MSG_NESTED, 0, {node4Status, 10})));
+    auto nestedAt = [](const sim::SimSharcDsp& dsp) {
+        for (const sim::SimSharcDsp::Message& message : dsp.received()) {
+            if (message.id == MANDOLIN_MSG_NESTED && !message.words.empty() && message.words[0] == node4Status)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return nestedAt(board_->dsp(2)); }, std::chrono::seconds(10))) << printed();
+    EXPECT_FALSE(nestedAt(board_->dsp(1)));
+    // The answer: a NESTED reply for node 4 under the client's number, in a
+    // frame to the client.
+    const std::vector<uint8_t> clientAddress = {0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67};
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::vector<uint8_t> got = board_->module().received();
+            for (size_t at = 0; at + CMWRAP_HEADER_BYTES + 12 <= got.size(); ++at) {
+                const uint8_t* m = got.data() + at + CMWRAP_HEADER_BYTES;
+                if (got[at] == CMWRAP_START && std::equal(clientAddress.begin(), clientAddress.end(), got.begin() + long(at) + 4)
+                    && m[0] == 0xAB && m[1] == 0x52 && m[5] == MANDOLIN_MSG_NESTED && (m[4] & MANDOLIN_FLAG_REPLY)
+                    && m[10] == 0 && m[11] == 4)
+                    return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(10)))
+        << printed();
 }
 
 // The platform build on its board as a process of its own, reached as the bridge

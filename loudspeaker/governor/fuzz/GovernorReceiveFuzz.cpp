@@ -2,8 +2,9 @@
 // messages) as a link thread puts them into a port's receive ring, taken apart and
 // handled by main-loop passes. The first byte picks the port and the build: its
 // lowest bit the Dante module or a DSP, the rest the reference build with its DSP,
-// or the platform build with its first or its second DSP. The daemon works in a
-// root folder of its own on the manual clock.
+// the platform build with its first or its second DSP, or the subwoofer line's
+// build with its DSP. The daemon works in a root folder of its own on the manual
+// clock.
 
 #include "FuzzedGovernor.h"
 #include "governor-builds/BuildVariants.h"
@@ -35,6 +36,7 @@ const FuzzedTarget targets[] = {
     {&GOVERNOR_VARIANT_LOSK, &g_PortSharc1},
     {&GOVERNOR_VARIANT_YUB, &g_PortSharc1},
     {&GOVERNOR_VARIANT_YUB, &g_PortSharc2},
+    {&GOVERNOR_VARIANT_DRUP, &g_PortSharc1},
 };
 
 // Every link has answered, so that no first contact stands between the input and
@@ -59,7 +61,7 @@ void useBuild(const GovernorVariant* variant)
 {
     if (governor_variant == variant)
         return;
-    governor_variant = variant;
+    GOVERNOR_VariantSet(variant);
     DEBUGLOG_Init();
     MAIN_LoopInit();
     noteLinks();

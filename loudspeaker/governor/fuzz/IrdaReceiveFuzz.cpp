@@ -16,6 +16,10 @@
 #ifdef IRDA_FUZZ_PRODUCT_BUILDS
 #include "governor-builds/BuildIrdaController.h"
 #include "governor-builds/BuildIrdaManager.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #else
 #include "governor/IrdaManagerState.h"
 #endif
@@ -32,10 +36,20 @@ RingBuffer* fuzzReceiveQueue(int port)
 }
 void fuzzSelfTest(uint32_t*, int) {}
 // The port threads the manager starts stop at once: no chip answers them.
+// The build prints every failed register operation of the set-up on the
+// error stream, a hundred lines an input without the chips; the stream
+// stays the fuzzer's own reports' outside the set-up.
 void fuzzInit()
 {
+    static const int discarded = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::fflush(stderr);
+    const int kept = dup(STDERR_FILENO);
+    dup2(discarded, STDERR_FILENO);
     IRDAMGR_Init();
     IRCTLR_StopThreads();
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
 }
 #else
 const int fuzzPorts = IRDAMGR_PORTS;

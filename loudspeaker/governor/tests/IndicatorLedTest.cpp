@@ -286,7 +286,7 @@ TEST_F(IndicatorLedTest, StoredGlobalIndicatorValuesReachTheLedManager)
         PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 16, 0);
     });
     restart(0);
-    std::string printed = printedBy([] { PRM_ApplyGlobalIndicators(); });
+    std::string printed = printedBy([] { PRM_ApplyGlobalParameters(); });
     EXPECT_EQ(printed, "ILM_SetLEDEventFlags = flags 09  (global=on,Poweron=false,id=false,fault=true,limit=false)\n"
                        "ILM_SetLEDEvent = type 02, state (On), timeout=-1\n"
                        "ILM_SetLEDEvent = type 03, state (Off), timeout=0\n");

@@ -156,7 +156,7 @@ std::string snapshotFile(const std::vector<uint32_t>& values)
 std::vector<uint32_t> currentParameters()
 {
     std::vector<uint32_t> values;
-    for (uint32_t n = 1; n <= PRM_SNAPSHOT_WORDS; ++n)
+    for (uint32_t n = 1; n <= prm_SnapshotFileWords(); ++n)
         values.push_back(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, n));
     return values;
 }
@@ -188,7 +188,7 @@ TEST_F(EventsTest, StoredSnapshotIsWrittenWithItsHeaderAndLoadsBack)
 
 TEST_F(EventsTest, DamagedOrMissingSnapshotLeavesTheStateAsItWas)
 {
-    std::vector<uint32_t> values(PRM_SNAPSHOT_WORDS, 7);
+    std::vector<uint32_t> values(prm_SnapshotFileWords(), 7);
     std::string damaged = snapshotFile(values);
     damaged[100] ^= 1;
     root_.write(std::string(snapshotFolder) + "Snapshot3.dat", damaged);

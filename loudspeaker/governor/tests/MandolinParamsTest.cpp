@@ -216,9 +216,9 @@ TEST_F(ParamsTest, ParameterSetOfTheGovernorGoesToTheGivenPortOrToBoth)
         values[i] = 100 + i;
     }
     g_PortSharc1.sequence = 0x30;
-    EXPECT_EQ(MANDOLIN_SendParameterSet(nullptr, 2, numbers, values, 46, true), 0);
-    EXPECT_EQ(MANDOLIN_SendParameterSet(nullptr, 2, numbers, values, 2, true), 1);
-    EXPECT_EQ(MANDOLIN_SendParameterSet(&g_PortSharc1, 3, numbers, values, 1, false), 1);
+    EXPECT_EQ(MANDOLIN_SendSetApplicationParameter(nullptr, 2, numbers, values, 46, true), 0);
+    EXPECT_EQ(MANDOLIN_SendSetApplicationParameter(nullptr, 2, numbers, values, 2, true), 1);
+    EXPECT_EQ(MANDOLIN_SendSetApplicationParameter(&g_PortSharc1, 3, numbers, values, 1, false), 1);
     Traffic sent = run();
     ASSERT_EQ(sent.dsp.size(), 2u);
     EXPECT_EQ(sent.dsp[0], mandolinBytes(0x30, SET, MANDOLIN_FLAG_NO_REPLY, {1, 0x20000200, 100, 2, 101}));

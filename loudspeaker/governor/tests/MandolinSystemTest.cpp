@@ -301,11 +301,11 @@ TEST_F(SystemTest, ParameterChecksumIsTheCrcOfTheApplicationParameters)
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {10, crc}));
 }
 
-TEST_F(SystemTest, QueueAndPushCountStatusCoverEveryPort)
+TEST_F(SystemTest, QueueAndTransferTimeStatusCoverEveryPort)
 {
-    g_PortSharc1.stateUpload.tries = 4;
-    g_PortBrooklyn.stateUpload.tries = 5;
-    g_PortSocket1.stateUpload.tries = 6;
+    g_PortSharc1.stateUpload.elapsed = 4;
+    g_PortBrooklyn.stateUpload.elapsed = 5;
+    g_PortSocket1.stateUpload.elapsed = 6;
     Traffic sent = fromDante(mandolinBytes(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {11}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], toClient(2, MANDOLIN_MSG_GET_SYSTEM_STATUS, ack, {11, 4, 0, 5, 0, 6}));

@@ -37,8 +37,8 @@ protected:
             PRM_Init();
             prm_StateSetDefaults();
         });
-        defaults_.resize(PRM_STATE_WORDS);
-        prm_StateWordsGet(0, PRM_STATE_WORDS, defaults_.data());
+        defaults_.resize(prm_StateWords());
+        prm_StateWordsGet(0, prm_StateWords(), defaults_.data());
     }
 
     // The table defaults with one CURRENT_STATE parameter changed.
@@ -233,8 +233,8 @@ TEST_F(ParamCurrentStateTest, NeitherFileGoodRebuildsBothFromTheDefaults)
 TEST_F(ParamCurrentStateTest, CutSnapshotsAreNotLoaded)
 {
     printedBy([] { PRM_CurrentStateRead(); });
-    Words values(PRM_SNAPSHOT_WORDS, prm_FloatToWord(30.0f));
-    PrmFileHeader header = {4, 0, PRM_SNAPSHOT_WORDS, CRC32_Compute(values.data(), PRM_SNAPSHOT_WORDS)};
+    Words values(prm_SnapshotFileWords(), prm_FloatToWord(30.0f));
+    PrmFileHeader header = {4, 0, prm_SnapshotFileWords(), CRC32_Compute(values.data(), prm_SnapshotFileWords())};
     const std::string whole = fileBytes(header, values);
     struct Case {
         const char* name;

@@ -398,7 +398,7 @@ TEST_F(SharcLinkTest, ThreadCarriesTheGovernorsTrafficBothWays)
             return false;
         }));
         EXPECT_TRUE(until([&] { return g_PortSharc1.peer.softwareVersion == dsp_->softwareVersion; }));
-        setSent = MANDOLIN_SendParameterSet(&g_PortSharc1, 3, numbers, values, 2, false) != 0;
+        setSent = MANDOLIN_SendSetApplicationParameter(&g_PortSharc1, 3, numbers, values, 2, false) != 0;
         EXPECT_TRUE(until([&] { return dsp_->parameter(3, 7) == 0x11 && dsp_->parameter(3, 9) == 0x22; }));
     });
     SPIDriverSharc_StopThread(thread, 0);

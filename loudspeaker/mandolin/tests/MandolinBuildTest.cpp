@@ -104,6 +104,8 @@ TEST(MandolinBuildTest, FixedFormsCarryTheirIdAndWords)
          {4, 0x1F000100u, 100u << 16}},
         {"empty list", [](MandolinMsg* m) { return MANDOLIN_BuildCreateParameterList(m, 1, 4, nullptr, 0); }, 22, {4, 0}},
         {"sweep stop", [](MandolinMsg* m) { return MANDOLIN_BuildSweepDspStop(m, 1); }, 112, {7, 9}},
+        {"product sweep start", [](MandolinMsg* m) { return MANDOLIN_BuildMicsweepDspStart(m, 1, 3, 0x3F000000u, 48); },
+         112, {7, 7, 3, 0x3F000000u, 48}},
         {"irda 3", [](MandolinMsg* m) { return MANDOLIN_BuildIrdaCommand(m, 1, 3, 77); }, 112, {10, 3, 77}},
         {"test 77", [](MandolinMsg* m) { const uint32_t a[6] = {1, 2, 3, 4, 5, 6}; return MANDOLIN_BuildTest(m, 1, 77, a); },
          8, {77, 1, 2, 3, 4, 5, 6}},
@@ -120,6 +122,7 @@ TEST(MandolinBuildTest, FixedFormsCarryTheirIdAndWords)
     EXPECT_EQ(MANDOLIN_BuildTest(&unknown.message, 1, 11, nullptr), 0);
     MandolinMsg roomless{};
     EXPECT_EQ(MANDOLIN_BuildReboot(&roomless, 1, 2), 0);
+    EXPECT_EQ(MANDOLIN_BuildMicsweepDspStart(&roomless, 1, 3, 0, 48), 0);
 }
 
 TEST(MandolinBuildTest, QueuedSetTakesTheNewerValuesInPairForm)

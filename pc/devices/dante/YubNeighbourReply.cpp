@@ -10,8 +10,9 @@ enum : quint32 {
     MinimumWords = 16,
     ExtendedWords = 28,
     FirstEntryWord = 4,
-    ExtendedEntryWord = 16,
-    PositionsPerBlock = 4,
+    Positions = 4,
+    // The eight-window line's eight entries, in one run like the four.
+    ExtendedPositions = 8,
     AddressHighMask = 0xFFFF,
     ModelShift = 16,
     ModelMask = 0xFF,
@@ -21,11 +22,11 @@ enum : quint32 {
     MacBytes = 6
 };
 
-void readBlock(const quint32* words, quint32 firstWord, int firstPosition, QMap<int, DanteNeighbor>& neighbours)
+void readEntries(const quint32* words, quint32 positions, QMap<int, DanteNeighbor>& neighbours)
 {
-    for (quint32 i = 0; i < PositionsPerBlock; ++i) {
-        const quint32 first = words[firstWord + 2 * i];
-        const quint32 second = words[firstWord + 2 * i + 1];
+    for (quint32 i = 0; i < positions; ++i) {
+        const quint32 first = words[FirstEntryWord + 2 * i];
+        const quint32 second = words[FirstEntryWord + 2 * i + 1];
         const quint64 address = quint64(first & AddressHighMask) << 32 | second;
         if (address == 0)
             continue;
@@ -39,7 +40,7 @@ void readBlock(const quint32* words, quint32 firstWord, int firstPosition, QMap<
         neighbour.modelCode = qint32((first >> ModelShift) & ModelMask);
         neighbour.facingPosition = qint32((first >> FacingShift) & FacingMask);
         neighbour.manufacturerCode = qint32(first >> ManufacturerShift);
-        neighbours.insert(firstPosition + int(i), neighbour);
+        neighbours.insert(DantePositionTop + int(i), neighbour);
     }
 }
 
@@ -49,9 +50,7 @@ bool readNeighbourReply(const quint32* words, quint32 count, QMap<int, DanteNeig
 {
     if (!words || count < MinimumWords)
         return false;
-    readBlock(words, FirstEntryWord, DantePositionTop, neighbours);
-    if (count == ExtendedWords)
-        readBlock(words, ExtendedEntryWord, DantePositionFront, neighbours);
+    readEntries(words, count == ExtendedWords ? ExtendedPositions : Positions, neighbours);
     return true;
 }
 

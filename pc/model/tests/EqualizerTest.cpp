@@ -38,6 +38,25 @@ TEST(EqualizerNode, AChangeIsAnUndoableEditAndACopyIsSilent)
     EXPECT_EQ(copy.getId(true), equalizer.getId(false));
 }
 
+// Whether the equalizer's changes go to the loudspeakers at once is a choice of the
+// running program, copied with the equalizer but never kept in the file.
+TEST(EqualizerNode, TheSyncFlagIsSetInANewOneCopiedAndNotSaved)
+{
+    Equalizer equalizer(nullptr);
+    EXPECT_TRUE(equalizer.syncFlag());
+    equalizer.setSyncFlag(false);
+    Equalizer copy(nullptr);
+    copy.copyFrom(equalizer);
+    EXPECT_FALSE(copy.syncFlag());
+
+    const auto element = throughFile(*equalizer.toXml());
+    ASSERT_NE(element, nullptr);
+    Equalizer read(nullptr);
+    LoadErrors errors;
+    ASSERT_TRUE(read.fromXml(element.get(), "3", errors));
+    EXPECT_TRUE(read.syncFlag());
+}
+
 TEST(EqualizerNode, TheElementKeepsTheSwitchesAndTheParametricBands)
 {
     Equalizer equalizer(nullptr);

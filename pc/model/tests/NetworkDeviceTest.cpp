@@ -212,6 +212,54 @@ TEST(NetworkDevice, AssignCopiesTheSettingsEvenWhenTheIdIsTaken)
     EXPECT_EQ(second.inputType(), "analog");
 }
 
+// The design's targets are values the parameter manager listens to: handing out
+// copies never moves them, and the binding's own changes are told apart.
+TEST(NetworkDevice, TargetValuesStayPutForTheirListenersAndAreNeitherCopiedNorSaved)
+{
+    struct Heard : ParamListener
+    {
+        void paramChanged(Param* param) override
+        {
+            guards.push_back(owner->changeGuard());
+            values.push_back(param);
+        }
+        NetworkDanteDevice* owner = nullptr;
+        std::vector<bool> guards;
+        std::vector<Param*> values;
+    } heard;
+    NetworkDanteDevice binding(nullptr);
+    heard.owner = &binding;
+    binding.setTargetParameter(3, 4, Param(-3.0f, 0.0f, -100.0f, 20.0f));
+    ASSERT_EQ(binding.targetParameterList().size(), 1u);
+    Param* value = binding.targetParameterList().front();
+    value->addListener(&heard);
+    const NetworkDanteDevice::ParameterMap copy = binding.targetParameters();
+    binding.setTargetParameter(3, 4, Param(-4.0f, 0.0f, -100.0f, 20.0f));
+    binding.setTargetParameter(3, 5, Param(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(heard.values, std::vector<Param*>{value});
+    EXPECT_EQ(heard.guards, std::vector<bool>{true});
+    EXPECT_FLOAT_EQ(copy.value(3).value(4).toFloat(), -3.0f);
+    int group = 0;
+    int id = 0;
+    ASSERT_TRUE(binding.locateTargetParameter(value, group, id));
+    EXPECT_EQ(std::make_pair(group, id), std::make_pair(3, 4));
+    {
+        const NetworkDanteDevice::OwnChange change(binding);
+        binding.setTargetParameter(3, 4, Param(-5.0f, 0.0f, -100.0f, 20.0f));
+    }
+    EXPECT_EQ(heard.guards, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(binding.changeGuard());
+    value->removeListener(&heard);
+
+    NetworkDanteDevice other(nullptr);
+    other.assign(binding);
+    EXPECT_TRUE(other.targetParameters().isEmpty());
+    const auto read = readBack(binding, NetworkDeviceType::Loudspeaker);
+    EXPECT_TRUE(dynamic_cast<const NetworkDanteDevice&>(*read).targetParameters().isEmpty());
+    binding.clearTargetParameters();
+    EXPECT_TRUE(binding.targetParameterList().empty());
+}
+
 } // namespace
 } // namespace zok::testing
 

@@ -167,15 +167,7 @@ protected:
         ASSERT_TRUE(network->ready());
         setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(network->hubPort())).c_str(), 1);
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        // Discovery of the other families stays on loopback, where nobody answers.
-        QSettings* settings = WorkspaceSettings::instance()->settings;
-        settings->setValue("wexa/group", "127.0.0.2");
-        settings->setValue("wexa/port", 9);
-        settings->setValue("wexa/interfaces", "127.0.0.1");
-        settings->setValue("vospa/targets", "127.0.0.1:9");
-        settings->setValue("vospa/bindPort", 0);
-        settings->setValue("haverstrand/targets", "127.0.0.1:9");
-        settings->setValue("haverstrand/bindPort", 0);
+        keepOtherFamiliesOnLoopback();
     }
 
     void TearDown() override

@@ -54,7 +54,8 @@ TEST_F(DemoAssistant, TheLineArrayAndTheColumnsReachTheirParameterPagesAndAreDes
 {
     openWizard(nullptr, nullptr);
     EXPECT_EQ(entries(settingsWidgets().topSpeakerComboBox),
-              (QStringList{"Demo Column 4", "Demo Line Array 12", "Demo Steerable Column", "Demo Subwoofer 18"}));
+              (QStringList{"Demo Column 4", "Demo Line Array 12", "Demo Losk", "Demo Steerable Column",
+                           "Demo Subwoofer 18"}));
 
     // The flown line array: the coverage goals page designs a column of cabinets.
     designWith(QStringLiteral("Demo Line Array 12"), 8, QStringLiteral("Demo Flybar 12"));

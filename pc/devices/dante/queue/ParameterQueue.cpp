@@ -244,6 +244,9 @@ void ParameterQueue::nodeChanged(const node::BaseNode::Notice& notice)
             dropDevice(device);
         }
     }
+    // A document that goes before its queue is not told when the queue goes.
+    if (removal && notice.source == document)
+        document = nullptr;
 }
 
 bool ParameterQueue::acceptsFlags(int) const

@@ -34,9 +34,10 @@ public:
     // The queue of the open document; null while there is none.
     static ParameterQueue* current();
 
-    // A value replaces one queued earlier for the same device, group and id.
-    void queueUpload(NetworkDanteDevice* device, int group, int id, const Param& value);
-    void queueUpload(NetworkDanteDevice* device, const TargetParameterMap& parameters);
+    // A value replaces one queued earlier for the same device, group and id. Virtual
+    // so that a test can stand in for the queue.
+    virtual void queueUpload(NetworkDanteDevice* device, int group, int id, const Param& value);
+    virtual void queueUpload(NetworkDanteDevice* device, const TargetParameterMap& parameters);
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     // A binding's change of device is announced quietly; the queue hears it.

@@ -7,7 +7,8 @@ namespace zok {
 
 class ProcEnumI;
 
-// The items of an enumeration a panel offers: runs of (first item, item count).
+// The items of an enumeration a panel offers: half-open runs [from, to) of item
+// positions.
 struct EnumItemRanges
 {
     // The whole enumeration as one run; (0, 0) without one.

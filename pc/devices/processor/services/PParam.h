@@ -210,8 +210,11 @@ public:
 
     SablinkState sablink;
 
-private:
+    // What a coupled parameter that is not the master displays: its stored value,
+    // which its own limits do not bound.
     bool showsStoredValue() const { return couplingFlag != 0 && !master; }
+
+private:
     QVariant variantOf(Record which) const;
     uint32_t largestLength() const { return records[MaximumRecord].toUnsigned(); }
     // The value record for a number of the parameter's integer kind.

@@ -129,15 +129,7 @@ TEST_F(ServiceDialogs, ConfigureDanteSendsTheChosenSecondaryAndTheDanteLayerKeep
     ASSERT_NE(port, 0) << hub->printed();
     setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
     setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-    // The other families look for their devices on loopback, where nobody answers.
-    QSettings* settings = WorkspaceSettings::instance()->settings;
-    settings->setValue("wexa/group", "127.0.0.2");
-    settings->setValue("wexa/port", 9);
-    settings->setValue("wexa/interfaces", "127.0.0.1");
-    settings->setValue("vospa/targets", "127.0.0.1:9");
-    settings->setValue("vospa/bindPort", 0);
-    settings->setValue("haverstrand/targets", "127.0.0.1:9");
-    settings->setValue("haverstrand/bindPort", 0);
+    keepOtherFamiliesOnLoopback();
     ASSERT_EQ(simtest::hubCommand(port, "manager-interfaces\n02:00:00:00:0a:01 Ethernet\n02:00:00:00:0a:02 Ethernet 2"),
               "ok manager-interfaces 2");
     window->networkConnect();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace zok {
 namespace {
 
@@ -29,6 +31,17 @@ TEST_F(ParameterQueueTest, WithTheDanteWorkerStoppedNothingLeaves)
     }
     EXPECT_EQ(ParameterQueue::current(), nullptr);
     delete binding;
+}
+
+// The main window lets its document go before the view that owns the queue.
+TEST_F(ParameterQueueTest, ADocumentThatGoesFirstIsForgotten)
+{
+    auto document = std::make_unique<Model>();
+    auto queue = std::make_unique<ParameterQueue>(nullptr, document.get(), nullptr);
+    document.reset();
+    // Its destructor would otherwise unregister from the freed document.
+    queue.reset();
+    EXPECT_EQ(ParameterQueue::current(), nullptr);
 }
 
 } // namespace

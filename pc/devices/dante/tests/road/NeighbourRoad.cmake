@@ -1,4 +1,5 @@
-# The infra-red neighbour query on the road with two loudspeakers. It has a
+# The infra-red neighbour query on the road with two loudspeakers, once with
+# the reference line's and once with the subwoofer line's. Each road has a
 # base folder of its own, so that it runs beside the parameter road.
 include(${CMAKE_CURRENT_LIST_DIR}/NeighbourRoadFixtures.cmake)
 add_executable(pc_devices_dante_neighbour_road_tests
@@ -8,3 +9,5 @@ sonoplexis_test_program(pc_devices_dante_neighbour_road_tests)
 target_link_libraries(pc_devices_dante_neighbour_road_tests PRIVATE roadharness pc_testing GTest::gtest)
 target_compile_definitions(pc_devices_dante_neighbour_road_tests PRIVATE ROAD_PROCESS_SCRIPT="${road_script}")
 sonoplexis_neighbour_road(pc_devices_dante_neighbour_road "${road_base}-ir" pc_devices_dante_neighbour_road_tests)
+sonoplexis_neighbour_road(pc_devices_dante_drup_neighbour_road "${road_base}-drup"
+    pc_devices_dante_neighbour_road_tests LINE drup)

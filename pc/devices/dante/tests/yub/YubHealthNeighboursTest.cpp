@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zok::yubtest {
 namespace {
 
@@ -103,17 +105,22 @@ TEST_F(YubHealthTest, WithoutAWorkerTheRequestIsOnlySentAndATimeoutIsFalse)
 }
 
 // Two words per position: the MAC address's upper 16 bits with the model,
-// facing position and manufacturer codes, then its lower 32 bits.
+// facing position and manufacturer codes, then its lower 32 bits; eight
+// positions in a reply of 28 words, four in a shorter one, then each
+// position's change count, which is no entry of its own.
 std::vector<uint32_t> neighbourWords(size_t count)
 {
     std::vector<uint32_t> words(count, 0);
-    for (size_t position = 0; position < 8; ++position) {
-        const size_t at = position < 4 ? 4 + 2 * position : 16 + 2 * (position - 4);
+    const size_t positions = count == 28 ? 8 : 4;
+    for (size_t position = 0; position < positions; ++position) {
+        const size_t at = 4 + 2 * position;
         if (at + 1 >= count)
             break;
         words[at] = 0x3u << 28 | uint32_t(position % 8 + 1) << 24 | 0x21u << 16 | 0x001D;
         words[at + 1] = 0xC1000000u + uint32_t(position + 1);
     }
+    for (size_t at = 4 + 2 * positions; at < std::min(count, 4 + 3 * positions); ++at)
+        words[at] = 1;
     return words;
 }
 
@@ -146,6 +153,8 @@ TEST(YubNeighbourReplyTest, WordCountsChooseThePositionsRead)
     EXPECT_EQ(neighbours[2].facingPosition, 2);
     EXPECT_EQ(neighbours[2].modelCode, 0x21);
     EXPECT_EQ(neighbours[2].manufacturerCode, 3);
+    EXPECT_EQ(neighbours[5].neighbor, QStringLiteral("00:1d:c1:00:00:05"));
+    EXPECT_EQ(neighbours[8].neighbor, QStringLiteral("00:1d:c1:00:00:08"));
 }
 
 TEST_F(YubNeighboursTest, ReadNeighboursSkipsEmptyAddressesAndRefusesOverlongReplies)

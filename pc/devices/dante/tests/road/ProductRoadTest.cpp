@@ -1,0 +1,191 @@
+#include "devices/dante/tests/road/RoadSupport.h"
+
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsDrup.h"
+#include "devices/dante/DanteDeviceSpecificsMIRT.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/wire/Crc32.h"
+#include "sim/dante/tests/RawHubSocket.h"
+#include "testing/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+// The parameter road with a product build of the governor: the line's
+// hardware, governor and bridge on the hub, whose module reports the line's
+// model, so that the PC takes the line's specifics. SONOPLEXIS_ROAD_LINE
+// names the line: "drup" (the subwoofer line) or "yub" (the platform, a MIRT
+// model).
+
+namespace zok::roadtest {
+namespace {
+
+const int listedWithinMs = 30000;
+const int operationBoundMs = 20000;
+
+struct Line {
+    const char* name;
+    const char* model;
+    const char* program;
+    quint32 fileVersion;
+    quint32 stateWords;
+    // The first snapshot number past the line's table.
+    int firstRefused;
+};
+
+const Line lines[] = {{"drup", "DRUP", "DrupGovernorApp", 2, 815, 782},
+                      {"yub", "MIRT", "YubGovernorApp", 5, 3759, 3726}};
+
+const Line* roadLine()
+{
+    const QString name = qEnvironmentVariable("SONOPLEXIS_ROAD_LINE");
+    for (const Line& line : lines) {
+        if (name == QLatin1String(line.name))
+            return &line;
+    }
+    return nullptr;
+}
+
+// The newest whole current-state file of the line's governor, by the
+// line's own layout: its value of the snapshot parameter and its version.
+bool newestSnapshotWord(const Line& line, int parameter, quint32& word, quint32& version)
+{
+    const QDir folder(QDir(roadBase()).filePath(QStringLiteral("governor/home/user/%1/Current")
+                                                    .arg(QLatin1String(line.program))));
+    quint32 newest = 0;
+    bool found = false;
+    for (int index = 0; index < 2; ++index) {
+        QFile file(folder.filePath(QStringLiteral("CurrentState%1.dat").arg(index)));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        quint32 header[4];
+        if (bytes.size() < int(sizeof header))
+            continue;
+        std::memcpy(header, bytes.constData(), sizeof header);
+        if (header[2] != line.stateWords || bytes.size() != int(sizeof header + 4u * header[2]))
+            continue;
+        const uint8_t* words = reinterpret_cast<const uint8_t*>(bytes.constData()) + sizeof header;
+        if (Crc32_compute(words, 4u * header[2]) != header[3] || (found && header[1] <= newest))
+            continue;
+        found = true;
+        newest = header[1];
+        version = header[0];
+        std::memcpy(&word, words + 4 * (16 + parameter), sizeof word);
+    }
+    return found;
+}
+
+ZOKDeviceParameterInterface::TargetParameterMap snapshotValue(int number, float value)
+{
+    ZOKDeviceParameterInterface::TargetParameterMap parameters;
+    parameters[3][number] = Param(value, 0.0f, 0.0f, 0.0f);
+    return parameters;
+}
+
+class ProductRoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        line = roadLine();
+        if (roadBase().isEmpty() || !line)
+            return;
+        const std::string command = std::string("module ") + road::loudspeakerName + " model " + line->model + " "
+                                    + line->model;
+        modelReply = simtest::hubCommand(readyValue(QStringLiteral("hub")).toUShort(), command);
+        pc = std::make_unique<RoadPc>(QStringLiteral("SonoplexisProductPC"), roadHub());
+        testing::runEventLoopUntil(
+            [] {
+                DanteDevice* device = pc->manager->getDevice(QString::fromLatin1(road::loudspeakerName));
+                specifics = device ? device->sharedSpecifics().dynamicCast<DanteDeviceSpecificsYub>() : nullptr;
+                return bool(specifics);
+            },
+            listedWithinMs);
+    }
+    static void TearDownTestSuite()
+    {
+        specifics.reset();
+        pc.reset();
+    }
+
+    void SetUp() override
+    {
+        if (roadBase().isEmpty() || !line)
+            GTEST_SKIP() << "runs in the CTest road of a product line, which starts the daemons";
+        ASSERT_EQ(modelReply, std::string("ok model ") + line->model + " " + line->model);
+        ASSERT_TRUE(specifics) << "the loudspeaker was not listed";
+    }
+
+    static int upload(int number, float value)
+    {
+        return runOnWorker(
+            [number, value](DanteThreadItem* worker) {
+                return specifics->uploadParameters(snapshotValue(number, value), false, false, worker);
+            },
+            operationBoundMs);
+    }
+
+    static const Line* line;
+    static std::string modelReply;
+    static std::unique_ptr<RoadPc> pc;
+    static QSharedPointer<DanteDeviceSpecificsYub> specifics;
+};
+
+const Line* ProductRoad::line = nullptr;
+std::string ProductRoad::modelReply;
+std::unique_ptr<RoadPc> ProductRoad::pc;
+QSharedPointer<DanteDeviceSpecificsYub> ProductRoad::specifics;
+
+TEST_F(ProductRoad, TheLoudspeakerIsListedWithTheLinesSpecifics)
+{
+    if (QLatin1String(line->name) == QLatin1String("drup"))
+        EXPECT_TRUE(specifics.dynamicCast<DanteDeviceSpecificsDrup>());
+    else
+        EXPECT_TRUE(specifics.dynamicCast<DanteDeviceSpecificsMIRT>());
+}
+
+TEST_F(ProductRoad, ASnapshotValueIsWrittenReadBackAndKeptInTheLinesStateFile)
+{
+    ASSERT_EQ(upload(snapshotParameter, 1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    ZOKDeviceParameterInterface::TargetParameterMap read;
+    read[3][snapshotParameter] = Param();
+    ASSERT_EQ(runOnWorker([&](DanteThreadItem* worker) { return specifics->downloadParameters(read, worker); },
+                          operationBoundMs),
+              DanteDeviceSpecificsYub::ResultSuccess);
+    EXPECT_FLOAT_EQ(read[3][snapshotParameter].toFloat(), 1000.0f);
+    quint32 word = 0;
+    quint32 version = 0;
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] { return newestSnapshotWord(*line, snapshotParameter, word, version) && word == floatBits(1000.0f); },
+        12000))
+        << std::hex << word;
+    EXPECT_EQ(version, line->fileVersion);
+}
+
+// The commit stage compares the snapshot CRCs of the governor and of each
+// DSP, which cover the line's snapshot numbers: each DSP got the value too.
+TEST_F(ProductRoad, AnUploadWithItsCommitStageSucceeds)
+{
+    const int result = runOnWorker(
+        [](DanteThreadItem* worker) {
+            return specifics->uploadParameters(snapshotValue(snapshotParameter, 1000.0f), true, false, worker);
+        },
+        operationBoundMs);
+    EXPECT_EQ(result, DanteDeviceSpecificsYub::ResultSuccess)
+        << DanteDeviceSpecificsYub::syncResultText(result).toStdString();
+}
+
+TEST_F(ProductRoad, TheFirstNumberPastTheLinesTableIsRefused)
+{
+    EXPECT_EQ(upload(line->firstRefused - 1, 3.0f), DanteDeviceSpecificsYub::ResultSuccess);
+    EXPECT_EQ(upload(line->firstRefused, 3.0f), DanteDeviceSpecificsYub::ResultNack);
+}
+
+} // namespace
+} // namespace zok::roadtest
