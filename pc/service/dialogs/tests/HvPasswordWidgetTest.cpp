@@ -5,7 +5,7 @@
 #include "panels/ProcessorDialog.h"
 #include "resources/Resources.h"
 #include "service/dialogs/tests/HvPasswordRowFixture.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QFontMetrics>
 #include <QLabel>
