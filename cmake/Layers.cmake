@@ -5,7 +5,8 @@
 # simulated peers, tool for programs and libraries that serve tests, benchmarks and
 # the main job. Test programs made by sonoplexis_add_gtest are tools already.
 # tools/layers/check-layers.py reads the map written at the end of the configure step
-# and fails on a link that climbs the map and on any cycle.
+# and fails on a link that climbs the map, on any cycle, on Qt Widgets in the core and
+# on an include of the shell from outside its folder.
 function(sonoplexis_layer target layer)
     if(NOT layer MATCHES "^((pc|daemon|common):[0-9]+(\\.[0-9]+)?|sim|tool)$")
         message(FATAL_ERROR "sonoplexis_layer(${target} ${layer}): a layer is pc:N, daemon:N, common:N, sim or tool")
@@ -23,8 +24,25 @@ function(sonoplexis_collect_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# An imported library with the imported libraries it brings along (Qt5::UiTools
+# brings Qt5::Widgets).
+function(sonoplexis_imported_closure item out)
+    set(found "${item}")
+    get_target_property(more "${item}" INTERFACE_LINK_LIBRARIES)
+    if(more)
+        foreach(next IN LISTS more)
+            if(TARGET "${next}")
+                sonoplexis_imported_closure("${next}" nested)
+                list(APPEND found ${nested})
+            endif()
+        endforeach()
+    endif()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # Writes one line per library and program: name, layer ("-" when none is declared),
-# and the project targets it links, public or private.
+# the project targets it links, public or private, the imported libraries it links
+# (Qt5::Widgets, ...) and its source folder.
 function(sonoplexis_write_layer_map dir file)
     sonoplexis_collect_targets("${dir}" targets)
     set(lines "")
@@ -38,6 +56,7 @@ function(sonoplexis_write_layer_map dir file)
             set(layer "-")
         endif()
         set(links "")
+        set(imports "")
         foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
             get_target_property(items ${target} ${property})
             if(NOT items)
@@ -50,13 +69,19 @@ function(sonoplexis_write_layer_map dir file)
                     get_target_property(aliased "${item}" ALIASED_TARGET)
                     if(NOT imported AND NOT aliased)
                         list(APPEND links "${item}")
+                    elseif(imported)
+                        sonoplexis_imported_closure("${item}" brought)
+                        list(APPEND imports ${brought})
                     endif()
                 endif()
             endforeach()
         endforeach()
         list(REMOVE_DUPLICATES links)
         list(JOIN links " " links)
-        string(APPEND lines "${target}\t${layer}\t${links}\n")
+        list(REMOVE_DUPLICATES imports)
+        list(JOIN imports " " imports)
+        get_target_property(folder ${target} SOURCE_DIR)
+        string(APPEND lines "${target}\t${layer}\t${links}\t${imports}\t${folder}\n")
     endforeach()
     file(WRITE "${file}" "${lines}")
 endfunction()

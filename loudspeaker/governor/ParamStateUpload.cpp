@@ -183,6 +183,7 @@ void PRM_SendStateStart(PortDesc* port, int32_t state)
     upload->state = state;
     upload->tries = 0;
     upload->retryDelay = 0;
+    upload->earlier = prm_UploadMayBeQueued(port) ? upload->earlier + upload->pending : 0;
     upload->pending = 0;
     upload->lastKind = 0;
     upload->stepDelay = -1;

@@ -58,6 +58,9 @@ struct PortStateUpload {
     // Counts down to the next state; -1 off.
     int32_t stepDelay;
     int32_t pending;
+    // Messages of an upload that was started again, still queued ahead of
+    // the new upload's; the port drops them when it takes them.
+    int32_t earlier;
     int32_t lastKind;
     int32_t target;
     int32_t first;

@@ -107,6 +107,14 @@ bool portdesc_CompleteDeferred(PortDesc* port, MandolinMsg* message)
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
     case MANDOLIN_MSG_SET_APPLICATION_STRING: {
         PortStateUpload* upload = &port->stateUpload;
+        // A message of an upload that was started again: the new upload
+        // sends every value itself, so this one neither reaches the peer
+        // nor paces the new upload.
+        if (upload->earlier > 0) {
+            --upload->earlier;
+            std::printf("Portdesc_ServiceTxMsgMandolin: Not sending\n");
+            return false;
+        }
         if (upload->pending > 0)
             --upload->pending;
         upload->txMark = portdesc_StatePushSending;

@@ -7,13 +7,13 @@
 #include "core/SelectionManager.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/ScrollBarRoom.h"
-#include "core/gui/UiLoader.h"
+#include "gui/ScrollBarRoom.h"
+#include "gui/Theme.h"
+#include "gui/UiLoader.h"
 #include "model/Equalizer.h"
 #include "model/EqualizerZone.h"
 #include "model/LineArray.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,8 @@
 #include "assistant/EqualizerView.h"
 #include "assistant/LinkLabelItem.h"
 #include "core/SelectionManager.h"
-#include "core/gui/PointerLists.h"
+#include "gui/PointerLists.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Equalizer.h"
 #include "model/EqualizerZone.h"
 #include "model/LineArray.h"
@@ -13,7 +14,6 @@
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

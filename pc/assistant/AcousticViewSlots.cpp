@@ -4,7 +4,7 @@
 #include "assistant/EqualizerView.h"
 #include "assistant/LinkLabelItem.h"
 #include "assistant/services/EQData.h"
-#include "core/gui/ThemedMessageBoxInit.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Equalizer.h"
 
 #include <QCheckBox>

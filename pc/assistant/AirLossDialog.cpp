@@ -4,11 +4,10 @@
 #include "assistant/AirLossLimitsView.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
-#include "core/gui/ScrollBarRoom.h"
-#include "core/gui/ThemedMessageBoxInit.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/ScrollBarRoom.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>

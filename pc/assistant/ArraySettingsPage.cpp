@@ -6,15 +6,15 @@
 #include "acoustics/Wizard.h"
 #include "assistant/FormWidget.h"
 #include "core/Units.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ConnectionData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/GeometricData.h"
 #include "designview/ArrayPreview.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
-#include "shell/services/Theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 
 #include "core/Point3D.h"
 #include "core/Units.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/LineArray.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QDoubleSpinBox>
 

@@ -6,9 +6,9 @@
 #include "assistant/QkParametersPage.h"
 #include "assistant/YubParametersPage.h"
 #include "designview/ArrayOpenGLView.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
-#include "shell/services/ThemedMessageBox.h"
 #include "spinbox/ClampingSpinBox.h"
 
 #include <QAbstractButton>

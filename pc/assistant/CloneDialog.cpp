@@ -1,8 +1,8 @@
 #include "assistant/CloneDialog.h"
 
 #include "core/Units.h"
-#include "core/gui/LoadedFormDialog.h"
-#include "shell/services/Theme.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

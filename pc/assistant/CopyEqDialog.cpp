@@ -1,8 +1,8 @@
 #include "assistant/CopyEqDialog.h"
 
+#include "gui/ThemedMessageBox.h"
 #include "model/Equalizer.h"
 #include "model/LineArrayGroup.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,9 +13,9 @@
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "designview/ArrayPreview.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/LineArray.h"
 #include "model/Venue.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "assistant/DesignFactorDialog.h"
 
 #include "core/WorkspaceSettings.h"
+#include "gui/Theme.h"
 #include "model/Model.h"
-#include "shell/services/Theme.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -10,10 +10,10 @@
 #include "assistant/DesignJobConnections.h"
 #include "core/Units.h"
 #include "designview/ArrayPreview.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

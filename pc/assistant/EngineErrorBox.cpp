@@ -1,7 +1,6 @@
 #include "assistant/EngineErrorBox.h"
 
-#include "core/gui/ThemedMessageBoxInit.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QMessageBox>
 
@@ -9,12 +8,8 @@ namespace zok {
 
 std::unique_ptr<QMessageBox> makeEngineErrorBox(QWidget* page, const QString& title)
 {
-    std::unique_ptr<QMessageBox> box = initThemedMessageBox(page);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(title);
+    std::unique_ptr<QMessageBox> box = initThemedMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, page);
     box->setTextFormat(Qt::PlainText);
-    box->setStandardButtons(QMessageBox::Ok);
-    box->setWindowFlags(themedBoxFlags);
     box->hide();
     return box;
 }

@@ -2,7 +2,7 @@
 #include "assistant/EqualizerScale.h"
 #include "assistant/EqualizerView.h"
 #include "assistant/LinkLabelItem.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/Equalizer.h"
 #include "model/ProcessorEqualizer.h"
 

@@ -4,13 +4,13 @@
 
 #include "core/NaturalCompare.h"
 #include "core/SelectionManager.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
-#include "shell/services/Theme.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

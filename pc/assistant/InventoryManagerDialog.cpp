@@ -3,8 +3,8 @@
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QAbstractItemModel>
 #include <QDesktopServices>

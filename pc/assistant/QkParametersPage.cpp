@@ -9,10 +9,10 @@
 #include "assistant/FormWidget.h"
 #include "assistant/YubParametersPage.h"
 #include "core/Units.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "designview/ArrayPreview.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/LineArray.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -10,6 +10,7 @@
 #include "core/Point3D.h"
 #include "core/Units.h"
 #include "designview/ArrayPreview.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
@@ -18,7 +19,6 @@
 #include "model/NetworkDanteDevice.h"
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

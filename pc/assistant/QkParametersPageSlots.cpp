@@ -5,7 +5,7 @@
 
 #include "assistant/EngineErrorBox.h"
 #include "core/Units.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

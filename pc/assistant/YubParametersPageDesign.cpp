@@ -11,12 +11,12 @@
 #include "assistant/QkParametersPage.h"
 #include "core/Units.h"
 #include "designview/ArrayPreview.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

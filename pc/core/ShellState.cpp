@@ -1,5 +1,4 @@
 #include "core/ShellState.h"
 
 int screenLogicalDpi = 96;
-bool darkThemeActive = false;
 std::atomic<bool> shellShuttingDown{false};

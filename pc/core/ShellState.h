@@ -2,16 +2,11 @@
 
 #include <atomic>
 
-// Values that start-up and the theme loader of the application shell set, and that
-// the core reads. They are plain process-wide values: start-up writes them before
-// any window or worker thread exists.
+// Values that the application's start-up sets and the core reads. They are plain
+// process-wide values: start-up writes them before any window or worker thread exists.
 
 // Logical DPI of the primary screen; 96 when there is no primary screen.
 extern int screenLogicalDpi;
-
-// Set while the colour theme asks for dark title bars; dialogs then ask for one. The
-// theme's own name for it is theme::darkTitleBar.
-extern bool darkThemeActive;
 
 // Set by the program's shut-down before it deletes the process-wide objects, and
 // cleared by its start-up. While it is set, the singleton accessors that take a

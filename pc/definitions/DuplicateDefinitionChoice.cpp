@@ -2,10 +2,9 @@
 
 #include "definitions/ZokDefinitionFile.h"
 
-#include "core/ShellState.h"
 #include "core/VersionNumber.h"
 #include "core/WorkspaceSettings.h"
-#include "win/Dwm.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -65,25 +64,24 @@ auto versionKey(const QString& text)
 bool askUseNewDuplicate(const ZokDefinitionFile& current, const QString& currentPath,
                         const ZokDefinitionFile& candidate, const QString& candidatePath)
 {
-    QMessageBox box(mainWindow());
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    box.setWindowTitle(QObject::tr("Duplicate ZOKDF File Found"));
-    box.setTextFormat(Qt::RichText);
-    box.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    box.setText(QObject::tr("A duplicate ZOKDF file has been found for <b>%1</b> while reading in definitions.<br><br>"
+    // Either answer keeps a package: the box has no close button.
+    const std::unique_ptr<QMessageBox> box =
+        initThemedMessageBox(mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box->setWindowTitle(QObject::tr("Duplicate ZOKDF File Found"));
+    box->setTextFormat(Qt::RichText);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    box->setText(QObject::tr("A duplicate ZOKDF file has been found for <b>%1</b> while reading in definitions.<br><br>"
                             "<b>Current</b>: %2<br>Version %3<br>Status %4<br>Path: %5<br><br>"
                             "<b>New</b>: %6<br>Version %7<br>Status %8<br>Path: %9<br><br>"
                             "Which file do you want to use?")
                     .arg(html(current.ident), html(fileNameOf(currentPath)), html(current.file_version),
                          html(current.status), html(currentPath), html(fileNameOf(candidatePath)),
                          html(candidate.file_version), html(candidate.status), html(candidatePath)));
-    QPushButton* useNew = box.addButton(QObject::tr("New"), QMessageBox::NoRole);
-    box.addButton(QObject::tr("Current"), QMessageBox::YesRole);
-    fixWidth(box, static_cast<int>(dpiScale(720)));
-    if (darkThemeActive)
-        win::dwmSetWindowAttribute(box.winId(), win::dwmUseImmersiveDarkMode, 1);
-    box.exec();
-    return box.clickedButton() == useNew;
+    QPushButton* useNew = box->addButton(QObject::tr("New"), QMessageBox::NoRole);
+    box->addButton(QObject::tr("Current"), QMessageBox::YesRole);
+    fixWidth(*box, static_cast<int>(dpiScale(720)));
+    box->exec();
+    return box->clickedButton() == useNew;
 }
 
 bool preferNewDuplicate(const ZokDefinitionFile& current, const ZokDefinitionFile& candidate)

@@ -1,6 +1,6 @@
 #include "definitions/QuembraIndexExpression.h"
 
-#include "shell/services/TextScanner.h"
+#include "core/TextScanner.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "definitions/QuembraNameRange.h"
 
-#include "shell/services/TextScanner.h"
+#include "core/TextScanner.h"
 
 namespace zok {
 

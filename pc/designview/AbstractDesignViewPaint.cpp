@@ -3,7 +3,7 @@
 #include "designview/DesignViewCamera.h"
 #include "designview/DesignViewItem.h"
 
-#include "core/ThemeColors.h"
+#include "gui/ThemeColors.h"
 
 #include <QPainter>
 

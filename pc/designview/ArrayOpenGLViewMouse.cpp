@@ -3,8 +3,8 @@
 #include "designview/DesignViewItem.h"
 
 #include "core/SelectionManager.h"
+#include "gui/Theme.h"
 #include "model/AbstractLineArray.h"
-#include "shell/services/Theme.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,9 +4,9 @@
 #include "designview/DesignViewPrivate.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/ApplicationActions.h"
+#include "gui/ApplicationActions.h"
+#include "gui/Theme.h"
 #include "model/Model.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QActionGroup>

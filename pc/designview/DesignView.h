@@ -6,7 +6,7 @@
 #include "acoustics/archive/DesignViewAccess.h"
 #include "acoustics/bridge/GLModelInterface.h"
 #include "core/BaseNode.h"
-#include "shell/services/SonoplexisNotificationArea.h"
+#include "gui/SonoplexisNotificationArea.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,11 +5,11 @@
 #include "designview/Point3DMetaType.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/Theme.h"
 #include "model/ModelNode.h"
 #include "model/SplPosition.h"
 #include "model/Venue.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -6,12 +6,12 @@
 #include "acoustics/ModelQueries.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "model/SplDisplayNode.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
 #include <QComboBox>

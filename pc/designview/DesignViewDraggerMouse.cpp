@@ -8,7 +8,7 @@
 #include "designview/ViewModePlane.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/AbstractLineArray.h"
 #include "model/Mesh.h"
 

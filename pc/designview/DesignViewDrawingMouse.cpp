@@ -9,8 +9,8 @@
 
 #include "core/SelectionManager.h"
 #include "core/Units.h"
-#include "core/gui/ApplicationActions.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ApplicationActions.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/Drawing.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "core/TextFunctions.h"
 #include "core/Units.h"
-#include "core/gui/FileDialogs.h"
-#include "core/gui/ThemedMessageBoxInit.h"
+#include "gui/FileDialogs.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 

@@ -13,7 +13,7 @@
 #include "model/NetworkDanteDevice.h"
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/HealthIndicatorInputs.h"
+#include "service/services/HealthIndicatorInputs.h"
 
 #include <QLoggingCategory>
 

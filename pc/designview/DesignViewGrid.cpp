@@ -3,9 +3,9 @@
 #include "designview/AbstractDesignView.h"
 #include "designview/VenueReach.h"
 
-#include "core/ThemeColors.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemeColors.h"
 
 #include <QFontMetrics>
 #include <QPainter>

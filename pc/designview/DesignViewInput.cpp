@@ -9,11 +9,11 @@
 #include "acoustics/undo/UndoRedoManager.h"
 #include "core/SelectionManager.h"
 #include "core/Units.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/ModelNode.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QApplication>
 #include <QGuiApplication>

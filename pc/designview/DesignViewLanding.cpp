@@ -4,7 +4,7 @@
 #include "designview/DesignViewItem.h"
 
 #include "core/Units.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/FindSurfaces.h"
 #include "model/Surface.h"
 

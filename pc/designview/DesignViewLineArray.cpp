@@ -8,8 +8,8 @@
 
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/ApplicationActions.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ApplicationActions.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"

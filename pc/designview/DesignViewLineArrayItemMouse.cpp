@@ -9,7 +9,7 @@
 
 #include "core/SelectionManager.h"
 #include "core/Units.h"
-#include "core/gui/ApplicationActions.h"
+#include "gui/ApplicationActions.h"
 #include "model/HangStyle.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"

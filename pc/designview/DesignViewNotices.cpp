@@ -15,6 +15,7 @@
 
 #include "acoustics/calc/SplCalcItem.h"
 #include "core/SelectionManager.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Drawing.h"
 #include "model/EqualizerZone.h"
 #include "model/LineArray.h"
@@ -30,7 +31,6 @@
 #include "model/Surface.h"
 #include "model/Venue.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
 #include <QSignalBlocker>

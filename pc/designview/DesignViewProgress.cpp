@@ -2,7 +2,7 @@
 
 #include "designview/VelmaricResults.h"
 
-#include "shell/services/SonoplexisStatusBar.h"
+#include "gui/SonoplexisStatusBar.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

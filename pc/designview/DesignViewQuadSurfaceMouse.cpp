@@ -5,12 +5,12 @@
 #include "acoustics/calc/SurfaceResults.h"
 #include "core/SelectionManager.h"
 #include "core/Units.h"
-#include "core/gui/ApplicationActions.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ApplicationActions.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

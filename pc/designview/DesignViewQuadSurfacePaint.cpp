@@ -4,8 +4,8 @@
 #include "designview/SplProfile.h"
 
 #include "acoustics/calc/SurfaceResults.h"
-#include "core/ThemeColors.h"
 #include "core/Units.h"
+#include "gui/ThemeColors.h"
 #include "model/QuadSurface.h"
 
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"
 #include "acoustics/calc/SurfaceResults.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/QuadSurface.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QImage>
 #include <QLoggingCategory>

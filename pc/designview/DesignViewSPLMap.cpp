@@ -7,10 +7,10 @@
 #include "acoustics/calc/SurfaceResults.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/SplPosition.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QImage>
 #include <QLocale>

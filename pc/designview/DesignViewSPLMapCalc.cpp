@@ -5,7 +5,7 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"
 #include "acoustics/calc/SurfaceResults.h"
-#include "shell/services/SonoplexisStatusBar.h"
+#include "gui/SonoplexisStatusBar.h"
 
 #include <QMutexLocker>
 

@@ -5,14 +5,14 @@
 
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
-#include "core/ThemeColors.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/Theme.h"
+#include "gui/ThemeColors.h"
 #include "model/AbstractLineArray.h"
 #include "model/SplPosition.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
-#include "shell/services/Theme.h"
 
 #include <QDoubleSpinBox>
 #include <QIcon>

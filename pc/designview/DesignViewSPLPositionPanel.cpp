@@ -6,8 +6,8 @@
 
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/Theme.h"
 #include "model/SplPosition.h"
-#include "shell/services/Theme.h"
 #include "spinbox/ClampingSpinBox.h"
 
 #include <QComboBox>

@@ -22,8 +22,9 @@
 
 #include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
-#include "model/EqualizerZone.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Drawing.h"
+#include "model/EqualizerZone.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -35,7 +36,6 @@
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include "acoustics/calc/SplCalcThread.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/SpotMeasure.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QMutexLocker>
 

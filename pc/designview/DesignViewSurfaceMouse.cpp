@@ -3,11 +3,11 @@
 #include "designview/AbstractDesignView.h"
 
 #include "core/SelectionManager.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/SimpleSurface.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

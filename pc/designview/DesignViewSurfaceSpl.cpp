@@ -8,8 +8,8 @@
 #include "acoustics/calc/SplSampling.h"
 #include "acoustics/calc/SurfaceResults.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/SimpleSurface.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <algorithm>
 #include <cmath>

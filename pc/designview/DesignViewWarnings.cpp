@@ -5,11 +5,11 @@
 #include "acoustics/ModelQueries.h"
 #include "definitions/SafetyData.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/RiggingLoad.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QCoreApplication>
 #include <QStringList>

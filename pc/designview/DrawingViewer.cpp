@@ -3,8 +3,8 @@
 #include "designview/ImageQuarterTurn.h"
 
 #include "core/BoundedImage.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "designview/DrawingViewer.h"
 
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

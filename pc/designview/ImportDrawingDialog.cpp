@@ -2,12 +2,12 @@
 
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "designview/DrawingViewer.h"
+#include "gui/FileDialogs.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Drawing.h"
 #include "model/Venue.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

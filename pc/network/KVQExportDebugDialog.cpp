@@ -1,7 +1,7 @@
 #include "network/KVQExportDebugDialog.h"
 
-#include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
@@ -10,7 +10,7 @@ namespace zok {
 
 KVQExportDebugDialog::KVQExportDebugDialog(QWidget* parent) : QDialog(parent)
 {
-    prepareDialogWindow(this, darkThemeActive);
+    prepareDialogWindow(this, theme::darkTitleBar);
     setWindowTitle(tr("Export KVQ Debug Info"));
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -2,7 +2,7 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManager.h"
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "network/NetworkMeterColours.h"
 
-#include "core/ShellState.h"
+#include "gui/Theme.h"
 
 #include <QPalette>
 
@@ -63,7 +63,7 @@ QColor networkChannelColour(int index)
     if (index < 1 || index > int(channelColours.size()))
         return QColor();
     const QColor colour = channelColours[std::size_t(index - 1)];
-    return darkThemeActive ? colour.darker(darkZoneFactor) : colour;
+    return theme::darkTitleBar ? colour.darker(darkZoneFactor) : colour;
 }
 
 } // namespace zok

@@ -1,7 +1,7 @@
 #include "network/NetworkView.h"
 
-#include "core/ThemeColors.h"
 #include "devices/dante/queue/ParameterQueue.h"
+#include "gui/ThemeColors.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkMeterColours.h"

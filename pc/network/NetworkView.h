@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/services/SonoplexisNotificationArea.h"
+#include "gui/SonoplexisNotificationArea.h"
 
 #include <QPointer>
 #include <QWidget>

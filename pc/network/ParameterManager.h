@@ -5,7 +5,7 @@
 #include "core/BaseNode.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/ZOKDeviceParameterInterface.h"
-#include "shell/services/SonoplexisNotificationArea.h"
+#include "gui/SonoplexisNotificationArea.h"
 
 #include <QObject>
 #include <QPointer>

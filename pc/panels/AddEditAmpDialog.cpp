@@ -1,9 +1,9 @@
 #include "panels/AddEditAmpDialog.h"
 
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "panels/PanelForm.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "panels/EditAmpsDialog.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "devices/processor/AmplifierSpec.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "panels/AddEditAmpDialog.h"
 #include "panels/AmplifierItemText.h"
 #include "panels/PanelForm.h"
-#include "shell/services/Theme.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>

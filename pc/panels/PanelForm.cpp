@@ -1,6 +1,6 @@
 #include "panels/PanelForm.h"
 
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 
 #include <QLayout>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "panels/ProcWidgetData.h"
 
 #include "devices/processor/services/ProcEnumI.h"
+#include "gui/ThemedMessageBox.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
-#include "panels/PanelShellServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

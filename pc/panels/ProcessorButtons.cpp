@@ -1,6 +1,6 @@
 #include "panels/ProcessorButtons.h"
 
-#include "panels/PanelShellServices.h"
+#include "gui/Theme.h"
 
 #include <QPainter>
 #include <QResizeEvent>

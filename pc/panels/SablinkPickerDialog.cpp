@@ -2,10 +2,10 @@
 
 #include "core/NaturalCompare.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "devices/processor/services/SablinkFile.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "panels/PanelForm.h"
-#include "shell/services/Theme.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

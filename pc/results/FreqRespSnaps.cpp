@@ -1,10 +1,10 @@
 #include "results/FreqRespSnaps.h"
 
 #include "core/SelectionManager.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/SpectrumSnapshot.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -8,14 +8,14 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "acoustics/calc/SplCalcThread.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/SonoplexisStatusBar.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Model.h"
 #include "model/SpectrumSnapshot.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QBoxLayout>

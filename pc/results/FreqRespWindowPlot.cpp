@@ -4,12 +4,12 @@
 #include "results/SpectrumGraphicsView.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/SpectrumSnapshot.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 #include "results/SPLArchiveSaveDialog.h"
 
-#include "core/gui/FileDialogs.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "designview/DesignView.h"
+#include "gui/FileDialogs.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "results/ArchiveReadiness.h"
-#include "shell/services/Theme.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

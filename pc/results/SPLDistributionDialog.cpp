@@ -4,10 +4,10 @@
 
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "model/Model.h"
 #include "model/Venue.h"
-#include "shell/services/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

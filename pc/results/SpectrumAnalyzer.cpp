@@ -4,9 +4,9 @@
 #include "acoustics/calc/SplSampling.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QEvent>
 #include <QThread>

@@ -8,8 +8,8 @@
 
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
-#include "shell/services/Theme.h"
+#include "gui/FileDialogs.h"
+#include "gui/Theme.h"
 #include "win/ShellExecute.h"
 
 #include <QApplication>

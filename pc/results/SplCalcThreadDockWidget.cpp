@@ -3,9 +3,9 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "acoustics/calc/SplCalcThread.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/Theme.h"
 #include "results/SplItemsWidget.h"
 #include "results/SplModelRows.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QBoxLayout>

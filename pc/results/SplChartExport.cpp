@@ -1,10 +1,10 @@
 #include "results/SplChartExportDialog.h"
 #include "results/SplChartWidget.h"
 
-#include "core/gui/FileDialogs.h"
-#include "core/gui/LoadedFormDialog.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/FileDialogs.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>

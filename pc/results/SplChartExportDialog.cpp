@@ -1,6 +1,6 @@
 #include "results/SplChartExportDialog.h"
 
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 #include "spinbox/ClampingSpinBox.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "results/SplChartWidget.h"
 #include "results/SplHistogram.h"
 
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

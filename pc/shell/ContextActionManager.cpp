@@ -3,8 +3,8 @@
 
 #include "shell/ContextActionManager.h"
 
-#include "core/gui/ApplicationActions.h"
 #include "devices/processor/Processor.h"
+#include "gui/ApplicationActions.h"
 #include "model/Drawing.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"

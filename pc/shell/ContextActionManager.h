@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 
 #include <QIcon>
 #include <QMap>

@@ -7,8 +7,8 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "assistant/MicGridDialog.h"
 #include "core/SelectionManager.h"
-#include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -177,7 +177,7 @@ bool ContextActionManager::runSurfaceCommand(int code, BaseNode* node)
 bool ContextActionManager::runMicGridDialog(zok::QuadSurface* surface)
 {
     QWidget* form = loadForm(QLatin1String(zok::MicGridDialog::formPath), nullptr);
-    prepareDialogWindow(form, darkThemeActive);
+    prepareDialogWindow(form, theme::darkTitleBar);
     zok::MicGridDialog grid(form);
     auto* dialog = qobject_cast<QDialog*>(form);
     if (!dialog || dialog->exec() != QDialog::Accepted)

@@ -5,11 +5,12 @@
 #include "shell/ContextActionManager.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ApplicationActions.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ProductLineRules.h"
+#include "gui/ApplicationActions.h"
+#include "gui/Theme.h"
 #include "model/ColumnAttachment.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -17,7 +18,6 @@
 #include "model/NetworkDanteDevice.h"
 #include "model/Speaker.h"
 #include "shell/ContextActionData.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QMenu>

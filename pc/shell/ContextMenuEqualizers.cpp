@@ -7,6 +7,7 @@
 #include "devices/haverstrand/HvEqualizerData.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/quembra/QuembraChannelMap.h"
+#include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/EqualizerLinkGroup.h"
 #include "model/EqualizerMimeData.h"
@@ -17,7 +18,6 @@
 #include "model/ProcessorEqualizer.h"
 #include "model/dialogs/EqPasteSelectedDialog.h"
 #include "shell/ContextActionData.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QClipboard>

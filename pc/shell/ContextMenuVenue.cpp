@@ -3,6 +3,7 @@
 
 #include "shell/ContextActionManager.h"
 
+#include "gui/Theme.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -10,7 +11,6 @@
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
 #include "shell/ContextActionData.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QMenu>

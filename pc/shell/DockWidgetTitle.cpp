@@ -1,7 +1,7 @@
 #include "shell/DockWidgetTitle.h"
 
 #include "core/TextFunctions.h"
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 
 #include <QDockWidget>
 #include <QHBoxLayout>

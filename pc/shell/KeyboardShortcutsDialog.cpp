@@ -1,8 +1,8 @@
 #include "shell/KeyboardShortcutsDialog.h"
 
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemedMessageBox.h"
 #include "shell/KeyboardShortcutStore.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

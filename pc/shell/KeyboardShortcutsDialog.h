@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 
 #include <QKeySequence>
 #include <QMap>

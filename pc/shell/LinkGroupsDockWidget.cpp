@@ -1,6 +1,6 @@
 #include "shell/LinkGroupsDockWidget.h"
 
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/LinkGroup.h"
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"

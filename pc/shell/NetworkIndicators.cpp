@@ -1,8 +1,8 @@
 #include "shell/NetworkIndicators.h"
 
+#include "gui/Theme.h"
 #include "service/dialogs/NetworkHealthStatusDialog.h"
 #include "service/dialogs/SystemHealthOverviewWidget.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QLinearGradient>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "gui/SonoplexisNotificationArea.h"
 #include "service/dialogs/NetworkHealthStatusDialog.h"
-#include "shell/services/HealthIndicatorInputs.h"
-#include "shell/services/NetworkHealthStatus.h"
-#include "shell/services/SonoplexisNotificationArea.h"
+#include "service/services/HealthIndicatorInputs.h"
+#include "service/services/NetworkHealthStatus.h"
 
 #include <QLabel>
 #include <QMap>

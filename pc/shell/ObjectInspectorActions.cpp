@@ -1,7 +1,7 @@
 // The project explorer's actions: the button strips of the rows and the rows'
 // context menus.
 
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/Model.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspectorItemDelegate.h"

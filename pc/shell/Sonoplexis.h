@@ -3,15 +3,14 @@
 #include "acoustics/SplCalcThreadManager.h"
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
+#include "gui/SonoplexisNotificationArea.h"
 #include "results/SplSamplerOwner.h"
-#include "shell/services/SonoplexisNotificationArea.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <QMainWindow>
 #include <QMap>
-#include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
@@ -157,10 +156,6 @@ public:
     // it, or the product carried by the first owned rigging that can carry it. Null,
     // with built false, when the library lacks the product or nothing owned carries it.
     std::unique_ptr<zok::LineArray> startingArray(const QString& product, bool& built) const;
-    // Shows a message box titled in the product's way, with the dark title bar in
-    // the dark theme; the pressed button.
-    QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
     // The arrays the device commands work on: those of the current SPL model, each
     // group resolved into its columns, or every line array of the document.

@@ -1,6 +1,7 @@
 #include "shell/Sonoplexis.h"
 
 #include "core/SelectionManager.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -46,7 +47,7 @@ void Sonoplexis::removeLineArrays(std::vector<zok::AbstractLineArray*> arrays, b
         const QString text = one ? tr("Are you sure you want to remove array \"%1\"?")
                                        .arg(QString::fromStdString(arrays.front()->name()))
                                  : tr("Are you sure you want to remove the selected arrays?");
-        if (showMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel)
+        if (showThemedMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, this)
             != QMessageBox::Ok)
             return;
     }
@@ -83,7 +84,7 @@ void Sonoplexis::removeLineArrayItem(zok::LineArrayItem* item)
     const QString text = QStringLiteral("%1 %2 (%3) %4 \"%5\"?")
                              .arg(tr("Are you sure you want to remove item"), array->itemLabel(item), product,
                                   tr("from array"), QString::fromStdString(array->name()));
-    if (showMessageBox(QMessageBox::Question, tr("Remove Array Item?"), text, QMessageBox::Ok | QMessageBox::Cancel)
+    if (showThemedMessageBox(QMessageBox::Question, tr("Remove Array Item?"), text, QMessageBox::Ok | QMessageBox::Cancel, this)
         != QMessageBox::Ok)
         return;
     if (!array->removeItemAndBelow(item, false)) {
@@ -91,8 +92,8 @@ void Sonoplexis::removeLineArrayItem(zok::LineArrayItem* item)
         // of the stack along.
         const QString rest = array->containsSubwoofer() ? tr("Remove all items above as well?")
                                                         : tr("Remove all items below as well?");
-        if (showMessageBox(QMessageBox::Question, tr("Unable to remove ") + product, rest,
-                           QMessageBox::Ok | QMessageBox::Cancel)
+        if (showThemedMessageBox(QMessageBox::Question, tr("Unable to remove ") + product, rest,
+                           QMessageBox::Ok | QMessageBox::Cancel, this)
             != QMessageBox::Ok)
             return;
         array->removeItemAndBelow(item, true);

@@ -10,6 +10,8 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/dante/DanteManager.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
 #include "model/Equalizer.h"
 #include "model/HangStyle.h"
@@ -20,8 +22,6 @@
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -257,19 +257,16 @@ void Sonoplexis::editArrayWizard(zok::AbstractLineArray* array)
     if (!model || !array)
         return;
     if (array->hasNetworkBinding()) {
-        QMessageBox box(this);
-        box.setWindowFlags(themedBoxFlags);
-        if (theme::darkTitleBar)
-            applyThemedTitleBar(&box);
-        box.setIcon(QMessageBox::Information);
-        box.setWindowTitle(tr("Edit Array With Assigned Modules"));
-        box.setText(tr("This Array Contains Assigned Modules."));
-        box.setInformativeText(tr("Some properties of this array will not be "
+        const std::unique_ptr<QMessageBox> box = initThemedMessageBox(this);
+        box->setIcon(QMessageBox::Information);
+        box->setWindowTitle(tr("Edit Array With Assigned Modules"));
+        box->setText(tr("This Array Contains Assigned Modules."));
+        box->setInformativeText(tr("Some properties of this array will not be "
                                   "modifiable unless all modules are unassigned."));
-        QPushButton* unassign = box.addButton(tr("Unassign All"), QMessageBox::DestructiveRole);
-        box.setDefaultButton(box.addButton(tr("Ok"), QMessageBox::RejectRole));
-        box.exec();
-        if (box.clickedButton() == unassign)
+        QPushButton* unassign = box->addButton(tr("Unassign All"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(box->addButton(tr("Ok"), QMessageBox::RejectRole));
+        box->exec();
+        if (box->clickedButton() == unassign)
             unassignLineArray(array);
     }
     zok::ArrayWizard wizard(model, this, designViewWidget, array);

@@ -1,6 +1,7 @@
 #include "shell/Sonoplexis.h"
 
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/ThemedMessageBox.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/MainWindowAccess.h"
@@ -9,13 +10,15 @@
 #include "assistant/InventoryManagerDialog.h"
 #include "core/ShellState.h"
 #include "core/TextFunctions.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/ContextMenuBuilder.h"
-#include "core/gui/LoadedFormDialog.h"
-#include "core/gui/UiLoader.h"
 #include "designview/ArrayOpenGLView.h"
 #include "designview/DesignView.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
+#include "gui/UiLoader.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
 #include "results/FreqRespWindow.h"
@@ -33,8 +36,6 @@
 #include "shell/StyleSheets.h"
 #include "shell/TempAndHumidityDialog.h"
 #include "shell/UndoRedoDockWidget.h"
-#include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 
 #include "win/Dwm.h"
 
@@ -136,7 +137,7 @@ public:
     QObject* windowObject() const override { return &window; }
     void showCriticalMessage(const QString& title, const QString& text) override
     {
-        window.showMessageBox(QMessageBox::Critical, title, text);
+        showThemedMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, &window);
     }
 
 private:

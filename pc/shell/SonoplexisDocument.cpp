@@ -2,7 +2,9 @@
 
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
@@ -10,8 +12,6 @@
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 #include "network/NetworkView.h"
-#include "shell/services/ThemedMessageBox.h"
-#include "shell/services/VersionString.h"
 
 #include <QAction>
 
@@ -68,19 +68,13 @@ bool hasProcessors(const zok::Model& model)
 
 } // namespace
 
-QMessageBox::StandardButton Sonoplexis::showMessageBox(QMessageBox::Icon icon, const QString& title,
-                                                       const QString& text, QMessageBox::StandardButtons buttons)
-{
-    return QMessageBox::StandardButton(showThemedMessageBox(icon, title, text, buttons, this));
-}
-
 bool Sonoplexis::maybeSaveChanges()
 {
     if (!modified)
         return true;
     const QString name = currentFile == juce::File() ? tr("Untitled") : nameWithoutExtension(currentFile);
-    switch (showMessageBox(QMessageBox::Question, zok::productName(), tr("Save changes to %1?").arg(name),
-                           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    switch (showThemedMessageBox(QMessageBox::Question, zok::productName(), tr("Save changes to %1?").arg(name),
+                           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this)) {
     case QMessageBox::Save:
         return fileSave();
     case QMessageBox::Discard:
@@ -149,10 +143,10 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
 
     std::unique_ptr<juce::XmlElement> root = zok::parseDocumentFile(file);
     if (!root) {
-        showMessageBox(QMessageBox::Warning, tr("File cannot be opened."),
+        showThemedMessageBox(QMessageBox::Warning, tr("File cannot be opened."),
                        tr("Unable to read \"%1\".\nThe contents of the file is not in the expected format or has "
                           "been damaged.")
-                           .arg(nameWithoutExtension(file)));
+                           .arg(nameWithoutExtension(file)), QMessageBox::Ok, this);
         return failed();
     }
     const QString previousFile = settings().value(QStringLiteral("currentFile")).toString();
@@ -187,15 +181,15 @@ bool Sonoplexis::openDocument(const juce::File& chosen)
 void Sonoplexis::showOpenFailure(const juce::File& file, const zok::LoadErrors& errors)
 {
     if (errors.has(zok::LoadErrors::NewerFormat)) {
-        showMessageBox(QMessageBox::Critical, tr("Unable to open file"),
+        showThemedMessageBox(QMessageBox::Critical, tr("Unable to open file"),
                        tr("The ZokSonoplexis file \"%1\" cannot be read by this version of Sonoplexis. Please "
                           "upgrade to the latest version of Sonoplexis in order to read this file.")
-                           .arg(fileName(file)));
+                           .arg(fileName(file)), QMessageBox::Ok, this);
         return;
     }
     if (errors.has(zok::LoadErrors::NotADocument)) {
-        showMessageBox(QMessageBox::Critical, tr("Unable to open file"),
-                       tr("The file \"%1\" is not a valid ZokSonoplexis file.").arg(fileName(file)));
+        showThemedMessageBox(QMessageBox::Critical, tr("Unable to open file"),
+                       tr("The file \"%1\" is not a valid ZokSonoplexis file.").arg(fileName(file)), QMessageBox::Ok, this);
         return;
     }
     const QString opened = tr("The file \"%1\" could not be opened.").arg(nameWithoutExtension(file));
@@ -208,8 +202,8 @@ void Sonoplexis::showOpenFailure(const juce::File& file, const zok::LoadErrors& 
                     "update Sonoplexis to open this file.")
                      .arg(errors.details(zok::LoadErrors::ProcessorNotSupported).join(QStringLiteral(", ")));
     // A refusal without a known reason still says that nothing was opened.
-    showMessageBox(QMessageBox::Warning, tr("File cannot be opened."),
-                   detail.isEmpty() ? opened : QStringLiteral("%1\n\n%2").arg(opened, detail));
+    showThemedMessageBox(QMessageBox::Warning, tr("File cannot be opened."),
+                   detail.isEmpty() ? opened : QStringLiteral("%1\n\n%2").arg(opened, detail), QMessageBox::Ok, this);
 }
 
 void Sonoplexis::closeDocument()

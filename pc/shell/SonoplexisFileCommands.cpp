@@ -2,16 +2,16 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
-#include "designview/DesignView.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "designview/DesignView.h"
+#include "gui/FileDialogs.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "service/dialogs/LogWidget.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QDialog>
@@ -171,10 +171,10 @@ void Sonoplexis::reportMissingDrawings()
         if (drawing->isImageMissing())
             missing += QFileInfo(drawing->fileName()).fileName() + QLatin1Char('\n');
     if (!missing.isEmpty())
-        showMessageBox(QMessageBox::Warning, tr("Missing Drawings"),
+        showThemedMessageBox(QMessageBox::Warning, tr("Missing Drawings"),
                        tr("The following drawing files were not found. Place them in the same directory as your "
                           "zoksonoplexis file and restart Sonoplexis.\n")
-                           + missing);
+                           + missing, QMessageBox::Ok, this);
 }
 
 void Sonoplexis::showLogFile(QWidget* parent, const QString& path)

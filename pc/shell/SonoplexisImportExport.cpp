@@ -5,12 +5,15 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "designview/ImportDrawingDialog.h"
 #include "devices/dante/DanteManager.h"
+#include "gui/FileDialogs.h"
+#include "gui/SonoplexisStatusBar.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
@@ -20,9 +23,6 @@
 #include "results/ArrayReports.h"
 #include "shell/DataFileMirror.h"
 #include "shell/FilterSettingsExport.h"
-#include "shell/services/SonoplexisStatusBar.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,10 +76,10 @@ void Sonoplexis::fileImport()
         return model && (!model->arrays().empty() || !model->processors().processors().empty());
     };
     if (holdsDesign()) {
-        if (showMessageBox(QMessageBox::Question, tr("Import File"),
+        if (showThemedMessageBox(QMessageBox::Question, tr("Import File"),
                            tr("The project must be empty in order to import a new ZOKDF file.\n\n"
                               "Do you want to clear the project?"),
-                           QMessageBox::Yes | QMessageBox::No)
+                           QMessageBox::Yes | QMessageBox::No, this)
             != QMessageBox::Yes)
             return;
         fileNew();
@@ -165,8 +165,8 @@ void Sonoplexis::fileExportEaseXglc()
 
 void Sonoplexis::onEaseExportFail()
 {
-    showMessageBox(QMessageBox::Warning, tr("WARNING: EASE xglc export"),
-                   tr("EASE xglc export is only available\nfor QK5, Losk, and Mirt arrays."));
+    showThemedMessageBox(QMessageBox::Warning, tr("WARNING: EASE xglc export"),
+                   tr("EASE xglc export is only available\nfor QK5, Losk, and Mirt arrays."), QMessageBox::Ok, this);
 }
 
 void Sonoplexis::fileExportGLO()
@@ -237,7 +237,7 @@ void Sonoplexis::fileCreateCSV()
 void Sonoplexis::reportCreated(const zok::ReportOutcome& outcome, const QString& title, const QString& failure)
 {
     if (!outcome) {
-        showMessageBox(QMessageBox::Critical, title, failure);
+        showThemedMessageBox(QMessageBox::Critical, title, failure, QMessageBox::Ok, this);
         return;
     }
     // Without an application to show it, the file would lie unseen in the temporary folder.

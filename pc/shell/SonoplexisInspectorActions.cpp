@@ -2,8 +2,9 @@
 
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "devices/processor/Processor.h"
+#include "gui/FileDialogs.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
@@ -116,8 +117,8 @@ void Sonoplexis::savePreset(int kind, zok::ModelNode* node)
     // The old file stays as it was when the new one cannot be written; the user hears
     // of it rather than trusting a preset that is not there.
     if (!zok::writeDocumentFile(*document, fileOf(chosen)))
-        showMessageBox(QMessageBox::Critical, tr("Save Preset"),
-                       tr("The preset could not be written to %1.").arg(QDir::toNativeSeparators(chosen)));
+        showThemedMessageBox(QMessageBox::Critical, tr("Save Preset"),
+                       tr("The preset could not be written to %1.").arg(QDir::toNativeSeparators(chosen)), QMessageBox::Ok, this);
 }
 
 void Sonoplexis::saveArrayPreset(zok::AbstractLineArray* array)
@@ -233,7 +234,7 @@ void Sonoplexis::loadProcessorPreset()
 
 void Sonoplexis::warnOperatingModesChanged()
 {
-    showMessageBox(QMessageBox::Warning, tr("Operating modes have changed"),
+    showThemedMessageBox(QMessageBox::Warning, tr("Operating modes have changed"),
                    tr("New operating modes have been added and therefore the current mode has been reset to the "
-                      "default. Edit each array to select a different Op Mode."));
+                      "default. Edit each array to select a different Op Mode."), QMessageBox::Ok, this);
 }

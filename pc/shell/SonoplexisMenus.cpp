@@ -3,8 +3,8 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
 #include "shell/SonoplexisNetworkListener.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -13,6 +13,7 @@
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -220,12 +221,12 @@ void Sonoplexis::uploadArrayParameters()
     arraysAndGroups(thread, *model, groups, arrays);
 
     if (QAction* action = formAction("actionUploadArrayParameters"); action && !action->isEnabled()) {
-        showMessageBox(QMessageBox::Warning, tr("The acoustic model has not been calculated."),
+        showThemedMessageBox(QMessageBox::Warning, tr("The acoustic model has not been calculated."),
                        allModulesExcluded(arrays)
                            ? tr("The acoustic model can not be calculated because all modules are currently "
                                 "excluded. Select Refresh Network to re-enable them.")
                            : tr("Parameter synchronization details can not be determined until the acoustic "
-                                "model has been calculated."));
+                                "model has been calculated."), QMessageBox::Ok, this);
         return;
     }
 
@@ -251,23 +252,23 @@ void Sonoplexis::uploadArrayParameters()
 
     const bool danteRunning = dante && dante->isWorkerRunning();
     if (danteRunning && v2WithV1 && !v1WithV2)
-        showMessageBox(QMessageBox::Warning, tr("Operating mode warning"),
+        showThemedMessageBox(QMessageBox::Warning, tr("Operating mode warning"),
                        tr("One or more Mirt V2 arrays is using a V1 operating mode. For more accurate acoustic "
-                          "prediction, switch to an Mirt V2 operating mode."));
+                          "prediction, switch to an Mirt V2 operating mode."), QMessageBox::Ok, this);
     if (!danteRunning) {
-        showMessageBox(QMessageBox::Warning, tr("Network Offline"),
-                       tr("This option is not available offline, select 'Network -> Connect'."));
+        showThemedMessageBox(QMessageBox::Warning, tr("Network Offline"),
+                       tr("This option is not available offline, select 'Network -> Connect'."), QMessageBox::Ok, this);
         return;
     }
     if (v1WithV2) {
-        showMessageBox(QMessageBox::Warning, tr("Operating mode not supported for this configuration"),
+        showThemedMessageBox(QMessageBox::Warning, tr("Operating mode not supported for this configuration"),
                        tr("One or more Mirt V1 arrays is using a V2 operating mode. This operating mode is not "
-                          "supported when using Mirt V1 modules."));
+                          "supported when using Mirt V1 modules."), QMessageBox::Ok, this);
         return;
     }
     if (count.online == 0 && count.offline > 0) {
-        showMessageBox(QMessageBox::Warning, tr("Speakers are offline"),
-                       tr("Please make sure loudspeakers are connected to the network and assigned."));
+        showThemedMessageBox(QMessageBox::Warning, tr("Speakers are offline"),
+                       tr("Please make sure loudspeakers are connected to the network and assigned."), QMessageBox::Ok, this);
         return;
     }
     if (count.online > 0 && count.offline > 0) {
@@ -277,9 +278,9 @@ void Sonoplexis::uploadArrayParameters()
                 return !item || !item->excluded;
             });
         if (included != count.offlineBindings.end()
-            && showMessageBox(QMessageBox::Warning, tr("One or more modules are offline"),
+            && showThemedMessageBox(QMessageBox::Warning, tr("One or more modules are offline"),
                               tr("One or more modules are offline or unassigned. Parameters will not be uploaded "
-                                 "to these modules."))
+                                 "to these modules."), QMessageBox::Ok, this)
                    != QMessageBox::Ok)
             return;
     }
@@ -295,8 +296,8 @@ void Sonoplexis::networkExportKVQDiagnostics()
     zok::OnlineDeviceManager::instance();
     zok::TarixManager::instance();
     if (!zok::WEXADiscoveryService::instance()->isRunning()) {
-        showMessageBox(QMessageBox::Warning, tr("Export KVQ Debug Info"),
-                       tr("Sonoplexis must be online to export information from networked devices."));
+        showThemedMessageBox(QMessageBox::Warning, tr("Export KVQ Debug Info"),
+                       tr("Sonoplexis must be online to export information from networked devices."), QMessageBox::Ok, this);
         return;
     }
     auto* dialog = new zok::KVQExportDebugDialog(this);

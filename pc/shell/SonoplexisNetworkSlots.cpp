@@ -3,14 +3,14 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkView.h"
 #include "network/UnifyProcessorComms.h"
 #include "service/dialogs/DanteConfigDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "service/dialogs/TrilaterationDialog.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 #include "win/Dwm.h"
 
 #include <QCoreApplication>
@@ -101,19 +101,16 @@ void Sonoplexis::deviceFirmwareOutOfDate()
 {
     if (firmwareWarningShown.exchange(true))
         return;
-    QMessageBox box(this);
-    box.setWindowFlags(themedBoxFlags);
-    if (theme::darkTitleBar)
-        applyThemedTitleBar(&box);
-    box.setWindowTitle(tr("Old Firmware Version Detected"));
-    box.setText(tr("At least one product on the network is using old firmware!"));
-    box.setInformativeText(
+    const std::unique_ptr<QMessageBox> box = initThemedMessageBox(this);
+    box->setWindowTitle(tr("Old Firmware Version Detected"));
+    box->setText(tr("At least one product on the network is using old firmware!"));
+    box->setInformativeText(
         tr("You are strongly encouraged to upgrade the firmware of those devices\nthat are out of date on your "
            "network.   Some features in Sonoplexis\nmay not function correctly with device firmware that is out "
            "of date.\n\nPlease visit:\n  Tools > Check for Updates\n  Tools > Firmware Manager..."));
     // The lines are broken where the text wants them; the box grows to fit them.
-    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setWordWrap(false);
-    box.setDefaultButton(box.addButton(tr("Ok"), QMessageBox::RejectRole));
-    box.exec();
+    box->setDefaultButton(box->addButton(tr("Ok"), QMessageBox::RejectRole));
+    box->exec();
 }

@@ -2,11 +2,11 @@
 
 #include "acoustics/bridge/SweepSettings.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "results/FreqRespWindow.h"
 #include "shell/SonoplexisWindowUpdater.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QActionGroup>

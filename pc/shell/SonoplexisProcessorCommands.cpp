@@ -16,6 +16,8 @@
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "model/Processors.h"
@@ -24,8 +26,6 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/ProcessorNaming.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -177,20 +177,17 @@ void Sonoplexis::addProcessor()
 
 void Sonoplexis::refuseUnsupportedFirmware(const QString& productCode, const QString& deviceName)
 {
-    QMessageBox box(this);
-    box.setWindowFlags(themedBoxFlags);
-    if (theme::darkTitleBar)
-        applyThemedTitleBar(&box);
-    box.setWindowTitle(tr("Unsupported Firmware"));
+    const std::unique_ptr<QMessageBox> box = initThemedMessageBox(this);
+    box->setWindowTitle(tr("Unsupported Firmware"));
     // Names come from the network: shown as they are, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(tr("The %1 \"%2\" is using unsupported firmware and must be\nupgraded before using. Please "
+    box->setTextFormat(Qt::PlainText);
+    box->setText(tr("The %1 \"%2\" is using unsupported firmware and must be\nupgraded before using. Please "
                    "resolve this issue using the firmware manager.\n")
                     .arg(productCode, deviceName));
-    QPushButton* manager = box.addButton(tr("Firmware Manager"), QMessageBox::ActionRole);
-    box.addButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == manager && firmwareUpgradeDialog)
+    QPushButton* manager = box->addButton(tr("Firmware Manager"), QMessageBox::ActionRole);
+    box->addButton(QMessageBox::Cancel);
+    box->exec();
+    if (box->clickedButton() == manager && firmwareUpgradeDialog)
         firmwareUpgradeDialog->show();
 }
 
@@ -208,9 +205,9 @@ void Sonoplexis::removeProcessors(const std::vector<zok::Processor*>& processors
 {
     if (!model || processors.empty() || !processors.front())
         return;
-    if (showMessageBox(QMessageBox::Question, tr("Remove Processors?"),
+    if (showThemedMessageBox(QMessageBox::Question, tr("Remove Processors?"),
                        tr("Are you sure you want to remove processor '%1'?").arg(processors.front()->deviceName()),
-                       QMessageBox::Ok | QMessageBox::Cancel)
+                       QMessageBox::Ok | QMessageBox::Cancel, this)
         == QMessageBox::Ok) {
         for (zok::Processor* processor : processors) {
             if (!processor)

@@ -2,11 +2,12 @@
 
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "core/TextFunctions.h"
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
+#include "gui/SonoplexisStatusBar.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/DocumentFile.h"
 #include "model/Model.h"
 #include "results/SPLArchiveSaveDialog.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -65,8 +66,8 @@ bool Sonoplexis::fileSaveAs()
     // A write that fails keeps the document modified and says so: answered after
     // "Save changes?", the work would otherwise be gone without a word.
     if (!writeDocument(file)) {
-        showMessageBox(QMessageBox::Warning, tr("File cannot be saved."),
-                       tr("Unable to write \"%1\".").arg(fromJuceString(file.getFullPathName())));
+        showThemedMessageBox(QMessageBox::Warning, tr("File cannot be saved."),
+                       tr("Unable to write \"%1\".").arg(fromJuceString(file.getFullPathName())), QMessageBox::Ok, this);
         return false;
     }
     setCurrentFile(file);
@@ -90,7 +91,7 @@ bool Sonoplexis::fileSaveState()
         path += archiveSuffix;
     }
     if (!zok::saveAcousticModelArchive(archiveWindow(), path.toStdString())) {
-        showMessageBox(QMessageBox::Warning, tr("File cannot be saved."), tr("Unable to write \"%1\".").arg(path));
+        showThemedMessageBox(QMessageBox::Warning, tr("File cannot be saved."), tr("Unable to write \"%1\".").arg(path), QMessageBox::Ok, this);
         return false;
     }
     statusBarWidget->showMessage(tr("File saved"), fileSavedMessageMs);

@@ -3,16 +3,17 @@
 #include "assistant/DesignFactorDialog.h"
 #include "assistant/InventoryManagerDialog.h"
 #include "core/TextFunctions.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/UserGuide.h"
 #include "definitions/DefinitionLibrary.h"
+#include "gui/SonoplexisNotificationArea.h"
+#include "gui/ThemedMessageBox.h"
+#include "gui/UserGuide.h"
 #include "model/Model.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/UpdateManifest.h"
-#include "shell/services/SonoplexisNotificationArea.h"
-#include "shell/services/VersionString.h"
 
 #include "win/ShellExecute.h"
 
@@ -88,10 +89,10 @@ void Sonoplexis::handleUpdateInstall()
 {
     if (updater->programReady()) {
         updater->installAtExit = true;
-        if (showMessageBox(QMessageBox::Question, tr("Sonoplexis must close."),
+        if (showThemedMessageBox(QMessageBox::Question, tr("Sonoplexis must close."),
                            tr("To install this software update, Sonoplexis must close. Would you like to close "
                               "Sonoplexis now?"),
-                           QMessageBox::Ok | QMessageBox::Cancel)
+                           QMessageBox::Ok | QMessageBox::Cancel, this)
             == QMessageBox::Ok) {
             close();
         } else {
@@ -177,18 +178,18 @@ void Sonoplexis::helpDocs()
     }
     const QString path = QDir::toNativeSeparators(fromJuceString(guide.getFullPathName()));
     if (!guide.existsAsFile())
-        showMessageBox(QMessageBox::Warning, tr("Help"),
-                       tr("The user guide is missing: it belongs in \"%1\".").arg(path));
+        showThemedMessageBox(QMessageBox::Warning, tr("Help"),
+                       tr("The user guide is missing: it belongs in \"%1\".").arg(path), QMessageBox::Ok, this);
     else if (!win::shellOpen(fromJuceString(guide.getFullPathName())))
-        showMessageBox(QMessageBox::Warning, tr("Help"),
-                       tr("No application could open the user guide \"%1\".").arg(path));
+        showThemedMessageBox(QMessageBox::Warning, tr("Help"),
+                       tr("No application could open the user guide \"%1\".").arg(path), QMessageBox::Ok, this);
 }
 
 void Sonoplexis::betaModeDialog()
 {
     const QString title = tr("Zok Sonoplexis Beta Mode");
     if (isBetaModeEnabled()) {
-        showMessageBox(QMessageBox::Information, title, tr("The beta features have already been enabled."));
+        showThemedMessageBox(QMessageBox::Information, title, tr("The beta features have already been enabled."), QMessageBox::Ok, this);
         return;
     }
     bool entered = false;
@@ -197,10 +198,10 @@ void Sonoplexis::betaModeDialog()
     if (!entered)
         return;
     if (checkBetaModeCode(code)) {
-        showMessageBox(QMessageBox::Information, title,
-                       tr("Code validated. Beta features will be enabled when you restart the program."));
+        showThemedMessageBox(QMessageBox::Information, title,
+                       tr("Code validated. Beta features will be enabled when you restart the program."), QMessageBox::Ok, this);
         store("betamode", code);
     } else {
-        showMessageBox(QMessageBox::Warning, title, tr("Invalid code."));
+        showThemedMessageBox(QMessageBox::Warning, title, tr("Invalid code."), QMessageBox::Ok, this);
     }
 }

@@ -2,9 +2,9 @@
 
 #include "core/TextFunctions.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/UserGuide.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "gui/UserGuide.h"
 #include "shell/AutoUpdater.h"
 #include "shell/UpdateManifest.h"
 

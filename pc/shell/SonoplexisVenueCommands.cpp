@@ -2,9 +2,10 @@
 
 #include "core/Plane3D.h"
 #include "core/SelectionManager.h"
-#include "core/gui/FileDialogs.h"
 #include "designview/MeshScene.h"
 #include "designview/Point3DMetaType.h"
+#include "gui/FileDialogs.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Drawing.h"
 #include "model/Drawings.h"
 #include "model/Mesh.h"
@@ -118,7 +119,7 @@ void Sonoplexis::removeSurfaces(const std::vector<zok::Surface*>& surfaces)
     const QString title = one ? tr("Remove Surface?") : tr("Remove Surfaces?");
     const QString text = one ? tr("Are you sure you want to remove surface \"%1\"?").arg(surfaces.front()->name())
                              : tr("Are you sure you want to remove the selected surfaces?");
-    if (showMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (showThemedMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, this) != QMessageBox::Ok)
         return;
     // A later surface of the list may lie in the chain an earlier one dropped; only
     // those still in the venue are touched.
@@ -146,9 +147,9 @@ void Sonoplexis::removeDrawing()
     const std::vector<zok::Drawing*> drawings = zok::SelectionManager::instance()->selectedDrawings();
     if (drawings.empty() || !model)
         return;
-    if (showMessageBox(QMessageBox::Question, tr("Remove Drawings?"),
+    if (showThemedMessageBox(QMessageBox::Question, tr("Remove Drawings?"),
                        tr("Are you sure you want to remove the selected drawings?"),
-                       QMessageBox::Ok | QMessageBox::Cancel)
+                       QMessageBox::Ok | QMessageBox::Cancel, this)
         != QMessageBox::Ok)
         return;
     for (zok::Drawing* drawing : drawings)
@@ -159,9 +160,9 @@ void Sonoplexis::removeDrawing(zok::Drawing* drawing)
 {
     if (!drawing || !model)
         return;
-    if (showMessageBox(QMessageBox::Question, tr("Remove Drawing?"),
+    if (showThemedMessageBox(QMessageBox::Question, tr("Remove Drawing?"),
                        tr("Are you sure you want to remove drawing \"%1\"?").arg(drawing->name()),
-                       QMessageBox::Ok | QMessageBox::Cancel)
+                       QMessageBox::Ok | QMessageBox::Cancel, this)
         != QMessageBox::Ok)
         return;
     model->venue()->drawings().removeDrawing(drawing);

@@ -1,7 +1,7 @@
 #include "shell/SonoplexisWindowUpdater.h"
 
+#include "gui/SonoplexisStatusBar.h"
 #include "shell/Sonoplexis.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/AsynchronousUpdater.h"
+#include "gui/SonoplexisNotificationArea.h"
 #include "shell/AutoUpdater.h"
-#include "shell/services/SonoplexisNotificationArea.h"
 
 #include <QList>
 

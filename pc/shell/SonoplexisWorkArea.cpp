@@ -5,14 +5,14 @@
 #include "designview/ArrayOpenGLView.h"
 #include "designview/DesignView.h"
 #include "devices/kestor/KestorConnectionManager.h"
+#include "gui/SonoplexisStatusBar.h"
+#include "gui/Theme.h"
 #include "network/NetworkView.h"
 #include "results/SplCalcThreadDockWidget.h"
 #include "shell/DockWidgetTitle.h"
 #include "shell/NetworkIndicators.h"
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/properties/PropertyEditor.h"
-#include "shell/services/SonoplexisStatusBar.h"
-#include "shell/services/Theme.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/NodePointer.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "designview/SplRangeEditor.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Venue.h"
 
 #include <QMetaObject>

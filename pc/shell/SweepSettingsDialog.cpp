@@ -1,8 +1,8 @@
 #include "shell/SweepSettingsDialog.h"
 
-#include "core/gui/LoadedFormDialog.h"
-#include "shell/services/Theme.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "spinbox/ClampingSpinBox.h"
 
 #include <QButtonGroup>

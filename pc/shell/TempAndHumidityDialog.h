@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/NodePointer.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Venue.h"
 
 class QDoubleSpinBox;

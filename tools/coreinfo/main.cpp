@@ -1,9 +1,9 @@
 // Smoke check of the core services until the application exists: where the settings
 // live, what they read, and the tables built at start.
 #include "core/StartupTables.h"
-#include "core/ThemeColors.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemeColors.h"
 #include "juce/JuceMessageBridge.h"
 
 #include <QCoreApplication>

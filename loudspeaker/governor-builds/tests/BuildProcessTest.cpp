@@ -38,10 +38,13 @@ const uint8_t ledOutput = 0x58;
 
 class BuildProcess : public testing::Test {
 protected:
-    void start(const char* program, Board board)
+    // The board is set up before the governor starts when a step is given.
+    void start(const char* program, Board board, const std::function<void()>& beforeGovernor = {})
     {
         board_ = std::make_unique<sim::SimLoudspeaker>(root_.path(), board);
         ASSERT_TRUE(board_->ready());
+        if (beforeGovernor)
+            beforeGovernor();
         governor_ = std::make_unique<sim::DaemonProcess>(program, root_.path(), std::vector<std::string>{});
         ASSERT_TRUE(governor_->waitFor(started)) << governor_->printed();
     }
@@ -198,8 +201,17 @@ TEST_F(BuildProcess, ThePlatformBuildAsksEachDspForItsSoftwareOnceAtFirstContact
 }
 
 // A snapshot of the platform build's own, loaded at the client's request,
-// goes to both DSPs whole.
-TEST_F(BuildProcess, ThePlatformBuildSendsALoadedSnapshotToBothDsps)
+// goes to both DSPs whole, whether it is loaded after each DSP's first
+// contact or before it. Before, the first contact starts the transfer of
+// the state again while blocks of the snapshot's transfer still wait behind
+// the DSP's unanswered ping; whether one is taken before the new transfer's
+// first step depends on the passes' timing, so that order runs a few times.
+class BuildSnapshotLoad : public BuildProcess, public testing::WithParamInterface<int> {
+protected:
+    bool beforeFirstContact() const { return GetParam() > 0; }
+};
+
+TEST_P(BuildSnapshotLoad, ThePlatformBuildSendsALoadedSnapshotToBothDsps)
 {
     const uint32_t words = 3725;
     std::vector<uint32_t> values(words, 0x40200000u);
@@ -209,24 +221,41 @@ TEST_F(BuildProcess, ThePlatformBuildSendsALoadedSnapshotToBothDsps)
     std::memcpy(&file[0], header, sizeof header);
     std::memcpy(&file[16], values.data(), 4 * words);
     root_.write("/home/user/YubGovernorApp/Snapshot/Snapshot5.dat", file);
-    start(YUB_GOVERNOR_APP, Board::YUB);
-    // After each DSP's first contact, whose own transfer of the state would
-    // otherwise start again over the snapshot's.
-    for (int number : {1, 2}) {
-        ASSERT_TRUE(waitUntil([&] { return softwareInfoRequests(board_->dsp(number)) == 1; }, std::chrono::seconds(30)))
-            << number;
+    start(YUB_GOVERNOR_APP, Board::YUB, [&] {
+        for (int number : {1, 2})
+            board_->dsp(number).setSilent(beforeFirstContact());
+    });
+    if (!beforeFirstContact()) {
+        for (int number : {1, 2}) {
+            ASSERT_TRUE(
+                waitUntil([&] { return softwareInfoRequests(board_->dsp(number)) == 1; }, std::chrono::seconds(30)))
+                << number;
+        }
     }
     board_->module().send(sim::SimCMWrapFrame(
         CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull,
         sim::SimMandolinMessage(0x44, MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, 0, {MANDOLIN_AE_LOAD_SNAPSHOT, 5})));
     ASSERT_TRUE(governor_->waitFor("prm_SnapshotLoadRead: Snapshot=5 end VALID")) << printed();
+    if (beforeFirstContact()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int number : {1, 2}) {
+            ASSERT_EQ(softwareInfoRequests(board_->dsp(number)), 0u) << number;
+            board_->dsp(number).setSilent(false);
+        }
+    }
     for (int number : {1, 2}) {
         EXPECT_TRUE(waitUntil([&] { return board_->dsp(number).parameter(3, words) == 0x40200000u; },
                               std::chrono::seconds(60)))
-            << number;
+            << number << printed();
         EXPECT_EQ(board_->dsp(number).parameter(3, 1), 0x40200000u) << number;
     }
 }
+
+// 0 loads the snapshot after first contact; the others are rounds of the
+// load before it.
+INSTANTIATE_TEST_SUITE_P(, BuildSnapshotLoad, testing::Range(0, 5), [](const testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? std::string("AfterFirstContact") : "BeforeFirstContact" + std::to_string(info.param);
+});
 
 // Node 4 is DSP 2: the client's NESTED request reaches it as the wire carries
 // it, and its answer comes back under the client's number and address.

@@ -181,6 +181,42 @@ TEST_F(StateUploadTest, AStartDuringAnUploadBeginsAgainAtTheFirstParameter)
     expectWholeUpload(after);
 }
 
+// A start while a message of the running upload still waits in the port's
+// queue: that message is dropped whether the link takes it before or after
+// the new upload's first step, and the new upload goes out whole, once.
+TEST_F(StateUploadTest, AStartWithAMessageStillQueuedSendsTheWholeStateOnce)
+{
+    for (PortDesc* port : {&g_PortSharc1, &g_PortBrooklyn}) {
+        for (bool linkFirst : {true, false}) {
+            PRM_SendStateReset(port);
+            PRM_SendStateStart(port, PRM_UPLOAD_START);
+            step(port, 300);
+            // The link stalls until the next block is queued.
+            printedBy([&] {
+                while (port->stateUpload.pending == 0) {
+                    ++now_;
+                    PRM_SendStateProcessMSec(port, 1);
+                }
+            });
+            ASSERT_GT(port->stateUpload.first, 1);
+            PRM_SendStateStart(port, PRM_UPLOAD_START);
+            std::vector<Sent> sent;
+            printed_ += printedBy([&] {
+                if (!linkFirst) {
+                    ++now_;
+                    PRM_SendStateProcessMSec(port, 1);
+                }
+                PORTDESC_ServiceTxMsg(port);
+                sent = unwrapped(port, drain(port));
+            });
+            for (const Sent& one : step(port, 5000))
+                sent.push_back(one);
+            expectWholeUpload(sent);
+            EXPECT_EQ(port->stateUpload.state, PRM_UPLOAD_IDLE) << port->portType << linkFirst;
+        }
+    }
+}
+
 // Messages queued on a port that never transmits them are lost without a
 // transmission report: each step waits 7 s for it, then tries again.
 TEST_F(StateUploadTest, FiveLostValueBlocksAbortWithTheNoticeThenTheEndEvent)

@@ -5,7 +5,7 @@
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
-#include "shell/services/NetworkHealthStatus.h"
+#include "service/services/NetworkHealthStatus.h"
 
 #include <map>
 #include <set>

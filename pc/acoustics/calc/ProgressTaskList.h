@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/services/ProgressTasks.h"
+#include "core/ProgressTasks.h"
 
 #include <map>
 #include <mutex>

@@ -3,8 +3,8 @@
 #include "acoustics/bridge/GLModelInterface.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplCalcThread.h"
+#include "core/ProgressTasks.h"
 #include "model/QuadSurface.h"
-#include "shell/services/ProgressTasks.h"
 
 #include <QCoreApplication>
 

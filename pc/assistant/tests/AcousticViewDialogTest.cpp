@@ -2,14 +2,14 @@
 
 #include "assistant/AcousticViewDialog.h"
 #include "core/SelectionManager.h"
-#include "core/gui/PointerLists.h"
+#include "gui/PointerLists.h"
+#include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/EqualizerZone.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/Theme.h"
 #include "testing/TypedNumber.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "acoustics/undo/UndoRedoManager.h"
 #include "assistant/AirLossDialog.h"
+#include "gui/Theme.h"
 #include "model/Model.h"
-#include "shell/services/Theme.h"
 #include "testing/TestSupport.h"
 #include "testing/TypedNumber.h"
 

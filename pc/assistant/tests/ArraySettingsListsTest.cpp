@@ -1,6 +1,6 @@
 #include "assistant/tests/ArraySettingsFixture.h"
 
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 #include "assistant/tests/DesignJobScript.h"
 #include "model/Equalizer.h"
 #include "model/Model.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

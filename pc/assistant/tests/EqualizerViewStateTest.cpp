@@ -7,7 +7,7 @@
 #include "assistant/EqualizerScale.h"
 #include "assistant/LinkLabelItem.h"
 #include "assistant/services/EQData.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/Equalizer.h"
 
 #include <QAbstractEventDispatcher>

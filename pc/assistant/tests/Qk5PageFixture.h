@@ -3,7 +3,7 @@
 #include "assistant/QkParametersPage.h"
 #include "assistant/tests/ArraySettingsFixture.h"
 #include "assistant/tests/DesignJobScript.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include "model/Equalizer.h"
 #include "model/Model.h"

@@ -4,7 +4,7 @@
 #include "assistant/tests/DesignJobScript.h"
 #include "core/Units.h"
 #include "model/Model.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "resources/Resources.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

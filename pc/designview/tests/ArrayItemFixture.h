@@ -2,7 +2,7 @@
 
 #include "DesignViewTestSupport.h"
 
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"

@@ -6,9 +6,9 @@
 #include "designview/DesignViewLineArrayItem.h"
 
 #include "core/SelectionManager.h"
-#include "core/ThemeColors.h"
 #include "core/ShellState.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemeColors.h"
 #include "testing/TestSupport.h"
 
 #include <QClipboard>

@@ -15,7 +15,7 @@
 #include "model/LoadErrors.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/ZoneEqualizer.h"
-#include "shell/services/NetworkHealthStatus.h"
+#include "service/services/NetworkHealthStatus.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

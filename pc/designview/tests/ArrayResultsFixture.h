@@ -3,7 +3,7 @@
 #include "DesignViewFixture.h"
 
 #include "core/BaseNode.h"
-#include "shell/services/HealthIndicatorInputs.h"
+#include "service/services/HealthIndicatorInputs.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "designview/MeshScene.h"
 #include "designview/meshimport/MeshImport.h"
 
-#include "core/ThemeColors.h"
+#include "gui/ThemeColors.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>

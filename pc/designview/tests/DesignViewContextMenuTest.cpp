@@ -3,9 +3,9 @@
 #include "designview/Point3DMetaType.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/LineArray.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 #include "DrawingItemFixture.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/Drawing.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

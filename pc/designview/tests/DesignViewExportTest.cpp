@@ -1,7 +1,7 @@
 #include "DesignViewFixture.h"
 
-#include "core/ShellState.h"
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
+#include "gui/Theme.h"
 #include "win/Dwm.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ protected:
     void TearDown() override
     {
         setFileDialogChooser(nullptr);
-        darkThemeActive = false;
+        theme::darkTitleBar = false;
         win::clearDwmAttributeCalls();
         DesignViewTest::TearDown();
     }
@@ -75,7 +75,7 @@ TEST_F(DesignViewExport, APdfNameInAnyCaseWritesOnePageAndAPngTheFramesSize)
 
 TEST_F(DesignViewExport, ASuffixNoWriterKnowsIsReportedWithTheWritersReasonUnderADarkTitleBar)
 {
-    darkThemeActive = true;
+    theme::darkTitleBar = true;
     win::clearDwmAttributeCalls();
     QString shown;
     quintptr boxWindow = 0;

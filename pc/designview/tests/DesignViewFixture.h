@@ -3,10 +3,10 @@
 #include "designview/DesignView.h"
 
 #include "acoustics/calc/SplCalcThread.h"
+#include "gui/SonoplexisNotificationArea.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/tests/ArrayFixtures.h"
-#include "shell/services/SonoplexisNotificationArea.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -3,9 +3,9 @@
 #include "designview/DesignViewLineArrayItem.h"
 
 #include "core/SelectionManager.h"
-#include "core/ThemeColors.h"
 #include "definitions/DefinitionImage.h"
 #include "definitions/MeshData.h"
+#include "gui/ThemeColors.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 #include "zipkit/tests/ZipBuilder.h"

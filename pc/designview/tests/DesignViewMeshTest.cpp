@@ -6,7 +6,7 @@
 #include "designview/meshimport/MeshImport.h"
 
 #include "core/SelectionManager.h"
-#include "core/ThemeColors.h"
+#include "gui/ThemeColors.h"
 #include "model/Mesh.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"

@@ -6,7 +6,7 @@
 #include "designview/DesignViewQuadSurface.h"
 #include "designview/DesignViewSPLMap.h"
 
-#include "core/ThemeColors.h"
+#include "gui/ThemeColors.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/QuadSurface.h"

@@ -5,7 +5,7 @@
 #include "engine/GLObject.h"
 #include "engine/Group.h"
 #include "engine/Model.h"
-#include "shell/services/ExpandableLabel.h"
+#include "gui/ExpandableLabel.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "core/SelectionManager.h"
 #include "core/Units.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/LineArray.h"
 #include "model/SpotMeasure.h"
 #include "testing/TestSupport.h"

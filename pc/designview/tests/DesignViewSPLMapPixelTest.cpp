@@ -4,9 +4,9 @@
 #include "designview/DesignViewSPLLegend.h"
 #include "designview/DesignViewSPLPosition.h"
 
-#include "core/ThemeColors.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ThemeColors.h"
 #include "model/QuadSurface.h"
 #include "model/SplPosition.h"
 

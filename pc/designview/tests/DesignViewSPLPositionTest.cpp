@@ -10,7 +10,7 @@
 #include "model/QuadSurface.h"
 #include "model/SplPosition.h"
 #include "model/Venue.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,9 +11,9 @@
 #include "designview/DesignViewQuadSurface.h"
 #include "designview/DesignViewTrim.h"
 
-#include "core/ThemeColors.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
+#include "gui/ThemeColors.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LineArrayGroup.h"

@@ -2,12 +2,12 @@
 #include "DesignViewFixture.h"
 
 #include "acoustics/calc/SplCalcThread.h"
+#include "gui/SonoplexisNotificationArea.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/LineArray.h"
 #include "model/RiggingLoad.h"
-#include "shell/services/SonoplexisNotificationArea.h"
-#include "shell/services/SonoplexisStatusBar.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

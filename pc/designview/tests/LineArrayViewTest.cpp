@@ -3,7 +3,7 @@
 #include "designview/DesignViewLineArrayPrivate.h"
 
 #include "core/SelectionManager.h"
-#include "core/gui/ContextMenuBuilder.h"
+#include "gui/ContextMenuBuilder.h"
 #include "model/LoadErrors.h"
 #include "testing/TestSupport.h"
 

@@ -6,10 +6,10 @@
 
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SurfaceResults.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 #include "testing/Gate.h"
 
 #include <gtest/gtest.h>

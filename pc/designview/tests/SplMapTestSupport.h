@@ -6,9 +6,9 @@
 #include "designview/DesignViewSPLMap.h"
 
 #include "acoustics/calc/SurfaceResults.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "designview/DesignViewSurface.h"
 
 #include "acoustics/calc/SurfaceResults.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/SimpleSurface.h"
 #include "model/Venue.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <gtest/gtest.h>
 

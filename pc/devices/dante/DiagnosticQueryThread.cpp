@@ -1,11 +1,11 @@
 #include "devices/dante/DiagnosticQueryThread.h"
 
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "service/services/DanteThreadItem.h"
-#include "shell/services/VersionString.h"
 #include "win/DebugOutput.h"
 #include "win/SystemInfo.h"
 

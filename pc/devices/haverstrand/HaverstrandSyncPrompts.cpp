@@ -2,7 +2,7 @@
 
 #include "devices/haverstrand/HaverstrandDeviceState.h"
 #include "devices/processor/SynchroMessageBox.h"
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "devices/processor/SynchroMessageBox.h"
 
-#include "shell/services/ThemedMessageBox.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 

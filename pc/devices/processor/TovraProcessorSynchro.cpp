@@ -8,8 +8,8 @@
 #include "devices/processor/services/OEMBlob.h"
 #include "devices/processor/services/SablinkFile.h"
 #include "devices/tarix/OnlineDevice.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -61,8 +61,7 @@ void pushLevel(ParamManagerI* manager, OnDevState::ParmVec& values, OnlineDevice
 
 std::unique_ptr<QMessageBox> themedBox(const QString& title, const QString& text)
 {
-    auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
-    applyThemedTitleBar(box.get());
+    std::unique_ptr<QMessageBox> box = initThemedMessageBox(QApplication::activeWindow());
     box->setWindowTitle(title);
     box->setText(text);
     return box;

@@ -12,8 +12,8 @@
 #include "devices/processor/services/PParam.h"
 #include "devices/processor/services/ProcParamI.h"
 #include "devices/processor/services/SablinkFile.h"
+#include "gui/ThemedMessageBox.h"
 #include "model/Model.h"
-#include "shell/services/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -91,19 +91,19 @@ bool ignoreMissingSablinks(const QString& list, const QString& file)
     // Nobody to ask without windows: the file is not read half.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
-    QMessageBox box(QApplication::activeWindow());
-    applyThemedTitleBar(&box);
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
-    box.setWindowTitle(QStringLiteral("Missing Sablink Files"));
-    box.setText(QStringLiteral("Sonoplexis cannot find the following sablink definitions:\n%0\n\nas specified in\n  "
+    const std::unique_ptr<QMessageBox> box = initThemedMessageBox(
+        QApplication::activeWindow(),
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    box->setWindowTitle(QStringLiteral("Missing Sablink Files"));
+    box->setText(QStringLiteral("Sonoplexis cannot find the following sablink definitions:\n%0\n\nas specified in\n  "
                                "%1\n\nTry reinstalling Sonoplexis to install the missing Sablink files.")
                     .arg(list, file));
-    box.setInformativeText(QStringLiteral("You can ignore the missing sablinks or cancel?\nIf you ignore, the missing "
+    box->setInformativeText(QStringLiteral("You can ignore the missing sablinks or cancel?\nIf you ignore, the missing "
                                           "sablink legs will be reset to defaults."));
-    box.addButton(QStringLiteral("Ignore Sablinks"), QMessageBox::YesRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() != cancel;
+    box->addButton(QStringLiteral("Ignore Sablinks"), QMessageBox::YesRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->exec();
+    return box->clickedButton() != cancel;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "devices/tarix/KVQFirmwareSupport.h"
 
 #include "core/DecompressionStreamReader.h"
+#include "core/TextScanner.h"
 #include "core/ZipArchive.h"
 #include "definitions/DefinitionLimits.h"
 #include "definitions/DefinitionXml.h"
-#include "shell/services/TextScanner.h"
 #include "zipkit/Archive.h"
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "engine/EngineText.h"
 #include "engine/ModelFilesFolder.h"
 #include "engine/Transform.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -138,8 +139,7 @@ double Parsed(const QLineEdit* edit)
 }
 
 std::function<void(const QString&)> CDsaDlg::messageBox = [](const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-    box.exec();
+    showThemedMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, nullptr);
 };
 
 CDsaDlg::CDsaDlg(QWidget* parent)

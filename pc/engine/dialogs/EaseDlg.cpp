@@ -2,6 +2,7 @@
 
 #include "engine/EaseFile.h"
 #include "engine/EngineText.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -245,8 +246,7 @@ void CEaseDlg::OnExport()
     UpdateData(false);
     m_Fields.m_bBusy = true;
     if (ApplyToFile() == CEaseDlgFields::rangesWrong) {
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(), tr(rangesErrorText), QMessageBox::Ok, this);
-        box.exec();
+        showThemedMessageBox(QMessageBox::NoIcon, windowTitle(), tr(rangesErrorText), QMessageBox::Ok, this);
     } else {
         m_pExport->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);

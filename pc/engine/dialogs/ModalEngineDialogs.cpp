@@ -1,17 +1,18 @@
 #include "engine/dialogs/ModalEngineDialogs.h"
 
 #include "engine/dialogs/BalloonDlg.h"
-#include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/CurveEtxExportDlg.h"
 #include "engine/dialogs/DirSourceDlg.h"
+#include "engine/dialogs/DsaDlg.h"
 #include "engine/dialogs/DynFilterDlg.h"
 #include "engine/dialogs/EaseDlg.h"
-#include "engine/dialogs/FilterDialogFactory.h"
 #include "engine/dialogs/EditFormulaDlg.h"
+#include "engine/dialogs/FilterDialogFactory.h"
 #include "engine/dialogs/GetStringDlg.h"
 #include "engine/dialogs/OptimizerDlg.h"
-#include "engine/dialogs/TimeWndDlg.h"
 #include "engine/dialogs/PolarEtxExportDlg.h"
+#include "engine/dialogs/TimeWndDlg.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,14 +30,14 @@ int ModalEngineDialogs::AskString(const QString& title, QString& text)
 
 int ModalEngineDialogs::ShowWarning(const QString& text)
 {
-    const auto answer = QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text);
+    const int answer =
+        showThemedMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, nullptr);
     return answer == QMessageBox::Ok ? Ok : Cancel;
 }
 
 int ModalEngineDialogs::ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-    box.exec();
+    showThemedMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, nullptr);
     return Ok;
 }
 

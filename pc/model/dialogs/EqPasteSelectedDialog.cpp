@@ -1,6 +1,6 @@
 #include "model/dialogs/EqPasteSelectedDialog.h"
 
-#include "core/ShellState.h"
+#include "gui/Theme.h"
 #include "win/Dwm.h"
 
 #include <QCheckBox>
@@ -40,7 +40,7 @@ EqPasteSelectedDialog::EqPasteSelectedDialog(QWidget* parent)
 {
     setWindowTitle(tr("Paste Selected EQ"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    if (darkThemeActive)
+    if (theme::darkTitleBar)
         win::dwmSetWindowAttribute(winId(), win::dwmUseImmersiveDarkMode, 1);
 
     auto* layout = new QGridLayout(this);

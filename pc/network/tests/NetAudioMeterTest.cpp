@@ -1,6 +1,7 @@
 #include "network/NetAudioMeter.h"
 
 #include "core/WorkspaceSettings.h"
+#include "gui/Theme.h"
 #include "network/ColorBox.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterColours.h"
@@ -317,7 +318,7 @@ TEST_F(NetAudioMeterView, ColourBoxesShowTheChannelColours)
 {
     const QColor colours[] = {{255, 97, 0}, {100, 143, 255}, {220, 38, 127}, {164, 210, 23}};
     for (bool dark : {false, true}) {
-        darkThemeActive = dark;
+        theme::darkTitleBar = dark;
         for (int index = 1; index <= 4; ++index) {
             SCOPED_TRACE(::testing::Message() << "dark " << dark << " index " << index);
             auto* meter = new NetworkLabelledMeter(nullptr, NetworkMeterFlag::ProcessorInput, QRectF(0, 0, 45, 200));

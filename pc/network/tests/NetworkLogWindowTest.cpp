@@ -1,7 +1,7 @@
 #include "network/NetworkLogWindow.h"
 
 #include "core/tests/SettingsFixture.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

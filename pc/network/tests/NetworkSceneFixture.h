@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ShellState.h"
+#include "gui/Theme.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkMeterColours.h"
 #include "panels/services/AudioMeterSettings.h"
@@ -79,7 +79,7 @@ protected:
     void SetUp() override
     {
         useColours(lightPalette());
-        darkThemeActive = false;
+        theme::darkTitleBar = false;
         scene.setSceneRect(0, 0, width, height);
         view.setScene(&scene);
         view.setFrameShape(QFrame::NoFrame);
@@ -96,7 +96,7 @@ protected:
     {
         scene.clear();
         useColours(lightPalette());
-        darkThemeActive = false;
+        theme::darkTitleBar = false;
     }
 
     static void useColours(const QPalette& palette)

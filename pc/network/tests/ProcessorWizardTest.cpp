@@ -5,7 +5,7 @@
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

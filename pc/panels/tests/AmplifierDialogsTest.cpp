@@ -4,8 +4,8 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/AmplifierSpec.h"
 #include "resources/Resources.h"
-#include "shell/tests/ShotFolder.h"
 #include "testing/ModalWindows.h"
+#include "testing/ShotFolder.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -18,7 +18,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
 #include "panels/tests/RowPanelFixture.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "panels/BoxyWidget.h"
 #include "panels/CollapseWidget.h"
 #include "panels/IdentNum.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QBoxLayout>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "devices/processor/Processor.h"
 #include "model/Model.h"
 #include "model/Processors.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "panels/ArrowWidget.h"
 #include "panels/SablinkChannelNames.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/services/tests/SablinkFileWriter.h"
 #include "resources/Resources.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

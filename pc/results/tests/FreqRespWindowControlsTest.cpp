@@ -3,8 +3,8 @@
 #include "results/FreqRespSnaps.h"
 #include "results/SpectrumGraphicsView.h"
 
-#include "core/gui/ContextMenuBuilder.h"
-#include "shell/services/Theme.h"
+#include "gui/ContextMenuBuilder.h"
+#include "gui/Theme.h"
 
 #include <QAction>
 #include <QApplication>

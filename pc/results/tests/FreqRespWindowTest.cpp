@@ -4,7 +4,7 @@
 #include "results/SpectrumGraphicsView.h"
 
 #include "acoustics/SplCalcThreadManager.h"
-#include "shell/services/SonoplexisStatusBar.h"
+#include "gui/SonoplexisStatusBar.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "results/tests/SpectrumFixture.h"
 
 #include "acoustics/bridge/GLModelInterface.h"
-#include "shell/services/SonoplexisStatusBar.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 
 #include <QLabel>

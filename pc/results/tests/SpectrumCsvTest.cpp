@@ -3,7 +3,7 @@
 #include "results/SpectrumCsv.h"
 #include "results/SpectrumGraphicsView.h"
 
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
 #include "win/ShellExecute.h"
 
 #include <QFile>

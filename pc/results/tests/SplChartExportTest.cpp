@@ -1,7 +1,7 @@
 #include "results/SplChartExportDialog.h"
 #include "results/tests/SplDistributionFixture.h"
 
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

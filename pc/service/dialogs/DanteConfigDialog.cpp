@@ -1,7 +1,7 @@
 #include "service/dialogs/DanteConfigDialog.h"
 
-#include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "service/dialogs/DanteConfigDialogWorker.h"
 
 #include <QComboBox>
@@ -26,7 +26,7 @@ DanteConfigDialog::DanteConfigDialog(QWidget* parent)
         delete loaded;
         form_ = new QDialog(parent);
     }
-    prepareDialogWindow(form_, darkThemeActive);
+    prepareDialogWindow(form_, theme::darkTitleBar);
     comboBoxPrimary_ = form_->findChild<QComboBox*>(QStringLiteral("comboBoxPrimary"));
     comboBoxSecondary_ = form_->findChild<QComboBox*>(QStringLiteral("comboBoxSecondary"));
     labelSecondary_ = form_->findChild<QLabel*>(QStringLiteral("labelSecondary"));

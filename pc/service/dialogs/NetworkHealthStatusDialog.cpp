@@ -1,7 +1,7 @@
 #include "service/dialogs/NetworkHealthStatusDialog.h"
 
-#include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "service/dialogs/SystemHealthOverviewWidget.h"
 
 #include <QDialogButtonBox>
@@ -21,7 +21,7 @@ NetworkHealthStatusDialog::NetworkHealthStatusDialog(QWidget* parent)
     : QDialog(parent), overview_(new SystemHealthOverviewWidget(this))
 {
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMaximizeButtonHint);
-    prepareDialogWindow(this, darkThemeActive);
+    prepareDialogWindow(this, theme::darkTitleBar);
     resize(healthDialogWidth, healthDialogHeight);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(overview_);

@@ -1,7 +1,7 @@
 #include "service/dialogs/ParameterSyncDialog.h"
 
-#include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -28,7 +28,7 @@ constexpr int sectionWidth = 225;
 ParameterSyncDialog::ParameterSyncDialog(QWidget* parentWidget, Model* model)
     : QObject(parentWidget), model_(model), dialog_(new QDialog(parentWidget))
 {
-    prepareDialogWindow(dialog_, darkThemeActive);
+    prepareDialogWindow(dialog_, theme::darkTitleBar);
     dialog_->setWindowTitle(tr("Parameter Sync"));
     dialog_->resize(syncDialogWidth, syncDialogHeight);
     dialog_->setModal(true);

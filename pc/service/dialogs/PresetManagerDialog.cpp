@@ -1,7 +1,7 @@
 #include "service/dialogs/PresetManagerDialog.h"
 
-#include "core/ShellState.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,7 +12,7 @@ namespace zok {
 PresetManagerDialog::PresetManagerDialog(QWidget* parent, Model* model, const QString& projectFileName)
     : QDialog(parent), model_(model), projectFileName_(projectFileName)
 {
-    prepareDialogWindow(this, darkThemeActive);
+    prepareDialogWindow(this, theme::darkTitleBar);
     setWindowTitle(tr("Preset Manager"));
     auto* layout = new QVBoxLayout(this);
     auto* project = new QLabel(projectFileName, this);

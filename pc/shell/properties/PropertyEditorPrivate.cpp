@@ -6,9 +6,10 @@
 #include "assistant/LinkLabelItem.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/PointerLists.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "gui/PointerLists.h"
+#include "gui/Theme.h"
 #include "model/AbstractLineArray.h"
 #include "model/Equalizer.h"
 #include "model/EqualizerZone.h"
@@ -19,7 +20,6 @@
 #include "propertybrowser/QtVariantPropertyManager.h"
 #include "shell/properties/AbstractViewModelObject.h"
 #include "shell/properties/QtCustomTreePropertyBrowser.h"
-#include "shell/services/Theme.h"
 
 #include <QDockWidget>
 #include <QMouseEvent>

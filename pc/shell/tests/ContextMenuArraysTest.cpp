@@ -1,7 +1,7 @@
 #include "shell/tests/ContextMenuFixture.h"
 
 #include "acoustics/SplCalcThreadManager.h"
-#include "core/gui/ApplicationActions.h"
+#include "gui/ApplicationActions.h"
 #include "model/ColumnAttachment.h"
 #include "model/NetworkDanteDevice.h"
 

@@ -4,6 +4,7 @@
 #include "assistant/EqualizerBand.h"
 #include "assistant/EqualizerView.h"
 #include "assistant/LinkLabelItem.h"
+#include "core/VersionString.h"
 #include "devices/haverstrand/HvEqualizerData.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/quembra/QuembraChannelMap.h"
@@ -14,7 +15,6 @@
 #include "model/ProcessorEqualizer.h"
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/services/VersionString.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

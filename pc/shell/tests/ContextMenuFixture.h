@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include "core/BaseNode.h"
 #include "core/SelectionManager.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
@@ -12,7 +12,7 @@
 #include "resources/Resources.h"
 #include "shell/ContextActionManager.h"
 #include "shell/Sonoplexis.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>

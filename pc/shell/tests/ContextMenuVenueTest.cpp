@@ -1,7 +1,7 @@
 #include "shell/tests/ContextMenuFixture.h"
 
 #include "assistant/MicGridDialog.h"
-#include "core/gui/ApplicationActions.h"
+#include "gui/ApplicationActions.h"
 #include "model/Drawing.h"
 #include "model/Drawings.h"
 #include "model/SpotMeasure.h"

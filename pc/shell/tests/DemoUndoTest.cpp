@@ -3,7 +3,7 @@
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
 #include "model/LineArray.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/ShellState.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
+#include "gui/Theme.h"
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/StyleSheets.h"
-#include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

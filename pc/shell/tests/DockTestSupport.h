@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gui/Theme.h"
 #include "shell/DockWidgetTitle.h"
-#include "shell/services/Theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
+#include "gui/FileDialogs.h"
 #include "model/Venue.h"
 #include "model/tests/TestProcessor.h"
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/services/VersionString.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "shell/ItemDelegates.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "shell/KeyboardShortcutStore.h"
 #include "shell/Sonoplexis.h"
 
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "resources/Resources.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>

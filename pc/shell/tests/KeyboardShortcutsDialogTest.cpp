@@ -1,12 +1,12 @@
 #include "shell/KeyboardShortcutsDialog.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "resources/Resources.h"
 #include "shell/KeyboardShortcutStore.h"
 #include "shell/tests/DocumentWindowFixture.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "shell/NetworkIndicators.h"
 
+#include "gui/Theme.h"
 #include "resources/Resources.h"
-#include "shell/services/Theme.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include "core/SelectionListener.h"
 #include "core/SelectionManager.h"
-#include "core/gui/LoadedFormDialog.h"
 #include "definitions/AcousticData.h"
 #include "devices/processor/Processor.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Drawing.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -20,7 +20,7 @@
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/Sonoplexis.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

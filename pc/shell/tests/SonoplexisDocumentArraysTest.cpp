@@ -9,10 +9,10 @@
 #include "acoustics/calc/tests/CalcFixtures.h"
 #include "core/SelectionManager.h"
 #include "designview/ArrayOpenGLView.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/LineArrayItem.h"
 #include "model/Speaker.h"
 #include "model/Surface.h"
-#include "shell/services/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 
 #include <QSignalSpy>

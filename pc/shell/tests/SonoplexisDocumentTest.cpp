@@ -1,10 +1,10 @@
 #include "shell/tests/DocumentWindowFixture.h"
 
+#include "gui/SonoplexisStatusBar.h"
 #include "model/LineArray.h"
 #include "model/Model.h"
-#include "model/Surface.h"
 #include "model/SplDisplayNode.h"
-#include "shell/services/SonoplexisStatusBar.h"
+#include "model/Surface.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 #include "zipkit/tests/FileSizeLimit.h"

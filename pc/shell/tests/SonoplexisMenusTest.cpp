@@ -1,5 +1,6 @@
 #include "shell/Sonoplexis.h"
 
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteDeviceSpecificsDrup.h"
@@ -8,8 +9,11 @@
 #include "devices/dante/DanteDeviceSpecificsMIRT.h"
 #include "devices/dante/DanteDeviceSpecificsMIRT2.h"
 #include "devices/dante/DanteDeviceSpecificsQuembra.h"
+#include "devices/dante/DanteManager.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "devices/tarix/TarixManager.h"
+#include "gui/Theme.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
@@ -17,16 +21,12 @@
 #include "model/Venue.h"
 #include "resources/Resources.h"
 #include "shell/ContextActionManager.h"
-#include "shell/ObjectInspector.h"
-#include "devices/dante/DanteManager.h"
-#include "devices/tarix/TarixManager.h"
 #include "shell/NetworkIndicators.h"
+#include "shell/ObjectInspector.h"
 #include "shell/SonoplexisNetworkListener.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/services/Theme.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QAction>
 #include <QApplication>

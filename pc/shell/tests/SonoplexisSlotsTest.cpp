@@ -1,5 +1,5 @@
 #include "shell/tests/DocumentWindowFixture.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include "devices/dante/DanteManager.h"
 #include "devices/tarix/TarixManager.h"

@@ -2,7 +2,7 @@
 
 #include "results/SPLDistributionDialog.h"
 #include "results/SPLSamplerThread.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 
 #include "acoustics/archive/ArchiveEntryWriter.h"
 #include "acoustics/archive/ArchiveFormat.h"
+#include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "model/Model.h"
 #include "model/Surface.h"
@@ -9,7 +10,6 @@
 #include "resources/Resources.h"
 #include "shell/AutoUpdater.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/services/VersionString.h"
 #include "shell/tests/EarlierStart.h"
 #include "testing/TestSupport.h"
 

@@ -5,15 +5,15 @@
 #include "acoustics/undo/UndoRedoManager.h"
 #include "core/Units.h"
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Model.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
 #include "spanslider/QxtSpanSlider.h"
 #include "testing/Gate.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 #include "shell/TempAndHumidityDialog.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/LoadedFormDialog.h"
+#include "gui/LoadedFormDialog.h"
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
-#include "shell/tests/QtTextPrinters.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/QtTextPrinters.h"
+#include "testing/ShotFolder.h"
 #include "testing/TypedNumber.h"
 
 #include <QCheckBox>

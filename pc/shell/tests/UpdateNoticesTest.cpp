@@ -1,10 +1,10 @@
 #include "shell/tests/UpdateCheckFixture.h"
 
+#include "gui/SonoplexisStatusBar.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisWindowUpdater.h"
-#include "shell/services/SonoplexisStatusBar.h"
 #include "shell/tests/EarlierStart.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 import importlib.util
 import pathlib
+import tempfile
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -51,6 +52,45 @@ class CheckLayersTest(unittest.TestCase):
         text = GOOD.replace("pc_acoustics\tpc:7\tpc_model", "pc_acoustics\tpc:7\tpc_model pc_undo") + \
             "pc_undo\tpc:7\tpc_acoustics\n"
         self.assertIn("cycle: pc_acoustics -> pc_undo -> pc_acoustics", faults(text))
+
+    def test_qt_widgets_in_the_core_are_named_with_the_way_they_come(self):
+        cases = [
+            ("pc_core\tpc:2\tpc_platform_mfc dantekit\tQt5::Core Qt5::Widgets\t",
+             "pc_core (pc:2) links Qt5::Widgets: the core draws no widgets"),
+            ("pc_platform_mfc\tpc:1\t\tQt5::Widgets\t",
+             "pc_core (pc:2) links Qt5::Widgets through pc_platform_mfc: the core draws no widgets"),
+            ("conmon\tcommon:2\tdantekit\tQt5::Widgets\t", "conmon (common:2) links Qt5::Widgets: the core draws no widgets"),
+        ]
+        for line, expected in cases:
+            name = line.split("\t")[0]
+            text = "\n".join(l for l in GOOD.splitlines() if not l.startswith(name + "\t")) + "\n" + line + "\n"
+            self.assertIn(expected, faults(text), line)
+        # The GUI kit above the core and the platform's own widgets are where widgets belong.
+        self.assertEqual(faults(GOOD + "pc_gui\tpc:2.5\tpc_core\tQt5::Widgets\t\n"
+                                       "pc_platform_spinbox\tpc:1\t\tQt5::Widgets\t\n"), [])
+
+    def test_an_include_of_the_shell_from_below_it_is_named_by_file_and_line(self):
+        with tempfile.TemporaryDirectory() as root:
+            pc = pathlib.Path(root, "pc")
+            files = {
+                "shell/Sonoplexis.h": '#include "gui/Theme.h"\n',
+                "shell/tests/StartUpTest.cpp": '#include "shell/StartUp.h"\n',
+                "gui/Theme.cpp": '#include "gui/Theme.h"\n// "shell/" in a comment is no include\n',
+                "designview/DesignView.cpp": '#include "designview/DesignView.h"\n',
+                "designview/tests/notes.txt": '#include "shell/Sonoplexis.h"\n',
+            }
+            for name, text in files.items():
+                pathlib.Path(pc, name).parent.mkdir(parents=True, exist_ok=True)
+                pathlib.Path(pc, name).write_text(text)
+            text = GOOD + f"pc_shell\tpc:10\tpc_core\t\t{pc / 'shell'}\n"
+            self.assertEqual(faults(text), [])
+
+            planted = pc / "designview" / "DesignView.cpp"
+            planted.write_text('#include "designview/DesignView.h"\n\n#include "shell/Sonoplexis.h"\n')
+            pathlib.Path(pc, "testing").mkdir()
+            pathlib.Path(pc, "testing", "Shots.h").write_text('#  include "shell/tests/ShotFolder.h"\n')
+            self.assertEqual(faults(text), ["pc/designview/DesignView.cpp:3 includes the shell from below it",
+                                            "pc/testing/Shots.h:1 includes the shell from below it"])
 
     def test_a_malformed_map_is_refused(self):
         with self.assertRaises(ValueError):

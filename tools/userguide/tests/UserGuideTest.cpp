@@ -1,4 +1,4 @@
-#include "core/gui/UserGuide.h"
+#include "gui/UserGuide.h"
 
 #include <QFile>
 #include <QProcess>

@@ -10,7 +10,7 @@
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
-#include "shell/services/NetworkHealthStatus.h"
+#include "service/services/NetworkHealthStatus.h"
 
 #include <cereal/archives/binary.hpp>
 

@@ -12,7 +12,7 @@
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "shell/services/NetworkHealthStatus.h"
+#include "service/services/NetworkHealthStatus.h"
 
 #include <QAction>
 #include <QObject>

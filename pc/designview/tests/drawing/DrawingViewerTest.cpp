@@ -1,7 +1,7 @@
 #include "DrawingTestSupport.h"
 
 #include "designview/DrawingViewer.h"
-#include "shell/services/Theme.h"
+#include "gui/Theme.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,14 +1,14 @@
 #include "DrawingTestSupport.h"
 
 #include "core/WorkspaceSettings.h"
-#include "core/gui/FileDialogs.h"
 #include "designview/DrawingViewer.h"
 #include "designview/ImportDrawingDialog.h"
+#include "gui/FileDialogs.h"
 #include "model/Drawing.h"
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "resources/Resources.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerPrivate.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "service/ParameterSyncWorker.h"
-#include "shell/services/SonoplexisStatusBar.h"
 
 #include <QCoreApplication>
 #include <QSet>

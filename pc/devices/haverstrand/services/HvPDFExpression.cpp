@@ -1,7 +1,7 @@
 #include "devices/haverstrand/services/HvPDFParameter.h"
 
+#include "core/TextScanner.h"
 #include "devices/haverstrand/services/HvPDFLog.h"
-#include "shell/services/TextScanner.h"
 
 #include <QDebug>
 

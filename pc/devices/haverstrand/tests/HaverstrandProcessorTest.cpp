@@ -1,3 +1,5 @@
+#include "assistant/services/BandValues.h"
+#include "assistant/services/EQData.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDeviceState.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
@@ -10,12 +12,10 @@
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/processor/services/ParamAddress.h"
 #include "model/AbstractNetworkDevice.h"
-#include "assistant/services/BandValues.h"
-#include "assistant/services/EQData.h"
 #include "model/LoadErrors.h"
 #include "network/services/NetworkLogWindow.h"
-#include "shell/tests/ShotFolder.h"
 #include "testing/MessageCapture.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "devices/processor/SynchroMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
 #include "network/services/NetworkLogWindow.h"
-#include "shell/tests/ShotFolder.h"
 #include "testing/MessageCapture.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/tests/SettingsFixture.h"
 #include "devices/processor/ProcessorParamsXml.h"
 #include "devices/processor/tests/TestParameterMap.h"
-#include "shell/tests/QtTextPrinters.h"
+#include "testing/QtTextPrinters.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,5 +1,5 @@
 #include "devices/processor/SynchroMessageBox.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

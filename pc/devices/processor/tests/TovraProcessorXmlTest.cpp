@@ -2,7 +2,7 @@
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "model/LoadErrors.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/services/OEMBlob.h"
 #include "devices/processor/services/OEMBlobBytes.h"
-#include "devices/processor/tests/TovraBlobDevice.h"
 #include "devices/processor/tests/SynchroAnswer.h"
+#include "devices/processor/tests/TovraBlobDevice.h"
 #include "devices/processor/tests/TovraProcessorFixture.h"
 #include "model/AbstractNetworkDevice.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

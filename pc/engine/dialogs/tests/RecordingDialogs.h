@@ -2,7 +2,7 @@
 
 #include "engine/dialogs/EngineDialog.h"
 #include "engine/dialogs/ModalEngineDialogs.h"
-#include "shell/tests/ShotFolder.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -10,13 +10,13 @@
 #include "devices/dante/queue/ParameterQueue.h"
 #include "devices/dante/tests/dictionary/DictionaryTestSupport.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "gui/SonoplexisNotificationArea.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/tests/RiggingFixture.h"
 #include "network/ParameterManager.h"
-#include "shell/services/SonoplexisNotificationArea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "service/dialogs/DanteConfigDialog.h"
 
 #include "resources/Resources.h"
-#include "shell/tests/ShotFolder.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimHubPort.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QComboBox>

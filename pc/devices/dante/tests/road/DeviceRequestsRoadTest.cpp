@@ -7,11 +7,11 @@
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/YubParameterTransfer.h"
 #include "devices/dante/queue/ParameterQueue.h"
+#include "gui/SonoplexisStatusBar.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "network/services/NetworkLogWindow.h"
 #include "service/services/DanteThreadItem.h"
-#include "shell/services/SonoplexisStatusBar.h"
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>
