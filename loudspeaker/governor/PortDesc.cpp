@@ -213,7 +213,9 @@ uint32_t PORTDESC_TxBufferPeek(PortDesc* port, uint8_t* destination, uint32_t ma
     pthread_mutex_lock(&port->transmitMutex);
     uint32_t held = uint32_t(buffer->writePointer - buffer->readPointer);
     uint32_t count = held < max ? held : max;
-    std::memcpy(destination, buffer->readPointer, count);
+    // A port that was never given a buffer has nothing to copy, nor anywhere to copy from.
+    if (count > 0)
+        std::memcpy(destination, buffer->readPointer, count);
     pthread_mutex_unlock(&port->transmitMutex);
     return count;
 }

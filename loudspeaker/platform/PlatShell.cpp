@@ -101,14 +101,18 @@ bool plat_TakeRequest(const char* device, std::string* line)
     return true;
 }
 
-// Ends the daemon when the command recorded a reboot or a power-off.
+// Ends the daemon when the command recorded a reboot or a power-off, at once
+// as the machine would: its threads still run, so static objects they use are
+// not torn down under them (only handlers registered for a quick exit run);
+// what was written is flushed first.
 void plat_ObeyHalt()
 {
     std::string word;
     if (!plat_TakeRequest(plat_haltRequest, &word))
         return;
+    const int code = word.compare(0, 6, "reboot") == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF;
     std::fflush(nullptr);
-    std::exit(word.compare(0, 6, "reboot") == 0 ? PLAT_EXIT_REBOOT : PLAT_EXIT_POWEROFF);
+    std::quick_exit(code);
 }
 
 // The time that date's arguments set: "-s" or "--set" with

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -70,6 +71,21 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source)
     QMimeData trimmed;
     trimmed.setText(source->text().left(std::max(0, room())));
     QPlainTextEdit::insertFromMimeData(&trimmed);
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // The text the event replaces around the cursor makes room as well.
+    const int allowed = std::max(0, room() + event->replacementLength());
+    if (maximum <= 0 || event->commitString().size() <= allowed) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent trimmed(event->preeditString(), event->attributes());
+    trimmed.setCommitString(event->commitString().left(allowed), event->replacementStart(),
+                            event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&trimmed);
+    event->accept();
 }
 
 } // namespace zok::processor_ui

@@ -6,7 +6,7 @@ namespace zok::processor_ui {
 
 // A plain-text editor for a device text parameter that holds at most limit
 // characters (0 or less: any number): keys that would add text beyond it are
-// dropped, and pasted or dropped text is cut to the room left.
+// dropped, and pasted, dropped or input-method text is cut to the room left.
 class LimitedTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,6 +23,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // Characters that may still be added, counting a selection as replaced.

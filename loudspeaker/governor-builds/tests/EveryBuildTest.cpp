@@ -96,7 +96,8 @@ TEST_P(EveryBuild, SixTimeOutsInARowMarkOnlyThatDspUnresponsive)
 // goes again to every DSP, which take a forwarded request as one.
 TEST_P(EveryBuild, AForwardOneDspAsksForAgainGoesAgainOnEveryDsp)
 {
-    uint32_t payload[2] = {MANDOLIN_SE_UNLOCK_CHANGES, 0};
+    // A message's payload buffer holds its check word after the payload.
+    uint32_t payload[3] = {MANDOLIN_SE_UNLOCK_CHANGES, 0, 0};
     MandolinMsg request{};
     request.id = MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT;
     request.length = 2;

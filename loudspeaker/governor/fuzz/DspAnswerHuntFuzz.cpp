@@ -63,8 +63,9 @@ int SPIDEV_Transfer(int, const uint8_t*, uint8_t* in, uint32_t length)
     std::memset(in, 0, length);
     std::deque<std::vector<uint8_t>>& chunks = fuzz_chunks[fuzz_exchanging];
     if (!chunks.empty()) {
+        // An empty chunk is a read that clocks in only zeros.
         const std::vector<uint8_t>& chunk = chunks.front();
-        std::memcpy(in, chunk.data(), std::min<size_t>(length, chunk.size()));
+        std::copy_n(chunk.begin(), std::min<size_t>(length, chunk.size()), in);
         chunks.pop_front();
     }
     return int(length);

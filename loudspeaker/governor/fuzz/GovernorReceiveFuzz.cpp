@@ -8,6 +8,7 @@
 
 #include "FuzzedGovernor.h"
 #include "governor-builds/BuildVariants.h"
+#include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinReceive.h"
 #include "governor/PortDesc.h"
@@ -129,6 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int i = 0; i < PASSES_AFTER_INPUT; ++i)
         pass();
+    // A command the input started in the background ends with the input, so
+    // that what its worker holds is not taken for a leak of the input.
+    while (MAIN_SystemCallWorkers() > 0)
+        usleep(100);
     forgetInput(port);
     return 0;
 }

@@ -133,7 +133,7 @@ TEST_F(SystemTest, RebootRunsTheRebootCommandsThroughTheRunner)
         {
             static const TempRoot* root = &root_;
             root->makeFolder("/var/tmp");
-            std::atexit([] {
+            std::at_quick_exit([] {
                 std::cerr << "recorded [" << root->read("/.platform/recorded-commands.txt") << "]" << std::endl;
                 std::error_code ignored;
                 std::filesystem::remove_all(root->path(), ignored);

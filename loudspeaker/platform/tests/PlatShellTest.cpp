@@ -2,7 +2,11 @@
 #include "platform/PlatShell.h"
 #include "platform/tests/TempRoot.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -118,6 +122,22 @@ TEST(PlatShell, RebootIsRecordedAndEndsTheProcessWithItsCode)
     EXPECT_EXIT(PLAT_ShellRun("(poweroff)"), testing::ExitedWithCode(PLAT_EXIT_POWEROFF), "");
     EXPECT_EQ(root.read("/.platform/recorded-commands.txt"), "reboot\npoweroff\n");
     EXPECT_FALSE(root.exists("/.platform/halt-request"));
+}
+
+// The daemon's threads still run when a command halts it, and read static
+// objects (the simulated devices among them) until the very end: the halt
+// ends the process as the machine's would, without tearing those down.
+TEST(PlatShell, AHaltRunsNoTearDownUnderTheThreadsStillRunning)
+{
+    TempRoot root;
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs("torn down\n", stderr); });
+            std::fputs("said before the halt\n", stderr);
+            PLAT_ShellRun("reboot");
+        },
+        testing::ExitedWithCode(PLAT_EXIT_REBOOT),
+        testing::AllOf(testing::HasSubstr("said before the halt"), testing::Not(testing::HasSubstr("torn down"))));
 }
 
 TEST(PlatShell, KillEndsTheCommandAndWhatItStarted)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
@@ -83,6 +84,19 @@ TEST(LimitedTextEdit, PasteAndDropFitIntoTheRoomLeft)
     QDropEvent drop(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit.viewport(), &drop);
     EXPECT_EQ(edit.toPlainText(), "abcdefghXY") << "a drop is cut to the limit";
+
+    // What an input method commits, a composed letter or a word of an Asian script,
+    // comes as no key press at all.
+    const auto commit = [&edit](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(&edit, &event);
+    };
+    holding(edit, "abcdefgh");
+    commit(QStringLiteral("XYZ"));
+    EXPECT_EQ(edit.toPlainText(), "abcdefghXY") << "a committed text is cut to the limit";
+    commit(QString(QChar(0x00e9)));
+    EXPECT_EQ(edit.toPlainText(), "abcdefghXY") << "a full editor takes no committed text";
 
     LimitedTextEdit unlimited(0);
     holding(unlimited, "abcdefghijkl");

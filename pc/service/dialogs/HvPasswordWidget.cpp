@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace zok {
@@ -25,6 +26,14 @@ const QString unlockedImage = QStringLiteral(":/images/lock-open-outline.png");
 const QString loginImage = QStringLiteral(":/images/login-black.png");
 const QString lockedStyle = QStringLiteral("background-color:#fff0f0;");
 const QString unlockedStyle = QStringLiteral("background-color:white;");
+
+// Whether the text is exactly its Latin-1 bytes as the hash call reads them: Latin-1
+// writes a character it lacks as "?", and the call stops at a NUL, so either would
+// let a different text stand for the password.
+bool latin1Exact(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() != 0 && c.unicode() <= 0xff; });
+}
 
 } // namespace
 
@@ -117,8 +126,9 @@ void HvPasswordWidget::onLoginClicked()
 {
     if (!device_)
         return;
-    QByteArray password = passwordEdit->text().toLatin1();
-    const QByteArray computed = hashPassword(password);
+    const QString typed = passwordEdit->text();
+    QByteArray password = typed.toLatin1();
+    const QByteArray computed = latin1Exact(typed) ? hashPassword(password) : QByteArray();
     HvPasswordHash::wipe(password);
     // An empty hash never unlocks, whatever the amplifier holds.
     const bool proven = !computed.isEmpty() && HaverstrandDeviceManager::sameHash(computed, storedHash());

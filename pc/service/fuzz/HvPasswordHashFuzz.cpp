@@ -1,7 +1,8 @@
 // What a Haverstrand amplifier hands out as its password hash: the bytes,
 // split at their first line end into a typed password and the stored hash
 // (the whole input when there is none), are checked for the accepted form and
-// hashed.
+// hashed. The hash keeps the stored setting, but for the low bits of its last salt
+// character, which carry none of the salt and which the hash call writes as zero.
 
 #include "service/HvPasswordHash.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool accepted = zok::HvPasswordHash::hasAcceptedForm(stored);
     const QByteArray hashed = zok::HvPasswordHash::compute(password, stored);
     if (!hashed.isEmpty() && (!accepted || hashed.size() >= zok::HvPasswordHash::outputBytes ||
-                              !hashed.startsWith(stored.left(zok::HvPasswordHash::settingLength))))
+                              !hashed.startsWith(stored.left(zok::HvPasswordHash::settingLength - 1))))
         std::abort();
     return 0;
 }

@@ -151,6 +151,30 @@ TEST_F(PasswordRow, AHashOfAnotherFormOrNoneNeverUnlocks)
     }
 }
 
+TEST_F(PasswordRow, ATypedPasswordThatLatin1CannotHoldProvesNothing)
+{
+    // Latin-1 writes every character it lacks as "?", and the hash call stops at a NUL:
+    // neither of these typed passwords is the one whose hash the amplifier holds.
+    ASSERT_TRUE(amplifier.connect());
+    ASSERT_TRUE(amplifier.announceHash(testing::bcryptHash("??????")));
+    make(amplifier.device);
+    // Set as an input method or a paste gives it.
+    edit->setText(QString::fromUtf8("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c"));
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_TRUE(managerLocked()) << "Cyrillic letters are not question marks";
+
+    ASSERT_TRUE(amplifier.announceHash(amplifier.hash));
+    edit->setText(QLatin1String(ProtectedAmplifier::password) + QChar(0) + QStringLiteral("more"));
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_TRUE(managerLocked()) << "the text after a NUL counts";
+
+    // The password as it is still unlocks.
+    type(QLatin1String(ProtectedAmplifier::password));
+    QTest::mouseClick(login, Qt::LeftButton);
+    EXPECT_FALSE(managerLocked());
+    EXPECT_EQ(told(), (QList<bool>{true, true, false}));
+}
+
 TEST_F(PasswordRow, WithoutProtectionOrAmplifierTheRowTakesNoPassword)
 {
     make(nullptr);
