@@ -45,23 +45,62 @@ setup() {
     "$root/tools/fetch-juce.sh" "$juce_dir"
 }
 
+# A build folder has a profile, picked when it is first configured and kept with it
+# (SONOPLEXIS_PROFILE=dev or ci switches a folder to the other one):
+#   dev  a first `./dev.sh build`, `run` or `fuzz`: ccache when present, full debug
+#        information (in .dwo files beside the objects)
+#   ci   a first `./dev.sh test`, as CI runs it on a fresh clone: no compiler cache,
+#        which a cold one would only slow down, precompiled headers instead, and no
+#        debug information (line tables in the sanitizers' folders, for their reports)
+# A folder configured before profiles existed is a dev folder.
+profile_of() {
+    local dir=$1
+    if [ -n "${SONOPLEXIS_PROFILE:-}" ]; then
+        echo "$SONOPLEXIS_PROFILE"
+    elif [ -f "$dir/dev-profile" ]; then
+        cat "$dir/dev-profile"
+    elif [ -f "$dir/CMakeCache.txt" ] || [ "$command" != test ]; then
+        echo dev
+    else
+        echo ci
+    fi
+}
+
 # configure BUILD_DIR [cmake options...]
 configure() {
     local dir=$1
     shift
-    local launcher=()
-    if command -v ccache >/dev/null 2>&1; then
-        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-        # A clone of the tree in another folder reuses what this one compiled: paths
-        # are hashed relative to the tree, and the build folder is left out of the
-        # hash (debug information then names the folder of the first build). Set in
-        # the environment, so the user's own ccache configuration stays as it is.
-        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-        export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-    fi
+    local profile options=()
+    profile=$(profile_of "$dir")
+    case $profile in
+        dev)
+            options=(-DSONOPLEXIS_DEBUG_INFO=full)
+            if command -v ccache >/dev/null 2>&1; then
+                options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+                    -DSONOPLEXIS_PRECOMPILED_HEADERS=OFF)
+                # A clone of the tree in another folder reuses what this one compiled: paths
+                # are hashed relative to the tree, and the build folder is left out of the
+                # hash (debug information then names the folder of the first build). Set in
+                # the environment, so the user's own ccache configuration stays as it is.
+                export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+                export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+            else
+                options+=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=
+                    -DSONOPLEXIS_PRECOMPILED_HEADERS=ON)
+            fi
+            ;;
+        ci)
+            local debug_info=none
+            if [ "$sanitize" = ON ] || [ "$tsan" = ON ]; then debug_info=lines; fi
+            options=(-DSONOPLEXIS_DEBUG_INFO=$debug_info -DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=
+                -DSONOPLEXIS_PRECOMPILED_HEADERS=ON)
+            ;;
+        *) echo "dev.sh: SONOPLEXIS_PROFILE is dev or ci, not '$profile'" >&2; exit 2 ;;
+    esac
     cmake -S "$root" -B "$dir" -G Ninja \
         -DCMAKE_BUILD_TYPE="${SONOPLEXIS_BUILD_TYPE:-RelWithDebInfo}" \
-        -DJUCE_MODULES_DIR="$juce_dir/modules" "${launcher[@]}" "$@" >/dev/null
+        -DJUCE_MODULES_DIR="$juce_dir/modules" "${options[@]}" "$@" >/dev/null
+    echo "$profile" >"$dir/dev-profile"
 }
 
 build() {
@@ -161,7 +200,9 @@ run_tests() {
         export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/leak-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
     fi
-    ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$(nproc)" --timeout 600
+    # Four slots per core: a test takes one for each quarter of a core it keeps busy
+    # (see sonoplexis_add_gtest), so tests that wait overlap with those that compute.
+    ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$((4 * $(nproc)))" --timeout 600
 }
 
 main_job() {

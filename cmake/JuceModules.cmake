@@ -21,9 +21,9 @@ target_compile_definitions(juce_modules PUBLIC
     JUCE_MODULE_AVAILABLE_juce_core=1
     JUCE_MODULE_AVAILABLE_juce_events=1
     JUCE_MODULE_AVAILABLE_juce_cryptography=1)
-# JUCE's own code keeps its optimisation but only line tables of debug information: its
+# JUCE's own code keeps its optimisation but line tables at most of debug information: its
 # full debug information costs a quarter of the compile time of its largest source.
-target_compile_options(juce_modules PRIVATE -w -g1)
+target_compile_options(juce_modules PRIVATE -w ${SONOPLEXIS_LINE_TABLES})
 # JUCE copies an empty memory block (every copied URL has one) with memcpy from a null
 # pointer; the sanitizers' builds leave that one check out of its code alone.
 if(SONOPLEXIS_SANITIZE OR SONOPLEXIS_FUZZ)

@@ -1,18 +1,36 @@
 include(GoogleTest)
 
 # Test programs are built for compile speed, not run speed: their own sources are
-# compiled without optimisation and with line tables only; the libraries under test keep
-# the product's optimisation and debug information. The file names that test failures
+# compiled without optimisation and with line tables at most; the libraries under test
+# keep the product's optimisation and debug information. The file names that test failures
 # print are relative to the tree, so that a clone elsewhere compiles the same text and
 # ccache can reuse it.
 # Under the thread sanitizer they carry definitions of Qt's locking calls that tell
 # the sanitizer what orders threads (pc/testing/SanitizerLocks.cpp).
-function(sonoplexis_test_program target)
+function(sonoplexis_test_flags target)
     target_compile_options(${target} PRIVATE
-        "$<$<COMPILE_LANGUAGE:CXX>:-O0;-g1;-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
+        "$<$<COMPILE_LANGUAGE:CXX>:-O0;${SONOPLEXIS_LINE_TABLES};-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=>")
+endfunction()
+
+function(sonoplexis_test_program target)
+    sonoplexis_test_flags(${target})
+    set_property(GLOBAL APPEND PROPERTY SONOPLEXIS_TEST_PROGRAMS ${target})
     if(SONOPLEXIS_SANITIZE_THREAD)
         target_link_libraries(${target} PRIVATE pc_testing_tsan)
     endif()
+endfunction()
+
+# sonoplexis_test_slots(<out> LABELS ... [XVFB]): the ctest slots (PROCESSORS) of a test
+# with these labels, by the rule below; tests added by hand take theirs from here too.
+function(sonoplexis_test_slots out)
+    cmake_parse_arguments(S "XVFB" "" "LABELS" ${ARGN})
+    set(slots 2)
+    if(S_XVFB)
+        set(slots 4)
+    elseif("e2e" IN_LIST S_LABELS)
+        set(slots 1)
+    endif()
+    set(${out} ${slots} PARENT_SCOPE)
 endfunction()
 
 # sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS] [XVFB])
@@ -23,14 +41,23 @@ endfunction()
 # separator is a comma.
 # PLAIN builds the tests with GoogleTest's own main and without Qt, for code
 # that must not link it (the loudspeaker daemons).
-# XVFB runs every test on an X server of its own (xvfb-run, with Mesa's software
-# OpenGL) on Qt's xcb platform, for the OpenGL views. Those tests run one at a time:
-# xvfb-run -a looks for a free display number, and two starting together may take
-# the same one.
+# XVFB runs every test on an X server of its own (tools/xvfb-test.sh, with Mesa's
+# software OpenGL) on Qt's xcb platform, for the OpenGL views; the server picks a
+# free display itself, so these tests run side by side like the others.
+# ./dev.sh test gives ctest four slots per core, and a test takes a slot for each
+# quarter of a core it keeps busy: most of an end-to-end test's time goes on waiting
+# for its processes, sockets and timers (one slot), unit and gui tests compute for
+# about half of theirs (two), and Mesa's software renderer keeps a core busy for the
+# OpenGL tests (four), so the cores stay busy without crowding the tests that compute.
 function(sonoplexis_add_gtest target)
     cmake_parse_arguments(T "PLAIN;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
+    endif()
+    if(T_XVFB)
+        sonoplexis_test_slots(slots XVFB LABELS ${T_LABELS})
+    else()
+        sonoplexis_test_slots(slots LABELS ${T_LABELS})
     endif()
     add_executable(${target} ${T_SOURCES})
     sonoplexis_layer(${target} tool)
@@ -40,14 +67,12 @@ function(sonoplexis_add_gtest target)
     else()
         target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing GTest::gtest GTest::gmock)
     endif()
-    set(extra_properties "")
     if(T_XVFB)
         set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
-            env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24")
-        set(extra_properties RESOURCE_LOCK xvfb)
+            env QT_QPA_PLATFORM=xcb "${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh")
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=C.UTF-8 ${extra_properties})
+        PROPERTIES LABELS "${T_LABELS}" PROCESSORS ${slots} ENVIRONMENT LC_ALL=C.UTF-8)
     if(T_THREADS)
         sonoplexis_thread_tests(${target})
         # A second label cannot pass through the discovery's properties, which
@@ -61,7 +86,7 @@ function(sonoplexis_add_gtest target)
     if(T_GERMAN_FILTER)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             TEST_SUFFIX .de_DE TEST_FILTER "${T_GERMAN_FILTER}"
-            PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT LC_ALL=de_DE.UTF-8)
+            PROPERTIES LABELS "${T_LABELS}" PROCESSORS ${slots} ENVIRONMENT LC_ALL=de_DE.UTF-8)
     endif()
 endfunction()
 
@@ -77,3 +102,8 @@ function(sonoplexis_add_thread_tests_target)
     get_property(targets GLOBAL PROPERTY SONOPLEXIS_THREAD_TESTS)
     add_custom_target(thread-tests DEPENDS ${targets})
 endfunction()
+
+# The X server runner of the XVFB tests: servers started together end on displays
+# of their own, take only their own cookie and go with their command.
+add_test(NAME xvfb_test_test COMMAND python3 "${PROJECT_SOURCE_DIR}/tools/tests/xvfb_test_test.py")
+set_tests_properties(xvfb_test_test PROPERTIES LABELS e2e)

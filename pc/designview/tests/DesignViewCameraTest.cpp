@@ -45,11 +45,18 @@ protected:
         QApplication::sendEvent(view, &event);
     }
 
-    // Resizes the view itself; the window follows.
+    // Resizes the view itself; the window follows. On a loaded machine the X server may
+    // confirm an earlier size after a later request has gone out, which leaves the
+    // window at a size worked out from a view that had not followed yet: the window is
+    // asked again until the view has its size.
     void resizeView(int width, int height)
     {
-        window->resize(window->width() + width - view->width(), window->height() + height - view->height());
-        ASSERT_TRUE(runEventLoopUntil([&] { return view->width() == width && view->height() == height; }, 3000));
+        ASSERT_TRUE(runEventLoopUntil([&] {
+            if (view->width() == width && view->height() == height)
+                return true;
+            window->resize(window->width() + width - view->width(), window->height() + height - view->height());
+            return false;
+        }, 60000));
     }
 
     QRectF withMargins(const ViewProjection& plane) const

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,14 @@ QAction* TestMainWindow::action(const char* name) const
 void TestMainWindow::showAndWait()
 {
     show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
-    ASSERT_TRUE(runEventLoopUntil([this] { return view->isValid() && !frame().isNull(); }, 5000));
+    // On a loaded machine the X server may take seconds to map the windows. The view
+    // draws into a native window of its own, exposed apart from this one; a frame drawn
+    // before then may keep the size the view had before the layout placed it.
+    constexpr int patience = 60000;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(this, patience));
+    ASSERT_TRUE(runEventLoopUntil([this] {
+        return view->isValid() && view->windowHandle() && view->windowHandle()->isExposed() && !frame().isNull();
+    }, patience));
 }
 
 QImage TestMainWindow::frame()

@@ -329,8 +329,15 @@ TEST_F(QuembraProcessorLink, AnswersWithinTheSilenceCompleteAndRepeatsChangeNoth
     int reports = 0;
     bool success = false;
     QObject::connect(&state, &QuembraDeviceState::stateCaptured, [&](bool ok) { ++reports, success = ok; });
-    // The device's own answers go elsewhere; this test answers for it.
-    struct Nobody : VospaPayloadListener { void payloadReceived(int, const QByteArray&) override {} } nobody;
+    // The device's own answers go elsewhere; this test answers for it. Those that come
+    // only after the test, on a loaded machine, find no listener gone.
+    struct Nobody : VospaPayloadListener
+    {
+        explicit Nobody(VospaRequestRegistry& registry) : registry(registry) {}
+        ~Nobody() { registry.removeListenerEverywhere(this); }
+        void payloadReceived(int, const QByteArray&) override {}
+        VospaRequestRegistry& registry;
+    } nobody(amp_->device()->registry());
     state.capture(&nobody);
     ASSERT_GT(state.pending(), 2);
     std::vector<int> ids;

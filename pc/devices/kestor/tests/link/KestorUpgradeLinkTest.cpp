@@ -93,9 +93,10 @@ protected:
         device = settledDevice(*sim);
         kestor = kestorOf(device);
         kestor->upgradeTiming.settleMs = 100;
-        // The loudspeaker's own restart runs in real time: the polls leave it a few
-        // real seconds, so a loaded machine does not look like a device that stays away.
+        // The loudspeaker's own restart runs in real time: the polls leave it ten real
+        // seconds, so a loaded machine does not look like a device that stays away.
         kestor->upgradeTiming.handshakePollMs = 500;
+        kestor->upgradeTiming.handshakePolls = 100;
         kestor->upgradeTiming.infoWaitMs = 3000;
         kestor->moduleUploadTiming.acceptWaitMs = 50;
         kestor->moduleUploadTiming.acceptRetryMs = 10;

@@ -79,12 +79,20 @@ public:
     int count(const QRegularExpression& pattern) const
     {
         int found = 0;
-        for (const QString& line : lines_)
+        for (const QString& line : lines())
             found += pattern.match(line).hasMatch() ? 1 : 0;
         return found;
     }
 
-    const QStringList& lines() const { return lines_; }
+    // Every line so far, those still in the pipe included: the amplifier prints what
+    // it received before it answers, so what its answer made happen was printed, even
+    // where the answer was served before the pipe.
+    const QStringList& lines() const
+    {
+        while (process_.waitForReadyRead(0))
+            ;
+        return lines_;
+    }
 
     quint16 primaryPort = 0;
     quint16 secondPort = 0;
@@ -100,9 +108,10 @@ private:
         }
     }
 
-    QProcess process_;
-    QByteArray pending_;
-    QStringList lines_;
+    // Reading what the process printed changes nothing a test sees but the lines.
+    mutable QProcess process_;
+    mutable QByteArray pending_;
+    mutable QStringList lines_;
 };
 
 } // namespace zok::vospa_test
