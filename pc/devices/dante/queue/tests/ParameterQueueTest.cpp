@@ -90,7 +90,7 @@ protected:
 
 // While the queue waits for a cancelled batch it handles every pending event;
 // a node removed meanwhile drops the very worker it waits on.
-TEST_F(RunningParameterQueueTest, ANodeRemovedWhileItsDeviceGoesDoesNotOutliveItsWorker)
+TEST_F(RunningParameterQueueTest, ANodeRemovedWhileItsGoneDevicesBatchIsWaitedOn)
 {
     Model document;
     auto* binding = new NetworkDanteDevice(&document);
