@@ -5,11 +5,25 @@
 #include "win/Dwm.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
 constexpr Qt::WindowFlags themedBoxFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+// Runs the box and answers its result. A parent deleted while the box is open deletes
+// the box with it, so the box is then let go rather than deleted twice, and the answer
+// is no button.
+int execOwnedBox(std::unique_ptr<QMessageBox>& box)
+{
+    const QPointer<QMessageBox> open(box.get());
+    const int result = box->exec();
+    if (open)
+        return result;
+    (void)box.release();
+    return QMessageBox::NoButton;
+}
 
 } // namespace
 
@@ -44,16 +58,16 @@ int showThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QSt
                          QMessageBox::StandardButtons buttons, QWidget* parent,
                          QMessageBox::StandardButton defaultButton)
 {
-    const std::unique_ptr<QMessageBox> box = initThemedMessageBox(icon, title, text, buttons, parent);
+    std::unique_ptr<QMessageBox> box = initThemedMessageBox(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
-    return box->exec();
+    return execOwnedBox(box);
 }
 
 int showThemedButtonBox(QMessageBox::Icon icon, const QString& title, const QString& text, const QString& button1,
                         const QString& button2, const QString& button3, QWidget* parent)
 {
-    const std::unique_ptr<QMessageBox> box = initThemedMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+    std::unique_ptr<QMessageBox> box = initThemedMessageBox(icon, title, text, QMessageBox::NoButton, parent);
     const QString firstText = button1.isEmpty() ? QCoreApplication::translate("theme", "Ok") : button1;
     QPushButton* first = box->addButton(firstText, QMessageBox::AcceptRole);
     box->setDefaultButton(first);
@@ -62,7 +76,9 @@ int showThemedButtonBox(QMessageBox::Icon icon, const QString& title, const QStr
     box->setEscapeButton(first);
     QPushButton* second = button2.isEmpty() ? nullptr : box->addButton(button2, QMessageBox::AcceptRole);
     QPushButton* third = button3.isEmpty() ? nullptr : box->addButton(button3, QMessageBox::AcceptRole);
-    box->exec();
+    execOwnedBox(box);
+    if (!box)
+        return 0;
     const QAbstractButton* clicked = box->clickedButton();
     if (clicked && clicked == second)
         return 1;

@@ -26,7 +26,7 @@ int showThemedMessageBox(QMessageBox::Icon icon, const QString& title, const QSt
 // A modal message box with up to three buttons of the caller's texts: the first
 // ("Ok" when its text is empty) is the default, the second and third show only
 // with a text. Returns 1 for the second button, 2 for the third, else 0 (also
-// when the box was closed without a click).
+// when the box was closed without a click or went with its parent).
 int showThemedButtonBox(QMessageBox::Icon icon, const QString& title, const QString& text, const QString& button1,
                         const QString& button2, const QString& button3, QWidget* parent);
 

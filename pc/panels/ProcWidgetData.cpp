@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -198,16 +199,22 @@ void ProcWidgetData::onCheckToggled(ProcRowControl* control, bool on)
     if (control->kind != ProcRowControl::OnOff || !button)
         return;
     const int id = row->id;
-    const QSignalBlocker blocker(button);
+    // The panel, and this data with it, may go while the question is open (its processor
+    // was removed); the box then goes with it and nothing here may be touched after.
+    const QPointer<QAbstractButton> asking(button);
+    const bool wasBlocked = button->blockSignals(true);
     button->setChecked(current.toBool());
     const QString text = tr("Are you sure you want to ") + (on ? tr("enable ") : tr("disable ")) + row->label +
                          QLatin1Char('?');
     const int answer = showThemedMessageBox(QMessageBox::Question, tr("Confirm Change"), text,
                                             QMessageBox::Yes | QMessageBox::No, control->container);
+    if (!asking)
+        return;
     if (answer == QMessageBox::Yes) {
         button->setChecked(on);
         setParamValue(id, QVariant(on));
     }
+    button->blockSignals(wasBlocked);
 }
 
 } // namespace zok::processor_ui

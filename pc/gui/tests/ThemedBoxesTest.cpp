@@ -141,3 +141,18 @@ TEST(ThemedBoxes, ABoxTheCallerFillsInIsThemedAsTheShownOnesAre)
 }
 
 } // namespace
+
+// A window that goes while it asks (a processor's window closing when its processor is
+// removed) takes its open box along; the question then has no answer, which a button
+// box gives as its first button, as when the box is closed.
+TEST(ThemedBoxes, AParentThatGoesWhileItsBoxIsOpenLeavesNoAnswer)
+{
+    auto* window = new QWidget;
+    whenTheBoxShows([window](QMessageBox*) { delete window; });
+    EXPECT_EQ(showThemedMessageBox(QMessageBox::Question, "Title", "Text", QMessageBox::Yes | QMessageBox::No, window),
+              QMessageBox::NoButton);
+
+    window = new QWidget;
+    whenTheBoxShows([window](QMessageBox*) { delete window; });
+    EXPECT_EQ(showThemedButtonBox(QMessageBox::Question, "Title", "Text", "One", "Two", "", window), 0);
+}

@@ -373,4 +373,35 @@ TEST_F(OnOffRows, AskingBothWaysAndSwitchesThatChangeNothing)
     saveShot(&panel, QStringLiteral("processor-rows-checks"));
 }
 
+// A panel that goes while its row asks (its processor was removed) takes the question
+// along and touches nothing of its own once the question has ended.
+TEST(OnOffRowGoing, APanelThatGoesWhileItsRowAsksTouchesNothingAfterwards)
+{
+    auto* panel = new TestPanel;
+    TableData* data = panel->addChannel();
+    panel->check(data, data->add(boolParam("Bridge", 1, false)), ProcRow::AskSwitchingOn);
+    panel->show();
+    panel->setCurrentChannel(AudioChannelInfo::output(0));
+    auto* bridge = qobject_cast<QCheckBox*>(panel->rowControls().at(0)->control);
+    ASSERT_NE(bridge, nullptr);
+
+    bool asked = false;
+    QTimer remover;
+    remover.setInterval(5);
+    QObject::connect(&remover, &QTimer::timeout, [&] {
+        if (panel && QApplication::activeModalWidget()) {
+            asked = true;
+            delete panel;
+            panel = nullptr;
+        }
+    });
+    remover.start();
+    bridge->click();
+    for (int round = 0; round < 200 && panel; ++round)
+        QTest::qWait(10);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 } // namespace
+
