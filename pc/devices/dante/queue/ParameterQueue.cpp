@@ -9,6 +9,7 @@
 #include "service/ParameterSyncWorker.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimerEvent>
@@ -70,8 +71,8 @@ ParameterQueue::~ParameterQueue()
     for (ParameterSyncWorker* worker : qAsConst(workers)) {
         worker->cancel();
         endTask(worker);
-        cancelAndWait(worker);
-        delete worker;
+        if (cancelAndWait(worker))
+            delete worker;
     }
     workers.clear();
     ParameterQueue* self = this;
@@ -268,19 +269,20 @@ void ParameterQueue::dropDevice(NetworkDanteDevice* device)
 {
     if (ParameterSyncWorker* worker = workers.take(device)) {
         endTask(worker);
-        if (worker->running)
-            cancelAndWait(worker);
-        delete worker;
+        if (!worker->running || cancelAndWait(worker))
+            delete worker;
     }
     uploadQueue.remove(device);
     downloadQueue.remove(device);
 }
 
-void ParameterQueue::cancelAndWait(ParameterSyncWorker* worker)
+bool ParameterQueue::cancelAndWait(ParameterSyncWorker* worker)
 {
+    const QPointer<ParameterSyncWorker> alive(worker);
     worker->cancel();
-    while (worker->running)
+    while (alive && alive->running)
         QCoreApplication::processEvents(QEventLoop::AllEvents, WaitSliceMs);
+    return !alive.isNull();
 }
 
 void ParameterQueue::deviceRemoved(DanteDevice* device)
@@ -290,9 +292,9 @@ void ParameterQueue::deviceRemoved(DanteDevice* device)
             continue;
         worker->cancel();
         endTask(worker);
-        cancelAndWait(worker);
         // The record goes away after this call.
-        worker->device = nullptr;
+        if (cancelAndWait(worker))
+            worker->device = nullptr;
         break;
     }
 }

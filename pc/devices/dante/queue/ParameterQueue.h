@@ -70,7 +70,9 @@ private:
     void startTask(ParameterSyncWorker* worker, const QString& text);
     void endTask(ParameterSyncWorker* worker);
     // Asks the worker to stop and keeps the GUI responsive until it has.
-    static void cancelAndWait(ParameterSyncWorker* worker);
+    // Every pending event is handled meanwhile, so a nested call may delete
+    // the worker: false then, and the caller must not touch it again.
+    static bool cancelAndWait(ParameterSyncWorker* worker);
     NetworkDanteDevice* nodeOf(const ParameterSyncWorker* worker) const;
     void finished(ParameterSyncWorker* worker, int result, const QString& pattern);
 
