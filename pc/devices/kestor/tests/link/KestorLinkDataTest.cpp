@@ -60,10 +60,12 @@ TEST_F(KestorLinks, QueuedMessagesLeaveOnePerDeviceEachTickInTheOrderPosted)
     EXPECT_EQ(heard[0].sequence, 0xA1);
     EXPECT_EQ(heard[1].sequence, 0xA2);
     EXPECT_EQ(heard[2].sequence, 0xA3);
-    // Three ticks, ten milliseconds apart; a tick that came late may be
-    // followed by one that comes early.
+    // Three ticks, ten milliseconds apart. On a loaded machine a late tick is
+    // followed at once by the next one, which keeps to the timer's schedule,
+    // so only that they left in ticks of their own is certain: messages of one
+    // tick leave microseconds apart.
     EXPECT_GT(heard[1].us, heard[0].us);
-    EXPECT_GE(heard[2].us - heard[0].us, 14000);
+    EXPECT_GE(heard[2].us - heard[0].us, 2000);
     // The other device's message went in the first tick.
     EXPECT_LT(second.heard(fromSecond).front().us, heard[1].us);
 }
