@@ -156,8 +156,10 @@ protected:
             worker.cancel();
         thread.join();
         EXPECT_TRUE(ended);
-        // The rescan that lets go of the link is served.
+        // The rescan that lets go of the link is served before the next upgrade
+        // starts, however long a loaded machine takes to post it.
         testing::runEventLoopFor(50);
+        testing::runEventLoopUntil([&] { return !rescanFlags.empty() && !rescanFlags.back(); }, 10000);
         return result;
     }
 
