@@ -356,21 +356,21 @@ private:
     QString path;
 };
 
-TEST_F(WindowState, HelpOpensTheGuideShippedBesideTheProgram)
-{
-    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath("ZokSonoplexisHelp.pdf");
-    win::ShellOpenRecorder opened;
-    window->helpDocs();
-    EXPECT_EQ(opened.paths(), QStringList{shipped});
-    EXPECT_TRUE(bytesOf(shipped).startsWith("%PDF-"));
-    EXPECT_FALSE(latestXmpModifyDate(juce::File(toJuceString(shipped))).isEmpty());
-    EXPECT_TRUE(boxes.shown.isEmpty());
-}
-
-TEST_F(WindowState, TheUserGuideIsTheNewerOfTheInstalledAndThePerUserCopy)
+// One test, because its second half moves the built guide aside, which a test
+// run beside it in another process would find missing.
+TEST_F(WindowState, HelpOpensTheShippedGuideOrTheNewerPerUserCopyAndNamesAMissingOne)
 {
     const QString name = QStringLiteral("ZokSonoplexisHelp.pdf");
     const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    {
+        win::ShellOpenRecorder opened;
+        window->helpDocs();
+        EXPECT_EQ(opened.paths(), QStringList{shipped});
+        EXPECT_TRUE(bytesOf(shipped).startsWith("%PDF-"));
+        EXPECT_FALSE(latestXmpModifyDate(juce::File(toJuceString(shipped))).isEmpty());
+        EXPECT_TRUE(boxes.shown.isEmpty());
+    }
+
     const BuiltGuideAside built(shipped);
     const QString perUser = fromJuceString(settingsDirectory().getChildFile(toJuceString(name)).getFullPathName());
     const auto guide = [](const char* date) {
