@@ -200,9 +200,9 @@ run_tests() {
         export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/leak-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
     fi
-    # Four slots per core: a test takes one for each quarter of a core it keeps busy
-    # (see sonoplexis_add_gtest), so tests that wait overlap with those that compute.
-    ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$((4 * $(nproc)))" --timeout 600
+    # Two slots per core (see sonoplexis_add_gtest): tests that wait overlap with
+    # those that compute, and the timed ones keep the share of a core they expect.
+    ctest --test-dir "$build_dir" "${labels[@]}" --output-on-failure -j "$((2 * $(nproc)))" --timeout 600
 }
 
 main_job() {

@@ -44,11 +44,11 @@ endfunction()
 # XVFB runs every test on an X server of its own (tools/xvfb-test.sh, with Mesa's
 # software OpenGL) on Qt's xcb platform, for the OpenGL views; the server picks a
 # free display itself, so these tests run side by side like the others.
-# ./dev.sh test gives ctest four slots per core, and a test takes a slot for each
-# quarter of a core it keeps busy: most of an end-to-end test's time goes on waiting
-# for its processes, sockets and timers (one slot), unit and gui tests compute for
-# about half of theirs (two), and Mesa's software renderer keeps a core busy for the
-# OpenGL tests (four), so the cores stay busy without crowding the tests that compute.
+# ./dev.sh test gives ctest two slots per core: most of an end-to-end test's time
+# goes on waiting for its processes, sockets and timers (one slot), unit and gui
+# tests take a core (two), and the OpenGL tests, whose Mesa software renderer and X
+# server both compute, take two (four). With four slots per core the tests that
+# time their peers failed now and then on a loaded machine.
 function(sonoplexis_add_gtest target)
     cmake_parse_arguments(T "PLAIN;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
