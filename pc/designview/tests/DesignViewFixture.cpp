@@ -70,8 +70,21 @@ void TestMainWindow::showAndWait()
 
 QImage TestMainWindow::frame()
 {
-    view->repaint();
-    return view->grabFrameBuffer(false);
+    // The strip above the view comes and goes with the notices, and a loaded X server
+    // may resize the view's window some time after the layout did: until then the GL
+    // picture holds rows of the old size. A frame is taken once two drawn in a row agree.
+    constexpr int attempts = 50;
+    QImage last;
+    for (int i = 0; i < attempts; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view->repaint();
+        QImage drawn = view->grabFrameBuffer(false);
+        if (!last.isNull() && drawn == last)
+            break;
+        last = std::move(drawn);
+        QTest::qWait(20);
+    }
+    return last;
 }
 
 void DesignViewTest::SetUp()
