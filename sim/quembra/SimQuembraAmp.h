@@ -133,6 +133,8 @@ private:
     bool answerClosing_ = true;
     int lostBlock_ = -1;
     QByteArray previousBlockToken_;
+    // Off: the firmware lock observation is taken but never answered, as when its answer is lost.
+    bool answerLock_ = true;
     int commandAnswerCode_ = 0x44;
 };
 
