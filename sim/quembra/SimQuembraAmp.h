@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QUdpSocket>
 #include <QtGlobal>
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -74,6 +76,8 @@ private:
     void sendHeartbeat();
     void sendFlood(int count);
     void send(QUdpSocket& socket, const QHostAddress& to, quint16 port, const SimCoapMessage& message);
+    // Answers a repeated Confirmable request again as it was answered the first time.
+    bool answerAgain(QUdpSocket& socket, const QHostAddress& from, quint16 port, quint16 messageId);
     QByteArray record() const;
     void print(const QString& line);
 
@@ -117,6 +121,22 @@ private:
         bool complete = false;
     };
     enum class ChecksumMode { Right, Wrong, None };
+
+    // The last Confirmable requests answered, with the bytes of their answers: as a
+    // CoAP server does, a request the link repeats because its answer was late is
+    // answered again, never handled twice.
+    struct Exchange
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        quint16 messageId = 0;
+        QList<QByteArray> answers;
+    };
+    static constexpr int exchangesKept = 32;
+    std::deque<Exchange> exchanges_;
+    // The request being handled, whose answers are kept.
+    Exchange current_;
+    bool handling_ = false;
 
     QMap<QString, QByteArray> stores_;
     std::map<QString, std::vector<Observer>> observers_;
