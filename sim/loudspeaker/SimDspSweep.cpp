@@ -18,6 +18,8 @@ const uint32_t sweep_start = 7;
 const uint32_t sweep_progress = 8;
 const uint32_t sweep_stop = 9;
 const uint32_t sweep_infoFile = 2;
+const uint32_t sweep_running = 2;
+const uint32_t sweep_heldPercent = 50;
 const char sweep_fileName[] = "MicSweep.dat";
 const std::vector<uint32_t> sweep_noFile;
 
@@ -46,7 +48,7 @@ SimDspSweep::Outcome SimDspSweep::answer(uint8_t id, const std::vector<uint32_t>
     case sweep_msgCustom:
         return custom(words, reply);
     case sweep_msgFileOpen:
-        open_ = sweep_Name(words) == sweep_fileName;
+        open_ = !fileOpenFails_ && sweep_Name(words) == sweep_fileName;
         *reply = {open_ ? 1u : 0u, open_ ? FILE_ID : 0u};
         return ANSWER;
     case sweep_msgGetInfo:
@@ -87,6 +89,7 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
     switch (words[1]) {
     case sweep_start:
         ++starts_;
+        held_ = holdEachStart_;
         if (startSilent_)
             return SILENT;
         *reply = {sweep_customMicSweep, sweep_start, uint32_t(startAnswer_)};
@@ -94,6 +97,10 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
     case sweep_progress:
         if (progressSilent_)
             return SILENT;
+        if (held_) {
+            *reply = {sweep_customMicSweep, sweep_progress, sweep_running, sweep_heldPercent};
+            return ANSWER;
+        }
         *reply = {sweep_customMicSweep, sweep_progress, progressCode_, progressPercent_};
         return ANSWER;
     case sweep_stop:
@@ -140,6 +147,24 @@ void SimDspSweep::setProgressSilent(bool silent)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     progressSilent_ = silent;
+}
+
+void SimDspSweep::setHoldEachStart(bool hold)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdEachStart_ = hold;
+}
+
+void SimDspSweep::release()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+}
+
+void SimDspSweep::setFileOpenFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    fileOpenFails_ = fails;
 }
 
 uint32_t SimDspSweep::starts() const
