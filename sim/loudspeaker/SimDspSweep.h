@@ -32,6 +32,9 @@ public:
     void release();
     // The file open answers that the file is not there.
     void setFileOpenFails(bool fails);
+    // Without records set, each start measures a flat response of the
+    // channel it names, at its level and burst length.
+    void setMeasuring(bool measuring);
 
     uint32_t starts() const;
 
@@ -51,6 +54,8 @@ private:
     bool holdEachStart_ = false;
     bool held_ = false;
     bool fileOpenFails_ = false;
+    bool measuring_ = false;
+    std::vector<uint32_t> measured_;
     uint32_t starts_ = 0;
     bool open_ = false;
 };
