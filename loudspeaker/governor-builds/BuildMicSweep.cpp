@@ -155,16 +155,7 @@ void micsweep_Evaluate(void)
 
 void MICSWEEP_Init(void)
 {
-    micsweep = MicSweepMachine{};
-    MICSWEEP_bDSPSweepRunning = false;
-    micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
-    MICSWEEP_nDSPSweepChannel = -1;
-    MICSWEEP_nDSPChannelMax = 1;
-    micsweep.burst = MICSWEEP_BUILD_DEFAULT_BURST;
-    micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
-    micsweep_ClearPassHeaders();
-    for (int32_t i = 0; i < micsweep_Channels(); ++i)
-        micsweep_channelStatus[i] = MicSweepChannelStatus{i + 1, MICSWEEP_CHANNEL_IDLE, 0, 0};
+    micsweep_InitMachine(MICSWEEP_BUILD_DEFAULT_BURST, 1);
 }
 
 void MICSWEEP_DSPSweepStart(int32_t channel, float level, int32_t passes, int32_t burst, int32_t calibrate)

@@ -9,9 +9,7 @@
 
 enum {
     MICSWEEP_BUILD_DEFAULT_BURST = 1600,
-    MICSWEEP_BUILD_ATTEMPTS_MAX = 5,
-    // Entries of the threshold tables; points beyond them are not scored.
-    MICSWEEP_BUILD_TABLE_POINTS = 123
+    MICSWEEP_BUILD_ATTEMPTS_MAX = 5
 };
 
 // The values of micsweep_nProduct that name a scoring profile.

@@ -9,7 +9,7 @@
 
 namespace {
 
-typedef std::array<double, MICSWEEP_BUILD_TABLE_POINTS> Table;
+typedef std::array<double, MICSWEEP_LIMIT_POINTS> Table;
 
 struct Ramp {
     int from;

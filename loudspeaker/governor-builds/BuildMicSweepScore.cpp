@@ -1,6 +1,5 @@
 #include "governor-builds/BuildMicSweep.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -117,24 +116,10 @@ int micsweep_ScoreData(const MicSweepRecord* test, const MicSweepRecord* referen
     const double* phaseThresholds;
     if (!micsweep_BuildThresholds(test->nChannel, profile->product, &magnitudeThresholds, &phaseThresholds))
         return 0;
-    int failing = 0;
-    for (int32_t j = 0; j < test->nCount; ++j) {
-        const MicSweepPoint& a = test->points[j];
-        const MicSweepPoint& b = reference->points[j];
-        if (a.fFrequency != b.fFrequency)
-            return 0;
-        if (j >= MICSWEEP_BUILD_TABLE_POINTS || magnitudeThresholds[j] == 0.0)
-            continue;
-        const double magnitude = std::fabs(double(a.fMagnitude) - double(b.fMagnitude));
-        const double phase = skipPhase ? 0.0 : std::fabs(double(a.fPhase) - double(b.fPhase));
-        if (magnitude > magnitudeThresholds[j] || phase > phaseThresholds[j]) {
-            ++failing;
-            micsweep_Log("micsweep_ScoreData: Sweep failed: Freq=%5.2f,  Mag=%5.2f Th=%5.2f (%5.2f),  Phase=%5.2f "
-                         "Th=%5.2f (%5.2f)\n",
-                         double(a.fFrequency), magnitude, magnitudeThresholds[j], magnitude - magnitudeThresholds[j],
-                         phase, phaseThresholds[j], phase - phaseThresholds[j]);
-        }
-    }
+    const int failing
+        = micsweep_FailingPoints(test, reference, magnitudeThresholds, phaseThresholds, skipPhase, micsweep_Quiet());
+    if (failing < 0)
+        return 0;
     *score = float(failing);
     if (failing > profile->failingPointsMax) {
         micsweep_Log("micsweep_ScoreData: Fail Mag/Phase,  %d > %d\n", failing, profile->failingPointsMax);

@@ -7,6 +7,7 @@
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -419,6 +420,45 @@ void micsweep_RunStart(uint32_t channel, int32_t channelMax)
     micsweep_ClearPassHeaders();
     MICSWEEP_bDSPSweepRunning = true;
     micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
+}
+
+int micsweep_FailingPoints(const MicSweepRecord* test, const MicSweepRecord* reference, const double* magnitude,
+                           const double* phase, bool skipPhase, bool quiet)
+{
+    int failing = 0;
+    for (int32_t j = 0; j < test->nCount; ++j) {
+        const MicSweepPoint& a = test->points[j];
+        const MicSweepPoint& b = reference->points[j];
+        if (a.fFrequency != b.fFrequency)
+            return -1;
+        if (j >= MICSWEEP_LIMIT_POINTS || magnitude[j] == 0.0)
+            continue;
+        const double dMagnitude = std::fabs(double(a.fMagnitude) - double(b.fMagnitude));
+        const double dPhase = skipPhase ? 0.0 : std::fabs(double(a.fPhase) - double(b.fPhase));
+        if (dMagnitude <= magnitude[j] && dPhase <= phase[j])
+            continue;
+        ++failing;
+        if (!quiet)
+            std::printf("micsweep_ScoreData: Sweep failed: Freq=%5.2f,  Mag=%5.2f Th=%5.2f (%5.2f),  Phase=%5.2f "
+                        "Th=%5.2f (%5.2f)\n",
+                        double(a.fFrequency), dMagnitude, magnitude[j], dMagnitude - magnitude[j], dPhase, phase[j],
+                        dPhase - phase[j]);
+    }
+    return failing;
+}
+
+void micsweep_InitMachine(int32_t burst, int32_t channelMax)
+{
+    micsweep = MicSweepMachine{};
+    MICSWEEP_bDSPSweepRunning = false;
+    micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
+    MICSWEEP_nDSPSweepChannel = -1;
+    MICSWEEP_nDSPChannelMax = channelMax;
+    micsweep.burst = burst;
+    micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
+    micsweep_ClearPassHeaders();
+    for (int32_t i = 0; i < micsweep_Profile()->channels; ++i)
+        micsweep_channelStatus[i] = MicSweepChannelStatus{i + 1, MICSWEEP_CHANNEL_IDLE, 0, 0};
 }
 
 void micsweep_CopyRecord(MicSweepRecord* to, const MicSweepRecord* from)

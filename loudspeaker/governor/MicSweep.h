@@ -187,6 +187,11 @@ int MICSWEEP_ReloadResults(int32_t channel, int passes, bool withReference);
 void micsweep_CopyRecord(MicSweepRecord* to, const MicSweepRecord* from);
 void micsweep_ClearPassHeaders(void);
 
+// The test's points that fail against the reference by the thresholds of
+// each point (a magnitude threshold of 0, or a point past the tables, is not
+// scored), each printed unless quiet; -1 when a frequency differs.
+int micsweep_FailingPoints(const MicSweepRecord* test, const MicSweepRecord* reference, const double* magnitude,
+                           const double* phase, bool skipPhase, bool quiet);
 // 1 pass, 0 fail; the score is the number of failing points.
 int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* score, bool ignorePhase);
 int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX], MicSweepRecord* summary);

@@ -57,6 +57,9 @@ void micsweep_StateResult(bool success, int reason);
 // burst and calibrate flag set, the records' headers and counters cleared.
 void micsweep_RunStart(uint32_t channel, int32_t channelMax);
 void micsweep_SendToDsps(int (*build)(MandolinMsg*, uint8_t));
+// The machine at rest with the build's burst length and channel count, and
+// every channel of the table not tested.
+void micsweep_InitMachine(int32_t burst, int32_t channelMax);
 
 // What each build's control does its own way.
 void micsweep_SendStart(void);

@@ -141,18 +141,9 @@ void micsweep_ProcessReplyMicSweepDSPStart(int32_t handled, int32_t dspNumber)
 
 void MICSWEEP_Init(void)
 {
-    micsweep = MicSweepMachine{};
-    MICSWEEP_bDSPSweepRunning = false;
-    micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
-    MICSWEEP_nDSPSweepChannel = -1;
-    MICSWEEP_nDSPChannelMax = 0;
-    micsweep.burst = MICSWEEP_DEFAULT_BURST;
+    micsweep_InitMachine(MICSWEEP_DEFAULT_BURST, 0);
     micsweep.startA = MICSWEEP_DEFAULT_START_A;
     micsweep.startB = MICSWEEP_DEFAULT_START_B;
-    micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
-    micsweep_ClearPassHeaders();
-    for (int32_t i = 0; i < MICSWEEP_CHANNELS; ++i)
-        micsweep_channelStatus[i] = MicSweepChannelStatus{i + 1, MICSWEEP_CHANNEL_IDLE, 0, 0};
 }
 
 void MICSWEEP_DSPSweepStart(uint32_t channel, float level, int passes, int32_t burst, uint32_t startA,

@@ -1,6 +1,5 @@
 #include "governor/MicSweep.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -61,25 +60,9 @@ int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* 
         return 0;
     if (!micsweep_AboveNoise(a, magnitudeLimits))
         return 0;
-    int failing = 0;
-    for (int32_t j = 0; j < a->nCount; ++j) {
-        const MicSweepPoint& pa = a->points[j];
-        const MicSweepPoint& pb = b->points[j];
-        if (pa.fFrequency != pb.fFrequency)
-            return 0;
-        // Points beyond the tables have no limits: they are not judged.
-        if (j >= MICSWEEP_LIMIT_POINTS || magnitudeLimits[j] == 0.0)
-            continue;
-        double magnitude = std::fabs(double(pa.fMagnitude) - double(pb.fMagnitude));
-        double phase = ignorePhase ? 0.0 : std::fabs(double(pa.fPhase) - double(pb.fPhase));
-        if (magnitude > magnitudeLimits[j] || phase > phaseLimits[j]) {
-            ++failing;
-            std::printf("micsweep_ScoreData: Sweep failed: Freq=%5.2f,  Mag=%5.2f Th=%5.2f (%5.2f),  Phase=%5.2f "
-                        "Th=%5.2f (%5.2f)\n",
-                        double(pa.fFrequency), magnitude, magnitudeLimits[j], magnitude - magnitudeLimits[j], phase,
-                        phaseLimits[j], phase - phaseLimits[j]);
-        }
-    }
+    const int failing = micsweep_FailingPoints(a, b, magnitudeLimits, phaseLimits, ignorePhase, false);
+    if (failing < 0)
+        return 0;
     *score = float(failing);
     if (failing > micsweep_failingPointsMax) {
         std::printf("micsweep_ScoreData: Fail Mag/Phase,  %d > %d\n", failing, micsweep_failingPointsMax);
