@@ -159,6 +159,25 @@ TEST_F(YubSelfTest, ReflectionsThatAreNoWaitedSelfTestChangeNothing)
     }
 }
 
+// The threads keep the chips they started on, and the rings are the port's
+// whatever the wiring: a self test after a change to model 2 still runs
+// through model 1's chip, while the scratch pad follows the new table to a
+// chip this board does not have.
+TEST_F(YubSelfTest, AModelChangeKeepsThePortsOnTheChipsTheirThreadsStartedOn)
+{
+    ASSERT_EQ(MAIN_MirtVersionMajor(), 1u);
+    printedBy([] { SetMirtVersionMajor(2); });
+    ASSERT_EQ(MAIN_MirtVersionMajor(), 2u);
+    sim::SimInfraRedReflect(board_->window(1));
+    EXPECT_EQ(selfTest(1), (Answer{2, 10}));
+    cycle();
+    cycle();
+    tick(1);
+    EXPECT_EQ(selfTest(1), (Answer{1, 100})) << printed_;
+    std::string printed = printedBy([] { EXPECT_EQ(IRDAMGR_TestPortRegister(1), 0); });
+    EXPECT_TRUE(contains(printed, "IRDAMGR_TestPortRegister: IRCTLR_SetScratchPadRegister 1 FAIL\n")) << printed;
+}
+
 TEST_F(YubSelfTest, ASelfTestRefusesOtherWaitsAndPortsOutOfRange)
 {
     EXPECT_EQ(selfTest(4), (Answer{0, 0}));
