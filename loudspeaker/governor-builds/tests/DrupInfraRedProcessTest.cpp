@@ -7,22 +7,9 @@ namespace {
 
 using namespace irtest;
 
-class DrupNeighbours : public testing::Test {
+class DrupNeighbours : public FacingPair {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(a_.start());
-        ASSERT_TRUE(b_.start());
-        ASSERT_TRUE(windowA_->ready() && windowB_->ready());
-    }
-
-    TempRoot air_;
-    InfraRedLoudspeaker a_{DRUP_GOVERNOR_APP, sim::SimLoudspeaker::Board::DRUP, "02.00.00.aa.bb.01"};
-    InfraRedLoudspeaker b_{DRUP_GOVERNOR_APP, sim::SimLoudspeaker::Board::DRUP, "02.00.00.aa.bb.02"};
-    std::unique_ptr<sim::SimInfraRedSocket> windowA_ = std::make_unique<sim::SimInfraRedSocket>(
-        a_.hardware().window(1), air_.at("/a.ir"), air_.at("/b.ir"));
-    std::unique_ptr<sim::SimInfraRedSocket> windowB_ = std::make_unique<sim::SimInfraRedSocket>(
-        b_.hardware().window(0), air_.at("/b.ir"), air_.at("/a.ir"));
+    DrupNeighbours() : FacingPair(DRUP_GOVERNOR_APP, sim::SimLoudspeaker::Board::DRUP) {}
 };
 
 TEST_F(DrupNeighbours, AnInterrogationAndAnEchoRunThroughTheFacingWindowAndEndWithoutIt)

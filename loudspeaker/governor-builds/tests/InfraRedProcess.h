@@ -123,4 +123,30 @@ private:
     uint8_t nextSequence_ = 1;
 };
 
+// Two units of a build as processes, A's bottom window facing B's top one
+// through sockets in a folder of their own, each unit of the model given.
+class FacingPair : public testing::Test {
+protected:
+    FacingPair(const char* program, sim::SimLoudspeaker::Board board, const char* modelA = nullptr,
+               const char* modelB = nullptr)
+        : a_(program, board, "02.00.00.aa.bb.01", modelA),
+          b_(program, board, "02.00.00.aa.bb.02", modelB),
+          windowA_(a_.hardware().window(1), air_.at("/a.ir"), air_.at("/b.ir")),
+          windowB_(b_.hardware().window(0), air_.at("/b.ir"), air_.at("/a.ir"))
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(a_.start());
+        ASSERT_TRUE(b_.start());
+        ASSERT_TRUE(windowA_.ready() && windowB_.ready());
+    }
+
+    TempRoot air_;
+    InfraRedLoudspeaker a_;
+    InfraRedLoudspeaker b_;
+    sim::SimInfraRedSocket windowA_;
+    sim::SimInfraRedSocket windowB_;
+};
+
 } // namespace irtest

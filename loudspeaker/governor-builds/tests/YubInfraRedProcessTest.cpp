@@ -91,22 +91,9 @@ TEST(YubMirror, TheSelfTestPassesAgainstAMirrorAndFailsWithTheWindowOpen)
     EXPECT_EQ(unit.answer({irda, SENDSELFTEST, 4}), (Words{irda, SENDSELFTEST, 0}));
 }
 
-class YubNeighbours : public testing::Test {
+class YubNeighbours : public FacingPair {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(a_.start());
-        ASSERT_TRUE(b_.start());
-        ASSERT_TRUE(windowA_->ready() && windowB_->ready());
-    }
-
-    TempRoot air_;
-    InfraRedLoudspeaker a_{YUB_GOVERNOR_APP, Board::YUB, "02.00.00.aa.bb.01", "1"};
-    InfraRedLoudspeaker b_{YUB_GOVERNOR_APP, Board::YUB, "02.00.00.aa.bb.02", "2"};
-    std::unique_ptr<sim::SimInfraRedSocket> windowA_ = std::make_unique<sim::SimInfraRedSocket>(
-        a_.hardware().window(1), air_.at("/a.ir"), air_.at("/b.ir"));
-    std::unique_ptr<sim::SimInfraRedSocket> windowB_ = std::make_unique<sim::SimInfraRedSocket>(
-        b_.hardware().window(0), air_.at("/b.ir"), air_.at("/a.ir"));
+    YubNeighbours() : FacingPair(YUB_GOVERNOR_APP, sim::SimLoudspeaker::Board::YUB, "1", "2") {}
 };
 
 TEST_F(YubNeighbours, AnInterrogationAndAnEchoRunThroughTheFacingWindows)
