@@ -123,7 +123,10 @@ TEST_P(Requests, AnEchoTestPassesOnTheComplementsAndFailsOnOthersOrSilence)
                  {"short", {complements[0]}, true, {0, 0}},
                  {"silence", {}, false, {0, 0}}};
     for (const Case& c : cases) {
+        printed_.clear();
         EXPECT_EQ(echo(3, data), (Answer{2, 10})) << c.name;
+        // Only the platform's echo test says how long it waits.
+        EXPECT_EQ(contains(printed_, "IRDAMGR_SendEcho:port 3 now TRUE, waiting 10000 msec\n"), yub()) << printed_;
         EXPECT_EQ(fifoBytes(3), 40u) << c.name;
         queued(3);
         EXPECT_EQ(echo(3, data), (Answer{2, 50})) << c.name;
