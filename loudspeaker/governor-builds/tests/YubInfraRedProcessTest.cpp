@@ -45,12 +45,10 @@ TEST_P(YubPortsByModel, EachModelSetsUpItsOwnChipsAtTheTablesChannelsWithEightPo
     for (size_t port = 0; port < GetParam().channels.size(); ++port) {
         const auto [chip, offset] = GetParam().channels[port];
         // The set-up opens the enhanced registers first and ends in IrDA mode.
-        EXPECT_NE(std::find(writes.begin(), writes.end(), sim::SimI2cBus::RegisterWrite{chip, uint8_t(lcr + offset), 0xBF}),
-                  writes.end())
-            << port;
-        EXPECT_NE(std::find(writes.begin(), writes.end(), sim::SimI2cBus::RegisterWrite{chip, uint8_t(mcr + offset), 0x40}),
-                  writes.end())
-            << port;
+        const sim::SimI2cBus::RegisterWrite enhanced{chip, uint8_t(lcr + offset), 0xBF};
+        const sim::SimI2cBus::RegisterWrite irdaMode{chip, uint8_t(mcr + offset), 0x40};
+        EXPECT_NE(std::find(writes.begin(), writes.end(), enhanced), writes.end()) << port;
+        EXPECT_NE(std::find(writes.begin(), writes.end(), irdaMode), writes.end()) << port;
         char name[4][8] = {"TOP", "BOTTOM", "LEFT", "RIGHT"};
         EXPECT_NE(unit.printed().find("IRDAMGR_Init: Port " + std::to_string(port) + "-" + name[port] + " PASSED\n"),
                   std::string::npos)

@@ -192,7 +192,8 @@ TEST_F(YubSelfTest, ASelfTestRefusesOtherWaitsAndPortsOutOfRange)
 
     // A reply to the port names the wait it finds.
     printed_.clear();
-    receive(1, LinkMessage{MANDOLIN_FLAG_REPLY, 0, {10, CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 0, other0, other1, 1, own0, own1}});
+    receive(1, LinkMessage{MANDOLIN_FLAG_REPLY, 0,
+                           {10, CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 0, other0, other1, 1, own0, own1}});
     EXPECT_TRUE(contains(printed_,
                          "IRDAMGR_ProcessRxMessage: irdamgr_WaitingReason=SelfTest, irdamgr_WaitingResponse=True\n"))
         << printed_;
