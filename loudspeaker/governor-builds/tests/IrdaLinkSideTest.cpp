@@ -35,8 +35,9 @@ TEST_P(LinkSide, EveryPortIsServedAndAMissingChipOnlyFailsItsTest)
     }
     const size_t chipTest = printed_.find("IRDAMGR_Init: Results for IRDA chip test\n");
     EXPECT_EQ(chipTest != std::string::npos, row.chipTestLine) << printed_;
-    if (row.chipTestLine)
+    if (row.chipTestLine) {
         EXPECT_LT(chipTest, printed_.find("IRDAMGR_TestPortRegister: Test Port 0\n"));
+    }
     EXPECT_EQ(irdamgr_nPortsPresent, build_.ports);
 
     I2CI_Close();
@@ -180,11 +181,13 @@ TEST_P(LinkSide, EachBuildLogsTheMessagesItTakesInItsOwnWords)
         receive(0, c.message);
         queued(0);
         const char* expected = yub() ? c.yub : c.drup;
-        if (expected)
+        if (expected) {
             EXPECT_TRUE(contains(printed_, expected)) << c.name << "\n" << printed_;
+        }
         for (const char* other : {c.drup, c.yub}) {
-            if (other && other != expected)
+            if (other && other != expected) {
                 EXPECT_FALSE(contains(printed_, other)) << c.name << "\n" << printed_;
+            }
         }
         EXPECT_EQ(contains(printed_, "msg=MANDOLIN_CUSTOM_IRDA"), !yub() && expected != nullptr) << c.name;
         EXPECT_EQ(contains(printed_, taken), c.message.words[IRDAMGR_WORD_HARDWARE0] != own0) << c.name;

@@ -139,10 +139,11 @@ TEST_F(YubSelfTest, ReflectionsThatAreNoWaitedSelfTestChangeNothing)
         {"interrogation, one waits", IRDAMGR_REASON_INTERROGATE, own(CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 1), ""},
     };
     for (const auto& c : cases) {
-        if (c.waiting == IRDAMGR_REASON_ECHO)
+        if (c.waiting == IRDAMGR_REASON_ECHO) {
             EXPECT_EQ(echo(1), (Answer{2, 10})) << c.name;
-        else if (c.waiting == IRDAMGR_REASON_INTERROGATE)
+        } else if (c.waiting == IRDAMGR_REASON_INTERROGATE) {
             EXPECT_EQ(request(0x02), (Answer{2, 10})) << c.name;
+        }
         queued(1);
         const uint32_t result = irdamgr_Result[1];
         printed_.clear();
