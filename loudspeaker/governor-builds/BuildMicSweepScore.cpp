@@ -89,12 +89,6 @@ bool micsweep_AboveNoise(const MicSweepRecord* test, const MicSweepScoreProfile*
     return true;
 }
 
-bool micsweep_SameRun(const MicSweepRecord& a, const MicSweepRecord& b)
-{
-    return a.nChannel == b.nChannel && a.nCount == b.nCount && a.nBurstLength == b.nBurstLength
-           && a.fLevel == b.fLevel;
-}
-
 } // namespace
 
 int micsweep_ScoreData(const MicSweepRecord* test, const MicSweepRecord* reference, float* score, bool skipPhase)
@@ -133,19 +127,12 @@ int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX
 {
     if (!passes || !summary)
         return 0;
-    int withChannel = 0;
-    for (int i = 0; i < MICSWEEP_PASSES_MAX; ++i)
-        withChannel += passes[i].nChannel > 0 ? 1 : 0;
-    if (withChannel < micsweep_referencePassesMin)
+    if (micsweep_PassesWithChannel(passes) < micsweep_referencePassesMin)
         return 0;
     micsweep_Log("micsweep_CreateReferenceData\n");
-    if (!micsweep_SameRun(passes[0], passes[1]) || !micsweep_SameRun(passes[0], passes[2]) || passes[0].nCount < 0
-        || passes[0].nCount > MICSWEEP_POINTS_MAX)
+    if (!micsweep_PassesOfOneRun(passes))
         return 0;
-    summary->nChannel = passes[0].nChannel;
-    summary->nCount = passes[0].nCount;
-    summary->nBurstLength = passes[0].nBurstLength;
-    summary->fLevel = passes[0].fLevel;
+    micsweep_CopyHeader(summary, &passes[0]);
     const float passCount = float(MICSWEEP_PASSES_MAX);
     for (int32_t j = 0; j < passes[0].nCount; ++j) {
         const MicSweepPoint& a = passes[0].points[j];

@@ -447,6 +447,34 @@ int micsweep_FailingPoints(const MicSweepRecord* test, const MicSweepRecord* ref
     return failing;
 }
 
+int micsweep_PassesWithChannel(const MicSweepRecord passes[MICSWEEP_PASSES_MAX])
+{
+    int withChannel = 0;
+    for (int i = 0; i < MICSWEEP_PASSES_MAX; ++i)
+        withChannel += passes[i].nChannel > 0 ? 1 : 0;
+    return withChannel;
+}
+
+bool micsweep_PassesOfOneRun(const MicSweepRecord passes[MICSWEEP_PASSES_MAX])
+{
+    const MicSweepRecord& first = passes[0];
+    for (int i = 1; i < MICSWEEP_PASSES_MAX; ++i) {
+        const MicSweepRecord& other = passes[i];
+        if (other.nChannel != first.nChannel || other.nCount != first.nCount
+            || other.nBurstLength != first.nBurstLength || other.fLevel != first.fLevel)
+            return false;
+    }
+    return first.nCount >= 0 && first.nCount <= MICSWEEP_POINTS_MAX;
+}
+
+void micsweep_CopyHeader(MicSweepRecord* to, const MicSweepRecord* from)
+{
+    to->nChannel = from->nChannel;
+    to->nCount = from->nCount;
+    to->nBurstLength = from->nBurstLength;
+    to->fLevel = from->fLevel;
+}
+
 void micsweep_InitMachine(int32_t burst, int32_t channelMax)
 {
     micsweep = MicSweepMachine{};

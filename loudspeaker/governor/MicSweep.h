@@ -192,6 +192,13 @@ void micsweep_ClearPassHeaders(void);
 // scored), each printed unless quiet; -1 when a frequency differs.
 int micsweep_FailingPoints(const MicSweepRecord* test, const MicSweepRecord* reference, const double* magnitude,
                            const double* phase, bool skipPhase, bool quiet);
+// The passes that carry a channel.
+int micsweep_PassesWithChannel(const MicSweepRecord passes[MICSWEEP_PASSES_MAX]);
+// The three passes share channel, count, burst length and level, and the
+// count fits a record.
+bool micsweep_PassesOfOneRun(const MicSweepRecord passes[MICSWEEP_PASSES_MAX]);
+// Channel, count, burst length and level.
+void micsweep_CopyHeader(MicSweepRecord* to, const MicSweepRecord* from);
 // 1 pass, 0 fail; the score is the number of failing points.
 int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* score, bool ignorePhase);
 int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX], MicSweepRecord* summary);

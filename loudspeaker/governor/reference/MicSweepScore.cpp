@@ -12,12 +12,6 @@ const int micsweep_failingPointsMax = 10;
 // A reference is made of no fewer passes with a channel.
 const int micsweep_referencePassesMin = 2;
 
-bool micsweep_SameRun(const MicSweepRecord& a, const MicSweepRecord& b)
-{
-    return a.nChannel == b.nChannel && a.nCount == b.nCount && a.nBurstLength == b.nBurstLength
-           && a.fLevel == b.fLevel;
-}
-
 // Enough of the judged points must stand above the noise for the sweep to
 // have measured the driver at all.
 bool micsweep_AboveNoise(const MicSweepRecord* a, const double* magnitudeLimits)
@@ -74,21 +68,12 @@ int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* 
 
 int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX], MicSweepRecord* summary)
 {
-    int withChannel = 0;
-    for (int i = 0; i < MICSWEEP_PASSES_MAX; ++i) {
-        if (passes[i].nChannel > 0)
-            ++withChannel;
-    }
-    if (withChannel < micsweep_referencePassesMin)
+    if (micsweep_PassesWithChannel(passes) < micsweep_referencePassesMin)
         return 0;
     std::printf("micsweep_CreateReferenceData\n");
-    if (!micsweep_SameRun(passes[0], passes[1]) || !micsweep_SameRun(passes[0], passes[2]) || passes[0].nCount < 0
-        || passes[0].nCount > MICSWEEP_POINTS_MAX)
+    if (!micsweep_PassesOfOneRun(passes))
         return 0;
-    summary->nChannel = passes[0].nChannel;
-    summary->nCount = passes[0].nCount;
-    summary->nBurstLength = passes[0].nBurstLength;
-    summary->fLevel = passes[0].fLevel;
+    micsweep_CopyHeader(summary, &passes[0]);
     for (int32_t j = 0; j < passes[0].nCount; ++j) {
         summary->points[j].fFrequency = passes[0].points[j].fFrequency;
         summary->points[j].fPhase = passes[0].points[j].fPhase;
