@@ -377,8 +377,8 @@ TEST_P(BuildDispatch, ASetFromTheModuleGoesOnToEveryDsp)
     EXPECT_EQ(countOf(sent.dsp2, MANDOLIN_MSG_SET_APPLICATION_PARAMETER), isYub() ? 1u : 0u);
     if (!isYub())
         return;
-    sent = fromDsp(2, mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
-                                    {2, 0x20000100u, prm_FloatToWord(-6.0f)}));
+    // Meter 2 at 6 dB, packed as half units; the next byte ends the word.
+    sent = fromDsp(2, mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0, {2, 0x20000100u, 0x7E7E7E0Cu}));
     ASSERT_EQ(sent.dsp2.size(), 1u);
     EXPECT_EQ(sent.dsp2[0], mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, ack));
 }
