@@ -41,6 +41,24 @@ protected:
 
 typedef std::vector<uint32_t> Words;
 
+const uint8_t GET = MANDOLIN_MSG_GET_APPLICATION_PARAMETER;
+const uint8_t SET = MANDOLIN_MSG_SET_APPLICATION_PARAMETER;
+// The control word of a range of DSP values (target 1) from the first
+// number on.
+const uint32_t meterRange = uint32_t(PRM_TARGET_METERS) << 8;
+
+// Half-unit bytes from the first number on, the first in the low byte; a
+// word of fewer than four ends with the end byte.
+inline uint32_t halfUnits(const std::vector<float>& values)
+{
+    uint32_t packed = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        int8_t half = i < values.size() ? int8_t(values[i] * 2.0f) : int8_t(126);
+        packed |= uint32_t(uint8_t(half)) << (8 * i);
+    }
+    return packed;
+}
+
 // The CMWrap client of the Dante module's requests.
 const uint64_t client = 0x1122334455667788ull;
 

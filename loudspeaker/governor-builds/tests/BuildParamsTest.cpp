@@ -11,18 +11,9 @@
 
 namespace {
 
-const uint8_t GET = MANDOLIN_MSG_GET_APPLICATION_PARAMETER;
-const uint8_t SET = MANDOLIN_MSG_SET_APPLICATION_PARAMETER;
-// Control words: one value of target 1, 3 or 2 from the first number on.
+// Control words: one DSP value, a range of snapshot values.
 const uint32_t oneMeter = 1u << 16 | uint32_t(PRM_TARGET_METERS) << 8;
-const uint32_t meterRange = uint32_t(PRM_TARGET_METERS) << 8;
 const uint32_t snapshotRange = uint32_t(PRM_TARGET_SNAPSHOT) << 8;
-
-// Four half-unit bytes, the first number's in the low byte.
-uint32_t halfUnits(int8_t a, int8_t b, int8_t c, int8_t d)
-{
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
-}
 
 float meter(uint32_t number)
 {
@@ -171,7 +162,7 @@ protected:
 TEST_F(DrupParams, APackedWordFromFourteenStoresThreeValuesAndAWordFromFifteenIsOne)
 {
     const uint32_t frameEnd = PRM_GetTargetParameter(PRM_TARGET_METERS, 17);
-    Traffic sent = fromDsp(1, mandolinBytes(1, SET, 0, {14, meterRange, halfUnits(2, 4, 6, 8)}));
+    Traffic sent = fromDsp(1, mandolinBytes(1, SET, 0, {14, meterRange, halfUnits({1.0f, 2.0f, 3.0f, 4.0f})}));
     ASSERT_EQ(sent.dsp1.size(), 1u);
     EXPECT_EQ(sent.dsp1[0], mandolinBytes(1, SET, ack));
     EXPECT_EQ(meter(14), 1.0f);
@@ -194,7 +185,7 @@ protected:
 
 TEST_F(YubParams, DspValuesAreTakenFromTheSecondDspAndRefusedFromTheModule)
 {
-    Traffic sent = fromDsp(2, mandolinBytes(3, SET, 0, {101, meterRange, halfUnits(12, 126, 0, 0)}));
+    Traffic sent = fromDsp(2, mandolinBytes(3, SET, 0, {101, meterRange, halfUnits({6.0f})}));
     ASSERT_EQ(sent.dsp2.size(), 1u);
     EXPECT_EQ(sent.dsp2[0], mandolinBytes(3, SET, ack));
     EXPECT_EQ(meter(101), 6.0f);
@@ -202,7 +193,7 @@ TEST_F(YubParams, DspValuesAreTakenFromTheSecondDspAndRefusedFromTheModule)
     sent = fromDsp(2, mandolinBytes(4, SET, 0, {102, meterRange, prm_FloatToWord(12.0f)}));
     EXPECT_EQ(meter(104), 12.0f) << "DSP 2's first value of the first table";
 
-    sent = fromDante(mandolinBytes(5, SET, 0, {1, meterRange, halfUnits(2, 126, 0, 0)}));
+    sent = fromDante(mandolinBytes(5, SET, 0, {1, meterRange, halfUnits({1.0f})}));
     ASSERT_EQ(sent.dante.size(), 1u);
     EXPECT_EQ(sent.dante[0], answer(5, SET, nack, {MANDOLIN_ERROR_INVALID_FLAGS}));
 }
