@@ -25,12 +25,12 @@ const GovernorMeterLayout build_yubMeters = {101, 108, 107, 115, GOVERNOR_METER_
 // The health record has no last word in either product build; the platform
 // swaps the roles of the two mask globals.
 const GovernorHealthLayout build_drupHealth = {{build_Channels(1, 2), 0, 0}, 1, false, 9, 7};
-const GovernorHealthLayout build_yubHealth = {
-    {build_Channels(1, 2) | build_Channels(6, 8) | build_Channels(16, 22), build_Channels(3, 5) | build_Channels(9, 15), 0},
-    2,
-    false,
-    7,
-    9};
+const GovernorHealthLayout build_yubHealth = {{build_Channels(1, 2) | build_Channels(6, 8) | build_Channels(16, 22),
+                                                build_Channels(3, 5) | build_Channels(9, 15), 0},
+                                               2,
+                                               false,
+                                               7,
+                                               9};
 
 } // namespace
 

@@ -139,7 +139,6 @@ void meters_FrameEnd(PortDesc* dsp, uint32_t value)
     dsp->meters.batchEnd = value;
     meters_state.batchEnd = value;
     meters_state.rateStamp[index] = meters_state.rate;
-    dsp->meters.rate = meters_state.rate;
     if (index != 0)
         return;
     g_PortBrooklyn.meters.countdown = g_PortBrooklyn.meters.rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;

@@ -156,7 +156,8 @@ TEST_F(YubMeteringProcess, BothDspsValuesReachTheModuleInTheFirstDspsMeterMessag
 TEST_F(YubMeteringProcess, ARangeSetOfTheModuleReachesBothDspsAndAListSetNeither)
 {
     auto fromModule = [&](uint8_t sequence, uint8_t id, const Words& words) {
-        board_->module().send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, sim::SimMandolinMessage(sequence, id, 0, words)));
+        board_->module().send(
+            sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, sim::SimMandolinMessage(sequence, id, 0, words)));
     };
     fromModule(0x21, MANDOLIN_MSG_CREATE_PARAMETER_LIST, {0x55, 3});
     fromModule(0x22, SET, {0x55, 0x10000000u | snapshotRange, word(8.0f)});
