@@ -178,12 +178,7 @@ TEST_P(BuildDispatch, AFullSecondDspRefusesIdentifyWhileTheFirstHasRoom)
     if (!isYub())
         GTEST_SKIP() << "one DSP";
     // Full but for a few bytes: less than the event needs.
-    const Bytes filler = mandolinBytes(1, MANDOLIN_MSG_PING, 0, Words(1000, 0));
-    while (RingBuffer_Space(&g_PortSharc2.requestFifo) >= filler.size())
-        RingBuffer_Put(&g_PortSharc2.requestFifo, filler.data(), uint32_t(filler.size()));
-    const Bytes small = mandolinBytes(1, MANDOLIN_MSG_PING, 0);
-    while (RingBuffer_Space(&g_PortSharc2.requestFifo) >= 20)
-        RingBuffer_Put(&g_PortSharc2.requestFifo, small.data(), uint32_t(small.size()));
+    fillRequests(&g_PortSharc2);
     ASSERT_GT(RingBuffer_Space(&g_PortSharc1.requestFifo), 20u);
     MandolinContext context{};
     uint32_t payload[3] = {MANDOLIN_SE_IDENTIFY, 0, 0};
@@ -199,8 +194,7 @@ TEST_P(BuildDispatch, AFullSecondDspRefusesIdentifyWhileTheFirstHasRoom)
     EXPECT_EQ(MANDOLIN_ReplyPayload[0], uint32_t(MANDOLIN_SE_IDENTIFY));
     EXPECT_EQ(MANDOLIN_ReplyPayload[1], uint32_t(MANDOLIN_ERROR_BUSY));
     EXPECT_EQ(MANDOLIN_ReplyMsg.flags, nack);
-    RingBuffer_Skip(&g_PortSharc2.requestFifo, RingBuffer_Used(&g_PortSharc2.requestFifo));
-    g_PortSharc2.counts = PortQueueCounts{};
+    emptyRequests(&g_PortSharc2);
 }
 
 TEST_P(BuildDispatch, ProcessFilesReportsTheFirstUpgradingDsp)

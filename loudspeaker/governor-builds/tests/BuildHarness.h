@@ -141,6 +141,23 @@ protected:
     {
         return frame(CMWRAP_FLAG_REPLY, client, mandolinBytes(sequence, id, flags, std::move(payload)));
     }
+    // Fills the port's request queue but for fewer bytes than any message
+    // needs, and empties it again.
+    static void fillRequests(PortDesc* port)
+    {
+        const Bytes filler = mandolinBytes(1, MANDOLIN_MSG_PING, 0, Words(1000, 0));
+        while (RingBuffer_Space(&port->requestFifo) >= filler.size())
+            RingBuffer_Put(&port->requestFifo, filler.data(), uint32_t(filler.size()));
+        const Bytes small = mandolinBytes(1, MANDOLIN_MSG_PING, 0);
+        while (RingBuffer_Space(&port->requestFifo) >= 20)
+            RingBuffer_Put(&port->requestFifo, small.data(), uint32_t(small.size()));
+    }
+    static void emptyRequests(PortDesc* port)
+    {
+        RingBuffer_Skip(&port->requestFifo, RingBuffer_Used(&port->requestFifo));
+        port->counts = PortQueueCounts{};
+    }
+
     static Bytes inner(const Bytes& frame) { return Bytes(frame.begin() + 16, frame.end()); }
     static std::vector<uint8_t> ids(const std::vector<Bytes>& messages)
     {

@@ -26,19 +26,7 @@ protected:
     }
 
     // The meter messages among the frames to the Dante module.
-    static std::vector<Words> meterMessages(const Traffic& sent)
-    {
-        std::vector<Words> found;
-        for (const Bytes& each : sent.dante) {
-            Bytes message = inner(each);
-            if (message[5] != SET)
-                continue;
-            EXPECT_EQ(each, frame(CMWRAP_FLAG_METERING | CMWRAP_FLAG_REQUEST, 0, message));
-            EXPECT_EQ(message[4], MANDOLIN_FLAG_NO_REPLY);
-            found.push_back(payloadOf(message));
-        }
-        return found;
-    }
+    static std::vector<Words> meterMessages(const Traffic& sent) { return meterMessagesIn(sent.dante); }
 
     // A DSP's answer to the meter poll: its values from the first number on.
     Traffic dspAnswers(int dsp, uint32_t first, const Words& values)

@@ -200,12 +200,7 @@ TEST_F(YubParams, DspValuesAreTakenFromTheSecondDspAndRefusedFromTheModule)
 
 TEST_F(YubParams, ASetFromTheModuleIsRefusedWhenTheSecondDspHasNoRoom)
 {
-    const Bytes filler = mandolinBytes(1, MANDOLIN_MSG_PING, 0, Words(1000, 0));
-    while (RingBuffer_Space(&g_PortSharc2.requestFifo) >= filler.size())
-        RingBuffer_Put(&g_PortSharc2.requestFifo, filler.data(), uint32_t(filler.size()));
-    const Bytes small = mandolinBytes(1, MANDOLIN_MSG_PING, 0);
-    while (RingBuffer_Space(&g_PortSharc2.requestFifo) >= 20)
-        RingBuffer_Put(&g_PortSharc2.requestFifo, small.data(), uint32_t(small.size()));
+    fillRequests(&g_PortSharc2);
     ASSERT_GT(RingBuffer_Space(&g_PortSharc1.requestFifo), 1000u);
     // Handled at once: a transmit step would make room.
     uint32_t payload[6] = {2, snapshotRange, prm_FloatToWord(9.0f), 0, 0};
@@ -222,8 +217,7 @@ TEST_F(YubParams, ASetFromTheModuleIsRefusedWhenTheSecondDspHasNoRoom)
     EXPECT_EQ(MANDOLIN_ReplyMsg.flags, nack);
     EXPECT_EQ(MANDOLIN_ReplyPayload[0], uint32_t(MANDOLIN_ERROR_BUSY));
     EXPECT_NE(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, 2), prm_FloatToWord(9.0f));
-    RingBuffer_Skip(&g_PortSharc2.requestFifo, RingBuffer_Used(&g_PortSharc2.requestFifo));
-    g_PortSharc2.counts = PortQueueCounts{};
+    emptyRequests(&g_PortSharc2);
 }
 
 } // namespace
