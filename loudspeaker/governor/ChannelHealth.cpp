@@ -107,13 +107,12 @@ int health_Answer(MandolinContext* context)
     return 1;
 }
 
-// A channel report counts only from a DSP that the build asks for one.
-bool health_FromReportingDsp(PortDesc* port, const MandolinContext* context)
+// A channel report counts from any of the build's DSP ports.
+bool health_FromDsp(PortDesc* port, const MandolinContext* context)
 {
     if (!port)
         port = PORTDESC_FindPort(context->portType, context->portIndex);
-    int dsp = PORTDESC_DspIndex(port);
-    return context->portType == MANDOLIN_PORT_SHARC && dsp >= 0 && uint32_t(dsp) < GOVERNOR_Health()->dspPorts;
+    return context->portType == MANDOLIN_PORT_SHARC && PORTDESC_DspIndex(port) >= 0;
 }
 
 } // namespace
@@ -184,7 +183,7 @@ int MANDOLIN_handle_CUSTOM_DIAGNOSTIC(PortDesc* port, MandolinContext* context)
         || message->payload[1] != HEALTH_REPORT)
         return 0;
     if (message->flags & MANDOLIN_FLAG_REPLY) {
-        if (!health_FromReportingDsp(port, context) || (message->flags & MANDOLIN_FLAG_NACK))
+        if (!health_FromDsp(port, context) || (message->flags & MANDOLIN_FLAG_NACK))
             return 0;
         health_Merge(message);
         HEALTH_CollectErrorRecord();

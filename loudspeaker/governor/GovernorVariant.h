@@ -90,7 +90,7 @@ struct GovernorHealthLayout {
     // The channels each DSP serves, bit c - 1 for channel c: a silent DSP
     // marks them.
     uint32_t silentChannels[GOVERNOR_DSP_MAX];
-    // The DSPs asked for their channel reports and taken as reporters.
+    // The DSPs asked for their channel reports and told the fault sets.
     uint32_t dspPorts;
     // The DSP's last byte of a channel entry is kept and reported; without
     // it the record has no such field and the report carries 0 there.
