@@ -195,7 +195,7 @@ std::unique_ptr<zok::LineArray> Sonoplexis::startingArray(const QString& product
 
 void Sonoplexis::insertArray()
 {
-    if (!model)
+    if (!currentModel())
         return;
     QString product;
     QString deviceName;
@@ -232,13 +232,13 @@ void Sonoplexis::insertArray()
         if (!bindings.empty() && bindings.front())
             bindings.front()->setDevice(deviceId.toStdString(), deviceName.toStdString());
     }
-    zok::ArrayWizard wizard(model, this, designViewWidget, starting);
+    zok::ArrayWizard wizard(currentModel(), this, designViewWidget, starting);
     if (wizard.exec() != QDialog::Accepted)
         return;
     zok::AbstractLineArray* result = wizard.resultArray();
     if (!result)
         return;
-    model->addArray(result);
+    currentModel()->addArray(result);
     if (result->hasSteerableItem() && !deviceName.isEmpty()) {
         result->resetAirlossFractions();
         result->changeAirlossIntensity(droppedArrayAirlossIntensity);
@@ -254,7 +254,7 @@ void Sonoplexis::editArray()
 
 void Sonoplexis::editArrayWizard(zok::AbstractLineArray* array)
 {
-    if (!model || !array)
+    if (!currentModel() || !array)
         return;
     if (array->hasNetworkBinding()) {
         const std::unique_ptr<QMessageBox> box = initThemedMessageBox(this);
@@ -269,14 +269,14 @@ void Sonoplexis::editArrayWizard(zok::AbstractLineArray* array)
         if (box->clickedButton() == unassign)
             unassignLineArray(array);
     }
-    zok::ArrayWizard wizard(model, this, designViewWidget, array);
+    zok::ArrayWizard wizard(currentModel(), this, designViewWidget, array);
     wizard.setWindowTitle(wizard.windowTitle() + QStringLiteral(" - ") + QString::fromUtf8(array->name().c_str()));
     if (wizard.exec() != QDialog::Accepted)
         return;
     zok::AbstractLineArray* result = wizard.resultArray();
     if (!result)
         return;
-    const std::vector<KeptLink> kept = linksOf(*array, *model->linkGroups());
-    model->replaceArray(array, result);
-    restoreLinks(kept, *result, *model->linkGroups());
+    const std::vector<KeptLink> kept = linksOf(*array, *currentModel()->linkGroups());
+    currentModel()->replaceArray(array, result);
+    restoreLinks(kept, *result, *currentModel()->linkGroups());
 }

@@ -63,7 +63,7 @@ void Sonoplexis::buildWorkArea()
 
     propertyEditor = new PropertyEditor(propertyEditorDock);
     connect(this, &Sonoplexis::modelSet, propertyEditor, &PropertyEditor::setModel);
-    splModelsList = new zok::SplCalcThreadDockWidget(form, &splManager);
+    splModelsList = new zok::SplCalcThreadDockWidget(form, &designSession->splManager());
 
     statusBarWidget = new SonoplexisStatusBar(form);
     designFactorButton = new QPushButton(form);
@@ -105,8 +105,8 @@ void Sonoplexis::buildWorkArea()
     windowUpdater = std::make_unique<SonoplexisWindowUpdater>(this);
     notificationArea->addListener(windowUpdater.get());
 
-    designViewWidget = new zok::DesignView(splManager.calcThreads().front(), form);
-    splManager.setDesignView(designViewWidget);
+    designViewWidget = new zok::DesignView(designSession->splManager().calcThreads().front(), form);
+    designSession->splManager().setDesignView(designViewWidget);
     designViewWidget->setStatusBar(statusBarWidget);
     designViewWidget->setNotificationArea(notificationArea);
     if (toolBarMainWindow) {
