@@ -24,6 +24,7 @@ class SonoplexisStatusBar;
 
 namespace zok {
 
+class HealthIndicatorInputs;
 class Model;
 class SplCalcThread;
 class SplRangeEditor;
@@ -61,6 +62,10 @@ public:
     // Held from each press to its release, so that a drag is one undo step and
     // Escape can put back what it moved; not owned.
     void setUndoManager(UndoRedoManager* manager);
+
+    // The status bar's health light, which the finished filter settings feed, as the
+    // application installs it; not owned, null for none.
+    void setHealthIndicator(HealthIndicatorInputs* indicator) { healthIndicator_ = indicator; }
 
     // Moves the view's progress listener to the thread, or detaches it with null.
     void setSplCalcThread(SplCalcThread* thread);
@@ -242,6 +247,7 @@ private:
     PrivateImpl* impl_ = nullptr;
     SplRangeEditor* splRangeDialog_ = nullptr;
     QPointer<UndoRedoManager> undoManager_;
+    HealthIndicatorInputs* healthIndicator_ = nullptr;
     bool movementLocked_ = false;
 };
 

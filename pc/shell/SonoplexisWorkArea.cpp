@@ -101,6 +101,7 @@ void Sonoplexis::buildWorkArea()
     networkHealthStatus = new NetworkHealthStatus(form);
     networkHealthStatus->setObjectName(QStringLiteral("networkHealthStatus"));
     statusBarWidget->addPermanentWidget(networkHealthStatus);
+    networkSyncStatus->setHealthLight(networkHealthStatus);
 
     windowUpdater = std::make_unique<SonoplexisWindowUpdater>(this);
     notificationArea->addListener(windowUpdater.get());
@@ -109,6 +110,7 @@ void Sonoplexis::buildWorkArea()
     designSession->splManager().setDesignView(designViewWidget);
     designViewWidget->setStatusBar(statusBarWidget);
     designViewWidget->setNotificationArea(notificationArea);
+    designViewWidget->setHealthIndicator(networkHealthStatus);
     if (toolBarMainWindow) {
         // The view's list holds main-window actions that the form may show elsewhere.
         for (QAction* action : designViewWidget->actions())
