@@ -226,14 +226,18 @@ void DesignSession::swapModel(Model* newModel)
             venue->addListener(this);
     }
     splManager_.setModel(model_);
-    // A document with processors keeps no undo history.
-    if (model_ && !hasProcessors(*model_)) {
-        undoManager_->setDocument(model_, &splManager_);
-    } else {
-        undoManager_->setDocument(nullptr, nullptr);
-        undoManager_->clear();
-    }
+    enableUndo(model_ && !hasProcessors(*model_));
     emit modelSet(model_);
+}
+
+void DesignSession::enableUndo(bool enable)
+{
+    if (enable && model_) {
+        undoManager_->setDocument(model_, &splManager_);
+        return;
+    }
+    undoManager_->setDocument(nullptr, nullptr);
+    undoManager_->clear();
 }
 
 bool DesignSession::writeDocument(const juce::File& file) const

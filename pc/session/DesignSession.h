@@ -79,7 +79,10 @@ public:
     void finishOpen();
     void closeDocument();
     // Makes a model current for the session and tells every follower; null for none.
+    // A document with processors keeps no undo history.
     void swapModel(Model* newModel);
+    // Attaches the undo history to the current document, or detaches and empties it.
+    void enableUndo(bool enable);
 
     // The document and its SPL models as the bytes of a project file, written there;
     // false when not written.

@@ -114,12 +114,9 @@ bool holdsProcessor(const zok::node::BaseNode& node)
 
 void Sonoplexis::enableUndoRedo(bool enable, zok::Model* undoDocument)
 {
-    if (enable) {
-        designSession->undoManager()->setDocument(undoDocument, undoDocument ? &designSession->splManager() : nullptr);
+    designSession->enableUndo(enable && undoDocument);
+    if (enable)
         return;
-    }
-    designSession->undoManager()->setDocument(nullptr, nullptr);
-    designSession->undoManager()->clear();
     setUndoEnabled(false, QString());
     setRedoEnabled(false, QString());
 }
