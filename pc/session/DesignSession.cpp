@@ -12,6 +12,7 @@
 #include "model/Processors.h"
 #include "model/SplDisplayNode.h"
 #include "model/Venue.h"
+#include "session/SessionResults.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -65,8 +66,9 @@ bool hasProcessors(const Model& model)
 } // namespace
 
 DesignSession::DesignSession(QObject* parent)
-    : QObject(parent), undoManager_(std::make_unique<UndoRedoManager>())
+    : QObject(parent), results_(std::make_unique<SessionResults>()), undoManager_(std::make_unique<UndoRedoManager>())
 {
+    results_->followManager(&splManager_);
     connect(&backupTimer_, &QTimer::timeout, this, &DesignSession::saveBackup);
 }
 
@@ -226,6 +228,7 @@ void DesignSession::swapModel(Model* newModel)
             venue->addListener(this);
     }
     splManager_.setModel(model_);
+    results_->setModel(model_);
     enableUndo(model_ && !hasProcessors(*model_));
     emit modelSet(model_);
 }

@@ -16,11 +16,13 @@ namespace zok {
 class DocumentReader;
 class LoadErrors;
 class Model;
+class SessionResults;
 class UndoRedoManager;
 
 // The open design without any window: the document (a Model held by its reader),
-// its SPL calculation state, its undo history, the file it came from, whether it
-// changed since, and the backup that keeps unsaved work. Windows and views reach
+// its SPL calculation state and the prediction's results, its undo history, the
+// file it came from, whether it changed since, and the backup that keeps unsaved
+// work. Windows and views reach
 // the document through it and follow its signals; questions to the user and the
 // texts they see stay with the windows.
 class DesignSession : public QObject, public node::BaseNode::Listener
@@ -54,6 +56,8 @@ public:
     SplCalcThreadManager& splManager() { return splManager_; }
     const SplCalcThreadManager& splManager() const { return splManager_; }
     UndoRedoManager* undoManager() const { return undoManager_.get(); }
+    // Follows the current SPL model of the manager and writes into the current document.
+    SessionResults* results() const { return results_.get(); }
 
     const juce::File& currentFile() const { return currentFile_; }
     // Remembers the file (empty: untitled) in the settings, a named one at the front
@@ -116,6 +120,8 @@ private:
     std::unique_ptr<Model> document_;
     Model* model_ = nullptr;
     SplCalcThreadManager splManager_;
+    // It follows the manager, so it goes before it.
+    std::unique_ptr<SessionResults> results_;
     std::unique_ptr<UndoRedoManager> undoManager_;
     juce::File currentFile_;
     bool modified_ = false;

@@ -141,6 +141,7 @@ public:
     const QTimer& networkRefreshPause() const { return networkRefreshTimer; }
     zok::SplCalcThreadManager* splCalcManager() { return &designSession->splManager(); }
     zok::DesignView* designView() const { return designViewWidget; }
+    zok::SessionResults* results() const { return designSession->results(); }
     zok::SplSampleSurfaces sampleSurfaces() override;
     zok::SplCalcThread* currentSplModel() override;
     zok::NetworkView* networkView() const { return networkViewWidget; }

@@ -85,7 +85,7 @@ void ArrayResultsTest::SetUp()
     makeWindow();
     light = new HealthLight(window.get());
     view->setHealthIndicator(light);
-    view->setModel(model.get());
+    window->setModel(model.get());
     model->addListener(&notices);
 }
 
