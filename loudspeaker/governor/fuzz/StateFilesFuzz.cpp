@@ -45,7 +45,7 @@ void checkRanges(void)
         if (!PRM_ValidateTargetParameter(PRM_TARGET_SNAPSHOT, n, &value))
             std::abort();
     }
-    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n) {
+    for (uint32_t n = 0; n < prm_GlobalCount(); ++n) {
         uint32_t value = PRM_GetTargetParameter(PRM_TARGET_GLOBAL, n);
         if (!PRM_ValidateTargetParameter(PRM_TARGET_GLOBAL, n, &value))
             std::abort();
