@@ -140,8 +140,8 @@ void prm_GlobalSideEffect(uint32_t number, uint32_t value)
     }
 }
 
-// The unsigned step is a whole 32-bit word added modulo 2^32, so a step of
-// 0xFFFFFFFF is one down: below the minimum means the sum wrapped.
+// A step that passes a limit stops at it. Unsigned values add modulo 2^32
+// and compare unsigned, as the values themselves do.
 uint32_t prm_StepClamped(const ParameterDefinition* row, uint32_t value, uint32_t step)
 {
     switch (row->kind) {

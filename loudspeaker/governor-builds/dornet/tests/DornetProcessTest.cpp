@@ -3,6 +3,7 @@
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimDisplayLoudspeaker.h"
+#include "sim/loudspeaker/SimFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +28,6 @@ const char started[] = "main - starting main loop\n";
 const char banner[] = " Version Oct 04, 2024 - V01.00, Build 002B\n";
 // The last DSP's hard reboot comes between 5 and 10 s after the loop starts.
 const int rebootWaitMs = 15000;
-
-// The MANDOLIN messages in the CMWrap frames of a byte stream, every frame's
-// and message's checks held.
-std::vector<Bytes> checkedMessages(const Bytes& stream, int* badFrames)
-{
-    std::vector<uint8_t> storage(65536);
-    CMWrapRing ring;
-    CMWrap_RingInit(&ring, uint32_t(storage.size()), storage.data());
-    RingBuffer_Put(&ring.ring, stream.data(), uint32_t(std::min<size_t>(stream.size(), storage.size() - 1)));
-    std::vector<Bytes> messages;
-    CMWrapReadError error;
-    *badFrames = 0;
-    Bytes payload(4 * (CMWRAP_MAX_PAYLOAD_WORDS + 1));
-    while (CMWrap_ReadFrame(&ring, &error) != 0) {
-        CMWrapFrame frame;
-        CMWrap_ExtractFrame(&ring, &frame, payload.data());
-        const uint8_t* cursor = payload.data();
-        uint16_t remaining = uint16_t(4 * frame.length);
-        MandolinMsg message;
-        uint32_t words[MANDOLIN_PAYLOAD_BUFFER_WORDS];
-        const uint8_t* at = cursor;
-        while (uint32_t size = MANDOLIN_ParseBuffer(&cursor, &remaining, &message, words)) {
-            messages.emplace_back(at, at + size);
-            at = cursor;
-        }
-        if (remaining != 0)
-            ++*badFrames;
-    }
-    return messages;
-}
 
 class DornetProcess : public testing::Test {
 protected:
@@ -170,7 +141,7 @@ TEST_F(DornetProcess, TheDanteModuleIsPingedAsNodeOneInACheckedFrame)
     ASSERT_TRUE(governor_->waitFor("Sending Ping directed at Broolyn\n")) << printed();
     ASSERT_TRUE(hardware_->module().waitForReceived(16 + 16, 5000));
     int badFrames = 0;
-    const std::vector<Bytes> messages = checkedMessages(hardware_->module().received(), &badFrames);
+    const std::vector<Bytes> messages = sim::SimCMWrapMessages(hardware_->module().received(), &badFrames);
     EXPECT_EQ(badFrames, 0);
     ASSERT_FALSE(messages.empty());
     const Bytes& ping = messages[0];
@@ -215,7 +186,7 @@ TEST(DornetRoadTest, ThePingLeavesThroughThePipeOfTheHardwaresProcess)
         ssize_t count = read(link, bytes, sizeof bytes);
         if (count > 0)
             received.insert(received.end(), bytes, bytes + count);
-        messages = checkedMessages(received, &badFrames);
+        messages = sim::SimCMWrapMessages(received, &badFrames);
     }
     close(link);
     ASSERT_FALSE(messages.empty());
