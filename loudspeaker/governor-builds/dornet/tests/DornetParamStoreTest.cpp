@@ -2,8 +2,9 @@
 
 #include <zlib.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 // The display build's parameter store: its range checks, sets and steps, the
 // announcement of a change, the current-state files and the snapshots, on
@@ -157,6 +158,35 @@ TEST_F(DornetParamStore, TheNewerOfTwoGoodFilesIsTakenAndTheNextWriteGoesToTheOt
     const PrmWriterPass idle = prm_CurrentStateWritePass();
     EXPECT_FALSE(idle.wrote);
     EXPECT_EQ(idle.sleepMs, 1000u);
+}
+
+// On the real clock: the writer thread sleeps as it would on the loudspeaker.
+TEST_F(DornetParamStore, AChangeReachesTheDiskWithinASecondAndTheNextOnlyAfterTheQuietTime)
+{
+    PLAT_ClockSetManual(0);
+    prm_CurrentStateWritePass();
+    const std::string path = std::string(currentFolder) + "CurrentState";
+    auto generation = [&](int index) {
+        const std::string file = root_.read(path + std::to_string(index) + ".dat");
+        return file.size() >= 8 ? uint8_t(file[4]) : 0;
+    };
+    const int before = std::max(generation(0), generation(1));
+    ASSERT_EQ(PRM_CurrentStateWriterStart(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 4, floatBits(1.0f)), 1);
+    auto waitForGeneration = [&](int wanted, int limitMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (std::max(generation(0), generation(1)) < wanted && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto first = waitForGeneration(before + 1, 3000);
+    EXPECT_LT(first, 3000) << "the first change never reached the disk";
+    ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 4, floatBits(2.0f)), 1);
+    const auto second = waitForGeneration(before + 2, 9000);
+    PRM_StopCurrentStateWriter();
+    EXPECT_GE(second - first, 4900);
+    EXPECT_LT(second, 9000) << "the second change never reached the disk";
 }
 
 TEST_F(DornetParamStore, FilesThatAreNotWholeAreRefusedAndTheDefaultsRewriteBoth)
