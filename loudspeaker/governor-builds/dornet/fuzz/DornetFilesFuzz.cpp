@@ -7,64 +7,20 @@
 
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetTilt.h"
-#include "governor/ParamSnapshots.h"
-#include "governor/ParamStore.h"
 #include "governor/TiltManager.h"
 #include "governor/fuzz/FuzzedGovernor.h"
+#include "governor/fuzz/StateFilesCheck.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 enum { CHOICE_BYTES = 1, FILE_CHOICES = 4 };
-
-void writeFile(const std::string& path, const uint8_t* bytes, size_t length)
-{
-    std::ofstream file(fuzzreplay::scratchFolder() + path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes), std::streamsize(length));
-}
-
-std::vector<uint32_t> liveState(void)
-{
-    std::vector<uint32_t> words(prm_StateWords());
-    prm_StateWordsGet(0, prm_StateWords(), words.data());
-    return words;
-}
-
-void checkRanges(void)
-{
-    for (uint32_t n = 0; n < prm_SnapshotEntries(); ++n) {
-        uint32_t value = PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, n);
-        if (!PRM_ValidateTargetParameter(PRM_TARGET_SNAPSHOT, n, &value))
-            std::abort();
-    }
-    for (uint32_t n = 0; n < prm_GlobalCount(); ++n) {
-        uint32_t value = PRM_GetTargetParameter(PRM_TARGET_GLOBAL, n);
-        if (!PRM_ValidateTargetParameter(PRM_TARGET_GLOBAL, n, &value))
-            std::abort();
-    }
-}
-
-void snapshotLoad(const uint8_t* bytes, size_t length)
-{
-    const std::vector<uint32_t> before = liveState();
-    const int loaded = prm_SnapshotLoadRead(1);
-    const std::vector<uint32_t> after = liveState();
-    const size_t payload = size_t(prm_SnapshotFileWords()) * 4;
-    if (!loaded && after != before)
-        std::abort();
-    if (loaded && (length < sizeof(PrmFileHeader) + payload
-                   || std::memcmp(after.data() + PRM_STATE_APPLICATION_BASE + 1, bytes + sizeof(PrmFileHeader),
-                                  payload) != 0))
-        std::abort();
-}
 
 void tareRead(void)
 {
@@ -101,22 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - CHOICE_BYTES;
     switch (data[0] % FILE_CHOICES) {
     case 0:
-        writeFile(home + "/Current/CurrentState0.dat", bytes, length);
+        stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
         PRM_CurrentStateRead();
-        checkRanges();
+        stateFilesCheckRanges();
         break;
     case 1:
-        writeFile(home + "/Current/CurrentState0.dat", bytes, length);
-        writeFile(home + "/Current/CurrentState1.dat", bytes, length);
+        stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
+        stateFilesWrite(home + "/Current/CurrentState1.dat", bytes, length);
         PRM_CurrentStateRead();
-        checkRanges();
+        stateFilesCheckRanges();
         break;
     case 2:
-        writeFile(home + "/Snapshot/Snapshot1.dat", bytes, length);
-        snapshotLoad(bytes, length);
+        stateFilesWrite(home + "/Snapshot/Snapshot1.dat", bytes, length);
+        stateFilesCheckSnapshotLoad(1, bytes, length);
         break;
     default:
-        writeFile(home + "/TiltTare.txt", bytes, length);
+        stateFilesWrite(home + "/TiltTare.txt", bytes, length);
         tareRead();
         break;
     }

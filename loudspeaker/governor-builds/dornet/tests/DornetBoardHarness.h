@@ -54,6 +54,13 @@ protected:
     }
 
     sim::SimPinController& pins() { return hardware_->pins(); }
+    // Forgets the stores taken so far, once the model has taken every one
+    // made before: a load waits for that.
+    void clearPinStores()
+    {
+        GPIO_BankPinRead(0, 0);
+        pins().clearStores();
+    }
     sim::SimI2cBus& bus() { return hardware_->bus(); }
 
     static uint32_t floatBits(float value) { return prm_FloatToWord(value); }

@@ -35,7 +35,7 @@ TEST_F(DornetBoard, TheBanksAreMappedOnceAndTheirOutputWordsPrintedOnce)
 
 TEST_F(DornetBoard, EveryStoreReachesThePinControllerInOrderBeforeTheNextLoad)
 {
-    pins().clearStores();
+    clearPinStores();
     GPIO_BankPinSet(2, 3);
     GPIO_BankPinClear(2, 3);
     GPIO_BankPinSet(2, 31);
@@ -55,7 +55,7 @@ TEST_F(DornetBoard, EveryStoreReachesThePinControllerInOrderBeforeTheNextLoad)
     EXPECT_EQ(pins().outputEnable(0), 0xFFu);
 
     // A load sees every store before it, however many the model has to take.
-    pins().clearStores();
+    clearPinStores();
     for (int i = 0; i < 3000; ++i)
         GPIO_BankWriteLowByte(1, uint8_t(i));
     EXPECT_EQ(GPIO_BankReadLowByte(3), 0);
@@ -67,7 +67,7 @@ TEST_F(DornetBoard, APinOfThirtyTwoOrMoreTouchesNothingAndReadsZero)
 {
     for (int pin = 0; pin < 32; ++pin)
         ASSERT_TRUE(pins().setInput(1, pin, true));
-    pins().clearStores();
+    clearPinStores();
     GPIO_BankPinSet(1, 32);
     GPIO_BankPinClear(1, 40);
     GPIO_BankPinSet(5, 1);
