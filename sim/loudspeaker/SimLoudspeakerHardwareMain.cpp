@@ -20,7 +20,8 @@
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
 // at that position (0 to 3; 0 to 7 on the subwoofer line's board) in front
 // of another loudspeaker's window, whose process
-// listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
+// listens at the peer path; each "--ir-reflect=POSITION" puts a mirror in
+// front of the window there. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
 // model the channel blocks (four words each) of its diagnostic answers.
 // "--board=losk|drup|yub" picks the board of the governor build it stands
 // around (the reference build's when not given); "--line=display" stands the
@@ -58,6 +59,24 @@ bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
                                                                     value.substr(second + 1)));
         if (!sockets->back()->ready())
             return false;
+    }
+    return true;
+}
+
+// The windows the command line puts mirrors in front of.
+bool simInfraRedMirrors(int argc, char** argv, sim::SimLoudspeaker& loudspeaker)
+{
+    const char option[] = "--ir-reflect=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], option, sizeof option - 1) != 0)
+            continue;
+        const char* value = argv[i] + sizeof option - 1;
+        char* rest = nullptr;
+        const long position = std::strtol(value, &rest, 10);
+        sim::SimInfraRedEnd end = loudspeaker.window(int(position));
+        if (rest == value || *rest != '\0' || !end.uart)
+            return false;
+        sim::SimInfraRedReflect(end);
     }
     return true;
 }
@@ -159,7 +178,8 @@ int main(int argc, char** argv)
     sim::SimLoudspeaker loudspeaker(governorRoot, board);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
     std::vector<std::unique_ptr<sim::SimInfraRedSocket>> windows;
-    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)) {
+    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)
+        || !simInfraRedMirrors(argc, argv, loudspeaker)) {
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }

@@ -1,0 +1,128 @@
+#include "shell/tests/DemoLevelsFixture.h"
+
+#include "session/tests/DemoResultsGolden.h"
+
+#include "acoustics/archive/AcousticModelArchiveWriter.h"
+#include "acoustics/archive/ArchiveEntryReader.h"
+#include "acoustics/archive/MainWindowAccess.h"
+#include "designview/DesignViewSPLMap.h"
+#include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "shell/NetworkIndicators.h"
+
+namespace zok::testing {
+namespace {
+
+// What the archive writer reaches of the window, as the window's own access gives it.
+class WindowArchiveAccess : public MainWindowAccess
+{
+public:
+    explicit WindowArchiveAccess(Sonoplexis& window) : window(window) {}
+
+    Model* currentModel() const override { return window.currentModel(); }
+    bool loadDocument(juce::XmlElement&, LoadErrors&) override { return false; }
+    ArchiveDesignView* designView() const override { return window.designView(); }
+    SplCalcThreadManager* splManager() const override { return window.splCalcManager(); }
+    zok::NetworkHealthStatus* healthStatus() const override
+    {
+        auto* light = window.findChild<::NetworkHealthStatus*>(QStringLiteral("networkHealthStatus"));
+        return light ? &light->state() : nullptr;
+    }
+    void setInterpolation(int) override {}
+    void setWithoutAirAbsorption(bool) override {}
+    QObject* windowObject() const override { return &window; }
+    void showCriticalMessage(const QString&, const QString&) override {}
+
+private:
+    Sonoplexis& window;
+};
+
+// The entries of an archive by name, in the order stored; the zip's own time
+// stamps stay out.
+std::vector<std::pair<std::string, std::string>> archiveEntries(const QString& path)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    ArchiveEntryReader archive;
+    if (!archive.open(path.toStdString()))
+        return entries;
+    for (int index = 0; index < archive.entryCount(); ++index) {
+        std::string name;
+        std::string bytes;
+        archive.entryName(index, name);
+        archive.readEntry(name, bytes, std::uint64_t(1) << 32);
+        entries.emplace_back(name, bytes);
+    }
+    return entries;
+}
+
+class DemoResultsWindow : public DemoLevelsWindow
+{
+protected:
+    DemoResults computedResults() const
+    {
+        DemoResults results;
+        for (const SpotMeasure* microphone : window->currentModel()->venue()->spotMeasures())
+            results[resultsKey("microphone", microphone->name(), "level")] = {microphone->splValue()};
+        for (DesignViewItem* item : window->designView()->items()) {
+            if (auto* surface = dynamic_cast<DesignViewQuadSurface*>(item)) {
+                const std::lock_guard<Mutex> lock(surface->dataLock());
+                const DVQuadSurfaceData& record = *surface->data();
+                const QString name = surface->surface()->name();
+                results[resultsKey("surface", name, "valid")] = {double(record.gridValid)};
+                if (record.gridValid) {
+                    results[resultsKey("surface", name, "coarse")] = gridValues(record.calculated.coarse);
+                    results[resultsKey("surface", name, "fine")] = gridSummary(record.calculated.fine);
+                }
+            } else if (auto* map = dynamic_cast<DesignViewSPLMap*>(item)) {
+                const std::shared_ptr<DVSPLMapData> record = map->data();
+                results[resultsKey("splmap", "map", "valid")] = {double(record && record->resultValid)};
+                if (record && record->resultValid) {
+                    results[resultsKey("splmap", "map", "coarse")] = gridValues(record->spl.coarse);
+                    results[resultsKey("splmap", "map", "fine")] = gridSummary(record->spl.fine);
+                }
+            }
+        }
+        for (const LineArray* array : node::findDescendants<LineArray>(window->currentModel())) {
+            int number = 0;
+            for (const LineArrayItem* module : array->speakerItems(false)) {
+                const QString name = QString::fromStdString(array->name()) + QLatin1Char('/') + QString::number(++number);
+                results[resultsKey("array", name, "aim")] = {double(module->isModuleAimSet()), module->moduleAim()};
+                results[resultsKey("array", name, "seams")] = {double(module->areSeamsSet()), module->upperSeam(),
+                                                               module->lowerSeam()};
+                results[resultsKey("array", name, "cells")] = {double(module->cellRecords().size())};
+            }
+        }
+        return results;
+    }
+};
+
+// The demo's results as the window shows them, and its acoustic-model archive,
+// against the committed ones: the golden data that any move of the results must
+// keep. SONOPLEXIS_WRITE_DEMO_RESULTS=1 writes both anew where a change is meant.
+TEST_F(DemoResultsWindow, TheDemosResultsAndArchiveAreTheCommittedOnes)
+{
+    ASSERT_TRUE(openDemo());
+    ASSERT_TRUE(waitForPrediction());
+    const DemoResults computed = computedResults();
+    const QString committed = QStringLiteral(DEMO_RESULTS_FILE);
+    const QString archive = rewritingDemoResults() ? QStringLiteral(DEMO_ARCHIVE_FILE) : path("demo.zokcab");
+    WindowArchiveAccess access(*window);
+    ASSERT_TRUE(saveAcousticModelArchive(&access, archive.toStdString()));
+    if (rewritingDemoResults()) {
+        writeDemoResults(committed, computed);
+        return;
+    }
+    expectSameResults(computed, readDemoResults(committed));
+    const auto written = archiveEntries(archive);
+    const auto expected = archiveEntries(QStringLiteral(DEMO_ARCHIVE_FILE));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(written[index].first, expected[index].first);
+        EXPECT_TRUE(sameExceptTimeStamps(written[index].second, expected[index].second))
+            << expected[index].first << " differs";
+    }
+}
+
+} // namespace
+} // namespace zok::testing
