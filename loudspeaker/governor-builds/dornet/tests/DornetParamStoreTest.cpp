@@ -1,5 +1,8 @@
 #include "governor-builds/dornet/tests/DornetBoardHarness.h"
 
+#include "governor/SpiDriverBrooklyn.h"
+#include "platform/PlatDevice.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -114,13 +117,36 @@ TEST_F(DornetParamStore, AnAnnouncedChangeGoesToEachDspAndTheDanteModuleAndAQuie
 {
     ASSERT_EQ(PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, 4, floatBits(-3.0f), 1), 1);
     EXPECT_EQ(snapshot(4), floatBits(-3.0f));
-    for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3, &g_PortBrooklyn}) {
+    for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3}) {
         const std::vector<Sent> sent = sentOn(port);
         ASSERT_EQ(sent.size(), 1u) << port->portIndex;
         EXPECT_EQ(sent[0].id, MANDOLIN_MSG_SET_APPLICATION_PARAMETER);
         EXPECT_EQ(sent[0].flags, MANDOLIN_FLAG_NO_REPLY);
         EXPECT_EQ(sent[0].words, (std::vector<uint32_t>{4, 0x20000300, 0xC0400000}));
     }
+
+    // The Dante module's link carries it to the module in a CMWrap frame.
+    int link = -1;
+    printedBy([&] { SPIDriverBrooklyn_Open(&link, "/dev/spidev0.0"); });
+    ASSERT_GE(link, 0);
+    sim::SimDanteModule& module = hardware_->module();
+    printedBy([&] {
+        for (int pass = 0; pass < 20 && module.received().empty(); ++pass) {
+            PORTDESC_ServiceTxMsg(&g_PortBrooklyn);
+            SPIDriverBrooklyn_ServicePass(SPIBROOKLYN_MIN_READ_DEFAULT);
+        }
+    });
+    PLAT_Close(link);
+    int badFrames = 0;
+    const std::vector<Bytes> messages = sim::SimCMWrapMessages(module.received(), &badFrames);
+    EXPECT_EQ(badFrames, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    const Bytes& message = messages[0];
+    ASSERT_EQ(message.size(), 8u + 3 * 4 + 4);
+    EXPECT_EQ(message[0], 0xAB);
+    EXPECT_EQ(Bytes(message.begin() + 2, message.begin() + 6), (Bytes{0x00, 0x03, 0x08, 0x13}));
+    EXPECT_EQ(Bytes(message.begin() + 8, message.begin() + 20),
+              (Bytes{0, 0, 0, 4, 0x20, 0, 0x03, 0, 0xC0, 0x40, 0, 0}));
     ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 4, floatBits(2.0f)), 1);
     EXPECT_EQ(snapshot(4), floatBits(2.0f));
     for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3, &g_PortBrooklyn})
