@@ -1,5 +1,7 @@
 #include "governor-builds/BuildVariants.h"
 
+#include "governor-builds/BuildMicSweep.h"
+
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinNames.h"
 #include "platform/PlatClock.h"
@@ -14,6 +16,15 @@ const MandolinSubIdName build_yubSubIdNames[] = {
 };
 
 } // namespace
+
+const MicSweepProfile MICSWEEP_PROFILE_DRUP = {
+    {'D', 'R', 'U', 'P'}, true, 2, true, 0, MICSWEEP_SCORING_BY_PRODUCT,
+};
+
+// Files always come from the second DSP, whichever DSP took the start.
+const MicSweepProfile MICSWEEP_PROFILE_YUB = {
+    {'M', 'I', 'R', 'T'}, true, 22, true, 1, MICSWEEP_SCORING_MIRT_QUIET,
+};
 
 const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     "DrupGovernorApp",
@@ -41,6 +52,12 @@ const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     GOVERNOR_FORWARD_REFERENCE,
     nullptr,
     &GOVERNOR_PARAMS_DRUP,
+    GOVERNOR_RANGE_TARGET_NAMED,
+    GOVERNOR_FACTORY_REFERENCE,
+    false,
+    nullptr,
+    0,
+    &MICSWEEP_PROFILE_DRUP,
 };
 
 const GovernorVariant GOVERNOR_VARIANT_YUB = {
@@ -74,4 +91,5 @@ const GovernorVariant GOVERNOR_VARIANT_YUB = {
     true,
     build_yubSubIdNames,
     std::size(build_yubSubIdNames),
+    &MICSWEEP_PROFILE_YUB,
 };

@@ -61,6 +61,7 @@ enum GovernorFactoryDefaults {
 };
 
 struct MandolinSubIdName;
+struct MicSweepProfile;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
@@ -147,6 +148,8 @@ struct GovernorVariant {
     // The sub-id names the build's name table adds to the reference's.
     const MandolinSubIdName* subIdNames = nullptr;
     size_t subIdNameCount = 0;
+    // The microphone sweep's profile; none: the reference build's.
+    const MicSweepProfile* micSweep = nullptr;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

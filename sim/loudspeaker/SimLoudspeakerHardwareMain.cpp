@@ -25,7 +25,8 @@
 // model the channel blocks (four words each) of its diagnostic answers.
 // "--board=losk|drup|yub" picks the board of the governor build it stands
 // around (the reference build's when not given); "--line=display" stands the
-// hardware of the display line around its build instead.
+// hardware of the display line around its build instead. "--sweep-measures"
+// has every DSP answer a sweep with a flat response of the started channel.
 
 namespace {
 
@@ -98,6 +99,15 @@ bool simWords(const std::string& text, std::vector<uint32_t>* words)
         start = end + 1;
     }
     return true;
+}
+
+bool simFlag(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The board the option names; false for a name that is none.
@@ -189,6 +199,10 @@ int main(int argc, char** argv)
         return 2;
     }
     loudspeaker.dsp().setDiagnosticBlocks(diagnostic);
+    if (simFlag(argc, argv, "--sweep-measures")) {
+        for (int dsp = 1; dsp <= 2; ++dsp)
+            loudspeaker.dsp(dsp).sweep().setMeasuring(true);
+    }
     simReady(governorRoot, pipePath);
     int received = 0;
     for (;;) {

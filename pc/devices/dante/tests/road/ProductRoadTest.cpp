@@ -5,16 +5,22 @@
 #include "devices/dante/DanteDeviceSpecificsMIRT.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/wire/Crc32.h"
+#include "service/services/DanteThreadItem.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 // The parameter road with a product build of the governor: the line's
 // hardware, governor and bridge on the hub, whose module reports the line's
@@ -27,6 +33,7 @@ namespace {
 
 const int listedWithinMs = 30000;
 const int operationBoundMs = 20000;
+const int sweepWithinMs = 120000;
 
 struct Line {
     const char* name;
@@ -87,6 +94,28 @@ ZOKDeviceParameterInterface::TargetParameterMap snapshotValue(int number, float 
     parameters[3][number] = Param(value, 0.0f, 0.0f, 0.0f);
     return parameters;
 }
+
+using Report = std::array<int, 4>;
+
+// The last step a sweep reported: channel, status, value, valid.
+class LastReportWorker : public DanteThreadItem
+{
+public:
+    void reportStepProgress(quint8 step, quint8 phase, quint8 value, bool valueValid) override
+    {
+        QMutexLocker lock(&mutex);
+        heard = {step, phase, value, int(valueValid)};
+    }
+    Report last()
+    {
+        QMutexLocker lock(&mutex);
+        return heard;
+    }
+
+private:
+    QMutex mutex;
+    Report heard{};
+};
 
 class ProductRoad : public ::testing::Test
 {
@@ -185,6 +214,30 @@ TEST_F(ProductRoad, TheFirstNumberPastTheLinesTableIsRefused)
 {
     EXPECT_EQ(upload(line->firstRefused - 1, 3.0f), DanteDeviceSpecificsYub::ResultSuccess);
     EXPECT_EQ(upload(line->firstRefused, 3.0f), DanteDeviceSpecificsYub::ResultNack);
+}
+
+// The platform measures with its simulated DSPs, which answer each pass
+// with the same response: the three passes agree and make the reference.
+TEST_F(ProductRoad, ACalibrationOfChannelThreeIsPolledToItsPassAndKeepsTheReference)
+{
+    if (QLatin1String(line->name) != QLatin1String("yub"))
+        GTEST_SKIP() << "the platform's sweep";
+    LastReportWorker worker;
+    std::atomic<int> result{-1};
+    std::thread sweep([&] { result = specifics->runMicSweep(&worker, {3}, true) ? 1 : 0; });
+    const bool ended = testing::runEventLoopUntil([&] { return result >= 0; }, sweepWithinMs);
+    if (!ended)
+        worker.cancel();
+    sweep.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(worker.last(), (Report{3, 1, 100, 1}));
+    QFile reference(
+        QDir(roadBase()).filePath(QStringLiteral("governor/home/user/YubGovernorApp/MicSweep/MicSweepPlot03_Ref.dat")));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    const QByteArray bytes = reference.readAll();
+    EXPECT_EQ(bytes.size(), 1508);
+    EXPECT_EQ(bytes.left(8), QByteArray("MICSMIRT"));
 }
 
 } // namespace
