@@ -66,8 +66,13 @@ protected:
     static uint32_t floatBits(float value) { return prm_FloatToWord(value); }
     static uint32_t global(uint32_t number) { return PRM_GetTargetParameter(PRM_TARGET_GLOBAL, number); }
     static uint32_t snapshot(uint32_t number) { return PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, number); }
-    // The fault output as the pin controller drives it.
-    bool faultPinHigh() { return (pins().output(DORNET_FAULT_BANK) >> DORNET_FAULT_PIN) & 1; }
+    // The fault output as the pin controller drives it, once it has taken
+    // every store made before.
+    bool faultPinHigh()
+    {
+        GPIO_BankPinRead(0, 0);
+        return (pins().output(DORNET_FAULT_BANK) >> DORNET_FAULT_PIN) & 1;
+    }
 
     // The MANDOLIN messages a port has queued, each as its id, flags and
     // payload words; the queue is emptied.

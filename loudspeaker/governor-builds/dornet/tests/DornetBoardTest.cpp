@@ -128,8 +128,6 @@ TEST_F(DornetBoard, TheFaultPinIsLowOnlyWhileEnabledAndAMaskedFaultIsPresent)
         ASSERT_EQ(setGlobal(DORNET_GLOBAL_FAULT_OUTPUT_ENABLE, row.enable), 1);
         ASSERT_EQ(setGlobal(DORNET_GLOBAL_FAULT_OUTPUT_MASK, row.mask), 1);
         GPIO_SetFaultStatus(row.status);
-        // A load waits for the model to take the stores before it.
-        GPIO_BankPinRead(DORNET_FAULT_BANK, DORNET_FAULT_PIN);
         EXPECT_EQ(faultPinHigh(), row.high) << row.enable << " " << row.mask << " " << row.status;
     }
 }
