@@ -1,8 +1,8 @@
 #include "CatmullRomReference.h"
 #include "KernelTiming.h"
 #include "designview/DesignViewItem.h"
-#include "designview/SplGridLayout.h"
-#include "designview/SplOverlayImages.h"
+#include "acoustics/calc/SplGridLayout.h"
+#include "acoustics/calc/SplOverlayImages.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "KernelTiming.h"
-#include "designview/SplMapGrid.h"
-#include "designview/SplOverlayImages.h"
+#include "acoustics/calc/SplMapGrid.h"
+#include "acoustics/calc/SplOverlayImages.h"
 
 #include "core/Units.h"
 

@@ -1,5 +1,5 @@
 #include "CatmullRomReference.h"
-#include "designview/SurfaceStripGrid.h"
+#include "acoustics/calc/SurfaceStripGrid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -188,14 +188,37 @@ void SplCalcThreadManager::setDesignView(DesignViewLink* view)
         attachDesignView(current_);
 }
 
+void SplCalcThreadManager::addFollower(DesignViewLink* follower)
+{
+    if (!follower || std::find(followers_.begin(), followers_.end(), follower) != followers_.end())
+        return;
+    followers_.push_back(follower);
+    attachLink(follower, current_);
+}
+
+void SplCalcThreadManager::removeFollower(DesignViewLink* follower)
+{
+    const auto found = std::find(followers_.begin(), followers_.end(), follower);
+    if (found == followers_.end())
+        return;
+    attachLink(follower, nullptr);
+    followers_.erase(found);
+}
+
 void SplCalcThreadManager::attachDesignView(SplCalcThread* thread)
 {
-    if (!designView_)
-        return;
-    SplCalcThread::ProgressListener* listener = designView_->splProgressListener();
-    if (SplCalcThread* old = designView_->splCalcThread())
+    if (designView_)
+        attachLink(designView_, thread);
+    for (DesignViewLink* follower : followers_)
+        attachLink(follower, thread);
+}
+
+void SplCalcThreadManager::attachLink(DesignViewLink* link, SplCalcThread* thread)
+{
+    SplCalcThread::ProgressListener* listener = link->splProgressListener();
+    if (SplCalcThread* old = link->splCalcThread())
         old->removeProgressListener(listener);
-    designView_->recordSplCalcThread(thread);
+    link->recordSplCalcThread(thread);
     if (thread)
         thread->addProgressListener(listener);
 }

@@ -61,6 +61,10 @@ public:
     DesignViewLink* designView() const { return designView_; }
     // The view's progress listener follows the current SPL model from now on.
     void setDesignView(DesignViewLink* view);
+    // Another listener that follows the current SPL model like the view, such as the
+    // design's results; not owned, and removed before it goes.
+    void addFollower(DesignViewLink* follower);
+    void removeFollower(DesignViewLink* follower);
     const SweepSettings& calculationSettings() const { return sweepSettings_; }
     const SmoothingSettings& smoothingSettings() const { return smoothingSettings_; }
     // Every SPL model invalidates its results and schedules a new calculation.
@@ -87,8 +91,10 @@ private:
     SplCalcThread* createCalcThread(const SplCalcThread& source);
     void deleteThread(SplCalcThread* thread);
     void giveSettings(SplCalcThread* thread) const;
-    // Moves the design view's listener to the thread, or detaches it with null.
+    // Moves the design view's listener and the followers' to the thread, or detaches
+    // them with null.
     void attachDesignView(SplCalcThread* thread);
+    static void attachLink(DesignViewLink* link, SplCalcThread* thread);
     // True when the marked-array set changed since it was last looked at.
     bool updateArraySetSum();
     bool renameSingleArrayModels(const AbstractLineArray* array);
@@ -98,6 +104,7 @@ private:
     void followListedArrays();
 
     DesignViewLink* designView_ = nullptr;
+    std::vector<DesignViewLink*> followers_;
     Model* model_ = nullptr;
     std::vector<SplCalcThread*> threads_;
     SplCalcThread* current_ = nullptr;

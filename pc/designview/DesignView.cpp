@@ -3,6 +3,9 @@
 #include "designview/DesignViewItem.h"
 #include "designview/DesignViewPrivate.h"
 
+#include "service/services/HealthIndicatorInputs.h"
+#include "session/SessionResults.h"
+
 #include "core/WorkspaceSettings.h"
 #include "gui/ApplicationActions.h"
 #include "gui/Theme.h"
@@ -164,10 +167,6 @@ void DesignView::createActions()
     qRegisterMetaType<GLModelInterface::MapArrayToSpeakerParams>("GLModelInterface::MapArrayToSpeakerParams");
     qRegisterMetaType<MapArrayToDoubles>("MapArrayToDoubles");
     qRegisterMetaType<MapArrayToCellInfo>("MapArrayToCellInfo");
-    connect(this, &DesignView::filterSettingsCalculated, this, &DesignView::handleFilterSettingsCalculated);
-    connect(this, &DesignView::aimsCalculated, this, &DesignView::handleAimsCalculated);
-    connect(this, &DesignView::cellInfoCalculated, this, &DesignView::handleCellInfoCalculated);
-    connect(this, &DesignView::seamsCalculated, this, &DesignView::handleSeamsCalculated);
     connect(this, &DesignView::acousticModelReady, this, &DesignView::handleAcousticModelReady);
 }
 
@@ -234,18 +233,64 @@ std::vector<ArchiveViewItem*> DesignView::archiveItems() const
     return archived;
 }
 
+void DesignView::setResults(SessionResults* results)
+{
+    if (results_)
+        disconnect(results_, nullptr, this, nullptr);
+    results_ = results;
+    if (!results)
+        return;
+    connect(results, &SessionResults::aimsCalculated, this, &DesignView::aimsCalculated);
+    connect(results, &SessionResults::cellInfoCalculated, this, &DesignView::cellInfoCalculated);
+    connect(results, &SessionResults::seamsCalculated, this, &DesignView::seamsCalculated);
+    connect(results, &SessionResults::filterSettingsCalculated, this, &DesignView::filterSettingsCalculated);
+    connect(results, &SessionResults::filterSettingsReady, this, &DesignView::reportFilterSettingsReady);
+    connect(results, &SessionResults::buildEnded, this, &DesignView::acousticModelBuildEnd);
+}
+
 DesignViewState DesignView::viewState() const
 {
-    return impl_->results;
+    return results_ ? results_->viewState() : DesignViewState();
 }
 
 void DesignView::applyViewState(const DesignViewState& state)
 {
-    impl_->results = state;
-    handleAimsCalculated(state.moduleAims);
-    handleCellInfoCalculated(state.cellInfo);
-    handleSeamsCalculated(state.moduleSeams);
-    handleFilterSettingsCalculated(state.speakerParams);
+    if (results_)
+        results_->applyViewState(state);
+}
+
+void DesignView::handleAimsCalculated(MapArrayToDoubles moduleAims)
+{
+    if (results_)
+        results_->handleAimsCalculated(std::move(moduleAims));
+}
+
+void DesignView::handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims)
+{
+    if (results_)
+        results_->handleCellInfoCalculated(std::move(moduleCellAims));
+}
+
+void DesignView::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
+{
+    if (results_)
+        results_->handleSeamsCalculated(std::move(moduleSeams));
+}
+
+void DesignView::handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings)
+{
+    if (results_)
+        results_->handleFilterSettingsCalculated(std::move(filterSettings));
+}
+
+void DesignView::reportFilterSettingsReady(bool ready)
+{
+    auto* health = dynamic_cast<HealthIndicatorInputs*>(
+        window()->findChild<QWidget*>(QStringLiteral("networkHealthStatus")));
+    if (!health)
+        return;
+    health->setModelCalculating(false);
+    health->setFilterSettingsReady(ready);
 }
 
 bool DesignView::setViewMode(int mode)

@@ -7,6 +7,7 @@
 #include "acoustics/bridge/GLModelInterface.h"
 #include "core/BaseNode.h"
 #include "gui/SonoplexisNotificationArea.h"
+#include "session/SessionResults.h"
 
 #include <QList>
 #include <QPointer>
@@ -62,6 +63,11 @@ public:
     // Escape can put back what it moved; not owned.
     void setUndoManager(UndoRedoManager* manager);
 
+    // The design's results the view shows and forwards its result handlers to; not
+    // owned. Its notices reach the view's result signals.
+    void setResults(SessionResults* results);
+    SessionResults* results() const { return results_; }
+
     // Moves the view's progress listener to the thread, or detaches it with null.
     void setSplCalcThread(SplCalcThread* thread);
 
@@ -104,11 +110,12 @@ public:
     void recordSplCalcThread(SplCalcThread* thread) override;
 
     std::vector<ArchiveViewItem*> archiveItems() const override;
-    // The results of the last finished build, as they reached the GUI thread.
-    DesignViewState viewState() const override;
-    // Results read from an archive: kept in place of the last build's, then handed to
-    // the four result handlers in the order aims, cell records, seams, filter settings.
-    void applyViewState(const DesignViewState& state) override;
+    // The design's results of the last finished build; empty without results.
+    DesignViewState viewState() const;
+    // Results read from an archive, handed to the design's results, which keep them in
+    // place of the last build's and run the four result handlers in the order aims,
+    // cell records, seams, filter settings.
+    void applyViewState(const DesignViewState& state);
 
     bool notificationButtonClicked(int id, int button) override;
 
@@ -153,10 +160,9 @@ public slots:
     void splCalcErrorSlot(QString errorMessage);
 
 private slots:
-    // A build's results, written into the calculated arrays' modules and their
-    // bindings with quiet notices; the outer key is the array's index among the
-    // arrays the current SPL model computes. Nothing without a document, except that
-    // the filter settings still feed the health light.
+    // A build's results, handed to the design's results, which write them into the
+    // calculated arrays' modules and their bindings; the outer key is the array's
+    // index among the arrays the current SPL model computes. Nothing without results.
     void handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings);
     void handleAimsCalculated(MapArrayToDoubles moduleAims);
     void handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims);
@@ -242,6 +248,7 @@ private:
     PrivateImpl* impl_ = nullptr;
     SplRangeEditor* splRangeDialog_ = nullptr;
     QPointer<UndoRedoManager> undoManager_;
+    QPointer<SessionResults> results_;
     bool movementLocked_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "designview/DesignViewItem.h"
 
+#include "acoustics/calc/BuildProgress.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "core/AsynchronousUpdater.h"
 
@@ -51,17 +52,11 @@ public:
     // Deletes every item and builds the scene of the document anew; null leaves an
     // empty scene.
     void setModel(Model* model);
-    // The arrays the current SPL model computes: its own list, or every array of the
-    // document when it lists none.
-    std::vector<LineArray*> splModelArrays() const;
-    std::vector<LineArrayItem*> splModelArrayItems() const;
 
     void progress(float fraction, const std::string& message) override;
     void calculationStarted() override;
     void calculationFinished(bool ok) override;
     void calculationError(const QString& message) override;
-    // Collects what the engine computed for the Velmaric arrays and signals it.
-    void finishModelBuild(bool success);
 
     // The items that show a node the document announced; none for a node already shown.
     void addItemsFor(node::BaseNode* node);
@@ -123,10 +118,6 @@ public:
     Point3D sidePosition;
     Point3D frontPosition;
     std::map<ViewProjection, QRectF, ViewPlaneOrder> sceneRects;
-    // The last build's results as they reached the GUI thread, or those an archive
-    // brought; only the GUI thread touches them, so a save never meets a build's
-    // writes.
-    DesignViewState results;
     // The node each placed item was made for. Items let go of their node when they
     // hear it go, before the view hears it, so the view finds them by this record.
     std::map<const DesignViewItem*, const node::BaseNode*> shownNodes;
@@ -157,13 +148,10 @@ private:
     const node::BaseNode* shownNode(const DesignViewItem* item) const;
     bool isShown(const node::BaseNode* node) const;
 
-    // The build's task, open from the first report of a build to its last; its id in
-    // the status bar is 0 while the view has none.
-    std::atomic<bool> taskOpen_{false};
+    // The reports of the builds; the id of the build's task in the status bar is 0
+    // while the view has none.
+    BuildProgress build_;
     std::atomic<unsigned> progressTask_{0};
-    // Set once the end of the present build was collected; a report that ends a
-    // build without one having started collects nothing.
-    std::atomic<bool> buildEndHandled_{true};
 };
 
 template <class Item, class... Arguments>

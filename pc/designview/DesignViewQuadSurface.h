@@ -1,7 +1,7 @@
 #pragma once
 
 #include "designview/DesignViewItem.h"
-#include "designview/SplGridLayout.h"
+#include "acoustics/calc/SplGridLayout.h"
 
 #include "acoustics/archive/DesignViewAccess.h"
 #include "acoustics/calc/SplCalcItem.h"

@@ -1,7 +1,7 @@
 #include "designview/DesignViewQuadSurface.h"
 
 #include "designview/AbstractDesignView.h"
-#include "designview/SplProfile.h"
+#include "acoustics/calc/SplProfile.h"
 
 #include "acoustics/calc/SurfaceResults.h"
 #include "core/Units.h"

@@ -1,8 +1,8 @@
 #include "designview/DesignViewQuadSurface.h"
 
 #include "designview/AbstractDesignView.h"
-#include "designview/SplOverlayImages.h"
-#include "designview/SplProfile.h"
+#include "acoustics/calc/SplOverlayImages.h"
+#include "acoustics/calc/SplProfile.h"
 
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"

@@ -1,7 +1,7 @@
 #include "designview/DesignViewSPLMap.h"
 
 #include "designview/AbstractDesignView.h"
-#include "designview/SplOverlayImages.h"
+#include "acoustics/calc/SplOverlayImages.h"
 
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SurfaceResults.h"

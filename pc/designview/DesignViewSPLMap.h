@@ -1,7 +1,7 @@
 #pragma once
 
 #include "designview/DesignViewItem.h"
-#include "designview/SplMapGrid.h"
+#include "acoustics/calc/SplMapGrid.h"
 
 #include "acoustics/archive/DesignViewAccess.h"
 #include "acoustics/calc/SplCalcItem.h"

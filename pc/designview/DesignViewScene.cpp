@@ -20,7 +20,6 @@
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "designview/DesignViewTrim.h"
 
-#include "acoustics/ModelQueries.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "gui/SonoplexisStatusBar.h"
 #include "model/Drawing.h"
@@ -186,29 +185,6 @@ void DesignView::PrivateImpl::placeCoverages(LineArray* array, bool zonesReverse
     for (EqualizerZone* zone : zones)
         place<DesignViewCoverage>(view, zone);
     place<DesignViewCoverage>(view, array);
-}
-
-std::vector<LineArray*> DesignView::PrivateImpl::splModelArrays() const
-{
-    if (!model)
-        return {};
-    if (!thread || thread->arrays().empty())
-        return findLineArrays(model);
-    std::vector<AbstractLineArray*> listed;
-    collectArraysAndGroups(thread->arrays(), listed);
-    std::vector<LineArray*> arrays;
-    for (AbstractLineArray* array : listed)
-        if (auto* line = dynamic_cast<LineArray*>(array))
-            arrays.push_back(line);
-    return arrays;
-}
-
-std::vector<LineArrayItem*> DesignView::PrivateImpl::splModelArrayItems() const
-{
-    std::vector<LineArrayItem*> modules;
-    for (const LineArray* array : splModelArrays())
-        modules.insert(modules.end(), array->items().begin(), array->items().end());
-    return modules;
 }
 
 } // namespace zok

@@ -2,7 +2,7 @@
 
 #include "designview/AbstractDesignView.h"
 #include "designview/GLColour.h"
-#include "designview/SplProfile.h"
+#include "acoustics/calc/SplProfile.h"
 
 #include "acoustics/calc/SurfaceResults.h"
 #include "model/SimpleSurface.h"

@@ -1,8 +1,8 @@
 #include "designview/DesignViewSurface.h"
 
 #include "designview/AbstractDesignView.h"
-#include "designview/SplProfile.h"
-#include "designview/SurfaceStripGrid.h"
+#include "acoustics/calc/SplProfile.h"
+#include "acoustics/calc/SurfaceStripGrid.h"
 
 #include "acoustics/calc/SplCalcThread.h"
 #include "acoustics/calc/SplSampling.h"

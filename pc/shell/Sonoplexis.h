@@ -5,6 +5,7 @@
 #include "core/SelectionListener.h"
 #include "gui/SonoplexisNotificationArea.h"
 #include "results/SplSamplerOwner.h"
+#include "session/SessionResults.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -141,6 +142,7 @@ public:
     const QTimer& networkRefreshPause() const { return networkRefreshTimer; }
     zok::SplCalcThreadManager* splCalcManager() { return &splManager; }
     zok::DesignView* designView() const { return designViewWidget; }
+    zok::SessionResults* results() const { return sessionResults.get(); }
     zok::SplSampleSurfaces sampleSurfaces() override;
     zok::SplCalcThread* currentSplModel() override;
     zok::NetworkView* networkView() const { return networkViewWidget; }
@@ -469,6 +471,9 @@ private:
     std::unique_ptr<zok::Model> document;
     zok::Model* model = nullptr;
     zok::SplCalcThreadManager splManager;
+    // The prediction's results of the document; it follows the manager's current SPL
+    // model and goes before the manager.
+    std::unique_ptr<zok::SessionResults> sessionResults = std::make_unique<zok::SessionResults>();
     juce::File currentFile;
     bool modified = false;
     bool loading = false;

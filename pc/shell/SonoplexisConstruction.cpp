@@ -116,6 +116,7 @@ public:
         return true;
     }
     zok::ArchiveDesignView* designView() const override { return window.designViewWidget; }
+    zok::ArchiveResults* results() const override { return window.sessionResults.get(); }
     zok::SplCalcThreadManager* splManager() const override { return &window.splManager; }
     zok::NetworkHealthStatus* healthStatus() const override { return &window.networkHealthStatus->state(); }
     void setInterpolation(int index) override

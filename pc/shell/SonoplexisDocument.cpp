@@ -251,6 +251,7 @@ void Sonoplexis::swapModel(zok::Model* newModel)
         }
     }
     splManager.setModel(model);
+    sessionResults->setModel(model);
     networkViewWidget->setModel(model);
     emit modelSet(model);
     if (model && hasProcessors(*model))

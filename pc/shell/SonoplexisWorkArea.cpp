@@ -107,6 +107,8 @@ void Sonoplexis::buildWorkArea()
 
     designViewWidget = new zok::DesignView(splManager.calcThreads().front(), form);
     splManager.setDesignView(designViewWidget);
+    sessionResults->followManager(&splManager);
+    designViewWidget->setResults(sessionResults.get());
     designViewWidget->setStatusBar(statusBarWidget);
     designViewWidget->setNotificationArea(notificationArea);
     if (toolBarMainWindow) {

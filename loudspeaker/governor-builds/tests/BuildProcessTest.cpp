@@ -1,3 +1,4 @@
+#include "governor-builds/tests/ProcessWait.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "mandolin/CMWrap.h"
@@ -137,17 +138,6 @@ size_t softwareInfoRequests(const sim::SimSharcDsp& dsp)
     for (const sim::SimSharcDsp::Message& message : dsp.received())
         count += message.id == MANDOLIN_MSG_GET_SOFTWARE_INFO && !(message.flags & MANDOLIN_FLAG_REPLY);
     return count;
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // Each DSP's first message brings one software-info request to it; the

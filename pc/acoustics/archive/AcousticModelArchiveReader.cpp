@@ -361,17 +361,21 @@ void AcousticModelArchiveReader::restoreState()
             ArchiveViewItem* item = found->second;
             readBytes(std::move(bytes), [&](archive::EntryReader&) { item->accept(this); });
         } else if (name == archive::singleEntryName(archive::viewKind)) {
-            if (view && archive_.readEntry(name, bytes, archive::entryLimit(name)))
+            ArchiveResults* results = mainWindow_->results();
+            if ((view || results) && archive_.readEntry(name, bytes, archive::entryLimit(name)))
                 readBytes(std::move(bytes), [&](archive::EntryReader& in) {
                     in.int32();
                     while (!in.atEnd()) {
                         const std::int32_t tag = in.int32();
-                        if (tag == archive::viewStateSection)
-                            view->applyViewState(archive::readViewState(in));
-                        else if (tag == archive::microphoneSection)
+                        if (tag == archive::viewStateSection) {
+                            const DesignViewState state = archive::readViewState(in);
+                            if (results)
+                                results->applyViewState(state);
+                        } else if (tag == archive::microphoneSection) {
                             readMicrophoneSpl();
-                        else
+                        } else {
                             break;
+                        }
                     }
                 });
         } else if (name == archive::modelDataEntry) {

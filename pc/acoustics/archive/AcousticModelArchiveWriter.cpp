@@ -119,13 +119,13 @@ void AcousticModelArchiveWriter::visitSplMap(ArchiveSplResultItem* item)
     addEntry(stream, archive::singleEntryName(archive::splMapKind));
 }
 
-void AcousticModelArchiveWriter::writeViewData(const ArchiveDesignView& view)
+void AcousticModelArchiveWriter::writeViewData(const DesignViewState& state)
 {
     std::ostringstream stream;
     {
         cereal::BinaryOutputArchive ar(stream);
         ar(std::int32_t(1), std::int32_t(archive::viewStateSection), std::int32_t(1));
-        archive::writeViewState(ar, view.viewState());
+        archive::writeViewState(ar, state);
         if (!microphones_.empty()) {
             ar(std::int32_t(archive::microphoneSection), std::int32_t(1), std::int32_t(microphones_.size()));
             for (ArchiveSpotMeasureItem* microphone : microphones_)
@@ -174,7 +174,8 @@ bool saveAcousticModelArchive(MainWindowAccess* mainWindow, const std::string& p
     if (ArchiveDesignView* view = mainWindow->designView()) {
         for (ArchiveViewItem* item : view->archiveItems())
             item->accept(&writer);
-        writer.writeViewData(*view);
+        const ArchiveResults* results = mainWindow->results();
+        writer.writeViewData(results ? results->viewState() : DesignViewState());
     } else {
         result = false;
     }

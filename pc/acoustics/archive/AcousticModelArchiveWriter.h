@@ -31,7 +31,7 @@ public:
     ~AcousticModelArchiveWriter() override;
 
     bool writeModelData(const Model* model, const NetworkHealthStatus* health);
-    void writeViewData(const ArchiveDesignView& view);
+    void writeViewData(const DesignViewState& state);
     bool writeCalculationModel(GLModelInterface& bridge);
     bool addEntry(const std::ostringstream& stream, const std::string& name);
     // Writes the archive file; false, with the file at the path left as it was,

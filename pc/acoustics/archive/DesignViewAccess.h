@@ -73,7 +73,7 @@ public:
     virtual void visitQuadSurface(ArchiveSplResultItem*) {}
 };
 
-// The design view's own state: what it shows of the Velmaric arrays, by array index.
+// What the last build computed for the Velmaric arrays, by array index.
 struct DesignViewState {
     MapArrayToDoubles moduleAims;
     MapArrayToCellInfo cellInfo;
@@ -97,7 +97,16 @@ public:
     virtual ~ArchiveDesignView() = default;
     // The view's items that carry archived state, in the view's order.
     virtual std::vector<ArchiveViewItem*> archiveItems() const = 0;
+};
+
+// The design's results that the archive keeps in the view's section.
+class ArchiveResults
+{
+public:
+    virtual ~ArchiveResults() = default;
     virtual DesignViewState viewState() const = 0;
+    // Results read from an archive: kept in place of the last build's, then handed to
+    // the four result handlers in the order aims, cell records, seams, filter settings.
     virtual void applyViewState(const DesignViewState& state) = 0;
 };
 

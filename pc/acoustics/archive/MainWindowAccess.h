@@ -10,6 +10,7 @@ class QObject;
 namespace zok {
 
 class ArchiveDesignView;
+class ArchiveResults;
 class LoadErrors;
 class Model;
 class NetworkHealthStatus;
@@ -26,6 +27,8 @@ public:
     // current one; false when refused, the current document then staying.
     virtual bool loadDocument(juce::XmlElement& root, LoadErrors& errors) = 0;
     virtual ArchiveDesignView* designView() const = 0;
+    // The design's results; null when there are none to keep.
+    virtual ArchiveResults* results() const = 0;
     virtual SplCalcThreadManager* splManager() const = 0;
     virtual NetworkHealthStatus* healthStatus() const = 0;
     // Triggers the interpolation action of that index, which stores the setting.

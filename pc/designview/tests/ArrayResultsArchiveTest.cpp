@@ -50,12 +50,13 @@ public:
         auto read = std::make_unique<Model>();
         if (!DocumentReader(read.get()).readDocument(root, errors))
             return false;
-        window.view->setModel(read.get());
+        window.setModel(read.get());
         loaded = std::move(read);
         document = loaded.get();
         return true;
     }
     ArchiveDesignView* designView() const override { return window.view; }
+    ArchiveResults* results() const override { return &window.results; }
     SplCalcThreadManager* splManager() const override { return nullptr; }
     NetworkHealthStatus* healthStatus() const override { return const_cast<NetworkHealthStatus*>(&health); }
     void setInterpolation(int) override {}
@@ -129,7 +130,7 @@ protected:
     {
         targetWindow = std::make_unique<TestMainWindow>(nullptr);
         targetModel = std::make_unique<Model>();
-        targetWindow->view->setModel(targetModel.get());
+        targetWindow->setModel(targetModel.get());
         target = std::make_unique<ViewWindow>(*targetWindow, targetModel.get());
         ASSERT_TRUE(importAcousticModelArchive(target.get(), path));
         ASSERT_TRUE(runEventLoopUntil([&] { return target->loaded != nullptr; }, 5000));
@@ -205,7 +206,7 @@ TEST_F(ArrayResultsArchive, AnArchiveWithoutResultsHoldsFourEmptyMapsAndClearsTh
 
     targetWindow = std::make_unique<TestMainWindow>(nullptr);
     targetModel = std::make_unique<Model>();
-    targetWindow->view->setModel(targetModel.get());
+    targetWindow->setModel(targetModel.get());
     DesignViewState held;
     held.moduleAims = {{0, {0.3}}};
     targetWindow->view->applyViewState(held);

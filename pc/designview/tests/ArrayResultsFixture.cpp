@@ -84,7 +84,7 @@ void ArrayResultsTest::SetUp()
 
     makeWindow();
     light = new HealthLight(window.get());
-    view->setModel(model.get());
+    window->setModel(model.get());
     model->addListener(&notices);
 }
 

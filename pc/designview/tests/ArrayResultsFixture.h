@@ -62,13 +62,23 @@ protected:
     // Writes the package with the text settings and gives the products it.
     void writePackage(const std::string& textSettings);
     LineArray* addArray(std::initializer_list<const char*> products);
-    // The view's result handlers, as the build's signals reach them.
-    void sendAims(const MapArrayToDoubles& aims) { emit view->aimsCalculated(aims); }
-    void sendSeams(const MapArrayToDoubles& seams) { emit view->seamsCalculated(seams); }
-    void sendCells(const MapArrayToCellInfo& cells) { emit view->cellInfoCalculated(cells); }
+    // The view's result handlers, by their names as the view's meta-object gives them.
+    void sendAims(const MapArrayToDoubles& aims)
+    {
+        QMetaObject::invokeMethod(view, "handleAimsCalculated", Q_ARG(MapArrayToDoubles, aims));
+    }
+    void sendSeams(const MapArrayToDoubles& seams)
+    {
+        QMetaObject::invokeMethod(view, "handleSeamsCalculated", Q_ARG(MapArrayToDoubles, seams));
+    }
+    void sendCells(const MapArrayToCellInfo& cells)
+    {
+        QMetaObject::invokeMethod(view, "handleCellInfoCalculated", Q_ARG(MapArrayToCellInfo, cells));
+    }
     void sendFilters(const GLModelInterface::MapArrayToSpeakerParams& settings)
     {
-        emit view->filterSettingsCalculated(settings);
+        QMetaObject::invokeMethod(view, "handleFilterSettingsCalculated",
+                                  Q_ARG(GLModelInterface::MapArrayToSpeakerParams, settings));
     }
 
     QTemporaryDir folder;

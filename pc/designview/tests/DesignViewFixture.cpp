@@ -47,7 +47,15 @@ TestMainWindow::TestMainWindow(SplCalcThread* thread)
     view->setStatusBar(bar);
     view->setNotificationArea(area);
     view->setToolBar(toolBar);
+    results.setCalcThread(thread);
+    view->setResults(&results);
     resize(900, 700);
+}
+
+void TestMainWindow::setModel(Model* model)
+{
+    results.setModel(model);
+    view->setModel(model);
 }
 
 QAction* TestMainWindow::action(const char* name) const
@@ -118,7 +126,7 @@ void DesignViewTest::openVenue()
     stage->setAudience(false);
     model->venue()->addSurface(stage);
     makeWindow();
-    view->setModel(model.get());
+    window->setModel(model.get());
 }
 
 } // namespace zok::testing

@@ -5,6 +5,7 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "gui/SonoplexisNotificationArea.h"
 #include "gui/SonoplexisStatusBar.h"
+#include "session/SessionResults.h"
 #include "model/Model.h"
 #include "model/tests/ArrayFixtures.h"
 
@@ -26,6 +27,8 @@ public:
     explicit TestMainWindow(SplCalcThread* thread);
 
     QAction* action(const char* name) const;
+    // The document of the view and of the results.
+    void setModel(Model* model);
     // Shows the window and waits until the view has drawn a frame.
     void showAndWait();
     // Draws the view's frame now and returns it.
@@ -36,6 +39,8 @@ public:
     SonoplexisNotificationArea* area = nullptr;
     QToolBar* toolBar = nullptr;
     DesignView* view = nullptr;
+    // The design's results, following the view's thread.
+    SessionResults results;
 };
 
 // A passive SPL model's thread for the view to follow, the settings in the test's

@@ -1,6 +1,6 @@
 #include "QuadSurfaceTestSupport.h"
 
-#include "designview/SplGridLayout.h"
+#include "acoustics/calc/SplGridLayout.h"
 
 #include "core/WorkspaceSettings.h"
 #include "model/LoadErrors.h"

@@ -1,6 +1,6 @@
 #include "SplMapTestSupport.h"
 
-#include "designview/SplMapGrid.h"
+#include "acoustics/calc/SplMapGrid.h"
 
 #include "core/Units.h"
 #include "model/QuadSurface.h"

@@ -1,6 +1,6 @@
 #include "ArrayResultsFixture.h"
 
-#include "designview/NameValueText.h"
+#include "session/NameValueText.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
@@ -167,7 +167,7 @@ TEST_F(ArrayResultsTest, TheSameSettingsTwiceSendNoSecondNoticeAndTheLightIsFedW
     sendFilters(settings);
     EXPECT_TRUE(notices.counts.empty());
 
-    view->setModel(nullptr);
+    window->setModel(nullptr);
     light->ready = light->calculating = -1;
     sendFilters({});
     EXPECT_EQ(light->ready, 0);

@@ -61,8 +61,6 @@ public:
                 items.push_back(microphone);
             return items;
         }
-        DesignViewState viewState() const override { return window->view.viewState(); }
-        void applyViewState(const DesignViewState& state) override { window->view.applyViewState(state); }
 
     private:
         MicrophoneWindow* window;

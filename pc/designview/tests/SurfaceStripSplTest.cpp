@@ -1,6 +1,6 @@
 #include "SurfaceStripTestSupport.h"
 
-#include "designview/SurfaceStripGrid.h"
+#include "acoustics/calc/SurfaceStripGrid.h"
 
 #include "core/Taper.h"
 #include "model/LoadErrors.h"

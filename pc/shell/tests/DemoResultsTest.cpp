@@ -22,6 +22,7 @@ public:
     Model* currentModel() const override { return window.currentModel(); }
     bool loadDocument(juce::XmlElement&, LoadErrors&) override { return false; }
     ArchiveDesignView* designView() const override { return window.designView(); }
+    ArchiveResults* results() const override { return window.results(); }
     SplCalcThreadManager* splManager() const override { return window.splCalcManager(); }
     zok::NetworkHealthStatus* healthStatus() const override
     {

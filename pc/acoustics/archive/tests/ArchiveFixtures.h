@@ -111,7 +111,7 @@ public:
 // A design view of the venue: one item per surface and microphone, the SPL map and
 // the cross-section marker. Results records are made for the current SPL model, as
 // the view's items get them when they are registered.
-class FakeDesignView : public ArchiveDesignView
+class FakeDesignView : public ArchiveDesignView, public ArchiveResults
 {
 public:
     void rebuild(Model* model, SplCalcThread* thread)
@@ -225,6 +225,7 @@ public:
         return true;
     }
     ArchiveDesignView* designView() const override { return withView ? const_cast<FakeDesignView*>(&view) : nullptr; }
+    ArchiveResults* results() const override { return withView ? const_cast<FakeDesignView*>(&view) : nullptr; }
     SplCalcThreadManager* splManager() const override { return const_cast<SplCalcThreadManager*>(&manager); }
     NetworkHealthStatus* healthStatus() const override { return const_cast<NetworkHealthStatus*>(&health); }
     void setInterpolation(int index) override

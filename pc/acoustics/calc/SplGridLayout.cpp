@@ -1,4 +1,4 @@
-#include "designview/SplGridLayout.h"
+#include "acoustics/calc/SplGridLayout.h"
 
 #include "core/Interpolation.h"
 

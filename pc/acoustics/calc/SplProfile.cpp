@@ -1,6 +1,6 @@
-#include "designview/SplProfile.h"
+#include "acoustics/calc/SplProfile.h"
 
-#include "designview/SplGridLayout.h"
+#include "acoustics/calc/SplGridLayout.h"
 
 #include "core/Units.h"
 

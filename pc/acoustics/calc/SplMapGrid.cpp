@@ -1,6 +1,6 @@
-#include "designview/SplMapGrid.h"
+#include "acoustics/calc/SplMapGrid.h"
 
-#include "designview/SplOverlayImages.h"
+#include "acoustics/calc/SplOverlayImages.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // The text-settings entry of a product definition package, read as the filter
 // settings read it: every byte, whatever it holds.
 
-#include "designview/NameValueText.h"
+#include "session/NameValueText.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
-#include "designview/DesignViewPrivate.h"
-#include "designview/DesignViewResults.h"
+#include "session/SessionResults.h"
+#include "session/ArrayResultTerms.h"
 
 #include "definitions/AcousticData.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -53,17 +53,17 @@ void forEachEntry(const std::vector<LineArray*>& arrays, const Results& results,
 
 } // namespace
 
-void DesignView::handleAimsCalculated(MapArrayToDoubles moduleAims)
+void SessionResults::handleAimsCalculated(MapArrayToDoubles moduleAims)
 {
     if (!model_)
         return;
     if (moduleAims.empty()) {
-        for (LineArrayItem* item : impl_->splModelArrayItems())
+        for (LineArrayItem* item : calculatedArrayItems())
             if (item->isModuleAimSet())
                 item->setModuleAim(0.0, false);
         return;
     }
-    const std::vector<LineArray*> arrays = impl_->splModelArrays();
+    const std::vector<LineArray*> arrays = calculatedArrays();
     // Invalid until the cell records of the same build follow.
     for (const LineArray* array : arrays)
         if (ZoneEqualizer* zones = array->zoneEqualizer())
@@ -78,18 +78,18 @@ void DesignView::handleAimsCalculated(MapArrayToDoubles moduleAims)
     });
 }
 
-void DesignView::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
+void SessionResults::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
 {
     if (!model_)
         return;
     if (moduleSeams.empty()) {
-        for (LineArrayItem* item : impl_->splModelArrayItems())
+        for (LineArrayItem* item : calculatedArrayItems())
             if (item->areSeamsSet())
                 item->setSeams(0.0, 0.0, false);
         return;
     }
     // Neighbouring modules share the seam between them: n modules take n + 1.
-    forEachEntry(impl_->splModelArrays(), moduleSeams, [](const LineArray& array, const std::vector<double>& seams) {
+    forEachEntry(calculatedArrays(), moduleSeams, [](const LineArray& array, const std::vector<double>& seams) {
         std::size_t next = 0;
         for (LineArrayItem* item : includedSpeakers(array)) {
             if (next + 1 >= seams.size())
@@ -102,16 +102,16 @@ void DesignView::handleSeamsCalculated(MapArrayToDoubles moduleSeams)
     });
 }
 
-void DesignView::handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims)
+void SessionResults::handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims)
 {
     if (!model_)
         return;
     if (moduleCellAims.empty()) {
-        for (LineArrayItem* item : impl_->splModelArrayItems())
+        for (LineArrayItem* item : calculatedArrayItems())
             item->clearCellInfo();
         return;
     }
-    forEachEntry(impl_->splModelArrays(), moduleCellAims,
+    forEachEntry(calculatedArrays(), moduleCellAims,
                  [](const LineArray& array, const std::vector<CellInfo>& cells) {
                      int number = 0;
                      for (LineArrayItem* item : includedSpeakers(array)) {

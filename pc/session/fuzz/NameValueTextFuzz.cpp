@@ -2,8 +2,8 @@
 // names and numbers, and the array numbers in the names of engine groups; both come
 // from engine models that archives bring in.
 
-#include "designview/NameValueText.h"
-#include "designview/VelmaricResults.h"
+#include "session/NameValueText.h"
+#include "session/VelmaricResults.h"
 
 #include <QString>
 

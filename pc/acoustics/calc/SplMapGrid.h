@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designview/SplGridLayout.h"
+#include "acoustics/calc/SplGridLayout.h"
 
 #include "acoustics/calc/SplResult.h"
 

@@ -1,4 +1,4 @@
-#include "designview/SplOverlayImages.h"
+#include "acoustics/calc/SplOverlayImages.h"
 
 #include "core/Units.h"
 

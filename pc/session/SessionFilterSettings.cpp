@@ -1,6 +1,6 @@
-#include "designview/DesignViewPrivate.h"
-#include "designview/DesignViewResults.h"
-#include "designview/NameValueText.h"
+#include "session/SessionResults.h"
+#include "session/ArrayResultTerms.h"
+#include "session/NameValueText.h"
 
 #include "assistant/services/Param.h"
 #include "core/BaseNode.h"
@@ -13,7 +13,6 @@
 #include "model/NetworkDanteDevice.h"
 #include "model/Speaker.h"
 #include "model/ZoneEqualizer.h"
-#include "service/services/HealthIndicatorInputs.h"
 
 #include <QLoggingCategory>
 
@@ -167,27 +166,17 @@ void clearFilterSettings(const std::vector<LineArray*>& arrays)
 
 } // namespace
 
-void DesignView::handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings)
+void SessionResults::handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings)
 {
     bool failed = filterSettings.empty();
     if (model_) {
-        const std::vector<LineArray*> arrays = impl_->splModelArrays();
+        const std::vector<LineArray*> arrays = calculatedArrays();
         if (!failed)
             failed = !applyFilterSettings(arrays, filterSettings);
         if (failed)
             clearFilterSettings(arrays);
     }
-    reportFilterSettingsReady(!failed);
-}
-
-void DesignView::reportFilterSettingsReady(bool ready)
-{
-    auto* health = dynamic_cast<HealthIndicatorInputs*>(
-        window()->findChild<QWidget*>(QStringLiteral("networkHealthStatus")));
-    if (!health)
-        return;
-    health->setModelCalculating(false);
-    health->setFilterSettingsReady(ready);
+    emit filterSettingsReady(!failed);
 }
 
 } // namespace zok

@@ -1,5 +1,5 @@
-#include "designview/SplOverlayImages.h"
-#include "designview/SplProfile.h"
+#include "acoustics/calc/SplOverlayImages.h"
+#include "acoustics/calc/SplProfile.h"
 
 #include "core/Units.h"
 

@@ -1,4 +1,4 @@
-#include "designview/VelmaricResults.h"
+#include "session/VelmaricResults.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "designview/SurfaceStripGrid.h"
+#include "acoustics/calc/SurfaceStripGrid.h"
 
-#include "designview/SplGridLayout.h"
+#include "acoustics/calc/SplGridLayout.h"
 
 #include "core/Interpolation.h"
 

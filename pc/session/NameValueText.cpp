@@ -1,4 +1,4 @@
-#include "designview/NameValueText.h"
+#include "session/NameValueText.h"
 
 #include <limits>
 

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "acoustics/DesignViewLink.h"
+#include "acoustics/archive/DesignViewAccess.h"
+#include "acoustics/bridge/GLModelInterface.h"
+#include "acoustics/calc/BuildProgress.h"
+#include "acoustics/calc/SplCalcThread.h"
+#include "model/CellInfo.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zok {
+
+class LineArray;
+class LineArrayItem;
+class Model;
+class SplCalcThreadManager;
+
+// The prediction's results of the open design, whatever views show it: what each
+// build of the current SPL model computed for its Velmaric arrays (the modules'
+// aims, seams and cell records, the bindings' filter settings and the zones'
+// validity), written into the document once per build and kept by array node for
+// the archive and the views. It follows the progress of the current SPL model's
+// calculation thread like a view; the build's end is collected on the reporting
+// thread and handed on to the GUI thread, where everything else runs.
+class SessionResults : public QObject, public SplCalcThread::ProgressListener, public DesignViewLink, public ArchiveResults
+{
+    Q_OBJECT
+
+public:
+    // What the last build or archive gave one array.
+    struct ArrayResults
+    {
+        std::vector<double> moduleAims;
+        std::vector<double> moduleSeams;
+        std::vector<CellInfo> cellInfo;
+        // By loudspeaker number, then parameter name.
+        std::map<int, std::map<std::string, std::pair<unsigned int, float>>> filterSettings;
+        // The array's zones were recomputed from the cell records.
+        bool zonesValid = false;
+    };
+
+    explicit SessionResults(QObject* parent = nullptr);
+    ~SessionResults() override;
+
+    // The document the results are written into; null writes nothing.
+    void setModel(Model* model);
+    Model* model() const { return model_; }
+    // The current SPL model of the manager from now on; null follows none.
+    void followManager(SplCalcThreadManager* manager);
+    // Follows the thread's progress alone, as a view without a manager does.
+    void setCalcThread(SplCalcThread* thread);
+
+    // The arrays the current SPL model computes: its own list with groups expanded,
+    // or every array of the document when it lists none. The outer key of the
+    // build's maps is the index in this list.
+    std::vector<LineArray*> calculatedArrays() const;
+    std::vector<LineArrayItem*> calculatedArrayItems() const;
+    // Null for an array the last build or archive gave nothing.
+    const ArrayResults* arrayResults(const LineArray* array) const;
+
+    DesignViewState viewState() const override { return state_; }
+    void applyViewState(const DesignViewState& state) override;
+
+    // A build's results, written into the calculated arrays' modules and their
+    // bindings with quiet notices. Nothing without a document, except that the filter
+    // settings still tell whether they are ready.
+    void handleAimsCalculated(MapArrayToDoubles moduleAims);
+    void handleCellInfoCalculated(MapArrayToCellInfo moduleCellAims);
+    void handleSeamsCalculated(MapArrayToDoubles moduleSeams);
+    void handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings);
+
+    SplCalcThread::ProgressListener* splProgressListener() override { return this; }
+    SplCalcThread* splCalcThread() const override { return thread_; }
+    void recordSplCalcThread(SplCalcThread* thread) override { thread_ = thread; }
+
+    void progress(float fraction, const std::string& message) override;
+    void calculationStarted() override {}
+    void calculationFinished(bool) override {}
+    void calculationError(const QString&) override {}
+
+signals:
+    // Each pass's results on the GUI thread, in this order, after they were written.
+    void aimsCalculated(MapArrayToDoubles moduleAims);
+    void cellInfoCalculated(MapArrayToCellInfo cellInfo);
+    void seamsCalculated(MapArrayToDoubles moduleSeams);
+    void filterSettingsCalculated(GLModelInterface::MapArrayToSpeakerParams filterSettings);
+    // Once for each calculated array after a build's or an archive's results were
+    // written.
+    void arrayResultsChanged(zok::LineArray* array);
+    // Whether the last filter settings were written without a problem.
+    void filterSettingsReady(bool ready);
+    void buildEnded(bool success);
+
+private:
+    // The build's results as collected on the reporting thread.
+    void takeBuild(const DesignViewState& built, bool success);
+    // The per-array records of the state, and the notices.
+    void recordArrays();
+
+    Model* model_ = nullptr;
+    SplCalcThreadManager* manager_ = nullptr;
+    // Read by the reporting thread.
+    std::atomic<SplCalcThread*> thread_{nullptr};
+    BuildProgress build_;
+    // The last build's maps as they reached the GUI thread, or those an archive
+    // brought; only the GUI thread touches them.
+    DesignViewState state_;
+    // By the array's node id.
+    std::map<std::int64_t, ArrayResults> arrays_;
+};
+
+} // namespace zok
