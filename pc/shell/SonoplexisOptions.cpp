@@ -53,8 +53,8 @@ void Sonoplexis::applySplInterpolation(int value)
     SmoothingSettings octaveStep;
     octaveStep.smoothingEnabled = true;
     octaveStep.smoothingOctaves = 0.75;
-    splManager.setCalculationSettings(sweep);
-    splManager.setSmoothingSettings(octaveStep);
+    designSession->splManager().setCalculationSettings(sweep);
+    designSession->splManager().setSmoothingSettings(octaveStep);
     store("interpolation", value);
 }
 
@@ -153,12 +153,12 @@ void Sonoplexis::setOptionsVenueDetectionMethod(int method)
 
 void Sonoplexis::optionsVenueDetectionNarrow()
 {
-    setVenueDetection(model, zok::Narrow);
+    setVenueDetection(currentModel(), zok::Narrow);
 }
 
 void Sonoplexis::optionsVenueDetectionWide()
 {
-    setVenueDetection(model, zok::Wide);
+    setVenueDetection(currentModel(), zok::Wide);
 }
 
 void Sonoplexis::windowFrequencyResponse(bool show)
@@ -168,7 +168,7 @@ void Sonoplexis::windowFrequencyResponse(bool show)
             freqRespWindow->hide();
         return;
     }
-    if (!model || !model->venue() || model->venue()->spotMeasures().empty()) {
+    if (!currentModel() || !currentModel()->venue() || currentModel()->venue()->spotMeasures().empty()) {
         showThemedMessageBox(
             QMessageBox::Warning, tr("No Frequency Response Points Defined"),
             tr("To View the frequency response curve you need to have at least one frequency response point defined "
@@ -180,8 +180,8 @@ void Sonoplexis::windowFrequencyResponse(bool show)
         return;
     }
     if (!freqRespWindow) {
-        freqRespWindow = new FreqRespWindow(splManager.currentCalcThread(), this);
-        freqRespWindow->setModel(model);
+        freqRespWindow = new FreqRespWindow(designSession->splManager().currentCalcThread(), this);
+        freqRespWindow->setModel(currentModel());
         connect(this, &Sonoplexis::modelSet, freqRespWindow, &FreqRespWindow::setModel);
         freqRespWindow->installEventFilter(this);
     }

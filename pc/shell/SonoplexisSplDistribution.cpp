@@ -10,12 +10,12 @@ zok::SplSampleSurfaces Sonoplexis::sampleSurfaces()
 
 zok::SplCalcThread* Sonoplexis::currentSplModel()
 {
-    return splManager.currentCalcThread();
+    return designSession->splManager().currentCalcThread();
 }
 
 void Sonoplexis::viewSPLDistribution()
 {
-    auto* dialog = new zok::SPLDistributionDialog(this, model, this);
+    auto* dialog = new zok::SPLDistributionDialog(this, currentModel(), this);
     dialog->initControls();
     dialog->updateDistribution();
     dialog->exec();
