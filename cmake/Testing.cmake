@@ -33,7 +33,8 @@ function(sonoplexis_test_slots out)
     set(${out} ${slots} PARENT_SCOPE)
 endfunction()
 
-# sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS] [XVFB])
+# sonoplexis_add_gtest(<target> SOURCES ... LIBS ... [LABELS ...] [GERMAN_FILTER <gtest filter>] [THREADS] [XVFB]
+#                      [PLAIN | CORE_APPLICATION])
 # THREADS marks a program whose code starts threads (see sonoplexis_thread_tests).
 # Every test runs in the C locale (the shared test main picks the offscreen Qt
 # platform unless one is set); the tests that
@@ -41,6 +42,8 @@ endfunction()
 # separator is a comma.
 # PLAIN builds the tests with GoogleTest's own main and without Qt, for code
 # that must not link it (the loudspeaker daemons).
+# CORE_APPLICATION runs the tests under a QCoreApplication, without widgets and
+# without a display, for code that must work without any window.
 # XVFB runs every test on an X server of its own (tools/xvfb-test.sh, with Mesa's
 # software OpenGL) on Qt's xcb platform, for the OpenGL views; the server picks a
 # free display itself, so these tests run side by side like the others.
@@ -50,7 +53,7 @@ endfunction()
 # server both compute, take two (four). With four slots per core the tests that
 # time their peers failed now and then on a loaded machine.
 function(sonoplexis_add_gtest target)
-    cmake_parse_arguments(T "PLAIN;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "PLAIN;CORE_APPLICATION;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
@@ -64,6 +67,8 @@ function(sonoplexis_add_gtest target)
     sonoplexis_test_program(${target})
     if(T_PLAIN)
         target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+    elseif(T_CORE_APPLICATION)
+        target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing_core GTest::gtest GTest::gmock)
     else()
         target_link_libraries(${target} PRIVATE ${T_LIBS} pc_testing GTest::gtest GTest::gmock)
     endif()

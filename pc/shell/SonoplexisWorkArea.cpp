@@ -107,6 +107,7 @@ void Sonoplexis::buildWorkArea()
 
     designViewWidget = new zok::DesignView(splManager.calcThreads().front(), form);
     splManager.setDesignView(designViewWidget);
+    sessionResults->setProgressTasks(statusBarWidget);
     sessionResults->followManager(&splManager);
     designViewWidget->setResults(sessionResults.get());
     designViewWidget->setStatusBar(statusBarWidget);

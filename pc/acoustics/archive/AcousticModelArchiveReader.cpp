@@ -424,7 +424,8 @@ void AcousticModelArchiveReader::visitQuadSurface(ArchiveSplResultItem* item)
     in.int32();
     in.int64();
     const auto data = surfaceData(item);
-    if (!data)
+    const auto section = sectionResults<DVQuadSurfaceData>(currentThread(), item);
+    if (!data || !section)
         return;
     const bool hasSpl = in.boolean();
     SplResult spl;
@@ -443,8 +444,8 @@ void AcousticModelArchiveReader::visitQuadSurface(ArchiveSplResultItem* item)
         data->calculated = std::move(spl);
     data->gridValid = hasSpl;
     if (hasSide)
-        data->sideProfile = std::move(side);
-    data->sideProfileValid = hasSide;
+        section->sideProfile = std::move(side);
+    section->sideProfileValid = hasSide;
     item->repaint();
 }
 

@@ -64,17 +64,18 @@ protected:
         DemoResults results;
         for (const SpotMeasure* microphone : window->currentModel()->venue()->spotMeasures())
             results[resultsKey("microphone", microphone->name(), "level")] = {microphone->splValue()};
+        for (SurfaceSplCalc* grid : window->results()->surfaceSpls()) {
+            const std::lock_guard<Mutex> lock(grid->dataLock());
+            const DVQuadSurfaceData& record = *grid->data();
+            const QString name = grid->surface()->name();
+            results[resultsKey("surface", name, "valid")] = {double(record.gridValid)};
+            if (record.gridValid) {
+                results[resultsKey("surface", name, "coarse")] = gridValues(record.calculated.coarse);
+                results[resultsKey("surface", name, "fine")] = gridSummary(record.calculated.fine);
+            }
+        }
         for (DesignViewItem* item : window->designView()->items()) {
-            if (auto* surface = dynamic_cast<DesignViewQuadSurface*>(item)) {
-                const std::lock_guard<Mutex> lock(surface->dataLock());
-                const DVQuadSurfaceData& record = *surface->data();
-                const QString name = surface->surface()->name();
-                results[resultsKey("surface", name, "valid")] = {double(record.gridValid)};
-                if (record.gridValid) {
-                    results[resultsKey("surface", name, "coarse")] = gridValues(record.calculated.coarse);
-                    results[resultsKey("surface", name, "fine")] = gridSummary(record.calculated.fine);
-                }
-            } else if (auto* map = dynamic_cast<DesignViewSPLMap*>(item)) {
+            if (auto* map = dynamic_cast<DesignViewSPLMap*>(item)) {
                 const std::shared_ptr<DVSPLMapData> record = map->data();
                 results[resultsKey("splmap", "map", "valid")] = {double(record && record->resultValid)};
                 if (record && record->resultValid) {
