@@ -25,9 +25,7 @@ endfunction()
 function(sonoplexis_test_slots out)
     cmake_parse_arguments(S "XVFB" "" "LABELS" ${ARGN})
     set(slots 2)
-    if(S_XVFB)
-        set(slots 4)
-    elseif("e2e" IN_LIST S_LABELS)
+    if("e2e" IN_LIST S_LABELS AND NOT S_XVFB)
         set(slots 1)
     endif()
     set(${out} ${slots} PARENT_SCOPE)
@@ -49,8 +47,9 @@ endfunction()
 # free display itself, so these tests run side by side like the others.
 # ./dev.sh test gives ctest two slots per core: most of an end-to-end test's time
 # goes on waiting for its processes, sockets and timers (one slot), unit and gui
-# tests take a core (two), and the OpenGL tests, whose Mesa software renderer and X
-# server both compute, take two (four). With four slots per core the tests that
+# tests take a core (two), and so do the OpenGL tests, whose Mesa software renderer
+# draws on one thread (tools/xvfb-test.sh): a renderer spread over every core made
+# each of them wait for the whole machine. With four slots per core the tests that
 # time their peers failed now and then on a loaded machine.
 function(sonoplexis_add_gtest target)
     cmake_parse_arguments(T "PLAIN;CORE_APPLICATION;THREADS;XVFB" "GERMAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})

@@ -43,8 +43,10 @@ if [ -z "$number" ]; then
 fi
 xauth -q -f "$folder/Xauthority" add ":$number" . "$cookie"
 
+# Mesa's software renderer would otherwise start a thread per core for every test,
+# and ctest gives an OpenGL test one core's share (see cmake/Testing.cmake).
 set +e
-DISPLAY=:$number XAUTHORITY=$folder/Xauthority "$@"
+DISPLAY=:$number XAUTHORITY=$folder/Xauthority LP_NUM_THREADS=${LP_NUM_THREADS:-1} "$@"
 status=$?
 set -e
 exit $status

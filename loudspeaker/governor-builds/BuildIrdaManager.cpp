@@ -117,7 +117,7 @@ void irdamgr_ProcessMSecTimeouts(int port, int elapsedMs)
     irdamgr_WaitingResponse[port] = 0;
     std::printf("IRDAMGR_ProcessMSec: Timeout: PORT:%d REASON:%d\n", port, int(irdamgr_WaitingReason[port]));
     // No answer to an interrogation only means that no neighbour is there.
-    if (irdamgr_WaitingReason[port] == IRDAMGR_REASON_ECHO)
+    if (irdamgr_WaitingReason[port] == IRDAMGR_REASON_ECHO || irdamgr_WaitingReason[port] == IRDAMGR_REASON_SELFTEST)
         irdamgr_Result[port] = IRDAMGR_FAILED;
     else if (irdamgr_WaitingReason[port] == IRDAMGR_REASON_INTERROGATE)
         irdamgr_Result[port] = IRDAMGR_DONE;
@@ -163,6 +163,8 @@ void IRDAMGR_Init(void)
     irdamgr_Lock();
     irdamgr_NeighborClear();
     irdamgr_Unlock();
+    if (irdamgr_profile->texts->chipTest)
+        std::printf("%s", irdamgr_profile->texts->chipTest);
     irdamgr_nPortsPresent = 0;
     for (int port = 0; port < irdamgr_Ports(); ++port) {
         char name[16];
@@ -255,7 +257,7 @@ int IRDAMGR_TestPortRegister(int port)
 
 int IRDAMGR_PositionName(char* text, int position)
 {
-    bool known = position >= 0 && position < IRDAMGR_PORTS_MAX;
+    bool known = position >= 0 && position < irdamgr_Ports();
     std::strcpy(text, known ? irdamgr_positionNames[position] : "Not Found");
     return known ? 1 : 0;
 }

@@ -11,7 +11,8 @@
 // between them and the controller's rings, and on the main loop the
 // handling of received link messages, delayed sends, time-outs and the
 // PC's requests. One core for every build; the build's profile gives the
-// number of ports, which sender positions face a port and the log texts.
+// number of ports, which sender positions face a port, the log texts and
+// whether the self test is there.
 
 enum {
     IRDAMGR_PORTS_MAX = 8,
@@ -36,6 +37,8 @@ enum {
     IRDAMGR_RUN_PAUSE_US = 50000,
     IRDAMGR_HOLD_OFF_MS = 100,
     IRDAMGR_ECHO_TIMEOUT_MS = 10000,
+    IRDAMGR_SELFTEST_TIMEOUT_MS = 2000,
+    IRDAMGR_SELFTEST_BYTES = 8,
     IRDAMGR_INTERROGATE_EXTRA_MS = 10000,
     // Bits 24 to 27 of an entry's word 0: the sender's position + 1.
     IRDAMGR_POSITION_FIELD = 0x0F000000,
@@ -58,7 +61,8 @@ enum IrdamgrPayloadWord {
 enum IrdamgrReason {
     IRDAMGR_REASON_NONE = 0,
     IRDAMGR_REASON_ECHO = 1,
-    IRDAMGR_REASON_INTERROGATE = 2
+    IRDAMGR_REASON_INTERROGATE = 2,
+    IRDAMGR_REASON_SELFTEST = 3
 };
 
 // What the receive side prints of a handled message; none prints nothing.
@@ -68,6 +72,10 @@ struct IrdamgrTexts {
     const char* interrogation;
     const char* echoReply;
     const char* interrogationReply;
+    // The echo test's line for the wait it opens (port, time-out).
+    const char* echoWaiting;
+    // The start-up's line before the ports' scratch-pad tests.
+    const char* chipTest;
 };
 
 struct IrdamgrProfile {
@@ -75,9 +83,13 @@ struct IrdamgrProfile {
     // Whether a sender at the position can face the receiving port.
     bool (*faces)(int port, uint32_t senderPosition);
     const IrdamgrTexts* texts;
+    // A reflected self-test message is weighed, and the PC may ask for the
+    // test; without it the cabinet's own messages are dropped unseen.
+    bool selfTest;
 };
 
 extern const IrdamgrProfile IRDAMGR_PROFILE_DRUP;
+extern const IrdamgrProfile IRDAMGR_PROFILE_YUB;
 // The running program's, chosen before the manager starts.
 extern const IrdamgrProfile* irdamgr_profile;
 
@@ -131,3 +143,4 @@ int irdamgr_MaskCollect(uint32_t mask, uint32_t* percent);
 int irdamgr_BroadCastHardwareInfo(uint32_t mask, uint32_t startMs, uint32_t endMs);
 int irdamgr_BroadCastInterrogate(uint32_t mask, uint32_t startMs, uint32_t endMs);
 int irdamgr_EchoToPort(int port, const uint8_t* bytes, uint32_t byteLength);
+int irdamgr_SendSelfToPort(int port, const uint8_t* bytes, uint32_t byteLength);

@@ -25,6 +25,8 @@ const char* irdamgr_ReasonName(uint32_t reason)
         return "Echo";
     case IRDAMGR_REASON_INTERROGATE:
         return "Interrogate";
+    case IRDAMGR_REASON_SELFTEST:
+        return "SelfTest";
     default:
         return "Unknown";
     }
@@ -56,6 +58,11 @@ bool irdamgr_IsIrda(const MandolinMsg* message)
     return message->id == MANDOLIN_MSG_CUSTOM && message->payload[IRDAMGR_WORD_CUSTOM] == MANDOLIN_CUSTOM_IRDA;
 }
 
+bool irdamgr_IsSelfTest(const MandolinMsg* message)
+{
+    return irdamgr_IsIrda(message) && message->payload[IRDAMGR_WORD_IRDA] == CUSTOM_IRDA_SELFTEST;
+}
+
 void irdamgr_UpdateEntry(int port, const uint32_t* words)
 {
     irdamgr_Lock();
@@ -77,6 +84,40 @@ bool irdamgr_EchoMatches(int port, const MandolinMsg* reply)
             return false;
     }
     return true;
+}
+
+// The self-test message back in the port it left: its data against what
+// was sent, byte by byte in memory order. A test waits only while its own
+// reason and wait are open, so no reflection ends any other wait.
+void irdamgr_Reflected(int port, const MandolinMsg* message)
+{
+    std::printf("IRDAMGR_ProcessRxMessage: MANDOLIN_CUSTOM_IRDA_SELFTEST Reflected back\n");
+    if (irdamgr_WaitingReason[port] != IRDAMGR_REASON_SELFTEST || !irdamgr_WaitingResponse[port]) {
+        std::printf("IRDAMGR_ProcessRxMessage: was not waiting for selftest\n");
+        return;
+    }
+    irdamgr_WaitingResponse[port] = 0;
+    std::printf("IRDAMGR_ProcessRxMessage: was waiting for selftest and now checking values\n");
+    uint32_t length = 4 * (uint32_t(message->length) - IRDAMGR_WORD_DATA);
+    irdamgr_Result[port] = IRDAMGR_FAILED;
+    if (length != irdamgr_EchoLength[port]) {
+        std::printf("IRDAMGR_ProcessRxMessage: failed on length %d not equal %d\n", int(length),
+                    int(irdamgr_EchoLength[port]));
+        std::printf("IRDAMGR_ProcessRxMessage: fail\n");
+        return;
+    }
+    const uint8_t* sent = reinterpret_cast<const uint8_t*>(irdamgr_EchoPayload[port] + IRDAMGR_WORD_DATA);
+    const uint8_t* returned = reinterpret_cast<const uint8_t*>(message->payload + IRDAMGR_WORD_DATA);
+    for (uint32_t i = 0; i < length; ++i) {
+        std::printf("IRDAMGR_ProcessRxMessage: %d: %2.2x with %2.2x\n", int(i), sent[i], returned[i]);
+        if (sent[i] != returned[i]) {
+            std::printf("IRDAMGR_ProcessRxMessage: does not match \n");
+            std::printf("IRDAMGR_ProcessRxMessage: fail\n");
+            return;
+        }
+    }
+    std::printf("IRDAMGR_ProcessRxMessage: success\n");
+    irdamgr_Result[port] = IRDAMGR_DONE;
 }
 
 void irdamgr_Replied(int port, const MandolinMsg* message)
@@ -171,9 +212,13 @@ void irdamgr_Handle(int port, const MandolinMsg* message)
         return;
     }
     const uint32_t* words = message->payload;
-    // The cabinet's own message, back from something in front of the window.
-    if (irdamgr_IsOwn(words, IRDAMGR_WORD_POSITION, port))
+    // The cabinet's own message, back from something in front of the window:
+    // only a self test is meant to come back.
+    if (irdamgr_IsOwn(words, IRDAMGR_WORD_POSITION, port)) {
+        if (irdamgr_profile->selfTest && irdamgr_IsSelfTest(message))
+            irdamgr_Reflected(port, message);
         return;
+    }
     if (!irdamgr_profile->faces(port, words[IRDAMGR_WORD_POSITION])) {
         irdamgr_Reject(port, message);
         return;

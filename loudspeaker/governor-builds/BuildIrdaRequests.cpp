@@ -2,6 +2,8 @@
 
 #include "governor-builds/BuildIrdaController.h"
 #include "governor/Main.h"
+#include "governor/MandolinCustom.h"
+#include "governor/MandolinSend.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
 
@@ -101,6 +103,80 @@ int irdamgr_BroadCast(uint32_t irda, uint32_t mask, uint32_t startMs, uint32_t e
     return result;
 }
 
+// The echo request and the self-test message: the data after the request's
+// words, kept to weigh the reply or the reflection against.
+int irdamgr_TestToPort(const char* sender, uint32_t irda, int port, const uint8_t* bytes, uint32_t byteLength)
+{
+    if (port < 0 || port >= irdamgr_profile->ports) {
+        std::printf("%s %d %s\n", sender, port, "fail");
+        return 0;
+    }
+    uint32_t length = byteLength > IRDAMGR_ECHO_BYTES_MAX ? uint32_t(IRDAMGR_ECHO_BYTES_MAX) : byteLength;
+    uint32_t dataWords = (length + 3) / 4;
+    if (RingBuffer_Space(&irdamgr_TxFifo[port]) < (dataWords + 8) * 4)
+        return 0;
+    std::printf("%s nPort=%d, bytelength=%d, payloadwords=%d\n", sender, port, int(length),
+                int(dataWords + IRDAMGR_REQUEST_WORDS));
+    uint32_t* payload = irdamgr_EchoPayload[port];
+    MandolinMsg message;
+    irdamgr_BuildRequest(&message, payload, irda, port, uint16_t(IRDAMGR_REQUEST_WORDS + dataWords));
+    // The data in memory order, the rest of the last word 0.
+    std::memset(payload + IRDAMGR_WORD_DATA, 0, 4 * dataWords);
+    std::memcpy(payload + IRDAMGR_WORD_DATA, bytes, length);
+    irdamgr_EchoLength[port] = length;
+    int queued = irdamgr_Queue(port, &message, 0);
+    std::printf("%s %d %s\n", sender, port, queued ? "true" : "fail");
+    return queued ? 1 : 0;
+}
+
+// What sets the echo test and the self test apart.
+struct IrdamgrLinkTest {
+    uint32_t reason;
+    int64_t timeoutMs;
+    const char* notInRange;
+    const char* notWaiting;
+    // The line for the wait opened (port, time-out), or none.
+    const char* waiting;
+    const char* otherReason;
+    const char* done;
+};
+
+template <typename Send>
+int irdamgr_RunLinkTest(const IrdamgrLinkTest& test, uint32_t* percent, int32_t port, Send send)
+{
+    *percent = 0;
+    if (port < 0 || port >= irdamgr_profile->ports) {
+        std::printf(test.notInRange, int(port));
+        return IRDAMGR_FAILED;
+    }
+    uint32_t mask = 1u << port;
+    if (irdamgr_MaskIdle(mask)) {
+        std::printf(test.notWaiting, int(port));
+        irdamgr_StartWait(mask, test.reason);
+        if (!send(port)) {
+            irdamgr_AbandonWait(mask);
+            return IRDAMGR_FAILED;
+        }
+        irdamgr_OpenWait(mask, test.timeoutMs);
+        if (test.waiting)
+            std::printf(test.waiting, int(port), int(test.timeoutMs));
+        *percent = 10;
+        return IRDAMGR_RUNNING;
+    }
+    if (!irdamgr_MaskReasonIs(mask, test.reason)) {
+        std::printf(test.otherReason, int(mask));
+        return IRDAMGR_FAILED;
+    }
+    if (irdamgr_MaskDone(mask)) {
+        std::printf(test.done, int(mask));
+        return irdamgr_MaskCollect(mask, percent);
+    }
+    *percent = 50;
+    return IRDAMGR_RUNNING;
+}
+
+const uint8_t irdamgr_selfTestData[IRDAMGR_SELFTEST_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
+
 } // namespace
 
 int irdamgr_MaskIdle(uint32_t mask)
@@ -159,22 +235,12 @@ int irdamgr_BroadCastInterrogate(uint32_t mask, uint32_t startMs, uint32_t endMs
 
 int irdamgr_EchoToPort(int port, const uint8_t* bytes, uint32_t byteLength)
 {
-    uint32_t length = byteLength > IRDAMGR_ECHO_BYTES_MAX ? uint32_t(IRDAMGR_ECHO_BYTES_MAX) : byteLength;
-    uint32_t dataWords = (length + 3) / 4;
-    if (RingBuffer_Space(&irdamgr_TxFifo[port]) < (dataWords + 8) * 4)
-        return 0;
-    std::printf("irdamgr_EchoToPort nPort=%d, bytelength=%d, payloadwords=%d\n", port, int(length),
-                int(dataWords + IRDAMGR_REQUEST_WORDS));
-    uint32_t* payload = irdamgr_EchoPayload[port];
-    MandolinMsg message;
-    irdamgr_BuildRequest(&message, payload, CUSTOM_IRDA_ECHO, port, uint16_t(IRDAMGR_REQUEST_WORDS + dataWords));
-    // The data in memory order, the rest of the last word 0.
-    std::memset(payload + IRDAMGR_WORD_DATA, 0, 4 * dataWords);
-    std::memcpy(payload + IRDAMGR_WORD_DATA, bytes, length);
-    irdamgr_EchoLength[port] = length;
-    int queued = irdamgr_Queue(port, &message, 0);
-    std::printf("irdamgr_EchoToPort %d %s\n", port, queued ? "true" : "fail");
-    return queued ? 1 : 0;
+    return irdamgr_TestToPort("irdamgr_EchoToPort", CUSTOM_IRDA_ECHO, port, bytes, byteLength);
+}
+
+int irdamgr_SendSelfToPort(int port, const uint8_t* bytes, uint32_t byteLength)
+{
+    return irdamgr_TestToPort("irdamgr_SendSelfToPort", CUSTOM_IRDA_SELFTEST, port, bytes, byteLength);
 }
 
 int IRDAMGR_NeigborTransmit(uint32_t* percent, uint32_t mask, uint32_t startMs, uint32_t endMs)
@@ -226,31 +292,37 @@ int IRDAMGR_NeigborRequest(uint32_t* percent, uint32_t mask, uint32_t startMs, u
 
 int IRDAMGR_SendEcho(uint32_t* percent, int32_t port, const uint8_t* bytes, uint32_t byteLength)
 {
-    *percent = 0;
-    if (port < 0 || port >= irdamgr_profile->ports) {
-        std::printf("IRDAMGR_SendEcho: FAIL: port %d not in range\n", int(port));
-        return IRDAMGR_FAILED;
-    }
-    uint32_t mask = 1u << port;
-    if (irdamgr_MaskIdle(mask)) {
-        std::printf("IRDAMGR_SendEcho:port %d Not waiting\n", int(port));
-        irdamgr_StartWait(mask, IRDAMGR_REASON_ECHO);
-        if (!irdamgr_EchoToPort(port, bytes, byteLength)) {
-            irdamgr_AbandonWait(mask);
-            return IRDAMGR_FAILED;
-        }
-        irdamgr_OpenWait(mask, IRDAMGR_ECHO_TIMEOUT_MS);
-        *percent = 10;
-        return IRDAMGR_RUNNING;
-    }
-    if (!irdamgr_MaskReasonIs(mask, IRDAMGR_REASON_ECHO)) {
-        std::printf("IRDAMGR_SendEcho:FAIL: pos %d waiting reason\n", int(mask));
-        return IRDAMGR_FAILED;
-    }
-    if (irdamgr_MaskDone(mask)) {
-        std::printf("IRDAMGR_SendEcho: pos %d waiting done\n", int(mask));
-        return irdamgr_MaskCollect(mask, percent);
-    }
-    *percent = 50;
-    return IRDAMGR_RUNNING;
+    const IrdamgrLinkTest echo = {IRDAMGR_REASON_ECHO,
+                                  IRDAMGR_ECHO_TIMEOUT_MS,
+                                  "IRDAMGR_SendEcho: FAIL: port %d not in range\n",
+                                  "IRDAMGR_SendEcho:port %d Not waiting\n",
+                                  irdamgr_profile->texts->echoWaiting,
+                                  "IRDAMGR_SendEcho:FAIL: pos %d waiting reason\n",
+                                  "IRDAMGR_SendEcho: pos %d waiting done\n"};
+    return irdamgr_RunLinkTest(echo, percent, port,
+                               [bytes, byteLength](int to) { return irdamgr_EchoToPort(to, bytes, byteLength); });
+}
+
+int IRDAMGR_SendSelfTest(uint32_t* percent, int32_t port)
+{
+    const IrdamgrLinkTest selfTest = {IRDAMGR_REASON_SELFTEST,
+                                      IRDAMGR_SELFTEST_TIMEOUT_MS,
+                                      "IRDAMGR_SendSelfTest: FAIL: port %d not in range\n",
+                                      "IRDAMGR_SendSelfTest:port %d Not waiting\n",
+                                      "IRDAMGR_SendSelfTest:port %d now TRUE, waiting %d msec\n",
+                                      "IRDAMGR_SendSelfTest:FAIL: pos %d waiting reason\n",
+                                      "IRDAMGR_SendSelfTest: pos %d waiting done\n"};
+    return irdamgr_RunLinkTest(selfTest, percent, port, [](int to) {
+        return irdamgr_SendSelfToPort(to, irdamgr_selfTestData, IRDAMGR_SELFTEST_BYTES);
+    });
+}
+
+// The PC's request for the self test, where the build has one.
+int32_t MANDOLIN_handle_CUSTOM_IRDA_SENDSELFTEST(MandolinContext* context, uint32_t* words)
+{
+    if (!irdamgr_profile->selfTest)
+        return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+    uint32_t percent = 0;
+    int code = IRDAMGR_SendSelfTest(&percent, int32_t(MANDOLIN_CustomWord(context->message, 2)));
+    return MANDOLIN_CustomIrdaAnswer(context, words, code, percent);
 }

@@ -1,9 +1,10 @@
 #include "governor-builds/BuildVariants.h"
 #include "governor/ParamStore.h"
 
-// The parameter tables of the product builds. The snapshot and meter rows
-// are product data of the DSP programmes that these builds do not carry, so
-// they take the placeholder ranges; the GLOBAL rows are the governor's own.
+// The parameter tables of the product builds. The snapshot rows are product
+// data of the DSP programmes that these builds do not carry, so they take the
+// placeholder ranges; the meters are each channel's level and its gain
+// reduction in turn; the GLOBAL rows are the governor's own.
 
 namespace {
 
@@ -18,6 +19,18 @@ enum {
     build_YubFileVersion = 5
 };
 
+const float build_LevelMin = -40.0f;
+const float build_LevelMax = 24.0f;
+const float build_ReductionMax = 30.0f;
+
+// Even numbers are levels in dB, odd numbers the gain reduction after them.
+void build_MeterRows(ParameterDefinition* rows, uint32_t count)
+{
+    for (uint32_t n = 0; n < count; ++n)
+        rows[n] = n % 2 == 0 ? prm_FloatRow(build_LevelMin, build_LevelMax, build_LevelMin)
+                             : prm_FloatRow(0.0f, build_ReductionMax, 0.0f);
+}
+
 static_assert(PRM_STATE_APPLICATION_BASE + build_YubSnapshotEntries + PRM_GLOBAL_COUNT <= PRM_STATE_WORDS_MAX,
               "the platform build's state fits the store");
 
@@ -29,7 +42,7 @@ struct DrupTables {
     DrupTables()
     {
         prm_PlaceholderSnapshotRows(snapshot, build_DrupSnapshotEntries);
-        prm_PlaceholderMeterRows(meters, build_DrupMetersDefined);
+        build_MeterRows(meters, build_DrupMetersDefined);
         prm_ReferenceGlobalRows(global);
     }
 };
@@ -42,7 +55,7 @@ struct YubTables {
     YubTables()
     {
         prm_PlaceholderSnapshotRows(snapshot, build_YubSnapshotEntries);
-        prm_PlaceholderMeterRows(meters, build_YubMetersDefined);
+        build_MeterRows(meters, build_YubMetersDefined);
         prm_ReferenceGlobalRows(global);
         global[2] = prm_Row(PRM_KIND_SIGNED, 0, 5, 0);
         global[3] = prm_Row(PRM_KIND_SIGNED, 0, 5, 0);

@@ -1,5 +1,7 @@
 #include "governor-builds/BuildVariants.h"
 
+#include "governor-builds/BuildMicSweep.h"
+
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinNames.h"
 #include "platform/PlatClock.h"
@@ -13,7 +15,35 @@ const MandolinSubIdName build_yubSubIdNames[] = {
     {MANDOLIN_MSG_GET_SYSTEM_STATUS, 10, " - SYSTEM_STATUS_CRC"},
 };
 
+// Channels first to last, bit c - 1 for channel c.
+constexpr uint32_t build_Channels(uint32_t first, uint32_t last)
+{
+    return ((1u << last) - 1) & ~((1u << (first - 1)) - 1);
+}
+
+const GovernorMeterLayout build_drupMeters = {14, 17, 17, 20, GOVERNOR_METER_EXTRAS_WORDS, 1};
+const GovernorMeterLayout build_yubMeters = {101, 108, 107, 115, GOVERNOR_METER_EXTRAS_PER_DSP, 2};
+
+// The health record has no last word in either product build; the platform
+// swaps the roles of the two mask globals.
+const GovernorHealthLayout build_drupHealth = {{build_Channels(1, 2), 0, 0}, 1, false, 9, 7};
+const GovernorHealthLayout build_yubHealth = {{build_Channels(1, 2) | build_Channels(6, 8) | build_Channels(16, 22),
+                                                build_Channels(3, 5) | build_Channels(9, 15), 0},
+                                               2,
+                                               false,
+                                               7,
+                                               9};
+
 } // namespace
+
+const MicSweepProfile MICSWEEP_PROFILE_DRUP = {
+    {'D', 'R', 'U', 'P'}, true, 2, true, 0, MICSWEEP_SCORING_BY_PRODUCT,
+};
+
+// Files always come from the second DSP, whichever DSP took the start.
+const MicSweepProfile MICSWEEP_PROFILE_YUB = {
+    {'M', 'I', 'R', 'T'}, true, 22, true, 1, MICSWEEP_SCORING_MIRT_QUIET,
+};
 
 const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     "DrupGovernorApp",
@@ -41,6 +71,15 @@ const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     GOVERNOR_FORWARD_REFERENCE,
     nullptr,
     &GOVERNOR_PARAMS_DRUP,
+    GOVERNOR_RANGE_TARGET_NAMED,
+    GOVERNOR_FACTORY_REFERENCE,
+    false,
+    nullptr,
+    0,
+    &MICSWEEP_PROFILE_DRUP,
+    &build_drupMeters,
+    &build_drupHealth,
+    true,
 };
 
 const GovernorVariant GOVERNOR_VARIANT_YUB = {
@@ -74,4 +113,8 @@ const GovernorVariant GOVERNOR_VARIANT_YUB = {
     true,
     build_yubSubIdNames,
     std::size(build_yubSubIdNames),
+    &MICSWEEP_PROFILE_YUB,
+    &build_yubMeters,
+    &build_yubHealth,
+    true,
 };

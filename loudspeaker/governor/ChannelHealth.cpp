@@ -1,7 +1,9 @@
 #include "governor/ChannelHealth.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
+#include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 
 namespace {
@@ -66,7 +68,8 @@ void health_Merge(const MandolinMsg* message)
         health_UpdateTemperature(channel, health_Byte(block[2], 16), health_Byte(block[2], 8),
                                  health_Byte(block[2], 0));
         HEALTH_UpdateImpedance(channel, health_Byte(block[3], 16), health_Byte(block[3], 8), health_Byte(block[3], 0));
-        record->extra = uint8_t(block[3] >> 24);
+        if (GOVERNOR_Health()->lastByteKept)
+            record->extra = uint8_t(block[3] >> 24);
     }
 }
 
@@ -77,7 +80,8 @@ uint32_t health_PutBlock(uint32_t* words, ChannelHealthRecord* record)
     words[0] = uint32_t(record->channel) | uint32_t(record->statusB) << 16 | uint32_t(record->statusA) << 24;
     words[1] = record->reportedFlags;
     words[2] = health_Word(record->tempLow, record->tempHigh, record->tempNow, 0);
-    words[3] = health_Word(record->impLow, record->impHigh, record->impNow, record->extra);
+    words[3] = health_Word(record->impLow, record->impHigh, record->impNow,
+                           GOVERNOR_Health()->lastByteKept ? record->extra : 0);
     record->tempHigh = record->tempLow = record->tempNow;
     record->impHigh = record->impLow = record->impNow;
     record->reportedFlags = record->flags;
@@ -101,6 +105,14 @@ int health_Answer(MandolinContext* context)
         count += health_PutBlock(words + count, &records[number - 1]);
     MANDOLIN_SendReplyBuffer(context, count);
     return 1;
+}
+
+// A channel report counts from any of the build's DSP ports.
+bool health_FromDsp(PortDesc* port, const MandolinContext* context)
+{
+    if (!port)
+        port = PORTDESC_FindPort(context->portType, context->portIndex);
+    return context->portType == MANDOLIN_PORT_SHARC && PORTDESC_DspIndex(port) >= 0;
 }
 
 } // namespace
@@ -164,14 +176,14 @@ void HEALTH_UpdateImpedance(uint32_t channel, int8_t now, int8_t high, int8_t lo
     health_Lower(&record->impLogLow, low);
 }
 
-int MANDOLIN_handle_CUSTOM_DIAGNOSTIC(PortDesc*, MandolinContext* context)
+int MANDOLIN_handle_CUSTOM_DIAGNOSTIC(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
     if (message->id != MANDOLIN_MSG_CUSTOM || message->length < 2 || message->payload[0] != MANDOLIN_CUSTOM_DIAGNOSTIC
         || message->payload[1] != HEALTH_REPORT)
         return 0;
     if (message->flags & MANDOLIN_FLAG_REPLY) {
-        if (context->portType != MANDOLIN_PORT_SHARC || (message->flags & MANDOLIN_FLAG_NACK))
+        if (!health_FromDsp(port, context) || (message->flags & MANDOLIN_FLAG_NACK))
             return 0;
         health_Merge(message);
         HEALTH_CollectErrorRecord();

@@ -15,7 +15,8 @@ struct PortDesc;
 enum {
     HEALTH_CHANNELS = 24,
     HEALTH_NO_VALUE = -128,
-    // Channels that a silent DSP marks.
+    // Channels 1 to this are the reference build's DSP's: a silent DSP
+    // marks them.
     HEALTH_DSP_CHANNELS = 14
 };
 
@@ -75,6 +76,7 @@ void HEALTH_ProcessMSec(int elapsedMs);
 // Folds the channels' flags into the fault and limit summaries, logs new
 // faults and passes the summaries on.
 void HEALTH_CollectErrorRecord(void);
-// The summaries of the last collection, masked with GLOBAL 7.
+// The summaries of the last collection, masked with the GLOBAL that masks
+// what remains (7; 9 in the platform build).
 uint32_t HEALTH_FaultSummary(void);
 uint32_t HEALTH_LimitSummary(void);

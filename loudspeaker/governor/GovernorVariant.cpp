@@ -1,5 +1,6 @@
 #include "governor/GovernorVariant.h"
 
+#include "governor/ChannelHealth.h"
 #include "mandolin/MandolinNames.h"
 #include "platform/PlatClock.h"
 
@@ -32,7 +33,21 @@ const GovernorVariant GOVERNOR_VARIANT_LOSK = {
     100000,
 };
 
+const GovernorMeterLayout GOVERNOR_METERS_LOSK = {69, 72, 77, 95, GOVERNOR_METER_EXTRAS_REFERENCE, 1};
+
+const GovernorHealthLayout GOVERNOR_HEALTH_LOSK = {{(1u << HEALTH_DSP_CHANNELS) - 1, 0, 0}, 1, true, 9, 7};
+
 const GovernorVariant* governor_variant = &GOVERNOR_VARIANT_LOSK;
+
+const GovernorMeterLayout* GOVERNOR_Meters(void)
+{
+    return governor_variant->meters ? governor_variant->meters : &GOVERNOR_METERS_LOSK;
+}
+
+const GovernorHealthLayout* GOVERNOR_Health(void)
+{
+    return governor_variant->health ? governor_variant->health : &GOVERNOR_HEALTH_LOSK;
+}
 
 void GOVERNOR_VariantSet(const GovernorVariant* variant)
 {

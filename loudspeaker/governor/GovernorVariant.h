@@ -58,7 +58,51 @@ enum GovernorFactoryDefaults {
     GOVERNOR_FACTORY_QUIET
 };
 
+// What the DSP's values (target 1) hold beside the meters that have a
+// definition, up to the number that ends a frame.
+enum GovernorMeterExtras {
+    // Words unpacked into bytes, a 16-bit value and two bytes.
+    GOVERNOR_METER_EXTRAS_REFERENCE,
+    // One word per number.
+    GOVERNOR_METER_EXTRAS_WORDS,
+    // Two tables, each with every DSP's values in turn: two values per DSP,
+    // then three.
+    GOVERNOR_METER_EXTRAS_PER_DSP
+};
+
+// The meter relay's numbers of a build.
+struct GovernorMeterLayout {
+    // Numbers 0 to this have a definition and are clamped to it; GET of
+    // target 1 answers 1 to this, and a SET packs bytes for a word that
+    // starts at or below it.
+    uint32_t lastDefined;
+    // A DSP's GET reply is taken for numbers 1 to this.
+    uint32_t replyLast;
+    uint32_t frameEnd;
+    uint32_t messageWords;
+    GovernorMeterExtras extras;
+    // The DSP ports whose values count: Sharc1 to Sharc n.
+    uint32_t dspPorts;
+};
+
+// The health module's differences.
+struct GovernorHealthLayout {
+    // The channels each DSP serves, bit c - 1 for channel c: a silent DSP
+    // marks them.
+    uint32_t silentChannels[GOVERNOR_DSP_MAX];
+    // The DSPs asked for their channel reports and told the fault sets.
+    uint32_t dspPorts;
+    // The DSP's last byte of a channel entry is kept and reported; without
+    // it the record has no such field and the report carries 0 there.
+    bool lastByteKept;
+    // The GLOBAL numbers that mask the reported sets and the sets that
+    // remain after a collection.
+    uint32_t reportMaskGlobal;
+    uint32_t remainMaskGlobal;
+};
+
 struct MandolinSubIdName;
+struct MicSweepProfile;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
@@ -134,13 +178,27 @@ struct GovernorVariant {
     // The sub-id names the build's name table adds to the reference's.
     const MandolinSubIdName* subIdNames = nullptr;
     size_t subIdNameCount = 0;
+    // The microphone sweep's profile; none: the reference build's.
+    const MicSweepProfile* micSweep = nullptr;
+    // The meter relay's and the health module's numbers; none: the
+    // reference build's.
+    const GovernorMeterLayout* meters = nullptr;
+    const GovernorHealthLayout* health = nullptr;
+    // A SET refused for a failing value prints nothing of its own.
+    bool quietSetRefusals = false;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;
 extern const GovernorParamTables GOVERNOR_PARAMS_LOSK;
+extern const GovernorMeterLayout GOVERNOR_METERS_LOSK;
+extern const GovernorHealthLayout GOVERNOR_HEALTH_LOSK;
 
 // The running program's build; the reference build's until main chooses.
 extern const GovernorVariant* governor_variant;
+
+// The running build's meter and health numbers.
+const GovernorMeterLayout* GOVERNOR_Meters(void);
+const GovernorHealthLayout* GOVERNOR_Health(void);
 
 // Makes the build the running program's, with the names its messages take.
 void GOVERNOR_VariantSet(const GovernorVariant* variant);

@@ -2,6 +2,7 @@
 
 #include "governor/DspUpgrade.h"
 #include "governor/FrontPanelLeds.h"
+#include "governor/GovernorVariant.h"
 #include "governor/MainLoop.h"
 #include "governor/MainTemperature.h"
 #include "governor/MandolinParams.h"
@@ -19,6 +20,8 @@ enum : int32_t {
     HEALTH_COLLECT_MS = 30000,
     HEALTH_CLEAR_MS = 1800000,
     HEALTH_REQUEST_FIRST_MS = 15000,
+    // The second DSP is asked a second after the first.
+    HEALTH_REQUEST_SECOND_FIRST_MS = 16000,
     HEALTH_REQUEST_MS = 30000,
     HEALTH_INDICATOR_FIRST_MS = 300,
     HEALTH_INDICATOR_MS = 500
@@ -31,21 +34,28 @@ enum : uint32_t {
     HEALTH_PROCESSOR_CHANNEL = 24,
     HEALTH_ERROR_RECORD_TYPE = 4,
     HEALTH_TEMPERATURE_RECORD_TYPE = 2,
-    HEALTH_IMPEDANCE_RECORD_TYPE = 3,
-    HEALTH_GLOBAL_SUMMARY_MASK = 7,
-    HEALTH_GLOBAL_REPORT_MASK = 9
+    HEALTH_IMPEDANCE_RECORD_TYPE = 3
 };
 
 struct HealthTimers {
     int32_t logging;
     int32_t collect;
     int32_t clear;
-    int32_t request;
+    // Each DSP's countdown to its DIAGNOSTIC request.
+    int32_t request[GOVERNOR_DSP_MAX];
     int32_t indicator;
 };
 
-const HealthTimers health_timersAtStart = {HEALTH_LOG_FIRST_MS, HEALTH_COLLECT_MS, HEALTH_CLEAR_MS,
-                                           HEALTH_REQUEST_FIRST_MS, HEALTH_INDICATOR_FIRST_MS};
+// Each DSP's first request, and the hold while a transfer to it is busy.
+const int32_t health_requestFirst[GOVERNOR_DSP_MAX] = {HEALTH_REQUEST_FIRST_MS, HEALTH_REQUEST_SECOND_FIRST_MS,
+                                                       HEALTH_REQUEST_SECOND_FIRST_MS};
+
+const HealthTimers health_timersAtStart = {
+    HEALTH_LOG_FIRST_MS,
+    HEALTH_COLLECT_MS,
+    HEALTH_CLEAR_MS,
+    {health_requestFirst[0], health_requestFirst[1], health_requestFirst[2]},
+    HEALTH_INDICATOR_FIRST_MS};
 
 HealthTimers health_timers = health_timersAtStart;
 uint32_t health_faultSummary = 0;
@@ -80,10 +90,10 @@ void health_SendSummaries(PortDesc* port)
 }
 
 // The masked summaries reach GLOBAL 15 and 16; the Dante module hears of a
-// change, the DSP of every collection.
+// change, every DSP of every collection.
 void health_PassOnSummaries(void)
 {
-    uint32_t mask = health_Mask(HEALTH_GLOBAL_REPORT_MASK);
+    uint32_t mask = health_Mask(GOVERNOR_Health()->reportMaskGlobal);
     uint32_t fault = mask & health_faultSummary;
     uint32_t limit = mask & health_limitSummary;
     bool changed = false;
@@ -97,7 +107,10 @@ void health_PassOnSummaries(void)
     }
     if (changed)
         health_SendSummaries(&g_PortBrooklyn);
-    health_SendSummaries(&g_PortSharc1);
+    for (uint32_t dsp = 0; dsp < GOVERNOR_Health()->dspPorts; ++dsp) {
+        if (PortDesc* port = PORTDESC_DspPort(dsp))
+            health_SendSummaries(port);
+    }
 }
 
 void health_LogErrors(const uint32_t masked[HEALTH_CHANNELS])
@@ -140,16 +153,17 @@ void health_ForgetPreviousFlags(void)
         health_RecordToUpdate(channel)->previousFlags = 0;
 }
 
-void health_RequestReport(void)
+void health_RequestReport(uint32_t dsp)
 {
-    if (!MAIN_LinkAnswered(MANDOLIN_PORT_SHARC) || !g_PortSharc1.active)
+    PortDesc* port = PORTDESC_DspPort(dsp);
+    if (!port || !MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, dsp) || !port->active)
         return;
     uint32_t payload[4] = {MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0};
     MandolinMsg request{};
     request.id = MANDOLIN_MSG_CUSTOM;
     request.length = 3;
     request.payload = payload;
-    MANDOLIN_SendMsgToPort(&g_PortSharc1, &request);
+    MANDOLIN_SendMsgToPort(port, &request);
 }
 
 int8_t health_SensorByte(int32_t degrees)
@@ -195,12 +209,20 @@ void HEALTH_ProcessMSec(int elapsedMs)
         HEALTH_CollectErrorRecord();
     if (health_Expired(&health_timers.clear, elapsedMs, HEALTH_CLEAR_MS))
         health_ForgetPreviousFlags();
-    if (UPSM_Running(&g_PortSharc1)) {
-        health_timers.request = HEALTH_REQUEST_FIRST_MS;
-    } else if (health_Expired(&health_timers.request, elapsedMs, HEALTH_REQUEST_MS)) {
-        health_RequestReport();
-        health_TakeSensor(HEALTH_PROCESSOR_CHANNEL, MAIN_ProcessorTemperature());
-        health_TakeSensor(HEALTH_BOARD_CHANNEL, MAIN_BoardTemperature());
+    for (uint32_t dsp = 0; dsp < GOVERNOR_Health()->dspPorts; ++dsp) {
+        int32_t* countdown = &health_timers.request[dsp];
+        if (UPSM_Running(PORTDESC_DspPort(dsp))) {
+            *countdown = health_requestFirst[dsp];
+            continue;
+        }
+        if (!health_Expired(countdown, elapsedMs, HEALTH_REQUEST_MS))
+            continue;
+        health_RequestReport(dsp);
+        // The governor's own sensors are read with the first DSP's report.
+        if (dsp == 0) {
+            health_TakeSensor(HEALTH_PROCESSOR_CHANNEL, MAIN_ProcessorTemperature());
+            health_TakeSensor(HEALTH_BOARD_CHANNEL, MAIN_BoardTemperature());
+        }
     }
     if (health_Expired(&health_timers.indicator, elapsedMs, HEALTH_INDICATOR_MS))
         LM_SetLED(LM_LED_TEST, 1, health_faultSummary ? LM_TRIGGER_RED : LM_TRIGGER_GREEN);
@@ -211,12 +233,18 @@ void HEALTH_CollectErrorRecord(void)
     health_faultSummary = 0;
     health_limitSummary = 0;
     health_timers.collect = HEALTH_COLLECT_MS;
-    bool dspSilent = MAIN_DspSilence() > HEALTH_DSP_SILENT_MS;
+    const GovernorHealthLayout* layout = GOVERNOR_Health();
+    // The channels of every DSP that has not spoken for a while.
+    uint32_t silentChannels = 0;
+    for (uint32_t dsp = 0; dsp < layout->dspPorts; ++dsp) {
+        if (MAIN_DspSilence(dsp) > HEALTH_DSP_SILENT_MS)
+            silentChannels |= layout->silentChannels[dsp];
+    }
     bool newFault = false;
     uint32_t masked[HEALTH_CHANNELS];
     for (uint32_t channel = 1; channel <= HEALTH_CHANNELS; ++channel) {
         ChannelHealthRecord* record = health_RecordToUpdate(channel);
-        if (dspSilent && channel <= HEALTH_DSP_CHANNELS) {
+        if (silentChannels & (1u << (channel - 1))) {
             record->flags |= HEALTH_FLAG_DSP_UNRESPONSIVE;
             record->reportedFlags |= HEALTH_FLAG_DSP_UNRESPONSIVE;
         }
@@ -230,7 +258,7 @@ void HEALTH_CollectErrorRecord(void)
     if (newFault)
         health_LogErrors(masked);
     health_PassOnSummaries();
-    uint32_t mask = health_Mask(HEALTH_GLOBAL_SUMMARY_MASK);
+    uint32_t mask = health_Mask(layout->remainMaskGlobal);
     health_faultSummary &= mask;
     health_limitSummary &= mask;
 }

@@ -18,15 +18,6 @@
 namespace {
 
 enum {
-    CUSTOM_MICSWEEP_CALIBRATE = 1,
-    CUSTOM_MICSWEEP_STATUS = 2,
-    CUSTOM_MICSWEEP_STOP_CALIBRATION = 3,
-    CUSTOM_MICSWEEP_SINGLE = 4,
-    CUSTOM_MICSWEEP_PROGRESS = 5,
-    CUSTOM_MICSWEEP_STOP_DSP = 6
-};
-
-enum {
     CUSTOM_TIME_SET = 1,
     CUSTOM_TIME_GET = 2,
     CUSTOM_TILT_READ = 1,
@@ -67,28 +58,20 @@ int32_t MANDOLIN_CustomIrdaAnswer(MandolinContext* context, uint32_t* words, int
 int32_t MANDOLIN_handle_CUSTOM_MICSWEEP(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    uint32_t words[2 + MICSWEEP_STATUS_WORDS] = {MANDOLIN_CUSTOM_MICSWEEP, message->payload[1]};
-    uint32_t channel = MANDOLIN_CustomWord(message, 2);
-    float level = prm_WordToFloat(MANDOLIN_CustomWord(message, 3));
-    int32_t burst = int32_t(MANDOLIN_CustomWord(message, 4));
-    uint32_t startA = MANDOLIN_CustomWord(message, 5);
-    uint32_t startB = message->length < 7 ? uint32_t(MICSWEEP_DEFAULT_START_B) : message->payload[6];
+    uint32_t words[4 + MICSWEEP_CHANNELS_MAX] = {MANDOLIN_CUSTOM_MICSWEEP, message->payload[1]};
     switch (message->payload[1]) {
     case CUSTOM_MICSWEEP_CALIBRATE:
-        words[2] = uint32_t(MICSWEEP_GovCalibrateStart(channel, level, burst, startA, startB));
+    case CUSTOM_MICSWEEP_SINGLE:
+        words[2] = uint32_t(micsweep_CustomStart(message->payload[1] == CUSTOM_MICSWEEP_CALIBRATE, message));
         return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_STATUS: {
         int32_t percent = 0;
         words[2] = uint32_t(MICSWEEP_GovCalibrateStatus(&percent));
         words[3] = uint32_t(percent);
-        MICSWEEP_ChannelTableWords(words + 4);
-        return MANDOLIN_AnswerWords(context, words, 2 + MICSWEEP_STATUS_WORDS);
+        return MANDOLIN_AnswerWords(context, words, uint32_t(4 + MICSWEEP_ChannelTableWords(words + 4)));
     }
     case CUSTOM_MICSWEEP_STOP_CALIBRATION:
         words[2] = uint32_t(MICSWEEP_GovCalibrateStop());
-        return MANDOLIN_AnswerWords(context, words, 3);
-    case CUSTOM_MICSWEEP_SINGLE:
-        words[2] = uint32_t(MICSWEEP_GovSingleStart(channel, level, burst, startA, startB));
         return MANDOLIN_AnswerWords(context, words, 3);
     case CUSTOM_MICSWEEP_PROGRESS: {
         int32_t percent = 0;

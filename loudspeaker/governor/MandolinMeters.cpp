@@ -8,6 +8,7 @@
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinTick.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -17,7 +18,14 @@ enum {
     meters_Records = 5,
     meters_ReportFlags = 0x100,
     meters_ListMode = 1,
-    meters_PollId = MANDOLIN_MSG_GET_APPLICATION_PARAMETER | PORTDESC_COMPLETE_AT_SENDING
+    meters_PollId = MANDOLIN_MSG_GET_APPLICATION_PARAMETER | PORTDESC_COMPLETE_AT_SENDING,
+    meters_ValueNumbers = PORTDESC_METER_NUMBERS_MAX + 1,
+    // One word each between the meters and the frame end.
+    meters_ExtraWordsMax = 8,
+    // The per-DSP tables: two values of each DSP, then three.
+    meters_PairValues = 2,
+    meters_TripleValues = 3,
+    meters_RateStampAtStart = -100
 };
 
 const float meters_NoDefinitionStart = -40.0f;
@@ -26,20 +34,28 @@ const float meters_DecayPerMs = 0.04f;
 struct MeterPoll {
     int32_t period;
     int32_t countdown;
+    // What the DSP ports served in the pass that the countdown ran out in
+    // ask it to restart from: the least of them.
+    int32_t next;
     bool enabled;
     // One per DSP port: each DSP's poll leaves on its own port.
     bool inFlight[GOVERNOR_DSP_MAX];
     uint32_t sentAt;
 };
 
-// What the DSP reported last, for every port alike.
+// What the DSPs reported last, for every port alike.
 struct MetersState {
-    uint32_t current[PORTDESC_DSP_VALUE_NUMBERS];
+    uint32_t current[meters_ValueNumbers];
     uint32_t records[meters_Records][meters_RecordWords];
     uint32_t shortWord;
     uint32_t twoBytes[2];
+    uint32_t words[meters_ExtraWordsMax];
+    uint32_t pairs[GOVERNOR_DSP_MAX * meters_PairValues];
+    uint32_t triples[GOVERNOR_DSP_MAX * meters_TripleValues];
     uint32_t batchEnd;
     int32_t rate;
+    // The rate at each DSP's last frame end.
+    int32_t rateStamp[GOVERNOR_DSP_MAX];
     MeterPoll poll;
 };
 
@@ -74,25 +90,86 @@ int meters_RecordOf(uint32_t number)
 
 uint32_t meters_Clamp(uint32_t number, uint32_t value)
 {
-    const ParameterDefinition* row = prm_Definition(PRM_TARGET_METERS, number);
-    if (!row)
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    float fallback = 0.0f;
+    if (!MANDOLIN_GetMeterDefinition(number, &minimum, &maximum, &fallback))
         return value;
     float real = prm_WordToFloat(value);
-    if (real > prm_WordToFloat(row->max))
-        real = prm_WordToFloat(row->max);
-    if (real < prm_WordToFloat(row->min))
-        real = prm_WordToFloat(row->min);
+    if (real > maximum)
+        real = maximum;
+    if (real < minimum)
+        real = minimum;
     return prm_FloatToWord(real);
 }
 
-void meters_BatchEnd(uint32_t value)
+// The reference's values between the meters and the frame end.
+void meters_TakeReferenceExtra(uint32_t number, uint32_t value)
 {
-    g_PortSharc1.meters.batchEnd = value;
+    int record = meters_RecordOf(number);
+    if (record >= 0) {
+        for (int byte = 0; byte < meters_RecordWords; ++byte)
+            meters_state.records[record][byte] = (value >> (8 * byte)) & 0xFF;
+        return;
+    }
+    if (number == MANDOLIN_DSP_SHORT) {
+        meters_state.shortWord = value & 0xFFFF;
+    } else if (number == MANDOLIN_DSP_TWO_BYTES) {
+        meters_state.twoBytes[0] = value & 0xFF;
+        meters_state.twoBytes[1] = (value >> 8) & 0xFF;
+    }
+}
+
+// The platform's: each DSP's values go into its own part of the two tables.
+void meters_TakePerDspExtra(uint32_t dsp, uint32_t number, uint32_t value)
+{
+    const uint32_t pairFirst = GOVERNOR_Meters()->lastDefined + 1;
+    const uint32_t tripleFirst = pairFirst + meters_PairValues;
+    if (number >= pairFirst && number < tripleFirst)
+        meters_state.pairs[dsp * meters_PairValues + number - pairFirst] = value;
+    else if (number >= tripleFirst && number < tripleFirst + meters_TripleValues)
+        meters_state.triples[dsp * meters_TripleValues + number - tripleFirst] = value;
+}
+
+// A frame of the first DSP ends with a meter message to every open
+// subscriber; the other DSPs' frames only stamp their rate.
+void meters_FrameEnd(PortDesc* dsp, uint32_t value)
+{
+    int index = PORTDESC_DspIndex(dsp);
+    dsp->meters.batchEnd = value;
     meters_state.batchEnd = value;
-    g_PortSharc1.meters.rate = meters_state.rate;
+    meters_state.rateStamp[index] = meters_state.rate;
+    if (index != 0)
+        return;
     g_PortBrooklyn.meters.countdown = g_PortBrooklyn.meters.rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
     for (PortDesc* port : meters_reportingPorts)
         MANDOLIN_SendDspParameterSetIfOpen(port);
+}
+
+// The words of the message between the meters and the temperature word.
+uint32_t* meters_PutExtras(uint32_t* word)
+{
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    switch (layout->extras) {
+    case GOVERNOR_METER_EXTRAS_REFERENCE:
+        for (const uint32_t* record : meters_state.records)
+            for (int byte = 0; byte < meters_RecordWords; ++byte)
+                *word++ = record[byte];
+        *word++ = meters_state.twoBytes[0];
+        *word++ = meters_state.twoBytes[1];
+        break;
+    case GOVERNOR_METER_EXTRAS_WORDS:
+        for (uint32_t number = layout->lastDefined + 1; number < layout->frameEnd; ++number)
+            *word++ = meters_state.words[number - layout->lastDefined - 1];
+        break;
+    case GOVERNOR_METER_EXTRAS_PER_DSP:
+        for (uint32_t i = 0; i < layout->dspPorts * meters_PairValues; ++i)
+            *word++ = meters_state.pairs[i];
+        for (uint32_t i = 0; i < layout->dspPorts * meters_TripleValues; ++i)
+            *word++ = meters_state.triples[i];
+        break;
+    }
+    return word;
 }
 
 uint32_t meters_TemperatureWord(void)
@@ -120,52 +197,89 @@ void MANDOLIN_PortMeteringInit(PortDesc* port)
 
 void MANDOLIN_MeterPollInit(void)
 {
+    // The last frame end outlives a restart of the relay.
+    const uint32_t batchEnd = meters_state.batchEnd;
     meters_state = MetersState{};
-    for (uint32_t number = 0; number < PORTDESC_DSP_VALUE_NUMBERS; ++number)
+    meters_state.batchEnd = batchEnd;
+    for (uint32_t number = 0; number < meters_ValueNumbers; ++number)
         meters_state.current[number] = meters_StartValue(number);
     meters_state.rate = MANDOLIN_METER_RATE_MS;
+    for (int32_t& stamp : meters_state.rateStamp)
+        stamp = meters_RateStampAtStart;
     meters_state.poll.period = MANDOLIN_METER_POLL_MS;
     meters_state.poll.countdown = MANDOLIN_METER_POLL_MS;
     meters_state.poll.enabled = true;
 }
 
+int MANDOLIN_GetMeterDefinition(uint32_t number, float* minimum, float* maximum, float* fallback)
+{
+    const ParameterDefinition* row =
+        number <= GOVERNOR_Meters()->lastDefined ? prm_Definition(PRM_TARGET_METERS, number) : nullptr;
+    if (!row) {
+        *minimum = *maximum = *fallback = 0.0f;
+        return 0;
+    }
+    *minimum = prm_WordToFloat(row->min);
+    *maximum = prm_WordToFloat(row->max);
+    *fallback = prm_WordToFloat(row->def);
+    return 1;
+}
+
 void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
 {
-    if (port != &g_PortSharc1 || value == 0xFFFFFFFFu)
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    int dsp = PORTDESC_DspIndex(port);
+    if (dsp < 0 || uint32_t(dsp) >= layout->dspPorts || value == 0xFFFFFFFFu)
         return;
-    if (number >= 1 && number <= MANDOLIN_DSP_LAST_VALUE) {
+    // The meter numbers are shared: the DSP that spoke last sets a meter.
+    if (number <= layout->lastDefined) {
         uint32_t clamped = meters_Clamp(number, value);
         for (PortDesc* reporting : meters_reportingPorts)
             reporting->meters.current[number] = clamped;
         meters_state.current[number] = clamped;
         return;
     }
-    int record = meters_RecordOf(number);
-    if (record >= 0) {
-        for (int byte = 0; byte < meters_RecordWords; ++byte)
-            meters_state.records[record][byte] = (value >> (8 * byte)) & 0xFF;
+    if (number == layout->frameEnd) {
+        meters_FrameEnd(port, value);
         return;
     }
-    switch (number) {
-    case MANDOLIN_DSP_SHORT:
-        meters_state.shortWord = value & 0xFFFF;
+    if (number > layout->frameEnd)
+        return;
+    switch (layout->extras) {
+    case GOVERNOR_METER_EXTRAS_REFERENCE:
+        meters_TakeReferenceExtra(number, value);
         break;
-    case MANDOLIN_DSP_TWO_BYTES:
-        meters_state.twoBytes[0] = value & 0xFF;
-        meters_state.twoBytes[1] = (value >> 8) & 0xFF;
+    case GOVERNOR_METER_EXTRAS_WORDS:
+        meters_state.words[number - layout->lastDefined - 1] = value;
         break;
-    case MANDOLIN_DSP_BATCH_END:
-        meters_BatchEnd(value);
-        break;
-    default:
+    case GOVERNOR_METER_EXTRAS_PER_DSP:
+        meters_TakePerDspExtra(uint32_t(dsp), number, value);
         break;
     }
 }
 
 uint32_t MANDOLIN_GetDspParameter(uint32_t number)
 {
-    if (number <= MANDOLIN_DSP_LAST_VALUE)
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    if (number <= layout->lastDefined)
         return meters_state.current[number];
+    if (layout->extras == GOVERNOR_METER_EXTRAS_PER_DSP) {
+        // The store reads the first table whole and the second one's first
+        // two words after it.
+        uint32_t at = number - layout->lastDefined - 1;
+        const uint32_t pairs = layout->dspPorts * meters_PairValues;
+        if (at < pairs)
+            return meters_state.pairs[at];
+        if (at < pairs + meters_PairValues)
+            return meters_state.triples[at - pairs];
+        return 0;
+    }
+    if (number == layout->frameEnd)
+        return meters_state.batchEnd;
+    if (number > layout->frameEnd)
+        return 0;
+    if (layout->extras == GOVERNOR_METER_EXTRAS_WORDS)
+        return meters_state.words[number - layout->lastDefined - 1];
     int record = meters_RecordOf(number);
     if (record >= 0) {
         uint32_t packed = 0;
@@ -178,8 +292,6 @@ uint32_t MANDOLIN_GetDspParameter(uint32_t number)
         return meters_state.shortWord;
     case MANDOLIN_DSP_TWO_BYTES:
         return meters_state.twoBytes[0] | meters_state.twoBytes[1] << 8;
-    case MANDOLIN_DSP_BATCH_END:
-        return meters_state.batchEnd;
     default:
         return 0;
     }
@@ -190,8 +302,8 @@ void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value)
     if (!port)
         return;
     port->meters.batchEnd = value;
-    if (port == &g_PortSharc1)
-        meters_BatchEnd(value);
+    if (PORTDESC_DspIndex(port) == 0)
+        meters_FrameEnd(port, value);
 }
 
 int MANDOLIN_SendDspParameterSet(PortDesc* port)
@@ -201,27 +313,23 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
     meters->lastReportTick = MANDOLIN_Tick();
     meters->flags = meters_ReportFlags;
 
-    uint32_t payload[MANDOLIN_METER_REPORT_WORDS + 1];
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    uint32_t payload[MANDOLIN_METER_REPORT_WORDS_MAX];
     payload[0] = 1;
     payload[1] = uint32_t(PRM_TARGET_METERS) << 8;
     // A report carries what was current at the previous report.
-    for (uint32_t number = 1; number <= MANDOLIN_DSP_LAST_VALUE; ++number) {
+    for (uint32_t number = 1; number <= layout->lastDefined; ++number) {
         payload[number + 1] = meters->reported[number];
         meters->reported[number] = meters->current[number];
     }
-    uint32_t* word = payload + MANDOLIN_DSP_LAST_VALUE + 2;
-    for (const uint32_t* record : meters_state.records)
-        for (int byte = 0; byte < meters_RecordWords; ++byte)
-            *word++ = record[byte];
-    *word++ = meters_state.twoBytes[0];
-    *word++ = meters_state.twoBytes[1];
+    uint32_t* word = meters_PutExtras(payload + layout->lastDefined + 2);
     *word++ = meters_TemperatureWord();
     *word = meters_state.batchEnd;
 
     MandolinMsg report{};
     report.id = MANDOLIN_MSG_SET_APPLICATION_PARAMETER;
     report.flags = MANDOLIN_FLAG_NO_REPLY;
-    report.length = MANDOLIN_METER_REPORT_WORDS;
+    report.length = uint16_t(layout->messageWords);
     report.payload = payload;
     MandolinContext context{};
     context.portType = port->portType;
@@ -267,28 +375,39 @@ int32_t MANDOLIN_MeterRate(void)
 void MANDOLIN_MeterPollProcessMSec(PortDesc* dsp, int elapsedMs)
 {
     MeterPoll* poll = &meters_state.poll;
+    const uint32_t ports = GOVERNOR_Meters()->dspPorts;
     int index = PORTDESC_DspIndex(dsp);
-    if (!poll->enabled || index < 0)
+    if (!poll->enabled || index < 0 || uint32_t(index) >= ports)
         return;
-    poll->countdown -= elapsedMs;
+    // One countdown serves every DSP port: the first port's step counts the
+    // pass's time, so that each DSP is asked once a period, and every port's
+    // step in the pass that it runs out in polls that port.
+    if (index == 0) {
+        poll->countdown -= elapsedMs;
+        poll->next = INT32_MAX;
+    }
     if (poll->countdown > 0)
         return;
+    int32_t next = poll->period;
     if (poll->inFlight[index]) {
-        poll->countdown = MANDOLIN_METER_POLL_RECHECK_MS;
-        return;
-    }
-    uint32_t payload[3] = {1, uint32_t(PRM_TARGET_METERS) << 8, 0};
-    MandolinMsg request{};
-    request.id = meters_PollId;
-    request.length = 2;
-    request.payload = payload;
-    if (MANDOLIN_SendMsgToPort(dsp, &request)) {
-        poll->inFlight[index] = true;
-        poll->sentAt = MANDOLIN_Tick();
-        poll->countdown = poll->period;
+        next = MANDOLIN_METER_POLL_RECHECK_MS;
     } else {
-        poll->countdown = poll->period / 2;
+        uint32_t payload[3] = {1, uint32_t(PRM_TARGET_METERS) << 8, 0};
+        MandolinMsg request{};
+        request.id = meters_PollId;
+        request.length = 2;
+        request.payload = payload;
+        if (MANDOLIN_SendMsgToPort(dsp, &request)) {
+            poll->inFlight[index] = true;
+            poll->sentAt = MANDOLIN_Tick();
+        } else {
+            next = poll->period / 2;
+        }
     }
+    if (next < poll->next)
+        poll->next = next;
+    if (uint32_t(index) + 1 == ports)
+        poll->countdown = poll->next;
 }
 
 void MANDOLIN_MeterPollSetPeriod(int32_t periodMs)

@@ -9,7 +9,8 @@ struct PortDesc;
 // The DSP's values kept per reporting port and the metering reports.
 
 enum {
-    MANDOLIN_METER_REPORT_WORDS = 95,
+    // The longest meter message of any build, in payload words.
+    MANDOLIN_METER_REPORT_WORDS_MAX = 128,
     MANDOLIN_METER_RATE_MS = 100,
     MANDOLIN_METER_TIMEOUT_SLACK_MS = 100,
     MANDOLIN_METER_POLL_MS = 30,
@@ -17,24 +18,27 @@ enum {
     MANDOLIN_METER_POLL_RECHECK_MS = 5
 };
 
-// The DSP's numbers: 1 to 69 are real values, 70 to 76 packed words, 77
-// ends a batch.
+// The reference build's DSP numbers above its meters (1 to 69): packed
+// words, and 77 ends a frame. The build's layout gives the numbers of each
+// build.
 enum {
-    MANDOLIN_DSP_LAST_VALUE = 69,
     MANDOLIN_DSP_RECORD_A = 70,
     MANDOLIN_DSP_RECORD_B = 71,
     MANDOLIN_DSP_SHORT = 72,
     MANDOLIN_DSP_RECORD_C = 73,
     MANDOLIN_DSP_RECORD_D = 74,
     MANDOLIN_DSP_RECORD_E = 75,
-    MANDOLIN_DSP_TWO_BYTES = 76,
-    MANDOLIN_DSP_BATCH_END = 77
+    MANDOLIN_DSP_TWO_BYTES = 76
 };
 
 void MANDOLIN_PortMeteringInit(PortDesc* port);
 void MANDOLIN_MeterPollInit(void);
-// Takes one value of the DSP; values from any other port are ignored.
+// Takes one value of a DSP whose values count in the build; values from
+// any other port are ignored.
 void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value);
+// The definition of meter n: 1, or 0 with all three 0 above the build's
+// meters.
+int MANDOLIN_GetMeterDefinition(uint32_t number, float* minimum, float* maximum, float* fallback);
 // The DSP's value of a number as it last reported it; the packed words come
 // back as they arrived. 0 for a number the DSP does not send.
 uint32_t MANDOLIN_GetDspParameter(uint32_t number);

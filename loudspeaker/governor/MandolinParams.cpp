@@ -1,6 +1,7 @@
 #include "governor/MandolinParams.h"
 
 #include "governor/DebugLog.h"
+#include "governor/GovernorVariant.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinMeters.h"
 #include "governor/MandolinSend.h"
@@ -107,8 +108,9 @@ void params_TakeValue(const ParamsSetWalk& walk, uint32_t number, uint32_t value
     }
     uint32_t checked = value;
     if (!PRM_ValidateTargetParameter(walk.target, number, &checked)) {
-        std::printf("MANDOLIN_handle_SET_APPLICATION_PARAMETER: invalid target=%d parm=%d,value=%8.8x\n",
-                    int(walk.target), int(number), value);
+        if (!governor_variant->quietSetRefusals)
+            std::printf("MANDOLIN_handle_SET_APPLICATION_PARAMETER: invalid target=%d parm=%d,value=%8.8x\n",
+                        int(walk.target), int(number), value);
         *bad = true;
     }
 }
@@ -123,8 +125,9 @@ void params_TakeHalfUnits(const ParamsSetWalk& walk, uint32_t number, int8_t hal
         return;
     }
     if (!PRM_ValidateTargetParameter(walk.target, number, &value)) {
-        std::printf("MANDOLIN_handle_SET_APPLICATION_PARAMETER: invalid target=%d parm=%d,value=%f\n",
-                    int(walk.target), int(number), double(real));
+        if (!governor_variant->quietSetRefusals)
+            std::printf("MANDOLIN_handle_SET_APPLICATION_PARAMETER: invalid target=%d parm=%d,value=%f\n",
+                        int(walk.target), int(number), double(real));
         *bad = true;
     }
 }
@@ -150,7 +153,7 @@ int32_t params_Walk(const ParamsSetWalk& walk, bool store, bool* bad)
                 break;
         }
         uint32_t value = words[at++];
-        if (walk.target != PRM_TARGET_METERS || cursor.number > MANDOLIN_DSP_LAST_VALUE) {
+        if (walk.target != PRM_TARGET_METERS || cursor.number > GOVERNOR_Meters()->lastDefined) {
             params_TakeValue(walk, cursor.number, value, store, bad);
             if (!params_Advance(walk, &cursor))
                 return MANDOLIN_NO_ERROR;
@@ -176,7 +179,7 @@ int32_t params_GetValue(PortDesc* port, uint32_t target, uint32_t number, uint32
     if (target > params_LastTarget)
         return MANDOLIN_ERROR_INVALID_FLAGS;
     if (target == PRM_TARGET_METERS) {
-        if (number < 1 || number > MANDOLIN_DSP_LAST_VALUE)
+        if (number < 1 || number > GOVERNOR_Meters()->lastDefined)
             return MANDOLIN_ERROR_INVALID_ID;
         *value = port->meters.current[number];
         return MANDOLIN_NO_ERROR;
@@ -334,7 +337,8 @@ int32_t MANDOLIN_handle_SET_APPLICATION_PARAMETER(PortDesc* port, MandolinContex
     if (refused)
         return refused;
     if (bad) {
-        std::printf("MANDOLIN_handle_SET_APPLICATION_PARAMETER: INVALID VALUES, does not pass range checks\n");
+        if (!governor_variant->quietSetRefusals)
+            std::printf("MANDOLIN_handle_SET_APPLICATION_PARAMETER: INVALID VALUES, does not pass range checks\n");
         return MANDOLIN_ERROR_INVALID_DATA;
     }
     params_Walk(walk, true, &bad);

@@ -21,7 +21,6 @@ enum {
     mandolin_advertizeGone = 0,
     mandolin_advertizePresent = 1,
     mandolin_disconnectPeerGone = 2,
-    mandolin_dspNumbersTop = 72,
     mandolin_packedEnd = 126,
     mandolin_packedSkip = 127,
     mandolin_valuesFirstWord = 2,
@@ -63,7 +62,8 @@ void mandolin_TakeDanteIdentity(const uint32_t* words)
     }
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 5, mac[0]);
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 6, mac[1]);
-    MAIN_HardwareIdentityFromMAC(governor_variant->productCode);
+    // The product code follows the model as it stands now.
+    MAIN_HardwareIdentityFromMAC(MAIN_ProductCodeFromMacFile());
 }
 
 int32_t mandolin_HardwareInfoReply(PortDesc* port, const MandolinMsg* message)
@@ -88,7 +88,7 @@ int32_t mandolin_SoftwareInfoReply(PortDesc* port, const MandolinMsg* message)
         return MANDOLIN_ERROR_LENGTH_MISMATCH;
     if (message->length < 3)
         return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
-    if (port == &g_PortSharc1) {
+    if (PORTDESC_DspIndex(port) >= 0) {
         port->peer.softwareVersion = message->payload[2];
     } else if (port == &g_PortBrooklyn) {
         port->peer.softwareVersion = message->payload[2];
@@ -118,12 +118,13 @@ uint32_t mandolin_Step(uint32_t number, bool downwards)
 // packed numbers, whole words as floats above them.
 int32_t mandolin_DspValuesReply(PortDesc* port, const MandolinMsg* message, bool downwards)
 {
+    const GovernorMeterLayout* meters = GOVERNOR_Meters();
     uint32_t number = message->payload[0];
     for (uint32_t at = mandolin_valuesFirstWord; at < message->length; ++at) {
         uint32_t word = message->payload[at];
-        if (number < 1 || number > mandolin_dspNumbersTop)
+        if (number < 1 || number > meters->replyLast)
             return MANDOLIN_ERROR_INVALID_ID;
-        if (number > MANDOLIN_DSP_LAST_VALUE) {
+        if (number > meters->lastDefined) {
             MANDOLIN_SetDspParameter(port, number, word);
             number = mandolin_Step(number, downwards);
             continue;
@@ -132,7 +133,7 @@ int32_t mandolin_DspValuesReply(PortDesc* port, const MandolinMsg* message, bool
             int8_t half = int8_t((word >> (8 * byte)) & 0xFF);
             if (half == mandolin_packedEnd)
                 break;
-            if (number < 1 || number > mandolin_dspNumbersTop)
+            if (number < 1 || number > meters->replyLast)
                 return MANDOLIN_ERROR_INVALID_ID;
             if (half != mandolin_packedSkip)
                 MANDOLIN_SetDspParameter(port, number, prm_FloatToWord(float(half) * 0.5f));
@@ -215,7 +216,7 @@ int32_t mandolin_ReplyById(PortDesc* port, MandolinContext* context)
 // other replies (the REBOOT acknowledgements among them) are handled as ever.
 bool mandolin_ForDspUpgrade(PortDesc* port, const MandolinMsg* message)
 {
-    if (port != &g_PortSharc1)
+    if (PORTDESC_DspIndex(port) < 0)
         return false;
     if (message->id != MANDOLIN_MSG_GET_SOFTWARE_INFO && message->id != MANDOLIN_MSG_CUSTOM)
         return false;

@@ -1,22 +1,32 @@
-#include "governor/MicSweep.h"
+#include "governor/MicSweepMachine.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
-#include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "mandolin/MandolinIds.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+
+// The part of the sweep every build shares: the records, the state, the
+// DSP's answers, the time-out service, the status and the stops. Each build's
+// control (the channel table, the starts, the steps of a run and a channel's
+// verdict) is a component of its own.
 
 MicSweepRecord micsweep_msDataPass[MICSWEEP_PASSES_MAX];
 MicSweepRecord micsweep_msDataSummary;
 MicSweepRecord micsweep_msDataRef;
-MicSweepChannelStatus micsweep_channelStatus[MICSWEEP_CHANNELS];
 bool MICSWEEP_bDSPSweepRunning;
 int32_t MICSWEEP_nDSPSweepChannel;
 int32_t MICSWEEP_nDSPChannelMax;
+MicSweepMachine micsweep;
+
+const MicSweepProfile MICSWEEP_PROFILE_LOSK = {
+    {'L', 'O', 'S', 'K'}, false, MICSWEEP_CHANNELS, false, MICSWEEP_DSP1, MICSWEEP_SCORING_BY_PRODUCT,
+};
 
 namespace {
 
@@ -30,106 +40,38 @@ enum {
     MICSWEEP_DSP_RUNNING = 2
 };
 
-// Why a state ends: an answer that is still running, one that is done, a
-// time-out.
-enum {
-    MICSWEEP_REASON_ANSWER = 0,
-    MICSWEEP_REASON_RUNNING = 1,
-    MICSWEEP_REASON_DONE = 2,
-    MICSWEEP_REASON_TIMEOUT = 3
-};
-
-enum {
-    MICSWEEP_DSP_UNKNOWN = -1,
-    MICSWEEP_DSP1 = 0,
-    MICSWEEP_ATTEMPTS_MAX = 2,
-    MICSWEEP_FILE_REQUEST_WORDS = 4,
-    MICSWEEP_PERCENT_PASS_START = 20,
-    MICSWEEP_PERCENT_PASS_SPAN = 60,
-    MICSWEEP_PERCENT_DONE = 100
-};
+enum { MICSWEEP_FILE_REQUEST_WORDS = 4 };
 
 const char micsweep_dspFileName[] = "MicSweep.dat";
 
-struct MicSweepMachine {
-    int state;
-    int timeoutMs;
-    bool reask;
-    float level;
-    int32_t burst;
-    uint32_t startA;
-    uint32_t startB;
-    int passes;
-    bool calibrate;
-    int32_t channelsDone;
-    int passIndex;
-    int attempts;
-    int result;
-    int32_t dspIndex;
-    uint32_t fileId;
-    uint32_t fileLength;
-    uint32_t readPosition;
-};
-
-MicSweepMachine micsweep;
-
-const char* micsweep_Flag(bool value)
-{
-    return value ? "true" : "false";
-}
-
-MicSweepChannelStatus& micsweep_Entry(int32_t channel)
-{
-    return micsweep_channelStatus[channel - 1];
-}
-
-void micsweep_StateSet(int state, int timeoutMs)
-{
-    micsweep.state = state;
-    micsweep.timeoutMs = timeoutMs;
-    std::printf("micsweep_StateSet: nState=%d(%s), nTimeout=%d\n", state, micsweep_StateName(state), timeoutMs);
-}
-
-void micsweep_Send(MandolinMsg* message)
-{
-    MANDOLIN_SendMsgToPort(&g_PortSharc1, message);
-}
-
 // The requests after the start go only to the DSP that took the start.
-bool micsweep_DspKnown(void)
+PortDesc* micsweep_AnsweringPort(void)
 {
-    return micsweep.dspIndex == MICSWEEP_DSP1;
+    if (micsweep.dspIndex < 0 || uint32_t(micsweep.dspIndex) >= PORTDESC_DspCount())
+        return nullptr;
+    return PORTDESC_DspPort(uint32_t(micsweep.dspIndex));
 }
 
 void micsweep_SendBuilt(int (*build)(MandolinMsg*, uint8_t))
 {
+    PortDesc* port = micsweep_AnsweringPort();
     uint32_t payload[4];
     MandolinMsg message{};
     message.payload = payload;
-    if (build(&message, 0))
-        micsweep_Send(&message);
-}
-
-void micsweep_SendStart(void)
-{
-    const uint32_t arguments[5] = {uint32_t(MICSWEEP_nDSPSweepChannel), prm_FloatToWord(micsweep.level),
-                                   uint32_t(micsweep.burst), micsweep.startA, micsweep.startB};
-    uint32_t payload[8];
-    MandolinMsg message{};
-    message.payload = payload;
-    if (MANDOLIN_BuildSweepDspStart(&message, 0, arguments))
-        micsweep_Send(&message);
+    if (port && build(&message, 0))
+        MANDOLIN_SendMsgToPort(port, &message);
 }
 
 void micsweep_SendProgress(void)
 {
-    if (MICSWEEP_bDSPSweepRunning && micsweep_DspKnown())
+    if (MICSWEEP_bDSPSweepRunning)
         micsweep_SendBuilt(MANDOLIN_BuildSweepDspProgress);
 }
 
 void micsweep_SendFileRequest(int state)
 {
-    if (!micsweep_DspKnown())
+    PortDesc* port = micsweep_AnsweringPort();
+    if (!port)
         return;
     uint32_t payload[8];
     MandolinMsg message{};
@@ -153,205 +95,7 @@ void micsweep_SendFileRequest(int state)
         break;
     }
     if (built)
-        micsweep_Send(&message);
-}
-
-void micsweep_StateDoNext(int state)
-{
-    std::printf("micsweep_StateDoNext: nState=%d(%s)\n", state, micsweep_StateName(state));
-    switch (state) {
-    case MICSWEEP_STATE_DSP_START: {
-        micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
-        MicSweepChannelStatus& entry = micsweep_Entry(MICSWEEP_nDSPSweepChannel);
-        entry.nStatus = MICSWEEP_CHANNEL_RUNNING;
-        entry.nPercent
-            = MICSWEEP_PERCENT_PASS_START + MICSWEEP_PERCENT_PASS_SPAN * micsweep.passIndex / micsweep.passes;
-        entry.nAttempt = micsweep.attempts + 1;
-        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
-        micsweep_SendStart();
-        break;
-    }
-    case MICSWEEP_STATE_DSP_PROGRESS:
-        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
-        micsweep_SendProgress();
-        break;
-    case MICSWEEP_STATE_DSP_FILE_OPEN:
-        micsweep.fileId = 0;
-        micsweep.readPosition = 0;
-        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
-        micsweep_SendFileRequest(state);
-        break;
-    case MICSWEEP_STATE_DSP_FILE_GET_INFO:
-    case MICSWEEP_STATE_DSP_FILE_GET_DATA:
-    case MICSWEEP_STATE_DSP_FILE_CLOSE:
-        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
-        micsweep_SendFileRequest(state);
-        break;
-    default:
-        micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
-        break;
-    }
-}
-
-// The next channel of the run from its first pass, or the run's end.
-void micsweep_NextChannel(void)
-{
-    ++micsweep.channelsDone;
-    if (micsweep.channelsDone < MICSWEEP_nDSPChannelMax && MICSWEEP_nDSPSweepChannel < MICSWEEP_CHANNELS) {
-        ++MICSWEEP_nDSPSweepChannel;
-        micsweep.passIndex = 0;
-        micsweep.attempts = 0;
-        micsweep.result = 0;
-        micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
-        return;
-    }
-    micsweep_StateDoNext(MICSWEEP_STATE_DSP_STOP);
-}
-
-// The channel's result: a failed attempt is measured once more, a second
-// one fails the channel.
-void micsweep_ChannelResult(int result)
-{
-    if (result == 0) {
-        ++micsweep.attempts;
-        if (micsweep.attempts < MICSWEEP_ATTEMPTS_MAX) {
-            micsweep.passIndex = 0;
-            micsweep.result = 0;
-            micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
-            return;
-        }
-    }
-    MicSweepChannelStatus& entry = micsweep_Entry(MICSWEEP_nDSPSweepChannel);
-    entry.nStatus = result ? MICSWEEP_CHANNEL_PASSED : MICSWEEP_CHANNEL_FAILED;
-    entry.nPercent = MICSWEEP_PERCENT_DONE;
-    micsweep_NextChannel();
-}
-
-// Passes that do not agree leave the files of the channel's last good
-// calibration as they are, on a repeat as well.
-int micsweep_EvaluateCalibration(void)
-{
-    if (!micsweep_CreateReferenceData(micsweep_msDataPass, &micsweep_msDataSummary))
-        return 0;
-    if (micsweep.calibrate)
-        micsweep_CopyRecord(&micsweep_msDataRef, &micsweep_msDataSummary);
-    MICSWEEP_SaveResultsToFile(true, true, true);
-    return 1;
-}
-
-int micsweep_EvaluateSingle(void)
-{
-    micsweep_CopyRecord(&micsweep_msDataSummary, &micsweep_msDataPass[0]);
-    MICSWEEP_SaveResultsToFile(true, true, false);
-    if (!MICSWEEP_ReadResultsFromBinFile(MICSWEEP_nDSPSweepChannel, 0, &micsweep_msDataRef)) {
-        std::printf("Could not Open Reference file to compare new plots to\n");
-        return 0;
-    }
-    if (micsweep_msDataSummary.nChannel <= 0) {
-        std::printf("micsweep_StateResult: ERROR micsweep_msDataSummary.nChannel =%d\n",
-                    int(micsweep_msDataSummary.nChannel));
-        return 0;
-    }
-    float score;
-    int result = micsweep_ScoreData(&micsweep_msDataSummary, &micsweep_msDataRef, &score, false);
-    std::printf("micsweep_StateResult: Comparing new plots against Ref %s Score=%f\n", result ? "PASS" : "FAIL",
-                double(score));
-    return result;
-}
-
-void micsweep_Evaluate(void)
-{
-    if (micsweep.result == 0) {
-        micsweep_StateDoNext(MICSWEEP_STATE_DSP_STOP);
-        return;
-    }
-    bool calibration = micsweep.calibrate || micsweep.passes > 2;
-    micsweep_ChannelResult(calibration ? micsweep_EvaluateCalibration() : micsweep_EvaluateSingle());
-}
-
-// A failure in the file states ends the machine, the time-out left loaded.
-void micsweep_FileFailed(void)
-{
-    micsweep_StateSet(MICSWEEP_STATE_NONE, MICSWEEP_STATE_TIMEOUT_MS);
-}
-
-void micsweep_StateResult(bool success, int reason)
-{
-    std::printf("micsweep_StateResult: bSuccess=%d, nReason=%d\n", success ? 1 : 0, reason);
-    switch (micsweep.state) {
-    case MICSWEEP_STATE_DSP_START:
-        if (success)
-            micsweep_StateDoNext(MICSWEEP_STATE_DSP_PROGRESS);
-        else
-            micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
-        break;
-    case MICSWEEP_STATE_DSP_PROGRESS:
-        if (!success) {
-            micsweep_SendProgress();
-            micsweep.timeoutMs = MICSWEEP_STATE_TIMEOUT_MS;
-        } else if (reason == MICSWEEP_REASON_RUNNING) {
-            micsweep.timeoutMs = MICSWEEP_PROGRESS_POLL_MS;
-            micsweep.reask = true;
-        } else if (reason == MICSWEEP_REASON_TIMEOUT) {
-            micsweep_SendProgress();
-            micsweep.timeoutMs = MICSWEEP_STATE_TIMEOUT_MS;
-            micsweep.reask = true;
-        } else {
-            micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_OPEN);
-        }
-        break;
-    case MICSWEEP_STATE_DSP_FILE_OPEN:
-        if (success)
-            micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_GET_INFO);
-        else
-            micsweep_FileFailed();
-        break;
-    case MICSWEEP_STATE_DSP_FILE_GET_INFO:
-        if (!success) {
-            micsweep_FileFailed();
-            break;
-        }
-        micsweep.readPosition = 0;
-        micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_GET_DATA);
-        break;
-    case MICSWEEP_STATE_DSP_FILE_GET_DATA:
-        if (!success) {
-            micsweep_FileFailed();
-            break;
-        }
-        ++micsweep.passIndex;
-        if (micsweep.passIndex < micsweep.passes) {
-            micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
-            break;
-        }
-        micsweep.result = 1;
-        micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_CLOSE);
-        break;
-    case MICSWEEP_STATE_DSP_FILE_CLOSE:
-        micsweep_Evaluate();
-        break;
-    default:
-        break;
-    }
-}
-
-void micsweep_ProcessReplyMicSweepDSPStart(const MandolinMsg* message)
-{
-    int32_t handled = message->length > 2 ? int32_t(message->payload[2]) : 0;
-    if (handled > 0)
-        micsweep.dspIndex = MICSWEEP_DSP1;
-    std::printf("micsweep_ProcessReplyMicSweepDSPStart:  nHandled=%d, nDSPNum=%d\n", int(handled),
-                int(micsweep.dspIndex));
-    if (micsweep.state != MICSWEEP_STATE_DSP_START)
-        return;
-    if (handled > 0) {
-        micsweep_StateResult(true, MICSWEEP_REASON_ANSWER);
-    } else if (handled < 0) {
-        micsweep_StateResult(false, MICSWEEP_REASON_ANSWER);
-        MICSWEEP_bDSPSweepRunning = false;
-    } else {
-        micsweep.timeoutMs = MICSWEEP_STATE_TIMEOUT_MS;
-    }
+        MANDOLIN_SendMsgToPort(port, &message);
 }
 
 void micsweep_ProcessReplyMicSweepDSPProgress(const MandolinMsg* message)
@@ -401,17 +145,22 @@ void micsweep_ProcessReplyGetInfoFile(const MandolinMsg* message)
         micsweep_StateResult(pass, MICSWEEP_REASON_ANSWER);
 }
 
-// The DSP's data go into the pass record at their offset; whatever would
-// fall beyond the record is not kept.
+// The DSP's data go into the pass record at their offset, and only what
+// lies within the chunk asked for, the file's length and the record.
 void micsweep_StoreChunk(const uint32_t* words, uint32_t byteCount, uint32_t offset)
 {
     MicSweepRecord& record = micsweep_msDataPass[micsweep.passIndex];
-    const uint32_t room = sizeof record;
     offset &= ~3u;
-    if (offset >= room)
+    uint64_t begin = offset > micsweep.readPosition ? offset : micsweep.readPosition;
+    uint64_t end = uint64_t(offset) + byteCount;
+    const uint64_t limits[] = {uint64_t(micsweep.readPosition) + MICSWEEP_CHUNK_BYTES, micsweep.fileLength,
+                               sizeof record};
+    for (uint64_t limit : limits)
+        end = end < limit ? end : limit;
+    if (begin >= end)
         return;
-    uint32_t count = byteCount < room - offset ? byteCount : room - offset;
-    std::memcpy(reinterpret_cast<uint8_t*>(&record) + offset, words, count);
+    std::memcpy(reinterpret_cast<uint8_t*>(&record) + begin,
+                reinterpret_cast<const uint8_t*>(words) + (begin - offset), size_t(end - begin));
 }
 
 void micsweep_ProcessReplyFileGet(const MandolinMsg* message)
@@ -442,7 +191,9 @@ void micsweep_ProcessReplyFileGet(const MandolinMsg* message)
         return;
     }
     micsweep_StoreChunk(words + MICSWEEP_FILE_REQUEST_WORDS, dataLength, words[2]);
-    micsweep.readPosition += dataLength;
+    // The read moves on by no more than the chunk asked for, so that what a
+    // longer answer carried beyond it is asked for again.
+    micsweep.readPosition += dataLength < MICSWEEP_CHUNK_BYTES ? dataLength : uint32_t(MICSWEEP_CHUNK_BYTES);
     micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_GET_DATA);
 }
 
@@ -455,13 +206,14 @@ void micsweep_ProcessReplyFileClose(const MandolinMsg* message)
         micsweep_StateResult(true, MICSWEEP_REASON_ANSWER);
 }
 
-int micsweep_ProcessReplyCustom(const MandolinMsg* message)
+int micsweep_ProcessReplyCustom(const PortDesc* port, const MandolinMsg* message)
 {
     if (message->length < 2 || message->payload[0] != MANDOLIN_CUSTOM_MICSWEEP)
         return 0;
     switch (message->payload[1]) {
     case MICSWEEP_DSP_START:
-        micsweep_ProcessReplyMicSweepDSPStart(message);
+        micsweep_ProcessReplyMicSweepDSPStart(message->length > 2 ? int32_t(message->payload[2]) : 0,
+                                              port == &g_PortSharc1 ? 0 : 1);
         return 1;
     case MICSWEEP_DSP_PROGRESS:
         micsweep_ProcessReplyMicSweepDSPProgress(message);
@@ -479,7 +231,8 @@ int micsweep_Status(int32_t* percent)
     int32_t count = 0;
     bool allDone = true;
     bool anyFailed = false;
-    for (const MicSweepChannelStatus& entry : micsweep_channelStatus) {
+    for (int32_t i = 0; i < micsweep_Profile()->channels; ++i) {
+        const MicSweepChannelStatus& entry = micsweep_channelStatus[i];
         if (entry.nStatus == MICSWEEP_CHANNEL_IDLE)
             continue;
         sum += entry.nPercent;
@@ -503,15 +256,22 @@ int micsweep_Status(int32_t* percent)
     return anyFailed ? MICSWEEP_CODE_FAILED : MICSWEEP_CODE_PASSED;
 }
 
-// A running sweep is stopped first; a channel above 14 starts nothing.
-bool micsweep_PrepareStart(uint32_t channel)
+} // namespace
+
+const MicSweepProfile* micsweep_Profile(void)
 {
-    if (MICSWEEP_bDSPSweepRunning)
-        MICSWEEP_Stop();
-    return channel <= MICSWEEP_CHANNELS;
+    return governor_variant->micSweep ? governor_variant->micSweep : &MICSWEEP_PROFILE_LOSK;
 }
 
-} // namespace
+const char* micsweep_Flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+MicSweepChannelStatus& micsweep_Entry(int32_t channel)
+{
+    return micsweep_channelStatus[channel - 1];
+}
 
 const char* micsweep_StateName(int state)
 {
@@ -523,6 +283,210 @@ const char* micsweep_StateName(int state)
 int micsweep_State(void)
 {
     return micsweep.state;
+}
+
+void micsweep_StateSet(int state, int timeoutMs)
+{
+    micsweep.state = state;
+    micsweep.timeoutMs = timeoutMs;
+    micsweep.reask = false;
+    std::printf("micsweep_StateSet: nState=%d(%s), nTimeout=%d\n", state, micsweep_StateName(state), timeoutMs);
+}
+
+// Sharc1 alone, or every DSP port in turn.
+void micsweep_SendToDsps(int (*build)(MandolinMsg*, uint8_t))
+{
+    const uint32_t ports = micsweep_Profile()->everyDsp ? PORTDESC_DspCount() : 1;
+    for (uint32_t i = 0; i < ports; ++i) {
+        uint32_t payload[8];
+        MandolinMsg message{};
+        message.payload = payload;
+        if (build(&message, 0))
+            MANDOLIN_SendMsgToPort(PORTDESC_DspPort(i), &message);
+    }
+}
+
+void micsweep_StateDoNext(int state)
+{
+    std::printf("micsweep_StateDoNext: nState=%d(%s)\n", state, micsweep_StateName(state));
+    switch (state) {
+    case MICSWEEP_STATE_DSP_START:
+        micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
+        if (MICSWEEP_nDSPSweepChannel > 0) {
+            MicSweepChannelStatus& entry = micsweep_Entry(MICSWEEP_nDSPSweepChannel);
+            entry.nStatus = MICSWEEP_CHANNEL_RUNNING;
+            entry.nPercent
+                = MICSWEEP_PERCENT_PASS_START + MICSWEEP_PERCENT_PASS_SPAN * micsweep.passIndex / micsweep.passes;
+            entry.nAttempt = micsweep.attempts + 1;
+        }
+        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
+        micsweep_SendStart();
+        break;
+    case MICSWEEP_STATE_DSP_PROGRESS:
+        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
+        micsweep_SendProgress();
+        break;
+    case MICSWEEP_STATE_DSP_FILE_OPEN:
+        micsweep.fileId = 0;
+        micsweep.readPosition = 0;
+        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
+        micsweep_SendFileRequest(state);
+        break;
+    case MICSWEEP_STATE_DSP_FILE_GET_INFO:
+    case MICSWEEP_STATE_DSP_FILE_GET_DATA:
+    case MICSWEEP_STATE_DSP_FILE_CLOSE:
+        micsweep_StateSet(state, MICSWEEP_STATE_TIMEOUT_MS);
+        micsweep_SendFileRequest(state);
+        break;
+    default:
+        micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
+        break;
+    }
+}
+
+void micsweep_StateResult(bool success, int reason)
+{
+    std::printf("micsweep_StateResult: bSuccess=%d, nReason=%d\n", success ? 1 : 0, reason);
+    switch (micsweep.state) {
+    case MICSWEEP_STATE_DSP_START:
+        if (success)
+            micsweep_StateDoNext(MICSWEEP_STATE_DSP_PROGRESS);
+        else
+            micsweep_StepFailed(0);
+        break;
+    case MICSWEEP_STATE_DSP_PROGRESS:
+        if (!success) {
+            micsweep_SendProgress();
+            micsweep.timeoutMs = MICSWEEP_STATE_TIMEOUT_MS;
+        } else if (reason == MICSWEEP_REASON_RUNNING) {
+            micsweep.timeoutMs = MICSWEEP_PROGRESS_POLL_MS;
+            micsweep.reask = true;
+        } else if (reason == MICSWEEP_REASON_TIMEOUT) {
+            micsweep_SendProgress();
+            micsweep.timeoutMs = MICSWEEP_STATE_TIMEOUT_MS;
+            micsweep.reask = true;
+        } else {
+            micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_OPEN);
+        }
+        break;
+    case MICSWEEP_STATE_DSP_FILE_OPEN:
+        if (success)
+            micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_GET_INFO);
+        else
+            micsweep_StepFailed(MICSWEEP_STATE_TIMEOUT_MS);
+        break;
+    case MICSWEEP_STATE_DSP_FILE_GET_INFO:
+        if (!success) {
+            micsweep_StepFailed(MICSWEEP_STATE_TIMEOUT_MS);
+            break;
+        }
+        micsweep.readPosition = 0;
+        micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_GET_DATA);
+        break;
+    case MICSWEEP_STATE_DSP_FILE_GET_DATA:
+        if (!success) {
+            micsweep_StepFailed(MICSWEEP_STATE_TIMEOUT_MS);
+            break;
+        }
+        ++micsweep.passIndex;
+        if (micsweep.passIndex < micsweep.passes) {
+            micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
+            break;
+        }
+        micsweep.result = 1;
+        micsweep_StateDoNext(MICSWEEP_STATE_DSP_FILE_CLOSE);
+        break;
+    case MICSWEEP_STATE_DSP_FILE_CLOSE:
+        micsweep_Evaluate();
+        break;
+    default:
+        break;
+    }
+}
+
+void micsweep_RunStart(uint32_t channel, int32_t channelMax)
+{
+    if (channel == 0) {
+        MICSWEEP_nDSPSweepChannel = 1;
+        MICSWEEP_nDSPChannelMax = channelMax;
+    } else {
+        MICSWEEP_nDSPSweepChannel = int32_t(channel);
+        MICSWEEP_nDSPChannelMax = 1;
+    }
+    micsweep.channelsDone = 0;
+    micsweep.passIndex = 0;
+    micsweep.attempts = 0;
+    micsweep.result = 0;
+    micsweep_ClearPassHeaders();
+    MICSWEEP_bDSPSweepRunning = true;
+    micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
+}
+
+int micsweep_FailingPoints(const MicSweepRecord* test, const MicSweepRecord* reference, const double* magnitude,
+                           const double* phase, bool skipPhase, bool quiet)
+{
+    int failing = 0;
+    for (int32_t j = 0; j < test->nCount; ++j) {
+        const MicSweepPoint& a = test->points[j];
+        const MicSweepPoint& b = reference->points[j];
+        if (a.fFrequency != b.fFrequency)
+            return -1;
+        if (j >= MICSWEEP_LIMIT_POINTS || magnitude[j] == 0.0)
+            continue;
+        const double dMagnitude = std::fabs(double(a.fMagnitude) - double(b.fMagnitude));
+        const double dPhase = skipPhase ? 0.0 : std::fabs(double(a.fPhase) - double(b.fPhase));
+        if (dMagnitude <= magnitude[j] && dPhase <= phase[j])
+            continue;
+        ++failing;
+        if (!quiet)
+            std::printf("micsweep_ScoreData: Sweep failed: Freq=%5.2f,  Mag=%5.2f Th=%5.2f (%5.2f),  Phase=%5.2f "
+                        "Th=%5.2f (%5.2f)\n",
+                        double(a.fFrequency), dMagnitude, magnitude[j], dMagnitude - magnitude[j], dPhase, phase[j],
+                        dPhase - phase[j]);
+    }
+    return failing;
+}
+
+int micsweep_PassesWithChannel(const MicSweepRecord passes[MICSWEEP_PASSES_MAX])
+{
+    int withChannel = 0;
+    for (int i = 0; i < MICSWEEP_PASSES_MAX; ++i)
+        withChannel += passes[i].nChannel > 0 ? 1 : 0;
+    return withChannel;
+}
+
+bool micsweep_PassesOfOneRun(const MicSweepRecord passes[MICSWEEP_PASSES_MAX])
+{
+    const MicSweepRecord& first = passes[0];
+    for (int i = 1; i < MICSWEEP_PASSES_MAX; ++i) {
+        const MicSweepRecord& other = passes[i];
+        if (other.nChannel != first.nChannel || other.nCount != first.nCount
+            || other.nBurstLength != first.nBurstLength || other.fLevel != first.fLevel)
+            return false;
+    }
+    return first.nCount >= 0 && first.nCount <= MICSWEEP_POINTS_MAX;
+}
+
+void micsweep_CopyHeader(MicSweepRecord* to, const MicSweepRecord* from)
+{
+    to->nChannel = from->nChannel;
+    to->nCount = from->nCount;
+    to->nBurstLength = from->nBurstLength;
+    to->fLevel = from->fLevel;
+}
+
+void micsweep_InitMachine(int32_t burst, int32_t channelMax)
+{
+    micsweep = MicSweepMachine{};
+    MICSWEEP_bDSPSweepRunning = false;
+    micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
+    MICSWEEP_nDSPSweepChannel = -1;
+    MICSWEEP_nDSPChannelMax = channelMax;
+    micsweep.burst = burst;
+    micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
+    micsweep_ClearPassHeaders();
+    for (int32_t i = 0; i < micsweep_Profile()->channels; ++i)
+        micsweep_channelStatus[i] = MicSweepChannelStatus{i + 1, MICSWEEP_CHANNEL_IDLE, 0, 0};
 }
 
 void micsweep_CopyRecord(MicSweepRecord* to, const MicSweepRecord* from)
@@ -540,22 +504,6 @@ void micsweep_ClearPassHeaders(void)
     }
 }
 
-void MICSWEEP_Init(void)
-{
-    micsweep = MicSweepMachine{};
-    MICSWEEP_bDSPSweepRunning = false;
-    micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
-    MICSWEEP_nDSPSweepChannel = -1;
-    MICSWEEP_nDSPChannelMax = 0;
-    micsweep.burst = MICSWEEP_DEFAULT_BURST;
-    micsweep.startA = MICSWEEP_DEFAULT_START_A;
-    micsweep.startB = MICSWEEP_DEFAULT_START_B;
-    micsweep.dspIndex = MICSWEEP_DSP_UNKNOWN;
-    micsweep_ClearPassHeaders();
-    for (int32_t i = 0; i < MICSWEEP_CHANNELS; ++i)
-        micsweep_channelStatus[i] = MicSweepChannelStatus{i + 1, MICSWEEP_CHANNEL_IDLE, 0, 0};
-}
-
 void micsweep_ProcessMSec(int elapsedMs)
 {
     if (!MICSWEEP_bDSPSweepRunning || micsweep.timeoutMs <= 0)
@@ -564,12 +512,9 @@ void micsweep_ProcessMSec(int elapsedMs)
     if (micsweep.timeoutMs > 0)
         return;
     micsweep.timeoutMs = 0;
-    if (micsweep.reask) {
-        micsweep.reask = false;
-        micsweep_StateResult(true, MICSWEEP_REASON_TIMEOUT);
-    } else {
-        micsweep_StateResult(false, MICSWEEP_REASON_TIMEOUT);
-    }
+    bool success = micsweep.reask;
+    micsweep.reask = false;
+    micsweep_StateResult(success, MICSWEEP_REASON_TIMEOUT);
 }
 
 bool MICSWEEP_Running(void)
@@ -579,13 +524,12 @@ bool MICSWEEP_Running(void)
 
 int micsweep_ProcessReply(PortDesc* port, MandolinMsg* message)
 {
-    (void)port;
     if (!MICSWEEP_bDSPSweepRunning || !(message->flags & MANDOLIN_FLAG_REPLY) || (message->flags & MANDOLIN_FLAG_NACK)
         || message->id == MANDOLIN_MSG_NESTED || (message->length > 0 && !message->payload))
         return 0;
     switch (message->id) {
     case MANDOLIN_MSG_CUSTOM:
-        return micsweep_ProcessReplyCustom(message);
+        return micsweep_ProcessReplyCustom(port, message);
     case MANDOLIN_MSG_FILE_OPEN:
         micsweep_ProcessReplyFileOpen(message);
         return 1;
@@ -605,80 +549,9 @@ int micsweep_ProcessReply(PortDesc* port, MandolinMsg* message)
     }
 }
 
-void MICSWEEP_DSPSweepStart(uint32_t channel, float level, int passes, int32_t burst, uint32_t startA,
-                            uint32_t startB, bool calibrate)
-{
-    std::printf("MICSWEEP_DSPSweepStart: nChannel=%d,  fLevel=%f,  nPasses=%d,  nBurstLength=%d,  bDSPCalibrate=%s\n",
-                int(channel), double(level), passes, int(burst), micsweep_Flag(calibrate));
-    if (passes < 1)
-        passes = 1;
-    if (passes > MICSWEEP_PASSES_MAX)
-        passes = MICSWEEP_PASSES_MAX;
-    if (channel == 0) {
-        MICSWEEP_nDSPSweepChannel = 1;
-        MICSWEEP_nDSPChannelMax = MICSWEEP_CHANNELS;
-        std::printf("MICSWEEP_DSPSweepStart: MICSWEEP_nDSPSweepChannel=%d,MICSWEEP_nDSPChannelMax=%d\n",
-                    int(MICSWEEP_nDSPSweepChannel), int(MICSWEEP_nDSPChannelMax));
-    } else {
-        MICSWEEP_nDSPSweepChannel = int32_t(channel);
-        MICSWEEP_nDSPChannelMax = 1;
-    }
-    micsweep.level = level;
-    micsweep.passes = passes;
-    micsweep.burst = burst;
-    micsweep.startA = startA;
-    micsweep.startB = startB;
-    micsweep.calibrate = calibrate;
-    micsweep.channelsDone = 0;
-    micsweep.passIndex = 0;
-    micsweep.attempts = 0;
-    micsweep.result = 0;
-    micsweep.reask = false;
-    micsweep_ClearPassHeaders();
-    MICSWEEP_bDSPSweepRunning = true;
-    micsweep_StateDoNext(MICSWEEP_STATE_DSP_START);
-}
-
-int MICSWEEP_GovCalibrateStart(uint32_t channel, float level, int32_t burst, uint32_t startA, uint32_t startB)
-{
-    std::printf("MICSWEEP_GovCalibrateStart: nChannel=%d, Level=%f, Burst=%d\n", int(channel), double(level),
-                int(burst));
-    if (!micsweep_PrepareStart(channel))
-        return 0;
-    if (channel == 0)
-        std::printf("MICSWEEP_GovCalibrateStart: Test for all channels\n");
-    for (MicSweepChannelStatus& entry : micsweep_channelStatus) {
-        bool inRun = channel == 0 || entry.nChannel == int32_t(channel);
-        entry.nStatus = inRun ? MICSWEEP_CHANNEL_RUNNING : MICSWEEP_CHANNEL_IDLE;
-        entry.nPercent = inRun ? 1 : 0;
-        entry.nAttempt = 0;
-    }
-    MICSWEEP_DSPSweepStart(channel, level, MICSWEEP_PASSES_MAX, burst, startA, startB, true);
-    return 1;
-}
-
-int MICSWEEP_GovSingleStart(uint32_t channel, float level, int32_t burst, uint32_t startA, uint32_t startB)
-{
-    std::printf("MICSWEEP_GovSingleStart: nChannel=%d, fLevel=%f, nBurstLength=%d\n", int(channel), double(level),
-                int(burst));
-    if (!micsweep_PrepareStart(channel))
-        return 0;
-    for (MicSweepChannelStatus& entry : micsweep_channelStatus) {
-        bool inRun = channel == 0 || entry.nChannel == int32_t(channel);
-        entry.nStatus = inRun ? MICSWEEP_CHANNEL_RUNNING : MICSWEEP_CHANNEL_IDLE;
-        entry.nPercent = inRun ? 1 : 0;
-    }
-    MICSWEEP_DSPSweepStart(channel, level, 1, burst, startA, startB, false);
-    return 1;
-}
-
 int MICSWEEP_DSPSweepStop(void)
 {
-    if (MICSWEEP_bDSPSweepRunning) {
-        micsweep_SendBuilt(MANDOLIN_BuildSweepDspStop);
-        micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
-        MICSWEEP_bDSPSweepRunning = false;
-    }
+    MICSWEEP_Stop();
     return 1;
 }
 
@@ -688,10 +561,12 @@ int MICSWEEP_GovCalibrateStop(void)
     return MICSWEEP_DSPSweepStop();
 }
 
+// A stop of no run sends nothing.
 void MICSWEEP_Stop(void)
 {
-    if (MICSWEEP_bDSPSweepRunning)
-        micsweep_SendBuilt(MANDOLIN_BuildSweepDspStop);
+    if (!MICSWEEP_bDSPSweepRunning)
+        return;
+    micsweep_SendToDsps(MANDOLIN_BuildSweepDspStop);
     micsweep_StateSet(MICSWEEP_STATE_NONE, 0);
     MICSWEEP_bDSPSweepRunning = false;
 }
@@ -706,11 +581,13 @@ int MICSWEEP_GovSingleStatus(int32_t* percent)
     return micsweep_Status(percent);
 }
 
-void MICSWEEP_ChannelTableWords(uint32_t words[MICSWEEP_CHANNELS])
+int MICSWEEP_ChannelTableWords(uint32_t* words)
 {
-    for (int32_t i = 0; i < MICSWEEP_CHANNELS; ++i) {
+    const int32_t channels = micsweep_Profile()->channels;
+    for (int32_t i = 0; i < channels; ++i) {
         const MicSweepChannelStatus& entry = micsweep_channelStatus[i];
         words[i] = uint32_t(entry.nChannel & 0xFF) << 24 | (uint32_t(entry.nStatus) & 0xFF) << 16
                    | (uint32_t(entry.nPercent) & 0xFF) << 8 | (uint32_t(entry.nAttempt) & 0xFF);
     }
+    return channels;
 }

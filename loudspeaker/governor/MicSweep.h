@@ -17,6 +17,8 @@ struct PortDesc;
 enum {
     MICSWEEP_CHANNELS = 14,
     MICSWEEP_STATUS_WORDS = 16,
+    // The longest channel table of any build.
+    MICSWEEP_CHANNELS_MAX = 22,
     MICSWEEP_PASSES_MAX = 3,
     MICSWEEP_POINTS_MAX = 512,
     // DSP1's sweeps have one point per entry of the limit tables.
@@ -31,6 +33,16 @@ enum {
     MICSWEEP_DEFAULT_START_B = 10,
     MICSWEEP_FILE_HEADER_BYTES = 32,
     MICSWEEP_FILE_POINT_BYTES = 12
+};
+
+// The PC's commands of the CUSTOM sweep message.
+enum MicSweepCommand {
+    CUSTOM_MICSWEEP_CALIBRATE = 1,
+    CUSTOM_MICSWEEP_STATUS = 2,
+    CUSTOM_MICSWEEP_STOP_CALIBRATION = 3,
+    CUSTOM_MICSWEEP_SINGLE = 4,
+    CUSTOM_MICSWEEP_PROGRESS = 5,
+    CUSTOM_MICSWEEP_STOP_DSP = 6
 };
 
 // The states of the machine.
@@ -99,11 +111,39 @@ struct MicSweepChannelStatus {
     int32_t nAttempt;
 };
 
+// How a build's sweep judges its records.
+enum MicSweepScoring {
+    // By the module's product value, naming the profile in the log.
+    MICSWEEP_SCORING_BY_PRODUCT,
+    // The Mirt profile, without a line.
+    MICSWEEP_SCORING_MIRT_QUIET
+};
+
+// What the builds' sweeps differ in.
+struct MicSweepProfile {
+    // The product word of the plot files.
+    char product[4];
+    // A plot file that cannot be opened is passed over without a line.
+    bool quietOpen;
+    // Entries of the channel table, at most MICSWEEP_CHANNELS_MAX.
+    int32_t channels;
+    // The start and the stop go to every DSP port, not to Sharc1 alone.
+    bool everyDsp;
+    // The DSP that serves the run once a start is accepted: 0 DSP1, 1 DSP2.
+    int32_t acceptingDsp;
+    MicSweepScoring scoring;
+};
+
+extern const MicSweepProfile MICSWEEP_PROFILE_LOSK;
+// The running build's profile; the reference build's when it names none.
+const MicSweepProfile* micsweep_Profile(void);
+
 // The three pass records, the summary of a run and the channel's reference.
 extern MicSweepRecord micsweep_msDataPass[MICSWEEP_PASSES_MAX];
 extern MicSweepRecord micsweep_msDataSummary;
 extern MicSweepRecord micsweep_msDataRef;
-extern MicSweepChannelStatus micsweep_channelStatus[MICSWEEP_CHANNELS];
+// The build's channel table, of its profile's channel count.
+extern MicSweepChannelStatus micsweep_channelStatus[];
 extern bool MICSWEEP_bDSPSweepRunning;
 extern int32_t MICSWEEP_nDSPSweepChannel;
 extern int32_t MICSWEEP_nDSPChannelMax;
@@ -120,6 +160,9 @@ int micsweep_State(void);
 // and returns 0.
 int MICSWEEP_GovCalibrateStart(uint32_t channel, float level, int32_t burst, uint32_t startA, uint32_t startB);
 int MICSWEEP_GovSingleStart(uint32_t channel, float level, int32_t burst, uint32_t startA, uint32_t startB);
+// The PC's start of a calibration or a single run, its operands taken from
+// the request as the build's start has them.
+int micsweep_CustomStart(bool calibrate, const MandolinMsg* message);
 int MICSWEEP_GovCalibrateStop(void);
 int MICSWEEP_DSPSweepStop(void);
 void MICSWEEP_Stop(void);
@@ -128,8 +171,9 @@ void MICSWEEP_DSPSweepStart(uint32_t channel, float level, int passes, int32_t b
 // Code 0 failed or nothing in the run, 1 all passed, 2 in progress.
 int MICSWEEP_GovCalibrateStatus(int32_t* percent);
 int MICSWEEP_GovSingleStatus(int32_t* percent);
-// One word per channel: number, status, percent, attempt from the high byte down.
-void MICSWEEP_ChannelTableWords(uint32_t words[MICSWEEP_CHANNELS]);
+// One word per channel of the build's table: number, status, percent,
+// attempt from the high byte down. Gives the number of words.
+int MICSWEEP_ChannelTableWords(uint32_t* words);
 
 // Result files: pass 1..3 names a pass file, 0 or less the reference.
 int MICSWEEP_ReadResultsFromBinFile(int32_t channel, int32_t pass, MicSweepRecord* record);
@@ -143,6 +187,18 @@ int MICSWEEP_ReloadResults(int32_t channel, int passes, bool withReference);
 void micsweep_CopyRecord(MicSweepRecord* to, const MicSweepRecord* from);
 void micsweep_ClearPassHeaders(void);
 
+// The test's points that fail against the reference by the thresholds of
+// each point (a magnitude threshold of 0, or a point past the tables, is not
+// scored), each printed unless quiet; -1 when a frequency differs.
+int micsweep_FailingPoints(const MicSweepRecord* test, const MicSweepRecord* reference, const double* magnitude,
+                           const double* phase, bool skipPhase, bool quiet);
+// The passes that carry a channel.
+int micsweep_PassesWithChannel(const MicSweepRecord passes[MICSWEEP_PASSES_MAX]);
+// The three passes share channel, count, burst length and level, and the
+// count fits a record.
+bool micsweep_PassesOfOneRun(const MicSweepRecord passes[MICSWEEP_PASSES_MAX]);
+// Channel, count, burst length and level.
+void micsweep_CopyHeader(MicSweepRecord* to, const MicSweepRecord* from);
 // 1 pass, 0 fail; the score is the number of failing points.
 int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* score, bool ignorePhase);
 int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX], MicSweepRecord* summary);

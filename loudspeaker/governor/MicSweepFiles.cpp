@@ -13,7 +13,6 @@
 namespace {
 
 const char micsweep_mark[4] = {'M', 'I', 'C', 'S'};
-const char micsweep_product[4] = {'L', 'O', 'S', 'K'};
 const int micsweep_yearBase = 2000;
 // One byte more than the longest file, to see a file that is too long.
 const size_t micsweep_fileBytesRead = MICSWEEP_FILE_HEADER_BYTES + MICSWEEP_FILE_POINT_BYTES * MICSWEEP_POINTS_MAX + 1;
@@ -70,7 +69,7 @@ void micsweep_WriteDat(const std::string& path, const MicSweepRecord& record, co
         return;
     MicSweepFileHeader header{};
     std::memcpy(header.mark, micsweep_mark, sizeof header.mark);
-    std::memcpy(header.product, micsweep_product, sizeof header.product);
+    std::memcpy(header.product, micsweep_Profile()->product, sizeof header.product);
     header.date = micsweep_PackedDate(micsweep_LocalNow());
     header.nChannel = record.nChannel;
     header.nCount = record.nCount;
@@ -86,11 +85,22 @@ void micsweep_WriteDat(const std::string& path, const MicSweepRecord& record, co
     MAIN_FileUnlock();
 }
 
+// The groups after the first are the further passes that carry the
+// channel, in order, numbered by their place; the reference comes last.
 void micsweep_WriteText(const MicSweepRecord* const columns[MICSWEEP_PASSES_MAX + 1], bool reference)
 {
     const MicSweepRecord& first = *columns[0];
     if (!micsweep_WholeRecord(first))
         return;
+    const MicSweepRecord* groups[MICSWEEP_PASSES_MAX + 1];
+    int passGroups = 0;
+    for (int pass = 0; pass < MICSWEEP_PASSES_MAX; ++pass) {
+        if (columns[pass])
+            groups[passGroups++] = columns[pass];
+    }
+    int count = passGroups;
+    if (reference)
+        groups[count++] = columns[MICSWEEP_PASSES_MAX];
     struct tm local = micsweep_LocalNow();
     char when[64];
     asctime_r(&local, when);
@@ -102,22 +112,17 @@ void micsweep_WriteText(const MicSweepRecord* const columns[MICSWEEP_PASSES_MAX 
         std::fprintf(file, "%d,%d,%d,%5.2f\n", int(first.nChannel), int(first.nCount), int(first.nBurstLength),
                      double(first.fLevel));
         std::fprintf(file, "num,\tfreq1,mag1,phase1");
-        for (int pass = 1; pass < MICSWEEP_PASSES_MAX; ++pass) {
-            if (columns[pass])
-                std::fprintf(file, ",\tfreq%d,mag%d,phase%d", pass + 1, pass + 1, pass + 1);
-        }
+        for (int group = 1; group < passGroups; ++group)
+            std::fprintf(file, ",\tfreq%d,mag%d,phase%d", group + 1, group + 1, group + 1);
         if (reference)
             std::fprintf(file, ",\tfreqRef,magRef,phaseRef");
         std::fprintf(file, "\n");
         for (int32_t j = 0; j < first.nCount; ++j) {
-            std::fprintf(file, "%d,\t%f,%f,%f", int(j + 1), double(first.points[j].fFrequency),
-                         double(first.points[j].fMagnitude), double(first.points[j].fPhase));
-            for (int column = 1; column <= MICSWEEP_PASSES_MAX; ++column) {
-                const MicSweepRecord* record = columns[column];
-                if (!record)
-                    continue;
-                std::fprintf(file, ",\t%f,%f,%f", double(record->points[j].fFrequency),
-                             double(record->points[j].fMagnitude), double(record->points[j].fPhase));
+            std::fprintf(file, "%d", int(j + 1));
+            for (int group = 0; group < count; ++group) {
+                const MicSweepPoint& point = groups[group]->points[j];
+                std::fprintf(file, ",\t%f,%f,%f", double(point.fFrequency), double(point.fMagnitude),
+                             double(point.fPhase));
             }
             std::fprintf(file, "\n");
         }
@@ -135,7 +140,7 @@ int micsweep_ParseResults(const uint8_t* bytes, size_t size, MicSweepFileHeader*
     MicSweepFileHeader head;
     std::memcpy(&head, bytes, sizeof head);
     if (std::memcmp(head.mark, micsweep_mark, sizeof head.mark) != 0
-        || std::memcmp(head.product, micsweep_product, sizeof head.product) != 0 || head.nCount < 0
+        || std::memcmp(head.product, micsweep_Profile()->product, sizeof head.product) != 0 || head.nCount < 0
         || head.nCount > MICSWEEP_POINTS_MAX
         || size != sizeof head + size_t(MICSWEEP_FILE_POINT_BYTES) * size_t(head.nCount))
         return 0;
@@ -165,7 +170,7 @@ int MICSWEEP_ReadResultsIntoRecord(int32_t channel, int32_t pass, MicSweepFileHe
     }
     int read = file ? micsweep_ParseResults(bytes, size, header, record) : 0;
     MAIN_FileUnlock();
-    if (!file)
+    if (!file && !micsweep_Profile()->quietOpen)
         std::printf("MICSWEEP_ReadResultsFromBinFile: Coud not open file %s\n", path.c_str());
     return read;
 }

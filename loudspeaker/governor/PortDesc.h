@@ -27,7 +27,6 @@ enum {
     PORTDESC_PING_PERIOD_MS = 5000,
     PORTDESC_PING_RETRY_MS = 2500,
     PORTDESC_PARAMETER_LIST_MAX = 300,
-    PORTDESC_DSP_VALUE_NUMBERS = 70,
     // The most meter numbers a build holds per port.
     PORTDESC_METER_NUMBERS_MAX = 156,
     // A queued message whose id carries this bit is completed when it is

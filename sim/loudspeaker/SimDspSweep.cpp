@@ -1,6 +1,7 @@
 #include "sim/loudspeaker/SimDspSweep.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace sim {
@@ -18,8 +19,35 @@ const uint32_t sweep_start = 7;
 const uint32_t sweep_progress = 8;
 const uint32_t sweep_stop = 9;
 const uint32_t sweep_infoFile = 2;
+const uint32_t sweep_running = 2;
+const uint32_t sweep_heldPercent = 50;
 const char sweep_fileName[] = "MicSweep.dat";
 const std::vector<uint32_t> sweep_noFile;
+// A measured response: 123 points from 20 Hz in steps of 10 Hz at -20 dB.
+const uint32_t sweep_points = 123;
+const float sweep_firstHz = 20.0f;
+const float sweep_stepHz = 10.0f;
+const float sweep_levelDb = -20.0f;
+
+uint32_t sweep_FloatWord(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// The record of the start's channel, level and burst length.
+std::vector<uint32_t> sweep_Measured(const std::vector<uint32_t>& start)
+{
+    auto word = [&](size_t i) { return i < start.size() ? start[i] : 0u; };
+    std::vector<uint32_t> record = {word(2), sweep_points, word(4), word(3)};
+    for (uint32_t j = 0; j < sweep_points; ++j) {
+        record.push_back(sweep_FloatWord(sweep_firstHz + sweep_stepHz * float(j)));
+        record.push_back(sweep_FloatWord(sweep_levelDb));
+        record.push_back(sweep_FloatWord(0.0f));
+    }
+    return record;
+}
 
 // A name packed high byte first after the mode word, up to its zero byte.
 std::string sweep_Name(const std::vector<uint32_t>& words)
@@ -46,7 +74,7 @@ SimDspSweep::Outcome SimDspSweep::answer(uint8_t id, const std::vector<uint32_t>
     case sweep_msgCustom:
         return custom(words, reply);
     case sweep_msgFileOpen:
-        open_ = sweep_Name(words) == sweep_fileName;
+        open_ = !fileOpenFails_ && sweep_Name(words) == sweep_fileName;
         *reply = {open_ ? 1u : 0u, open_ ? FILE_ID : 0u};
         return ANSWER;
     case sweep_msgGetInfo:
@@ -87,6 +115,9 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
     switch (words[1]) {
     case sweep_start:
         ++starts_;
+        held_ = holdEachStart_;
+        if (measuring_)
+            measured_ = sweep_Measured(words);
         if (startSilent_)
             return SILENT;
         *reply = {sweep_customMicSweep, sweep_start, uint32_t(startAnswer_)};
@@ -94,6 +125,10 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
     case sweep_progress:
         if (progressSilent_)
             return SILENT;
+        if (held_) {
+            *reply = {sweep_customMicSweep, sweep_progress, sweep_running, sweep_heldPercent};
+            return ANSWER;
+        }
         *reply = {sweep_customMicSweep, sweep_progress, progressCode_, progressPercent_};
         return ANSWER;
     case sweep_stop:
@@ -106,6 +141,8 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
 
 const std::vector<uint32_t>& SimDspSweep::file() const
 {
+    if (records_.empty() && measuring_)
+        return measured_;
     if (records_.empty() || starts_ == 0)
         return sweep_noFile;
     return records_[std::min<size_t>(starts_, records_.size()) - 1];
@@ -140,6 +177,30 @@ void SimDspSweep::setProgressSilent(bool silent)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     progressSilent_ = silent;
+}
+
+void SimDspSweep::setHoldEachStart(bool hold)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdEachStart_ = hold;
+}
+
+void SimDspSweep::release()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+}
+
+void SimDspSweep::setFileOpenFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    fileOpenFails_ = fails;
+}
+
+void SimDspSweep::setMeasuring(bool measuring)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    measuring_ = measuring;
 }
 
 uint32_t SimDspSweep::starts() const

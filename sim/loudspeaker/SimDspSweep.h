@@ -6,8 +6,8 @@
 
 namespace sim {
 
-// DSP1's microphone sweep: the CUSTOM sweep requests (start [7, 7, channel,
-// level, burst, A, B], progress [7, 8], stop [7, 9]) and the reading of its
+// A DSP's microphone sweep: the CUSTOM sweep requests (start [7, 7, channel,
+// level, burst] and the reference build's two words more, progress [7, 8], stop [7, 9]) and the reading of its
 // result file "MicSweep.dat" (FILE_OPEN, GET_INFO, GET_FILE, FILE_CLOSE).
 // The file of each pass is the record the test set for it: the n-th start
 // makes record n the file (the last one again when there are fewer).
@@ -27,6 +27,14 @@ public:
     // The progress answer's code and percent; silent leaves it unanswered.
     void setProgress(uint32_t code, uint32_t percent);
     void setProgressSilent(bool silent);
+    // Each start holds its pass: progress answers "running" until released.
+    void setHoldEachStart(bool hold);
+    void release();
+    // The file open answers that the file is not there.
+    void setFileOpenFails(bool fails);
+    // Without records set, each start measures a flat response of the
+    // channel it names, at its level and burst length.
+    void setMeasuring(bool measuring);
 
     uint32_t starts() const;
 
@@ -43,6 +51,11 @@ private:
     uint32_t progressCode_ = 1;
     uint32_t progressPercent_ = 100;
     bool progressSilent_ = false;
+    bool holdEachStart_ = false;
+    bool held_ = false;
+    bool fileOpenFails_ = false;
+    bool measuring_ = false;
+    std::vector<uint32_t> measured_;
     uint32_t starts_ = 0;
     bool open_ = false;
 };

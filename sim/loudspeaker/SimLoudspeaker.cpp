@@ -70,14 +70,35 @@ const SimWindow simDrupWindows[SimLoudspeaker::DRUP_WINDOWS] = {
     {SimLoudspeaker::UART_FOURTH_ADDRESS, SimDualUart::CHANNEL_B},
     {SimLoudspeaker::UART_THIRD_ADDRESS, SimDualUart::CHANNEL_A},
 };
+// The platform's two models: each its own pair of chips behind the windows.
+const SimWindow simYubWindows[2][SimLoudspeaker::WINDOWS] = {
+    {{SimLoudspeaker::UART_THIRD_ADDRESS, SimDualUart::CHANNEL_B},
+     {SimLoudspeaker::UART_THIRD_ADDRESS, SimDualUart::CHANNEL_A},
+     {SimLoudspeaker::UART_FOURTH_ADDRESS, SimDualUart::CHANNEL_B},
+     {SimLoudspeaker::UART_FOURTH_ADDRESS, SimDualUart::CHANNEL_A}},
+    {{SimLoudspeaker::UART_LOW_ADDRESS, SimDualUart::CHANNEL_A},
+     {SimLoudspeaker::UART_LOW_ADDRESS, SimDualUart::CHANNEL_B},
+     {SimLoudspeaker::UART_HIGH_ADDRESS, SimDualUart::CHANNEL_B},
+     {SimLoudspeaker::UART_HIGH_ADDRESS, SimDualUart::CHANNEL_A}},
+};
 const uint8_t simUartAddresses[SimLoudspeaker::UARTS] = {
     SimLoudspeaker::UART_LOW_ADDRESS, SimLoudspeaker::UART_HIGH_ADDRESS, SimLoudspeaker::UART_THIRD_ADDRESS,
     SimLoudspeaker::UART_FOURTH_ADDRESS};
 
-std::vector<uint8_t> simBoardUarts(SimLoudspeaker::Board board)
+// The platform's model as its governor reads it: model 2 when the model file
+// in the working folder, the root here, begins with the digit, else model 1.
+int simYubModel(const std::string& root)
+{
+    std::ifstream in(root + "/modelFile", std::ios::binary);
+    return in.get() == '2' ? 2 : 1;
+}
+
+std::vector<uint8_t> simBoardUarts(SimLoudspeaker::Board board, const std::string& root)
 {
     if (board == SimLoudspeaker::Board::DRUP)
         return std::vector<uint8_t>(std::begin(simUartAddresses), std::end(simUartAddresses));
+    if (board == SimLoudspeaker::Board::YUB && simYubModel(root) == 1)
+        return {SimLoudspeaker::UART_THIRD_ADDRESS, SimLoudspeaker::UART_FOURTH_ADDRESS};
     return {SimLoudspeaker::UART_LOW_ADDRESS, SimLoudspeaker::UART_HIGH_ADDRESS};
 }
 
@@ -89,13 +110,14 @@ SimLoudspeaker::SimLoudspeaker(const std::string& root, const std::vector<uint8_
 }
 
 SimLoudspeaker::SimLoudspeaker(const std::string& root, Board board)
-    : SimLoudspeaker(root, board, simBoardUarts(board))
+    : SimLoudspeaker(root, board, simBoardUarts(board, root))
 {
 }
 
 SimLoudspeaker::SimLoudspeaker(const std::string& root, Board board, const std::vector<uint8_t>& uartChips)
     : root_(root),
       board_(board),
+      yubModel_(board == Board::YUB ? simYubModel(root) : 0),
       folders_(simFolders(root)),
       pins_(root),
       sysfs_(root),
@@ -173,7 +195,9 @@ SimInfraRedEnd SimLoudspeaker::window(int position)
     bool drup = board_ == Board::DRUP;
     if (position < 0 || position >= (drup ? int(DRUP_WINDOWS) : int(WINDOWS)))
         return SimInfraRedEnd{nullptr, 0};
-    const SimWindow& window = drup ? simDrupWindows[position] : simWindows[position];
+    const SimWindow& window = drup            ? simDrupWindows[position]
+                              : yubModel_ != 0 ? simYubWindows[yubModel_ - 1][position]
+                                               : simWindows[position];
     bool fitted = std::find(uartChips_.begin(), uartChips_.end(), window.address) != uartChips_.end();
     return SimInfraRedEnd{fitted ? &uart(window.address) : nullptr, window.channel};
 }

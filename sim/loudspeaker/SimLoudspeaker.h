@@ -34,7 +34,7 @@ public:
     enum : uint8_t {
         UART_LOW_ADDRESS = 0x48,
         UART_HIGH_ADDRESS = 0x49,
-        // The subwoofer line's further two.
+        // The subwoofer line's further two, the platform's model 1's pair.
         UART_THIRD_ADDRESS = 0x4C,
         UART_FOURTH_ADDRESS = 0x4D,
         LED_DRIVER_ADDRESS = UART_HIGH_ADDRESS
@@ -49,7 +49,10 @@ public:
     // The UART chips fitted, by address: both, one or none.
     explicit SimLoudspeaker(const std::string& root,
                             const std::vector<uint8_t>& uartChips = {UART_LOW_ADDRESS, UART_HIGH_ADDRESS});
-    // With the board's own chips: four on the subwoofer line's, two on the others.
+    // With the board's own chips: four on the subwoofer line's, two on the
+    // others; on the platform's those of the model that the model file in
+    // the root names at construction (0x4C and 0x4D for model 1, 0x48 and
+    // 0x49 for model 2), which also wires its windows.
     SimLoudspeaker(const std::string& root, Board board);
     SimLoudspeaker(const std::string& root, Board board, const std::vector<uint8_t>& uartChips);
 
@@ -79,13 +82,15 @@ public:
     bool setUsbDisk(bool plugged);
     // The channel behind an infra-red window (0 top, 1 bottom, 2 left,
     // 3 right, and on the subwoofer line's board 4 front, 5 back, 6 top 2,
-    // 7 bottom 2); no UART when its chip is not fitted or the board has no
-    // such window.
+    // 7 bottom 2), by the board's own wiring; no UART when its chip is not
+    // fitted or the board has no such window.
     SimInfraRedEnd window(int position);
 
 private:
     std::string root_;
     Board board_;
+    // The platform's model, 0 on the other boards.
+    int yubModel_;
     bool folders_;
     SimPinController pins_;
     SimSysfs sysfs_;

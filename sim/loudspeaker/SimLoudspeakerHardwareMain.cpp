@@ -20,11 +20,13 @@
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
 // at that position (0 to 3; 0 to 7 on the subwoofer line's board) in front
 // of another loudspeaker's window, whose process
-// listens at the peer path. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
+// listens at the peer path; each "--ir-reflect=POSITION" puts a mirror in
+// front of the window there. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
 // model the channel blocks (four words each) of its diagnostic answers.
 // "--board=losk|drup|yub" picks the board of the governor build it stands
 // around (the reference build's when not given); "--line=display" stands the
-// hardware of the display line around its build instead.
+// hardware of the display line around its build instead. "--sweep-measures"
+// has every DSP answer a sweep with a flat response of the started channel.
 
 namespace {
 
@@ -62,6 +64,24 @@ bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
     return true;
 }
 
+// The windows the command line puts mirrors in front of.
+bool simInfraRedMirrors(int argc, char** argv, sim::SimLoudspeaker& loudspeaker)
+{
+    const char option[] = "--ir-reflect=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], option, sizeof option - 1) != 0)
+            continue;
+        const char* value = argv[i] + sizeof option - 1;
+        char* rest = nullptr;
+        const long position = std::strtol(value, &rest, 10);
+        sim::SimInfraRedEnd end = loudspeaker.window(int(position));
+        if (rest == value || *rest != '\0' || !end.uart)
+            return false;
+        sim::SimInfraRedReflect(end);
+    }
+    return true;
+}
+
 // Decimal or 0x-prefixed words, comma separated; false on anything else.
 bool simWords(const std::string& text, std::vector<uint32_t>* words)
 {
@@ -79,6 +99,15 @@ bool simWords(const std::string& text, std::vector<uint32_t>* words)
         start = end + 1;
     }
     return true;
+}
+
+bool simFlag(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The board the option names; false for a name that is none.
@@ -159,7 +188,8 @@ int main(int argc, char** argv)
     sim::SimLoudspeaker loudspeaker(governorRoot, board);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
     std::vector<std::unique_ptr<sim::SimInfraRedSocket>> windows;
-    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)) {
+    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)
+        || !simInfraRedMirrors(argc, argv, loudspeaker)) {
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }
@@ -169,6 +199,10 @@ int main(int argc, char** argv)
         return 2;
     }
     loudspeaker.dsp().setDiagnosticBlocks(diagnostic);
+    if (simFlag(argc, argv, "--sweep-measures")) {
+        for (int dsp = 1; dsp <= 2; ++dsp)
+            loudspeaker.dsp(dsp).sweep().setMeasuring(true);
+    }
     simReady(governorRoot, pipePath);
     int received = 0;
     for (;;) {

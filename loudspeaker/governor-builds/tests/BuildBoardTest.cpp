@@ -23,7 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const uint8_t absentAddress = 0x21;
-const uint8_t uartAddress = sim::SimLoudspeaker::UART_LOW_ADDRESS;
+// A UART of the platform board of model 1, which the board fits without a model file.
+const uint8_t uartAddress = sim::SimLoudspeaker::UART_THIRD_ADDRESS;
 
 template <typename Action>
 std::string errorsBy(Action action)

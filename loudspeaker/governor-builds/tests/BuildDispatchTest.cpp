@@ -23,102 +23,9 @@
 
 namespace {
 
-typedef std::vector<uint32_t> Words;
-
-const uint64_t client = 0x1122334455667788ull;
-
-class BuildDispatch : public BuildHarness, public testing::WithParamInterface<const GovernorVariant*> {
+class BuildDispatch : public BuildTrafficHarness, public testing::WithParamInterface<const GovernorVariant*> {
 protected:
-    BuildDispatch() : BuildHarness(GetParam()) {}
-
-    void SetUp() override
-    {
-        BuildHarness::SetUp();
-        root_.makeFolder("/home/user");
-        root_.write("/modelFile", "1");
-        MAIN_ModelFileRead();
-        printedBy([] {
-            PRM_Init();
-            PRM_CurrentStateRead();
-            UPM_Init();
-        });
-        MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
-        for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp) {
-            MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC, dsp);
-            PRM_SendStateReset(PORTDESC_DspPort(dsp));
-        }
-        PRM_SendStateReset(&g_PortBrooklyn);
-    }
-    void TearDown() override
-    {
-        for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
-            PORTDESC_DspPort(dsp)->dspUpgrade.active = 0;
-        root_.write("/modelFile", "1");
-        MAIN_ModelFileRead();
-        BuildHarness::TearDown();
-    }
-
-    struct Traffic {
-        std::vector<Bytes> dante;
-        std::vector<Bytes> dsp1;
-        std::vector<Bytes> dsp2;
-        std::string printed;
-    };
-
-    // The DSPs take every request at once: none of their ports waits for a
-    // reply into the next pass.
-    Traffic run(int count = 4)
-    {
-        Bytes dante, dsp1, dsp2;
-        Traffic traffic;
-        traffic.printed = printedBy([&] {
-            for (int i = 0; i < count; ++i) {
-                MAIN_LoopPass();
-                for (auto [port, into] : {std::pair{&g_PortBrooklyn, &dante}, std::pair{&g_PortSharc1, &dsp1},
-                                          std::pair{&g_PortSharc2, &dsp2}}) {
-                    Bytes more = drain(port);
-                    into->insert(into->end(), more.begin(), more.end());
-                }
-                for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
-                    PORTDESC_DspPort(dsp)->awaitingReply = 0;
-            }
-        });
-        traffic.dante = frames(dante);
-        traffic.dsp1 = messages(dsp1);
-        traffic.dsp2 = messages(dsp2);
-        return traffic;
-    }
-
-    Traffic fromDante(const Bytes& message)
-    {
-        feed(&g_PortBrooklyn, frame(CMWRAP_FLAG_REQUEST, client, message));
-        return run();
-    }
-    Traffic fromDsp(int number, const Bytes& message)
-    {
-        feed(number == 1 ? &g_PortSharc1 : &g_PortSharc2, message);
-        return run();
-    }
-
-    static Bytes answer(uint8_t sequence, uint8_t id, uint8_t flags, Words payload = {})
-    {
-        return frame(CMWRAP_FLAG_REPLY, client, mandolinBytes(sequence, id, flags, std::move(payload)));
-    }
-    static Bytes inner(const Bytes& frame) { return Bytes(frame.begin() + 16, frame.end()); }
-    static std::vector<uint8_t> ids(const std::vector<Bytes>& messages)
-    {
-        std::vector<uint8_t> found;
-        for (const Bytes& message : messages)
-            found.push_back(message[5]);
-        return found;
-    }
-    static size_t countOf(const std::vector<Bytes>& messages, uint8_t id)
-    {
-        size_t count = 0;
-        for (const Bytes& message : messages)
-            count += message[5] == id;
-        return count;
-    }
+    BuildDispatch() : BuildTrafficHarness(GetParam()) {}
 };
 
 TEST_P(BuildDispatch, SoftwareInfoCarriesTheBuildsWordsAndAsksEachDsp)
@@ -271,12 +178,7 @@ TEST_P(BuildDispatch, AFullSecondDspRefusesIdentifyWhileTheFirstHasRoom)
     if (!isYub())
         GTEST_SKIP() << "one DSP";
     // Full but for a few bytes: less than the event needs.
-    const Bytes filler = mandolinBytes(1, MANDOLIN_MSG_PING, 0, Words(1000, 0));
-    while (RingBuffer_Space(&g_PortSharc2.requestFifo) >= filler.size())
-        RingBuffer_Put(&g_PortSharc2.requestFifo, filler.data(), uint32_t(filler.size()));
-    const Bytes small = mandolinBytes(1, MANDOLIN_MSG_PING, 0);
-    while (RingBuffer_Space(&g_PortSharc2.requestFifo) >= 20)
-        RingBuffer_Put(&g_PortSharc2.requestFifo, small.data(), uint32_t(small.size()));
+    fillRequests(&g_PortSharc2);
     ASSERT_GT(RingBuffer_Space(&g_PortSharc1.requestFifo), 20u);
     MandolinContext context{};
     uint32_t payload[3] = {MANDOLIN_SE_IDENTIFY, 0, 0};
@@ -292,8 +194,7 @@ TEST_P(BuildDispatch, AFullSecondDspRefusesIdentifyWhileTheFirstHasRoom)
     EXPECT_EQ(MANDOLIN_ReplyPayload[0], uint32_t(MANDOLIN_SE_IDENTIFY));
     EXPECT_EQ(MANDOLIN_ReplyPayload[1], uint32_t(MANDOLIN_ERROR_BUSY));
     EXPECT_EQ(MANDOLIN_ReplyMsg.flags, nack);
-    RingBuffer_Skip(&g_PortSharc2.requestFifo, RingBuffer_Used(&g_PortSharc2.requestFifo));
-    g_PortSharc2.counts = PortQueueCounts{};
+    emptyRequests(&g_PortSharc2);
 }
 
 TEST_P(BuildDispatch, ProcessFilesReportsTheFirstUpgradingDsp)
@@ -377,8 +278,8 @@ TEST_P(BuildDispatch, ASetFromTheModuleGoesOnToEveryDsp)
     EXPECT_EQ(countOf(sent.dsp2, MANDOLIN_MSG_SET_APPLICATION_PARAMETER), isYub() ? 1u : 0u);
     if (!isYub())
         return;
-    sent = fromDsp(2, mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
-                                    {2, 0x20000100u, prm_FloatToWord(-6.0f)}));
+    // Meter 2 at 6 dB, packed as half units; the next byte ends the word.
+    sent = fromDsp(2, mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0, {2, 0x20000100u, 0x7E7E7E0Cu}));
     ASSERT_EQ(sent.dsp2.size(), 1u);
     EXPECT_EQ(sent.dsp2[0], mandolinBytes(12, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, ack));
 }

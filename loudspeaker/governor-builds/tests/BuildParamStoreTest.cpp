@@ -178,7 +178,13 @@ TEST_P(BuildParamStore, MetersCountAndUncheckedNumbersFollowTheTable)
     const uint32_t defined = prm_Tables()->metersDefined;
     EXPECT_EQ(count, defined + 2);
     uint32_t value = prm_FloatToWord(1e30f);
-    EXPECT_EQ(PRM_ValidateTargetParameter(PRM_TARGET_METERS, defined - 1, &value), 1);
+    uint32_t level = prm_FloatToWord(5.0f);
+    EXPECT_EQ(PRM_ValidateTargetParameter(PRM_TARGET_METERS, defined - 1, &level), 1);
+    // The product builds' meters have their ranges; the reference build's
+    // rows take any value.
+    EXPECT_EQ(PRM_ValidateTargetParameter(PRM_TARGET_METERS, defined - 1, &value),
+              profile().variant == &GOVERNOR_VARIANT_LOSK ? 1 : 0);
+    value = prm_FloatToWord(1e30f);
     for (uint32_t number = defined; number < defined + 7; ++number)
         EXPECT_EQ(PRM_ValidateTargetParameter(PRM_TARGET_METERS, number, &value), 1) << number;
     EXPECT_EQ(PRM_ValidateTargetParameter(PRM_TARGET_METERS, defined + 7, &value), 0);

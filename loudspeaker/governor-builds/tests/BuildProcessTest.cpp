@@ -1,3 +1,4 @@
+#include "governor-builds/tests/ProcessWait.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "mandolin/CMWrap.h"
@@ -137,17 +138,6 @@ size_t softwareInfoRequests(const sim::SimSharcDsp& dsp)
     for (const sim::SimSharcDsp::Message& message : dsp.received())
         count += message.id == MANDOLIN_MSG_GET_SOFTWARE_INFO && !(message.flags & MANDOLIN_FLAG_REPLY);
     return count;
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // Each DSP's first message brings one software-info request to it; the
@@ -294,37 +284,13 @@ TEST_F(BuildProcess, ThePlatformBuildRoutesNodeFourToTheSecondDsp)
         << printed();
 }
 
-// The platform build on its board as a process of its own, reached as the bridge
-// reaches it: CMWrap frames through the SPI pipe.
-TEST(BuildRoadTest, ThePlatformBuildAnswersThroughThePipeOfItsBoardsProcess)
+// The reply of the given sequence number and message id that comes through
+// the pipe within the time, its payload words; none when nothing came.
+bool pipeReply(int link, uint8_t sequence, uint8_t id, std::vector<uint32_t>* words)
 {
-    TempRoot root;
-    const std::string governorRoot = root.at("/unit");
-    const std::string pipe = root.at("/unit.pipe");
-    sim::DaemonProcess refused(SIM_LOUDSPEAKER_HARDWARE, root.path(),
-                               {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=dornet"});
-    EXPECT_EQ(refused.exitStatus(), 2);
-
-    sim::DaemonProcess hardware(SIM_LOUDSPEAKER_HARDWARE, root.path(),
-                                {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=yub"});
-    ASSERT_TRUE(hardware.waitFor("loudspeaker hardware ready")) << hardware.printed();
-    sim::DaemonProcess governor(YUB_GOVERNOR_APP, governorRoot, {});
-    ASSERT_TRUE(governor.waitFor(started)) << governor.printed();
-    // The board's process serves the second DSP's device too.
-    EXPECT_EQ(governor.printed().find("/dev/spidev3.0, file=-1"), std::string::npos) << governor.printed();
-
-    int link = open(pipe.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(link, 0);
-    const uint8_t sequence = 7;
-    const std::vector<uint8_t> frame =
-        sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull, sim::SimMandolinMessage(sequence, 1, 0));
-    ASSERT_EQ(write(link, frame.data(), frame.size()), ssize_t(frame.size()));
-    // Frames of the governor's own come first: it asks the module for its
-    // information at first contact.
     std::vector<uint8_t> received;
-    bool answered = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!answered && std::chrono::steady_clock::now() < until) {
+    while (std::chrono::steady_clock::now() < until) {
         pollfd readable = {link, POLLIN, 0};
         if (poll(&readable, 1, 50) <= 0)
             continue;
@@ -342,13 +308,70 @@ TEST(BuildRoadTest, ThePlatformBuildAnswersThroughThePipeOfItsBoardsProcess)
             if (received.size() < size)
                 break;
             const uint8_t* message = received.data() + CMWRAP_HEADER_BYTES;
-            answered = answered || (size >= CMWRAP_HEADER_BYTES + 8 && message[1] == sequence
-                                    && (message[4] & MANDOLIN_FLAG_REPLY) && message[5] == 1);
+            if (size >= CMWRAP_HEADER_BYTES + 8 && message[1] == sequence && (message[4] & MANDOLIN_FLAG_REPLY)
+                && message[5] == id) {
+                const size_t length = size_t(message[2]) << 8 | message[3];
+                words->clear();
+                for (size_t i = 0; i < length && CMWRAP_HEADER_BYTES + 8 + 4 * (i + 1) <= size; ++i) {
+                    const uint8_t* word = message + 8 + 4 * i;
+                    words->push_back(uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8
+                                     | word[3]);
+                }
+                return true;
+            }
             received.erase(received.begin(), received.begin() + long(size));
         }
     }
+    return false;
+}
+
+// The platform build on its board as a process of its own, reached as the bridge
+// reaches it: CMWrap frames through the SPI pipe. A mirror faces its bottom window.
+TEST(BuildRoadTest, ThePlatformBuildAnswersThroughThePipeOfItsBoardsProcess)
+{
+    TempRoot root;
+    const std::string governorRoot = root.at("/unit");
+    const std::string pipe = root.at("/unit.pipe");
+    sim::DaemonProcess refused(SIM_LOUDSPEAKER_HARDWARE, root.path(),
+                               {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=dornet"});
+    EXPECT_EQ(refused.exitStatus(), 2);
+    // The platform has no fifth window to put a mirror in front of.
+    sim::DaemonProcess noWindow(SIM_LOUDSPEAKER_HARDWARE, root.path(),
+                                {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=yub", "--ir-reflect=4"});
+    EXPECT_EQ(noWindow.exitStatus(), 1);
+
+    sim::DaemonProcess hardware(SIM_LOUDSPEAKER_HARDWARE, root.path(),
+                                {"--governor-root=" + governorRoot, "--pipe=" + pipe, "--board=yub", "--ir-reflect=1"});
+    ASSERT_TRUE(hardware.waitFor("loudspeaker hardware ready")) << hardware.printed();
+    sim::DaemonProcess governor(YUB_GOVERNOR_APP, governorRoot, {});
+    ASSERT_TRUE(governor.waitFor(started)) << governor.printed();
+    // The board's process serves the second DSP's device too.
+    EXPECT_EQ(governor.printed().find("/dev/spidev3.0, file=-1"), std::string::npos) << governor.printed();
+
+    int link = open(pipe.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(link, 0);
+    uint8_t sequence = 7;
+    // Frames of the governor's own come first: it asks the module for its
+    // information at first contact.
+    auto ask = [&](uint8_t id, const std::vector<uint32_t>& words, std::vector<uint32_t>* reply) {
+        const std::vector<uint8_t> frame = sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, 0x0123456789ABCDEFull,
+                                                               sim::SimMandolinMessage(sequence, id, 0, words));
+        if (write(link, frame.data(), frame.size()) != ssize_t(frame.size()))
+            return false;
+        return pipeReply(link, sequence++, id, reply);
+    };
+    std::vector<uint32_t> reply;
+    EXPECT_TRUE(ask(1, {}, &reply));
+    const std::vector<uint32_t> selfTest = {MANDOLIN_CUSTOM_IRDA, 9, 1};
+    ASSERT_TRUE(ask(MANDOLIN_MSG_CUSTOM, selfTest, &reply));
+    EXPECT_EQ(reply, (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 9, 2, 10}));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reply.size() > 2 && reply[2] == 2 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(ask(MANDOLIN_MSG_CUSTOM, selfTest, &reply));
+    }
+    EXPECT_EQ(reply, (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 9, 1})) << governor.printed();
     close(link);
-    EXPECT_TRUE(answered);
 }
 
 } // namespace

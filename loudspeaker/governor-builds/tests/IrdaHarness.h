@@ -1,6 +1,7 @@
 #pragma once
 
 #include "governor-builds/BuildIrdaController.h"
+#include "governor-builds/BuildIrdaManager.h"
 #include "governor-builds/tests/BuildHarness.h"
 #include "governor/I2cInterface.h"
 #include "governor/Main.h"
@@ -9,13 +10,18 @@
 #include <cstdlib>
 #include <memory>
 
-// The product builds' infra-red stack in the test process on the subwoofer
-// line's board, four UARTs behind eight windows, under the manual clock:
-// the build's record and wiring stand for the test, the reference's record,
-// the subwoofer line's wiring and the C library's random source afterwards.
+// The product builds' infra-red stack in the test process on a build's
+// board (the subwoofer line's, four UARTs behind eight windows, unless
+// another is given), under the manual clock: the build's record and wiring
+// stand for the test, the reference's record, the subwoofer line's wiring
+// and manager and the C library's random source afterwards.
 class IrdaHarness : public BuildHarness {
 protected:
-    IrdaHarness(const GovernorVariant* variant, const IrctlrBoard* board) : BuildHarness(variant), wiring_(board) {}
+    IrdaHarness(const GovernorVariant* variant, const IrctlrBoard* board,
+                sim::SimLoudspeaker::Board simBoard = sim::SimLoudspeaker::Board::DRUP)
+        : BuildHarness(variant), wiring_(board), simBoard_(simBoard)
+    {
+    }
     void SetUp() override
     {
         BuildHarness::SetUp();
@@ -25,7 +31,7 @@ protected:
             record.txBuf.write = record.txBuf.read = 0;
             record.rxBuf.write = record.rxBuf.read = 0;
         }
-        board_ = std::make_unique<sim::SimLoudspeaker>(root_.path(), sim::SimLoudspeaker::Board::DRUP);
+        board_ = std::make_unique<sim::SimLoudspeaker>(root_.path(), simBoard_);
         ASSERT_TRUE(board_->ready());
         ASSERT_EQ(I2CI_Open(), 0);
     }
@@ -34,11 +40,13 @@ protected:
         I2CI_Close();
         board_.reset();
         irctlr_board = &IRCTLR_BOARD_DRUP;
+        irdamgr_profile = &IRDAMGR_PROFILE_DRUP;
         irda_rand = std::rand;
         BuildHarness::TearDown();
         MAIN_ModelFileRead();
     }
 
     const IrctlrBoard* wiring_;
+    sim::SimLoudspeaker::Board simBoard_;
     std::unique_ptr<sim::SimLoudspeaker> board_;
 };

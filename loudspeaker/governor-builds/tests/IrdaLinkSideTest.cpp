@@ -1,55 +1,85 @@
 #include "governor-builds/tests/IrdaManagerHarness.h"
 
-// The subwoofer line's neighbour manager, link side: the bytes on the
-// windows, which received messages it takes and what it answers, the
-// receive hold-off, the link limit and the delayed sends.
+#include <algorithm>
+
+// The product builds' neighbour manager, link side, over each build: the
+// bytes on the windows, which received messages it takes and what it
+// answers, the receive hold-off, the link limit and the delayed sends.
 
 namespace {
 
-class LinkSide : public IrdaManagerHarness {};
+class LinkSide : public IrdaEachBuild {};
 
-TEST_F(LinkSide, EveryPortIsServedAndAMissingChipOnlyFailsItsTest)
+INSTANTIATE_TEST_SUITE_P(Builds, LinkSide, testing::Values(&drupBuild, &yubBuild), irdaBuildName);
+
+TEST_P(LinkSide, EveryPortIsServedAndAMissingChipOnlyFailsItsTest)
 {
-    for (int port = 0; port < IRDAMGR_PORTS_MAX; ++port) {
+    // The board without one chip: the ports behind it fail their test, and
+    // the first of them still sends.
+    const struct {
+        std::vector<uint8_t> fitted;
+        std::vector<int> failed;
+        // Whether a line before the tests says what follows.
+        bool chipTestLine;
+    } rows[] = {{{sim::SimLoudspeaker::UART_LOW_ADDRESS, sim::SimLoudspeaker::UART_HIGH_ADDRESS,
+                  sim::SimLoudspeaker::UART_THIRD_ADDRESS},
+                 {4, 6},
+                 false},
+                {{sim::SimLoudspeaker::UART_THIRD_ADDRESS}, {2, 3}, true}};
+    const auto& row = rows[yub() ? 1 : 0];
+    for (int port = 0; port < build_.ports; ++port) {
         char name[16];
         IRDAMGR_PositionName(name, port);
         EXPECT_TRUE(contains(printed_, "IRDAMGR_Init: Port " + std::to_string(port) + "-" + name + " PASSED\n"))
             << printed_;
     }
-    EXPECT_EQ(irdamgr_nPortsPresent, 8);
+    const size_t chipTest = printed_.find("IRDAMGR_Init: Results for IRDA chip test\n");
+    EXPECT_EQ(chipTest != std::string::npos, row.chipTestLine) << printed_;
+    if (row.chipTestLine) {
+        EXPECT_LT(chipTest, printed_.find("IRDAMGR_TestPortRegister: Test Port 0\n"));
+    }
+    EXPECT_EQ(irdamgr_nPortsPresent, build_.ports);
 
-    // The board without its fourth chip: FRONT and TOP2 fail, and FRONT still sends.
     I2CI_Close();
-    for (int port = 0; port < IRDAMGR_PORTS_MAX; ++port)
+    for (int port = 0; port < build_.ports; ++port)
         board_->window(port).uart->setOutput(board_->window(port).channel, nullptr);
     board_.reset();
-    board_ = std::make_unique<sim::SimLoudspeaker>(
-        root_.path(), sim::SimLoudspeaker::Board::DRUP,
-        std::vector<uint8_t>{sim::SimLoudspeaker::UART_LOW_ADDRESS, sim::SimLoudspeaker::UART_HIGH_ADDRESS,
-                             sim::SimLoudspeaker::UART_THIRD_ADDRESS});
+    board_ = std::make_unique<sim::SimLoudspeaker>(root_.path(), build_.board, row.fitted);
     ASSERT_TRUE(board_->ready());
     ASSERT_EQ(I2CI_Open(), 0);
     std::string printed = printedBy([] {
         IRDAMGR_Init();
         IRCTLR_StopThreads();
     });
-    EXPECT_TRUE(contains(printed, "IRDAMGR_Init: Port 4-FRONT FAILED\n")) << printed;
-    EXPECT_TRUE(contains(printed, "IRDAMGR_Init: Port 6-TOP2 FAILED\n")) << printed;
-    EXPECT_EQ(irdamgr_nPortsPresent, 6);
+    for (int port : row.failed) {
+        char name[16];
+        IRDAMGR_PositionName(name, port);
+        EXPECT_TRUE(contains(printed, "IRDAMGR_Init: Port " + std::to_string(port) + "-" + name + " FAILED\n"))
+            << printed;
+    }
+    EXPECT_EQ(irdamgr_nPortsPresent, build_.ports - int(row.failed.size()));
     uint32_t percent = 0;
-    printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborTransmit(&percent, 0x10, 0, 0), IRDAMGR_DONE); });
+    const int port = row.failed[0];
+    printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborTransmit(&percent, 1u << port, 0, 0), IRDAMGR_DONE); });
     printedBy([] { irdamgr_RunCycle(); });
-    EXPECT_EQ(IRCTLR_GetTxFreeSpace(4), 511 - int(IRDAMGR_REQUEST_BYTES));
+    EXPECT_EQ(IRCTLR_GetTxFreeSpace(port), 511 - int(IRDAMGR_REQUEST_BYTES));
 }
 
-TEST_F(LinkSide, AnInterrogationAndAnEchoLeaveTheWindowAsTheseBytes)
+TEST_P(LinkSide, AnInterrogationAndAnEchoLeaveTheWindowAsTheseBytes)
 {
+    // The position in the fifth word, the checks over the header and the payload.
+    const struct {
+        int port;
+        Bytes bytes;
+    } rows[] = {{7, {0xAB, 0x00, 0x00, 0x05, 0x00, 0x70, 0xFE, 0xDF, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x05,
+                     0x00, 0x00, 0x00, 0x07, 0x20, 0x03, 0x02, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xFF, 0xFF, 0xFD, 0x93}},
+                {1, {0xAB, 0x00, 0x00, 0x05, 0x00, 0x70, 0xFE, 0xDF, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x05,
+                     0x00, 0x00, 0x00, 0x01, 0x20, 0x03, 0x02, 0x00, 0x00, 0xAA, 0xBB, 0xCC, 0xFF, 0xFF, 0xFD, 0x99}}};
+    const auto& row = rows[yub() ? 1 : 0];
     uint32_t percent = 0;
-    printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborRequest(&percent, 0x80, 0, 0), IRDAMGR_RUNNING); });
+    printedBy([&] { EXPECT_EQ(IRDAMGR_NeigborRequest(&percent, 1u << row.port, 0, 0), IRDAMGR_RUNNING); });
     cycle();
-    EXPECT_EQ(wire_[7], (Bytes{0xAB, 0x00, 0x00, 0x05, 0x00, 0x70, 0xFE, 0xDF, 0x00, 0x00, 0x00, 0x0A, 0x00,
-                               0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x07, 0x20, 0x03, 0x02, 0x00, 0x00, 0xAA,
-                               0xBB, 0xCC, 0xFF, 0xFF, 0xFD, 0x93}));
+    EXPECT_EQ(wire_[row.port], row.bytes);
 
     const char text[] = "ABCDEFGH";
     printedBy([&] { IRDAMGR_SendEcho(&percent, 3, reinterpret_cast<const uint8_t*>(text), 8); });
@@ -60,7 +90,7 @@ TEST_F(LinkSide, AnInterrogationAndAnEchoLeaveTheWindowAsTheseBytes)
               (Bytes{0x44, 0x43, 0x42, 0x41, 0x48, 0x47, 0x46, 0x45}));
 }
 
-TEST_F(LinkSide, ReceivedMessagesAreTakenByTheFacingRule)
+TEST_P(LinkSide, ReceivedMessagesAreTakenByTheFacingRule)
 {
     // A LEFT sender of product code 3 with the MAC 02:00:00:aa:bb:cc, on RIGHT.
     setOwnId(0x1122, 0x33445566);
@@ -75,18 +105,97 @@ TEST_F(LinkSide, ReceivedMessagesAreTakenByTheFacingRule)
         << printed_;
     EXPECT_TRUE(contains(printed_, "MANDOLIN_DumpMsg: ")) << printed_;
     EXPECT_EQ(irdamgr_NeighborList[0].word0, 0u);
+    // TOP2's sender faces TOP on the subwoofer line only.
     receive(0, linkRequest(CUSTOM_IRDA_SENDHARDWAREINFO, 7, other0, other1));
-    EXPECT_EQ(irdamgr_NeighborList[0].word0, 0x28031122u);
+    EXPECT_EQ(irdamgr_NeighborList[0].word0, yub() ? 0u : 0x28031122u);
 
-    // The unit's own message, back from a mirror in front of the window.
+    // The unit's own messages, back from a mirror in front of the window.
     setOwnId(0x0200, 0x00AABBCC);
-    printed_.clear();
-    receive(5, linkRequest(CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 5, own0, own1));
-    EXPECT_EQ(printed_, "");
-    EXPECT_TRUE(queued(5).empty());
+    const int mirrored = yub() ? 1 : 5;
+    for (uint32_t irda : {CUSTOM_IRDA_INTERROGATE_NEIGHBOR, CUSTOM_IRDA_SENDHARDWAREINFO}) {
+        printed_.clear();
+        receive(mirrored, linkRequest(irda, uint32_t(mirrored), own0, own1));
+        EXPECT_EQ(printed_, "") << irda;
+        EXPECT_TRUE(queued(mirrored).empty()) << irda;
+        EXPECT_EQ(irdamgr_NeighborList[mirrored].word0, 0u) << irda;
+    }
 }
 
-TEST_F(LinkSide, AnInterrogationIsAnsweredAndARepeatLeavesTheChangeCount)
+// Which sender positions each port takes, written out per build: the
+// subwoofer line's top windows take both bottom ones and its side windows
+// every side; the platform's windows each only the one across.
+TEST_P(LinkSide, EachPortTakesOnlyTheSendersThatFaceIt)
+{
+    const std::vector<std::vector<uint32_t>> drupFacing = {{1, 7}, {0, 6}, {2, 3, 4, 5}, {2, 3, 4, 5},
+                                                           {2, 3, 4, 5}, {2, 3, 4, 5}, {1, 7}, {0, 6}};
+    const std::vector<std::vector<uint32_t>> yubFacing = {{1}, {0}, {3}, {2}};
+    const auto& facing = yub() ? yubFacing : drupFacing;
+    ASSERT_EQ(int(facing.size()), build_.ports);
+    for (int port = 0; port < build_.ports; ++port) {
+        for (uint32_t sender = 0; sender < 8; ++sender) {
+            IRDAMGR_NeighborListReset();
+            printed_.clear();
+            receive(port, linkRequest(CUSTOM_IRDA_SENDHARDWAREINFO, sender, other0, other1));
+            const bool taken =
+                std::find(facing[port].begin(), facing[port].end(), sender) != facing[port].end();
+            const std::string rejected = "IRDAMGR_ProcessRxMessage: not passed filter PORT=" + std::to_string(port);
+            EXPECT_EQ(irdamgr_NeighborList[port].word0, taken ? (other0 & 0xF0FFFFFF) | (sender + 1) << 24 : 0u)
+                << port << " from " << sender;
+            EXPECT_EQ(contains(printed_, rejected), !taken) << port << " from " << sender << "\n" << printed_;
+            EXPECT_EQ(contains(printed_, "MANDOLIN_DumpMsg: "), !taken) << port << " from " << sender;
+        }
+    }
+}
+
+// What each build prints of the messages it takes beyond the line of every
+// message taken: the subwoofer line names each with its port, the platform
+// only an interrogation's reply, and only the platform weighs its own self
+// test when it comes back.
+TEST_P(LinkSide, EachBuildLogsTheMessagesItTakesInItsOwnWords)
+{
+    const std::vector<uint32_t> data = {0x04030201, 0x08070605};
+    const struct {
+        const char* name;
+        LinkMessage message;
+        const char* drup;
+        const char* yub;
+    } cases[] = {
+        {"echo", linkRequest(CUSTOM_IRDA_ECHO, 1, other0, other1, data),
+         "IRDAMGR_ProcessRxMessage: PORT=0 msg=MANDOLIN_CUSTOM_IRDA_ECHO\n", nullptr},
+        {"announcement", linkRequest(CUSTOM_IRDA_SENDHARDWAREINFO, 1, other0, other1),
+         "IRDAMGR_ProcessRxMessage: PORT=0 msg=MANDOLIN_CUSTOM_IRDA_SENDHARDWAREINFO\n", nullptr},
+        {"interrogation", linkRequest(CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 1, other0, other1),
+         "IRDAMGR_ProcessRxMessage: PORT=0 msg=MANDOLIN_CUSTOM_IRDA_INTERROGATE_NEIGHBOR\n", nullptr},
+        {"echo reply", LinkMessage{MANDOLIN_FLAG_REPLY, 0, {10, CUSTOM_IRDA_ECHO, 1, other0, other1, 0, own0, own1}},
+         "IRDAMGR_ProcessRxMessage: PORT=0 msg=MANDOLIN_CUSTOM_IRDA_ECHO Reply\n", nullptr},
+        {"interrogation reply",
+         LinkMessage{MANDOLIN_FLAG_REPLY, 0, {10, CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 1, other0, other1, 0, own0, own1}},
+         "IRDAMGR_ProcessRxMessage: PORT=0 msg=MANDOLIN_CUSTOM_IRDA_INTERROGATE_NEIGHBOR Reply\n",
+         "IRDAMGR_ProcessRxMessage: MANDOLIN_CUSTOM_IRDA_INTERROGATE_NEIGHBOR Reply\n"},
+        {"own self test", linkRequest(CUSTOM_IRDA_SELFTEST, 0, own0, own1, data), nullptr,
+         "IRDAMGR_ProcessRxMessage: MANDOLIN_CUSTOM_IRDA_SELFTEST Reflected back\n"},
+    };
+    const std::string taken = "IRDAMGR_ProcessRxMessage: PORT=0, id=70,custom=0a";
+    for (const auto& c : cases) {
+        printed_.clear();
+        receive(0, c.message);
+        queued(0);
+        const char* expected = yub() ? c.yub : c.drup;
+        if (expected) {
+            EXPECT_TRUE(contains(printed_, expected)) << c.name << "\n" << printed_;
+        }
+        for (const char* other : {c.drup, c.yub}) {
+            if (other && other != expected) {
+                EXPECT_FALSE(contains(printed_, other)) << c.name << "\n" << printed_;
+            }
+        }
+        EXPECT_EQ(contains(printed_, "msg=MANDOLIN_CUSTOM_IRDA"), !yub() && expected != nullptr) << c.name;
+        EXPECT_EQ(contains(printed_, taken), c.message.words[IRDAMGR_WORD_HARDWARE0] != own0) << c.name;
+        EXPECT_EQ(printed_.empty(), expected == nullptr && !contains(printed_, taken)) << c.name;
+    }
+}
+
+TEST_P(LinkSide, AnInterrogationIsAnsweredAndARepeatLeavesTheChangeCount)
 {
     for (int round = 0; round < 2; ++round) {
         receive(0, linkRequest(CUSTOM_IRDA_INTERROGATE_NEIGHBOR, 1, other0, other1, {}, uint8_t(0x40 + round)));
@@ -100,7 +209,7 @@ TEST_F(LinkSide, AnInterrogationIsAnsweredAndARepeatLeavesTheChangeCount)
     }
 }
 
-TEST_F(LinkSide, EchoRequestsAreAnsweredWithComplementsOrRefusedWhenTooLong)
+TEST_P(LinkSide, EchoRequestsAreAnsweredWithComplementsOrRefusedWhenTooLong)
 {
     std::vector<uint32_t> data(10);
     for (size_t i = 0; i < data.size(); ++i)
@@ -120,7 +229,7 @@ TEST_F(LinkSide, EchoRequestsAreAnsweredWithComplementsOrRefusedWhenTooLong)
     EXPECT_EQ(replies[0].words.size(), 8u);
 }
 
-TEST_F(LinkSide, ReceivedBytesHoldThePortsNextSendUntil100msPassWithoutNewOnes)
+TEST_P(LinkSide, ReceivedBytesHoldThePortsNextSendUntil100msPassWithoutNewOnes)
 {
     arrive(2, Bytes{1, 2, 3});
     uint32_t percent = 0;
@@ -138,7 +247,7 @@ TEST_F(LinkSide, ReceivedBytesHoldThePortsNextSendUntil100msPassWithoutNewOnes)
     EXPECT_EQ(wire_[2].size(), size_t(IRDAMGR_REQUEST_BYTES));
 }
 
-TEST_F(LinkSide, AnEchoPastTheLinkLimitIsDumpedAndTheMessageBehindItGoes)
+TEST_P(LinkSide, AnEchoPastTheLinkLimitIsDumpedAndTheMessageBehindItGoes)
 {
     uint32_t percent = 0;
     printedBy([&] {
@@ -152,7 +261,7 @@ TEST_F(LinkSide, AnEchoPastTheLinkLimitIsDumpedAndTheMessageBehindItGoes)
     EXPECT_EQ(wire_[2].size(), size_t(IRDAMGR_REQUEST_BYTES));
 }
 
-TEST_F(LinkSide, DelayedMessagesDueOnOneTickLeaveOnConsecutiveTicks)
+TEST_P(LinkSide, DelayedMessagesDueOnOneTickLeaveOnConsecutiveTicks)
 {
     uint32_t percent = 0;
     printedBy([&] { IRDAMGR_NeigborTransmit(&percent, 0x03, 100, 100); });
@@ -166,7 +275,7 @@ TEST_F(LinkSide, DelayedMessagesDueOnOneTickLeaveOnConsecutiveTicks)
     EXPECT_EQ(fifoBytes(1), uint32_t(IRDAMGR_REQUEST_BYTES));
 }
 
-TEST_F(LinkSide, EachPortDrawsItsDelayWithinTheWindow)
+TEST_P(LinkSide, EachPortDrawsItsDelayWithinTheWindow)
 {
     uint32_t percent = 0;
     const struct {
@@ -181,14 +290,14 @@ TEST_F(LinkSide, EachPortDrawsItsDelayWithinTheWindow)
     for (const auto& row : table) {
         irda_rand = row.draw;
         printedBy([&] { IRDAMGR_NeigborTransmit(&percent, 0xFF, row.start, row.end); });
-        for (int port = 0; port < IRDAMGR_PORTS_MAX; ++port) {
+        for (int port = 0; port < build_.ports; ++port) {
             EXPECT_TRUE(irdamgr_DelayedMsg[port].pending) << port;
             EXPECT_EQ(irdamgr_DelayedMsg[port].remaining, row.delay) << row.start << "-" << row.end;
         }
     }
     irda_rand = std::rand;
     printedBy([&] { IRDAMGR_NeigborTransmit(&percent, 0xFF, 100, 200); });
-    for (int port = 0; port < IRDAMGR_PORTS_MAX; ++port) {
+    for (int port = 0; port < build_.ports; ++port) {
         EXPECT_GE(irdamgr_DelayedMsg[port].remaining, 100);
         EXPECT_LE(irdamgr_DelayedMsg[port].remaining, 200);
     }

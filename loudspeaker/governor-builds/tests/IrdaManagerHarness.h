@@ -5,6 +5,7 @@
 #include "mandolin/MandolinIds.h"
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,40 @@ inline Bytes serialised(const LinkMessage& link, uint8_t id = MANDOLIN_MSG_CUSTO
     return bytes;
 }
 
-// The subwoofer line's manager on its board, started as at start-up with its
-// port threads stopped again: the tests run the link thread's and the port
+// A product build's manager as the tests run it: its record, wiring,
+// profile and board.
+struct IrdaBuild {
+    const char* name;
+    const GovernorVariant* variant;
+    const IrctlrBoard* wiring;
+    const IrdamgrProfile* profile;
+    sim::SimLoudspeaker::Board board;
+    int ports;
+};
+
+const IrdaBuild drupBuild = {"Drup", &GOVERNOR_VARIANT_DRUP, &IRCTLR_BOARD_DRUP, &IRDAMGR_PROFILE_DRUP,
+                             sim::SimLoudspeaker::Board::DRUP, 8};
+// The platform's model 1, without a model file.
+const IrdaBuild yubBuild = {"Yub", &GOVERNOR_VARIANT_YUB, &IRCTLR_BOARD_YUB, &IRDAMGR_PROFILE_YUB,
+                            sim::SimLoudspeaker::Board::YUB, 4};
+
+inline std::string irdaBuildName(const testing::TestParamInfo<const IrdaBuild*>& info)
+{
+    return info.param->name;
+}
+
+// A build's manager on its board, started as at start-up with its port
+// threads stopped again: the tests run the link thread's and the port
 // threads' cycles and the main loop's steps themselves.
 class IrdaManagerHarness : public IrdaHarness {
 protected:
-    IrdaManagerHarness() : IrdaHarness(&GOVERNOR_VARIANT_DRUP, &IRCTLR_BOARD_DRUP) {}
+    explicit IrdaManagerHarness(const IrdaBuild& build = drupBuild)
+        : IrdaHarness(build.variant, build.wiring, build.board), build_(build)
+    {
+    }
     void SetUp() override
     {
+        irdamgr_profile = build_.profile;
         IrdaHarness::SetUp();
         if (HasFatalFailure())
             return;
@@ -52,7 +79,7 @@ protected:
             IRDAMGR_Init();
             IRCTLR_StopThreads();
         });
-        for (int port = 0; port < IRDAMGR_PORTS_MAX; ++port) {
+        for (int port = 0; port < build_.ports; ++port) {
             sim::SimInfraRedEnd end = board_->window(port);
             end.uart->setOutput(end.channel, [this, port](const std::vector<uint8_t>& bytes) {
                 wire_[port].insert(wire_[port].end(), bytes.begin(), bytes.end());
@@ -61,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int port = 0; port < IRDAMGR_PORTS_MAX && board_; ++port) {
+        for (int port = 0; port < build_.ports && board_; ++port) {
             sim::SimInfraRedEnd end = board_->window(port);
             if (end.uart)
                 end.uart->setOutput(end.channel, nullptr);
@@ -80,9 +107,9 @@ protected:
     // A link thread cycle, then a cycle of each port thread.
     void cycle()
     {
-        printed_ += printedBy([] {
+        printed_ += printedBy([this] {
             irdamgr_RunCycle();
-            for (int port = 0; port < IRDAMGR_PORTS_MAX; ++port) {
+            for (int port = 0; port < build_.ports; ++port) {
                 irctlr_TxCycle(port);
                 irctlr_RxCycle(port);
             }
@@ -133,9 +160,42 @@ protected:
 
     static uint32_t fifoBytes(int port) { return RingBuffer_Used(&irdamgr_TxFifo[port]); }
 
+    const IrdaBuild& build_;
     std::string printed_;
     std::map<int, Bytes> wire_;
 };
+
+// A build's manager for a test that runs over each build.
+class IrdaEachBuild : public IrdaManagerHarness, public testing::WithParamInterface<const IrdaBuild*> {
+protected:
+    IrdaEachBuild() : IrdaManagerHarness(*GetParam()) {}
+    bool yub() const { return GetParam() == &yubBuild; }
+};
+
+// What a request of the PC's answers: its result code and percent.
+struct Answer {
+    int code;
+    uint32_t percent;
+    bool operator==(const Answer& other) const { return code == other.code && percent == other.percent; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Answer& answer)
+{
+    return out << answer.code << "," << answer.percent;
+}
+
+// Whether the text holds every piece, in the order given.
+inline bool printsInOrder(const std::string& text, const std::vector<std::string>& pieces)
+{
+    size_t at = 0;
+    for (const std::string& piece : pieces) {
+        at = text.find(piece, at);
+        if (at == std::string::npos)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
 
 // A request of the link protocol from a neighbour at the position.
 inline LinkMessage linkRequest(uint32_t irda, uint32_t position, uint32_t id0, uint32_t id1,

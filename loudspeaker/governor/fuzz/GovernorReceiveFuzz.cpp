@@ -3,19 +3,22 @@
 // handled by main-loop passes. The first byte picks the port and the build: its
 // lowest bit the Dante module or a DSP, the rest the reference build with its DSP,
 // the platform build with its first or its second DSP, or the subwoofer line's
-// build with its DSP. The daemon works in a root folder of its own on the manual
-// clock.
+// build with its DSP; the bit 0x08 first brings a microphone sweep to the reading
+// of its result file, so that a DSP's bytes are taken as that file's chunks. The
+// daemon works in a root folder of its own on the manual clock.
 
 #include "FuzzedGovernor.h"
 #include "governor-builds/BuildVariants.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinReceive.h"
+#include "governor/MicSweep.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
 
 #include <cerrno>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +27,10 @@ enum {
     PASS_US = 1000,
     // Enough for a reply to leave and the DSP's answer to a passed-on request to come back.
     PASSES_AFTER_INPUT = 4,
-    PORT_CHOICE_BYTES = 1
+    PORT_CHOICE_BYTES = 1,
+    SWEEP_CHOICE = 0x08,
+    SWEEP_FILE_ID = 0x51,
+    SWEEP_FILE_BYTES = 16 + 12 * 123
 };
 
 // The build and the DSP port that the first byte's upper bits choose.
@@ -87,6 +93,34 @@ void pass()
     }
 }
 
+// The answer of a DSP to the sweep, handed over as the receive path does.
+void sweepAnswer(PortDesc* dsp, uint8_t id, std::vector<uint32_t> words)
+{
+    MandolinMsg message{};
+    message.id = id;
+    message.flags = MANDOLIN_FLAG_REPLY;
+    message.length = uint16_t(words.size());
+    words.push_back(0);
+    message.payload = words.data();
+    micsweep_ProcessReply(dsp, &message);
+}
+
+// A single sweep of channel 1, started, done, its file open and its length
+// known: the next chunk is asked for.
+void sweepToFileRead(PortDesc* dsp)
+{
+    uint32_t request[6] = {MANDOLIN_CUSTOM_MICSWEEP, CUSTOM_MICSWEEP_SINGLE, 1, 0xC0C00000u, 1600};
+    MandolinMsg start{};
+    start.id = MANDOLIN_MSG_CUSTOM;
+    start.length = 5;
+    start.payload = request;
+    micsweep_CustomStart(false, &start);
+    sweepAnswer(dsp, MANDOLIN_MSG_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 7, 1});
+    sweepAnswer(dsp, MANDOLIN_MSG_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 8, 1});
+    sweepAnswer(dsp, MANDOLIN_MSG_FILE_OPEN, {1, SWEEP_FILE_ID});
+    sweepAnswer(dsp, MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, SWEEP_FILE_ID, SWEEP_FILE_BYTES, 0});
+}
+
 // What one input left behind does not decide how the next is read.
 void forgetInput(PortDesc* port)
 {
@@ -94,6 +128,7 @@ void forgetInput(PortDesc* port)
     RingBuffer_Skip(ring, RingBuffer_Used(ring));
     port->cmwrapRx.frameFound = 0;
     MANDOLIN_NestedPendingClear();
+    MICSWEEP_DSPSweepStop();
 }
 
 } // namespace
@@ -114,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const FuzzedTarget& target = targets[(data[0] / 2) % (sizeof targets / sizeof targets[0])];
     useBuild(target.variant);
     PortDesc* port = data[0] % 2 == 0 ? &g_PortBrooklyn : target.dsp;
+    if (data[0] & SWEEP_CHOICE)
+        sweepToFileRead(target.dsp);
     RingBuffer* ring = receiveRing(port);
     const uint8_t* next = data + PORT_CHOICE_BYTES;
     size_t left = size - PORT_CHOICE_BYTES;

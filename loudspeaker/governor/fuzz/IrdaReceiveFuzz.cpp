@@ -6,7 +6,9 @@
 // against what was sent. No UART is fitted: what the governor answers stays
 // in the transmit queues and is dropped after each input. Built once over
 // the reference's manager and once over the product builds' (with
-// IRDA_FUZZ_PRODUCT_BUILDS), which has eight ports and no self test.
+// IRDA_FUZZ_PRODUCT_BUILDS), which takes each input twice: with the
+// subwoofer line's eight ports and no self test, and with the platform's
+// four facing ports and its self test.
 
 #include "FuzzedGovernor.h"
 #include "governor/IrdaManager.h"
@@ -29,12 +31,25 @@
 namespace {
 
 #ifdef IRDA_FUZZ_PRODUCT_BUILDS
-const int fuzzPorts = IRDAMGR_PORTS_MAX;
+struct FuzzBuild {
+    const IrctlrBoard* board;
+    const IrdamgrProfile* profile;
+};
+const FuzzBuild fuzzBuilds[] = {{&IRCTLR_BOARD_DRUP, &IRDAMGR_PROFILE_DRUP}, {&IRCTLR_BOARD_YUB, &IRDAMGR_PROFILE_YUB}};
+const int fuzzBuildCount = 2;
+void fuzzUseBuild(int build)
+{
+    irctlr_board = fuzzBuilds[build].board;
+    irdamgr_profile = fuzzBuilds[build].profile;
+}
+int fuzzPorts()
+{
+    return irdamgr_profile->ports;
+}
 RingBuffer* fuzzReceiveQueue(int port)
 {
     return &irdamgr_RxFifo[port];
 }
-void fuzzSelfTest(uint32_t*, int) {}
 // The port threads the manager starts stop at once: no chip answers them.
 // The build prints every failed register operation of the set-up on the
 // error stream, a hundred lines an input without the chips; the stream
@@ -52,14 +67,15 @@ void fuzzInit()
     close(kept);
 }
 #else
-const int fuzzPorts = IRDAMGR_PORTS;
+const int fuzzBuildCount = 1;
+void fuzzUseBuild(int) {}
+int fuzzPorts()
+{
+    return IRDAMGR_PORTS;
+}
 RingBuffer* fuzzReceiveQueue(int port)
 {
     return &irdamgr_RxQueue[port];
-}
-void fuzzSelfTest(uint32_t* percent, int port)
-{
-    IRDAMGR_SendSelfTest(percent, port);
 }
 void fuzzInit()
 {
@@ -98,21 +114,16 @@ void startWaiting(int port, int kind, uint8_t echoLength)
     if (kind == WAIT_ECHO)
         IRDAMGR_SendEcho(&percent, port, data, echoLength);
     else if (kind == WAIT_SELFTEST)
-        fuzzSelfTest(&percent, port);
+        IRDAMGR_SendSelfTest(&percent, port);
     else if (kind == WAIT_INTERROGATE)
         IRDAMGR_NeigborRequest(&percent, 1u << port, 0, 0);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// One input against the manager as at start.
+void fuzzOneBuild(const uint8_t* data, size_t size)
 {
-    static const bool started = startFuzzedGovernor();
-    if (!started || size < CHOICE_BYTES)
-        return 0;
-    // Every input meets the manager as at start.
     fuzzInit();
-    const int port = data[0] % fuzzPorts;
+    const int port = data[0] % fuzzPorts();
     startWaiting(port, data[1] % WAIT_KINDS, data[2]);
     RingBuffer* queue = fuzzReceiveQueue(port);
     const uint8_t* next = data + CHOICE_BYTES;
@@ -128,5 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int i = 0; i < PASSES_AFTER_INPUT; ++i)
         pass();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = startFuzzedGovernor();
+    if (!started || size < CHOICE_BYTES)
+        return 0;
+    for (int build = 0; build < fuzzBuildCount; ++build) {
+        fuzzUseBuild(build);
+        fuzzOneBuild(data, size);
+    }
     return 0;
 }

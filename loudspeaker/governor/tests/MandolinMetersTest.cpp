@@ -22,19 +22,7 @@ protected:
     }
 
     // The metering reports among the frames to the Dante module.
-    static std::vector<std::vector<uint32_t>> reports(const Traffic& sent)
-    {
-        std::vector<std::vector<uint32_t>> found;
-        for (const Bytes& each : sent.dante) {
-            Bytes message = inner(each);
-            if (message[5] != SET)
-                continue;
-            EXPECT_EQ(each, frame(CMWRAP_FLAG_METERING | CMWRAP_FLAG_REQUEST, 0, message));
-            EXPECT_EQ(message[4], MANDOLIN_FLAG_NO_REPLY);
-            found.push_back(payloadOf(message));
-        }
-        return found;
-    }
+    static std::vector<std::vector<uint32_t>> reports(const Traffic& sent) { return meterMessagesIn(sent.dante); }
 
     ParameterDefinition savedRow_ = *prm_Definition(PRM_TARGET_METERS, 10);
 };

@@ -1,6 +1,7 @@
 #include "governor/MicSweep.h"
 #include "governor/tests/PortHarness.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ protected:
         ASSERT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_GET_DATA);
     }
     // One pass of DSP1: started, done, and its file of the record read in
-    // one chunk.
+    // the chunks asked for.
     void pass(const std::vector<uint32_t>& record)
     {
         const uint32_t length = uint32_t(4 * record.size());
@@ -58,9 +59,12 @@ protected:
         answer(MANDOLIN_MSG_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 8, 1});
         answer(MANDOLIN_MSG_FILE_OPEN, {1, fileId});
         answer(MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_FILE, fileId, length, 0});
-        std::vector<uint32_t> data = {fileId, length, 0, length};
-        data.insert(data.end(), record.begin(), record.end());
-        answer(MANDOLIN_MSG_GET_FILE, data);
+        for (uint32_t offset = 0; offset < length; offset += MICSWEEP_CHUNK_BYTES) {
+            const uint32_t count = std::min<uint32_t>(MICSWEEP_CHUNK_BYTES, length - offset);
+            std::vector<uint32_t> data = {fileId, length, offset, count};
+            data.insert(data.end(), record.begin() + offset / 4, record.begin() + (offset + count) / 4);
+            answer(MANDOLIN_MSG_GET_FILE, data);
+        }
         answer(MANDOLIN_MSG_GET_FILE, chunk(length, length, 0, 0));
     }
     // A loud sweep of channel 3 whose magnitudes are moved by the given dB.
@@ -113,22 +117,33 @@ TEST_F(MicSweepAnswersTest, FileInfoOfAnotherFileOrOfAnOversizedOneEndsTheMachin
     EXPECT_EQ(answer(MANDOLIN_MSG_GET_INFO, {MANDOLIN_GI_LIST, 0}), 0);
 }
 
-TEST_F(MicSweepAnswersTest, ChunksAreStoredOnlyWithinThePassRecord)
+TEST_F(MicSweepAnswersTest, ChunksAreStoredOnlyWithinTheChunkAskedForAndThePassRecord)
 {
     toFileData(7000);
     micsweep_msDataPass[1].nChannel = 77;
-    EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, 6000, 400, 100)), 1);
-    const uint8_t* record = reinterpret_cast<const uint8_t*>(&micsweep_msDataPass[0]);
-    EXPECT_EQ(record[sizeof(MicSweepRecord) - 1], 0xA5);
-    EXPECT_EQ(micsweep_msDataPass[1].nChannel, 77);
+    uint8_t* record = reinterpret_cast<uint8_t*>(&micsweep_msDataPass[0]);
+    std::memset(record, 0, sizeof(MicSweepRecord));
+    // An answer longer than the chunk asked for gives only that chunk, and
+    // one at another place gives nothing.
+    const uint32_t* words = reinterpret_cast<const uint32_t*>(record);
+    const uint32_t chunkWords = MICSWEEP_CHUNK_BYTES / 4;
+    EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, 0, 1000, 250, 1)), 1);
+    EXPECT_EQ(words[chunkWords - 1], 1u);
+    EXPECT_EQ(words[chunkWords], 0u);
+    EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, 4000, 400, 100, 0x11111111u)), 1);
+    EXPECT_EQ(words[1000], 0u);
+    EXPECT_EQ(words[chunkWords], 0u);
 
-    // Far beyond the record nothing is stored; an offset at or past the
-    // file's end, however far, ends the file.
-    EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, 6800, 200, 50, 0x11111111u)), 1);
-    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_GET_DATA);
-    EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, 0xFFFFFFF0u, 400, 100, 0x22222222u)), 1);
+    // The read goes on at the place asked for; what lies past the record is
+    // not stored.
+    for (uint32_t offset = 2 * MICSWEEP_CHUNK_BYTES; offset < 7000; offset += MICSWEEP_CHUNK_BYTES)
+        EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, offset, 400, 100, 0x22222222u)), 1);
+    EXPECT_EQ(record[sizeof(MicSweepRecord) - 1], 0x22);
     EXPECT_EQ(micsweep_msDataPass[1].nChannel, 77);
-    EXPECT_EQ(record[sizeof(MicSweepRecord) - 1], 0xA5);
+    EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_GET_DATA);
+    // An offset at or past the file's end, however far, ends the file.
+    EXPECT_EQ(answer(MANDOLIN_MSG_GET_FILE, chunk(7000, 0xFFFFFFF0u, 400, 100, 0x33333333u)), 1);
+    EXPECT_EQ(micsweep_msDataPass[1].nChannel, 77);
     EXPECT_EQ(micsweep_State(), MICSWEEP_STATE_DSP_FILE_CLOSE);
 }
 

@@ -44,6 +44,8 @@ inline std::vector<ModuleMessage> messagesIn(const std::vector<uint8_t>& bytes)
 // simulated Dante module, and its answers come back the same way.
 class ModuleRequestsTest : public SimulatedGovernorTest {
 protected:
+    using SimulatedGovernorTest::SimulatedGovernorTest;
+
     // The answer to a request, or no words after five seconds.
     std::vector<uint32_t> ask(uint8_t id, const std::vector<uint32_t>& words)
     {

@@ -152,6 +152,22 @@ protected:
         return parts;
     }
 
+    // The payloads of the meter messages among frames to a subscriber: each a
+    // metering frame around a SET that wants no reply.
+    static std::vector<std::vector<uint32_t>> meterMessagesIn(const std::vector<Bytes>& framesOut)
+    {
+        std::vector<std::vector<uint32_t>> found;
+        for (const Bytes& each : framesOut) {
+            Bytes message(each.begin() + CMWRAP_HEADER_BYTES, each.end());
+            if (message[5] != MANDOLIN_MSG_SET_APPLICATION_PARAMETER)
+                continue;
+            EXPECT_EQ(each, frame(CMWRAP_FLAG_METERING | CMWRAP_FLAG_REQUEST, 0, message));
+            EXPECT_EQ(message[4], MANDOLIN_FLAG_NO_REPLY);
+            found.push_back(payloadOf(message));
+        }
+        return found;
+    }
+
     static Bytes concat(std::initializer_list<Bytes> parts)
     {
         Bytes all;

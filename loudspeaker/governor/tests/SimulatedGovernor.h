@@ -18,6 +18,10 @@ const uint64_t client = 0x0123456789ABCDEFull;
 // a fresh root.
 class SimulatedGovernorTest : public testing::Test {
 protected:
+    explicit SimulatedGovernorTest(sim::SimLoudspeaker::Board board = sim::SimLoudspeaker::Board::LOSK)
+        : loudspeaker_{root_.path(), board}
+    {
+    }
     void SetUp() override { ASSERT_TRUE(loudspeaker_.ready()); }
     // The governor goes before the simulated devices a fixture keeps for it,
     // which the hardware serves to it until it has exited.
@@ -33,6 +37,6 @@ protected:
     }
 
     TempRoot root_;
-    sim::SimLoudspeaker loudspeaker_{root_.path()};
+    sim::SimLoudspeaker loudspeaker_;
     std::unique_ptr<sim::DaemonProcess> governor_;
 };

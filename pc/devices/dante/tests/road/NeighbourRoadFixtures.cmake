@@ -5,7 +5,7 @@ add_executable(road_hub_command ${CMAKE_CURRENT_LIST_DIR}/RoadHubCommand.cpp)
 sonoplexis_layer(road_hub_command tool)
 target_link_libraries(road_hub_command PRIVATE sim_dante)
 
-# sonoplexis_neighbour_road(<name> <base folder> <test program> [LINE losk|drup])
+# sonoplexis_neighbour_road(<name> <base folder> <test program> [LINE losk|drup|yub])
 # The road with two loudspeakers, A (Loudspeaker-1) and B (Loudspeaker-2),
 # each with its hardware, governor and bridge on one hub, and A's bottom
 # infra-red window facing B's top one through sockets beside the hardware
@@ -34,6 +34,12 @@ function(sonoplexis_neighbour_road name base program)
         set(bridge DivedDrupApp)
         set(product Drup)
         set(model "DRUP DRUP")
+    elseif(road_LINE STREQUAL "yub")
+        set(governor YubGovernorApp)
+        set(board yub)
+        set(bridge dived)
+        set(product MIRT)
+        set(model "MIRT MIRT")
     else()
         message(FATAL_ERROR "sonoplexis_neighbour_road: no line ${road_LINE}")
     endif()

@@ -25,7 +25,8 @@
 // entries name the devices' ids. The road's line, which the PC must take
 // both devices for, is its product name in SONOPLEXIS_ROAD_PRODUCT: the
 // reference line's loudspeakers announce themselves a mask of windows at a
-// time, the subwoofer line's on all eight windows at once.
+// time, the subwoofer line's on all eight windows at once, the platform's
+// (model 1, the chips its board fits without a model file) on its four.
 
 namespace zok::roadtest {
 namespace {

@@ -29,7 +29,7 @@ foreach(line drup yub)
     add_test(NAME ${name}.start_hardware
         COMMAND ${start} hardware --ready "loudspeaker hardware ready"
                 -- $<TARGET_FILE:SimLoudspeakerHardware> "--governor-root=${base}/governor"
-                   "--pipe=${base}/bridge/dev/spi/pipe8" "--board=${line}")
+                   "--pipe=${base}/bridge/dev/spi/pipe8" "--board=${line}" --sweep-measures)
     add_test(NAME ${name}.start_governor
         COMMAND ${start} governor --ready "main - starting main loop"
                 -- $<TARGET_FILE:${governor}> "--root=${base}/governor")

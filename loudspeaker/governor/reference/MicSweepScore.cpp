@@ -1,6 +1,5 @@
 #include "governor/MicSweep.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -12,12 +11,6 @@ const double micsweep_loudShareMin = 45.0;
 const int micsweep_failingPointsMax = 10;
 // A reference is made of no fewer passes with a channel.
 const int micsweep_referencePassesMin = 2;
-
-bool micsweep_SameRun(const MicSweepRecord& a, const MicSweepRecord& b)
-{
-    return a.nChannel == b.nChannel && a.nCount == b.nCount && a.nBurstLength == b.nBurstLength
-           && a.fLevel == b.fLevel;
-}
 
 // Enough of the judged points must stand above the noise for the sweep to
 // have measured the driver at all.
@@ -61,25 +54,9 @@ int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* 
         return 0;
     if (!micsweep_AboveNoise(a, magnitudeLimits))
         return 0;
-    int failing = 0;
-    for (int32_t j = 0; j < a->nCount; ++j) {
-        const MicSweepPoint& pa = a->points[j];
-        const MicSweepPoint& pb = b->points[j];
-        if (pa.fFrequency != pb.fFrequency)
-            return 0;
-        // Points beyond the tables have no limits: they are not judged.
-        if (j >= MICSWEEP_LIMIT_POINTS || magnitudeLimits[j] == 0.0)
-            continue;
-        double magnitude = std::fabs(double(pa.fMagnitude) - double(pb.fMagnitude));
-        double phase = ignorePhase ? 0.0 : std::fabs(double(pa.fPhase) - double(pb.fPhase));
-        if (magnitude > magnitudeLimits[j] || phase > phaseLimits[j]) {
-            ++failing;
-            std::printf("micsweep_ScoreData: Sweep failed: Freq=%5.2f,  Mag=%5.2f Th=%5.2f (%5.2f),  Phase=%5.2f "
-                        "Th=%5.2f (%5.2f)\n",
-                        double(pa.fFrequency), magnitude, magnitudeLimits[j], magnitude - magnitudeLimits[j], phase,
-                        phaseLimits[j], phase - phaseLimits[j]);
-        }
-    }
+    const int failing = micsweep_FailingPoints(a, b, magnitudeLimits, phaseLimits, ignorePhase, false);
+    if (failing < 0)
+        return 0;
     *score = float(failing);
     if (failing > micsweep_failingPointsMax) {
         std::printf("micsweep_ScoreData: Fail Mag/Phase,  %d > %d\n", failing, micsweep_failingPointsMax);
@@ -91,21 +68,12 @@ int micsweep_ScoreData(const MicSweepRecord* a, const MicSweepRecord* b, float* 
 
 int micsweep_CreateReferenceData(const MicSweepRecord passes[MICSWEEP_PASSES_MAX], MicSweepRecord* summary)
 {
-    int withChannel = 0;
-    for (int i = 0; i < MICSWEEP_PASSES_MAX; ++i) {
-        if (passes[i].nChannel > 0)
-            ++withChannel;
-    }
-    if (withChannel < micsweep_referencePassesMin)
+    if (micsweep_PassesWithChannel(passes) < micsweep_referencePassesMin)
         return 0;
     std::printf("micsweep_CreateReferenceData\n");
-    if (!micsweep_SameRun(passes[0], passes[1]) || !micsweep_SameRun(passes[0], passes[2]) || passes[0].nCount < 0
-        || passes[0].nCount > MICSWEEP_POINTS_MAX)
+    if (!micsweep_PassesOfOneRun(passes))
         return 0;
-    summary->nChannel = passes[0].nChannel;
-    summary->nCount = passes[0].nCount;
-    summary->nBurstLength = passes[0].nBurstLength;
-    summary->fLevel = passes[0].fLevel;
+    micsweep_CopyHeader(summary, &passes[0]);
     for (int32_t j = 0; j < passes[0].nCount; ++j) {
         summary->points[j].fFrequency = passes[0].points[j].fFrequency;
         summary->points[j].fPhase = passes[0].points[j].fPhase;
