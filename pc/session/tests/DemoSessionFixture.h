@@ -31,33 +31,15 @@ namespace zok::testing {
 
 // The demo project of ./dev.sh run opened without any window, as the program
 // opens it: the document, its SPL models and the design's results following the
-// current one, with the demo products installed where the program looks for them.
-class DemoSession : public ::testing::Test
+// current one. The demo products must be installed where the program looks for
+// them (DemoSession does).
+struct WindowlessDemo
 {
-protected:
-    void SetUp() override
-    {
-        DefinitionLibrary::deleteInstance();
-        QProcess script;
-        script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), productFolder()});
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    }
-
-    void TearDown() override
+    ~WindowlessDemo()
     {
         results.reset();
         manager.setModel(nullptr);
         model.reset();
-        DefinitionLibrary::deleteInstance();
-        QDir folder(productFolder());
-        for (const QString& file : folder.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
-            folder.remove(file);
-    }
-
-    static QString productFolder()
-    {
-        return QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
     }
 
     void open()
@@ -130,6 +112,38 @@ protected:
     SplCalcThreadManager manager;
     std::unique_ptr<Model> model;
     std::unique_ptr<SessionResults> results;
+};
+
+// The demo products installed where the program looks for them, for the test.
+class DemoProducts
+{
+public:
+    DemoProducts()
+    {
+        DefinitionLibrary::deleteInstance();
+        QProcess script;
+        script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), folder()});
+        installed = script.waitForFinished(60000) && script.exitCode() == 0;
+    }
+    ~DemoProducts()
+    {
+        DefinitionLibrary::deleteInstance();
+        QDir products(folder());
+        for (const QString& file : products.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
+            products.remove(file);
+    }
+    static QString folder() { return QString::fromStdString(settingsDirectory().getFullPathName().toStdString()); }
+
+    bool installed = false;
+};
+
+class DemoSession : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(products.installed); }
+
+    DemoProducts products;
+    WindowlessDemo demo;
 };
 
 // The committed golden results of the kinds given.

@@ -12,11 +12,11 @@ namespace {
 TEST_F(DemoSession, TheDemoPredictedWithoutWindowsGivesTheCommittedSurfacesAndArrays)
 {
     ASSERT_EQ(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
-    ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(waitForPrediction());
+    ASSERT_NO_FATAL_FAILURE(demo.open());
+    ASSERT_TRUE(demo.waitForPrediction());
     const DemoResults committed = committedResults({QStringLiteral("surface"), QStringLiteral("array")});
     ASSERT_FALSE(committed.empty());
-    expectSameResults(computedResults(), committed);
+    expectSameResults(demo.computedResults(), committed);
 }
 
 // Display switches choose only what is drawn: with the SPL display off and a floor
@@ -24,22 +24,22 @@ TEST_F(DemoSession, TheDemoPredictedWithoutWindowsGivesTheCommittedSurfacesAndAr
 TEST_F(DemoSession, AHiddenSurfaceAndOneWhoseSplIsNotShownAreSampledAllTheSame)
 {
     WorkspaceSettings::instance()->settings->setValue(QStringLiteral("showSPL"), false);
-    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(demo.open());
     QuadSurface* floor = nullptr;
-    for (Surface* surface : model->venue()->surfaces())
+    for (Surface* surface : demo.model->venue()->surfaces())
         if (surface->name() == QLatin1String("Floor"))
             floor = dynamic_cast<QuadSurface*>(surface);
     ASSERT_NE(floor, nullptr);
     floor->setHidden(true);
     floor->notifyChanged(true, false);
-    ASSERT_TRUE(waitForPrediction());
-    ASSERT_EQ(results->surfaceSpls().size(), 3u);
-    for (SurfaceSplCalc* grid : results->surfaceSpls()) {
+    ASSERT_TRUE(demo.waitForPrediction());
+    ASSERT_EQ(demo.results->surfaceSpls().size(), 3u);
+    for (SurfaceSplCalc* grid : demo.results->surfaceSpls()) {
         const std::lock_guard<Mutex> lock(grid->dataLock());
         EXPECT_TRUE(grid->data()->gridValid) << grid->surface()->name().toStdString();
         EXPECT_FALSE(grid->data()->calculated.fine.values.empty()) << grid->surface()->name().toStdString();
     }
-    EXPECT_GT(results->surfaceSpl(floor)->splAtPoint(Point3D(14000.0f, 0.0f, 0.0f)), 0.0f);
+    EXPECT_GT(demo.results->surfaceSpl(floor)->splAtPoint(Point3D(14000.0f, 0.0f, 0.0f)), 0.0f);
     WorkspaceSettings::instance()->settings->remove(QStringLiteral("showSPL"));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/tests/DemoLevelsFixture.h"
 
 #include "session/tests/DemoResultsGolden.h"
+#include "session/tests/DemoSessionFixture.h"
 
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "acoustics/archive/ArchiveEntryReader.h"
@@ -8,7 +9,10 @@
 #include "designview/DesignViewSPLMap.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
+#include "results/SPLSamplerThread.h"
 #include "shell/NetworkIndicators.h"
+
+#include <QAction>
 
 namespace zok::testing {
 namespace {
@@ -54,6 +58,27 @@ std::vector<std::pair<std::string, std::string>> archiveEntries(const QString& p
         entries.emplace_back(name, bytes);
     }
     return entries;
+}
+
+// The SPL sampler over the design's results alone, without a window.
+class ResultsSampler : public SplSamplerOwner
+{
+public:
+    explicit ResultsSampler(const WindowlessDemo& demo) : demo(demo) {}
+    SplSampleSurfaces sampleSurfaces() override { return sessionSampleSurfaces(demo.results.get()); }
+    SplCalcThread* currentSplModel() override { return demo.manager.currentCalcThread(); }
+
+private:
+    const WindowlessDemo& demo;
+};
+
+// The demo's distribution from the surfaces' grids, on a one-metre grid.
+std::vector<int> distribution(SplSamplerOwner* owner)
+{
+    SPLSamplerThread sampler(owner, 1000.0f, SPLSamplerThread::CachedSurfaceSpl, nullptr);
+    sampler.start();
+    sampler.wait();
+    return sampler.histogram().bins;
 }
 
 class DemoResultsWindow : public DemoLevelsWindow
@@ -124,6 +149,33 @@ TEST_F(DemoResultsWindow, TheDemosResultsAndArchiveAreTheCommittedOnes)
         EXPECT_TRUE(sameExceptTimeStamps(written[index].second, expected[index].second))
             << expected[index].first << " differs";
     }
+}
+
+// Display switches only choose what is drawn: the distribution of the demo's
+// levels is the same with the SPL display on, with it off, and with no window at
+// all.
+TEST_F(DemoResultsWindow, TheSplDistributionIsTheSameWithTheSplDisplayOnOffAndWithoutAView)
+{
+    ASSERT_TRUE(openDemo());
+    ASSERT_TRUE(waitForPrediction());
+    auto* display = window->findChild<QAction*>(QStringLiteral("actionSPL"));
+    ASSERT_NE(display, nullptr);
+    if (!display->isChecked())
+        display->trigger();
+    ASSERT_TRUE(waitForPrediction());
+    const std::vector<int> shown = distribution(window.get());
+    ASSERT_GT(std::accumulate(shown.begin(), shown.end(), 0), 0);
+
+    display->trigger();
+    ASSERT_FALSE(display->isChecked());
+    ASSERT_TRUE(waitForPrediction());
+    EXPECT_EQ(distribution(window.get()), shown) << "with the SPL display off";
+
+    WindowlessDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.open());
+    ASSERT_TRUE(demo.waitForPrediction());
+    ResultsSampler windowless(demo);
+    EXPECT_EQ(distribution(&windowless), shown) << "without a view";
 }
 
 } // namespace
