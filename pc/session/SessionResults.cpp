@@ -85,6 +85,14 @@ std::vector<SurfaceSplCalc*> SessionResults::surfaceSpls() const
     return all;
 }
 
+std::vector<ArchiveViewItem*> SessionResults::archiveItems() const
+{
+    std::vector<ArchiveViewItem*> items;
+    for (SurfaceSplCalc* grid : surfaceSpls())
+        items.push_back(grid);
+    return items;
+}
+
 void SessionResults::nodeChanged(const node::BaseNode::Notice& notice)
 {
     using Notice = node::BaseNode::Notice;

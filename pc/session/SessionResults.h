@@ -85,6 +85,8 @@ public:
     std::vector<SurfaceSplCalc*> surfaceSpls() const;
 
     DesignViewState viewState() const override { return state_; }
+    // The surfaces' grids, in the venue's order.
+    std::vector<ArchiveViewItem*> archiveItems() const override;
     void applyViewState(const DesignViewState& state) override;
 
     // A build's results, written into the calculated arrays' modules and their

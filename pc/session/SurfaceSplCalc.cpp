@@ -53,6 +53,11 @@ SurfaceSplCalc::~SurfaceSplCalc()
         surface_->removeListener(this);
 }
 
+node::BaseNode* SurfaceSplCalc::documentNode() const
+{
+    return surface();
+}
+
 void SurfaceSplCalc::refreshInputs()
 {
     if (detached_)

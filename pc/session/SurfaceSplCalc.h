@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acoustics/archive/DesignViewAccess.h"
 #include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplGridLayout.h"
 #include "acoustics/calc/SplSampling.h"
@@ -30,7 +31,11 @@ class QuadSurface;
 // isEnabled, needsRecalculation and the lookups on either; everything else on the
 // GUI thread. The calculation works on a copy of the surface taken under the data
 // lock and hands its results back under it.
-class SurfaceSplCalc : public QObject, public SplCalcItem, public node::BaseNode::Listener, public juce::ChangeListener
+class SurfaceSplCalc : public QObject,
+                       public SplCalcItem,
+                       public node::BaseNode::Listener,
+                       public juce::ChangeListener,
+                       public ArchiveSplResultItem
 {
     Q_OBJECT
 
@@ -53,6 +58,12 @@ public:
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // The archive reads and writes the grid through the item where no view shows it.
+    node::BaseNode* documentNode() const override;
+    void repaint() override { emit gridChanged(); }
+    void accept(DVVisitor* visitor) override { visitor->visitQuadSurface(this); }
+    SplCalcItem* splCalcItem() override { return this; }
 
     // The record the item works on: its own until a thread's is taken up.
     std::shared_ptr<DVQuadSurfaceData> data() const;

@@ -398,9 +398,11 @@ bool AcousticModelArchiveReader::readModelData(Model* model, NetworkHealthStatus
 void AcousticModelArchiveReader::buildItemTable(ArchiveDesignView* view)
 {
     items_.clear();
-    if (!view)
-        return;
-    for (ArchiveViewItem* item : view->archiveItems()) {
+    const ArchiveResults* results = mainWindow_->results();
+    // A view's items; without a view, the results' own.
+    const std::vector<ArchiveViewItem*> items =
+        view ? view->archiveItems() : results ? results->archiveItems() : std::vector<ArchiveViewItem*>();
+    for (ArchiveViewItem* item : items) {
         ItemNamer namer;
         item->accept(&namer);
         if (!namer.name.empty())

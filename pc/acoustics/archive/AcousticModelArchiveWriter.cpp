@@ -174,11 +174,16 @@ bool saveAcousticModelArchive(MainWindowAccess* mainWindow, const std::string& p
     writer.addEntry(documentStream, archive::documentEntry);
 
     bool result = writer.writeModelData(model, mainWindow->healthStatus());
+    // A view's items in its order; without a view, the results' own.
+    const ArchiveResults* results = mainWindow->results();
     if (ArchiveDesignView* view = mainWindow->designView()) {
         for (ArchiveViewItem* item : view->archiveItems())
             item->accept(&writer);
-        const ArchiveResults* results = mainWindow->results();
         writer.writeViewData(results ? results->viewState() : DesignViewState());
+    } else if (results) {
+        for (ArchiveViewItem* item : results->archiveItems())
+            item->accept(&writer);
+        writer.writeViewData(results->viewState());
     } else {
         result = false;
     }

@@ -116,11 +116,13 @@ public:
     virtual std::vector<ArchiveViewItem*> archiveItems() const = 0;
 };
 
-// The design's results that the archive keeps in the view's section.
+// The design's results that the archive keeps in the view's section, and the
+// items of their surfaces, which stand in for a view's where there is none.
 class ArchiveResults
 {
 public:
     virtual ~ArchiveResults() = default;
+    virtual std::vector<ArchiveViewItem*> archiveItems() const { return {}; }
     virtual DesignViewState viewState() const = 0;
     // Results read from an archive: kept in place of the last build's, then handed to
     // the four result handlers in the order aims, cell records, seams, filter settings.
