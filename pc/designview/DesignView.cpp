@@ -290,12 +290,10 @@ void DesignView::handleFilterSettingsCalculated(GLModelInterface::MapArrayToSpea
 
 void DesignView::reportFilterSettingsReady(bool ready)
 {
-    auto* health = dynamic_cast<HealthIndicatorInputs*>(
-        window()->findChild<QWidget*>(QStringLiteral("networkHealthStatus")));
-    if (!health)
+    if (!healthIndicator_)
         return;
-    health->setModelCalculating(false);
-    health->setFilterSettingsReady(ready);
+    healthIndicator_->setModelCalculating(false);
+    healthIndicator_->setFilterSettingsReady(ready);
 }
 
 bool DesignView::setViewMode(int mode)

@@ -25,6 +25,7 @@ class SonoplexisStatusBar;
 
 namespace zok {
 
+class HealthIndicatorInputs;
 class Model;
 class SplCalcThread;
 class SplRangeEditor;
@@ -62,6 +63,10 @@ public:
     // Held from each press to its release, so that a drag is one undo step and
     // Escape can put back what it moved; not owned.
     void setUndoManager(UndoRedoManager* manager);
+
+    // The status bar's health light, which the finished filter settings feed, as the
+    // application installs it; not owned, null for none.
+    void setHealthIndicator(HealthIndicatorInputs* indicator) { healthIndicator_ = indicator; }
 
     // The design's results the view shows and forwards its result handlers to; not
     // owned. Its notices reach the view's result signals.
@@ -249,6 +254,7 @@ private:
     PrivateImpl* impl_ = nullptr;
     SplRangeEditor* splRangeDialog_ = nullptr;
     QPointer<UndoRedoManager> undoManager_;
+    HealthIndicatorInputs* healthIndicator_ = nullptr;
     QPointer<SessionResults> results_;
     bool movementLocked_ = false;
 };

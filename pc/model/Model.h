@@ -66,6 +66,12 @@ public:
     // Takes ownership; the array is destroyed in every case.
     void removeArray(AbstractLineArray* array);
     void replaceArray(AbstractLineArray* oldArray, AbstractLineArray* newArray);
+    // Replaces an array the user edited with its new design, keeping what ties the
+    // old one to the rest of the design: the link groups of its equalizers (place by
+    // place among the array's equalizers), the network binding of each module whose
+    // place the new design fills with the same product and leaves unbound, and its
+    // place in the selection.
+    void replaceArrayKeepingLinks(AbstractLineArray* oldArray, AbstractLineArray* newArray);
 
     void soloArray(LineArray* array);
     bool unsoloArray(LineArray* array);

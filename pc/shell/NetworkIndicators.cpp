@@ -242,10 +242,9 @@ void NetworkSyncStatus::updateState()
             break;
         }
     }
-    if (auto* light = topWindow(this)->findChild<NetworkHealthStatus*>(QStringLiteral("networkHealthStatus"));
-        light && light->state().health.parametersInSync != healthOk) {
-        light->state().health.parametersInSync = healthOk;
-        light->updateHealth();
+    if (healthLight && healthLight->state().health.parametersInSync != healthOk) {
+        healthLight->state().health.parametersInSync = healthOk;
+        healthLight->updateHealth();
     }
     synchronizedShown = synchronised || warningsHidden;
     const QString image = synchronizedShown ? QStringLiteral("synchronized") : QStringLiteral("not-synchronized");

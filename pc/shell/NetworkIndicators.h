@@ -62,8 +62,8 @@ private:
 
 // The status bar's synchronisation icon, "networkSyncStatus": whether the
 // parameters of every reporting source (a module or processor status item) equal
-// the document's. It tells the health light whether all health-relevant sources
-// are in step, and a click runs the main window's upload of the array parameters.
+// the document's. It tells the health light it is given whether all health-relevant
+// sources are in step, and a click runs the main window's upload of the array parameters.
 // Hidden until the network runs for a document with arrays to synchronise.
 class NetworkSyncStatus : public QLabel, public SonoplexisNotificationArea::SonoplexisNotificationAreaListener
 {
@@ -82,6 +82,8 @@ public:
     ~NetworkSyncStatus() override;
 
     void setNotificationArea(SonoplexisNotificationArea* area);
+    // The light told whether all health-relevant sources are in step; none by default.
+    void setHealthLight(NetworkHealthStatus* light) { healthLight = light; }
     bool notificationButtonClicked(int, int) override { return false; }
 
     // A new source, out of sync and included, under an id never given before.
@@ -112,6 +114,7 @@ private:
     QMap<int, SourceState> sources;
     // The strip may be taken down before the indicator, with the window around both.
     QPointer<SonoplexisNotificationArea> notificationArea;
+    QPointer<NetworkHealthStatus> healthLight;
     bool shownForDocument = false;
     bool networkRunning = false;
     bool warningsHidden = false;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "acoustics/SplCalcThreadManager.h"
 #include "core/BaseNode.h"
 #include "core/SelectionListener.h"
 #include "gui/SonoplexisNotificationArea.h"
 #include "results/SplSamplerOwner.h"
-#include "session/SessionResults.h"
+#include "session/DesignSession.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -53,7 +52,6 @@ class ArrayOpenGLView;
 class DanteManager;
 class DesignFactorDialog;
 class DesignView;
-class DocumentReader;
 class FirmwareUpgradeDialog;
 class InventoryManagerDialog;
 class LineArray;
@@ -64,7 +62,6 @@ class NetworkDanteDevice;
 class NetworkView;
 struct ReportOutcome;
 class SplCalcThreadDockWidget;
-class UndoRedoManager;
 } // namespace zok
 
 // The listener parts of the main window, reachable by qobject_cast under these names.
@@ -75,8 +72,9 @@ Q_DECLARE_INTERFACE(zok::SelectionListener, "SelectionListener")
 // The program's one main window. It embeds the main form, takes its menu bar,
 // finds its tool bars, docks and actions by object name, and adds the work area (the
 // design and network views in a stack), the docks' contents, the status bar with
-// its indicators, the notification strip, the dialogs and the update checker. It
-// owns the current document and announces each new one with modelSet.
+// its indicators, the notification strip, the dialogs and the update checker. Its
+// design session holds the document; the window announces each new one with
+// modelSet to the docks and dialogs.
 class Sonoplexis : public QMainWindow,
                    public zok::node::BaseNode::Listener,
                    public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
@@ -98,10 +96,9 @@ public:
     static constexpr int firstPropertiesDockWidth = 300;
     // The project explorer widens to its rows up to this share of the window's width.
     static constexpr int explorerWidthPercent = 30;
-    static constexpr int recentFileCount = 5;
-    // The first backup follows a change by a second, the next ones come every five minutes.
-    static constexpr int firstBackupMs = 1000;
-    static constexpr int nextBackupMs = 300000;
+    static constexpr int recentFileCount = zok::DesignSession::recentFileCount;
+    static constexpr int firstBackupMs = zok::DesignSession::firstBackupMs;
+    static constexpr int nextBackupMs = zok::DesignSession::nextBackupMs;
     static constexpr int fileSavedMessageMs = 2000;
     // Long enough to read a path by.
     static constexpr int reportPlaceMessageMs = 30000;
@@ -134,15 +131,17 @@ public:
     void openAcousticModelArchive(QWidget* parent, const QString& path);
     void showLogFile(QWidget* parent, const QString& path);
 
-    zok::Model* currentModel() const { return model; }
-    const juce::File& currentDocumentFile() const { return currentFile; }
-    bool isModified() const { return modified; }
-    const QTimer& documentBackupTimer() const { return backupTimer; }
+    // The open design: its document, file, undo history, SPL calculation and backup.
+    zok::DesignSession* session() const { return designSession.get(); }
+    zok::Model* currentModel() const { return designSession->model(); }
+    const juce::File& currentDocumentFile() const { return designSession->currentFile(); }
+    bool isModified() const { return designSession->isModified(); }
+    const QTimer& documentBackupTimer() const { return designSession->backupTimer(); }
     // Runs while a network refresh keeps the next one off.
     const QTimer& networkRefreshPause() const { return networkRefreshTimer; }
-    zok::SplCalcThreadManager* splCalcManager() { return &splManager; }
+    zok::SplCalcThreadManager* splCalcManager() { return &designSession->splManager(); }
     zok::DesignView* designView() const { return designViewWidget; }
-    zok::SessionResults* results() const { return sessionResults.get(); }
+    zok::SessionResults* results() const { return designSession->results(); }
     zok::SplSampleSurfaces sampleSurfaces() override;
     zok::SplCalcThread* currentSplModel() override;
     zok::NetworkView* networkView() const { return networkViewWidget; }
@@ -453,11 +452,13 @@ private:
     std::unique_ptr<juce::XmlElement> openPresetFile(const char* suffix, QString* path = nullptr);
     void warnOperatingModesChanged();
     void swapModel(zok::Model* newModel);
+    // The window's part of a change of the current model: its own listeners, the
+    // venue-detection actions, the network view and the modelSet notice.
+    void leaveModel(zok::Model* leaving);
+    void followModel(zok::Model* model);
     void openCommandLineFiles(const QStringList& files);
-    // The document as the bytes of its file, written there; false when not written.
-    bool writeDocument(const juce::File& file);
     void fileSaved();
-    void stopBackupTimer();
+    void reportBackupFailure(const QString& backup);
     void showOpenFailure(const juce::File& file, const zok::LoadErrors& errors);
     // Tells where a report went, or that none could be written.
     void reportCreated(const zok::ReportOutcome& outcome, const QString& title, const QString& failure);
@@ -466,21 +467,9 @@ private:
     QWidget* loadDialogForm(const char* path, QWidget* parent, bool darkTitleBar);
 
     int messageIds[4] = {-1, -1, -1, -1};
-    // Declared before the SPL models, which follow it, so that it outlives them.
-    std::unique_ptr<zok::DocumentReader> documentReader;
-    std::unique_ptr<zok::Model> document;
-    zok::Model* model = nullptr;
-    zok::SplCalcThreadManager splManager;
-    // The prediction's results of the document; it follows the manager's current SPL
-    // model and goes before the manager.
-    std::unique_ptr<zok::SessionResults> sessionResults = std::make_unique<zok::SessionResults>();
-    juce::File currentFile;
-    bool modified = false;
-    bool loading = false;
-    QTimer backupTimer;
+    std::unique_ptr<zok::DesignSession> designSession;
     QTimer networkRefreshTimer;
     QAction* recentFileActions[recentFileCount] = {};
-    zok::UndoRedoManager* undoRedoManager = nullptr;
     std::unique_ptr<SonoplexisWindowUpdater> windowUpdater;
     std::unique_ptr<AutoUpdater> autoUpdater;
     SonoplexisUpdater* updater;

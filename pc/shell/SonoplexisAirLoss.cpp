@@ -27,7 +27,7 @@ void Sonoplexis::modifyAirLoss(zok::AbstractLineArray* lineArray)
         return;
     double temperature = defaultTemperature;
     double humidity = defaultHumidity;
-    if (const zok::Venue* venue = model ? model->venue() : nullptr) {
+    if (const zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr) {
         temperature = venue->temperature();
         humidity = venue->humidity();
     }

@@ -39,7 +39,7 @@ void Sonoplexis::removeLineArray(zok::AbstractLineArray* array, bool prompt)
 
 void Sonoplexis::removeLineArrays(std::vector<zok::AbstractLineArray*> arrays, bool prompt)
 {
-    if (arrays.empty() || !model)
+    if (arrays.empty() || !currentModel())
         return;
     if (prompt) {
         const bool one = arrays.size() == 1;
@@ -59,12 +59,12 @@ void Sonoplexis::removeLineArrays(std::vector<zok::AbstractLineArray*> arrays, b
     for (zok::AbstractLineArray* array : arrays) {
         zok::LineArrayGroup* group = groupOf(array);
         if (!group) {
-            model->removeArray(array);
+            currentModel()->removeArray(array);
             continue;
         }
         group->removeArray(static_cast<zok::LineArray*>(array));
         if (group->columns().empty())
-            model->removeArray(group);
+            currentModel()->removeArray(group);
     }
 }
 

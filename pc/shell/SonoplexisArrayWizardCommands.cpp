@@ -13,13 +13,10 @@
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
-#include "model/Equalizer.h"
 #include "model/HangStyle.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
-#include "model/LinkGroup.h"
-#include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 
@@ -107,58 +104,6 @@ bool startsInGroup(const zok::LineArray& array)
     return !flown && definition->acousticData && definition->acousticData->steerable;
 }
 
-// What a replaced array's equalizer was linked with: the group's name and a member
-// outside the array, or the place of a member inside it among its equalizers.
-struct KeptLink
-{
-    size_t equalizer = 0;
-    std::string group;
-    zok::Equalizer* outside = nullptr;
-    size_t inside = 0;
-};
-
-std::vector<zok::Equalizer*> equalizersOf(zok::AbstractLineArray& array)
-{
-    std::vector<zok::Equalizer*> equalizers;
-    zok::node::findDescendants(array, equalizers);
-    return equalizers;
-}
-
-std::vector<KeptLink> linksOf(zok::AbstractLineArray& array, const zok::LinkGroupManager& links)
-{
-    const std::vector<zok::Equalizer*> equalizers = equalizersOf(array);
-    std::vector<KeptLink> kept;
-    for (size_t i = 0; i < equalizers.size(); ++i) {
-        const zok::LinkGroup* group = links.findGroupOf(equalizers[i]);
-        if (!group)
-            continue;
-        for (zok::node::BaseNode* member : group->otherMembers(equalizers[i])) {
-            auto* other = dynamic_cast<zok::Equalizer*>(member);
-            if (!other)
-                continue;
-            const auto inside = std::find(equalizers.begin(), equalizers.end(), other);
-            if (inside == equalizers.end())
-                kept.push_back({i, group->name(), other, 0});
-            else
-                kept.push_back({i, group->name(), nullptr, size_t(inside - equalizers.begin())});
-            break;
-        }
-    }
-    return kept;
-}
-
-// The new array's equalizers join the groups of the replaced one's, place by place.
-void restoreLinks(const std::vector<KeptLink>& kept, zok::AbstractLineArray& array, zok::LinkGroupManager& links)
-{
-    const std::vector<zok::Equalizer*> equalizers = equalizersOf(array);
-    for (const KeptLink& link : kept) {
-        if (link.equalizer >= equalizers.size() || (!link.outside && link.inside >= equalizers.size()))
-            continue;
-        zok::Equalizer* source = link.outside ? link.outside : equalizers[link.inside];
-        links.linkEqualizers(source, equalizers[link.equalizer], true, link.group);
-    }
-}
-
 } // namespace
 
 std::unique_ptr<zok::LineArray> Sonoplexis::startingArray(const QString& product, bool& built) const
@@ -195,7 +140,7 @@ std::unique_ptr<zok::LineArray> Sonoplexis::startingArray(const QString& product
 
 void Sonoplexis::insertArray()
 {
-    if (!model)
+    if (!currentModel())
         return;
     QString product;
     QString deviceName;
@@ -232,13 +177,13 @@ void Sonoplexis::insertArray()
         if (!bindings.empty() && bindings.front())
             bindings.front()->setDevice(deviceId.toStdString(), deviceName.toStdString());
     }
-    zok::ArrayWizard wizard(model, this, designViewWidget, starting);
+    zok::ArrayWizard wizard(currentModel(), this, designViewWidget, starting);
     if (wizard.exec() != QDialog::Accepted)
         return;
     zok::AbstractLineArray* result = wizard.resultArray();
     if (!result)
         return;
-    model->addArray(result);
+    currentModel()->addArray(result);
     if (result->hasSteerableItem() && !deviceName.isEmpty()) {
         result->resetAirlossFractions();
         result->changeAirlossIntensity(droppedArrayAirlossIntensity);
@@ -254,7 +199,7 @@ void Sonoplexis::editArray()
 
 void Sonoplexis::editArrayWizard(zok::AbstractLineArray* array)
 {
-    if (!model || !array)
+    if (!currentModel() || !array)
         return;
     if (array->hasNetworkBinding()) {
         const std::unique_ptr<QMessageBox> box = initThemedMessageBox(this);
@@ -269,14 +214,12 @@ void Sonoplexis::editArrayWizard(zok::AbstractLineArray* array)
         if (box->clickedButton() == unassign)
             unassignLineArray(array);
     }
-    zok::ArrayWizard wizard(model, this, designViewWidget, array);
+    zok::ArrayWizard wizard(currentModel(), this, designViewWidget, array);
     wizard.setWindowTitle(wizard.windowTitle() + QStringLiteral(" - ") + QString::fromUtf8(array->name().c_str()));
     if (wizard.exec() != QDialog::Accepted)
         return;
     zok::AbstractLineArray* result = wizard.resultArray();
     if (!result)
         return;
-    const std::vector<KeptLink> kept = linksOf(*array, *model->linkGroups());
-    model->replaceArray(array, result);
-    restoreLinks(kept, *result, *model->linkGroups());
+    currentModel()->replaceArrayKeepingLinks(array, result);
 }

@@ -54,7 +54,7 @@ void Sonoplexis::cloneSurface()
 
 void Sonoplexis::cloneSurface(zok::Surface* surface)
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!surface || !venue)
         return;
     const zok::Plane3D corners = surface->polygon();
@@ -98,7 +98,7 @@ void Sonoplexis::cloneMic()
 
 void Sonoplexis::cloneMic(zok::SpotMeasure* mic)
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!mic || !venue)
         return;
     QList<QString> taken;
@@ -129,10 +129,10 @@ void Sonoplexis::cloneArray()
 
 void Sonoplexis::cloneArray(zok::AbstractLineArray* array)
 {
-    if (!array || !model)
+    if (!array || !currentModel())
         return;
     QList<QString> taken;
-    for (const zok::AbstractLineArray* present : model->arrays())
+    for (const zok::AbstractLineArray* present : currentModel()->arrays())
         taken << QString::fromStdString(present->name());
     const QString sourceName = QString::fromStdString(array->name());
     zok::CloneDialog dialog(zok::uniqueName(sourceName, taken), array->hangPoint(true), array->aimAngle());
@@ -151,7 +151,7 @@ void Sonoplexis::cloneArray(zok::AbstractLineArray* array)
             line->setStageHeight(dialog.position().z);
     // The coverage and the columns are worked on inside the document, where the
     // array finds its venue and products.
-    copy->setParent(model);
+    copy->setParent(currentModel());
     auto* group = dynamic_cast<zok::LineArrayGroup*>(copy.get());
     if (mirror) {
         copy->setHorizontalCoverage(-copy->horizontalCoverageNegative(), -copy->horizontalCoveragePositive());
@@ -172,11 +172,11 @@ void Sonoplexis::cloneArray(zok::AbstractLineArray* array)
     }
     copy->setParent(nullptr);
     zok::AbstractLineArray* added = copy.release();
-    model->addArray(added);
+    currentModel()->addArray(added);
     if (!link || !link->isChecked())
         return;
     const std::string linkName = array->name() + tr(" Link Group").toStdString();
-    zok::LinkGroupManager* links = model->linkGroups();
+    zok::LinkGroupManager* links = currentModel()->linkGroups();
     auto* sourceGroup = dynamic_cast<zok::LineArrayGroup*>(array);
     if (group && sourceGroup && !group->isControlUnit()) {
         // Columns controlled one by one link one by one, a mirrored copy's from the far end.

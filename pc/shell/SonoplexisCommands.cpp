@@ -42,12 +42,12 @@ void Sonoplexis::fileExit()
 
 void Sonoplexis::editUndo()
 {
-    undoRedoManager->undo();
+    designSession->undoManager()->undo();
 }
 
 void Sonoplexis::editRedo()
 {
-    undoRedoManager->redo();
+    designSession->undoManager()->redo();
 }
 
 void Sonoplexis::viewShowDesignView(bool shown)
@@ -196,8 +196,8 @@ void Sonoplexis::optionsFlatSpl(bool)
 
 void Sonoplexis::optionsTempHumidity()
 {
-    if (model && model->venue() && tempAndHumidityDialog)
-        tempAndHumidityDialog->showForVenue(model->venue());
+    if (currentModel() && currentModel()->venue() && tempAndHumidityDialog)
+        tempAndHumidityDialog->showForVenue(currentModel()->venue());
 }
 
 void Sonoplexis::toolsAutoCheckForUpdates(bool on)

@@ -116,8 +116,8 @@ public:
         return true;
     }
     zok::ArchiveDesignView* designView() const override { return window.designViewWidget; }
-    zok::ArchiveResults* results() const override { return window.sessionResults.get(); }
-    zok::SplCalcThreadManager* splManager() const override { return &window.splManager; }
+    zok::ArchiveResults* results() const override { return window.designSession->results(); }
+    zok::SplCalcThreadManager* splManager() const override { return &window.designSession->splManager(); }
     zok::NetworkHealthStatus* healthStatus() const override { return &window.networkHealthStatus->state(); }
     void setInterpolation(int index) override
     {
@@ -147,6 +147,7 @@ private:
 
 Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags),
+      designSession(std::make_unique<zok::DesignSession>()),
       autoUpdater(std::make_unique<AutoUpdater>(updater)),
       updater(updater),
       archiveAccess(std::make_unique<ArchiveAccess>(*this))
@@ -178,7 +179,7 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
     setUpDock(linkGroupsDock->dockWidget(), false);
     form->addDockWidget(Qt::RightDockWidgetArea, linkGroupsDock->dockWidget());
     connect(this, &Sonoplexis::modelSet, linkGroupsDock, &LinkGroupsDockWidget::setModel);
-    undoRedoDock = new UndoRedoDockWidget(this, undoRedoManager);
+    undoRedoDock = new UndoRedoDockWidget(this, designSession->undoManager());
     setUpDock(undoRedoDock, false);
     form->addDockWidget(Qt::RightDockWidgetArea, undoRedoDock);
     setUpUpdateDetailsDialog();
@@ -190,7 +191,14 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
             tr("Would you like Zok Sonoplexis to periodically check for updates?"), tr("Yes"), tr("No"));
     runUpdateChecker(setting("checkForUpdates").toBool());
 
-    connect(&backupTimer, &QTimer::timeout, this, &Sonoplexis::saveBackup);
+    connect(designSession.get(), &zok::DesignSession::modelAboutToChange, this, &Sonoplexis::leaveModel);
+    connect(designSession.get(), &zok::DesignSession::modelSet, this, &Sonoplexis::followModel);
+    connect(designSession.get(), &zok::DesignSession::modifiedChanged, this, &Sonoplexis::updateWindowTitle);
+    connect(designSession.get(), &zok::DesignSession::currentFileChanged, this, [this] {
+        if (currentDocumentFile() != juce::File())
+            updateRecentFileActions();
+    });
+    connect(designSession.get(), &zok::DesignSession::backupFailed, this, &Sonoplexis::reportBackupFailure);
     fileNew();
     openCommandLineFiles(files);
 
@@ -216,10 +224,10 @@ Sonoplexis::Sonoplexis(SonoplexisUpdater* updater, const QStringList& files, QWi
 Sonoplexis::~Sonoplexis()
 {
     // Nothing of the document reaches the window while it is taken apart.
-    if (model) {
-        model->removeListener(this);
-        if (model->venue())
-            model->venue()->removeListener(this);
+    if (currentModel()) {
+        currentModel()->removeListener(this);
+        if (currentModel()->venue())
+            currentModel()->venue()->removeListener(this);
     }
     if (zok::SelectionManager* selection = zok::SelectionManager::existingInstance())
         selection->select(nullptr, false);
@@ -243,8 +251,6 @@ Sonoplexis::~Sonoplexis()
     deleteDefaultShortcuts();
     networkListener.reset();
     zok::deleteRegisteredCreators();
-    delete undoRedoManager;
-    undoRedoManager = nullptr;
     autoUpdater->removeListener(windowUpdater.get());
     autoUpdater.reset();
     notificationArea->removeListener(windowUpdater.get());
@@ -313,11 +319,10 @@ void Sonoplexis::createDialogs()
         loadDialogForm(":/sonoplexisUiFiles/dialogs/splRangeDialog/splRangeDialog.ui", form, true), designViewWidget);
     designViewWidget->setSplRangeDialog(splRangeDialog);
 
-    undoRedoManager = new zok::UndoRedoManager(form);
-    connect(this, &Sonoplexis::modelSet, this, &Sonoplexis::setUndoRedoDocument);
-    connect(undoRedoManager, &zok::UndoRedoManager::undoAvailable, this, &Sonoplexis::setUndoEnabled);
-    connect(undoRedoManager, &zok::UndoRedoManager::redoAvailable, this, &Sonoplexis::setRedoEnabled);
-    designViewWidget->setUndoManager(undoRedoManager);
+    zok::UndoRedoManager* undoManager = designSession->undoManager();
+    connect(undoManager, &zok::UndoRedoManager::undoAvailable, this, &Sonoplexis::setUndoEnabled);
+    connect(undoManager, &zok::UndoRedoManager::redoAvailable, this, &Sonoplexis::setRedoEnabled);
+    designViewWidget->setUndoManager(undoManager);
 
     inventoryManagerDialog = new zok::InventoryManagerDialog(
         loadDialogForm(":/sonoplexisUiFiles/dialogs/inventoryManagerDialog/inventoryForm.ui", form, true), this);

@@ -82,7 +82,9 @@ void Sonoplexis::buildContextActions()
     registerContextActions();
     // The views below the window fill their context menus through this.
     zok::setContextMenuBuilderFactory(
-        [this](QWidget* dialogParent) { return std::make_unique<ContextActionManager>(dialogParent, &splManager); });
+        [this](QWidget* dialogParent) {
+            return std::make_unique<ContextActionManager>(dialogParent, &designSession->splManager());
+        });
 }
 
 void Sonoplexis::registerContextActions()

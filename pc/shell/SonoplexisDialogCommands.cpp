@@ -18,12 +18,12 @@ void Sonoplexis::optionsSweepSettings()
     SweepSettingsDialog dialog;
     if (!dialog.form())
         return;
-    if (const zok::SplCalcThread* thread = splManager.currentCalcThread())
+    if (const zok::SplCalcThread* thread = designSession->splManager().currentCalcThread())
         dialog.load(thread->sweepSettings, thread->smoothingSettings);
     if (dialog.form()->exec() != QDialog::Accepted)
         return;
-    splManager.setCalculationSettings(dialog.sweepSettings());
-    splManager.setSmoothingSettings(dialog.smoothingSettings());
+    designSession->splManager().setCalculationSettings(dialog.sweepSettings());
+    designSession->splManager().setSmoothingSettings(dialog.smoothingSettings());
 }
 
 void Sonoplexis::toolsKeyboardShortcuts()
@@ -53,9 +53,9 @@ void Sonoplexis::showProcessingWindow(zok::ModelNode* node)
 
 void Sonoplexis::excludeSurfaceFromArrays()
 {
-    if (!model)
+    if (!currentModel())
         return;
-    zok::ExcludeSurfacesDialog dialog(model, this, Qt::Dialog);
+    zok::ExcludeSurfacesDialog dialog(currentModel(), this, Qt::Dialog);
     if (const auto* action = qobject_cast<const QAction*>(sender()); action && action->data().isValid())
         dialog.selectArray(action->data().toLongLong());
     dialog.exec();

@@ -22,24 +22,24 @@ void setEarHeight(zok::Model* model, double height)
 
 void Sonoplexis::optionsGlobalEarHeightFloor()
 {
-    setEarHeight(model, earHeightFloorMm);
+    setEarHeight(currentModel(), earHeightFloorMm);
 }
 
 void Sonoplexis::optionsGlobalEarHeightSeated()
 {
-    setEarHeight(model, earHeightSeatedMm);
+    setEarHeight(currentModel(), earHeightSeatedMm);
 }
 
 void Sonoplexis::optionsGlobalEarHeightStanding()
 {
-    setEarHeight(model, earHeightStandingMm);
+    setEarHeight(currentModel(), earHeightStandingMm);
 }
 
 // An undoable change of the whole document makes the SPL calculation start over.
 void Sonoplexis::toolsRecalculate()
 {
-    if (model)
-        model->notifyChanged(false, true);
+    if (currentModel())
+        currentModel()->notifyChanged(false, true);
 }
 
 void Sonoplexis::optionsAutoAdjustSplRange(bool)

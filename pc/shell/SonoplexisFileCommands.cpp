@@ -12,6 +12,7 @@
 #include "model/Model.h"
 #include "model/Venue.h"
 #include "service/dialogs/LogWidget.h"
+#include "session/DesignSession.h"
 
 #include <QAction>
 #include <QDialog>
@@ -23,7 +24,7 @@
 
 namespace {
 
-const char* const recentFilesKey = "recentFilesList";
+const char* const recentFilesKey = zok::DesignSession::recentFilesKey;
 
 // Presets open in the project explorer, each in its own category.
 struct PresetKind
@@ -37,8 +38,8 @@ const PresetKind presetKinds[] = {{"zokarray", "Arrays"}, {"zokvenue", "Venue"},
 
 QString Sonoplexis::documentFolder() const
 {
-    if (currentFile != juce::File())
-        return fromJuceString(currentFile.getParentDirectory().getFullPathName());
+    if (currentDocumentFile() != juce::File())
+        return fromJuceString(currentDocumentFile().getParentDirectory().getFullPathName());
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
@@ -121,16 +122,7 @@ void Sonoplexis::openRecentFile()
 
 void Sonoplexis::setCurrentFile(const juce::File& file)
 {
-    currentFile = file;
-    const QString path = file == juce::File() ? QString() : fromJuceString(file.getFullPathName());
-    if (!path.isEmpty()) {
-        QStringList recent = setting(recentFilesKey).toStringList();
-        recent.removeAll(path);
-        recent.prepend(path);
-        store(recentFilesKey, QStringList(recent.mid(0, recentFileCount)));
-        updateRecentFileActions();
-    }
-    store("currentFile", path);
+    designSession->setCurrentFile(file);
 }
 
 void Sonoplexis::updateRecentFileActions()
@@ -164,10 +156,10 @@ void Sonoplexis::updateRecentFileActions()
 
 void Sonoplexis::reportMissingDrawings()
 {
-    if (!model || !model->venue())
+    if (!currentModel() || !currentModel()->venue())
         return;
     QString missing;
-    for (const zok::Drawing* drawing : model->venue()->drawings().drawings())
+    for (const zok::Drawing* drawing : currentModel()->venue()->drawings().drawings())
         if (drawing->isImageMissing())
             missing += QFileInfo(drawing->fileName()).fileName() + QLatin1Char('\n');
     if (!missing.isEmpty())
@@ -214,6 +206,6 @@ void Sonoplexis::fileOpenGLO()
     setCurrentFile(juce::File());
     updateWindowTitle();
     auto* array = new zok::LineArray();
-    model->addArray(array);
+    currentModel()->addArray(array);
     array->addItemForProduct(ident, -1, false, false);
 }

@@ -41,6 +41,12 @@ QString pathOf(const juce::File& file)
     return QString::fromStdString(file.getFullPathName().toStdString());
 }
 
+// The project's path for a report, or none while it is untitled.
+QString projectPathOf(const juce::File& file)
+{
+    return file == juce::File() ? QString() : pathOf(file);
+}
+
 QString baseNameOf(const juce::File& file)
 {
     return QString::fromStdString(file.getFileNameWithoutExtension().toStdString());
@@ -73,6 +79,7 @@ bool exportsXglc(const zok::AbstractLineArray& array)
 void Sonoplexis::fileImport()
 {
     const auto holdsDesign = [this] {
+        const zok::Model* model = currentModel();
         return model && (!model->arrays().empty() || !model->processors().processors().empty());
     };
     if (holdsDesign()) {
@@ -107,20 +114,20 @@ void Sonoplexis::fileImport()
     }
     if (!definitions)
         return;
-    for (zok::SplCalcThread* thread : splManager.calcThreads())
+    for (zok::SplCalcThread* thread : designSession->splManager().calcThreads())
         if (GLModelInterface* engine = thread->modelInterface())
             engine->clearPointCache();
     if (zok::DefinitionLibrary* library = zok::DefinitionLibrary::instance()) {
         library->unload();
         library->loadAll();
     }
-    if (model)
-        model->refresh();
+    if (currentModel())
+        currentModel()->refresh();
 }
 
 void Sonoplexis::fileImportDrawing()
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!venue)
         return;
     auto* dialog = new zok::ImportDrawingDialog(this, venue);
@@ -141,24 +148,26 @@ void Sonoplexis::fileImportDrawing()
 void Sonoplexis::fileExportEASE()
 {
     zok::AbstractLineArray* array = singleSelectedArray();
-    if (!array || !model)
+    if (!array || !currentModel())
         return;
-    const QString name = currentFile == juce::File() ? tr("Untitled", "File Export EASE") : baseNameOf(currentFile);
-    zok::EASEExportTask task(this, model, array, name);
+    const juce::File& file = currentDocumentFile();
+    const QString name = file == juce::File() ? tr("Untitled", "File Export EASE") : baseNameOf(file);
+    zok::EASEExportTask task(this, currentModel(), array, name);
     task.exportEase();
 }
 
 void Sonoplexis::fileExportEaseXglc()
 {
     zok::AbstractLineArray* array = singleSelectedArray();
-    if (!array || !model)
+    if (!array || !currentModel())
         return;
     if (!exportsXglc(*array)) {
         onEaseExportFail();
         return;
     }
-    const QString name = currentFile == juce::File() ? tr("Untitled", "File Export EASE") : baseNameOf(currentFile);
-    zok::EASEExportTask task(this, model, array, name);
+    const juce::File& file = currentDocumentFile();
+    const QString name = file == juce::File() ? tr("Untitled", "File Export EASE") : baseNameOf(file);
+    zok::EASEExportTask task(this, currentModel(), array, name);
     connect(&task, &zok::EASEExportTask::exportFail, this, &Sonoplexis::onEaseExportFail);
     task.exportXglc();
 }
@@ -179,7 +188,7 @@ void Sonoplexis::fileExportGLO()
     const QString suffix = QFileInfo(chosen).suffix().toLower();
     if (suffix != QLatin1String("pglo") && suffix != QLatin1String("glo"))
         chosen += QStringLiteral(".pglo");
-    zok::SplCalcThread* thread = splManager.currentCalcThread();
+    zok::SplCalcThread* thread = designSession->splManager().currentCalcThread();
     if (GLModelInterface* engine = thread ? thread->modelInterface() : nullptr)
         engine->saveModel(QFile::encodeName(chosen).toStdString());
 }
@@ -203,7 +212,7 @@ void Sonoplexis::fileExportFilterSettings()
 
 void Sonoplexis::fileExportKVSettings()
 {
-    if (!model)
+    if (!currentModel())
         return;
     QString folder = zok::getExistingDirectory(this, tr("Export KV Setting Files"), documentFolder());
     if (folder.isEmpty())
@@ -215,22 +224,22 @@ void Sonoplexis::fileExportKVSettings()
     if (!QDir().mkpath(folder))
         return;
     std::vector<zok::ProcessorNode*> processors;
-    zok::node::findDescendants(*model, processors);
+    zok::node::findDescendants(*currentModel(), processors);
     for (zok::ProcessorNode* processor : processors)
         processor->exportSettings(folder);
 }
 
 void Sonoplexis::fileCreatePDF()
 {
-    if (model)
-        reportCreated(zok::createArraysPdf(*model, currentFile == juce::File() ? QString() : pathOf(currentFile)),
+    if (currentModel())
+        reportCreated(zok::createArraysPdf(*currentModel(), projectPathOf(currentDocumentFile())),
                       tr("Create PDF"), tr("The PDF file could not be written to the temporary folder."));
 }
 
 void Sonoplexis::fileCreateCSV()
 {
-    if (model)
-        reportCreated(zok::createArraysCsv(*model, currentFile == juce::File() ? QString() : pathOf(currentFile)),
+    if (currentModel())
+        reportCreated(zok::createArraysCsv(*currentModel(), projectPathOf(currentDocumentFile())),
                       tr("Create CSV"), tr("The CSV file could not be written to the temporary folder."));
 }
 

@@ -103,9 +103,9 @@ void Sonoplexis::handleObjectInspectorActionTriggered(QAction* action)
 
 void Sonoplexis::savePreset(int kind, zok::ModelNode* node)
 {
-    if (kind < 0 || kind > 2 || !model)
+    if (kind < 0 || kind > 2 || !currentModel())
         return;
-    zok::ModelNode* written = kind == 0 ? model->venue() : node;
+    zok::ModelNode* written = kind == 0 ? currentModel()->venue() : node;
     if (!written)
         return;
     const QString filter = tr("Zok Array Preset Files", "File Save") + QStringLiteral(" (*%1)").arg(presetSuffixes[kind]);
@@ -186,7 +186,7 @@ std::unique_ptr<juce::XmlElement> Sonoplexis::openPresetFile(const char* suffix,
 void Sonoplexis::loadVenuePreset()
 {
     const std::unique_ptr<juce::XmlElement> root = openPresetFile(zok::venuePresetSuffix);
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!root || !venue)
         return;
     QString version = QStringLiteral("1");
@@ -210,10 +210,10 @@ void Sonoplexis::loadVenuePreset()
 void Sonoplexis::loadArrayPreset()
 {
     const std::unique_ptr<juce::XmlElement> root = openPresetFile(zok::arrayPresetSuffix);
-    if (!root || !documentReader)
+    if (!root || !designSession->documentReader())
         return;
     zok::LoadErrors errors;
-    documentReader->readArrayPreset(*root, errors);
+    designSession->documentReader()->readArrayPreset(*root, errors);
     if (errors.has(zok::LoadErrors::SpeakerModeReset))
         warnOperatingModesChanged();
 }
@@ -226,9 +226,9 @@ void Sonoplexis::loadProcessorPreset()
         return;
     zok::LoadErrors errors;
     errors.add(zok::LoadErrors::ProcessorPresetPath, path);
-    if (documentReader)
-        documentReader->readProcessorPreset(root.get(), errors);
-    if (!model || !model->processors().processors().empty())
+    if (designSession->documentReader())
+        designSession->documentReader()->readProcessorPreset(root.get(), errors);
+    if (!currentModel() || !currentModel()->processors().processors().empty())
         setUndoRedoDocument(nullptr);
 }
 

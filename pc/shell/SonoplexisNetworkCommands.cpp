@@ -84,11 +84,11 @@ bool allModulesExcluded(const std::vector<zok::LineArray*>& arrays)
 
 std::vector<zok::LineArray*> Sonoplexis::calculatedArrays() const
 {
-    if (!model)
+    if (!currentModel())
         return {};
     std::vector<zok::LineArrayGroup*> groups;
     std::vector<zok::LineArray*> arrays;
-    arraysAndGroups(splManager.currentCalcThread(), *model, groups, arrays);
+    arraysAndGroups(designSession->splManager().currentCalcThread(), *currentModel(), groups, arrays);
     return arrays;
 }
 
@@ -213,12 +213,12 @@ void Sonoplexis::networkDiagnosticsCopyToClipboard()
 
 void Sonoplexis::uploadArrayParameters()
 {
-    if (!model)
+    if (!currentModel())
         return;
-    zok::SplCalcThread* thread = splManager.currentCalcThread();
+    zok::SplCalcThread* thread = designSession->splManager().currentCalcThread();
     std::vector<zok::LineArrayGroup*> groups;
     std::vector<zok::LineArray*> arrays;
-    arraysAndGroups(thread, *model, groups, arrays);
+    arraysAndGroups(thread, *currentModel(), groups, arrays);
 
     if (QAction* action = formAction("actionUploadArrayParameters"); action && !action->isEnabled()) {
         showThemedMessageBox(QMessageBox::Warning, tr("The acoustic model has not been calculated."),
@@ -284,14 +284,14 @@ void Sonoplexis::uploadArrayParameters()
                    != QMessageBox::Ok)
             return;
     }
-    zok::ParameterSyncDialog sync(this, model);
+    zok::ParameterSyncDialog sync(this, currentModel());
     sync.setUploadAtOnce(upload);
     sync.populate();
 }
 
 void Sonoplexis::networkExportKVQDiagnostics()
 {
-    if (!model)
+    if (!currentModel())
         return;
     zok::OnlineDeviceManager::instance();
     zok::TarixManager::instance();
@@ -307,8 +307,9 @@ void Sonoplexis::networkExportKVQDiagnostics()
 
 void Sonoplexis::networkPresetManager()
 {
-    const QString name = currentFile == juce::File() ? QString() : fromJuceString(currentFile.getFileName());
-    zok::PresetManagerDialog dialog(this, model, name);
+    const juce::File& file = currentDocumentFile();
+    const QString name = file == juce::File() ? QString() : fromJuceString(file.getFileName());
+    zok::PresetManagerDialog dialog(this, currentModel(), name);
     dialog.exec();
 }
 

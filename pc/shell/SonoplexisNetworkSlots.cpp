@@ -87,7 +87,7 @@ void Sonoplexis::networkUnify()
 
 void Sonoplexis::toolsFindMe()
 {
-    zok::TrilaterationDialog dialog(this, model);
+    zok::TrilaterationDialog dialog(this, currentModel());
     dialog.exec();
 }
 

@@ -39,7 +39,7 @@ void setVenueDetection(zok::Model* model, int method)
 
 void Sonoplexis::applySplInterpolation(int value)
 {
-    splManager.useInterpolationSweep();
+    designSession->splManager().useInterpolationSweep();
     store("interpolation", value);
 }
 
@@ -138,12 +138,12 @@ void Sonoplexis::setOptionsVenueDetectionMethod(int method)
 
 void Sonoplexis::optionsVenueDetectionNarrow()
 {
-    setVenueDetection(model, zok::Narrow);
+    setVenueDetection(currentModel(), zok::Narrow);
 }
 
 void Sonoplexis::optionsVenueDetectionWide()
 {
-    setVenueDetection(model, zok::Wide);
+    setVenueDetection(currentModel(), zok::Wide);
 }
 
 void Sonoplexis::windowFrequencyResponse(bool show)
@@ -153,7 +153,7 @@ void Sonoplexis::windowFrequencyResponse(bool show)
             freqRespWindow->hide();
         return;
     }
-    if (!model || !model->venue() || model->venue()->spotMeasures().empty()) {
+    if (!currentModel() || !currentModel()->venue() || currentModel()->venue()->spotMeasures().empty()) {
         showThemedMessageBox(
             QMessageBox::Warning, tr("No Frequency Response Points Defined"),
             tr("To View the frequency response curve you need to have at least one frequency response point defined "
@@ -165,8 +165,8 @@ void Sonoplexis::windowFrequencyResponse(bool show)
         return;
     }
     if (!freqRespWindow) {
-        freqRespWindow = new FreqRespWindow(splManager.currentCalcThread(), this);
-        freqRespWindow->setModel(model);
+        freqRespWindow = new FreqRespWindow(designSession->splManager().currentCalcThread(), this);
+        freqRespWindow->setModel(currentModel());
         connect(this, &Sonoplexis::modelSet, freqRespWindow, &FreqRespWindow::setModel);
         freqRespWindow->installEventFilter(this);
     }

@@ -114,19 +114,16 @@ bool holdsProcessor(const zok::node::BaseNode& node)
 
 void Sonoplexis::enableUndoRedo(bool enable, zok::Model* undoDocument)
 {
-    if (enable) {
-        undoRedoManager->setDocument(undoDocument, undoDocument ? &splManager : nullptr);
+    designSession->enableUndo(enable && undoDocument);
+    if (enable)
         return;
-    }
-    undoRedoManager->setDocument(nullptr, nullptr);
-    undoRedoManager->clear();
     setUndoEnabled(false, QString());
     setRedoEnabled(false, QString());
 }
 
 void Sonoplexis::addProcessor()
 {
-    if (!model)
+    if (!currentModel())
         return;
     QString productCode;
     QString name;
@@ -156,7 +153,7 @@ void Sonoplexis::addProcessor()
     } else if (!chooseProcessorModel(productCode, name)) {
         return;
     }
-    zok::Processor* processor = zok::createProcessor(productCode, model);
+    zok::Processor* processor = zok::createProcessor(productCode, currentModel());
     if (!processor)
         return;
     if (dropped)
@@ -165,14 +162,14 @@ void Sonoplexis::addProcessor()
     if (name.isEmpty())
         name = processor->deviceName();
     if (!name.isEmpty()) {
-        name = numberedProcessorName(name, processorNames(*model));
+        name = numberedProcessorName(name, processorNames(*currentModel()));
         processor->setDeviceName(name);
     }
     if (zok::AbstractNetworkDevice* binding = processor->networkDevice())
         binding->setDeviceFromTexts(key, name);
-    model->addProcessor(processor);
+    currentModel()->addProcessor(processor);
     // A document with processors keeps no undo history.
-    enableUndoRedo(false, model);
+    enableUndoRedo(false, currentModel());
 }
 
 void Sonoplexis::refuseUnsupportedFirmware(const QString& productCode, const QString& deviceName)
@@ -203,7 +200,7 @@ void Sonoplexis::removeProcessor(zok::Processor* processor)
 
 void Sonoplexis::removeProcessors(const std::vector<zok::Processor*>& processors)
 {
-    if (!model || processors.empty() || !processors.front())
+    if (!currentModel() || processors.empty() || !processors.front())
         return;
     if (showThemedMessageBox(QMessageBox::Question, tr("Remove Processors?"),
                        tr("Are you sure you want to remove processor '%1'?").arg(processors.front()->deviceName()),
@@ -214,12 +211,12 @@ void Sonoplexis::removeProcessors(const std::vector<zok::Processor*>& processors
                 continue;
             // Its control window must not outlive it.
             delete zok::ProcessorDialog::openDialogFor(processor);
-            model->processors().remove(processor);
-            model->notifyChanged(true, false);
+            currentModel()->processors().remove(processor);
+            currentModel()->notifyChanged(true, false);
         }
     }
-    if (!holdsProcessor(*model) && undoRedoManager->document() != model)
-        enableUndoRedo(true, model);
+    if (!holdsProcessor(*currentModel()) && designSession->undoManager()->document() != currentModel())
+        enableUndoRedo(true, currentModel());
 }
 
 void Sonoplexis::editProcessor()

@@ -7,11 +7,11 @@
 #include "gui/ThemedMessageBox.h"
 #include "model/DocumentFile.h"
 #include "model/Model.h"
+#include "session/DesignSession.h"
 #include "results/SPLArchiveSaveDialog.h"
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcDocumentBackup, "sonoplexis.backup")
 
@@ -21,36 +21,20 @@ const QLatin1String archiveSuffix(".zokcab");
 
 } // namespace
 
-bool Sonoplexis::writeDocument(const juce::File& file)
-{
-    if (!model)
-        return false;
-    std::unique_ptr<juce::XmlElement> root = zok::createDocumentElement();
-    root->addChildElement(model->toXml().release());
-    splManager.addToDocument(root.get());
-    return zok::writeDocumentFile(*root, file);
-}
-
-void Sonoplexis::stopBackupTimer()
-{
-    backupTimer.stop();
-}
-
 void Sonoplexis::fileSaved()
 {
-    modified = false;
     updateWindowTitle();
     statusBarWidget->showMessage(tr("File saved"), fileSavedMessageMs);
-    stopBackupTimer();
 }
 
 bool Sonoplexis::fileSave()
 {
-    if (currentFile == juce::File() || !currentFile.existsAsFile())
+    const juce::File file = currentDocumentFile();
+    if (file == juce::File() || !file.existsAsFile())
         return fileSaveAs();
-    if (!documentReader)
+    if (!designSession->documentReader())
         return true;
-    if (!writeDocument(currentFile))
+    if (!designSession->saveTo(file))
         return fileSaveAs();
     fileSaved();
     return true;
@@ -65,7 +49,7 @@ bool Sonoplexis::fileSaveAs()
     const juce::File file = juce::File(toJuceString(chosen)).withFileExtension(zok::projectSuffix);
     // A write that fails keeps the document modified and says so: answered after
     // "Save changes?", the work would otherwise be gone without a word.
-    if (!writeDocument(file)) {
+    if (!designSession->saveTo(file)) {
         showThemedMessageBox(QMessageBox::Warning, tr("File cannot be saved."),
                        tr("Unable to write \"%1\".").arg(fromJuceString(file.getFullPathName())), QMessageBox::Ok, this);
         return false;
@@ -77,7 +61,8 @@ bool Sonoplexis::fileSaveAs()
 
 bool Sonoplexis::fileSaveState()
 {
-    const QString chosen = zok::SPLArchiveSaveDialog::getSaveFileName(designViewWidget, &splManager, documentFolder(), this, Qt::Dialog);
+    const QString chosen = zok::SPLArchiveSaveDialog::getSaveFileName(designViewWidget, &designSession->splManager(),
+                                                                      documentFolder(), this, Qt::Dialog);
     if (chosen.isNull())
         return false;
     QString path = chosen;
@@ -100,21 +85,13 @@ bool Sonoplexis::fileSaveState()
 
 void Sonoplexis::saveBackup()
 {
-    QString base = fromJuceString(currentFile.getFullPathName());
-    if (currentFile == juce::File()) {
-        base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        // A new account may have no Documents folder yet.
-        QDir().mkpath(base);
-        if (!base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
-            base += QLatin1Char('/');
-        base += QStringLiteral("Untitled") + QLatin1String(zok::projectSuffix);
-    }
-    const QString backup = base + QLatin1String(zok::backupSuffix);
-    if (!writeDocument(juce::File(toJuceString(backup)))) {
-        // Said where the user looks without stopping the work; the next try follows as usual.
-        qCWarning(lcDocumentBackup) << "The backup" << backup << "could not be written.";
-        statusBarWidget->showMessage(tr("The backup %1 could not be written.").arg(QDir::toNativeSeparators(backup)),
-                                     reportPlaceMessageMs);
-    }
-    backupTimer.setInterval(nextBackupMs);
+    designSession->saveBackup();
+}
+
+void Sonoplexis::reportBackupFailure(const QString& backup)
+{
+    // Said where the user looks without stopping the work; the next try follows as usual.
+    qCWarning(lcDocumentBackup) << "The backup" << backup << "could not be written.";
+    statusBarWidget->showMessage(tr("The backup %1 could not be written.").arg(QDir::toNativeSeparators(backup)),
+                                 reportPlaceMessageMs);
 }

@@ -5,17 +5,17 @@
 
 zok::SplSampleSurfaces Sonoplexis::sampleSurfaces()
 {
-    return zok::sessionSampleSurfaces(sessionResults.get());
+    return zok::sessionSampleSurfaces(designSession->results());
 }
 
 zok::SplCalcThread* Sonoplexis::currentSplModel()
 {
-    return splManager.currentCalcThread();
+    return designSession->splManager().currentCalcThread();
 }
 
 void Sonoplexis::viewSPLDistribution()
 {
-    auto* dialog = new zok::SPLDistributionDialog(this, model, this);
+    auto* dialog = new zok::SPLDistributionDialog(this, currentModel(), this);
     dialog->initControls();
     dialog->updateDistribution();
     dialog->exec();

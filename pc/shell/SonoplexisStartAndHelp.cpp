@@ -67,13 +67,13 @@ void Sonoplexis::initSettingsDialogs()
     const bool inventoryKnown = stored->contains(QStringLiteral("inventory"));
     const bool designFactorKnown = stored->contains(QStringLiteral("designFactor"));
     if (!inventoryKnown && !designFactorKnown) {
-        designFactorDialog->setModel(model);
+        designFactorDialog->setModel(currentModel());
         designFactorDialog->exec();
-        inventoryManagerDialog->loadInventory(model, true);
+        inventoryManagerDialog->loadInventory(currentModel(), true);
     } else if (!inventoryKnown) {
-        inventoryManagerDialog->loadInventory(model, false);
+        inventoryManagerDialog->loadInventory(currentModel(), false);
     } else if (!designFactorKnown) {
-        designFactorDialog->setModel(model);
+        designFactorDialog->setModel(currentModel());
         designFactorDialog->show();
     }
     if (!pendingUpgrade[0].isEmpty()) {
@@ -130,8 +130,8 @@ void Sonoplexis::handleUpdateInstall()
     if (library && library->definitions().size() != before)
         if (QAction* inventory = formAction("actionInventory_Manager"))
             inventory->trigger();
-    if (model)
-        model->refresh();
+    if (currentModel())
+        currentModel()->refresh();
 }
 
 void Sonoplexis::showUpdateDetails()

@@ -40,16 +40,13 @@ const char* const designOnlyMenus[] = {"menuEdit", "menuVenue_Views", "menuOptio
 
 void Sonoplexis::nodeChanged(const zok::node::BaseNode::Notice& notice)
 {
-    modified = true;
-    if (!loading && !backupTimer.isActive())
-        backupTimer.start(firstBackupMs);
     windowUpdater->triggerAsyncUpdate(0, 0);
-    if (!model)
+    if (!currentModel())
         return;
-    if (zok::Venue* venue = model->venue(); venue && notice.source == venue) {
+    if (zok::Venue* venue = currentModel()->venue(); venue && notice.source == venue) {
         setOptionsVenueDetectionMethod(venue->venueDetection());
-    } else if (notice.source == model && model->venue()) {
-        setOptionsVenueDetectionMethod(model->venue()->venueDetection());
+    } else if (notice.source == currentModel() && currentModel()->venue()) {
+        setOptionsVenueDetectionMethod(currentModel()->venue()->venueDetection());
     }
 }
 
@@ -81,21 +78,21 @@ void Sonoplexis::selectionChanged(int, zok::node::BaseNode*)
         ease->setEnabled(arrays.size() == 1);
     if (auto* xglc = findChild<QAction*>(QStringLiteral("actionExport_EASE_xglc_File")))
         xglc->setEnabled(arrays.size() == 1 && dynamic_cast<zok::LineArray*>(arrays.front()));
-    if (model)
+    if (currentModel())
         windowUpdater->triggerAsyncUpdate(0, 0);
 }
 
 void Sonoplexis::asyncModelChange()
 {
     updateWindowTitle();
-    const zok::SplCalcThread* thread = splManager.currentCalcThread();
+    const zok::SplCalcThread* thread = designSession->splManager().currentCalcThread();
     const bool modelBuilt = thread && thread->modelBuilt.load();
     bool steerable = false;
     bool valuesReady = true;
     bool dmv = false;
     bool withProduct = false;
     bool filterReady = modelBuilt;
-    if (model) {
+    if (currentModel()) {
         for (const zok::LineArray* array : calculatedArrays()) {
             dmv = dmv || array->hasDmvItem(zok::AbstractLineArray::AnyDmv);
             for (const zok::LineArrayItem* item : array->getItems(false)) {
@@ -131,7 +128,7 @@ void Sonoplexis::asyncModelChange()
     if (QAction* filters = formAction("actionExport_Filter_Settings"))
         filters->setEnabled(filterReady);
     if (QAction* settings = formAction("actionExport_KV_Settings"))
-        settings->setEnabled(model && !model->processors().processors().empty());
+        settings->setEnabled(currentModel() && !currentModel()->processors().processors().empty());
     if (QAction* recalculate = formAction("actionRecalculate"))
         recalculate->setEnabled(withProduct);
 }
@@ -210,12 +207,12 @@ void Sonoplexis::closeEvent(QCloseEvent* event)
 
 void Sonoplexis::toolsInventoryManager()
 {
-    inventoryManagerDialog->loadInventory(model, false);
+    inventoryManagerDialog->loadInventory(currentModel(), false);
 }
 
 void Sonoplexis::optionsDesignFactor()
 {
-    designFactorDialog->setModel(model);
+    designFactorDialog->setModel(currentModel());
     designFactorDialog->show();
 }
 

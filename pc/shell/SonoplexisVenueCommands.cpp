@@ -53,7 +53,7 @@ int drawingTransformOf(const QString& actionName)
 
 void Sonoplexis::addSurface()
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!venue)
         return;
     auto* surface = new zok::QuadSurface(nullptr);
@@ -69,7 +69,7 @@ void Sonoplexis::addSurface()
 
 void Sonoplexis::addMesh()
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!venue)
         return;
     zok::Point3D position;
@@ -88,7 +88,7 @@ void Sonoplexis::addMesh()
 
 void Sonoplexis::addMic()
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (!venue)
         return;
     auto* mic = new zok::SpotMeasure(nullptr, QString());
@@ -112,7 +112,7 @@ void Sonoplexis::removeSurface(zok::Surface* surface)
 
 void Sonoplexis::removeSurfaces(const std::vector<zok::Surface*>& surfaces)
 {
-    zok::Venue* venue = model ? model->venue() : nullptr;
+    zok::Venue* venue = currentModel() ? currentModel()->venue() : nullptr;
     if (surfaces.empty() || !venue)
         return;
     const bool one = surfaces.size() == 1;
@@ -145,7 +145,7 @@ void Sonoplexis::removeSurfaces(const std::vector<zok::Surface*>& surfaces)
 void Sonoplexis::removeDrawing()
 {
     const std::vector<zok::Drawing*> drawings = zok::SelectionManager::instance()->selectedDrawings();
-    if (drawings.empty() || !model)
+    if (drawings.empty() || !currentModel())
         return;
     if (showThemedMessageBox(QMessageBox::Question, tr("Remove Drawings?"),
                        tr("Are you sure you want to remove the selected drawings?"),
@@ -153,19 +153,19 @@ void Sonoplexis::removeDrawing()
         != QMessageBox::Ok)
         return;
     for (zok::Drawing* drawing : drawings)
-        model->venue()->drawings().removeDrawing(drawing);
+        currentModel()->venue()->drawings().removeDrawing(drawing);
 }
 
 void Sonoplexis::removeDrawing(zok::Drawing* drawing)
 {
-    if (!drawing || !model)
+    if (!drawing || !currentModel())
         return;
     if (showThemedMessageBox(QMessageBox::Question, tr("Remove Drawing?"),
                        tr("Are you sure you want to remove drawing \"%1\"?").arg(drawing->name()),
                        QMessageBox::Ok | QMessageBox::Cancel, this)
         != QMessageBox::Ok)
         return;
-    model->venue()->drawings().removeDrawing(drawing);
+    currentModel()->venue()->drawings().removeDrawing(drawing);
 }
 
 void Sonoplexis::rotateDrawing(zok::Drawing* drawing)

@@ -63,7 +63,7 @@ void Sonoplexis::buildWorkArea()
 
     propertyEditor = new PropertyEditor(propertyEditorDock);
     connect(this, &Sonoplexis::modelSet, propertyEditor, &PropertyEditor::setModel);
-    splModelsList = new zok::SplCalcThreadDockWidget(form, &splManager);
+    splModelsList = new zok::SplCalcThreadDockWidget(form, &designSession->splManager());
 
     statusBarWidget = new SonoplexisStatusBar(form);
     designFactorButton = new QPushButton(form);
@@ -101,17 +101,18 @@ void Sonoplexis::buildWorkArea()
     networkHealthStatus = new NetworkHealthStatus(form);
     networkHealthStatus->setObjectName(QStringLiteral("networkHealthStatus"));
     statusBarWidget->addPermanentWidget(networkHealthStatus);
+    networkSyncStatus->setHealthLight(networkHealthStatus);
 
     windowUpdater = std::make_unique<SonoplexisWindowUpdater>(this);
     notificationArea->addListener(windowUpdater.get());
 
-    designViewWidget = new zok::DesignView(splManager.calcThreads().front(), form);
-    splManager.setDesignView(designViewWidget);
-    sessionResults->setProgressTasks(statusBarWidget);
-    sessionResults->followManager(&splManager);
-    designViewWidget->setResults(sessionResults.get());
+    designViewWidget = new zok::DesignView(designSession->splManager().calcThreads().front(), form);
+    designSession->splManager().setDesignView(designViewWidget);
+    designSession->results()->setProgressTasks(statusBarWidget);
+    designViewWidget->setResults(designSession->results());
     designViewWidget->setStatusBar(statusBarWidget);
     designViewWidget->setNotificationArea(notificationArea);
+    designViewWidget->setHealthIndicator(networkHealthStatus);
     if (toolBarMainWindow) {
         // The view's list holds main-window actions that the form may show elsewhere.
         for (QAction* action : designViewWidget->actions())

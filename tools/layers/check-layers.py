@@ -5,8 +5,9 @@ Reads the map the configure step writes (one line per target: name, layer, the
 project targets it links, the imported libraries it links and its source folder)
 and fails, naming the link, on a target without a layer, on a link that climbs the
 map, on any cycle, on a target of the core layer that links Qt Widgets itself or
-through what it links, and, naming the file, on an include of the shell's headers
-from a folder outside the shell.
+through what it links, on a windowless target that links Qt Widgets or Qt OpenGL
+itself, and, naming the file, on an include of the shell's headers from a folder
+outside the shell.
 """
 import os
 import re
@@ -21,6 +22,11 @@ SIM_HIGHEST_RANK = 2.0
 # GUI kit above it.
 CORE_RANK = 2.0
 WIDGETS = "Qt5::Widgets"
+
+# The design session holds the open design for windows and for processes without
+# any: it links Qt Core and Gui, never Qt's widgets or its OpenGL views.
+WINDOWLESS_TARGETS = ("pc_session",)
+WINDOW_LIBRARIES = (WIDGETS, "Qt5::OpenGL")
 
 # The application's own target: its folder's headers are included as "shell/...",
 # and nothing outside that folder includes them.
@@ -123,6 +129,18 @@ def widgets_fault(name, targets):
     return f"{name} ({targets[name].layer}) links {WIDGETS}{through}: the core draws no widgets"
 
 
+def windowless_faults(targets):
+    faults = []
+    for name in WINDOWLESS_TARGETS:
+        target = targets.get(name)
+        if target is None:
+            continue
+        for library in WINDOW_LIBRARIES:
+            if library in target.imports:
+                faults.append(f"{name} ({target.layer}) links {library}: it serves processes without windows")
+    return faults
+
+
 def shell_include_faults(targets):
     """Files outside the shell's folder, within the folder that holds it, that include
     the shell's headers."""
@@ -167,6 +185,7 @@ def check(targets):
             fault = widgets_fault(name, targets)
             if fault:
                 faults.append(fault)
+    faults.extend(windowless_faults(targets))
     for cycle in find_cycles(targets):
         faults.append("cycle: " + " -> ".join(cycle))
     faults.extend(shell_include_faults(targets))

@@ -84,6 +84,7 @@ void ArrayResultsTest::SetUp()
 
     makeWindow();
     light = new HealthLight(window.get());
+    view->setHealthIndicator(light);
     window->setModel(model.get());
     model->addListener(&notices);
 }

@@ -18,7 +18,7 @@ namespace zok::testing {
 class HealthLight : public QWidget, public HealthIndicatorInputs
 {
 public:
-    explicit HealthLight(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("networkHealthStatus")); }
+    explicit HealthLight(QWidget* parent) : QWidget(parent) {}
     void setModelCalculating(bool value) override { calculating = value; }
     void setFilterSettingsReady(bool value) override { ready = value; }
 

@@ -9,33 +9,25 @@
 namespace zok::testing {
 namespace {
 
-// What the archive reaches of a design opened without any window: the document, its
-// SPL models and its results, and no view. A document the archive brings replaces
-// the one open, as the program replaces it.
+// What the archive reaches of a design session without any window: the document,
+// its SPL models and its results, and no view. A document the archive brings
+// replaces the one open, as the program replaces it.
 class WindowlessAccess : public MainWindowAccess
 {
 public:
     explicit WindowlessAccess(WindowlessDemo& demo) : demo(demo) {}
 
-    Model* currentModel() const override { return demo.model.get(); }
+    Model* currentModel() const override { return demo.model(); }
     bool loadDocument(juce::XmlElement& root, LoadErrors& errors) override
     {
-        auto read = std::make_unique<Model>();
-        demo.results->setModel(nullptr);
-        demo.manager.setModel(read.get());
-        if (!DocumentReader(read.get()).readDocument(root, errors))
+        if (!demo.session.loadDocument(&root, &errors))
             return false;
-        if (const auto* element = root.getChildByName("model"))
-            if (const auto* splModels = element->getChildByName("spl_models"))
-                demo.manager.readXml(*splModels, QStringLiteral("2"), errors);
-        demo.model = std::move(read);
-        demo.results->setModel(demo.model.get());
         ++loaded;
         return true;
     }
     ArchiveDesignView* designView() const override { return nullptr; }
-    ArchiveResults* results() const override { return demo.results.get(); }
-    SplCalcThreadManager* splManager() const override { return &demo.manager; }
+    ArchiveResults* results() const override { return demo.results(); }
+    SplCalcThreadManager* splManager() const override { return &demo.session.splManager(); }
     NetworkHealthStatus* healthStatus() const override { return const_cast<NetworkHealthStatus*>(&health); }
     void setInterpolation(int index) override
     {
@@ -55,13 +47,13 @@ public:
 // The acoustic-model archive the program wrote of the demo before the results left
 // the view reads back into the design's results without any view: its document
 // becomes the open one and every surface has the grid the archive holds.
-TEST_F(DemoSession, TheCommittedArchiveReadsBackIntoTheResultsWithoutAView)
+TEST_F(DemoSessionResults, TheCommittedArchiveReadsBackIntoTheResultsWithoutAView)
 {
     ASSERT_NO_FATAL_FAILURE(demo.open());
     WindowlessAccess access(demo);
     ASSERT_TRUE(importAcousticModelArchive(&access, DEMO_ARCHIVE_FILE));
     const auto gridsRead = [&] {
-        const std::vector<SurfaceSplCalc*> grids = demo.results->surfaceSpls();
+        const std::vector<SurfaceSplCalc*> grids = demo.results()->surfaceSpls();
         return access.loaded == 1 && grids.size() == 3
                && std::all_of(grids.begin(), grids.end(), [](SurfaceSplCalc* grid) { return grid->hasGrid(); });
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/DesignSession.h"
 #include "session/SessionResults.h"
 #include "session/SurfaceSplCalc.h"
 #include "session/tests/DemoResultsGolden.h"
@@ -21,7 +22,9 @@
 #include "testing/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,40 +32,33 @@
 
 namespace zok::testing {
 
-// The demo project of ./dev.sh run opened without any window, as the program
-// opens it: the document, its SPL models and the design's results following the
-// current one. The demo products must be installed where the program looks for
-// them (DemoSession does).
+// The demo project of ./dev.sh run opened in a design session without any window,
+// as the program opens it. The demo products must be installed where the program looks for
+// them (DemoSessionResults does).
 struct WindowlessDemo
 {
-    ~WindowlessDemo()
-    {
-        results.reset();
-        manager.setModel(nullptr);
-        model.reset();
-    }
-
+    // A copy of the committed demo, opened in the session.
     void open()
     {
-        auto root = parseDocumentFile(juce::File(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"));
-        ASSERT_NE(root, nullptr);
+        const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy));
         // The program's own choice at its start: the normal interpolation.
-        manager.useInterpolationSweep();
-        model = std::make_unique<Model>();
-        manager.setModel(model.get());
+        session.splManager().useInterpolationSweep();
+        juce::File file(copy.toStdString());
         LoadErrors errors;
-        ASSERT_TRUE(DocumentReader(model.get()).readDocument(*root, errors));
-        if (const auto* splModels = root->getChildByName("model")->getChildByName("spl_models"))
-            ASSERT_TRUE(manager.readXml(*splModels, QStringLiteral("2"), errors));
-        results = std::make_unique<SessionResults>();
-        results->followManager(&manager);
-        results->setModel(model.get());
+        ASSERT_EQ(session.openFile(file, errors), DesignSession::OpenResult::Opened);
+        session.finishOpen();
     }
+
+    Model* model() const { return session.model(); }
+    SessionResults* results() const { return session.results(); }
+    SplCalcThreadManager& manager() { return session.splManager(); }
+    const SplCalcThreadManager& manager() const { return session.splManager(); }
 
     // The current SPL model has nothing left to do and its last pass succeeded.
     bool calculationIdle() const
     {
-        const SplCalcThread* thread = manager.currentCalcThread();
+        const SplCalcThread* thread = manager().currentCalcThread();
         return thread && !thread->timerActive() && thread->queuedSnapshots() == 0 && !thread->buildingModel
                && !thread->updatingModel && !thread->calculatingItems && thread->modelBuilt
                && thread->lastCalculationOk && !thread->rebuildRequested && !thread->updateRequested;
@@ -86,7 +82,7 @@ struct WindowlessDemo
     DemoResults computedResults() const
     {
         DemoResults computed;
-        for (SurfaceSplCalc* grid : results->surfaceSpls()) {
+        for (SurfaceSplCalc* grid : results()->surfaceSpls()) {
             const std::lock_guard<Mutex> lock(grid->dataLock());
             const DVQuadSurfaceData& record = *grid->data();
             const QString name = grid->surface()->name();
@@ -96,7 +92,7 @@ struct WindowlessDemo
                 computed[resultsKey("surface", name, "fine")] = gridSummary(record.calculated.fine);
             }
         }
-        for (const LineArray* array : node::findDescendants<LineArray>(model.get())) {
+        for (const LineArray* array : node::findDescendants<LineArray>(model())) {
             int number = 0;
             for (const LineArrayItem* module : array->speakerItems(false)) {
                 const QString name = QString::fromStdString(array->name()) + QLatin1Char('/') + QString::number(++number);
@@ -109,9 +105,8 @@ struct WindowlessDemo
         return computed;
     }
 
-    SplCalcThreadManager manager;
-    std::unique_ptr<Model> model;
-    std::unique_ptr<SessionResults> results;
+    QTemporaryDir folder;
+    DesignSession session;
 };
 
 // The demo products installed where the program looks for them, for the test.
@@ -137,7 +132,7 @@ public:
     bool installed = false;
 };
 
-class DemoSession : public ::testing::Test
+class DemoSessionResults : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(products.installed); }

@@ -65,8 +65,8 @@ class ResultsSampler : public SplSamplerOwner
 {
 public:
     explicit ResultsSampler(const WindowlessDemo& demo) : demo(demo) {}
-    SplSampleSurfaces sampleSurfaces() override { return sessionSampleSurfaces(demo.results.get()); }
-    SplCalcThread* currentSplModel() override { return demo.manager.currentCalcThread(); }
+    SplSampleSurfaces sampleSurfaces() override { return sessionSampleSurfaces(demo.results()); }
+    SplCalcThread* currentSplModel() override { return demo.manager().currentCalcThread(); }
 
 private:
     const WindowlessDemo& demo;

@@ -33,8 +33,8 @@ bool near(QRgb pixel, const QColor& colour, int levels)
            && std::abs(qBlue(pixel) - colour.blue()) <= levels;
 }
 
-// The two indicators as the main window holds them: children of one window, found
-// by their object names, beside the window's upload action.
+// The two indicators as the main window holds them: children of one window, the
+// icon given the light, beside the window's upload action.
 class Indicators : public ::testing::Test
 {
 protected:
@@ -50,6 +50,7 @@ protected:
         light->move(0, 0);
         sync = new NetworkSyncStatus(&top);
         sync->setObjectName(QStringLiteral("networkSyncStatus"));
+        sync->setHealthLight(light);
         sync->setFixedHeight(30);
         sync->move(120, 0);
         upload = new QAction(&top);
@@ -161,9 +162,8 @@ TEST_F(Indicators, TheAcousticModelsInputsRecomputeTheLightWhenTheyChange)
     sync->setSourceState(source, true, false);
     light->state().health.arraysBound = true;
     light->updateHealth();
-    // As the design view finds the light.
-    auto* inputs = dynamic_cast<zok::HealthIndicatorInputs*>(top.findChild<QWidget*>("networkHealthStatus"));
-    ASSERT_NE(inputs, nullptr);
+    // As the design view is given the light.
+    zok::HealthIndicatorInputs* inputs = light;
 
     inputs->setModelCalculating(true);
     EXPECT_EQ(light->toolTip(), "System Health: Acoustic model recalculating");

@@ -69,6 +69,14 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(faults(GOOD + "pc_gui\tpc:2.5\tpc_core\tQt5::Widgets\t\n"
                                        "pc_platform_spinbox\tpc:1\t\tQt5::Widgets\t\n"), [])
 
+    def test_the_session_links_no_widgets_and_no_opengl(self):
+        session = "pc_session\tpc:7.5\tpc_acoustics\tQt5::Core Qt5::Gui\t\n"
+        self.assertEqual(faults(GOOD + session), [])
+        for library in ("Qt5::Widgets", "Qt5::OpenGL"):
+            text = GOOD + session.replace("Qt5::Gui", "Qt5::Gui " + library)
+            self.assertEqual(faults(text),
+                             [f"pc_session (pc:7.5) links {library}: it serves processes without windows"])
+
     def test_an_include_of_the_shell_from_below_it_is_named_by_file_and_line(self):
         with tempfile.TemporaryDirectory() as root:
             pc = pathlib.Path(root, "pc")

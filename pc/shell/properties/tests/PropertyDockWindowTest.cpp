@@ -368,7 +368,7 @@ TEST_F(PropertyDock, CoverageByAnglesIsChosenInTheBrowserAndUndoneInOneStep)
     auto* array = dynamic_cast<LineArray*>(window->currentModel()->arrays().front());
     ASSERT_NE(array, nullptr);
     ASSERT_FALSE(array->verticalCoverageAngle());
-    auto* history = window->findChild<UndoRedoManager*>();
+    auto* history = window->session()->undoManager();
     ASSERT_NE(history, nullptr);
     // Widened by its edge, as the array's rows need.
     auto* frame = qobject_cast<QMainWindow*>(dock->parentWidget());
