@@ -88,12 +88,6 @@ bool SurfaceSplCalc::hasGrid() const
     return data_->gridValid;
 }
 
-float SurfaceSplCalc::gridStep() const
-{
-    const Plane3D polygon = inputs().polygon;
-    return splGridStep(quadLongLength(polygon), quadDepth(polygon));
-}
-
 void SurfaceSplCalc::nodeChanged(const node::BaseNode::Notice& notice)
 {
     using Notice = node::BaseNode::Notice;

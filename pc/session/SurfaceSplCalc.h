@@ -75,8 +75,6 @@ public:
     // The fine-grid value under a point of the surface; a point outside gives the
     // nearest border value, no grid 0. Any thread.
     float splAtPoint(const Point3D& point);
-    // The fine grid step in millimetres of the surface's quad.
-    float gridStep() const;
 signals:
     // The grid was computed anew or forgotten; from any thread.
     void gridChanged();
