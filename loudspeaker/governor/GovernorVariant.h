@@ -15,7 +15,9 @@ struct PortDesc;
 enum {
     GOVERNOR_DSP_MAX = 3,
     // The start line that every DSP's start pulse drives with its own.
-    GOVERNOR_DSP_COMMON_START_GPIO = 39
+    GOVERNOR_DSP_COMMON_START_GPIO = 39,
+    // The GLOBAL values of the reference build, numbers 0 to 16.
+    GOVERNOR_REFERENCE_GLOBALS = 17
 };
 
 // When the LED driver chip is set up and serviced.
@@ -106,7 +108,7 @@ struct MicSweepProfile;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
-// words of label, the snapshot entries and the 17 GLOBAL values; a snapshot
+// words of label, the snapshot entries and the GLOBAL values; a snapshot
 // file holds the snapshot entries from number 1 on.
 struct GovernorParamTables {
     // Entries of the snapshot target (numbers 0 to count - 1).
@@ -121,6 +123,17 @@ struct GovernorParamTables {
     ParameterDefinition* snapshot;
     ParameterDefinition* meters;
     ParameterDefinition* global;
+    // GLOBAL numbers 0 to this - 1 have a row and a word in the state.
+    uint32_t globalCount = GOVERNOR_REFERENCE_GLOBALS;
+    // What a stored GLOBAL value drives; none: the reference's indicator
+    // settings.
+    void (*applyGlobal)(uint32_t number, uint32_t value) = nullptr;
+    // A step past a limit stops at it; otherwise a step past the maximum
+    // wraps to the minimum.
+    bool clampedSteps = false;
+    // Told when a current state or snapshot read from its file has changed
+    // the snapshot values; none: nobody is.
+    void (*snapshotValuesLoaded)(void) = nullptr;
 };
 
 struct GovernorDspLines {

@@ -2,62 +2,108 @@
 
 #include "governor/Main.h"
 #include "platform/PlatDevice.h"
+#include "platform/PlatPinControl.h"
 #include "platform/PlatRoot.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// Set once at start, before the link threads that read it run.
-std::atomic<volatile uint32_t*> gpio_registers{nullptr};
+const uint8_t gpio_lowByteInput = 0x00;
+const uint8_t gpio_lowByteOutput = 0xFF;
 
-volatile uint32_t* gpio_Register(volatile uint32_t* registers, unsigned offset)
+bool gpio_BankValid(int bank)
 {
-    return registers + offset / sizeof(uint32_t);
+    return bank >= 0 && bank < GPIO_BANK_COUNT;
+}
+
+uint32_t gpio_Register(unsigned base, int bank)
+{
+    return base + GPIO_BANK_STRIDE * unsigned(bank);
+}
+
+uint32_t gpio_Mask(int pin)
+{
+    return pin >= 0 && pin < GPIO_BANK_PINS ? 1u << pin : 0;
+}
+
+void gpio_StorePins(unsigned base, int bank, int pin)
+{
+    uint32_t mask = gpio_Mask(pin);
+    if (gpio_BankValid(bank) && mask != 0)
+        PLAT_PinControlStoreWord(gpio_Register(base, bank), mask);
+}
+
+void gpio_StoreLowByte(unsigned base, int bank, uint8_t value)
+{
+    if (gpio_BankValid(bank))
+        PLAT_PinControlStoreByte(gpio_Register(base, bank), value);
+}
+
+uint32_t gpio_Input(int bank)
+{
+    return gpio_BankValid(bank) ? PLAT_PinControlLoad(gpio_Register(GPIO_INPUT_REGISTER, bank)) : 0;
 }
 
 } // namespace
 
 int GPIO_BanksInit(void)
 {
-    if (gpio_registers.load())
+    if (PLAT_PinControlMapped())
         return 0;
-    int memory = PLAT_Open("/dev/mem", O_RDWR | O_SYNC);
-    if (memory < 0)
-        return -1;
-    void* mapped = mmap(nullptr, GPIO_REGISTERS_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, memory,
-                        GPIO_REGISTERS_ADDRESS);
-    PLAT_Close(memory);
-    if (mapped == MAP_FAILED)
-        return -2;
-    volatile uint32_t* registers = static_cast<volatile uint32_t*>(mapped);
+    int mapped = PLAT_PinControlMap(GPIO_REGISTERS_ADDRESS, GPIO_REGISTERS_BYTES);
+    if (mapped != 0)
+        return mapped;
     for (int bank = 0; bank < GPIO_BANK_COUNT; ++bank)
         std::printf("GPIO_BANKS: bank %d, 0x%08x\n", bank,
-                    *gpio_Register(registers, GPIO_OUTPUT_REGISTER + GPIO_BANK_STRIDE * bank));
-    gpio_registers.store(registers);
+                    PLAT_PinControlLoad(gpio_Register(GPIO_OUTPUT_REGISTER, bank)));
     return 0;
 }
 
 void GPIO_BanksRelease(void)
 {
-    volatile uint32_t* registers = gpio_registers.exchange(nullptr);
-    if (registers)
-        munmap(const_cast<uint32_t*>(registers), GPIO_REGISTERS_BYTES);
+    PLAT_PinControlUnmap();
 }
 
-int GPIO_ReadPin(int bank, int pin)
+void GPIO_BankPinSet(int bank, int pin)
 {
-    volatile uint32_t* registers = gpio_registers.load();
-    if (!registers || bank < 0 || bank >= GPIO_BANK_COUNT || pin < 0 || pin > 31)
-        return 0;
-    return (*gpio_Register(registers, GPIO_INPUT_REGISTER + GPIO_BANK_STRIDE * bank) >> pin) & 1;
+    gpio_StorePins(GPIO_OUTPUT_SET_REGISTER, bank, pin);
+}
+
+void GPIO_BankPinClear(int bank, int pin)
+{
+    gpio_StorePins(GPIO_OUTPUT_CLEAR_REGISTER, bank, pin);
+}
+
+void GPIO_BankWriteLowByte(int bank, uint8_t value)
+{
+    gpio_StoreLowByte(GPIO_OUTPUT_REGISTER, bank, value);
+}
+
+int GPIO_BankPinRead(int bank, int pin)
+{
+    uint32_t mask = gpio_Mask(pin);
+    return mask != 0 && (gpio_Input(bank) & mask) ? 1 : 0;
+}
+
+int GPIO_BankReadLowByte(int bank)
+{
+    return int(gpio_Input(bank) & 0xFF);
+}
+
+void GPIO_BankLowByteInput(int bank)
+{
+    gpio_StoreLowByte(GPIO_ENABLE_REGISTER, bank, gpio_lowByteInput);
+}
+
+void GPIO_BankLowByteOutput(int bank)
+{
+    gpio_StoreLowByte(GPIO_ENABLE_REGISTER, bank, gpio_lowByteOutput);
 }
 
 int GPIO_ReadSysfsValue(int gpio, int* value)

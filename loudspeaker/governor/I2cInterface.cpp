@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 
@@ -19,11 +20,6 @@ int i2ci_descriptor = -1;
 std::atomic<uint32_t> i2ci_errorBits{0};
 // Only the main loop counts it down.
 int32_t i2ci_reportCountdownMs = I2CI_REPORT_PERIOD_MS;
-
-struct I2ciErrorLine {
-    uint32_t bit;
-    const char* text;
-};
 
 const I2ciErrorLine i2ci_errorLines[] = {
     {I2CI_ERROR_OPEN, "Unable to open i2c control file."},
@@ -119,14 +115,19 @@ void I2CI_ErrorSet(uint32_t bit)
 
 void I2CI_ReportErrorsProcessMSec(int elapsedMs)
 {
+    I2CI_ReportErrorsWith(elapsedMs, i2ci_errorLines, std::size(i2ci_errorLines), std::perror);
+}
+
+void I2CI_ReportErrorsWith(int elapsedMs, const I2ciErrorLine* lines, size_t count, void (*print)(const char* text))
+{
     i2ci_reportCountdownMs -= elapsedMs;
     if (i2ci_reportCountdownMs > 0)
         return;
     uint32_t bits = i2ci_errorBits.exchange(0);
     i2ci_reportCountdownMs = I2CI_REPORT_PERIOD_MS;
-    for (const I2ciErrorLine& line : i2ci_errorLines) {
-        if (bits & line.bit)
-            std::perror(line.text);
+    for (size_t i = 0; i < count; ++i) {
+        if (bits & lines[i].bit)
+            print(lines[i].text);
     }
 }
 

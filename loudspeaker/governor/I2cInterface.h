@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Register access to the devices on the main board's first I2C bus (the
@@ -65,5 +66,12 @@ int I2CI_TransferGetList(uint8_t address, const uint8_t* registers, uint8_t* byt
 // per bit set (I2CI_ReportErrorsProcessMSec).
 void I2CI_ErrorSet(uint32_t bit);
 void I2CI_ReportErrorsProcessMSec(int elapsedMs);
+// The same report in a build's own lines: each bit's text in the table's
+// order, printed by the build's printer.
+struct I2ciErrorLine {
+    uint32_t bit;
+    const char* text;
+};
+void I2CI_ReportErrorsWith(int elapsedMs, const I2ciErrorLine* lines, size_t count, void (*print)(const char* text));
 // The report's countdown back at its start and the word cleared.
 void I2CI_ReportReset(void);

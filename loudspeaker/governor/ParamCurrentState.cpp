@@ -75,7 +75,7 @@ bool prm_ImageValidate(uint32_t* image)
         lastParameter = PRM_ValidateTargetParameter(PRM_TARGET_SNAPSHOT, n, &image[PRM_STATE_APPLICATION_BASE + n]);
     bool lastGlobal = true;
     const uint32_t globalBase = prm_StateGlobalBase();
-    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
+    for (uint32_t n = 0; n < prm_GlobalCount(); ++n)
         lastGlobal = PRM_ValidateTargetParameter(PRM_TARGET_GLOBAL, n, &image[globalBase + n]);
     return lastParameter && lastGlobal;
 }
@@ -145,6 +145,7 @@ void prm_CurrentStateRebuild(void)
     prm_lastIndex = 0;
     PRM_CurrentStateWrite(prm_written, words);
     PRM_CurrentStateWrite(prm_written, words);
+    prm_SnapshotValuesLoaded();
 }
 
 void prm_WriterSleep(uint32_t ms)
@@ -266,6 +267,7 @@ void PRM_CurrentStateRead(void)
         prm_lastIndex = 1;
         prm_lastGeneration = generation1;
     }
+    prm_SnapshotValuesLoaded();
 }
 
 PrmWriterPass prm_CurrentStateWritePass(void)

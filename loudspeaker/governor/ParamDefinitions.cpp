@@ -97,6 +97,17 @@ uint32_t prm_SnapshotEntries(void)
     return prm_Tables()->snapshotCount;
 }
 
+void prm_SnapshotValuesLoaded(void)
+{
+    if (prm_Tables()->snapshotValuesLoaded)
+        prm_Tables()->snapshotValuesLoaded();
+}
+
+uint32_t prm_GlobalCount(void)
+{
+    return prm_Tables()->globalCount;
+}
+
 uint32_t prm_StateGlobalBase(void)
 {
     return PRM_STATE_APPLICATION_BASE + prm_SnapshotEntries();
@@ -104,7 +115,7 @@ uint32_t prm_StateGlobalBase(void)
 
 uint32_t prm_StateWords(void)
 {
-    return prm_StateGlobalBase() + PRM_GLOBAL_COUNT;
+    return prm_StateGlobalBase() + prm_GlobalCount();
 }
 
 uint32_t prm_SnapshotFileWords(void)
@@ -127,7 +138,7 @@ const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number)
     case PRM_TARGET_METERS:
         return number < tables->metersDefined ? &tables->meters[number] : nullptr;
     case PRM_TARGET_GLOBAL:
-        return number < PRM_GLOBAL_COUNT ? &tables->global[number] : nullptr;
+        return number < tables->globalCount ? &tables->global[number] : nullptr;
     default:
         return nullptr;
     }

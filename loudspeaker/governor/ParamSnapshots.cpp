@@ -27,11 +27,6 @@ const uint32_t* prm_SnapshotWords(void)
     return prm_snapshotHolding;
 }
 
-void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size)
-{
-    std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", governor_variant->homeFolder, snapshot);
-}
-
 enum { prm_TextLineBytes = 255 };
 
 // A text line ends at a line feed, at a NUL byte or after 255 bytes; false
@@ -47,6 +42,11 @@ bool prm_TextLineRead(FILE* file, char* line)
 }
 
 } // namespace
+
+void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size)
+{
+    std::snprintf(path, size, "%s/Snapshot/Snapshot%u.dat", governor_variant->homeFolder, snapshot);
+}
 
 // A torn snapshot would be a lost one, so it is replaced whole like the
 // current state.
@@ -98,7 +98,12 @@ int prm_SnapshotLoadRead(uint32_t snapshot)
     }
     if (valid) {
         std::printf("prm_SnapshotLoadRead: File Valid, transfer data\n");
+        bool changed = false;
+        for (uint32_t i = 0; i < words && !changed; ++i)
+            changed = prm_StateWord(prm_snapshotBase + i) != prm_snapshotHolding[i];
         prm_StateWordsSet(prm_snapshotBase, words, prm_snapshotHolding);
+        if (changed)
+            prm_SnapshotValuesLoaded();
     }
     std::printf("prm_SnapshotLoadRead: Snapshot=%d end %s\n", int(snapshot), valid ? "VALID" : "NOT VALID");
     return valid ? 1 : 0;

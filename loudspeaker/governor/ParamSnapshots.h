@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct PortDesc;
@@ -7,8 +8,8 @@ struct PortDesc;
 // Snapshots, factory defaults and the system label of the current state.
 
 enum {
-    // Room for the largest build's snapshot file: numbers 1 to 3725.
-    PRM_SNAPSHOT_WORDS_MAX = 3725,
+    // Room for the largest build's snapshot file: numbers 1 to 4350.
+    PRM_SNAPSHOT_WORDS_MAX = 4350,
     PRM_LABEL_WORDS = 16,
     PRM_LABEL_TEXT_WORDS = 15
 };
@@ -30,6 +31,8 @@ int PRM_FactoryDefaultsReadAsText(void);
 int prm_SnapshotLoadRead(uint32_t snapshot);
 // Writes the values as snapshot n. Returns 1 when the file was replaced.
 int prm_SnapshotStoreWrite(uint32_t snapshot, const uint32_t* values, uint32_t count);
+// The device path of snapshot n's file.
+void prm_SnapshotPath(uint32_t snapshot, char* path, size_t size);
 // The check word that a snapshot of the current parameters carries.
 uint32_t PRM_SnapshotCrc(void);
 

@@ -119,6 +119,10 @@ void prm_ReportOutOfRange(uint32_t target, uint32_t number, const ParameterDefin
 // soon as they are stored, on a unit that has the LEDs' driver.
 void prm_GlobalSideEffect(uint32_t number, uint32_t value)
 {
+    if (prm_Tables()->applyGlobal) {
+        prm_Tables()->applyGlobal(number, value);
+        return;
+    }
     if (!MAIN_LedChipFitted())
         return;
     switch (number) {
@@ -133,6 +137,38 @@ void prm_GlobalSideEffect(uint32_t number, uint32_t value)
         break;
     default:
         break;
+    }
+}
+
+// A step that passes a limit stops at it. Unsigned values add modulo 2^32
+// and compare unsigned, as the values themselves do.
+uint32_t prm_StepClamped(const ParameterDefinition* row, uint32_t value, uint32_t step)
+{
+    switch (row->kind) {
+    case PRM_KIND_FLOAT: {
+        float sum = prm_WordToFloat(value) + prm_WordToFloat(step);
+        if (sum > prm_WordToFloat(row->max))
+            return row->max;
+        if (sum < prm_WordToFloat(row->min))
+            return row->min;
+        return prm_FloatToWord(sum);
+    }
+    case PRM_KIND_UNSIGNED: {
+        uint32_t sum = value + step;
+        if (sum > row->max)
+            return row->max;
+        if (sum < row->min)
+            return row->min;
+        return sum;
+    }
+    default: {
+        int64_t sum = int64_t(int32_t(value)) + int32_t(step);
+        if (sum > int32_t(row->max))
+            return row->max;
+        if (sum < int32_t(row->min))
+            return row->min;
+        return uint32_t(int32_t(sum));
+    }
     }
 }
 
@@ -152,13 +188,13 @@ void prm_StateSetDefaults(void)
 {
     for (uint32_t n = 0; n < prm_SnapshotEntries(); ++n)
         prm_StateWordSet(PRM_STATE_APPLICATION_BASE + n, prm_Definition(PRM_TARGET_SNAPSHOT, n)->def);
-    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n)
+    for (uint32_t n = 0; n < prm_GlobalCount(); ++n)
         prm_StateWordSet(prm_StateGlobalBase() + n, prm_Definition(PRM_TARGET_GLOBAL, n)->def);
 }
 
 void PRM_ApplyGlobalParameters(void)
 {
-    for (uint32_t number = 1; number < PRM_GLOBAL_COUNT; ++number)
+    for (uint32_t number = 1; number < prm_GlobalCount(); ++number)
         prm_GlobalSideEffect(number, prm_StateWord(prm_StateGlobalBase() + number));
 }
 
@@ -204,7 +240,7 @@ uint32_t PRM_GetTargetParameterCount(uint32_t target)
     case PRM_TARGET_METERS:
         return prm_Tables()->meterCount;
     case PRM_TARGET_GLOBAL:
-        return PRM_GLOBAL_COUNT;
+        return prm_GlobalCount();
     default:
         return 0;
     }
@@ -217,7 +253,7 @@ uint32_t PRM_GetTargetParameter(uint32_t target, uint32_t number)
     case PRM_TARGET_SNAPSHOT:
         return number < prm_SnapshotEntries() ? prm_StateWord(PRM_STATE_APPLICATION_BASE + number) : 0;
     case PRM_TARGET_GLOBAL:
-        return number < PRM_GLOBAL_COUNT ? prm_StateWord(prm_StateGlobalBase() + number) : 0;
+        return number < prm_GlobalCount() ? prm_StateWord(prm_StateGlobalBase() + number) : 0;
     case PRM_TARGET_METERS:
         return MANDOLIN_GetDspParameter(number);
     default:
@@ -240,7 +276,7 @@ int PRM_SetTargetParameter(uint32_t target, uint32_t number, uint32_t value)
         return 1;
     }
     case PRM_TARGET_GLOBAL:
-        if (number < 1 || number >= PRM_GLOBAL_COUNT)
+        if (number < 1 || number >= prm_GlobalCount())
             return 0;
         prm_StateWordSet(prm_StateGlobalBase() + number, value);
         prm_StateMarkChanged();
@@ -272,6 +308,8 @@ uint32_t PRM_StepTargetParameter(uint32_t target, uint32_t number, uint32_t step
     if (!row)
         return 0;
     uint32_t value = PRM_GetTargetParameter(target, number);
+    if (prm_Tables()->clampedSteps)
+        return prm_StepClamped(row, value, step);
     switch (row->kind) {
     case PRM_KIND_FLOAT: {
         float sum = prm_WordToFloat(value) + prm_WordToFloat(step);

@@ -22,13 +22,15 @@ enum PrmTarget {
 // The sizes of the snapshot and METERS tables, and so of the files, are the
 // build's (GovernorParamTables); these hold in every build.
 enum {
-    PRM_GLOBAL_COUNT = 17,
+    PRM_GLOBAL_COUNT = GOVERNOR_REFERENCE_GLOBALS,
+    // Room for the largest build's GLOBAL values.
+    PRM_GLOBAL_MAX = 64,
     PRM_STATE_APPLICATION_BASE = 16,
     // Past the meters that have a row, this many more numbers pass the
     // range check as they are.
     PRM_METERS_UNCHECKED = 7,
-    // Room for the largest build's state: 16 + 3726 + 17 words.
-    PRM_STATE_WORDS_MAX = 3759,
+    // Room for the largest build's state: 16 + 4351 + 64 words.
+    PRM_STATE_WORDS_MAX = 4431,
     PRM_WRITER_IDLE_MS = 1000,
     PRM_WRITER_PAUSE_MS = 5000
 };
@@ -78,6 +80,7 @@ inline uint32_t prm_FloatToWord(float value)
 // files' version.
 const GovernorParamTables* prm_Tables(void);
 uint32_t prm_SnapshotEntries(void);
+uint32_t prm_GlobalCount(void);
 uint32_t prm_StateWords(void);
 uint32_t prm_StateGlobalBase(void);
 uint32_t prm_SnapshotFileWords(void);
@@ -147,6 +150,10 @@ PrmWriterPass prm_CurrentStateWritePass(void);
 // written and flushed to the disk, then renamed over it. The caller holds the
 // file lock. Returns 1, or 0 with the old file untouched.
 int prm_StateFileReplace(const char* path, const PrmFileHeader* header, const uint32_t* words);
+
+// Tells the build's listener, when it has one, that values read from a file
+// have changed the snapshot values.
+void prm_SnapshotValuesLoaded(void);
 
 // The definition row of a number, or none.
 const ParameterDefinition* prm_Definition(uint32_t target, uint32_t number);

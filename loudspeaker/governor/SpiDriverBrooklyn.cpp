@@ -145,7 +145,7 @@ int SPIDriverBrooklyn_ServicePass(uint32_t minimumRead)
 {
     SpiBrooklynLink* link = &spibrooklyn_link;
     uint32_t toRead = 0;
-    if (GPIO_ReadPin(SPIBROOKLYN_READY_BANK, SPIBROOKLYN_READY_PIN))
+    if (GPIO_BankPinRead(SPIBROOKLYN_READY_BANK, SPIBROOKLYN_READY_PIN))
         toRead = link->bytesExpected > minimumRead ? link->bytesExpected : minimumRead;
 
     uint8_t* payload = link->transmit + SPIBROOKLYN_HEADER_BYTES;

@@ -85,3 +85,36 @@ enum {
     PLAT_SIM_MESSAGE_MAX = 65536,
     PLAT_SIM_I2C_MESSAGES_MAX = 42
 };
+
+// The journal through which a daemon's stores into the processor's
+// pin-control registers reach a simulated pin controller, in order: a file
+// under the root that both map shared. The daemon appends a store and counts
+// it written; the model applies each in turn and counts it taken. Both
+// counters only grow (wrapping), and each side waits on the other's counter
+// as a futex word, so neither polls.
+enum {
+    PLAT_SIM_PIN_JOURNAL_MAGIC = 0x4A4E4950,
+    PLAT_SIM_PIN_JOURNAL_STORES = 4096,
+    PLAT_SIM_PIN_STORE_BYTE = 1,
+    PLAT_SIM_PIN_STORE_WORD = 4
+};
+
+// The device path of the journal; a root without it has a plain mapping.
+#define PLAT_SIM_PIN_JOURNAL_PATH "/dev/mem.pinctrl"
+
+struct PlatSimPinStore {
+    // From the start of the mapped registers.
+    uint32_t offset;
+    // PLAT_SIM_PIN_STORE_BYTE or PLAT_SIM_PIN_STORE_WORD.
+    uint32_t width;
+    uint32_t value;
+};
+
+struct PlatSimPinJournal {
+    uint32_t magic;
+    // Futex words: stores appended, and stores the model has applied.
+    uint32_t written;
+    uint32_t taken;
+    uint32_t reserved;
+    PlatSimPinStore stores[PLAT_SIM_PIN_JOURNAL_STORES];
+};

@@ -3,6 +3,8 @@
 #include "testing/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@ namespace zok::testing {
 
 namespace {
 QTemporaryDir* settingsDir = nullptr;
+// The settings folder of the test program that started this one, if a test did.
+constexpr char settingsFolderVariable[] = "SONOPLEXIS_TEST_SETTINGS";
 }
 
 QString settingsFolder()
@@ -27,8 +31,14 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // Settings of tests never touch the user's own stores.
-    QTemporaryDir settingsDir;
+    // Settings of tests never touch the user's own stores. A test program that a
+    // test starts (the child of a death test, a second peer) keeps its settings in
+    // the folder of the one that started it: such a child often ends without
+    // unwinding, and the folder goes with its starter's.
+    const QString outer = qEnvironmentVariable(zok::testing::settingsFolderVariable);
+    QTemporaryDir settingsDir(outer.isEmpty() ? QDir::tempPath() + QStringLiteral("/sonoplexis-test-settings-XXXXXX")
+                                              : outer + QStringLiteral("/child-XXXXXX"));
+    qputenv(zok::testing::settingsFolderVariable, QFile::encodeName(settingsDir.path()));
     zok::testing::settingsDir = &settingsDir;
     zok::testing::keepSettingsIn(settingsDir.path());
 

@@ -31,13 +31,24 @@ std::string simRead(const std::string& path)
 
 const int SimDisplayLoudspeaker::DSP_RESET_GPIOS[3] = {44, 45, 49};
 
-SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root)
+SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sensor)
     : root_(root),
       files_(true),
+      sensor_(sensor),
       pins_(root),
+      bus_(std::vector<uint8_t>{}),
+      busNode_(root + "/dev/i2c-0", SimI2cHandler(bus_)),
       module_(pins_),
       moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_))
 {
+    bus_.attach(UART_ADDRESS, uart_);
+    // A cabinet hangs level with its X axis straight down.
+    adxl345_.setGravity(1000.0, 0.0, 0.0);
+    cma3000_.setGravity(1000.0, 0.0, 0.0);
+    if (sensor_ == Sensor::ADXL345)
+        bus_.attach(SimAdxl345::ADDRESS, adxl345_);
+    else if (sensor_ == Sensor::CMA3000)
+        bus_.attach(SimCma3000::ADDRESS, cma3000_);
     for (const char* folder : {"/DebugLogs", "/var/tmp", "/home/user", "/dev"}) {
         std::error_code error;
         std::filesystem::create_directories(root + folder, error);
@@ -51,7 +62,14 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root)
 
 bool SimDisplayLoudspeaker::ready() const
 {
-    return files_ && pins_.ready() && moduleNode_.listening();
+    return files_ && pins_.ready() && busNode_.listening() && moduleNode_.listening();
+}
+
+SimAccelerometer& SimDisplayLoudspeaker::accelerometer()
+{
+    if (sensor_ == Sensor::CMA3000)
+        return cma3000_;
+    return adxl345_;
 }
 
 bool SimDisplayLoudspeaker::setConverter(const std::string& file, long value)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "sim/loudspeaker/SimAccelerometer.h"
 #include "sim/loudspeaker/SimDanteModule.h"
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimDualUart.h"
+#include "sim/loudspeaker/SimI2cBus.h"
 #include "sim/loudspeaker/SimPinController.h"
 
 #include <string>
@@ -11,7 +14,9 @@ namespace sim {
 // The hardware of a loudspeaker of the display line around its governor
 // daemon, under the daemon's root folder: the folders its file system has at
 // start, the pin controller, the Dante module on "/dev/spidev0.0" (its
-// data-ready line on bank 1, pin 14), the processor's converter files (the
+// data-ready line on bank 1, pin 14), the I2C bus on "/dev/i2c-0" with the
+// infra-red UART chip at 0x48 and the accelerometer fitted (level at start:
+// gravity along X), the processor's converter files (the
 // two die sensors and the board sensor) that a test sets or takes away, and
 // the sysfs files of the DSP reset lines, written by the daemon's shell
 // commands and read back here.
@@ -24,12 +29,23 @@ public:
     // sensors that give 25 degrees.
     enum { BOARD_AT_START = 1660, DIE8_AT_START = 0, DIE9_AT_START = 1178 };
 
-    explicit SimDisplayLoudspeaker(const std::string& root);
+    enum : uint8_t { UART_ADDRESS = 0x48 };
+    // The accelerometer fitted: the newer boards' ADXL345, the older ones'
+    // CMA3000, or none.
+    enum class Sensor { ADXL345, CMA3000, NONE };
+
+    explicit SimDisplayLoudspeaker(const std::string& root, Sensor sensor = Sensor::ADXL345);
 
     // True when every device node listens and every file is in place.
     bool ready() const;
     const std::string& root() const { return root_; }
     SimDanteModule& module() { return module_; }
+    SimPinController& pins() { return pins_; }
+    SimI2cBus& bus() { return bus_; }
+    SimDualUart& uart() { return uart_; }
+    // The fitted sensor's model, whose gravity a test sets; the ADXL345's
+    // when none is fitted.
+    SimAccelerometer& accelerometer();
 
     // The converter's files by name ("in_temp8_raw", "in_temp9_raw",
     // "in_voltage0_raw"): set to a reading, or taken away.
@@ -45,7 +61,13 @@ private:
 
     std::string root_;
     bool files_;
+    Sensor sensor_;
     SimPinController pins_;
+    SimDualUart uart_;
+    SimAdxl345 adxl345_;
+    SimCma3000 cma3000_;
+    SimI2cBus bus_;
+    SimDeviceServer busNode_;
     SimDanteModule module_;
     SimDeviceServer moduleNode_;
 };

@@ -1,29 +1,76 @@
 #pragma once
 
+#include "platform/PlatSimWire.h"
+
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace sim {
 
 // The processor's pin controller as the governor maps it: the memory device
 // under a root is a sparse file as large as the physical address space up to
-// the GPIO registers, so the daemon maps it at the registers' own address.
-// The model drives the input lines the daemon reads.
+// the GPIO registers, so the daemon maps it at the registers' own address and
+// loads the input levels the model drives there. The daemon's stores come
+// through the pin journal beside it, in order, and the model applies each as
+// the hardware would: the set and clear registers change single output pins,
+// byte stores replace the low byte of the output level or of the output
+// enable. What the model holds is mirrored into the file, so a load sees it.
 class SimPinController {
 public:
+    static constexpr int BANKS = 5;
+    static constexpr uint32_t REGISTERS_ADDRESS = 0x80018000;
+    enum {
+        REGISTERS_BYTES = 8192,
+        BANK_STRIDE = 0x10,
+        DOUT = 0x700,
+        DOUT_SET = 0x704,
+        DOUT_CLEAR = 0x708,
+        DIN = 0x900,
+        DOE = 0xB00
+    };
+
+    struct Store {
+        uint32_t offset;
+        uint32_t width;
+        uint32_t value;
+        bool operator==(const Store& other) const
+        {
+            return offset == other.offset && width == other.width && value == other.value;
+        }
+    };
+
     explicit SimPinController(const std::string& root);
     ~SimPinController();
     SimPinController(const SimPinController&) = delete;
     SimPinController& operator=(const SimPinController&) = delete;
 
-    bool ready() const { return file_ >= 0; }
+    bool ready() const { return file_ >= 0 && journal_ != nullptr; }
     bool setInput(int bank, int pin, bool high);
+    // The output level and output enable of a bank as the daemon set them.
+    uint32_t output(int bank) const;
+    uint32_t outputEnable(int bank) const;
+    // Every store taken, in order.
+    std::vector<Store> stores() const;
+    void clearStores();
 
 private:
+    void run();
+    void apply(const PlatSimPinStore& store);
     uint32_t readRegister(unsigned offset) const;
     bool writeRegister(unsigned offset, uint32_t value);
 
     int file_ = -1;
+    PlatSimPinJournal* journal_ = nullptr;
+    mutable std::mutex mutex_;
+    uint32_t output_[BANKS] = {};
+    uint32_t outputEnable_[BANKS] = {};
+    std::vector<Store> stores_;
+    std::atomic<bool> stop_{false};
+    std::thread taker_;
 };
 
 } // namespace sim

@@ -81,11 +81,36 @@ void SimQuembraAmp::receive(QUdpSocket& socket)
                   .arg(message.messageId)
                   .arg(QString::fromLatin1(message.token.toHex()), observeText(message), message.path(),
                       QString::fromLatin1(message.payload.toHex())));
-        if (message.type == acknowledgement)
+        const QHostAddress from = datagram.senderAddress();
+        const quint16 port = quint16(datagram.senderPort());
+        if (message.type == acknowledgement) {
             checkEcho(bytes, message);
-        else
-            handle(socket, datagram.senderAddress(), quint16(datagram.senderPort()), message);
+            continue;
+        }
+        if (message.type == confirmable && answerAgain(socket, from, port, message.messageId))
+            continue;
+        current_ = Exchange{from, port, message.messageId, {}};
+        handling_ = message.type == confirmable;
+        handle(socket, from, port, message);
+        handling_ = false;
+        if (!current_.answers.isEmpty()) {
+            exchanges_.push_back(current_);
+            if (int(exchanges_.size()) > exchangesKept)
+                exchanges_.pop_front();
+        }
     }
+}
+
+bool SimQuembraAmp::answerAgain(QUdpSocket& socket, const QHostAddress& from, quint16 port, quint16 messageId)
+{
+    for (const Exchange& exchange : exchanges_) {
+        if (exchange.messageId == messageId && exchange.port == port && exchange.address == from) {
+            for (const QByteArray& bytes : exchange.answers)
+                socket.writeDatagram(bytes, from, port);
+            return true;
+        }
+    }
+    return false;
 }
 
 void SimQuembraAmp::handle(QUdpSocket& socket, const QHostAddress& from, quint16 port, const SimCoapMessage& message)
@@ -213,6 +238,8 @@ void SimQuembraAmp::send(QUdpSocket& socket, const QHostAddress& to, quint16 por
     QByteArray bytes = simEncode(message);
     simScramble(bytes);
     socket.writeDatagram(bytes, to, port);
+    if (handling_ && message.type == acknowledgement && message.messageId == current_.messageId)
+        current_.answers << bytes;
 }
 
 bool SimQuembraAmp::command(const QString& line)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QUdpSocket>
 #include <QtGlobal>
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -74,6 +76,8 @@ private:
     void sendHeartbeat();
     void sendFlood(int count);
     void send(QUdpSocket& socket, const QHostAddress& to, quint16 port, const SimCoapMessage& message);
+    // Answers a repeated Confirmable request again as it was answered the first time.
+    bool answerAgain(QUdpSocket& socket, const QHostAddress& from, quint16 port, quint16 messageId);
     QByteArray record() const;
     void print(const QString& line);
 
@@ -118,6 +122,22 @@ private:
     };
     enum class ChecksumMode { Right, Wrong, None };
 
+    // The last Confirmable requests answered, with the bytes of their answers: as a
+    // CoAP server does, a request the link repeats because its answer was late is
+    // answered again, never handled twice.
+    struct Exchange
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        quint16 messageId = 0;
+        QList<QByteArray> answers;
+    };
+    static constexpr int exchangesKept = 32;
+    std::deque<Exchange> exchanges_;
+    // The request being handled, whose answers are kept.
+    Exchange current_;
+    bool handling_ = false;
+
     QMap<QString, QByteArray> stores_;
     std::map<QString, std::vector<Observer>> observers_;
     std::map<QString, Transfer> transfers_;
@@ -133,6 +153,8 @@ private:
     bool answerClosing_ = true;
     int lostBlock_ = -1;
     QByteArray previousBlockToken_;
+    // Off: the firmware lock observation is taken but never answered, as when its answer is lost.
+    bool answerLock_ = true;
     int commandAnswerCode_ = 0x44;
 };
 

@@ -127,7 +127,8 @@ void SimQuembraAmp::answerGet(QUdpSocket& socket, const QHostAddress& from, quin
         // Observe 0 locks the amplifier into its upgrade mode, 1 lets it go.
         const bool locking = request.hasOption(observeOption) && uintValue(request.option(observeOption)) == 0;
         print(QStringLiteral("firmware lock observe=%1").arg(locking ? 0 : 1));
-        answer(socket, from, port, request, codeContent);
+        if (answerLock_)
+            answer(socket, from, port, request, codeContent);
         return;
     }
     if (!stores_.contains(path)) {
@@ -281,6 +282,8 @@ bool SimQuembraAmp::resourceCommand(const QString& verb, const QString& argument
         commandAnswerCode_ = argument.toInt(&ok, 0);
     } else if (verb == QLatin1String("closing-answer")) {
         ok = onOff(argument, answerClosing_);
+    } else if (verb == QLatin1String("lock-answer")) {
+        ok = onOff(argument, answerLock_);
     } else if (verb == QLatin1String("lose-block")) {
         // "lose-block <number>|off": until the link registers again.
         lostBlock_ = argument == QLatin1String("off") ? -1 : argument.toInt(&ok);

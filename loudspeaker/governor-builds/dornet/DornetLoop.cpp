@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetBoard.h"
 
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
@@ -7,6 +8,7 @@
 #include "governor/ParamFiles.h"
 #include "governor/ParamStateUpload.h"
 #include "governor/PortDesc.h"
+#include "governor/TiltManager.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
 
@@ -118,8 +120,11 @@ void dornet_ServiceMSec(int elapsedMs, const struct timeval& now)
     for (int link = DORNET_LINK_DSP1; link <= DORNET_LINK_DSP3; ++link)
         dornet_SuperviseDsp(link, elapsedMs);
     dornet_SuperviseBrooklyn(elapsedMs);
+    if (!dornet_dedarEvu)
+        TILTMGR_ProcessMSec(elapsedMs);
     dornet_SendStates(elapsedMs);
     PRM_ProcessMSec(elapsedMs);
+    I2CI_ReportErrors(elapsedMs);
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetBoard.h"
+#include "governor-builds/dornet/DornetParams.h"
+#include "governor-builds/dornet/DornetTilt.h"
 
 #include "governor/DebugLog.h"
+#include "governor/Gpio.h"
+#include "governor/I2cInterface.h"
+#include "governor/TiltManager.h"
 #include "governor/Main.h"
 #include "governor/MainTemperature.h"
 #include "governor/ParamStore.h"
@@ -100,10 +106,18 @@ int DORNET_Start(int argc, char** argv)
 
     DEBUGLOG_Init();
     DORNET_PortTableApply();
+    I2CI_Open();
     PRM_Init();
+    GPIO_BanksInit();
+    GPIO_ContactsInit();
+    if (!DORNET_DedarEvu())
+        TILTMGR_Init();
 
     std::printf("main - SPI Driver Init\n");
     SPIDriverBrooklyn_Open(&dornet_brooklynSpi, "/dev/spidev0.0");
+    std::printf("main - CurrentStateRead\n");
+    PRM_CurrentStateRead();
+    PRM_ApplyAllGlobalParameters();
 
     const uint32_t stored[2] = {PRM_GetTargetParameter(PRM_TARGET_GLOBAL, dornet_macGlobalHigh),
                                 PRM_GetTargetParameter(PRM_TARGET_GLOBAL, dornet_macGlobalLow)};
@@ -111,7 +125,9 @@ int DORNET_Start(int argc, char** argv)
     MAIN_HardwareIdentityFromMAC(dornet_storedIdentityCode);
 
     SPIDriverBrooklyn_StartThread(&dornet_brooklynThread, &dornet_options.settings.minRx);
+    PRM_CurrentStateWriterStart();
     MAIN_StartTemperatureThread();
+    TSACCELEROMETER_Start();
 
     dornet_kernelVersion = MAIN_KernelVersionRead();
     dornet_MacAddressRead();

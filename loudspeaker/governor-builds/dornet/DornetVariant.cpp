@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetParams.h"
 
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
@@ -45,6 +46,9 @@ const GovernorVariant GOVERNOR_VARIANT_DORNET = {
     245,
     GOVERNOR_FORWARD_EVERY_PORT,
     DORNET_ReceiveMsg,
+    &GOVERNOR_PARAMS_DORNET,
+    GOVERNOR_RANGE_TARGET_NUMBERED,
+    GOVERNOR_FACTORY_QUIET,
 };
 
 void DORNET_UseBuild(void)

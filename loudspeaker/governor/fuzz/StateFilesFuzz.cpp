@@ -7,16 +7,12 @@
 
 #include "FuzzedGovernor.h"
 #include "governor-builds/BuildVariants.h"
-#include "governor/ParamSnapshots.h"
-#include "governor/ParamStore.h"
+#include "governor/fuzz/StateFilesCheck.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -24,33 +20,6 @@ enum { CHOICE_BYTES = 1, BUILDS = 3, FILE_CHOICES = 3 };
 
 const GovernorVariant* const builds[BUILDS] = {&GOVERNOR_VARIANT_LOSK, &GOVERNOR_VARIANT_DRUP,
                                                &GOVERNOR_VARIANT_YUB};
-
-void writeFile(const std::string& path, const uint8_t* bytes, size_t length)
-{
-    std::ofstream file(fuzzreplay::scratchFolder() + path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes), std::streamsize(length));
-}
-
-std::vector<uint32_t> liveState(void)
-{
-    std::vector<uint32_t> words(prm_StateWords());
-    prm_StateWordsGet(0, prm_StateWords(), words.data());
-    return words;
-}
-
-void checkRanges(void)
-{
-    for (uint32_t n = 0; n < prm_SnapshotEntries(); ++n) {
-        uint32_t value = PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, n);
-        if (!PRM_ValidateTargetParameter(PRM_TARGET_SNAPSHOT, n, &value))
-            std::abort();
-    }
-    for (uint32_t n = 0; n < PRM_GLOBAL_COUNT; ++n) {
-        uint32_t value = PRM_GetTargetParameter(PRM_TARGET_GLOBAL, n);
-        if (!PRM_ValidateTargetParameter(PRM_TARGET_GLOBAL, n, &value))
-            std::abort();
-    }
-}
 
 } // namespace
 
@@ -74,30 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - CHOICE_BYTES;
     switch (data[0] / BUILDS % FILE_CHOICES) {
     case 0:
-        writeFile(home + "/Current/CurrentState0.dat", bytes, length);
+        stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
         PRM_CurrentStateRead();
-        checkRanges();
+        stateFilesCheckRanges();
         break;
     case 1:
-        writeFile(home + "/Current/CurrentState0.dat", bytes, length);
-        writeFile(home + "/Current/CurrentState1.dat", bytes, length);
+        stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
+        stateFilesWrite(home + "/Current/CurrentState1.dat", bytes, length);
         PRM_CurrentStateRead();
-        checkRanges();
+        stateFilesCheckRanges();
         break;
-    default: {
-        writeFile(home + "/Snapshot/Snapshot0.dat", bytes, length);
-        const std::vector<uint32_t> before = liveState();
-        const int loaded = prm_SnapshotLoadRead(0);
-        const std::vector<uint32_t> after = liveState();
-        const size_t payload = size_t(prm_SnapshotFileWords()) * 4;
-        if (!loaded && after != before)
-            std::abort();
-        if (loaded && (length < sizeof(PrmFileHeader) + payload
-                       || std::memcmp(after.data() + PRM_STATE_APPLICATION_BASE + 1, bytes + sizeof(PrmFileHeader),
-                                      payload) != 0))
-            std::abort();
+    default:
+        stateFilesWrite(home + "/Snapshot/Snapshot0.dat", bytes, length);
+        stateFilesCheckSnapshotLoad(0, bytes, length);
         break;
-    }
     }
     for (const char* file : {"/Current/CurrentState0.dat", "/Current/CurrentState1.dat", "/Snapshot/Snapshot0.dat"})
         std::remove((fuzzreplay::scratchFolder() + home + file).c_str());

@@ -390,9 +390,10 @@ private:
     int shortVisit(DanteThreadItem* worker);
     int heldLink(DanteThreadItem* worker, int drops);
     int fullHandshake(DanteThreadItem* worker, int drops);
-    // Sets handshakeDone, which stays false when the link dropped since the
-    // run that sets it counted the drops.
-    void setHandshakeDone(bool done, int drops);
+    // Sets handshakeDone, with held on a held link, unless the link dropped since
+    // the run that sets it counted the drops: the flags then belong to the set-up
+    // of the next connection.
+    void setHandshakeDone(bool done, int drops, bool held = false);
     int handshakeSetUp(DanteThreadItem* worker);
     bool cancelled(DanteThreadItem* worker) const;
     bool updateEvent(DanteThreadItem* worker, bool begin);
@@ -430,6 +431,9 @@ public:
     // Written by the handshake's worker and the connection manager, read by
     // the GUI thread and the transfers.
     std::atomic<bool> handshakeDone{false};
+    // The handshake done is that of a link an upgrade holds; an upgrade goes on
+    // only on such a link, never on the one the held link replaces.
+    std::atomic<bool> heldHandshakeDone{false};
     // The link runs over a link-local address.
     std::atomic<bool> linkLocal{false};
 

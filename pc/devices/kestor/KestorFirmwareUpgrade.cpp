@@ -88,9 +88,11 @@ int DanteDeviceSpecificsKestor::upgradeFirmware(const QString& filePath, DanteTh
 int DanteDeviceSpecificsKestor::upgradeRun(const QString& path, DanteThreadItem* worker,
                                            KestorUpgradePresence& presence)
 {
-    for (int poll = 0; poll < upgradeTiming.handshakePolls && !handshakeDone; ++poll)
+    // The link that was open as the upgrade began is replaced by a held one; its
+    // handshake, or a set-up still running on it, does not count.
+    for (int poll = 0; poll < upgradeTiming.handshakePolls && !heldHandshakeDone; ++poll)
         priv->sleep(upgradeTiming.handshakePollMs);
-    if (!handshakeDone)
+    if (!heldHandshakeDone)
         return UpgradeNoAnswerAfterReboot;
     if (!hardwareMatchesModel())
         return UpgradeOtherProduct;

@@ -73,12 +73,17 @@ bool DanteDeviceSpecificsKestor::cancelled(DanteThreadItem* worker) const
     return (worker && worker->isCancelled()) || isDeletePending();
 }
 
-void DanteDeviceSpecificsKestor::setHandshakeDone(bool done, int drops)
+void DanteDeviceSpecificsKestor::setHandshakeDone(bool done, int drops, bool held)
 {
+    if (linkDrops != drops)
+        return;
     handshakeDone = done;
-    // A drop that came meanwhile wins, also one that comes as this is set.
-    if (done && linkDrops != drops)
+    heldHandshakeDone = done && held;
+    // A drop that comes as this is set wins too.
+    if (done && linkDrops != drops) {
         handshakeDone = false;
+        heldHandshakeDone = false;
+    }
 }
 
 int DanteDeviceSpecificsKestor::handleConnect(DanteThreadItem* worker, bool visit, bool held, bool onLinkLocal)
@@ -136,7 +141,7 @@ int DanteDeviceSpecificsKestor::shortVisit(DanteThreadItem* worker)
 
 int DanteDeviceSpecificsKestor::heldLink(DanteThreadItem* worker, int drops)
 {
-    setHandshakeDone(true, drops);
+    setHandshakeDone(true, drops, true);
     uint32_t payload[2];
     MandolinMsg message{};
     message.payload = payload;
@@ -155,8 +160,9 @@ int DanteDeviceSpecificsKestor::fullHandshake(DanteThreadItem* worker, int drops
     MandolinMsg message{};
     message.payload = payload;
     int answer = 0;
+    // A run cancelled by a drop leaves the flag to the next connection's set-up.
     const auto done = [&](int result) {
-        handshakeDone = false;
+        setHandshakeDone(false, drops);
         return result;
     };
 

@@ -527,6 +527,7 @@ void DanteDeviceSpecificsKestor::linkDropped()
 {
     ++linkDrops;
     handshakeDone = false;
+    heldHandshakeDone = false;
     linkLocal = false;
     priv->pendingBytes.clear();
 }

@@ -160,33 +160,12 @@ int QuembraFirmwareWorker::run(bool& holdsPlace)
 
     progress(progressStep);
     progressMessage(QStringLiteral("Lock Device"));
-    if (!sendAndWait(vospa::buildFirmwareLockObserve(vospa::observeRegister), Lock, lockWaitMs)) {
-        progress(1.0f);
-        return endEarly(Unanswered);
-    }
-    if (isAborted())
-        return endEarly(Aborted);
-
-    {
-        QMutexLocker lock(&mutex_);
-        danteReached_ = false;
-    }
-    progress(componentsBase);
-    base_ = componentsBase;
-    span_ = componentsSpan;
-    for (const QString& name : planned) {
-        const auto found = std::find_if(components.begin(), components.end(),
-            [&](const FirmwareComponent& component) { return component.name == name; });
-        if (found == components.end())
-            continue;
-        if (!sendComponent(archive, name, found->file))
-            break;
-        QMutexLocker lock(&mutex_);
-        if (danteReached_ && aborted_) {
-            result_ = Aborted;
-            break;
-        }
-    }
+    // A lock whose answer is late or lost, or that waited on the link behind another
+    // message, may still have locked the amplifier, and so may one that an abort
+    // overtook: nothing is sent then, but the amplifier is unlocked and rebooted all
+    // the same.
+    if (sendAndWait(vospa::buildFirmwareLockObserve(vospa::observeRegister), Lock, lockWaitMs) && !isAborted())
+        sendComponents(archive, components, planned);
     progress(componentsBase + componentsSpan);
     {
         QMutexLocker lock(&mutex_);
@@ -220,6 +199,31 @@ int QuembraFirmwareWorker::run(bool& holdsPlace)
     }
     progress(1.0f);
     return finish(result_);
+}
+
+void QuembraFirmwareWorker::sendComponents(const ZipArchive& archive, const FirmwareComponentList& components,
+    const QStringList& planned)
+{
+    {
+        QMutexLocker lock(&mutex_);
+        danteReached_ = false;
+    }
+    progress(componentsBase);
+    base_ = componentsBase;
+    span_ = componentsSpan;
+    for (const QString& name : planned) {
+        const auto found = std::find_if(components.begin(), components.end(),
+            [&](const FirmwareComponent& component) { return component.name == name; });
+        if (found == components.end())
+            continue;
+        if (!sendComponent(archive, name, found->file))
+            break;
+        QMutexLocker lock(&mutex_);
+        if (danteReached_ && aborted_) {
+            result_ = Aborted;
+            break;
+        }
+    }
 }
 
 QStringList QuembraFirmwareWorker::plan(const FirmwareComponentList& components)

@@ -124,6 +124,8 @@ public slots:
 private:
     int run(bool& holdsPlace);
     QStringList plan(const FirmwareComponentList& components);
+    // Between lock and unlock, in plan order; stops at the first that fails.
+    void sendComponents(const ZipArchive& archive, const FirmwareComponentList& components, const QStringList& planned);
     bool sendComponent(const ZipArchive& archive, const QString& name, const QString& entry);
     bool sendGovernor(const ZipArchive& archive, const QString& entry);
     bool sendPreset(const ZipArchive& archive, const QString& entry);

@@ -3,10 +3,13 @@
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimDisplayLoudspeaker.h"
+#include "sim/loudspeaker/SimFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <zlib.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -24,39 +27,11 @@ namespace {
 typedef std::vector<uint8_t> Bytes;
 
 const char started[] = "main - starting main loop\n";
+const uint32_t stateWords = 4431;
+const uint32_t globalBase = 16 + 4351;
 const char banner[] = " Version Oct 04, 2024 - V01.00, Build 002B\n";
 // The last DSP's hard reboot comes between 5 and 10 s after the loop starts.
 const int rebootWaitMs = 15000;
-
-// The MANDOLIN messages in the CMWrap frames of a byte stream, every frame's
-// and message's checks held.
-std::vector<Bytes> checkedMessages(const Bytes& stream, int* badFrames)
-{
-    std::vector<uint8_t> storage(65536);
-    CMWrapRing ring;
-    CMWrap_RingInit(&ring, uint32_t(storage.size()), storage.data());
-    RingBuffer_Put(&ring.ring, stream.data(), uint32_t(std::min<size_t>(stream.size(), storage.size() - 1)));
-    std::vector<Bytes> messages;
-    CMWrapReadError error;
-    *badFrames = 0;
-    Bytes payload(4 * (CMWRAP_MAX_PAYLOAD_WORDS + 1));
-    while (CMWrap_ReadFrame(&ring, &error) != 0) {
-        CMWrapFrame frame;
-        CMWrap_ExtractFrame(&ring, &frame, payload.data());
-        const uint8_t* cursor = payload.data();
-        uint16_t remaining = uint16_t(4 * frame.length);
-        MandolinMsg message;
-        uint32_t words[MANDOLIN_PAYLOAD_BUFFER_WORDS];
-        const uint8_t* at = cursor;
-        while (uint32_t size = MANDOLIN_ParseBuffer(&cursor, &remaining, &message, words)) {
-            messages.emplace_back(at, at + size);
-            at = cursor;
-        }
-        if (remaining != 0)
-            ++*badFrames;
-    }
-    return messages;
-}
 
 class DornetProcess : public testing::Test {
 protected:
@@ -170,7 +145,7 @@ TEST_F(DornetProcess, TheDanteModuleIsPingedAsNodeOneInACheckedFrame)
     ASSERT_TRUE(governor_->waitFor("Sending Ping directed at Broolyn\n")) << printed();
     ASSERT_TRUE(hardware_->module().waitForReceived(16 + 16, 5000));
     int badFrames = 0;
-    const std::vector<Bytes> messages = checkedMessages(hardware_->module().received(), &badFrames);
+    const std::vector<Bytes> messages = sim::SimCMWrapMessages(hardware_->module().received(), &badFrames);
     EXPECT_EQ(badFrames, 0);
     ASSERT_FALSE(messages.empty());
     const Bytes& ping = messages[0];
@@ -181,6 +156,50 @@ TEST_F(DornetProcess, TheDanteModuleIsPingedAsNodeOneInACheckedFrame)
     EXPECT_EQ(ping[5], 113);
     EXPECT_EQ(Bytes(ping.begin() + 8, ping.begin() + 12), (Bytes{0x00, 0x01, 0x00, 0x01}));
     EXPECT_EQ(hardware_->module().badPackets(), 0);
+}
+
+TEST_F(DornetProcess, TheNewerStateFileIsTakenAndTheFirstTiltReportFollowsSevenAndAHalfSecondsOn)
+{
+    // Every value at its place in the range, the last GLOBAL one included.
+    std::vector<uint32_t> words(stateWords, 0);
+    const float lowest = 1000.0f;
+    std::memcpy(&words[globalBase + 63], &lowest, 4);
+    for (uint32_t generation : {7u, 8u}) {
+        words[16 + 4] = generation;
+        const uint32_t header[4] = {1, generation, stateWords,
+                                    uint32_t(crc32(0, reinterpret_cast<const Bytef*>(words.data()), 4 * stateWords))};
+        std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+        bytes.append(reinterpret_cast<const char*>(words.data()), 4 * words.size());
+        root_.write("/home/user/DornetGovernorApp/Current/CurrentState" + std::to_string(generation - 7) + ".dat",
+                    bytes);
+    }
+    start({});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NE(printed().find("Using Current State file 1\r"), std::string::npos) << printed();
+    EXPECT_NE(printed().find("TSACCELEROMETER_Init: ADXL345 found in the system.\n"), std::string::npos);
+    for (int bank = 0; bank < 5; ++bank) {
+        const std::string line = "GPIO_BANKS: bank " + std::to_string(bank) + ", 0x";
+        const size_t at = printed().find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(printed().find(line, at + 1), std::string::npos) << line;
+    }
+
+    std::vector<Bytes> reports;
+    while (reports.empty() && std::chrono::steady_clock::now() < started + std::chrono::seconds(15)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int badFrames = 0;
+        for (const Bytes& message : sim::SimCMWrapMessages(hardware_->module().received(), &badFrames)) {
+            if (message[5] == 112)
+                reports.push_back(message);
+        }
+    }
+    const auto after = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GE(after, std::chrono::milliseconds(7000));
+    const Bytes& report = reports[0];
+    EXPECT_EQ(report[4], 8);
+    ASSERT_EQ(report.size(), 8u + 4 * 4 + 4);
+    EXPECT_EQ(Bytes(report.begin() + 8, report.begin() + 16), (Bytes{0, 0, 0, 13, 0, 0, 0, 3}));
 }
 
 TEST_F(DornetProcess, WithoutAMacAddressFileThereIsNoMacLine)
@@ -215,7 +234,7 @@ TEST(DornetRoadTest, ThePingLeavesThroughThePipeOfTheHardwaresProcess)
         ssize_t count = read(link, bytes, sizeof bytes);
         if (count > 0)
             received.insert(received.end(), bytes, bytes + count);
-        messages = checkedMessages(received, &badFrames);
+        messages = sim::SimCMWrapMessages(received, &badFrames);
     }
     close(link);
     ASSERT_FALSE(messages.empty());

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace zok::kestortest {
 namespace {
@@ -208,6 +210,29 @@ TEST_F(KestorHandshake, AShortVisitAndAHeldLinkSendOnlyTheirFewMessages)
     ASSERT_EQ(wire.size(), 1u);
     EXPECT_EQ(wire[0].message.id, wire::GetHardwareInfo);
     EXPECT_EQ(wire[0].message.payload, std::vector<uint32_t>{2});
+}
+
+// The manager cancels the set-up of a connection that went only as it hears of
+// the drop, while the next connection's set-up may already run: the first one's
+// end must not take the flags the second one set.
+TEST_F(KestorHandshake, ASetUpThatOutlivesItsConnectionLeavesTheNextOnesHandshake)
+{
+    DanteThreadItem first;
+    std::thread stale([&] { EXPECT_NE(kestor->handleConnect(&first, false, false, false), 0); });
+    // Its CONNECT is out and waits for a reply that does not come.
+    QElapsedTimer waited;
+    waited.start();
+    while (sent().empty() && waited.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kestor->linkDropped();
+    SimKestorDevice peer(SimKestorDevice::Script{});
+    EXPECT_EQ(converse(peer, [this](DanteThreadItem* item) { return kestor->handleConnect(item, false, true, false); }),
+              0);
+    EXPECT_TRUE(kestor->heldHandshakeDone);
+    first.cancel();
+    stale.join();
+    EXPECT_TRUE(kestor->handshakeDone);
+    EXPECT_TRUE(kestor->heldHandshakeDone);
 }
 
 TEST_F(KestorHandshake, ACancelledRunOrAPendingDisposalEndsWithItsEndActions)

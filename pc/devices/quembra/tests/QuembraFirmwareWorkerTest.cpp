@@ -12,6 +12,8 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -26,6 +28,44 @@ namespace {
 using namespace quembra_test;
 using Package = FirmwarePackage;
 using zipkit::testing::TestEntry;
+
+// The worker's time: factor times faster than real time, and faster still from
+// when the test has seen the message whose silence it waits out, so that the waits
+// before that one keep the time a loaded machine needs for their answers. A waiting
+// worker looks at the time every few milliseconds and so notices the change.
+class FirmwareClock : public VospaClock
+{
+public:
+    static constexpr int lookMs = 5;
+
+    explicit FirmwareClock(int factor) : factor_(factor) { elapsed_.start(); }
+
+    qint64 nowMs() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return passedMs_ + (elapsed_.elapsed() - changedAtMs_) * factor_;
+    }
+    int timerIntervalFor(qint64 spanMs) const override
+    {
+        QMutexLocker lock(&mutex_);
+        return spanMs <= 0 ? 0 : int(qMin<qint64>(lookMs, qint64(std::ceil(double(spanMs) / factor_))));
+    }
+    void setFactor(int factor)
+    {
+        QMutexLocker lock(&mutex_);
+        const qint64 real = elapsed_.elapsed();
+        passedMs_ += (real - changedAtMs_) * factor_;
+        changedAtMs_ = real;
+        factor_ = factor;
+    }
+
+private:
+    mutable QMutex mutex_;
+    QElapsedTimer elapsed_;
+    qint64 passedMs_ = 1000000;
+    qint64 changedAtMs_ = 0;
+    int factor_;
+};
 
 // One worker run on a thread of its own, with what it reports recorded.
 class FirmwareRun
@@ -75,9 +115,10 @@ public:
         return progress_;
     }
     qint64 nowMs() const { return clock_.nowMs(); }
+    void speedUp(int factor) { clock_.setFactor(factor); }
 
 private:
-    vospa_test::ScaledClock clock_;
+    FirmwareClock clock_;
     DanteThreadItem item_;
     std::unique_ptr<QuembraFirmwareWorker> worker_;
     std::unique_ptr<QThread> thread_;
@@ -144,6 +185,20 @@ protected:
     }
 
     int count(const QString& pattern) const { return sim_.count(rx(pattern)); }
+
+    // The requests the amplifier received whose line ends as the pattern says, each
+    // once however often the link repeated it for an answer that came late.
+    int requests(const QString& pattern) const
+    {
+        const QRegularExpression line(QStringLiteral("^rx \\w+ .* token=(\\w+) ") + pattern);
+        QSet<QString> tokens;
+        for (const QString& received : sim_.lines()) {
+            const QRegularExpressionMatch match = line.match(received);
+            if (match.hasMatch())
+                tokens.insert(match.captured(1));
+        }
+        return tokens.size();
+    }
 
     QTemporaryDir folder_;
     SimAmpProcess sim_{simArguments()};
@@ -224,10 +279,10 @@ TEST_F(QuembraFirmwareWorkerTest, ComponentsThatCannotBeSentAreSkipped)
         ++runs;
         EXPECT_EQ(run.result(), QuembraFirmwareWorker::Succeeded);
         EXPECT_TRUE(near(run.progress().back(), 1.0f));
-        EXPECT_EQ(count(QStringLiteral("^firmware lock observe=0$")), runs);
-        EXPECT_EQ(count(QStringLiteral("^firmware lock observe=1$")), runs);
+        EXPECT_EQ(requests(QStringLiteral("observe=0 path=.vospa/firmware/lock ")), runs);
+        EXPECT_EQ(requests(QStringLiteral("observe=1 path=.vospa/firmware/lock ")), runs);
         EXPECT_TRUE(sim_.waitForLine(rx(QStringLiteral("^command path=.vospa/reboot")), 1000));
-        EXPECT_EQ(count(QStringLiteral("^command path=.vospa/reboot payload=09c4$")), runs);
+        EXPECT_EQ(requests(QStringLiteral("observe=- path=.vospa/reboot payload=09c4$")), runs);
     }
     EXPECT_EQ(count(QStringLiteral("^block path=.vospa/firmware")), 0);
 }
@@ -305,18 +360,29 @@ TEST_F(QuembraFirmwareWorkerTest, FailuresEndWithTheirCodes)
     {
         const char* name;
         QStringList faults;
-        int factor;
+        // The amplifier's line after which only the unanswered wait is left: from
+        // there the worker's time runs a hundred times faster. Empty: real time.
+        const char* unansweredFrom;
         int result;
-        // Whether the amplifier was still unlocked, and heard the reboot.
-        bool unlocked;
+        // Whether the amplifier heard the unlock and the reboot, and whether anything
+        // of the package was sent at all.
+        bool unlockHeard;
         bool rebootHeard;
+        bool packageSent;
     };
     const Case cases[] = {
-        {"an unanswered lock", {"silent .vospa/firmware/lock on"}, 1, QuembraFirmwareWorker::Unanswered, false, false},
-        {"4.08 for a block", {"block-answer 0x88"}, 1, QuembraFirmwareWorker::Aborted, true, true},
-        {"an unanswered reboot", {"silent .vospa/reboot on"}, 1, QuembraFirmwareWorker::Unanswered, true, false},
-        {"an unanswered block", {"silent .vospa/firmware/1 on"}, 100, QuembraFirmwareWorker::Unanswered, true, true},
-        {"an unanswered closing", {"closing-answer off"}, 100, QuembraFirmwareWorker::Unanswered, true, true},
+        // The silent amplifier's unlock is not heard either.
+        {"an unanswered lock", {"silent .vospa/firmware/lock on"}, "^rx .*path=.vospa/firmware/lock ",
+            QuembraFirmwareWorker::Unanswered, false, true, false},
+        {"a lock taken but not answered", {"lock-answer off"}, "^firmware lock observe=0$",
+            QuembraFirmwareWorker::Unanswered, true, true, false},
+        {"4.08 for a block", {"block-answer 0x88"}, "", QuembraFirmwareWorker::Aborted, true, true, true},
+        {"an unanswered reboot", {"silent .vospa/reboot on"}, "^rx .*path=.vospa/reboot ",
+            QuembraFirmwareWorker::Unanswered, true, false, true},
+        {"an unanswered block", {"silent .vospa/firmware/1 on"}, "^rx .*path=.vospa/firmware/1 ",
+            QuembraFirmwareWorker::Unanswered, true, true, true},
+        {"an unanswered closing", {"closing-answer off"}, "^transfer path=.vospa/firmware/1 ",
+            QuembraFirmwareWorker::Unanswered, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,22 +390,28 @@ TEST_F(QuembraFirmwareWorkerTest, FailuresEndWithTheirCodes)
             ASSERT_TRUE(sim_.command(fault));
         const int reboots = count(QStringLiteral("^command path=.vospa/reboot"));
         const int unlocks = count(QStringLiteral("^firmware lock observe=1$"));
-        FirmwareRun run(device_.get(), fullPackage(), c.factor);
-        const qint64 started = run.nowMs();
+        const QString packagePattern = QStringLiteral("^rx .*path=.vospa/firmware/[0-9]");
+        const int packageMessages = count(packagePattern);
+        const QString unansweredFrom = QString::fromLatin1(c.unansweredFrom);
+        const int before = unansweredFrom.isEmpty() ? 0 : count(unansweredFrom);
+        FirmwareRun run(device_.get(), fullPackage(), 1);
         run.start();
+        if (!unansweredFrom.isEmpty()) {
+            ASSERT_TRUE(vospa_test::waitUntil([&] { return count(unansweredFrom) > before; }, 15000));
+            run.speedUp(100);
+        }
         ASSERT_TRUE(run.finished(15000));
         EXPECT_EQ(run.result(), c.result);
         EXPECT_TRUE(near(run.progress().back(), 1.0f));
-        if (!c.unlocked) {
-            EXPECT_LE(run.nowMs() - started, QuembraFirmwareWorker::lockWaitMs + 1000);
-        }
         // Messages the link still repeats for an unanswered one come late.
         vospa_test::waitUntil([&] { return count(QStringLiteral("^command path=.vospa/reboot")) > reboots; },
             c.rebootHeard ? 8000 : 300);
-        EXPECT_EQ(count(QStringLiteral("^firmware lock observe=1$")) - unlocks, c.unlocked ? 1 : 0);
+        // An unanswered unlock is repeated by the link.
+        EXPECT_EQ(count(QStringLiteral("^firmware lock observe=1$")) > unlocks, c.unlockHeard);
         EXPECT_EQ(count(QStringLiteral("^command path=.vospa/reboot")) - reboots, c.rebootHeard ? 1 : 0);
-        for (const char* reset : {"silent .vospa/firmware/lock off", "block-answer normal", "silent .vospa/firmware/1 off",
-                 "closing-answer on", "silent .vospa/reboot off"})
+        EXPECT_EQ(count(packagePattern) > packageMessages, c.packageSent);
+        for (const char* reset : {"silent .vospa/firmware/lock off", "lock-answer on", "block-answer normal",
+                 "silent .vospa/firmware/1 off", "closing-answer on", "silent .vospa/reboot off"})
             ASSERT_TRUE(sim_.command(QLatin1String(reset)));
     }
 }

@@ -316,6 +316,26 @@ TEST_F(KestorUpgradeLink, PackagesThatDoNotFitAreAnsweredBeforeAnythingIsSent)
     }
 }
 
+// The bound link's handshake is done as the upgrade begins, but the link it
+// goes on with is the held one that replaces it, however long that takes to
+// come: nothing is asked on the first, or in between.
+TEST_F(KestorUpgradeLink, TheUpgradeAsksOnlyOverTheLinkItHolds)
+{
+    startLoudspeaker();
+    ASSERT_TRUE(kestor->handshakeDone);
+    const int from = sim->size();
+    ASSERT_TRUE(sim->command(QStringLiteral("refuse 1000")));
+    EXPECT_EQ(upgrade(write(QStringLiteral("damaged.zokfw"), QByteArrayLiteral("PK\x03\x04 not a zip"))), 2);
+    const auto connections = sim->lines(QStringLiteral("connected"), from);
+    ASSERT_FALSE(connections.empty());
+    std::vector<qint64> asked;
+    for (const SimKestorProcess::Heard& message : sim->heard(from))
+        if (message.id == SoftwareInfoId)
+            asked.push_back(message.us);
+    ASSERT_EQ(asked.size(), 1u) << sim->printed();
+    EXPECT_GT(asked.front(), connections.front().time) << sim->printed();
+}
+
 TEST_F(KestorUpgradeLink, RefusedUpdatesAndAFailedTransferAnswerTheirCodes)
 {
     startLoudspeaker();
