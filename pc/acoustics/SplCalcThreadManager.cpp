@@ -230,6 +230,23 @@ void SplCalcThreadManager::setCalculationSettings(const SweepSettings& settings)
         thread->setCalculationSettings(settings);
 }
 
+void SplCalcThreadManager::useInterpolationSweep()
+{
+    SweepSettings sweep;
+    sweep.sweepApplied = true;
+    sweep.sweepType = 0;
+    sweep.startFrequency = 10.0;
+    sweep.stopFrequency = 23713.7370566166;
+    sweep.pointsPerOctave = 12;
+    sweep.frequencySpacing = 0.0;
+    sweep.applyBefore = false;
+    SmoothingSettings octaveStep;
+    octaveStep.smoothingEnabled = true;
+    octaveStep.smoothingOctaves = 0.75;
+    setCalculationSettings(sweep);
+    setSmoothingSettings(octaveStep);
+}
+
 void SplCalcThreadManager::setSmoothingSettings(const SmoothingSettings& settings)
 {
     smoothingSettings_ = settings;

@@ -71,6 +71,10 @@ public:
     void setCalculationSettings(const SweepSettings& settings);
     // Taken by the next calculation of every SPL model; nothing is invalidated.
     void setSmoothingSettings(const SmoothingSettings& settings);
+    // What the normal, better and best interpolations compute: every SPL model
+    // sampled on twelve points an octave up to the top of the engine's grid, its
+    // responses stepped by 0.75 octaves.
+    void useInterpolationSweep();
     // Stops listening to the thread's arrays that no listed SPL model holds; the
     // caller has taken the thread out of the list.
     void releaseArrayListeners(SplCalcThread* thread);

@@ -18,6 +18,9 @@ class QPixmap;
 
 namespace zok {
 
+class QuadSurface;
+class SurfaceSplCalc;
+
 class DesignViewItem;
 class Model;
 struct DesignViewCamera;
@@ -63,6 +66,9 @@ public:
     virtual bool isMovementLocked() const;
     // The document whose venue the view shows; null in views of a single array.
     virtual Model* document() const;
+    // The design results' SPL grid of one of the document's surfaces; null when the
+    // view shows no results.
+    virtual SurfaceSplCalc* surfaceGrid(const QuadSurface*) const { return nullptr; }
     // The pixel rows along the bottom edge that the scene leaves to captions drawn
     // over the view; none unless a view has such captions.
     virtual int captionBandHeight() const { return 0; }

@@ -248,6 +248,11 @@ void DesignView::setResults(SessionResults* results)
     connect(results, &SessionResults::buildEnded, this, &DesignView::acousticModelBuildEnd);
 }
 
+SurfaceSplCalc* DesignView::surfaceGrid(const QuadSurface* surface) const
+{
+    return results_ ? results_->surfaceSpl(surface) : nullptr;
+}
+
 DesignViewState DesignView::viewState() const
 {
     return results_ ? results_->viewState() : DesignViewState();

@@ -72,6 +72,7 @@ public:
     // owned. Its notices reach the view's result signals.
     void setResults(SessionResults* results);
     SessionResults* results() const { return results_; }
+    SurfaceSplCalc* surfaceGrid(const QuadSurface* surface) const override;
 
     // Moves the view's progress listener to the thread, or detaches it with null.
     void setSplCalcThread(SplCalcThread* thread);

@@ -1,6 +1,9 @@
 #include "designview/AbstractDesignView.h"
 #include "designview/DesignViewItem.h"
+
 #include "designview/TintedTexture.h"
+
+#include "acoustics/calc/SplGridLayout.h"
 
 #include <QColor>
 
@@ -234,13 +237,7 @@ void DesignViewItem::drawSphere(const Point3D& centre, bool filled, float radius
 
 Plane3D DesignViewItem::textureCoordinateQuad(const Plane3D& quad)
 {
-    if (quad.isRightAngled())
-        return {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
-    const Plane3D rectangle = quad.toRectangle();
-    const auto cut = [](float full, float own) { return full > 0.0f ? (full - own) / full / 2.0f : 0.0f; };
-    const float a = cut((rectangle.corner(1) - rectangle.corner(0)).length(), (quad.corner(1) - quad.corner(0)).length());
-    const float b = cut((rectangle.corner(3) - rectangle.corner(2)).length(), (quad.corner(3) - quad.corner(2)).length());
-    return {{0.0f, a, 0.0f}, {0.0f, 1.0f - a, 0.0f}, {1.0f, 1.0f - b, 0.0f}, {1.0f, b, 0.0f}};
+    return quadTextureCoordinates(quad);
 }
 
 void DesignViewItem::drawTexturedQuad(const Plane3D& quad, const Plane3D& textureCoordinates, GLuint texture,

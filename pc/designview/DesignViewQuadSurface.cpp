@@ -335,12 +335,7 @@ void DesignViewQuadSurface::changeListenerCallback(juce::ChangeBroadcaster*)
     refreshInputs();
     if (showSpl) {
         suppressed = false;
-        bool gridValid = false;
-        {
-            const std::lock_guard<Mutex> lock(dataLock_);
-            gridValid = data_->gridValid;
-        }
-        if (!gridValid)
+        if (isSectionView())
             requestCalculation();
         update();
     } else {
@@ -377,11 +372,9 @@ void DesignViewQuadSurface::viewModeChanged()
     refreshInputs();
     if (!showSpl_ || hidden_ || detached_)
         return;
-    bool gridValid = false, published = false, sideValid = false, frontValid = false;
+    bool sideValid = false, frontValid = false;
     {
         const std::lock_guard<Mutex> lock(dataLock_);
-        gridValid = data_->gridValid;
-        published = data_->published;
         sideValid = data_->sideProfileValid;
         frontValid = data_->frontProfileValid;
     }
@@ -396,8 +389,7 @@ void DesignViewQuadSurface::viewModeChanged()
             requestCalculation();
         break;
     default:
-        if (!gridValid || (showContours_ && !published))
-            requestCalculation();
+        // The grid is the design results' to compute.
         break;
     }
 }

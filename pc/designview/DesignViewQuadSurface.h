@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <QPoint>
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -23,6 +24,7 @@ namespace zok {
 
 class DVQuadSurfaceData;
 class QuadSurface;
+class SurfaceSplCalc;
 class Venue;
 
 // A four-cornered floor of the venue in the design view: drawn flat or as its SPL
@@ -30,9 +32,9 @@ class Venue;
 // the section views as its dashed outline with a coloured bar where the section
 // plane cuts it. The mouse moves, turns and reshapes it by its edge and corner
 // handles (Escape puts back the corners of the press); the status bar shows the
-// level under the cursor. It is also the calculation item of its SPL: the
-// calculation thread samples a coarse grid (or, in the section views, the cut) and
-// interpolates the fine grid, and the paint pass draws a copy of the result.
+// level under the cursor. The design's results compute its SPL grid whatever is
+// shown, and the paint pass draws a copy of it; the item itself is the calculation
+// item of the section views' profile along the cut.
 //
 // Everything runs on the GUI thread except calculate, calculateSection and
 // publishResults, which run on the calculation thread, and getSplRange,
@@ -90,18 +92,26 @@ public:
 
     node::BaseNode* documentNode() const override;
     void repaint() override;
-    SplCalcItem* splCalcItem() override { return this; }
+    // The records of the grid are the design results', those of the side profile the
+    // item's own.
+    SplCalcItem* splCalcItem() override;
+    SplCalcItem* sectionCalcItem() override { return this; }
+
+    // The design results' grid of the surface, found once the results have it; null
+    // without results.
+    SurfaceSplCalc* grid();
+    bool hasGrid();
 
     // The fine grid step in millimetres of the surface's quad.
     float gridStep() const;
-    // The copy of the calculated result the paint pass and the lookups use, taken
-    // anew once a new result is there; read it under the data lock, since a lookup
-    // on another thread may take the next copy.
+    // The copy of the grid the paint pass and the lookups use, taken anew once a new
+    // grid is there; read it under the data lock, since a lookup on another thread
+    // may take the next copy.
     const SplResult& displayResult();
     void buildColourImage();
     void buildContourImage();
     // The fine-grid value under a point of the surface; a point outside gives the
-    // nearest border value, no grid 0. Any thread: it reads under the data lock.
+    // nearest border value, no grid 0.
     float splAtPoint(const Point3D& point);
     // The profile's value under a window position in a section view; -1 without one.
     float sectionSplAtWindowPoint(int x, int y);
@@ -109,8 +119,6 @@ public:
     bool calculateSection();
     // The owner thread's record of the item, made and stored there when missing.
     std::shared_ptr<DVQuadSurfaceData> threadData();
-    // Calculates and publishes at once under the lock.
-    void recalculateNow(Mutex& lock);
 
     QuadSurface* surface() const { return surface_; }
     // The record the item works on: its own until a thread's is taken up.
@@ -123,6 +131,10 @@ public:
     int activeCorner() const { return activeCorner_; }
     bool isExcluded() const { return excluded_; }
     bool isSelected() const { return selected_; }
+
+private slots:
+    // A new grid, or none: the images follow it.
+    void gridChanged();
 
 private:
     // What a calculation needs of the GUI's state, copied under the data lock.
@@ -200,6 +212,7 @@ private:
 
     mutable Mutex dataLock_;
     std::shared_ptr<DVQuadSurfaceData> data_;
+    QPointer<SurfaceSplCalc> grid_;
     CalculationInputs inputs_;
     GLuint colourTexture_ = 0;
     GLuint contourTexture_ = 0;

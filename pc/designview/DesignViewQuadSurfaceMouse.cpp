@@ -150,11 +150,7 @@ void DesignViewQuadSurface::showStatus(const Point3D& point, bool withValue, flo
 void DesignViewQuadSurface::hoverEnterEvent(QMouseEvent* event, Line3D hit)
 {
     QToolTip::showText(event->globalPos(), statusName(), view());
-    bool gridValid = false;
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        gridValid = data_->gridValid;
-    }
+    const bool gridValid = hasGrid();
     showStatus(surfacePointUnderCursor(hit), gridValid, gridValid ? splAtPoint(hit.end) : 0.0f);
     update();
 }
@@ -281,11 +277,10 @@ void DesignViewQuadSurface::mouseMoveEvent(QMouseEvent* event, Line3D hit)
     Point3D point = surfacePointUnderCursor(hit);
     if (!section && surface_->isAudience())
         point.z += float(surface_->earHeight());
-    bool gridValid = false;
+    const bool gridValid = hasGrid();
     bool profile = false;
     {
         const std::lock_guard<Mutex> lock(dataLock_);
-        gridValid = data_->gridValid;
         profile = !(view()->viewMode() == ViewMode::Front ? data_->frontProfile : data_->sideProfile).empty();
     }
     float value = 0.0f;

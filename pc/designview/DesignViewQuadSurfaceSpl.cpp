@@ -9,9 +9,9 @@
 #include "acoustics/calc/SurfaceResults.h"
 #include "gui/SonoplexisStatusBar.h"
 #include "model/QuadSurface.h"
+#include "session/SurfaceSplCalc.h"
 
 #include <QImage>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -20,21 +20,9 @@ namespace zok {
 
 namespace {
 
-Q_LOGGING_CATEGORY(quadSurfaceSplLog, "sonoplexis.designview.spl", QtInfoMsg)
-
 bool isSectionMode(int mode)
 {
     return mode == ViewMode::Front || mode == ViewMode::Slice || mode == ViewMode::Side;
-}
-
-// The grid index of a distance from the grid's start: before the start the first,
-// beyond the end the last.
-int gridIndex(float distance, float spacing, int count)
-{
-    const float index = distance / spacing;
-    if (!(index > 0.0f))
-        return 0;
-    return index >= float(count - 1) ? count - 1 : int(index);
 }
 
 } // namespace
@@ -58,72 +46,9 @@ bool DesignViewQuadSurface::calculate()
 {
     lastMode_ = 0;
     const CalculationInputs in = inputs();
-    if (!in.surface || !in.polygon.isValidQuad())
+    if (!in.surface || !in.polygon.isValidQuad() || !isSectionMode(in.viewMode))
         return false;
-    if (isSectionMode(in.viewMode))
-        return calculateSection();
-    if (!isEnabled())
-        return false;
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        if (data_->gridValid)
-            return !data_->published;
-    }
-    const SplGridLayout layout = splGridLayout(quadLongLength(in.polygon), quadDepth(in.polygon), in.quality);
-    if (!layout.valid)
-        return false;
-
-    SplResult result;
-    result.coarse.resize(layout.coarseRows, layout.coarseColumns);
-    const size_t count = result.coarse.values.size();
-    result.xs.resize(count);
-    result.ys.resize(count);
-    result.zs.resize(count);
-    const QString name = in.surface->name();
-    const unsigned task = statusBar_ ? statusBar_->beginTask(tr("Calculating SPL values for '%1'").arg(name)) : 0;
-    qCDebug(quadSurfaceSplLog).noquote() << QStringLiteral("Calculating SPL values for '%1' (%3)").arg(name).arg(count);
-
-    const std::set<GridCell> needed = neededSamplePoints(layout);
-    SamplingCounter done{0};
-    SurfaceGridSampling loop;
-    loop.item = this;
-    loop.surface = in.surface.get();
-    loop.statusBar = statusBar_;
-    loop.taskId = task;
-    loop.counter = &done;
-    loop.corners = in.polygon.toRectangle();
-    loop.cells = &needed;
-    loop.columns = layout.coarseColumns;
-    loop.rows = layout.coarseRows;
-    loop.border = layout.quality.leadingBorder();
-    loop.step = layout.cellSize;
-    loop.columnExtent = layout.longLength;
-    loop.rowExtent = layout.depth;
-    loop.x = &result.xs;
-    loop.y = &result.ys;
-    loop.z = &result.zs;
-    loop.values = &result.coarse.values;
-    loop.stride = layout.coarseColumns;
-    sampleSurfaceGrid(loop);
-
-    bool stored = false;
-    if (!needsRecalculation()) {
-        result.fine.resize(layout.fineRows, layout.fineColumns);
-        if (interpolateFineGrid(result, layout, textureCoordinateQuad(in.polygon),
-                                [this] { return needsRecalculation(); })) {
-            const std::lock_guard<Mutex> lock(dataLock_);
-            data_->calculated = std::move(result);
-            data_->gridValid = true;
-            // The drawn copy follows the new grid.
-            data_->displayTaken = false;
-            stored = true;
-        }
-    }
-    if (stored)
-        repaintView();
-    if (statusBar_)
-        statusBar_->endTask(task);
-    return stored && !needsRecalculation();
+    return calculateSection();
 }
 
 bool DesignViewQuadSurface::calculateSection()
@@ -209,7 +134,7 @@ bool DesignViewQuadSurface::getSplRange(float& minimum, float& maximum)
         return false;
     const std::lock_guard<Mutex> lock(dataLock_);
     const DVQuadSurfaceData& record = *data_;
-    if (!record.gridValid && !record.sideProfileValid && !record.frontProfileValid)
+    if (!record.sideProfileValid && !record.frontProfileValid)
         return false;
     float low = std::numeric_limits<float>::max();
     float high = std::numeric_limits<float>::lowest();
@@ -222,10 +147,6 @@ bool DesignViewQuadSurface::getSplRange(float& minimum, float& maximum)
     };
     take(record.sideProfileValid, record.sideProfile);
     take(record.frontProfileValid, record.frontProfile);
-    if (record.gridValid) {
-        low = std::min(low, record.calculated.minSpl);
-        high = std::max(high, record.calculated.maxSpl);
-    }
     minimum = low;
     maximum = high;
     return true;
@@ -254,41 +175,57 @@ void DesignViewQuadSurface::applyResults()
         return;
     const std::shared_ptr<DVQuadSurfaceData> record = threadData();
     bool imagesReady = false;
-    bool gridValid = false;
     {
         const std::lock_guard<Mutex> lock(dataLock_);
         data_ = record;
         imagesReady = record->colourImageValid && record->colourImage;
-        gridValid = record->gridValid;
     }
     // Textures of ready images are made by the next paint, which has the context.
     if (!imagesReady) {
         updateGeometry();
-        if (gridValid)
-            recalculateNow(dataLock_);
-        else
+        if (isSectionView())
             requestCalculation();
     }
     update();
 }
 
-void DesignViewQuadSurface::recalculateNow(Mutex& lock)
+SplCalcItem* DesignViewQuadSurface::splCalcItem()
 {
-    if (!isEnabled())
-        return;
-    const std::lock_guard<Mutex> held(lock);
-    if (calculate())
-        publishResults();
+    return grid();
+}
+
+SurfaceSplCalc* DesignViewQuadSurface::grid()
+{
+    if (grid_ || detached_)
+        return grid_;
+    grid_ = view()->surfaceGrid(surface_);
+    if (grid_) {
+        connect(grid_, &SurfaceSplCalc::gridChanged, this, &DesignViewQuadSurface::gridChanged);
+    }
+    return grid_;
+}
+
+bool DesignViewQuadSurface::hasGrid()
+{
+    SurfaceSplCalc* calc = grid();
+    return calc && calc->hasGrid();
+}
+
+void DesignViewQuadSurface::gridChanged()
+{
+    {
+        const std::lock_guard<Mutex> lock(dataLock_);
+        data_->invalidate(invalidateColourImage | invalidateContourImage);
+    }
+    releaseTextures();
+    update();
 }
 
 const SplResult& DesignViewQuadSurface::displayResult()
 {
-    const std::lock_guard<Mutex> lock(dataLock_);
-    if (data_->gridValid && !data_->displayTaken) {
-        data_->display = data_->calculated;
-        data_->displayTaken = true;
-    }
-    return data_->display;
+    static const SplResult none;
+    SurfaceSplCalc* calc = grid();
+    return calc ? calc->displayResult() : none;
 }
 
 void DesignViewQuadSurface::releaseTextures()
@@ -304,9 +241,9 @@ void DesignViewQuadSurface::buildColourImage()
     const std::shared_ptr<DVQuadSurfaceData> record = data();
     // The drawn copy is read under the data lock throughout: a lookup from another
     // thread may take a new copy of a new grid meanwhile.
-    const std::lock_guard<Mutex> lock(dataLock_);
-    if (!record->gridValid)
+    if (!hasGrid())
         return;
+    const std::lock_guard<Mutex> lock(dataLock_);
     if (record->colourImageValid && record->colourImage) {
         if (!colourTexture_)
             colourTexture_ = view()->textureForImage(record->colourImage.get());
@@ -324,13 +261,19 @@ void DesignViewQuadSurface::buildContourImage()
     if (!showContours_)
         return;
     const std::shared_ptr<DVQuadSurfaceData> record = data();
+    SurfaceSplCalc* calc = grid();
+    const std::shared_ptr<DVQuadSurfaceData> gridRecord = calc ? calc->data() : nullptr;
+    const auto published = [&] {
+        const std::lock_guard<Mutex> lock(calc->dataLock());
+        return gridRecord->published;
+    };
     const auto due = [&] {
         if (record->contourImageValid && record->contourImage) {
             if (!contourTexture_)
                 contourTexture_ = view()->textureForImage(record->contourImage.get());
             return false;
         }
-        return record->colourImageValid && record->colourImage && record->published;
+        return record->colourImageValid && record->colourImage && gridRecord && published();
     };
     {
         const std::lock_guard<Mutex> lock(dataLock_);
@@ -359,21 +302,8 @@ void DesignViewQuadSurface::buildContourImage()
 
 float DesignViewQuadSurface::splAtPoint(const Point3D& point)
 {
-    const std::lock_guard<Mutex> lock(dataLock_);
-    if (!data_->gridValid)
-        return 0.0f;
-    const SplGrid& fine = displayResult().fine;
-    if (!fine.isComplete())
-        return 0.0f;
-    const Plane3D quad = polygon_.toRectangle();
-    const Point3D along = quad.corner(1) - quad.corner(0);
-    const Point3D across = quad.corner(3) - quad.corner(0);
-    const Point3D offset = point - quad.corner(0);
-    const float a = offset.dot(along) / along.length();
-    const float d = offset.dot(across) / across.length();
-    const float rowSpacing = quad.midSegment01to23().direction().length() / float(fine.rows);
-    const float columnSpacing = quad.midSegment03to12().direction().length() / float(fine.columns);
-    return fine.at(gridIndex(d, rowSpacing, fine.rows), gridIndex(a, columnSpacing, fine.columns));
+    SurfaceSplCalc* calc = grid();
+    return calc ? calc->splAtPoint(point) : 0.0f;
 }
 
 float DesignViewQuadSurface::sectionSplAtWindowPoint(int x, int y)

@@ -80,50 +80,41 @@ void DesignViewSpotMeasure::handleAsyncUpdate()
     update();
 }
 
+float DesignViewSpotMeasure::spl() const
+{
+    return spotMeasure_ ? spotMeasure_->splValue() : 0.0f;
+}
+
 void DesignViewSpotMeasure::storeInMicrophone(float value)
 {
-    // Quietly: a display copy, neither an undo step nor a reason to recompute.
-    if (spotMeasure_ && spotMeasure_->splValue() != value)
+    // Quietly: the level is for display, neither an undo step nor a reason to
+    // recompute.
+    if (spotMeasure_ && spotMeasure_->splValue() != value) {
         spotMeasure_->setSplValue(value);
+        update();
+    }
 }
 
 void DesignViewSpotMeasure::setSpl(float value)
 {
-    if (value == spl_)
-        return;
-    spl_ = value;
-    splValid_ = true;
     storeInMicrophone(value);
-    update();
 }
 
 void DesignViewSpotMeasure::clearSpl()
 {
-    if (spl_ != 0.0f) {
-        spl_ = 0.0f;
-        storeInMicrophone(0.0f);
-        update();
-    }
-    splValid_ = false;
+    storeInMicrophone(0.0f);
 }
 
 void DesignViewSpotMeasure::setSplValue(float value)
 {
-    if (!(std::isfinite(value) && value > 0.0f)) {
-        clearSpl();
-        return;
-    }
-    splValid_ = true;
-    spl_ = value;
-    storeInMicrophone(value);
-    update();
+    storeInMicrophone(std::isfinite(value) && value > 0.0f ? value : 0.0f);
 }
 
 QString DesignViewSpotMeasure::toolTipText() const
 {
-    if (!splValid_ || !showSpl_)
+    if (!isSplValid() || !showSpl_)
         return QString();
-    return QLocale::system().toString(spl_, 'f', 1) + QStringLiteral(" dB");
+    return QLocale::system().toString(spl(), 'f', 1) + QStringLiteral(" dB");
 }
 
 void DesignViewSpotMeasure::nodeChanged(const node::BaseNode::Notice& notice)

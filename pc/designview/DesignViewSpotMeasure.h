@@ -69,8 +69,9 @@ public:
     void setSpl(float value);
     // No value: the marker goes grey.
     void clearSpl();
-    float spl() const { return spl_; }
-    bool isSplValid() const { return splValid_; }
+    // The microphone's level, held on its node; a level not above 0 dB is none.
+    float spl() const;
+    bool isSplValid() const { return spl() > 0.0f; }
     bool showsSpl() const { return showSpl_; }
     bool isSelected() const { return selected_; }
 
@@ -90,8 +91,8 @@ public:
     SpotMeasure* spotMeasure() const override { return spotMeasure_; }
     node::BaseNode* documentNode() const override;
     void repaint() override;
-    bool hasSplValue() const override { return splValid_; }
-    float splValue() const override { return spl_; }
+    bool hasSplValue() const override { return isSplValid(); }
+    float splValue() const override { return spl(); }
     // A value read back from an archive: one that is no number or not above 0 is
     // none.
     void setSplValue(float value) override;
@@ -113,9 +114,7 @@ private:
 
     SpotMeasure* spotMeasure_;
     Venue* venue_;
-    float spl_ = 0.0f;
     Point3D position_;
-    bool splValid_ = false;
     bool selected_ = false;
     bool showSpl_ = false;
 };

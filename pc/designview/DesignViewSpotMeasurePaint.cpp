@@ -43,7 +43,7 @@ Circle3D DesignViewSpotMeasure::micCircle(bool& onSurface) const
         const Plane3D plane = surface->listeningPlane();
         // Without a value only a surface whose listening plane is its own polygon
         // counts: an ear height lifts the microphones off the floor.
-        if (splValid_ || plane == surface->polygon()) {
+        if (isSplValid() || plane == surface->polygon()) {
             const Point3D n = plane.normal().normalized();
             Point3D meeting;
             float along = 0.0f;
@@ -103,7 +103,7 @@ void DesignViewSpotMeasure::paintGL()
 {
     if (!spotMeasure_ || !venue_)
         return;
-    const QColor fill = splValid_ ? splValueColor(spl_, venue_->minSpl(), venue_->maxSpl()) : QColor(Qt::lightGray);
+    const QColor fill = isSplValid() ? splValueColor(spl(), venue_->minSpl(), venue_->maxSpl()) : QColor(Qt::lightGray);
     const QColor rim = spotMeasure_->color();
     bool onSurface = false;
     const Circle3D circle = micCircle(onSurface);

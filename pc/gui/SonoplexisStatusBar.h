@@ -27,10 +27,10 @@ public:
 
     // Callable from any thread. Ids start at 1; an id without a task is
     // ignored.
-    unsigned beginTask(const QString& text);
+    unsigned beginTask(const QString& text) override;
     void updateTask(unsigned id, const QString& text, double progress) override;
     void updateTaskProgress(unsigned id, double progress);
-    void endTask(unsigned id);
+    void endTask(unsigned id) override;
 
     // GUI thread only. Keys start at 0, errors and warnings counted apart. Texts may
     // be rich text; one that begins with a bold headline is listed under it.

@@ -10,8 +10,8 @@ namespace zok {
 
 class SplCalcThread;
 
-// One surface of the design view as the SPL sampler sees it: the listening plane of
-// a quadrilateral surface and the SPL grid the view holds for it.
+// One surface of the design as the SPL sampler sees it: the listening plane of a
+// quadrilateral surface and the SPL grid the design's results hold for it.
 class SplSampleSurface
 {
 public:
@@ -28,9 +28,8 @@ public:
 
 using SplSampleSurfaces = std::vector<std::shared_ptr<SplSampleSurface>>;
 
-// What the SPL sampler needs of the main window: the quadrilateral surfaces of its
-// design view, in the view's order (none without a design view), and the current SPL
-// model (or none).
+// What the SPL sampler needs of the main window: the quadrilateral surfaces of the
+// design, in the venue's order, and the current SPL model (or none).
 class SplSamplerOwner
 {
 public:
@@ -40,9 +39,10 @@ public:
     virtual SplCalcThread* currentSplModel() = 0;
 };
 
-class AbstractDesignView;
+class SessionResults;
 
-// The quadrilateral surface items of a design view, in its order; none without one.
-SplSampleSurfaces designViewSampleSurfaces(AbstractDesignView* view);
+// The grids of the design's quadrilateral surfaces, in the venue's order, whether
+// their SPL is shown or not; none without results.
+SplSampleSurfaces sessionSampleSurfaces(const SessionResults* results);
 
 } // namespace zok

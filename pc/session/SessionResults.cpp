@@ -1,5 +1,6 @@
 #include "session/SessionResults.h"
 
+#include "session/SurfaceSplCalc.h"
 #include "session/VelmaricResults.h"
 
 #include "acoustics/ModelQueries.h"
@@ -7,9 +8,13 @@
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
+#include "model/QuadSurface.h"
+#include "model/Venue.h"
 #include "model/ZoneEqualizer.h"
 
 #include <QMetaObject>
+
+#include <algorithm>
 
 namespace zok {
 
@@ -22,6 +27,7 @@ SessionResults::SessionResults(QObject* parent) : QObject(parent)
 
 SessionResults::~SessionResults()
 {
+    setModel(nullptr);
     if (manager_)
         manager_->removeFollower(this);
     else
@@ -30,8 +36,89 @@ SessionResults::~SessionResults()
 
 void SessionResults::setModel(Model* model)
 {
+    if (model_)
+        model_->removeListener(this);
+    dropSurfaces();
     model_ = model;
     arrays_.clear();
+    if (!model_)
+        return;
+    model_->addListener(this);
+    if (Venue* venue = model_->venue())
+        for (Surface* surface : venue->surfaces())
+            if (auto* quad = dynamic_cast<QuadSurface*>(surface))
+                addSurface(quad);
+}
+
+void SessionResults::addSurface(QuadSurface* surface)
+{
+    if (surfaceSpl(surface))
+        return;
+    surfaces_.push_back(std::make_unique<SurfaceSplCalc>(surface, tasks_));
+    if (SplCalcThread* thread = thread_) {
+        thread->addItem(surfaces_.back().get());
+        surfaces_.back()->requestCalculation();
+    }
+}
+
+void SessionResults::dropSurfaces()
+{
+    // Newest first, each out of its thread as it goes.
+    while (!surfaces_.empty())
+        surfaces_.pop_back();
+}
+
+SurfaceSplCalc* SessionResults::surfaceSpl(const QuadSurface* surface) const
+{
+    for (const auto& calc : surfaces_)
+        if (surface && calc->surface() == surface)
+            return calc.get();
+    return nullptr;
+}
+
+std::vector<SurfaceSplCalc*> SessionResults::surfaceSpls() const
+{
+    std::vector<SurfaceSplCalc*> all;
+    for (const auto& calc : surfaces_)
+        if (calc->surface())
+            all.push_back(calc.get());
+    return all;
+}
+
+std::vector<ArchiveViewItem*> SessionResults::archiveItems() const
+{
+    std::vector<ArchiveViewItem*> items;
+    for (SurfaceSplCalc* grid : surfaceSpls())
+        items.push_back(grid);
+    return items;
+}
+
+void SessionResults::nodeChanged(const node::BaseNode::Notice& notice)
+{
+    using Notice = node::BaseNode::Notice;
+    node::BaseNode* source = notice.source;
+    if (!source || !model_)
+        return;
+    if (notice.kind == Notice::Removed && source == model_) {
+        setModel(nullptr);
+        return;
+    }
+    if (notice.kind == Notice::Added) {
+        if (auto* quad = dynamic_cast<QuadSurface*>(source))
+            addSurface(quad);
+        for (QuadSurface* quad : node::findDescendants<QuadSurface>(source))
+            addSurface(quad);
+    } else if (notice.kind == Notice::Removed && dynamic_cast<QuadSurface*>(source)) {
+        // The grid has let go of its surface by now; it goes once the notice is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(),
+                                               [](const auto& calc) { return !calc->surface(); }),
+                                surfaces_.end());
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void SessionResults::followManager(SplCalcThreadManager* manager)

@@ -5,6 +5,7 @@
 #include "acoustics/bridge/GLModelInterface.h"
 #include "acoustics/calc/BuildProgress.h"
 #include "acoustics/calc/SplCalcThread.h"
+#include "core/BaseNode.h"
 #include "model/CellInfo.h"
 
 #include <QObject>
@@ -12,24 +13,34 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class ProgressTasks;
 
 namespace zok {
 
 class LineArray;
 class LineArrayItem;
 class Model;
+class QuadSurface;
 class SplCalcThreadManager;
+class SurfaceSplCalc;
 
 // The prediction's results of the open design, whatever views show it: what each
 // build of the current SPL model computed for its Velmaric arrays (the modules'
 // aims, seams and cell records, the bindings' filter settings and the zones'
 // validity), written into the document once per build and kept by array node for
-// the archive and the views. It follows the progress of the current SPL model's
+// the archive and the views, and the SPL grid of every four-cornered surface of
+// the venue, sampled whether it is shown or not. It follows the progress of the current SPL model's
 // calculation thread like a view; the build's end is collected on the reporting
 // thread and handed on to the GUI thread, where everything else runs.
-class SessionResults : public QObject, public SplCalcThread::ProgressListener, public DesignViewLink, public ArchiveResults
+class SessionResults : public QObject,
+                       public SplCalcThread::ProgressListener,
+                       public DesignViewLink,
+                       public ArchiveResults,
+                       public node::BaseNode::Listener
 {
     Q_OBJECT
 
@@ -49,8 +60,11 @@ public:
     explicit SessionResults(QObject* parent = nullptr);
     ~SessionResults() override;
 
-    // The document the results are written into; null writes nothing.
+    // The document the results are written into and whose surfaces are sampled; null
+    // writes and samples nothing.
     void setModel(Model* model);
+    // Where the surfaces' sampling reports its tasks; not owned.
+    void setProgressTasks(ProgressTasks* tasks) { tasks_ = tasks; }
     Model* model() const { return model_; }
     // The current SPL model of the manager from now on; null follows none.
     void followManager(SplCalcThreadManager* manager);
@@ -65,7 +79,14 @@ public:
     // Null for an array the last build or archive gave nothing.
     const ArrayResults* arrayResults(const LineArray* array) const;
 
+    // The SPL grid of the surface; null for one that is not the document's.
+    SurfaceSplCalc* surfaceSpl(const QuadSurface* surface) const;
+    // Every surface's, in the venue's order.
+    std::vector<SurfaceSplCalc*> surfaceSpls() const;
+
     DesignViewState viewState() const override { return state_; }
+    // The surfaces' grids, in the venue's order.
+    std::vector<ArchiveViewItem*> archiveItems() const override;
     void applyViewState(const DesignViewState& state) override;
 
     // A build's results, written into the calculated arrays' modules and their
@@ -78,7 +99,11 @@ public:
 
     SplCalcThread::ProgressListener* splProgressListener() override { return this; }
     SplCalcThread* splCalcThread() const override { return thread_; }
+    // The manager moves the registered items itself.
     void recordSplCalcThread(SplCalcThread* thread) override { thread_ = thread; }
+
+    // Keeps a grid for every surface the document gains and drops those it loses.
+    void nodeChanged(const node::BaseNode::Notice& notice) override;
 
     void progress(float fraction, const std::string& message) override;
     void calculationStarted() override {}
@@ -103,7 +128,12 @@ private:
     void takeBuild(const DesignViewState& built, bool success);
     // The per-array records of the state, and the notices.
     void recordArrays();
+    void addSurface(QuadSurface* surface);
+    void dropSurfaces();
 
+    ProgressTasks* tasks_ = nullptr;
+    // In the venue's order of their surfaces.
+    std::vector<std::unique_ptr<SurfaceSplCalc>> surfaces_;
     Model* model_ = nullptr;
     SplCalcThreadManager* manager_ = nullptr;
     // Read by the reporting thread.

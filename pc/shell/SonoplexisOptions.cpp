@@ -1,6 +1,5 @@
 #include "shell/Sonoplexis.h"
 
-#include "acoustics/bridge/SweepSettings.h"
 #include "core/WorkspaceSettings.h"
 #include "gui/ThemedMessageBox.h"
 #include "model/Model.h"
@@ -38,23 +37,9 @@ void setVenueDetection(zok::Model* model, int method)
 
 } // namespace
 
-// The normal, better and best choices sample every SPL model on twelve points an
-// octave up to the top of the engine's grid and step its responses by 0.75 octaves.
 void Sonoplexis::applySplInterpolation(int value)
 {
-    SweepSettings sweep;
-    sweep.sweepApplied = true;
-    sweep.sweepType = 0;
-    sweep.startFrequency = 10.0;
-    sweep.stopFrequency = 23713.7370566166;
-    sweep.pointsPerOctave = 12;
-    sweep.frequencySpacing = 0.0;
-    sweep.applyBefore = false;
-    SmoothingSettings octaveStep;
-    octaveStep.smoothingEnabled = true;
-    octaveStep.smoothingOctaves = 0.75;
-    designSession->splManager().setCalculationSettings(sweep);
-    designSession->splManager().setSmoothingSettings(octaveStep);
+    designSession->splManager().useInterpolationSweep();
     store("interpolation", value);
 }
 

@@ -5,7 +5,7 @@
 
 zok::SplSampleSurfaces Sonoplexis::sampleSurfaces()
 {
-    return zok::designViewSampleSurfaces(designViewWidget);
+    return zok::sessionSampleSurfaces(designSession->results());
 }
 
 zok::SplCalcThread* Sonoplexis::currentSplModel()

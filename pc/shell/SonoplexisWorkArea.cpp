@@ -108,6 +108,7 @@ void Sonoplexis::buildWorkArea()
 
     designViewWidget = new zok::DesignView(designSession->splManager().calcThreads().front(), form);
     designSession->splManager().setDesignView(designViewWidget);
+    designSession->results()->setProgressTasks(statusBarWidget);
     designViewWidget->setResults(designSession->results());
     designViewWidget->setStatusBar(statusBarWidget);
     designViewWidget->setNotificationArea(notificationArea);

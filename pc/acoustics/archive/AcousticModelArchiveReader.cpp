@@ -398,9 +398,11 @@ bool AcousticModelArchiveReader::readModelData(Model* model, NetworkHealthStatus
 void AcousticModelArchiveReader::buildItemTable(ArchiveDesignView* view)
 {
     items_.clear();
-    if (!view)
-        return;
-    for (ArchiveViewItem* item : view->archiveItems()) {
+    const ArchiveResults* results = mainWindow_->results();
+    // A view's items; without a view, the results' own.
+    const std::vector<ArchiveViewItem*> items =
+        view ? view->archiveItems() : results ? results->archiveItems() : std::vector<ArchiveViewItem*>();
+    for (ArchiveViewItem* item : items) {
         ItemNamer namer;
         item->accept(&namer);
         if (!namer.name.empty())
@@ -424,7 +426,8 @@ void AcousticModelArchiveReader::visitQuadSurface(ArchiveSplResultItem* item)
     in.int32();
     in.int64();
     const auto data = surfaceData(item);
-    if (!data)
+    const auto section = sectionResults<DVQuadSurfaceData>(currentThread(), item);
+    if (!data || !section)
         return;
     const bool hasSpl = in.boolean();
     SplResult spl;
@@ -443,8 +446,8 @@ void AcousticModelArchiveReader::visitQuadSurface(ArchiveSplResultItem* item)
         data->calculated = std::move(spl);
     data->gridValid = hasSpl;
     if (hasSide)
-        data->sideProfile = std::move(side);
-    data->sideProfileValid = hasSide;
+        section->sideProfile = std::move(side);
+    section->sideProfileValid = hasSide;
     item->repaint();
 }
 

@@ -87,19 +87,22 @@ void AcousticModelArchiveWriter::visitSpotMeasure(ArchiveSpotMeasureItem* item)
 void AcousticModelArchiveWriter::visitQuadSurface(ArchiveSplResultItem* item)
 {
     const auto data = surfaceData(item);
-    if (!data || (!data->gridValid && !data->sideProfileValid))
+    const auto section = sectionResults<DVQuadSurfaceData>(writerThread(mainWindow_), item);
+    const bool gridValid = data && data->gridValid;
+    const bool sideValid = section && section->sideProfileValid;
+    if (!gridValid && !sideValid)
         return;
     const std::int64_t id = archive::nodeReference(item->documentNode());
     std::ostringstream stream;
     {
         cereal::BinaryOutputArchive ar(stream);
-        ar(std::int32_t(1), id, data->gridValid);
-        if (data->gridValid)
+        ar(std::int32_t(1), id, gridValid);
+        if (gridValid)
             ar(data->calculated);
-        ar(data->sideProfileValid);
-        if (data->sideProfileValid) {
-            ar(std::int32_t(data->sideProfile.size()));
-            for (const SplProfilePoint& sample : data->sideProfile)
+        ar(sideValid);
+        if (sideValid) {
+            ar(std::int32_t(section->sideProfile.size()));
+            for (const SplProfilePoint& sample : section->sideProfile)
                 ar(sample.position, sample.spl);
         }
     }
@@ -171,11 +174,16 @@ bool saveAcousticModelArchive(MainWindowAccess* mainWindow, const std::string& p
     writer.addEntry(documentStream, archive::documentEntry);
 
     bool result = writer.writeModelData(model, mainWindow->healthStatus());
+    // A view's items in its order; without a view, the results' own.
+    const ArchiveResults* results = mainWindow->results();
     if (ArchiveDesignView* view = mainWindow->designView()) {
         for (ArchiveViewItem* item : view->archiveItems())
             item->accept(&writer);
-        const ArchiveResults* results = mainWindow->results();
         writer.writeViewData(results ? results->viewState() : DesignViewState());
+    } else if (results) {
+        for (ArchiveViewItem* item : results->archiveItems())
+            item->accept(&writer);
+        writer.writeViewData(results->viewState());
     } else {
         result = false;
     }

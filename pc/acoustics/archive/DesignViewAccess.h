@@ -39,7 +39,15 @@ class ArchiveSplResultItem : public ArchiveViewItem
 {
 public:
     virtual SplCalcItem* splCalcItem() = 0;
+    // Where a surface's side profile is kept when not with its grid: the item of the
+    // view that computes it; null keeps it with the grid.
+    virtual SplCalcItem* sectionCalcItem() { return nullptr; }
 };
+
+// The records of a surface's grid and side profile in the thread: the profile's
+// are the grid's unless the item keeps them apart.
+template <class Data>
+std::shared_ptr<Data> sectionResults(SplCalcThread* thread, ArchiveSplResultItem* item);
 
 // A microphone: its SPL value and whether it holds one.
 class ArchiveSpotMeasureItem : public ArchiveViewItem
@@ -91,6 +99,15 @@ std::shared_ptr<Data> itemResults(SplCalcThread* thread, ArchiveSplResultItem* i
     return std::dynamic_pointer_cast<Data>(thread->itemData(item->splCalcItem()));
 }
 
+template <class Data>
+std::shared_ptr<Data> sectionResults(SplCalcThread* thread, ArchiveSplResultItem* item)
+{
+    SplCalcItem* section = item ? item->sectionCalcItem() : nullptr;
+    if (!thread || !section)
+        return itemResults<Data>(thread, item);
+    return std::dynamic_pointer_cast<Data>(thread->itemData(section));
+}
+
 class ArchiveDesignView
 {
 public:
@@ -99,11 +116,13 @@ public:
     virtual std::vector<ArchiveViewItem*> archiveItems() const = 0;
 };
 
-// The design's results that the archive keeps in the view's section.
+// The design's results that the archive keeps in the view's section, and the
+// items of their surfaces, which stand in for a view's where there is none.
 class ArchiveResults
 {
 public:
     virtual ~ArchiveResults() = default;
+    virtual std::vector<ArchiveViewItem*> archiveItems() const { return {}; }
     virtual DesignViewState viewState() const = 0;
     // Results read from an archive: kept in place of the last build's, then handed to
     // the four result handlers in the order aims, cell records, seams, filter settings.

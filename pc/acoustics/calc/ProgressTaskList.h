@@ -19,9 +19,9 @@ public:
     };
 
     // Ids start at 1 and are never given out twice.
-    unsigned beginTask(const QString& text);
+    unsigned beginTask(const QString& text) override;
     void updateTask(unsigned id, const QString& text, double progress) override;
-    void endTask(unsigned id);
+    void endTask(unsigned id) override;
     // False, and task unchanged, when no open task has the id.
     bool task(unsigned id, Task& task) const;
 

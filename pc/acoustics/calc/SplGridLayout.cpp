@@ -215,4 +215,15 @@ bool interpolateFineGrid(SplResult& result, const SplGridLayout& layout, const P
     return fillCells(result, layout, textureQuad, stop, splBicubicCell);
 }
 
+Plane3D quadTextureCoordinates(const Plane3D& quad)
+{
+    if (quad.isRightAngled())
+        return {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    const Plane3D rectangle = quad.toRectangle();
+    const auto cut = [](float full, float own) { return full > 0.0f ? (full - own) / full / 2.0f : 0.0f; };
+    const float a = cut((rectangle.corner(1) - rectangle.corner(0)).length(), (quad.corner(1) - quad.corner(0)).length());
+    const float b = cut((rectangle.corner(3) - rectangle.corner(2)).length(), (quad.corner(3) - quad.corner(2)).length());
+    return {{0.0f, a, 0.0f}, {0.0f, 1.0f - a, 0.0f}, {1.0f, 1.0f - b, 0.0f}, {1.0f, b, 0.0f}};
+}
+
 } // namespace zok

@@ -76,6 +76,11 @@ SplGridLayout splGridLayout(float longLength, float depth, const SplQuality& qua
 float quadLongLength(const Plane3D& quad);
 float quadDepth(const Plane3D& quad);
 
+// Where a picture laid on a quad's bounding rectangle meets the quad's own corners:
+// the unit square for a quad with a right angle at corner 0, else cut at the
+// shorter of edges 0-1 and 2-3 (s from edge 0-1 towards 2-3, t along edge 0-1).
+Plane3D quadTextureCoordinates(const Plane3D& quad);
+
 // The coarse points some cell's interpolation reads; every other point keeps 0 dB.
 std::set<GridCell> neededSamplePoints(const SplGridLayout& layout);
 

@@ -182,10 +182,15 @@ auto surfaceReport(ProgressTasks* statusBar, unsigned taskId, const QString& pat
 
 } // namespace
 
+SampledSurface sampledSurface(const Surface& surface)
+{
+    return {surface.name(), atEarHeight(surface, Point3D()).z};
+}
+
 void sampleSurfaceGrid(const SurfaceGridSampling& loop)
 {
     SplCalcThread* thread = ownerOf(loop.item);
-    if (!thread || !loop.surface || !loop.counter || !loop.x || !loop.y || !loop.z || !loop.values)
+    if (!thread || (!loop.surface && !loop.sampled) || !loop.counter || !loop.x || !loop.y || !loop.z || !loop.values)
         return;
     if (loop.columns <= 0 || loop.rows <= 0)
         return;
@@ -198,7 +203,8 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
                           isFinitePoint(c.corner(3)) && positiveFinite(loop.step) &&
                           positiveFinite(loop.columnExtent) && positiveFinite(loop.rowExtent);
     const QString pattern = itemText("Calculating SPL values for '%1' (%2/%3)");
-    const QString name = loop.surface->name();
+    const SampledSurface read = loop.sampled ? *loop.sampled : sampledSurface(*loop.surface);
+    const QString& name = read.name;
 
     sharePoints(n, *loop.item, *loop.counter, surfaceReport(loop.statusBar, loop.taskId, pattern, name, n),
                 [&](long long i) {
@@ -219,7 +225,7 @@ void sampleSurfaceGrid(const SurfaceGridSampling& loop)
                     if (!geometry || (loop.cells && !loop.cells->count(GridCell(row, column))))
                         value = 0.0f;
                     else
-                        value = displayLevelAt(*thread, atEarHeight(*loop.surface, point));
+                        value = displayLevelAt(*thread, point + Point3D(0.0f, 0.0f, read.earHeight));
                 });
 }
 

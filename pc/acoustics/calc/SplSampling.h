@@ -56,13 +56,25 @@ struct PointOrder
     }
 };
 
+// What a grid's sampling reads of its surface, copied on the GUI thread: the name for
+// the progress texts and the height above the surface at which the levels are
+// taken (an audience floor's ear height, else 0).
+struct SampledSurface
+{
+    QString name;
+    float earHeight = 0.0f;
+};
+SampledSurface sampledSurface(const Surface& surface);
+
 // The grid of a surface seen from above: columns x rows points between the
 // surface's corners (c0 to c1 along the columns, c0 to c3 along the rows), one step
 // apart; with a border of 1 the grid starts one step outside the surface.
 struct SurfaceGridSampling
 {
     SplCalcItem* item = nullptr;
+    // The surface itself, or what is read of it.
     const Surface* surface = nullptr;
+    const SampledSurface* sampled = nullptr;
     ProgressTasks* statusBar = nullptr;
     unsigned taskId = 0;
     SamplingCounter* counter = nullptr;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
     void calculateAndPublish()
     {
         ASSERT_TRUE(calculate());
-        item->publishResults();
+        grid()->publishResults();
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(QuadSurfacePixels, AUniformNinetyDecibelsShowsItsColourUnderTheFloorsCent
     const QImage frame = view.frame();
     EXPECT_TRUE(colourNear(frame.pixel(400, 300), ninety, 2)) << std::hex << frame.pixel(400, 300);
     EXPECT_TRUE(colourNear(frame.pixel(250, 150), ninety, 2)) << "the whole floor";
-    EXPECT_TRUE(record()->colourImageValid);
+    EXPECT_TRUE(images()->colourImageValid);
     EXPECT_TRUE(record()->displayTaken);
     EXPECT_FALSE(colourNear(frame.pixel(750, 300), ninety, 40)) << "beyond the floor";
 }
@@ -72,7 +73,7 @@ TEST_F(QuadSurfacePixels, AtEarHeightTheMapFloatsTranslucentOverTheFloorThatIsSt
     EXPECT_TRUE(outlined) << "the raised map's outline";
 }
 
-TEST_F(QuadSurfacePixels, MovingTheCrossSectionRebuildsTheImagesFromANewCopyWithoutACalculation)
+TEST_F(QuadSurfacePixels, ANewGridIsDrawnFromANewCopyWithoutACalculation)
 {
     view.showAndWait();
     calculateAndPublish();
@@ -80,19 +81,22 @@ TEST_F(QuadSurfacePixels, MovingTheCrossSectionRebuildsTheImagesFromANewCopyWith
     const int calls = thread.calls;
     {
         // A grid the calculation could have stored meanwhile.
-        const std::lock_guard<Mutex> lock(item->dataLock());
+        const std::lock_guard<Mutex> lock(grid()->dataLock());
         std::fill(record()->calculated.fine.values.begin(), record()->calculated.fine.values.end(), 110.0f);
     }
     EXPECT_TRUE(colourNear(view.frame().pixel(400, 300), ninety, 2)) << "the copy drawn stays";
 
-    venue->splPosition()->setPosition(Point3D(3000.0f, 2000.0f, 0.0f), 0.0f);
+    {
+        const std::lock_guard<Mutex> lock(grid()->dataLock());
+        record()->displayTaken = false;
+    }
+    emit grid()->gridChanged();
     EXPECT_TRUE(record()->gridValid);
-    EXPECT_FALSE(record()->displayTaken);
-    EXPECT_FALSE(record()->colourImageValid);
+    EXPECT_FALSE(images()->colourImageValid);
     const QImage frame = view.frame();
     EXPECT_TRUE(colourNear(frame.pixel(400, 300), splValueColor(110.0f, 60.0f, 120.0f), 2));
     EXPECT_TRUE(record()->displayTaken);
-    EXPECT_TRUE(record()->colourImageValid);
+    EXPECT_TRUE(images()->colourImageValid);
     EXPECT_EQ(thread.calls, calls) << "no calculation";
 }
 
@@ -101,7 +105,7 @@ TEST_F(QuadSurfacePixels, ATextureGivenBackBetweenFramesIsFreedInTheViewsContext
     view.showAndWait();
     calculateAndPublish();
     view.frame();
-    ASSERT_TRUE(record()->colourImageValid);
+    ASSERT_TRUE(images()->colourImageValid);
     view.doneCurrent();
     MessageCapture messages;
     // A new shape drops the map and its texture at once, outside any frame.
@@ -124,12 +128,12 @@ TEST_F(QuadSurfacePixels, TheMapIsPaintedWhileAnotherThreadSamplesItAndNewGridsC
     std::thread sampler([&] {
         while (!done) {
             {
-                const std::lock_guard<Mutex> lock(item->dataLock());
-                item->invalidateResults(invalidateGrid);
+                const std::lock_guard<Mutex> lock(grid()->dataLock());
+                grid()->invalidateResults(invalidateGrid);
             }
             thread.restartRequested = false;
-            if (item->calculate())
-                item->publishResults();
+            if (grid()->calculate())
+                grid()->publishResults();
             if (item->splAtPoint(Point3D(5000.0f, 0.0f, 0.0f)) == 90.0f)
                 ++samples;
         }
@@ -152,10 +156,11 @@ TEST_F(QuadSurfacePixels, ContourLinesAreDrawnOnACopyOfTheColourMapOncePublished
     view.showAndWait();
     ASSERT_TRUE(calculate());
     view.frame();
-    EXPECT_FALSE(record()->contourImageValid) << "not before the results are published";
-    item->publishResults();
+    EXPECT_FALSE(images()->contourImageValid) << "not before the results are published";
+    grid()->publishResults();
+    QCoreApplication::processEvents();
     view.frame();
-    const std::shared_ptr<DVQuadSurfaceData> data = record();
+    const std::shared_ptr<DVQuadSurfaceData> data = images();
     ASSERT_TRUE(data->contourImageValid);
     ASSERT_EQ(data->contourImage->size(), data->colourImage->size());
     // The field falls 2 dB a metre along the rows; 100 dB at x = 0 is the maximum
@@ -196,15 +201,21 @@ TEST_F(QuadSurfaceShots, TheDesignViewShowsThePredictedLevelOnItsFloors)
     floorOf(Plane3D({-6000, -5000, 1200}, {-6000, 5000, 1200}, {0, 5000, 1200}, {0, -5000, 1200}), "Stage", false);
     WorkspaceSettings::instance()->settings->setValue(QStringLiteral("designViewMode"), int(ViewMode::Top));
     makeWindow();
-    view->setModel(model.get());
+    window->setModel(model.get());
     window->showAndWait();
     const auto calculateAll = [&] {
+        for (SurfaceSplCalc* grid : window->results.surfaceSpls()) {
+            thread->restartRequested = false;
+            if (grid->calculate())
+                grid->publishResults();
+        }
         for (DesignViewItem* each : view->items())
             if (auto* surface = dynamic_cast<DesignViewQuadSurface*>(each)) {
                 thread->restartRequested = false;
                 if (surface->calculate())
                     surface->publishResults();
             }
+        QCoreApplication::processEvents();
     };
     const QString folder = qEnvironmentVariable("SONOPLEXIS_SHOTS");
     const auto shoot = [&](int mode, const char* name) {

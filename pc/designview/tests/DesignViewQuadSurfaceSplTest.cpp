@@ -183,12 +183,12 @@ TEST_F(QuadSurfaceSpl, ASecondCalculationComputesNothingAndSaysWhetherPublishing
     ASSERT_TRUE(calculate());
     EXPECT_EQ(thread.calls, 49);
     EXPECT_TRUE(calculate()) << "not published yet";
-    item->publishResults();
+    grid()->publishResults();
     EXPECT_TRUE(record()->published);
     EXPECT_FALSE(calculate());
     EXPECT_EQ(thread.calls, 49);
     float low = 0.0f, high = 0.0f;
-    ASSERT_TRUE(item->getSplRange(low, high));
+    ASSERT_TRUE(grid()->getSplRange(low, high));
     EXPECT_FLOAT_EQ(low, 90.0f);
     EXPECT_FLOAT_EQ(high, 90.0f);
 }
@@ -209,7 +209,7 @@ TEST_F(QuadSurfaceSpl, ANewInterpolationEmptiesTheRecordAndTheNextPassComputesAF
 TEST_F(QuadSurfaceSpl, ViewChangesAskOnlyForWhatIsMissing)
 {
     ASSERT_TRUE(calculate());
-    item->publishResults();
+    grid()->publishResults();
     thread.restartRequested = false;
     view.setViewMode(ViewMode::Side);
     EXPECT_TRUE(thread.restartRequested) << "the side view's profile";
@@ -218,29 +218,24 @@ TEST_F(QuadSurfaceSpl, ViewChangesAskOnlyForWhatIsMissing)
     view.setViewMode(ViewMode::Slice);
     EXPECT_FALSE(thread.restartRequested) << "the slice view shares the side profile";
     view.setViewMode(ViewMode::Top);
-    EXPECT_FALSE(thread.restartRequested) << "the grid stands and is published";
-    setSetting("showContours", true);
-    record()->published = false;
-    view.setViewMode(ViewMode::Free);
-    EXPECT_TRUE(thread.restartRequested) << "contours wait for a publish";
+    EXPECT_FALSE(thread.restartRequested) << "the grid stands";
 }
 
-TEST_F(QuadSurfaceSpl, AHiddenFloorIsDrawnLastAndStopsItsCalculation)
+// Display switches only choose what is drawn: a hidden floor and one whose SPL is
+// not shown keep their grid and are sampled all the same.
+TEST_F(QuadSurfaceSpl, AHiddenFloorIsDrawnLastAndItsGridIsStillComputed)
 {
     EXPECT_FALSE(item->isTransparent());
     floor->setHidden(true);
     floor->notifyChanged(true, false);
     EXPECT_TRUE(item->isTransparent());
-    EXPECT_FALSE(item->isEnabled());
-    EXPECT_TRUE(item->needsRecalculation());
-    EXPECT_FALSE(calculate());
-    EXPECT_EQ(thread.calls, 0);
-    floor->setHidden(false);
-    floor->notifyChanged(true, false);
+    EXPECT_FALSE(item->isEnabled()) << "no profile of its own";
     EXPECT_TRUE(calculate());
+    EXPECT_EQ(thread.calls, 49);
+    EXPECT_TRUE(record()->gridValid);
 }
 
-TEST_F(QuadSurfaceSpl, TurningSplOffAtTheTenthPointStopsAtTheNextAndKeepsNothing)
+TEST_F(QuadSurfaceSpl, TurningSplOffDuringAPassKeepsTheGrid)
 {
     Gate reached, release;
     thread.onCall = [&](int call) {
@@ -249,24 +244,20 @@ TEST_F(QuadSurfaceSpl, TurningSplOffAtTheTenthPointStopsAtTheNextAndKeepsNothing
             release.waitOpen();
         }
     };
-    QSignalSpy progress(&bar, &SonoplexisStatusBar::updateProgressSignal);
     thread.restartRequested = false;
-    bool calculated = true;
+    bool calculated = false;
     std::thread pass([&] {
         // One worker, so that "the next point" is one.
         omp_set_num_threads(1);
-        calculated = item->calculate();
+        calculated = grid()->calculate();
     });
     reached.waitOpen();
     setSetting("showSPL", false);
     release.open();
     pass.join();
-    EXPECT_FALSE(calculated);
-    EXPECT_EQ(thread.calls, 10);
-    EXPECT_FALSE(record()->gridValid);
-    EXPECT_TRUE(record()->calculated.fine.values.empty()) << "no partial grid";
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.last().at(0).toUInt(), 0u) << "the progress task ended";
+    EXPECT_TRUE(calculated);
+    EXPECT_EQ(thread.calls, 49);
+    EXPECT_TRUE(record()->gridValid);
     EXPECT_FALSE(item->isEnabled());
 }
 

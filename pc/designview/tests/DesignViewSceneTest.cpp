@@ -81,8 +81,9 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
         EXPECT_EQ(surface->modelNode(), model->venue()->surfaces()[i]);
         EXPECT_EQ(surface->owner(), thread.get());
     }
-    // The surfaces' records, the map's and the microphones'.
-    EXPECT_EQ(thread->itemDataCount(), 4u);
+    // The surfaces' records, their grids' in the design's results, the map's and the
+    // microphones'.
+    EXPECT_EQ(thread->itemDataCount(), 6u);
 
     // A click on the legend asks the view for the SPL range dialog.
     EXPECT_TRUE(QObject::disconnect(static_cast<DesignViewSPLLegend*>(first[2]), &DesignViewSPLLegend::splLegendClicked,
@@ -91,12 +92,12 @@ TEST_F(DesignViewScene, ADocumentGetsItsVenueItemsInOrderAndEachDocumentAFreshSc
     view->setViewMode(ViewMode::Free);
     view->zoomIn();
     Model other;
-    view->setModel(&other);
+    window->setModel(&other);
     EXPECT_EQ(view->items().size(), 7u + other.venue()->surfaces().size());
-    EXPECT_EQ(thread->itemDataCount(), 2u + other.venue()->surfaces().size())
+    EXPECT_EQ(thread->itemDataCount(), 2u + 2u * other.venue()->surfaces().size())
         << "the old items took their records along";
     EXPECT_FLOAT_EQ(view->zoomFactor(), 0.5f) << "a new scene starts with the camera's defaults";
-    view->setModel(nullptr);
+    window->setModel(nullptr);
     EXPECT_TRUE(view->items().empty());
     EXPECT_EQ(thread->itemDataCount(), 0u);
     EXPECT_EQ(view->document(), nullptr);
@@ -124,8 +125,9 @@ TEST_F(DesignViewScene, EverySegmentOfAStraightStripGetsItsItemInTheVenuesOrder)
     EXPECT_EQ(first->surface(), strip);
     EXPECT_EQ(second->surface(), behind);
     EXPECT_EQ(second->owner(), thread.get());
-    // The map and the microphones keep a record beside the two strips and the two floors.
-    EXPECT_EQ(thread->itemDataCount(), 6u);
+    // The map and the microphones keep a record beside the two strips, the two floors
+    // and the floors' grids.
+    EXPECT_EQ(thread->itemDataCount(), 8u);
 }
 
 TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationComputesThemAll)
@@ -166,7 +168,7 @@ TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationCo
     venue->removeSpotMeasure(venue->spotMeasures().front());
     EXPECT_EQ(view->items().size(), 13u);
     EXPECT_EQ(calc->items().size(), 2);
-    view->setModel(nullptr);
+    window->setModel(nullptr);
     EXPECT_TRUE(thread->items().empty());
 }
 

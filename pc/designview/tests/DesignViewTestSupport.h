@@ -4,6 +4,8 @@
 #include "designview/DesignViewCamera.h"
 #include "designview/DesignViewItem.h"
 
+#include "session/SessionResults.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QMouseEvent>
@@ -39,6 +41,10 @@ public:
     bool isVenueView() const override { return venueView; }
     bool isMovementLocked() const override { return movementLocked; }
     Model* document() const override { return model; }
+    SurfaceSplCalc* surfaceGrid(const QuadSurface* surface) const override
+    {
+        return results ? results->surfaceSpl(surface) : nullptr;
+    }
 
     void setSlice(float angle, const Point3D& point);
     // Shows the view at 800 x 600 and waits until a frame of that size was drawn.
@@ -56,6 +62,8 @@ public:
     bool venueView = false;
     bool movementLocked = false;
     Model* model = nullptr;
+    // The results whose grids the surfaces draw; not owned.
+    SessionResults* results = nullptr;
     std::function<void(std::vector<DesignViewItem*>&)> arrange;
     int paintEvents = 0;
     // The widget's size when it was last painted.

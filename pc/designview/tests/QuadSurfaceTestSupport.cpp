@@ -9,6 +9,11 @@ namespace zok::testing {
 
 namespace {
 
+bool isSection(int mode)
+{
+    return mode == ViewMode::Front || mode == ViewMode::Slice || mode == ViewMode::Side;
+}
+
 const char* const itemSettings[] = {"interpolation",  "nearestn",          "showSPL",
                                     "showContours",   "topviewcontour",    "topviewcontourStepSize",
                                     "topviewcontourStepCount", "showExcludedSurfaces"};
@@ -39,6 +44,9 @@ QuadSurfaceTest::QuadSurfaceTest() : venue(model.venue())
     venue->setMaxSpl(120.0f);
     view.venueView = true;
     view.model = &model;
+    view.results = &results;
+    results.setCalcThread(&thread);
+    results.setModel(&model);
     view.rect = QRectF(-5000.0, -7500.0, 20000.0, 15000.0);
     view.setViewMode(ViewMode::Top);
     floor = addFloor(squareFloor(10000.0f), QStringLiteral("Floor 1"));
@@ -49,6 +57,7 @@ QuadSurfaceTest::~QuadSurfaceTest()
 {
     SelectionManager::instance()->select(nullptr, false);
     view.clearItems();
+    results.setModel(nullptr);
     for (const char* key : itemSettings)
         WorkspaceSettings::instance()->settings->remove(QLatin1String(key));
 }
@@ -73,7 +82,17 @@ DesignViewQuadSurface* QuadSurfaceTest::makeItem(QuadSurface* surface)
 bool QuadSurfaceTest::calculate()
 {
     thread.restartRequested = false;
-    return item->calculate();
+    if (isSection(view.viewMode()))
+        return item->calculate();
+    SurfaceSplCalc* calc = grid();
+    return calc && calc->calculate();
+}
+
+std::shared_ptr<DVQuadSurfaceData> QuadSurfaceTest::record() const
+{
+    if (isSection(view.viewMode()) || !grid())
+        return item->data();
+    return grid()->data();
 }
 
 void QuadSurfaceTest::setSetting(const char* key, const QVariant& value)
@@ -82,6 +101,8 @@ void QuadSurfaceTest::setSetting(const char* key, const QVariant& value)
     for (DesignViewItem* each : view.items())
         if (auto* surface = dynamic_cast<DesignViewQuadSurface*>(each))
             surface->changeListenerCallback(nullptr);
+    for (SurfaceSplCalc* calc : results.surfaceSpls())
+        calc->changeListenerCallback(nullptr);
 }
 
 } // namespace zok::testing

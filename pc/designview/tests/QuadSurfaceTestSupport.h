@@ -10,6 +10,8 @@
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
+#include "session/SessionResults.h"
+#include "session/SurfaceSplCalc.h"
 #include "testing/Gate.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +66,23 @@ protected:
     QuadSurface* addFloor(const Plane3D& corners, const QString& name);
     // Makes the item of the surface, registered with the view and the thread.
     DesignViewQuadSurface* makeItem(QuadSurface* surface);
-    // The item's calculation as a pass of the thread would run it.
+    // The calculation of the floor as a pass of the thread would run it: the grid the
+    // design's results hold for it, or in the section views the item's profile.
     bool calculate();
+    // The floor's grid in the design's results.
+    SurfaceSplCalc* grid() const { return results.surfaceSpl(floor); }
     // Stores the setting and tells the item, as the settings broadcast would.
     void setSetting(const char* key, const QVariant& value);
-    std::shared_ptr<DVQuadSurfaceData> record() const { return item->data(); }
+    // The grid's record, or in the section views the item's with the profiles.
+    std::shared_ptr<DVQuadSurfaceData> record() const;
+    // The item's record with the images it draws.
+    std::shared_ptr<DVQuadSurfaceData> images() const { return item->data(); }
 
     Model model;
     Venue* venue;
     QuadSurface* floor = nullptr;
     FieldThread thread;
+    SessionResults results;
     SonoplexisStatusBar bar;
     TestDesignView view;
     DesignViewQuadSurface* item = nullptr;

@@ -6,10 +6,11 @@
 #include "acoustics/calc/SurfaceResults.h"
 #include "definitions/DefinitionLibrary.h"
 #include "designview/DesignView.h"
-#include "designview/DesignViewQuadSurface.h"
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "session/SessionResults.h"
+#include "session/SurfaceSplCalc.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ namespace zok::testing {
 constexpr double levelToleranceDb = 0.01;
 
 // What the demo's prediction shows: the level of every microphone and the mean of
-// every surface's drawn grid, by name, in dB.
+// every surface's grid, by name, in dB.
 struct DemoLevels
 {
     std::map<QString, double> microphones;
@@ -126,15 +127,12 @@ protected:
         DemoLevels levels;
         for (const SpotMeasure* microphone : window->currentModel()->venue()->spotMeasures())
             levels.microphones[microphone->name()] = microphone->splValue();
-        for (DesignViewItem* item : window->designView()->items()) {
-            auto* surface = dynamic_cast<DesignViewQuadSurface*>(item);
-            if (!surface || !surface->isEnabled())
+        for (SurfaceSplCalc* grid : window->results()->surfaceSpls()) {
+            const std::lock_guard<Mutex> lock(grid->dataLock());
+            const std::vector<float>& values = grid->data()->calculated.fine.values;
+            if (!grid->data()->gridValid || values.empty())
                 continue;
-            const std::lock_guard<Mutex> lock(surface->dataLock());
-            const std::vector<float>& values = surface->data()->calculated.fine.values;
-            if (!surface->data()->gridValid || values.empty())
-                continue;
-            levels.surfaces[surface->surface()->name()] =
+            levels.surfaces[grid->surface()->name()] =
                 std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
         }
         return levels;

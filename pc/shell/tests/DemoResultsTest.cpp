@@ -1,6 +1,7 @@
 #include "shell/tests/DemoLevelsFixture.h"
 
 #include "session/tests/DemoResultsGolden.h"
+#include "session/tests/DemoSessionFixture.h"
 
 #include "acoustics/archive/AcousticModelArchiveWriter.h"
 #include "acoustics/archive/ArchiveEntryReader.h"
@@ -8,7 +9,10 @@
 #include "designview/DesignViewSPLMap.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
+#include "results/SPLSamplerThread.h"
 #include "shell/NetworkIndicators.h"
+
+#include <QAction>
 
 namespace zok::testing {
 namespace {
@@ -56,6 +60,27 @@ std::vector<std::pair<std::string, std::string>> archiveEntries(const QString& p
     return entries;
 }
 
+// The SPL sampler over the design's results alone, without a window.
+class ResultsSampler : public SplSamplerOwner
+{
+public:
+    explicit ResultsSampler(const WindowlessDemo& demo) : demo(demo) {}
+    SplSampleSurfaces sampleSurfaces() override { return sessionSampleSurfaces(demo.results()); }
+    SplCalcThread* currentSplModel() override { return demo.manager().currentCalcThread(); }
+
+private:
+    const WindowlessDemo& demo;
+};
+
+// The demo's distribution from the surfaces' grids, on a one-metre grid.
+std::vector<int> distribution(SplSamplerOwner* owner)
+{
+    SPLSamplerThread sampler(owner, 1000.0f, SPLSamplerThread::CachedSurfaceSpl, nullptr);
+    sampler.start();
+    sampler.wait();
+    return sampler.histogram().bins;
+}
+
 class DemoResultsWindow : public DemoLevelsWindow
 {
 protected:
@@ -64,17 +89,18 @@ protected:
         DemoResults results;
         for (const SpotMeasure* microphone : window->currentModel()->venue()->spotMeasures())
             results[resultsKey("microphone", microphone->name(), "level")] = {microphone->splValue()};
+        for (SurfaceSplCalc* grid : window->results()->surfaceSpls()) {
+            const std::lock_guard<Mutex> lock(grid->dataLock());
+            const DVQuadSurfaceData& record = *grid->data();
+            const QString name = grid->surface()->name();
+            results[resultsKey("surface", name, "valid")] = {double(record.gridValid)};
+            if (record.gridValid) {
+                results[resultsKey("surface", name, "coarse")] = gridValues(record.calculated.coarse);
+                results[resultsKey("surface", name, "fine")] = gridSummary(record.calculated.fine);
+            }
+        }
         for (DesignViewItem* item : window->designView()->items()) {
-            if (auto* surface = dynamic_cast<DesignViewQuadSurface*>(item)) {
-                const std::lock_guard<Mutex> lock(surface->dataLock());
-                const DVQuadSurfaceData& record = *surface->data();
-                const QString name = surface->surface()->name();
-                results[resultsKey("surface", name, "valid")] = {double(record.gridValid)};
-                if (record.gridValid) {
-                    results[resultsKey("surface", name, "coarse")] = gridValues(record.calculated.coarse);
-                    results[resultsKey("surface", name, "fine")] = gridSummary(record.calculated.fine);
-                }
-            } else if (auto* map = dynamic_cast<DesignViewSPLMap*>(item)) {
+            if (auto* map = dynamic_cast<DesignViewSPLMap*>(item)) {
                 const std::shared_ptr<DVSPLMapData> record = map->data();
                 results[resultsKey("splmap", "map", "valid")] = {double(record && record->resultValid)};
                 if (record && record->resultValid) {
@@ -123,6 +149,33 @@ TEST_F(DemoResultsWindow, TheDemosResultsAndArchiveAreTheCommittedOnes)
         EXPECT_TRUE(sameExceptTimeStamps(written[index].second, expected[index].second))
             << expected[index].first << " differs";
     }
+}
+
+// Display switches only choose what is drawn: the distribution of the demo's
+// levels is the same with the SPL display on, with it off, and with no window at
+// all.
+TEST_F(DemoResultsWindow, TheSplDistributionIsTheSameWithTheSplDisplayOnOffAndWithoutAView)
+{
+    ASSERT_TRUE(openDemo());
+    ASSERT_TRUE(waitForPrediction());
+    auto* display = window->findChild<QAction*>(QStringLiteral("actionSPL"));
+    ASSERT_NE(display, nullptr);
+    if (!display->isChecked())
+        display->trigger();
+    ASSERT_TRUE(waitForPrediction());
+    const std::vector<int> shown = distribution(window.get());
+    ASSERT_GT(std::accumulate(shown.begin(), shown.end(), 0), 0);
+
+    display->trigger();
+    ASSERT_FALSE(display->isChecked());
+    ASSERT_TRUE(waitForPrediction());
+    EXPECT_EQ(distribution(window.get()), shown) << "with the SPL display off";
+
+    WindowlessDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.open());
+    ASSERT_TRUE(demo.waitForPrediction());
+    ResultsSampler windowless(demo);
+    EXPECT_EQ(distribution(&windowless), shown) << "without a view";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/SelectionManager.h"
 #include "core/TextFunctions.h"
+#include "designview/DesignViewSpotMeasure.h"
 #include "model/LineArray.h"
 #include "testing/QtTextPrinters.h"
 
@@ -93,6 +94,15 @@ protected:
         return shownLevels();
     }
 
+    // The view's item of the microphone; null when the view shows none.
+    DesignViewSpotMeasure* shownMicrophone(const SpotMeasure* microphone) const
+    {
+        for (DesignViewItem* item : window->designView()->items())
+            if (auto* shown = dynamic_cast<DesignViewSpotMeasure*>(item); shown && shown->spotMeasure() == microphone)
+                return shown;
+        return nullptr;
+    }
+
     QTreeWidget* tree = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
@@ -152,6 +162,34 @@ TEST_F(DemoUndo, UndoAndRedoKeepTheDocumentsSplModels)
             written << fromJuceString(entry->getStringAttribute("name"));
     }
     EXPECT_EQ(written, (QStringList{"Main arrays", "Left", "Right"}));
+}
+
+// The microphone's level is held once, on its node: after an undo that brings a
+// removed microphone back, the view shows what the node holds, and once the
+// prediction has run again both hold the level it had.
+TEST_F(DemoUndo, AnUndoThatRestoresAMicrophoneShowsTheLevelItsNodeHolds)
+{
+    ASSERT_TRUE(openDemo());
+    ASSERT_TRUE(waitForPrediction());
+    Venue* venue = window->currentModel()->venue();
+    ASSERT_EQ(venue->spotMeasures().size(), 1u);
+    const float level = venue->spotMeasures().front()->splValue();
+    ASSERT_GT(level, 0.0f);
+    venue->removeSpotMeasure(venue->spotMeasures().front());
+    ASSERT_TRUE(runEventLoopUntil([this] { return undoAction->isEnabled(); }, 5000));
+    trigger(undoAction);
+    const auto expectAgreement = [this](const char* when) {
+        ASSERT_EQ(window->currentModel()->venue()->spotMeasures().size(), 1u) << when;
+        const SpotMeasure* restored = window->currentModel()->venue()->spotMeasures().front();
+        const DesignViewSpotMeasure* shown = shownMicrophone(restored);
+        ASSERT_NE(shown, nullptr) << when;
+        EXPECT_FLOAT_EQ(shown->spl(), restored->splValue()) << when;
+        EXPECT_EQ(shown->isSplValid(), restored->splValue() > 0.0f) << when;
+    };
+    expectAgreement("after the undo");
+    ASSERT_TRUE(waitForPrediction());
+    expectAgreement("after the prediction");
+    EXPECT_NEAR(window->currentModel()->venue()->spotMeasures().front()->splValue(), level, levelToleranceDb);
 }
 
 } // namespace
