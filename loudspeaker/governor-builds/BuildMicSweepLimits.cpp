@@ -32,12 +32,12 @@ constexpr Table micsweep_Ramps(const Ramp (&ramps)[N])
 }
 
 // The phase curve's given points.
-const double micsweep_phase19 = 20.4035;
-const double micsweep_phase47 = 22.0271;
-const double micsweep_phase75 = 30.2243;
-const double micsweep_phase80 = 33.6488;
-const double micsweep_phase115 = 123.0697;
-const double micsweep_plateauDb = 3.0;
+constexpr double micsweep_phase19 = 20.4035;
+constexpr double micsweep_phase47 = 22.0271;
+constexpr double micsweep_phase75 = 30.2243;
+constexpr double micsweep_phase80 = 33.6488;
+constexpr double micsweep_phase115 = 123.0697;
+constexpr double micsweep_plateauDb = 3.0;
 
 constexpr Ramp micsweep_drupMagnitudeRamps[] = {{0, 4.0, 69, 4.0}};
 constexpr Ramp micsweep_drupPhaseRamps[] = {{0, 23.0, 69, 23.0}};

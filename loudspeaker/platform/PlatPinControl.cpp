@@ -12,6 +12,7 @@
 #include <linux/futex.h>
 #include <mutex>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -88,12 +89,26 @@ void plat_JournalAppend(uint32_t offset, uint32_t width, uint32_t value)
     plat_FutexWake(&journal->written);
 }
 
+// False for a regular file that ends before the byte: touching a mapped page
+// past a file's end kills the process, where a device has no length to check.
+bool plat_FileReaches(int descriptor, uint64_t end)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0)
+        return false;
+    return !S_ISREG(status.st_mode) || uint64_t(status.st_size) >= end;
+}
+
 // The journal of a simulated root, or none.
 PlatSimPinJournal* plat_JournalMap(void)
 {
     int descriptor = PLAT_Open(PLAT_SIM_PIN_JOURNAL_PATH, O_RDWR | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
+    if (!plat_FileReaches(descriptor, sizeof(PlatSimPinJournal))) {
+        PLAT_Close(descriptor);
+        return nullptr;
+    }
     void* mapped = mmap(nullptr, sizeof(PlatSimPinJournal), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     PLAT_Close(descriptor);
     if (mapped == MAP_FAILED)
@@ -116,6 +131,10 @@ int PLAT_PinControlMap(uint32_t physicalAddress, uint32_t bytes)
     int memory = PLAT_Open("/dev/mem", O_RDWR | O_SYNC | O_CLOEXEC);
     if (memory < 0)
         return -1;
+    if (!plat_FileReaches(memory, uint64_t(physicalAddress) + bytes)) {
+        PLAT_Close(memory);
+        return -2;
+    }
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, off_t(physicalAddress));
     PLAT_Close(memory);
     if (mapped == MAP_FAILED)
