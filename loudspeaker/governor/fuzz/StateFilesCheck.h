@@ -41,6 +41,17 @@ inline void stateFilesCheckRanges(void)
     }
 }
 
+// Starts from the bytes as current-state file 0, or as both files (the
+// newer generation wins), and checks what the store then holds.
+inline void stateFilesCheckCurrentStateRead(const std::string& home, const uint8_t* bytes, size_t length, bool both)
+{
+    stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
+    if (both)
+        stateFilesWrite(home + "/Current/CurrentState1.dat", bytes, length);
+    PRM_CurrentStateRead();
+    stateFilesCheckRanges();
+}
+
 // Loads snapshot n whose file holds the bytes: refused, the state is as it
 // was; taken, the parameters are the file's payload.
 inline void stateFilesCheckSnapshotLoad(uint32_t snapshot, const uint8_t* bytes, size_t length)

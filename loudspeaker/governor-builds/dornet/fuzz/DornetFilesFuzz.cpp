@@ -57,15 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - CHOICE_BYTES;
     switch (data[0] % FILE_CHOICES) {
     case 0:
-        stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
-        PRM_CurrentStateRead();
-        stateFilesCheckRanges();
+        stateFilesCheckCurrentStateRead(home, bytes, length, false);
         break;
     case 1:
-        stateFilesWrite(home + "/Current/CurrentState0.dat", bytes, length);
-        stateFilesWrite(home + "/Current/CurrentState1.dat", bytes, length);
-        PRM_CurrentStateRead();
-        stateFilesCheckRanges();
+        stateFilesCheckCurrentStateRead(home, bytes, length, true);
         break;
     case 2:
         stateFilesWrite(home + "/Snapshot/Snapshot1.dat", bytes, length);
