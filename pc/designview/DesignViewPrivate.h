@@ -23,7 +23,6 @@ namespace zok {
 
 class AbstractLineArray;
 class DesignViewFOH;
-class DesignViewSpotMeasureCalc;
 class EqualizerZone;
 class LineArray;
 class LineArrayItem;
@@ -85,8 +84,6 @@ public:
     Model* model = nullptr;
     Venue* venue = nullptr;
     DesignViewFOH* fohItem = nullptr;
-    // The SPL of every microphone of the scene; not one of the view's items.
-    DesignViewSpotMeasureCalc* microphoneCalc = nullptr;
     SplCalcThread* thread = nullptr;
     // The display node's values the scene was built with.
     int cachedFrequencyIndex = 0;

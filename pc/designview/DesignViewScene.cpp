@@ -15,7 +15,6 @@
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
 #include "designview/DesignViewSpotMeasure.h"
-#include "designview/DesignViewSpotMeasureCalc.h"
 #include "designview/DesignViewSurface.h"
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "designview/DesignViewTrim.h"
@@ -73,11 +72,6 @@ void DesignView::PrivateImpl::setModel(Model* newModel)
     for (DesignViewItem* item : view->items())
         if (auto* calculated = dynamic_cast<SplCalcItem*>(item))
             leaveThread(calculated);
-    if (microphoneCalc) {
-        leaveThread(microphoneCalc);
-        delete microphoneCalc;
-        microphoneCalc = nullptr;
-    }
     view->clearItems();
     fohItem = nullptr;
     hoverItem = nullptr;
@@ -108,9 +102,6 @@ void DesignView::PrivateImpl::buildScene()
     place<DesignViewSPLMap>(view, venue, view->statusBar());
     place<DesignViewSurfaceIntersections>(view, venue);
     fohItem = place<DesignViewFOH>(view, venue);
-    microphoneCalc = new DesignViewSpotMeasureCalc(view, view->statusBar());
-    if (thread)
-        thread->addItem(microphoneCalc);
     for (SpotMeasure* microphone : venue->spotMeasures())
         placeMicrophone(microphone);
     for (Mesh* mesh : venue->meshes())
@@ -149,9 +140,7 @@ void DesignView::PrivateImpl::buildScene()
 
 void DesignView::PrivateImpl::placeMicrophone(SpotMeasure* microphone)
 {
-    auto* item = place<DesignViewSpotMeasure>(view, microphone);
-    if (microphoneCalc)
-        microphoneCalc->addItem(item);
+    place<DesignViewSpotMeasure>(view, microphone);
     place<DesignViewDragger>(view, microphone);
 }
 

@@ -7,19 +7,13 @@
 #include "core/WorkspaceSettings.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "session/DesignViewSpotMeasureCalc.h"
 
 #include <QLocale>
 
 #include <cmath>
 
 namespace zok {
-
-bool microphoneSplShown()
-{
-    const WorkspaceSettings* settings = WorkspaceSettings::instance();
-    return settings->value(QStringLiteral("showSPLmiconly")).toBool()
-           || settings->value(QStringLiteral("showSPL")).toBool();
-}
 
 DesignViewSpotMeasure::DesignViewSpotMeasure(AbstractDesignView* view, SpotMeasure* spotMeasure)
     : DesignViewItem(view), spotMeasure_(spotMeasure), venue_(dynamic_cast<Venue*>(spotMeasure->parent())),

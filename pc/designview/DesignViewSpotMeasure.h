@@ -14,16 +14,12 @@ namespace zok {
 class SpotMeasure;
 class Venue;
 
-// Whether the microphones show their SPL: in the microphones-only mode, or with
-// the SPL display on.
-bool microphoneSplShown();
-
 // A microphone of the venue in the design view: a marker of constant screen size
 // filled with the colour of the SPL computed there (light grey without one) and
 // rimmed in the microphone's colour, a sphere that always shows its rim to the
 // viewer, or a disc on each side of the surface it stands on. It selects, deletes
-// and locks its microphone and shows the level as a tooltip; the values come from
-// the view's microphone calculation (DesignViewSpotMeasureCalc). GUI thread only.
+// and locks its microphone and shows the level as a tooltip; the level is the one
+// the design's microphone calculation keeps on the node. GUI thread only.
 class DesignViewSpotMeasure : public DesignViewItem,
                               public node::BaseNode::Listener,
                               public juce::ChangeListener,

@@ -94,7 +94,6 @@ void DesignViewSurface::refreshInputs()
     named->setName(surface_->name());
     fresh.name = surface_->name();
     fresh.named = std::move(named);
-    fresh.outline = outline_;
     fresh.start = surface_->startPoint();
     fresh.end = surface_->endPoint();
     fresh.width = surface_->firstInChain()->width();
@@ -205,7 +204,6 @@ void DesignViewSurface::changeListenerCallback(juce::ChangeBroadcaster*)
     const int interpolation = stripSetting("interpolation").toInt();
     if (interpolation != interpolation_) {
         const std::lock_guard<Mutex> lock(dataLock_);
-        data_->gridValid = false;
         data_->sideValid = false;
     }
     const bool showSpl = stripSetting("showSPL").toBool();
@@ -218,12 +216,12 @@ void DesignViewSurface::changeListenerCallback(juce::ChangeBroadcaster*)
     refreshInputs();
     if (showSpl) {
         suppressed = hidden_.load();
-        bool gridValid = false;
+        bool profileValid = false;
         {
             const std::lock_guard<Mutex> lock(dataLock_);
-            gridValid = data_->gridValid;
+            profileValid = data_->sideValid;
         }
-        if (!gridValid)
+        if (!profileValid)
             requestCalculation();
         update();
     } else {

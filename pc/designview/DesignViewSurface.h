@@ -25,9 +25,9 @@ class Venue;
 // One segment of a straight venue strip in the design view: drawn flat (grey while
 // hidden), in the side view as a band coloured by the SPL along its edge-on line,
 // dragged by the mouse, given microphones by a double-click or its menu, hidden or
-// removed. It is also the calculation item of the strip's SPL: a top grid sampled
-// coarsely and filled bicubically (for the range of the legend and contours), and
-// in the side view the profile along the strip at the cross-section's depth.
+// removed. In the side view it is also the calculation item of the SPL profile
+// along the strip at the cross-section's depth; the strip's grid is the design's
+// (StripSplCalc), computed whatever the view shows.
 //
 // Everything runs on the GUI thread except calculate and publishResults, which run
 // on the calculation thread, and getSplRange, isEnabled and needsRecalculation,
@@ -72,8 +72,6 @@ public:
     bool isEnabled() override;
     bool isGeneralSurface() const override { return true; }
 
-    // The fine grid step in millimetres; 0 when the strip has no grid.
-    float gridStep() const;
     // The owner thread's record of the item, made and stored there when missing.
     std::shared_ptr<DVSurfaceData> threadData();
 
@@ -100,7 +98,6 @@ private:
         // Stands in for the segment in the sampling loops, which read its name.
         std::shared_ptr<const SimpleSurface> named;
         QString name;
-        Plane3D outline;
         Point3D start;
         Point3D end;
         float width = 0.0f;
@@ -114,7 +111,6 @@ private:
     void refreshInputs();
     CalculationInputs inputs() const;
     bool calculateSide(const CalculationInputs& in);
-    bool calculateGrid(const CalculationInputs& in);
     // From another thread the repaint is posted to the GUI thread.
     void repaintView();
     void detach();

@@ -21,20 +21,14 @@ bool DesignViewSurface::isEnabled()
     return showSpl_ && !hidden_ && !detached_;
 }
 
-float DesignViewSurface::gridStep() const
-{
-    const CalculationInputs in = inputs();
-    return surfaceStripGridStep(in.width, in.length);
-}
-
 bool DesignViewSurface::calculate()
 {
     if (!isEnabled())
         return false;
     const CalculationInputs in = inputs();
-    if (!in.named)
+    if (!in.named || in.viewMode != ViewMode::Side)
         return false;
-    return in.viewMode == ViewMode::Side ? calculateSide(in) : calculateGrid(in);
+    return calculateSide(in);
 }
 
 bool DesignViewSurface::calculateSide(const CalculationInputs& in)
@@ -85,65 +79,6 @@ bool DesignViewSurface::calculateSide(const CalculationInputs& in)
     return !needsRecalculation();
 }
 
-bool DesignViewSurface::calculateGrid(const CalculationInputs& in)
-{
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        if (data_->gridValid)
-            return false;
-    }
-    const SurfaceStripLayout layout = surfaceStripLayout(in.width, in.length, in.interpolation);
-    if (!layout.valid)
-        return false;
-    SplResult result;
-    result.coarse.resize(layout.coarseRows, layout.coarseColumns);
-    const size_t count = result.coarse.values.size();
-    std::vector<float> xs(count), ys(count), zs(count);
-    const unsigned task = statusBar_ ? statusBar_->beginTask(tr("Calculating SPL values for '%1'").arg(in.name)) : 0;
-    SamplingCounter done{0};
-    SurfaceGridSampling loop;
-    loop.item = this;
-    loop.surface = in.named.get();
-    loop.statusBar = statusBar_;
-    loop.taskId = task;
-    loop.counter = &done;
-    // Rows along the strip from its start, columns across it from -w/2, one
-    // sample outside on every side.
-    loop.corners = in.outline;
-    loop.columns = layout.coarseColumns;
-    loop.rows = layout.coarseRows;
-    loop.border = 1;
-    loop.step = layout.spacing;
-    loop.columnExtent = layout.width;
-    loop.rowExtent = layout.length;
-    loop.x = &xs;
-    loop.y = &ys;
-    loop.z = &zs;
-    loop.values = &result.coarse.values;
-    loop.stride = layout.coarseColumns;
-    sampleSurfaceGrid(loop);
-
-    bool stored = false;
-    if (!needsRecalculation()
-        && fillSurfaceStripGrid(result, layout, [this] { return needsRecalculation(); })) {
-        // One entry per sample along or across.
-        for (int row = 0; row < layout.coarseRows; ++row) {
-            result.xs.push_back(xs[size_t(row) * size_t(layout.coarseColumns)]);
-            result.zs.push_back(zs[size_t(row) * size_t(layout.coarseColumns)]);
-        }
-        result.ys.assign(ys.begin(), ys.begin() + layout.coarseColumns);
-        const std::lock_guard<Mutex> lock(dataLock_);
-        data_->result = std::move(result);
-        data_->gridValid = true;
-        stored = true;
-    }
-    if (stored)
-        repaintView();
-    if (statusBar_)
-        statusBar_->endTask(task);
-    return stored && !needsRecalculation();
-}
-
 void DesignViewSurface::publishResults()
 {
     {
@@ -171,22 +106,11 @@ bool DesignViewSurface::getSplRange(float& minimum, float& maximum)
         return false;
     const std::lock_guard<Mutex> lock(dataLock_);
     const DVSurfaceData& record = *data_;
-    const bool side = record.sideValid && !record.sideProfile.empty();
-    if (!record.gridValid && !side)
+    if (!record.sideValid || record.sideProfile.empty())
         return false;
-    float low = std::numeric_limits<float>::max();
-    float high = std::numeric_limits<float>::lowest();
-    if (side) {
-        const PiecewiseLinearTaper taper = splProfileTaper(record.sideProfile);
-        low = taper.minValue();
-        high = taper.maxValue();
-    }
-    if (record.gridValid) {
-        low = std::min(low, record.result.minSpl);
-        high = std::max(high, record.result.maxSpl);
-    }
-    minimum = low;
-    maximum = high;
+    const PiecewiseLinearTaper taper = splProfileTaper(record.sideProfile);
+    minimum = taper.minValue();
+    maximum = taper.maxValue();
     return true;
 }
 
@@ -210,18 +134,18 @@ void DesignViewSurface::applyResults()
     if (!owner())
         return;
     const std::shared_ptr<DVSurfaceData> record = threadData();
-    bool gridValid = false;
+    bool profileValid = false;
     {
         const std::lock_guard<Mutex> lock(dataLock_);
         data_ = record;
-        gridValid = record->gridValid;
+        profileValid = record->sideValid;
     }
     if (!detached_) {
         outline_ = surface_->polygon();
         refreshInputs();
         // The owner's worker computes what is missing: sampled here, the GUI would
-        // wait for the whole grid and ask the engine beside the worker.
-        if (!gridValid)
+        // wait for the whole profile and ask the engine beside the worker.
+        if (!profileValid && inputs().viewMode == ViewMode::Side)
             requestCalculation();
     }
     update();

@@ -1,5 +1,7 @@
 #include "session/SessionResults.h"
 
+#include "session/DesignViewSpotMeasureCalc.h"
+#include "session/StripSplCalc.h"
 #include "session/SurfaceSplCalc.h"
 #include "session/VelmaricResults.h"
 
@@ -9,6 +11,8 @@
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
+#include "model/SimpleSurface.h"
+#include "model/SpotMeasure.h"
 #include "model/Venue.h"
 #include "model/ZoneEqualizer.h"
 
@@ -39,15 +43,31 @@ void SessionResults::setModel(Model* model)
     if (model_)
         model_->removeListener(this);
     dropSurfaces();
+    microphones_.reset();
     model_ = model;
     arrays_.clear();
     if (!model_)
         return;
     model_->addListener(this);
-    if (Venue* venue = model_->venue())
-        for (Surface* surface : venue->surfaces())
-            if (auto* quad = dynamic_cast<QuadSurface*>(surface))
-                addSurface(quad);
+    Venue* venue = model_->venue();
+    if (!venue)
+        return;
+    for (Surface* surface : venue->surfaces())
+        if (auto* quad = dynamic_cast<QuadSurface*>(surface))
+            addSurface(quad);
+    addStrips();
+    microphones_ = std::make_unique<DesignViewSpotMeasureCalc>(nullptr, tasks_);
+    for (SpotMeasure* microphone : venue->spotMeasures())
+        microphones_->addSpotMeasure(microphone);
+    enterThread(microphones_.get());
+}
+
+void SessionResults::enterThread(SplCalcItem* item)
+{
+    if (SplCalcThread* thread = thread_) {
+        thread->addItem(item);
+        item->requestCalculation();
+    }
 }
 
 void SessionResults::addSurface(QuadSurface* surface)
@@ -55,17 +75,38 @@ void SessionResults::addSurface(QuadSurface* surface)
     if (surfaceSpl(surface))
         return;
     surfaces_.push_back(std::make_unique<SurfaceSplCalc>(surface, tasks_));
-    if (SplCalcThread* thread = thread_) {
-        thread->addItem(surfaces_.back().get());
-        surfaces_.back()->requestCalculation();
+    enterThread(surfaces_.back().get());
+}
+
+void SessionResults::addStrips()
+{
+    Venue* venue = model_ ? model_->venue() : nullptr;
+    if (!venue)
+        return;
+    for (Surface* surface : venue->allSurfaces()) {
+        auto* segment = dynamic_cast<SimpleSurface*>(surface);
+        if (!segment || stripSpl(segment))
+            continue;
+        strips_.push_back(std::make_unique<StripSplCalc>(segment, tasks_));
+        enterThread(strips_.back().get());
     }
 }
 
 void SessionResults::dropSurfaces()
 {
     // Newest first, each out of its thread as it goes.
+    while (!strips_.empty())
+        strips_.pop_back();
     while (!surfaces_.empty())
         surfaces_.pop_back();
+}
+
+StripSplCalc* SessionResults::stripSpl(const SimpleSurface* segment) const
+{
+    for (const auto& calc : strips_)
+        if (segment && calc->surface() == segment)
+            return calc.get();
+    return nullptr;
 }
 
 SurfaceSplCalc* SessionResults::surfaceSpl(const QuadSurface* surface) const
@@ -108,7 +149,19 @@ void SessionResults::nodeChanged(const node::BaseNode::Notice& notice)
             addSurface(quad);
         for (QuadSurface* quad : node::findDescendants<QuadSurface>(source))
             addSurface(quad);
-    } else if (notice.kind == Notice::Removed && dynamic_cast<QuadSurface*>(source)) {
+        addStrips();
+        if (microphones_) {
+            if (auto* microphone = dynamic_cast<SpotMeasure*>(source))
+                microphones_->addSpotMeasure(microphone);
+            for (SpotMeasure* microphone : node::findDescendants<SpotMeasure>(source))
+                microphones_->addSpotMeasure(microphone);
+        }
+    } else if (notice.kind == Notice::Changed && (notice.flags & Notice::Structural)
+               && dynamic_cast<SimpleSurface*>(source)) {
+        // A chain grows by segments linked behind its last one.
+        addStrips();
+    } else if (notice.kind == Notice::Removed
+               && (dynamic_cast<QuadSurface*>(source) || dynamic_cast<SimpleSurface*>(source))) {
         // The grid has let go of its surface by now; it goes once the notice is done.
         QMetaObject::invokeMethod(
             this,
@@ -116,6 +169,11 @@ void SessionResults::nodeChanged(const node::BaseNode::Notice& notice)
                 surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(),
                                                [](const auto& calc) { return !calc->surface(); }),
                                 surfaces_.end());
+                strips_.erase(std::remove_if(strips_.begin(), strips_.end(),
+                                             [](const auto& calc) { return !calc->surface(); }),
+                              strips_.end());
+                // A chain that lost its first segment keeps the others.
+                addStrips();
             },
             Qt::QueuedConnection);
     }

@@ -23,9 +23,12 @@ namespace zok {
 
 class LineArray;
 class LineArrayItem;
+class DesignViewSpotMeasureCalc;
 class Model;
 class QuadSurface;
+class SimpleSurface;
 class SplCalcThreadManager;
+class StripSplCalc;
 class SurfaceSplCalc;
 
 // The prediction's results of the open design, whatever views show it: what each
@@ -83,6 +86,11 @@ public:
     SurfaceSplCalc* surfaceSpl(const QuadSurface* surface) const;
     // Every surface's, in the venue's order.
     std::vector<SurfaceSplCalc*> surfaceSpls() const;
+    // The grid of a straight strip's segment; null for one that is not the document's.
+    StripSplCalc* stripSpl(const SimpleSurface* segment) const;
+    // The levels of the document's microphones, which it keeps on their nodes; null
+    // without a document.
+    DesignViewSpotMeasureCalc* microphoneCalc() const { return microphones_.get(); }
 
     DesignViewState viewState() const override { return state_; }
     // The surfaces' grids, in the venue's order.
@@ -102,7 +110,8 @@ public:
     // The manager moves the registered items itself.
     void recordSplCalcThread(SplCalcThread* thread) override { thread_ = thread; }
 
-    // Keeps a grid for every surface the document gains and drops those it loses.
+    // Keeps a grid for every surface and strip segment the document gains and drops
+    // those it loses, and computes the level of every microphone it gains.
     void nodeChanged(const node::BaseNode::Notice& notice) override;
 
     void progress(float fraction, const std::string& message) override;
@@ -129,11 +138,17 @@ private:
     // The per-array records of the state, and the notices.
     void recordArrays();
     void addSurface(QuadSurface* surface);
+    // A grid for every segment of the venue's strips that has none.
+    void addStrips();
     void dropSurfaces();
+    // Into the current SPL model's thread, with a pass asked for.
+    void enterThread(SplCalcItem* item);
 
     ProgressTasks* tasks_ = nullptr;
     // In the venue's order of their surfaces.
     std::vector<std::unique_ptr<SurfaceSplCalc>> surfaces_;
+    std::vector<std::unique_ptr<StripSplCalc>> strips_;
+    std::unique_ptr<DesignViewSpotMeasureCalc> microphones_;
     Model* model_ = nullptr;
     SplCalcThreadManager* manager_ = nullptr;
     // Read by the reporting thread.

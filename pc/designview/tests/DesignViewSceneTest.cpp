@@ -11,13 +11,14 @@
 #include "designview/DesignViewSPLMap.h"
 #include "designview/DesignViewSPLPosition.h"
 #include "designview/DesignViewSpotMeasure.h"
-#include "designview/DesignViewSpotMeasureCalc.h"
 #include "designview/DesignViewSurface.h"
 #include "designview/DesignViewSurfaceIntersections.h"
 #include "model/SimpleSurface.h"
 #include "model/SplPosition.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "session/DesignViewSpotMeasureCalc.h"
+#include "session/StripSplCalc.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +126,10 @@ TEST_F(DesignViewScene, EverySegmentOfAStraightStripGetsItsItemInTheVenuesOrder)
     EXPECT_EQ(first->surface(), strip);
     EXPECT_EQ(second->surface(), behind);
     EXPECT_EQ(second->owner(), thread.get());
-    // The map and the microphones keep a record beside the two strips, the two floors
-    // and the floors' grids.
-    EXPECT_EQ(thread->itemDataCount(), 8u);
+    // The map and the microphones keep a record beside the two strips and their
+    // grids in the design's results, the two floors and the floors' grids.
+    EXPECT_EQ(thread->itemDataCount(), 10u);
+    EXPECT_EQ(window->results.stripSpl(behind)->owner(), thread.get());
 }
 
 TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationComputesThemAll)
@@ -150,24 +152,24 @@ TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationCo
         EXPECT_EQ(items[8 + 2 * i]->modelNode(), venue->spotMeasures()[i]);
     }
     EXPECT_EQ(typeid(*items[11]), typeid(DesignViewQuadSurface));
-    // The calculation is no item of the view; it comes first in the thread's passes.
-    ASSERT_FALSE(thread->items().empty());
-    auto* calc = dynamic_cast<DesignViewSpotMeasureCalc*>(thread->items().front());
+    // The microphones' levels are the design's, computed whatever views show them:
+    // the scene registers no calculation of its own for them.
+    DesignViewSpotMeasureCalc* calc = window->results.microphoneCalc();
     ASSERT_NE(calc, nullptr);
-    EXPECT_EQ(calc->items(), (QList<DesignViewSpotMeasure*>{static_cast<DesignViewSpotMeasure*>(items[7]),
-                                                           static_cast<DesignViewSpotMeasure*>(items[9])}));
-    EXPECT_EQ(calc->parent(), view);
+    for (SplCalcItem* calculated : thread->items())
+        if (auto* microphones = dynamic_cast<DesignViewSpotMeasureCalc*>(calculated))
+            EXPECT_EQ(microphones, calc);
+    EXPECT_EQ(calc->microphones(), (QList<SpotMeasure*>{venue->spotMeasures()[0], venue->spotMeasures()[1]}));
 
-    // A microphone added later joins the scene and the calculation; a removed one
-    // leaves both.
+    // A microphone added later joins the scene; a removed one leaves it.
     auto* added = new SpotMeasure(venue, QString());
     venue->addSpotMeasure(added);
     ASSERT_EQ(view->items().size(), 15u);
     EXPECT_EQ(view->items().back()->modelNode(), added);
-    EXPECT_EQ(calc->items().size(), 3);
+    EXPECT_EQ(calc->microphones().size(), 3);
     venue->removeSpotMeasure(venue->spotMeasures().front());
     EXPECT_EQ(view->items().size(), 13u);
-    EXPECT_EQ(calc->items().size(), 2);
+    EXPECT_EQ(calc->microphones().size(), 2);
     window->setModel(nullptr);
     EXPECT_TRUE(thread->items().empty());
 }
@@ -187,10 +189,9 @@ TEST_F(DesignViewScene, ARebuildDuringACalculationInterruptsItAndRestartsTheTime
     view->setModel(model.get());
     EXPECT_TRUE(thread->restartRequested);
     EXPECT_TRUE(thread->timerActive());
-    // Only the new scene's microphones and SPL map are left.
-    ASSERT_EQ(thread->items().size(), 2u);
-    EXPECT_NE(dynamic_cast<DesignViewSpotMeasureCalc*>(thread->items()[0]), nullptr);
-    EXPECT_NE(dynamic_cast<DesignViewSPLMap*>(thread->items()[1]), nullptr);
+    // Only the new scene's SPL map is left.
+    ASSERT_EQ(thread->items().size(), 1u);
+    EXPECT_NE(dynamic_cast<DesignViewSPLMap*>(thread->items()[0]), nullptr);
     thread->calculatingItems = false;
 }
 

@@ -244,9 +244,9 @@ TEST_F(SpotMeasureCalc, AMovedMicrophoneAloneLosesItsValueAndARemovedOneLeaves)
     EXPECT_TRUE(second->isSplValid());
     EXPECT_TRUE(thread.restartRequested) << "a pass is asked for";
     EXPECT_FALSE(calc->data()->valid);
-    const QMap<DesignViewSpotMeasure*, Point3D> waiting = calc->positions();
+    const QMap<SpotMeasure*, Point3D> waiting = calc->positions();
     ASSERT_EQ(waiting.size(), 1);
-    EXPECT_EQ(waiting.value(first), Point3D(3000, 0, 0));
+    EXPECT_EQ(waiting.value(first->spotMeasure()), Point3D(3000, 0, 0));
     ASSERT_TRUE(calculate());
     EXPECT_FLOAT_EQ(first->spl(), 83.0f);
     EXPECT_FLOAT_EQ(second->spl(), 85.0f);
@@ -254,7 +254,7 @@ TEST_F(SpotMeasureCalc, AMovedMicrophoneAloneLosesItsValueAndARemovedOneLeaves)
     venue->removeSpotMeasure(second->spotMeasure());
     EXPECT_EQ(second->spotMeasure(), nullptr) << "the item let go of it";
     EXPECT_EQ(second->modelNode(), nullptr);
-    EXPECT_EQ(calc->items(), QList<DesignViewSpotMeasure*>{first});
+    EXPECT_EQ(calc->microphones(), QList<SpotMeasure*>{first->spotMeasure()});
     EXPECT_TRUE(calc->isEnabled());
     venue->removeSpotMeasure(first->spotMeasure());
     EXPECT_FALSE(calc->isEnabled()) << "no microphones, nothing to compute";

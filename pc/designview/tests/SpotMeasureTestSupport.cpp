@@ -68,7 +68,7 @@ DesignViewSpotMeasure* SpotMeasureTest::makeItem(SpotMeasure* microphone)
 {
     auto* item = new DesignViewSpotMeasure(&view, microphone);
     view.addItem(item);
-    calc->addItem(item);
+    calc->addSpotMeasure(microphone);
     return item;
 }
 

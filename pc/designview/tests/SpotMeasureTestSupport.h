@@ -4,13 +4,13 @@
 #include "SurfaceStripTestSupport.h"
 
 #include "designview/DesignViewSpotMeasure.h"
-#include "designview/DesignViewSpotMeasureCalc.h"
 
 #include "core/BaseNode.h"
 #include "model/Model.h"
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "session/DesignViewSpotMeasureCalc.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,8 @@ private:
 };
 
 // A venue on a 60 ... 120 dB scale shown from above at 25 mm a pixel, the origin in
-// the middle of an 800 x 600 view, with the view's microphone calculation computed
-// by a field thread of 90 dB everywhere.
+// the middle of an 800 x 600 view, with the design's microphone calculation
+// computed by a field thread of 90 dB everywhere.
 class SpotMeasureTest : public ::testing::Test
 {
 protected:
@@ -54,7 +54,7 @@ protected:
     ~SpotMeasureTest() override;
 
     SpotMeasure* addMicrophone(const Point3D& at);
-    // The microphone's item, in the view and handed to the calculation.
+    // The microphone's item in the view, the microphone handed to the calculation.
     DesignViewSpotMeasure* makeItem(SpotMeasure* microphone);
     DesignViewSpotMeasure* addItem(const Point3D& at) { return makeItem(addMicrophone(at)); }
     // The calculation as a pass of the thread would run it, here on the GUI thread.

@@ -106,7 +106,7 @@ TEST_F(SurfaceStripSpl, JoiningAThreadTakesItsRecordAndLeavesTheSamplingToItsWor
 TEST_F(SurfaceStripSpl, ASquareStripHasFourHundredColumnsAcross)
 {
     strip->setEndPoint({10000.0f, 5000.0f, 0.0f});
-    EXPECT_FLOAT_EQ(item->gridStep(), 10000.0f / 400.0f);
+    EXPECT_FLOAT_EQ(grid()->gridStep(), 10000.0f / 400.0f);
 }
 
 TEST_F(SurfaceStripSpl, TheTopGridSamplesOneBeyondEverySideAndReportsItsCount)
@@ -117,7 +117,7 @@ TEST_F(SurfaceStripSpl, TheTopGridSamplesOneBeyondEverySideAndReportsItsCount)
         ASSERT_TRUE(calculate()) << level;
         const SurfaceStripLayout layout = surfaceStripLayout(10000.0f, 20000.0f, level);
         const float c = layout.spacing;
-        EXPECT_NEAR(c, 10000.0f / std::ceil(10000.0f / (item->gridStep() * surfaceStripCoarseFactor(level))), 1e-2f);
+        EXPECT_NEAR(c, 10000.0f / std::ceil(10000.0f / (grid()->gridStep() * surfaceStripCoarseFactor(level))), 1e-2f);
         const std::vector<Point3D> points = askedPoints();
         std::set<int> xs, ys;
         for (const Point3D& p : points) {
@@ -134,8 +134,8 @@ TEST_F(SurfaceStripSpl, TheTopGridSamplesOneBeyondEverySideAndReportsItsCount)
         EXPECT_EQ(*ys.begin(), int(std::lround(-5000.0f - c))) << "beyond the -w/2 edge";
         EXPECT_EQ(*ys.rbegin(), int(std::lround(5000.0f + c))) << "beyond the +w/2 edge";
         const SplResult& result = record()->result;
-        EXPECT_EQ(result.fine.rows, int(std::lround(20000.0f / item->gridStep())));
-        EXPECT_EQ(result.fine.columns, int(std::lround(10000.0f / item->gridStep())));
+        EXPECT_EQ(result.fine.rows, int(std::lround(20000.0f / grid()->gridStep())));
+        EXPECT_EQ(result.fine.columns, int(std::lround(10000.0f / grid()->gridStep())));
         EXPECT_EQ(result.xs.size(), size_t(layout.coarseRows));
         EXPECT_EQ(result.ys.size(), size_t(layout.coarseColumns));
         EXPECT_FLOAT_EQ(result.ys.front(), -5000.0f - c);
@@ -159,7 +159,7 @@ TEST_F(SurfaceStripSpl, TheFineGridIsBicubicWhateverTheSettingsSayAndItsRangeFol
         setSetting("nearestn", nearest);
         ASSERT_TRUE(calculate()) << level;
         const SplResult& result = record()->result;
-        const float step = item->gridStep();
+        const float step = grid()->gridStep();
         const int n = int(std::ceil(surfaceStripLayout(10000, 20000, level).spacing / step));
         const SurfaceStripLayout layout = surfaceStripLayout(10000, 20000, level);
         float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
@@ -208,7 +208,7 @@ TEST_F(SurfaceStripSpl, TheSideProfileLiesAtTheCrossSectionDepthAndNamesTheSide)
     EXPECT_TRUE(calculated);
     const std::vector<Point3D> points = askedPoints();
     // 20 m at a tenth of the fine steps of 35.3 mm: 57 samples.
-    EXPECT_EQ(points.size(), size_t(std::max(3.0f, std::nearbyint(20000.0f / (item->gridStep() * 10.0f)))));
+    EXPECT_EQ(points.size(), size_t(std::max(3.0f, std::nearbyint(20000.0f / (grid()->gridStep() * 10.0f)))));
     for (const Point3D& p : points)
         EXPECT_NEAR(p.y, 1234.0f, 1e-2f);
     const std::shared_ptr<DVSurfaceData> data = record();
@@ -293,7 +293,7 @@ TEST_F(SurfaceStripSpl, StripsOfNoSizeOrDamagedValuesGetNoSplAndNeverHang)
     empty->setName(QStringLiteral("Empty"));
     venue->addSurface(empty);
     DesignViewSurface* none = makeItem(empty);
-    EXPECT_EQ(none->gridStep(), 0.0f) << "a new segment has no length";
+    EXPECT_EQ(grid(none)->gridStep(), 0.0f) << "a new segment has no length";
     EXPECT_FALSE(calculate(none));
     view.setViewMode(ViewMode::Side);
     EXPECT_FALSE(calculate(none));

@@ -23,6 +23,10 @@ SurfaceStripTest::SurfaceStripTest() : venue(model.venue())
     view.model = &model;
     view.rect = QRectF(-5000.0, -22500.0, 40000.0, 30000.0);
     view.setViewMode(ViewMode::Top);
+    view.results = &results;
+    results.setProgressTasks(&bar);
+    results.setCalcThread(&thread);
+    results.setModel(&model);
     thread.field = [this](double x, double y, double z) {
         const std::lock_guard<std::mutex> lock(pointsLock_);
         points_.emplace_back(float(x * 1000.0), float(y * 1000.0), float(z * 1000.0));
@@ -36,6 +40,7 @@ SurfaceStripTest::~SurfaceStripTest()
 {
     SelectionManager::instance()->select(nullptr, false);
     view.clearItems();
+    results.setModel(nullptr);
     for (const char* key : stripSettings)
         WorkspaceSettings::instance()->settings->remove(QLatin1String(key));
 }
@@ -61,7 +66,17 @@ DesignViewSurface* SurfaceStripTest::makeItem(SimpleSurface* which)
 bool SurfaceStripTest::calculate(DesignViewSurface* which)
 {
     thread.restartRequested = false;
-    return (which ? which : item)->calculate();
+    if (view.viewMode() == ViewMode::Side)
+        return (which ? which : item)->calculate();
+    StripSplCalc* calc = grid(which);
+    return calc && calc->calculate();
+}
+
+std::shared_ptr<DVSurfaceData> SurfaceStripTest::record() const
+{
+    if (view.viewMode() == ViewMode::Side || !grid())
+        return item->data();
+    return grid()->data();
 }
 
 void SurfaceStripTest::setSetting(const char* key, const QVariant& value)
@@ -70,6 +85,10 @@ void SurfaceStripTest::setSetting(const char* key, const QVariant& value)
     for (DesignViewItem* each : view.items())
         if (auto* surface = dynamic_cast<DesignViewSurface*>(each))
             surface->changeListenerCallback(nullptr);
+    for (DesignViewItem* each : view.items())
+        if (auto* surface = dynamic_cast<DesignViewSurface*>(each))
+            if (StripSplCalc* calc = results.stripSpl(surface->surface()))
+                calc->changeListenerCallback(nullptr);
 }
 
 std::vector<Point3D> SurfaceStripTest::askedPoints()

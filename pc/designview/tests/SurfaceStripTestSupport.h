@@ -10,6 +10,8 @@
 #include "model/Model.h"
 #include "model/SimpleSurface.h"
 #include "model/Venue.h"
+#include "session/SessionResults.h"
+#include "session/StripSplCalc.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +48,9 @@ private:
 
 // A venue with a level strip "Strip 1" 10 m wide and 20 m long from the origin
 // along x, shown at 50 mm a pixel with the origin at window (100, 150) in the top
-// and side views of an 800 x 600 view; its item is computed by a field thread
-// that notes every point asked for (millimetres).
+// and side views of an 800 x 600 view; its item and its grid in the design's
+// results are computed by a field thread that notes every point asked for
+// (millimetres).
 class SurfaceStripTest : public ::testing::Test
 {
 protected:
@@ -57,9 +60,17 @@ protected:
     SimpleSurface* addStrip(const Point3D& start, const Point3D& end, const QString& name);
     DesignViewSurface* makeItem(SimpleSurface* strip);
     // The item's calculation as a pass of the thread would run it.
+    // The calculation as a pass of the thread would run it: in the side view the
+    // item's profile, else the grid the design's results hold for its segment.
     bool calculate(DesignViewSurface* which = nullptr);
+    // The segment's grid in the design's results.
+    StripSplCalc* grid(DesignViewSurface* which = nullptr) const
+    {
+        return results.stripSpl((which ? which : item)->surface());
+    }
     void setSetting(const char* key, const QVariant& value);
-    std::shared_ptr<DVSurfaceData> record() const { return item->data(); }
+    // The item's record with the profile in the side view, else the grid's.
+    std::shared_ptr<DVSurfaceData> record() const;
     std::vector<Point3D> askedPoints();
     // Window position of a venue point in the top (x, y) and side (x, z) views.
     static QPoint window(float x, float second) { return QPoint(int((x + 5000.0f) / 50.0f), int((7500.0f - second) / 50.0f)); }
@@ -69,6 +80,7 @@ protected:
     SimpleSurface* strip = nullptr;
     FieldThread thread;
     RecordingStatusBar bar;
+    SessionResults results;
     TestDesignView view;
     DesignViewSurface* item = nullptr;
 

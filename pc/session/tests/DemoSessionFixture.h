@@ -77,11 +77,13 @@ struct WindowlessDemo
         return true;
     }
 
-    // What the golden file holds of the surfaces and the arrays, as the document and
-    // the results have it.
+    // What the golden file holds of the microphones, the surfaces and the arrays, as
+    // the document and the results have it.
     DemoResults computedResults() const
     {
         DemoResults computed;
+        for (const SpotMeasure* microphone : model()->venue()->spotMeasures())
+            computed[resultsKey("microphone", microphone->name(), "level")] = {microphone->splValue()};
         for (SurfaceSplCalc* grid : results()->surfaceSpls()) {
             const std::lock_guard<Mutex> lock(grid->dataLock());
             const DVQuadSurfaceData& record = *grid->data();

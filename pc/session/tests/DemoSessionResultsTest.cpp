@@ -1,5 +1,8 @@
 #include "session/tests/DemoSessionFixture.h"
 
+#include "acoustics/undo/UndoRedoManager.h"
+#include "session/DesignViewSpotMeasureCalc.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -8,13 +11,14 @@ namespace {
 
 // No widgets and no display: a core application runs the prediction of the demo to
 // its end, and the document and the results hold what the program showed of the
-// surfaces and the arrays before the results left the view.
-TEST_F(DemoSessionResults, TheDemoPredictedWithoutWindowsGivesTheCommittedSurfacesAndArrays)
+// microphones, the surfaces and the arrays before the results left the view.
+TEST_F(DemoSessionResults, TheDemoPredictedWithoutWindowsGivesTheCommittedMicrophonesSurfacesAndArrays)
 {
     ASSERT_EQ(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
     ASSERT_NO_FATAL_FAILURE(demo.open());
     ASSERT_TRUE(demo.waitForPrediction());
-    const DemoResults committed = committedResults({QStringLiteral("surface"), QStringLiteral("array")});
+    const DemoResults committed =
+        committedResults({QStringLiteral("microphone"), QStringLiteral("surface"), QStringLiteral("array")});
     ASSERT_FALSE(committed.empty());
     expectSameResults(demo.computedResults(), committed);
 }
@@ -41,6 +45,45 @@ TEST_F(DemoSessionResults, AHiddenSurfaceAndOneWhoseSplIsNotShownAreSampledAllTh
     }
     EXPECT_GT(demo.results()->surfaceSpl(floor)->splAtPoint(Point3D(14000.0f, 0.0f, 0.0f)), 0.0f);
     WorkspaceSettings::instance()->settings->remove(QStringLiteral("showSPL"));
+}
+
+// The level lives once, on the microphone's node: a move and its undo, and a
+// removal and its undo, end with the level the committed prediction gives there.
+TEST_F(DemoSessionResults, UndoingAMoveOrARemovalOfAMicrophoneBringsItsLevelBack)
+{
+    ASSERT_NO_FATAL_FAILURE(demo.open());
+    ASSERT_TRUE(demo.waitForPrediction());
+    const DemoResults committed = committedResults({QStringLiteral("microphone")});
+    ASSERT_EQ(committed.size(), 1u);
+    const double level = committed.begin()->second.front();
+    Venue* venue = demo.model()->venue();
+    UndoRedoManager* undo = demo.session.undoManager();
+    const auto microphone = [venue] { return venue->spotMeasures().empty() ? nullptr : venue->spotMeasures().front(); };
+    ASSERT_NE(microphone(), nullptr);
+    EXPECT_NEAR(microphone()->splValue(), level, resultsToleranceDb);
+
+    const Point3D before = microphone()->position();
+    microphone()->setPosition(Point3D(before.x + 6000.0f, before.y, before.z));
+    ASSERT_TRUE(runEventLoopUntil([undo] { return undo->index() > 0; }, 20000));
+    ASSERT_TRUE(demo.waitForPrediction());
+    const float moved = microphone()->splValue();
+    EXPECT_GT(moved, 0.0f);
+    EXPECT_GT(std::abs(moved - level), resultsToleranceDb) << "another place, another level";
+    undo->undo();
+    ASSERT_TRUE(demo.waitForPrediction());
+    ASSERT_NE(microphone(), nullptr);
+    EXPECT_EQ(microphone()->position(), before);
+    EXPECT_NEAR(microphone()->splValue(), level, resultsToleranceDb);
+
+    const int steps = undo->index();
+    venue->removeSpotMeasure(microphone());
+    ASSERT_TRUE(runEventLoopUntil([undo, steps] { return undo->index() > steps; }, 20000));
+    ASSERT_EQ(microphone(), nullptr);
+    undo->undo();
+    ASSERT_NE(microphone(), nullptr);
+    ASSERT_TRUE(demo.waitForPrediction());
+    EXPECT_EQ(demo.results()->microphoneCalc()->microphones(), QList<SpotMeasure*>{microphone()});
+    EXPECT_NEAR(microphone()->splValue(), level, resultsToleranceDb);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
-#include "designview/DesignViewSpotMeasureCalc.h"
-
-#include "designview/DesignViewSpotMeasure.h"
+#include "session/DesignViewSpotMeasureCalc.h"
 
 #include "acoustics/calc/SplCalcThread.h"
+#include "core/ProgressTasks.h"
 #include "core/WorkspaceSettings.h"
-#include "gui/SonoplexisStatusBar.h"
 #include "model/SpotMeasure.h"
 
 #include <QMutexLocker>
@@ -13,6 +11,13 @@
 #include <vector>
 
 namespace zok {
+
+bool microphoneSplShown()
+{
+    const WorkspaceSettings* settings = WorkspaceSettings::instance();
+    return settings->value(QStringLiteral("showSPLmiconly")).toBool()
+           || settings->value(QStringLiteral("showSPL")).toBool();
+}
 
 void DVSpotMeasureCalcData::reset()
 {
@@ -26,14 +31,14 @@ void DVSpotMeasureCalcData::invalidate(int flags)
         reset();
 }
 
-DesignViewSpotMeasureCalc::DesignViewSpotMeasureCalc(QObject* view, SonoplexisStatusBar* statusBar)
-    : QObject(view), SplCalcItem(orderSpotMeasure), data_(std::make_shared<DVSpotMeasureCalcData>()),
-      // Recursive: a value handed to an item sends a notice that reaches this item
-      // again while it holds the mutex.
-      mutex_(new QMutex(QMutex::Recursive)), view_(view), statusBar_(statusBar)
+DesignViewSpotMeasureCalc::DesignViewSpotMeasureCalc(QObject* parent, ProgressTasks* tasks)
+    : QObject(parent), SplCalcItem(orderSpotMeasure), data_(std::make_shared<DVSpotMeasureCalcData>()),
+      // Recursive: a value handed to a microphone sends a notice that reaches this
+      // item again while it holds the mutex.
+      mutex_(new QMutex(QMutex::Recursive)), tasks_(tasks)
 {
-    // Queued when emitted on the calculation thread: the items take their values on
-    // the GUI thread, which owns this object.
+    // Queued when emitted on the calculation thread: the microphones take their
+    // values on the GUI thread, which owns this object.
     connect(this, &DesignViewSpotMeasureCalc::splCalcFinished, this, &DesignViewSpotMeasureCalc::finished);
     changeListenerCallback(nullptr);
     suppressed = !showSpl_;
@@ -46,18 +51,18 @@ DesignViewSpotMeasureCalc::~DesignViewSpotMeasureCalc()
     unregister();
     if (WorkspaceSettings* settings = WorkspaceSettings::existingInstance())
         settings->removeChangeListener(this);
-    for (node::BaseNode* node : listened_)
-        node->removeListener(this);
+    for (SpotMeasure* microphone : microphones_)
+        microphone->removeListener(this);
     delete mutex_;
 }
 
-QList<DesignViewSpotMeasure*> DesignViewSpotMeasureCalc::items() const
+QList<SpotMeasure*> DesignViewSpotMeasureCalc::microphones() const
 {
     const QMutexLocker lock(mutex_);
-    return items_;
+    return microphones_;
 }
 
-QMap<DesignViewSpotMeasure*, Point3D> DesignViewSpotMeasureCalc::positions() const
+QMap<SpotMeasure*, Point3D> DesignViewSpotMeasureCalc::positions() const
 {
     const QMutexLocker lock(mutex_);
     return positions_;
@@ -72,7 +77,7 @@ std::shared_ptr<DVSpotMeasureCalcData> DesignViewSpotMeasureCalc::data() const
 bool DesignViewSpotMeasureCalc::isEnabled()
 {
     const QMutexLocker lock(mutex_);
-    return !items_.isEmpty();
+    return !microphones_.isEmpty();
 }
 
 void DesignViewSpotMeasureCalc::changeListenerCallback(juce::ChangeBroadcaster*)
@@ -97,30 +102,20 @@ void DesignViewSpotMeasureCalc::changeListenerCallback(juce::ChangeBroadcaster*)
     }
 }
 
-void DesignViewSpotMeasureCalc::addItem(DesignViewSpotMeasure* item)
+void DesignViewSpotMeasureCalc::addSpotMeasure(SpotMeasure* microphone)
 {
-    SpotMeasure* microphone = item ? item->spotMeasure() : nullptr;
     if (!microphone)
         return;
     {
         const QMutexLocker lock(mutex_);
-        if (items_.contains(item))
+        if (microphones_.contains(microphone))
             return;
-        items_.append(item);
-        positions_[item] = microphone->position();
-        listened_[item] = microphone;
+        microphones_.append(microphone);
+        positions_[microphone] = microphone->position();
         microphone->addListener(this);
     }
     if (showSpl_)
         requestCalculation();
-}
-
-DesignViewSpotMeasure* DesignViewSpotMeasureCalc::itemOf(const node::BaseNode* node) const
-{
-    for (auto it = listened_.cbegin(); it != listened_.cend(); ++it)
-        if (it.value() == node)
-            return it.key();
-    return nullptr;
 }
 
 void DesignViewSpotMeasureCalc::nodeChanged(const node::BaseNode::Notice& notice)
@@ -131,21 +126,20 @@ void DesignViewSpotMeasureCalc::nodeChanged(const node::BaseNode::Notice& notice
     bool removed = false;
     {
         const QMutexLocker lock(mutex_);
-        DesignViewSpotMeasure* item = itemOf(notice.source);
-        if (!item)
+        auto* microphone = static_cast<SpotMeasure*>(notice.source);
+        if (!microphones_.contains(microphone))
             return;
         if (notice.kind == Notice::Removed) {
-            items_.removeAll(item);
-            positions_.remove(item);
-            listened_.remove(item);
-            notice.source->removeListener(this);
+            microphones_.removeAll(microphone);
+            positions_.remove(microphone);
+            microphone->removeListener(this);
             removed = true;
         } else {
-            const auto* microphone = static_cast<const SpotMeasure*>(notice.source);
-            const bool listed = positions_.contains(item);
-            positions_[item] = microphone->position();
+            const bool listed = positions_.contains(microphone);
+            positions_[microphone] = microphone->position();
+            // The value belongs to the old place; the next pass brings the new one.
             if (listed)
-                item->clearSpl();
+                microphone->setSplValue(0.0f);
         }
     }
     invalidateResults(invalidateValues);
@@ -156,10 +150,9 @@ void DesignViewSpotMeasureCalc::nodeChanged(const node::BaseNode::Notice& notice
 void DesignViewSpotMeasureCalc::requeueAll()
 {
     positions_.clear();
-    for (DesignViewSpotMeasure* item : items_) {
-        item->clearSpl();
-        if (const SpotMeasure* microphone = item->spotMeasure())
-            positions_[item] = microphone->position();
+    for (SpotMeasure* microphone : microphones_) {
+        microphone->setSplValue(0.0f);
+        positions_[microphone] = microphone->position();
     }
 }
 
@@ -186,11 +179,11 @@ bool DesignViewSpotMeasureCalc::calculate()
     const int n = int(points.size());
     const QString pattern = tr("Calculating SPL values for microphones (%1/%2)");
     SamplingCounter counter{1};
-    const unsigned task = statusBar_ ? statusBar_->beginTask(pattern.arg(1).arg(n)) : 0;
+    const unsigned task = tasks_ ? tasks_->beginTask(pattern.arg(1).arg(n)) : 0;
     std::map<Point3D, float, PointOrder> computed;
     MicrophoneSampling loop;
     loop.item = this;
-    loop.statusBar = statusBar_;
+    loop.statusBar = tasks_;
     loop.taskId = task;
     loop.text = pattern;
     loop.counter = &counter;
@@ -202,20 +195,21 @@ bool DesignViewSpotMeasureCalc::calculate()
         const QMutexLocker lock(mutex_);
         record->results = std::move(computed);
     }
-    if (statusBar_)
-        statusBar_->endTask(task);
+    if (tasks_)
+        tasks_->endTask(task);
     const bool succeeded = counter > 1 && !needsRecalculation();
     emit splCalcFinished(succeeded);
     return succeeded;
 }
 
-bool DesignViewSpotMeasureCalc::takeValue(DesignViewSpotMeasure* item, const Point3D& position)
+bool DesignViewSpotMeasureCalc::takeValue(SpotMeasure* microphone, const Point3D& position)
 {
     const auto found = data_->results.find(position);
     const float value = found == data_->results.end() ? -1.0f : found->second;
-    // Below 0 dB is no level worth showing.
-    if (value >= 0.0f && value != item->spl())
-        item->setSpl(value);
+    // Below 0 dB is no level worth showing. Quietly: the level is for display,
+    // neither an undo step nor a reason to recompute.
+    if (value >= 0.0f)
+        microphone->setSplValue(value);
     return found != data_->results.end();
 }
 
@@ -225,9 +219,9 @@ void DesignViewSpotMeasureCalc::finished(bool succeeded)
     if (succeeded) {
         // A microphone moved since the pass began keeps its new place for the next:
         // the pass computed only the places it found.
-        for (DesignViewSpotMeasure* item : items_) {
-            const auto position = positions_.find(item);
-            if (position != positions_.end() && takeValue(item, *position))
+        for (SpotMeasure* microphone : microphones_) {
+            const auto position = positions_.find(microphone);
+            if (position != positions_.end() && takeValue(microphone, *position))
                 positions_.erase(position);
         }
     }
@@ -245,11 +239,10 @@ void DesignViewSpotMeasureCalc::applyResults()
         const QMutexLocker lock(mutex_);
         data_ = record;
         positions_.clear();
-        if (record->valid && record->results.size() == size_t(items_.size())) {
-            for (DesignViewSpotMeasure* item : items_) {
-                item->clearSpl();
-                if (const SpotMeasure* microphone = item->spotMeasure())
-                    takeValue(item, microphone->position());
+        if (record->valid && record->results.size() == size_t(microphones_.size())) {
+            for (SpotMeasure* microphone : microphones_) {
+                microphone->setSplValue(0.0f);
+                takeValue(microphone, microphone->position());
             }
         } else {
             requeueAll();
@@ -263,13 +256,13 @@ void DesignViewSpotMeasureCalc::applyResults()
 bool DesignViewSpotMeasureCalc::getSplRange(float& minimum, float& maximum)
 {
     const QMutexLocker lock(mutex_);
-    if (items_.isEmpty() || !data_->valid)
+    if (microphones_.isEmpty() || !data_->valid)
         return false;
     float low = std::numeric_limits<float>::max();
     float high = std::numeric_limits<float>::lowest();
-    for (const DesignViewSpotMeasure* item : items_) {
-        low = std::min(low, item->spl());
-        high = std::max(high, item->spl());
+    for (const SpotMeasure* microphone : microphones_) {
+        low = std::min(low, microphone->splValue());
+        high = std::max(high, microphone->splValue());
     }
     minimum = low;
     maximum = high;

@@ -16,11 +16,15 @@
 #include <map>
 #include <memory>
 
-class SonoplexisStatusBar;
+class ProgressTasks;
 
 namespace zok {
 
-class DesignViewSpotMeasure;
+class SpotMeasure;
+
+// Whether the microphones show their SPL: in the microphones-only mode, or with
+// the SPL display on. It is also whether their levels are computed.
+bool microphoneSplShown();
 
 // The microphones' levels in one calculation thread, by position.
 class DVSpotMeasureCalcData : public SplCalcItemData
@@ -31,16 +35,16 @@ public:
     void invalidate(int flags) override;
 
     std::map<Point3D, float, PointOrder> results;
-    // The last calculation succeeded and the items took its values.
+    // The last calculation succeeded and the microphones took its values.
     bool valid = false;
 };
 
-// The SPL at every microphone of a design view, computed in one pass of the
-// calculation thread before the surfaces and the map. The items are the view's
-// microphone items, which it writes the values into on the GUI thread; positions
-// holds what is still to compute. Everything runs on the GUI thread except
-// calculate, which runs on the calculation thread and touches the items, the
-// positions and the record only under the mutex.
+// The SPL at every microphone of the design, computed in one pass of the
+// calculation thread before the surfaces and the map, whatever views show them.
+// The values go into the microphones' nodes on the GUI thread, quietly, where the
+// views read them; positions holds what is still to compute. Everything runs on
+// the GUI thread except calculate, which runs on the calculation thread and
+// touches the list, the positions and the record only under the mutex.
 class DesignViewSpotMeasureCalc : public QObject,
                                   public node::BaseNode::Listener,
                                   public juce::ChangeListener,
@@ -52,10 +56,12 @@ public:
     // The invalidate flag that empties the records.
     static constexpr int invalidateValues = 1;
 
-    DesignViewSpotMeasureCalc(QObject* view, SonoplexisStatusBar* statusBar);
+    // The tasks report the pass; null reports nothing. Not owned.
+    DesignViewSpotMeasureCalc(QObject* parent, ProgressTasks* tasks);
     ~DesignViewSpotMeasureCalc() override;
 
-    void addItem(DesignViewSpotMeasure* item);
+    // Computes the microphone's level from now on, until it is removed.
+    void addSpotMeasure(SpotMeasure* microphone);
 
     void invalidate() override;
     bool calculate() override;
@@ -66,9 +72,9 @@ public:
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
-    QList<DesignViewSpotMeasure*> items() const;
-    // The microphones awaiting a value, by item.
-    QMap<DesignViewSpotMeasure*, Point3D> positions() const;
+    QList<SpotMeasure*> microphones() const;
+    // The microphones awaiting a value.
+    QMap<SpotMeasure*, Point3D> positions() const;
     std::shared_ptr<DVSpotMeasureCalcData> data() const;
     bool showsSpl() const { return showSpl_; }
 
@@ -79,23 +85,18 @@ private slots:
     void finished(bool succeeded);
 
 private:
-    // Under the mutex: every item cleared and listed to compute.
+    // Under the mutex: every level cleared and listed to compute.
     void requeueAll();
-    // Under the mutex: the item's value from the record, unless it has none there;
-    // true when the record holds the place.
-    bool takeValue(DesignViewSpotMeasure* item, const Point3D& position);
-    DesignViewSpotMeasure* itemOf(const node::BaseNode* node) const;
+    // Under the mutex: the microphone's value from the record, unless it has none
+    // there; true when the record holds the place.
+    bool takeValue(SpotMeasure* microphone, const Point3D& position);
 
     std::shared_ptr<DVSpotMeasureCalcData> data_;
-    QList<DesignViewSpotMeasure*> items_;
-    QMap<DesignViewSpotMeasure*, Point3D> positions_;
-    // The microphones each item showed when it was added: an item whose microphone
-    // has gone no longer names it.
-    QMap<DesignViewSpotMeasure*, node::BaseNode*> listened_;
+    QList<SpotMeasure*> microphones_;
+    QMap<SpotMeasure*, Point3D> positions_;
     bool showSpl_ = false;
     QMutex* mutex_;
-    QObject* view_;
-    SonoplexisStatusBar* statusBar_;
+    ProgressTasks* tasks_;
 };
 
 } // namespace zok
