@@ -149,7 +149,9 @@ void LCD_SetWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t m
 {
     const uint16_t lastColumn = x2 < LCD_COLUMNS - 1 ? x2 : uint16_t(LCD_COLUMNS - 1);
     lcd_stream = LcdStream{uint32_t(uint16_t(x2 - x1)) + 1, 0, 0, 0, 0};
-    if (x1 > lastColumn)
+    // A window starting below the last row would address memory the panel
+    // does not show: it is ignored like one right of the last column.
+    if (x1 > lastColumn || y1 > LCD_ROWS - 1)
         return;
     uint16_t lastRow = y2 < LCD_ROWS - 1 ? y2 : uint16_t(LCD_ROWS - 1);
     if (lastRow < y1)

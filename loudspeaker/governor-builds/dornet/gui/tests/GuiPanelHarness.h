@@ -47,7 +47,7 @@ inline void guiBusWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uin
     bus.streamed = 0;
     bus.shownColumns = bus.shownRows = bus.column = bus.row = 0;
     const uint16_t lastColumn = x2 < 127 ? x2 : 127;
-    if (x1 > lastColumn) {
+    if (x1 > lastColumn || y1 > 159) {
         ++bus.clipped;
         return;
     }
