@@ -119,4 +119,33 @@ TEST(GuiTestCardTest, FrameFileTurnsIntoTheSamePng)
     EXPECT_FALSE(error.empty());
 }
 
+// A screenshot: a 24-bit BMP stored bottom row first, blue, green, red.
+TEST(GuiTestCardTest, ScreenshotBmpTurnsIntoAPng)
+{
+    std::string bmp = std::string("BM") + std::string(52, '\0');
+    auto put = [&bmp](size_t at, uint32_t value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte)
+            bmp[at + size_t(byte)] = char(value >> (8 * byte));
+    };
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 2, 4);
+    put(22, 2, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    // Rows of 6 bytes padded to 8: bottom (blue, white), then top (red, green).
+    bmp += std::string("\xFF\x00\x00\xFF\xFF\xFF\0\0\x00\x00\xFF\x00\xFF\x00\0\0", 16);
+    const std::string path = testing::TempDir() + "gui-shot.bmp";
+    std::ofstream(path, std::ios::binary) << bmp;
+    const std::string converted = testing::TempDir() + "gui-shot.png";
+    const std::string expected = testing::TempDir() + "gui-shot-expected.png";
+    std::string error;
+    ASSERT_TRUE(sim::SimPictureToPng(path, converted, &error)) << error;
+    ASSERT_TRUE(sim::SimWritePng(expected, 2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+    EXPECT_TRUE(fileBytes(converted) == fileBytes(expected));
+    std::ofstream(path, std::ios::binary) << bmp.substr(0, 60);
+    EXPECT_FALSE(sim::SimPictureToPng(path, converted, &error));
+    EXPECT_EQ(error, "BMP pixels end early");
+}
+
 } // namespace

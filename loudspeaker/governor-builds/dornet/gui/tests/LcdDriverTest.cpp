@@ -1,4 +1,6 @@
+#include "governor-builds/dornet/gui/GuiFont.h"
 #include "governor-builds/dornet/gui/LcdDriver.h"
+#include "governor-builds/dornet/gui/tests/GuiPanelHarness.h"
 #include "governor/Gpio.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/SimDisplayLoudspeaker.h"
@@ -225,6 +227,30 @@ TEST_F(LcdBusTest, PixelsPastTheClippedEdgeAreNotSent)
     EXPECT_EQ(panel().visibleAt(127, 0), 0x07E0);
     EXPECT_EQ(panel().faults().total(), 0u);
     EXPECT_EQ(panel().pixelsWritten(), 2u);
+}
+
+// The framework on the panel's own driver shows what it shows through the
+// in-memory driver the other tests use.
+TEST_F(LcdBusTest, TextOnTheBusLooksAsInMemory)
+{
+    initUpright();
+    char label[] = "-3.5 dB";
+    GuiTextProps props = {0, GUI_ALIGN_HCENTRE | GUI_ALIGN_VCENTRE};
+    GuiText text = {label, sizeof label, 6, &props, 1000, 0};
+    auto draw = [&text] {
+        Gui_FillRect(0, 0, 127, 40, 0x0000);
+        Gui_DrawTextRect(120, 10, 20, 20, &text, 0xFFFF, 0x001F);
+        Gui_DrawTextRect(4, 4, 60, 20, &text, 0xFFE0, 0xF800);
+    };
+    draw();
+    sync();
+    EXPECT_EQ(panel().faults().total(), 0u);
+
+    sim::SimLcdPanel memory;
+    guiBusAttach(memory);
+    draw();
+    guiBusDetach();
+    EXPECT_TRUE(memory.visible() == panel().visible());
 }
 
 } // namespace
