@@ -1,5 +1,6 @@
 #include "sim/loudspeaker/SimLcdPanel.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -8,6 +9,7 @@ namespace sim {
 namespace {
 
 const char simFrameMagic[4] = {'S', 'L', 'C', 'D'};
+const std::chrono::milliseconds simMirrorPeriod(100);
 // The parameter bytes each command takes; a memory write or read takes
 // pixels instead, and an unknown command takes none.
 int simParameterCount(uint8_t command)
@@ -44,14 +46,37 @@ bool simBit(uint32_t word, int pin)
 
 } // namespace
 
-SimLcdPanel::SimLcdPanel(const std::string& frameFile) : frameFile_(frameFile), memory_(COLUMNS * ROWS, 0) {}
+SimLcdPanel::SimLcdPanel(const std::string& frameFile) : frameFile_(frameFile), memory_(COLUMNS * ROWS, 0)
+{
+    if (!frameFile_.empty())
+        mirror_ = std::thread([this] { mirror(); });
+}
 
 SimLcdPanel::~SimLcdPanel()
 {
     if (pins_)
         pins_->setObserver(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (mirror_.joinable())
+        mirror_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     writeFrameLocked();
+}
+
+void SimLcdPanel::mirror()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, simMirrorPeriod, [this] { return stop_; });
+        if (changed_ && !stop_) {
+            writeFrameLocked();
+            changed_ = false;
+        }
+    }
 }
 
 void SimLcdPanel::attach(SimPinController& pins)
@@ -192,6 +217,7 @@ void SimLcdPanel::data(uint8_t byte)
         break;
     case ACCESS_CONTROL:
         accessControl_ = p[0];
+        changed_ = true;
         break;
     case PIXEL_FORMAT:
         pixelFormat_ = p[0];
@@ -231,6 +257,7 @@ void SimLcdPanel::storePixel(uint16_t pixel)
     } else {
         memory_[size_t(address)] = pixel;
         ++pixelsWritten_;
+        changed_ = true;
     }
     if (++column_ > columnEnd_) {
         column_ = columnStart_;
@@ -317,6 +344,7 @@ void SimLcdPanel::setBacklight(int level)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     backlight_ = level;
+    changed_ = true;
 }
 
 std::vector<uint16_t> SimLcdPanel::visibleLocked() const

@@ -2,9 +2,11 @@
 
 #include "sim/loudspeaker/SimPinController.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sim {
@@ -67,7 +69,8 @@ public:
         unsigned long total() const { return outsideWindow + overruns + withoutWrite + partialWindows; }
     };
 
-    // The frame file mirrors the visible picture; an empty path keeps none.
+    // The frame file mirrors the visible picture within a tenth of a second
+    // of a change; an empty path keeps none.
     explicit SimLcdPanel(const std::string& frameFile = std::string());
     ~SimLcdPanel();
     SimLcdPanel(const SimLcdPanel&) = delete;
@@ -104,6 +107,7 @@ public:
     bool writePng(const std::string& path) const;
 
 private:
+    void mirror();
     void onStore();
     void finishWrite();
     void storePixel(uint16_t pixel);
@@ -136,6 +140,10 @@ private:
     int backlight_ = 0;
     uint32_t lastOutput_ = 0;
     bool lastReset_ = false;
+    bool changed_ = false;
+    bool stop_ = false;
+    std::condition_variable wake_;
+    std::thread mirror_;
 };
 
 // A frame file or a 24-bit BMP screenshot as a PNG; false with a reason.

@@ -22,8 +22,6 @@ enum : GuiColor {
 enum {
     GUI_WINDOW_WRITE = 0,
     GUI_WINDOW_READ = 1,
-    GUI_FLUSH_BEFORE = 1,
-    GUI_FLUSH_AFTER = 2,
     // A pen argument of this value draws 2 pixels wide; any other 1.
     GUI_THICK = 1,
     GUI_BEVEL_RAISED = 1,

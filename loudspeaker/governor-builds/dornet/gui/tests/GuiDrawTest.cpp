@@ -1,9 +1,11 @@
 #include "governor-builds/dornet/gui/GuiDraw.h"
+#include "governor-builds/dornet/gui/GuiFont.h"
 #include "governor-builds/dornet/gui/tests/GuiPanelHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -163,6 +165,42 @@ TEST_F(GuiDrawTest, GradientsAndBevels)
     EXPECT_EQ(panel_.visibleAt(25, 20), dark);
     EXPECT_EQ(panel_.visibleAt(25, 27), light);
     EXPECT_EQ(panel_.visibleAt(29, 24), light);
+}
+
+// One window per rectangle, per point of a slanted line and per glyph cell.
+TEST_F(GuiDrawTest, EachPrimitiveOpensItsWindows)
+{
+    static char label[] = "Ab";
+    static GuiTextProps props = {0, 0};
+    static GuiText text = {label, sizeof label, 6, &props, 1000, 0};
+    struct Case {
+        const char* what;
+        void (*draw)();
+        unsigned long windows;
+    };
+    const Case cases[] = {
+        {"fill", [] { Gui_FillRect(0, 0, 9, 9, GUI_WHITE); }, 1},
+        {"outline", [] { Gui_DrawRect(0, 0, 9, 9, 0, GUI_WHITE); }, 4},
+        {"thick outline", [] { Gui_DrawRect(0, 0, 9, 9, GUI_THICK, GUI_WHITE); }, 4},
+        {"filled box", [] { Gui_FilledBox(0, 0, 9, 9, 0, GUI_WHITE, GUI_RED); }, 5},
+        {"straight line", [] { Gui_Line(0, 5, 9, 5, GUI_THICK, GUI_WHITE); }, 1},
+        {"slanted line", [] { Gui_Line(0, 0, 9, 3, 0, GUI_WHITE); }, 10},
+        {"steep line", [] { Gui_Line(0, 0, 3, 9, GUI_THICK, GUI_WHITE); }, 10},
+        {"gradient rows", [] { Gui_GradientBox(0, 0, 9, 4, GUI_RED, GUI_GREEN, 1); }, 5},
+        {"gradient columns", [] { Gui_GradientBox(0, 0, 9, 4, GUI_RED, GUI_GREEN, 3); }, 10},
+        {"bevel", [] { Gui_Bevel(0, 0, 10, 10, 0x7BCF, GUI_BEVEL_RAISED); }, 4},
+        {"string", [] { Gui_DrawString(0, 0, &text, GUI_WHITE, GUI_BLACK); }, 2},
+        {"text in a rectangle", [] { Gui_DrawTextRect(0, 0, 60, 15, &text, GUI_WHITE, GUI_BLACK); }, 3},
+        {"centred text", [] { Gui_DrawTextRect(0, 0, 60, 25, &text, GUI_WHITE, GUI_BLACK); }, 2 + 2 + 2},
+    };
+    props.alignment = 0;
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "centred text")
+            props.alignment = GUI_ALIGN_HCENTRE | GUI_ALIGN_VCENTRE;
+        const unsigned long before = guiBus().windows;
+        c.draw();
+        EXPECT_EQ(guiBus().windows - before, c.windows) << c.what;
+    }
 }
 
 } // namespace

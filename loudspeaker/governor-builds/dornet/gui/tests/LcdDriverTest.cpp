@@ -192,9 +192,9 @@ TEST_F(LcdBusTest, PixelsReachTheGlassAndReadBack)
     EXPECT_EQ(panel().visibleAt(0, 0), 0xF800);
     EXPECT_EQ(panel().visibleAt(1, 0), 0x07E0);
 
-    LCD_SetWindow(0, 0, 0, 0, 1);
+    LCD_SetWindow(0, 0, 0, 0, GUI_WINDOW_READ);
     EXPECT_EQ(LCD_ReadPixel(), 0xF80000u);
-    LCD_SetWindow(1, 0, 1, 0, 1);
+    LCD_SetWindow(1, 0, 1, 0, GUI_WINDOW_READ);
     EXPECT_EQ(LCD_ReadPixel(), 0x00FC00u);
 
     LCD_SetColorOrder(1);
