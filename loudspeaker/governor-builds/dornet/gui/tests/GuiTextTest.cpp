@@ -184,14 +184,37 @@ TEST_F(GuiTextTest, RectangleLowerThanTheFontPaintsNothing)
     EXPECT_EQ(guiBus().windows, windows);
 }
 
-TEST_F(GuiTextTest, AlignmentPlacesTheTextAndPaintsTheStrips)
+// A table of one monospaced font, id 200, of solid 5 × 8 cells, so that the
+// text block shows.
+void useBlockFont()
 {
-    // A monospaced font of solid 5 × 8 cells, so that the text block shows.
     static const uint8_t solid[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     static const GuiFont block = {0, 0, 32, 96, ' ', 8, 0, 8, 5, 8, GUI_PACK_STREAM, nullptr, nullptr, nullptr,
                                   solid};
     static const GuiFontEntry table[] = {{200, &block, 1, 1, 0, 0}, {0, nullptr, 0, 0, 0, 0}};
     Gui_SetFontTable(table);
+}
+
+// 60 pixels in 40: the mark is 15 wide, so four characters fit in the 25
+// left (the fifth would leave no room), then the mark, then background.
+TEST_F(GuiTextTest, SixtyPixelsInFortyKeepFourCharactersAndTheMark)
+{
+    useBlockFont();
+    buffer_ = "AAAAAAAAAAAA";
+    GuiText label = text(200);
+    ASSERT_EQ(Gui_TextWidth(&label), 60);
+    Gui_DrawTextRect(10, 20, 40, 8, &label, fore, back);
+    for (int x = 10; x < 45; ++x)
+        EXPECT_EQ(panel_.visibleAt(x, 24), fore) << x;
+    for (int x = 45; x < 50; ++x)
+        EXPECT_EQ(panel_.visibleAt(x, 24), back) << x;
+    EXPECT_EQ(panel_.visibleAt(50, 24), GUI_BLACK);
+    EXPECT_EQ(guiBus().windows, 1u + 4u + 3u + 1u);
+}
+
+TEST_F(GuiTextTest, AlignmentPlacesTheTextAndPaintsTheStrips)
+{
+    useBlockFont();
 
     buffer_ = "AAAAAA";
     GuiText label = text(200, GUI_ALIGN_HCENTRE | GUI_ALIGN_VCENTRE);
