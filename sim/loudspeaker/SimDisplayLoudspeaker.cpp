@@ -10,7 +10,7 @@ namespace {
 
 const char simConverterFolder[] = "/sys/bus/platform/drivers/mxs-lradc/80050000.lradc/iio:device0/";
 
-bool simWrite(const std::string& path, const std::string& text)
+bool simDisplayWrite(const std::string& path, const std::string& text)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
@@ -36,11 +36,13 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
       files_(true),
       sensor_(sensor),
       pins_(root),
+      lcd_(root + "/lcd.frame"),
       bus_(std::vector<uint8_t>{}),
       busNode_(root + "/dev/i2c-0", SimI2cHandler(bus_)),
       module_(pins_),
       moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_))
 {
+    lcd_.attach(pins_);
     bus_.attach(UART_ADDRESS, uart_);
     // A cabinet hangs level with its X axis straight down.
     adxl345_.setGravity(1000.0, 0.0, 0.0);
@@ -55,7 +57,7 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
         files_ = files_ && !error;
     }
     for (int line : {int(COMMON_RESET_GPIO), DSP_RESET_GPIOS[0], DSP_RESET_GPIOS[1], DSP_RESET_GPIOS[2]})
-        files_ = files_ && simWrite(gpioFile(line, "direction"), "in\n") && simWrite(gpioFile(line, "value"), "0\n");
+        files_ = files_ && simDisplayWrite(gpioFile(line, "direction"), "in\n") && simDisplayWrite(gpioFile(line, "value"), "0\n");
     files_ = files_ && setConverter("in_voltage0_raw", BOARD_AT_START) && setConverter("in_temp8_raw", DIE8_AT_START)
              && setConverter("in_temp9_raw", DIE9_AT_START);
 }
@@ -74,7 +76,7 @@ SimAccelerometer& SimDisplayLoudspeaker::accelerometer()
 
 bool SimDisplayLoudspeaker::setConverter(const std::string& file, long value)
 {
-    return simWrite(root_ + simConverterFolder + file, std::to_string(value) + "\n");
+    return simDisplayWrite(root_ + simConverterFolder + file, std::to_string(value) + "\n");
 }
 
 bool SimDisplayLoudspeaker::removeConverter(const std::string& file)

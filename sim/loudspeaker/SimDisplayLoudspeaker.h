@@ -5,6 +5,7 @@
 #include "sim/loudspeaker/SimDeviceServer.h"
 #include "sim/loudspeaker/SimDualUart.h"
 #include "sim/loudspeaker/SimI2cBus.h"
+#include "sim/loudspeaker/SimLcdPanel.h"
 #include "sim/loudspeaker/SimPinController.h"
 
 #include <string>
@@ -41,6 +42,8 @@ public:
     const std::string& root() const { return root_; }
     SimDanteModule& module() { return module_; }
     SimPinController& pins() { return pins_; }
+    // The front panel's LCD on the pins, mirrored to "<root>/lcd.frame".
+    SimLcdPanel& lcd() { return lcd_; }
     SimI2cBus& bus() { return bus_; }
     SimDualUart& uart() { return uart_; }
     // The fitted sensor's model, whose gravity a test sets; the ADXL345's
@@ -63,6 +66,7 @@ private:
     bool files_;
     Sensor sensor_;
     SimPinController pins_;
+    SimLcdPanel lcd_;
     SimDualUart uart_;
     SimAdxl345 adxl345_;
     SimCma3000 cma3000_;

@@ -99,6 +99,12 @@ void SimPinController::clearStores()
     stores_.clear();
 }
 
+void SimPinController::setObserver(std::function<void()> observer)
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    observer_ = std::move(observer);
+}
+
 void SimPinController::run()
 {
     while (!stop_) {
@@ -109,8 +115,12 @@ void SimPinController::run()
             syscall(SYS_futex, &journal_->written, FUTEX_WAIT, written, &slice, nullptr, 0);
             continue;
         }
-        for (; taken != written; ++taken)
+        std::lock_guard<std::mutex> observing(observerMutex_);
+        for (; taken != written; ++taken) {
             apply(journal_->stores[taken % PLAT_SIM_PIN_JOURNAL_STORES]);
+            if (observer_)
+                observer_();
+        }
         __atomic_store_n(&journal_->taken, taken, __ATOMIC_RELEASE);
         syscall(SYS_futex, &journal_->taken, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
     }

@@ -3,6 +3,7 @@
 #include "platform/PlatSimWire.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -56,6 +57,9 @@ public:
     // Every store taken, in order.
     std::vector<Store> stores() const;
     void clearStores();
+    // Called on the taking thread after each store is applied, before the
+    // daemon's next load can return: a peer on the pins answers there.
+    void setObserver(std::function<void()> observer);
 
 private:
     void run();
@@ -69,6 +73,8 @@ private:
     uint32_t output_[BANKS] = {};
     uint32_t outputEnable_[BANKS] = {};
     std::vector<Store> stores_;
+    std::mutex observerMutex_;
+    std::function<void()> observer_;
     std::atomic<bool> stop_{false};
     std::thread taker_;
 };
