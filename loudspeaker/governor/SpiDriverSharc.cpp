@@ -363,7 +363,8 @@ void SPIDriverSharc_Service(int dspIndex)
         sleepMicroseconds(1);
         return;
     }
-    bool ask = spisharc_PollDue(link) || spisharc_ReadyLevel(dspIndex) == 1;
+    const int ready = spisharc_ReadyLevel(dspIndex);
+    bool ask = spisharc_PollDue(link) || ready == 1;
 
     uint32_t taken = spisharc_TakeWaiting(link, port);
     uint32_t rounded = (taken + 3) & ~3u;

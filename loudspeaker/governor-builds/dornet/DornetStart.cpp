@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetBoard.h"
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/DornetTilt.h"
@@ -103,6 +104,7 @@ int DORNET_Start(int argc, char** argv)
 
     MAIN_TemperaturesInit();
     DORNET_LoopInit();
+    DORNET_StatusInit();
 
     dornet_bootCodeAtStart = MAIN_RebootCodeGet();
     MAIN_RebootCodeSet(0);
