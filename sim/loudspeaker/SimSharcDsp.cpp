@@ -133,8 +133,7 @@ void SimSharcDsp::reassemble()
         }
         received_.push_back(Message{message.sequence, message.flags, message.id,
                                     std::vector<uint32_t>(payload.begin(), payload.begin() + length)});
-        if (answering_)
-            answer(message);
+        answer(message);
         at += size;
     }
     stream_.erase(stream_.begin(), stream_.begin() + long(at));
@@ -311,12 +310,6 @@ void SimSharcDsp::setBadCheck(bool bad)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     badCheck_ = bad;
-}
-
-void SimSharcDsp::setAnswering(bool answering)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    answering_ = answering;
 }
 
 void SimSharcDsp::setDiagnosticBlocks(const std::vector<uint32_t>& words)

@@ -70,9 +70,6 @@ public:
     void setAnnouncedLength(uint32_t bytes);
     // The answer headers carry a check that does not match.
     void setBadCheck(bool bad);
-    // A DSP that answers nothing takes every request and lets the
-    // governor's queue for it fill.
-    void setAnswering(bool answering);
     // The channel blocks (four words per channel) of the DSP's answer to
     // DIAGNOSTIC [11, 1, channel]; with none set the request is only
     // acknowledged.
@@ -115,7 +112,6 @@ private:
     int readyPin_ = 0;
     uint32_t announced_ = 0;
     bool badCheck_ = false;
-    bool answering_ = true;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<uint8_t> stream_;

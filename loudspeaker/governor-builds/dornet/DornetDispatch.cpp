@@ -146,10 +146,8 @@ MandolinHandler dornet_HandlerFor(uint32_t id)
 int DORNET_handle_MSG(PortDesc* port, MandolinContext* context)
 {
     MandolinMsg* message = context->message;
-    if (port->keepAlive >= 0) {
+    if (port->keepAlive >= 0)
         port->keepAlive = MANDOLIN_KEEP_ALIVE_MS;
-        port->transmitFailed = 0;
-    }
     if (DORNET_NoteLinkMessage(port)) {
         if (port == &g_PortBrooklyn)
             dornet_StartDante();

@@ -290,6 +290,8 @@ TEST_F(DornetProcess, DspThreesFirstMessageStartsItsExchangeOverItsOwnLink)
     EXPECT_EQ(requests[0], MANDOLIN_MSG_GET_SOFTWARE_INFO);
     EXPECT_EQ(requests[1], MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER);
     EXPECT_TRUE(waitForMessage(dsp3, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY, 5000));
+    // Then the whole state.
+    EXPECT_TRUE(dsp3.waitForMessage(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, std::chrono::milliseconds(5000)));
     // Every write on each link is a checked packet asking for 364 bytes.
     for (int dsp = 1; dsp <= 3; ++dsp) {
         for (const sim::SimSharcDsp::Write& write : hardware_->dsp(dsp).writes()) {

@@ -137,7 +137,8 @@ TEST_F(DornetRoad, NodesTheBuildDoesNotServeAreDroppedAndARebootMakesTheDspStart
         for (const auto& dsp : out.dsp)
             EXPECT_TRUE(dsp.empty()) << c.word;
     }
-    // From a socket no DSP is reached.
+    // A NESTED message without its node word is the dispatcher's, which has
+    // no handler for it.
     Traffic none = fromDante(4, MANDOLIN_MSG_NESTED, 0);
     ASSERT_EQ(none.dante.size(), 1u);
     EXPECT_EQ(none.dante[0].flags, nack);

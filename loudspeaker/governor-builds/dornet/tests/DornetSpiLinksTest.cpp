@@ -79,7 +79,6 @@ TEST_F(DornetSpiLinks, TenPendingBytesGoInAPaddedPacketAndAnIdleLinkPollsEvery10
     const Bytes pending = {0xA5, 1, 0, 0, 0, 1, 2, 3, 4, 5};
     queueTx(port(2), pending);
     TxMsgBuffer& buffer = port(2)->bTxMsgBuffer;
-    uint8_t* readBefore = buffer.readPointer;
     service(2);
     ASSERT_EQ(dsp(2).writes().size(), 1u);
     const sim::SimSharcDsp::Write write = dsp(2).writes()[0];
@@ -87,8 +86,10 @@ TEST_F(DornetSpiLinks, TenPendingBytesGoInAPaddedPacketAndAnIdleLinkPollsEvery10
     EXPECT_TRUE(write.checked);
     EXPECT_EQ(write.payloadLength, 12u);
     EXPECT_EQ(dsp(2).reads(), std::vector<uint32_t>{372});
-    // Drained: both positions back at the start.
-    EXPECT_TRUE(buffer.readPointer == readBefore + 10 || buffer.bTxMsgBufferEmpty);
+    // The read position reached the write position: both are back at the start.
+    EXPECT_TRUE(buffer.bTxMsgBufferEmpty);
+    EXPECT_EQ(buffer.readPointer, buffer.base);
+    EXPECT_EQ(buffer.writePointer, buffer.base);
 
     // Idle with the ready line low: the next exchange only after 100 ms.
     for (int i = 0; i < 5; ++i)
@@ -107,6 +108,8 @@ TEST_F(DornetSpiLinks, ALateSplitOrOverlongAnswerIsTakenAndABadHeaderPassedOver)
     // The header at byte 5 costs one more read of 5 bytes.
     dsp(3).sendRaw(Bytes{1, 2, 3, 4, 5});
     dsp(3).send(message);
+    EXPECT_EQ(GPIO_BankPinRead(1, 15), 1);
+    EXPECT_EQ(GPIO_BankPinRead(1, 8), 0);
     service(3);
     EXPECT_EQ(dsp(3).reads(), (std::vector<uint32_t>{372, 372, 5}));
     EXPECT_EQ(unread(port(3)), message);
@@ -127,7 +130,17 @@ TEST_F(DornetSpiLinks, ALateSplitOrOverlongAnswerIsTakenAndABadHeaderPassedOver)
     dsp(2).setAnnouncedLength(0);
     RingBuffer_Skip(&port(2)->mandolinRx, RingBuffer_Used(&port(2)->mandolinRx));
 
-    // A header whose check fails is dropped and the hunt goes on to the next.
+    // A header whose check fails is dropped with what it announced ...
+    dsp(3).setBadCheck(true);
+    dsp(3).send(message);
+    service(3);
+    EXPECT_TRUE(unread(port(3)).empty());
+    dsp(3).setBadCheck(false);
+    dsp(3).send(message);
+    service(3);
+    EXPECT_EQ(unread(port(3)), message);
+    RingBuffer_Skip(&port(3)->mandolinRx, RingBuffer_Used(&port(3)->mandolinRx));
+    // ... and the hunt goes on to the next.
     Bytes bad = {'D', 'S', 'P', 0, 0, 4, 0x12, 0x34};
     dsp(3).sendRaw(bad);
     dsp(3).send(message);
@@ -154,6 +167,7 @@ TEST_F(DornetSpiLinks, ABacklogLongerThanOneExchangeArrivesWholeInTwo)
     ASSERT_EQ(backlog.size(), 1490u);
     queueTx(port(1), backlog);
     service(1);
+    EXPECT_EQ(port(1)->bTxMsgBuffer.readPointer, port(1)->bTxMsgBuffer.base + 1484);
     service(1);
     ASSERT_EQ(dsp(1).writes().size(), 2u);
     EXPECT_EQ(dsp(1).writes()[0].payloadLength, 1484u);
