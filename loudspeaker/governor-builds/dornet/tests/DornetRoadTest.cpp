@@ -397,3 +397,58 @@ TEST_F(DornetRoad, FileNamesLeavingTheirFolderAndOversizedPingsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DornetRoad, EachSmallRequestHasItsAnswerOrItsRefusal)
+{
+    linksUp();
+    const struct {
+        uint8_t id;
+        Words words;
+        uint8_t flags;
+        Words answer;
+    } table[] = {
+        {MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, {7}, ack, {1}},
+        {MANDOLIN_MSG_ADVERTIZE_HARDWARE_INFO, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_GET_HARDWARE_INFO, {1}, nack, {MANDOLIN_ERROR_LENGTH_MISMATCH}},
+        {MANDOLIN_MSG_REBOOT, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, {}, nack, {0, MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, {5}, nack, {5, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, {3}, ack, {3}},
+        {MANDOLIN_MSG_TRIGGER_APPLICATION_EVENT, {8}, nack, {8, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {MANDOLIN_MSG_GET_SYSTEM_STATUS, {2}, ack, {2, 2050}},
+        {MANDOLIN_MSG_GET_SYSTEM_STATUS, {99}, ack, {99}},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {2}, nack, {2, MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_SET_SYSTEM_STATE, {1, 2, 3}, nack, {1, MANDOLIN_ERROR_LENGTH_MISMATCH}},
+        {MANDOLIN_MSG_RESET_SYSTEM_STATE, {1}, ack, {}},
+        {MANDOLIN_MSG_SUBSCRIBE_SYSTEM_STATE, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_RESET_APPLICATION_PARAMETER, {1}, ack, {}},
+        {MANDOLIN_MSG_RESET_APPLICATION_STRING, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_SET_APPLICATION_STRING, {1, 0x300, 0}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, {}, nack, {MANDOLIN_ERROR_INVALID_DATA}},
+        {MANDOLIN_MSG_TEST, {65}, nack, {65, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {MANDOLIN_MSG_GET_APPLICATION_PARAMETER, {1, 0x300}, nack, {MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {MANDOLIN_MSG_CUSTOM, {1}, nack, {1, MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+        {99, {}, nack, {MANDOLIN_ERROR_UNIMPLEMENTED_MSGID}},
+    };
+    for (const auto& c : table) {
+        // Asking for the message size also makes contact: CONNECT follows.
+        Traffic out = fromDante(7, c.id, 0, c.words);
+        std::vector<Sent> answers;
+        for (const Sent& sent : out.dante)
+            if (sent.flags & MANDOLIN_FLAG_REPLY)
+                answers.push_back(sent);
+        ASSERT_EQ(answers.size(), 1u) << int(c.id);
+        EXPECT_EQ(answers[0].id, c.id);
+        EXPECT_EQ(answers[0].sequence, 7);
+        EXPECT_EQ(answers[0].flags, c.flags) << int(c.id);
+        EXPECT_EQ(answers[0].words, c.answer) << int(c.id);
+    }
+    // A notice that is not a record gets no answer at all.
+    EXPECT_TRUE(fromDante(8, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {3}).dante.empty());
+    // Replies are taken and answered by nothing.
+    EXPECT_TRUE(fromDante(9, MANDOLIN_MSG_GET_HARDWARE_INFO, ack, {1, 2}).dante.empty());
+}
+
+} // namespace
