@@ -218,6 +218,13 @@ TEST_F(DornetRoad, StatusAndStateCoverSixPortsTheAddressesTheLabelAndThePortIcon
     ASSERT_EQ(shown.size(), 17u);
     EXPECT_EQ(shown[15], 0x41424344u);
     EXPECT_EQ(shown[16], 0u);
+    // A state read from its file may hold 16 words of text: the answer ends
+    // with the last one's top byte cleared.
+    for (uint32_t i = 0; i < PRM_LABEL_WORDS; ++i)
+        prm_StateWordSet(i, 0x41424344);
+    shown = fromDante(5, MANDOLIN_MSG_GET_SYSTEM_STATUS, 0, {3}).dante[0].words;
+    ASSERT_EQ(shown.size(), 17u);
+    EXPECT_EQ(shown[16], 0x00424344u);
 
     Traffic status = fromDante(6, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, {5, 2, 0x0100, 0x0200});
     EXPECT_EQ(status.dante[0].words, Words{5});
@@ -449,6 +456,26 @@ TEST_F(DornetRoad, EachSmallRequestHasItsAnswerOrItsRefusal)
     EXPECT_TRUE(fromDante(8, MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT, 0, {3}).dante.empty());
     // Replies are taken and answered by nothing.
     EXPECT_TRUE(fromDante(9, MANDOLIN_MSG_GET_HARDWARE_INFO, ack, {1, 2}).dante.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DornetRoad, ARefusedSetFromADspDuringItsStateTransferIsLogged)
+{
+    linksUp();
+    g_PortSharc1.stateUpload.state = 0;
+    fromDsp(1, 3, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, nack, {12});
+    const std::string during = log("DebugLogSharc1.txt");
+    EXPECT_TRUE(contains(during, "RX: ***NACK Error, port(")) << during;
+    EXPECT_TRUE(contains(during, "msgid=19, seq=03"));
+    g_PortSharc1.stateUpload.state = -1;
+    fromDsp(1, 4, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, nack, {12});
+    fromDsp(1, 5, MANDOLIN_MSG_PING, nack, {12});
+    const std::string after = log("DebugLogSharc1.txt");
+    EXPECT_EQ(after.find("***NACK Error", during.size()), std::string::npos);
+    EXPECT_TRUE(contains(after.substr(during.size()), "RX: port("));
 }
 
 } // namespace
