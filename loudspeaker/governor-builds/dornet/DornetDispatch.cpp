@@ -1,7 +1,6 @@
 #include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetBuild.h"
 
-#include "governor/CMWrapPort.h"
 #include "governor/MandolinDispatch.h"
 #include "governor/MandolinFiles.h"
 #include "governor/MandolinMeters.h"
@@ -43,27 +42,6 @@ void dornet_StartDsp(PortDesc* dsp)
         MANDOLIN_SendMsgToPort(dsp, &subscribe);
     }
     PRM_SendStateStart(dsp, PRM_UPLOAD_START);
-}
-
-// The Dante module's own information is asked for in requests of the
-// governor, which carry no client.
-void dornet_StartDante(void)
-{
-    std::printf("Brooklyn has received a Message, Ping startup passed\n");
-    const CMWrapRxContext kept = g_CMWrapRxContext;
-    g_CMWrapRxContext.address1 = 0;
-    g_CMWrapRxContext.address2 = 0;
-    PortDesc* dante = &g_PortBrooklyn;
-    if (dornet_CanSend(dante)) {
-        std::printf("Sending Get Software Info directed at Brooklyn\n");
-        MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetSoftwareInfo);
-    }
-    if (dante->active) {
-        if (dante->framing == PORTDESC_FRAMING_CMWRAP)
-            std::printf("Sending Get Hardware Info directed at Brooklyn\n");
-        MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetHardwareInfo);
-    }
-    g_CMWrapRxContext = kept;
 }
 
 // The answer length is the low half of word 0; longer than the reply
@@ -150,7 +128,7 @@ int DORNET_handle_MSG(PortDesc* port, MandolinContext* context)
         port->keepAlive = MANDOLIN_KEEP_ALIVE_MS;
     if (DORNET_NoteLinkMessage(port)) {
         if (port == &g_PortBrooklyn)
-            dornet_StartDante();
+            MANDOLIN_StartDanteExchange();
         else
             dornet_StartDsp(port);
     }
@@ -158,30 +136,10 @@ int DORNET_handle_MSG(PortDesc* port, MandolinContext* context)
     if (message->flags & MANDOLIN_FLAG_REPLY)
         return 0;
 
-    const bool hasSubId = MANDOLIN_HasSubId(message->id);
     const uint32_t subId = MANDOLIN_SubId(message);
     MandolinHandler handler = dornet_HandlerFor(message->id);
     const int32_t result = handler ? handler(port, context) : int32_t(MANDOLIN_ERROR_UNIMPLEMENTED_MSGID);
-    const bool wantsAnswer = (message->flags & MANDOLIN_FLAG_NO_REPLY) == 0;
-    if (result == MANDOLIN_NO_ERROR || result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE) {
-        if (wantsAnswer) {
-            if (hasSubId)
-                MANDOLIN_SendAckWord(context, subId);
-            else
-                MANDOLIN_SendAck(context);
-        }
-        return result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE ? 1 : 0;
-    }
-    if (result > 0) {
-        MANDOLIN_LogRxError(port, message->id, message->sequence, result, subId, "");
-        if (wantsAnswer) {
-            if (hasSubId)
-                MANDOLIN_SendNackSub(context, subId, result);
-            else
-                MANDOLIN_SendNack(context, result);
-        }
-    }
-    return 0;
+    return MANDOLIN_AnswerResult(port, context, subId, result);
 }
 
 void MANDOLIN_SendTestReport(uint32_t argument)
