@@ -54,12 +54,8 @@ int32_t dornet_Ping(PortDesc* port, MandolinContext* context)
     return MANDOLIN_handle_PING(port, context);
 }
 
-// Tests, custom commands and the reads have handlers of their own to come.
-int32_t dornet_NotYet(PortDesc*, MandolinContext*)
-{
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
-}
-
+// The handler of a request id, or none for an id the build refuses as
+// unimplemented (TEST, CUSTOM and the parameter and string reads among them).
 MandolinHandler dornet_HandlerFor(uint32_t id)
 {
     switch (id) {
@@ -109,11 +105,6 @@ MandolinHandler dornet_HandlerFor(uint32_t id)
         return MANDOLIN_handle_RESET_APPLICATION_STRING;
     case MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT:
         return MANDOLIN_handle_NOTIFY_SYSTEM_EVENT;
-    case MANDOLIN_MSG_TEST:
-    case MANDOLIN_MSG_GET_APPLICATION_PARAMETER:
-    case MANDOLIN_MSG_GET_APPLICATION_STRING:
-    case MANDOLIN_MSG_CUSTOM:
-        return dornet_NotYet;
     default:
         return nullptr;
     }
