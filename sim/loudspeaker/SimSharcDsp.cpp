@@ -53,7 +53,8 @@ void sharc_Append(std::vector<uint8_t>* bytes, const MandolinMsg& message)
 // DSP n has the node 2 + n.
 uint32_t sharc_Node(int dspNumber)
 {
-    return dspNumber >= 2 && dspNumber <= 3 ? uint32_t(MANDOLIN_NODE_DSP1 + dspNumber - 1) : uint32_t(MANDOLIN_NODE_DSP1);
+    const int number = dspNumber >= 2 && dspNumber <= 3 ? dspNumber : 1;
+    return uint32_t(MANDOLIN_NODE_DSP1 + number - 1);
 }
 
 } // namespace

@@ -191,7 +191,9 @@ TEST_F(DornetRoad, StatusAndStateCoverSixPortsTheAddressesTheLabelAndThePortIcon
     static uint32_t primary;
     icons.clear();
     static const DornetStatusHooks hooks = {nullptr, [](uint32_t address) { primary = address; }, nullptr,
-                                            [](uint32_t indicator, uint32_t state) { icons.emplace_back(indicator, state); }};
+                                            [](uint32_t indicator, uint32_t state) {
+                                                icons.emplace_back(indicator, state);
+                                            }};
     DORNET_SetStatusHooks(&hooks);
     const struct {
         uint32_t sub;
@@ -340,7 +342,8 @@ TEST_F(DornetRoad, ChangedValuesAreAnnouncedToEachDspAndTheDanteModuleInOneMessa
     EXPECT_EQ(out.dante[0].words, expected);
 
     const std::vector<uint32_t> many(46, 1);
-    EXPECT_EQ(MANDOLIN_SendSetApplicationParameter(nullptr, PRM_TARGET_SNAPSHOT, many.data(), many.data(), 46, false), 0);
+    EXPECT_EQ(MANDOLIN_SendSetApplicationParameter(nullptr, PRM_TARGET_SNAPSHOT, many.data(), many.data(), 46, false),
+              0);
     Traffic nothing = run(1);
     EXPECT_TRUE(nothing.dante.empty());
     EXPECT_TRUE(nothing.dsp[0].empty());
