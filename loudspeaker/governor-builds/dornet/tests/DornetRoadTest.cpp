@@ -482,3 +482,31 @@ TEST_F(DornetRoad, ARefusedSetFromADspDuringItsStateTransferIsLogged)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DornetRoad, AResyncRestartsTheRequestersStateTransferAndWithZeroTheDspsToo)
+{
+    linksUp();
+    PortDesc* const ports[] = {&g_PortBrooklyn, &g_PortSharc1, &g_PortSharc2, &g_PortSharc3};
+    const struct {
+        Words words;
+        bool requester;
+        bool dsps;
+    } table[] = {
+        {{13}, true, false},
+        {{13, 0}, true, true},
+        {{13, 5}, false, false},
+    };
+    for (const auto& c : table) {
+        for (PortDesc* port : ports)
+            port->stateUpload.state = -1;
+        Traffic out = fromDante(1, MANDOLIN_MSG_SET_SYSTEM_STATE, 0, c.words);
+        EXPECT_EQ(out.dante[0].words, Words{13});
+        EXPECT_EQ(g_PortBrooklyn.stateUpload.state == 0, c.requester) << c.words.size();
+        for (PortDesc* dsp : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3})
+            EXPECT_EQ(dsp->stateUpload.state == 0, c.dsps) << c.words.size();
+    }
+}
+
+} // namespace
