@@ -144,6 +144,15 @@ TEST_F(DornetRoad, NodesTheBuildDoesNotServeAreDroppedAndARebootMakesTheDspStart
     EXPECT_EQ(none.dante[0].flags, nack);
     EXPECT_EQ(none.dante[0].words, Words{MANDOLIN_ERROR_UNIMPLEMENTED_MSGID});
 
+    // The governor's own node is unwrapped, and its answer wrapped again.
+    Traffic own = fromDante(4, MANDOLIN_MSG_NESTED, 0, {nested(MANDOLIN_MSG_PING, MANDOLIN_NODE_GOVN), 2});
+    ASSERT_EQ(own.dante.size(), 1u);
+    EXPECT_EQ(own.dante[0].id, MANDOLIN_MSG_NESTED);
+    EXPECT_EQ(own.dante[0].flags, ack);
+    ASSERT_FALSE(own.dante[0].words.empty());
+    EXPECT_EQ(own.dante[0].words[0], nested(MANDOLIN_MSG_PING, MANDOLIN_NODE_GOVN));
+    EXPECT_EQ(own.dante[0].words.size(), 3u);
+
     Traffic reboot = fromDante(5, MANDOLIN_MSG_NESTED, 0, {nested(MANDOLIN_MSG_REBOOT, MANDOLIN_NODE_DSP2), 1});
     ASSERT_EQ(reboot.dsp[1].size(), 1u);
     EXPECT_FALSE(DORNET_LinkUp(DORNET_LINK_DSP2));
