@@ -141,6 +141,12 @@ struct GovernorDspLines {
     int readyGpio;
     // The DSP's own line of its start pulse.
     int startGpio;
+    // A ready line read from the pin controller's bank instead, when the
+    // bank is not negative.
+    int readyBank = -1;
+    int readyPin = -1;
+    // The link's SPI device; none: the reference's choice by index.
+    const char* spiDevice = nullptr;
 };
 
 struct GovernorVariant {
@@ -199,6 +205,12 @@ struct GovernorVariant {
     const GovernorHealthLayout* health = nullptr;
     // A SET refused for a failing value prints nothing of its own.
     bool quietSetRefusals = false;
+    // Whether DSP index i's link is up, for a build that keeps its links'
+    // records itself; none: the main loop's.
+    bool (*dspLinkUp)(uint32_t dspIndex) = nullptr;
+    // How a SET stores a value of a target other than the DSP's; none: the
+    // parameter store's own setter.
+    int (*storeParameter)(uint32_t target, uint32_t number, uint32_t value) = nullptr;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

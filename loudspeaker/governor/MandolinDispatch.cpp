@@ -34,27 +34,10 @@ void mandolin_FirstContactDsp(PortDesc* dsp)
     PRM_SendStateStart(dsp, PRM_UPLOAD_START);
 }
 
-// The Dante module's own information is asked for in requests of the
-// governor, which carry no client.
 void mandolin_FirstContactDante(void)
 {
-    if (!MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN))
-        return;
-    std::printf("Brooklyn has received a Message, Ping startup passed\n");
-    CMWrapRxContext kept = g_CMWrapRxContext;
-    g_CMWrapRxContext.address1 = 0;
-    g_CMWrapRxContext.address2 = 0;
-    PortDesc* dante = &g_PortBrooklyn;
-    if (dante->active) {
-        if (dante->keepAlive != 0) {
-            std::printf("Sending Get Software Info directed at Brooklyn\n");
-            MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetSoftwareInfo);
-        }
-        if (dante->framing == PORTDESC_FRAMING_CMWRAP)
-            std::printf("Sending Get Hardware Info directed at Brooklyn\n");
-        MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetHardwareInfo);
-    }
-    g_CMWrapRxContext = kept;
+    if (MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN))
+        MANDOLIN_StartDanteExchange();
 }
 
 // The handler of a request id, or none when the id is not handled: such
@@ -123,6 +106,27 @@ MandolinHandler mandolin_HandlerFor(uint32_t id)
 
 } // namespace
 
+// The Dante module's own information is asked for in requests of the
+// governor, which carry no client.
+void MANDOLIN_StartDanteExchange(void)
+{
+    std::printf("Brooklyn has received a Message, Ping startup passed\n");
+    CMWrapRxContext kept = g_CMWrapRxContext;
+    g_CMWrapRxContext.address1 = 0;
+    g_CMWrapRxContext.address2 = 0;
+    PortDesc* dante = &g_PortBrooklyn;
+    if (dante->active) {
+        if (dante->keepAlive != 0) {
+            std::printf("Sending Get Software Info directed at Brooklyn\n");
+            MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetSoftwareInfo);
+        }
+        if (dante->framing == PORTDESC_FRAMING_CMWRAP)
+            std::printf("Sending Get Hardware Info directed at Brooklyn\n");
+        MANDOLIN_SendEmptyRequest(dante, MANDOLIN_NODE_BROOKLYN, MANDOLIN_BuildGetHardwareInfo);
+    }
+    g_CMWrapRxContext = kept;
+}
+
 void MANDOLIN_LogRxError(PortDesc* port, uint8_t id, uint8_t sequence, int32_t code, uint32_t subId,
                          const char* tail)
 {
@@ -146,7 +150,6 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
     else if (port->portType == MANDOLIN_PORT_BROOKLYN)
         mandolin_FirstContactDante();
 
-    bool hasSubId = MANDOLIN_HasSubId(message->id);
     uint32_t subId = MANDOLIN_SubId(message);
     if (message->flags & MANDOLIN_FLAG_REPLY) {
         MANDOLIN_handle_REPLY(port, context);
@@ -161,6 +164,13 @@ int MANDOLIN_handle_MSG(PortDesc* port, MandolinContext* context)
 
     MandolinHandler handler = mandolin_HandlerFor(message->id);
     int32_t result = handler ? handler(port, context) : int32_t(MANDOLIN_ERROR_UNIMPLEMENTED_MSGID);
+    return MANDOLIN_AnswerResult(port, context, subId, result);
+}
+
+int MANDOLIN_AnswerResult(PortDesc* port, MandolinContext* context, uint32_t subId, int32_t result)
+{
+    const MandolinMsg* message = context->message;
+    bool hasSubId = MANDOLIN_HasSubId(message->id);
     bool wantsAnswer = (message->flags & MANDOLIN_FLAG_NO_REPLY) == 0;
     if (result == MANDOLIN_NO_ERROR || result == MANDOLIN_NO_ERROR_FORWARD_IN_PLACE) {
         if (wantsAnswer) {

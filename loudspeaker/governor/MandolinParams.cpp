@@ -103,7 +103,10 @@ void params_TakeValue(const ParamsSetWalk& walk, uint32_t number, uint32_t value
         return;
     }
     if (store) {
-        PRM_SetTargetParameter(walk.target, number, value);
+        if (governor_variant->storeParameter)
+            governor_variant->storeParameter(walk.target, number, value);
+        else
+            PRM_SetTargetParameter(walk.target, number, value);
         return;
     }
     uint32_t checked = value;
@@ -242,7 +245,9 @@ uint32_t MANDOLIN_SharcTxSpace(void)
         uint32_t free = 0;
         // Until the DSP has spoken its queue is taken as free, so that the
         // state that reaches it later is complete.
-        if (!MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, index))
+        bool up = governor_variant->dspLinkUp ? governor_variant->dspLinkUp(index)
+                                              : MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, index);
+        if (!up)
             free = dsp->requestFifo.size;
         else if (dsp->framing == PORTDESC_FRAMING_MANDOLIN)
             free = RingBuffer_Space(&dsp->requestFifo);

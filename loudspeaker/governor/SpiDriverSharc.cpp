@@ -73,6 +73,27 @@ int spisharc_ReadyGpio(int dspIndex)
     return governor_variant->dsps[dspIndex].readyGpio;
 }
 
+// The DSP's ready line from its bank, or from sysfs; 0 when unreadable.
+int spisharc_ReadyLevel(int dspIndex)
+{
+    const GovernorDspLines& lines = governor_variant->dsps[dspIndex];
+    if (lines.readyBank >= 0)
+        return GPIO_BankPinRead(lines.readyBank, lines.readyPin) == 1 ? 1 : 0;
+    int ready = 0;
+    if (GPIO_ReadSysfsValue(lines.readyGpio, &ready) != 0)
+        std::printf("Cannot open value file, /sys/class/gpio/gpio%d/value.\n", lines.readyGpio);
+    return ready;
+}
+
+// A build names each link's device; otherwise DSP index 1 has "spidev3.0"
+// and every other index "spidev2.1".
+const char* spisharc_DevicePath(int dspIndex)
+{
+    if (dspIndex >= 0 && dspIndex < GOVERNOR_DSP_MAX && governor_variant->dsps[dspIndex].spiDevice)
+        return governor_variant->dsps[dspIndex].spiDevice;
+    return dspIndex == 1 ? "/dev/spidev3.0" : "/dev/spidev2.1";
+}
+
 void spisharc_Log(int dspIndex, int level, const char* format, int second)
 {
     char line[160];
@@ -198,7 +219,7 @@ bool spisharc_PollDue(SharcLink* link)
 // busy. While the line cannot be watched it is read every millisecond.
 void spisharc_Wait(SharcLink* link, int dspIndex)
 {
-    if (link->readyWatch < 0)
+    if (link->readyWatch < 0 && governor_variant->dsps[dspIndex].readyBank < 0)
         link->readyWatch = GPIO_WatchSysfsValue(spisharc_ReadyGpio(dspIndex));
     long long waitUs = spisharc_PollDueInUs(link);
     if (link->readyWatch < 0 && waitUs > SPISHARC_UNWATCHED_WAIT_US)
@@ -245,8 +266,7 @@ long long spisharc_NowMs(void)
 void SPIDriverSharc_Open(int* descriptor, int dspIndex)
 {
     SharcLink* link = spisharc_Link(dspIndex);
-    const char* path = dspIndex == 1 ? "/dev/spidev3.0" : "/dev/spidev2.1";
-    *descriptor = SPIDEV_Open(path, "Sharc");
+    *descriptor = SPIDEV_Open(spisharc_DevicePath(dspIndex), "Sharc");
 
     link->descriptor = *descriptor;
     link->counter = 0;
@@ -343,10 +363,7 @@ void SPIDriverSharc_Service(int dspIndex)
         sleepMicroseconds(1);
         return;
     }
-    int ready = 0;
-    const int gpio = spisharc_ReadyGpio(dspIndex);
-    if (GPIO_ReadSysfsValue(gpio, &ready) != 0)
-        std::printf("Cannot open value file, /sys/class/gpio/gpio%d/value.\n", gpio);
+    const int ready = spisharc_ReadyLevel(dspIndex);
     bool ask = spisharc_PollDue(link) || ready == 1;
 
     uint32_t taken = spisharc_TakeWaiting(link, port);

@@ -31,7 +31,8 @@ enum {
     SPISHARC_DEBUG_TEXT_PERIOD_MS = 15000
 };
 
-// Opens "/dev/spidev3.0" for DSP index 1 and "/dev/spidev2.1" otherwise.
+// Opens the build's device of the DSP index; without one "/dev/spidev3.0"
+// for DSP index 1 and "/dev/spidev2.1" otherwise.
 void SPIDriverSharc_Open(int* descriptor, int dspIndex);
 // Closes the device of the slot when one is open and clears the slot.
 void SPIDriverSharc_Close(int* descriptor);

@@ -30,6 +30,7 @@ std::string simRead(const std::string& path)
 } // namespace
 
 const int SimDisplayLoudspeaker::DSP_RESET_GPIOS[3] = {44, 45, 49};
+const int SimDisplayLoudspeaker::DSP_READY_PINS[3] = {8, 9, 15};
 
 SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sensor)
     : root_(root),
@@ -40,7 +41,13 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
       bus_(std::vector<uint8_t>{}),
       busNode_(root + "/dev/i2c-0", SimI2cHandler(bus_)),
       module_(pins_),
-      moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_))
+      moduleNode_(root + "/dev/spidev0.0", SimSpiHandler(module_)),
+      dsps_{{pins_, DSP_READY_BANK, DSP_READY_PINS[0], 1},
+            {pins_, DSP_READY_BANK, DSP_READY_PINS[1], 2},
+            {pins_, DSP_READY_BANK, DSP_READY_PINS[2], 3}},
+      dspNodes_{{root + "/dev/spidev2.1", SimSpiHandler(dsps_[0])},
+                {root + "/dev/spidev3.0", SimSpiHandler(dsps_[1])},
+                {root + "/dev/spidev2.2", SimSpiHandler(dsps_[2])}}
 {
     lcd_.attach(pins_);
     bus_.attach(UART_ADDRESS, uart_);
@@ -64,7 +71,13 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
 
 bool SimDisplayLoudspeaker::ready() const
 {
-    return files_ && pins_.ready() && busNode_.listening() && moduleNode_.listening();
+    return files_ && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNodes_[0].listening()
+           && dspNodes_[1].listening() && dspNodes_[2].listening();
+}
+
+SimSharcDsp& SimDisplayLoudspeaker::dsp(int number)
+{
+    return dsps_[number >= 1 && number <= 3 ? number - 1 : 0];
 }
 
 SimAccelerometer& SimDisplayLoudspeaker::accelerometer()

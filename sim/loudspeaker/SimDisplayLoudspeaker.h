@@ -7,6 +7,7 @@
 #include "sim/loudspeaker/SimI2cBus.h"
 #include "sim/loudspeaker/SimLcdPanel.h"
 #include "sim/loudspeaker/SimPinController.h"
+#include "sim/loudspeaker/SimSharcDsp.h"
 
 #include <string>
 
@@ -20,12 +21,16 @@ namespace sim {
 // gravity along X), the processor's converter files (the
 // two die sensors and the board sensor) that a test sets or takes away, and
 // the sysfs files of the DSP reset lines, written by the daemon's shell
-// commands and read back here.
+// commands and read back here, and the three DSPs on "/dev/spidev2.1",
+// "/dev/spidev3.0" and "/dev/spidev2.2" (nodes 3 to 5), their ready lines on
+// bank 1, pins 8, 9 and 15.
 class SimDisplayLoudspeaker {
 public:
     // The reset line every DSP's hard reboot drives high, then each DSP's own.
     enum { COMMON_RESET_GPIO = 50 };
     static const int DSP_RESET_GPIOS[3];
+    enum { DSP_READY_BANK = 1 };
+    static const int DSP_READY_PINS[3];
     // The converter readings at start: 25 degrees on the board, and die
     // sensors that give 25 degrees.
     enum { BOARD_AT_START = 1660, DIE8_AT_START = 0, DIE9_AT_START = 1178 };
@@ -41,6 +46,8 @@ public:
     bool ready() const;
     const std::string& root() const { return root_; }
     SimDanteModule& module() { return module_; }
+    // DSP 1 to 3; DSP 1 for any other number.
+    SimSharcDsp& dsp(int number);
     SimPinController& pins() { return pins_; }
     // The front panel's LCD on the pins, mirrored to "<root>/lcd.frame".
     SimLcdPanel& lcd() { return lcd_; }
@@ -74,6 +81,8 @@ private:
     SimDeviceServer busNode_;
     SimDanteModule module_;
     SimDeviceServer moduleNode_;
+    SimSharcDsp dsps_[3];
+    SimDeviceServer dspNodes_[3];
 };
 
 } // namespace sim

@@ -4,6 +4,7 @@
 #include "mandolin/MandolinMsg.h"
 #include "mandolin/MandolinMsgOps.h"
 #include "sim/loudspeaker/SimFrames.h"
+#include "sim/loudspeaker/SimPinController.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
 #include "devices/dante/wire/Crc32.h"
@@ -49,10 +50,24 @@ void sharc_Append(std::vector<uint8_t>* bytes, const MandolinMsg& message)
     MANDOLIN_Serialize(bytes->data() + at, &message);
 }
 
+// DSP n has the node 2 + n.
+uint32_t sharc_Node(int dspNumber)
+{
+    const int number = dspNumber >= 2 && dspNumber <= 3 ? dspNumber : 1;
+    return uint32_t(MANDOLIN_NODE_DSP1 + number - 1);
+}
+
 } // namespace
 
+SimSharcDsp::SimSharcDsp(SimPinController& pins, int bank, int pin, int dspNumber)
+    : node_(sharc_Node(dspNumber)), pins_(&pins), readyBank_(bank), readyPin_(pin)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    updateReadyLine();
+}
+
 SimSharcDsp::SimSharcDsp(const std::string& root, int dspNumber)
-    : node_(dspNumber == 2 ? uint32_t(MANDOLIN_NODE_DSP2) : uint32_t(MANDOLIN_NODE_DSP1)),
+    : node_(sharc_Node(dspNumber == 2 ? 2 : 1)),
       readyPath_(root + "/sys/class/gpio/gpio" + std::to_string(sharc_firstReadyLine + (dspNumber == 2 ? 1 : 0))
                  + "/value")
 {
@@ -247,8 +262,9 @@ void SimSharcDsp::armAnswer(uint32_t answerBytes)
         return;
     size_t room = answerBytes > sharc_answerHeaderBytes ? answerBytes - sharc_answerHeaderBytes : 0;
     size_t length = std::min(room, pending_.size());
-    uint8_t header[sharc_answerHeaderBytes] = {'D', 'S', 'P', 0, uint8_t(length >> 8), uint8_t(length)};
-    uint16_t check = sharc_Complement(header, 6);
+    const size_t announced = announced_ ? announced_ : length;
+    uint8_t header[sharc_answerHeaderBytes] = {'D', 'S', 'P', 0, uint8_t(announced >> 8), uint8_t(announced)};
+    uint16_t check = uint16_t(sharc_Complement(header, 6) ^ (badCheck_ ? 0x0101 : 0));
     header[6] = uint8_t(check >> 8);
     header[7] = uint8_t(check);
     wire_.insert(wire_.end(), header, header + sharc_answerHeaderBytes);
@@ -283,6 +299,18 @@ void SimSharcDsp::setSilent(bool silent)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     silent_ = silent;
+}
+
+void SimSharcDsp::setAnnouncedLength(uint32_t bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    announced_ = bytes;
+}
+
+void SimSharcDsp::setBadCheck(bool bad)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    badCheck_ = bad;
 }
 
 void SimSharcDsp::setDiagnosticBlocks(const std::vector<uint32_t>& words)
@@ -337,7 +365,8 @@ void SimSharcDsp::updateReadyLine()
     int level = pending_.empty() && raw_.empty() ? 0 : 1;
     if (level == readyLevel_)
         return;
-    if (SimDriveLine(readyPath_, level != 0))
+    bool driven = pins_ ? pins_->setInput(readyBank_, readyPin_, level != 0) : SimDriveLine(readyPath_, level != 0);
+    if (driven)
         readyLevel_ = level;
 }
 

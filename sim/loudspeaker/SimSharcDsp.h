@@ -17,15 +17,19 @@
 
 namespace sim {
 
+class SimPinController;
+
 // One of the loudspeaker's SHARC DSPs on its SPI link ("/dev/spidev2.1" for
-// DSP 1, "/dev/spidev3.0" for DSP 2, served by the board). A write
+// DSP 1, "/dev/spidev3.0" for DSP 2, "/dev/spidev2.2" for the display line's
+// DSP 3, served by the board). A write
 // transfer carries the governor's packet (G O V header, checked); the
 // MANDOLIN messages of its payloads are reassembled, recorded and answered.
 // What the DSP has to say goes out in the governor's read transfers as
 // D S P answer packets, at most what the governor asked for each time, and
 // the DSP's ready line ("<root>/sys/class/gpio/gpio40/value" for DSP 1,
-// gpio41 for DSP 2) reads "1" while it has something to say. Requests NESTED
-// for its node (DSP1 or DSP2) are answered NESTED for it; among them the
+// gpio41 for DSP 2, or a pin of the pin controller on the display line)
+// reads "1" while it has something to say. Requests NESTED for its node
+// (3, 4 or 5 for DSP 1 to 3) are answered NESTED for it; among them the
 // snapshot CRC of GET_SYSTEM_STATUS 10.
 // REBOOT switches between its program and its boot loader, which takes the
 // flash requests (SimSharcBootLoader.h).
@@ -48,6 +52,8 @@ public:
 
     // DSP 1 or 2.
     explicit SimSharcDsp(const std::string& root, int dspNumber = 1);
+    // DSP 1 to 3 whose ready line is the pin of the pin controller's bank.
+    SimSharcDsp(SimPinController& pins, int bank, int pin, int dspNumber);
 
     std::vector<uint8_t> transfer(const std::vector<uint8_t>& clockedOut, uint32_t speedHz) override;
 
@@ -59,6 +65,11 @@ public:
     void sendRaw(const std::vector<uint8_t>& bytes);
     // A silent DSP clocks out zeros only, not even an empty answer.
     void setSilent(bool silent);
+    // The answer headers announce this many payload bytes whatever they
+    // carry; 0 announces what they carry.
+    void setAnnouncedLength(uint32_t bytes);
+    // The answer headers carry a check that does not match.
+    void setBadCheck(bool bad);
     // The channel blocks (four words per channel) of the DSP's answer to
     // DIAGNOSTIC [11, 1, channel]; with none set the request is only
     // acknowledged.
@@ -96,6 +107,11 @@ private:
 
     uint32_t node_;
     std::string readyPath_;
+    SimPinController* pins_ = nullptr;
+    int readyBank_ = 0;
+    int readyPin_ = 0;
+    uint32_t announced_ = 0;
+    bool badCheck_ = false;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<uint8_t> stream_;

@@ -181,16 +181,6 @@ bool DORNET_NoteLinkMessage(const PortDesc* port)
     return first;
 }
 
-void DORNET_ReceiveMsg(PortDesc* port, MandolinContext* context)
-{
-    if (context->message->flags & MANDOLIN_FLAG_REPLY) {
-        port->awaitingReply = 0;
-        port->replyTimeout = 0;
-        port->timeoutsInRow = 0;
-    }
-    DORNET_NoteLinkMessage(port);
-}
-
 void DORNET_LoopInit(void)
 {
     MAIN_LoopInit();

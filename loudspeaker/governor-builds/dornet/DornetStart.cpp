@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetBoard.h"
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/DornetTilt.h"
@@ -12,6 +13,7 @@
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/SpiDriverBrooklyn.h"
+#include "governor/SpiDriverSharc.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatRoot.h"
@@ -33,6 +35,8 @@ const uint32_t dornet_fileIdentityCode = 7;
 DornetOptions dornet_options;
 int dornet_brooklynSpi = -1;
 pthread_t dornet_brooklynThread;
+int dornet_sharcSpi[GOVERNOR_DSP_MAX] = {-1, -1, -1};
+pthread_t dornet_sharcThreads[GOVERNOR_DSP_MAX];
 int dornet_bootCodeAtStart;
 uint32_t dornet_kernelVersion;
 
@@ -100,6 +104,7 @@ int DORNET_Start(int argc, char** argv)
 
     MAIN_TemperaturesInit();
     DORNET_LoopInit();
+    DORNET_StatusInit();
 
     dornet_bootCodeAtStart = MAIN_RebootCodeGet();
     MAIN_RebootCodeSet(0);
@@ -115,6 +120,10 @@ int DORNET_Start(int argc, char** argv)
 
     std::printf("main - SPI Driver Init\n");
     SPIDriverBrooklyn_Open(&dornet_brooklynSpi, "/dev/spidev0.0");
+    if (!DORNET_DedarEvu()) {
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+            SPIDriverSharc_Open(&dornet_sharcSpi[i], int(i));
+    }
     std::printf("main - CurrentStateRead\n");
     PRM_CurrentStateRead();
     PRM_ApplyAllGlobalParameters();
@@ -125,6 +134,10 @@ int DORNET_Start(int argc, char** argv)
     MAIN_HardwareIdentityFromMAC(dornet_storedIdentityCode);
 
     SPIDriverBrooklyn_StartThread(&dornet_brooklynThread, &dornet_options.settings.minRx);
+    if (!DORNET_DedarEvu()) {
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+            SPIDriverSharc_StartThread(&dornet_sharcThreads[i], int(i));
+    }
     PRM_CurrentStateWriterStart();
     MAIN_StartTemperatureThread();
     TSACCELEROMETER_Start();

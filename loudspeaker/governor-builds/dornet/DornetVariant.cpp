@@ -16,6 +16,16 @@ const MandolinSubIdName dornet_subIdNames[] = {
     {MANDOLIN_MSG_SET_SYSTEM_STATE, 5, " - SYSTEM_PORT_STATUS"},
 };
 
+// The DSPs' readings 1 to 156, packed in a SET; what follows them is not
+// kept yet.
+const GovernorMeterLayout dornet_meters = {DORNET_DSP_VALUE_NUMBERS, DORNET_DSP_VALUE_NUMBERS, DORNET_DSP_VALUE_NUMBERS,
+                                           159, GOVERNOR_METER_EXTRAS_WORDS, 3};
+
+bool dornet_DspLinkUp(uint32_t dspIndex)
+{
+    return dspIndex < DORNET_LINK_BROOKLYN && DORNET_LinkUp(DornetLink(dspIndex));
+}
+
 } // namespace
 
 const char DORNET_DEDAREVU_NAME[] = "YubGovernorDedarEvu";
@@ -33,7 +43,7 @@ const GovernorVariant GOVERNOR_VARIANT_DORNET = {
     3,
     // The DSP links read their ready lines from the pin controller, not
     // from sysfs; the reset lines are the hard reboot's.
-    {{-1, 44}, {-1, 45}, {-1, 49}},
+    {{-1, 44, 1, 8, "/dev/spidev2.1"}, {-1, 45, 1, 9, "/dev/spidev3.0"}, {-1, 49, 1, 15, "/dev/spidev2.2"}},
     DORNET_DSP_VALUE_NUMBERS,
     6,
     7,
@@ -41,14 +51,23 @@ const GovernorVariant GOVERNOR_VARIANT_DORNET = {
     PLAT_ClockNanosleepUs,
     GOVERNOR_LED_CHIP_ALWAYS,
     GOVERNOR_I2C_PRINTED,
-    0,
-    100000,
+    364,
+    20000,
     245,
     GOVERNOR_FORWARD_EVERY_PORT,
     DORNET_ReceiveMsg,
     &GOVERNOR_PARAMS_DORNET,
     GOVERNOR_RANGE_TARGET_NUMBERED,
     GOVERNOR_FACTORY_QUIET,
+    false,
+    nullptr,
+    0,
+    nullptr,
+    &dornet_meters,
+    nullptr,
+    false,
+    dornet_DspLinkUp,
+    PRM_SetTargetParameterQuiet,
 };
 
 void DORNET_UseBuild(void)

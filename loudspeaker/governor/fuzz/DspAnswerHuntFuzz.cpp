@@ -1,12 +1,13 @@
-// What the platform build's two DSPs clock in, read by read, through their links'
-// answer hunts. The input is a list of read chunks, each a byte whose lowest bit
-// names the DSP, two bytes of length (big-endian) and the bytes; every exchange of a
-// DSP takes its reads from that DSP's chunks in order (a read beyond them clocks in
-// zeros). An answer may reach only the port of the DSP that gave it, and no longer
-// than what was asked for.
+// What a build's DSPs clock in, read by read, through their links' answer hunts.
+// The input is a list of read chunks, each a byte that names the DSP (its value
+// modulo the build's DSP count), two bytes of length (big-endian) and the bytes;
+// every exchange of a DSP takes its reads from that DSP's chunks in order (a read
+// beyond them clocks in zeros). An answer may reach only the port of the DSP that
+// gave it, and no longer than what was asked for. The build is the target's:
+// fuzz_HuntVariant names it.
 
 #include "FuzzedGovernor.h"
-#include "governor-builds/BuildVariants.h"
+#include "governor/GovernorVariant.h"
 #include "governor/PortDesc.h"
 #include "governor/SpiDevice.h"
 #include "governor/SpiDriverSharc.h"
@@ -20,19 +21,31 @@
 namespace {
 
 enum {
-    DSPS = 2,
     CHUNK_HEADER_BYTES = 3,
     ANSWER_LENGTH = 364
 };
 
 // The chunks each DSP has left to clock in, and the DSP whose exchange runs.
-std::deque<std::vector<uint8_t>> fuzz_chunks[DSPS];
+std::deque<std::vector<uint8_t>> fuzz_chunks[GOVERNOR_DSP_MAX];
 int fuzz_exchanging = 0;
 
 bool startGovernor()
 {
-    governor_variant = &GOVERNOR_VARIANT_YUB;
+    governor_variant = fuzz_HuntVariant();
     return startFuzzedGovernor();
+}
+
+uint32_t dspCount()
+{
+    return PORTDESC_DspCount();
+}
+
+bool anyChunksLeft()
+{
+    for (uint32_t dsp = 0; dsp < dspCount(); ++dsp)
+        if (!fuzz_chunks[dsp].empty())
+            return true;
+    return false;
 }
 
 RingBuffer* receiveRing(int dspIndex)
@@ -77,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!started)
         return 0;
     while (size >= CHUNK_HEADER_BYTES) {
-        const int dsp = data[0] & 1;
+        const uint32_t dsp = data[0] % dspCount();
         const size_t length = std::min<size_t>(size_t(data[1]) << 8 | data[2], size - CHUNK_HEADER_BYTES);
         fuzz_chunks[dsp].emplace_back(data + CHUNK_HEADER_BYTES, data + CHUNK_HEADER_BYTES + length);
         data += CHUNK_HEADER_BYTES + length;
@@ -86,22 +99,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static uint8_t packet[SPISHARC_PACKET_BYTES] = {'G', 'O', 'V'};
     static uint8_t receive[SPISHARC_RECEIVE_BYTES];
     uint8_t counter = 0;
-    // The DSPs take turns while either has chunks left.
-    while (!fuzz_chunks[0].empty() || !fuzz_chunks[1].empty()) {
-        for (int dsp = 0; dsp < DSPS; ++dsp) {
+    // The DSPs take turns while any has chunks left.
+    while (anyChunksLeft()) {
+        for (uint32_t dsp = 0; dsp < dspCount(); ++dsp) {
             if (fuzz_chunks[dsp].empty())
                 continue;
-            const int other = 1 - dsp;
-            const uint32_t otherHeld = RingBuffer_Used(receiveRing(other));
-            const uint32_t held = RingBuffer_Used(receiveRing(dsp));
-            fuzz_exchanging = dsp;
-            SPIDriverSharc_Transfer(0, packet, 0, receive, ANSWER_LENGTH, counter++, dsp);
-            if (RingBuffer_Used(receiveRing(other)) != otherHeld || RingBuffer_Used(receiveRing(dsp)) - held > ANSWER_LENGTH)
-                std::abort();
-            RingBuffer_Skip(receiveRing(dsp), RingBuffer_Used(receiveRing(dsp)));
+            uint32_t held[GOVERNOR_DSP_MAX];
+            for (uint32_t each = 0; each < dspCount(); ++each)
+                held[each] = RingBuffer_Used(receiveRing(int(each)));
+            fuzz_exchanging = int(dsp);
+            SPIDriverSharc_Transfer(0, packet, 0, receive, ANSWER_LENGTH, counter++, int(dsp));
+            for (uint32_t each = 0; each < dspCount(); ++each) {
+                const uint32_t now = RingBuffer_Used(receiveRing(int(each)));
+                if ((each != dsp && now != held[each]) || now - held[each] > ANSWER_LENGTH)
+                    std::abort();
+            }
+            RingBuffer_Skip(receiveRing(int(dsp)), RingBuffer_Used(receiveRing(int(dsp))));
         }
     }
-    for (int dsp = 0; dsp < DSPS; ++dsp)
-        forget(dsp);
+    for (uint32_t dsp = 0; dsp < dspCount(); ++dsp)
+        forget(int(dsp));
     return 0;
 }

@@ -9,6 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 
+struct GovernorVariant;
+
+// The build whose DSP links the answer-hunt target drives; each target that
+// builds it names one.
+const GovernorVariant* fuzz_HuntVariant(void);
+
 // A governor whose main loop the fuzz input drives: in a scratch root folder of
 // its own, on the manual clock, with its console discarded (the daemon logs every
 // message, and at fuzzing rates printing them is most of the time spent).

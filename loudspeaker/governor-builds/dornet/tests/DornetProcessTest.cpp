@@ -1,4 +1,5 @@
 #include "mandolin/CMWrap.h"
+#include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
@@ -39,6 +40,8 @@ protected:
     {
         hardware_ = std::make_unique<sim::SimDisplayLoudspeaker>(root_.path());
         ASSERT_TRUE(hardware_->ready());
+        for (int dsp = 1; dsp <= 3; ++dsp)
+            hardware_->dsp(dsp).setSilent(silentDsps_);
         governor_ = std::make_unique<sim::DaemonProcess>(program, root_.path(), arguments);
         ASSERT_TRUE(governor_->waitFor(started)) << governor_->printed();
     }
@@ -48,6 +51,8 @@ protected:
     std::string log(const char* name) { return root_.read(std::string("/DebugLogs/") + name); }
 
     TempRoot root_;
+    // DSPs that never answer, set before the start.
+    bool silentDsps_ = false;
     std::unique_ptr<sim::SimDisplayLoudspeaker> hardware_;
     std::unique_ptr<sim::DaemonProcess> governor_;
 };
@@ -94,6 +99,7 @@ TEST_F(DornetProcess, AnUnknownOptionPrintsTheUsageAndWritesNothing)
 
 TEST_F(DornetProcess, ASilentDspIsHardRebootedOnceEachAndItsLogsAreItsOwn)
 {
+    silentDsps_ = true;
     start({"-S", "0"});
     EXPECT_EQ(printed().find(std::string("DornetGovernorApp") + banner), 0u) << printed();
     EXPECT_NE(printed().find("PortDesc_Init Sharc1\nPortDesc_Init Sharc2\nPortDesc_Init Sharc3\n"
@@ -242,3 +248,76 @@ TEST(DornetRoadTest, ThePingLeavesThroughThePipeOfTheHardwaresProcess)
 }
 
 } // namespace
+
+namespace {
+
+bool hasMessage(const sim::SimSharcDsp& dsp, uint8_t id, uint8_t flags)
+{
+    for (const sim::SimSharcDsp::Message& message : dsp.received())
+        if (message.id == id && message.flags == flags)
+            return true;
+    return false;
+}
+
+bool waitForMessage(const sim::SimSharcDsp& dsp, uint8_t id, uint8_t flags, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (hasMessage(dsp, id, flags))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(DornetProcess, DspThreesFirstMessageStartsItsExchangeOverItsOwnLink)
+{
+    start({});
+    sim::SimSharcDsp& dsp3 = hardware_->dsp(3);
+    dsp3.sendRequest(MANDOLIN_MSG_PING, {});
+    ASSERT_TRUE(waitForMessage(dsp3, MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER, 0, 5000)) << printed();
+    const std::vector<sim::SimSharcDsp::Message> received = dsp3.received();
+    std::vector<uint8_t> requests;
+    for (const sim::SimSharcDsp::Message& message : received) {
+        // The pings of a link that is down come before and between.
+        if (message.flags == 0 && message.id != MANDOLIN_MSG_PING)
+            requests.push_back(message.id);
+        if (message.id == MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER)
+            EXPECT_EQ(message.words, (std::vector<uint32_t>{1, 0x1F000100, 0x00640000}));
+    }
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0], MANDOLIN_MSG_GET_SOFTWARE_INFO);
+    EXPECT_EQ(requests[1], MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER);
+    EXPECT_TRUE(waitForMessage(dsp3, MANDOLIN_MSG_PING, MANDOLIN_FLAG_REPLY, 5000));
+    // Then the whole state.
+    EXPECT_TRUE(dsp3.waitForMessage(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, std::chrono::milliseconds(5000)));
+    // Every write on each link is a checked packet asking for 364 bytes.
+    for (int dsp = 1; dsp <= 3; ++dsp) {
+        for (const sim::SimSharcDsp::Write& write : hardware_->dsp(dsp).writes()) {
+            EXPECT_TRUE(write.checked) << dsp;
+            EXPECT_EQ(write.answerBytes, 372u) << dsp;
+        }
+    }
+}
+
+TEST_F(DornetProcess, APcRequestNestedForDspThreeComesBackWithItsNumberAndClient)
+{
+    start({});
+    const uint64_t client = 0x0102030405060708ull;
+    const Bytes request = sim::SimMandolinMessage(0x21, MANDOLIN_MSG_NESTED, 0, {3u << 16 | 5});
+    hardware_->module().send(sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client, request));
+    sim::SimSharcDsp& dsp3 = hardware_->dsp(3);
+    ASSERT_TRUE(waitForMessage(dsp3, MANDOLIN_MSG_NESTED, 0, 5000)) << printed();
+    // The DSP model answers NESTED for its node; the answer goes back to the PC.
+    bool answered = false;
+    for (int waited = 0; waited < 5000 && !answered; waited += 20) {
+        int badFrames = 0;
+        for (const Bytes& message : sim::SimCMWrapMessages(hardware_->module().received(), &badFrames))
+            answered = answered || (message[5] == MANDOLIN_MSG_NESTED && message[1] == 0x21 && (message[4] & 1));
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(answered) << printed();
+    EXPECT_FALSE(hasMessage(hardware_->dsp(1), MANDOLIN_MSG_NESTED, 0));
+}
