@@ -103,8 +103,21 @@ struct GovernorHealthLayout {
     uint32_t remainMaskGlobal;
 };
 
+// The start-up lines of the accelerometer search.
+enum GovernorAccelLines {
+    // The found line, as a line.
+    GOVERNOR_ACCEL_LINES_REFERENCE,
+    // The found line without the module's name and without a line end.
+    GOVERNOR_ACCEL_LINES_BARE,
+    // The search named before it, its type after it, then the found line
+    // without a line end.
+    GOVERNOR_ACCEL_LINES_TRACED
+};
+
+struct GovernorModelTypes;
 struct MandolinSubIdName;
 struct MicSweepProfile;
+struct UpsmStateTable;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
@@ -199,6 +212,20 @@ struct GovernorVariant {
     const GovernorHealthLayout* health = nullptr;
     // A SET refused for a failing value prints nothing of its own.
     bool quietSetRefusals = false;
+    // The DSP upgrade's state numbers, names and progress; none: the
+    // reference build's.
+    const UpsmStateTable* upgradeStates = nullptr;
+    // The DSP ports that a DSP image is flashed into: Sharc1 to Sharc n.
+    uint32_t upgradeDspPorts = 1;
+    // The identification a CMA3000 must give to be taken for one; -1: any
+    // answer.
+    int32_t cma3000Id = -1;
+    GovernorAccelLines accelLines = GOVERNOR_ACCEL_LINES_REFERENCE;
+    // A tilt report goes out when either angle moved, not the first alone.
+    bool tiltEitherAngle = false;
+    // What SET MODEL TYPE does with each model type; none: the reference
+    // build's.
+    const GovernorModelTypes* modelTypes = nullptr;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

@@ -24,7 +24,7 @@ protected:
     {
         root_.write(imagePath, bytes);
         std::string printed = printedBy([] {
-            ASSERT_EQ(UPSM_SetImagePath(&g_PortSharc1, imagePath), 1);
+            ASSERT_EQ(UPSM_SetFileName(&g_PortSharc1, imagePath), 1);
             ASSERT_EQ(UPSM_Start(&g_PortSharc1), 1);
         });
         EXPECT_TRUE(contains(printed, std::string("with filename=") + imagePath + "\n")) << printed;
@@ -212,7 +212,7 @@ TEST_F(DspUpgradeTest, NothingStartsWithoutAnImage)
     std::string printed = printedBy([] {
         UPSM_Init(&g_PortSharc1);
         EXPECT_EQ(UPSM_Start(&g_PortSharc1), 0);
-        EXPECT_EQ(UPSM_SetImagePath(&g_PortSharc1, "/home/user/LoskGovernorApp/NoDSP.ldr"), 1);
+        EXPECT_EQ(UPSM_SetFileName(&g_PortSharc1, "/home/user/LoskGovernorApp/NoDSP.ldr"), 1);
         EXPECT_EQ(UPSM_Start(&g_PortSharc1), 0);
     });
     EXPECT_EQ(printed, "Upgrade Start: Cannot open the file /home/user/LoskGovernorApp/NoDSP.ldr\n");
