@@ -74,8 +74,9 @@ TEST_F(DspUpgradeTest, ImageIsFlashedInChunksBetweenTheTwoResets)
     EXPECT_EQ(loader_.flash(flashStart, 1000), data);
     EXPECT_FALSE(loader_.inBootLoader());
 
-    // The write reaches 80 only in the pass that moves on to the verify.
-    EXPECT_EQ(progress_, (std::vector<uint32_t>{5, 10, 15, 40, 85, 91, 93, 95}));
+    // The write climbs with each chunk written (400 and 800 of 1000 words)
+    // and reaches 80 only in the pass that moves on to the verify.
+    EXPECT_EQ(progress_, (std::vector<uint32_t>{5, 10, 15, 40, 56, 72, 85, 91, 93, 95}));
 }
 
 TEST_F(DspUpgradeTest, OddImageEndsWithAPaddedPair)
