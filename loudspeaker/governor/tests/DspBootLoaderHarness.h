@@ -58,7 +58,7 @@ protected:
         return data;
     }
 
-    static uint32_t dspsServed() { return PORTDESC_DspCount() < DSPS_SERVED ? PORTDESC_DspCount() : DSPS_SERVED; }
+    static uint32_t dspsServed() { return PORTDESC_DspCount() < DSPS_SERVED ? PORTDESC_DspCount() : uint32_t(DSPS_SERVED); }
     static bool anyRunning()
     {
         for (uint32_t dsp = 0; dsp < dspsServed(); ++dsp) {
