@@ -297,8 +297,21 @@ void upsm_FlashReply(PortDesc* port, const MandolinMsg* reply)
         {UPSM_STATE_FLASHVERIFY, MANDOLIN_CUSTOM_FLASH_VERIFY},
     };
     bool awaited = false;
-    for (const auto& request : requests)
+    bool flashing = false;
+    bool flashReply = false;
+    for (const auto& request : requests) {
         awaited = awaited || (request.state == record->state && request.request == reply->payload[0]);
+        flashing = flashing || request.state == record->state;
+        flashReply = flashReply || request.request == reply->payload[0];
+    }
+    // A DSP that answers another flash step than the one asked for has lost
+    // its place in the image: what it wrote is not what was sent.
+    if (!awaited && flashing && flashReply) {
+        std::printf("UPSM_handle_REPLY: sub-id %u out of order in %s\n", reply->payload[0],
+                    UPSM_StateName(upsm_Table()->numbers[record->state]));
+        upsm_Enter(port, UPSM_STATE_FAIL);
+        return;
+    }
     if (!awaited)
         return;
     record->replyTimer = 0;

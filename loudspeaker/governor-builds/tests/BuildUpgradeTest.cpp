@@ -131,6 +131,39 @@ TEST_F(YubDspUpgrade, YubShowsNinetyInBothStepsBeforeTheRestart)
     EXPECT_EQ(UPSM_EndState(&g_PortSharc1), 10u);
 }
 
+// A DSP that answers another flash step than the one asked fails its own
+// port's upgrade; the other port runs on to its end.
+TEST_F(YubDspUpgrade, AnAnswerOutOfOrderFailsOnlyItsPort)
+{
+    root_.write(imagePath, image(flashStart, imageData(imageWords), imageWords));
+    printedBy([] {
+        for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2}) {
+            ASSERT_EQ(UPSM_SetFileName(port, imagePath), 1);
+            ASSERT_EQ(UPSM_Start(port), 1);
+        }
+    });
+    sim::SimSharcBootLoader::Knobs slower;
+    slower.eraseBusy = 3;
+    loaders_[1].setKnobs(slower);
+    printedBy([&] {
+        for (int ms = 0; ms < 10000 && UPSM_State(&g_PortSharc2) != UPSM_STATE_FLASHERASE; ++ms)
+            step(1);
+    });
+    ASSERT_EQ(UPSM_State(&g_PortSharc2), uint32_t(UPSM_STATE_FLASHERASE));
+    uint32_t words[3] = {MANDOLIN_CUSTOM_FLASH_WRITE, flashStart, 1};
+    MandolinMsg stray{};
+    stray.id = MANDOLIN_MSG_CUSTOM;
+    stray.flags = MANDOLIN_FLAG_REPLY;
+    stray.length = 3;
+    stray.payload = words;
+    std::string printed = printedBy([&] { EXPECT_EQ(UPSM_handle_REPLY(&g_PortSharc2, &stray), 1); });
+    EXPECT_TRUE(contains(printed, "UPSM_handle_REPLY: sub-id 3 out of order in FLASHERASE\n")) << printed;
+    EXPECT_EQ(UPSM_EndState(&g_PortSharc2), 11u);
+    printed = runUpgrade(30000);
+    EXPECT_EQ(UPSM_EndState(&g_PortSharc1), 10u) << printed;
+    EXPECT_EQ(loaders_[0].flash(flashStart, imageWords), imageData(imageWords));
+}
+
 TEST(BuildDspUpgradeStates, EachBuildNamesItsOwnStates)
 {
     struct Case {
