@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // SET MODEL TYPE and the factory snapshot of the product builds in the test
@@ -42,6 +43,8 @@ protected:
     {
         for (const std::string& path : locked_)
             setImmutable(path, false);
+        for (const std::string& path : readOnly_)
+            chmod(root_.at(path).c_str(), 0755);
         I2CI_Close();
         server_.reset();
         BuildTrafficHarness::TearDown();
@@ -87,8 +90,8 @@ protected:
         }
         if (geteuid() == 0)
             return false;
-        chmod(root_.at(path).c_str(), 0555);
-        return true;
+        readOnly_.push_back(path);
+        return chmod(root_.at(path).c_str(), 0555) == 0;
     }
     bool setImmutable(const std::string& path, bool on)
     {
@@ -106,6 +109,7 @@ protected:
     sim::SimI2cBus bus_{{ILM_DRIVER_ADDRESS}};
     std::unique_ptr<sim::SimDeviceServer> server_;
     std::vector<std::string> locked_;
+    std::vector<std::string> readOnly_;
 };
 
 struct RefusalCase {
