@@ -80,6 +80,15 @@ const GovernorVariant GOVERNOR_VARIANT_DRUP = {
     &build_drupMeters,
     &build_drupHealth,
     true,
+    nullptr,
+    nullptr,
+    &UPSM_STATES_DRUP,
+    1,
+    // The only CMA3000 the subwoofer line takes identifies itself so.
+    0x7C,
+    GOVERNOR_ACCEL_LINES_BARE,
+    true,
+    &MANDOLIN_MODEL_TYPES_DRUP,
 };
 
 const GovernorVariant GOVERNOR_VARIANT_YUB = {
@@ -117,4 +126,13 @@ const GovernorVariant GOVERNOR_VARIANT_YUB = {
     &build_yubMeters,
     &build_yubHealth,
     true,
+    nullptr,
+    nullptr,
+    // One image goes to both DSPs.
+    &UPSM_STATES_YUB,
+    2,
+    -1,
+    GOVERNOR_ACCEL_LINES_TRACED,
+    true,
+    &MANDOLIN_MODEL_TYPES_YUB,
 };

@@ -67,6 +67,17 @@ void tsaccelerometer_AxisRegisters(uint8_t registers[tsaccelerometer_axes])
     registers[2] = adxl ? uint8_t(ADXL345_REG_DATAZ) : uint8_t(CMA3000_REG_DOUTZ);
 }
 
+// The search's outcome in the build's form.
+void tsaccelerometer_Found(GovernorAccelLines lines, const char* text)
+{
+    if (lines == GOVERNOR_ACCEL_LINES_REFERENCE)
+        std::printf("TSACCELEROMETER_Init: %s\n", text);
+    else if (lines == GOVERNOR_ACCEL_LINES_BARE)
+        std::printf("%s", text);
+    else
+        std::printf("TSACCELEROMETER_Init: %s", text);
+}
+
 } // namespace
 
 int TSACCELEROMETER_TestADXL345(void)
@@ -82,11 +93,14 @@ int TSACCELEROMETER_TestADXL345(void)
 int TSACCELEROMETER_TestCMA3000(void)
 {
     uint8_t id = 0;
-    return I2CI_get_i2c_register(TSACCELEROMETER_BUS, CMA3000_ADDRESS, CMA3000_REG_WHO_AM_I, &id,
-                                 "TSACCELEROMETER_TestCMA3000")
-                   == 0
-               ? 1
-               : 0;
+    if (I2CI_get_i2c_register(TSACCELEROMETER_BUS, CMA3000_ADDRESS, CMA3000_REG_WHO_AM_I, &id,
+                              "TSACCELEROMETER_TestCMA3000")
+        != 0)
+        return 0;
+    // A build that insists on the identification takes another device at
+    // the address for none.
+    const int32_t wanted = governor_variant->cma3000Id;
+    return wanted < 0 || int32_t(id) == wanted ? 1 : 0;
 }
 
 int TSACCELEROMETER_TestPresent(void)
@@ -99,8 +113,10 @@ int TSACCELEROMETER_Test(void)
     return TSACCELEROMETER_TestPresent();
 }
 
-int32_t TSACCELEROMETER_DetectType(void)
+int32_t getAccelerometerType(void)
 {
+    if (governor_variant->accelLines == GOVERNOR_ACCEL_LINES_TRACED)
+        std::printf("getAccelerometerType\n");
     if (TSACCELEROMETER_TestADXL345())
         return TSACCELEROMETER_ADXL345;
     if (TSACCELEROMETER_TestCMA3000())
@@ -126,18 +142,23 @@ void TSACCELEROMETER_Init(void)
 {
     tsaccelerometer_averageX = 0.0f;
     tsaccelerometer_averageY = 0.0f;
-    tsaccelerometer_type = TSACCELEROMETER_DetectType();
+    const GovernorAccelLines lines = governor_variant->accelLines;
+    if (lines == GOVERNOR_ACCEL_LINES_TRACED)
+        std::printf("TSACCELEROMETER_Init\n");
+    tsaccelerometer_type = getAccelerometerType();
+    if (lines == GOVERNOR_ACCEL_LINES_TRACED)
+        std::printf("TSACCELEROMETER_Init: acceltype = %d\n", int(tsaccelerometer_type.load()));
     switch (tsaccelerometer_type.load()) {
     case TSACCELEROMETER_ADXL345:
-        std::printf("TSACCELEROMETER_Init: ADXL345 found in the system.\n");
+        tsaccelerometer_Found(lines, "ADXL345 found in the system.");
         ADXL345_Init();
         break;
     case TSACCELEROMETER_CMA3000:
-        std::printf("TSACCELEROMETER_Init: CMA3000 found in the system.\n");
+        tsaccelerometer_Found(lines, "CMA3000 found in the system.");
         CMA3000_Init();
         break;
     default:
-        std::printf("TSACCELEROMETER_Init: No Accelerometer found in system.\n");
+        tsaccelerometer_Found(lines, "No Accelerometer found in system.");
         return;
     }
     double sum = 0.0;

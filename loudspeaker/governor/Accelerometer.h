@@ -65,7 +65,8 @@ int TSACCELEROMETER_TestADXL345(void);
 int TSACCELEROMETER_TestCMA3000(void);
 int TSACCELEROMETER_TestPresent(void);
 int TSACCELEROMETER_Test(void);
-int32_t TSACCELEROMETER_DetectType(void);
+// The fitted sensor: the ADXL345 first, then the CMA3000 by the build's rule.
+int32_t getAccelerometerType(void);
 
 void ADXL345_Init(void);
 void CMA3000_Init(void);

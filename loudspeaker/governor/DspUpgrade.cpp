@@ -1,5 +1,6 @@
 #include "governor/DspUpgrade.h"
 
+#include "governor/GovernorVariant.h"
 #include "governor/Main.h"
 #include "governor/MandolinRequests.h"
 #include "governor/MandolinSend.h"
@@ -44,13 +45,16 @@ enum {
     upsm_bytesPerWord = 2
 };
 
-// Progress shown while in each state; the write's own climbs from 40 to 80.
-const uint32_t upsm_progress[] = {0, 0, 5, 10, 15, 40, 85, 91, 93, 95, 100, 0};
 const uint32_t upsm_writeSpan = 40;
 
 UpsmRecord* upsm_Record(PortDesc* port)
 {
     return &port->dspUpgrade;
+}
+
+const UpsmStateTable* upsm_Table(void)
+{
+    return governor_variant->upgradeStates ? governor_variant->upgradeStates : &UPSM_STATES_LOSK;
 }
 
 uint16_t upsm_Half(const uint8_t* bytes)
@@ -198,7 +202,8 @@ void upsm_FlashWrite(PortDesc* port)
 {
     UpsmRecord* record = upsm_Record(port);
     int64_t written = int64_t(record->current) - record->image.start;
-    record->progress = upsm_progress[UPSM_STATE_FLASHWRITE] + uint32_t(upsm_writeSpan * (written / record->image.length));
+    record->progress =
+        upsm_Table()->progress[UPSM_STATE_FLASHWRITE] + uint32_t(upsm_writeSpan * written / record->image.length);
     if (record->step > 1) {
         MANDOLIN_SendFlashWrite(port, record->current, 0, nullptr);
         upsm_Wait(record);
@@ -255,6 +260,7 @@ void upsm_Finish(PortDesc* port, const char* line, uint32_t outcome)
 {
     UpsmRecord* record = upsm_Record(port);
     std::printf(line, port->portType, port->portIndex);
+    record->endState = upsm_Table()->numbers[record->state];
     record->outcome = outcome;
     upsm_Reset(record);
 }
@@ -291,8 +297,21 @@ void upsm_FlashReply(PortDesc* port, const MandolinMsg* reply)
         {UPSM_STATE_FLASHVERIFY, MANDOLIN_CUSTOM_FLASH_VERIFY},
     };
     bool awaited = false;
-    for (const auto& request : requests)
+    bool flashing = false;
+    bool flashReply = false;
+    for (const auto& request : requests) {
         awaited = awaited || (request.state == record->state && request.request == reply->payload[0]);
+        flashing = flashing || request.state == record->state;
+        flashReply = flashReply || request.request == reply->payload[0];
+    }
+    // A DSP that answers another flash step than the one asked for has lost
+    // its place in the image: what it wrote is not what was sent.
+    if (!awaited && flashing && flashReply) {
+        std::printf("UPSM_handle_REPLY: sub-id %u out of order in %s\n", reply->payload[0],
+                    UPSM_StateName(upsm_Table()->numbers[record->state]));
+        upsm_Enter(port, UPSM_STATE_FAIL);
+        return;
+    }
     if (!awaited)
         return;
     record->replyTimer = 0;
@@ -324,7 +343,10 @@ void upsm_FlashReply(PortDesc* port, const MandolinMsg* reply)
         break;
     default:
         if (status == upsm_statusDone) {
-            upsm_Enter(port, UPSM_STATE_WAITTORESETTOOS);
+            // A build without the pause resets the DSP at once.
+            upsm_Enter(port, upsm_Table()->numbers[UPSM_STATE_WAITTORESETTOOS] == UPSM_STATE_ABSENT
+                                 ? UPSM_STATE_RESETTOOS
+                                 : UPSM_STATE_WAITTORESETTOOS);
         } else {
             record->retryLimit = upsm_busyRetryLimit;
             upsm_Pause(record, upsm_verifyPollMs);
@@ -335,14 +357,25 @@ void upsm_FlashReply(PortDesc* port, const MandolinMsg* reply)
 
 } // namespace
 
+// The write's own progress climbs from 40 to 80.
+const UpsmStateTable UPSM_STATES_LOSK = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+    {0, 0, 5, 10, 15, 40, 85, 91, 93, 95, 100, 0},
+    {"NONE", "START", "RESETTOBOOT", "VERIFYBOOT", "FLASHERASE", "FLASHWRITE", "FLASHVERIFY", "WAITTORESETTOOS",
+     "RESETTOOS", "VERIFYOS", "END", "FAIL"},
+    12,
+};
+
 void UPSM_Init(PortDesc* port)
 {
     std::memset(upsm_Record(port), 0, sizeof(UpsmRecord));
     upsm_Record(port)->retryLimit = upsm_retryLimit;
 }
 
-int UPSM_SetImagePath(PortDesc* port, const char* path)
+int UPSM_SetFileName(PortDesc* port, const char* path)
 {
+    if (!port || !path)
+        return 0;
     UpsmRecord* record = upsm_Record(port);
     if (UPSM_Running(port) || std::strlen(path) >= sizeof record->imagePath)
         return 0;
@@ -352,6 +385,8 @@ int UPSM_SetImagePath(PortDesc* port, const char* path)
 
 int UPSM_Start(PortDesc* port)
 {
+    if (!port)
+        return 0;
     UpsmRecord* record = upsm_Record(port);
     if (record->imagePath[0] == '\0' || UPSM_Running(port))
         return 0;
@@ -369,6 +404,7 @@ int UPSM_Start(PortDesc* port)
     record->state = UPSM_STATE_START;
     record->progress = 0;
     record->outcome = UPSM_OUTCOME_NONE;
+    record->endState = UPSM_STATE_NONE;
     record->replyTimer = 0;
     record->retries = 0;
     record->retryLimit = upsm_retryLimit;
@@ -383,8 +419,8 @@ void UPSM_DoCurrentState(PortDesc* port)
 {
     UpsmRecord* record = upsm_Record(port);
     record->delay = 0;
-    if (record->state < sizeof upsm_progress / sizeof upsm_progress[0])
-        record->progress = upsm_progress[record->state];
+    if (record->state < UPSM_STATES)
+        record->progress = upsm_Table()->progress[record->state];
     switch (record->state) {
     case UPSM_STATE_START:
         upsm_Start(port);
@@ -477,6 +513,24 @@ int UPSM_handle_REPLY(PortDesc* port, const MandolinMsg* reply)
 bool UPSM_Running(const PortDesc* port)
 {
     return port && __atomic_load_n(&port->dspUpgrade.active, __ATOMIC_ACQUIRE) != 0;
+}
+
+uint32_t UPSM_State(const PortDesc* port)
+{
+    if (!port || port->dspUpgrade.state >= UPSM_STATES)
+        return UPSM_STATE_NONE;
+    return upsm_Table()->numbers[port->dspUpgrade.state];
+}
+
+uint32_t UPSM_EndState(const PortDesc* port)
+{
+    return port && !UPSM_Running(port) ? port->dspUpgrade.endState : uint32_t(UPSM_STATE_NONE);
+}
+
+const char* UPSM_StateName(uint32_t state)
+{
+    const UpsmStateTable* table = upsm_Table();
+    return state < table->count ? table->names[state] : "Invalid";
 }
 
 uint32_t UPSM_Progress(const PortDesc* port)

@@ -19,6 +19,8 @@ enum {
     UPSM_IMAGE_HEADER_BYTES = UPSM_IMAGE_DATA_OFFSET + 28
 };
 
+// The states of the upgrade's steps, as the reference build numbers them; a
+// build's table may leave one out and number the others its own way.
 enum UpsmState {
     UPSM_STATE_NONE = 0,
     UPSM_STATE_START = 1,
@@ -31,8 +33,23 @@ enum UpsmState {
     UPSM_STATE_RESETTOOS = 8,
     UPSM_STATE_VERIFYOS = 9,
     UPSM_STATE_END = 10,
-    UPSM_STATE_FAIL = 11
+    UPSM_STATE_FAIL = 11,
+    UPSM_STATES = 12,
+    // A step that a build's table does not have.
+    UPSM_STATE_ABSENT = 0xFFFFFFFF
 };
+
+// A build's states: for each step the number it reports and the progress it
+// shows on entering it, and the names by reported number.
+struct UpsmStateTable {
+    uint32_t numbers[UPSM_STATES];
+    uint32_t progress[UPSM_STATES];
+    const char* names[UPSM_STATES];
+    // Reported numbers 0 to this - 1 have a name.
+    uint32_t count;
+};
+
+extern const UpsmStateTable UPSM_STATES_LOSK;
 
 // How the last upgrade of a port ended.
 enum UpsmOutcome {
@@ -54,6 +71,9 @@ struct UpsmImageHeader {
 struct UpsmRecord {
     uint32_t active;
     uint32_t outcome;
+    // The state the last upgrade ended in, by the build's numbers: its end,
+    // its failure, or none when the DSP stopped answering.
+    uint32_t endState;
     char imagePath[UPSM_IMAGE_PATH_BYTES];
     uint32_t state;
     uint32_t progress;
@@ -70,8 +90,9 @@ struct UpsmRecord {
 };
 
 void UPSM_Init(PortDesc* port);
-// Sets the image that the next start flashes; 0 when the path does not fit.
-int UPSM_SetImagePath(PortDesc* port, const char* path);
+// Sets the image that the next start flashes; 0 for no port, a path that
+// does not fit, or a port whose upgrade runs.
+int UPSM_SetFileName(PortDesc* port, const char* path);
 // 1 started, 0 when there is no image to flash or one is being flashed.
 int UPSM_Start(PortDesc* port);
 void UPSM_DoCurrentState(PortDesc* port);
@@ -79,6 +100,11 @@ void UPSM_ProcessMSec(PortDesc* port, int elapsedMs);
 // 1 when the port's upgrade is active and the reply was its to take.
 int UPSM_handle_REPLY(PortDesc* port, const MandolinMsg* reply);
 bool UPSM_Running(const PortDesc* port);
+// The state the port is in, by the build's numbers.
+uint32_t UPSM_State(const PortDesc* port);
+uint32_t UPSM_EndState(const PortDesc* port);
+// The name of a state number of the build; "Invalid" for one it has not.
+const char* UPSM_StateName(uint32_t state);
 uint32_t UPSM_Progress(const PortDesc* port);
 uint32_t UPSM_Outcome(const PortDesc* port);
 

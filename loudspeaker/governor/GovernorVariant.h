@@ -103,8 +103,21 @@ struct GovernorHealthLayout {
     uint32_t remainMaskGlobal;
 };
 
+// The start-up lines of the accelerometer search.
+enum GovernorAccelLines {
+    // The found line, as a line.
+    GOVERNOR_ACCEL_LINES_REFERENCE,
+    // The found line without the module's name and without a line end.
+    GOVERNOR_ACCEL_LINES_BARE,
+    // The search named before it, its type after it, then the found line
+    // without a line end.
+    GOVERNOR_ACCEL_LINES_TRACED
+};
+
+struct GovernorModelTypes;
 struct MandolinSubIdName;
 struct MicSweepProfile;
+struct UpsmStateTable;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
@@ -211,6 +224,20 @@ struct GovernorVariant {
     // How a SET stores a value of a target other than the DSP's; none: the
     // parameter store's own setter.
     int (*storeParameter)(uint32_t target, uint32_t number, uint32_t value) = nullptr;
+    // The DSP upgrade's state numbers, names and progress; none: the
+    // reference build's.
+    const UpsmStateTable* upgradeStates = nullptr;
+    // The DSP ports that a DSP image is flashed into: Sharc1 to Sharc n.
+    uint32_t upgradeDspPorts = 1;
+    // The identification a CMA3000 must give to be taken for one; -1: any
+    // answer.
+    int32_t cma3000Id = -1;
+    GovernorAccelLines accelLines = GOVERNOR_ACCEL_LINES_REFERENCE;
+    // A tilt report goes out when either angle moved, not the first alone.
+    bool tiltEitherAngle = false;
+    // What SET MODEL TYPE does with each model type; none: the reference
+    // build's.
+    const GovernorModelTypes* modelTypes = nullptr;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

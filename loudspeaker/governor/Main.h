@@ -50,6 +50,8 @@ void MAIN_MACWordsSet(const uint32_t mac[2]);
 // word 1: its last four.
 void MAIN_HardwareIdentityGet(uint32_t identity[2]);
 void MAIN_HardwareIdentityFromMAC(uint32_t productCode);
+// Word 0 with another product code; word 1 stays as it is.
+void MAIN_HardwareIdentitySetProduct(uint32_t productCode);
 // The product code of the identity taken from the MAC address file.
 uint32_t MAIN_ProductCodeFromMacFile(void);
 

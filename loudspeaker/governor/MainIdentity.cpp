@@ -39,9 +39,14 @@ void MAIN_HardwareIdentityGet(uint32_t identity[2])
     identity[1] = main_hardwareIdentity[1];
 }
 
-void MAIN_HardwareIdentityFromMAC(uint32_t productCode)
+void MAIN_HardwareIdentitySetProduct(uint32_t productCode)
 {
     main_hardwareIdentity[0] = main_identityBase + (productCode << main_productCodeShift) + (main_macWords[0] & 0xFFFF);
+}
+
+void MAIN_HardwareIdentityFromMAC(uint32_t productCode)
+{
+    MAIN_HardwareIdentitySetProduct(productCode);
     main_hardwareIdentity[1] = main_macWords[1];
 }
 

@@ -19,6 +19,30 @@ enum {
     MANDOLIN_LOCAL_FILE_NAME_MAX = 99
 };
 
+// What SET MODEL TYPE does with a model type.
+enum GovernorModelAction {
+    // Refused as invalid data.
+    GOVERNOR_MODEL_REFUSED,
+    // Refused as an error.
+    GOVERNOR_MODEL_NOT_ALLOWED,
+    // The manufacturing program starts next time.
+    GOVERNOR_MODEL_MANUFACTURING,
+    // The build's own program starts next time.
+    GOVERNOR_MODEL_OWN_PROGRAM,
+    // The platform changes to its model 1 or 2.
+    GOVERNOR_MODEL_MIRT_1,
+    GOVERNOR_MODEL_MIRT_2
+};
+
+// Model types 0 to this - 1 have a row; any other is refused as invalid.
+enum { GOVERNOR_MODEL_TYPES = 7 };
+
+struct GovernorModelTypes {
+    GovernorModelAction actions[GOVERNOR_MODEL_TYPES];
+};
+
+extern const GovernorModelTypes MANDOLIN_MODEL_TYPES_LOSK;
+
 int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context);
 
 // The commands of their own.

@@ -7,6 +7,7 @@
 #include "governor/MandolinSend.h"
 #include "governor/MicSweep.h"
 #include "governor/ParamStore.h"
+#include "governor/PortDesc.h"
 #include "governor/TiltManager.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
@@ -181,8 +182,10 @@ int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context)
         std::printf("MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS: invalide type\n");
         return MANDOLIN_ERROR_INVALID_DATA;
     }
-    // The contact mark of a second DSP would count too; this loudspeaker has one.
-    uint32_t dsps = MAIN_LinkAnswered(MANDOLIN_PORT_SHARC) ? 1 : 0;
+    // Every DSP that has been heard from counts.
+    uint32_t dsps = 0;
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
+        dsps += MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, dsp) ? 1 : 0;
     const uint32_t words[5] = {message->payload[0], message->payload[1], uint32_t(TSACCELEROMETER_Type()),
                                uint32_t(irdamgr_nPortsPresent), dsps};
     std::printf("MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=%d,IRDA=%d,DSP=%d\n", int(words[2]), int(words[3]),

@@ -1,9 +1,11 @@
 #include "governor/MandolinCustom.h"
 
 #include "governor/GovernorVariant.h"
+#include "governor/IndicatorLed.h"
 #include "governor/Main.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamFiles.h"
+#include "governor/ParamStore.h"
 #include "governor/UpgradeManager.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
@@ -17,11 +19,10 @@ namespace {
 
 const char custom_CommandOutput[] = "/var/tmp/CommandOutput.txt";
 const char custom_ManuFolder[] = "/home/user/YubManuGovernorApp/";
-
-enum {
-    CUSTOM_MODEL_MANUFACTURING = 4,
-    CUSTOM_MODEL_APPLICATION = 5
-};
+// Where the model change puts the model file it replaces.
+const char custom_MovedModelFolder[] = "/var/tmp";
+// The GLOBAL value with the indicator's event flags.
+const uint32_t custom_ledFlagsGlobal = 8;
 
 std::string custom_Manu(const char* name)
 {
@@ -31,6 +32,57 @@ std::string custom_Manu(const char* name)
 bool custom_Exists(const std::string& path)
 {
     return PRM_PathExists(path.c_str()) == 1;
+}
+
+// A path that is gone afterwards, whether it was there or not.
+bool custom_Remove(const char* path)
+{
+    PRM_RemoveTree(path);
+    return !custom_Exists(path);
+}
+
+// A file that is in its new place afterwards; one that was not there to
+// move leaves nothing to do.
+bool custom_Move(const std::string& from, const std::string& to)
+{
+    if (!custom_Exists(from))
+        return true;
+    PRM_MovePath(from.c_str(), to.c_str());
+    return !custom_Exists(from) && custom_Exists(to);
+}
+
+// The platform's change between its models: the other product's program
+// goes, the model file is written afresh for model 1, and the running
+// daemon takes the model's identity and LED driver at once.
+int32_t custom_MirtChange(MandolinContext* context, const uint32_t* words, uint32_t version)
+{
+    std::printf("::::::::::::::::::::::::::::::::::Ready to change model::::::::::::::::::\r\n");
+    std::printf(":::::::::::::::::::::uiModelType %i :::::::::::::::::::\r\n", int(words[1]));
+    if (!custom_Exists(std::string(governor_variant->homeFolder) + "/" + governor_variant->programName))
+        return MANDOLIN_ERROR;
+    if (!custom_Remove("/home/user/DrupGovernorApp"))
+        return MANDOLIN_ERROR;
+    if (version == 1) {
+        std::printf("::::::::::::::::::::Moving the file::::::::::\r\n");
+        const std::string modelFile = governor_variant->modelFile ? governor_variant->modelFile : "";
+        if (!modelFile.empty() && custom_Exists(modelFile)) {
+            PRM_MovePath(modelFile.c_str(), custom_MovedModelFolder);
+            if (custom_Exists(modelFile))
+                return MANDOLIN_ERROR;
+        }
+    }
+    if (!custom_Move(custom_Manu("YubManuGovernorApp"), custom_Manu("YubManuGovernorApp2")))
+        return MANDOLIN_ERROR;
+    if (SetMirtVersionMajor(version) == 1) {
+        if (MAIN_MirtVersionMajor() == 2) {
+            ILM_Init();
+            ILM_SetLEDEventFlags(prm_WordToFloat(PRM_GetTargetParameter(PRM_TARGET_GLOBAL, custom_ledFlagsGlobal)));
+        }
+        MAIN_HardwareIdentitySetProduct(MAIN_MirtVersionMajor() == 2 ? governor_variant->productCode
+                                                                     : governor_variant->productCodeModel1);
+    }
+    std::printf("The model is set to %s.\n", MAIN_MirtVersionMajor() == 1 ? "MIRT1" : "MIRT2");
+    return MANDOLIN_AnswerWords(context, words, 3);
 }
 
 // The output follows from byte 8, closed by a zero byte and padded to a
@@ -92,29 +144,54 @@ int32_t MANDOLIN_handle_CUSTOM_LINUX_COMMAND(MandolinContext* context)
     return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
-// Chooses which of the installed applications starts next time.
+// The rows of the reference build.
+const GovernorModelTypes MANDOLIN_MODEL_TYPES_LOSK = {{
+    GOVERNOR_MODEL_NOT_ALLOWED,
+    GOVERNOR_MODEL_NOT_ALLOWED,
+    GOVERNOR_MODEL_REFUSED,
+    GOVERNOR_MODEL_REFUSED,
+    GOVERNOR_MODEL_MANUFACTURING,
+    GOVERNOR_MODEL_OWN_PROGRAM,
+    GOVERNOR_MODEL_REFUSED,
+}};
+
+// Chooses which of the installed applications starts next time, or changes
+// the platform between its two models. A removal or move that did not
+// happen refuses the request: the PC would otherwise take a unit that
+// starts the old program for one that was changed.
 int32_t MANDOLIN_handle_CUSTOM_SETMODELTYPE(MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    const uint32_t words[3] = {message->payload[0], message->payload[1], 0};
-    switch (message->payload[1]) {
-    case CUSTOM_MODEL_MANUFACTURING:
-        MANDOLIN_AnswerWords(context, words, 3);
-        if (!custom_Exists(custom_Manu("YubManuGovernorApp")) && custom_Exists(custom_Manu("YubManuGovernorApp2")))
-            PRM_MovePath(custom_Manu("YubManuGovernorApp2").c_str(), custom_Manu("YubManuGovernorApp").c_str());
-        return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
-    case CUSTOM_MODEL_APPLICATION:
+    if (!message->payload || message->length < 2)
+        return MANDOLIN_ERROR_INVALID_DATA;
+    const uint32_t type = message->payload[1];
+    const GovernorModelTypes* types =
+        governor_variant->modelTypes ? governor_variant->modelTypes : &MANDOLIN_MODEL_TYPES_LOSK;
+    const GovernorModelAction action = type < GOVERNOR_MODEL_TYPES ? types->actions[type] : GOVERNOR_MODEL_REFUSED;
+    const uint32_t words[3] = {message->payload[0], type, 0};
+    bool done = false;
+    switch (action) {
+    case GOVERNOR_MODEL_NOT_ALLOWED:
+        return MANDOLIN_ERROR;
+    case GOVERNOR_MODEL_MANUFACTURING:
+        done = custom_Exists(custom_Manu("YubManuGovernorApp"))
+               || custom_Move(custom_Manu("YubManuGovernorApp2"), custom_Manu("YubManuGovernorApp"));
+        break;
+    case GOVERNOR_MODEL_OWN_PROGRAM:
         if (!custom_Exists(std::string(governor_variant->homeFolder) + "/" + governor_variant->programName))
             return MANDOLIN_ERROR;
-        PRM_RemoveTree("/home/user/YubGovernorApp");
-        PRM_MovePath(custom_Manu("YubManuGovernorApp").c_str(), custom_Manu("YubManuGovernorApp2").c_str());
-        return MANDOLIN_AnswerWords(context, words, 3);
-    case 0:
-    case 1:
-        return MANDOLIN_ERROR;
+        done = custom_Remove("/home/user/YubGovernorApp")
+               && custom_Move(custom_Manu("YubManuGovernorApp"), custom_Manu("YubManuGovernorApp2"));
+        break;
+    case GOVERNOR_MODEL_MIRT_1:
+    case GOVERNOR_MODEL_MIRT_2:
+        return custom_MirtChange(context, words, action == GOVERNOR_MODEL_MIRT_1 ? 1 : 2);
     default:
         return MANDOLIN_ERROR_INVALID_DATA;
     }
+    if (!done)
+        return MANDOLIN_ERROR;
+    return MANDOLIN_AnswerWords(context, words, 3);
 }
 
 // Adds a file already on the loudspeaker to the open upgrade of the port.

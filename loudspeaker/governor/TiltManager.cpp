@@ -17,7 +17,7 @@
 namespace {
 
 const float tiltmgr_angleMax = 90.0f;
-const float tiltmgr_reportMoveDegrees = 0.15f;
+const double tiltmgr_reportMoveDegrees = 0.15;
 // Reports go out in steps of a fifth of a degree.
 const float tiltmgr_reportSteps = 5.0f;
 const float tiltmgr_randomRange = 360.0f;
@@ -69,9 +69,15 @@ bool tiltmgr_Expired(int* timerMs, int elapsedMs, int reloadMs)
     return true;
 }
 
+// Truncated toward zero, so that a negative angle steps toward it.
 float tiltmgr_ReportStep(float value)
 {
-    return float(int(tiltmgr_reportSteps * value + 0.5f)) / tiltmgr_reportSteps;
+    return float(int(double(tiltmgr_reportSteps * value) + 0.5) / double(tiltmgr_reportSteps));
+}
+
+bool tiltmgr_Moved(float reported, float current)
+{
+    return std::fabs(double(reported) - double(current)) > tiltmgr_reportMoveDegrees;
 }
 
 } // namespace
@@ -99,8 +105,10 @@ void TILTMGR_ProcessMSec(int elapsedMs)
     if (!tiltmgr_Expired(&tiltmgr_state.reportMs, elapsedMs, TILTMGR_REPORT_MS))
         return;
     TILTMGR_RefreshTilt();
-    if (!tiltmgr_state.forceReport
-        && !(std::fabs(tiltmgr_state.reportedX - tiltmgr_state.relativeX) > tiltmgr_reportMoveDegrees))
+    bool moved = tiltmgr_Moved(tiltmgr_state.reportedX, tiltmgr_state.relativeX);
+    if (governor_variant->tiltEitherAngle)
+        moved = moved || tiltmgr_Moved(tiltmgr_state.reportedY, tiltmgr_state.relativeY);
+    if (!tiltmgr_state.forceReport && !moved)
         return;
     tiltmgr_state.forceReport = false;
     tiltmgr_state.reportedX = tiltmgr_ReportStep(tiltmgr_state.relativeX);

@@ -36,7 +36,8 @@ const char upm_receivedFolder[] = "/var/tmp/";
 // The new file beside the destination until it takes the destination's place.
 const char upm_partSuffix[] = ".part";
 
-// Where a file whose base name holds the key is installed, tested in order.
+// Where a file whose base name holds the key is installed, tested in order;
+// the row without a key is the build's own program, in its home folder.
 const struct {
     const char* key;
     const char* folder;
@@ -47,12 +48,45 @@ const struct {
     {"YubManuGovernorApp2", "/home/user/YubManuGovernorApp/", "YubManuGovernorApp2", true},
     {"YubManuGovernorApp", "/home/user/YubManuGovernorApp/", "YubManuGovernorApp", true},
     {"S99startYubGovernorApp", "/etc/init.d/", "S99startYubGovernorApp", false},
-    {"LoskGovernorApp", "/home/user/LoskGovernorApp/", "LoskGovernorApp", false},
+    {nullptr, nullptr, nullptr, false},
     {"S59exportgpio", "/etc/init.d/", "S59exportgpio", false},
 };
 
-// Whether this run started the DSP upgrade that it waits for.
-bool upm_dspStarted = false;
+// The DSP ports whose upgrade this run started and waits for.
+bool upm_dspStarted[GOVERNOR_DSP_MAX] = {};
+
+bool upm_DspRunning(void)
+{
+    for (uint32_t dsp = 0; dsp < upm_DspPorts(); ++dsp) {
+        if (UPSM_Running(PORTDESC_DspPort(dsp)))
+            return true;
+    }
+    return false;
+}
+
+// Every port that was started ended its upgrade at its end.
+bool upm_DspSucceeded(void)
+{
+    for (uint32_t dsp = 0; dsp < upm_DspPorts(); ++dsp) {
+        if (upm_dspStarted[dsp] && UPSM_Outcome(PORTDESC_DspPort(dsp)) != UPSM_OUTCOME_SUCCEEDED)
+            return false;
+    }
+    return true;
+}
+
+// The image goes to each port in turn; a port that does not start leaves
+// the ports after it unstarted, and the ones before it running on.
+bool upm_StartDsps(const char* image)
+{
+    std::printf("Found a DSP in the name, starting the Sharc Ugrade");
+    for (uint32_t dsp = 0; dsp < upm_DspPorts(); ++dsp) {
+        PortDesc* port = PORTDESC_DspPort(dsp);
+        if (!UPSM_SetFileName(port, image) || !UPSM_Start(port))
+            return false;
+        upm_dspStarted[dsp] = true;
+    }
+    return true;
+}
 
 std::string upm_Host(const char* devicePath)
 {
@@ -203,10 +237,13 @@ std::string upm_Destination(const char* base, bool* ok)
 {
     *ok = true;
     for (const auto& install : upm_installTable) {
-        if (!std::strstr(base, install.key))
+        const char* key = install.key ? install.key : governor_variant->programName;
+        if (!std::strstr(base, key))
             continue;
         if (install.makeFolder)
             *ok = prm_MakeFolder(install.folder, upm_folderMode) == 0;
+        if (!install.key)
+            return std::string(governor_variant->homeFolder) + "/" + key;
         return std::string(install.folder) + install.name;
     }
     return std::string(prm_FileFolderByName(base)) + base;
@@ -256,6 +293,12 @@ void upm_LeaveNothingBehind(const bool* unpacked)
 }
 
 } // namespace
+
+uint32_t upm_DspPorts(void)
+{
+    uint32_t ports = governor_variant->upgradeDspPorts;
+    return ports < PORTDESC_DspCount() ? ports : PORTDESC_DspCount();
+}
 
 int upm_UpgradeProcessFiles_ProcessZipFile(const char* package, const char* folder)
 {
@@ -322,16 +365,12 @@ int upm_UpgradeProcessFiles_ProcessFile(const char* path)
     std::printf("Checking if filename=%s has the DSP chars in it", destination.c_str());
     if (!std::strstr(destination.c_str(), "DSP"))
         return 1;
-    std::printf("Found a DSP in the name, starting the Sharc Ugrade");
-    if (!UPSM_SetImagePath(&g_PortSharc1, destination.c_str()) || !UPSM_Start(&g_PortSharc1))
-        return 0;
-    upm_dspStarted = true;
-    return 1;
+    return upm_StartDsps(destination.c_str()) ? 1 : 0;
 }
 
 void* upm_UpgradeProcessFiles_Run(void*)
 {
-    upm_dspStarted = false;
+    std::memset(upm_dspStarted, 0, sizeof upm_dspStarted);
     bool finished = true;
     int installed = 0;
     bool unpacked[UPM_FILE_ENTRIES] = {};
@@ -358,13 +397,12 @@ void* upm_UpgradeProcessFiles_Run(void*)
     }
     // An empty table installs nothing, which is no upgrade either.
     bool success = finished && installed > 0;
-    if (success) {
-        while (UPSM_Running(&g_PortSharc1) && upm_RunFlag())
-            sleepMicroseconds(upm_dspPollUs);
-        // A DSP left in its boot loader or never answering is no upgrade.
-        if (upm_dspStarted && UPSM_Outcome(&g_PortSharc1) != UPSM_OUTCOME_SUCCEEDED)
-            success = false;
-    }
+    // A port that started goes on when another failed to: the run waits
+    // for it, so that it never ends while a DSP is being flashed.
+    while (upm_DspRunning() && upm_RunFlag())
+        sleepMicroseconds(upm_dspPollUs);
+    // A DSP left in its boot loader or never answering is no upgrade.
+    success = success && upm_DspSucceeded();
     if (!success)
         upm_LeaveNothingBehind(unpacked);
     std::printf("upm_UpgradeProcessFiles_Run: Upgrade done success=%s\n", success ? "true" : "false");

@@ -104,12 +104,24 @@ uint32_t upm_Estimate(void)
     return uint32_t(total);
 }
 
-uint32_t upm_Bounded(double percent)
+uint32_t upm_Clamped(long percent)
 {
-    long rounded = std::lround(percent);
-    if (rounded < upm_percentLow)
+    if (percent < upm_percentLow)
         return upm_percentLow;
-    return rounded > upm_percentHigh ? uint32_t(upm_percentHigh) : uint32_t(rounded);
+    return percent > upm_percentHigh ? uint32_t(upm_percentHigh) : uint32_t(percent);
+}
+
+// The furthest of the DSP upgrades that run. The worker starts them: a
+// port's progress is the worker's to read only once it shows as running.
+uint32_t upm_DspProgress(void)
+{
+    uint32_t furthest = 0;
+    for (uint32_t dsp = 0; dsp < upm_DspPorts(); ++dsp) {
+        const PortDesc* port = PORTDESC_DspPort(dsp);
+        if (UPSM_Running(port) && UPSM_Progress(port) > furthest)
+            furthest = UPSM_Progress(port);
+    }
+    return furthest;
 }
 
 void upm_Report(uint32_t* state, uint32_t* valid, uint32_t* percent)
@@ -120,14 +132,11 @@ void upm_Report(uint32_t* state, uint32_t* valid, uint32_t* percent)
     if (upm_estimate == 0)
         return;
     uint32_t elapsed = MAIN_TickGet() - upm_startTick;
-    *percent = upm_Bounded(100.0 * elapsed / upm_estimate);
-    // The worker starts the DSP upgrade: its progress is the worker's to
-    // read only once the upgrade shows as running.
-    if (!UPSM_Running(&g_PortSharc1))
-        return;
-    uint32_t dsp = UPSM_Progress(&g_PortSharc1);
+    *percent = upm_Clamped(std::lround(100.0 * elapsed / upm_estimate));
+    uint32_t dsp = upm_DspProgress();
     if (dsp > 0)
-        *percent = upm_Bounded(upm_ownShare * *percent + upm_dspShare * dsp);
+        // The blend is taken whole, as an integer percent holds it.
+        *percent = upm_Clamped(long(upm_ownShare * *percent + upm_dspShare * dsp));
 }
 
 bool upm_StartWorker(void)

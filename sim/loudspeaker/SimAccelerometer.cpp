@@ -12,7 +12,6 @@ const uint8_t adxl_devId = 0xE5;
 const uint8_t adxl_firstAxisRegister = 0x32;
 const double adxl_milliGPerCount = 4.0;
 const uint8_t cma_whoAmIRegister = 0x00;
-const uint8_t cma_whoAmI = 0x10;
 const uint8_t cma_firstAxisRegister = 0x06;
 const int cma_weights[7] = {18, 36, 71, 143, 286, 571, 1142};
 
@@ -99,10 +98,18 @@ uint32_t SimAdxl345::encode(double milliG) const
     return uint32_t(uint16_t(int16_t(std::lround(milliG / adxl_milliGPerCount))));
 }
 
+void SimCma3000::setIdentification(uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    identification_ = value;
+}
+
 uint8_t SimCma3000::read(uint8_t reg)
 {
-    if (reg == cma_whoAmIRegister)
-        return cma_whoAmI;
+    if (reg == cma_whoAmIRegister) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return identification_;
+    }
     if (reg < cma_firstAxisRegister || reg >= cma_firstAxisRegister + 3)
         return 0;
     return uint8_t(sample(Axis(reg - cma_firstAxisRegister)));

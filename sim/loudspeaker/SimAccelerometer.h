@@ -56,16 +56,19 @@ private:
     std::array<uint32_t, 3> latched_{};
 };
 
-// The byte sensor at 0x1C: register 0x00 answers, the axes are single bytes
+// The byte sensor at 0x1C: register 0x00 answers with its identification
+// (0x10 unless a test chooses another), the axes are single bytes
 // at 0x06, 0x07 and 0x08 whose bits 0 to 6 stand for weighted milli-g and
 // whose bit 7 makes the byte a negative two's-complement number.
 class SimCma3000 : public SimAccelerometer {
 public:
     enum : uint8_t { ADDRESS = 0x1C };
+    void setIdentification(uint8_t value);
     uint8_t read(uint8_t reg) override;
 
 private:
     uint32_t encode(double milliG) const override;
+    uint8_t identification_ = 0x10;
 };
 
 } // namespace sim

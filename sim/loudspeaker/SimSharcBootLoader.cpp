@@ -28,7 +28,7 @@ void SimSharcBootLoader::reboot(uint32_t type)
     std::lock_guard<std::mutex> lock(mutex_);
     if (type == boot_rebootToBootLoader && !knobs_.stayInProgram)
         bootLoader_ = true;
-    else if (type == boot_rebootToProgram)
+    else if (type == boot_rebootToProgram && !knobs_.stayInBootLoader)
         bootLoader_ = false;
 }
 

@@ -31,6 +31,8 @@ public:
         bool silent = false;
         // REBOOT [1] leaves the operating program running.
         bool stayInProgram = false;
+        // REBOOT [2] leaves the boot loader running.
+        bool stayInBootLoader = false;
         // The flash request of this sub-id (0 none) answers failed.
         uint32_t failSubId = 0;
     };

@@ -9,6 +9,7 @@
 
 #include "FuzzedGovernor.h"
 #include "governor-builds/BuildVariants.h"
+#include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinReceive.h"
@@ -55,10 +56,13 @@ void noteLinks()
         MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC, i);
 }
 
+// The infra-red manager's queues are made at start, as the daemon makes them,
+// for the PC's infra-red requests; no chip answers.
 bool startGovernor()
 {
     if (!startFuzzedGovernor())
         return false;
+    IRDAMGR_Init();
     noteLinks();
     return true;
 }

@@ -92,7 +92,7 @@ TEST_F(AccelerometerTest, DetectionProgramsTheSensorFoundAndTellsWhenThereIsNone
         EXPECT_TRUE(contains(printed, c.line)) << printed;
         EXPECT_EQ(bus.writes(), c.writes) << c.line;
         EXPECT_EQ(TSACCELEROMETER_TestPresent(), c.type == TSACCELEROMETER_NONE ? 0 : 1) << c.line;
-        EXPECT_EQ(TSACCELEROMETER_DetectType(), c.type) << c.line;
+        EXPECT_EQ(getAccelerometerType(), c.type) << c.line;
         server_.reset();
     }
 }

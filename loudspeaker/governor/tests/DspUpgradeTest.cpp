@@ -24,7 +24,7 @@ protected:
     {
         root_.write(imagePath, bytes);
         std::string printed = printedBy([] {
-            ASSERT_EQ(UPSM_SetImagePath(&g_PortSharc1, imagePath), 1);
+            ASSERT_EQ(UPSM_SetFileName(&g_PortSharc1, imagePath), 1);
             ASSERT_EQ(UPSM_Start(&g_PortSharc1), 1);
         });
         EXPECT_TRUE(contains(printed, std::string("with filename=") + imagePath + "\n")) << printed;
@@ -74,8 +74,9 @@ TEST_F(DspUpgradeTest, ImageIsFlashedInChunksBetweenTheTwoResets)
     EXPECT_EQ(loader_.flash(flashStart, 1000), data);
     EXPECT_FALSE(loader_.inBootLoader());
 
-    // The write reaches 80 only in the pass that moves on to the verify.
-    EXPECT_EQ(progress_, (std::vector<uint32_t>{5, 10, 15, 40, 85, 91, 93, 95}));
+    // The write climbs with each chunk written (400 and 800 of 1000 words)
+    // and reaches 80 only in the pass that moves on to the verify.
+    EXPECT_EQ(progress_, (std::vector<uint32_t>{5, 10, 15, 40, 56, 72, 85, 91, 93, 95}));
 }
 
 TEST_F(DspUpgradeTest, OddImageEndsWithAPaddedPair)
@@ -212,7 +213,7 @@ TEST_F(DspUpgradeTest, NothingStartsWithoutAnImage)
     std::string printed = printedBy([] {
         UPSM_Init(&g_PortSharc1);
         EXPECT_EQ(UPSM_Start(&g_PortSharc1), 0);
-        EXPECT_EQ(UPSM_SetImagePath(&g_PortSharc1, "/home/user/LoskGovernorApp/NoDSP.ldr"), 1);
+        EXPECT_EQ(UPSM_SetFileName(&g_PortSharc1, "/home/user/LoskGovernorApp/NoDSP.ldr"), 1);
         EXPECT_EQ(UPSM_Start(&g_PortSharc1), 0);
     });
     EXPECT_EQ(printed, "Upgrade Start: Cannot open the file /home/user/LoskGovernorApp/NoDSP.ldr\n");

@@ -1,8 +1,7 @@
 #include "governor/DspUpgrade.h"
 #include "governor/PortDesc.h"
 #include "governor/UpgradeManager.h"
-#include "governor/tests/DspBootLoaderHarness.h"
-#include "governor/tests/UpgradePackages.h"
+#include "governor/tests/UpgradeOwnerHarness.h"
 
 #include <chrono>
 #include <string>
@@ -13,69 +12,7 @@ namespace {
 
 using Words = std::vector<uint32_t>;
 
-const char homeFolder[] = "/home/user/LoskGovernorApp/";
-
-// The manager on the linked ports, with the Dante module's client as the
-// owner of the transfer and the DSP played by the simulated boot loader.
-class UpgradeProgressTest : public DspBootLoaderHarness {
-protected:
-    void SetUp() override
-    {
-        DspBootLoaderHarness::SetUp();
-        root_.makeFolder(homeFolder);
-        root_.makeFolder("/var/tmp");
-        ASSERT_EQ(event({MANDOLIN_SE_BEGIN_UPDATE}), Words{MANDOLIN_SE_BEGIN_UPDATE});
-    }
-    void TearDown() override
-    {
-        __atomic_store_n(&g_PortSharc1.dspUpgrade.active, 0, __ATOMIC_RELEASE);
-        printedBy([] { UPM_Init(); });
-        UPSM_Init(&g_PortSharc1);
-        DspBootLoaderHarness::TearDown();
-    }
-
-    // The words of the answer to a system event from the owner.
-    Words event(const Words& words)
-    {
-        uint8_t sequence = ++sequence_;
-        Traffic sent = fromDante(mandolinBytes(sequence, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT, 0, words));
-        for (const Bytes& frame : sent.dante) {
-            Bytes message = inner(frame);
-            if ((message[4] & MANDOLIN_FLAG_REPLY) && message[1] == sequence)
-                return payloadOf(message);
-        }
-        ADD_FAILURE() << "no answer to event " << words[0];
-        return {};
-    }
-    Words processFiles() { return event({MANDOLIN_SE_PROCESS_FILES}); }
-
-    // Polls until processing has ended, stepping the DSP meanwhile.
-    Words processed(int realLimitMs = 10000)
-    {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realLimitMs);
-        Words answer = processFiles();
-        while (answer.size() > 1 && answer[1] == UPM_STATE_PROCESSING && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            runUpgrade(60000, 10);
-            answer = processFiles();
-        }
-        return answer;
-    }
-
-    void add(const std::string& path, const std::string& content, uint32_t size)
-    {
-        root_.write(path, content);
-        printedBy([&] { ASSERT_EQ(UPM_UpgradeAddFile(&g_PortBrooklyn, path.c_str(), size), 1); });
-    }
-    void addPackage(const std::string& path, const std::vector<PackageEntry>& entries, uint32_t size)
-    {
-        root_.makeFolder("/scratch");
-        ASSERT_TRUE(makePackage(root_.at(path), entries, root_.at("/scratch")));
-        printedBy([&] { ASSERT_EQ(UPM_UpgradeAddFile(&g_PortBrooklyn, path.c_str(), size), 1); });
-    }
-
-    uint8_t sequence_ = 0;
-};
+class UpgradeProgressTest : public UpgradeOwnerHarness {};
 
 // The worker is held in its wait for the DSP upgrade, which the test marks
 // as running, so that only the manual clock moves the percent.
