@@ -16,7 +16,7 @@
 namespace zok {
 
 StripSplCalc::StripSplCalc(SimpleSurface* surface, ProgressTasks* tasks)
-    : SplCalcItem(orderSurface), surface_(surface), tasks_(tasks), data_(std::make_shared<DVSurfaceData>())
+    : SurfaceGridCalc(tasks), surface_(surface)
 {
     // A changed segment's notice reaches the segments behind it too, which start
     // where it ends.
@@ -65,18 +65,6 @@ StripSplCalc::CalculationInputs StripSplCalc::inputs() const
     return inputs_;
 }
 
-std::shared_ptr<DVSurfaceData> StripSplCalc::data() const
-{
-    const std::lock_guard<Mutex> lock(dataLock_);
-    return data_;
-}
-
-bool StripSplCalc::hasGrid() const
-{
-    const std::lock_guard<Mutex> lock(dataLock_);
-    return data_->gridValid;
-}
-
 float StripSplCalc::gridStep() const
 {
     const CalculationInputs in = inputs();
@@ -89,12 +77,8 @@ void StripSplCalc::nodeChanged(const node::BaseNode::Notice& notice)
     if (detached_)
         return;
     if (notice.kind == Notice::Removed) {
-        if (notice.source == surface_ || surface_->hasAncestor(notice.source)) {
-            surface_->removeListener(this);
-            detached_ = true;
-            suppressed = true;
-            invalidate();
-        }
+        if (notice.source == surface_ || surface_->hasAncestor(notice.source))
+            detach(surface_);
         return;
     }
     if (notice.kind != Notice::Changed)
@@ -118,11 +102,6 @@ void StripSplCalc::changeListenerCallback(juce::ChangeBroadcaster*)
         invalidate();
         requestCalculation();
     }
-}
-
-bool StripSplCalc::needsRecalculation()
-{
-    return suppressed || (owner() && owner()->restartRequested) || !isEnabled();
 }
 
 bool StripSplCalc::calculate()
@@ -191,15 +170,6 @@ bool StripSplCalc::calculate()
     return stored && !needsRecalculation();
 }
 
-void StripSplCalc::publishResults()
-{
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        data_->published = true;
-    }
-    emit gridChanged();
-}
-
 bool StripSplCalc::getSplRange(float& minimum, float& maximum)
 {
     if (!isEnabled() || hidden_)
@@ -220,25 +190,6 @@ void StripSplCalc::invalidate()
         data_->gridValid = false;
         data_->published = false;
     }
-    emit gridChanged();
-}
-
-void StripSplCalc::applyResults()
-{
-    SplCalcThread* thread = owner();
-    if (!thread)
-        return;
-    const std::shared_ptr<DVSurfaceData> record = thread->itemRecord<DVSurfaceData>(this);
-    bool gridValid = false;
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        data_ = record;
-        gridValid = record->gridValid;
-    }
-    // The owner's worker computes what is missing: sampled here, the GUI would wait
-    // for the whole grid and ask the engine beside the worker.
-    if (!gridValid)
-        requestCalculation();
     emit gridChanged();
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "acoustics/calc/SplCalcItem.h"
-#include "core/BaseNode.h"
-#include "core/Mutex.h"
+#include "session/SurfaceGridCalc.h"
+
+#include "acoustics/calc/SurfaceResults.h"
 #include "core/Plane3D.h"
 
-#include <juce_events/juce_events.h>
-
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -17,7 +14,6 @@ class ProgressTasks;
 
 namespace zok {
 
-class DVSurfaceData;
 class SimpleSurface;
 
 // The SPL grid of one segment of a straight venue strip, computed for the current
@@ -29,10 +25,8 @@ class SimpleSurface;
 // isEnabled and needsRecalculation on either; everything else on the GUI thread.
 // The calculation works on a copy of the segment taken under the data lock and
 // hands its results back under it.
-class StripSplCalc : public QObject, public SplCalcItem, public node::BaseNode::Listener, public juce::ChangeListener
+class StripSplCalc : public SurfaceGridCalc<DVSurfaceData>
 {
-    Q_OBJECT
-
 public:
     // The tasks report the sampling; null reports nothing. Not owned.
     StripSplCalc(SimpleSurface* surface, ProgressTasks* tasks);
@@ -43,11 +37,7 @@ public:
 
     void invalidate() override;
     bool calculate() override;
-    void publishResults() override;
     bool getSplRange(float& minimum, float& maximum) override;
-    void applyResults() override;
-    bool isEnabled() override { return !detached_; }
-    bool needsRecalculation() override;
     bool isGeneralSurface() const override { return true; }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
@@ -55,13 +45,6 @@ public:
 
     // The fine grid step in millimetres; 0 when the segment has no grid.
     float gridStep() const;
-    // The record the item works on: its own until a thread's is taken up.
-    std::shared_ptr<DVSurfaceData> data() const;
-    bool hasGrid() const;
-
-signals:
-    // The grid was computed anew or forgotten; from any thread.
-    void gridChanged();
 
 private:
     struct CalculationInputs
@@ -79,13 +62,8 @@ private:
     CalculationInputs inputs() const;
 
     SimpleSurface* surface_;
-    ProgressTasks* tasks_;
-    mutable Mutex dataLock_;
-    std::shared_ptr<DVSurfaceData> data_;
     CalculationInputs inputs_;
     int interpolation_ = 2;
-    // Set once the segment announced its removal; the item then computes nothing.
-    std::atomic<bool> detached_{false};
     std::atomic<bool> hidden_{false};
 };
 

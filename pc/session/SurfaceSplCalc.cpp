@@ -31,7 +31,7 @@ int gridIndex(float distance, float spacing, int count)
 } // namespace
 
 SurfaceSplCalc::SurfaceSplCalc(QuadSurface* surface, ProgressTasks* tasks)
-    : SplCalcItem(orderSurface), surface_(surface), tasks_(tasks), data_(std::make_shared<DVQuadSurfaceData>())
+    : SurfaceGridCalc(tasks), surface_(surface)
 {
     surface_->addListener(this);
     changeListenerCallback(nullptr);
@@ -76,28 +76,13 @@ SurfaceSplCalc::CalculationInputs SurfaceSplCalc::inputs() const
     return inputs_;
 }
 
-std::shared_ptr<DVQuadSurfaceData> SurfaceSplCalc::data() const
-{
-    const std::lock_guard<Mutex> lock(dataLock_);
-    return data_;
-}
-
-bool SurfaceSplCalc::hasGrid() const
-{
-    const std::lock_guard<Mutex> lock(dataLock_);
-    return data_->gridValid;
-}
-
 void SurfaceSplCalc::nodeChanged(const node::BaseNode::Notice& notice)
 {
     using Notice = node::BaseNode::Notice;
     if (detached_ || notice.source != surface_)
         return;
     if (notice.kind == Notice::Removed) {
-        surface_->removeListener(this);
-        detached_ = true;
-        suppressed = true;
-        invalidate();
+        detach(surface_);
         return;
     }
     if (notice.kind != Notice::Changed)
@@ -123,11 +108,6 @@ void SurfaceSplCalc::changeListenerCallback(juce::ChangeBroadcaster*)
         invalidate();
         requestCalculation();
     }
-}
-
-bool SurfaceSplCalc::needsRecalculation()
-{
-    return suppressed || (owner() && owner()->restartRequested) || !isEnabled();
 }
 
 bool SurfaceSplCalc::calculate()
@@ -201,15 +181,6 @@ bool SurfaceSplCalc::calculate()
     return stored && !needsRecalculation();
 }
 
-void SurfaceSplCalc::publishResults()
-{
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        data_->published = true;
-    }
-    emit gridChanged();
-}
-
 bool SurfaceSplCalc::getSplRange(float& minimum, float& maximum)
 {
     if (!isEnabled())
@@ -228,23 +199,6 @@ void SurfaceSplCalc::invalidate()
         const std::lock_guard<Mutex> lock(dataLock_);
         invalidateResults(invalidateEverything);
     }
-    emit gridChanged();
-}
-
-void SurfaceSplCalc::applyResults()
-{
-    SplCalcThread* thread = owner();
-    if (!thread)
-        return;
-    const std::shared_ptr<DVQuadSurfaceData> record = thread->itemRecord<DVQuadSurfaceData>(this);
-    bool gridValid = false;
-    {
-        const std::lock_guard<Mutex> lock(dataLock_);
-        data_ = record;
-        gridValid = record->gridValid;
-    }
-    if (!gridValid)
-        requestCalculation();
     emit gridChanged();
 }
 

@@ -1,24 +1,16 @@
 #pragma once
 
+#include "session/SurfaceGridCalc.h"
+
 #include "acoustics/archive/DesignViewAccess.h"
-#include "acoustics/calc/SplCalcItem.h"
 #include "acoustics/calc/SplGridLayout.h"
 #include "acoustics/calc/SplSampling.h"
-#include "core/BaseNode.h"
-#include "core/Mutex.h"
-
-#include <juce_events/juce_events.h>
-
-#include <QObject>
-
-#include <atomic>
-#include <memory>
+#include "acoustics/calc/SurfaceResults.h"
 
 class ProgressTasks;
 
 namespace zok {
 
-class DVQuadSurfaceData;
 class QuadSurface;
 
 // The SPL grid of one four-cornered floor of the venue seen from above, computed
@@ -31,14 +23,8 @@ class QuadSurface;
 // isEnabled, needsRecalculation and the lookups on either; everything else on the
 // GUI thread. The calculation works on a copy of the surface taken under the data
 // lock and hands its results back under it.
-class SurfaceSplCalc : public QObject,
-                       public SplCalcItem,
-                       public node::BaseNode::Listener,
-                       public juce::ChangeListener,
-                       public ArchiveSplResultItem
+class SurfaceSplCalc : public SurfaceGridCalc<DVQuadSurfaceData>, public ArchiveSplResultItem
 {
-    Q_OBJECT
-
 public:
     // The tasks report the sampling; null reports nothing. Not owned.
     SurfaceSplCalc(QuadSurface* surface, ProgressTasks* tasks);
@@ -49,11 +35,7 @@ public:
 
     void invalidate() override;
     bool calculate() override;
-    void publishResults() override;
     bool getSplRange(float& minimum, float& maximum) override;
-    void applyResults() override;
-    bool isEnabled() override { return !detached_; }
-    bool needsRecalculation() override;
     bool isQuadSurface() const override { return true; }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
@@ -65,20 +47,12 @@ public:
     void accept(DVVisitor* visitor) override { visitor->visitQuadSurface(this); }
     SplCalcItem* splCalcItem() override { return this; }
 
-    // The record the item works on: its own until a thread's is taken up.
-    std::shared_ptr<DVQuadSurfaceData> data() const;
-    Mutex& dataLock() const { return dataLock_; }
-    bool hasGrid() const;
     // The copy of the calculated result that the views draw and the lookups read,
     // taken anew once a new result is there; read it under the data lock.
     const SplResult& displayResult();
     // The fine-grid value under a point of the surface; a point outside gives the
     // nearest border value, no grid 0. Any thread.
     float splAtPoint(const Point3D& point);
-signals:
-    // The grid was computed anew or forgotten; from any thread.
-    void gridChanged();
-
 
 private:
     struct CalculationInputs
@@ -93,14 +67,9 @@ private:
     CalculationInputs inputs() const;
 
     QuadSurface* surface_;
-    ProgressTasks* tasks_;
-    mutable Mutex dataLock_;
-    std::shared_ptr<DVQuadSurfaceData> data_;
     CalculationInputs inputs_;
     int interpolation_ = 2;
     bool nearest_ = false;
-    // Set once the surface announced its removal; the item then computes nothing.
-    std::atomic<bool> detached_{false};
 };
 
 } // namespace zok
