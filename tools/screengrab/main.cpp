@@ -117,6 +117,19 @@ QImage grab(Display* display, Window window)
     return image;
 }
 
+// Windows come and go while the tree is walked (menus, tooltips, a window closing):
+// a request on one that has gone fails that request alone, which the caller sees in
+// its result. Any other error ends the program as Xlib's own handler would.
+int tolerateVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "screengrab: X error %s (request %d)\n", text, int(error->request_code));
+    std::exit(1);
+}
+
 void askToClose(Display* display, Window window)
 {
     XEvent event;
@@ -226,6 +239,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screengrab: no X display\n");
         return 1;
     }
+    XSetErrorHandler(tolerateVanishedWindows);
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
     if (inTitle) {
         std::optional<Window> target;
