@@ -161,3 +161,22 @@ TEST(NetworkLogWindow, ThreadsMayLogWhileWindowsOpenAndClose)
     NetworkLogWindow after;
     EXPECT_TRUE(after.takeLines().isEmpty());
 }
+
+TEST(NetworkLogWindow, AFullQueueDropsItsOldestLinesAndSaysHowMany)
+{
+    NetworkLogWindow window;
+    const int over = 25;
+    for (int line = 0; line < NetworkLogWindow::maxQueuedLines + over; ++line)
+        NetworkLogWindow::log(QString::number(line), NetworkLogWindow::Normal);
+
+    const auto lines = window.takeLines();
+    ASSERT_EQ(lines.size(), NetworkLogWindow::maxQueuedLines + 1);
+    EXPECT_EQ(lines[0].kind, NetworkLogWindow::Error);
+    EXPECT_TRUE(lines[0].text.startsWith(QString("%1 log lines dropped").arg(over))) << lines[0].text.toStdString();
+    EXPECT_EQ(lines[1].text, QString::number(over));
+    EXPECT_EQ(lines.back().text, QString::number(NetworkLogWindow::maxQueuedLines + over - 1));
+
+    // The count starts again with the next batch.
+    NetworkLogWindow::log("next", NetworkLogWindow::Normal);
+    EXPECT_EQ(texts(window.takeLines()), QStringList{"next"});
+}
