@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class QMenu;
+class QTextCursor;
 class QPushButton;
 
 namespace zok {
@@ -42,6 +43,8 @@ public:
     };
 
     static constexpr int drainIntervalMs = 100;
+    // The oldest lines leave the text beyond this many.
+    static constexpr int maxShownLines = 50000;
     static constexpr int kindCount = 3;
 
     explicit NetworkLogWindow(QWidget* parent);
@@ -72,7 +75,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void appendEntry(const Line& line);
+    void appendEntry(QTextCursor& cursor, const Line& line);
 
     QPointer<QPushButton> statusButton_;
     QMap<int, int> counts_;
