@@ -149,7 +149,10 @@ TEST(NetworkLogWindow, ThreadsMayLogWhileWindowsOpenAndClose)
         auto window = std::make_unique<NetworkLogWindow>();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         for (const auto& line : window->takeLines()) {
-            EXPECT_TRUE(line.text.startsWith("thread "));
+            // A window kept waiting past a full queue hears how many lines it lost.
+            EXPECT_TRUE(line.text.startsWith("thread ")
+                        || (line.kind == NetworkLogWindow::Error && line.text.contains("log lines dropped")))
+                << line.text.toStdString();
             ++received;
         }
     }
