@@ -20,6 +20,7 @@
 #include "network/NetworkView.h"
 #include "roadharness/DemoDefinitions.h"
 #include "shell/ContextActionManager.h"
+#include "shell/tests/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
 
@@ -43,23 +44,15 @@ constexpr int crossesWithinMs = 10000;
 // Long enough for a click's identify to have crossed had one been sent.
 constexpr int quietForMs = 2000;
 
-// The durations of every identify the bridge wrote into the pipe, found by the
-// MANDOLIN header inside each CMWrap frame.
+// The durations of every identify the bridge wrote into the pipe.
 std::vector<quint32> identifyDurations(const std::vector<uint8_t>& bytes)
 {
     std::vector<quint32> found;
-    std::vector<uint32_t> payload(MANDOLIN_MAX_LENGTH + 1);
-    for (size_t start = 0; start + MANDOLIN_HEADER_SIZE <= bytes.size(); ++start) {
-        if (bytes[start] != MANDOLIN_SYNC)
-            continue;
-        const uint8_t* cursor = bytes.data() + start;
-        uint32_t remaining = uint32_t(bytes.size() - start);
-        MandolinMsg message{};
-        if (MandolinMsg_parse(&cursor, &remaining, &message, payload.data()) != 0
-            && message.id == MANDOLIN_ID_TRIGGER_SYSTEM_EVENT && !(message.flags & MANDOLIN_FLAG_REPLY)
-            && message.length >= 2 && payload[0] == MANDOLIN_EVENT_IDENTIFY)
+    testing::forEachPipeRequest(bytes, [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
+        if (message.id == MANDOLIN_ID_TRIGGER_SYSTEM_EVENT && message.length >= 2
+            && payload[0] == MANDOLIN_EVENT_IDENTIFY)
             found.push_back(payload[1]);
-    }
+    });
     return found;
 }
 
