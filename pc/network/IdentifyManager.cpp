@@ -63,8 +63,6 @@ void IdentifyManager::requestPass()
     triggerAsyncUpdate(passRequest, 0);
 }
 
-void IdentifyManager::handleAsyncUpdate(int) {}
-
 void IdentifyManager::handleAsyncUpdate()
 {
     const QDateTime now = clock_();

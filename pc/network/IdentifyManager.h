@@ -29,13 +29,13 @@ public:
     ~IdentifyManager() override;
 
     void selectionChanged(int kind, node::BaseNode* node) override;
+    // The pass; the update with an id is the base's, which does nothing.
     void handleAsyncUpdate() override;
-    void handleAsyncUpdate(int requestId) override;
+    using AsynchronousUpdater::handleAsyncUpdate;
 
     // The time the pass takes as now; the wall clock unless a test moves it.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    bool autoIdentifyOn() const { return autoIdentify_; }
     int holdTime() const { return holdTime_; }
     // The devices told to identify, by device id, and when they were last told.
     const QMap<QString, QDateTime>& identifying() const { return identifying_; }
