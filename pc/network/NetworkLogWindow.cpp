@@ -52,20 +52,6 @@ QString rgbText(const QColor& colour)
     return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
-// A line's text as it is shown: one line whatever the peer sent, and no secret
-// value (an amplifier echoes a password command it refuses).
-QString shownText(const QString& text)
-{
-    QString shown = haverstrandLogText(text);
-    for (QChar& c : shown) {
-        const QChar::Category category = c.category();
-        if ((category == QChar::Other_Control && c != QLatin1Char('\t')) || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            c = QChar::ReplacementCharacter;
-    }
-    return shown;
-}
-
 bool danteLayerRunning()
 {
     const DanteManager* manager = DanteManager::existingInstance();
@@ -124,6 +110,18 @@ NetworkLogWindow::~NetworkLogWindow()
     killTimer(timerId_);
     if (DanteManager* manager = DanteManager::existingInstance())
         manager->removeListener(this);
+}
+
+QString NetworkLogWindow::shownText(const QString& text)
+{
+    QString shown = haverstrandLogText(text);
+    for (QChar& c : shown) {
+        const QChar::Category category = c.category();
+        if ((category == QChar::Other_Control && c != QLatin1Char('\t')) || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
 }
 
 QColor NetworkLogWindow::lineColour(int kind) const

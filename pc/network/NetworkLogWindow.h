@@ -63,6 +63,9 @@ public:
     int count(int kind) const { return counts_.value(kind); }
     // The colour a line of that kind is written in now.
     QColor lineColour(int kind) const;
+    // A line's text as the log shows it: one line whatever a peer sent, and without
+    // secret values (an amplifier echoes a password command it refuses).
+    static QString shownText(const QString& text);
 
     void danteStopped() override;
     void danteStarted() override;
