@@ -2,6 +2,7 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteManager.h"
+#include "devices/haverstrand/HaverstrandLog.h"
 #include "gui/Theme.h"
 
 #include <QAction>
@@ -64,6 +65,8 @@ NetworkLogWindow::NetworkLogTextEdit::NetworkLogTextEdit(NetworkLogWindow* windo
 {
     setFont(QFont(QStringLiteral("Courier New")));
     setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setMaximumBlockCount(maxShownLines);
 }
 
 QMenu* NetworkLogWindow::NetworkLogTextEdit::createLogContextMenu()
@@ -109,6 +112,18 @@ NetworkLogWindow::~NetworkLogWindow()
         manager->removeListener(this);
 }
 
+QString NetworkLogWindow::shownText(const QString& text)
+{
+    QString shown = haverstrandLogText(text);
+    for (QChar& c : shown) {
+        const QChar::Category category = c.category();
+        if ((category == QChar::Other_Control && c != QLatin1Char('\t')) || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 QColor NetworkLogWindow::lineColour(int kind) const
 {
     if (kind < 0 || kind >= kindCount)
@@ -120,11 +135,20 @@ void NetworkLogWindow::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != timerId_)
         return;
-    for (const Line& line : takeLines())
-        appendEntry(line);
+    const QVector<Line> lines = takeLines();
+    if (lines.isEmpty())
+        return;
+    QTextCursor cursor = text_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const Line& line : lines)
+        appendEntry(cursor, line);
+    cursor.endEditBlock();
+    text_->setTextCursor(cursor);
+    text_->ensureCursorVisible();
 }
 
-void NetworkLogWindow::appendEntry(const Line& line)
+void NetworkLogWindow::appendEntry(QTextCursor& cursor, const Line& line)
 {
     const bool logging = isLoggingEnabled();
     if (line.kind == Internal && !logging)
@@ -135,12 +159,9 @@ void NetworkLogWindow::appendEntry(const Line& line)
     QTextCharFormat format;
     format.setForeground(lineColour(line.kind));
     const QString stamped = QStringLiteral("%1 : %2\n")
-                                .arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), line.text);
-    QTextCursor cursor = text_->textCursor();
-    cursor.movePosition(QTextCursor::End);
+                                .arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat),
+                                     shownText(line.text));
     cursor.insertText(stamped, format);
-    text_->setTextCursor(cursor);
-    text_->ensureCursorVisible();
 }
 
 void NetworkLogWindow::clearLog()

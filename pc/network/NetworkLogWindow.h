@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class QMenu;
+class QTextCursor;
 class QPushButton;
 
 namespace zok {
@@ -42,6 +43,8 @@ public:
     };
 
     static constexpr int drainIntervalMs = 100;
+    // The oldest lines leave the text beyond this many.
+    static constexpr int maxShownLines = 50000;
     static constexpr int kindCount = 3;
 
     explicit NetworkLogWindow(QWidget* parent);
@@ -60,6 +63,9 @@ public:
     int count(int kind) const { return counts_.value(kind); }
     // The colour a line of that kind is written in now.
     QColor lineColour(int kind) const;
+    // A line's text as the log shows it: one line whatever a peer sent, and without
+    // secret values (an amplifier echoes a password command it refuses).
+    static QString shownText(const QString& text);
 
     void danteStopped() override;
     void danteStarted() override;
@@ -72,7 +78,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void appendEntry(const Line& line);
+    void appendEntry(QTextCursor& cursor, const Line& line);
 
     QPointer<QPushButton> statusButton_;
     QMap<int, int> counts_;

@@ -2,6 +2,7 @@
 
 #include "devices/dante/queue/ParameterQueue.h"
 #include "gui/ThemeColors.h"
+#include "network/IdentifyManager.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkMeterColours.h"
@@ -9,6 +10,7 @@
 #include "network/NetworkScene.h"
 #include "network/ParameterManager.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGraphicsView>
 #include <QVBoxLayout>
@@ -20,6 +22,11 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("networkView"));
     // Hidden until the main window shows it; it lives as long as the main window.
     logWindow_ = new NetworkLogWindow(parent);
+    identifyManager_ = new IdentifyManager(this);
+    if (QAction* autoIdentify = parent ? parent->findChild<QAction*>(QStringLiteral("actionAutoIdentify")) : nullptr) {
+        autoIdentify->setToolTip(tr("Automatically identify selected node(s)"));
+        connect(autoIdentify, &QAction::toggled, identifyManager_, &IdentifyManager::settingsChanged);
+    }
     applyNetworkMeterPalette(palette());
     NetworkProcessor::setColours(palette());
     networkItemColours(palette());

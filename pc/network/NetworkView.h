@@ -10,6 +10,7 @@ class SonoplexisStatusBar;
 
 namespace zok {
 
+class IdentifyManager;
 class Model;
 class NetworkLogWindow;
 class NetworkScene;
@@ -31,6 +32,8 @@ public:
     Model* model() const { return model_; }
     // The network log, made once with the view, whose parent (the main window) it keeps.
     NetworkLogWindow* logWindow() const { return logWindow_; }
+    // Identifies the selected devices while "Auto Identify" is on.
+    IdentifyManager* identifyManager() const { return identifyManager_; }
     NetworkScene* scene() const { return scene_; }
     QGraphicsView* graphicsView() const { return graphicsView_; }
     // The document's parameter queue and parameter manager; null without a document.
@@ -51,6 +54,7 @@ private:
     SonoplexisStatusBar* statusBar_ = nullptr;
     Model* model_ = nullptr;
     NetworkLogWindow* logWindow_ = nullptr;
+    IdentifyManager* identifyManager_ = nullptr;
     NetworkScene* scene_ = nullptr;
     QGraphicsView* graphicsView_ = nullptr;
     ParameterQueue* parameterQueue_ = nullptr;

@@ -44,6 +44,8 @@ public:
     // The SPI pipe between the bridge and the governor, which keeps what the bridge
     // wrote into it.
     SimSpiPipeLink& pipe() { return *link_; }
+    // The governor, whose console tells what it made of a request.
+    DaemonProcess& governor() { return *governor_; }
     // Gives each daemon up to the time to print a line, then shows what came.
     void echo(int waitMs) { runEchoFor(daemons_, waitMs); }
     // Ends the bridge and the governor and shows their last lines.

@@ -60,14 +60,32 @@ void NetworkLogWindow::log(const QString& text, int kind)
     std::unique_lock<std::timed_mutex> queueGuard(openWindow->queueLock, deadline);
     if (!queueGuard.owns_lock())
         return;
-    openWindow->queue.append(Line{text, kind});
+    std::deque<Line>& queue = openWindow->queue;
+    if (queue.size() >= size_t(maxQueuedLines)) {
+        queue.pop_front();
+        ++openWindow->dropped;
+    }
+    queue.push_back(Line{text, kind});
 }
 
 QVector<NetworkLogWindow::Line> NetworkLogWindow::takeLines()
 {
+    std::deque<Line> taken;
+    int droppedBefore = 0;
+    {
+        std::unique_lock<std::timed_mutex> guard(queueLock, std::try_to_lock);
+        if (!guard.owns_lock())
+            return {};
+        taken.swap(queue);
+        std::swap(droppedBefore, dropped);
+    }
     QVector<Line> lines;
-    std::unique_lock<std::timed_mutex> guard(queueLock, std::try_to_lock);
-    if (guard.owns_lock())
-        lines.swap(queue);
+    lines.reserve(int(taken.size()) + 1);
+    if (droppedBefore > 0)
+        lines.append(Line{QStringLiteral("%1 log lines dropped: they came faster than the log could show them")
+                              .arg(droppedBefore),
+                          Error});
+    for (Line& line : taken)
+        lines.append(std::move(line));
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+#include <deque>
 #include <mutex>
 
 // The network log window as the device layers reach it: any thread hands a
@@ -10,11 +11,14 @@
 // for display. Only one window is open at a time; a line logged while none
 // is open, while a window opens or closes, or while the open window's queue
 // cannot be had within 50 ms, is dropped (a log line is never worth stalling
-// a device thread for).
+// a device thread for). The queue holds at most maxQueuedLines: a device that
+// talks faster than the window takes its lines loses the oldest, and the window
+// is told how many.
 class NetworkLogWindow
 {
 public:
     enum Kind { Normal = 0, Error = 1, Internal = 2 };
+    static constexpr int maxQueuedLines = 10000;
 
     struct Line
     {
@@ -31,8 +35,9 @@ public:
 
     static void log(const QString& text, int kind);
 
-    // The lines queued since the last call, oldest first. Never waits: while a
-    // logger holds the queue it answers none, and the lines wait for the next call.
+    // The lines queued since the last call, oldest first, after an error line with
+    // the number dropped since then, if any were. Never waits: while a logger holds
+    // the queue it answers none, and the lines wait for the next call.
     QVector<Line> takeLines();
 
 protected:
@@ -40,5 +45,6 @@ protected:
     std::timed_mutex queueLock;
 
 private:
-    QVector<Line> queue;
+    std::deque<Line> queue;
+    int dropped = 0;
 };

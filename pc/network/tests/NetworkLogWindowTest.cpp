@@ -5,17 +5,25 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +37,29 @@ class HeldLog : public NetworkLogWindow
 public:
     using NetworkLogWindow::NetworkLogWindow;
     std::timed_mutex& lock() { return queueLock; }
+
+    // The longest the window's own timer has held the GUI thread.
+    qint64 longestTickMs = 0;
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        NetworkLogWindow::timerEvent(event);
+        longestTickMs = std::max(longestTickMs, clock.elapsed());
+    }
 };
+
+// The process's resident memory.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
 
 // The main window as the log window sees it: a parent with the status button.
 class LogWindowTest : public SettingsFixture
@@ -159,6 +189,95 @@ TEST_F(LogWindowTest, ClearComesFirstInTheTextMenuAndEmptiesTextAndCounts)
     actions[0]->trigger();
     EXPECT_TRUE(window->textEdit()->toPlainText().isEmpty());
     EXPECT_EQ(window->count(NetworkLogWindow::Error), 0);
+}
+
+TEST_F(LogWindowTest, AnyTextIsOneStampedLineWithoutSecrets)
+{
+    const QString huge(2 * 1024 * 1024, QLatin1Char('x'));
+    NetworkLogWindow::log(QStringLiteral("one\ntwo\rthree\001four") + QChar(0x2029) + QStringLiteral("five\tsix"),
+                          NetworkLogWindow::Normal);
+    NetworkLogWindow::log(huge, NetworkLogWindow::Normal);
+    NetworkLogWindow::log(QStringLiteral("  E13: SET SYSTEM.SECURITY.PASSWORD_HASH 5f4dcc3b5aa765d61d8327deb882cf99|E13 refused"),
+                          NetworkLogWindow::Normal);
+    ASSERT_TRUE(waitForLines(3));
+    runEventLoopFor(2 * NetworkLogWindow::drainIntervalMs);
+
+    const QStringList written = lines();
+    ASSERT_EQ(written.size(), 3);
+    const QString replaced(QChar::ReplacementCharacter);
+    EXPECT_TRUE(written[0].endsWith(QStringLiteral(" : one%1two%1three%1four%1five\tsix").arg(replaced)))
+        << written[0].toStdString();
+    EXPECT_TRUE(written[1].endsWith(huge));
+    EXPECT_FALSE(written[2].contains(QStringLiteral("5f4dcc3b"))) << written[2].toStdString();
+    EXPECT_TRUE(written[2].contains(QStringLiteral("SYSTEM.SECURITY.PASSWORD_HASH <redacted>|E13 refused")))
+        << written[2].toStdString();
+}
+
+// Eight device threads talk as fast as they can, five rounds over: the GUI thread is
+// never held longer than one drain, the text keeps every kept line in its thread's
+// order, and what the text and the queue hold stays bounded.
+TEST_F(LogWindowTest, ChattyThreadsNeitherStallTheGuiNorGrowTheLog)
+{
+    constexpr int threads = 8;
+    constexpr int linesEach = 5000;
+    constexpr int rounds = 5;
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+    });
+
+    qint64 settledBytes = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<int> done{0};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < threads; ++t)
+            writers.emplace_back([t, round, &done] {
+                for (int n = 0; n < linesEach; ++n)
+                    NetworkLogWindow::log(QStringLiteral("w%1 %2 %3").arg(t).arg(round).arg(n), NetworkLogWindow::Normal);
+                ++done;
+            });
+        sinceTick.start();
+        probe.start(10);
+        runEventLoopUntil([&] { return done.load() == threads; }, 60000);
+        runEventLoopFor(3 * NetworkLogWindow::drainIntervalMs);
+        probe.stop();
+        for (std::thread& writer : writers)
+            writer.join();
+        if (round == 1)
+            settledBytes = residentBytes();
+    }
+    ASSERT_TRUE(window->takeLines().isEmpty()) << "every line was drained";
+
+    std::printf("longest drain %lld ms, longest GUI stall %lld ms, %d lines shown, resident growth %lld kB\n",
+                static_cast<long long>(window->longestTickMs), static_cast<long long>(longestGapMs),
+                window->textEdit()->document()->blockCount(),
+                static_cast<long long>((residentBytes() - settledBytes) / 1024));
+    // Between probe ticks lies at most one drain, and timer slack on a loaded machine.
+    EXPECT_LE(longestGapMs, window->longestTickMs + 250);
+    EXPECT_LE(window->textEdit()->document()->blockCount(), NetworkLogWindow::maxShownLines);
+    EXPECT_LT(residentBytes() - settledBytes, qint64(64) * 1024 * 1024);
+
+    std::map<int, std::pair<int, int>> last;
+    int kept = 0;
+    for (const QString& line : lines()) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral(" : w(\\d) (\\d) (\\d+)$")).match(line);
+        if (!match.hasMatch()) {
+            EXPECT_TRUE(line.contains(QStringLiteral("log lines dropped"))) << line.toStdString();
+            continue;
+        }
+        const int t = match.captured(1).toInt();
+        const std::pair<int, int> at{match.captured(2).toInt(), match.captured(3).toInt()};
+        const auto before = last.find(t);
+        if (before != last.end()) {
+            EXPECT_LT(before->second, at) << line.toStdString();
+        }
+        last[t] = at;
+        ++kept;
+    }
+    EXPECT_GT(kept, 0);
 }
 
 TEST_F(LogWindowTest, Screenshot)

@@ -22,6 +22,7 @@
 #include "network/ParameterManager.h"
 #include "roadharness/DemoDefinitions.h"
 #include "roadharness/GovernorStateFiles.h"
+#include "shell/tests/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
 #include "testing/TypedNumber.h"
@@ -58,23 +59,15 @@ struct SetParameter
 std::vector<SetParameter> setParameters(const std::vector<uint8_t>& bytes)
 {
     std::vector<SetParameter> found;
-    std::vector<uint32_t> payload(MANDOLIN_MAX_LENGTH + 1);
-    for (size_t start = 0; start + MANDOLIN_HEADER_SIZE <= bytes.size(); ++start) {
-        if (bytes[start] != MANDOLIN_SYNC)
-            continue;
-        const uint8_t* cursor = bytes.data() + start;
-        uint32_t remaining = uint32_t(bytes.size() - start);
-        MandolinMsg message{};
-        if (MandolinMsg_parse(&cursor, &remaining, &message, payload.data()) == 0
-            || message.id != MANDOLIN_ID_SET_APPLICATION_PARAMETER || (message.flags & MANDOLIN_FLAG_REPLY)
-            || message.length < 3)
-            continue;
+    testing::forEachPipeRequest(bytes, [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
+        if (message.id != MANDOLIN_ID_SET_APPLICATION_PARAMETER || message.length < 3)
+            return;
         const quint32 group = (payload[1] >> 8) & 0xFF;
         found.push_back({group, payload[0], payload[2]});
         // Then (id, value) pairs.
         for (uint32_t word = 3; word + 1 < message.length; word += 2)
             found.push_back({group, payload[word], payload[word + 1]});
-    }
+    });
     return found;
 }
 

@@ -149,7 +149,10 @@ TEST(NetworkLogWindow, ThreadsMayLogWhileWindowsOpenAndClose)
         auto window = std::make_unique<NetworkLogWindow>();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         for (const auto& line : window->takeLines()) {
-            EXPECT_TRUE(line.text.startsWith("thread "));
+            // A window kept waiting past a full queue hears how many lines it lost.
+            EXPECT_TRUE(line.text.startsWith("thread ")
+                        || (line.kind == NetworkLogWindow::Error && line.text.contains("log lines dropped")))
+                << line.text.toStdString();
             ++received;
         }
     }
@@ -160,4 +163,23 @@ TEST(NetworkLogWindow, ThreadsMayLogWhileWindowsOpenAndClose)
 
     NetworkLogWindow after;
     EXPECT_TRUE(after.takeLines().isEmpty());
+}
+
+TEST(NetworkLogWindow, AFullQueueDropsItsOldestLinesAndSaysHowMany)
+{
+    NetworkLogWindow window;
+    const int over = 25;
+    for (int line = 0; line < NetworkLogWindow::maxQueuedLines + over; ++line)
+        NetworkLogWindow::log(QString::number(line), NetworkLogWindow::Normal);
+
+    const auto lines = window.takeLines();
+    ASSERT_EQ(lines.size(), NetworkLogWindow::maxQueuedLines + 1);
+    EXPECT_EQ(lines[0].kind, NetworkLogWindow::Error);
+    EXPECT_TRUE(lines[0].text.startsWith(QString("%1 log lines dropped").arg(over))) << lines[0].text.toStdString();
+    EXPECT_EQ(lines[1].text, QString::number(over));
+    EXPECT_EQ(lines.back().text, QString::number(NetworkLogWindow::maxQueuedLines + over - 1));
+
+    // The count starts again with the next batch.
+    NetworkLogWindow::log("next", NetworkLogWindow::Normal);
+    EXPECT_EQ(texts(window.takeLines()), QStringList{"next"});
 }
