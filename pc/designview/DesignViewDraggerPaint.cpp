@@ -4,6 +4,7 @@
 #include "designview/DesignViewDragger.h"
 
 #include "designview/AbstractDesignView.h"
+#include "designview/DesignViewSPLLegend.h"
 #include "designview/SignedCameraDistance.h"
 
 #include "model/SplPosition.h"
@@ -12,6 +13,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {
@@ -29,6 +31,16 @@ constexpr float plainOpacity = 0.25f;
 
 // The label image's corners in the order of the quad's corners.
 const Plane3D labelTextureCorners({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+
+// Where the SPL scale along the view's right edge begins, or the view's width
+// without one.
+float scaleLeft(const AbstractDesignView& view, int viewWidth)
+{
+    for (DesignViewItem* item : view.items())
+        if (const auto* legend = dynamic_cast<const DesignViewSPLLegend*>(item))
+            return float(viewWidth - legend->barWidth());
+    return float(viewWidth);
+}
 
 } // namespace
 
@@ -68,6 +80,11 @@ void DesignViewDragger::updateBillboard()
         s.y -= h * 2.0f / 3.0f;
         if (mode != ViewMode::Top)
             s.x += w / 2.0f;
+        // A label that would reach under the SPL scale stands on the marker's other
+        // side, or from above ends where the scale begins, so that it stays readable.
+        const float limit = scaleLeft(*view(), viewWidth());
+        if (s.x + w / 2.0f > limit)
+            s.x = mode != ViewMode::Top ? s.x - w : std::max(limit - w / 2.0f, w / 2.0f);
     }
     // The plane through p square to the line of sight at s: every corner's line of
     // sight meets it where the label's pixel lands.

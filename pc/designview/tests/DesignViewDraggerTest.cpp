@@ -3,6 +3,7 @@
 
 #include "designview/DesignViewCamera.h"
 #include "designview/DesignViewDragger.h"
+#include "designview/DesignViewSPLLegend.h"
 
 #include "acoustics/SplCalcThreadManager.h"
 #include "acoustics/undo/UndoRedoManager.h"
@@ -150,6 +151,39 @@ TEST_F(DragLabels, TheLabelTextIsCutAtItsWidthAndAMicrophoneReadsItsNameAndLevel
     window->frame();
     EXPECT_EQ(empty->texture(), 0u) << "an empty label is never uploaded";
     EXPECT_NE(level->texture(), 0u);
+}
+
+// A microphone's label stands right of its marker, unless it would reach under the
+// SPL scale along the view's right edge: then it stands on the marker's left.
+TEST_F(DragLabels, AMicrophoneLabelNearTheSplScaleStandsLeftOfItsMarker)
+{
+    showMode(ViewMode::Side);
+    const DesignViewSPLLegend* legend = nullptr;
+    for (DesignViewItem* item : view->items())
+        if (auto* found = dynamic_cast<DesignViewSPLLegend*>(item))
+            legend = found;
+    ASSERT_NE(legend, nullptr);
+    const int scale = view->width() - legend->barWidth();
+    // The side view is a parallel projection: window x follows venue x in a line.
+    const int x0 = pixelOf({0, 0, 0}).x();
+    const double perMillimetre = double(pixelOf({10000, 0, 0}).x() - x0) / 10000.0;
+    ASSERT_NE(perMillimetre, 0.0);
+    const auto venueX = [&](int pixel) { return float(double(pixel - x0) / perMillimetre); };
+    SpotMeasure* middle = addMicrophone(QStringLiteral("Middle"), {venueX(view->width() / 3), 0, 0});
+    SpotMeasure* edge = addMicrophone(QStringLiteral("Edge"), {venueX(scale - 20), 0, 0});
+    const auto labelSpan = [&](const DesignViewDragger* label) {
+        const int a = pixelOf(label->quad().corner(0)).x();
+        const int b = pixelOf(label->quad().corner(2)).x();
+        return std::pair<int, int>(std::min(a, b), std::max(a, b));
+    };
+    DesignViewDragger* middleLabel = shownLabel(middle, ViewMode::Side);
+    DesignViewDragger* edgeLabel = shownLabel(edge, ViewMode::Side);
+    ASSERT_NE(middleLabel, nullptr);
+    ASSERT_NE(edgeLabel, nullptr);
+    window->frame();
+    EXPECT_GE(labelSpan(middleLabel).first, pixelOf(middle->position()).x() - 1);
+    EXPECT_LE(labelSpan(edgeLabel).second, pixelOf(edge->position()).x() + 1);
+    EXPECT_LT(labelSpan(edgeLabel).second, scale);
 }
 
 TEST_F(DragLabels, TheFrontViewShowsOnlyTheLabelsOfMicrophonesNearTheCrossSection)
