@@ -1,10 +1,9 @@
 #include "KernelTiming.h"
+#include "WidgetApplication.h"
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterColours.h"
-#include "resources/Resources.h"
 
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -31,23 +30,6 @@ constexpr int columns = 64;
 constexpr int rows = 8;
 constexpr double meterWidth = double(pixelsWide) / columns;
 constexpr double meterHeight = double(pixelsHigh) / rows;
-
-// The widgets' platform without a display, made once for the whole run.
-struct Application
-{
-    Application()
-    {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            application = std::make_unique<QApplication>(argc, argv);
-        initSonoplexisResources();
-    }
-    std::unique_ptr<QApplication> application;
-};
 
 struct Meters
 {
@@ -89,7 +71,7 @@ struct Meters
     }
 
     // Made before the scene, which needs it.
-    Application application;
+    WidgetApplication application;
     QGraphicsScene scene;
     std::vector<zok::NetworkLabelledMeter*> meters;
 };

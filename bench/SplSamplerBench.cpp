@@ -1,5 +1,13 @@
 #include "KernelTiming.h"
+#include "WidgetApplication.h"
+#include "model/Model.h"
+#include "results/SPLDistributionDialog.h"
 #include "results/SPLSamplerThread.h"
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QProgressBar>
 
 #include <benchmark/benchmark.h>
 
@@ -8,15 +16,17 @@
 #include <memory>
 #include <vector>
 
-// One cached-surface pass of the SPL distribution's sampler over a 100 m x 50 m
-// audience floor at 0.1 m spacing into the fine histogram, its progress signals
-// going out with nobody listening, against, in the same run, a plain loop doing the
-// same inside test, cell look-up and binning. Named apart from the other benchmarks,
+// The SPL distribution over a 100 m x 100 m audience floor at 0.1 m spacing
+// (1,002,001 points) into the fine histogram: one cached-surface pass of the sampler
+// alone, its progress signals going out with nobody listening, and the dialog's
+// whole pass, its sampler on a thread of its own reporting to the dialog's progress
+// bar on this one, each against, in the same run, a plain loop doing the same
+// inside test, cell look-up and binning. Named apart from the other benchmarks,
 // which share its build unit.
 namespace spl_sampler_bench {
 
 constexpr float lengthMm = 100000.0f;
-constexpr float widthMm = 50000.0f;
+constexpr float widthMm = 100000.0f;
 constexpr float spacingMm = 100.0f;
 constexpr float cellMm = 250.0f;
 
@@ -108,5 +118,50 @@ void BM_SplSamplerPass(benchmark::State& state)
     state.counters["x_reference"] = samplerTotal / referenceTotal;
 }
 BENCHMARK(BM_SplSamplerPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From the start of the dialog's pass until its finished pass has been taken in.
+double dialogPass(zok::SPLDistributionDialog& dialog)
+{
+    dialog.startWorker();
+    while (dialog.worker())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return dialog.fineHistogram().total();
+}
+
+void BM_SplDistributionDialog(benchmark::State& state)
+{
+    static WidgetApplication application;
+    Owner owner;
+    zok::Model document;
+    zok::SPLDistributionDialog dialog(&owner, &document, nullptr);
+    dialog.initControls();
+    // The least spacing the box takes is 0.1 m in either unit.
+    QDoubleSpinBox* spacing = dialog.form().doubleSpinBoxSampleSpacing;
+    spacing->setValue(spacing->minimum());
+    dialog.form().comboBoxSampleMethod->setCurrentIndex(zok::SPLSamplerThread::CachedSurfaceSpl);
+    int barSteps = 0;
+    QObject::connect(dialog.form().progressBarSurface, &QProgressBar::valueChanged, [&barSteps] { ++barSteps; });
+
+    double dialogTotal = 0.0;
+    double referenceTotal = 0.0;
+    double samples = 0.0;
+    for (auto _ : state) {
+        double sampled = 0.0;
+        double counted = 0.0;
+        const double item = Seconds([&] { return dialogPass(dialog); }, sampled);
+        const double plain = Seconds([&] { return referencePass(*owner.floor); }, counted);
+        benchmark::DoNotOptimize(counted);
+        state.SetIterationTime(item);
+        dialogTotal += item;
+        referenceTotal += plain;
+        samples = sampled;
+        if (sampled != counted)
+            state.SkipWithError("the dialog and the reference counted differently");
+    }
+    state.counters["samples"] = samples;
+    state.counters["bar_steps"] = double(barSteps) / double(state.iterations());
+    state.counters["x_reference"] = dialogTotal / referenceTotal;
+}
+BENCHMARK(BM_SplDistributionDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace spl_sampler_bench

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/select.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 SpiPipe bridge_pipe;
@@ -52,6 +53,8 @@ void spi_pipe_write(SpiPipe* pipe)
 void spi_pipe_attach(SpiPipe* pipe, int descriptor)
 {
     pipe->descriptor = descriptor;
+    if (pipe->txWake < 0)
+        pipe->txWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     RingBuffer_Init(&pipe->tx, SPI_PIPE_RING_BYTES, pipe->txBytes);
     CMWrap_RingInit(&pipe->rx, SPI_PIPE_RING_BYTES, pipe->rxBytes);
     pipe->ready = true;
@@ -76,19 +79,23 @@ int open_device(SpiPipe* pipe, const char* path)
     return 0;
 }
 
+// Waits on the device and on the producers' wake-up. With bytes to send it also
+// waits for room in the device, but no longer than the slice, and writes then
+// anyway, as a device that never reports room may still take bytes; with none it
+// sleeps until something arrives or is queued.
 void spi_pipe_turn(SpiPipe* pipe)
 {
     bool sending = !RingBuffer_IsEmpty(&pipe->tx);
-    fd_set readable;
-    fd_set writable;
-    FD_ZERO(&readable);
-    FD_ZERO(&writable);
-    FD_SET(pipe->descriptor, &readable);
-    if (sending)
-        FD_SET(pipe->descriptor, &writable);
-    timeval wait = {0, SPI_PIPE_SELECT_MS * 1000};
-    int ready = select(pipe->descriptor + 1, &readable, sending ? &writable : nullptr, nullptr, &wait);
-    if (ready > 0 && FD_ISSET(pipe->descriptor, &readable))
+    struct pollfd waits[2] = {{pipe->descriptor, short(POLLIN | (sending ? POLLOUT : 0)), 0},
+                              {pipe->txWake, POLLIN, 0}};
+    unsigned count = pipe->txWake < 0 ? 1 : 2;
+    unsigned waitUs = 1000u * (sending ? SPI_PIPE_SELECT_MS : SPI_PIPE_IDLE_WAIT_MS);
+    int ready = PLAT_ClockPoll(waits, count, waitUs);
+    if (ready > 0 && count == 2 && (waits[1].revents & POLLIN)) {
+        eventfd_t queued;
+        eventfd_read(pipe->txWake, &queued);
+    }
+    if (ready > 0 && (waits[0].revents & POLLIN))
         spi_pipe_read(pipe);
     if (!RingBuffer_IsEmpty(&pipe->tx))
         spi_pipe_write(pipe);
@@ -107,6 +114,8 @@ bool spi_pipe_put(SpiPipe* pipe, const uint8_t* bytes, uint32_t count)
     if (!pipe->ready || RingBuffer_Space(&pipe->tx) < count)
         return false;
     RingBuffer_Put(&pipe->tx, bytes, count);
+    if (pipe->txWake >= 0)
+        eventfd_write(pipe->txWake, 1);
     return true;
 }
 

@@ -13,11 +13,17 @@ enum {
     SPI_PIPE_RING_BYTES = 4096,
     SPI_PIPE_READ_BYTES = 1536,
     SPI_PIPE_WRITE_BYTES = 1436,
-    SPI_PIPE_SELECT_MS = 2
+    SPI_PIPE_SELECT_MS = 2,
+    // The longest an idle turn waits: whoever turns the pipe gets the turn back
+    // now and then.
+    SPI_PIPE_IDLE_WAIT_MS = 100
 };
 
 struct SpiPipe {
     int descriptor;
+    // Made readable by the producers when they queue bytes, so that the idle
+    // pipe thread sleeps until there is something to send.
+    int txWake = -1;
     // False until the device is open and the rings are set up.
     bool ready;
     RingBuffer tx;

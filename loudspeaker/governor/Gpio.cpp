@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const uint8_t gpio_lowByteInput = 0x00;
 const uint8_t gpio_lowByteOutput = 0xFF;
+const int gpio_valueFilesKept = 8;
 
 bool gpio_BankValid(int bank)
 {
@@ -48,6 +51,57 @@ void gpio_StoreLowByte(unsigned base, int bank, uint8_t value)
 uint32_t gpio_Input(int bank)
 {
     return gpio_BankValid(bank) ? PLAT_PinControlLoad(gpio_Register(GPIO_INPUT_REGISTER, bank)) : 0;
+}
+
+// The value files of the lines read over and over (the buttons, the DSPs'
+// ready lines) stay open and are read again from their start: opened by path at
+// each reading, the buttons alone cost a hundred opens a second. The first lines
+// read get a place; any further line is opened again for each reading.
+struct GpioValueFile {
+    char host[PLAT_PATH_MAX];
+    int descriptor;
+};
+
+GpioValueFile gpio_valueFiles[gpio_valueFilesKept] = {};
+int gpio_valueFilesUsed = 0;
+GpioValueFile gpio_valueFileOnce = {{}, -1};
+
+void gpio_ValueFileClose(GpioValueFile* file)
+{
+    if (file->descriptor >= 0)
+        close(file->descriptor);
+    file->descriptor = -1;
+}
+
+// The open value file at the host path, or null when it is no plain file that
+// opens. A file removed since (a line unexported, another root's file of the
+// same name) is opened again by its path. Called under the file lock.
+GpioValueFile* gpio_ValueFile(const char* host)
+{
+    GpioValueFile* file = nullptr;
+    for (int i = 0; i < gpio_valueFilesUsed && !file; ++i) {
+        if (std::strcmp(gpio_valueFiles[i].host, host) == 0)
+            file = &gpio_valueFiles[i];
+    }
+    if (!file && gpio_valueFilesUsed < gpio_valueFilesKept) {
+        file = &gpio_valueFiles[gpio_valueFilesUsed++];
+        std::snprintf(file->host, sizeof file->host, "%s", host);
+        file->descriptor = -1;
+    }
+    if (!file) {
+        file = &gpio_valueFileOnce;
+        gpio_ValueFileClose(file);
+        std::snprintf(file->host, sizeof file->host, "%s", host);
+    }
+    struct stat info;
+    if (file->descriptor >= 0 && (fstat(file->descriptor, &info) != 0 || info.st_nlink == 0))
+        gpio_ValueFileClose(file);
+    if (file->descriptor < 0) {
+        file->descriptor = open(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (file->descriptor >= 0 && (fstat(file->descriptor, &info) != 0 || !S_ISREG(info.st_mode)))
+            gpio_ValueFileClose(file);
+    }
+    return file->descriptor >= 0 ? file : nullptr;
 }
 
 } // namespace
@@ -110,16 +164,23 @@ int GPIO_ReadSysfsValue(int gpio, int* value)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/sys/class/gpio/gpio%d/value", gpio);
-    MAIN_FileLock();
-    FILE* file = PLAT_Fopen(path, "r");
-    if (!file) {
-        MAIN_FileUnlock();
-        return -1;
-    }
+    char host[PLAT_PATH_MAX];
     char text[5] = {};
-    size_t count = std::fread(text, 1, 4, file);
-    std::fclose(file);
+    ssize_t count = -1;
+    MAIN_FileLock();
+    GpioValueFile* kept = PLAT_Path(path, host, sizeof host) ? gpio_ValueFile(host) : nullptr;
+    if (kept) {
+        count = pread(kept->descriptor, text, 4, 0);
+        if (count < 0)
+            gpio_ValueFileClose(kept);
+    } else if (FILE* file = PLAT_Fopen(path, "r")) {
+        // A simulated line's attribute, or a file that cannot be opened in place.
+        count = ssize_t(std::fread(text, 1, 4, file));
+        std::fclose(file);
+    }
     MAIN_FileUnlock();
+    if (count < 0)
+        return -1;
     text[count] = '\0';
     *value = std::atoi(text);
     return 0;

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +40,9 @@ struct SpiBrooklynLink {
 
 SpiBrooklynLink spibrooklyn_link = {-1, {}, {}, {}, 0, SPIBROOKLYN_MIN_READ_DEFAULT};
 std::atomic<bool> spibrooklyn_run{false};
+// Readable once the main loop queues bytes for the module, or the thread is
+// stopped; -1 while no thread runs.
+int spibrooklyn_txWake = -1;
 
 void spibrooklyn_Deliver(const uint8_t* payload, uint32_t length)
 {
@@ -96,6 +102,37 @@ uint32_t spibrooklyn_BytesExpected(const SpiBrooklynRxPacket* packet)
         return 0;
     }
     return packet->length + SPIBROOKLYN_HEADER_BYTES - packet->position;
+}
+
+void spibrooklyn_SetPortWake(int wake)
+{
+    pthread_mutex_lock(&g_PortBrooklyn.transmitMutex);
+    g_PortBrooklyn.txWake = wake;
+    pthread_mutex_unlock(&g_PortBrooklyn.transmitMutex);
+}
+
+void spibrooklyn_CloseWake(void)
+{
+    spibrooklyn_SetPortWake(-1);
+    if (spibrooklyn_txWake >= 0)
+        close(spibrooklyn_txWake);
+    spibrooklyn_txWake = -1;
+}
+
+// The pause between passes, cut short when bytes are queued for the module:
+// its ready line cannot be watched, so it is still looked at after each pause,
+// but what the main loop sends leaves at once.
+void spibrooklyn_Pause(unsigned microseconds)
+{
+    if (spibrooklyn_txWake < 0) {
+        sleepMicroseconds(microseconds);
+        return;
+    }
+    struct pollfd wait = {spibrooklyn_txWake, POLLIN, 0};
+    if (PLAT_ClockPoll(&wait, 1, microseconds) > 0 && (wait.revents & POLLIN)) {
+        eventfd_t queued;
+        eventfd_read(spibrooklyn_txWake, &queued);
+    }
 }
 
 } // namespace
@@ -173,7 +210,7 @@ void* SPIDriverBrooklyn_Run(void*)
         SPIDriverBrooklyn_ServicePass(spibrooklyn_link.minimumRead);
         if (!g_PortBrooklyn.active)
             sleepMicroseconds(spibrooklyn_inactiveUs);
-        sleepMicroseconds(spibrooklyn_pollUs);
+        spibrooklyn_Pause(spibrooklyn_pollUs);
     }
     return nullptr;
 }
@@ -182,15 +219,22 @@ int SPIDriverBrooklyn_StartThread(pthread_t* thread, void* argument)
 {
     if (argument)
         spibrooklyn_link.minimumRead = uint32_t(*static_cast<const int*>(argument));
+    spibrooklyn_txWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    spibrooklyn_SetPortWake(spibrooklyn_txWake);
     spibrooklyn_run = true;
     int result = pthread_create(thread, nullptr, SPIDriverBrooklyn_Run, nullptr);
-    if (result != 0)
+    if (result != 0) {
         spibrooklyn_run = false;
+        spibrooklyn_CloseWake();
+    }
     return result;
 }
 
 void SPIDriverBrooklyn_StopThread(pthread_t thread)
 {
     spibrooklyn_run = false;
+    if (spibrooklyn_txWake >= 0)
+        eventfd_write(spibrooklyn_txWake, 1);
     pthread_join(thread, nullptr);
+    spibrooklyn_CloseWake();
 }

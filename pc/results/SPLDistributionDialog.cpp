@@ -151,7 +151,7 @@ void SPLDistributionDialog::startWorker()
     chart_->colourMax = venue ? venue->maxSpl() : 0.0f;
     chart_->update();
     const int method = std::clamp(ui.comboBoxSampleMethod->currentIndex(), 0, 1);
-    ui.progressBarSurface->setRange(0, 1000);
+    ui.progressBarSurface->setRange(0, SPLSamplerThread::PerMille);
     ui.progressBarSurface->show();
     ui.pushButtonUpdate->setText(QStringLiteral("Cancel"));
 
@@ -296,7 +296,7 @@ void SPLDistributionDialog::sampleWorkerStarted(int surfaces, int ignored)
 void SPLDistributionDialog::sampleWorkerProgress(int surface, int surfaces, float fraction)
 {
     ui.labelSurfaceCount->setText(QStringLiteral("Surface %1 of %2").arg(surface).arg(surfaces));
-    ui.progressBarSurface->setValue(int(fraction * 1000.0f));
+    ui.progressBarSurface->setValue(int(fraction * float(SPLSamplerThread::PerMille)));
 }
 
 void SPLDistributionDialog::sampleWorkerFinished()

@@ -92,7 +92,10 @@ bool SPLSamplerThread::sampleSurface(SplSampleSurface& surface, const Plane3D& p
     if (!(s > 0.0f) || !std::isfinite(expected) || !(expected > 0.0f))
         return !cancelled;
 
+    // The bar shows per mille: a signal per point would queue a million calls into
+    // the GUI thread for a thousand steps it can show.
     int visited = 0;
+    int shown = 0;
     for (float x = x0; x <= maxX; x += s) {
         for (float y = y0; y <= maxY; y += s) {
             if (cancelled)
@@ -105,7 +108,12 @@ bool SPLSamplerThread::sampleSurface(SplSampleSurface& surface, const Plane3D& p
                     ++histogram_.bins[size_t(bin)];
             }
             ++visited;
-            emit progress(number, listed, std::clamp(float(visited) / expected, 0.0f, 1.0f));
+            const float fraction = std::clamp(float(visited) / expected, 0.0f, 1.0f);
+            const int perMille = int(fraction * float(PerMille));
+            if (perMille != shown) {
+                shown = perMille;
+                emit progress(number, listed, fraction);
+            }
             // Far from the origin a step too small for the float's precision would
             // never move on.
             if (!(y + s > y))

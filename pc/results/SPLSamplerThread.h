@@ -25,6 +25,8 @@ class SPLSamplerThread : public QThread
 public:
     static constexpr int CachedSurfaceSpl = 0;
     static constexpr int RawSplData = 1;
+    // The steps of a surface's progress that a signal goes out for.
+    static constexpr int PerMille = 1000;
 
     SPLSamplerThread(SplSamplerOwner* owner, float spacing, int method, QObject* parent);
     ~SPLSamplerThread() override;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <termios.h>
@@ -60,6 +61,30 @@ TEST_F(SpiPipeTest, TransmitRingLeavesInWritesOfAtMost1436Bytes)
     EXPECT_EQ(writes, (std::vector<size_t>{1436, 1436, 1128}));
     EXPECT_EQ(arrived, sent);
     EXPECT_TRUE(RingBuffer_IsEmpty(&pipe_->tx));
+}
+
+// The idle pipe thread sleeps on the device and the producers' event: a put
+// makes the event readable, and the turn it wakes takes the event and sends.
+TEST_F(SpiPipeTest, APutWakesTheIdleTurn)
+{
+    attach(SOCK_SEQPACKET);
+    const auto signalled = [&] {
+        struct pollfd wake = {pipe_->txWake, POLLIN, 0};
+        return poll(&wake, 1, 0) == 1;
+    };
+    ASSERT_GE(pipe_->txWake, 0);
+    EXPECT_FALSE(signalled());
+    std::vector<uint8_t> sent = pattern(100);
+    ASSERT_TRUE(spi_pipe_put(pipe_.get(), sent.data(), 100));
+    EXPECT_TRUE(signalled());
+
+    spi_pipe_turn(pipe_.get());
+    EXPECT_FALSE(signalled());
+    EXPECT_TRUE(RingBuffer_IsEmpty(&pipe_->tx));
+    std::vector<uint8_t> arrived(200);
+    ASSERT_EQ(recv(peer_, arrived.data(), arrived.size(), MSG_DONTWAIT), 100);
+    arrived.resize(100);
+    EXPECT_EQ(arrived, sent);
 }
 
 TEST_F(SpiPipeTest, ReadWithoutRoomInTheReceiveRingIsDroppedAndLogged)

@@ -1,5 +1,6 @@
 #include "governor/ButtonManager.h"
 #include "governor/FrontPanelLeds.h"
+#include "governor/Gpio.h"
 #include "governor/ParamSnapshots.h"
 #include "governor/tests/ParameterHarness.h"
 #include "sim/loudspeaker/SimSysfs.h"
@@ -178,6 +179,34 @@ TEST_F(ButtonLedTest, AButtonWhoseValueFileIsMissingIsSkipped)
     EXPECT_EQ(BM_GetButtonStates(), 3u);
     sysfs_.setGpio(59, false);
     EXPECT_EQ(BM_GetButtonStates(), 2u);
+}
+
+// The value files stay open between readings: each reading still sees what
+// the line shows now, a removed line reads as missing, and one exported again
+// is read from its new file.
+TEST_F(ButtonLedTest, ValueFilesKeptOpenFollowTheLine)
+{
+    int value = -1;
+    sysfs_.setGpio(59, true);
+    ASSERT_EQ(GPIO_ReadSysfsValue(59, &value), 0);
+    EXPECT_EQ(value, 1);
+    sysfs_.setGpio(59, false);
+    ASSERT_EQ(GPIO_ReadSysfsValue(59, &value), 0);
+    EXPECT_EQ(value, 0);
+
+    std::filesystem::remove_all(root_.at("/sys/class/gpio/gpio59"));
+    EXPECT_EQ(GPIO_ReadSysfsValue(59, &value), -1);
+    sysfs_.setGpio(59, true);
+    ASSERT_EQ(GPIO_ReadSysfsValue(59, &value), 0);
+    EXPECT_EQ(value, 1);
+
+    // More lines than are kept open are still read, each from its own file.
+    for (int gpio = 100; gpio < 112; ++gpio)
+        sysfs_.setGpio(gpio, gpio % 2 == 0);
+    for (int gpio = 100; gpio < 112; ++gpio) {
+        ASSERT_EQ(GPIO_ReadSysfsValue(gpio, &value), 0) << gpio;
+        EXPECT_EQ(value, gpio % 2 == 0 ? 1 : 0) << gpio;
+    }
 }
 
 TEST_F(ButtonLedTest, ShortPressStepsWrapAndLandOnOne)

@@ -356,6 +356,8 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     int minimumRead = 100;
     pthread_t thread;
     ASSERT_EQ(SPIDriverBrooklyn_StartThread(&thread, &minimumRead), 0);
+    // The thread waits on the port's transmit event while it runs.
+    EXPECT_GE(g_PortBrooklyn.txWake, 0);
     minimumRead = 1500;
     bool arrived = false;
     for (int i = 0; i < 500 && !arrived; ++i) {
@@ -364,6 +366,7 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     }
     bool sent = module_->waitForReceived(outgoing.size(), 5000);
     SPIDriverBrooklyn_StopThread(thread);
+    EXPECT_EQ(g_PortBrooklyn.txWake, -1) << "a stopped thread leaves no event to write to";
 
     ASSERT_TRUE(arrived);
     ASSERT_TRUE(sent);

@@ -107,6 +107,26 @@ TEST(SplSampler, TwoSurfacesReportEveryGridPoint)
     EXPECT_EQ(h.bins[900], 6);
 }
 
+TEST(SplSampler, ALargeSurfaceReportsEachPerMilleOnce)
+{
+    AnalyticOwner owner;
+    // 201 x 101 grid points: twenty for each step the bar can show.
+    owner.surfaces = {AnalyticSurface::box(0, 0, 20000, 10000)};
+    RecordedPass pass(owner, 100.0f, SPLSamplerThread::CachedSurfaceSpl);
+    pass.run();
+
+    EXPECT_EQ(pass.sampler.histogram().total(), 201 * 101);
+    // The opening report of the pass and of the surface, one per step, and the close.
+    ASSERT_EQ(pass.steps.size(), 2u + SPLSamplerThread::PerMille + 1);
+    int shown = 0;
+    for (size_t i = 2; i + 1 < pass.steps.size(); ++i) {
+        const int perMille = int(pass.steps[i].fraction * float(SPLSamplerThread::PerMille));
+        EXPECT_EQ(perMille, shown + 1) << "report " << i;
+        shown = perMille;
+    }
+    EXPECT_EQ(pass.steps[pass.steps.size() - 2].fraction, 1.0f);
+}
+
 TEST(SplSampler, SkipsWhatItCannotSample)
 {
     AnalyticOwner owner;
