@@ -1,0 +1,170 @@
+#include "network/NetworkAmplifierStatusItems.h"
+
+#include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/OnlineDeviceManager.h"
+#include "devices/tarix/TarixManager.h"
+#include "devices/tarix/WEXADiscoveryService.h"
+#include "model/NetworkFamilyDevices.h"
+
+namespace zok {
+
+using Notice = node::BaseNode::Notice;
+
+NetworkOnlineStatusItem::NetworkOnlineStatusItem(QWidget* view, NetworkOnlineDevice* binding)
+    : NetworkStatusItem(view, binding)
+{
+    OnlineDeviceManager::instance()->addListener(this);
+    refresh();
+}
+
+NetworkOnlineStatusItem::~NetworkOnlineStatusItem()
+{
+    letGo();
+    if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
+        manager->removeListener(this);
+}
+
+bool NetworkOnlineStatusItem::networkRunning() const
+{
+    OnlineDeviceManager::instance();
+    TarixManager::instance();
+    return WEXADiscoveryService::instance()->isRunning();
+}
+
+bool NetworkOnlineStatusItem::devicePresent() const
+{
+    return followed && followed->isOnline();
+}
+
+bool NetworkOnlineStatusItem::deviceConnected() const
+{
+    return followed && followed->isConnected();
+}
+
+bool NetworkOnlineStatusItem::matches(const OnlineDevice* device) const
+{
+    return device && (device == followed ||
+                      (hasDeviceId() && device->macAddress().compare(bindingId(), Qt::CaseInsensitive) == 0));
+}
+
+void NetworkOnlineStatusItem::refresh()
+{
+    if (!binding()) {
+        setToolTip(QString());
+        return;
+    }
+    OnlineDevice* found = hasDeviceId() ? OnlineDeviceManager::instance()->findTarixDevice(bindingId()) : nullptr;
+    setDevice(found);
+    if (found)
+        setToolTip(found->deviceLabel());
+    else
+        setToolTip(bindingName().isEmpty() ? bindingId() : bindingName());
+}
+
+void NetworkOnlineStatusItem::letGo()
+{
+    if (!followed)
+        return;
+    OnlineDevice* leaving = followed;
+    followed = nullptr;
+    leaving->removeListener(this);
+    disconnect(leaving, nullptr, this, nullptr);
+    // A processor or a control window that follows the amplifier keeps its link.
+    if (leaving->listeners().empty() && leaving->isConnected())
+        leaving->disconnectDevice();
+    setUnresponsive(false);
+}
+
+void NetworkOnlineStatusItem::setDevice(OnlineDevice* device)
+{
+    if (device == followed)
+        return;
+    letGo();
+    setUnresponsive(false);
+    followed = device;
+    if (!followed)
+        return;
+    followed->addListener(this);
+    connect(followed, &OnlineDevice::messageReceived, this, &NetworkOnlineStatusItem::handleMessageSentReceived);
+    connect(followed, &OnlineDevice::messageSent, this, &NetworkOnlineStatusItem::handleMessageSentReceived);
+    if (!followed->isConnected())
+        followed->connectDevice();
+    update();
+}
+
+void NetworkOnlineStatusItem::handleMessageSentReceived()
+{
+    flash();
+}
+
+void NetworkOnlineStatusItem::nodeChanged(const Notice& notice)
+{
+    if (deletedForBindingRemoval(notice))
+        return;
+    if (notice.kind == Notice::Removed && followed && notice.source == followed) {
+        // The device is going: its listeners are not asked to reach it again.
+        OnlineDevice* leaving = followed;
+        followed = nullptr;
+        leaving->removeListener(this);
+        disconnect(leaving, nullptr, this, nullptr);
+        setUnresponsive(false);
+        update();
+        return;
+    }
+    if (notice.kind != Notice::Changed)
+        return;
+    if (binding() && notice.source == binding()) {
+        refresh();
+        update();
+    }
+    if (followed)
+        setUnresponsive(!followed->isOnline());
+}
+
+void NetworkOnlineStatusItem::stopped()
+{
+    update();
+}
+
+void NetworkOnlineStatusItem::started()
+{
+    update();
+}
+
+void NetworkOnlineStatusItem::deviceAdded(OnlineDevice* device)
+{
+    if (!matches(device))
+        return;
+    refresh();
+    update();
+}
+
+void NetworkOnlineStatusItem::deviceRemoved(OnlineDevice* device)
+{
+    // The device is about to go: it is forgotten, not asked.
+    if (!device || device != followed)
+        return;
+    followed = nullptr;
+    device->removeListener(this);
+    disconnect(device, nullptr, this, nullptr);
+    setUnresponsive(false);
+    update();
+}
+
+void NetworkOnlineStatusItem::deviceChanged(OnlineDevice* device)
+{
+    if (!matches(device))
+        return;
+    refresh();
+    update();
+}
+
+void NetworkOnlineStatusItem::deviceGoDisconnected(OnlineDevice* device)
+{
+    if (!matches(device))
+        return;
+    refresh();
+    update();
+}
+
+} // namespace zok
