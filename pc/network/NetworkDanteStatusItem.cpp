@@ -130,6 +130,8 @@ void NetworkDanteStatusItem::setDevice(DanteDevice* device)
             syncToken = -1;
         }
         followed->removeListener(this);
+        // Let go before the tooltip is redone: it names the binding, not the old device.
+        followed = nullptr;
     }
     setUnresponsive(false);
     clearExcludedCells();
