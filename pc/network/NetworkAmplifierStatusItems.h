@@ -47,10 +47,13 @@ public slots:
 
 private:
     void setDevice(OnlineDevice* device);
+    void connectWhenOnline();
     void letGo();
     bool matches(const OnlineDevice* device) const;
 
     OnlineDevice* followed = nullptr;
+    // The device is to be connected once it answers.
+    bool connectPending = false;
 };
 
 // The lamp of a processor bound to a Quembra amplifier: its connection's pings

@@ -40,7 +40,9 @@ bool NetworkHaverstrandStatusItem::deviceConnected() const
 
 bool NetworkHaverstrandStatusItem::matches(const HaverstrandDevice* device) const
 {
-    return device && (device == followed || (hasDeviceId() && device->serial() == bindingId()));
+    const HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance();
+    return device && (device == followed || (hasDeviceId() && (device->serial() == bindingId() ||
+                                                               (manager && manager->findDevice(bindingId()) == device))));
 }
 
 void NetworkHaverstrandStatusItem::refresh()

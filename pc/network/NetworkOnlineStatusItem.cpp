@@ -43,8 +43,9 @@ bool NetworkOnlineStatusItem::deviceConnected() const
 
 bool NetworkOnlineStatusItem::matches(const OnlineDevice* device) const
 {
+    // The manager's own lookup decides, whatever form of the address the binding holds.
     return device && (device == followed ||
-                      (hasDeviceId() && device->macAddress().compare(bindingId(), Qt::CaseInsensitive) == 0));
+                      (hasDeviceId() && OnlineDeviceManager::instance()->findTarixDevice(bindingId()) == device));
 }
 
 void NetworkOnlineStatusItem::refresh()
@@ -67,6 +68,7 @@ void NetworkOnlineStatusItem::letGo()
         return;
     OnlineDevice* leaving = followed;
     followed = nullptr;
+    connectPending = false;
     leaving->removeListener(this);
     disconnect(leaving, nullptr, this, nullptr);
     // A processor or a control window that follows the amplifier keeps its link.
@@ -87,9 +89,19 @@ void NetworkOnlineStatusItem::setDevice(OnlineDevice* device)
     followed->addListener(this);
     connect(followed, &OnlineDevice::messageReceived, this, &NetworkOnlineStatusItem::handleMessageSentReceived);
     connect(followed, &OnlineDevice::messageSent, this, &NetworkOnlineStatusItem::handleMessageSentReceived);
-    if (!followed->isConnected())
-        followed->connectDevice();
+    connectWhenOnline();
     update();
+}
+
+void NetworkOnlineStatusItem::connectWhenOnline()
+{
+    // A device is announced before discovery has filled in its address: connecting
+    // then would aim the link at no address for good. It is connected once it answers.
+    connectPending = followed && !followed->isConnected();
+    if (connectPending && followed->isOnline()) {
+        connectPending = false;
+        followed->connectDevice();
+    }
 }
 
 void NetworkOnlineStatusItem::handleMessageSentReceived()
@@ -105,6 +117,7 @@ void NetworkOnlineStatusItem::nodeChanged(const Notice& notice)
         // The device is going: its listeners are not asked to reach it again.
         OnlineDevice* leaving = followed;
         followed = nullptr;
+        connectPending = false;
         leaving->removeListener(this);
         disconnect(leaving, nullptr, this, nullptr);
         setUnresponsive(false);
@@ -117,8 +130,11 @@ void NetworkOnlineStatusItem::nodeChanged(const Notice& notice)
         refresh();
         update();
     }
-    if (followed)
-        setUnresponsive(!followed->isOnline());
+    if (!followed)
+        return;
+    setUnresponsive(!followed->isOnline());
+    if (connectPending)
+        connectWhenOnline();
 }
 
 void NetworkOnlineStatusItem::stopped()
@@ -145,6 +161,7 @@ void NetworkOnlineStatusItem::deviceRemoved(OnlineDevice* device)
     if (!device || device != followed)
         return;
     followed = nullptr;
+    connectPending = false;
     device->removeListener(this);
     disconnect(device, nullptr, this, nullptr);
     setUnresponsive(false);
@@ -156,6 +173,8 @@ void NetworkOnlineStatusItem::deviceChanged(OnlineDevice* device)
     if (!matches(device))
         return;
     refresh();
+    if (connectPending)
+        connectWhenOnline();
     update();
 }
 
