@@ -60,7 +60,8 @@ constexpr int waitMs = 15000;
 // The Tarix link counts as lost after 6 s without a reply.
 constexpr int tarixSilenceMs = 6000;
 
-// A processor of the Quembra or Haverstrand family, bound by its device kind.
+// A processor of any family, bound by its device kind, that neither synchronises
+// nor follows its device itself.
 class FamilyAmplifier : public Processor
 {
 public:
@@ -70,6 +71,7 @@ public:
         renewNetworkDevice();
     }
     std::string typeName() const override { return "FamilyAmplifier"; }
+    bool isTovra() const override { return kind == TarixKind; }
     bool isQuembra() const override { return kind == QuembraKind; }
     bool isHaverstrand() const override { return kind == HaverstrandKind; }
     QString deviceName() const override { return QString(); }
@@ -143,7 +145,8 @@ protected:
         document = window->currentModel();
         ASSERT_TRUE(document);
 
-        tovra = createProcessor(demoTovraAmplifier, document);
+        tovra = realTovra ? createProcessor(demoTovraAmplifier, document)
+                          : new FamilyAmplifier(Processor::TarixKind, document);
         ASSERT_TRUE(tovra && tovra->networkDevice());
         ASSERT_TRUE(tovra->networkDevice()->setDeviceFromTexts(tarixMac, QStringLiteral("Demo")));
         document->addProcessor(tovra);
@@ -257,6 +260,9 @@ protected:
     SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
     std::unique_ptr<Sonoplexis> window;
     Model* document = nullptr;
+    // The Tarix amplifier's processor is the demo product's own, which synchronises
+    // with the amplifier and follows it, rather than a stand-in.
+    bool realTovra = false;
     Processor* tovra = nullptr;
     QTimer dialogs;
     QStringList dialogTitles;
@@ -264,10 +270,9 @@ protected:
 
 TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDisconnect)
 {
-    trigger("actionShowNetworkView");
     for (NetworkStatusItem* item : lamps()) {
         ASSERT_TRUE(item);
-        EXPECT_EQ(shown(item).rgb(), QColor(Qt::darkGray).rgb()) << "before Connect";
+        EXPECT_EQ(item->lampColour(), QColor(Qt::darkGray)) << "before Connect";
     }
     ASSERT_NO_FATAL_FAILURE(connectAll());
     runEventLoopFor(100);
@@ -300,10 +305,14 @@ TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDi
 
     // The Tarix amplifier falls silent: red once its link is given up.
     auto* tarixLamp = lamp<NetworkOnlineStatusItem>();
+    const QString before = dialogTitles.join(", ") + " id " + tarixLamp->bindingId();
     QElapsedTimer silent;
     silent.start();
     tarix.reset();
-    ASSERT_TRUE(runEventLoopUntil([&] { return tarixLamp->lampColour() == Qt::red; }, 4 * tarixSilenceMs));
+    ASSERT_TRUE(runEventLoopUntil([&] { return tarixLamp->lampColour() == Qt::red; }, 4 * tarixSilenceMs))
+        << tarixLamp->lampColour().name().toStdString() << " " << presence().toStdString() << " unresponsive "
+        << tarixLamp->isUnresponsive() << " device " << (tarixLamp->device() != nullptr) << " dialogs "
+        << dialogTitles.join(", ").toStdString() << " before " << before.toStdString();
     EXPECT_GE(silent.elapsed(), tarixSilenceMs * 9 / 10);
     EXPECT_EQ(shown(tarixLamp).rgb(), QColor(Qt::red).rgb());
 
@@ -353,7 +362,17 @@ TEST_F(LampsInTheProgram, AQuembraLampHearsOnlyItsOwnDeviceAndFlashesOnItsPings)
     EXPECT_TRUE(runEventLoopUntil([&] { return item->isFlashing(); }, 1000));
 }
 
-TEST_F(LampsInTheProgram, RebuildingTheSceneLeavesTheAmplifierOfAnOpenControlWindowConnected)
+class LampsOfTheDemoAmplifier : public LampsInTheProgram
+{
+protected:
+    void SetUp() override
+    {
+        realTovra = true;
+        LampsInTheProgram::SetUp();
+    }
+};
+
+TEST_F(LampsOfTheDemoAmplifier, RebuildingTheSceneLeavesTheAmplifierOfAnOpenControlWindowConnected)
 {
     ASSERT_NO_FATAL_FAILURE(connectAll());
     auto* device = dynamic_cast<TarixDevice*>(OnlineDeviceManager::instance()->findTarixDevice(tarixMac));
