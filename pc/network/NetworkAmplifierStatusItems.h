@@ -54,6 +54,7 @@ private:
     OnlineDevice* followed = nullptr;
     // The device is to be connected once it answers.
     bool connectPending = false;
+    bool lettingGo = false;
 };
 
 // The lamp of a processor bound to a Quembra amplifier: its connection's pings

@@ -6,6 +6,8 @@
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "model/NetworkFamilyDevices.h"
 
+#include <QScopedValueRollback>
+
 namespace zok {
 
 using Notice = node::BaseNode::Notice;
@@ -19,9 +21,11 @@ NetworkOnlineStatusItem::NetworkOnlineStatusItem(QWidget* view, NetworkOnlineDev
 
 NetworkOnlineStatusItem::~NetworkOnlineStatusItem()
 {
-    letGo();
+    // Off the manager first: the disconnect below is announced through it, and a lamp
+    // that heard it would take the device up again on its way out.
     if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
         manager->removeListener(this);
+    letGo();
 }
 
 bool NetworkOnlineStatusItem::networkRunning() const
@@ -43,6 +47,8 @@ bool NetworkOnlineStatusItem::deviceConnected() const
 
 bool NetworkOnlineStatusItem::matches(const OnlineDevice* device) const
 {
+    if (lettingGo)
+        return false;
     // The manager's own lookup decides, whatever form of the address the binding holds.
     return device && (device == followed ||
                       (hasDeviceId() && OnlineDeviceManager::instance()->findTarixDevice(bindingId()) == device));
@@ -72,8 +78,11 @@ void NetworkOnlineStatusItem::letGo()
     leaving->removeListener(this);
     disconnect(leaving, nullptr, this, nullptr);
     // A processor or a control window that follows the amplifier keeps its link.
-    if (leaving->listeners().empty() && leaving->isConnected())
+    if (leaving->listeners().empty() && leaving->isConnected()) {
+        // What the manager tells of the disconnect is not taken as a new device.
+        const QScopedValueRollback<bool> guard(lettingGo, true);
         leaving->disconnectDevice();
+    }
     setUnresponsive(false);
 }
 

@@ -362,6 +362,21 @@ TEST_F(LampsInTheProgram, AQuembraLampHearsOnlyItsOwnDeviceAndFlashesOnItsPings)
     EXPECT_TRUE(runEventLoopUntil([&] { return item->isFlashing(); }, 1000));
 }
 
+TEST_F(LampsInTheProgram, RebuildingTheSceneLetsGoOfAnAmplifierNothingElseFollows)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* device = dynamic_cast<TarixDevice*>(OnlineDeviceManager::instance()->findTarixDevice(tarixMac));
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(runEventLoopUntil([&] { return device->isConnected(); }, waitMs));
+    int disconnecting = 0;
+    QObject::connect(device, &TarixDevice::goDisconnecting, [&] { ++disconnecting; });
+    window->networkView()->scene()->rebuild();
+    EXPECT_EQ(disconnecting, 1);
+    // The new lamp takes the amplifier up again once it answers.
+    EXPECT_TRUE(runEventLoopUntil([&] { return device->isConnected(); }, waitMs));
+    EXPECT_EQ(lamp<NetworkOnlineStatusItem>()->device(), device);
+}
+
 class LampsOfTheDemoAmplifier : public LampsInTheProgram
 {
 protected:
