@@ -32,7 +32,7 @@ WINDOW_LIBRARIES = (WIDGETS, "Qt5::OpenGL")
 # and nothing outside that folder includes them, but for the interfaces of its
 # "services" folder, which sit below the layers that use them.
 SHELL_TARGET = "pc_shell"
-SHELL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"shell/', re.MULTILINE)
+SHELL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"shell/(?!services/)', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cxx", ".cc", ".inl")
 
 
