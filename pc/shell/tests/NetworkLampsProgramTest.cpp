@@ -275,11 +275,15 @@ TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDi
         EXPECT_EQ(item->lampColour(), QColor(Qt::darkGray)) << "before Connect";
     }
     ASSERT_NO_FATAL_FAILURE(connectAll());
-    runEventLoopFor(100);
-    for (NetworkStatusItem* item : lamps()) {
-        EXPECT_TRUE(item->lampColour() == Qt::darkGreen || item->lampColour() == Qt::green)
-            << item->toolTip().toStdString();
-    }
+    // A link still settling may show a moment of orange.
+    const auto allGreen = [&] {
+        for (NetworkStatusItem* item : lamps()) {
+            if (item->lampColour() != Qt::darkGreen && item->lampColour() != Qt::green)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(runEventLoopUntil(allGreen, waitMs)) << presence().toStdString();
     EXPECT_EQ(lamp<NetworkHaverstrandStatusItem>()->toolTip(), "Stage Left");
     EXPECT_EQ(lamp<NetworkQuembraStatusItem>()->toolTip(), "Delay Tower");
 
@@ -329,7 +333,7 @@ TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDi
     EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
 }
 
-TEST_F(LampsInTheProgram, AQuembraLampHearsOnlyItsOwnDeviceAndFlashesOnItsPings)
+TEST_F(LampsInTheProgram, AQuembraLampHearsOnlyItsOwnDevice)
 {
     ASSERT_NO_FATAL_FAILURE(connectAll());
     auto* item = lamp<NetworkQuembraStatusItem>();
@@ -353,8 +357,23 @@ TEST_F(LampsInTheProgram, AQuembraLampHearsOnlyItsOwnDeviceAndFlashesOnItsPings)
         EXPECT_EQ(item->isUnresponsive(), each.unresponsive) << int(each.state);
     }
 
-    // A ping from the connection's worker thread reaches the lamp through the event loop.
+    // A binding id that is no hex text names no device.
+    AbstractNetworkDevice* binding = item->binding();
+    ASSERT_TRUE(binding->setDeviceFromTexts(QStringLiteral("01:02:03:04:05:06:07:08:09:0a:0b:0g"),
+                                            QStringLiteral("Typed")));
+    EXPECT_EQ(item->device(), nullptr);
+    EXPECT_EQ(item->toolTip(), "Typed");
+    EXPECT_EQ(item->lampColour(), QColor(Qt::red));
+}
+
+TEST_F(LampsInTheProgram, AQuembraPingFromTheWorkerThreadFlashesOnTheGuiThread)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* item = lamp<NetworkQuembraStatusItem>();
+    QuembraDevice* device = item->device();
+    ASSERT_TRUE(device);
     ASSERT_TRUE(device->connection());
+    // The ping's own flash, not one of the heartbeat's.
     ASSERT_TRUE(runEventLoopUntil([&] { return !item->isFlashing(); }, waitMs));
     std::thread worker([&] { emit device->connection()->devicePing(QDateTime::currentDateTimeUtc()); });
     worker.join();

@@ -1,5 +1,6 @@
 // The rows of the online-devices tree: their order, and the Dante row's colour as
 // its device stops answering and comes back.
+#include "devices/quembra/QuembraDevice.h"
 #include "network/NetworkDeviceItem.h"
 #include "network/tests/lamps/LampFixture.h"
 
@@ -106,6 +107,16 @@ TEST_F(DanteRows, ARowOutlivesItsDeviceWithoutTouchingIt)
     EXPECT_EQ(row->deviceNode(), nullptr);
     row->refresh();
     delete row;
+
+    // The amplifier rows follow the node part of their device alike.
+    auto* amplifier = new QuembraDevice(nullptr);
+    auto* amplifierRow = new NetworkQuembraDeviceItem(document.get(), amplifier, QStringLiteral("Delay"));
+    EXPECT_EQ(amplifierRow->device(), amplifier);
+    EXPECT_FALSE(amplifierRow->isEditable());
+    delete amplifier;
+    EXPECT_FALSE(amplifierRow->hasDevice());
+    EXPECT_EQ(amplifierRow->device(), nullptr);
+    delete amplifierRow;
 }
 
 } // namespace
