@@ -317,6 +317,7 @@ TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDi
         << tarixLamp->lampColour().name().toStdString() << " " << presence().toStdString() << " unresponsive "
         << tarixLamp->isUnresponsive() << " device " << (tarixLamp->device() != nullptr) << " dialogs "
         << dialogTitles.join(", ").toStdString() << " before " << before.toStdString();
+    RecordProperty("silentUntilRedMs", int(silent.elapsed()));
     EXPECT_GE(silent.elapsed(), tarixSilenceMs * 9 / 10);
     EXPECT_EQ(shown(tarixLamp).rgb(), QColor(Qt::red).rgb());
 

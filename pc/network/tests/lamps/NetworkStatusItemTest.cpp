@@ -197,6 +197,7 @@ TEST_F(StatusLamps, StreamingMessagesKeepOneFlashThatEndsAfterTheLast)
     EXPECT_EQ(lamp->paints, before + 2) << "the second only restarts the timer (one paint for the grab)";
     ASSERT_TRUE(runEventLoopUntil([&] { return !lamp->isFlashing(); }, 2000));
     // Coarse timers may fire up to 5 % early.
+    RecordProperty("flashAfterSecondMs", int(sinceSecond.elapsed()));
     EXPECT_GE(sinceSecond.elapsed(), 95) << "the first message's timer did not end the flash";
     QApplication::processEvents();
     EXPECT_EQ(fill(lamp).rgb(), QColor(Qt::darkGreen).rgb());
@@ -349,6 +350,7 @@ TEST_F(DanteLamp, AnUndecidedSyncStateIsAskedAgainHalfASecondLater)
     waited.start();
     ASSERT_TRUE(runEventLoopUntil([&] { return script(device).syncAsked > asked; }, 3000));
     // Not at once: the updater's timer may run somewhat early.
+    RecordProperty("undecidedAskedAgainMs", int(waited.elapsed()));
     EXPECT_GE(waited.elapsed(), 400);
 
     script(device).sync = 0;
