@@ -13,6 +13,7 @@
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterBank.h"
 #include "network/NetworkMeterColours.h"
+#include "network/NetworkStatusItem.h"
 
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
@@ -40,6 +41,8 @@ constexpr double cornerRadius = 2.0;
 constexpr int darkestLightBase = 127;
 constexpr int darkBaseLift = 30;
 const QString titleFontFamily = QStringLiteral("Sans");
+constexpr double lampMargin = 6.0;
+constexpr double lampTop = 4.0;
 constexpr int titlePointSize = 9;
 
 int channelCount(const MeterRange& range)
@@ -70,7 +73,7 @@ void NetworkProcessor::setColours(const QPalette& palette)
                      : QColor(Qt::lightGray);
 }
 
-NetworkProcessor::NetworkProcessor(Processor* processor)
+NetworkProcessor::NetworkProcessor(Processor* processor, QWidget* view)
     : processorNode(processor), colour(itemColour), titleBandColour(itemColour)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
@@ -85,6 +88,13 @@ NetworkProcessor::NetworkProcessor(Processor* processor)
     if (title)
         setTitle(processorNode->displayTitle(), textColour);
     bindDevice(processorNode->networkDevice());
+    if (AbstractNetworkDevice* binding = processorNode->networkDevice()) {
+        lamp = createNetworkStatusItem(view, binding);
+        if (lamp) {
+            lamp->setParentItem(this);
+            placeStatusItem();
+        }
+    }
 }
 
 NetworkProcessor::~NetworkProcessor()
@@ -102,6 +112,17 @@ void NetworkProcessor::leave()
         disconnect(processorNode, nullptr, this, nullptr);
         processorNode = nullptr;
     }
+}
+
+NetworkStatusItem* NetworkProcessor::statusItem() const
+{
+    return lamp.data();
+}
+
+void NetworkProcessor::placeStatusItem()
+{
+    if (lamp)
+        lamp->setPos(box.right() - dpiScale(lampMargin) - lamp->boundingRect().width(), dpiScaleRounded(lampTop));
 }
 
 void NetworkProcessor::buildCommonInterface()
@@ -335,11 +356,11 @@ void NetworkProcessor::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
         painter->fillRect(QRectF(0, 0, box.width(), bank->rect().y()), titleBandColour);
 }
 
-NetworkProcessor* createNetworkProcessor(Processor* processor)
+NetworkProcessor* createNetworkProcessor(Processor* processor, QWidget* view)
 {
-    if (!processor || !processor->isTovra())
+    if (!processor || !(processor->isTovra() || processor->isQuembra() || processor->isHaverstrand()))
         return nullptr;
-    return new NetworkProcessor(processor);
+    return new NetworkProcessor(processor, view);
 }
 
 } // namespace zok

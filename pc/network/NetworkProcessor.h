@@ -16,6 +16,7 @@ namespace zok {
 
 class AbstractNetworkDevice;
 class NetworkMeterBank;
+class NetworkStatusItem;
 class OnlineDevice;
 class Processor;
 
@@ -33,12 +34,15 @@ class NetworkProcessor : public QObject,
     Q_OBJECT
 
 public:
-    explicit NetworkProcessor(Processor* processor);
+    // The view is where the status lamp finds the window's indicators; may be null.
+    explicit NetworkProcessor(Processor* processor, QWidget* view = nullptr);
     ~NetworkProcessor() override;
 
     Processor* processor() const { return processorNode; }
     NetworkMeterBank* meterBank() const { return bank; }
     QGraphicsTextItem* titleItem() const { return title; }
+    // The lamp of the bound device; null without a binding.
+    NetworkStatusItem* statusItem() const;
     const QString& boundDeviceId() const { return deviceId; }
     bool isAttached() const { return attached; }
     const QRectF& rect() const { return box; }
@@ -84,11 +88,14 @@ private:
     void attachMeters();
     void detachMeters();
     void leave();
+    void placeStatusItem();
 
     Processor* processorNode;
     QRectF box{0, 0, 400, 128};
     QGraphicsTextItem* title = nullptr;
     NetworkMeterBank* bank = nullptr;
+    // A child item; it deletes itself with its binding, which the pointer follows.
+    QPointer<NetworkStatusItem> lamp;
     QString deviceId;
     QColor colour;
     QColor titleBandColour;
@@ -98,6 +105,6 @@ private:
 };
 
 // The item of a processor of the design; null for a family the view does not show.
-NetworkProcessor* createNetworkProcessor(Processor* processor);
+NetworkProcessor* createNetworkProcessor(Processor* processor, QWidget* view);
 
 } // namespace zok

@@ -54,7 +54,7 @@ void NetworkScene::rebuild()
     if (!document)
         return;
     for (ProcessorNode* node : document->processors().processors()) {
-        if (NetworkProcessor* item = createNetworkProcessor(dynamic_cast<Processor*>(node)))
+        if (NetworkProcessor* item = createNetworkProcessor(dynamic_cast<Processor*>(node), owner))
             placeItem(item);
     }
 }
@@ -105,7 +105,7 @@ void NetworkScene::nodeChanged(const Notice& notice)
     if (notice.kind != Notice::Added || !notice.source)
         return;
     if (auto* processor = dynamic_cast<Processor*>(notice.source)) {
-        if (NetworkProcessor* item = createNetworkProcessor(processor))
+        if (NetworkProcessor* item = createNetworkProcessor(processor, owner))
             placeItem(item);
     }
 }

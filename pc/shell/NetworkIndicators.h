@@ -4,6 +4,8 @@
 #include "service/dialogs/NetworkHealthStatusDialog.h"
 #include "service/services/HealthIndicatorInputs.h"
 #include "service/services/NetworkHealthStatus.h"
+#include "shell/services/ModuleHealthReports.h"
+#include "shell/services/ParameterSyncSources.h"
 
 #include <QLabel>
 #include <QMap>
@@ -16,7 +18,7 @@
 // parameters, with a small icon while modules or cells are excluded. It is shown
 // only while the network runs for a document with bound arrays; a click opens the
 // "System Health" dialog. GUI thread only.
-class NetworkHealthStatus : public QWidget, public zok::HealthIndicatorInputs
+class NetworkHealthStatus : public QWidget, public zok::HealthIndicatorInputs, public zok::ModuleHealthReports
 {
     Q_OBJECT
 
@@ -28,14 +30,15 @@ public:
     zok::NetworkHealthStatus& state() { return state_; }
     const zok::SystemHealthModel& health() const { return state_.health; }
 
+    int takeReportToken() override { return nextReportToken++; }
     // A status item's report of its module; the caller then runs updateHealth.
-    void setReport(int reporterKey, const zok::ModuleHealthData& report);
+    void setReport(int reporterKey, const zok::ModuleHealthData& report) override;
     // Takes back the status item's report, refreshing when asked to.
-    void removeReport(int reporterKey, bool refresh);
+    void removeReport(int reporterKey, bool refresh) override;
 
     // Recomputes the value and the icon, shows or hides the light, sets its tooltip
     // and repaints; an open dialog gets the new model.
-    void updateHealth();
+    void updateHealth() override;
     // Refreshes when the value changes.
     void setWarningsHidden(bool hidden);
     void setModelCalculating(bool calculating) override;
@@ -55,6 +58,7 @@ protected:
 
 private:
     zok::NetworkHealthStatus state_;
+    int nextReportToken = 0;
     // Cleared by Qt as well when the window takes the dialog down with it.
     QPointer<zok::NetworkHealthStatusDialog> dialog;
     QPixmap icon;
@@ -65,7 +69,9 @@ private:
 // the document's. It tells the health light it is given whether all health-relevant
 // sources are in step, and a click runs the main window's upload of the array parameters.
 // Hidden until the network runs for a document with arrays to synchronise.
-class NetworkSyncStatus : public QLabel, public SonoplexisNotificationArea::SonoplexisNotificationAreaListener
+class NetworkSyncStatus : public QLabel,
+                          public SonoplexisNotificationArea::SonoplexisNotificationAreaListener,
+                          public zok::ParameterSyncSources
 {
     Q_OBJECT
     Q_INTERFACES(SonoplexisNotificationArea::SonoplexisNotificationAreaListener)
@@ -87,10 +93,10 @@ public:
     bool notificationButtonClicked(int, int) override { return false; }
 
     // A new source, out of sync and included, under an id never given before.
-    int addSource(bool healthRelevant);
-    void removeSource(int id);
+    int addSource(bool healthRelevant) override;
+    void removeSource(int id) override;
     // Nothing for an unknown id or unchanged flags.
-    void setSourceState(int id, bool inSync, bool excluded);
+    void setSourceState(int id, bool inSync, bool excluded) override;
     const QMap<int, SourceState>& registeredSources() const { return sources; }
 
     // Each refreshes the icon when the value changes.
@@ -99,7 +105,7 @@ public:
     void setWarningsHidden(bool hidden);
     bool isShownForDocument() const { return shownForDocument; }
     bool isNetworkRunning() const { return networkRunning; }
-    bool areWarningsHidden() const { return warningsHidden; }
+    bool areWarningsHidden() const override { return warningsHidden; }
 
     void updateState();
     // Whether the icon shows "synchronized".

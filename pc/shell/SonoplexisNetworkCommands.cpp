@@ -22,6 +22,9 @@
 #include "model/ParentWalks.h"
 #include "network/KVQExportDebugDialog.h"
 #include "network/NetworkLogWindow.h"
+#include "network/NetworkScene.h"
+#include "network/NetworkStatusItem.h"
+#include "network/NetworkView.h"
 #include "network/ParameterManager.h"
 #include "service/dialogs/ParameterSyncDialog.h"
 #include "service/dialogs/PresetManagerDialog.h"
@@ -31,6 +34,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QGraphicsItem>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -318,6 +322,14 @@ void Sonoplexis::hideWarnings()
     warningsHidden = !warningsHidden;
     networkSyncStatus->setWarningsHidden(warningsHidden);
     networkHealthStatus->setWarningsHidden(warningsHidden);
+    if (networkViewWidget && networkViewWidget->scene()) {
+        for (QGraphicsItem* item : networkViewWidget->scene()->items()) {
+            if (auto* lamp = dynamic_cast<zok::NetworkStatusItem*>(item)) {
+                lamp->setHideWarnings(warningsHidden);
+                lamp->update();
+            }
+        }
+    }
     for (QWidget* topLevel : QApplication::topLevelWidgets()) {
         if (topLevel->objectName() == QLatin1String("NetworkLogWindow")) {
             if (auto* log = qobject_cast<zok::NetworkLogWindow*>(topLevel))

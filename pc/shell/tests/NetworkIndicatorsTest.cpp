@@ -1,4 +1,6 @@
 #include "shell/NetworkIndicators.h"
+#include "shell/services/ModuleHealthReports.h"
+#include "shell/services/ParameterSyncSources.h"
 
 #include "gui/Theme.h"
 #include "resources/Resources.h"
@@ -255,6 +257,32 @@ TEST_F(Indicators, TheIconFollowsItsSourcesAndTellsTheLight)
     online(false);
     EXPECT_FALSE(sync->isVisible());
     EXPECT_FALSE(light->isVisible());
+}
+
+TEST_F(Indicators, TheStatusLampsReachBothThroughTheirInterfacesByName)
+{
+    auto* reports = dynamic_cast<zok::ModuleHealthReports*>(top.findChild<QObject*>("networkHealthStatus"));
+    auto* sources = dynamic_cast<zok::ParameterSyncSources*>(top.findChild<QObject*>("networkSyncStatus"));
+    ASSERT_TRUE(reports && sources);
+    const int first = reports->takeReportToken();
+    EXPECT_EQ(reports->takeReportToken(), first + 1) << "each lamp its own token";
+
+    zok::ModuleHealthData report;
+    report.online = true;
+    report.responding = true;
+    report.assigned = true;
+    reports->setReport(first, report);
+    reports->updateHealth();
+    EXPECT_EQ(light->state().reports.count(first), 1u);
+    reports->removeReport(first, true);
+    EXPECT_TRUE(light->state().reports.empty());
+
+    EXPECT_FALSE(sources->areWarningsHidden());
+    sync->setWarningsHidden(true);
+    EXPECT_TRUE(sources->areWarningsHidden());
+    const int id = sources->addSource(true);
+    sources->setSourceState(id, true, false);
+    EXPECT_TRUE(sync->registeredSources().value(id).inSync);
 }
 
 TEST_F(Indicators, ClicksOpenOneHealthDialogAndStartTheUploadFromTheIcon)

@@ -1,6 +1,6 @@
 // The network view of the running program against a simulated Tarix amplifier on
 // loopback: the main window's Connect, its network view, and the meters of the
-// processor bound to the amplifier.
+// processor bound to the amplifier, which the processor's status lamp connects.
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/ZokDefinitionFile.h"
@@ -177,17 +177,14 @@ TEST_F(NetworkViewInTheProgram, TheBoundAmplifierFeedsTheMetersOnceItConnects)
         titles << meter->title().text;
     EXPECT_EQ(titles, QStringList({"A", "B", "C", "D", "1", "2", "3", "4"}));
 
-    // Found on the network but not yet connected: the meters stay inactive.
-    OnlineDevice* device = nullptr;
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
-    runEventLoopFor(200);
-    EXPECT_FALSE(item->isAttached());
+    // Until the amplifier answers the meters stay inactive; the item's status lamp
+    // then connects it.
     const NetAudioMeter* input1 = bank->meters()[0]->bar();
     const NetAudioMeter* output2 = bank->meters()[5]->bar();
     EXPECT_EQ(barColour(input1, 0.5), QColor(0, 64, 0));
-
-    device->connectDevice();
+    OnlineDevice* device = nullptr;
+    ASSERT_TRUE(runEventLoopUntil(
+        [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
     ASSERT_TRUE(runEventLoopUntil([&] { return item->isAttached(); }, waitMs));
     EXPECT_EQ(barColour(input1, 0.5), QColor(64, 64, 64));
 

@@ -1,0 +1,7 @@
+#include "shell/services/ModuleHealthReports.h"
+
+namespace zok {
+
+ModuleHealthReports::~ModuleHealthReports() = default;
+
+} // namespace zok

@@ -1,0 +1,7 @@
+#include "shell/services/ParameterSyncSources.h"
+
+namespace zok {
+
+ParameterSyncSources::~ParameterSyncSources() = default;
+
+} // namespace zok

@@ -1,0 +1,430 @@
+// The status lamps of the network view in the running program, against simulated
+// Tarix, Quembra and Haverstrand amplifiers on loopback, each bound to a processor
+// of the document: Connect, the traffic, a silent amplifier, the Hide Warnings keys
+// and Disconnect.
+#include "core/VersionString.h"
+#include "core/WorkspaceSettings.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "definitions/tests/DemoProducts.h"
+#include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/processor/Processor.h"
+#include "devices/processor/ProcessorRegistry.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/tests/QuembraFixtureDefinition.h"
+#include "devices/quembra/vospa/tests/SimAmpProcess.h"
+#include "devices/tarix/OnlineDeviceManager.h"
+#include "devices/tarix/TarixDevice.h"
+#include "devices/tarix/tests/link/SimTarixProcess.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/Model.h"
+#include "network/NetworkAmplifierStatusItems.h"
+#include "network/NetworkProcessor.h"
+#include "network/NetworkScene.h"
+#include "network/NetworkView.h"
+#include "panels/ProcessorDialog.h"
+#include "resources/Resources.h"
+#include "shell/Sonoplexis.h"
+#include "shell/SonoplexisUpdater.h"
+#include "testing/ShotFolder.h"
+#include "testing/TestSupport.h"
+#include "win/IpHelper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QGraphicsView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace zok;
+using namespace zok::testing;
+
+const QString tarixMac = QStringLiteral("00:1D:C1:0A:0B:02");
+constexpr quint64 tarixMacBits = 0x001DC10A0B02ull;
+constexpr win::IPAddr tarixAddress = 0x7F000002;
+const QString quembraUid = QStringLiteral("01:02:03:04:05:06:07:08:09:0a:0b:0c");
+const QString haverstrandSerial = QStringLiteral("2226000001");
+constexpr int waitMs = 15000;
+// The Tarix link counts as lost after 6 s without a reply.
+constexpr int tarixSilenceMs = 6000;
+
+// A processor of any family, bound by its device kind, that neither synchronises
+// nor follows its device itself.
+class FamilyAmplifier : public Processor
+{
+public:
+    FamilyAmplifier(int32_t kind, node::BaseNode* parent) : Processor(QStringLiteral("KV72"), parent), kind(kind)
+    {
+        setDeviceKind(kind);
+        renewNetworkDevice();
+    }
+    std::string typeName() const override { return "FamilyAmplifier"; }
+    bool isTovra() const override { return kind == TarixKind; }
+    bool isQuembra() const override { return kind == QuembraKind; }
+    bool isHaverstrand() const override { return kind == HaverstrandKind; }
+    QString deviceName() const override { return QString(); }
+    void setDeviceName(const QString&) override {}
+    Processor* clone() const override { return new FamilyAmplifier(kind, nullptr); }
+
+    const int32_t kind;
+};
+
+class LampsInTheProgram : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        initSonoplexisResources();
+        QCoreApplication::setApplicationVersion(versionString(4));
+        writeDemoProducts();
+        registerTovraProcessorClasses();
+    }
+    static void TearDownTestSuite() { removeDemoProducts(); }
+
+    void SetUp() override
+    {
+        QSettings* settings = WorkspaceSettings::instance()->settings;
+        settings->clear();
+        WorkspaceSettings::instance()->keyMapping->clear();
+        settings->setValue(QStringLiteral("inventory"), QStringList{demoTovraAmplifier});
+        settings->setValue(QStringLiteral("designFactor"), 10);
+
+        const ZokDefinitionFile* product = DefinitionLibrary::instance()->findByIdent(demoTovraAmplifier);
+        ASSERT_TRUE(product && product->networkData);
+        QFile parameters(folder.filePath(QStringLiteral("parameters.xml")));
+        ASSERT_TRUE(parameters.open(QIODevice::WriteOnly));
+        parameters.write(product->readPackageEntryString(product->networkData->param_file).toUtf8());
+        parameters.close();
+        tarix = std::make_unique<SimTarixProcess>(QStringList{
+            "address=127.0.0.2;name=Amp1;modelname=KVQ7120;devname=Demo;firmware=1638;params=" + parameters.fileName()});
+        ASSERT_TRUE(tarix->started()) << tarix->printed().join('\n').toStdString();
+        settings->setValue(QStringLiteral("wexa/group"), QStringLiteral("127.0.0.2"));
+        settings->setValue(QStringLiteral("wexa/port"), tarix->discoveryPort());
+        settings->setValue(QStringLiteral("wexa/interfaces"), QStringLiteral("127.0.0.1"));
+        win::setNeighbourTable(&neighbours);
+
+        ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
+        quembra = std::make_unique<vospa_test::SimAmpProcess>(QStringList{
+            QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION), QStringLiteral("--heartbeat-ms=3000"),
+            QStringLiteral("--uid=0102030405060708090a0b0c"), QStringLiteral("--name=Delay Tower")});
+        ASSERT_TRUE(quembra->running());
+        ASSERT_TRUE(quembra->command(QStringLiteral("api 18")));
+        settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembra->primaryPort));
+        settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+
+        haverstrand = std::make_unique<SimAmplifierProcess>();
+        ASSERT_TRUE(haverstrand->started());
+        ASSERT_TRUE(haverstrand->control(QStringLiteral("mdns txt device_name=Stage Left")));
+        settings->setValue(QStringLiteral("haverstrand/targets"), haverstrand->mdnsTarget());
+        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
+
+        QObject::connect(&dialogs, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogTitles << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        dialogs.start(20);
+
+        window = std::make_unique<Sonoplexis>(&updater, QStringList());
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+        document = window->currentModel();
+        ASSERT_TRUE(document);
+
+        tovra = realTovra ? createProcessor(demoTovraAmplifier, document)
+                          : new FamilyAmplifier(Processor::TarixKind, document);
+        ASSERT_TRUE(tovra && tovra->networkDevice());
+        ASSERT_TRUE(tovra->networkDevice()->setDeviceFromTexts(tarixMac, QStringLiteral("Demo")));
+        document->addProcessor(tovra);
+        auto* delay = new FamilyAmplifier(Processor::QuembraKind, document);
+        ASSERT_TRUE(delay->networkDevice()->setDeviceFromTexts(quembraUid, QStringLiteral("Delay Tower")));
+        document->addProcessor(delay);
+        auto* stage = new FamilyAmplifier(Processor::HaverstrandKind, document);
+        ASSERT_TRUE(stage->networkDevice()->setDeviceFromTexts(haverstrandSerial, QStringLiteral("Stage Left")));
+        document->addProcessor(stage);
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            trigger("actionDisconnect");
+            runEventLoopFor(50);
+            window.reset();
+        }
+        HaverstrandDeviceManager::deleteInstance();
+        QuembraManager::deleteInstance();
+        win::setNeighbourTable(nullptr);
+        tarix.reset();
+        quembra.reset();
+        haverstrand.reset();
+    }
+
+    void trigger(const char* name)
+    {
+        auto* action = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    template <class Lamp>
+    Lamp* lamp() const
+    {
+        for (QGraphicsItem* item : window->networkView()->scene()->items()) {
+            if (auto* found = dynamic_cast<Lamp*>(item))
+                return found;
+        }
+        return nullptr;
+    }
+
+    std::vector<NetworkStatusItem*> lamps() const
+    {
+        return {lamp<NetworkOnlineStatusItem>(), lamp<NetworkQuembraStatusItem>(),
+                lamp<NetworkHaverstrandStatusItem>()};
+    }
+
+    // The lamp's fill as the view shows it, a pixel inside its outline.
+    QColor shown(const NetworkStatusItem* item) const
+    {
+        QGraphicsView* view = window->networkView()->graphicsView();
+        const QImage image = view->viewport()->grab().toImage();
+        return image.pixelColor(view->mapFromScene(item->mapToScene(QPointF(1.2, 1.2))));
+    }
+
+    void pressHideWarnings()
+    {
+        window->activateWindow();
+        for (int press = 0; press < 2; ++press)
+            QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        QApplication::processEvents();
+    }
+
+    // Connects and waits until each amplifier is found and each lamp shows it.
+    void connectAll()
+    {
+        trigger("actionConnect");
+        trigger("actionShowNetworkView");
+        for (NetworkStatusItem* item : lamps())
+            ASSERT_TRUE(item);
+        HaverstrandDevice* stage = nullptr;
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] { return (stage = HaverstrandDeviceManager::instance()->findDevice(haverstrandSerial)) != nullptr; },
+            waitMs));
+        // The Haverstrand processor opens the connection when it attaches, once the
+        // system values are in; the stand-in does it here.
+        ASSERT_TRUE(runEventLoopUntil([&] { return !stage->isCollecting(); }, waitMs));
+        stage->netConnect();
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] {
+                for (NetworkStatusItem* item : lamps()) {
+                    if (!item->devicePresent())
+                        return false;
+                }
+                return true;
+            },
+            waitMs))
+            << presence().toStdString();
+    }
+
+    QString presence() const
+    {
+        QStringList states;
+        for (NetworkStatusItem* item : lamps())
+            states << QStringLiteral("%1 running %2 present %3 tip %4")
+                          .arg(item->metaObject()->className())
+                          .arg(item->networkRunning())
+                          .arg(item->devicePresent())
+                          .arg(item->toolTip());
+        return states.join(", ");
+    }
+
+    const QHash<win::IPAddr, quint64> neighbours{{tarixAddress, tarixMacBits}};
+    QTemporaryDir folder;
+    std::unique_ptr<SimTarixProcess> tarix;
+    std::unique_ptr<vospa_test::SimAmpProcess> quembra;
+    std::unique_ptr<SimAmplifierProcess> haverstrand;
+    SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
+    std::unique_ptr<Sonoplexis> window;
+    Model* document = nullptr;
+    // The Tarix amplifier's processor is the demo product's own, which synchronises
+    // with the amplifier and follows it, rather than a stand-in.
+    bool realTovra = false;
+    Processor* tovra = nullptr;
+    QTimer dialogs;
+    QStringList dialogTitles;
+};
+
+TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDisconnect)
+{
+    for (NetworkStatusItem* item : lamps()) {
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->lampColour(), QColor(Qt::darkGray)) << "before Connect";
+    }
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    // A link still settling may show a moment of orange.
+    const auto allGreen = [&] {
+        for (NetworkStatusItem* item : lamps()) {
+            if (item->lampColour() != Qt::darkGreen && item->lampColour() != Qt::green)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(runEventLoopUntil(allGreen, waitMs)) << presence().toStdString();
+    EXPECT_EQ(lamp<NetworkHaverstrandStatusItem>()->toolTip(), "Stage Left");
+    EXPECT_EQ(lamp<NetworkQuembraStatusItem>()->toolTip(), "Delay Tower");
+
+    // The Tarix and Quembra lamps flash with their traffic; the Haverstrand lamp has
+    // no traffic signal to follow.
+    bool tarixFlashed = false;
+    bool quembraFlashed = false;
+    bool haverstrandFlashed = false;
+    runEventLoopUntil(
+        [&] {
+            tarixFlashed |= lamp<NetworkOnlineStatusItem>()->isFlashing();
+            quembraFlashed |= lamp<NetworkQuembraStatusItem>()->isFlashing();
+            haverstrandFlashed |= lamp<NetworkHaverstrandStatusItem>()->isFlashing();
+            return false;
+        },
+        8000);
+    EXPECT_TRUE(tarixFlashed);
+    EXPECT_TRUE(quembraFlashed);
+    EXPECT_FALSE(haverstrandFlashed);
+    ASSERT_TRUE(runEventLoopUntil([&] { return !lamp<NetworkOnlineStatusItem>()->isFlashing(); }, waitMs));
+    EXPECT_EQ(shown(lamp<NetworkHaverstrandStatusItem>()).rgb(), QColor(Qt::darkGreen).rgb());
+    saveShot(window.get(), QStringLiteral("network-view-lamps"));
+
+    // The Tarix amplifier falls silent: red once its link is given up.
+    auto* tarixLamp = lamp<NetworkOnlineStatusItem>();
+    const QString before = dialogTitles.join(", ") + " id " + tarixLamp->bindingId();
+    QElapsedTimer silent;
+    silent.start();
+    tarix.reset();
+    ASSERT_TRUE(runEventLoopUntil([&] { return tarixLamp->lampColour() == Qt::red; }, 4 * tarixSilenceMs))
+        << tarixLamp->lampColour().name().toStdString() << " " << presence().toStdString() << " unresponsive "
+        << tarixLamp->isUnresponsive() << " device " << (tarixLamp->device() != nullptr) << " dialogs "
+        << dialogTitles.join(", ").toStdString() << " before " << before.toStdString();
+    RecordProperty("silentUntilRedMs", int(silent.elapsed()));
+    EXPECT_GE(silent.elapsed(), tarixSilenceMs * 9 / 10);
+    EXPECT_EQ(shown(tarixLamp).rgb(), QColor(Qt::red).rgb());
+
+    pressHideWarnings();
+    EXPECT_TRUE(tarixLamp->hidesWarnings());
+    EXPECT_EQ(shown(tarixLamp).rgb(), QColor(Qt::darkGreen).rgb()) << "warnings hidden";
+    pressHideWarnings();
+    EXPECT_EQ(shown(tarixLamp).rgb(), QColor(Qt::red).rgb()) << "warnings shown again";
+
+    trigger("actionDisconnect");
+    runEventLoopFor(200);
+    for (NetworkStatusItem* item : lamps())
+        EXPECT_EQ(shown(item).rgb(), QColor(Qt::darkGray).rgb()) << item->toolTip().toStdString();
+    EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+}
+
+TEST_F(LampsInTheProgram, AQuembraLampHearsOnlyItsOwnDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* item = lamp<NetworkQuembraStatusItem>();
+    QuembraDevice* device = QuembraManager::instance()->deviceByUid(quembraUid);
+    ASSERT_TRUE(device && item->device() == device);
+
+    QuembraDevice other(nullptr);
+    QObject::connect(&other, &QuembraDevice::connectionChanged, item, &NetworkQuembraStatusItem::onConnectionChanged);
+    emit other.connectionChanged({VospaConnection::Stale, VospaConnection::Connected});
+    EXPECT_FALSE(item->isUnresponsive()) << "another device's state";
+
+    const struct
+    {
+        VospaConnection::ConnectionState state;
+        bool unresponsive;
+    } states[] = {{VospaConnection::Stale, true},      {VospaConnection::Online, false},
+                  {VospaConnection::Offline, true},    {VospaConnection::Connecting, false},
+                  {VospaConnection::Stale, true},      {VospaConnection::Connected, false}};
+    for (const auto& each : states) {
+        emit device->connectionChanged({each.state, VospaConnection::Connected});
+        EXPECT_EQ(item->isUnresponsive(), each.unresponsive) << int(each.state);
+    }
+
+    // A binding id that is no hex text names no device.
+    AbstractNetworkDevice* binding = item->binding();
+    ASSERT_TRUE(binding->setDeviceFromTexts(QStringLiteral("01:02:03:04:05:06:07:08:09:0a:0b:0g"),
+                                            QStringLiteral("Typed")));
+    EXPECT_EQ(item->device(), nullptr);
+    EXPECT_EQ(item->toolTip(), "Typed");
+    EXPECT_EQ(item->lampColour(), QColor(Qt::red));
+}
+
+TEST_F(LampsInTheProgram, AQuembraPingFromTheWorkerThreadFlashesOnTheGuiThread)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* item = lamp<NetworkQuembraStatusItem>();
+    QuembraDevice* device = item->device();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->connection());
+    // The ping's own flash, not one of the heartbeat's.
+    ASSERT_TRUE(runEventLoopUntil([&] { return !item->isFlashing(); }, waitMs));
+    std::thread worker([&] { emit device->connection()->devicePing(QDateTime::currentDateTimeUtc()); });
+    worker.join();
+    EXPECT_FALSE(item->isFlashing()) << "queued, not called on the worker";
+    EXPECT_TRUE(runEventLoopUntil([&] { return item->isFlashing(); }, 1000));
+}
+
+TEST_F(LampsInTheProgram, RebuildingTheSceneLetsGoOfAnAmplifierNothingElseFollows)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* device = dynamic_cast<TarixDevice*>(OnlineDeviceManager::instance()->findTarixDevice(tarixMac));
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(runEventLoopUntil([&] { return device->isConnected(); }, waitMs));
+    int disconnecting = 0;
+    QObject::connect(device, &TarixDevice::goDisconnecting, [&] { ++disconnecting; });
+    window->networkView()->scene()->rebuild();
+    EXPECT_EQ(disconnecting, 1);
+    // The new lamp takes the amplifier up again once it answers.
+    EXPECT_TRUE(runEventLoopUntil([&] { return device->isConnected(); }, waitMs));
+    EXPECT_EQ(lamp<NetworkOnlineStatusItem>()->device(), device);
+}
+
+class LampsOfTheDemoAmplifier : public LampsInTheProgram
+{
+protected:
+    void SetUp() override
+    {
+        realTovra = true;
+        LampsInTheProgram::SetUp();
+    }
+};
+
+TEST_F(LampsOfTheDemoAmplifier, RebuildingTheSceneLeavesTheAmplifierOfAnOpenControlWindowConnected)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* device = dynamic_cast<TarixDevice*>(OnlineDeviceManager::instance()->findTarixDevice(tarixMac));
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(runEventLoopUntil([&] { return device->isConnected(); }, waitMs));
+    window->editProcessor(tovra);
+    ASSERT_FALSE(ProcessorDialog::openDialogs().empty());
+    runEventLoopFor(200);
+
+    int disconnecting = 0;
+    QObject::connect(device, &TarixDevice::goDisconnecting, [&] { ++disconnecting; });
+    window->networkView()->scene()->rebuild();
+    runEventLoopFor(500);
+    EXPECT_EQ(disconnecting, 0);
+    EXPECT_TRUE(device->isConnected());
+    ASSERT_TRUE(lamp<NetworkOnlineStatusItem>());
+    EXPECT_EQ(lamp<NetworkOnlineStatusItem>()->device(), device);
+}
+
+} // namespace
