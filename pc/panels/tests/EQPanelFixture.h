@@ -2,6 +2,7 @@
 
 #include "assistant/services/EQData.h"
 #include "panels/EQWidget.h"
+#include "panels/OffThresholdDoubleSpinBox.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -79,6 +80,11 @@ public:
         openChannel();
     }
 };
+
+inline OffThresholdDoubleSpinBox* spinBox(const processor_ui::EQRowControl* control)
+{
+    return qobject_cast<OffThresholdDoubleSpinBox*>(control->control);
+}
 
 inline QList<int> comboData(const QComboBox* combo)
 {

@@ -30,11 +30,7 @@ using zok::testing::StorePanel;
 using zok::testing::boolParam;
 using zok::testing::comboData;
 using zok::testing::floatParam;
-
-OffThresholdDoubleSpinBox* spinBox(const EQRowControl* control)
-{
-    return qobject_cast<OffThresholdDoubleSpinBox*>(control->control);
-}
+using zok::testing::spinBox;
 
 FilterT peq(int band)
 {
