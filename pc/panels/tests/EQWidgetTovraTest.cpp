@@ -1,5 +1,6 @@
 #include "panels/EQWidgetTovra.h"
 
+#include "assistant/EqualizerView.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraProcessor.h"
@@ -10,6 +11,7 @@
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "panels/EQTovraControls.h"
+#include "panels/ProcessorDialog.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
 #include "panels/tests/EQPanelFixture.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +402,55 @@ TEST_F(TovraEQProcessor, ThePanelsFollowTheProcessorsChannelMaps)
 
     EQWidgetInputTovra empty(nullptr, nullptr);
     EXPECT_TRUE(empty.channelList().isEmpty());
+}
+
+TEST_F(TovraEQProcessor, TheDialogShowsTheSelectedChannelsEqualizerBesideItsCurve)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KV72"));
+    ProcessorDialog dialog(nullptr, &processor);
+    dialog.show();
+    auto* outputs = dialog.outputEqualizer();
+    auto* inputs = dialog.inputEqualizer();
+    ASSERT_TRUE(outputs && inputs && dialog.equalizerView());
+    EXPECT_EQ(outputs->parentWidget()->parentWidget()->parentWidget(), dialog.findChild<QWidget*>("scrollControls1"));
+    EXPECT_EQ(inputs->parentWidget()->parentWidget()->parentWidget(), dialog.findChild<QWidget*>("scrollControls2"));
+    EXPECT_EQ(outputs->btnFlattenChannelEQ->text(), QStringLiteral("Flatten Channel EQ"));
+
+    dialog.selectChannel(AudioChannelInfo::output(0));
+    EXPECT_TRUE(outputs->isVisible());
+    EXPECT_FALSE(inputs->isVisible());
+    EXPECT_EQ(outputs->lblTitle->text(), QStringLiteral("EQ/Xover Filters"));
+    EXPECT_EQ(dialog.equalizerView()->eqData(), processor.channelEQ(AudioChannelInfo::output(0)));
+    EXPECT_EQ(comboTexts(outputs->comboSelectFilter), QStringList({"Low Pass"}));
+
+    dialog.selectChannel(AudioChannelInfo::input(0));
+    ASSERT_TRUE(inputs->isVisible());
+    EXPECT_FALSE(outputs->isVisible());
+    EQData* data = processor.channelEQ(AudioChannelInfo::input(0));
+    EXPECT_EQ(dialog.equalizerView()->eqData(), data);
+    EXPECT_EQ(inputs->channel(), inputs->channelList().at(0));
+
+    // The combo and the curve select each other's band.
+    inputs->comboSelectFilter->setCurrentIndex(1);
+    inputs->comboSelectFilter->setCurrentIndex(0);
+    EXPECT_EQ(inputs->comboSelectFilter->currentText(), QStringLiteral("PEQ 1"));
+    const int peq1 = data->indexOfBand(data->bandForFilter(FilterT(eq_data::PEQ, 0, 0)));
+    EXPECT_EQ(dialog.equalizerView()->selectedFilter(), peq1);
+    const int shelf = data->indexOfBand(data->bandForFilter(inputs->channel()->filterAt(3)->key));
+    dialog.equalizerView()->setSelectedFilter(shelf);
+    EXPECT_EQ(inputs->comboSelectFilter->currentText(), QStringLiteral("Low Shelf B"));
+
+    // Typing a gain writes the band's parameter and moves the curve.
+    inputs->comboSelectFilter->setCurrentIndex(0);
+    auto* gain = spinBox(rowLabelled(inputs->channel()->filterAt(0), "Gain")->control);
+    gain->selectAll();
+    QTest::keyClicks(gain, "-3.0");
+    QTest::keyClick(gain, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(data->peqGain(0), -3.0f);
+
+    // The curve's handles write the selected channel's bands.
+    dialog.filterGainChanged(peq1, 4.0f);
+    EXPECT_DOUBLE_EQ(gain->value(), 4.0);
 }
 
 } // namespace
