@@ -11,6 +11,16 @@ namespace {
 
 const int channelMetaType = qRegisterMetaType<EQChannel*>("EQChannel*");
 
+// A position the combo does not have selects its first item.
+void selectPosition(const EQRowControl* control, int position)
+{
+    auto* combo = qobject_cast<QComboBox*>(control->control);
+    if (!combo)
+        return;
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : 0);
+}
+
 } // namespace
 
 EQChannel::EQChannel()
@@ -119,10 +129,7 @@ void EQChannel::refreshChannelRows()
             if (c->kind == EQRowControl::SpinBox) {
                 eq_rows::loadSpinBox(row, readable ? double(read.toFloat()) : double(row.defaultValue), false);
             } else if (c->kind == EQRowControl::Combo) {
-                if (auto* combo = qobject_cast<QComboBox*>(c->control)) {
-                    const QSignalBlocker blocker(combo);
-                    combo->setCurrentIndex(readable ? read.toInt() : int(row.defaultValue));
-                }
+                selectPosition(c, readable ? read.toInt() : int(row.defaultValue));
             } else if (c->kind == EQRowControl::Button) {
                 eq_rows::loadButton(row, readable ? read.toBool() : row.defaultValue != 0.0f);
             }
@@ -149,10 +156,7 @@ void EQChannel::showParamValue(int id, const QVariant& value)
         if (row.control->kind == EQRowControl::SpinBox) {
             eq_rows::showSpinValue(row, value);
         } else if (row.control->kind == EQRowControl::Combo) {
-            if (auto* combo = qobject_cast<QComboBox*>(row.control->control)) {
-                const QSignalBlocker blocker(combo);
-                combo->setCurrentIndex(value.toInt());
-            }
+            selectPosition(row.control, value.toInt());
         } else if (row.control->kind == EQRowControl::Button) {
             eq_rows::showButtonValue(row, value);
         }

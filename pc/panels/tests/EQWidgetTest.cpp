@@ -395,6 +395,19 @@ TEST_F(EQPanel, AComboValueWithoutItemSelectsTheFirst)
     auto* combo = qobject_cast<QComboBox*>(channel->filterAt(0)->rows.back().control->control);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentIndex(), 0);
+
+    // A channel's combo takes the value as a position; one it lacks selects the first.
+    PParam mode = withRole(PParam(QStringLiteral("mode"), 981, 0u, 0u, 2u), 20);
+    EQWidget::addEnumRows(channel, "Mode", &mode, EQEnumSource(&items), panel.channelPool, panel.widgetControls);
+    auto* modes = qobject_cast<QComboBox*>(channel->rows.back().control->control);
+    modes->addItems({"a", "b", "c"});
+    channel->store.values[981] = 2;
+    panel.show(AudioChannelInfo::input(0));
+    EXPECT_EQ(modes->currentIndex(), 2);
+    channel->showParamValue(981, 7);
+    EXPECT_EQ(modes->currentIndex(), 0);
+    channel->showParamValue(981, -1);
+    EXPECT_EQ(modes->currentIndex(), 0);
 }
 
 TEST(EQChannelBase, ConnectAllOnlyLogs)
