@@ -319,12 +319,15 @@ void EQWidget::bindChannelRows(EQChannel* target)
         }
         if (control->kind == EQRowControl::SpinBox)
             connect(static_cast<QDoubleSpinBox*>(control->control), qOverload<double>(&QDoubleSpinBox::valueChanged),
-                    this, &EQWidget::guiChangedChannelDbl);
+                    this, &EQWidget::guiChangedChannelDbl,
+                    Qt::UniqueConnection);
         else if (control->kind == EQRowControl::Combo)
             connect(static_cast<QComboBox*>(control->control), qOverload<int>(&QComboBox::currentIndexChanged), this,
-                    &EQWidget::guiChangedChannelEnum);
+                    &EQWidget::guiChangedChannelEnum,
+                    Qt::UniqueConnection);
         else if (auto* button = qobject_cast<QAbstractButton*>(control->control))
-            connect(button, &QAbstractButton::toggled, this, &EQWidget::guiChangedChannelBool);
+            connect(button, &QAbstractButton::toggled, this, &EQWidget::guiChangedChannelBool,
+                    Qt::UniqueConnection);
     }
     setCurrentFilter(remembered);
 }
@@ -374,12 +377,15 @@ void EQWidget::showCurrentFilter()
         }
         if (control->kind == EQRowControl::SpinBox)
             connect(static_cast<QDoubleSpinBox*>(control->control), qOverload<double>(&QDoubleSpinBox::valueChanged),
-                    this, &EQWidget::guiChangedFilterDbl);
+                    this, &EQWidget::guiChangedFilterDbl,
+                    Qt::UniqueConnection);
         else if (control->kind == EQRowControl::Combo)
             connect(static_cast<QComboBox*>(control->control), qOverload<int>(&QComboBox::currentIndexChanged), this,
-                    &EQWidget::guiChangedFilterEnum);
+                    &EQWidget::guiChangedFilterEnum,
+                    Qt::UniqueConnection);
         else if (auto* button = qobject_cast<QAbstractButton*>(control->control))
-            connect(button, &QAbstractButton::toggled, this, &EQWidget::guiChangedFilterBool);
+            connect(button, &QAbstractButton::toggled, this, &EQWidget::guiChangedFilterBool,
+                    Qt::UniqueConnection);
     }
 }
 

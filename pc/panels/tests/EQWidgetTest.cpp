@@ -235,6 +235,19 @@ TEST_F(EQPanel, FiltersShareTheirSpinBoxesAndTheLastRefreshOwnsThem)
     EXPECT_EQ(channel->filterAt(0)->rows[1].control, channel->filterAt(1)->rows[1].control);
     panel.show(AudioChannelInfo::input(0));
     EXPECT_EQ(panel.filterPool[0]->owner, channel->filterAt(0));
+    // Opening selects and shows the band, and still one edit makes one write.
+    spinBox(panel.filterPool[0])->setValue(9.0);
+    ASSERT_EQ(channel->store.writes.size(), 1u);
+    EXPECT_EQ(channel->store.writes[0].first, 100);
+
+    // A row hidden by its band vanishes at once and stays hidden on the next load.
+    EQRow& hiddenRow = channel->filterAt(0)->rows[2];
+    hiddenRow.setVisible(false);
+    EXPECT_TRUE(panel.filterPool[2]->rowWidget->isHidden());
+    channel->filterAt(0)->refreshRows();
+    EXPECT_TRUE(panel.filterPool[2]->rowWidget->isHidden());
+    hiddenRow.setVisible(true);
+    EXPECT_FALSE(panel.filterPool[2]->rowWidget->isHidden());
 
     panel.setCurrentFilter(1);
     for (EQRowControl* control : panel.filterPool)
