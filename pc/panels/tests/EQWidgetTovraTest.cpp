@@ -104,8 +104,8 @@ protected:
 
     std::unique_ptr<TovraChanMap> makeMap(bool output, int offSide)
     {
-        auto map = std::make_unique<TovraChanMap>(nullptr, 3,
-                                                  output ? TovraChanMap::OutputChannelKind : TovraChanMap::InputChannelKind);
+        const int kind = output ? TovraChanMap::OutputChannelKind : TovraChanMap::InputChannelKind;
+        auto map = std::make_unique<TovraChanMap>(nullptr, 3, kind);
         const FilterT channelKey(eq_data::Gain, 0, 0);
         map->insertParam(bound(floatParam("Gain", 1, -3.0f, -60.0f, 12.0f), channelKey, ProcParamI::GainRole));
         map->insertParam(bound(boolParam("Polarity", 2, false), channelKey, ProcParamI::PolarityRole));
@@ -179,7 +179,6 @@ TEST_F(TovraEQRows, AnInputGetsItsChannelRowsAndNamedFilters)
 TEST_F(TovraEQRows, OneLowPassKeepsItsPlainNameAndTheDelayOffSideTwoGetsNoText)
 {
     auto map = makeMap(false, PParam::OffAbove);
-    map->params();
     HandPanel panel({map.get()}, false);
     EQChannel* channel = panel.channelList().at(0);
     EXPECT_TRUE(rowLabelled(channel, "Delay")->lowText.isEmpty());

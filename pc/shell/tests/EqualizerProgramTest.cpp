@@ -38,7 +38,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
-#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,7 +160,8 @@ protected:
         parameters.write(amplifierParameters);
         parameters.close();
         sim = std::make_unique<SimTarixProcess>(QStringList{
-            "address=127.0.0.2;name=Amp1;modelname=KVQ7116;devname=Demo;firmware=1638;params=" + parameters.fileName()});
+            "address=127.0.0.2;name=Amp1;modelname=KVQ7116;devname=Demo;firmware=1638;params="
+            + parameters.fileName()});
         ASSERT_TRUE(sim->started()) << sim->printed().join('\n').toStdString();
         settings->setValue(QStringLiteral("wexa/group"), QStringLiteral("127.0.0.2"));
         settings->setValue(QStringLiteral("wexa/port"), sim->discoveryPort());
