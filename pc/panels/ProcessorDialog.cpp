@@ -1,6 +1,7 @@
 #include "panels/ProcessorDialog.h"
 
 #include "core/WorkspaceSettings.h"
+#include "devices/processor/TovraProcessor.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -37,7 +38,10 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
     channelLabel = new QLabel(this);
     channelLabel->setObjectName(QStringLiteral("labelChannel"));
     layout->addWidget(channelLabel);
-    layout->addStretch(1);
+    if (auto* tovra = dynamic_cast<TovraProcessor*>(processorNode))
+        buildTovraEqualizers(tovra);
+    else
+        layout->addStretch(1);
     if (processor) {
         setWindowTitle(processor->displayTitle());
         processor->addListener(this);
@@ -98,6 +102,10 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
 
 void ProcessorDialog::selectChannel(AudioChannelInfo channel)
 {
+    if (channel.isInput())
+        selectInputChannel(channel.index());
+    else if (channel.isOutput())
+        selectOutputChannel(channel.index());
     selectedChannel = channel;
     showChannel();
 }

@@ -10,9 +10,17 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 class QTabBar;
 
 namespace zok {
+
+class EqualizerView;
+class TovraProcessor;
+
+namespace processor_ui {
+class EQWidget;
+}
 
 // The control window of one processor of the design. At most one is open per
 // processor: the main window finds it in openDialogs. This form of it shows the
@@ -41,6 +49,10 @@ public:
     void setWarningsHidden(bool hide) { hideWarnings = hide; }
 
     Processor* processorNode() const { return processor; }
+    // Tovra processors only; null otherwise.
+    EqualizerView* equalizerView() const { return eqView; }
+    processor_ui::EQWidget* inputEqualizer() const { return inputEqWidget; }
+    processor_ui::EQWidget* outputEqualizer() const { return outputEqWidget; }
     QTabBar* pageButtons() const { return tabBar; }
     AudioChannelInfo currentChannel() const { return selectedChannel; }
 
@@ -49,12 +61,31 @@ public:
 public slots:
     // Selects the channel's meter.
     void selectChannel(zok::AudioChannelInfo channel);
+    // Edits made on the curve's handles, for the selected channel.
+    void filterFreqChanged(int eqDataFilterIndex, float freq);
+    void filterGainChanged(int eqDataFilterIndex, float gain);
+    void filterQFactorChanged(int eqDataFilterIndex, float q);
+    void filterEnabledChanged(int eqDataFilterIndex, bool enb);
+    // The equalizer panels follow the units setting.
+    void selectedUnitsChanged();
 
 private:
     void showChannel();
+    // The curve of the selected channel and the equalizer panels of a Tovra processor.
+    void buildTovraEqualizers(TovraProcessor* tovra);
+    void connectEqualizer(processor_ui::EQWidget* panel);
+    void selectInputChannel(int index);
+    void selectOutputChannel(int index);
+    // Shows the channel on the panel unless it shows it already.
+    static void rebind(processor_ui::EQWidget* panel, AudioChannelInfo key);
 
     QPointer<Processor> processor;
     QTabBar* tabBar = nullptr;
+    EqualizerView* eqView = nullptr;
+    processor_ui::EQWidget* inputEqWidget = nullptr;
+    processor_ui::EQWidget* outputEqWidget = nullptr;
+    QScrollArea* outputArea = nullptr;
+    QScrollArea* inputArea = nullptr;
     QLabel* channelLabel = nullptr;
     AudioChannelInfo selectedChannel{AudioChannelInfo::Input, -1};
     bool hideWarnings = false;

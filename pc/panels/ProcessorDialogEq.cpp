@@ -1,0 +1,166 @@
+#include "panels/ProcessorDialog.h"
+
+#include "assistant/EqualizerView.h"
+#include "devices/processor/TovraProcessor.h"
+#include "panels/EQWidgetTovra.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGraphicsScene>
+#include <QScrollArea>
+
+namespace zok {
+
+namespace {
+
+QScrollArea* controlArea(const char* name, const char* innerName, QWidget* panel, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QLatin1String(name));
+    area->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setLineWidth(0);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    auto* inner = new QWidget;
+    inner->setObjectName(QLatin1String(innerName));
+    inner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(0, 9, 0, 0);
+    layout->addWidget(panel);
+    layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Preferred, QSizePolicy::Expanding));
+    area->setWidget(inner);
+    return area;
+}
+
+} // namespace
+
+void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
+{
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("widgetTop"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    auto* topLeft = new QWidget(top);
+    topLeft->setObjectName(QStringLiteral("widgetTopLeft"));
+    auto* leftLayout = new QHBoxLayout(topLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    eqView = new EqualizerView(new QGraphicsScene(this), false, topLeft);
+    eqView->setNoHoverHighlight(true);
+    eqView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    leftLayout->addWidget(eqView);
+    auto* topRight = new QWidget(top);
+    topRight->setObjectName(QStringLiteral("widgetTopRight"));
+    topRight->setMinimumWidth(dpiScaleRounded(392));
+    auto* rightLayout = new QHBoxLayout(topRight);
+    rightLayout->setContentsMargins(rightLayout->contentsMargins().left(), 0, 2, 0);
+    rightLayout->setSpacing(6);
+
+    outputEqWidget = new processor_ui::EQWidgetOutputTovra(tovra, this);
+    inputEqWidget = new processor_ui::EQWidgetInputTovra(tovra, this);
+    for (processor_ui::EQWidget* panel : {outputEqWidget, inputEqWidget}) {
+        panel->hostDialog = this;
+        panel->configureButtons(false, false);
+        connectEqualizer(panel);
+    }
+    outputArea = controlArea("scrollControls1", "widgetControls1", outputEqWidget, topRight);
+    inputArea = controlArea("scrollControls2", "widgetControls2", inputEqWidget, topRight);
+    rightLayout->addWidget(outputArea, 1);
+    rightLayout->addWidget(inputArea, 1);
+    inputArea->hide();
+    topLayout->addWidget(topLeft);
+    topLayout->addWidget(topRight);
+    layout()->addWidget(top);
+    static_cast<QBoxLayout*>(layout())->setStretchFactor(top, 1);
+
+    connect(eqView, &EqualizerView::draggerFilterFreqChanged, this, &ProcessorDialog::filterFreqChanged);
+    connect(eqView, &EqualizerView::draggerFilterGainChanged, this, &ProcessorDialog::filterGainChanged);
+    connect(eqView, &EqualizerView::draggerFilterQFactorChanged, this, &ProcessorDialog::filterQFactorChanged);
+    connect(eqView, &EqualizerView::draggerFilterEnabledChanged, this, &ProcessorDialog::filterEnabledChanged);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (const char* name : {"actionSI_Units", "actionUS_Units"}) {
+            if (auto* action = window->findChild<QAction*>(QLatin1String(name)))
+                connect(action, &QAction::triggered, this, &ProcessorDialog::selectedUnitsChanged);
+        }
+    }
+}
+
+void ProcessorDialog::connectEqualizer(processor_ui::EQWidget* panel)
+{
+    connect(eqView, &EqualizerView::selectedFilterChanged, panel, &processor_ui::EQWidget::selectedFilterChanged);
+    connect(panel, &processor_ui::EQWidget::currentFilterChanged, eqView, &EqualizerView::setSelectedDragger);
+}
+
+void ProcessorDialog::rebind(processor_ui::EQWidget* panel, AudioChannelInfo key)
+{
+    if (panel->currentChannelKey() == key)
+        return;
+    panel->closeChannel();
+    panel->setCurrentChannel(key);
+    panel->selectComboFilter();
+    panel->openChannel();
+}
+
+void ProcessorDialog::selectInputChannel(int index)
+{
+    if (!inputEqWidget || !processor)
+        return;
+    outputArea->hide();
+    inputArea->show();
+    if (selectedChannel.isOutput())
+        outputEqWidget->closeChannel();
+    const AudioChannelInfo key = AudioChannelInfo::input(index);
+    eqView->setEQData(processor->channelEQ(key));
+    rebind(inputEqWidget, key);
+    processor->selectChannel(key);
+}
+
+void ProcessorDialog::selectOutputChannel(int index)
+{
+    if (!outputEqWidget || !processor)
+        return;
+    outputArea->show();
+    inputArea->hide();
+    if (selectedChannel.isInput())
+        inputEqWidget->closeChannel();
+    const AudioChannelInfo key = AudioChannelInfo::output(index);
+    eqView->setEQData(processor->channelEQ(key));
+    rebind(outputEqWidget, key);
+    processor->selectChannel(key);
+}
+
+void ProcessorDialog::filterFreqChanged(int eqDataFilterIndex, float freq)
+{
+    if (processor)
+        processor->setFilterFrequency(selectedChannel, eqDataFilterIndex, freq);
+}
+
+void ProcessorDialog::filterGainChanged(int eqDataFilterIndex, float gain)
+{
+    if (processor)
+        processor->setFilterGain(selectedChannel, eqDataFilterIndex, gain);
+}
+
+void ProcessorDialog::filterQFactorChanged(int eqDataFilterIndex, float q)
+{
+    if (processor)
+        processor->setFilterQ(selectedChannel, eqDataFilterIndex, q);
+}
+
+void ProcessorDialog::filterEnabledChanged(int eqDataFilterIndex, bool enb)
+{
+    if (processor)
+        processor->setFilterEnabled(selectedChannel, eqDataFilterIndex, enb);
+}
+
+void ProcessorDialog::selectedUnitsChanged()
+{
+    for (processor_ui::EQWidget* panel : {inputEqWidget, outputEqWidget}) {
+        if (panel)
+            panel->applyUnitSystem();
+    }
+}
+
+} // namespace zok
