@@ -128,8 +128,12 @@ void gui_DecodeInto(GuiDecoder* decoder, uint16_t x, uint16_t y, uint16_t width,
     void (*send)(GuiColor) = driver->sendPixel;
     const uint32_t pixels = uint32_t(width) * height;
     GuiColor colour = GUI_BLACK;
-    for (uint32_t pixel = 0; pixel < pixels && gui_NextColor(decoder, &colour); ++pixel)
+    uint32_t pixel = 0;
+    for (; pixel < pixels && gui_NextColor(decoder, &colour); ++pixel)
         send(colour);
+    // Data that ends early still fills the window it opened.
+    for (; pixel < pixels; ++pixel)
+        send(GUI_BLACK);
 }
 
 void gui_DrawPlaceholder(uint16_t x, uint16_t y, uint16_t width, uint16_t height, bool diagonals)

@@ -42,7 +42,7 @@ bool gui_EncodingSupported(uint32_t format);
 unsigned gui_ElementBytes(uint32_t format);
 void gui_DecoderStart(GuiDecoder* decoder, GuiElementSource* source, uint32_t format, const uint16_t* palette,
                       size_t paletteEntries, bool greyed);
-// The window (x, y) and the picture's pixels; stops where the source ends.
+// The window (x, y) and the picture's pixels, black where the source ends.
 void gui_DecodeInto(GuiDecoder* decoder, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 // The box with its diagonals that stands for a picture of another format.
 void gui_DrawPlaceholder(uint16_t x, uint16_t y, uint16_t width, uint16_t height, bool diagonals);

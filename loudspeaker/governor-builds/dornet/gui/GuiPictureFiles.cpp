@@ -248,6 +248,14 @@ bool gui_BmpPixel(GuiBmpRow& row, GuiColor* colour)
     return true;
 }
 
+// The rest of a window whose file ended early.
+void gui_Pad(uint32_t pixels)
+{
+    const GuiDisplayDriver* driver = Gui_DisplayDriver();
+    for (; pixels > 0; --pixels)
+        driver->sendPixel(GUI_BLACK);
+}
+
 bool gui_BmpBitsSupported(uint16_t bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -265,8 +273,10 @@ void gui_BmpDrawRows(GuiBmpRow& row, const GuiBmpHeader& header, uint16_t x, uin
         row.bitsLeft = 0;
         GuiColor colour = GUI_BLACK;
         for (uint32_t column = 0; column < header.width; ++column) {
-            if (!gui_BmpPixel(row, &colour))
+            if (!gui_BmpPixel(row, &colour)) {
+                gui_Pad(header.width - column);
                 return;
+            }
             driver->sendPixel(colour);
         }
         if (!gui_SkipBytes(row.source, stride - usedBytes))
@@ -287,8 +297,10 @@ bool gui_BmpRun(GuiBmpRow& row, const GuiBmpHeader& header, uint16_t x, uint16_t
         driver->setWindow(uint16_t(x + column), rowY, uint16_t(x + column + shown - 1), rowY, GUI_WINDOW_WRITE);
     }
     for (uint32_t at = 0; at < count; ++at) {
-        if (literal && !gui_NextByte(row.source, &index))
+        if (literal && !gui_NextByte(row.source, &index)) {
+            gui_Pad(at < shown ? shown - at : 0);
             return false;
+        }
         if (at < shown)
             driver->sendPixel(gui_BmpIndexed(row, index));
     }
