@@ -171,15 +171,13 @@ TEST_F(GuiKindsTest, FocusMovesTheButtonsBevelColours)
 TEST_F(GuiKindsTest, PicturesGreyWhenDisabledAndEmptyLabelsPaintTheirRectangle)
 {
     page_.picture(10, 10, 24, 24, &iconBitmap, 0x3);
-    GuiObject* off = page_.picture(50, 10, 24, 24, &iconBitmap, 0x1);
-    GuiObject* empty = page_.label(10, 60, 50, 12, "");
+    page_.picture(50, 10, 24, 24, &iconBitmap, 0x1);
+    page_.label(10, 60, 50, 12, "");
     show(page_.screen());
     EXPECT_EQ(panel_.visibleAt(10, 10), 0xF800);
     EXPECT_EQ(panel_.visibleAt(50, 10), Gui_GreyColor(0xF800));
     EXPECT_EQ(panel_.visibleAt(73, 33), Gui_GreyColor(0x001F));
     EXPECT_TRUE(shows(10, 60, 59, 71, entry(GUI_SCHEME_BACK_NORMAL)));
-    (void)off;
-    (void)empty;
     EXPECT_STREQ(GuiKind_Label.name, "Label");
     EXPECT_STREQ(GuiKind_Button.name, "Button");
     EXPECT_STREQ(GuiKind_Picture.name, "Picture");

@@ -107,7 +107,7 @@ TEST_F(GuiScreenTest, FirstPollFillsTheScreenThenDrawsObjectsInListOrder)
 TEST_F(GuiScreenTest, HidingTheFocusedObjectMovesTheFocusOn)
 {
     GuiObject* first = page_.label(0, 0, 60, 12, "a", 0x7);
-    GuiObject* plain = page_.label(0, 20, 60, 12, "b", 0x3);
+    page_.label(0, 20, 60, 12, "b", 0x3);
     GuiObject* third = page_.label(0, 40, 60, 12, "c", 0x7);
     GuiScreen* screen = page_.screen();
     show(screen);
@@ -117,7 +117,6 @@ TEST_F(GuiScreenTest, HidingTheFocusedObjectMovesTheFocusOn)
     GuiObject_Show(first, true);
     GuiObject_Show(third, false);
     EXPECT_EQ(GuiScreen_GetFocused(screen), first);
-    (void)plain;
 
     GuiPage alone;
     GuiObject* only = alone.label(0, 0, 60, 12, "only", 0x7);
@@ -293,6 +292,60 @@ TEST_F(GuiScreenTest, ScreenFrameDrawsItsPartsAndGreysWhenInactive)
     GuiScreen_Draw(screen, false);
     EXPECT_EQ(panel_.visibleAt(1, 1), Gui_GreyColor(entry(GUI_SCHEME_HEADER)));
     EXPECT_EQ(panel_.visibleAt(64, 100), entry(GUI_SCHEME_SCREEN_BACK));
+}
+
+// Children: placed inside their parent's margin, walked depth first,
+// coloured by the parent's scheme and skipped while the parent is hidden.
+TEST_F(GuiScreenTest, ChildrenFollowTheirParent)
+{
+    GuiObject* parent = page_.label(10, 20, 100, 60, nullptr, 0x7);
+    GuiObject* child = page_.label(5, 6, 40, 12, "child", 0x7);
+    GuiObject* grandchild = page_.label(1, 1, 20, 12, "inner", 0x7);
+    GuiObject* sibling = page_.label(10, 100, 60, 12, "after", 0x7);
+    static const uint16_t margin[4] = {2, 3, 2, 3};
+    parent->margin = margin;
+    GuiObject* parentRelations[] = {nullptr, child, nullptr};
+    GuiObject* childRelations[] = {parent, grandchild, nullptr};
+    GuiObject* grandchildRelations[] = {child, nullptr};
+    parent->relations = parentRelations;
+    child->relations = childRelations;
+    grandchild->relations = grandchildRelations;
+    GuiScreen* screen = page_.screen({parent, sibling});
+    GuiScreen_Init(screen);
+    EXPECT_EQ(grandchild->state->screen, screen);
+    EXPECT_FALSE(grandchild->state->flags & GUI_OBJ_NEEDS_INIT);
+
+    uint16_t x = 0, y = 0;
+    GuiObject_ScreenPosition(grandchild, &x, &y);
+    EXPECT_EQ(x, 1 + 5 + 10 + 2);
+    EXPECT_EQ(y, 1 + 6 + 20 + 3);
+    EXPECT_EQ(GuiObject_Next(parent, true), child);
+    EXPECT_EQ(GuiObject_Next(parent, false), sibling);
+    EXPECT_EQ(GuiObject_Next(grandchild, true), sibling);
+    EXPECT_EQ(GuiObject_Next(sibling, true), parent);
+    EXPECT_EQ(GuiObject_Previous(sibling), grandchild);
+    EXPECT_EQ(GuiObject_Previous(child), parent);
+    EXPECT_EQ(GuiObject_Previous(parent), sibling);
+
+    GuiColorScheme own = Gui_BuiltInColorScheme;
+    GuiObject_SetColorScheme(parent, &own);
+    EXPECT_EQ(GuiObject_GetColorScheme(grandchild), &own);
+    GuiObject_Enable(parent, false);
+    EXPECT_FALSE(GuiObject_IsEnabled(grandchild));
+
+    Gui_ActivateScreen(screen, true);
+    Gui_Poll();
+    guiLog().clear();
+    GuiObject_Show(parent, false);
+    GuiObject_Invalidate(grandchild, true);
+    Gui_Poll();
+    EXPECT_TRUE(windows().empty());
+    guiLog().clear();
+    GuiObject_Show(parent, true);
+    Gui_Poll();
+    // The three objects' draw and draw done, then the screen's draw done.
+    EXPECT_EQ(guiLog().messages[4].object, grandchild);
+    EXPECT_EQ(guiLog().messages.size(), 3u * 2u + 1u);
 }
 
 } // namespace

@@ -177,12 +177,12 @@ TEST_F(GuiPictureTest, BmpFilesAreReadByTheirExtension)
         Gui_DrawBitmap(0, 0, &bitmap, false);
         EXPECT_EQ(Gui_BitmapWidth(&bitmap), bmp ? 2 : 0);
         EXPECT_EQ(Gui_BitmapHeight(&bitmap), bmp ? 2 : 0);
-        if (bmp)
+        if (bmp) {
             EXPECT_EQ(row(0, 0, 2), (std::vector<uint16_t>{0xF800, 0x07E0}));
-        else
-            EXPECT_TRUE(windows().empty());
-        if (bmp)
             EXPECT_EQ(row(1, 0, 2), (std::vector<uint16_t>{0x001F, 0xFFFF}));
+        } else {
+            EXPECT_TRUE(windows().empty());
+        }
     }
 }
 
@@ -220,8 +220,9 @@ TEST_F(GuiPictureTest, BmpEncodingsAndRunLengthCoding)
                                                                  c.pixels)));
         Gui_DrawBitmap(0, 0, &bitmap, false);
         EXPECT_EQ(row(0, 0, int(c.top.size())), c.top);
-        if (!c.bottom.empty())
+        if (!c.bottom.empty()) {
             EXPECT_EQ(row(1, 0, int(c.bottom.size())), c.bottom);
+        }
         EXPECT_EQ(guiBus().clipped, 0u);
     }
     // Greyed: palette entries by their channels' mean, direct colours grey.
@@ -250,10 +251,11 @@ TEST_F(GuiPictureTest, D4lFilesOfVersionZeroAndOneAndRefusedOnes)
         GuiBitmap bitmap = file(guiWriteTemp("pic.d4l", guiD4l(c.version, 6, 1, 0x8005, {0x1111, 0x2222}, pixels)));
         Gui_DrawBitmap(0, 0, &bitmap, false);
         EXPECT_EQ(Gui_BitmapWidth(&bitmap), c.drawn ? 6 : 0);
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_EQ(row(0, 0, 6), (std::vector<uint16_t>{0x2222, 0x1111, 0x2222, 0x2222, 0x2222, 0x2222}));
-        else
+        } else {
             EXPECT_TRUE(windows().empty());
+        }
     }
     // A picture longer than one read of the buffer.
     clear(GUI_BLACK);
@@ -333,8 +335,9 @@ TEST_F(GuiPictureTest, BadFilesDrawNothingBeyondTheirWindow)
         // Nothing outside the picture's own 4 × 4 window.
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 128; ++x)
-                if (x < 40 || x > 43 || y < 40 || y > 43)
+                if (x < 40 || x > 43 || y < 40 || y > 43) {
                     ASSERT_EQ(panel_.visibleAt(x, y), GUI_RED) << x << "," << y;
+                }
         for (const GuiWindowLog& window : windows())
             EXPECT_LE(window.pixels, 16u);
     }
