@@ -82,6 +82,26 @@ bool gui_GlyphBitAt(const GuiGlyph& glyph, unsigned number, bool lsbFirst)
     return (glyph.bits[number / 8] >> (lsbFirst ? bit : 7 - bit)) & 1;
 }
 
+// An unscaled glyph whose rows follow each other without padding is one
+// stream of bits over its whole cell: taken 32 bits at a time into a word,
+// so that each pixel is a shift and a choice without a branch.
+void gui_SendGlyphStream(const uint8_t* bits, unsigned total, GuiColor fore, GuiColor back,
+                         void (*send)(GuiColor))
+{
+    const GuiColor differ = fore ^ back;
+    for (unsigned left = total; left > 0;) {
+        const unsigned count = left < 32 ? left : 32;
+        const unsigned bytes = (count + 7) / 8;
+        uint32_t word = 0;
+        for (unsigned byte = 0; byte < bytes; ++byte)
+            word |= uint32_t(bits[byte]) << (24 - 8 * byte);
+        bits += bytes;
+        for (unsigned bit = 0; bit < count; ++bit, word <<= 1)
+            send(back ^ (differ & (0u - (word >> 31))));
+        left -= count;
+    }
+}
+
 // One unscaled glyph row of up to 32 bits, taken into a word first so that
 // each pixel is a shift and a choice without a branch; false when the row
 // is wider and the caller must walk it bit by bit.
@@ -206,6 +226,11 @@ uint8_t Gui_DrawChar(uint8_t character, GuiTextRun* run)
     const bool lsbFirst = font->packing & GUI_PACK_LSB_FIRST;
     const GuiColor fore = run->foreground;
     const unsigned width = glyph.width;
+    if (drawable && !lsbFirst && (font->packing & GUI_PACK_STREAM) && entry->xScale == 1 && entry->yScale == 1 &&
+        entry->charSpacing == 0) {
+        gui_SendGlyphStream(glyph.bits, font->height * width, fore, back, send);
+        return uint8_t(advance);
+    }
     for (unsigned row = 0; row < font->height; ++row) {
         const unsigned start = gui_GlyphRowStart(font, glyph, row);
         for (unsigned repeat = 0; repeat < entry->yScale; ++repeat) {
