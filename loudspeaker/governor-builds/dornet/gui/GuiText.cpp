@@ -66,21 +66,67 @@ uint16_t gui_CellHeight(const GuiFontEntry* entry)
     return uint16_t(entry->lineSpacing + entry->font->height * entry->yScale);
 }
 
-bool gui_GlyphBit(const GuiFont* font, const GuiGlyph& glyph, unsigned row, unsigned column)
+// The position of a glyph row's first bit in its bit data; the columns
+// follow it bit by bit in both packings.
+unsigned gui_GlyphRowStart(const GuiFont* font, const GuiGlyph& glyph, unsigned row)
 {
-    unsigned byte;
-    unsigned bit;
-    if (font->packing & GUI_PACK_STREAM) {
-        const unsigned number = row * glyph.width + column;
-        byte = number / 8;
-        bit = number % 8;
-    } else {
-        const unsigned bytesPerRow = (unsigned(glyph.width) - 1) / 8 + 1;
-        byte = row * bytesPerRow + column / 8;
-        bit = column % 8;
+    if (font->packing & GUI_PACK_STREAM)
+        return row * glyph.width;
+    const unsigned bytesPerRow = (unsigned(glyph.width) - 1) / 8 + 1;
+    return row * bytesPerRow * 8;
+}
+
+bool gui_GlyphBitAt(const GuiGlyph& glyph, unsigned number, bool lsbFirst)
+{
+    const unsigned bit = number % 8;
+    return (glyph.bits[number / 8] >> (lsbFirst ? bit : 7 - bit)) & 1;
+}
+
+// An unscaled glyph whose rows follow each other without padding is one
+// stream of bits over its whole cell: taken 32 bits at a time into a word,
+// so that each pixel is a shift and a choice without a branch.
+void gui_SendGlyphStream(const uint8_t* bits, unsigned total, GuiColor fore, GuiColor back,
+                         void (*send)(GuiColor))
+{
+    const GuiColor differ = fore ^ back;
+    for (unsigned left = total; left > 0;) {
+        const unsigned count = left < 32 ? left : 32;
+        const unsigned bytes = (count + 7) / 8;
+        uint32_t word = 0;
+        for (unsigned byte = 0; byte < bytes; ++byte)
+            word |= uint32_t(bits[byte]) << (24 - 8 * byte);
+        bits += bytes;
+        for (unsigned bit = 0; bit < count; ++bit, word <<= 1)
+            send(back ^ (differ & (0u - (word >> 31))));
+        left -= count;
     }
-    const uint8_t mask = (font->packing & GUI_PACK_LSB_FIRST) ? uint8_t(1u << bit) : uint8_t(0x80u >> bit);
-    return (glyph.bits[byte] & mask) != 0;
+}
+
+// One unscaled glyph row of up to 32 bits, taken into a word first so that
+// each pixel is a shift and a choice without a branch; false when the row
+// is wider and the caller must walk it bit by bit.
+bool gui_SendRowBits(const uint8_t* bits, unsigned start, unsigned width, bool lsbFirst, GuiColor fore,
+                     GuiColor back, void (*send)(GuiColor))
+{
+    const unsigned offset = start % 8;
+    const unsigned bytes = (offset + width + 7) / 8;
+    if (bytes > 4)
+        return false;
+    const uint8_t* at = bits + start / 8;
+    uint32_t word = 0;
+    for (unsigned byte = 0; byte < bytes; ++byte)
+        word |= lsbFirst ? uint32_t(at[byte]) << (8 * byte) : uint32_t(at[byte]) << (24 - 8 * byte);
+    const GuiColor differ = fore ^ back;
+    if (lsbFirst) {
+        word >>= offset;
+        for (unsigned column = 0; column < width; ++column, word >>= 1)
+            send(back ^ (differ & (0u - (word & 1))));
+    } else {
+        word <<= offset;
+        for (unsigned column = 0; column < width; ++column, word <<= 1)
+            send(back ^ (differ & (0u - (word >> 31))));
+    }
+    return true;
 }
 
 // The characters of a text: those after the offset (which stops at the
@@ -177,17 +223,29 @@ uint8_t Gui_DrawChar(uint8_t character, GuiTextRun* run)
     for (uint32_t pixel = 0; pixel < uint32_t(entry->lineSpacing) * advance; ++pixel)
         send(back);
     const bool drawable = !(font->packing & GUI_PACK_UNSUPPORTED);
-    for (unsigned row = 0; row < font->height; ++row)
+    const bool lsbFirst = font->packing & GUI_PACK_LSB_FIRST;
+    const GuiColor fore = run->foreground;
+    const unsigned width = glyph.width;
+    if (drawable && !lsbFirst && (font->packing & GUI_PACK_STREAM) && entry->xScale == 1 && entry->yScale == 1 &&
+        entry->charSpacing == 0) {
+        gui_SendGlyphStream(glyph.bits, font->height * width, fore, back, send);
+        return uint8_t(advance);
+    }
+    for (unsigned row = 0; row < font->height; ++row) {
+        const unsigned start = gui_GlyphRowStart(font, glyph, row);
         for (unsigned repeat = 0; repeat < entry->yScale; ++repeat) {
             for (unsigned space = 0; space < entry->charSpacing; ++space)
                 send(back);
+            if (entry->xScale == 1 && drawable &&
+                gui_SendRowBits(glyph.bits, start, width, lsbFirst, fore, back, send))
+                continue;
             for (unsigned column = 0; column < glyph.width; ++column) {
-                const GuiColor colour =
-                    drawable && gui_GlyphBit(font, glyph, row, column) ? run->foreground : back;
+                const GuiColor colour = drawable && gui_GlyphBitAt(glyph, start + column, lsbFirst) ? fore : back;
                 for (unsigned across = 0; across < entry->xScale; ++across)
                     send(colour);
             }
         }
+    }
     return uint8_t(advance);
 }
 

@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/gui/GuiFont.h"
+#include "governor-builds/dornet/gui/GuiKinds.h"
 #include "governor-builds/dornet/gui/LcdDriver.h"
 #include "governor-builds/dornet/gui/tests/GuiPanelHarness.h"
 #include "governor/Gpio.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -251,6 +255,64 @@ TEST_F(LcdBusTest, TextOnTheBusLooksAsInMemory)
     draw();
     guiBusDetach();
     EXPECT_TRUE(memory.visible() == panel().visible());
+}
+
+// A page of each kind activated, polled and shot through the panel's own
+// driver: the glass and the screenshot match the in-memory driver's.
+TEST_F(LcdBusTest, PageAndScreenshotOnTheBusLookAsInMemory)
+{
+    static const uint16_t colours[] = {0x001F, 0xF800};
+    static const uint8_t bits[] = {0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3};
+    static const GuiTaggedImage image = {{'R', 'T', 'E', 'P'}, 8, 8, 0x870C, bits};
+    static const GuiBitmap bitmap = {&image, {colours}};
+    char caption[] = "OK", words[] = "Level";
+    GuiTextProps centred = {0, GUI_ALIGN_HCENTRE | GUI_ALIGN_VCENTRE}, left = {0, 0};
+    GuiLabel label = {GuiText{words, sizeof words, 0, &left, 1000, 0}};
+    uint8_t pressed = 0;
+    GuiButton button = {GuiText{caption, sizeof caption, 6, &centred, 1000, 0}, nullptr, nullptr, &pressed, nullptr};
+    GuiPicture picture = {&bitmap};
+    GuiProgressBarState barState = {0, 0, GUI_PROGRESS_START_COLOUR, 0};
+    GuiProgressBar bar = {&barState};
+    GuiObjectState states[4] = {};
+    GuiObject objects[4] = {
+        {4, 4, 60, 12, 0, nullptr, &label, &GuiKind_Label, nullptr, nullptr, nullptr, 0x3, nullptr, &states[0]},
+        {4, 20, 8, 8, 0, nullptr, &picture, &GuiKind_Picture, nullptr, nullptr, nullptr, 0x3, nullptr, &states[1]},
+        {4, 32, 100, 8, 0, nullptr, &bar, &GuiKind_ProgressBar, nullptr, nullptr, nullptr, 0x50000003, nullptr,
+         &states[2]},
+        {4, 44, 50, 24, 0, nullptr, &button, &GuiKind_Button, nullptr, nullptr, nullptr, 0x10050F, nullptr,
+         &states[3]}};
+    GuiObject* list[] = {&objects[0], &objects[1], &objects[2], &objects[3], nullptr};
+    GuiScreenState screenState = {nullptr, 0};
+    GuiScreen screen = {list, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 128, 160, 0,
+                        GuiText{nullptr, 0, 0, nullptr, 0, 0}, nullptr, GUI_SCREEN_BACKGROUND, nullptr, &screenState};
+    auto show = [&](const std::string& shot) {
+        for (int at = 0; at < 4; ++at)
+            states[at] = GuiObjectState{Gui_InitialState(objects[at].initFlags), nullptr};
+        barState = GuiProgressBarState{0, 0, GUI_PROGRESS_START_COLOUR, 0};
+        screenState = GuiScreenState{nullptr, 0};
+        ASSERT_EQ(Gui_Init(&screen), 1);
+        GuiProgressBar_SetValue(&objects[2], 70);
+        Gui_Poll();
+        ASSERT_EQ(Gui_SaveScreenshot(shot.c_str()), 1);
+    };
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    LCD_SetColorOrder(0);
+    const std::string onBus = testing::TempDir() + "gui-bus-shot.bmp";
+    show(onBus);
+    sync();
+    EXPECT_EQ(panel().faults().total(), 0u);
+
+    sim::SimLcdPanel memory;
+    guiBusAttach(memory);
+    const std::string inMemory = testing::TempDir() + "gui-memory-shot.bmp";
+    show(inMemory);
+    guiBusDetach();
+    EXPECT_TRUE(memory.visible() == panel().visible());
+    EXPECT_EQ(bytes(onBus).size(), 61494u);
+    EXPECT_TRUE(bytes(onBus) == bytes(inMemory));
 }
 
 } // namespace
