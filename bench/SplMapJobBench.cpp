@@ -40,7 +40,8 @@
 // memory), which gives the speed-up the threads reach with a core each.
 //
 // Printed: seconds of each, nanoseconds per source-point-frequency term, their
-// ratio, the speed-up from 1 to 8 threads, and the process's peak resident memory
+// ratio, the ratio to the same reference in single precision (the tight float
+// kernel), the speed-up from 1 to 8 threads, and the process's peak resident memory
 // during the map (the cache of raw responses, 240 complex values per point, is
 // most of it). The timed maps follow a first one, timed on its own, in which the
 // cache's storage is touched for the first time: each later map empties the cache
@@ -113,6 +114,57 @@ double ReferenceLevel(const Reference& reference, double x, double y, double z, 
     return 10.0 * std::log10(scratch.re[k] * scratch.re[k] + scratch.im[k] * scratch.im[k]);
 }
 
+// The same arithmetic in single precision: how fast it can go at all.
+struct FloatReference {
+    explicit FloatReference(const Reference& reference)
+        : w(reference.w.begin(), reference.w.end())
+        , air(reference.air.begin(), reference.air.end())
+    {
+        for (const ReferenceSource& source : reference.sources) {
+            sources.push_back({float(source.x), float(source.y), float(source.z),
+                std::vector<float>(source.re.begin(), source.re.end()),
+                std::vector<float>(source.im.begin(), source.im.end())});
+        }
+    }
+
+    struct Source {
+        float x, y, z;
+        std::vector<float> re;
+        std::vector<float> im;
+    };
+    std::vector<Source> sources;
+    std::vector<float> w;
+    std::vector<float> air;
+};
+
+float FloatReferenceLevel(const Reference& reference, const FloatReference& single, float x, float y, float z,
+    bool broadband, std::vector<float>& re, std::vector<float>& im, std::vector<float>& distance)
+{
+    const int n = static_cast<int>(single.w.size());
+    std::fill(re.begin(), re.end(), 0.0f);
+    std::fill(im.begin(), im.end(), 0.0f);
+    float nearest = HUGE_VALF;
+    for (std::size_t s = 0; s < single.sources.size(); ++s) {
+        const FloatReference::Source& source = single.sources[s];
+        const float dx = x - source.x;
+        const float dy = y - source.y;
+        const float dz = z - source.z;
+        distance[s] = std::sqrt(dx * dx + dy * dy + dz * dz);
+        nearest = std::min(nearest, distance[s]);
+    }
+    const float c = float(reference.c);
+    for (std::size_t s = 0; s < single.sources.size(); ++s) {
+        const float r = distance[s];
+        const FloatReference::Source& source = single.sources[s];
+        TightTermFloat(single.w.data(), source.re.data(), source.im.data(), single.air.data(), n, (r - nearest) / c, r,
+            1.0f / r, re.data(), im.data());
+    }
+    if (broadband)
+        return 10.0f * std::log10(TightPowerFloat(re.data(), im.data(), n) / float(reference.pointsPerBand));
+    const std::size_t k = static_cast<std::size_t>(reference.rawIndex);
+    return 10.0f * std::log10(re[k] * re[k] + im[k] * im[k]);
+}
+
 // ---------------------------------------------------------------------------
 // The program's job.
 
@@ -180,6 +232,23 @@ struct Job {
         }
         reference.c = root.SpeedOfSound();
         reference.pointsPerBand = sweep.m_PointsPerOctave * std::log2(sweep.m_StopF / sweep.m_StartF);
+    }
+
+    void FloatReferenceMap(bool broadband, std::vector<float>& levels) const
+    {
+        const FloatReference single(reference);
+#pragma omp parallel
+        {
+            std::vector<float> re(single.w.size());
+            std::vector<float> im(single.w.size());
+            std::vector<float> distance(single.sources.size());
+#pragma omp for schedule(static)
+            for (int i = 0; i < pointCount; ++i) {
+                const std::size_t k = std::size_t(i);
+                levels[k] = FloatReferenceLevel(reference, single, xs[k] / 1000.0f, ys[k] / 1000.0f,
+                    (zs[k] + earHeight) / 1000.0f, broadband, re, im, distance);
+            }
+        }
     }
 
     // The points of the grid at ear height, in metres, as the loop put them.
@@ -311,6 +380,8 @@ void BM_SplMapJob(benchmark::State& state)
     }
     omp_set_num_threads(threads);
     std::vector<float> referenceLevels(pointCount);
+    std::vector<float> floatLevels(pointCount);
+    double floatSeconds = 0.0;
     double jobSeconds = 0.0;
     double referenceSeconds = 0.0;
     double jobCpuSeconds = 0.0;
@@ -324,6 +395,7 @@ void BM_SplMapJob(benchmark::State& state)
         jobSeconds = SecondsOf([&] { job.Map(bandType); }, &jobCpuSeconds);
         peakMegabytes = ResidentMegabytes("VmHWM");
         referenceSeconds = SecondsOf([&] { job.ReferenceMap(broadband, referenceLevels); }, &referenceCpuSeconds);
+        floatSeconds = SecondsOf([&] { job.FloatReferenceMap(broadband, floatLevels); });
         state.SetIterationTime(jobSeconds);
     }
     job.thread->modelInterface()->clearPointCache();
@@ -345,6 +417,13 @@ void BM_SplMapJob(benchmark::State& state)
     state.counters["job_cpu_s"] = jobCpuSeconds;
     state.counters["reference_cpu_s"] = referenceCpuSeconds;
     state.counters["x_reference_cpu"] = jobCpuSeconds / referenceCpuSeconds;
+    state.counters["float_reference_s"] = floatSeconds;
+    state.counters["x_float_reference"] = jobSeconds / floatSeconds;
+    double floatDifference = 0.0;
+    for (int i = 0; i < pointCount; ++i)
+        floatDifference = std::max(floatDifference, std::fabs(double(floatLevels[std::size_t(i)]) - referenceLevels[std::size_t(i)]));
+    // The single-precision reference is only as close as its precision allows.
+    state.counters["float_max_difference_db"] = floatDifference;
     if (oneThreadJob.count(bandType)) {
         state.counters["speedup"] = oneThreadJob[bandType] / jobSeconds;
         state.counters["reference_speedup"] = oneThreadReference[bandType] / referenceSeconds;

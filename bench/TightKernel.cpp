@@ -106,6 +106,50 @@ __attribute__((always_inline)) inline double Horner(const double (&c)[N], double
     return value;
 }
 
+// The same in single precision: pi / 2 in three parts (the first two with exact
+// products for quadrant counts below 2^12), 1.5 2^23, and ln 2 in two parts.
+constexpr float quarterTurnFloatA = 1.5703125f;
+constexpr float quarterTurnFloatB = 4.837512969970703125e-4f;
+constexpr float quarterTurnFloatC = 7.54978995489188216e-8f;
+constexpr float roundToIntegerFloat = 12582912.0f;
+constexpr float ln2FloatA = 0.693359375f;
+constexpr float ln2FloatB = -2.12194440e-4f;
+
+__attribute__((always_inline)) inline void CosSinFloat(float x, float& cosX, float& sinX)
+{
+    const float shiftedX = x * 0.636619772f + roundToIntegerFloat;
+    const float q = shiftedX - roundToIntegerFloat;
+    const float y = ((x - q * quarterTurnFloatA) - q * quarterTurnFloatB) - q * quarterTurnFloatC;
+    const float y2 = y * y;
+    const float sine = y + y * y2 * (-1.6666654611e-1f + y2 * (8.3321608736e-3f + y2 * -1.9515295891e-4f));
+    const float cosine
+        = 1.0f - 0.5f * y2 + y2 * y2 * (4.166664568e-2f + y2 * (-1.388731625e-3f + y2 * 2.443315712e-5f));
+    std::uint32_t quadrant;
+    std::memcpy(&quadrant, &shiftedX, sizeof quadrant);
+    quadrant &= 3;
+    const float s = (quadrant & 1) ? cosine : sine;
+    const float c = (quadrant & 1) ? sine : cosine;
+    sinX = (quadrant & 2) ? -s : s;
+    cosX = (quadrant == 1 || quadrant == 2) ? -c : c;
+}
+
+// e^e for e between -87 and 0.
+__attribute__((always_inline)) inline float ExponentialFloat(float e)
+{
+    const float shiftedE = e * 1.44269504f + roundToIntegerFloat;
+    const float k = shiftedE - roundToIntegerFloat;
+    const float z = (e - k * ln2FloatA) - k * ln2FloatB;
+    const float z2 = z * z;
+    const float ez = (1.0f + z) + z2 * ((0.5f + z * (1.0f / 6.0f)) + z2 * ((1.0f / 24.0f + z * (1.0f / 120.0f))
+        + z2 * (1.0f / 720.0f)));
+    std::uint32_t power;
+    std::memcpy(&power, &shiftedE, sizeof power);
+    power = (power + 127) << 23;
+    float twoToK;
+    std::memcpy(&twoToK, &power, sizeof twoToK);
+    return ez * twoToK;
+}
+
 } // namespace
 
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void TightPistonPattern(
@@ -162,6 +206,29 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) do
     const double* re, const double* im, int n)
 {
     double power = 0.0;
+#pragma omp simd reduction(+ : power)
+    for (int i = 0; i < n; ++i)
+        power += re[i] * re[i] + im[i] * im[i];
+    return power;
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void TightTermFloat(const float* w,
+    const float* re, const float* im, const float* air, int n, float t, float r, float g, float* sumRe, float* sumIm)
+{
+#pragma omp simd
+    for (int i = 0; i < n; ++i) {
+        float cosX, sinX;
+        CosSinFloat(w[i] * t, cosX, sinX);
+        const float gain = g * ExponentialFloat(air[i] * r);
+        sumRe[i] += gain * (re[i] * cosX - im[i] * sinX);
+        sumIm[i] += gain * (im[i] * cosX + re[i] * sinX);
+    }
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) float TightPowerFloat(
+    const float* re, const float* im, int n)
+{
+    float power = 0.0f;
 #pragma omp simd reduction(+ : power)
     for (int i = 0; i < n; ++i)
         power += re[i] * re[i] + im[i] * im[i];

@@ -20,3 +20,11 @@ void TightPistonPattern(const double* f, int n, double a, double* pattern);
 
 // The sum of re[i]^2 + im[i]^2 for i below n.
 double TightPower(const double* re, const double* im, int n);
+
+// TightTerm and TightPower in single precision, with polynomials of single
+// precision's accuracy: how fast the arithmetic can go at all on this machine. The
+// phases w t must stay below 1e5 radians, their reduction as exact as single
+// precision allows and no more, and air is always given.
+void TightTermFloat(const float* w, const float* re, const float* im, const float* air, int n, float t, float r,
+    float g, float* sumRe, float* sumIm);
+float TightPowerFloat(const float* re, const float* im, int n);

@@ -223,4 +223,6 @@ private:
     std::unique_ptr<XF_Group> RootFor(std::unique_ptr<XferFxnDisplay> curve, bool asRoot) const;
     // The power sum of the root's sources at the point.
     XferFxn SerialSum(const XFGL::vector& point, const SweepDef& sweep) const;
+    // ApplyArrayParameters but for its update of the whole tree.
+    bool ApplyParametersHeld();
 };

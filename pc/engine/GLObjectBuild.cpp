@@ -325,12 +325,26 @@ bool CGLObject::ApplyArrayParameters()
 {
     if (!m_pRoot || !m_pRoot->m_pThisModel)
         return false;
-    const XF_Model& rootModel = *m_pRoot->m_pThisModel;
+    if (!ApplyParametersHeld())
+        return false;
+    // The one update of the whole tree, after every parameter is in place.
+    m_pRoot->Update(true);
+    return true;
+}
+
+bool CGLObject::ApplyParametersHeld()
+{
+    // Each group is updated with the models above it held, so that the update stays
+    // within the group; updating the whole tree for each loudspeaker would make the
+    // cost grow with the square of their number.
+    XF_Model& rootModel = *m_pRoot->m_pThisModel;
+    const XF_Model::HeldRecalc rootHeld(rootModel);
     for (ArraySpec& array : m_Arrays) {
         auto* arrayGroup = dynamic_cast<XF_Group*>(CurveById(rootModel, array.idText));
         if (!arrayGroup || !arrayGroup->m_pThisModel)
             continue;
-        const XF_Model& arrayModel = *arrayGroup->m_pThisModel;
+        XF_Model& arrayModel = *arrayGroup->m_pThisModel;
+        const XF_Model::HeldRecalc arrayHeld(arrayModel);
         if (array.singleUnit) {
             XF_Group* container = FirstGroup(arrayModel);
             ColumnSpec* first = array.columns.empty() ? nullptr : &array.columns.front();
@@ -356,6 +370,7 @@ bool CGLObject::ApplyArrayParameters()
                     return false;
                 continue;
             }
+            const XF_Model::HeldRecalc columnHeld(*group->m_pThisModel);
             int key = 0;
             for (const SpeakerSpec& speaker : column.speakers) {
                 auto* container = dynamic_cast<XF_Group*>(group->m_pThisModel->GetCurve(++key));
@@ -368,6 +383,5 @@ bool CGLObject::ApplyArrayParameters()
             }
         }
     }
-    m_pRoot->Update(true);
     return true;
 }

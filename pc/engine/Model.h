@@ -155,6 +155,27 @@ public:
     // Refuses (false) while it runs already and stops after 64 passes, a sign of
     // circular references.
     bool RecalcAll(bool force);
+    // While it lives the model refuses to recalculate, as during a recalculation of
+    // its own: an update of one of its members then stops at it instead of
+    // recalculating it, and everything above it, once for each member. Whoever
+    // holds it recalculates the model afterwards.
+    class HeldRecalc
+    {
+    public:
+        explicit HeldRecalc(XF_Model& model)
+            : m_Model(model)
+            , m_bWasRecalculating(model.m_bRecalculating)
+        {
+            model.m_bRecalculating = true;
+        }
+        ~HeldRecalc() { m_Model.m_bRecalculating = m_bWasRecalculating; }
+        HeldRecalc(const HeldRecalc&) = delete;
+        HeldRecalc& operator=(const HeldRecalc&) = delete;
+
+    private:
+        XF_Model& m_Model;
+        bool m_bWasRecalculating;
+    };
     // The complex sum of the responses of the model's sources at the point, in
     // this model's coordinates.
     virtual XferFxn& ResponseAt(XferFxn& out, const XFGL::vector& point, bool bypassCache, const SweepDef& sweep) const;

@@ -79,7 +79,11 @@ __attribute__((always_inline)) inline double Exp(double y)
         + r4 * (1.0 / 479001600.0 + r * (1.0 / 6227020800.0));
     const double p = low + r8 * high;
     const double scale = FromBits((Bits(shifted) + exponentBias) << mantissaBits);
-    return y < lowestExponent ? 0.0 : p * scale;
+    // The product is taken always and the choice made on its bits: a choice between
+    // the product and 0 leaves the multiplication in a branch under GCC's default
+    // trapping maths, and the loop scalar.
+    const std::uint64_t kept = y < lowestExponent ? 0 : ~std::uint64_t(0);
+    return FromBits(Bits(p * scale) & kept);
 }
 
 // sin x and cos x for |x| up to largestReducedPhase.

@@ -35,11 +35,11 @@ std::uint64_t Mixed(std::uint64_t h)
 
 constexpr std::size_t megabyte = std::size_t(1) << 20;
 // Blocks start at 2 MB and double up to 64 MB; each is aligned for large pages.
-constexpr std::size_t firstBlockValues = 2 * megabyte / sizeof(ecomplex);
-constexpr std::size_t largestBlockValues = 64 * megabyte / sizeof(ecomplex);
+constexpr std::size_t firstBlockValues = 2 * megabyte / sizeof(StoredValue);
+constexpr std::size_t largestBlockValues = 64 * megabyte / sizeof(StoredValue);
 constexpr std::size_t blockAlignment = 2 * megabyte;
 // A thread's run: room for a few dozen responses of a usual sweep.
-constexpr std::size_t runValues = megabyte / 4 / sizeof(ecomplex);
+constexpr std::size_t runValues = megabyte / 4 / sizeof(StoredValue);
 
 // Fillings are numbered across all stores, so that a thread's run never passes
 // from one store or filling to another.
@@ -52,15 +52,15 @@ std::uint64_t NewFilling()
 
 struct Run {
     std::uint64_t filling = 0;
-    ecomplex* next = nullptr;
+    StoredValue* next = nullptr;
     std::size_t left = 0;
 };
 
 thread_local Run run;
 
-ecomplex* NewBlock(std::size_t values)
+StoredValue* NewBlock(std::size_t values)
 {
-    const std::size_t bytes = (values * sizeof(ecomplex) + blockAlignment - 1) / blockAlignment * blockAlignment;
+    const std::size_t bytes = (values * sizeof(StoredValue) + blockAlignment - 1) / blockAlignment * blockAlignment;
     void* block = std::aligned_alloc(blockAlignment, bytes);
     if (!block)
         throw std::bad_alloc();
@@ -68,29 +68,54 @@ ecomplex* NewBlock(std::size_t values)
     // Large pages make the first touch of the block cheap; it is only a hint.
     madvise(block, bytes, MADV_HUGEPAGE);
 #endif
-    return static_cast<ecomplex*>(block);
+    return static_cast<StoredValue*>(block);
 }
 
-// The response with all but its values.
-XferFxn Shell(const XferFxn& response)
+// The last sweep the thread found in a store, by the store's filling when found.
+struct LastSweep {
+    std::uint64_t filling = 0;
+    const SweepDef* sweep = nullptr;
+};
+
+thread_local LastSweep lastSweep;
+
+bool SameBits(double a, double b)
 {
-    XferFxn shell(0.0, 0.0);
-    shell.m_xValue = std::vector<ecomplex>();
-    shell.m_Sweep = response.m_Sweep;
-    shell.t0 = response.t0;
-    shell.SetWideSweep(response.IsWideSweep());
-    return shell;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Equal in every field, to the bit: what the response is given back on is what
+// it was computed on.
+bool SameSweep(const SweepDef& a, const SweepDef& b)
+{
+    return a.m_SweepType == b.m_SweepType && SameBits(a.m_StartF, b.m_StartF) && SameBits(a.m_StopF, b.m_StopF)
+        && SameBits(a.m_PointsPerOctave, b.m_PointsPerOctave) && SameBits(a.m_LinSpc, b.m_LinSpc)
+        && a.NumPts == b.NumPts && a.m_dFreq.size() == b.m_dFreq.size()
+        && (a.m_dFreq.empty() || std::memcmp(a.m_dFreq.data(), b.m_dFreq.data(), a.m_dFreq.size() * sizeof(double)) == 0);
 }
 
 void CopyInto(const StoredResponse& stored, XferFxn& out)
 {
-    out.m_Sweep = stored.shell.m_Sweep;
-    out.t0 = stored.shell.t0;
-    out.SetWideSweep(stored.shell.IsWideSweep());
-    out.m_xValue.assign(stored.values, stored.values + stored.count);
+    out.m_Sweep = *stored.sweep;
+    out.t0 = stored.t0;
+    out.SetWideSweep(stored.wideSweep);
+    out.m_xValue.resize(stored.count);
+    for (std::size_t i = 0; i < stored.count; ++i)
+        out.m_xValue[i] = ecomplex(stored.values[i].re, stored.values[i].im);
 }
 
 } // namespace
+
+void RoundToStored(XferFxn& response)
+{
+    // One part at a time: GCC 12's vectoriser drops the rounding of both parts of
+    // a value in one statement, taking it for a copy.
+    std::vector<ecomplex>& values = response.m_xValue;
+    for (ecomplex& value : values)
+        value.R = static_cast<float>(value.R);
+    for (ecomplex& value : values)
+        value.X = static_cast<float>(value.X);
+}
 
 std::size_t ReceiverPointHash::operator()(const ReceiverPoint& point) const
 {
@@ -108,7 +133,7 @@ ResponseStore::~ResponseStore()
         std::free(block.values);
 }
 
-ecomplex* ResponseStore::take(std::size_t count, std::uint64_t& filling)
+StoredValue* ResponseStore::take(std::size_t count, std::uint64_t& filling)
 {
     filling = this->filling();
     if (run.filling != filling || run.left < count) {
@@ -128,7 +153,7 @@ ecomplex* ResponseStore::take(std::size_t count, std::uint64_t& filling)
         run = Run{filling, blocks_[current_].values + used_, wanted};
         used_ += wanted;
     }
-    ecomplex* room = run.next;
+    StoredValue* room = run.next;
     run.next += count;
     run.left -= count;
     return room;
@@ -142,9 +167,25 @@ void ResponseStore::reset()
     used_ = 0;
 }
 
+const SweepDef* ResponseStore::sweep(const SweepDef& sweep)
+{
+    // Sweeps are never let go while the store lives, so the thread's last one
+    // stays valid; the filling tells which store it came from.
+    const std::uint64_t current = filling();
+    if (lastSweep.filling == current && SameSweep(*lastSweep.sweep, sweep))
+        return lastSweep.sweep;
+    const std::lock_guard<std::mutex> lock(sweepLock_);
+    auto found = std::find_if(
+        sweeps_.begin(), sweeps_.end(), [&](const SweepDef& kept) { return SameSweep(kept, sweep); });
+    if (found == sweeps_.end())
+        found = sweeps_.insert(sweeps_.end(), sweep);
+    lastSweep = LastSweep{current, &*found};
+    return lastSweep.sweep;
+}
+
 XferFxn StoredResponse::response() const
 {
-    XferFxn out(shell);
+    XferFxn out(0.0, 0.0);
     CopyInto(*this, out);
     return out;
 }
@@ -177,14 +218,16 @@ void PointCache::emplace(const ReceiverPoint& point, const XferFxn& response)
     // changes.
     const std::size_t count = response.m_xValue.size();
     std::uint64_t filling = store_.filling();
-    ecomplex* values = count > 0 ? store_.take(count, filling) : nullptr;
-    std::uninitialized_copy(response.m_xValue.begin(), response.m_xValue.end(), values);
-    StoredResponse stored{Shell(response), values, count};
+    StoredValue* values = count > 0 ? store_.take(count, filling) : nullptr;
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = StoredValue{static_cast<float>(response.m_xValue[i].R), static_cast<float>(response.m_xValue[i].X)};
+    const StoredResponse stored{
+        store_.sweep(response.m_Sweep), response.t0, values, static_cast<std::uint32_t>(count), response.IsWideSweep()};
     Shard& shard = shardOf(point);
     const std::lock_guard<std::mutex> lock(shard.lock);
     // Room of an earlier filling may already be another response's.
     if (filling == store_.filling())
-        shard.entries.try_emplace(point, std::move(stored));
+        shard.entries.try_emplace(point, stored);
 }
 
 XferFxn PointCache::at(const ReceiverPoint& point) const

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,18 @@ class PointResponseMap : public std::map<ReceiverPoint, XferFxn>
 {
 };
 
+// A value of a cached response. The cache's responses are only displayed, as
+// levels and phases far coarser than single precision, so they are kept in it: half
+// the room of the engine's values.
+struct StoredValue {
+    float re;
+    float im;
+};
+
+// Rounds the response's values to those the cache keeps, so that a point reads
+// the same whether it was just computed or found in the cache.
+void RoundToStored(XferFxn& response);
+
 // Room for the values of the cache's responses, in large blocks that are kept from
 // one filling of the cache to the next: a map of many points asks for hundreds of
 // megabytes at once, and memory the process has not touched before costs far more
@@ -64,7 +77,10 @@ public:
 
     // Room for count values in the calling thread's run, and the filling it
     // belongs to.
-    ecomplex* take(std::size_t count, std::uint64_t& filling);
+    StoredValue* take(std::size_t count, std::uint64_t& filling);
+    // The store's copy of the sweep, which the responses on it share; it lives as
+    // long as the store. A map's points are all on one sweep or a few.
+    const SweepDef* sweep(const SweepDef& sweep);
     // The filling whose values are current.
     std::uint64_t filling() const { return filling_.load(std::memory_order_acquire); }
     // A new filling: all room is free again; the blocks stay.
@@ -72,7 +88,7 @@ public:
 
 private:
     struct Block {
-        ecomplex* values;
+        StoredValue* values;
         std::size_t capacity;
     };
 
@@ -82,16 +98,19 @@ private:
     std::size_t current_ = 0;
     std::size_t used_ = 0;
     std::atomic<std::uint64_t> filling_;
+    std::mutex sweepLock_;
+    std::deque<SweepDef> sweeps_;
 };
 
-// A response of the cache: everything but its values, and where they stand.
+// A response of the cache: its sweep, delay and values, and where they stand.
 struct StoredResponse {
     XferFxn response() const;
 
-    // The response with no values.
-    XferFxn shell;
-    const ecomplex* values = nullptr;
-    std::size_t count = 0;
+    const SweepDef* sweep = nullptr;
+    double t0 = 0.0;
+    const StoredValue* values = nullptr;
+    std::uint32_t count = 0;
+    bool wideSweep = false;
 };
 
 // All entries of a cache in the points' order, as the cache's record writes them.

@@ -47,6 +47,7 @@ void RawResponseAt(GLModelInterface::PrivateImpl& impl, XferFxn& out, double x, 
         impl.acousticModel.ResponseAt(out, x, y, z, *folded);
     else
         impl.acousticModel.ResponseAt(out, x, y, z);
+    RoundToStored(out);
     // Another thread may have computed the same point meanwhile; its entry stays.
     if (cacheable)
         impl.pointCache.emplace(key, out);

@@ -50,11 +50,13 @@ struct TwoSourceBridge {
     }
 
     XF_Model& RootModel() { return *bridge.acousticModel().m_pRoot->m_pThisModel; }
-    // What the engine computes at the point.
+    // What the engine computes at the point, as the point cache keeps it: in single
+    // precision.
     XferFxn Raw(double x, double y, double z)
     {
         XferFxn raw;
         bridge.acousticModel().ResponseAt(raw, x, y, z);
+        RoundToStored(raw);
         return raw;
     }
     std::size_t CacheSize() { return bridge.privateImpl().pointCache.size(); }

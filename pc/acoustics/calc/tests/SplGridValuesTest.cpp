@@ -176,7 +176,9 @@ TEST_F(SplGridValues, EveryPointIsTheCoherentSumOfTheSourcesOnAnyNumberOfWorkers
                                         ? broadbandLevel(placed, p, sweep)
                                         : 20.0 * std::log10(std::abs(pressure(placed, p, 1000.0)));
             const double level = thread.splAt(p.x, p.y, p.z, 1000.0, band, false);
-            EXPECT_NEAR(level, expected, 1e-9) << i;
+            // The point cache keeps its responses in single precision, which moves
+            // a level by well under 1e-6 dB.
+            EXPECT_NEAR(level, expected, 1e-6) << i;
             EXPECT_EQ(one[size_t(i)], float(level)) << i;
         }
     }
