@@ -30,7 +30,7 @@ TEST(Trilateration, SpeedOfSoundAndTheLatencyAllowance)
 TEST(Trilateration, TheDelaysOfAPointGiveThePointWithXAtLeastZero)
 {
     const double c = speedOfSound(20.0f);
-    for (const Point3D& point : {Point3D(4.0f, 1.0f, 1.5f), Point3D(12.5f, -3.0f, 0.25f), Point3D(0.5f, 8.0f, 6.0f)}) {
+    for (const Point3D& point : {Point3D(4.0f, 1.0f, 1.5f), Point3D(12.5f, -3.0f, 0.25f), Point3D(6.0f, 8.0f, 2.0f)}) {
         SCOPED_TRACE(point.x);
         const double delays[3] = {distanceMs(corner[0], point, c), distanceMs(corner[1], point, c),
                                   distanceMs(corner[2], point, c)};
