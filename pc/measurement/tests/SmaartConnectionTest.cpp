@@ -28,8 +28,11 @@ protected:
     std::unique_ptr<SmaartConnection> connect(const QString& name = QStringLiteral("Internal"))
     {
         auto link = std::make_unique<SmaartConnection>(nullptr, QStringLiteral("127.0.0.1"), name, meter.apiPort);
-        QObject::connect(link.get(), &SmaartConnection::result, [this](const double& value) { results << value; });
-        QObject::connect(link.get(), &SmaartConnection::error, [this](int code, const QString&) { errors << code; });
+        // Queued to this thread, as the dialog takes them.
+        QObject::connect(link.get(), &SmaartConnection::result, &receiver,
+                         [this](const double& value) { results << value; });
+        QObject::connect(link.get(), &SmaartConnection::error, &receiver,
+                         [this](int code, const QString&) { errors << code; });
         return link;
     }
 
@@ -39,6 +42,7 @@ protected:
     }
 
     testing::SimDelayMeterProcess meter;
+    QObject receiver;
     QList<double> results;
     QList<int> errors;
 };

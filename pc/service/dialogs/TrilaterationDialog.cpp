@@ -315,9 +315,14 @@ void TrilaterationDialog::initSmaartConnection()
     connection = new SmaartConnection(this, host, nameLineEdit->text(), apiPort);
     connect(connection, &SmaartConnection::result, this, &TrilaterationDialog::result);
     connect(connection, &SmaartConnection::error, this, &TrilaterationDialog::error);
-    if (ParameterQueue* queue = ParameterQueue::current())
-        connect(queue, &ParameterQueue::paramsUploaded, this, &TrilaterationDialog::paramSent);
+    listenForUploads();
     runFindMe();
+}
+
+void TrilaterationDialog::listenForUploads()
+{
+    if (ParameterQueue* queue = ParameterQueue::current())
+        connect(queue, &ParameterQueue::paramsUploaded, this, &TrilaterationDialog::paramSent, Qt::UniqueConnection);
 }
 
 TrilaterationDialog::DeviceMap TrilaterationDialog::boundDevices() const
@@ -387,6 +392,8 @@ void TrilaterationDialog::runFindMe()
     LineArrayItem* modules[3] = {};
     if (!chooseModules(devices, modules))
         return;
+    // The document's queue may have come since the handshake.
+    listenForUploads();
     running = true;
     aborted = false;
     connection->start(QThread::InheritPriority);
@@ -501,7 +508,7 @@ bool TrilaterationDialog::setModuleMuted(LineArrayItem* module, const DeviceMap&
             writer.input(InputMute, sounds ? 0.0 : 1.0);
         }
         waitForParamSent();
-        win::outputDebugString(mute ? "TrilaterationDialog: Muted device" : "TrilaterationDialog: Unmuted device");
+        win::outputDebugString(mute ? "TrilaterationDialog: Muted device\n" : "TrilaterationDialog: Unmuted device\n");
     }
     pause(pauses_.muteSettleMs);
     return true;

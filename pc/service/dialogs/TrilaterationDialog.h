@@ -71,6 +71,7 @@ public slots:
     void paramSent(zok::NetworkDanteDevice* device, bool success);
 
 private:
+    void listenForUploads();
     DeviceMap boundDevices() const;
     // The three modules to measure, or false after telling the user why.
     bool chooseModules(const DeviceMap& devices, LineArrayItem* modules[3]);

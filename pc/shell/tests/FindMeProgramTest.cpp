@@ -158,7 +158,10 @@ TEST_F(FindMeProgram, ARunOverTheSimulatedDevicesPlacesTheMicrophoneWithinACenti
                           120000);
         form->accept();
     });
-    EXPECT_EQ(boxes.titles.value(boxes.titles.size() - 1), QStringLiteral("Success")) << meter.printed();
+    EXPECT_TRUE(boxes.titles.contains(QStringLiteral("Success")))
+        << boxes.titles.join(QLatin1String(", ")).toStdString() << "\n"
+        << meter.printed();
+    EXPECT_FALSE(boxes.titles.contains(QStringLiteral("Error")) || boxes.titles.contains(QStringLiteral("Failed")));
     const SpotMeasure* found = nullptr;
     for (const SpotMeasure* spot : window->currentModel()->venue()->spotMeasures())
         if (spot->name() == QLatin1String("Find Me Result"))
