@@ -2,6 +2,7 @@
 
 #include "measurement/SmaartFrames.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QTcpSocket>
 
@@ -72,7 +73,11 @@ bool SmaartConnection::exchange()
     }
     QByteArray reply;
     int budget = CollectRounds;
-    while (budget > 0) {
+    // A peer that trickles bytes would otherwise hold the thread for as many
+    // rounds as it has bytes to give.
+    QElapsedTimer collecting;
+    collecting.start();
+    while (budget > 0 && !collecting.hasExpired(CollectDeadlineMs)) {
         const QByteArray more = socket.readAll();
         if (more.isEmpty())
             --budget;

@@ -21,7 +21,9 @@ public:
         ReplyTimeoutMs = 3000,
         CollectRounds = 5,
         CollectWaitMs = 200,
-        CollectWithoutWaitBytes = 2048
+        CollectWithoutWaitBytes = 2048,
+        // The longest a reply's collection may take, however its bytes come.
+        CollectDeadlineMs = 3000
     };
 
     SmaartConnection(QObject* parent, const QString& host, const QString& measurementName, quint16 port);

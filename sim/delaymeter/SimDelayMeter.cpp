@@ -27,6 +27,7 @@ constexpr int bigReplyBytes = 2048;
 constexpr quint32 longTextExcess = 100;
 constexpr quint32 shortLengthWord = 23;
 constexpr int splitPauseMs = 50;
+constexpr int tricklePauseMs = 100;
 
 quint32 word(const QByteArray& bytes, int offset)
 {
@@ -56,6 +57,7 @@ const struct {
     {"bad-magic", SimDelayMeter::Fault::BadMagic},
     {"short-length", SimDelayMeter::Fault::ShortLength},
     {"long-text", SimDelayMeter::Fault::LongText},
+    {"trickle", SimDelayMeter::Fault::Trickle},
 };
 
 } // namespace
@@ -243,6 +245,21 @@ void SimDelayMeter::answer(QTcpSocket* socket, quint32 counter)
     appendWord(header, 401);
     appendWord(header, 0);
     appendWord(header, textLength);
+    if (fault == Fault::Trickle) {
+        say("trickle", (header + text).toHex());
+        auto* pace = new QTimer(socket);
+        connect(pace, &QTimer::timeout, socket, [socket, pace, rest = header + text]() mutable {
+            if (rest.isEmpty()) {
+                pace->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(rest.left(1));
+            rest.remove(0, 1);
+        });
+        pace->start(tricklePauseMs);
+        return;
+    }
     socket->write(header);
     if (fault == Fault::Split) {
         socket->flush();

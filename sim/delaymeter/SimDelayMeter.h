@@ -32,7 +32,8 @@ public:
         Big,            // the reply padded with zero bytes to 2048
         BadMagic,       // "madB"
         ShortLength,    // a length word of 23
-        LongText        // a text-length word 100 beyond the bytes sent
+        LongText,       // a text-length word 100 beyond the bytes sent
+        Trickle         // the reply a byte every 100 ms
     };
 
     SimDelayMeter(QObject* parent, quint16 discoveryPort, quint16 apiPort);

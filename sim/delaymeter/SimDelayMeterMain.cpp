@@ -10,7 +10,8 @@
 //   text <text>       queue a reply text as it stands
 //   clear             forget the queued replies
 //   fault <kind>      none, no-handshake, short-handshake, refuse, silent,
-//                     split, big, bad-magic, short-length, long-text
+//                     split, big, bad-magic, short-length, long-text,
+//                     trickle
 
 #include "sim/delaymeter/SimDelayMeter.h"
 

@@ -143,6 +143,23 @@ TEST_F(SmaartLink, BadMagicOrAShortLengthWordGivesNoSignal)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(SmaartLink, AReplyTrickledByteByByteIsCutOffAtTheCollectionDeadline)
+{
+    // 41 bytes at 100 ms each take longer than the collection may.
+    ASSERT_TRUE(meter.command(QStringLiteral("fault trickle")));
+    ASSERT_TRUE(meter.command(QStringLiteral("delay 6")));
+    auto link = connect();
+    link->start();
+    link->requestDelay();
+    ASSERT_GE(meter.waitFor(QStringLiteral("trickle"), QString(), answeredWithinMs), 0);
+    ASSERT_TRUE(meter.command(QStringLiteral("fault none")));
+    ASSERT_TRUE(meter.command(QStringLiteral("delay 5")));
+    link->requestDelay();
+    ASSERT_TRUE(answers(1));
+    EXPECT_EQ(results, QList<double>{5.0});
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(SmaartLink, ARefusedConnectEndsTheThreadWithAnErrorAtOnce)
 {
     ASSERT_TRUE(meter.command(QStringLiteral("fault refuse")));

@@ -66,7 +66,7 @@ enum {
     // A reply that gives neither value nor error ends the link's exchange
     // within its own time-outs; the wait for it ends a second later.
     DelayWaitMs = SmaartConnection::ConnectTimeoutMs + SmaartConnection::ReplyTimeoutMs
-                  + SmaartConnection::CollectRounds * SmaartConnection::CollectWaitMs + 1000
+                  + SmaartConnection::CollectDeadlineMs + 1000
 };
 
 // Kinds of the input channel's names.

@@ -256,7 +256,8 @@ TEST_F(FindMeForm, AReplyWithNeitherValueNorErrorEndsAsANetworkError)
     ASSERT_TRUE(ends({QStringLiteral("Error"), QStringLiteral("Success"), QStringLiteral("Failed")}));
     EXPECT_EQ(boxes.titles.last(), QStringLiteral("Error"));
     // Within the link's own time-outs and a second more.
-    EXPECT_LT(clock.elapsed(), 1000 + 3000 + 5 * 200 + 1000 + 5000);
+    EXPECT_LT(clock.elapsed(), SmaartConnection::ConnectTimeoutMs + SmaartConnection::ReplyTimeoutMs
+                                   + SmaartConnection::CollectDeadlineMs + 1000 + 5000);
     EXPECT_TRUE(results().empty());
 }
 
