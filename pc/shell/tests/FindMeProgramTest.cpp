@@ -148,20 +148,19 @@ TEST_F(FindMeProgram, ARunOverTheSimulatedDevicesPlacesTheMicrophoneWithinACenti
             ASSERT_TRUE(meter.command(QStringLiteral("delay %1").arg(distance / c * 1000.0 + 2.3, 0, 'g', 12)));
     }
 
-    AnsweredBoxes boxes;
     openFindMe([&](QDialog* form) {
         form->findChild<QComboBox*>(QStringLiteral("column2ComboBox"))->setCurrentIndex(1);
         form->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
-        zok::testing::runEventLoopUntil([&] { return boxes.titles.contains(QStringLiteral("Success"))
-                                       || boxes.titles.contains(QStringLiteral("Failed"))
-                                       || boxes.titles.contains(QStringLiteral("Error")); },
+        zok::testing::runEventLoopUntil([&] { return boxes.titles().contains(QStringLiteral("Success"))
+                                       || boxes.titles().contains(QStringLiteral("Failed"))
+                                       || boxes.titles().contains(QStringLiteral("Error")); },
                           120000);
         form->accept();
     });
-    EXPECT_TRUE(boxes.titles.contains(QStringLiteral("Success")))
-        << boxes.titles.join(QLatin1String(", ")).toStdString() << "\n"
+    EXPECT_TRUE(boxes.titles().contains(QStringLiteral("Success")))
+        << boxes.titles().join(QLatin1String(", ")).toStdString() << "\n"
         << meter.printed();
-    EXPECT_FALSE(boxes.titles.contains(QStringLiteral("Error")) || boxes.titles.contains(QStringLiteral("Failed")));
+    EXPECT_FALSE(boxes.titles().contains(QStringLiteral("Error")) || boxes.titles().contains(QStringLiteral("Failed")));
     const SpotMeasure* found = nullptr;
     for (const SpotMeasure* spot : window->currentModel()->venue()->spotMeasures())
         if (spot->name() == QLatin1String("Find Me Result"))

@@ -157,7 +157,8 @@ TEST_F(FindMeForm, ARunMeasuresThreeModulesAndAddsALockedMicrophone)
                 measuringDsp = measuringDsp && on(item, name) == (output != 5 && output != 6);
             }
             for (const char* name :
-                 {"ePID_SNAPSHOT_OUTPUT5_POLARITY", "ePID_SNAPSHOT_OUTPUT6_SUBDELAY_ENABLE", "ePID_SNAPSHOT_OUTPUT6_COMP_ENABLE",
+                 {"ePID_SNAPSHOT_OUTPUT5_POLARITY", "ePID_SNAPSHOT_OUTPUT6_SUBDELAY_ENABLE",
+                  "ePID_SNAPSHOT_OUTPUT6_COMP_ENABLE",
                   "ePID_SNAPSHOT_INPUT1_DELAY_ENABLE", "ePID_SNAPSHOT_INPUT1_POLARITY",
                   "ePID_SNAPSHOT_XOVER3_FIR384_ENABLE", "ePID_SNAPSHOT_XOVER1_POLARITY"})
                 measuringDsp = measuringDsp && written(item, name) && !on(item, name);
