@@ -58,8 +58,10 @@ int ParameterSyncWorker::download()
 int ParameterSyncWorker::transfer(bool read)
 {
     int result = NothingDone;
-    auto* governor = specificsOf<zok::DanteDeviceSpecificsYub>(device);
-    auto* kestor = specificsOf<zok::DanteDeviceSpecificsKestor>(device);
+    // A job its creator gave up on before it began asks the device nothing.
+    const bool given = !isCancelled();
+    auto* governor = given ? specificsOf<zok::DanteDeviceSpecificsYub>(device) : nullptr;
+    auto* kestor = given ? specificsOf<zok::DanteDeviceSpecificsKestor>(device) : nullptr;
     if (read && governor) {
         quint32 saved = 0;
         if (refreshCrc)
