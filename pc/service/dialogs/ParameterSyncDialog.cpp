@@ -65,7 +65,7 @@ const CategoryName kestorCategories[] = {
 };
 
 template <size_t N>
-QString syncStateText(int state, int categories, const CategoryName (&names)[N])
+QString stateText(int state, int categories, const CategoryName (&names)[N])
 {
     switch (state) {
     case Synchronized:
@@ -219,9 +219,22 @@ QString ParameterSyncDialog::statusText(DanteDevice* device)
     if (state == Busy)
         triggerAsyncUpdate(0, refreshDelayMs);
     if (governor)
-        return syncStateText(state, state == Unsynchronized ? governor->syncDetails(isInternalMode()) : 0,
-                             governorCategories);
-    return syncStateText(state, state == Unsynchronized ? kestor->syncDifferences() : 0, kestorCategories);
+        return syncStateText(state, state == Unsynchronized ? governor->syncDetails(isInternalMode()) : 0, false);
+    return syncStateText(state, state == Unsynchronized ? kestor->syncDifferences() : 0, true);
+}
+
+QString ParameterSyncDialog::syncStateText(int state, int categories, bool kestorLine)
+{
+    return kestorLine ? stateText(state, categories, kestorCategories)
+                      : stateText(state, categories, governorCategories);
+}
+
+ParameterSyncWorker* ParameterSyncDialog::workerFor(const DanteDevice* device) const
+{
+    for (const WorkerPair& pair : workers)
+        if (pair.second->device == device)
+            return pair.second;
+    return nullptr;
 }
 
 ParameterSyncDialog::TargetParameterMap ParameterSyncDialog::targetParameters(NetworkDanteDevice* binding,

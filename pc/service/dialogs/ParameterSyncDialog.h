@@ -52,6 +52,9 @@ public:
 
     // A Busy module is looked at again a little later.
     QString statusText(DanteDevice* device);
+    // A sync state with the bits of the categories that differ, of a governor
+    // loudspeaker or of the Kestor line.
+    static QString syncStateText(int state, int categories, bool kestorLine);
     QStringList deviceColumns(DanteDevice* device);
     static TargetParameterMap targetParameters(NetworkDanteDevice* binding, DanteDevice* device);
     bool startDeviceSync(QTreeWidgetItem* row, bool download);
@@ -63,6 +66,7 @@ public:
     QDialog* dialog() const { return dialogWidget; }
     QTreeWidget* treeWidget() const { return tree; }
     int workerCount() const { return int(workers.size()); }
+    ParameterSyncWorker* workerFor(const DanteDevice* device) const;
 
 public slots:
     bool initSync(bool download);
