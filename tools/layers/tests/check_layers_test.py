@@ -86,6 +86,7 @@ class CheckLayersTest(unittest.TestCase):
                 "gui/Theme.cpp": '#include "gui/Theme.h"\n// "shell/" in a comment is no include\n',
                 "designview/DesignView.cpp": '#include "designview/DesignView.h"\n',
                 "designview/tests/notes.txt": '#include "shell/Sonoplexis.h"\n',
+                "service/SyncDialog.cpp": '#include "shell/services/ProgressItemDelegate.h"\n',
             }
             for name, text in files.items():
                 pathlib.Path(pc, name).parent.mkdir(parents=True, exist_ok=True)
