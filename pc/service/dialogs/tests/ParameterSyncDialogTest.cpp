@@ -245,6 +245,21 @@ TEST_F(ParameterSyncDialogTest, AFailedUploadIsShownInBoldRedAndRetriedAlone)
     EXPECT_FALSE(succeeded);
 }
 
+TEST_F(ParameterSyncDialogTest, AModuleThatNeverAnswersTimesOut)
+{
+    first = addModule("Losk-A", 1);
+    ParameterSyncDialog sync(nullptr, document.get());
+    const bool succeeded = run(sync, [&] {
+        // Three tries of five seconds each for the first message.
+        ASSERT_TRUE(runEventLoopUntil([&] { return sync.workerCount() == 0; }, 180000));
+        QTreeWidgetItem* row = rowOf(sync, "Losk-A");
+        EXPECT_EQ(row->text(2), "Error: Timeout");
+        EXPECT_EQ(row->font(2).weight(), 75);
+        EXPECT_EQ(row->foreground(2).color(), QColor(Qt::red));
+    });
+    EXPECT_FALSE(succeeded);
+}
+
 TEST_F(ParameterSyncDialogTest, AnOfflineInputSourceIsAskedAboutFirst)
 {
     for (const bool proceed : {false, true}) {
