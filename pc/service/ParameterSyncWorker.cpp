@@ -2,6 +2,12 @@
 
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteRxChannel.h"
+#include "devices/dante/DanteTxChannel.h"
+#include "devices/kestor/DanteDeviceSpecificsKestor.h"
+
+#include <QThread>
 
 namespace {
 
@@ -11,9 +17,10 @@ enum { NothingDone = -1 };
 const int mapType = qRegisterMetaType<zok::ZOKDeviceParameterInterface::TargetParameterMap>(
     "zok::ZOKDeviceParameterInterface::TargetParameterMap");
 
-zok::DanteDeviceSpecificsYub* governorSpecifics(zok::DanteDevice* device)
+template <typename Specifics>
+Specifics* specificsOf(zok::DanteDevice* device)
 {
-    return device ? dynamic_cast<zok::DanteDeviceSpecificsYub*>(device->specifics()) : nullptr;
+    return device ? dynamic_cast<Specifics*>(device->specifics()) : nullptr;
 }
 
 } // namespace
@@ -51,13 +58,52 @@ int ParameterSyncWorker::download()
 int ParameterSyncWorker::transfer(bool read)
 {
     int result = NothingDone;
-    if (zok::DanteDeviceSpecificsYub* specifics = governorSpecifics(device)) {
-        result = read ? specifics->requestParameters(parameters, this)
-                      : specifics->uploadParameters(parameters, verify, resendOnMismatch, this);
+    // A job its creator gave up on before it began asks the device nothing.
+    const bool given = !isCancelled();
+    auto* governor = given ? specificsOf<zok::DanteDeviceSpecificsYub>(device) : nullptr;
+    auto* kestor = given ? specificsOf<zok::DanteDeviceSpecificsKestor>(device) : nullptr;
+    if (read && governor) {
+        quint32 saved = 0;
+        if (refreshCrc)
+            governor->readSnapshotCrc(this, saved, 0);
+        result = governor->requestParameters(parameters, this);
+        if (refreshCrc && !isCancelled()) {
+            quint32 again = 0;
+            governor->readSnapshotCrc(this, again, saved);
+        }
+    } else if (read && kestor) {
+        result = kestor->readParameters(parameters, this);
+    } else if (governor || kestor) {
+        routeDeviceInput();
+        result = governor ? governor->uploadParameters(parameters, verify, resendOnMismatch, this)
+                          : kestor->uploadParameters(parameters, verify, this);
     }
     if (!isCancelled())
         emit syncFinished(result);
     return result;
+}
+
+void ParameterSyncWorker::routeDeviceInput()
+{
+    if (!routeInput || device->rxChannels().empty())
+        return;
+    zok::DanteRxChannel* input = device->rxChannels().front();
+    if (sourceDeviceName.isEmpty() || sourceChannelName.isEmpty()) {
+        input->unsubscribe();
+        return;
+    }
+    zok::DanteManager* dante = zok::DanteManager::instance();
+    if (sourceIsMulticast && dante) {
+        if (const zok::DanteDevice* source = dante->getDevice(sourceDeviceName)) {
+            for (const zok::DanteTxChannel* channel : source->txChannels()) {
+                if (channel->displayName() == sourceChannelName) {
+                    dante->ensureMulticastFlow(sourceDeviceName, channel->id);
+                    break;
+                }
+            }
+        }
+    }
+    input->subscribe(sourceDeviceName, sourceChannelName);
 }
 
 int ParameterSyncWorker::runSync()
@@ -89,4 +135,26 @@ void ParameterSyncWorker::run()
 void ParameterSyncWorker::reportProgress(float fraction)
 {
     emit progress(fraction);
+}
+
+ParameterSyncWorker* createParameterUploadWorker(zok::DanteDevice* device,
+                                                 const ParameterSyncWorker::TargetParameterMap& parameters)
+{
+    auto* worker = new ParameterSyncWorker;
+    worker->device = device;
+    worker->setParameterSets(parameters);
+    worker->verify = false;
+    worker->resendOnMismatch = true;
+    worker->setAutoDelete(true);
+    return worker;
+}
+
+void startOnOwnThread(ParameterSyncWorker* worker)
+{
+    auto* thread = new QThread;
+    QObject::connect(thread, &QThread::started, worker, &ParameterSyncWorker::runSync);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    worker->moveToThread(thread);
+    thread->start(QThread::InheritPriority);
+    thread->quit();
 }

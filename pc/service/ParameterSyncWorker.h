@@ -43,7 +43,16 @@ public:
     bool downloading = false;
     bool verify = true;
     bool resendOnMismatch = false;
+    // A governor download brackets its reads with state CRC requests.
+    bool refreshCrc = false;
+    // An upload first routes the device's first receive channel to the
+    // source below, or unsubscribes it when the source is incomplete.
+    bool routeInput = false;
     int total = 0;
+    QString sourceDeviceName;
+    // The transmit channel's name or label.
+    QString sourceChannelName;
+    bool sourceIsMulticast = false;
 
 signals:
     void uploadFinished(int result);
@@ -57,8 +66,17 @@ public slots:
 private:
     // The transfer and its syncFinished, without the running flag.
     int transfer(bool read);
+    void routeDeviceInput();
 
     TargetParameterMap parameters;
 };
+
+// For a single upload whose creator deletes the worker: verify off, all
+// parameters sent again on a mismatch, deleted by a pool after its run.
+ParameterSyncWorker* createParameterUploadWorker(zok::DanteDevice* device,
+                                                 const ParameterSyncWorker::TargetParameterMap& parameters);
+// Runs runSync() once on a new thread, which deletes itself when it ends;
+// the worker stays its creator's.
+void startOnOwnThread(ParameterSyncWorker* worker);
 
 Q_DECLARE_METATYPE(zok::ZOKDeviceParameterInterface::TargetParameterMap)

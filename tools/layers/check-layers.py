@@ -29,8 +29,8 @@ WINDOWLESS_TARGETS = ("pc_session",)
 WINDOW_LIBRARIES = (WIDGETS, "Qt5::OpenGL")
 
 # The application's own target: its folder's headers are included as "shell/...",
-# and nothing outside that folder includes them, but for the interfaces of its
-# "services" folder, which sit below the layers that use them.
+# and nothing outside that folder includes them. Its "services" subfolder is a
+# target of its own beneath the windows, which they may include.
 SHELL_TARGET = "pc_shell"
 SHELL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"shell/(?!services/)', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cxx", ".cc", ".inl")

@@ -27,7 +27,7 @@ void DanteControlReplyWaiters::deliver(const quint8* bytes, int length)
             }
             // Woken while still registered, so the worker cannot have left
             // its wait and gone away before this.
-            worker->notifyReply();
+            worker->notifyEvent();
         }
         pending.erase(first, last);
     };
@@ -44,7 +44,7 @@ bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int t
         return false;
     // A reply delivered from here on ends the wait even if it comes before
     // the wait has begun.
-    worker->expectControlReply();
+    worker->expectReply();
     {
         QMutexLocker lock(&mutex);
         if (abandoned)
@@ -53,7 +53,7 @@ bool DanteControlReplyWaiters::await(DanteThreadItem* worker, quint16 key, int t
     }
     if (ReplyMsgUserData* record = worker->replyUserData())
         record->code = key;
-    const bool replied = worker->waitForControlReply(static_cast<unsigned long>(std::max(timeoutMs, 0)));
+    const bool replied = worker->waitForReply(static_cast<unsigned long>(std::max(timeoutMs, 0)));
     QMutexLocker lock(&mutex);
     const auto [first, last] = pending.equal_range(key);
     const auto mine = std::find_if(first, last, [worker](const auto& entry) { return entry.second == worker; });
@@ -67,7 +67,7 @@ void DanteControlReplyWaiters::abandon()
     QMutexLocker lock(&mutex);
     abandoned = true;
     for (const auto& entry : pending)
-        entry.second->notifyReply();
+        entry.second->notifyEvent();
 }
 
 } // namespace zok

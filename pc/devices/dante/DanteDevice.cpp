@@ -421,4 +421,9 @@ std::vector<node::BaseNode*> DanteDevice::getChildren() const
     return children;
 }
 
+DanteDevice* findParentDanteDevice(const node::BaseNode* node)
+{
+    return node ? node->findModel<DanteDevice>() : nullptr;
+}
+
 } // namespace zok

@@ -135,4 +135,7 @@ private:
     std::set<DanteMeterListener*> meterListenerSet;
 };
 
+// The nearest device above the node (the node itself is not looked at).
+DanteDevice* findParentDanteDevice(const node::BaseNode* node);
+
 } // namespace zok

@@ -31,10 +31,9 @@ const MinimumFirmware minimumFirmware[] = {
 // record above it.
 DanteDevice* recordOf(node::BaseNode* source)
 {
-    for (node::BaseNode* node = source; node; node = node->parent())
-        if (auto* device = dynamic_cast<DanteDevice*>(node))
-            return device;
-    return nullptr;
+    if (auto* device = dynamic_cast<DanteDevice*>(source))
+        return device;
+    return findParentDanteDevice(source);
 }
 
 } // namespace

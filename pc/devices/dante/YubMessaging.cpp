@@ -72,7 +72,7 @@ bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* messag
         send(message);
         return false;
     }
-    worker->expectReply();
+    worker->expectMessageReply();
     {
         QMutexLocker lock(&replyMutex);
         if (deviceGone)
@@ -84,7 +84,7 @@ bool DanteDeviceSpecificsYub::PrivateImpl::sendAndWait(const MandolinMsg* messag
         }
     }
     send(message);
-    const bool replied = worker->waitForReply(static_cast<unsigned long>(qMax(waitMs, 0)));
+    const bool replied = worker->waitForMessageReply(static_cast<unsigned long>(qMax(waitMs, 0)));
     QMutexLocker lock(&replyMutex);
     // A later request that took the same number after a wrap keeps its entry.
     if (pendingReplies.value(message->sequence) == worker)
@@ -98,7 +98,7 @@ void DanteDeviceSpecificsYub::PrivateImpl::abandonWaits()
         QMutexLocker lock(&replyMutex);
         deviceGone = true;
         for (DanteThreadItem* worker : qAsConst(pendingReplies))
-            worker->notifyEvent();
+            worker->notifyReply();
     }
     controlReplies.abandon();
 }

@@ -167,7 +167,7 @@ bool DanteDeviceSpecificsYub::PrivateImpl::routeReply(const MandolinMsg* message
         return false;
     store(*record);
     if (message->id == record->awaitedId)
-        worker->notifyEvent();
+        worker->notifyReply();
     return true;
 }
 

@@ -112,7 +112,7 @@ void DanteDeviceSpecificsKestor::Priv::handleSoftwareInfo(const MandolinMsg* rep
             }
             if (reply->id == record->expectedId) {
                 record->answered = true;
-                worker->notifyEvent();
+                worker->notifyReply();
             }
         }
     }

@@ -263,7 +263,7 @@ int DanteDeviceSpecificsKestor::handshakeSetUp(DanteThreadItem* worker)
     QElapsedTimer paused;
     paused.start();
     for (qint64 left = pause; worker && left > 0 && !worker->isCancelled(); left = pause - paused.elapsed())
-        worker->waitForReply(static_cast<unsigned long>(left));
+        worker->waitForMessageReply(static_cast<unsigned long>(left));
 
     syncAllParameters(worker, false);
 

@@ -246,7 +246,7 @@ bool DanteDeviceSpecificsKestor::Priv::sendAndWait(DanteThreadItem* worker, cons
         borrowed.emplace(worker);
         record = &borrowed->record;
     }
-    worker->expectReply();
+    worker->expectMessageReply();
     {
         QMutexLocker lock(&sequenceMutex);
         sequenceWaiters.insert(message->sequence, worker);
@@ -262,7 +262,7 @@ bool DanteDeviceSpecificsKestor::Priv::sendAndWait(DanteThreadItem* worker, cons
     bool replied = false;
     for (;;) {
         const qint64 left = milliseconds - clock.elapsed();
-        if (left <= 0 || !worker->waitForReply(static_cast<unsigned long>(left)))
+        if (left <= 0 || !worker->waitForMessageReply(static_cast<unsigned long>(left)))
             break;
         QMutexLocker lock(&sequenceMutex);
         if (record->answered) {
@@ -336,7 +336,7 @@ bool DanteDeviceSpecificsKestor::Priv::awaitRequest(RequestWaiter& waiter, quint
             }
         }
         const qint64 left = milliseconds - clock.elapsed();
-        if (left <= 0 || !waiter.worker || !waiter.worker->waitForReply(static_cast<unsigned long>(left)))
+        if (left <= 0 || !waiter.worker || !waiter.worker->waitForMessageReply(static_cast<unsigned long>(left)))
             break;
     }
     QMutexLocker lock(&requestMutex);
@@ -416,7 +416,7 @@ void DanteDeviceSpecificsKestor::Priv::handleReply(const MandolinMsg* reply)
         record->result = KestorReplyMsgUserData::ErrorUnexpectedReply;
     if (reply->id == record->expectedId) {
         record->answered = true;
-        worker->notifyEvent();
+        worker->notifyReply();
     }
 }
 
@@ -435,7 +435,7 @@ void DanteDeviceSpecificsKestor::Priv::handleRequest(const MandolinMsg* request)
         waiter->tooLong = !copyMessage(waiter->request, request, RequestPayloadWords);
         waiter->arrived = true;
         if (waiter->worker)
-            waiter->worker->notifyEvent();
+            waiter->worker->notifyReply();
     }
 }
 
@@ -481,7 +481,7 @@ void DanteDeviceSpecificsKestor::Priv::handleParameterValues(const MandolinMsg* 
         acknowledge(message);
     if (record && message->id == record->expectedId) {
         record->answered = true;
-        worker->notifyEvent();
+        worker->notifyReply();
     }
 }
 
@@ -512,7 +512,7 @@ void DanteDeviceSpecificsKestor::Priv::handleFileOpenReply(const MandolinMsg* re
     }
     if (reply->id == record->expectedId) {
         record->answered = true;
-        worker->notifyEvent();
+        worker->notifyReply();
     }
 }
 

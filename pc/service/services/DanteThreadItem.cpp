@@ -78,7 +78,7 @@ void DanteThreadItem::expectReply()
     arm(root()->eventPair);
 }
 
-void DanteThreadItem::expectControlReply()
+void DanteThreadItem::expectMessageReply()
 {
     arm(root()->replyPair);
 }
@@ -112,7 +112,7 @@ bool DanteThreadItem::waitForReply(unsigned long milliseconds)
     return top->waitOn(top->eventPair, milliseconds);
 }
 
-bool DanteThreadItem::waitForControlReply(unsigned long milliseconds)
+bool DanteThreadItem::waitForMessageReply(unsigned long milliseconds)
 {
     DanteThreadItem* top = root();
     return top->waitOn(top->replyPair, milliseconds);

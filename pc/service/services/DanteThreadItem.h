@@ -15,9 +15,9 @@ struct ReplyMsgUserData;
 // Base of a long device operation that runs on a worker thread. Items form a
 // chain: a sub-item maps its progress into its share of the parent's and
 // forwards everything else, so the cancelled flag, the registered reply
-// record and both wait pairs live at the root. The first pair is woken by
-// MANDOLIN replies (notifyEvent/waitForReply), the second by device-control
-// replies (notifyReply/waitForControlReply).
+// record and both wait pairs live at the root. The event pair is woken by
+// the Dante kit's device-control callbacks (notifyEvent/waitForReply), the
+// reply pair by device reply messages (notifyReply/waitForMessageReply).
 class DanteThreadItem
 {
 public:
@@ -38,13 +38,13 @@ public:
     // A sender arms its pair before it sends. A notify is kept until the
     // next wait takes it, so a reply handled between the send and the wait
     // still ends that wait; arming drops a wake left by a late earlier reply.
-    void expectReply();
-    void expectControlReply();
+    void expectReply();        // the event pair
+    void expectMessageReply(); // the reply pair
     void notifyEvent();
     void notifyReply();
     // True only when woken before the time ran out and not cancelled.
     bool waitForReply(unsigned long milliseconds);
-    bool waitForControlReply(unsigned long milliseconds);
+    bool waitForMessageReply(unsigned long milliseconds);
 
     // Returns the record; callers put the former one back when they finish.
     zok::ReplyMsgUserData* setReplyUserData(zok::ReplyMsgUserData* record);

@@ -1,9 +1,14 @@
 #include "service/ParameterSyncWorker.h"
 
+#include "devices/dante/DanteRxChannel.h"
+#include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
+#include "service/GetFileWorker.h"
 #include "service/InputSelectionDialog.h"
 #include "testing/TestSupport.h"
 
+#include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -126,6 +131,194 @@ TEST_F(ParameterSyncDeviceTest, InputsNeedADeviceWithSpecificsOfAKnownProduct)
     // The test product has no definition in the library.
     EXPECT_TRUE(InputSelectionDialog::loadInputs(device, values).isEmpty());
     EXPECT_TRUE(values.isEmpty());
+}
+
+// The routing tasks the Dante worker was given, as (kind, texts).
+std::vector<QStringList> routingTasks(zok::DanteManager::PrivateImpl& worker)
+{
+    QMutexLocker locker(&worker.taskMutex);
+    std::vector<QStringList> tasks;
+    for (const auto& task : worker.taskQueue) {
+        QStringList texts(std::begin(task.texts), std::end(task.texts));
+        texts.prepend(task.kind == zok::DanteManager::PrivateImpl::DanteTask::Subscribe ? "subscribe" : "flow");
+        if (!task.channelIds.empty())
+            texts << QString::number(task.channelIds.front());
+        tasks.push_back(texts);
+    }
+    return tasks;
+}
+
+class ParameterSyncRoutingTest : public YubFixture
+{
+protected:
+    void SetUp() override
+    {
+        YubFixture::SetUp();
+        auto* input = new zok::DanteRxChannel;
+        input->name = QStringLiteral("In 1");
+        device->setRxChannels({input});
+        delete input;
+    }
+
+    // A multicast source with "Out 1" and the labelled channel 2.
+    void addSource()
+    {
+        source = new zok::DanteDevice(QStringLiteral("Src"), QStringLiteral("Src"), QStringLiteral("00:1d:c1:00:00:0a"));
+        std::vector<zok::DanteTxChannel*> channels;
+        for (quint32 id : {1u, 2u}) {
+            auto* channel = new zok::DanteTxChannel;
+            channel->id = id;
+            channel->name = QStringLiteral("Out %1").arg(id);
+            channels.push_back(channel);
+        }
+        channels[1]->appendLabel(new zok::DanteLabel(QStringLiteral("Stage Left")));
+        source->setTxChannels(channels);
+        qDeleteAll(channels);
+        worker->liveTable.insert(source->name(), source);
+    }
+
+    // An upload of nothing: only the routing step shows.
+    std::vector<QStringList> route(const QString& sourceDevice, const QString& sourceChannel, bool multicast)
+    {
+        ParameterSyncWorker sync;
+        sync.device = device;
+        sync.routeInput = true;
+        sync.verify = false;
+        sync.sourceDeviceName = sourceDevice;
+        sync.sourceChannelName = sourceChannel;
+        sync.sourceIsMulticast = multicast;
+        sync.runSync();
+        return routingTasks(*worker);
+    }
+
+    zok::DanteDevice* source = nullptr;
+};
+
+TEST_F(ParameterSyncRoutingTest, AnIncompleteSourceUnsubscribesTheFirstInput)
+{
+    EXPECT_EQ(route(QStringLiteral("Src"), QString(), false),
+              std::vector<QStringList>({{"subscribe", "Yub-1", "In 1", "", ""}}));
+}
+
+TEST_F(ParameterSyncRoutingTest, AnAbsentMulticastSourceIsSubscribedWithoutAFlow)
+{
+    EXPECT_EQ(route(QStringLiteral("Src"), QStringLiteral("Stage Left"), true),
+              std::vector<QStringList>({{"subscribe", "Yub-1", "In 1", "Stage Left", "Src"}}));
+}
+
+TEST_F(ParameterSyncRoutingTest, APresentMulticastSourceGetsItsFlowFirst)
+{
+    addSource();
+    EXPECT_EQ(route(QStringLiteral("Src"), QStringLiteral("Stage Left"), true),
+              std::vector<QStringList>({{"flow", "", "", "Src", "", "2"},
+                                        {"subscribe", "Yub-1", "In 1", "Stage Left", "Src"}}));
+}
+
+TEST_F(ParameterSyncRoutingTest, WithoutRoutingTheInputIsLeftAlone)
+{
+    ParameterSyncWorker sync;
+    sync.device = device;
+    sync.verify = false;
+    sync.sourceDeviceName = QStringLiteral("Src");
+    sync.runSync();
+    EXPECT_TRUE(routingTasks(*worker).empty());
+}
+
+TEST_F(ParameterSyncDeviceTest, AnUploadWorkerForOneJobDeletesItself)
+{
+    Map parameters;
+    parameters[0][1] = zok::Param(1.0f, 0.0f, 0.0f, 0.0f);
+    parameters[0][2] = zok::Param(1.0f, 0.0f, 0.0f, 0.0f);
+    ParameterSyncWorker* made = createParameterUploadWorker(device, parameters);
+    EXPECT_EQ(made->device, device);
+    EXPECT_EQ(made->total, 2);
+    EXPECT_FALSE(made->verify);
+    EXPECT_TRUE(made->resendOnMismatch);
+    EXPECT_FALSE(made->routeInput);
+    EXPECT_FALSE(made->downloading);
+    EXPECT_TRUE(made->autoDelete());
+    delete made;
+}
+
+// A creator that gives up on a job the pool has not begun yet: its cancel
+// holds, and the pool's own deletion is the only one.
+TEST_F(ParameterSyncDeviceTest, ACancelBeforeABusyPoolTakesTheJobUpHolds)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+
+    Map parameters;
+    parameters[0][1] = zok::Param(1.0f, 0.0f, 0.0f, 0.0f);
+    QPointer<ParameterSyncWorker> made = createParameterUploadWorker(device, parameters);
+    Signals seen(*made);
+    made->running = true;
+    pool.start(made.data());
+    made->cancel();
+    release.release();
+    ASSERT_TRUE(pool.waitForDone(10000));
+    zok::testing::runEventLoopFor(50);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(seen.sync.empty());
+    EXPECT_TRUE(seen.uploaded.empty());
+}
+
+TEST(ParameterSyncWorkerTest, AWorkerOnItsOwnThreadLeavesNoThreadBehind)
+{
+    auto* worker = new ParameterSyncWorker;
+    std::vector<int> results;
+    QObject::connect(worker, &ParameterSyncWorker::syncFinished, [&results](int r) { results.push_back(r); });
+    startOnOwnThread(worker);
+    QPointer<QThread> thread = worker->thread();
+    ASSERT_FALSE(thread.isNull());
+    EXPECT_NE(thread.data(), QThread::currentThread());
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([&] { return thread.isNull(); }, 10000));
+    EXPECT_EQ(results, std::vector<int>{-1});
+    delete worker;
+}
+
+// The outcome of a fetch, on the receiving thread.
+struct FetchOutcome
+{
+    explicit FetchOutcome(GetFileWorker& worker)
+    {
+        QObject::connect(&worker, &GetFileWorker::success, [this](bool ok, const QByteArray& bytes) {
+            results.push_back(ok);
+            data = bytes;
+        });
+    }
+    std::vector<bool> results;
+    QByteArray data{"untouched"};
+};
+
+TEST_F(ParameterSyncDeviceTest, AFileFetchNeedsGovernorSpecificsAndSendsNothingOtherwise)
+{
+    GetFileWorker nobody(nullptr, QStringLiteral("TemperatureLog.dat"));
+    FetchOutcome none(nobody);
+    nobody.getFile();
+    EXPECT_EQ(none.results, std::vector<bool>{false});
+    EXPECT_TRUE(none.data.isEmpty());
+
+    device->setSpecifics(nullptr);
+    GetFileWorker plain(device, QStringLiteral("TemperatureLog.dat"));
+    FetchOutcome outcome(plain);
+    plain.getFile();
+    EXPECT_EQ(outcome.results, std::vector<bool>{false});
+    EXPECT_TRUE(outcome.data.isEmpty());
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ParameterSyncDeviceTest, ACancelledFileFetchAsksNothing)
+{
+    GetFileWorker fetch(device, QStringLiteral("TemperatureLog.dat"));
+    FetchOutcome outcome(fetch);
+    fetch.cancel();
+    fetch.getFile();
+    EXPECT_EQ(outcome.results, std::vector<bool>{false});
+    EXPECT_TRUE(outcome.data.isEmpty());
+    EXPECT_TRUE(sent().empty());
 }
 
 } // namespace

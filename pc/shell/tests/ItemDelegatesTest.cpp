@@ -1,4 +1,5 @@
 #include "shell/ItemDelegates.h"
+#include "shell/services/ProgressItemDelegate.h"
 #include "testing/ShotFolder.h"
 
 #include <QApplication>

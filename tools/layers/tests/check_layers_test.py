@@ -87,6 +87,7 @@ class CheckLayersTest(unittest.TestCase):
                 "designview/DesignView.cpp": '#include "designview/DesignView.h"\n',
                 "designview/tests/notes.txt": '#include "shell/Sonoplexis.h"\n',
                 "network/Lamp.cpp": '#include "shell/services/ParameterSyncSources.h"\n',
+                "service/SyncDialog.cpp": '#include "shell/services/ProgressItemDelegate.h"\n',
             }
             for name, text in files.items():
                 pathlib.Path(pc, name).parent.mkdir(parents=True, exist_ok=True)

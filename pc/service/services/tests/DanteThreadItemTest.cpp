@@ -110,7 +110,7 @@ struct WaitCase
 
 const WaitCase waitCases[] = {
     {"event pair", &DanteThreadItem::waitForReply, &DanteThreadItem::notifyEvent, &DanteThreadItem::notifyReply},
-    {"control pair", &DanteThreadItem::waitForControlReply, &DanteThreadItem::notifyReply,
+    {"reply pair", &DanteThreadItem::waitForMessageReply, &DanteThreadItem::notifyReply,
      &DanteThreadItem::notifyEvent},
 };
 
@@ -140,7 +140,7 @@ TEST(DanteThreadItemTest, WaitIsTrueOnlyWhenItsOwnPairIsWokenInTime)
 
 TEST(DanteThreadItemTest, AWakeBeforeTheWaitEndsItOnceButNotAfterArming)
 {
-    const Notify arms[] = {&DanteThreadItem::expectReply, &DanteThreadItem::expectControlReply};
+    const Notify arms[] = {&DanteThreadItem::expectReply, &DanteThreadItem::expectMessageReply};
     for (size_t i = 0; i < 2; ++i) {
         const WaitCase& c = waitCases[i];
         SCOPED_TRACE(c.name);
@@ -170,7 +170,7 @@ TEST(DanteThreadItemTest, CancelWakesBothWaitsWhichThenFail)
     DanteThreadItem child(&root, 0.0f, 1.0f);
     std::atomic<int> finished{0};
     bool eventResult = true;
-    bool controlResult = true;
+    bool messageResult = true;
 
     QElapsedTimer timer;
     timer.start();
@@ -179,7 +179,7 @@ TEST(DanteThreadItemTest, CancelWakesBothWaitsWhichThenFail)
         ++finished;
     });
     std::thread controlWaiter([&] {
-        controlResult = root.waitForControlReply(20000);
+        messageResult = root.waitForMessageReply(20000);
         ++finished;
     });
     while (finished < 2) {
@@ -190,7 +190,7 @@ TEST(DanteThreadItemTest, CancelWakesBothWaitsWhichThenFail)
     controlWaiter.join();
 
     EXPECT_FALSE(eventResult);
-    EXPECT_FALSE(controlResult);
+    EXPECT_FALSE(messageResult);
     EXPECT_LT(timer.elapsed(), 10000);
 
     // Still cancelled: a wake now fails too.

@@ -268,7 +268,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     YubReplyMsgUserData record;
     record.awaitedId = MANDOLIN_ID_SET_APPLICATION_PARAMETER;
     armedWorker.setReplyUserData(&record);
-    armedWorker.expectReply();
+    armedWorker.expectMessageReply();
     DanteDeviceSpecificsYub::PrivateImpl* messaging = MessagingAccess::of(losk.data());
     {
         QMutexLocker lock(&messaging->replyMutex);
@@ -287,7 +287,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     testing::runEventLoopUntil([&] { return released.load(); }, 60000);
     // Replies still on their way.
     testing::runEventLoopFor(500);
-    const bool woken = armedWorker.waitForReply(0);
+    const bool woken = armedWorker.waitForMessageReply(0);
     const quint8 storedId = record.replyMessage.id;
     // The armed worker does notice a dispatched reply: one carrying this
     // PC's own client id wakes it.
@@ -295,7 +295,7 @@ TEST(SecondPc, ReceivesTheFirstPcsRepliesWithoutDispatchingThem)
     yubtest::buildWords(own, 7, MANDOLIN_ID_SET_APPLICATION_PARAMETER, {}, MANDOLIN_FLAG_REPLY);
     const yubtest::Bytes ownReply = yubtest::frameOf(own.message, DanteDeviceSpecificsYub::mandolinClientId());
     losk->handleVendorMessage(ownReply.data(), int(ownReply.size()));
-    const bool ownWakes = armedWorker.waitForReply(0);
+    const bool ownWakes = armedWorker.waitForMessageReply(0);
     {
         QMutexLocker lock(&messaging->replyMutex);
         for (int sequence = 1; sequence <= 255; ++sequence)

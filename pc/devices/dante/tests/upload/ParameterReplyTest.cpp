@@ -33,7 +33,7 @@ protected:
         record.parameterTarget = &requested;
         record.awaitedId = MANDOLIN_ID_GET_APPLICATION_PARAMETER;
         item.setReplyUserData(&record);
-        item.expectReply();
+        item.expectMessageReply();
         QMutexLocker lock(&specifics->messaging()->replyMutex);
         specifics->messaging()->pendingReplies.insert(Seq, &item);
     }
@@ -59,7 +59,7 @@ const quint32 Snapshot = PairAddressing | 3u << 8;
 TEST_F(ParameterReplyTest, ValuesAreStoredByTypeAndClampedToTheirRange)
 {
     receive(replyFrame(Seq, MANDOLIN_ID_GET_APPLICATION_PARAMETER, {9, Snapshot, floatBits(30000.0f), 10, 1}));
-    EXPECT_TRUE(item.waitForReply(0));
+    EXPECT_TRUE(item.waitForMessageReply(0));
     EXPECT_EQ(record.error, 0);
     EXPECT_FLOAT_EQ(requested[3][9].toFloat(), 20000.0f);
     EXPECT_TRUE(requested[3][10].toBool());
@@ -84,9 +84,9 @@ TEST_F(ParameterReplyTest, ABadReplyIsRefusedAsInvalidDataWakesTheWorkerAndStore
     };
     for (const auto& c : cases) {
         record.error = 0;
-        item.expectReply();
+        item.expectMessageReply();
         receive(replyFrame(Seq, MANDOLIN_ID_GET_APPLICATION_PARAMETER, c.payload));
-        EXPECT_TRUE(item.waitForReply(0)) << c.what;
+        EXPECT_TRUE(item.waitForMessageReply(0)) << c.what;
         EXPECT_EQ(record.error, 12) << c.what;
         EXPECT_FLOAT_EQ(requested[3][9].toFloat(), 100.0f) << c.what;
         EXPECT_FALSE(requested[3][10].toBool()) << c.what;

@@ -1,0 +1,184 @@
+// The parameter upload of the running program: the demo project with a Losk array
+// bound to a simulated loudspeaker on the simulated Dante network (hub, hardware with
+// its SPI pipe, governor and bridge, each a process of its own). The user uploads
+// the array's parameters from the Network menu; what the bridge writes into the pipe
+// shows how they crossed.
+#include "shell/tests/DemoLevelsFixture.h"
+
+#include "acoustics/SplCalcThreadManager.h"
+#include "acoustics/calc/SplCalcThread.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/wire/MandolinMsg.h"
+#include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "roadharness/DemoDefinitions.h"
+#include "shell/tests/PipeRequests.h"
+#include "sim/loudspeaker/SimNetwork.h"
+#include "testing/TestSupport.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+namespace zok {
+namespace {
+
+using testing::runEventLoopUntil;
+
+constexpr int listedWithinMs = 30000;
+// An upload with its CRC checks and the resend after a mismatch, on a loaded machine.
+constexpr int synchronizedWithinMs = 120000;
+constexpr int maxEntriesPerMessage = 150;
+
+class ParameterSyncRoadWindow : public testing::DemoLevelsWindow
+{
+protected:
+    void SetUp() override
+    {
+        QString failure;
+        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
+        ASSERT_TRUE(base.isValid());
+        network = std::make_unique<sim::SimNetwork>(
+            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
+        ASSERT_TRUE(network->ready());
+        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(network->hubPort())).c_str(), 1);
+        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
+        DemoLevelsWindow::SetUp();
+        testing::keepOtherFamiliesOnLoopback();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->networkDisconnect();
+        DemoLevelsWindow::TearDown();
+        network.reset();
+        unsetenv("SONOPLEXIS_DANTE_HUB");
+        unsetenv("SONOPLEXIS_DANTE_NAME");
+    }
+
+    DanteDevice* loudspeaker()
+    {
+        DanteDevice* device = nullptr;
+        runEventLoopUntil(
+            [&] {
+                device = DanteManager::instance()->getDevice(QLatin1String(sim::SimNetwork::deviceName));
+                auto* losk = device ? dynamic_cast<DanteDeviceSpecificsLosk*>(device->specifics()) : nullptr;
+                return losk && losk->parameterDictionary();
+            },
+            listedWithinMs);
+        return device;
+    }
+
+    QTemporaryDir base;
+    std::unique_ptr<sim::SimNetwork> network;
+};
+
+// The sequence numbers and entry counts of the SET_APPLICATION_PARAMETER messages in
+// the pipe's bytes.
+struct SetMessage
+{
+    quint8 sequence;
+    int entries;
+};
+
+QPushButton* button(QDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which);
+}
+
+std::vector<SetMessage> setMessages(const std::vector<uint8_t>& bytes)
+{
+    std::vector<SetMessage> found;
+    testing::forEachPipeRequest(bytes, [&](const MandolinMsg& message, const std::vector<uint32_t>&) {
+        // The id and its addressing, then the first value and (id, value) pairs.
+        if (message.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER && message.length >= 3)
+            found.push_back({message.sequence, int(message.length - 1) / 2});
+    });
+    return found;
+}
+
+TEST_F(ParameterSyncRoadWindow, UploadArrayParametersShowsTheSplModelAndSendsInMessagesOfAtMost150)
+{
+    ASSERT_TRUE(openDemo());
+    window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+    DanteDevice* device = loudspeaker();
+    ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics and a dictionary";
+
+    Model& model = *window->currentModel();
+    auto* array = new LineArray();
+    model.addArray(array);
+    array->setName("Road");
+    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
+    ASSERT_TRUE(array->items().front()->networkDevice()->setDeviceFromTexts(device->id(), device->name()));
+    SplCalcThread* splModel = window->splCalcManager()->currentCalcThread();
+    ASSERT_TRUE(splModel);
+    // An SPL model that lists its arrays names itself in the dialog's title.
+    splModel->addArray(array);
+    ASSERT_TRUE(waitForPrediction());
+    QAction* upload = window->findChild<QAction*>(QStringLiteral("actionUploadArrayParameters"));
+    ASSERT_TRUE(upload);
+
+    const size_t mark = network->pipe().fromDaemon().size();
+    QString title;
+    QString status;
+    QTimer::singleShot(0, [&] {
+        QDialog* dialog = nullptr;
+        runEventLoopUntil(
+            [&] {
+                dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                return dialog && dialog->findChild<QTreeWidget*>(QStringLiteral("treeDevices"));
+            },
+            10000);
+        ASSERT_TRUE(dialog);
+        title = dialog->windowTitle();
+        auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("treeDevices"));
+        const auto row = [&]() -> QTreeWidgetItem* {
+            const QList<QTreeWidgetItem*> rows =
+                tree->findItems(device->name(), Qt::MatchExactly | Qt::MatchRecursive);
+            return rows.isEmpty() ? nullptr : rows.front();
+        };
+        // Over once the row shows no bar and the upload's text has gone.
+        runEventLoopUntil(
+            [&] {
+                bool bar = false;
+                row() && (row()->text(2).toInt(&bar), true);
+                return row() && !bar && !row()->text(2).isEmpty() && row()->text(2) != QLatin1String("Uploading")
+                       && button(dialog, QDialogButtonBox::Close)->isEnabled();
+            },
+            synchronizedWithinMs);
+        status = row() ? row()->text(2) : QStringLiteral("<no row>");
+        dialog->accept();
+    });
+    // The window offers the action for steerable and DMV arrays only, and the demo
+    // line has neither beside the Losk: it is enabled here, just before the click.
+    upload->setEnabled(true);
+    upload->trigger();
+
+    EXPECT_EQ(title, QStringLiteral("Parameter Sync - SPL Model \"%1\"").arg(splModel->name()));
+    EXPECT_FALSE(status.isEmpty());
+    std::printf("the module's row ended at \"%s\"\n", qPrintable(status));
+
+    const std::vector<uint8_t> all = network->pipe().fromDaemon();
+    const std::vector<SetMessage> sets = setMessages(std::vector<uint8_t>(all.begin() + long(mark), all.end()));
+    int entries = 0;
+    for (const SetMessage& set : sets) {
+        EXPECT_LE(set.entries, maxEntriesPerMessage);
+        EXPECT_NE(set.sequence, 0);
+        entries += set.entries;
+    }
+    EXPECT_GT(entries, 0);
+    std::printf("%d parameters crossed in %zu SET_APPLICATION_PARAMETER messages\n", entries, sets.size());
+}
+
+} // namespace
+} // namespace zok
