@@ -5,7 +5,6 @@
 // pipe and what the governor's console tells of its indicator show what arrived.
 #include "shell/tests/DocumentWindowFixture.h"
 
-#include "definitions/DefinitionLibrary.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
@@ -18,8 +17,8 @@
 #include "model/Venue.h"
 #include "network/IdentifyManager.h"
 #include "network/NetworkView.h"
-#include "roadharness/DemoDefinitions.h"
 #include "shell/ContextActionManager.h"
+#include "shell/tests/LoskRoadWindow.h"
 #include "shell/tests/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
@@ -29,7 +28,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <cstdlib>
 #include <vector>
 
 namespace zok {
@@ -38,7 +36,6 @@ namespace {
 using testing::runEventLoopFor;
 using testing::runEventLoopUntil;
 
-constexpr int listedWithinMs = 30000;
 // The deferred pass, the ConMon client's pace and the pipe, on a loaded machine.
 constexpr int crossesWithinMs = 10000;
 // Long enough for a click's identify to have crossed had one been sent.
@@ -56,48 +53,9 @@ std::vector<quint32> identifyDurations(const std::vector<uint8_t>& bytes)
     return found;
 }
 
-class IdentifyRoadWindow : public testing::DocumentWindow
+class IdentifyRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
 {
 protected:
-    void SetUp() override
-    {
-        QString failure;
-        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
-        DefinitionLibrary::deleteInstance();
-        ASSERT_TRUE(DefinitionLibrary::instance()->findByIdent(QStringLiteral("Losk")));
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(network->hubPort())).c_str(), 1);
-        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        DocumentWindow::SetUp();
-        testing::keepOtherFamiliesOnLoopback();
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->networkDisconnect();
-        DocumentWindow::TearDown();
-        network.reset();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
-        DefinitionLibrary::deleteInstance();
-    }
-
-    DanteDevice* loudspeaker()
-    {
-        DanteDevice* device = nullptr;
-        runEventLoopUntil(
-            [&] {
-                device = DanteManager::instance()->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-                return device && dynamic_cast<DanteDeviceSpecificsLosk*>(device->specifics());
-            },
-            listedWithinMs);
-        return device;
-    }
-
     QTreeWidget& explorer() const
     {
         return *window->findChild<QTreeWidget*>(QStringLiteral("treeWidgetObjectInspector"));
@@ -142,8 +100,6 @@ protected:
             [&] { return network->governor().printed().find(text, from) != std::string::npos; }, crossesWithinMs);
     }
 
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
 };
 
 TEST_F(IdentifyRoadWindow, ClickedModulesIdentifyTheirLoudspeakerWhileAutoIdentifyIsChecked)
@@ -155,7 +111,7 @@ TEST_F(IdentifyRoadWindow, ClickedModulesIdentifyTheirLoudspeakerWhileAutoIdenti
     ASSERT_FALSE(autoIdentify->isChecked());
 
     window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-    DanteDevice* device = loudspeaker();
+    DanteDevice* device = loudspeaker(false);
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
 
     Model& model = *window->currentModel();

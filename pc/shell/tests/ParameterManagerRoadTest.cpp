@@ -7,7 +7,6 @@
 #include "shell/tests/DocumentWindowFixture.h"
 
 #include "assistant/AcousticViewDialog.h"
-#include "definitions/DefinitionLibrary.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
@@ -20,8 +19,8 @@
 #include "model/NetworkDanteDevice.h"
 #include "network/NetworkView.h"
 #include "network/ParameterManager.h"
-#include "roadharness/DemoDefinitions.h"
 #include "roadharness/GovernorStateFiles.h"
+#include "shell/tests/LoskRoadWindow.h"
 #include "shell/tests/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
@@ -32,7 +31,6 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 
-#include <cstdlib>
 #include <vector>
 
 namespace zok {
@@ -40,7 +38,6 @@ namespace {
 
 using testing::runEventLoopUntil;
 
-constexpr int listedWithinMs = 30000;
 // The road's own bound, far above what it takes on a quiet machine: the deferred
 // update, the queue's pause, the ConMon client's pace and the pipe.
 constexpr int crossesWithinMs = 10000;
@@ -71,51 +68,9 @@ std::vector<SetParameter> setParameters(const std::vector<uint8_t>& bytes)
     return found;
 }
 
-class ParameterRoadWindow : public testing::DocumentWindow
+class ParameterRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
 {
 protected:
-    void SetUp() override
-    {
-        // The demo products in the library before the window and the network come.
-        QString failure;
-        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
-        DefinitionLibrary::deleteInstance();
-        ASSERT_TRUE(DefinitionLibrary::instance()->findByIdent(QStringLiteral("Losk")));
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(network->hubPort())).c_str(), 1);
-        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        DocumentWindow::SetUp();
-        testing::keepOtherFamiliesOnLoopback();
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->networkDisconnect();
-        DocumentWindow::TearDown();
-        network.reset();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
-        DefinitionLibrary::deleteInstance();
-    }
-
-    // The loudspeaker once it is listed with Losk specifics whose dictionary is loaded.
-    DanteDevice* loudspeaker()
-    {
-        DanteDevice* device = nullptr;
-        runEventLoopUntil(
-            [&] {
-                device = DanteManager::instance()->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-                auto* losk = device ? dynamic_cast<DanteDeviceSpecificsLosk*>(device->specifics()) : nullptr;
-                return losk && losk->parameterDictionary();
-            },
-            listedWithinMs);
-        return device;
-    }
-
     // Waits until the bridge has written the value for the id into the pipe since
     // the mark; the time it took.
     qint64 crosses(size_t mark, int group, int id, float value)
@@ -146,8 +101,6 @@ protected:
             keptWithinMs);
     }
 
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
 };
 
 TEST_F(ParameterRoadWindow, TheArrayGainTypedInTheProcessingWindowReachesTheGovernorsState)

@@ -15,7 +15,7 @@
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
-#include "roadharness/DemoDefinitions.h"
+#include "shell/tests/LoskRoadWindow.h"
 #include "shell/tests/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
@@ -27,60 +27,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdlib>
-
 namespace zok {
 namespace {
 
 using testing::runEventLoopUntil;
 
-constexpr int listedWithinMs = 30000;
 // An upload with its CRC checks and the resend after a mismatch, on a loaded machine.
 constexpr int synchronizedWithinMs = 120000;
 constexpr int maxEntriesPerMessage = 150;
 
-class ParameterSyncRoadWindow : public testing::DemoLevelsWindow
+// The demo's window with its levels beside the simulated loudspeaker.
+class ParameterSyncRoadWindow : public testing::LoskRoadWindow<testing::DemoLevelsWindow>
 {
-protected:
-    void SetUp() override
-    {
-        QString failure;
-        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(network->hubPort())).c_str(), 1);
-        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        DemoLevelsWindow::SetUp();
-        testing::keepOtherFamiliesOnLoopback();
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->networkDisconnect();
-        DemoLevelsWindow::TearDown();
-        network.reset();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
-    }
-
-    DanteDevice* loudspeaker()
-    {
-        DanteDevice* device = nullptr;
-        runEventLoopUntil(
-            [&] {
-                device = DanteManager::instance()->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-                auto* losk = device ? dynamic_cast<DanteDeviceSpecificsLosk*>(device->specifics()) : nullptr;
-                return losk && losk->parameterDictionary();
-            },
-            listedWithinMs);
-        return device;
-    }
-
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
 };
 
 // The sequence numbers and entry counts of the SET_APPLICATION_PARAMETER messages in
