@@ -34,26 +34,6 @@ NestedPendingEntry* mandolin_pending = nullptr;
 MandolinMsg mandolin_rxMessage;
 uint32_t mandolin_rxPayload[MANDOLIN_PAYLOAD_BUFFER_WORDS];
 
-void mandolin_LogRx(PortDesc* port, const MandolinMsg* message)
-{
-    char text[256];
-    MANDOLIN_MsgToText(text, sizeof text, message);
-    char line[384];
-    std::snprintf(line, sizeof line, "RX: port(%u:%u) %s \r\n", port->portType, port->portIndex, text);
-    DEBUGLOG_PortPrint(port, line, 1, true);
-}
-
-// A refused parameter write that the current-state push did not send.
-void mandolin_LogParameterNack(PortDesc* port, const MandolinMsg* message)
-{
-    char name[64];
-    MANDOLIN_MsgIdName(name, sizeof name, message->id, 0);
-    char line[256];
-    std::snprintf(line, sizeof line, "RX: ***NACK Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s\r\n",
-                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), name);
-    DEBUGLOG_PortPrint(port, line, 2, true);
-}
-
 void mandolin_PurgePending(void)
 {
     uint32_t now = MANDOLIN_Tick();
@@ -69,10 +49,6 @@ void mandolin_PurgePending(void)
     }
 }
 
-uint8_t mandolin_InnerId(const MandolinMsg* message)
-{
-    return uint8_t(message->payload[0] >> 16);
-}
 
 // The message goes on unchanged to the port; a request takes that port's
 // next number.
@@ -99,7 +75,7 @@ void mandolin_PassToDante(MandolinContext* context)
         mandolin_PurgePending();
         for (NestedPendingEntry** link = &mandolin_pending; *link; link = &(*link)->next) {
             NestedPendingEntry* entry = *link;
-            if (entry->node == node && entry->id == MANDOLIN_MSG_NESTED && entry->innerId == mandolin_InnerId(message)
+            if (entry->node == node && entry->id == MANDOLIN_MSG_NESTED && entry->innerId == MANDOLIN_NestedInnerId(message)
                 && entry->sequenceSent == message->sequence) {
                 message->sequence = entry->sequenceReceived;
                 g_CMWrapRxContext.address1 = entry->clientId[0];
@@ -119,7 +95,7 @@ void mandolin_PassToDante(MandolinContext* context)
 void mandolin_PassToDsp(MandolinContext* context, PortDesc* dsp, uint32_t node)
 {
     MandolinMsg* message = context->message;
-    if (mandolin_InnerId(message) == MANDOLIN_MSG_REBOOT)
+    if (MANDOLIN_NestedInnerId(message) == MANDOLIN_MSG_REBOOT)
         MAIN_LinkForget(MANDOLIN_PORT_SHARC, dsp->portIndex);
     uint8_t received = message->sequence;
     uint32_t client[2] = {g_CMWrapRxContext.address1, g_CMWrapRxContext.address2};
@@ -127,7 +103,7 @@ void mandolin_PassToDsp(MandolinContext* context, PortDesc* dsp, uint32_t node)
     if ((message->flags & (MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NO_REPLY)) == 0) {
         NestedPendingEntry* entry = new (std::nothrow) NestedPendingEntry;
         if (entry) {
-            *entry = NestedPendingEntry{node,          MANDOLIN_MSG_NESTED, mandolin_InnerId(message),
+            *entry = NestedPendingEntry{node,          MANDOLIN_MSG_NESTED, MANDOLIN_NestedInnerId(message),
                                         message->sequence, received,            {client[0], client[1]},
                                         MANDOLIN_Tick(), mandolin_pending};
             mandolin_pending = entry;
@@ -166,6 +142,30 @@ void mandolin_Unwrap(MandolinMsg* message)
 }
 
 } // namespace
+
+void MANDOLIN_LogRx(PortDesc* port, const MandolinMsg* message)
+{
+    char text[256];
+    MANDOLIN_MsgToText(text, sizeof text, message);
+    char line[384];
+    std::snprintf(line, sizeof line, "RX: port(%u:%u) %s \r\n", port->portType, port->portIndex, text);
+    DEBUGLOG_PortPrint(port, line, 1, true);
+}
+
+void MANDOLIN_LogParameterNack(PortDesc* port, const MandolinMsg* message)
+{
+    char name[64];
+    MANDOLIN_MsgIdName(name, sizeof name, message->id, 0);
+    char line[256];
+    std::snprintf(line, sizeof line, "RX: ***NACK Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s\r\n",
+                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), name);
+    DEBUGLOG_PortPrint(port, line, 2, true);
+}
+
+uint8_t MANDOLIN_NestedInnerId(const MandolinMsg* message)
+{
+    return uint8_t(message->payload[0] >> 16);
+}
 
 uint32_t MANDOLIN_NestedPendingCount(void)
 {
@@ -213,7 +213,7 @@ void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
         return;
     }
     MandolinMsg* message = context->message;
-    mandolin_LogRx(port, message);
+    MANDOLIN_LogRx(port, message);
     context->node = MANDOLIN_NODE_NONE;
     context->replyFlag = message->flags & MANDOLIN_FLAG_REPLY;
     if (context->replyFlag) {
@@ -222,7 +222,7 @@ void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
         port->timeoutsInRow = 0;
         if ((message->flags & MANDOLIN_FLAG_NACK) && message->id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER
             && port->stateUpload.txMark == 0)
-            mandolin_LogParameterNack(port, message);
+            MANDOLIN_LogParameterNack(port, message);
         if (MICSWEEP_Running() && port->portType == MANDOLIN_PORT_SHARC && micsweep_ProcessReply(port, message))
             return;
     }
@@ -233,7 +233,7 @@ void MANDOLIN_ProcessRxMsg(PortDesc* port, MandolinContext* context)
         return;
     }
     uint32_t node = message->payload[0] & 0xFFFF;
-    message->id = mandolin_InnerId(message);
+    message->id = MANDOLIN_NestedInnerId(message);
     switch (node) {
     case MANDOLIN_NODE_BROOKLYN:
         if (!context->replyFlag)

@@ -10,9 +10,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <limits>
-
 namespace zok {
 
 StripSplCalc::StripSplCalc(SimpleSurface* surface, ProgressTasks* tasks)

@@ -2,22 +2,18 @@
 #include "governor-builds/dornet/DornetDispatch.h"
 
 #include "governor/CMWrapPort.h"
-#include "governor/DebugLog.h"
 #include "governor/Main.h"
 #include "governor/MandolinReceive.h"
 #include "governor/MandolinSend.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
-#include "mandolin/MandolinNames.h"
 #include "mandolin/MandolinTick.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {
 
 const uint32_t dornet_nodeMask = 0xFFFF;
-const int dornet_innerIdShift = 16;
 
 // A NESTED request that went on to a DSP for the Dante module: its answer
 // goes back under the number and the client the request came with.
@@ -57,30 +53,6 @@ void dornet_DropStale(void)
     }
 }
 
-uint8_t dornet_InnerId(const MandolinMsg* message)
-{
-    return uint8_t(message->payload[0] >> dornet_innerIdShift);
-}
-
-void dornet_LogRx(PortDesc* port, const MandolinMsg* message)
-{
-    char text[256];
-    MANDOLIN_MsgToText(text, sizeof text, message);
-    char line[384];
-    std::snprintf(line, sizeof line, "RX: port(%u:%u) %s \r\n", port->portType, port->portIndex, text);
-    DEBUGLOG_PortPrint(port, line, 1, true);
-}
-
-void dornet_LogSetNack(PortDesc* port, const MandolinMsg* message)
-{
-    char name[64];
-    MANDOLIN_MsgIdName(name, sizeof name, message->id, 0);
-    char line[256];
-    std::snprintf(line, sizeof line, "RX: ***NACK Error, port(%u:%u) msgid=%d, seq=%2.2X, msec=%u, %s\r\n",
-                  port->portType, port->portIndex, message->id, message->sequence, MANDOLIN_Tick(), name);
-    DEBUGLOG_PortPrint(port, line, 2, true);
-}
-
 // The message goes unchanged to the port; a request takes that port's next
 // number, which the received message then carries too.
 void dornet_SendOn(const MandolinContext* context, PortDesc* to)
@@ -102,7 +74,7 @@ void dornet_BackToDante(MandolinContext* context, uint32_t node)
         for (NestedPendingEntry** link = &dornet_pending; *link; link = &(*link)->next) {
             NestedPendingEntry* entry = *link;
             if (entry->node != node || entry->outerId != MANDOLIN_MSG_NESTED
-                || entry->innerId != dornet_InnerId(message) || entry->sentSequence != message->sequence)
+                || entry->innerId != MANDOLIN_NestedInnerId(message) || entry->sentSequence != message->sequence)
                 continue;
             message->sequence = entry->incomingSequence;
             g_CMWrapRxContext.address1 = entry->clientWord1;
@@ -118,7 +90,7 @@ void dornet_BackToDante(MandolinContext* context, uint32_t node)
 void dornet_OnToDsp(MandolinContext* context, PortDesc* dsp, uint32_t node)
 {
     MandolinMsg* message = context->message;
-    if (dornet_InnerId(message) == MANDOLIN_MSG_REBOOT)
+    if (MANDOLIN_NestedInnerId(message) == MANDOLIN_MSG_REBOOT)
         DORNET_SetLinkUp(DornetLink(PORTDESC_DspIndex(dsp)), false);
     const uint8_t incoming = message->sequence;
     dornet_SendOn(context, dsp);
@@ -127,7 +99,7 @@ void dornet_OnToDsp(MandolinContext* context, PortDesc* dsp, uint32_t node)
         if (NestedPendingEntry* entry = new (std::nothrow) NestedPendingEntry) {
             *entry = NestedPendingEntry{node,
                                         MANDOLIN_MSG_NESTED,
-                                        dornet_InnerId(message),
+                                        MANDOLIN_NestedInnerId(message),
                                         message->sequence,
                                         incoming,
                                         g_CMWrapRxContext.address1,
@@ -168,7 +140,7 @@ void dornet_Unwrapped(PortDesc* port, MandolinContext* context, uint32_t node)
 void DORNET_ReceiveMsg(PortDesc* port, MandolinContext* context)
 {
     MandolinMsg* message = context->message;
-    dornet_LogRx(port, message);
+    MANDOLIN_LogRx(port, message);
     context->node = MANDOLIN_NODE_NONE;
     context->replyFlag = message->flags & MANDOLIN_FLAG_REPLY;
     if (context->replyFlag) {
@@ -177,7 +149,7 @@ void DORNET_ReceiveMsg(PortDesc* port, MandolinContext* context)
         port->timeoutsInRow = 0;
         if ((message->flags & MANDOLIN_FLAG_NACK) && message->id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER
             && port->stateUpload.state == 0)
-            dornet_LogSetNack(port, message);
+            MANDOLIN_LogParameterNack(port, message);
     }
     context->forwarded = 0;
     if (message->id != MANDOLIN_MSG_NESTED || message->length == 0 || !message->payload) {
@@ -186,7 +158,7 @@ void DORNET_ReceiveMsg(PortDesc* port, MandolinContext* context)
         return;
     }
     const uint32_t node = message->payload[0] & dornet_nodeMask;
-    message->id = dornet_InnerId(message);
+    message->id = MANDOLIN_NestedInnerId(message);
     switch (node) {
     case MANDOLIN_NODE_BROOKLYN:
         if (context->replyFlag)
