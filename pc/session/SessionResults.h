@@ -21,9 +21,9 @@ class ProgressTasks;
 
 namespace zok {
 
+class DesignViewSpotMeasureCalc;
 class LineArray;
 class LineArrayItem;
-class DesignViewSpotMeasureCalc;
 class Model;
 class QuadSurface;
 class SimpleSurface;
