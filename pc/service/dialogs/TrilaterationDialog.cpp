@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -217,8 +219,19 @@ TrilaterationDialog::TrilaterationDialog(QWidget* parent, Model* model) : QObjec
 
     connect(startButton, &QPushButton::clicked, this, &TrilaterationDialog::findSmaart);
     debugGroupBox->setVisible(isInternalMode());
-    if (!isInternalMode())
-        form_->setFixedSize(form_->minimumSize());
+    // At the form's width it is never shorter than its contents need: the wrapped
+    // instructions and, in internal mode, the six debug rows would squeeze.
+    QLayout* layout = form_->layout();
+    const int width = form_->width();
+    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                   : layout->totalMinimumSize().height();
+    const QSize least(form_->minimumWidth(), std::max(form_->minimumHeight(), needed));
+    if (!isInternalMode()) {
+        form_->setFixedSize(least);
+    } else {
+        form_->setMinimumSize(least);
+        form_->resize(form_->size().expandedTo(least));
+    }
     connect(form_, &QDialog::finished, this, [this] {
         if (running)
             aborted = true;

@@ -5,7 +5,9 @@
 
 #include "measurement/SmaartConnection.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,6 +41,13 @@ TEST_F(FindMeForm, ListsTheGroupsColumnsInBothListsAndTheDebugDataInInternalMode
     plain.form()->show();
     EXPECT_FALSE(plain.form()->findChild<QGroupBox*>(QStringLiteral("debugGroupBox"))->isVisible());
     EXPECT_EQ(plain.form()->size(), plain.form()->minimumSize());
+    // Neither form squeezes its rows: each is as tall as its contents need at its width.
+    for (QDialog* form : {dialog->form(), plain.form()}) {
+        QLayout* layout = form->layout();
+        EXPECT_GE(form->height(), layout->totalHeightForWidth(form->width())) << form->height();
+        EXPECT_GE(form->height(), form->minimumHeight());
+    }
+    EXPECT_GT(dialog->form()->height(), 433) << "the six debug rows need more than the form's first height";
 }
 
 TEST_F(FindMeForm, DiscoveryWithoutAHandshakeTimesOutAndALaterPressListensAgain)
