@@ -237,6 +237,13 @@ def switch(name):
     return param(name, "bool", "false", ("false", "true"))
 
 
+# The governor's SNAPSHOT target holds 3049 parameters and both sides checksum all of
+# them, so the segment lists every one: the named rows first, then the DSP programme's
+# rows, which have no product data here, and last the one whose range the governor knows.
+LOSK_SNAPSHOT_PARAMETERS = 3049
+LOSK_NAMED_SNAPSHOT_PARAMETERS = 14
+
+
 def losk_parameters():
     global_segment = (
         switch("mute") + switch("fan1") + switch("fan2") + switch("standby")
@@ -259,7 +266,12 @@ def losk_parameters():
             '<Segment name="Snapshot">'
             '<Channel name="input" type="input" instances="1">%s</Channel>'
             '<Channel name="output" type="output" instances="2">%s</Channel>'
-            '</Segment></Device></LoudspeakerDefinitions>\n' % (global_segment, input_channel, output_channel))
+            '<Channel name="dsp" instances="%d">%s</Channel>'
+            '<Channel name="limiter">%s</Channel>'
+            '</Segment></Device></LoudspeakerDefinitions>\n' % (
+                global_segment, input_channel, output_channel,
+                LOSK_SNAPSHOT_PARAMETERS - LOSK_NAMED_SNAPSHOT_PARAMETERS - 1, any_float("value"),
+                param("ratio", "float", "2", ("0.1", "64"))))
 
 
 # The model id of the Losk line: "LOSK" packed big-endian into the top bytes.

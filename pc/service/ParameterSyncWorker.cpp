@@ -94,14 +94,9 @@ void ParameterSyncWorker::routeDeviceInput()
     }
     zok::DanteManager* dante = zok::DanteManager::instance();
     if (sourceIsMulticast && dante) {
-        if (const zok::DanteDevice* source = dante->getDevice(sourceDeviceName)) {
-            for (const zok::DanteTxChannel* channel : source->txChannels()) {
-                if (channel->displayName() == sourceChannelName) {
-                    dante->ensureMulticastFlow(sourceDeviceName, channel->id);
-                    break;
-                }
-            }
-        }
+        const int channel = dante->txChannelId(sourceDeviceName, sourceChannelName);
+        if (channel >= 0)
+            dante->ensureMulticastFlow(sourceDeviceName, quint32(channel));
     }
     input->subscribe(sourceDeviceName, sourceChannelName);
 }

@@ -97,7 +97,7 @@ void updateDevice(Worker& worker, const DanteDevice& snapshot, quint32 flags)
     if (snapshot.id().isEmpty() && (!live || (flags & Flag::IdChanged))) {
         if (unidentified)
             Worker::applyUpdate(*unidentified, snapshot, flags);
-        if (live && Worker::applyUpdate(*live, snapshot, flags))
+        if (live && Worker::applyUpdate(*live, snapshot, flags, &worker.tableLock))
             tellChanged(worker, live);
         return;
     }
@@ -118,7 +118,7 @@ void updateDevice(Worker& worker, const DanteDevice& snapshot, quint32 flags)
         addRoutingName(worker, name);
         return;
     }
-    if (live && Worker::applyUpdate(*live, snapshot, flags))
+    if (live && Worker::applyUpdate(*live, snapshot, flags, &worker.tableLock))
         recordChanged(worker, name, *live, flags);
 }
 
@@ -402,7 +402,8 @@ void DanteManager::PrivateImpl::forgetAllDevices()
     nextStatusTimes.clear();
 }
 
-bool DanteManager::PrivateImpl::applyUpdate(DanteDevice& record, const DanteDevice& snapshot, quint32 flags)
+bool DanteManager::PrivateImpl::applyUpdate(DanteDevice& record, const DanteDevice& snapshot, quint32 flags,
+                                            QReadWriteLock* tableLock)
 {
     // The whole record is compared but taken over through the setters, so
     // that the specifics the record chose stay and the name, the key, never
@@ -412,7 +413,7 @@ bool DanteManager::PrivateImpl::applyUpdate(DanteDevice& record, const DanteDevi
             return false;
         flags = Flag::IdChanged | Flag::DefaultNameChanged | Flag::VersionsChanged | Flag::ManfVersionsChanged
                 | Flag::InterfaceChanged | Flag::TxChannelsChanged | Flag::RxChannelsChanged;
-        const bool changed = applyUpdate(record, snapshot, flags);
+        const bool changed = applyUpdate(record, snapshot, flags, tableLock);
         return record.mergeNeighbors(snapshot.neighbors()) || changed;
     }
     bool changed = false;
@@ -426,10 +427,14 @@ bool DanteManager::PrivateImpl::applyUpdate(DanteDevice& record, const DanteDevi
         changed |= record.setManfVersions(*snapshot.manfVersions());
     if ((flags & Flag::InterfaceChanged) && snapshot.networkInterface())
         changed |= record.setInterface(*snapshot.networkInterface());
-    if ((flags & Flag::RoutingChanged) && snapshot.routingInfo())
+    if ((flags & Flag::RoutingChanged) && snapshot.routingInfo()) {
+        QWriteLocker locker(tableLock);
         changed |= record.setRoutingInfo(*snapshot.routingInfo());
-    if (flags & Flag::TxChannelsChanged)
+    }
+    if (flags & Flag::TxChannelsChanged) {
+        QWriteLocker locker(tableLock);
         changed |= record.setTxChannels(snapshot.txChannels());
+    }
     if (flags & Flag::RxChannelsChanged)
         changed |= record.setRxChannels(snapshot.rxChannels());
     return changed;

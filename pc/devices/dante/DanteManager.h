@@ -67,6 +67,9 @@ public:
     void subscribeChannel(const QString& rxDevice, const QString& rxChannel, const QString& txChannel,
                           const QString& txDevice);
     void ensureMulticastFlow(const QString& deviceName, quint32 txChannelId);
+    // The id of the device's transmit channel shown under that name, read
+    // under the table lock off the GUI thread; -1 without such a channel.
+    int txChannelId(const QString& deviceName, const QString& displayName) const;
     void refreshNeighbours(bool reset);
 
     // The Dante part of the main window's network connect and disconnect

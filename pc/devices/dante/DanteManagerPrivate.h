@@ -83,7 +83,10 @@ public:
     void buildSimulatedDevices();
     // Takes over from the snapshot what the flags select; true when the
     // record changed.
-    static bool applyUpdate(DanteDevice& record, const DanteDevice& snapshot, quint32 flags);
+    // The fields other threads read under the table lock (transmit channels,
+    // routing) change under its write lock when one is given.
+    static bool applyUpdate(DanteDevice& record, const DanteDevice& snapshot, quint32 flags,
+                            QReadWriteLock* tableLock = nullptr);
 
     // The table lookups of the manager read these. Only the GUI thread
     // changes the tables, under the write lock; other threads read under

@@ -8,6 +8,7 @@
 #include "devices/dante/DanteManagerListener.h"
 #include "devices/dante/DanteManagerPrivate.h"
 #include "devices/dante/DanteRoutingInfo.h"
+#include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/IRDAQuery.h"
 #include "platform/dante/DanteDeviceStatus.h"
 
@@ -138,6 +139,18 @@ void DanteManager::ensureMulticastFlow(const QString& deviceName, quint32 txChan
     task.texts[2] = deviceName;
     task.channelIds.push_back(txChannelId);
     impl->queueTask(task);
+}
+
+int DanteManager::txChannelId(const QString& deviceName, const QString& displayName) const
+{
+    QReadLocker locker(danteTableLockOffGuiThread(*this));
+    const DanteDevice* device = impl->lookupTable().value(deviceName, nullptr);
+    if (!device)
+        return -1;
+    for (const DanteTxChannel* channel : device->txChannels())
+        if (channel->displayName() == displayName)
+            return channel->id;
+    return -1;
 }
 
 void DanteManager::refreshNeighbours(bool reset)

@@ -1,5 +1,6 @@
 #include "service/ParameterSyncWorker.h"
 
+#include "devices/dante/DanteManagerMessage.h"
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -212,6 +214,60 @@ TEST_F(ParameterSyncRoutingTest, APresentMulticastSourceGetsItsFlowFirst)
     EXPECT_EQ(route(QStringLiteral("Src"), QStringLiteral("Stage Left"), true),
               std::vector<QStringList>({{"flow", "", "", "Src", "", "2"},
                                         {"subscribe", "Yub-1", "In 1", "Stage Left", "Src"}}));
+}
+
+// The GUI thread takes the source's channel reports through the manager's update
+// path while a worker thread routes: the worker reads the channels under the table
+// lock (the thread sanitizer build reports the race otherwise) and finds the
+// labelled channel whenever the label is there.
+TEST_F(ParameterSyncRoutingTest, RoutingOffTheGuiThreadReadsTheSourcesChannelsUnderTheTableLock)
+{
+    addSource();
+    constexpr int routings = 200;
+    std::atomic<bool> routed{false};
+    std::thread routing([&] {
+        for (int n = 0; n < routings; ++n) {
+            ParameterSyncWorker sync;
+            sync.device = device;
+            sync.routeInput = true;
+            sync.verify = false;
+            sync.sourceDeviceName = QStringLiteral("Src");
+            sync.sourceChannelName = QStringLiteral("Stage Left");
+            sync.sourceIsMulticast = true;
+            sync.runSync();
+        }
+        routed = true;
+    });
+    for (int report = 0; !routed; ++report) {
+        zok::DanteManagerMessage message(zok::DanteManagerMessage::DeviceUpdate);
+        message.device.setName(source->name());
+        message.device.setId(source->id());
+        std::vector<zok::DanteTxChannel*> channels;
+        for (quint32 id : {1u, 2u, 3u}) {
+            auto* channel = new zok::DanteTxChannel;
+            channel->id = id;
+            channel->name = QStringLiteral("Out %1").arg(id);
+            channels.push_back(channel);
+        }
+        // The label comes and goes, and the list grows and shrinks with it.
+        if (report % 2 == 0)
+            channels[1]->appendLabel(new zok::DanteLabel(QStringLiteral("Stage Left")));
+        else
+            delete channels[2], channels.pop_back();
+        message.device.setTxChannels(channels);
+        qDeleteAll(channels);
+        message.changeFlags = zok::DanteManagerMessage::TxChannelsChanged;
+        worker->deviceUpdated(message);
+    }
+    routing.join();
+    int subscriptions = 0;
+    for (const QStringList& task : routingTasks(*worker)) {
+        if (task.front() == "flow")
+            EXPECT_EQ(task.back(), "2");
+        else
+            ++subscriptions;
+    }
+    EXPECT_EQ(subscriptions, routings);
 }
 
 TEST_F(ParameterSyncRoutingTest, WithoutRoutingTheInputIsLeftAlone)

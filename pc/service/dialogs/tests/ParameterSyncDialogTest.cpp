@@ -5,6 +5,7 @@
 
 #include "devices/dante/DanteDeviceSpecificsYubPrivate.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
+#include "devices/kestor/tests/KestorTestSupport.h"
 #include "network/tests/manager/ParameterManagerFixture.h"
 #include "resources/Resources.h"
 #include "service/ParameterSyncWorker.h"
@@ -241,6 +242,38 @@ TEST_F(ParameterSyncDialogTest, AFailedUploadIsShownInBoldRedAndRetriedAlone)
         EXPECT_FALSE(button(sync, "Close")->isEnabled());
         ASSERT_TRUE(refuseUntil([&] { return sync.workerCount() == 0; }));
         EXPECT_EQ(rowOf(sync, "Losk-A")->text(2), "Error: Nack");
+    });
+    EXPECT_FALSE(succeeded);
+}
+
+// A Kestor-line module has no result texts of its own: a failed upload reads "Error",
+// bold and red like the governor modules' failures.
+TEST_F(ParameterSyncDialogTest, AFailedKestorModuleReadsError)
+{
+    ZokDefinitionFile product = testing::RiggingFixture::product(QStringLiteral("DMVTEST"), 20.0);
+    makeSpeaker(product, false);
+    product.hangModes.append(hangMode(QStringLiteral("hang"), false, 0));
+    product.networkData = std::make_unique<NetworkData>();
+    ASSERT_TRUE(product.networkData->loudspeakerParameters.read(kestortest::definitionXml()));
+    install(product);
+    first = addDevice(QStringLiteral("Kestor-A"),
+                      DanteDeviceSpecificsKestor(kestortest::maker(), kestortest::firstModel(), 0));
+    auto* array = new LineArray();
+    document->addArray(array);
+    array->setName("Kestor array");
+    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("DMVTEST"), -1, false, false));
+    ASSERT_TRUE(bindingOf(array)->setDeviceFromTexts(first->id(), first->name()));
+
+    ParameterSyncDialog sync(nullptr, document.get());
+    const bool succeeded = run(sync, [&] {
+        ASSERT_EQ(sync.workerCount(), 1);
+        // Three tries of five seconds each for the first message, which nothing answers.
+        ASSERT_TRUE(runEventLoopUntil([&] { return sync.workerCount() == 0; }, 180000));
+        QTreeWidgetItem* row = rowOf(sync, "Kestor-A");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(2), "Error");
+        EXPECT_EQ(row->font(2).weight(), 75);
+        EXPECT_EQ(row->foreground(2).color(), QColor(Qt::red));
     });
     EXPECT_FALSE(succeeded);
 }

@@ -136,7 +136,7 @@ TEST_F(ParameterRoad, UploadWithItsCommitStageSucceeds)
 }
 
 // Asked to sync its current state, the governor pushes every value of its
-// SNAPSHOT and GLOBAL targets, most of them ids the demo dictionary lacks.
+// SNAPSHOT and GLOBAL targets; the demo dictionary lists only part of the GLOBAL one.
 TEST_F(ParameterRoad, StateSyncFillsTheCurrentMapWithWhatTheGovernorHolds)
 {
     ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
