@@ -61,6 +61,10 @@ public:
     // The group text of a model code; empty for none.
     static QString modelGroupText(int modelCode);
 
+    UnifyDeviceManager& deviceManager() { return manager; }
+    // Stores the processor's entry, adds its row and links it with its reported
+    // Dante interface when that is listed.
+    void addDeviceItem(const Entry& entry);
     void removeDevice(const QString& key);
     void removeDevicesOfKind(int kind);
     // The stored entry of the key; null when none.
@@ -99,7 +103,6 @@ private:
     bool storeEntry(const Entry& entry);
     ObjData* entryOfRow(const QListWidgetItem* row) const;
     ObjData* findByKeyText(const QString& key) const;
-    void addDeviceItem(const Entry& entry);
     void updatePartner(const QString& key, const MACAddress& address);
     void link(ObjData* first, ObjData* second);
     void unlink(ObjData* processor, const QString& oldPartnerKey);
