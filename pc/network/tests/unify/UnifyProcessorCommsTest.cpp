@@ -1,7 +1,10 @@
+#include "network/KVQExportDebugDialog.h"
 #include "network/UnifyPendingWrites.h"
 #include "network/UnifyProcessCommsWarnQuembraDialog.h"
 #include "network/UnifyProcessorComms.h"
 
+#include "core/TextFunctions.h"
+#include "core/WorkspaceSettings.h"
 #include "core/tests/SettingsFixture.h"
 #include "definitions/ProductCodes.h"
 #include "devices/dante/DanteDevice.h"
@@ -13,6 +16,8 @@
 #include "devices/tarix/TarixLibrary.h"
 #include "testing/TestSupport.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -353,6 +358,20 @@ TEST_F(UnifyDialog, RebootWarningRowsUndoAndRefuseLongIds)
     editors[0]->setText(QStringLiteral("  %1  ").arg(QString(16, 'A')));
     QTest::mouseClick(warning.findChild<QPushButton*>("btnApply"), Qt::LeftButton);
     EXPECT_EQ(warning.result(), QDialog::Accepted);
+}
+
+TEST_F(UnifyDialog, DebugExportWithoutDevicesOffersNothing)
+{
+    KVQExportDebugDialog dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "KVQExportDebugWidget");
+    EXPECT_EQ(dialog.size(), QSize(640, 183));
+    EXPECT_EQ(dialog.findChild<QComboBox*>("comboBoxExportDevices")->count(), 0);
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("pushButtonBegin")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("pushButtonRetry")->isEnabled());
+    EXPECT_EQ(dialog.findChild<QLabel*>("labelCompletedValue")->text(), "0 of 0");
+    const QString location = dialog.findChild<QLineEdit*>("lineEditExportLocation")->text();
+    EXPECT_EQ(location, fromJuceString(settingsDirectory().getFullPathName()) + "/KVQ_Debug");
+    EXPECT_TRUE(QDir(location).exists());
 }
 
 } // namespace
