@@ -14,6 +14,7 @@
 #include "devices/quembra/vospa/VospaDiscoveryInfo.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixLibrary.h"
+#include "testing/ModalWindows.h"
 #include "testing/TestSupport.h"
 
 #include <QComboBox>
@@ -358,6 +359,29 @@ TEST_F(UnifyDialog, RebootWarningRowsUndoAndRefuseLongIds)
     editors[0]->setText(QStringLiteral("  %1  ").arg(QString(16, 'A')));
     QTest::mouseClick(warning.findChild<QPushButton*>("btnApply"), Qt::LeftButton);
     EXPECT_EQ(warning.result(), QDialog::Accepted);
+}
+
+TEST_F(UnifyDialog, ApplyWithAnUnchangedKvq7126StillWarnsOfTheReboot)
+{
+    setInternal(true);
+    UnifyProcessorComms dialog(nullptr);
+    auto quembra = std::make_shared<UnifyProcessorComms::ObjData>();
+    quembra->kind = UnifyProcessorComms::QuembraKind;
+    quembra->key = QStringLiteral("0a:0b:0c:0d:0e:0f:10:11:12:13:14:15");
+    quembra->displayText = QStringLiteral("KVQ7126: Rack");
+    quembra->breakable = true;
+    dialog.addDeviceItem(quembra);
+    QStringList titles;
+    testing::whenModal<UnifyProcessCommsWarnQuembraDialog>([&](UnifyProcessCommsWarnQuembraDialog* warning) {
+        titles << warning->windowTitle();
+        // The amplifier is not on the network: no row for it.
+        EXPECT_TRUE(warning->findChildren<QLabel*>("labelJoin").isEmpty());
+        warning->reject();
+    });
+    dialog.show();
+    QTest::mouseClick(button(dialog, "btnApply"), Qt::LeftButton);
+    EXPECT_EQ(titles, QStringList{"KVQ7126 Reboot Warning"});
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(UnifyDialog, DebugExportWithoutDevicesOffersNothing)
