@@ -175,9 +175,16 @@ void UnifyProcessorComms::danteDevicesRemoved()
     listDante->clear();
 }
 
+bool UnifyProcessorComms::hasProcessorRow(const QString& key) const
+{
+    // A linked processor's row is in the linked list: announced again, it gets no
+    // second row.
+    return unifyRowWithKey(listDevices, key) || unifyRowWithKey(listUnified, key);
+}
+
 void UnifyProcessorComms::tarixDeviceAdded(TarixDevice* device)
 {
-    if (device && !unifyRowWithKey(listDevices, device->macAddress()))
+    if (device && !hasProcessorRow(device->macAddress()))
         addDeviceItem(entryForTarixDevice(device));
 }
 
@@ -203,7 +210,7 @@ void UnifyProcessorComms::quembraDeviceAdded(QuembraDevice* device)
     if (!device)
         return;
     const Entry made = entryForQuembraDevice(device);
-    if (!unifyRowWithKey(listDevices, made->key))
+    if (!hasProcessorRow(made->key))
         addDeviceItem(made);
 }
 

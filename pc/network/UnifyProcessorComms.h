@@ -103,6 +103,7 @@ private:
     bool storeEntry(const Entry& entry);
     ObjData* entryOfRow(const QListWidgetItem* row) const;
     ObjData* findByKeyText(const QString& key) const;
+    bool hasProcessorRow(const QString& key) const;
     void updatePartner(const QString& key, const MACAddress& address);
     void link(ObjData* first, ObjData* second);
     void unlink(ObjData* processor, const QString& oldPartnerKey);

@@ -195,6 +195,11 @@ TEST_F(UnifyDialog, BreakableByModelAndBuild)
     dialog.deviceManager().deviceAdded(locked.device.get());
     QListWidget* unified = list(dialog, "listUnified");
     ASSERT_EQ(unified->count(), 1);
+    // Announced again after the Tarix layer restarted: still one row.
+    dialog.deviceManager().started();
+    dialog.deviceManager().deviceAdded(locked.device.get());
+    EXPECT_EQ(unified->count(), 1);
+    EXPECT_EQ(list(dialog, "listDevices")->count(), 0);
     selectRow(unified, "KVQ7220: Left");
     EXPECT_FALSE(button(dialog, "btnBreak")->isEnabled());
 }
