@@ -150,6 +150,13 @@ TEST_F(UnifyDialog, CandidatesAreFilteredAndAnnouncedOnce)
         EXPECT_EQ(rowTexts(list(dialog, "listDevices")), QStringList{"KVQ7220: Left"});
         manager.deviceRemoved(processor.device.get());
         EXPECT_EQ(list(dialog, "listDevices")->count(), 0);
+        // The Tarix layer leaves the network: its processors go, and come again.
+        manager.deviceAdded(processor.device.get());
+        manager.stopped();
+        EXPECT_EQ(list(dialog, "listDevices")->count(), 0);
+        EXPECT_EQ(dialog.entry(processor.device->macAddress()), nullptr);
+        manager.deviceChanged(processor.device.get());
+        EXPECT_EQ(rowTexts(list(dialog, "listDevices")), QStringList{"KVQ7220: Left"});
     }
 }
 
