@@ -212,6 +212,22 @@ std::string simModuleCommand(SimModuleState& module, std::istringstream& words, 
         setText(manf.model, text);
         return "ok model " + id + " " + text;
     }
+    if (what == "maker") {
+        // Another maker's module: a text manufacturer id and a numeric model id,
+        // as the Tovra family's Dante modules report them.
+        std::string maker;
+        uint32_t model = 0;
+        dante_status_manf_versions& manf = module.manfVersions;
+        uint8_t makerBytes[8];
+        if (!(words >> maker) || !setId(makerBytes, maker) || !readNumber(words, &model))
+            return "error maker needs <id of 1 to 8 characters> <model number>";
+        std::memcpy(manf.manufacturerId, makerBytes, sizeof makerBytes);
+        setText(manf.manufacturer, maker);
+        std::memset(manf.modelId, 0, sizeof manf.modelId);
+        for (int i = 0; i < 4; ++i)
+            manf.modelId[7 - i] = static_cast<uint8_t>(model >> (8 * i));
+        return "ok maker " + maker + " " + std::to_string(model);
+    }
     if (what == "type") {
         std::string text;
         if (!(words >> text) || text.size() >= DANTE_STATUS_TEXT_BYTES)

@@ -248,7 +248,9 @@ QString TarixDevDebugList::fileName() const
                                                      device->macAddress().remove(QLatin1Char(':')));
     QString safe;
     for (const QChar character : name) {
-        if (reservedCharacters.contains(character))
+        // Names come from devices: control characters and the escape character
+        // itself are escaped too, so that two names never give one file name.
+        if (reservedCharacters.contains(character) || character.unicode() < 0x20 || character == QLatin1Char('%'))
             safe += QLatin1Char('%') + QString::number(character.unicode(), 16).rightJustified(2, QLatin1Char('0'));
         else
             safe += character;

@@ -41,6 +41,18 @@ QVector<TarixDevDebugList*> TarixDevDebugManager::completedLists() const
     return completed;
 }
 
+void TarixDevDebugManager::discardLists()
+{
+    QVector<TarixDevDebugList*> lists;
+    {
+        const QMutexLocker locker(&lock);
+        completed += running;
+        running.clear();
+        lists.swap(completed);
+    }
+    qDeleteAll(lists);
+}
+
 void TarixDevDebugManager::onDeviceCompleted(TarixDevDebugList* list)
 {
     {

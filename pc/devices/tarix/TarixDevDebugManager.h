@@ -25,6 +25,8 @@ public:
     int failedCount() const { return failed; }
     QVector<TarixDevDebugList*> runningLists() const;
     QVector<TarixDevDebugList*> completedLists() const;
+    // Ends the export: every list is deleted and both vectors are emptied.
+    void discardLists();
 
 public slots:
     void onDeviceCompleted(zok::TarixDevDebugList* list);

@@ -875,6 +875,15 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
     EXPECT_STREQ(manf.model, "Mirt-Sub");
     EXPECT_EQ(manf.firmwareVersion, 0x0100000Fu);
 
+    // Another maker's module with a numeric model id.
+    EXPECT_EQ(command("module Loudspeaker maker TovraRes 3481"), "ok maker TovraRes 3481");
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_MANF_VERSIONS), audinate), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return statusOf(pc, DANTE_STATUS_MANF_VERSIONS).size() == 2; }));
+    const std::vector<uint8_t> makerBody = statusOf(pc, DANTE_STATUS_MANF_VERSIONS).at(1).body;
+    ASSERT_TRUE(dante_status_manf_versions_read(makerBody.data(), static_cast<uint16_t>(makerBody.size()), &manf));
+    EXPECT_EQ(std::memcmp(manf.manufacturerId, "TovraRes", 8), 0);
+    EXPECT_EQ(std::memcmp(manf.modelId, "\0\0\0\0\0\0\x0d\x99", 8), 0);
+
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"module Nobody firmware 1.0.0 1", "error no device Nobody"},
         {"module Loudspeaker", "error module needs a setting"},
@@ -884,6 +893,8 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
         {"module Loudspeaker firmware 1.0.0 -1", "error firmware needs <major.minor.patch> <build>"},
         {"module Loudspeaker model TOOLONGID x", "error model id takes 1 to 8 characters, its text at most 31"},
         {"module Loudspeaker model LOSK", "error model needs <id> <text>"},
+        {"module Loudspeaker maker TovraResX 3481", "error maker needs <id of 1 to 8 characters> <model number>"},
+        {"module Loudspeaker maker TovraRes", "error maker needs <id of 1 to 8 characters> <model number>"},
         {"module Loudspeaker capabilities 0x10", "error capabilities needs a number"},
         {"module Loudspeaker type " + std::string(32, 'T'), "error type needs a text of at most 31 characters"},
         {"module Loudspeaker address 10.0.0", "error address needs an IPv4 address"},

@@ -203,6 +203,10 @@ TEST(TarixDevDebugList, FileNamesStayInsideTheExportFolder)
         {"Amp?", "Amp%3f-001122334455"},
         {"../up/<x>", "..%2fup%2f%3cx%3e-001122334455"},
         {"a\\b:c\"d|e*", "a%5cb%3ac%22d%7ce%2a-001122334455"},
+        // An escape typed into the label, and control characters, cannot pose as
+        // another device's escaped name.
+        {"50%2f", "50%252f-001122334455"},
+        {QStringLiteral("a\tb\x01"), "a%09b%01-001122334455"},
     };
     for (const auto& [name, file] : cases) {
         device.name = name;
