@@ -9,10 +9,10 @@
 
 #include <coap3/coap.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
