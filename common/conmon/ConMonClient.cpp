@@ -91,6 +91,7 @@ void cmc_init_context(CmcContext* context)
     std::memset(context, 0, sizeof *context);
     context->useConMon = 1;
     context->rate = 1.0f;
+    context->wakeDescriptor = -1;
 }
 
 void cmc_response_callback(conmon_client* client, conmon_request_ref request, aud_result result)

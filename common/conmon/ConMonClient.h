@@ -77,6 +77,7 @@ typedef int CmcShouldStopFn(CmcContext* context);
 typedef void CmcContextFn(CmcContext* context);
 typedef void CmcRoutingFn(CmcContext* context, dr_devices* routing);
 typedef void CmcSleepFn(CmcContext* context, uint32_t milliseconds);
+typedef long long CmcDueFn(CmcContext* context);
 typedef void CmcBrowseDeviceFn(dante_browse* browse, const dante_browse_device* device, uint32_t event);
 
 // The whole record on the bridge; the PC's owner extends it with the
@@ -114,6 +115,11 @@ struct CmcContext {
     CmcRoutingFn* callbackRoutingTick;
     CmcRoutingFn* callbackRoutingClosing;
     CmcContextFn* callbackPeriodic;
+    // Microseconds until the periodic callback has work again (0 when it has
+    // now). A side that gives it lets the loop sleep, while nothing is
+    // queued, until then, until a socket is ready or until a record is
+    // queued; without it the loop keeps its millisecond pace.
+    CmcDueFn* callbackPeriodicDueUs;
     CmcContextFn* callbackLock;
     CmcContextFn* callbackUnlock;
     CmcSleepFn* callbackSleep;
@@ -123,6 +129,9 @@ struct CmcContext {
     dr_devices* routing;
     float rate;
     CmcTime lastSendTime;
+    // An event the producers signal when they queue a record, open while the
+    // loop runs (-1 otherwise).
+    int wakeDescriptor;
     void* owner;
 };
 

@@ -7,6 +7,10 @@
 uint32_t cmc_running(const CmcContext* context);
 void cmc_lock(CmcContext* context);
 void cmc_unlock(CmcContext* context);
+// True while a message, a metering record or a subscription waits.
+bool cmc_queued(CmcContext* context);
+// Wakes the loop's wait; called under the queue lock by the producers.
+void cmc_wake_locked(CmcContext* context);
 void cmc_sleep(CmcContext* context, uint32_t milliseconds);
 CmcTime cmc_now();
 CmcTime cmc_side_now(const CmcSide* side);

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/eventfd.h>
 #include <sys/select.h>
+#include <unistd.h>
 
 namespace {
+
+// The wait of a pass while records are queued, and the longest idle wait: a
+// clock set back cannot hold the loop for longer than that.
+const long long CMC_PASS_WAIT_US = 1000;
+const long long CMC_IDLE_WAIT_MAX_US = 1000000;
 
 aud_result cmc_system_error(int error)
 {
@@ -41,16 +48,16 @@ bool cmc_loop_open(CmcContext* context, CmcLoop* loop)
     return !services || !services->openAfter || services->openAfter(context, loop);
 }
 
-// One pass after the sends: wait for the sockets at most a millisecond, less
-// when a kit timer falls due earlier, then let each service process what
-// became ready.
-bool cmc_serve_sockets(CmcContext* context, CmcLoop* loop)
+// One pass after the sends: wait for the sockets at most the given time (a
+// millisecond, or while idle until the periodic callback has work), less when
+// a kit timer falls due earlier or a record is queued, then let each service
+// process what became ready.
+bool cmc_serve_sockets(CmcContext* context, CmcLoop* loop, long long waitUs)
 {
     const CmcServices* services = cmc_services(loop);
     CmcSelectSets sets;
     cmc_sockets_clear(&sets);
     conmon_socket_list conmonReady = {};
-    long long waitUs = 1000;
     if (context->client) {
         conmon_client_sockets(context->client, &conmonReady);
         cmc_sockets_merge(&conmonReady, &sets);
@@ -58,7 +65,16 @@ bool cmc_serve_sockets(CmcContext* context, CmcLoop* loop)
     }
     if (services && services->watch && !services->watch(context, loop, &sets, &waitUs))
         return false;
-    timeval timeout{0, static_cast<suseconds_t>(waitUs)};
+    const int wake = context->wakeDescriptor;
+    if (wake >= 0)
+        cmc_socket_add(&sets, wake);
+    const bool wakeWatched = wake >= 0 && wake < FD_SETSIZE && FD_ISSET(wake, &sets.read);
+    // Without its event (a full set) a queued record could wait out the
+    // whole idle wait.
+    if (!wakeWatched)
+        waitUs = std::min(waitUs, CMC_PASS_WAIT_US);
+    waitUs = std::max(waitUs, 0LL);
+    timeval timeout{static_cast<time_t>(waitUs / 1000000), static_cast<suseconds_t>(waitUs % 1000000)};
 
     if (select(sets.highest + 1, &sets.read, nullptr, nullptr, &timeout) < 0) {
         // A signal only cuts the wait short.
@@ -69,6 +85,10 @@ bool cmc_serve_sockets(CmcContext* context, CmcLoop* loop)
         return false;
     }
     cmc_sockets_keep_ready(&conmonReady, &sets);
+    if (wakeWatched && FD_ISSET(wake, &sets.read)) {
+        eventfd_t queued;
+        eventfd_read(wake, &queued);
+    }
 
     if (services && services->serveBefore && !services->serveBefore(context, loop, &sets))
         return false;
@@ -81,6 +101,7 @@ bool cmc_serve_sockets(CmcContext* context, CmcLoop* loop)
 
 void cmc_loop_run(CmcContext* context, CmcLoop* loop)
 {
+    const bool waitsWhenIdle = context->callbackPeriodicDueUs != nullptr;
     while (!(context->callbackShouldStop && context->callbackShouldStop(context))) {
         if (context->callbackPeriodic)
             context->callbackPeriodic(context);
@@ -91,9 +112,14 @@ void cmc_loop_run(CmcContext* context, CmcLoop* loop)
         }
         if (context->routing && context->callbackRoutingTick)
             context->callbackRoutingTick(context, context->routing);
-        if (!cmc_serve_sockets(context, loop))
+        // Queued records and periodic work due now keep the paced passes;
+        // otherwise the wait alone paces the loop.
+        long long dueUs = waitsWhenIdle ? context->callbackPeriodicDueUs(context) : 0;
+        bool idle = dueUs > 0 && !cmc_queued(context);
+        if (!cmc_serve_sockets(context, loop, idle ? std::min(dueUs, CMC_IDLE_WAIT_MAX_US) : CMC_PASS_WAIT_US))
             return;
-        cmc_sleep(context, 1);
+        if (!idle)
+            cmc_sleep(context, 1);
     }
 }
 
@@ -109,6 +135,8 @@ long long cmc_due_in(const CmcSide* side, const timeval& timer)
 
 int cmc_run(CmcContext* context, const CmcSide* side, void* servicesState)
 {
+    // Open before the producers may queue: they signal it only while running.
+    context->wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     __atomic_store_n(&context->running, 1u, __ATOMIC_RELEASE);
     // The ConMon client's timer starts long past, so it is served at the
     // first pass.
@@ -125,5 +153,8 @@ int cmc_run(CmcContext* context, const CmcSide* side, void* servicesState)
         context->environment = nullptr;
     }
     cmc_free_queues(context);
+    if (context->wakeDescriptor >= 0)
+        close(context->wakeDescriptor);
+    context->wakeDescriptor = -1;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/eventfd.h>
 #include <sys/time.h>
 
 uint32_t cmc_running(const CmcContext* context)
@@ -19,6 +20,21 @@ void cmc_unlock(CmcContext* context)
 {
     if (context->callbackUnlock)
         context->callbackUnlock(context);
+}
+
+// Called under the queue lock while running, when the loop's event is open.
+void cmc_wake_locked(CmcContext* context)
+{
+    if (context->wakeDescriptor >= 0)
+        eventfd_write(context->wakeDescriptor, 1);
+}
+
+bool cmc_queued(CmcContext* context)
+{
+    cmc_lock(context);
+    bool queued = context->messageList || context->latestMetering || context->subscriptionList;
+    cmc_unlock(context);
+    return queued;
 }
 
 CmcTime cmc_now()
@@ -196,6 +212,8 @@ int cmc_enqueue_message(CmcContext* context, const CmcMessage* message)
             tail = &(*tail)->next;
         *tail = node;
     }
+    if (queued)
+        cmc_wake_locked(context);
     cmc_unlock(context);
 
     if (discarded)
@@ -221,6 +239,7 @@ int cmc_enqueue_subscription(CmcContext* context, uint32_t kind, const char* dev
             tail = &(*tail)->next;
         *tail = node;
         node = nullptr;
+        cmc_wake_locked(context);
     } else {
         queued = 0;
     }

@@ -21,6 +21,10 @@ enum {
     // Longest frame from the pipe that may go on: 4 x L + 14 bytes.
     BRIDGE_PIPE_FRAME_MAX = 1536,
     BRIDGE_EVENT_PERIOD_MS = 10000,
+    // The longest the main loop sleeps: the ConMon and Velmaric threads read
+    // its clock.
+    BRIDGE_CLOCK_STEP_MS = 10,
+    BRIDGE_NEVER_DUE = 0xFFFFFFFFu,
     BRIDGE_DEVICE_NAME_BYTES = 64,
     BRIDGE_PORT_STATUS_MAX = 6
 };
@@ -46,6 +50,9 @@ struct ConMonStagingBuffer {
     // grown to that count.
     uint64_t moved;
     std::mutex lock;
+    // Made readable by the producers when they stage a frame, so that the
+    // main loop sleeps until there is something to move.
+    int wake = -1;
     // The ConMon module's queue lock.
     std::mutex queueLock;
     // Wall clock of the last periodic link check, and how many were made.
@@ -106,6 +113,15 @@ void bridge_startup(const BridgeVariant* variant);
 void bridge_core_init(const BridgeVariant* variant);
 // One pass of the main loop without its sleep.
 void bridge_loop_pass(void);
+// The main loop's sleep after a pass: until the pipe delivers bytes, a frame
+// is staged, the port-status device has a record or the next periodic event
+// is due, at most BRIDGE_CLOCK_STEP_MS so that the other threads read a
+// current clock; a millisecond while staged bytes wait for room in the pipe.
+void bridge_loop_wait(void);
+// Microseconds that bridge_loop_wait sleeps at most now.
+unsigned bridge_loop_wait_us(void);
+// The staged frames' wake-up after it was seen.
+void bridge_staging_woken(void);
 
 // Moves as many whole staged frames as the SPI transmit ring takes, oldest
 // first, into the ring; the rest stay staged in order (a frame longer than
@@ -119,6 +135,9 @@ void bridge_drain_staging(void);
 void bridge_staging_init(void);
 // Main-loop step 5: events 4, 3 and 5, each 10 s after it last went out.
 void bridge_periodic_events(void);
+// Milliseconds of the program's clock until step 5 sends an event (0 when
+// one is due now); BRIDGE_NEVER_DUE in a build without them.
+uint32_t bridge_periodic_events_due_ms(void);
 // Takes one port-status record when the read returned 1; true when the
 // stored state changed (event 5 is then due).
 bool bridge_port_status_take(const uint8_t record[16], long readResult);
@@ -144,3 +163,5 @@ void conmon_handle_control_message(conmon_client* client, const conmon_message_i
 void conmon_handle_networks_changed(conmon_client* client);
 void conmon_handle_name_changed(conmon_client* client);
 void conmon_handle_periodic(CmcContext* context);
+// Microseconds until the periodic handler checks the link again.
+long long conmon_handle_periodic_due_us(CmcContext* context);

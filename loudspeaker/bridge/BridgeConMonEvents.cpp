@@ -7,6 +7,7 @@
 #include "mandolin/MandolinMsgOps.h"
 #include "platform/PlatClock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -150,6 +151,24 @@ void bridge_periodic_events(void)
     }
 }
 
+uint32_t bridge_periodic_events_due_ms(void)
+{
+    if (!bridge_variant->periodicEvents)
+        return BRIDGE_NEVER_DUE;
+    const uint32_t kinds[3] = {BRIDGE_EVENT_IP_ADDRESSES, BRIDGE_EVENT_DEVICE_NAME, BRIDGE_EVENT_PORT_STATUS};
+    std::lock_guard<std::mutex> held(bridge_module_lock);
+    uint32_t now = bridge_millis;
+    uint32_t earliest = BRIDGE_NEVER_DUE;
+    for (uint32_t kind : kinds) {
+        // Due once more than the period has gone by, in the counter's
+        // wrapping arithmetic as the step counts it.
+        uint32_t since = now - bridge_module.eventTimer[kind];
+        uint32_t left = since > BRIDGE_EVENT_PERIOD_MS ? 0 : BRIDGE_EVENT_PERIOD_MS + 1 - since;
+        earliest = std::min(earliest, left);
+    }
+    return earliest;
+}
+
 bool bridge_port_status_take(const uint8_t record[16], long readResult)
 {
     uint8_t count = record[PORT_COUNT_BYTE];
@@ -249,6 +268,18 @@ void conmon_handle_name_changed(conmon_client* client)
         bridge_module.deviceName[BRIDGE_DEVICE_NAME_BYTES - 1] = '\0';
     }
     send_system_state_event(&bridge_cmc, BRIDGE_EVENT_DEVICE_NAME);
+}
+
+long long conmon_handle_periodic_due_us(CmcContext* /*context*/)
+{
+    timeval now;
+    PLAT_ClockNow(&now);
+    const timeval& last = bridge_staging.lastLinkCheck;
+    long long since = (now.tv_sec - last.tv_sec) * 1000000LL + (now.tv_usec - last.tv_usec);
+    // The handler counts whole milliseconds, rounding the microseconds'
+    // difference towards zero: a millisecond early is never late.
+    long long left = (LINK_CHECK_MS + 1) * 1000LL - since - 1000;
+    return since < 0 || left < 0 ? 0 : left;
 }
 
 void conmon_handle_periodic(CmcContext* context)

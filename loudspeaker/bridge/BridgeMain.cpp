@@ -9,12 +9,15 @@
 
 #include <coap3/coap.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::atomic<uint32_t> bridge_millis;
@@ -41,6 +44,9 @@ const char* const STARS = "*****************************************************
 std::mutex log_lock;
 // The wall clock at which the millisecond counter last advanced.
 timeval main_reference;
+// The port-status device wakes the main loop's sleep; a plain file would
+// always read as ready and is only looked at by each pass.
+bool main_portStatusWakes;
 
 uint32_t main_Tick(void)
 {
@@ -111,6 +117,7 @@ void main_ConfigureConMon(const BridgeVariant* variant)
     context->callbackNetworksChanged = conmon_handle_networks_changed;
     context->callbackNameChanged = variant->nameChangedCallback ? conmon_handle_name_changed : nullptr;
     context->callbackPeriodic = conmon_handle_periodic;
+    context->callbackPeriodicDueUs = conmon_handle_periodic_due_us;
     context->callbackLock = main_QueueLock;
     context->callbackUnlock = main_QueueUnlock;
     context->callbackSleep = main_Sleep;
@@ -163,6 +170,9 @@ void bridge_startup(const BridgeVariant* variant)
     bridge_core_init(variant);
     if (variant->portStatusWatch)
         bridge_module.portStatusDescriptor = PLAT_Open(PORT_STATUS_DEVICE, O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    main_portStatusWakes = bridge_module.portStatusDescriptor >= 0
+                           && fstat(bridge_module.portStatusDescriptor, &status) == 0 && !S_ISREG(status.st_mode);
     open_device(&bridge_pipe, PIPE_DEVICE);
 
     bridge_log("main: Starting cmc Thread\n");
@@ -189,6 +199,32 @@ void bridge_loop_pass(void)
     bridge_periodic_events();
 }
 
+unsigned bridge_loop_wait_us(void)
+{
+    {
+        std::lock_guard<std::mutex> staged(bridge_staging.lock);
+        if (bridge_staging.fill != 0)
+            return MAIN_LOOP_SLEEP_US;
+    }
+    uint32_t dueMs = std::min<uint32_t>(BRIDGE_CLOCK_STEP_MS, bridge_periodic_events_due_ms());
+    return std::max<unsigned>(dueMs * 1000u, MAIN_LOOP_SLEEP_US);
+}
+
+void bridge_loop_wait(void)
+{
+    struct pollfd waits[3];
+    unsigned count = 0;
+    const int portStatus = main_portStatusWakes ? bridge_module.portStatusDescriptor : -1;
+    for (int descriptor : {bridge_pipe.rxWake, bridge_staging.wake, portStatus}) {
+        if (descriptor >= 0)
+            waits[count++] = {descriptor, POLLIN, 0};
+    }
+    if (PLAT_ClockPoll(waits, count, bridge_loop_wait_us()) <= 0)
+        return;
+    spi_pipe_rx_woken(&bridge_pipe);
+    bridge_staging_woken();
+}
+
 int bridge_main(const BridgeVariant* variant)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -196,6 +232,6 @@ int bridge_main(const BridgeVariant* variant)
     bridge_startup(variant);
     for (;;) {
         bridge_loop_pass();
-        PLAT_ClockSleepUs(MAIN_LOOP_SLEEP_US);
+        bridge_loop_wait();
     }
 }

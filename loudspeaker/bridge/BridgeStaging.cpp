@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/eventfd.h>
 
 ConMonStagingBuffer bridge_staging;
 
@@ -158,6 +159,8 @@ uint64_t staging_Receive(const uint8_t* bytes, uint32_t length)
     if (length != 0)
         bridge_staging.frameEnd[wanted - 1] = 1;
     bridge_staging.fill = uint32_t(wanted);
+    if (bridge_staging.wake >= 0)
+        eventfd_write(bridge_staging.wake, 1);
     return bridge_staging.moved + wanted;
 }
 
@@ -169,6 +172,15 @@ void bridge_staging_init(void)
     std::lock_guard<std::mutex> staged(bridge_staging.lock);
     bridge_staging.fill = 0;
     bridge_staging.moved = 0;
+    if (bridge_staging.wake < 0)
+        bridge_staging.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void bridge_staging_woken(void)
+{
+    eventfd_t staged;
+    if (bridge_staging.wake >= 0)
+        eventfd_read(bridge_staging.wake, &staged);
 }
 
 void receive_callback(CmcContext* /*context*/, const uint8_t* bytes, uint32_t length)

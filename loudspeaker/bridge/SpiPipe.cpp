@@ -32,6 +32,8 @@ void spi_pipe_read(SpiPipe* pipe)
         return;
     }
     RingBuffer_Put(&pipe->rx.ring, pipe->readBuffer, uint32_t(got));
+    if (pipe->rxWake >= 0)
+        eventfd_write(pipe->rxWake, 1);
 }
 
 // Copies the head of the transmit ring without taking it; the ring gives up
@@ -55,6 +57,8 @@ void spi_pipe_attach(SpiPipe* pipe, int descriptor)
     pipe->descriptor = descriptor;
     if (pipe->txWake < 0)
         pipe->txWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (pipe->rxWake < 0)
+        pipe->rxWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     RingBuffer_Init(&pipe->tx, SPI_PIPE_RING_BYTES, pipe->txBytes);
     CMWrap_RingInit(&pipe->rx, SPI_PIPE_RING_BYTES, pipe->rxBytes);
     pipe->ready = true;
@@ -117,6 +121,13 @@ bool spi_pipe_put(SpiPipe* pipe, const uint8_t* bytes, uint32_t count)
     if (pipe->txWake >= 0)
         eventfd_write(pipe->txWake, 1);
     return true;
+}
+
+void spi_pipe_rx_woken(SpiPipe* pipe)
+{
+    eventfd_t delivered;
+    if (pipe->rxWake >= 0)
+        eventfd_read(pipe->rxWake, &delivered);
 }
 
 uint32_t spi_pipe_tx_space(SpiPipe* pipe)

@@ -24,6 +24,9 @@ struct SpiPipe {
     // Made readable by the producers when they queue bytes, so that the idle
     // pipe thread sleeps until there is something to send.
     int txWake = -1;
+    // Made readable by the pipe thread when it put bytes into the receive
+    // ring, so that the main loop sleeps until there is something to route.
+    int rxWake = -1;
     // False until the device is open and the rings are set up.
     bool ready;
     RingBuffer tx;
@@ -53,5 +56,7 @@ void spi_pipe_turn(SpiPipe* pipe);
 // them or none; false when they do not fit (or the pipe is not ready).
 bool spi_pipe_put(SpiPipe* pipe, const uint8_t* bytes, uint32_t count);
 uint32_t spi_pipe_tx_space(SpiPipe* pipe);
+// The receive ring's wake-up after it was seen.
+void spi_pipe_rx_woken(SpiPipe* pipe);
 // Waits until the transmit ring is empty; true when it became empty.
 bool SPIThreadDataTxFlush(SpiPipe* pipe);

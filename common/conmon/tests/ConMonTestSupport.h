@@ -91,6 +91,8 @@ inline void expectFreshContext(const CmcContext& context, uint32_t useManagerCli
     EXPECT_EQ(context.client, nullptr);
     EXPECT_EQ(context.routing, nullptr);
     EXPECT_EQ(context.owner, nullptr);
+    EXPECT_EQ(context.callbackPeriodicDueUs, nullptr);
+    EXPECT_EQ(context.wakeDescriptor, -1);
 }
 
 inline const uint8_t ownVendor[CONMON_VENDOR_ID_BYTES] = {'Z', 'O', 'K', 0, 0, 0, 0, 0};

@@ -621,6 +621,98 @@ TEST_F(BridgeRoutingTest, PeriodicLinkCheckEveryFifthSecondAndAtOnceOnAChange)
     }
 }
 
+// Advancing the clock by what the check says is left, the check still comes
+// within a millisecond of its time; a clock set back makes it due at once.
+TEST_F(BridgeRoutingTest, TheLinkCheckSaysWhenItIsNextDue)
+{
+    testing::internal::CaptureStdout();
+    conmon_handle_periodic(&bridge_cmc);
+    const uint32_t checks = bridge_staging.linkChecks;
+    long long advanced = 0;
+    while (bridge_staging.linkChecks == checks && advanced < 3000000) {
+        long long left = conmon_handle_periodic_due_us(&bridge_cmc);
+        long long step = left > 0 ? left : 1000;
+        PLAT_ClockAdvanceUs(step);
+        advanced += step;
+        conmon_handle_periodic(&bridge_cmc);
+    }
+    EXPECT_GE(advanced, 1001000);
+    EXPECT_LE(advanced, 1002000);
+
+    PLAT_ClockAdvanceUs(-5000000);
+    EXPECT_EQ(conmon_handle_periodic_due_us(&bridge_cmc), 0);
+    testing::internal::GetCapturedStdout();
+    bridge_staging.fill = 0;
+}
+
+// The main loop sleeps until the next periodic event, at most a clock step;
+// staged bytes waiting for room in the pipe keep the millisecond.
+TEST_F(BridgeRoutingTest, TheLoopSleepsUntilThePeriodicEventsAtMostAClockStep)
+{
+    struct Case {
+        const BridgeVariant* variant;
+        uint32_t millis;
+        uint32_t dueMs;
+        unsigned waitUs;
+    };
+    const Case cases[] = {
+        {&BRIDGE_VARIANT_DIVED, 7, 9996, BRIDGE_CLOCK_STEP_MS * 1000},
+        {&BRIDGE_VARIANT_DIVED, 10001, 2, 2000},
+        {&BRIDGE_VARIANT_DIVED, 10002, 1, 1000},
+        {&BRIDGE_VARIANT_DIVED, 10003, 0, 1000},
+        // The counter wraps as the step counts it: a timer ahead of it is
+        // long past.
+        {&BRIDGE_VARIANT_DIVED, 1, 0, 1000},
+        {&BRIDGE_VARIANT_LOSK, 10003, BRIDGE_NEVER_DUE, BRIDGE_CLOCK_STEP_MS * 1000},
+    };
+    for (const Case& c : cases) {
+        begin(c.variant);
+        bridge_module.eventTimer[BRIDGE_EVENT_IP_ADDRESSES] = 5;
+        bridge_module.eventTimer[BRIDGE_EVENT_DEVICE_NAME] = 2;
+        bridge_module.eventTimer[BRIDGE_EVENT_PORT_STATUS] = 7;
+        bridge_millis = c.millis;
+        EXPECT_EQ(bridge_periodic_events_due_ms(), c.dueMs) << c.variant->programName << " at " << c.millis;
+        EXPECT_EQ(bridge_loop_wait_us(), c.waitUs) << c.variant->programName << " at " << c.millis;
+    }
+
+    // Once sent, the events are not due again for their period.
+    begin(&BRIDGE_VARIANT_DIVED);
+    bridge_millis = 20000;
+    testing::internal::CaptureStdout();
+    bridge_periodic_events();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bridge_periodic_events_due_ms(), uint32_t(BRIDGE_EVENT_PERIOD_MS) + 1);
+    EXPECT_EQ(bridge_loop_wait_us(), 1000u) << "the events are staged and wait for the pipe";
+    bridge_loop_pass();
+    EXPECT_EQ(bridge_staging.fill, 0u);
+    EXPECT_EQ(bridge_loop_wait_us(), BRIDGE_CLOCK_STEP_MS * 1000u);
+}
+
+// What the pipe thread delivers and what a producer stages each wake the
+// main loop's sleep, which takes the wake-up.
+TEST_F(BridgeRoutingTest, DeliveredAndStagedBytesWakeTheLoop)
+{
+    auto readable = [](int descriptor) {
+        pollfd wait = {descriptor, POLLIN, 0};
+        return poll(&wait, 1, 0) == 1;
+    };
+    bridge_loop_wait();
+    ASSERT_FALSE(readable(bridge_pipe.rxWake));
+    ASSERT_FALSE(readable(bridge_staging.wake));
+
+    const uint8_t bytes[3] = {1, 2, 3};
+    ASSERT_EQ(send(peer_, bytes, sizeof bytes, 0), 3);
+    spi_pipe_turn(&bridge_pipe);
+    EXPECT_TRUE(readable(bridge_pipe.rxWake));
+    std::vector<uint8_t> frame = sim::SimCMWrapFrame(2, PC_CLIENT, sim::SimMandolinMessage(1, 19, 0, {5}));
+    bridge_stage(frame.data(), uint32_t(frame.size()));
+    EXPECT_TRUE(readable(bridge_staging.wake));
+    bridge_loop_wait();
+    EXPECT_FALSE(readable(bridge_pipe.rxWake));
+    EXPECT_FALSE(readable(bridge_staging.wake));
+    bridge_staging.fill = 0;
+}
+
 // The builds that report no addresses still keep the first interface's, for
 // their CoAP server binds the module's own interface only.
 TEST_F(BridgeRoutingTest, EveryBuildKeepsTheAddressItsApiBindsButOnlyTheFullOneReportsIt)
