@@ -128,11 +128,10 @@ TEST(GLObjectScaling, ParametersAppliedAtOnceGiveWhatGroupByGroupGave)
 TEST(GLObjectScaling, ApplyingParametersGrowsLinearlyWithTheLoudspeakers)
 {
     const ProductBytes product = FixtureProductBytes("Box");
-    // 250 and 1,000 loudspeakers in arrays of 5 columns of 10: 4 times the work
+    // 1,000 and 4,000 loudspeakers in arrays of 5 columns of 10: 4 times the work
     // when it grows with the loudspeakers, 16 times when it grows with their
-    // square, as it did when each group updated the whole tree above it. The bound
-    // leaves room for a loaded machine.
-    const double small = ApplyingSeconds(product, 5, 5, 10);
-    const double large = ApplyingSeconds(product, 20, 5, 10);
-    EXPECT_LE(large, 6.0 * small) << "250: " << small << " s, 1,000: " << large << " s";
+    // square, as it did when each group updated the whole tree above it.
+    const double small = ApplyingSeconds(product, 20, 5, 10);
+    const double large = ApplyingSeconds(product, 80, 5, 10);
+    EXPECT_LE(large, 5.0 * small) << "1,000: " << small << " s, 4,000: " << large << " s";
 }
