@@ -5,6 +5,7 @@
 #include "acoustics/calc/SurfaceResults.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
+#include "model/LineArray.h"
 #include "model/LoadErrors.h"
 #include "session/DesignSession.h"
 #include "session/SessionResults.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -104,6 +106,15 @@ int mappedSurfaces(const zok::DesignSession& session)
     return mapped;
 }
 
+// The cabinets of the open document's arrays.
+int cabinetsOf(const zok::DesignSession& session)
+{
+    int cabinets = 0;
+    for (const zok::LineArray* array : zok::node::findDescendants<zok::LineArray>(session.model()))
+        cabinets += int(array->speakerItems(false).size());
+    return cabinets;
+}
+
 // The demo products where the program looks for them, under a home of its own.
 struct Products
 {
@@ -111,6 +122,10 @@ struct Products
     {
         previousHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
+        // Never the user's settings: a settings object made before this would
+        // still name them.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
+        WorkspaceSettings::deleteInstance();
         WorkspaceSettings::instance()->settings->clear();
         zok::DefinitionLibrary::deleteInstance();
         const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
@@ -120,6 +135,7 @@ struct Products
     ~Products()
     {
         zok::DefinitionLibrary::deleteInstance();
+        WorkspaceSettings::deleteInstance();
         qputenv("HOME", previousHome);
     }
 
@@ -149,6 +165,7 @@ void BM_LargeProjectFirstMap(benchmark::State& state)
     double seconds = 0.0;
     double cpuSeconds = 0.0;
     int surfaces = 0;
+    int cabinets = 0;
     bool mapped = false;
     for (auto _ : state) {
         zok::DesignSession session;
@@ -168,6 +185,7 @@ void BM_LargeProjectFirstMap(benchmark::State& state)
         mapped = runUntil([&] { return calculationIdle(session) && mappedSurfaces(session) == surfaces; }, patienceMs);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpuSeconds = processCpuSeconds() - cpuStart;
+        cabinets = cabinetsOf(session);
         state.SetIterationTime(seconds);
     }
     if (!mapped || surfaces == 0) {
@@ -175,7 +193,8 @@ void BM_LargeProjectFirstMap(benchmark::State& state)
         return;
     }
     firstMapSeconds[arrays] = seconds;
-    state.counters["cabinets"] = double(arrays * cabinetsPerArray);
+    // As the document has them: the products were all found.
+    state.counters["cabinets"] = double(cabinets);
     state.counters["surfaces"] = double(surfaces);
     state.counters["open_s"] = openSeconds;
     state.counters["first_map_s"] = seconds;
