@@ -5,6 +5,7 @@
 #include "mfc/Archive.h"
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <typeinfo>
@@ -44,6 +45,16 @@ quaternion SourceToOwner(const XFGL::vector& aim, double rotation)
 {
     return quaternion::MakeRotationZ(Azimuth(aim)).Product(
         quaternion::MakeRotationY(Elevation(aim)).Product(quaternion::MakeRotationX(rotation)));
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const XFGL::vector& a, const XFGL::vector& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
 double Sinc(double t)
@@ -121,6 +132,7 @@ XF_DirSource::XF_DirSource(const XF_DirSource& other, XF_Model* model)
     , aimer(other.aimer)
     , mic_aimer(other.mic_aimer)
     , m_bCaching(other.IsCaching())
+    , m_Frames(other.m_Frames)
 {
 }
 
@@ -131,9 +143,18 @@ XferFxnDisplay* XF_DirSource::Clone(XF_Model* model) const
 
 void XF_DirSource::OnGeometryChanged()
 {
+    // The same geometry, to the bit, gives the same frames; a frame read from a
+    // file is still replaced by the computed one, as before.
+    if (m_Frames.valid && SameBits(m_Frames.loc, loc) && SameBits(m_Frames.aim, aim)
+        && SameBits(m_Frames.rotation, rotation)) {
+        aimer = m_Frames.aimer;
+        mic_aimer = m_Frames.micAimer;
+        return;
+    }
     aimer = quaternion::MakeRotationX(-rotation).Product(quaternion::MakeRotationY(-Elevation(aim)).Product(
         quaternion::MakeRotationZ(-Azimuth(aim)).Product(quaternion::MakeTranslation(XFGL::vector() - loc))));
     mic_aimer = SourceToOwner(aim, rotation);
+    m_Frames = FrameMemo{true, loc, aim, rotation, aimer, mic_aimer};
 }
 
 double XF_DirSource::PistonScale(const XFGL::vector& direction, double c) const

@@ -71,7 +71,20 @@ private:
         bool operator()(const XFGL::vector& a, const XFGL::vector& b) const;
     };
 
+    // The frames last computed and the geometry they were computed from: a source
+    // is updated far more often than it moves, and each computation takes six
+    // rotations and five matrix products.
+    struct FrameMemo {
+        bool valid = false;
+        XFGL::vector loc;
+        XFGL::vector aim;
+        double rotation = 0.0;
+        quaternion aimer;
+        quaternion micAimer;
+    };
+
     // Other threads' evaluations read it while a balloon passes its own mode on.
     std::atomic<bool> m_bCaching{true};
+    FrameMemo m_Frames;
     mutable std::map<XFGL::vector, XferFxn, PointOrder> m_Cache;
 };

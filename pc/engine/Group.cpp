@@ -112,10 +112,10 @@ bool XF_Group::HasSources() const
 {
     if (!m_pThisModel)
         return false;
-    XF_Model::CurveStack stack;
-    int key = 0;
-    while (XferFxnDisplay* curve = m_pThisModel->NextCurveDeep(stack, &key, XF_Model::anyCurve)) {
-        if (dynamic_cast<XF_AcouSource*>(curve))
+    // A member group is a source itself, so the tree holds a source exactly when
+    // some member is one; a group is updated too often to walk its whole tree.
+    for (const auto& entry : m_pThisModel->Curves()) {
+        if (dynamic_cast<const XF_AcouSource*>(entry.second))
             return true;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,18 +72,26 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// The processor time of applying the parameters to a built model of that many
-// loudspeakers, the lesser of two tries.
-double ApplyingSeconds(const ProductBytes& product, int arrays, int columns, int speakers)
+// A built model of that many loudspeakers.
+std::unique_ptr<CGLObject> BuiltDesign(const ProductBytes& product, int arrays, int columns, int speakers)
 {
-    CGLObject object;
-    object.SetArrayData(VariedDesign(product, arrays, columns, speakers), true, 1.0 / 3, 0);
-    EXPECT_EQ(object.BuildAcousticModel(nullptr), 0);
-    double least = 1e300;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const double start = ThreadSeconds();
-        EXPECT_TRUE(object.ApplyArrayParameters());
-        least = std::min(least, ThreadSeconds() - start);
+    auto object = std::make_unique<CGLObject>();
+    object->SetArrayData(VariedDesign(product, arrays, columns, speakers), true, 1.0 / 3, 0);
+    EXPECT_EQ(object->BuildAcousticModel(nullptr), 0);
+    return object;
+}
+
+// The processor time of applying the parameters to each model, the least of a few
+// tries taken in turn, so that a spell of load on the machine meets every model.
+std::vector<double> ApplyingSeconds(const std::vector<CGLObject*>& objects)
+{
+    std::vector<double> least(objects.size(), 1e300);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const double start = ThreadSeconds();
+            EXPECT_TRUE(objects[i]->ApplyArrayParameters());
+            least[i] = std::min(least[i], ThreadSeconds() - start);
+        }
     }
     return least;
 }
@@ -128,11 +137,13 @@ TEST(GLObjectScaling, ParametersAppliedAtOnceGiveWhatGroupByGroupGave)
 TEST(GLObjectScaling, ApplyingParametersGrowsLinearlyWithTheLoudspeakers)
 {
     const ProductBytes product = FixtureProductBytes("Box");
-    // 250 and 1,000 loudspeakers in arrays of 5 columns of 10: 4 times the work
+    // 1,000 and 4,000 loudspeakers in arrays of 5 columns of 10: 4 times the work
     // when it grows with the loudspeakers, 16 times when it grows with their
-    // square, as it did when each group updated the whole tree above it. The bound
-    // leaves room for a loaded machine.
-    const double small = ApplyingSeconds(product, 5, 5, 10);
-    const double large = ApplyingSeconds(product, 20, 5, 10);
-    EXPECT_LE(large, 6.0 * small) << "250: " << small << " s, 1,000: " << large << " s";
+    // square, as it did when each group updated the whole tree above it.
+    const std::unique_ptr<CGLObject> smaller = BuiltDesign(product, 20, 5, 10);
+    const std::unique_ptr<CGLObject> larger = BuiltDesign(product, 80, 5, 10);
+    const std::vector<double> seconds = ApplyingSeconds({smaller.get(), larger.get()});
+    const double small = seconds[0];
+    const double large = seconds[1];
+    EXPECT_LE(large, 5.0 * small) << "1,000: " << small << " s, 4,000: " << large << " s";
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,38 @@ TEST(DirectionalSource, AimingUpTurnsAPointAboveOntoTheAxis)
     EXPECT_NEAR(p.z, 0.0, 1e-12);
     const XFGL::vector back = source.mic_aimer.Transform(XFGL::vector(1, 0, 0));
     EXPECT_NEAR(back.z, 1.0, 1e-12);
+}
+
+// The frames are those a fresh source computes for the same geometry, through any
+// number of moves and back, and an update puts the computed frames back over ones
+// written from elsewhere (a file).
+TEST(DirectionalSource, FramesFollowEveryMove)
+{
+    const auto framesAt = [](const XFGL::vector& at, const XFGL::vector& aim, double rotation) {
+        XF_DirSource fresh;
+        fresh.SetPosition(at);
+        fresh.SetOrientation(aim);
+        fresh.SetRotation(rotation);
+        return std::make_pair(fresh.aimer, fresh.mic_aimer);
+    };
+    XF_DirSource source;
+    const XFGL::vector first(1, 2, 3);
+    const XFGL::vector second(1, 2, std::nextafter(3.0, 4.0));
+    const XFGL::vector aim(1, 0.5, -0.25);
+    source.SetOrientation(aim);
+    source.SetRotation(0.3);
+    for (const XFGL::vector& at : {first, second, first}) {
+        source.SetPosition(at);
+        EXPECT_EQ(std::make_pair(source.aimer, source.mic_aimer), framesAt(at, aim, 0.3));
+    }
+    source.SetRotation(-0.0);
+    EXPECT_EQ(std::make_pair(source.aimer, source.mic_aimer), framesAt(first, aim, -0.0));
+    const quaternion computed = source.aimer;
+    source.aimer = quaternion(2.0);
+    source.mic_aimer = quaternion(3.0);
+    source.Update(false);
+    EXPECT_EQ(source.aimer, computed);
+    EXPECT_EQ(std::make_pair(source.aimer, source.mic_aimer), framesAt(first, aim, -0.0));
 }
 
 TEST(DirectionalSource, FacetWithoutASpeedOfSoundFallsBack)
