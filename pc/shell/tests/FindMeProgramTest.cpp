@@ -27,6 +27,7 @@
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ModalWindows.h"
+#include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -320,6 +321,7 @@ TEST_F(FindMeRoad, ARunMutesMeasuresAndRestoresTheLoudspeakersAndPlacesTheMicrop
         box->setProperty("answered", true);
         const QString title = box->windowTitle();
         titles << title;
+        saveShot(box, QStringLiteral("findme-road-box-") + QString(title).remove(QLatin1Char('.')));
         if (title == QLatin1String("System Muting..."))
             differing[title] = keeps([](int) {
                 Expected expected = measuringDsp();
@@ -359,6 +361,7 @@ TEST_F(FindMeRoad, ARunMutesMeasuresAndRestoresTheLoudspeakersAndPlacesTheMicrop
                                        || titles.contains(QStringLiteral("Failed"))
                                        || titles.contains(QStringLiteral("Error")); },
                           runBoundMs);
+        saveShot(form, QStringLiteral("findme-road-form"));
         form->accept();
     });
     const qint64 runMs = clock.elapsed();
