@@ -85,7 +85,8 @@ bool SimNetwork::start(const SimNetworkPrograms& programs, const std::string& ba
         return false;
     }
 
-    std::printf("--- dived on the loudspeaker's Dante module \"%s\", root folder %s\n", name_.c_str(), bridgeRoot.c_str());
+    std::printf("--- dived on the loudspeaker's Dante module \"%s\", root folder %s\n", name_.c_str(),
+                bridgeRoot.c_str());
     bridge_ = std::make_unique<DaemonProcess>(
         programs.bridge, bridgeRoot, std::vector<std::string>{}, true,
         std::vector<std::string>{"SONOPLEXIS_DANTE_HUB=127.0.0.1:" + std::to_string(hubPort_),

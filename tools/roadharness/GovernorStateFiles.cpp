@@ -102,7 +102,8 @@ bool newestSnapshotBlockCrc(const QString& base, quint32& crc)
     const std::vector<CurrentStateFile> files = currentStateFiles(base);
     if (files.empty())
         return false;
-    crc = wordsCrc(files.front().words.data() + ApplicationBase + 1, files.front().count - ApplicationBase - 1 - GlobalWords);
+    const CurrentStateFile& newest = files.front();
+    crc = wordsCrc(newest.words.data() + ApplicationBase + 1, newest.count - ApplicationBase - 1 - GlobalWords);
     return true;
 }
 

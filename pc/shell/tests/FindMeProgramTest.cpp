@@ -8,6 +8,7 @@
 #include "devices/dante/DanteDeviceSpecificsMIRT.h"
 #include "devices/dante/ZOKDeviceParameterInterface.h"
 #include "definitions/DefinitionLibrary.h"
+#include "definitions/LoudspeakerParameterFile.h"
 #include "definitions/ParameterNames.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerPrivate.h"
@@ -154,6 +155,9 @@ protected:
     // when no report comes; those for the Mirt modules.
     static constexpr int uploadReportMs = 5000;
     static constexpr int mirtWaits = 27;
+    // A current-state file's label words and GLOBAL words around the snapshot.
+    static constexpr quint32 stateLabelWords = 16;
+    static constexpr quint32 stateGlobalWords = 17;
 
     void SetUp() override
     {
@@ -221,8 +225,9 @@ protected:
             ADD_FAILURE() << name;
             return false;
         }
-        return QByteArray(name).startsWith("ePID_GLOBAL_") ? road::newestGlobalWord(folders[loudspeaker], id, word)
-                                                           : road::newestApplicationWord(folders[loudspeaker], id, word);
+        const QString& folder = folders[loudspeaker];
+        return QByteArray(name).startsWith("ePID_GLOBAL_") ? road::newestGlobalWord(folder, id, word)
+                                                           : road::newestApplicationWord(folder, id, word);
     }
 
     // The names each with its word, as the loudspeaker's governor keeps them.
@@ -306,6 +311,18 @@ TEST_F(FindMeRoad, ARunMutesMeasuresAndRestoresTheLoudspeakersAndPlacesTheMicrop
     ASSERT_FALSE(ownMute[0]);
     ASSERT_TRUE(ownMute[2]);
     const std::vector<road::CurrentStateFile> loskBefore = road::currentStateFiles(folders[3]);
+    // The Mirt governors hold a row for every snapshot name of the product and
+    // none beyond: the label, number 0, the names, the GLOBAL words.
+    const LoudspeakerParameterFile* dictionary =
+        loudspeakerParameters(DefinitionLibrary::instance()->findByIdent(QLatin1String(mirtProduct())));
+    ASSERT_TRUE(dictionary);
+    for (int m = 0; m < mirtCount; ++m) {
+        std::vector<road::CurrentStateFile> files;
+        ASSERT_TRUE(runEventLoopUntil([&] { return !(files = road::currentStateFiles(folders[m])).empty(); },
+                                      keptWithinMs));
+        const auto names = quint32(dictionary->segmentParameters(QStringLiteral("snapshot")).size());
+        EXPECT_EQ(files.front().count, stateLabelWords + 1u + names + stateGlobalWords);
+    }
 
     // The boxes are answered here, each once the loudspeakers keep what it stands for.
     boxes.paused = true;
