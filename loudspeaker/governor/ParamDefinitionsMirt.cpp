@@ -8,7 +8,7 @@
 // (mute, polarity, sub-delay, low-pass, high-pass, air-loss and compressor
 // switches, the 4-band PEQ bypass) and each of the three crossovers
 // (polarity, sub-delay, low-pass, high-pass and FIR switches, two PEQ
-// bypasses). GLOBAL 0 is the global mute, a switch in the reference rows.
+// bypasses). The global mute is GLOBAL 1, a switch among the reference rows.
 
 namespace {
 

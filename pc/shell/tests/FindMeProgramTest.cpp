@@ -25,6 +25,7 @@
 #include "model/Venue.h"
 #include "roadharness/GovernorStateFiles.h"
 #include "service/dialogs/tests/MirtTestProduct.h"
+#include "shell/tests/PipeRequests.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ModalWindows.h"
@@ -44,6 +45,7 @@
 #include <QTimer>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,21 +212,28 @@ protected:
         unsetenv("SONOPLEXIS_DANTE_NAME");
     }
 
+    // The group and number of a name of the Mirt dictionary.
+    static bool mirtParameter(const char* name, int& group, int& id)
+    {
+        const LoudspeakerParameterFile* dictionary =
+            loudspeakerParameters(DefinitionLibrary::instance()->findByIdent(QLatin1String(mirtProduct())));
+        Param definition;
+        const bool found = dictionary
+                           && ZOKDeviceParameterInterface::parseParameterName(*dictionary, QLatin1String(name), &group,
+                                                                              &id, &definition);
+        if (!found)
+            ADD_FAILURE() << name;
+        return found;
+    }
+
     // The word a loudspeaker's governor keeps for a name of the Mirt dictionary;
     // false when its files do not hold it.
     bool keptWord(int loudspeaker, const char* name, quint32& word) const
     {
-        const LoudspeakerParameterFile* dictionary =
-            loudspeakerParameters(DefinitionLibrary::instance()->findByIdent(QLatin1String(mirtProduct())));
         int group = -1;
         int id = -1;
-        Param definition;
-        if (!dictionary
-            || !ZOKDeviceParameterInterface::parseParameterName(*dictionary, QLatin1String(name), &group, &id,
-                                                                &definition)) {
-            ADD_FAILURE() << name;
+        if (!mirtParameter(name, group, id))
             return false;
-        }
         const QString& folder = folders[loudspeaker];
         return QByteArray(name).startsWith("ePID_GLOBAL_") ? road::newestGlobalWord(folder, id, word)
                                                            : road::newestApplicationWord(folder, id, word);
@@ -311,6 +320,8 @@ TEST_F(FindMeRoad, ARunMutesMeasuresAndRestoresTheLoudspeakersAndPlacesTheMicrop
     ASSERT_FALSE(ownMute[0]);
     ASSERT_TRUE(ownMute[2]);
     const std::vector<road::CurrentStateFile> loskBefore = road::currentStateFiles(folders[3]);
+    const size_t loskMark = networks[3]->pipe().fromDaemon().size();
+    const size_t mirtMark = networks[0]->pipe().fromDaemon().size();
     // The Mirt governors hold a row for every snapshot name of the product and
     // none beyond: the label, number 0, the names, the GLOBAL words.
     const LoudspeakerParameterFile* dictionary =
@@ -389,7 +400,37 @@ TEST_F(FindMeRoad, ARunMutesMeasuresAndRestoresTheLoudspeakersAndPlacesTheMicrop
         EXPECT_TRUE(names.isEmpty()) << title.toStdString() << ": " << names.join(QLatin1String(", ")).toStdString();
     EXPECT_EQ(differing.size(), 3u);
 
-    // The Losk loudspeaker was only waited for: its governor kept nothing new.
+    // The Losk loudspeaker was only waited for: no parameter reached its governor,
+    // which kept nothing new.
+    // The SETs of the parameters Find Me writes (the global mute, any snapshot
+    // entry) that the bridge passed to the governor since the mark; the PC's
+    // own background SETs of other GLOBAL words do not count.
+    int globalGroup = -1;
+    int globalMute = -1;
+    int snapshotGroup = -1;
+    int inputMute = -1;
+    ASSERT_TRUE(mirtParameter("ePID_GLOBAL_MUTE", globalGroup, globalMute));
+    ASSERT_TRUE(mirtParameter("ePID_SNAPSHOT_INPUT1_MUTE", snapshotGroup, inputMute));
+    const auto writesSince = [&](int loudspeaker, size_t mark) {
+        const std::vector<uint8_t> pipe = networks[loudspeaker]->pipe().fromDaemon();
+        int writes = 0;
+        forEachPipeRequest({pipe.begin() + long(std::min(mark, pipe.size())), pipe.end()},
+                           [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
+                               if (message.id != MANDOLIN_ID_SET_APPLICATION_PARAMETER || message.length < 3)
+                                   return;
+                               const int group = int((payload[1] >> 8) & 0xFF);
+                               // The first number, then (number, value) pairs.
+                               std::vector<uint32_t> numbers{payload[0]};
+                               for (uint32_t word = 3; word + 1 < message.length; word += 2)
+                                   numbers.push_back(payload[word]);
+                               for (uint32_t number : numbers)
+                                   writes += group == snapshotGroup
+                                             || (group == globalGroup && int(number) == globalMute);
+                           });
+        return writes;
+    };
+    EXPECT_EQ(writesSince(3, loskMark), 0);
+    EXPECT_GT(writesSince(0, mirtMark), 0);
     const std::vector<road::CurrentStateFile> loskAfter = road::currentStateFiles(folders[3]);
     ASSERT_EQ(loskAfter.size(), loskBefore.size());
     for (size_t f = 0; f < loskAfter.size(); ++f) {
