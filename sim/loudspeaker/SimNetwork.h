@@ -32,8 +32,8 @@ public:
     static const char* const deviceName;
 
     SimNetwork(const SimNetworkPrograms& programs, const std::string& base);
-    // A further loudspeaker under its own name on the hub of another (its
-    // port); the programs' hub is not started.
+    // A loudspeaker under its own name; with a hub's port it joins that hub
+    // (of another loudspeaker) and starts none, with 0 it starts its own.
     SimNetwork(const SimNetworkPrograms& programs, const std::string& base, const std::string& name,
                uint16_t hubPort);
     // Stops what still runs, the last started first.
