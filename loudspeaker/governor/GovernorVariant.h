@@ -242,6 +242,8 @@ struct GovernorVariant {
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;
 extern const GovernorParamTables GOVERNOR_PARAMS_LOSK;
+// The Mirt line's table, for a governor that stands in for a Mirt loudspeaker.
+extern const GovernorParamTables GOVERNOR_PARAMS_MIRT;
 extern const GovernorMeterLayout GOVERNOR_METERS_LOSK;
 extern const GovernorHealthLayout GOVERNOR_HEALTH_LOSK;
 

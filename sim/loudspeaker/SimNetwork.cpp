@@ -32,6 +32,13 @@ SimNetwork::SimNetwork(const SimNetworkPrograms& programs, const std::string& ba
     ready_ = start(programs, base);
 }
 
+SimNetwork::SimNetwork(const SimNetworkPrograms& programs, const std::string& base, const std::string& name,
+                       uint16_t hubPort)
+    : name_(name), hubPort_(hubPort)
+{
+    ready_ = start(programs, base);
+}
+
 SimNetwork::~SimNetwork()
 {
     stop();
@@ -49,14 +56,16 @@ bool SimNetwork::start(const SimNetworkPrograms& programs, const std::string& ba
             return false;
     }
 
-    std::printf("--- SimDanteHub, the simulated Dante network, folder %s\n", hubRoot.c_str());
-    hub_ = std::make_unique<DaemonProcess>(programs.hub, hubRoot, std::vector<std::string>{"--port=0"}, true);
-    hubPort_ = SimHubPort(*hub_);
     if (hubPort_ == 0) {
-        std::printf("the hub did not start:\n%s\n", hub_->printed().c_str());
-        return false;
+        std::printf("--- SimDanteHub, the simulated Dante network, folder %s\n", hubRoot.c_str());
+        hub_ = std::make_unique<DaemonProcess>(programs.hub, hubRoot, std::vector<std::string>{"--port=0"}, true);
+        hubPort_ = SimHubPort(*hub_);
+        if (hubPort_ == 0) {
+            std::printf("the hub did not start:\n%s\n", hub_->printed().c_str());
+            return false;
+        }
+        std::printf("  hub| SimDanteHub listening on 127.0.0.1:%u\n", hubPort_);
     }
-    std::printf("  hub| SimDanteHub listening on 127.0.0.1:%u\n", hubPort_);
 
     loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot);
     link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", loudspeaker_->module());
@@ -76,11 +85,12 @@ bool SimNetwork::start(const SimNetworkPrograms& programs, const std::string& ba
         return false;
     }
 
-    std::printf("--- dived on the loudspeaker's Dante module \"%s\", root folder %s\n", deviceName, bridgeRoot.c_str());
+    std::printf("--- dived on the loudspeaker's Dante module \"%s\", root folder %s\n", name_.c_str(),
+                bridgeRoot.c_str());
     bridge_ = std::make_unique<DaemonProcess>(
         programs.bridge, bridgeRoot, std::vector<std::string>{}, true,
         std::vector<std::string>{"SONOPLEXIS_DANTE_HUB=127.0.0.1:" + std::to_string(hubPort_),
-                                 std::string("SONOPLEXIS_DANTE_NAME=") + deviceName});
+                                 "SONOPLEXIS_DANTE_NAME=" + name_});
     daemons_.push_back({bridge_.get(), "bridge", 0});
     // The bridge reports its networks once its ConMon client takes control
     // messages.

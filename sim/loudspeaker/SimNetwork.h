@@ -32,6 +32,10 @@ public:
     static const char* const deviceName;
 
     SimNetwork(const SimNetworkPrograms& programs, const std::string& base);
+    // A loudspeaker under its own name; with a hub's port it joins that hub
+    // (of another loudspeaker) and starts none, with 0 it starts its own.
+    SimNetwork(const SimNetworkPrograms& programs, const std::string& base, const std::string& name,
+               uint16_t hubPort);
     // Stops what still runs, the last started first.
     ~SimNetwork();
     SimNetwork(const SimNetwork&) = delete;
@@ -40,6 +44,7 @@ public:
     // True once the bridge has reached the network.
     bool ready() const { return ready_; }
     uint16_t hubPort() const { return hubPort_; }
+    const std::string& name() const { return name_; }
     SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
     // The SPI pipe between the bridge and the governor, which keeps what the bridge
     // wrote into it.
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<DaemonProcess> governor_;
     std::unique_ptr<DaemonProcess> bridge_;
     std::vector<RunEcho> daemons_;
+    std::string name_ = deviceName;
     uint16_t hubPort_ = 0;
     bool ready_ = false;
 };

@@ -13,12 +13,14 @@ namespace zok::road {
 
 namespace {
 
-// The governor's layout of its state image and files.
+// The governor's layout of its state image and files: the label, the
+// snapshot entries of its product's table, then its GLOBAL words.
 enum : quint32 {
     StateFileVersion = 4,
-    StateWords = 3083,
     ApplicationBase = 16,
-    SnapshotWords = 3049
+    GlobalWords = 17,
+    // The largest state the governor's store holds.
+    StateWordsMax = 4431
 };
 
 const char governorAppFolder[] = "governor/home/user/LoskGovernorApp/Current";
@@ -43,7 +45,7 @@ bool readStateFile(const QString& path, CurrentStateFile& file)
     file.generation = header[1];
     file.count = header[2];
     file.crc = header[3];
-    if (file.version != StateFileVersion || file.count != StateWords
+    if (file.version != StateFileVersion || file.count <= ApplicationBase + GlobalWords || file.count > StateWordsMax
         || bytes.size() != int(sizeof header + 4u * file.count))
         return false;
     file.words.resize(file.count);
@@ -71,11 +73,20 @@ std::vector<CurrentStateFile> currentStateFiles(const QString& base)
 bool newestApplicationWord(const QString& base, int parameter, quint32& word, quint32* generation)
 {
     const std::vector<CurrentStateFile> files = currentStateFiles(base);
-    if (files.empty() || parameter < 0 || ApplicationBase + quint32(parameter) >= StateWords)
+    if (files.empty() || parameter < 0 || ApplicationBase + quint32(parameter) >= files.front().count - GlobalWords)
         return false;
     word = files.front().words[ApplicationBase + quint32(parameter)];
     if (generation)
         *generation = files.front().generation;
+    return true;
+}
+
+bool newestGlobalWord(const QString& base, int parameter, quint32& word)
+{
+    const std::vector<CurrentStateFile> files = currentStateFiles(base);
+    if (files.empty() || parameter < 0 || quint32(parameter) >= GlobalWords)
+        return false;
+    word = files.front().words[files.front().count - GlobalWords + quint32(parameter)];
     return true;
 }
 
@@ -91,7 +102,8 @@ bool newestSnapshotBlockCrc(const QString& base, quint32& crc)
     const std::vector<CurrentStateFile> files = currentStateFiles(base);
     if (files.empty())
         return false;
-    crc = wordsCrc(files.front().words.data() + ApplicationBase + 1, SnapshotWords);
+    const CurrentStateFile& newest = files.front();
+    crc = wordsCrc(newest.words.data() + ApplicationBase + 1, newest.count - ApplicationBase - 1 - GlobalWords);
     return true;
 }
 

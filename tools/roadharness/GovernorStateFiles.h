@@ -24,8 +24,10 @@ struct CurrentStateFile
 // The governor's current-state files under the base folder that read whole,
 // newest (highest generation) first.
 std::vector<CurrentStateFile> currentStateFiles(const QString& base);
-// The newest file's word of the application parameter; false without one.
+// The newest file's word of the snapshot (application) parameter; false without one.
 bool newestApplicationWord(const QString& base, int parameter, quint32& word, quint32* generation = nullptr);
+// The newest file's word of the GLOBAL parameter; false without one.
+bool newestGlobalWord(const QString& base, int parameter, quint32& word);
 // The word a float parameter is held as: its IEEE single-precision bits.
 quint32 floatBits(float value);
 
