@@ -388,6 +388,8 @@ void NetworkLineArrayItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
     const auto insert = [&](QAction* action) { menu.insertAction(anchor, action); };
     NetworkDanteDevice* network = binding();
     QAction* unassign = nullptr;
+    // Whatever triggers the entry, the click or a shortcut, it is the chosen one.
+    QAction* chosen = nullptr;
     if (network && network->hasDevice()) {
         unassign = new QAction(tr("Unassign"), &menu);
         insert(unassign);
@@ -407,12 +409,14 @@ void NetworkLineArrayItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
                   [](const DanteDevice* a, const DanteDevice* b) { return a->name() < b->name(); });
         for (const DanteDevice* device : offered)
             assign->addAction(device->name())->setData(device->id());
+        QObject::connect(assign, &QMenu::triggered, [&chosen](QAction* action) { chosen = action; });
         insert(assign->menuAction());
         menu.insertSeparator(anchor);
     }
     if (menu.actions().isEmpty())
         return;
-    QAction* chosen = menu.exec(event->screenPos());
+    QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* action) { chosen = action; });
+    menu.exec(event->screenPos());
     if (!chosen)
         return;
     if (chosen == unassign) {
