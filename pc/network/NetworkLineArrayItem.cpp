@@ -493,8 +493,13 @@ void NetworkLineArrayItem::paint(QPainter* painter, const QStyleOptionGraphicsIt
     painter->setPen(colours.text);
     const LineArray* array = lineItem->parentArray();
     const QString label = array ? array->itemLabel(lineItem) : QString();
-    painter->drawText(box.adjusted(textIndentRadii * radius, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      QStringLiteral("%1: %2").arg(label, lineItem->productDisplayName()));
+    // The text ends before the lamp rather than running under it.
+    QRectF textArea = box.adjusted(textIndentRadii * radius, 0, 0, 0);
+    if (lamp)
+        textArea.setRight(lamp->pos().x() - radius);
+    const QString text = QStringLiteral("%1: %2").arg(label, lineItem->productDisplayName());
+    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, int(textArea.width()))));
 }
 
 } // namespace zok
