@@ -27,6 +27,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -80,14 +81,42 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     array->setName("Left");
     model.addArray(array);
     NetworkDanteDevice* binding = array->items().front()->networkDevice();
-    ASSERT_TRUE(binding->setDeviceFromTexts(device->id(), device->name()));
-    binding->setInputType("net");
     window->networkView()->scene()->rebuild();
-
+    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
     auto* box = find<NetworkLineArray>();
     ASSERT_TRUE(box);
     NetworkLineArrayItem* module = box->modules().front();
-    ASSERT_TRUE(module && module->statusItem());
+    ASSERT_TRUE(module);
+
+    // The unassigned position offers the online modules of its product in name
+    // order: the hub's module firmware makes the console one too.
+    QStringList offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() != QStringLiteral("Assign") || !entry->menu())
+                continue;
+            for (QAction* choice : entry->menu()->actions())
+                offered << choice->text();
+            for (QAction* choice : entry->menu()->actions())
+                if (choice->text() == QLatin1String(sim::SimNetwork::deviceName))
+                    choice->trigger();
+        }
+        menu->close();
+    });
+    poll.start(20);
+    QGraphicsView* view = window->networkView()->graphicsView();
+    const QPoint at = view->mapFromScene(module->mapToScene(module->boundingRect().center()));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Console"), device->name()}));
+    ASSERT_EQ(QString::fromStdString(binding->id()), device->id());
+    binding->setInputType("net");
+    ASSERT_TRUE(module->statusItem());
     EXPECT_TRUE(runEventLoopUntil([&] { return module->statusItem()->lampColour() == QColor(Qt::darkGreen); },
                                   shownWithinMs));
 
@@ -97,7 +126,6 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     ASSERT_TRUE(runEventLoopUntil([&] { return module->warningSymbol() != nullptr; }, shownWithinMs))
         << console.command("routing " + speaker + " subscriptions");
     EXPECT_EQ(module->shownLevel(), 1);
-    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
     QTest::qWait(100);
     saveShot(window.get(), QStringLiteral("network-array-warning"));
     // To one that is there: the warning goes.
