@@ -2,6 +2,7 @@
 // Dante layer's live table and an opener that writes down what it is asked.
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteRxChannel.h"
+#include "devices/kestor/tests/KestorTestSupport.h"
 #include "gui/ContextMenuBuilder.h"
 #include "gui/DeviceWindowOpener.h"
 #include "network/DeviceLibraryMimeData.h"
@@ -280,6 +281,119 @@ TEST_F(ArrayItems, ABurstOfNoticesRebuildsTheInputTextOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return input->text() == QStringLiteral("net - Source 10"); }, 5000));
     QTest::qWait(1200);
     EXPECT_EQ(input->rebuilds, 1);
+}
+
+// Arrays of a product of the DMV line that stacks on itself, and a Kestor module in
+// the live table reporting its input routing.
+class DmvInputs : public ArrayItems
+{
+protected:
+    void SetUp() override
+    {
+        ArrayItems::SetUp();
+        ASSERT_NO_FATAL_FAILURE(kestortest::writeProduct(modelText(kestortest::firstModel()),
+                                                         kestortest::definitionXml()));
+        DefinitionLibrary::deleteInstance();
+        ASSERT_TRUE(DefinitionLibrary::instance()->findByIdent(QStringLiteral("Losk")));
+        ZokDefinitionFile dmv = product(QStringLiteral("DMV-TEST"), 30.0);
+        makeSpeaker(dmv, false);
+        dmv.hangModes.append(hangMode(QStringLiteral("hang"), false, 1, {hole("h", 0, 0, 100)}));
+        connect(dmv, {below("DMV-TEST", 0, 0.0, 0.0, -M_PI / 2, 1000.0)});
+        dmv.networkData = std::make_unique<NetworkData>();
+        install(dmv);
+    }
+
+    static QString modelText(quint64 id)
+    {
+        QByteArray text;
+        for (int shift = 56; shift >= 0 && ((id >> shift) & 0xff) != 0; shift -= 8)
+            text += char((id >> shift) & 0xff);
+        return QString::fromLatin1(text);
+    }
+
+    // One DMV module per input type, with that type and source name, the first
+    // bound to the device when given.
+    LineArray* dmvArray(const std::vector<const char*>& types, const char* sourceName, DanteDevice* first)
+    {
+        auto* array = new LineArray();
+        document->addArray(array);
+        for (size_t i = 0; i < types.size(); ++i)
+            EXPECT_TRUE(array->addItemForProduct(QStringLiteral("DMV-TEST"), -1, false, false));
+        for (size_t i = 0; i < types.size(); ++i) {
+            NetworkDanteDevice* binding = bindingOf(array, int(i));
+            if (i == 0 && first)
+                EXPECT_TRUE(binding->setDeviceFromTexts(first->id(), first->name()));
+            binding->setInputType(types[i]);
+            binding->setDanteSource("", sourceName);
+        }
+        return array;
+    }
+
+    // A Kestor module whose input routing reads as the value.
+    DanteDevice* kestorAt(quint32 routing)
+    {
+        DanteDeviceSpecificsKestor prototype(kestortest::maker(), kestortest::firstModel(), 0);
+        DanteDevice* device = addDevice(QStringLiteral("K%1").arg(++devicesMade), prototype);
+        report(device, routing);
+        return device;
+    }
+
+    static void report(DanteDevice* device, quint32 routing)
+    {
+        auto& kestor = dynamic_cast<DanteDeviceSpecificsKestor&>(*device->specifics());
+        const int routingId = kestortest::idOf(kestor, DanteDeviceSpecificsKestor::UserSection,
+                                                     "ePID_USER_INPUT_ROUTING");
+        kestor.applyDeviceValues(kestor.groupOfKind(DanteDeviceSpecificsKestor::UserSection),
+                                 {{quint32(routingId), routing}});
+    }
+};
+
+TEST_F(DmvInputs, TheDmvTextTellsTheTypeAndWhetherTheModulesMix)
+{
+    struct Case
+    {
+        std::vector<const char*> types;
+        const char* source;
+        int routing; // 0: no Kestor module
+        QString text;
+        QString tooltip;
+    };
+    const std::vector<Case> cases = {
+        {{"auto", "dante"}, "", 0, QStringLiteral("auto*"), QStringLiteral("auto (mixed)")},
+        {{"dante", "dante"}, "", 3000, QStringLiteral("dante - Dante"), QStringLiteral("dante - Dante")},
+        {{"dante"}, "Desk", 3000, QStringLiteral("dante - Desk"), QStringLiteral("dante - Desk")},
+        {{"analog", "analog"}, "", 1000, QStringLiteral("analog - Analog"), QStringLiteral("analog - Analog")},
+        {{"auto"}, "", 0, QStringLiteral("auto - Analog"), QStringLiteral("auto - Analog")},
+    };
+    for (const Case& entry : cases) {
+        DanteDevice* kestor = entry.routing ? kestorAt(quint32(entry.routing)) : nullptr;
+        LineArray* array = dmvArray(entry.types, entry.source, kestor);
+        NetworkInput* input = inputOf(array);
+        EXPECT_EQ(input->text(), entry.text);
+        EXPECT_EQ(input->toolTip(), entry.tooltip);
+    }
+
+    // The module reporting another routing changes the text at once.
+    DanteDevice* kestor = kestorAt(3000);
+    NetworkInput* input = inputOf(dmvArray({"auto"}, "", kestor));
+    EXPECT_EQ(input->text(), QStringLiteral("auto - Dante"));
+    report(kestor, 1000);
+    EXPECT_EQ(input->text(), QStringLiteral("auto - Analog"));
+}
+
+TEST_F(DmvInputs, ADmvModuleWarnsForItsDanteInputTypesOnly)
+{
+    DanteDevice* source = addScripted(QStringLiteral("Console"));
+    for (const auto& [type, level] : std::vector<std::pair<const char*, int>>{
+             {"auto", 2}, {"dante", 2}, {"net", 0}, {"netaux", 0}, {"analog", 0}}) {
+        DanteDevice* device = addScripted(QStringLiteral("D%1").arg(++devicesMade));
+        LineArray* array = dmvArray({type}, "", device);
+        NetworkLineArrayItem* module = moduleOf(array);
+        subscribe(device, source->name(), 3);
+        module->updateStatus(nullptr, nullptr);
+        module->handleUpdateNowIfNeeded(0);
+        EXPECT_EQ(module->shownLevel(), level) << type;
+    }
 }
 
 TEST_F(ArrayItems, AnInputOfOfflineModulesWarnsAndRefusesDrags)
