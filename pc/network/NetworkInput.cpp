@@ -37,7 +37,6 @@ constexpr double iconCentreX = 12;
 constexpr double iconCentreY = 10;
 constexpr double cornerRadius = 5;
 constexpr int textIndentRadii = 5;
-constexpr int hoverFactor = 125;
 constexpr int danteRouting = 3000;
 
 QString tr(const char* text)
@@ -357,18 +356,7 @@ QRectF NetworkInput::boundingRect() const
 void NetworkInput::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const Colours& set = colours();
-    QPen pen;
-    if (dropHighlight()) {
-        pen = QPen(isHovered() ? color().lighter(hoverFactor) : color(), dpiScale(2));
-    } else if (isSelected()) {
-        pen = QPen(isHovered() ? set.selection.darker(hoverFactor) : set.selection, dpiScale(2));
-    } else if (isHovered()) {
-        pen = QPen(set.selection.lighter(hoverFactor), dpiScale(2));
-    } else if (theme::themeApplied) {
-        pen = QPen(set.themedPen, dpiScale(2));
-    } else {
-        pen.setWidthF(dpiScale(1));
-    }
+    const QPen pen = framePen(set.selection, set.themedPen);
     const int radius = int(dpiScale(cornerRadius));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);
@@ -389,15 +377,8 @@ void NetworkInput::selectNode()
 
 QVariant NetworkInput::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemSelectedHasChanged && node()) {
-        SelectionManager* selection = SelectionManager::instance();
-        if (value.toBool()) {
-            if (!selection->isSelected(node()))
-                selection->select(node(), false);
-        } else {
-            selection->deselect(node());
-        }
-    }
+    if (change == ItemSelectedHasChanged)
+        followSelection(node(), value.toBool());
     return NetworkChildItem::itemChange(change, value);
 }
 

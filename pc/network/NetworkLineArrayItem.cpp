@@ -44,7 +44,6 @@ constexpr double lampInset = 5;
 constexpr double iconSide = 16;
 constexpr double cornerRadius = 5;
 constexpr int textIndentRadii = 5;
-constexpr int hoverFactor = 125;
 constexpr int themedFrameFactor = 140;
 // The type of a product definition's image that the module bar shows.
 constexpr qint32 iconImageType = 3;
@@ -446,15 +445,8 @@ void NetworkLineArrayItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
 
 QVariant NetworkLineArrayItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemSelectedHasChanged && lineItem) {
-        SelectionManager* selection = SelectionManager::instance();
-        if (value.toBool()) {
-            if (!selection->isSelected(lineItem))
-                selection->select(lineItem, false);
-        } else {
-            selection->deselect(lineItem);
-        }
-    }
+    if (change == ItemSelectedHasChanged)
+        followSelection(lineItem, value.toBool());
     return NetworkChildItem::itemChange(change, value);
 }
 
@@ -467,18 +459,7 @@ QRectF NetworkLineArrayItem::boundingRect() const
 void NetworkLineArrayItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const NetworkItemColours& colours = networkItemColourSet();
-    QPen pen;
-    if (dropHighlight()) {
-        pen = QPen(isHovered() ? color().lighter(hoverFactor) : color(), dpiScale(2));
-    } else if (isSelected()) {
-        pen = QPen(isHovered() ? colours.selection.darker(hoverFactor) : colours.selection, dpiScale(2));
-    } else if (isHovered()) {
-        pen = QPen(colours.selection.lighter(hoverFactor), dpiScale(2));
-    } else if (theme::themeApplied) {
-        pen = QPen(colours.groupFill.darker(themedFrameFactor), dpiScale(2));
-    } else {
-        pen.setWidthF(dpiScale(1));
-    }
+    const QPen pen = framePen(colours.selection, colours.groupFill.darker(themedFrameFactor));
     const int radius = dpiScaleRounded(cornerRadius);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);

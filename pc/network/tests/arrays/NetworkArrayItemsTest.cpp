@@ -321,8 +321,9 @@ protected:
             EXPECT_TRUE(array->addItemForProduct(QStringLiteral("DMV-TEST"), -1, false, false));
         for (size_t i = 0; i < types.size(); ++i) {
             NetworkDanteDevice* binding = bindingOf(array, int(i));
-            if (i == 0 && first)
+            if (i == 0 && first) {
                 EXPECT_TRUE(binding->setDeviceFromTexts(first->id(), first->name()));
+            }
             binding->setInputType(types[i]);
             binding->setDanteSource("", sourceName);
         }
@@ -465,10 +466,12 @@ TEST_F(ArrayItems, ModuleWarningsFollowTheSubscriptionStatus)
         EXPECT_EQ(module->shownLevel(), level) << code;
         EXPECT_EQ(module->warningSymbol() != nullptr, level == 1) << code;
         EXPECT_EQ(module->errorSign() != nullptr, level == 2) << code;
-        if (level == 1)
+        if (level == 1) {
             EXPECT_EQ(module->warningSymbol()->toolTip(), notFinalized);
-        if (level == 2)
+        }
+        if (level == 2) {
             EXPECT_EQ(module->errorSign()->toolTip(), networkError);
+        }
     };
     for (quint32 code : none)
         check(code, 0);
