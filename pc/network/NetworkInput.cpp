@@ -23,6 +23,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace zok {
 
@@ -63,6 +64,15 @@ bool isOfMode(const LineArrayItem* item, int mode)
     if (mode == NetworkInput::DmvModules)
         return isDmvProductLine(*definition);
     return definition->acousticData && definition->acousticData->steerable;
+}
+
+// Device texts in a tooltip are shown as they are: one that Qt would take for
+// markup is escaped first.
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace
@@ -201,7 +211,7 @@ void NetworkInput::buildNetworkText()
         const DanteDevice* source = liveDevice(first->danteSourceId());
         shownText = QStringLiteral("net - ") + (source ? source->name() : fromStd(first->danteSourceName()));
     }
-    setToolTip(shownText);
+    setToolTip(plainToolTip(shownText));
 }
 
 void NetworkInput::buildDmvText()
@@ -234,10 +244,10 @@ void NetworkInput::buildDmvText()
     shownText = firstType;
     if (first || mixed) {
         if (mixed) {
-            setToolTip(tr("%1 (mixed)").arg(shownText));
+            setToolTip(plainToolTip(tr("%1 (mixed)").arg(shownText)));
             shownText += QLatin1Char('*');
         } else {
-            setToolTip(shownText);
+            setToolTip(plainToolTip(shownText));
         }
         return;
     }
@@ -245,7 +255,7 @@ void NetworkInput::buildDmvText()
         shownText += firstSource.isEmpty() ? tr(" - Dante") : QStringLiteral(" - ") + firstSource;
     else
         shownText += tr(" - Analog");
-    setToolTip(shownText);
+    setToolTip(plainToolTip(shownText));
 }
 
 void NetworkInput::updateWatchedDevices()

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zok {
 
 using Notice = node::BaseNode::Notice;
@@ -46,8 +48,13 @@ void NetworkLineArray::updateBounds()
 {
     const double m = dpiScaleRounded(margin);
     double y = m + QFontMetrics(QFont()).height() + m;
-    const double width = NetworkInput::defaultSize().width();
+    double width = NetworkInput::defaultSize().width();
+    for (const QPointer<NetworkLineArrayItem>& module : moduleItems) {
+        if (module)
+            width = std::max(width, module->fittingWidth());
+    }
     if (mainInput) {
+        mainInput->setWidth(float(width));
         mainInput->setPos(m, y);
         y += mainInput->boundingRect().height() + m;
     }
@@ -112,6 +119,9 @@ QVariant NetworkLineArray::itemChange(GraphicsItemChange change, const QVariant&
 {
     if (change == ItemPositionHasChanged && lineArray && !parentItem())
         lineArray->setViewMetadata(networkPositionKey, pos());
+    // The texts are measured in the font of the view that shows them.
+    if (change == ItemSceneHasChanged && scene())
+        updateBounds();
     return NetworkChildItem::itemChange(change, value);
 }
 

@@ -22,7 +22,10 @@
 #include "network/NetworkDanteStatusItem.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
@@ -136,6 +139,26 @@ void NetworkLineArrayItem::setWidth(double width)
     prepareGeometryChange();
     box.setWidth(width);
     buildChildren();
+}
+
+QString NetworkLineArrayItem::labelText() const
+{
+    if (!lineItem)
+        return QString();
+    const LineArray* array = lineItem->parentArray();
+    return QStringLiteral("%1: %2").arg(array ? array->itemLabel(lineItem) : QString(), lineItem->productDisplayName());
+}
+
+double NetworkLineArrayItem::fittingWidth() const
+{
+    // Painted in the font of the view that shows the scene, with a radius to spare
+    // for the rounding of text widths.
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    QFont bold = views.isEmpty() ? QFont() : views.front()->font();
+    bold.setWeight(QFont::Bold);
+    const int radius = dpiScaleRounded(cornerRadius);
+    const double lampRoom = lamp ? lamp->boundingRect().width() + dpiScaleRounded(lampInset) : 0.0;
+    return (textIndentRadii + 2) * radius + QFontMetrics(bold).horizontalAdvance(labelText()) + lampRoom;
 }
 
 void NetworkLineArrayItem::buildChildren()
@@ -406,8 +429,11 @@ void NetworkLineArrayItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
         }
         std::sort(offered.begin(), offered.end(),
                   [](const DanteDevice* a, const DanteDevice* b) { return a->name() < b->name(); });
-        for (const DanteDevice* device : offered)
-            assign->addAction(device->name())->setData(device->id());
+        // A name's "&" is shown, not taken for a shortcut mark.
+        for (const DanteDevice* device : offered) {
+            QString shown = device->name();
+            assign->addAction(shown.replace(QLatin1Char('&'), QStringLiteral("&&")))->setData(device->id());
+        }
         QObject::connect(assign, &QMenu::triggered, [&chosen](QAction* action) { chosen = action; });
         insert(assign->menuAction());
         menu.insertSeparator(anchor);
@@ -423,7 +449,8 @@ void NetworkLineArrayItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
     } else if (builder && builder->executeAction(chosen)) {
         return;
     } else if (network && !chosen->data().toString().isEmpty()) {
-        network->setDeviceFromTexts(chosen->data().toString(), chosen->text());
+        QString name = chosen->text();
+        network->setDeviceFromTexts(chosen->data().toString(), name.replace(QStringLiteral("&&"), QStringLiteral("&")));
     }
 }
 
@@ -472,13 +499,11 @@ void NetworkLineArrayItem::paint(QPainter* painter, const QStyleOptionGraphicsIt
         font.setWeight(QFont::Bold);
     painter->setFont(font);
     painter->setPen(colours.text);
-    const LineArray* array = lineItem->parentArray();
-    const QString label = array ? array->itemLabel(lineItem) : QString();
     // The text ends before the lamp rather than running under it.
     QRectF textArea = box.adjusted(textIndentRadii * radius, 0, 0, 0);
     if (lamp)
         textArea.setRight(lamp->pos().x() - radius);
-    const QString text = QStringLiteral("%1: %2").arg(label, lineItem->productDisplayName());
+    const QString text = labelText();
     painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, int(textArea.width()))));
 }

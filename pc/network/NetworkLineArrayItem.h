@@ -64,6 +64,8 @@ public:
     const QRectF& rect() const { return box; }
 
     void setWidth(double width);
+    // The width that shows the whole text, in bold, beside the lamp.
+    double fittingWidth() const;
     void updateStatus(DanteDevice* changed, DanteDevice* removed);
     void setWarning(int level, QString text);
 
@@ -91,6 +93,7 @@ protected:
 
 private:
     void buildChildren();
+    QString labelText() const;
     void deleteIndicators();
     QGraphicsPixmapItem* makeIndicator(const char* image, double height, const QString& tip);
 

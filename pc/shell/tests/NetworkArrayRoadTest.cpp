@@ -43,16 +43,6 @@ constexpr int shownWithinMs = 20000;
 class ArrayRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
 {
 protected:
-    template <class Item>
-    Item* find() const
-    {
-        for (QGraphicsItem* item : window->networkView()->scene()->items()) {
-            if (auto* found = dynamic_cast<Item*>(item))
-                return found;
-        }
-        return nullptr;
-    }
-
     static void doubleClick(QGraphicsItem* item)
     {
         QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
@@ -81,15 +71,28 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     array->setName("Left");
     model.addArray(array);
     NetworkDanteDevice* binding = array->items().front()->networkDevice();
+    // The hub's module firmware makes the console a Losk module too: bound to
+    // another array, it is not offered.
+    DanteDevice* desk = nullptr;
+    ASSERT_TRUE(runEventLoopUntil([&] { return (desk = DanteManager::instance()->getDevice("Console")) != nullptr; },
+                                  listedWithinMs));
+    auto* other = new LineArray();
+    ASSERT_TRUE(other->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
+    other->setName("Right");
+    model.addArray(other);
+    ASSERT_TRUE(other->items().front()->networkDevice()->setDeviceFromTexts(desk->id(), desk->name()));
     window->networkView()->scene()->rebuild();
     window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
-    auto* box = find<NetworkLineArray>();
+    NetworkLineArray* box = nullptr;
+    for (QGraphicsItem* item : window->networkView()->scene()->items())
+        if (auto* found = dynamic_cast<NetworkLineArray*>(item); found && found->array() == array)
+            box = found;
     ASSERT_TRUE(box);
     NetworkLineArrayItem* module = box->modules().front();
     ASSERT_TRUE(module);
 
-    // The unassigned position offers the online modules of its product in name
-    // order: the hub's module firmware makes the console one too.
+    // The unassigned position offers the online modules of its product that no
+    // position holds.
     QStringList offered;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -113,7 +116,7 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     const QPoint at = view->mapFromScene(module->mapToScene(module->boundingRect().center()));
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &menuEvent);
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Console"), device->name()}));
+    EXPECT_EQ(offered, QStringList{device->name()});
     ASSERT_EQ(QString::fromStdString(binding->id()), device->id());
     binding->setInputType("net");
     ASSERT_TRUE(module->statusItem());

@@ -255,6 +255,14 @@ TEST_F(ArrayItems, InputTextsFollowTheBindings)
     }
 }
 
+TEST_F(ArrayItems, ASourceNameThatLooksLikeMarkupIsShownAsItIs)
+{
+    NetworkInput* input = inputOf(arrayOf({"net"}, "id-gone", "<b>Desk</b> & co", false));
+    EXPECT_EQ(input->text(), QStringLiteral("net - <b>Desk</b> & co"));
+    EXPECT_FALSE(input->toolTip().contains(QLatin1String("<b>")));
+    EXPECT_TRUE(input->toolTip().contains(QLatin1String("&lt;b&gt;Desk&lt;/b&gt; &amp; co")));
+}
+
 TEST_F(ArrayItems, ABurstOfNoticesRebuildsTheInputTextOnce)
 {
     // Counts the deferred rebuilds.
