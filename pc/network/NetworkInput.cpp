@@ -125,15 +125,6 @@ node::BaseNode* NetworkInput::node() const
     return group ? static_cast<node::BaseNode*>(group) : static_cast<node::BaseNode*>(array);
 }
 
-void NetworkInput::setMode(int mode)
-{
-    if (mode == inputMode)
-        return;
-    inputMode = mode;
-    updateWatchedDevices();
-    refreshText();
-}
-
 std::vector<NetworkDanteDevice*> NetworkInput::bindings() const
 {
     if (inputMode == AllModules)

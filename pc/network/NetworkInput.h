@@ -57,12 +57,10 @@ public:
     static QRectF defaultSize();
 
     int mode() const { return inputMode; }
-    void setMode(int mode);
     const QString& text() const { return shownText; }
     node::BaseNode* node() const;
     // The bindings the input covers, in order.
     std::vector<NetworkDanteDevice*> bindings() const;
-    const std::set<DanteDevice*>& watchedDevices() const { return watched; }
 
     void setWidth(float width);
     bool hasOnlineModules() const;

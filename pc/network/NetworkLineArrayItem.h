@@ -59,7 +59,6 @@ public:
     QGraphicsPixmapItem* errorSign() const { return errorSignItem; }
     QGraphicsPixmapItem* warningSymbol() const { return warningSymbolItem; }
     NetworkDanteStatusItem* statusItem() const { return lamp; }
-    QGraphicsPixmapItem* productIcon() const { return iconItem; }
     QWidget* diagnosticsWindow() const { return diagnostics; }
     const QRectF& rect() const { return box; }
 
