@@ -13,8 +13,11 @@
 #include "model/LineArrayGroup.h"
 #include "network/tests/lamps/LampFixture.h"
 #include "resources/Resources.h"
+#include "zipkit/tests/ZipBuilder.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -659,6 +662,45 @@ TEST_F(ArrayItems, TheModuleBarPaintsItsFillTextAndLamp)
     module->setSelected(true);
     QApplication::processEvents();
     EXPECT_GT(textPixels(view->viewport()->grab().toImage()), plainText);
+}
+
+TEST_F(ArrayItems, TheModuleShowsTheProductsIconScaledToSixteenPixels)
+{
+    // A product whose package holds a red 32-pixel picture as its icon.
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    QTemporaryDir packages;
+    const QString package = packages.filePath(QStringLiteral("iconic.zokdf"));
+    zipkit::testing::writeFile(package.toStdString(),
+                               zipkit::testing::buildZip({{"icon.png", png.toStdString()}}));
+    ZokDefinitionFile iconic = product(QStringLiteral("ICONIC"), 30.0);
+    makeSpeaker(iconic, false);
+    iconic.hangModes.append(hangMode(QStringLiteral("hang"), false, 1, {hole("h", 0, 0, 100)}));
+    iconic.networkData = std::make_unique<NetworkData>();
+    iconic.package = package;
+    DefinitionImage icon;
+    icon.view = 3;
+    icon.file = QStringLiteral("icon.png");
+    iconic.images.append(icon);
+    install(iconic);
+    auto* array = new LineArray();
+    document->addArray(array);
+    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("ICONIC"), -1, false, false));
+    NetworkLineArrayItem* module = moduleOf(array);
+    QGraphicsPixmapItem* shown = nullptr;
+    for (QGraphicsItem* child : module->childItems()) {
+        auto* pixmap = dynamic_cast<QGraphicsPixmapItem*>(child);
+        if (pixmap && pixmap->pixmap().toImage().pixelColor(8, 8) == QColor(Qt::red))
+            shown = pixmap;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(shown->pos(), QPointF(3, 2));
+    EXPECT_EQ(pixelOf(view->viewport()->grab().toImage(), module, 10, 10), QColor(Qt::red));
 }
 
 TEST_F(ArrayItems, TheArrayBoxHoldsOneModulePerPositionAndAnInput)
