@@ -161,6 +161,26 @@ def symbols(folder):
             out.write(render(32, layers))
 
 
+def circle_slash(u, v):
+    ring_part = abs(math.hypot(u - 0.5, v - 0.5) - 0.4) <= 0.07
+    return ring_part or capsule(0.22, 0.22, 0.78, 0.78, 0.07)(u, v)
+
+
+def line_in(u, v):
+    # A plug entering from the left into a socket with a wave behind it.
+    plug = capsule(0.1, 0.5, 0.45, 0.5, 0.08)(u, v) or (0.45 <= u <= 0.58 and abs(v - 0.5) <= 0.2)
+    socket = rectangle_outline(0.62, 0.22, 0.92, 0.78, 0.06)(u, v)
+    return plug or socket
+
+
+def network_symbols(folder):
+    with open(os.path.join(folder, "RedCircleSlash40px.png"), "wb") as out:
+        out.write(render(40, [((200, 20, 20), circle_slash)]))
+    for variant, grey in (("black", 0), ("white", 255)):
+        with open(os.path.join(folder, "line-in-%s.png" % variant), "wb") as out:
+            out.write(render(24, [((grey, grey, grey), line_in)]))
+
+
 def plus_sign(u, v):
     return (abs(u - 0.5) <= 0.09 and 0.22 <= v <= 0.78) or (abs(v - 0.5) <= 0.09 and 0.22 <= u <= 0.78)
 
@@ -504,6 +524,7 @@ def main(argv):
     indicators(folder)
     symbols(folder)
     status_images(folder)
+    network_symbols(folder)
     turn_and_mirror_arrows(folder)
     dock_title_buttons(folder)
     row_buttons(folder)

@@ -1,6 +1,11 @@
 #include "network/NetworkChildItem.h"
 
+#include "core/SelectionManager.h"
+#include "core/WorkspaceSettings.h"
+#include "gui/Theme.h"
+
 #include <QGraphicsScene>
+#include <QPen>
 #include <QGraphicsSceneMouseEvent>
 #include <QPalette>
 
@@ -143,6 +148,33 @@ void networkItemColours(const QPalette& palette)
     }
     colours.text = opaque(palette.color(QPalette::WindowText));
     colours.selection = opaque(palette.color(QPalette::Highlight));
+}
+
+QPen NetworkChildItem::framePen(const QColor& selection, const QColor& themed) const
+{
+    constexpr int hoverFactor = 125;
+    if (highlighted)
+        return QPen(hovered ? itemColour.lighter(hoverFactor) : itemColour, dpiScale(2));
+    if (isSelected())
+        return QPen(hovered ? selection.darker(hoverFactor) : selection, dpiScale(2));
+    if (hovered)
+        return QPen(selection.lighter(hoverFactor), dpiScale(2));
+    if (theme::themeApplied)
+        return QPen(themed, dpiScale(2));
+    QPen plain;
+    plain.setWidthF(dpiScale(1));
+    return plain;
+}
+
+void NetworkChildItem::followSelection(node::BaseNode* node, bool selected)
+{
+    if (!node)
+        return;
+    SelectionManager* selection = SelectionManager::instance();
+    if (!selected)
+        selection->deselect(node);
+    else if (!selection->isSelected(node))
+        selection->select(node, false);
 }
 
 } // namespace zok

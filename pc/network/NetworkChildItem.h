@@ -6,8 +6,13 @@
 
 class QMimeData;
 class QPalette;
+class QPen;
 
 namespace zok {
+
+namespace node {
+class BaseNode;
+}
 
 // An item whose size follows its children recomputes its size and their layout when
 // told to.
@@ -42,6 +47,14 @@ public:
     static QColor defaultColour();
 
 protected:
+    // The frame of a box: the item colour while a drop is offered, the selection
+    // colour while selected or hovered, each 2 wide; otherwise 1 wide with no
+    // colour given, or 2 wide in the themed colour while a theme is in force.
+    QPen framePen(const QColor& selection, const QColor& themed) const;
+    // The selection of the item carried over to the node's: selected alone unless it
+    // is selected already, or deselected.
+    static void followSelection(node::BaseNode* node, bool selected);
+
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

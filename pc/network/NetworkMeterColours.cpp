@@ -15,7 +15,7 @@ constexpr int darkZoneFactor = 150;
 const std::array<QColor, 4> channelColours = {QColor(255, 97, 0), QColor(100, 143, 255), QColor(220, 38, 127),
                                               QColor(164, 210, 23)};
 
-NetworkMeterColours& colourSet()
+NetworkMeterColours& meterColourSet()
 {
     static NetworkMeterColours colours;
     return colours;
@@ -31,14 +31,14 @@ QColor scaled(const QColor& colour, double factor)
 
 const NetworkMeterColours& networkMeterColours()
 {
-    return colourSet();
+    return meterColourSet();
 }
 
 void applyNetworkMeterPalette(const QPalette& palette)
 {
     const QColor window = palette.color(QPalette::Window);
     const QColor text = palette.color(QPalette::WindowText);
-    NetworkMeterColours& colours = colourSet();
+    NetworkMeterColours& colours = meterColourSet();
     if (window.value() > lightestDarkWindow) {
         colours = NetworkMeterColours();
         return;

@@ -1,8 +1,10 @@
 #include "network/NetworkScene.h"
 
 #include "devices/processor/Processor.h"
+#include "model/LineArray.h"
 #include "model/Model.h"
 #include "network/NetworkChildItem.h"
+#include "network/NetworkLineArray.h"
 #include "network/NetworkProcessor.h"
 #include "network/NetworkView.h"
 
@@ -53,6 +55,10 @@ void NetworkScene::rebuild()
     clear();
     if (!document)
         return;
+    for (AbstractLineArray* node : document->arrays()) {
+        if (auto* array = dynamic_cast<LineArray*>(node))
+            placeItem(new NetworkLineArray(array, owner, nullptr));
+    }
     for (ProcessorNode* node : document->processors().processors()) {
         if (NetworkProcessor* item = createNetworkProcessor(dynamic_cast<Processor*>(node), owner))
             placeItem(item);

@@ -1,6 +1,7 @@
 #include "shell/Sonoplexis.h"
 
 #include "gui/ContextMenuBuilder.h"
+#include "gui/DeviceWindowOpener.h"
 #include "gui/ThemedMessageBox.h"
 
 #include "acoustics/archive/AcousticModelArchiveReader.h"
@@ -16,6 +17,7 @@
 #include "designview/DesignView.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
 #include "gui/ContextMenuBuilder.h"
+#include "gui/DeviceWindowOpener.h"
 #include "gui/LoadedFormDialog.h"
 #include "gui/Theme.h"
 #include "gui/UiLoader.h"
@@ -246,6 +248,7 @@ Sonoplexis::~Sonoplexis()
     delete splModelsList;
     splModelsList = nullptr;
     zok::setContextMenuBuilderFactory({});
+    zok::setDeviceWindowOpener(nullptr);
 
     deleteUiLoader();
     deleteDefaultShortcuts();

@@ -17,6 +17,7 @@
 #include "model/Processors.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
+#include "shell/ArrayWindowsOpener.h"
 #include "shell/ContextActionData.h"
 #include "shell/ContextActionManager.h"
 #include "shell/InspectorActions.h"
@@ -80,6 +81,7 @@ void Sonoplexis::buildContextActions()
     if (QAction* mesh = formAction("actionAdd3DModel"))
         mesh->setVisible(false);
     registerContextActions();
+    zok::setDeviceWindowOpener(std::make_unique<ArrayWindowsOpener>());
     // The views below the window fill their context menus through this.
     zok::setContextMenuBuilderFactory(
         [this](QWidget* dialogParent) {

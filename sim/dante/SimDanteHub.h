@@ -40,6 +40,7 @@ namespace sim {
 //   routing <device> broken-flow      adds a flow with an absurd slot count
 //   routing <device> notice <type> [<channel id> ...]   sends that routing status
 //   routing <device> flows            lists "<id> <slot count> <name> <channel ids>"
+//   routing <device> rx-status <channel id> <code>   sets the status the channel reports
 //   routing <device> subscriptions    lists "<id> <name> <channel>@<device> <status>"
 //   routing-delay <ms>                holds every routing answer that long
 //   routing-log                       the routing requests served, oldest first

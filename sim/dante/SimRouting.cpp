@@ -297,6 +297,20 @@ std::string simRoutingCommand(SimModuleState& module, std::istringstream& words,
         }
         return reply;
     }
+    if (verb == "rx-status") {
+        uint32_t id = 0;
+        uint32_t code = 0;
+        if (!(words >> id >> code))
+            return "error rx-status needs a channel id and a status code";
+        for (SimRxChannel& channel : module.rxChannels) {
+            if (channel.id != id)
+                continue;
+            channel.status = code;
+            notices->push_back(simRoutingNotice(DANTE_STATUS_RX_CHANNELS_CHANGED, {id}));
+            return "ok rx-status " + std::to_string(id) + " " + std::to_string(code);
+        }
+        return "error no rx channel " + std::to_string(id);
+    }
     if (verb == "subscriptions") {
         std::string reply = "ok " + std::to_string(module.rxChannels.size());
         for (const SimRxChannel& channel : module.rxChannels)

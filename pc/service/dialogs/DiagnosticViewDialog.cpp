@@ -1,5 +1,6 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
+#include "devices/dante/DanteDevice.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -41,6 +42,36 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* d
     connect(device, &QObject::destroyed, this, &QDialog::close);
 }
 
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& device)
+    : QDialog(parent), danteId(device.id())
+{
+    setObjectName(QStringLiteral("DiagnosticViewDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(device.name());
+    auto* layout = new QFormLayout(this);
+    layout->addRow(tr("Name:"), plainLabel(device.name(), "labelName", this));
+    layout->addRow(tr("Device ID:"), plainLabel(device.id(), "labelDeviceId", this));
+}
+
+DiagnosticViewDialog* DiagnosticViewDialog::placed(DiagnosticViewDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialogList().append(dialog);
+    return dialog;
+}
+
+QWidget* DiagnosticViewDialog::openForDanteDevice(QWidget* parent, DanteDevice* device, QWidget* parentWidget)
+{
+    if (!device)
+        return nullptr;
+    for (DiagnosticViewDialog* dialog : dialogList())
+        if (!dialog->danteId.isEmpty() && dialog->danteId == device->id()) {
+            dialog->setParent(parentWidget, dialog->windowFlags());
+            return dialog;
+        }
+    return placed(new DiagnosticViewDialog(parent ? parent : parentWidget, *device));
+}
+
 DiagnosticViewDialog::~DiagnosticViewDialog() { dialogList().removeAll(this); }
 
 const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return dialogList(); }
@@ -55,10 +86,7 @@ QWidget* DiagnosticViewDialog::openForHaverstrandDevice(QWidget* parent, Haverst
             dialog->setParent(parentWidget, dialog->windowFlags());
             return dialog;
         }
-    auto* dialog = new DiagnosticViewDialog(parent ? parent : parentWidget, device);
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    dialogList().append(dialog);
-    return dialog;
+    return placed(new DiagnosticViewDialog(parent ? parent : parentWidget, device));
 }
 
 } // namespace zok

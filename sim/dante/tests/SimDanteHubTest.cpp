@@ -1038,3 +1038,18 @@ TEST_F(SimDanteHubTest, AHostIsReachedByNameButNeverBrowsed)
 }
 
 } // namespace
+
+TEST_F(SimDanteHubTest, TheRoutingCommandSetsTheStatusAReceiveChannelReports)
+{
+    Peer& pc = device("PC");
+    device("Loudspeaker");
+    subscribeGlobalStatus(pc);
+    ASSERT_EQ(command("routing Loudspeaker rx-channels 48000 In1 In2").rfind("ok", 0), 0u);
+    ASSERT_TRUE(pump([&] { return pc.count(CONMON_CHANNEL_STATUS) == 1; }));
+    EXPECT_EQ(command("routing Loudspeaker rx-status 2 27"), "ok rx-status 2 27");
+    ASSERT_TRUE(pump([&] { return pc.count(CONMON_CHANNEL_STATUS) == 2; }));
+    EXPECT_EQ(command("routing Loudspeaker subscriptions"), "ok 2\n1 In1 @ 0\n2 In2 @ 27");
+    EXPECT_EQ(command("routing Loudspeaker rx-status 3 1"), "error no rx channel 3");
+    EXPECT_EQ(command("routing Loudspeaker rx-status 1"), "error rx-status needs a channel id and a status code");
+    EXPECT_EQ(command("routing Loudspeaker rx-status x 1"), "error rx-status needs a channel id and a status code");
+}

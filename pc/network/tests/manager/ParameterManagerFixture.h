@@ -209,8 +209,9 @@ protected:
         auto* array = new LineArray();
         document->addArray(array);
         EXPECT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
-        if (device)
+        if (device) {
             EXPECT_TRUE(bindingOf(array)->setDeviceFromTexts(device->id(), device->name()));
+        }
         return array;
     }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+
+namespace zok {
+
+class DanteDevice;
+
+namespace node {
+class BaseNode;
+}
+
+// Opens the service windows of arrays and their Dante modules for the views, which
+// sit below the windows. The application installs one at start-up; while none is
+// installed the views open nothing.
+class DeviceWindowOpener
+{
+public:
+    virtual ~DeviceWindowOpener() = default;
+
+    // The input selection of a line array or array group for the modules of the mode
+    // (0 every module, 1 the steerable ones, 2 those of the DMV line), with the device
+    // preselected (may be null); true when the user accepted.
+    virtual bool runInputDialog(node::BaseNode* array, int mode, DanteDevice* preselected, QWidget* parent) = 0;
+    // The diagnostics window of the device, opened or raised and re-parented; the
+    // caller shows and activates it. Null when there is none for the device.
+    virtual QWidget* openDiagnostics(DanteDevice* device, QWidget* parent, node::BaseNode* node) = 0;
+};
+
+// Null removes the installed opener.
+void setDeviceWindowOpener(std::unique_ptr<DeviceWindowOpener> opener);
+// Null while none is installed.
+DeviceWindowOpener* deviceWindowOpener();
+
+} // namespace zok
