@@ -83,22 +83,56 @@ NetworkLabelledMeter* NetworkMeterBank::findMeter(AudioChannelInfo channel) cons
     return nullptr;
 }
 
+NetworkMeterGroup* NetworkMeterBank::groupOf(int groupKey) const
+{
+    for (NetworkMeterGroup* group : groupList)
+        if (group->key().index() == groupKey)
+            return group;
+    return nullptr;
+}
+
+void NetworkMeterBank::addGroupedMeter(NetworkLabelledMeter* meter, int groupKey)
+{
+    meter->bar()->setInactive(offline);
+    meterList.push_back(meter);
+    if (NetworkMeterGroup* group = groupOf(groupKey)) {
+        group->addMeter(meter);
+    } else {
+        meter->setParentItem(this);
+        meter->setVisible(false);
+    }
+    slotChildResized();
+}
+
 void NetworkMeterBank::moveMeterToGroup(int channelIndex, int groupKey)
 {
-    NetworkMeterGroup* target = nullptr;
-    NetworkMeterGroup* source = nullptr;
     NetworkLabelledMeter* meter = nullptr;
-    for (NetworkMeterGroup* group : groupList) {
-        if (!target && group->key().index() == groupKey)
-            target = group;
-        else if (!source && holdsOutput(group, channelIndex, &meter))
+    NetworkMeterGroup* source = nullptr;
+    for (NetworkMeterGroup* group : groupList)
+        if (holdsOutput(group, channelIndex, &meter)) {
             source = group;
-    }
-    if (!target || !source)
+            break;
+        }
+    if (!meter)
+        meter = findMeter(AudioChannelInfo::output(channelIndex));
+    NetworkMeterGroup* target = groupOf(groupKey);
+    if (!meter || (source && source == target))
         return;
-    source->takeMeter(meter);
-    source->relayout();
-    target->addMeter(meter);
+    if (source) {
+        source->takeMeter(meter);
+        source->relayout();
+    }
+    if (target) {
+        // Only a meter that stood in no group was hidden for it; a bridged one stays
+        // as it is.
+        if (!source)
+            meter->setVisible(true);
+        target->addMeter(meter);
+    } else {
+        meter->setParentItem(this);
+        meter->setVisible(false);
+    }
+    slotChildResized();
 }
 
 void NetworkMeterBank::setReductionAt(const std::vector<NetworkLabelledMeter*>& meters, double value, int index)
@@ -124,11 +158,16 @@ void NetworkMeterBank::slotChildResized()
     emit sigResized();
 }
 
+NetworkLabelledMeter* NetworkMeterBank::meterAt(int position) const
+{
+    if (position < 0 || position >= int(meterList.size()))
+        return nullptr;
+    return meterList[std::size_t(position)];
+}
+
 AudioLabelledMeterI* NetworkMeterBank::labelledMeterAt(int index)
 {
-    if (index < 0 || index >= int(meterList.size()))
-        return nullptr;
-    return meterList[std::size_t(index)];
+    return meterAt(index);
 }
 
 void NetworkMeterBank::selectUnit(const QString& unit)
