@@ -136,6 +136,27 @@ TEST_F(TovraItem, MutesFollowTheChannelMapAndClicksReachTheProcessor)
     EXPECT_EQ(value(channel, input->muteParameterId), QVariant(true));
 }
 
+TEST_F(TovraItem, SourcesColourTheOutputsAndBridgesJoinBothChannelsOfAPair)
+{
+    NetworkLabelledMeter* first = meter(4);
+    NetworkLabelledMeter* second = meter(5);
+    ASSERT_GT(first->sourceParameterId, 0);
+    output(0).setParam(first->sourceParameterId, 3, ParamManagerI::FromDevice, false);
+    EXPECT_EQ(first->colourIndex(), 3);
+
+    ASSERT_GT(first->bridgeParameterId, 0);
+    ASSERT_GT(second->bridgeParameterId, 0);
+    ASSERT_EQ(first->bridgedMeters(), std::vector<NetworkLabelledMeter*>({second}));
+    output(0).setParam(first->bridgeParameterId, true, ParamManagerI::FromDevice, false);
+    // The second channel takes the same setting, and the lower output hides the higher.
+    EXPECT_EQ(value(output(1), second->bridgeParameterId), QVariant(true));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    output(0).setParam(first->bridgeParameterId, false, ParamManagerI::FromDevice, false);
+    EXPECT_EQ(value(output(1), second->bridgeParameterId), QVariant(false));
+    EXPECT_TRUE(second->isVisible());
+}
+
 TEST_F(TovraItem, AnAmplifiersOutputsShowTheDriverProtectionInverted)
 {
     for (int j = 4; j < 8; ++j) {

@@ -33,6 +33,15 @@ inline std::unique_ptr<AcousticData> meteredAmplifier(int inputs, int outputs)
 inline const char* scriptedTovraTable = R"(<?xml version="1.0" encoding="UTF-8"?>
 <TovraScriptedAmplifier>
   <DorsimDevice version="1" product="KVQ7120" family="Tovra" model="3547"/>
+  <Table>
+    <EnumType type="Sources" number="6">
+      <EnumValue label="None">0</EnumValue>
+      <EnumValue label="A">1</EnumValue>
+      <EnumValue label="B">2</EnumValue>
+      <EnumValue label="C">3</EnumValue>
+      <EnumValue label="D">4</EnumValue>
+    </EnumType>
+  </Table>
   <Device type="amplifier">
     <Segment name="global">
       <Channel name="Device">
@@ -58,7 +67,7 @@ inline const char* scriptedTovraTable = R"(<?xml version="1.0" encoding="UTF-8"?
           <Param name="Name" method="1" type="Blob" ctype="string" min="0" max="12"/>
         </Object>
         <Object name="Source Select" offset="4">
-          <Param name="Source" method="1" type="Int" min="0" max="4" def="0"/>
+          <Param name="Source" method="1" type="Select" enum="6" min="0" max="4" def="0"/>
         </Object>
         <Object name="Amp" offset="5">
           <Param name="Bridge" method="1" type="Bool"/>
