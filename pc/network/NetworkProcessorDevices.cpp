@@ -20,6 +20,8 @@
 #include "network/NetworkMeterBank.h"
 #include "network/NetworkProcessorButtons.h"
 
+#include <algorithm>
+
 namespace zok {
 
 namespace {
@@ -182,9 +184,11 @@ void NetworkProcessor::metersUpdated(QuembraMeters* meters)
         }
         return;
     }
-    const int k = meters->channelIndex();
-    if (k < 0 || k >= quembraChannels || meters->payloadId() != quembraStatusHandles[std::size_t(k + 1)])
+    // The channel is the one the payload was registered for.
+    const auto registered = std::find(quembraStatusHandles.begin() + 1, quembraStatusHandles.end(), meters->payloadId());
+    if (meters->payloadId() < 0 || registered == quembraStatusHandles.end())
         return;
+    const int k = int(registered - quembraStatusHandles.begin()) - 1;
     double reduction = double(meters->value(speakerReductionA)) + meters->value(speakerReductionB);
     if (reduction > reductionKnee)
         reduction = reduction * reductionSlope + reductionOffset;

@@ -9,6 +9,10 @@
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterBank.h"
+#include "network/NetworkMeterColours.h"
+#include "model/AbstractNetworkDevice.h"
+#include "panels/services/AudioMeterSettings.h"
+#include "devices/quembra/QuembraMeters.h"
 #include "network/NetworkProcessorButtons.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
@@ -19,6 +23,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGraphicsTextItem>
+
+#include <cstring>
 
 namespace {
 
@@ -141,6 +147,96 @@ TEST_F(QuembraItem, MutesFollowTheFirstElementAndOutputsNameTheirInputs)
     const QuembraParameter* outputMute = parameter(QStringLiteral("spkr/1/out_mute/enable"));
     ASSERT_TRUE(outputMute);
     EXPECT_EQ(meter(5)->muteParameterId, outputMute->id());
+}
+
+// Status bytes of floats, as the amplifier sends them.
+QByteArray floats(const std::vector<float>& values)
+{
+    QByteArray bytes;
+    for (float value : values) {
+        quint32 word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        for (int b = 0; b < 4; ++b)
+            bytes.append(char((word >> (8 * b)) & 0xFF));
+    }
+    return bytes;
+}
+
+TEST_F(QuembraItem, StatusPayloadsFeedTheBars)
+{
+    amplifier->networkDevice()->setDevice("00:11:22:33:44:55:66:77:88:99:AA:BB", "Stage");
+    // Bound but not yet attached: the next look at the binding attaches the feed.
+    item->onlineDeviceChanged();
+    ASSERT_TRUE(item->isAttached());
+    // The payloads the item listens to: the amplifier's status, then the speakers'
+    // of channels 0 to 3.
+    int basePayload = -1;
+    std::vector<int> speakerPayloads;
+    for (QuembraMeters* meters : amplifier->dataMap()->meters()) {
+        if (!meters->hasListeners())
+            continue;
+        if (meters->isBase())
+            basePayload = meters->payloadId();
+        else
+            speakerPayloads.push_back(meters->payloadId());
+    }
+    ASSERT_EQ(speakerPayloads.size(), 4u);
+    const int speakerPayload = speakerPayloads[1];
+    ASSERT_GE(basePayload, 0);
+    ASSERT_GE(speakerPayload, 0);
+
+    // A scale wide enough for every value sent.
+    AudioMeterSettings wide;
+    wide.top = 20;
+    wide.bottom = -60;
+    wide.reductionMaximum = 60;
+    for (NetworkLabelledMeter* each : item->meterBank()->meters())
+        each->bar()->applySettings(wide);
+
+    QuembraMeters status(0, basePayload, true);
+    for (int i = 0; i < 22; ++i)
+        status.addRecord(-60, 20, QuembraMeters::floatWidthCode);
+    std::vector<float> values(22, 0.0f);
+    values[0] = -1;
+    for (int k = 0; k < 4; ++k) {
+        values[std::size_t(6 + k)] = float(-10 - k);
+        values[std::size_t(10 + k)] = float(-20 - k);
+        values[std::size_t(18 + k)] = float(-30 - k);
+    }
+    // Input selections 0, 1, 2 and one of no pair.
+    values[14] = 0;
+    values[15] = 1;
+    values[16] = 2;
+    values[17] = 5;
+    status.update(floats(values));
+    item->metersUpdated(&status);
+    EXPECT_EQ(meter(0)->bar()->level(), -10.0);
+    EXPECT_EQ(meter(1)->bar()->level(), -21.0);
+    EXPECT_EQ(meter(2)->bar()->level(), -12.0);
+    EXPECT_EQ(meter(3)->bar()->level(), -1.0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(meter(4 + k)->bar()->level(), -30.0 - k);
+
+    // The speaker's two reductions together, compressed above 40.
+    QuembraMeters speaker(1, speakerPayload, false);
+    for (int i = 0; i < 14; ++i)
+        speaker.addRecord(0, 100, QuembraMeters::floatWidthCode);
+    std::vector<float> reductions(14, 0.0f);
+    reductions[12] = 25;
+    reductions[13] = 35;
+    speaker.update(floats(reductions));
+    item->metersUpdated(&speaker);
+    EXPECT_DOUBLE_EQ(meter(5)->bar()->reduction(), 45.0);
+    reductions[13] = 5;
+    speaker.update(floats(reductions));
+    item->metersUpdated(&speaker);
+    EXPECT_DOUBLE_EQ(meter(5)->bar()->reduction(), 30.0);
+
+    // Unbound, the feed stops and the bars drop back.
+    amplifier->networkDevice()->clearDevice();
+    EXPECT_FALSE(item->isAttached());
+    EXPECT_TRUE(meter(0)->bar()->flags() & NetworkMeterFlag::Inactive);
+    EXPECT_FALSE(item->powerButton()->isVisible());
 }
 
 TEST_F(QuembraItem, WithoutALinkGroupManagerNoLinkIsShown)
