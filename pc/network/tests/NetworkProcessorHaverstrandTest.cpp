@@ -5,7 +5,13 @@
 #include "devices/haverstrand/HvChannelInfo.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/processor/ProcessorRegistry.h"
+#include "model/LinkGroupManager.h"
 #include "model/Model.h"
+#include "model/ProcessorEqualizer.h"
+#include "model/ProcessorLinkGroup.h"
+#include "devices/haverstrand/HvChannelMap.h"
+#include "devices/haverstrand/HvEqualizerData.h"
+#include "network/NetworkChannelLink.h"
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterBank.h"
@@ -218,10 +224,27 @@ TEST_F(HaverstrandItem, BarsFollowTheFrameAndStereoPairsTheSecondLevel)
     EXPECT_EQ(output(0)->bar()->levelFraction(), 0.0);
 }
 
-TEST_F(HaverstrandItem, WithoutALinkGroupManagerEveryLinkIsZero)
+TEST_F(HaverstrandItem, AZoneShowsTheLinkGroupOfTheInputItPlays)
 {
+    const HvChannelMap* input = map->findChannelMap(HvChannelInfo::fromCode(100));
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(input->equalizer());
+    auto* group = new ProcessorLinkGroup("Inputs");
+    model.linkGroups()->addGroup(group);
+    ASSERT_TRUE(group->addNode(input->equalizer()->channelEqualizer()));
     for (const NetworkLabelledMeter* each : item->meterBank()->meters())
         EXPECT_EQ(each->channelLink(), nullptr);
+
+    HvParameter* source = map->getChannelParameter(HvChannelInfo::zone(0), QStringLiteral("PRIMARY_SRC"));
+    ASSERT_TRUE(source);
+    // "Analog 1", the input of code 100.
+    source->setUInt(1);
+    ASSERT_TRUE(zone(0)->channelLink());
+    EXPECT_EQ(zone(0)->channelLink()->number(), group->number());
+    EXPECT_EQ(zone(1)->channelLink(), nullptr);
+    // An index beyond the enumeration names no input.
+    source->setUInt(99);
+    EXPECT_EQ(zone(0)->channelLink(), nullptr);
 }
 
 } // namespace
