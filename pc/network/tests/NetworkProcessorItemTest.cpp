@@ -22,7 +22,9 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsTextItem>
 #include <QMimeData>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -220,6 +222,68 @@ TEST_F(TovraItem, ADoubleClickedMeterOpensTheWindowOnItsVisibleChannel)
 TEST_F(TovraItem, WithoutWexaTheAssignMenuOffersNothing)
 {
     EXPECT_TRUE(item->assignableDevices(&model).empty());
+}
+
+TEST_F(TovraItem, TheContextMenuAssignsAndUnassigns)
+{
+    QGraphicsView* graphics = view.graphicsView();
+    const QPoint at = graphics->mapFromScene(item->mapToScene(QPointF(20, 60)));
+    // Opens the item's menu, looks at it and then chooses the entry of that text (none:
+    // closes it).
+    const auto openMenu = [&](const QString& choose) {
+        QStringList texts;
+        int assignable = -1;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMenu* menu = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QMenu*>(widget); shown && shown->isVisible() && !shown->parentWidget()->inherits("QMenu"))
+                    menu = shown;
+            if (!menu)
+                return;
+            poll.stop();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                texts << action->text();
+                if (action->text() == choose)
+                    chosen = action;
+            }
+            if (auto* assign = menu->findChild<QMenu*>(QStringLiteral("AssignMenu")))
+                assignable = assign->actions().size();
+            // Once the menu runs its own loop, which the menu may not yet do while it
+            // is being shown.
+            QMetaObject::invokeMethod(
+                menu,
+                [menu, chosen] {
+                    if (!chosen) {
+                        menu->close();
+                        return;
+                    }
+                    menu->setActiveAction(chosen);
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(menu, &press);
+                    if (menu->isVisible())
+                        menu->close();
+                },
+                Qt::QueuedConnection);
+        });
+        poll.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, graphics->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(graphics->viewport(), &event);
+        return std::make_pair(texts, assignable);
+    };
+    // Without Wexa discovery the submenu is there, and empty.
+    const auto [unbound, offered] = openMenu(QString());
+    EXPECT_TRUE(unbound.contains(QStringLiteral("Assign")));
+    EXPECT_EQ(offered, 0);
+
+    amplifier->networkDevice()->setDevice("00:11:22:33:44:55", "Stage");
+    const auto [bound, none] = openMenu(QStringLiteral("Unassign"));
+    EXPECT_TRUE(bound.contains(QStringLiteral("Unassign")));
+    EXPECT_EQ(none, -1);
+    EXPECT_FALSE(amplifier->networkDevice()->hasDevice());
+    EXPECT_TRUE(item->boundDeviceId().isEmpty());
 }
 
 TEST_F(TovraItem, DropsOfUnknownOrForeignDevicesAreRefused)
