@@ -117,9 +117,10 @@ NetworkProcessor::NetworkProcessor(Processor* processor, QWidget* view)
     SelectionManager::instance()->addSelectionListener(this);
     if (!processorNode)
         return;
-    if (auto* quembra = qobject_cast<QuembraProcessor*>(processorNode)) {
+    if (processorNode->isQuembra()) {
         QuembraManager::instance()->addListener(this);
-        connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &NetworkProcessor::disableForDuration);
+        if (auto* quembra = qobject_cast<QuembraProcessor*>(processorNode))
+            connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &NetworkProcessor::disableForDuration);
     } else if (processorNode->isTovra()) {
         OnlineDeviceManager::instance()->addListener(this);
     } else if (processorNode->isHaverstrand()) {
@@ -191,9 +192,9 @@ void NetworkProcessor::buildCommonInterface()
     const int outputs = layout.outputs.isEmpty() ? 0 : channelCount(layout.outputs.first().output_range);
     const bool haverstrand = processorNode->isHaverstrand();
     auto* quembra = qobject_cast<QuembraProcessor*>(processorNode);
-    const HaverstrandDataMap* hvMap = nullptr;
-    if (haverstrand)
-        hvMap = static_cast<HaverstrandProcessor*>(processorNode)->dataMap();
+    // A processor may answer for a family without being of its class.
+    const auto* hvProcessor = qobject_cast<HaverstrandProcessor*>(processorNode);
+    const HaverstrandDataMap* hvMap = hvProcessor ? hvProcessor->dataMap() : nullptr;
 
     const QFont titleFont(titleFontFamily, titlePointSize);
     const int h = QFontMetrics(titleFont).height();
@@ -204,13 +205,13 @@ void NetworkProcessor::buildCommonInterface()
     const double v = std::floor((rowHeight - h) / 2 + 0.5);
 
     double titleX = 0;
-    if (quembra) {
+    if (processorNode->isQuembra()) {
         power = new ProcessorPowerButton(QPixmap(theme::imagePath(QStringLiteral("power-off"))),
                                          QPixmap(theme::imagePath(QStringLiteral("power-on"))), QRectF(v, v, h, h),
                                          this);
         power->setPos(margin, v);
         titleX = margin + h + margin;
-        if (const QuembraParameter* parameter = quembra->getParameter(powerParameterPath)) {
+        if (const QuembraParameter* parameter = quembra ? quembra->getParameter(powerParameterPath) : nullptr) {
             power->paramId = parameter->id();
             processorNode->addParamListener(power->paramId, this);
         }
@@ -239,10 +240,11 @@ void NetworkProcessor::buildCommonInterface()
             meter->setHasPrefix(false);
             if (n == 1 && meter->muteButton())
                 firstOutputWidth = meter->muteButton()->boundingRect().width() + muteSideRoom;
-        } else if (quembra) {
+        } else if (processorNode->isQuembra()) {
             const QString letter = zoneLetter(n - 1);
             const QuembraParameter* name =
-                quembra->getParameter(QStringLiteral("ampli/dev_labels/Ch%1_zone_name").arg(letter));
+                !quembra ? nullptr
+                         : quembra->getParameter(QStringLiteral("ampli/dev_labels/Ch%1_zone_name").arg(letter));
             meter->setChannelName(name ? name->value().toString() : QStringLiteral("Zone %1").arg(letter));
         }
         bank->addMeter(meter);
@@ -270,7 +272,7 @@ void NetworkProcessor::buildCommonInterface()
                 outputWidth = meter->muteButton() ? meter->muteButton()->boundingRect().width() + muteSideRoom
                                                   : width * 0.5;
         } else {
-            if (quembra) {
+            if (processorNode->isQuembra()) {
                 meter->setChannelName(QStringLiteral("Out"));
                 meter->setColourIndex(AudioLabelledMeterI::defaultColour);
             }

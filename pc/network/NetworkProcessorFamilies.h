@@ -17,7 +17,7 @@ class NetworkProcessorTovra : public NetworkProcessor
     Q_OBJECT
 
 public:
-    explicit NetworkProcessorTovra(TovraProcessor* processor, QWidget* view = nullptr);
+    explicit NetworkProcessorTovra(Processor* processor, QWidget* view = nullptr);
     ~NetworkProcessorTovra() override;
 
     void buildInterface() override;
@@ -41,7 +41,7 @@ class NetworkProcessorQuembra : public NetworkProcessor
     Q_OBJECT
 
 public:
-    explicit NetworkProcessorQuembra(QuembraProcessor* processor, QWidget* view = nullptr);
+    explicit NetworkProcessorQuembra(Processor* processor, QWidget* view = nullptr);
 
     void buildInterface() override;
     void valueChanged(int parameterId, const QVariant& value) override;
@@ -58,7 +58,7 @@ class NetworkProcessorHaverstrand : public NetworkProcessor
     Q_OBJECT
 
 public:
-    explicit NetworkProcessorHaverstrand(HaverstrandProcessor* processor, QWidget* view = nullptr);
+    explicit NetworkProcessorHaverstrand(Processor* processor, QWidget* view = nullptr);
     ~NetworkProcessorHaverstrand() override;
 
     void buildInterface() override;

@@ -2,9 +2,7 @@
 // over the meters, and the pairing of zones and outputs.
 #include "network/NetworkProcessorFamilies.h"
 
-#include "devices/haverstrand/HaverstrandProcessor.h"
-#include "devices/processor/TovraProcessor.h"
-#include "devices/quembra/QuembraProcessor.h"
+#include "devices/processor/Processor.h"
 #include "gui/Theme.h"
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
@@ -95,16 +93,19 @@ void NetworkProcessor::applyOutputBridge(NetworkLabelledMeter* meter, bool bridg
 NetworkProcessor* createNetworkProcessor(Processor* processor, QWidget* view)
 {
     NetworkProcessor* item = nullptr;
-    if (auto* tovra = qobject_cast<TovraProcessor*>(processor); tovra && processor->isTovra()) {
-        item = new NetworkProcessorTovra(tovra, view);
+    if (!processor)
+        return nullptr;
+    // By the family the processor answers for; a family item binds only the
+    // parameters of a processor of its family's class.
+    if (processor->isTovra()) {
+        item = new NetworkProcessorTovra(processor, view);
         item->setTitleBandColour(theme::isDark ? NetworkProcessor::itemColour.lighter(tovraBandFactor)
                                                : NetworkProcessor::itemColour.darker(tovraBandFactor));
-    } else if (auto* quembra = qobject_cast<QuembraProcessor*>(processor); quembra && processor->isQuembra()) {
-        item = new NetworkProcessorQuembra(quembra, view);
+    } else if (processor->isQuembra()) {
+        item = new NetworkProcessorQuembra(processor, view);
         item->setTitleBandColour(quembraBand);
-    } else if (auto* haverstrand = qobject_cast<HaverstrandProcessor*>(processor);
-               haverstrand && processor->isHaverstrand()) {
-        item = new NetworkProcessorHaverstrand(haverstrand, view);
+    } else if (processor->isHaverstrand()) {
+        item = new NetworkProcessorHaverstrand(processor, view);
     }
     if (item) {
         item->buildInterface();

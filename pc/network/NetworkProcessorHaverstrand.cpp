@@ -38,8 +38,8 @@ const BandOfModel bands[] = {
 
 } // namespace
 
-NetworkProcessorHaverstrand::NetworkProcessorHaverstrand(HaverstrandProcessor* processor, QWidget* view)
-    : NetworkProcessor(processor, view), haverstrand(processor)
+NetworkProcessorHaverstrand::NetworkProcessorHaverstrand(Processor* processor, QWidget* view)
+    : NetworkProcessor(processor, view), haverstrand(qobject_cast<HaverstrandProcessor*>(processor))
 {
 }
 

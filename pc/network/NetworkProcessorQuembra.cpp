@@ -36,15 +36,15 @@ bool firstElementSet(const QVariant& value)
 
 } // namespace
 
-NetworkProcessorQuembra::NetworkProcessorQuembra(QuembraProcessor* processor, QWidget* view)
-    : NetworkProcessor(processor, view), quembra(processor)
+NetworkProcessorQuembra::NetworkProcessorQuembra(Processor* processor, QWidget* view)
+    : NetworkProcessor(processor, view), quembra(qobject_cast<QuembraProcessor*>(processor))
 {
 }
 
 void NetworkProcessorQuembra::buildInterface()
 {
     NetworkMeterBank* bank = meterBank();
-    if (!quembra->dataMap() || !bank)
+    if (!quembra || !quembra->dataMap() || !bank)
         return;
     const auto watched = [this](const QString& path) -> QuembraParameter* {
         QuembraParameter* parameter = quembra->getParameter(path);
@@ -109,7 +109,7 @@ void NetworkProcessorQuembra::buildInterface()
 void NetworkProcessorQuembra::valueChanged(int parameterId, const QVariant& value)
 {
     NetworkMeterBank* bank = meterBank();
-    if (parameterId == 0 || !bank)
+    if (parameterId == 0 || !bank || !quembra)
         return;
     if (parameterId == bank->routingParameterId) {
         quembra->setRoutingMode(bank, value.toInt());
@@ -136,7 +136,7 @@ void NetworkProcessorQuembra::valueChanged(int parameterId, const QVariant& valu
 void NetworkProcessorQuembra::updateChannelLinks()
 {
     NetworkMeterBank* bank = meterBank();
-    const QuembraDataMap* map = quembra->dataMap();
+    const QuembraDataMap* map = quembra ? quembra->dataMap() : nullptr;
     if (!bank)
         return;
     for (int k = 0; k < quembraChannels; ++k) {

@@ -25,8 +25,8 @@ QVariant currentValue(const TovraChanMap& channel, int id)
 
 } // namespace
 
-NetworkProcessorTovra::NetworkProcessorTovra(TovraProcessor* processor, QWidget* view)
-    : NetworkProcessor(processor, view), tovra(processor)
+NetworkProcessorTovra::NetworkProcessorTovra(Processor* processor, QWidget* view)
+    : NetworkProcessor(processor, view), tovra(qobject_cast<TovraProcessor*>(processor))
 {
 }
 
