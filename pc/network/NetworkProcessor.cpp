@@ -284,7 +284,7 @@ void NetworkProcessor::buildCommonInterface()
     prepareGeometryChange();
     box = QRectF(0, 0, bank->rect().width(), meterHeightInRows * h + rowHeight + 1);
 
-    edit = new ProcessorEditButton(QRectF(0, 0, 2 * h, h), this);
+    edit = new ProcessorEditButton(QRectF(0, 0, 2 * h, h), titleFont, this);
     edit->setPos(bank->rect().width() - margin - 2 * h, v);
     if (AbstractNetworkDevice* binding = processorNode->networkDevice()) {
         lamp = createNetworkStatusItem(view, binding);

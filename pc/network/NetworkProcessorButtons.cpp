@@ -47,7 +47,8 @@ void ProcessorPowerButton::paint(QPainter* painter, const QStyleOptionGraphicsIt
     painter->drawPixmap(box.topLeft().toPoint(), isOn ? onImage : offImage);
 }
 
-ProcessorEditButton::ProcessorEditButton(const QRectF& rect, QGraphicsItem* parent) : QGraphicsItem(parent), box(rect)
+ProcessorEditButton::ProcessorEditButton(const QRectF& rect, const QFont& font, QGraphicsItem* parent)
+    : QGraphicsItem(parent), box(rect), font(font)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
 }
@@ -64,6 +65,7 @@ void ProcessorEditButton::paint(QPainter* painter, const QStyleOptionGraphicsIte
     painter->setPen(NetworkProcessor::textColour);
     painter->setBrush(NetworkProcessor::buttonColour);
     painter->drawRoundedRect(face, buttonRadius, buttonRadius);
+    painter->setFont(font);
     painter->drawText(face, Qt::AlignCenter, QCoreApplication::translate("NetworkProcessor", "Edit"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QGraphicsItem>
 #include <QPixmap>
 
@@ -39,7 +40,8 @@ private:
 class ProcessorEditButton : public QGraphicsItem
 {
 public:
-    ProcessorEditButton(const QRectF& rect, QGraphicsItem* parent);
+    // The text is drawn in the font given, which the rectangle was measured for.
+    ProcessorEditButton(const QRectF& rect, const QFont& font, QGraphicsItem* parent);
 
     void setEnabledFlag(bool on) { enabled = on; }
     bool isEnabledFlag() const { return enabled; }
@@ -54,6 +56,7 @@ protected:
 
 private:
     QRectF box;
+    QFont font;
     bool enabled = true;
 };
 

@@ -91,7 +91,9 @@ void NetworkProcessorHaverstrand::buildInterface()
             bindMute(meter, watched(map->getChannelParameter(zone, QStringLiteral("MUTE"))));
             if (const HvParameter* name = watched(map->getChannelParameter(zone, QStringLiteral("NAME")))) {
                 meter->nameParameterId = name->id();
-                meter->setChannelName(name->value().toString().trimmed());
+                // An unnamed zone keeps a name the user can tell it by.
+                const QString text = name->value().toString().trimmed();
+                meter->setChannelName(text.isEmpty() ? QStringLiteral("Zone ") + QChar('A' + index) : text);
             }
             if (const HvParameter* source = watched(map->getChannelParameter(zone, QStringLiteral("PRIMARY_SRC"))))
                 meter->sourceParameterId = source->id();

@@ -23,6 +23,7 @@
 #include "network/tests/ProcessorProducts.h"
 #include "testing/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -121,6 +122,26 @@ TEST_F(HaverstrandItem, EachModelHasItsTitleBand)
     NetworkProcessor* large = addAmplifier(QStringLiteral("KVQ7217"));
     ASSERT_TRUE(large);
     EXPECT_EQ(large->titleBand(), QColor(138, 166, 25, 96));
+}
+
+TEST_F(HaverstrandItem, TheTitleAndTheButtonsFitSideBySide)
+{
+    const NetworkProcessor* other = addAmplifier(QStringLiteral("KVQ7217"));
+    ASSERT_TRUE(other);
+    for (const NetworkProcessor* each : {static_cast<const NetworkProcessor*>(item), other}) {
+        const QRectF title = each->titleItem()->mapRectToParent(each->titleItem()->boundingRect());
+        const QRectF edit = each->editButton()->mapRectToParent(each->editButton()->boundingRect());
+        EXPECT_LE(title.right(), edit.left());
+        EXPECT_LE(edit.right(), each->rect().right());
+        EXPECT_FALSE(each->collidesWithItem(each == item ? other : item));
+    }
+    window.resize(1400, 500);
+    view.resize(1400, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A picture for a look by eye, where SONOPLEXIS_SCREENSHOTS names a folder.
+    if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
+        view.grab().save(QDir(shots).filePath(QStringLiteral("network-haverstrand-items.png")));
 }
 
 TEST_F(HaverstrandItem, ZonesGroupTheOutputsTheyFeed)
