@@ -18,6 +18,7 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsTextItem>
@@ -116,6 +117,9 @@ TEST_F(TovraItem, LaysOutEightMetersUnderATitleAtTheLeft)
     // The edit button stays inside the item, at its right.
     EXPECT_LE(item->editButton()->x() + 2 * h, item->rect().right());
     EXPECT_NE(item->titleBand(), NetworkProcessor::itemColour);
+    // A picture for a look by eye, where SONOPLEXIS_SCREENSHOTS names a folder.
+    if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
+        view.grab().save(QDir(shots).filePath(QStringLiteral("network-tovra-item.png")));
 }
 
 TEST_F(TovraItem, MutesFollowTheChannelMapAndClicksReachTheProcessor)

@@ -20,6 +20,7 @@
 #include "network/tests/ProcessorProducts.h"
 #include "testing/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGraphicsTextItem>
@@ -100,6 +101,13 @@ TEST_F(QuembraItem, TheTitleStartsAfterThePowerIndicator)
     // Unbound, the indicator is hidden and draws no disc.
     EXPECT_FALSE(item->powerButton()->isVisible());
     EXPECT_FALSE(item->powerButton()->discColour().isValid());
+    window.resize(1000, 400);
+    view.resize(1000, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A picture for a look by eye, where SONOPLEXIS_SCREENSHOTS names a folder.
+    if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
+        view.grab().save(QDir(shots).filePath(QStringLiteral("network-quembra-item.png")));
 }
 
 TEST_F(QuembraItem, ThePowerIndicatorShowsTheAmplifiersState)
