@@ -267,6 +267,8 @@ void NetworkProcessor::buildCommonInterface()
                 if (const HvParameter* source = hvMap->getChannelParameter(channel, QStringLiteral("SRC")))
                     zone = zoneOfText(source->value().toString(), hvMap->zones().size());
             }
+            // Numbered like every output, whether or not it is paired.
+            meter->updateLabel();
             bank->addGroupedMeter(meter, zone);
             if (j == 0)
                 outputWidth = meter->muteButton() ? meter->muteButton()->boundingRect().width() + muteSideRoom

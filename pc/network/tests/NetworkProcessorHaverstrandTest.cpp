@@ -159,6 +159,8 @@ TEST_F(HaverstrandItem, ZonesGroupTheOutputsTheyFeed)
     for (int o = 0; o < 4; ++o)
         EXPECT_TRUE(holds(bank->groupOf(0), output(o)));
     EXPECT_EQ(output(0)->flags(), NetworkMeterFlag::HaverstrandOutput);
+    for (int o = 0; o < 4; ++o)
+        EXPECT_EQ(output(o)->label(), QString::number(o + 1));
 
     const int source = idOf(HvChannelInfo::output(0), "SRC");
     ASSERT_GT(source, 0);
