@@ -104,34 +104,43 @@ void NetworkMeterBank::addGroupedMeter(NetworkLabelledMeter* meter, int groupKey
     slotChildResized();
 }
 
+NetworkMeterGroup* NetworkMeterBank::groupHolding(int channelIndex, NetworkLabelledMeter** meter) const
+{
+    for (NetworkMeterGroup* group : groupList)
+        if (holdsOutput(group, channelIndex, meter))
+            return group;
+    *meter = findMeter(AudioChannelInfo::output(channelIndex));
+    return nullptr;
+}
+
 void NetworkMeterBank::moveMeterToGroup(int channelIndex, int groupKey)
 {
-    NetworkLabelledMeter* meter = nullptr;
-    NetworkMeterGroup* source = nullptr;
-    for (NetworkMeterGroup* group : groupList)
-        if (holdsOutput(group, channelIndex, &meter)) {
-            source = group;
-            break;
-        }
-    if (!meter)
-        meter = findMeter(AudioChannelInfo::output(channelIndex));
     NetworkMeterGroup* target = groupOf(groupKey);
-    if (!meter || (source && source == target))
+    NetworkLabelledMeter* meter = nullptr;
+    NetworkMeterGroup* source = groupHolding(channelIndex, &meter);
+    if (!target || !meter || source == target)
         return;
     if (source) {
         source->takeMeter(meter);
         source->relayout();
-    }
-    if (target) {
-        // Only a meter that stood in no group was hidden for it; a bridged one stays
-        // as it is.
-        if (!source)
-            meter->setVisible(true);
-        target->addMeter(meter);
     } else {
-        meter->setParentItem(this);
-        meter->setVisible(false);
+        // It stood in no group, hidden for that alone; a bridged one stays as it is.
+        meter->setVisible(true);
     }
+    target->addMeter(meter);
+    slotChildResized();
+}
+
+void NetworkMeterBank::ungroupMeter(int channelIndex)
+{
+    NetworkLabelledMeter* meter = nullptr;
+    NetworkMeterGroup* source = groupHolding(channelIndex, &meter);
+    if (!source)
+        return;
+    source->takeMeter(meter);
+    source->relayout();
+    meter->setParentItem(this);
+    meter->setVisible(false);
     slotChildResized();
 }
 

@@ -37,8 +37,10 @@ public:
     // no such group it joins none and stays hidden.
     void addGroupedMeter(NetworkLabelledMeter* meter, int groupKey);
     // Moves the output meter of that index from the group holding it, or from none,
-    // into the group of that key, or into none (hidden) when there is no such group.
+    // into the group of that key; nothing when there is no such group.
     void moveMeterToGroup(int channelIndex, int groupKey);
+    // Takes the output meter of that index out of its group: it joins none and hides.
+    void ungroupMeter(int channelIndex);
     // The group of the zone of that index; null without one.
     NetworkMeterGroup* groupOf(int groupKey) const;
     const std::vector<NetworkLabelledMeter*>& meters() const { return meterList; }
@@ -68,6 +70,9 @@ signals:
 
 private:
     void setWidth(double width);
+    // The group holding the output meter of that index, which it also finds when it
+    // stands in none; null then.
+    NetworkMeterGroup* groupHolding(int channelIndex, NetworkLabelledMeter** meter) const;
 
     // The width is also where the next meter or group goes.
     QRectF box;

@@ -142,7 +142,10 @@ void NetworkProcessorHaverstrand::applySource(NetworkLabelledMeter* meter, const
     const int zone = zoneOfText(value.toString(), map ? map->zones().size() : 0);
     if (zone >= 0 && bank->findMeter(AudioChannelInfo::input(zone)))
         meter->setColourIndex(zone + 1);
-    bank->moveMeterToGroup(channel.index(), zone);
+    if (zone < 0)
+        bank->ungroupMeter(channel.index());
+    else
+        bank->moveMeterToGroup(channel.index(), zone);
 }
 
 bool NetworkProcessorHaverstrand::applyBridge(NetworkLabelledMeter* meter, const QVariant& value)
