@@ -20,6 +20,7 @@
 #include "network/tests/ProcessorProducts.h"
 #include "testing/TestSupport.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -245,6 +246,28 @@ TEST_F(QuembraItem, StatusPayloadsFeedTheBars)
     EXPECT_FALSE(item->isAttached());
     EXPECT_TRUE(meter(0)->bar()->flags() & NetworkMeterFlag::Inactive);
     EXPECT_FALSE(item->powerButton()->isVisible());
+}
+
+TEST_F(QuembraItem, TheAmplifierMakesItBusyAndAnOutputOpensItsInput)
+{
+    auto* editAction = new QAction(&window);
+    editAction->setObjectName(QStringLiteral("actionEditProcessor"));
+    window.addAction(editAction);
+    window.show();
+    QVariantList data;
+    QObject::connect(editAction, &QAction::triggered, [&] { data << editAction->data(); });
+
+    emit amplifier->deviceBusyForDuration(5000);
+    EXPECT_FALSE(item->isInterfaceEnabled());
+    EXPECT_TRUE(item->titleItem()->toPlainText().endsWith(QLatin1String(" -- BUSY --")));
+    emit meter(6)->doubleClicked();
+    EXPECT_TRUE(data.isEmpty());
+    emit amplifier->deviceBusyForDuration(0);
+    EXPECT_TRUE(item->isInterfaceEnabled());
+
+    emit meter(6)->doubleClicked();
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(data.first().value<AudioChannelInfo>(), AudioChannelInfo::input(3));
 }
 
 TEST_F(QuembraItem, WithoutALinkGroupManagerNoLinkIsShown)
