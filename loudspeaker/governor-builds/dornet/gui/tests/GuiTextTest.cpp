@@ -307,13 +307,14 @@ std::vector<GuiColor> expectedCell(const GuiFontEntry& entry, const uint8_t* bit
     return cell;
 }
 
-// Glyph 1 of a monospaced font in every packing, scale and spacing, one
-// row narrower and one wider than a byte, opaque and transparent.
+// Glyph 1 of a monospaced font in every packing, scale and spacing, with
+// rows narrower and wider than a byte, a cell shorter and one longer than a
+// word of bits, opaque and transparent.
 TEST(GuiGlyphTest, CellsFollowTheBitRuleOfTheirPacking)
 {
-    static const uint8_t data[32] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                     0x00, 0x00, 0x00, 0x00, 0x00, 0xB5, 0x3C, 0x96, 0x5A, 0xE1, 0x0F,
-                                     0x7D, 0xC3, 0x69, 0xA4, 0x1E, 0xF0, 0x55, 0x2B, 0x99, 0x66};
+    static uint8_t data[64];
+    for (unsigned at = 0; at < sizeof data; ++at)
+        data[at] = at < 32 ? 0 : uint8_t(at * 0x9D + 0x3B);
     const GuiDisplayDriver recorder = {glyphInit, glyphWindow, glyphOrientation, glyphPixel,
                                        glyphRead, glyphFlush,  glyphNothing,     glyphNothing};
     struct Scale {
@@ -321,27 +322,32 @@ TEST(GuiGlyphTest, CellsFollowTheBitRuleOfTheirPacking)
     };
     Gui_SetDisplayDriver(&recorder);
     for (uint8_t width : {5, 13})
-        for (uint8_t packing : {0x8, 0x9, 0x0, 0x1, 0x2, 0xC})
-            for (const Scale& scale : {Scale{1, 1, 0, 0}, Scale{2, 3, 1, 2}, Scale{1, 1, 2, 0}, Scale{1, 2, 0, 1}})
-                for (uint8_t properties : {0, int(GUI_TEXT_TRANSPARENT)}) {
-                    const GuiFont font = {0, 0, 32, 2, ' ', 8, 16, 3, width, 3, packing, nullptr, nullptr, nullptr,
-                                          data};
-                    const GuiFontEntry entry = {0, &font, scale.x, scale.y, scale.charSpacing, scale.lineSpacing};
-                    GuiTextRun run = {7, 9, nullptr, &entry, nullptr, fore, back, properties, 1000, 0, 0};
-                    glyphRecord = GlyphRecord{};
-                    const unsigned advance = scale.charSpacing + width * scale.x;
-                    const unsigned rows = scale.lineSpacing + 3u * scale.y;
-                    const GuiColor cellBack = properties ? GUI_TRANSPARENT_BACK : back;
-                    const std::string where = "width " + std::to_string(width) + " packing " +
-                                              std::to_string(packing) + " scale " + std::to_string(scale.x) +
-                                              "x" + std::to_string(scale.y) + " properties " +
-                                              std::to_string(properties);
-                    EXPECT_EQ(Gui_DrawChar('!', &run), advance) << where;
-                    EXPECT_EQ(glyphRecord.window,
-                              (std::vector<uint16_t>{7, 9, uint16_t(7 + advance - 1), uint16_t(9 + rows - 1)}))
-                        << where;
-                    EXPECT_EQ(glyphRecord.pixels, expectedCell(entry, data + 16, fore, cellBack)) << where;
-                }
+        for (uint8_t height : {3, 11})
+            for (uint8_t packing : {0x8, 0x9, 0x0, 0x1, 0x2, 0xC})
+                for (const Scale& scale :
+                     {Scale{1, 1, 0, 0}, Scale{2, 3, 1, 2}, Scale{1, 1, 2, 0}, Scale{1, 2, 0, 1}})
+                    for (uint8_t properties : {0, int(GUI_TEXT_TRANSPARENT)}) {
+                        const GuiFont font = {0,      0,       32,      2,       ' ',    8,
+                                              32,     3,       width,   height,  packing, nullptr,
+                                              nullptr, nullptr, data};
+                        const GuiFontEntry entry = {0, &font, scale.x, scale.y, scale.charSpacing,
+                                                    scale.lineSpacing};
+                        GuiTextRun run = {7, 9, nullptr, &entry, nullptr, fore, back, properties, 1000, 0, 0};
+                        glyphRecord = GlyphRecord{};
+                        const unsigned advance = scale.charSpacing + width * scale.x;
+                        const unsigned rows = scale.lineSpacing + height * scale.y;
+                        const GuiColor cellBack = properties ? GUI_TRANSPARENT_BACK : back;
+                        const std::string where = "width " + std::to_string(width) + " height " +
+                                                  std::to_string(height) + " packing " + std::to_string(packing) +
+                                                  " scale " + std::to_string(scale.x) + "x" +
+                                                  std::to_string(scale.y) + " properties " +
+                                                  std::to_string(properties);
+                        EXPECT_EQ(Gui_DrawChar('!', &run), advance) << where;
+                        EXPECT_EQ(glyphRecord.window, (std::vector<uint16_t>{7, 9, uint16_t(7 + advance - 1),
+                                                                             uint16_t(9 + rows - 1)}))
+                            << where;
+                        EXPECT_EQ(glyphRecord.pixels, expectedCell(entry, data + 32, fore, cellBack)) << where;
+                    }
     Gui_SetDisplayDriver(nullptr);
 }
 
