@@ -148,15 +148,19 @@ void recordRedraw()
     Gui_SetDisplayDriver(nullptr);
 }
 
-// The same windows and pixels through the same table from a plain loop.
+// The same windows and pixels through the same table from a plain loop,
+// with the pixel operation and the counts held in locals, so that nothing
+// is read again after each call.
 void referencePass()
 {
     const GuiDisplayDriver* driver = Gui_DisplayDriver();
+    void (*send)(GuiColor) = driver->sendPixel;
     for (const Window& window : recordedWindows) {
         driver->setWindow(window.x1, window.y1, window.x2, window.y2, GUI_WINDOW_WRITE);
         const GuiColor* pixel = recordedPixels.data() + window.firstPixel;
-        for (size_t at = 0; at < window.pixels; ++at)
-            driver->sendPixel(pixel[at]);
+        const GuiColor* end = pixel + window.pixels;
+        for (; pixel != end; ++pixel)
+            send(*pixel);
     }
 }
 
