@@ -17,6 +17,7 @@
 #include "model/AbstractNetworkDevice.h"
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
+#include "network/NetworkMeterColours.h"
 #include "network/NetworkMeterBank.h"
 #include "network/NetworkProcessorButtons.h"
 
