@@ -8,6 +8,7 @@
 #include "devices/dante/DanteVersions.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixManager.h"
+#include "devices/tarix/tests/TarixDefinition.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "devices/tarix/tests/link/SimTarixProcess.h"
 #include "network/KVQExportDebugDialog.h"
@@ -45,15 +46,7 @@ protected:
                                       std::string("module ") + sim::SimNetwork::deviceName + " maker TovraRes 3481"),
                   "ok maker TovraRes 3481");
         // The processor's parameters, with the one that holds its Dante interface.
-        QFile file(productPath);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ZokDefinitionFile definition;
-        definition.ident = QStringLiteral("KVQ7220");
-        definition.networkData = std::make_unique<NetworkData>();
-        definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-        definition.networkData->param_file = QStringLiteral("zpt72");
-        ASSERT_TRUE(definition.networkData->tarixParameters.load(QString::fromUtf8(file.readAll())));
-        DefinitionLibrary::instance()->addDefinition(definition);
+        ASSERT_TRUE(testing::addTarixDefinition(QStringLiteral("KVQ7220"), productPath, QStringLiteral("zpt72")));
 
         testing::keepOtherFamiliesOnLoopback();
         ASSERT_TRUE(tarix.started()) << tarix.printed().join('\n').toStdString();

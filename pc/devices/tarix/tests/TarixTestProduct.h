@@ -1,13 +1,8 @@
 #pragma once
 
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
+#include "TarixDefinition.h"
 
-#include <QFile>
 #include <QString>
-
-#include <memory>
 
 namespace zok::testing {
 
@@ -38,17 +33,7 @@ inline QString testProductParametersPath()
 // Puts the test product's definition, with its Tarix parameters, into the library.
 inline bool addTestProductDefinition()
 {
-    QFile file(testProductParametersPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    ZokDefinitionFile definition;
-    definition.ident = testProduct::modelName;
-    definition.networkData = std::make_unique<NetworkData>();
-    definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-    if (!definition.networkData->tarixParameters.load(QString::fromUtf8(file.readAll())))
-        return false;
-    DefinitionLibrary::instance()->addDefinition(definition);
-    return true;
+    return addTarixDefinition(testProduct::modelName, testProductParametersPath());
 }
 
 } // namespace zok::testing

@@ -11,6 +11,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/tarix/OnlineDeviceManager.h"
+#include "devices/tarix/tests/TarixDefinition.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/tarix/TarixLibrary.h"
 #include "devices/tarix/TarixManager.h"
@@ -68,15 +69,7 @@ protected:
         SettingsFixture::SetUp();
         win::setNeighbourTable(&neighbours);
         initTarixLibrary();
-        QFile file(productPath);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ZokDefinitionFile definition;
-        definition.ident = QStringLiteral("KVQ7220");
-        definition.networkData = std::make_unique<NetworkData>();
-        definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-        definition.networkData->param_file = QStringLiteral("zpt72");
-        ASSERT_TRUE(definition.networkData->tarixParameters.load(QString::fromUtf8(file.readAll())));
-        DefinitionLibrary::instance()->addDefinition(definition);
+        ASSERT_TRUE(testing::addTarixDefinition(QStringLiteral("KVQ7220"), productPath, QStringLiteral("zpt72")));
         OnlineDeviceManager::instance();
         discoverAmps(sim, {"A", "B"});
         a = TarixManager::instance()->findDeviceByName("A");
