@@ -25,6 +25,11 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime has it; the compiler ships no header that declares it.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
 
 using zok::NetworkLogWindow;
@@ -54,6 +59,11 @@ protected:
 // The process's resident memory.
 qint64 residentBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in quarantine, resident, to catch late
+    // uses; hand them back first, so that what is left is what the log really holds.
+    __sanitizer_purge_allocator();
+#endif
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
