@@ -1,7 +1,9 @@
+#include "KernelTiming.h"
 #include "governor-builds/dornet/gui/GuiKinds.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -146,34 +148,73 @@ void recordRedraw()
     Gui_SetDisplayDriver(nullptr);
 }
 
+// The same windows and pixels through the same table from a plain loop,
+// with the pixel operation and the counts held in locals, so that nothing
+// is read again after each call.
+void referencePass()
+{
+    const GuiDisplayDriver* driver = Gui_DisplayDriver();
+    void (*send)(GuiColor) = driver->sendPixel;
+    for (const Window& window : recordedWindows) {
+        driver->setWindow(window.x1, window.y1, window.x2, window.y2, GUI_WINDOW_WRITE);
+        const GuiColor* pixel = recordedPixels.data() + window.firstPixel;
+        const GuiColor* end = pixel + window.pixels;
+        for (; pixel != end; ++pixel)
+            send(*pixel);
+    }
+}
+
+double median(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The poll and the plain loop take turns pass by pass, so that whatever else
+// the machine does at the time weighs on both alike; the ratio is of the
+// medians, which leave out the passes that a preemption hit.
 void BM_PollFullRedraw(benchmark::State& state)
 {
     recordRedraw();
     GuiScreen* screen = showPage(&countingDriver);
+    std::vector<double> polled, plain;
+    double check = 0.0;
     for (auto _ : state) {
-        GuiScreen_Invalidate(screen, true);
-        Gui_Poll();
-        benchmark::DoNotOptimize(pollSum);
+        const double poll = Seconds(
+            [&] {
+                GuiScreen_Invalidate(screen, true);
+                Gui_Poll();
+                return double(pollSum);
+            },
+            check);
+        benchmark::DoNotOptimize(check);
+        const double reference = Seconds(
+            [&] {
+                referencePass();
+                return double(pollSum);
+            },
+            check);
+        benchmark::DoNotOptimize(check);
+        state.SetIterationTime(poll);
+        polled.push_back(poll);
+        plain.push_back(reference);
     }
     Gui_SetDisplayDriver(nullptr);
     state.counters["windows"] = double(recordedWindows.size());
     state.counters["pixels"] = double(recordedPixels.size());
+    const double pollMedian = median(polled), referenceMedian = median(plain);
+    state.counters["poll_us"] = pollMedian * 1e6;
+    state.counters["reference_us"] = referenceMedian * 1e6;
+    state.counters["x_reference"] = pollMedian / referenceMedian;
 }
-BENCHMARK(BM_PollFullRedraw);
+BENCHMARK(BM_PollFullRedraw)->UseManualTime();
 
-// The same windows and pixels through the same table from a plain loop.
 void BM_PollReferenceLoop(benchmark::State& state)
 {
     recordRedraw();
     Gui_SetDisplayDriver(&countingDriver);
-    const GuiDisplayDriver* driver = Gui_DisplayDriver();
     for (auto _ : state) {
-        for (const Window& window : recordedWindows) {
-            driver->setWindow(window.x1, window.y1, window.x2, window.y2, GUI_WINDOW_WRITE);
-            const GuiColor* pixel = recordedPixels.data() + window.firstPixel;
-            for (size_t at = 0; at < window.pixels; ++at)
-                driver->sendPixel(pixel[at]);
-        }
+        referencePass();
         benchmark::DoNotOptimize(pollSum);
     }
     Gui_SetDisplayDriver(nullptr);

@@ -13,7 +13,9 @@ colour "add-object", "close-thick-red", "copy", "pencil"); the password row's lo
 ("lock-outline", "lock-open-outline") are in colour and its "login-black" in black.
 The network view's mute button ("MuteOffLetter", "MuteOnLetter") is a rounded key
 with the letter M, grey while the sound plays and red while it is muted, 50 pixels
-wide so that it stays sharp when scaled down. Shapes are sampled 4 x 4 times per
+wide so that it stays sharp when scaled down. The Quembra amplifier's power indicator
+("power-off", "power-on") is the power symbol, dark grey while the amplifier is off and
+dark green while it is on, 32 pixels wide. Shapes are sampled 4 x 4 times per
 pixel, so edges are smooth.
 Usage:
 
@@ -517,6 +519,17 @@ def password_row_images(folder):
         out.write(render(24, [((0, 0, 0), part) for part in (door, shaft, head)]))
 
 
+def power_symbol(u, v):
+    # The ring open at the top, and the stroke through the opening.
+    return arc(0.5, 0.55, 0.3, 0.06, 300, 240)(u, v) or capsule(0.5, 0.12, 0.5, 0.5, 0.06)(u, v)
+
+
+def power_images(folder):
+    for name, rgb in (("power-off", (70, 70, 70)), ("power-on", (20, 110, 30))):
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(render(32, [(rgb, power_symbol)]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -531,6 +544,7 @@ def main(argv):
     tool_bar_icons(folder)
     mute_buttons(folder)
     password_row_images(folder)
+    power_images(folder)
     return 0
 
 

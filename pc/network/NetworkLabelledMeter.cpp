@@ -20,7 +20,7 @@ namespace zok {
 
 namespace {
 
-constexpr double titlePointSize = 8.0;
+constexpr double meterTitlePointSize = 8.0;
 constexpr double muteSide = 25.0;
 constexpr double colourBoxHeight = 8.0;
 constexpr double linkOfBarWidth = 0.85;
@@ -85,7 +85,7 @@ void NetworkLabelledMeter::createParts()
 void NetworkLabelledMeter::setupTitle()
 {
     titleLine.font = QGuiApplication::font();
-    titleLine.font.setPointSizeF(titlePointSize);
+    titleLine.font.setPointSizeF(meterTitlePointSize);
     const double height = QFontMetricsF(titleLine.font).height();
     titleLine.rect = QRectF(area.x() + dpiScale(2), area.y(), area.width() - dpiScale(4), height + dpiScale(2));
     titleLine.alignment = (meterFlags & titleRightFlags) == titleRightFlags ? Qt::AlignRight | Qt::AlignVCenter

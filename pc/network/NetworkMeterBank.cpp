@@ -83,22 +83,65 @@ NetworkLabelledMeter* NetworkMeterBank::findMeter(AudioChannelInfo channel) cons
     return nullptr;
 }
 
+NetworkMeterGroup* NetworkMeterBank::groupOf(int groupKey) const
+{
+    for (NetworkMeterGroup* group : groupList)
+        if (group->key().index() == groupKey)
+            return group;
+    return nullptr;
+}
+
+void NetworkMeterBank::addGroupedMeter(NetworkLabelledMeter* meter, int groupKey)
+{
+    meter->bar()->setInactive(offline);
+    meterList.push_back(meter);
+    if (NetworkMeterGroup* group = groupOf(groupKey)) {
+        group->addMeter(meter);
+    } else {
+        meter->setParentItem(this);
+        meter->setVisible(false);
+    }
+    slotChildResized();
+}
+
+NetworkMeterGroup* NetworkMeterBank::groupHolding(int channelIndex, NetworkLabelledMeter** meter) const
+{
+    for (NetworkMeterGroup* group : groupList)
+        if (holdsOutput(group, channelIndex, meter))
+            return group;
+    *meter = findMeter(AudioChannelInfo::output(channelIndex));
+    return nullptr;
+}
+
 void NetworkMeterBank::moveMeterToGroup(int channelIndex, int groupKey)
 {
-    NetworkMeterGroup* target = nullptr;
-    NetworkMeterGroup* source = nullptr;
+    NetworkMeterGroup* target = groupOf(groupKey);
     NetworkLabelledMeter* meter = nullptr;
-    for (NetworkMeterGroup* group : groupList) {
-        if (!target && group->key().index() == groupKey)
-            target = group;
-        else if (!source && holdsOutput(group, channelIndex, &meter))
-            source = group;
+    NetworkMeterGroup* source = groupHolding(channelIndex, &meter);
+    if (!target || !meter || source == target)
+        return;
+    if (source) {
+        source->takeMeter(meter);
+        source->relayout();
+    } else {
+        // It stood in no group, hidden for that alone; a bridged one stays as it is.
+        meter->setVisible(true);
     }
-    if (!target || !source)
+    target->addMeter(meter);
+    slotChildResized();
+}
+
+void NetworkMeterBank::ungroupMeter(int channelIndex)
+{
+    NetworkLabelledMeter* meter = nullptr;
+    NetworkMeterGroup* source = groupHolding(channelIndex, &meter);
+    if (!source)
         return;
     source->takeMeter(meter);
     source->relayout();
-    target->addMeter(meter);
+    meter->setParentItem(this);
+    meter->setVisible(false);
+    slotChildResized();
 }
 
 void NetworkMeterBank::setReductionAt(const std::vector<NetworkLabelledMeter*>& meters, double value, int index)
@@ -124,11 +167,16 @@ void NetworkMeterBank::slotChildResized()
     emit sigResized();
 }
 
+NetworkLabelledMeter* NetworkMeterBank::meterAt(int position) const
+{
+    if (position < 0 || position >= int(meterList.size()))
+        return nullptr;
+    return meterList[std::size_t(position)];
+}
+
 AudioLabelledMeterI* NetworkMeterBank::labelledMeterAt(int index)
 {
-    if (index < 0 || index >= int(meterList.size()))
-        return nullptr;
-    return meterList[std::size_t(index)];
+    return meterAt(index);
 }
 
 void NetworkMeterBank::selectUnit(const QString& unit)

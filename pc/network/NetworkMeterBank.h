@@ -33,11 +33,22 @@ public:
     const QRectF& rect() const { return box; }
     // Kind and index must both match.
     NetworkLabelledMeter* findMeter(AudioChannelInfo channel) const;
-    // Moves the output meter of that index from the group holding it into the group
-    // of that key; nothing when either group is missing.
+    // A grouped bank's output meter, into the group of the zone of that index; with
+    // no such group it joins none and stays hidden.
+    void addGroupedMeter(NetworkLabelledMeter* meter, int groupKey);
+    // Moves the output meter of that index from the group holding it, or from none,
+    // into the group of that key; nothing when there is no such group.
     void moveMeterToGroup(int channelIndex, int groupKey);
+    // Takes the output meter of that index out of its group: it joins none and hides.
+    void ungroupMeter(int channelIndex);
+    // The group of the zone of that index; null without one.
+    NetworkMeterGroup* groupOf(int groupKey) const;
     const std::vector<NetworkLabelledMeter*>& meters() const { return meterList; }
+    // By position in the bank; null out of range.
+    NetworkLabelledMeter* meterAt(int position) const;
     const std::vector<NetworkMeterGroup*>& groups() const { return groupList; }
+    // The Quembra output mode the bank follows; -1 for none.
+    int routingParameterId = -1;
     // Ignores an index out of range and an empty slot.
     static void setReductionAt(const std::vector<NetworkLabelledMeter*>& meters, double value, int index);
 
@@ -59,6 +70,9 @@ signals:
 
 private:
     void setWidth(double width);
+    // The group holding the output meter of that index, which it also finds when it
+    // stands in none; null then.
+    NetworkMeterGroup* groupHolding(int channelIndex, NetworkLabelledMeter** meter) const;
 
     // The width is also where the next meter or group goes.
     QRectF box;

@@ -28,11 +28,14 @@ enum : int {
     ColourBox = 0x800,
     // The meter has no live device: the bar takes the inactive colours.
     Inactive = 0x1000,
+    // An output fed from one of the amplifier's zones; nothing is drawn differently.
+    ZoneOutput = 0x2000,
 
     ArrayMeter = Framed | ScaleLeft,
     ArrayGroupMeter = Framed | OwnMute | ScaleLeft,
     ProcessorInput = ColourBox | Title | OwnMute | ScaleLeft,
     ProcessorOutput = ProcessorInput | Reduction,
+    HaverstrandOutput = IndicatorAboveBar | OwnMute | Title | TitleRight | ColourBox | ZoneOutput,
 };
 }
 

@@ -1,26 +1,45 @@
 #include "network/NetworkProcessor.h"
 
+#include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/ProductCodes.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/HvChannelInfo.h"
+#include "devices/haverstrand/HvParameter.h"
 #include "devices/processor/Processor.h"
-#include "devices/tarix/OnlineDevice.h"
+#include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraParameter.h"
+#include "devices/quembra/QuembraProcessor.h"
 #include "devices/tarix/OnlineDeviceManager.h"
+#include "gui/ApplicationActions.h"
+#include "gui/Theme.h"
 #include "model/AbstractNetworkDevice.h"
+#include "model/LinkGroup.h"
+#include "model/LinkGroupManager.h"
+#include "model/Model.h"
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterBank.h"
 #include "network/NetworkMeterColours.h"
+#include "network/NetworkMute.h"
+#include "network/NetworkProcessorButtons.h"
 #include "network/NetworkStatusItem.h"
 
+#include <QAction>
 #include <QFontMetrics>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QPainter>
 #include <QPalette>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +57,20 @@ constexpr double meterWidth = 45.0;
 constexpr int inputOutputGap = 2;
 constexpr double outlineWidth = 2.0;
 constexpr double cornerRadius = 2.0;
+constexpr double itemMargin = 6.0;
+constexpr double lampTop = 4.0;
 constexpr int darkestLightBase = 127;
 constexpr int darkBaseLift = 30;
 const QString titleFontFamily = QStringLiteral("Sans");
-constexpr double lampMargin = 6.0;
-constexpr double lampTop = 4.0;
 constexpr int titlePointSize = 9;
+// Room beside a mute button for a narrow Haverstrand output.
+constexpr double muteSideRoom = 4.0;
+const QColor busyColour(128, 16, 0);
+const QString busySuffix = QStringLiteral(" -- BUSY --");
+// The longest titles the families' amplifiers carry, reserved so the item does not
+// change width as names come and go.
+const QString haverstrandTitleReserve = QStringLiteral("KVQ7698D: EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE");
+const QString quembraTitleReserve = QStringLiteral("KVQ7126: EEEEEEEEEEEEEEEE");
 
 int channelCount(const MeterRange& range)
 {
@@ -56,9 +83,16 @@ MeterLayout firstMeterLayout(const AcousticData& acoustic)
     return acoustic.operatingModes.isEmpty() ? MeterLayout() : acoustic.operatingModes.first().meters;
 }
 
+QString zoneLetter(int index)
+{
+    return QString(QChar('A' + index));
+}
+
 } // namespace
 
+const QString NetworkProcessor::powerParameterPath = QStringLiteral("ampli/pwron_cmd/enable");
 QColor NetworkProcessor::itemColour{Qt::lightGray};
+QColor NetworkProcessor::buttonColour{192, 192, 192};
 QColor NetworkProcessor::highlightColour{Qt::blue};
 QColor NetworkProcessor::textColour{Qt::black};
 
@@ -66,6 +100,7 @@ void NetworkProcessor::setColours(const QPalette& palette)
 {
     highlightColour = palette.color(QPalette::Highlight);
     textColour = palette.color(QPalette::WindowText);
+    buttonColour = palette.color(QPalette::Button);
     const QColor base = palette.color(QPalette::Base);
     itemColour = base.value() < darkestLightBase
                      ? QColor(std::min(base.red() + darkBaseLift, 255), std::min(base.green() + darkBaseLift, 255),
@@ -74,13 +109,23 @@ void NetworkProcessor::setColours(const QPalette& palette)
 }
 
 NetworkProcessor::NetworkProcessor(Processor* processor, QWidget* view)
-    : processorNode(processor), colour(itemColour), titleBandColour(itemColour)
+    : processorNode(processor), view(view), colour(itemColour), titleBandColour(itemColour)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
+    setAcceptDrops(true);
+    SelectionManager::instance()->addSelectionListener(this);
     if (!processorNode)
         return;
-    OnlineDeviceManager::instance()->addListener(this);
+    if (processorNode->isQuembra()) {
+        QuembraManager::instance()->addListener(this);
+        if (auto* quembra = qobject_cast<QuembraProcessor*>(processorNode))
+            connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &NetworkProcessor::disableForDuration);
+    } else if (processorNode->isTovra()) {
+        OnlineDeviceManager::instance()->addListener(this);
+    } else if (processorNode->isHaverstrand()) {
+        HaverstrandDeviceManager::instance()->addListener(this);
+    }
     connect(processorNode, &Processor::onlineDeviceChanged, this, &NetworkProcessor::onlineDeviceChanged);
     buildCommonInterface();
     // The item leaves with its node even when the product has no layout to show.
@@ -88,13 +133,13 @@ NetworkProcessor::NetworkProcessor(Processor* processor, QWidget* view)
     if (title)
         setTitle(processorNode->displayTitle(), textColour);
     bindDevice(processorNode->networkDevice());
-    if (AbstractNetworkDevice* binding = processorNode->networkDevice()) {
-        lamp = createNetworkStatusItem(view, binding);
-        if (lamp) {
-            lamp->setParentItem(this);
-            placeStatusItem();
-        }
+    connect(processorNode, &Processor::linkGroupChanged, this, &NetworkProcessor::onLinkGroupChanged);
+    if (auto* model = dynamic_cast<Model*>(processorNode->findModel())) {
+        linkGroupManager = model->linkGroups();
+        if (linkGroupManager)
+            linkGroupManager->addListener(this);
     }
+    onChildResized();
 }
 
 NetworkProcessor::~NetworkProcessor()
@@ -104,25 +149,35 @@ NetworkProcessor::~NetworkProcessor()
 
 void NetworkProcessor::leave()
 {
+    leaving = true;
+    if (SelectionManager* selection = SelectionManager::existingInstance())
+        selection->removeSelectionListener(this);
+    if (QuembraManager* manager = QuembraManager::existingInstance())
+        manager->removeListener(this);
     if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
         manager->removeListener(this);
+    if (HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance())
+        manager->removeListener(this);
     detachMeters();
+    stopListeningToLinkGroups();
     if (processorNode) {
-        processorNode->removeListener(this);
         disconnect(processorNode, nullptr, this, nullptr);
+        processorNode->removeListener(this);
+        processorNode->removeParamListener(this);
         processorNode = nullptr;
     }
+}
+
+void NetworkProcessor::stopListeningToLinkGroups()
+{
+    if (linkGroupManager)
+        linkGroupManager->removeListener(this);
+    linkGroupManager = nullptr;
 }
 
 NetworkStatusItem* NetworkProcessor::statusItem() const
 {
     return lamp.data();
-}
-
-void NetworkProcessor::placeStatusItem()
-{
-    if (lamp)
-        lamp->setPos(box.right() - dpiScale(lampMargin) - lamp->boundingRect().width(), dpiScaleRounded(lampTop));
 }
 
 void NetworkProcessor::buildCommonInterface()
@@ -135,185 +190,304 @@ void NetworkProcessor::buildCommonInterface()
     const MeterLayout layout = firstMeterLayout(*definition->acousticData);
     const int inputs = layout.inputs.isEmpty() ? 0 : channelCount(layout.inputs.first().input_range);
     const int outputs = layout.outputs.isEmpty() ? 0 : channelCount(layout.outputs.first().output_range);
+    const bool haverstrand = processorNode->isHaverstrand();
+    auto* quembra = qobject_cast<QuembraProcessor*>(processorNode);
+    // A processor may answer for a family without being of its class.
+    const auto* hvProcessor = qobject_cast<HaverstrandProcessor*>(processorNode);
+    const HaverstrandDataMap* hvMap = hvProcessor ? hvProcessor->dataMap() : nullptr;
 
     const QFont titleFont(titleFontFamily, titlePointSize);
-    const int textHeight = QFontMetrics(titleFont).height();
-    const double rowHeight = rowHeightOfText * textHeight;
-    const double meterHeight = meterHeightInRows * textHeight;
-    const QRectF meterRect(0, 0, dpiScaleRounded(meterWidth), meterHeight);
+    const int h = QFontMetrics(titleFont).height();
+    const double rowHeight = rowHeightOfText * h;
+    const double meterHeight = meterHeightInRows * h;
+    const double width = dpiScaleRounded(meterWidth);
+    const double margin = dpiScale(itemMargin);
+    const double v = std::floor((rowHeight - h) / 2 + 0.5);
 
+    double titleX = 0;
+    if (processorNode->isQuembra()) {
+        power = new ProcessorPowerButton(QPixmap(theme::imagePath(QStringLiteral("power-off"))),
+                                         QPixmap(theme::imagePath(QStringLiteral("power-on"))), QRectF(v, v, h, h),
+                                         this);
+        power->setPos(margin, v);
+        titleX = margin + h + margin;
+        if (const QuembraParameter* parameter = quembra ? quembra->getParameter(powerParameterPath) : nullptr) {
+            power->paramId = parameter->id();
+            processorNode->addParamListener(power->paramId, this);
+        }
+    }
     // The title fills its row: the text in the measuring font, the rest of the row
     // shared above and below it.
     title = new QGraphicsTextItem(this);
     title->setFont(titleFont);
-    title->document()->setDocumentMargin(std::floor((rowHeight - textHeight) / 2 + 0.5));
-    title->setPos(0, 0);
-    bank = new NetworkMeterBank(rowHeight, meterHeight, false, this);
-    const auto addMeter = [this, &meterRect](int flags, AudioChannelInfo channel) {
-        auto* meter = new NetworkLabelledMeter(nullptr, flags, meterRect);
-        meter->bar()->setChannel(channel);
-        bank->addMeter(meter);
-        meter->setHasPrefix(true);
-        return meter;
-    };
+    title->document()->setDocumentMargin(v);
+    title->setPos(titleX, 0);
+    bank = new NetworkMeterBank(rowHeight, meterHeight, haverstrand, this);
+    if (haverstrand)
+        connect(bank, &NetworkMeterBank::sigResized, this, &NetworkProcessor::onChildResized);
+
+    double firstOutputWidth = 0;
     for (int n = 1; n <= inputs; ++n) {
-        NetworkLabelledMeter* meter = addMeter(NetworkMeterFlag::ProcessorInput, AudioChannelInfo::input(n - 1));
+        auto* meter = new NetworkLabelledMeter(nullptr, NetworkMeterFlag::ProcessorInput, QRectF(0, 0, width, meterHeight));
+        meter->bar()->setChannel(AudioChannelInfo::input(n - 1));
+        if (haverstrand) {
+            const int z = n - 1;
+            if (hvMap) {
+                meter->meterIndex = hvMap->indexOfName(QStringLiteral("ZONE-") + zoneLetter(z));
+                if (z % 2 == 0)
+                    meter->secondMeterIndex = hvMap->indexOfName(QStringLiteral("ZONE-") + zoneLetter(z + 1));
+            }
+            meter->setHasPrefix(false);
+            if (n == 1 && meter->muteButton())
+                firstOutputWidth = meter->muteButton()->boundingRect().width() + muteSideRoom;
+        } else if (processorNode->isQuembra()) {
+            const QString letter = zoneLetter(n - 1);
+            const QuembraParameter* name =
+                !quembra ? nullptr
+                         : quembra->getParameter(QStringLiteral("ampli/dev_labels/Ch%1_zone_name").arg(letter));
+            meter->setChannelName(name ? name->value().toString() : QStringLiteral("Zone %1").arg(letter));
+        }
+        bank->addMeter(meter);
+        if (!haverstrand)
+            meter->setHasPrefix(true);
         meter->setColourIndex(processorNode->isTovra() ? n : AudioLabelledMeterI::defaultColour);
+        connect(meter, &NetworkLabelledMeter::doubleClicked, this, &NetworkProcessor::meterDoubleClicked);
     }
     bank->addWidth(inputOutputGap);
-    for (int j = 0; j < outputs; ++j)
-        addMeter(NetworkMeterFlag::ProcessorOutput, AudioChannelInfo::output(j));
+    double outputWidth = haverstrand && firstOutputWidth > 0 ? firstOutputWidth : width;
+    for (int j = 0; j < outputs; ++j) {
+        const int flags = haverstrand ? NetworkMeterFlag::HaverstrandOutput : NetworkMeterFlag::ProcessorOutput;
+        auto* meter = new NetworkLabelledMeter(nullptr, flags, QRectF(0, 0, outputWidth, meterHeight));
+        meter->bar()->setChannel(AudioChannelInfo::output(j));
+        if (haverstrand) {
+            const HvChannelInfo channel = HvChannelInfo::output(j);
+            int zone = -1;
+            if (hvMap) {
+                meter->meterIndex = hvMap->indexOfName(channel.toString());
+                if (const HvParameter* source = hvMap->getChannelParameter(channel, QStringLiteral("SRC")))
+                    zone = zoneOfText(source->value().toString(), hvMap->zones().size());
+            }
+            // Numbered like every output, whether or not it is paired.
+            meter->updateLabel();
+            bank->addGroupedMeter(meter, zone);
+            if (j == 0)
+                outputWidth = meter->muteButton() ? meter->muteButton()->boundingRect().width() + muteSideRoom
+                                                  : width * 0.5;
+        } else {
+            if (processorNode->isQuembra()) {
+                meter->setChannelName(QStringLiteral("Out"));
+                meter->setColourIndex(AudioLabelledMeterI::defaultColour);
+            }
+            bank->addMeter(meter);
+            meter->setHasPrefix(true);
+        }
+        connect(meter, &NetworkLabelledMeter::doubleClicked, this, &NetworkProcessor::meterDoubleClicked);
+    }
     prepareGeometryChange();
-    box = QRectF(0, 0, bank->rect().width(), meterHeightInRows * textHeight + rowHeight + 1);
+    box = QRectF(0, 0, bank->rect().width(), meterHeightInRows * h + rowHeight + 1);
+
+    edit = new ProcessorEditButton(QRectF(0, 0, 2 * h, h), titleFont, this);
+    edit->setPos(bank->rect().width() - margin - 2 * h, v);
+    if (AbstractNetworkDevice* binding = processorNode->networkDevice()) {
+        lamp = createNetworkStatusItem(view, binding);
+        if (lamp) {
+            lamp->setParentItem(this);
+            lamp->setPos(edit->x() - margin - h, dpiScaleRounded(lampTop));
+        }
+    }
+}
+
+int NetworkProcessor::zoneOfText(const QString& text, std::size_t zoneCount)
+{
+    if (text.isEmpty())
+        return -1;
+    const int zone = text.at(0).unicode() - 'A';
+    return zone >= 0 && std::size_t(zone) < zoneCount ? zone : -1;
+}
+
+void NetworkProcessor::onChildResized()
+{
+    if (!bank)
+        return;
+    const double margin = dpiScale(itemMargin);
+    const QFontMetrics metrics(title ? title->font() : QFont());
+    double needed = 2 * margin;
+    if (processorNode && processorNode->isHaverstrand())
+        needed += metrics.horizontalAdvance(haverstrandTitleReserve);
+    else if (processorNode && processorNode->isQuembra())
+        needed += metrics.horizontalAdvance(quembraTitleReserve);
+    // The title shown, after the power indicator, is never cut by the buttons.
+    if (title)
+        needed = std::max(needed, title->x() + title->boundingRect().width() + margin);
+    if (edit)
+        needed += margin + edit->rect().width();
+    if (lamp)
+        needed += margin + lamp->boundingRect().width();
+    prepareGeometryChange();
+    box.setWidth(std::max(needed, bank->rect().width()));
+    const double e = box.x() + box.width() - margin;
+    const double bandHeight = bank->rect().y();
+    if (edit)
+        edit->setPos(e - edit->rect().width(), (bandHeight - edit->rect().height()) / 2);
+    if (lamp && edit) {
+        const QRectF lampRect = lamp->boundingRect();
+        lamp->setPos(e - edit->rect().width() - margin - lampRect.width(), (bandHeight - lampRect.height()) / 2);
+    }
+    if (scene())
+        scene()->update();
 }
 
 void NetworkProcessor::setTitle(const QString& text, const QColor& textColour)
 {
+    if (!title || !enabled)
+        return;
     title->setPlainText(text);
     title->setDefaultTextColor(textColour);
 }
 
 void NetworkProcessor::refreshTitle()
 {
-    if (title && processorNode && title->toPlainText() != processorNode->displayTitle())
+    if (title && processorNode && title->toPlainText() != processorNode->displayTitle()) {
+        setTitle(processorNode->displayTitle(), textColour);
+        onChildResized();
+    }
+}
+
+void NetworkProcessor::disableForDuration(int ms)
+{
+    if (!processorNode)
+        return;
+    if (ms < 1) {
+        enableInterface();
+        return;
+    }
+    if (edit)
+        edit->setEnabledFlag(false);
+    setTitle(processorNode->displayTitle() + busySuffix, busyColour);
+    enabled = false;
+    QTimer::singleShot(ms, this, &NetworkProcessor::enableInterface);
+}
+
+void NetworkProcessor::enableInterface()
+{
+    enabled = true;
+    if (edit)
+        edit->setEnabledFlag(true);
+    if (processorNode)
         setTitle(processorNode->displayTitle(), textColour);
 }
 
-OnlineDevice* NetworkProcessor::boundDevice() const
+void NetworkProcessor::editButtonClicked()
 {
-    return deviceId.isEmpty() ? nullptr : OnlineDeviceManager::instance()->findTarixDevice(deviceId);
-}
-
-bool NetworkProcessor::isBound(const OnlineDevice* device) const
-{
-    return device && (device == meteredDevice || device == boundDevice());
-}
-
-void NetworkProcessor::bindDevice(const AbstractNetworkDevice* binding)
-{
-    const QString id = binding ? QString::fromStdString(binding->id()) : QString();
-    if (id == deviceId) {
-        attachMeters();
-    } else {
-        detachMeters();
-        deviceId = id;
-        attachMeters();
+    if (!isSelected())
+        setSelected(true);
+    if (QAction* action = findApplicationAction(QStringLiteral("actionEditProcessor"))) {
+        action->setData(QVariant());
+        action->trigger();
     }
-    update();
 }
 
-void NetworkProcessor::attachMeters()
+void NetworkProcessor::meterDoubleClicked()
 {
-    if (attached || !bank)
+    auto* meter = qobject_cast<NetworkLabelledMeter*>(sender());
+    if (!enabled || !meter || !bank || !processorNode)
         return;
-    OnlineDevice* device = boundDevice();
-    if (!device || !device->isConnected())
-        return;
-    device->subscribeToMeters(true, this);
-    meteredDevice = device;
-    bank->setOffline(false);
-    attached = true;
+    AudioChannelInfo channel = meter->bar()->channel();
+    if (processorNode->isQuembra() && channel.kind() == AudioChannelInfo::Output)
+        channel = AudioChannelInfo::input(channel.index());
+    // Counted among the meters of the channel's kind, so that the hidden partner of
+    // a bridged pair names the visible one and an output never names an input.
+    QVariant data;
+    for (int p = channel.index(); p >= 0; --p) {
+        const NetworkLabelledMeter* shown = bank->findMeter(AudioChannelInfo(channel.kind(), int16_t(p)));
+        if (shown && shown->isVisible()) {
+            registerAudioChannelInfoMetaType();
+            data = QVariant::fromValue(AudioChannelInfo(channel.kind(), int16_t(p + 1)));
+            break;
+        }
+    }
+    if (!isSelected())
+        setSelected(true);
+    if (QAction* action = findApplicationAction(QStringLiteral("actionEditProcessor"))) {
+        action->setData(data);
+        action->trigger();
+        action->setData(QVariant());
+    }
 }
 
-void NetworkProcessor::detachMeters()
+void NetworkProcessor::meterMuteClicked(int paramId, bool muted)
 {
-    if (attached && meteredDevice)
-        meteredDevice->subscribeToMeters(false, this);
-    meteredDevice = nullptr;
-    attached = false;
-    if (!bank)
+    auto* meter = qobject_cast<NetworkLabelledMeter*>(sender());
+    if (!enabled || !processorNode || !meter)
         return;
-    for (NetworkLabelledMeter* meter : bank->meters())
-        meter->bar()->resetLevels();
-    bank->setOffline(true);
+    processorNode->setChannelParamBool(meter->bar()->channel(), paramId, muted);
 }
 
 void NetworkProcessor::onlineDeviceChanged()
 {
+    rebind();
+}
+
+void NetworkProcessor::rebind()
+{
     if (processorNode)
         bindDevice(processorNode->networkDevice());
+}
+
+void NetworkProcessor::onLinkGroupChanged(AudioChannelInfo channel, int number)
+{
+    if (!bank)
+        return;
+    if (NetworkLabelledMeter* meter = bank->findMeter(channel))
+        meter->setChannelLink(number);
+}
+
+int NetworkProcessor::linkNumberOf(const node::BaseNode* equalizer) const
+{
+    if (!linkGroupManager || !equalizer)
+        return 0;
+    const LinkGroup* group = linkGroupManager->findGroupOf(equalizer);
+    return group ? group->number() : 0;
 }
 
 void NetworkProcessor::nodeChanged(const Notice& notice)
 {
-    if (!processorNode)
+    if (!processorNode || leaving)
         return;
     if (notice.source == processorNode) {
         if (notice.kind == Notice::Removed) {
-            delete this;
+            // Out of every list now, while the walk that tells it can still go on;
+            // deleted once the walk is over.
+            releaseParameters();
+            leave();
+            if (scene())
+                scene()->removeItem(this);
+            deleteLater();
             return;
         }
         if (notice.kind == Notice::Changed && (notice.flags & Notice::Structural))
             refreshTitle();
-    } else if (notice.source && notice.source == processorNode->networkDevice() && notice.kind == Notice::Changed) {
-        bindDevice(processorNode->networkDevice());
+    } else if (notice.source && notice.source == processorNode->networkDevice()) {
+        if (notice.kind == Notice::Changed) {
+            rebind();
+            update();
+        }
+    } else if (linkGroupManager && notice.source == linkGroupManager) {
+        if (notice.kind == Notice::Removed)
+            stopListeningToLinkGroups();
+        updateChannelLinks();
+    } else if (notice.kind == Notice::Changed && dynamic_cast<const LinkGroup*>(notice.source)) {
+        updateChannelLinks();
     }
 }
 
-void NetworkProcessor::stopped()
+void NetworkProcessor::selectionChanged(int kind, node::BaseNode* node)
 {
-    detachMeters();
-}
-
-void NetworkProcessor::deviceAdded(OnlineDevice*)
-{
-    if (processorNode)
-        bindDevice(processorNode->networkDevice());
-}
-
-void NetworkProcessor::deviceRemoved(OnlineDevice* device)
-{
-    // The device is about to go: its meters are let go, and the manager is not asked
-    // for it again.
-    if (device && device == meteredDevice)
-        detachMeters();
-}
-
-void NetworkProcessor::deviceChanged(OnlineDevice* device)
-{
-    if (!isBound(device) || !processorNode)
+    if (!processorNode || node != processorNode)
         return;
-    bindDevice(processorNode->networkDevice());
-    refreshTitle();
-}
-
-void NetworkProcessor::deviceGoConnected(OnlineDevice* device)
-{
-    if (!isBound(device) || !processorNode)
-        return;
-    bindDevice(processorNode->networkDevice());
-    attachMeters();
-}
-
-void NetworkProcessor::deviceGoDisconnecting(OnlineDevice* device)
-{
-    if (isBound(device))
-        detachMeters();
-}
-
-void NetworkProcessor::deviceGoDisconnected(OnlineDevice* device)
-{
-    if (isBound(device))
-        detachMeters();
-}
-
-void NetworkProcessor::metersUpdated(OnlineDevice* device, const OnlineMeterValues& values)
-{
-    if (!bank || device != meteredDevice)
-        return;
-    // By channel, so that a device listing more or other channels than the product's
-    // layout still feeds each meter its own level.
-    for (const OnlineMeterValue& value : values) {
-        const AudioChannelInfo channel = value.kind == OnlineMeterValue::Input
-                                             ? AudioChannelInfo::input(value.channel - 1)
-                                             : AudioChannelInfo::output(value.channel - 1);
-        NetworkLabelledMeter* meter = bank->findMeter(channel);
-        if (!meter)
-            continue;
-        meter->bar()->setLevel(value.level);
-        if (value.hasLimiter)
-            meter->bar()->setReduction(value.limiter);
-    }
+    const bool select = kind == SelectionListener::Selected;
+    if (isSelected() != select)
+        setSelected(select);
 }
 
 bool NetworkProcessor::storedPosition(QPointF& out) const
@@ -327,11 +501,21 @@ bool NetworkProcessor::storedPosition(QPointF& out) const
 
 QVariant NetworkProcessor::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemPositionHasChanged && processorNode) {
-        if (parentItem())
-            processorNode->removeViewMetadata(networkPositionKey);
-        else
-            processorNode->setViewMetadata(networkPositionKey, pos());
+    if (processorNode && !leaving) {
+        if (change == ItemSelectedHasChanged) {
+            SelectionManager* selection = SelectionManager::instance();
+            if (value.toBool()) {
+                if (!selection->isSelected(processorNode))
+                    selection->select(processorNode, false);
+            } else {
+                selection->deselect(processorNode);
+            }
+        } else if (change == ItemPositionHasChanged) {
+            if (parentItem())
+                processorNode->removeViewMetadata(networkPositionKey);
+            else
+                processorNode->setViewMetadata(networkPositionKey, pos());
+        }
     }
     return NetworkChildItem::itemChange(change, value);
 }
@@ -354,13 +538,6 @@ void NetworkProcessor::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     painter->drawRoundedRect(box, cornerRadius, cornerRadius);
     if (titleBandColour != colour && bank)
         painter->fillRect(QRectF(0, 0, box.width(), bank->rect().y()), titleBandColour);
-}
-
-NetworkProcessor* createNetworkProcessor(Processor* processor, QWidget* view)
-{
-    if (!processor || !(processor->isTovra() || processor->isQuembra() || processor->isHaverstrand()))
-        return nullptr;
-    return new NetworkProcessor(processor, view);
 }
 
 } // namespace zok

@@ -8,6 +8,7 @@
 #include "devices/quembra/QuembraSystemRecords.h"
 #include "devices/quembra/vospa/VospaUID.h"
 #include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,14 +1,11 @@
 #include "shell/Sonoplexis.h"
 
-#include "gui/ContextMenuBuilder.h"
-#include "gui/DeviceWindowOpener.h"
-#include "gui/ThemedMessageBox.h"
-
 #include "acoustics/archive/AcousticModelArchiveReader.h"
 #include "acoustics/archive/MainWindowAccess.h"
 #include "acoustics/undo/UndoRedoManager.h"
 #include "assistant/DesignFactorDialog.h"
 #include "assistant/InventoryManagerDialog.h"
+#include "core/SelectionManager.h"
 #include "core/ShellState.h"
 #include "core/TextFunctions.h"
 #include "core/VersionString.h"
@@ -20,6 +17,7 @@
 #include "gui/DeviceWindowOpener.h"
 #include "gui/LoadedFormDialog.h"
 #include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "gui/UiLoader.h"
 #include "model/DocumentReader.h"
 #include "model/Model.h"
@@ -33,6 +31,7 @@
 #include "shell/NetworkIndicators.h"
 #include "shell/ObjectInspector.h"
 #include "shell/SonoplexisNetworkListener.h"
+#include "shell/SonoplexisUpdater.h"
 #include "shell/SonoplexisWindowUpdater.h"
 #include "shell/SplRangeDialog.h"
 #include "shell/StyleSheets.h"
@@ -46,6 +45,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>

@@ -1,4 +1,5 @@
 #include "network/NetworkProcessor.h"
+#include "network/NetworkProcessorFamilies.h"
 
 #include "definitions/tests/DemoProducts.h"
 #include "devices/processor/ProcessorRegistry.h"
@@ -189,7 +190,7 @@ TEST_F(ProcessorItems, AProductWithoutMeterLayoutKeepsTheBareItem)
     ASSERT_TRUE(items.front()->meterBank());
     EXPECT_TRUE(items.front()->meterBank()->meters().empty());
     // A product without definition keeps the item's first size and shows nothing.
-    NetworkProcessor bare(nullptr);
+    NetworkProcessorTovra bare(nullptr);
     EXPECT_EQ(bare.rect(), QRectF(0, 0, 400, 128));
     EXPECT_EQ(bare.meterBank(), nullptr);
 }

@@ -201,6 +201,9 @@ protected:
     QColor shown(const NetworkStatusItem* item) const
     {
         QGraphicsView* view = window->networkView()->graphicsView();
+        // The items keep room for their longest titles, so a lamp may lie beyond the
+        // visible part of the scene.
+        view->ensureVisible(item->mapRectToScene(item->boundingRect()));
         const QImage image = view->viewport()->grab().toImage();
         return image.pixelColor(view->mapFromScene(item->mapToScene(QPointF(1.2, 1.2))));
     }

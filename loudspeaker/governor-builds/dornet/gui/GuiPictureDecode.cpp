@@ -61,6 +61,34 @@ bool gui_NextColor(GuiDecoder* decoder, GuiColor* colour)
     return true;
 }
 
+GuiColor gui_MonoColor(const GuiDecoder* decoder, uint32_t set)
+{
+    const GuiColor colour = decoder->palette ? gui_PaletteColor(decoder, set) : GUI_BLACK;
+    return decoder->greyed ? Gui_GreyColor(colour) : colour;
+}
+
+// Monochrome pixels without runs straight from memory, as the element
+// decoder gives them but with its two colours worked out once: eight
+// pixels a byte, the bits running on across rows. The pixels sent, fewer
+// than asked when the data ends early.
+uint32_t gui_SendMonoFromMemory(GuiDecoder* decoder, uint32_t pixels, void (*send)(GuiColor))
+{
+    GuiElementSource* source = decoder->source;
+    const GuiColor colours[2] = {gui_MonoColor(decoder, 0), gui_MonoColor(decoder, 1)};
+    const size_t available = source->at <= source->length ? source->length - source->at : 0;
+    const uint8_t* data = source->data + source->at;
+    uint32_t pixel = 0;
+    for (size_t byte = 0; byte < available && pixel < pixels; ++byte) {
+        const uint32_t element = data[byte];
+        const uint32_t count = pixels - pixel < gui_bitsPerByte ? pixels - pixel : gui_bitsPerByte;
+        for (uint32_t bit = 0; bit < count; ++bit)
+            send(colours[(element >> (gui_bitsPerByte - 1 - bit)) & 1]);
+        pixel += count;
+        ++source->at;
+    }
+    return pixel;
+}
+
 } // namespace
 
 uint8_t* gui_SharedBuffer(void)
@@ -129,6 +157,8 @@ void gui_DecodeInto(GuiDecoder* decoder, uint16_t x, uint16_t y, uint16_t width,
     const uint32_t pixels = uint32_t(width) * height;
     GuiColor colour = GUI_BLACK;
     uint32_t pixel = 0;
+    if (decoder->encoding == GUI_FORMAT_MONO && !decoder->runLength && decoder->source->fetch == gui_FetchFromMemory)
+        pixel = gui_SendMonoFromMemory(decoder, pixels, send);
     for (; pixel < pixels && gui_NextColor(decoder, &colour); ++pixel)
         send(colour);
     // Data that ends early still fills the window it opened.

@@ -6,7 +6,6 @@ namespace {
 
 const GuiFontEntry* gui_fontTable = Gui_PanelFonts;
 
-const char gui_cutMark[] = "...";
 const uint8_t gui_cutMarkCharacter = '.';
 const int gui_cutMarkLength = 3;
 
@@ -53,12 +52,17 @@ bool gui_Usable(const GuiFontEntry* entry)
     return entry && entry->font && entry->xScale != 0 && entry->yScale != 0;
 }
 
+uint8_t gui_GlyphAdvance(const GuiFontEntry* entry, const GuiGlyph& glyph)
+{
+    return uint8_t(entry->charSpacing + glyph.width * entry->xScale);
+}
+
 uint8_t gui_EntryCharWidth(const GuiFontEntry* entry, uint8_t character)
 {
     GuiGlyph glyph;
     if (!entry || !entry->font || !gui_FindGlyph(entry->font, character, &glyph))
         return 0;
-    return uint8_t(entry->charSpacing + glyph.width * entry->xScale);
+    return gui_GlyphAdvance(entry, glyph);
 }
 
 uint16_t gui_CellHeight(const GuiFontEntry* entry)
@@ -173,42 +177,9 @@ void gui_Strip(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, GuiColor colo
         Gui_FillRect(x1, y1, x2, y2, colour);
 }
 
-} // namespace
-
-const GuiFontEntry* Gui_FontTable(void)
+// One found glyph's cell at the run's point, for a usable entry.
+uint8_t gui_DrawGlyph(const GuiGlyph& glyph, const GuiTextRun* run)
 {
-    return gui_fontTable;
-}
-
-void Gui_SetFontTable(const GuiFontEntry* table)
-{
-    gui_fontTable = table ? table : Gui_PanelFonts;
-}
-
-const GuiFontEntry* Gui_FindFont(uint8_t id)
-{
-    for (const GuiFontEntry* entry = gui_fontTable; entry->font; ++entry)
-        if (entry->id == id)
-            return entry;
-    return nullptr;
-}
-
-uint8_t Gui_FontHeight(uint8_t id)
-{
-    const GuiFontEntry* entry = Gui_FindFont(id);
-    return entry ? uint8_t(gui_CellHeight(entry)) : 0;
-}
-
-uint8_t Gui_CharWidth(uint8_t id, uint8_t character)
-{
-    return gui_EntryCharWidth(Gui_FindFont(id), character);
-}
-
-uint8_t Gui_DrawChar(uint8_t character, GuiTextRun* run)
-{
-    GuiGlyph glyph;
-    if (!run || !gui_Usable(run->font) || !gui_FindGlyph(run->font->font, character, &glyph))
-        return 0;
     const GuiFontEntry* entry = run->font;
     const GuiFont* font = entry->font;
     const uint16_t advance = uint16_t(entry->charSpacing + glyph.width * entry->xScale);
@@ -249,6 +220,84 @@ uint8_t Gui_DrawChar(uint8_t character, GuiTextRun* run)
     return uint8_t(advance);
 }
 
+// The characters of a line whose width is known (it matters only with a
+// maximum width), for a run with a usable entry. Each glyph is looked up
+// once, for its advance and its drawing.
+void gui_DrawLine(GuiTextRun* run, const GuiChars& chars, uint16_t width)
+{
+    const GuiFont* font = run->font->font;
+    GuiGlyph glyph;
+    const uint16_t limit = run->maxWidth;
+    if (limit == 0 || width <= limit) {
+        for (uint32_t at = 0; at < chars.count; ++at)
+            if (gui_FindGlyph(font, chars.start[at], &glyph))
+                run->x = uint16_t(run->x + gui_DrawGlyph(glyph, run));
+        return;
+    }
+    // The mark is one character three times over.
+    GuiGlyph dot;
+    const bool dotFound = gui_FindGlyph(font, gui_cutMarkCharacter, &dot);
+    const uint16_t markWidth = dotFound ? uint16_t(gui_cutMarkLength * gui_GlyphAdvance(run->font, dot)) : 0;
+    // A width too narrow for the cut mark shows nothing rather than a mark
+    // that spills past it.
+    if (limit < markWidth)
+        return;
+    const uint16_t start = run->x;
+    int room = int(limit) - int(markWidth);
+    for (uint32_t at = 0; at < chars.count; ++at) {
+        const bool found = gui_FindGlyph(font, chars.start[at], &glyph);
+        room -= found ? gui_GlyphAdvance(run->font, glyph) : 0;
+        if (room < 1)
+            break;
+        if (found)
+            run->x = uint16_t(run->x + gui_DrawGlyph(glyph, run));
+    }
+    for (int mark = 0; dotFound && mark < gui_cutMarkLength; ++mark)
+        run->x = uint16_t(run->x + gui_DrawGlyph(dot, run));
+    if (!(run->fontProperties & GUI_TEXT_TRANSPARENT))
+        Gui_FillBox(run->x, run->y, uint16_t(start + limit - 1), uint16_t(run->y + gui_CellHeight(run->font) - 1),
+                    run->background);
+}
+
+} // namespace
+
+const GuiFontEntry* Gui_FontTable(void)
+{
+    return gui_fontTable;
+}
+
+void Gui_SetFontTable(const GuiFontEntry* table)
+{
+    gui_fontTable = table ? table : Gui_PanelFonts;
+}
+
+const GuiFontEntry* Gui_FindFont(uint8_t id)
+{
+    for (const GuiFontEntry* entry = gui_fontTable; entry->font; ++entry)
+        if (entry->id == id)
+            return entry;
+    return nullptr;
+}
+
+uint8_t Gui_FontHeight(uint8_t id)
+{
+    const GuiFontEntry* entry = Gui_FindFont(id);
+    return entry ? uint8_t(gui_CellHeight(entry)) : 0;
+}
+
+uint8_t Gui_CharWidth(uint8_t id, uint8_t character)
+{
+    return gui_EntryCharWidth(Gui_FindFont(id), character);
+}
+
+uint8_t Gui_DrawChar(uint8_t character, GuiTextRun* run)
+{
+    GuiGlyph glyph;
+    if (!run || !gui_Usable(run->font) || !gui_FindGlyph(run->font->font, character, &glyph))
+        return 0;
+    return gui_DrawGlyph(glyph, run);
+}
+
 uint16_t Gui_TextWidth(const GuiText* text)
 {
     if (!text)
@@ -262,31 +311,7 @@ void Gui_DrawTextLine(GuiTextRun* run)
     if (!run || !gui_Usable(run->font))
         return;
     const GuiChars chars = gui_Chars(run->text, SIZE_MAX, run->printOffset, run->printLength);
-    const uint16_t limit = run->maxWidth;
-    if (limit == 0 || gui_CharsWidth(run->font, chars) <= limit) {
-        for (uint32_t at = 0; at < chars.count; ++at)
-            run->x = uint16_t(run->x + Gui_DrawChar(chars.start[at], run));
-        return;
-    }
-    const GuiChars mark = gui_Chars(gui_cutMark, sizeof gui_cutMark, 0, gui_cutMarkLength);
-    const uint16_t markWidth = gui_CharsWidth(run->font, mark);
-    // A width too narrow for the cut mark shows nothing rather than a mark
-    // that spills past it.
-    if (limit < markWidth)
-        return;
-    const uint16_t start = run->x;
-    int room = int(limit) - int(markWidth);
-    for (uint32_t at = 0; at < chars.count; ++at) {
-        room -= gui_EntryCharWidth(run->font, chars.start[at]);
-        if (room < 1)
-            break;
-        run->x = uint16_t(run->x + Gui_DrawChar(chars.start[at], run));
-    }
-    for (int dot = 0; dot < gui_cutMarkLength; ++dot)
-        run->x = uint16_t(run->x + Gui_DrawChar(gui_cutMarkCharacter, run));
-    if (!(run->fontProperties & GUI_TEXT_TRANSPARENT))
-        Gui_FillBox(run->x, run->y, uint16_t(start + limit - 1), uint16_t(run->y + gui_CellHeight(run->font) - 1),
-                    run->background);
+    gui_DrawLine(run, chars, run->maxWidth ? gui_CharsWidth(run->font, chars) : 0);
 }
 
 void Gui_DrawString(uint16_t x, uint16_t y, const GuiText* text, GuiColor foreground, GuiColor background)
@@ -347,5 +372,5 @@ void Gui_DrawTextRect(uint16_t x, uint16_t y, uint16_t width, uint16_t height, c
     }
     GuiTextRun run = {left, top, reinterpret_cast<const char*>(chars.start), entry, nullptr, foreground,
                       background, properties, chars.count, 0, drawn};
-    Gui_DrawTextLine(&run);
+    gui_DrawLine(&run, chars, textWidth);
 }

@@ -93,8 +93,9 @@ protected:
         if (family == Family::Dante) {
             DanteDevice* device = hasId && present ? addScripted(QStringLiteral("M%1").arg(++made)) : nullptr;
             LineArray* array = loskArray(device);
-            if (hasId && !present)
+            if (hasId && !present) {
                 EXPECT_TRUE(bindingOf(array)->setDeviceFromTexts(QStringLiteral("id-gone%1").arg(++made), "Gone"));
+            }
             lamp = new ScriptedDante(view, bindingOf(array), lampScript);
         } else {
             const NetworkDeviceType type = family == Family::Tarix     ? NetworkDeviceType::Tarix
@@ -102,8 +103,9 @@ protected:
                                                                        : NetworkDeviceType::Haverstrand;
             bindings.emplace_back(AbstractNetworkDevice::create(type, nullptr));
             AbstractNetworkDevice* binding = bindings.back().get();
-            if (hasId)
+            if (hasId) {
                 EXPECT_TRUE(binding->setDevice("01:02:03:04:05:06:07:08:09:0a:0b:0c", "Amp"));
+            }
             if (family == Family::Tarix)
                 lamp = new ScriptedAmplifier<NetworkOnlineStatusItem>(
                     view, dynamic_cast<NetworkOnlineDevice*>(binding), lampScript);

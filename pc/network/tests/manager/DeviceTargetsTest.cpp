@@ -310,8 +310,9 @@ TEST_F(DeviceTargets, OnTheGroundStackPlateOnlyTheSpeakerEqualizerActsOnAKestorM
         ASSERT_TRUE(targetIn(targets, "ePID_USER_GROUP_FADER", gain));
         EXPECT_FLOAT_EQ(gain.toFloat(), c.groupFader);
         EXPECT_EQ(targetIn(targets, "ePID_USER_SPEAKER_FADER", gain), c.speakerFader);
-        if (c.speakerFader)
+        if (c.speakerFader) {
             EXPECT_FLOAT_EQ(gain.toFloat(), -2.0f);
+        }
         manager.reset();
         queue.reset();
     }

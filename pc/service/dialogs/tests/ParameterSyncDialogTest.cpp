@@ -315,8 +315,9 @@ TEST_F(ParameterSyncDialogTest, AnOfflineInputSourceIsAskedAboutFirst)
             QTest::mouseClick(button(sync, "Upload"), Qt::LeftButton);
             EXPECT_EQ(asked, "Input Source(s) Offline");
             EXPECT_EQ(sync.workerCount(), proceed ? 2 : 0);
-            if (proceed)
+            if (proceed) {
                 EXPECT_EQ(sync.workerFor(first)->sourceDeviceName, "Gone");
+            }
         });
     }
 }

@@ -148,6 +148,43 @@ TEST_F(GuiPictureTest, GreyedPicturesAndPlainImagesInEitherByteOrder)
     Gui_DrawBitmap(0, 0, nullptr, false);
 }
 
+// Monochrome pixels from memory and the same pixels read from a D4L file
+// come out alike: bits running on across rows, each size of palette,
+// greyed, and data that ends early.
+TEST_F(GuiPictureTest, MonochromeFromMemoryDrawsAsFromAFile)
+{
+    const std::string bits("\xA5\x3C\x96\x0F\xE1", 5);
+    struct Case {
+        std::vector<uint16_t> palette;
+        bool greyed;
+        size_t bytes;
+    };
+    const std::vector<uint16_t> two = {0x001F, 0xF800};
+    for (const Case& c : {Case{two, false, 5}, Case{two, true, 5}, Case{{0x07E0}, false, 5}, Case{{}, true, 5},
+                          Case{two, false, 2}}) {
+        SCOPED_TRACE(std::to_string(c.palette.size()) + " colours, " + std::to_string(c.bytes) + " bytes");
+        const std::string data = bits.substr(0, c.bytes);
+        auto picture = [this] {
+            std::vector<uint16_t> pixels;
+            for (int y = 0; y < 3; ++y)
+                for (uint16_t pixel : row(y, 0, 12))
+                    pixels.push_back(pixel);
+            return pixels;
+        };
+        clear();
+        GuiBitmap fromFile = file(guiWriteTemp("mono.d4l", guiD4l(1, 11, 3, 0x870C, c.palette, data)));
+        Gui_DrawBitmap(0, 0, &fromFile, c.greyed);
+        const std::vector<uint16_t> drawnFromFile = picture();
+        ASSERT_EQ(Gui_BitmapWidth(&fromFile), 11);
+        EXPECT_EQ(drawnFromFile[11], GUI_WHITE);
+        clear();
+        const std::string image = std::string("\x0B\x00\x03\x00\x0C\x87", 6) + data;
+        Gui_DrawImageBytes(0, 0, reinterpret_cast<const uint8_t*>(image.data()), image.size(),
+                           c.palette.empty() ? nullptr : c.palette.data(), c.palette.size(), c.greyed);
+        EXPECT_EQ(picture(), drawnFromFile);
+    }
+}
+
 TEST_F(GuiPictureTest, UnsupportedFormatDrawsThePlaceholderBox)
 {
     clear(GUI_RED);

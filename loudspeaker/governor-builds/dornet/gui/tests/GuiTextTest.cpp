@@ -257,6 +257,100 @@ TEST_F(GuiTextTest, AlignmentPlacesTheTextAndPaintsTheStrips)
     EXPECT_EQ(paintedColumns(40).first, -1);
 }
 
+// Every window and pixel a glyph sends, as the driver sees them.
+struct GlyphRecord {
+    std::vector<uint16_t> window;
+    std::vector<GuiColor> pixels;
+};
+GlyphRecord glyphRecord;
+uint8_t glyphInit()
+{
+    return 1;
+}
+void glyphWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t)
+{
+    glyphRecord.window = {x1, y1, x2, y2};
+}
+void glyphOrientation(uint8_t) {}
+void glyphPixel(GuiColor colour)
+{
+    glyphRecord.pixels.push_back(colour);
+}
+uint32_t glyphRead()
+{
+    return 0;
+}
+void glyphFlush(uint8_t) {}
+void glyphNothing() {}
+
+// A glyph cell by the bit rule of its packing, pixel by pixel in the order
+// the cell is streamed.
+std::vector<GuiColor> expectedCell(const GuiFontEntry& entry, const uint8_t* bits, GuiColor foreColour,
+                                   GuiColor backColour)
+{
+    const GuiFont& font = *entry.font;
+    const unsigned advance = entry.charSpacing + font.width * entry.xScale;
+    std::vector<GuiColor> cell(size_t(entry.lineSpacing) * advance, backColour);
+    for (unsigned row = 0; row < font.height; ++row)
+        for (unsigned repeat = 0; repeat < entry.yScale; ++repeat) {
+            cell.insert(cell.end(), entry.charSpacing, backColour);
+            for (unsigned column = 0; column < font.width; ++column) {
+                const unsigned number = (font.packing & GUI_PACK_STREAM)
+                                            ? row * font.width + column
+                                            : row * ((font.width - 1u) / 8u + 1u) * 8u + column;
+                const unsigned bit = number % 8;
+                const uint8_t mask = (font.packing & GUI_PACK_LSB_FIRST) ? uint8_t(1u << bit) : uint8_t(0x80u >> bit);
+                const bool set = !(font.packing & GUI_PACK_UNSUPPORTED) && (bits[number / 8] & mask);
+                cell.insert(cell.end(), entry.xScale, set ? foreColour : backColour);
+            }
+        }
+    return cell;
+}
+
+// Glyph 1 of a monospaced font in every packing, scale and spacing, with
+// rows narrower and wider than a byte, a cell shorter and one longer than a
+// word of bits, opaque and transparent.
+TEST(GuiGlyphTest, CellsFollowTheBitRuleOfTheirPacking)
+{
+    static uint8_t data[64];
+    for (unsigned at = 0; at < sizeof data; ++at)
+        data[at] = at < 32 ? 0 : uint8_t(at * 0x9D + 0x3B);
+    const GuiDisplayDriver recorder = {glyphInit, glyphWindow, glyphOrientation, glyphPixel,
+                                       glyphRead, glyphFlush,  glyphNothing,     glyphNothing};
+    struct Scale {
+        uint8_t x, y, charSpacing, lineSpacing;
+    };
+    Gui_SetDisplayDriver(&recorder);
+    for (uint8_t width : {5, 13})
+        for (uint8_t height : {3, 11})
+            for (uint8_t packing : {0x8, 0x9, 0x0, 0x1, 0x2, 0xC})
+                for (const Scale& scale :
+                     {Scale{1, 1, 0, 0}, Scale{2, 3, 1, 2}, Scale{1, 1, 2, 0}, Scale{1, 2, 0, 1}})
+                    for (uint8_t properties : {0, int(GUI_TEXT_TRANSPARENT)}) {
+                        const GuiFont font = {0,      0,       32,      2,       ' ',    8,
+                                              32,     3,       width,   height,  packing, nullptr,
+                                              nullptr, nullptr, data};
+                        const GuiFontEntry entry = {0, &font, scale.x, scale.y, scale.charSpacing,
+                                                    scale.lineSpacing};
+                        GuiTextRun run = {7, 9, nullptr, &entry, nullptr, fore, back, properties, 1000, 0, 0};
+                        glyphRecord = GlyphRecord{};
+                        const unsigned advance = scale.charSpacing + width * scale.x;
+                        const unsigned rows = scale.lineSpacing + height * scale.y;
+                        const GuiColor cellBack = properties ? GUI_TRANSPARENT_BACK : back;
+                        const std::string where = "width " + std::to_string(width) + " height " +
+                                                  std::to_string(height) + " packing " + std::to_string(packing) +
+                                                  " scale " + std::to_string(scale.x) + "x" +
+                                                  std::to_string(scale.y) + " properties " +
+                                                  std::to_string(properties);
+                        EXPECT_EQ(Gui_DrawChar('!', &run), advance) << where;
+                        EXPECT_EQ(glyphRecord.window, (std::vector<uint16_t>{7, 9, uint16_t(7 + advance - 1),
+                                                                             uint16_t(9 + rows - 1)}))
+                            << where;
+                        EXPECT_EQ(glyphRecord.pixels, expectedCell(entry, data + 32, fore, cellBack)) << where;
+                    }
+    Gui_SetDisplayDriver(nullptr);
+}
+
 TEST_F(GuiTextTest, RunsStopAtTheirLengthAndOffset)
 {
     buffer_ = "ABCDEF";
