@@ -211,7 +211,8 @@ int64_t main_SupervisionDueMs(void)
 
 int64_t main_PortsDueMs(void)
 {
-    int64_t earliest = main_Earliest(PORTDESC_TxNextDueMs(&g_PortBrooklyn), PORTDESC_TxTimeoutNextDueMs(&g_PortBrooklyn));
+    int64_t earliest = PORTDESC_TxNextDueMs(&g_PortBrooklyn);
+    earliest = main_Earliest(earliest, PORTDESC_TxTimeoutNextDueMs(&g_PortBrooklyn));
     for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
         PortDesc* dsp = PORTDESC_DspPort(i);
         earliest = main_Earliest(earliest, PORTDESC_TxNextDueMs(dsp));
