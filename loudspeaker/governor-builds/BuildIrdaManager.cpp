@@ -3,6 +3,8 @@
 #include "governor-builds/BuildIrdaController.h"
 #include "governor/GovernorVariant.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
+#include "governor/MainWake.h"
 #include "mandolin/MandolinIds.h"
 
 #include <cstdio>
@@ -52,6 +54,7 @@ void irdamgr_Receive(int port)
         return;
     irdamgr_RxHoldOff[port].store(IRDAMGR_HOLD_OFF_MS);
     RingBuffer_Put(fifo, bytes, uint32_t(count));
+    MAIN_WakeSignal();
 }
 
 void irdamgr_Transmit(int port)
@@ -199,6 +202,24 @@ void irdamgr_RunCycle(void)
         irdamgr_Receive(port);
     for (int port = 0; port < irdamgr_Ports(); ++port)
         irdamgr_Transmit(port);
+}
+
+int IRDAMGR_NextDueMs(void)
+{
+    int64_t earliest = MAIN_DUE_NEVER;
+    for (int port = 0; port < irdamgr_Ports(); ++port) {
+        const IrdamgrDelayedMsg* slot = &irdamgr_DelayedMsg[port];
+        if (slot->pending && slot->remaining < earliest)
+            earliest = slot->remaining;
+        // The receive thread sets the hold-off and signals the loop.
+        int32_t holdOff = irdamgr_RxHoldOff[port].load();
+        if (holdOff > 0 && holdOff < earliest)
+            earliest = holdOff;
+        if (irdamgr_WaitingResponse[port] && irdamgr_WaitingTimeout[port] > 0
+            && irdamgr_WaitingTimeout[port] < earliest)
+            earliest = irdamgr_WaitingTimeout[port];
+    }
+    return MAIN_DueAfter(earliest);
 }
 
 void IRDAMGR_ProcessRxPorts(void)

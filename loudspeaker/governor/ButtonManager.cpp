@@ -2,6 +2,7 @@
 
 #include "governor/FrontPanelLeds.h"
 #include "governor/Gpio.h"
+#include "governor/MainLoop.h"
 #include "governor/MandolinParams.h"
 #include "governor/ParamStore.h"
 
@@ -164,3 +165,7 @@ void BM_Btn0Event(int event)
     MANDOLIN_SendSetApplicationParameter(nullptr, PRM_TARGET_SNAPSHOT, &bm_inputSourceNumber, &value, 1, true);
 }
 
+int BM_NextDueMs(void)
+{
+    return MAIN_DueAfter(bm_untilTickMs);
+}

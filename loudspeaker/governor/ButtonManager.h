@@ -29,6 +29,7 @@ enum BmState {
 void BM_Init(void);
 // Every 20 ms (the first after 100 ms): the button step, then the LED step.
 void BM_ProcessMSec(int elapsedMs);
+int BM_NextDueMs(void);
 void BM_ButtonEvent(void);
 void BM_PutInTestMode(int on);
 // Bit 0: button 0 reads pressed now; bit 1: button 1 does.

@@ -1,5 +1,6 @@
 #include "governor/CMWrapPort.h"
 
+#include "governor/MainWake.h"
 #include "governor/MandolinReceive.h"
 #include "governor/MandolinSend.h"
 #include "governor/PortDesc.h"
@@ -90,5 +91,6 @@ int CMWrap_handle_MSG_send(PortDesc* port, CMWrapRxContext* sender, bool reply, 
         return 0;
     }
     CMWrap_SerializeToRing(&ring->ring, &frame);
+    MAIN_WakeSignal();
     return 1;
 }

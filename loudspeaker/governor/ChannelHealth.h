@@ -73,6 +73,7 @@ int MANDOLIN_handle_CUSTOM_DIAGNOSTIC(PortDesc* port, MandolinContext* context);
 void HEALTH_Init(void);
 // Collection, logging, the DSP's DIAGNOSTIC request and the indicators.
 void HEALTH_ProcessMSec(int elapsedMs);
+int HEALTH_NextDueMs(void);
 // Folds the channels' flags into the fault and limit summaries, logs new
 // faults and passes the summaries on.
 void HEALTH_CollectErrorRecord(void);

@@ -2,6 +2,8 @@
 
 #include "governor/GovernorVariant.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
+#include "governor/MainWake.h"
 #include "governor/MandolinRequests.h"
 #include "governor/MandolinSend.h"
 #include "governor/PortDesc.h"
@@ -412,6 +414,8 @@ int UPSM_Start(PortDesc* port)
     record->delay = upsm_startDelayMs;
     // Last: the main loop takes the record over once it sees it active.
     __atomic_store_n(&record->active, 1, __ATOMIC_RELEASE);
+    // The upgrade worker starts transfers: the loop must not wait them out.
+    MAIN_WakeSignal();
     return 1;
 }
 
@@ -558,4 +562,9 @@ int UPSM_ParseImageHeader(const uint8_t* bytes, size_t count, long fileBytes, Up
     header->further = upsm_Word(rest + upsm_furtherAt);
     uint64_t dataBytes = uint64_t(fileBytes) - UPSM_IMAGE_DATA_OFFSET;
     return header->length != 0 && uint64_t(upsm_bytesPerWord) * header->length <= dataBytes;
+}
+
+int UPSM_NextDueMs(PortDesc* port)
+{
+    return UPSM_Running(port) ? MAIN_DUE_NOW : MAIN_DUE_NEVER;
 }

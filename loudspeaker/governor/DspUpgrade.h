@@ -97,6 +97,8 @@ int UPSM_SetFileName(PortDesc* port, const char* path);
 int UPSM_Start(PortDesc* port);
 void UPSM_DoCurrentState(PortDesc* port);
 void UPSM_ProcessMSec(PortDesc* port, int elapsedMs);
+// Every millisecond while a transfer runs, as its steps follow the replies.
+int UPSM_NextDueMs(PortDesc* port);
 // 1 when the port's upgrade is active and the reply was its to take.
 int UPSM_handle_REPLY(PortDesc* port, const MandolinMsg* reply);
 bool UPSM_Running(const PortDesc* port);

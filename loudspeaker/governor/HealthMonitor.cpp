@@ -272,3 +272,17 @@ uint32_t HEALTH_LimitSummary(void)
 {
     return health_limitSummary;
 }
+
+int HEALTH_NextDueMs(void)
+{
+    int64_t earliest = health_timers.logging;
+    for (int64_t remaining : {int64_t(health_timers.collect), int64_t(health_timers.clear),
+                              int64_t(health_timers.indicator)})
+        earliest = remaining < earliest ? remaining : earliest;
+    for (uint32_t dsp = 0; dsp < GOVERNOR_Health()->dspPorts; ++dsp) {
+        // A busy transfer holds the request back on every pass.
+        int64_t remaining = UPSM_Running(PORTDESC_DspPort(dsp)) ? 0 : health_timers.request[dsp];
+        earliest = remaining < earliest ? remaining : earliest;
+    }
+    return MAIN_DueAfter(earliest);
+}

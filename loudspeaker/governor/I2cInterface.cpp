@@ -1,6 +1,7 @@
 #include "governor/I2cInterface.h"
 
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
 #include "platform/PlatDevice.h"
 #include "platform/PlatRoot.h"
 
@@ -135,4 +136,9 @@ void I2CI_ReportReset(void)
 {
     i2ci_errorBits = 0;
     i2ci_reportCountdownMs = I2CI_REPORT_PERIOD_MS;
+}
+
+int I2CI_ReportErrorsNextDueMs(void)
+{
+    return MAIN_DueAfter(i2ci_reportCountdownMs);
 }

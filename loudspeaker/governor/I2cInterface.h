@@ -66,6 +66,7 @@ int I2CI_TransferGetList(uint8_t address, const uint8_t* registers, uint8_t* byt
 // per bit set (I2CI_ReportErrorsProcessMSec).
 void I2CI_ErrorSet(uint32_t bit);
 void I2CI_ReportErrorsProcessMSec(int elapsedMs);
+int I2CI_ReportErrorsNextDueMs(void);
 // The same report in a build's own lines: each bit's text in the table's
 // order, printed by the build's printer.
 struct I2ciErrorLine {

@@ -1,6 +1,7 @@
 #include "governor/IndicatorLed.h"
 
 #include "governor/I2cInterface.h"
+#include "governor/MainLoop.h"
 
 #include <cstdio>
 
@@ -175,4 +176,13 @@ void ILM_ProcessMSec(int elapsedMs)
 const IlmEvent* ILM_Event(uint32_t type)
 {
     return ilm_Find(type);
+}
+
+int ILM_NextDueMs(void)
+{
+    // The walk steps every millisecond; a changed level is written once the
+    // countdown has passed below zero, an unchanged one never.
+    if (ilm.global)
+        return MAIN_DUE_NOW;
+    return ilm_Level() == ilm.lastLevel ? MAIN_DUE_NEVER : MAIN_DueAfter(int64_t(ilm.writeCountdownMs) + 1);
 }

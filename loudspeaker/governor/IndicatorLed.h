@@ -55,5 +55,6 @@ void ILM_ApplyEvent(uint32_t type, uint32_t kind, int32_t timeoutMs);
 // "On", "Off" or "idle", as the event lines name a kind.
 const char* ILM_KindName(uint32_t kind);
 void ILM_ProcessMSec(int elapsedMs);
+int ILM_NextDueMs(void);
 // The event of a type, or none.
 const IlmEvent* ILM_Event(uint32_t type);

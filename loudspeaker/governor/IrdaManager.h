@@ -63,6 +63,7 @@ void IRDAMGR_StopThread(void);
 void IRDAMGR_ProcessRxPorts(void);
 void IRDAMGR_ProcessRxMessage(int port);
 void IRDAMGR_ProcessMSec(int elapsedMs);
+int IRDAMGR_NextDueMs(void);
 int IRDAMGR_Close(int value);
 
 // The mask names positions by bit; the times spread the sends over a window.

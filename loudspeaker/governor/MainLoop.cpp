@@ -15,6 +15,7 @@
 #include "governor/Main.h"
 #include "governor/MainOptions.h"
 #include "governor/MainTemperature.h"
+#include "governor/MainWake.h"
 #include "governor/ManufacturingTest.h"
 #include "governor/MicSweep.h"
 #include "governor/MandolinFiles.h"
@@ -38,6 +39,7 @@
 #include "platform/PlatRoot.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <cstdio>
 #include <unistd.h>
 
@@ -164,6 +166,92 @@ void main_SendStates(int elapsedMs)
     }
 }
 
+int64_t main_Earliest(int64_t a, int64_t b)
+{
+    return a < b ? a : b;
+}
+
+// When one link's supervision next changes anything: its ping while it has
+// not answered, its falling silent, and its start pulse once the silence and
+// the tick window allow it.
+int64_t main_LinkDueMs(uint32_t silence, bool answered, PortDesc* port)
+{
+    if (!answered)
+        return BROOKLYN_PingNextDueMs(port);
+    if (silence == MAIN_SILENCE_NEVER)
+        return MAIN_DUE_NEVER;
+    return int64_t(main_silentAfterMs) + 1 - silence;
+}
+
+int64_t main_PulseDueMs(const MainDspLink& link)
+{
+    if (link.pulseDone)
+        return MAIN_DUE_NEVER;
+    int64_t silence = link.silence == MAIN_SILENCE_NEVER ? INT64_MAX / 2 : int64_t(link.silence);
+    int64_t tick = main_loop.tick;
+    int64_t untilWindow = 0;
+    if (tick <= int64_t(main_pulseFirstTick))
+        untilWindow = int64_t(main_pulseFirstTick) + 1 - tick;
+    else if (tick > int64_t(main_pulseLastTick))
+        untilWindow = int64_t(MANDOLIN_TICK_WRAP) - tick + main_pulseFirstTick + 1;
+    int64_t untilSilent = int64_t(main_pulseSilenceMs) + 1 - silence;
+    return untilWindow > untilSilent ? untilWindow : untilSilent;
+}
+
+int64_t main_SupervisionDueMs(void)
+{
+    int64_t earliest = main_LinkDueMs(main_loop.brooklynSilence, main_loop.brooklynAnswered, &g_PortBrooklyn);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        const MainDspLink& link = main_loop.dsps[i];
+        earliest = main_Earliest(earliest, main_LinkDueMs(link.silence, link.answered, PORTDESC_DspPort(i)));
+        earliest = main_Earliest(earliest, main_PulseDueMs(link));
+    }
+    return earliest;
+}
+
+int64_t main_PortsDueMs(void)
+{
+    int64_t earliest = PORTDESC_TxNextDueMs(&g_PortBrooklyn);
+    earliest = main_Earliest(earliest, PORTDESC_TxTimeoutNextDueMs(&g_PortBrooklyn));
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        PortDesc* dsp = PORTDESC_DspPort(i);
+        earliest = main_Earliest(earliest, PORTDESC_TxNextDueMs(dsp));
+        earliest = main_Earliest(earliest, PORTDESC_TxTimeoutNextDueMs(dsp));
+        earliest = main_Earliest(earliest, UPSM_NextDueMs(dsp));
+        if (dsp->stateUpload.state != PRM_UPLOAD_IDLE)
+            return MAIN_DUE_NOW;
+    }
+    for (PortDesc* port : {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1}) {
+        earliest = main_Earliest(earliest, MANDOLIN_SubscriptionNextDueMs(port));
+        if (port->stateUpload.state != PRM_UPLOAD_IDLE)
+            return MAIN_DUE_NOW;
+    }
+    for (PortDesc* port : main_testgenPorts)
+        earliest = main_Earliest(earliest, TESTGEN_NextDueMs(port));
+    return earliest;
+}
+
+// Waits until the earliest service is due, or until another thread hands
+// input over. While anything is due within the millisecond the pass keeps
+// the build's pause, as does a loop whose event could not be opened. The
+// signals are taken before the services are asked: each thread changes what
+// it hands over before it signals, so a signal taken here is seen in their
+// answers, and one that comes later ends the wait.
+void main_WaitForNextDue(void)
+{
+    MAIN_WakeDrain();
+    int dueMs = MAIN_NextDueMs();
+    int wake = MAIN_WakeDescriptor();
+    if (dueMs <= MAIN_DUE_NOW || wake < 0) {
+        sleepMicroseconds(governor_variant->loopPauseUs);
+        return;
+    }
+    if (dueMs > MAIN_IDLE_WAIT_MS)
+        dueMs = MAIN_IDLE_WAIT_MS;
+    struct pollfd event = {wake, POLLIN, 0};
+    PLAT_ClockPoll(&event, 1, unsigned(dueMs - MAIN_DUE_NOW) * 1000u + governor_variant->loopPauseUs);
+}
+
 void main_StopSignal(int)
 {
     main_running = 0;
@@ -286,6 +374,39 @@ bool MAIN_StartupPulseDone(uint32_t dspIndex)
     return link && link->pulseDone;
 }
 
+int MAIN_DueAfter(int64_t remainingMs)
+{
+    if (remainingMs <= MAIN_DUE_NOW)
+        return MAIN_DUE_NOW;
+    return remainingMs < MAIN_DUE_NEVER ? int(remainingMs) : MAIN_DUE_NEVER;
+}
+
+int MAIN_NextDueMs(void)
+{
+    // Input already handed over is served on the next pass.
+    if (__atomic_load_n(&g_PortBrooklyn.receivePending, __ATOMIC_ACQUIRE))
+        return MAIN_DUE_NOW;
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        if (__atomic_load_n(&PORTDESC_DspPort(i)->receivePending, __ATOMIC_ACQUIRE))
+            return MAIN_DUE_NOW;
+    }
+    int64_t earliest = int64_t(main_processorTemperatureMs) + 1 - main_loop.processorTemperatureMs;
+    earliest = main_Earliest(earliest, main_PortsDueMs());
+    earliest = main_Earliest(earliest, IRDAMGR_NextDueMs());
+    earliest = main_Earliest(earliest, micsweep_NextDueMs());
+    if (MAIN_LedChipFitted())
+        earliest = main_Earliest(earliest, ILM_NextDueMs());
+    earliest = main_Earliest(earliest, TILTMGR_NextDueMs());
+    earliest = main_Earliest(earliest, main_SupervisionDueMs());
+    earliest = main_Earliest(earliest, PRM_NextDueMs());
+    earliest = main_Earliest(earliest, HEALTH_NextDueMs());
+    earliest = main_Earliest(earliest, MANDOLIN_handle_TEST_NextDueMs());
+    earliest = main_Earliest(earliest, BM_NextDueMs());
+    if (governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED)
+        earliest = main_Earliest(earliest, I2CI_ReportErrorsNextDueMs());
+    return MAIN_DueAfter(earliest);
+}
+
 void MAIN_LoopInit(void)
 {
     main_loop = MainLoopState{};
@@ -347,7 +468,7 @@ void MAIN_LoopPass(void)
         // hold every timer until the clock caught up with it again.
         main_loop.previous = now;
     }
-    sleepMicroseconds(governor_variant->loopPauseUs);
+    main_WaitForNextDue();
 }
 
 int MAIN_Start(int argc, char** argv)
@@ -365,6 +486,7 @@ int MAIN_Start(int argc, char** argv)
 
     MAIN_TemperaturesInit();
     MAIN_LoopInit();
+    MAIN_WakeOpen();
 
     main_bootCodeAtStart = MAIN_RebootCodeGet();
     MAIN_RebootCodeSet(0);
@@ -453,6 +575,7 @@ void MAIN_Shutdown(void)
     IRDAMGR_Close(0);
     TSACCELEROMETER_Close(0);
     I2CI_Close();
+    MAIN_WakeClose();
 }
 
 void MAIN_Run(void)

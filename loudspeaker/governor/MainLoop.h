@@ -8,6 +8,18 @@ enum {
     MAIN_SILENCE_NEVER = 0xFFFFFFFFu
 };
 
+// What each millisecond service answers when asked when it is next due: the
+// milliseconds until its next pass would do anything. Input handed over by
+// another thread signals the loop's wake event instead (MainWake.h).
+enum {
+    MAIN_DUE_NOW = 1,
+    MAIN_DUE_NEVER = 0x7FFFFFFF
+};
+// The longest an idle loop waits before it looks at the clock again.
+enum {
+    MAIN_IDLE_WAIT_MS = 100
+};
+
 struct GovernorVariant;
 struct MandolinContext;
 struct PortDesc;
@@ -26,8 +38,14 @@ void MAIN_Shutdown(void);
 
 // The loop's own state as at the start of the loop.
 void MAIN_LoopInit(void);
-// One pass of the loop.
+// One pass of the loop: the services, then the wait until the earliest of
+// them is due or input arrives.
 void MAIN_LoopPass(void);
+// The milliseconds until the earliest service of the loop is due, at least
+// MAIN_DUE_NOW: a countdown that has run out is due on the next pass.
+int MAIN_NextDueMs(void);
+// A countdown's remaining milliseconds as a due time.
+int MAIN_DueAfter(int64_t remainingMs);
 
 // One pass's transmit and receive steps of the Dante-module and DSP ports.
 void MAIN_ServicePorts(void);

@@ -1,5 +1,6 @@
 #include "governor/Main.h"
 
+#include "governor/MainWake.h"
 #include "platform/PlatShell.h"
 
 #include <atomic>
@@ -70,6 +71,7 @@ void main_SystemCallWork(const char* command, unsigned job)
     std::lock_guard<std::mutex> lock(main_systemCallLock);
     if (job == main_systemCallKills)
         main_systemCallActive = false;
+    MAIN_WakeSignal();
 }
 
 void* main_SystemCallThread(void* argument)

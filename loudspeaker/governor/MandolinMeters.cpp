@@ -1,6 +1,7 @@
 #include "governor/MandolinMeters.h"
 
 #include "governor/GovernorVariant.h"
+#include "governor/MainLoop.h"
 #include "governor/MainTemperature.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamStore.h"
@@ -456,4 +457,14 @@ int32_t MANDOLIN_handle_SUBSCRIBE_APPLICATION_PARAMETER(PortDesc* port, Mandolin
     std::printf("AutoMeterTimeout set to %d\n", int(meters->countdown));
     meters_state.rate = meters->rate;
     return MANDOLIN_NO_ERROR;
+}
+
+int MANDOLIN_SubscriptionNextDueMs(PortDesc* port)
+{
+    if (!port || !port->active || port->keepAlive == 0 || port->transmitFailed)
+        return MAIN_DUE_NEVER;
+    const PortMetering* meters = &port->meters;
+    if (meters->rate <= 0 || meters->listId < 0)
+        return MAIN_DUE_NEVER;
+    return MAIN_DueAfter(meters->countdown);
 }

@@ -46,6 +46,7 @@ void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value);
 int MANDOLIN_SendDspParameterSet(PortDesc* port);
 int MANDOLIN_SendDspParameterSetIfOpen(PortDesc* port);
 void MANDOLIN_SubscriptionProcessMSec(PortDesc* port, int elapsedMs);
+int MANDOLIN_SubscriptionNextDueMs(PortDesc* port);
 // The rate of the newest subscription, in ms.
 int32_t MANDOLIN_MeterRate(void);
 

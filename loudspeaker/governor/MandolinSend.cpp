@@ -3,6 +3,7 @@
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
 #include "governor/GovernorVariant.h"
+#include "governor/MainWake.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
@@ -196,6 +197,8 @@ int MANDOLIN_TransmitToPort(MandolinContext* context, PortDesc* port, bool reply
             if (replyExpected)
                 mandolin_Raise(&counts->expectingReply, &counts->expectingReplyHigh);
         }
+        // Queued from a worker thread too (the upgrade's lock changes).
+        MAIN_WakeSignal();
         return 1;
     }
     port->transmitFailed = 1;

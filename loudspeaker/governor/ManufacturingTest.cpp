@@ -3,6 +3,7 @@
 #include "governor/Accelerometer.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
 #include "governor/MandolinSend.h"
 #include "governor/RecordLog.h"
 #include "governor/TiltManager.h"
@@ -335,4 +336,16 @@ void MANDOLIN_handle_TEST_ProcessMSec(int elapsedMs)
         std::printf("MANDOLIN_handle_TEST_ProcessMSec: Do Next state\n");
         mht_DoState();
     }
+}
+
+int MANDOLIN_handle_TEST_NextDueMs(void)
+{
+    if (mht_state.pauseMs > 0)
+        return MAIN_DueAfter(mht_state.pauseMs);
+    // The worker signals the loop's wake event when its call ends.
+    if (mht_state.waitingForWorker)
+        return MAIN_SystemCallActive() ? MAIN_DUE_NEVER : MAIN_DUE_NOW;
+    if (mht_state.progress >= MHT_PERCENT_MIN && mht_state.progress <= MHT_PERCENT_MAX)
+        return MAIN_DUE_NOW;
+    return MAIN_DUE_NEVER;
 }

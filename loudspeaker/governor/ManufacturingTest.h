@@ -98,6 +98,7 @@ void mht_Reset(void);
 // or refuses with a result code.
 int32_t MANDOLIN_handle_TEST(PortDesc* port, MandolinContext* context);
 void MANDOLIN_handle_TEST_ProcessMSec(int elapsedMs);
+int MANDOLIN_handle_TEST_NextDueMs(void);
 
 void mht_DoState(void);
 int mht_checkram(int step);

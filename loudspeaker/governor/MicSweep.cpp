@@ -1,6 +1,7 @@
 #include "governor/MicSweepMachine.h"
 
 #include "governor/GovernorVariant.h"
+#include "governor/MainLoop.h"
 #include "governor/MandolinCustom.h"
 #include "governor/MandolinSend.h"
 #include "governor/PortDesc.h"
@@ -590,4 +591,11 @@ int MICSWEEP_ChannelTableWords(uint32_t* words)
                    | (uint32_t(entry.nPercent) & 0xFF) << 8 | (uint32_t(entry.nAttempt) & 0xFF);
     }
     return channels;
+}
+
+int micsweep_NextDueMs(void)
+{
+    if (!MICSWEEP_bDSPSweepRunning || micsweep.timeoutMs <= 0)
+        return MAIN_DUE_NEVER;
+    return MAIN_DueAfter(micsweep.timeoutMs);
 }

@@ -150,6 +150,7 @@ extern int32_t MICSWEEP_nDSPChannelMax;
 
 void MICSWEEP_Init(void);
 void micsweep_ProcessMSec(int elapsedMs);
+int micsweep_NextDueMs(void);
 bool MICSWEEP_Running(void);
 // 1 when the running sweep took DSP1's answer.
 int micsweep_ProcessReply(PortDesc* port, MandolinMsg* message);

@@ -3,6 +3,7 @@
 #include "governor/Crc32.h"
 #include "governor/GovernorVariant.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
 #include "governor/UpgradeManager.h"
 #include "platform/PlatRoot.h"
 
@@ -465,4 +466,21 @@ void PRM_ProcessMSec(int elapsedMs)
             prm_CloseEntry(entry);
         }
     }
+}
+
+int PRM_NextDueMs(void)
+{
+    // The checksum slices only matter while a file is read for its information.
+    int64_t earliest = MAIN_DUE_NEVER;
+    for (const PrmFileEntry& entry : prm_files) {
+        if (entry.id == 0)
+            continue;
+        if (entry.postState == 0 && prm_crcCountdown < earliest)
+            earliest = prm_crcCountdown;
+        if (entry.postState == 1 && entry.postTimer > 0 && entry.postTimer < earliest)
+            earliest = entry.postTimer;
+        if (entry.activityTimer > 0 && entry.activityTimer < earliest)
+            earliest = entry.activityTimer;
+    }
+    return MAIN_DueAfter(earliest);
 }

@@ -68,3 +68,4 @@ int PRM_ReadFile(const char* path, uint32_t offset, uint32_t length, uint8_t* bu
 uint32_t PRM_GetFileInfo(uint32_t fileId, uint32_t* length, uint32_t* crc);
 // The table's millisecond service: the background CRC and the time-outs.
 void PRM_ProcessMSec(int elapsedMs);
+int PRM_NextDueMs(void);

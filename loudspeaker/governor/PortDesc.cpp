@@ -2,6 +2,7 @@
 
 #include "governor/DspUpgrade.h"
 #include "governor/GovernorVariant.h"
+#include "governor/MainWake.h"
 #include "governor/MandolinMeters.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamStateUpload.h"
@@ -249,6 +250,7 @@ int PORTDESC_RxDeliver(PortDesc* port, const uint8_t* bytes, uint32_t count)
         return 0;
     RingBuffer_Put(ring, bytes, count);
     __atomic_store_n(&port->receivePending, 1, __ATOMIC_RELEASE);
+    MAIN_WakeSignal();
     return 1;
 }
 

@@ -249,3 +249,7 @@ void PORTDESC_ServiceTxMsgMandolin(PortDesc* port);
 void PORTDESC_ServiceTxMsgCMWrap(PortDesc* port, uint8_t ringToggle);
 void PORTDESC_TxTimeoutProcessMSec(PortDesc* port, int elapsedMs);
 void BROOKLYN_PingProcessMSec(PortDesc* port, int elapsedMs);
+int PORTDESC_TxTimeoutNextDueMs(PortDesc* port);
+// Due on every pass while a queued message waits for the link's buffer.
+int PORTDESC_TxNextDueMs(PortDesc* port);
+int BROOKLYN_PingNextDueMs(PortDesc* port);

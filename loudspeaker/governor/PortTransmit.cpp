@@ -2,6 +2,7 @@
 
 #include "governor/CMWrapPort.h"
 #include "governor/DebugLog.h"
+#include "governor/MainLoop.h"
 #include "governor/MandolinMeters.h"
 #include "governor/MandolinSend.h"
 #include "mandolin/MandolinBuild.h"
@@ -311,4 +312,28 @@ void BROOKLYN_PingProcessMSec(PortDesc* port, int elapsedMs)
     }
     bool queued = MANDOLIN_SendEmptyRequest(port, node, MANDOLIN_BuildPing) != 0;
     port->pingTimer = queued ? PORTDESC_PING_PERIOD_MS : PORTDESC_PING_RETRY_MS;
+}
+
+int PORTDESC_TxNextDueMs(PortDesc* port)
+{
+    if (!port || !port->active)
+        return MAIN_DUE_NEVER;
+    bool waiting = !RingBuffer_IsEmpty(&port->replyFifo) || !RingBuffer_IsEmpty(&port->cmwrapTx.ring)
+                   || !RingBuffer_IsEmpty(&port->metering.ring)
+                   || (!port->awaitingReply && !RingBuffer_IsEmpty(&port->requestFifo));
+    return waiting ? MAIN_DUE_NOW : MAIN_DUE_NEVER;
+}
+
+int PORTDESC_TxTimeoutNextDueMs(PortDesc* port)
+{
+    if (!port || !port->active || !port->awaitingReply || port->replyTimeout <= 0)
+        return MAIN_DUE_NEVER;
+    return MAIN_DueAfter(port->replyTimeout);
+}
+
+int BROOKLYN_PingNextDueMs(PortDesc* port)
+{
+    if (!port || !port->active)
+        return MAIN_DUE_NEVER;
+    return MAIN_DueAfter(port->pingTimer);
 }

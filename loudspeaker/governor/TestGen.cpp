@@ -1,5 +1,6 @@
 #include "governor/TestGen.h"
 
+#include "governor/MainLoop.h"
 #include "governor/MandolinSend.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
@@ -87,4 +88,14 @@ int TESTGEN_ProcessMSec(PortDesc* port, int elapsedMs)
         generator.timeLeft = generator.interval / 2;
     }
     return generator.sent;
+}
+
+int TESTGEN_NextDueMs(PortDesc* port)
+{
+    if (!port || port->active == 0 || port->testGen.interval <= 0)
+        return MAIN_DUE_NEVER;
+    // A finished stream is switched off on its next pass.
+    if (port->testGen.sent >= port->testGen.limit)
+        return MAIN_DUE_NOW;
+    return MAIN_DueAfter(port->testGen.timeLeft);
 }

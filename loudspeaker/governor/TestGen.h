@@ -24,3 +24,4 @@ void TESTGEN_Setup(PortDesc* port, int32_t intervalMs, int32_t wordCount, int32_
 // Sends the next message when it is due. Returns the messages sent so far,
 // or -1 when the port has no generator running.
 int TESTGEN_ProcessMSec(PortDesc* port, int elapsedMs);
+int TESTGEN_NextDueMs(PortDesc* port);

@@ -3,12 +3,14 @@
 #include "governor/Accelerometer.h"
 #include "governor/GovernorVariant.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinBuild.h"
 #include "platform/PlatRoot.h"
 
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -225,4 +227,15 @@ void TILTMGR_RandomTilt(float* x, float* y)
 int TILTMGR_Close(int value)
 {
     return TSACCELEROMETER_Close(value);
+}
+
+int TILTMGR_NextDueMs(void)
+{
+    // A timer at zero is stopped and never expires.
+    int64_t earliest = MAIN_DUE_NEVER;
+    for (int remaining : {tiltmgr_state.refreshMs, tiltmgr_state.reportMs}) {
+        if (remaining > 0 && remaining < earliest)
+            earliest = remaining;
+    }
+    return MAIN_DueAfter(earliest);
 }

@@ -19,6 +19,7 @@ enum {
 // Reads the tare file, or takes the current angles as the tare when there is none.
 void TILTMGR_Init(void);
 void TILTMGR_ProcessMSec(int elapsedMs);
+int TILTMGR_NextDueMs(void);
 // The averaged angles less the given tares.
 void TILTMGR_ReadTilt(float* angleX, float* angleY, float tareX, float tareY);
 // Position 1 tares X only, 2 Y only, any other both; writes the tare file.

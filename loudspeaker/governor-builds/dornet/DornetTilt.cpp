@@ -3,6 +3,7 @@
 #include "governor/Accelerometer.h"
 #include "governor/GovernorVariant.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
 #include "governor/MandolinSend.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
@@ -168,6 +169,11 @@ void TILTMGR_ProcessMSec(int elapsedMs)
     for (int axis = 0; axis < 3; ++axis)
         dornet_tilt.reported[axis] = rounded[axis];
     dornet_SendTilt(rounded[1], rounded[2]);
+}
+
+int TILTMGR_NextDueMs(void)
+{
+    return MAIN_DueAfter(dornet_tilt.updateMs < dornet_tilt.reportMs ? dornet_tilt.updateMs : dornet_tilt.reportMs);
 }
 
 int TILTMGR_CalibrateTare(uint32_t position)

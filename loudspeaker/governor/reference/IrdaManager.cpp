@@ -4,6 +4,8 @@
 #include "governor/IrdaController.h"
 #include "governor/IrdaManagerState.h"
 #include "governor/Main.h"
+#include "governor/MainLoop.h"
+#include "governor/MainWake.h"
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsgOps.h"
 #include "platform/PlatClock.h"
@@ -104,8 +106,10 @@ void irdamgr_ReceivePort(int port)
         return;
     uint8_t bytes[IRDAMGR_RX_PASS_BYTES];
     int count = IRCTLR_ReadRx(port, bytes, int(room));
-    if (count > 0)
+    if (count > 0) {
         RingBuffer_Put(queue, bytes, uint32_t(count));
+        MAIN_WakeSignal();
+    }
 }
 
 void* irdamgr_Run(void*)
@@ -402,6 +406,18 @@ void IRDAMGR_ProcessRxPorts(void)
 {
     for (int port = 0; port < IRDAMGR_PORTS; ++port)
         IRDAMGR_ProcessRxMessage(port);
+}
+
+int IRDAMGR_NextDueMs(void)
+{
+    int64_t earliest = MAIN_DUE_NEVER;
+    for (int port = 0; port < IRDAMGR_PORTS; ++port) {
+        if (irdamgr_DelayedMsg[port].pending && irdamgr_DelayedMsg[port].msLeft < earliest)
+            earliest = irdamgr_DelayedMsg[port].msLeft;
+        if (irdamgr_WaitingResponse[port] && irdamgr_WaitTimeout[port] > 0 && irdamgr_WaitTimeout[port] < earliest)
+            earliest = irdamgr_WaitTimeout[port];
+    }
+    return MAIN_DueAfter(earliest);
 }
 
 void IRDAMGR_ProcessMSec(int elapsedMs)
