@@ -200,19 +200,33 @@ TEST_F(DornetParamStore, AChangeReachesTheDiskWithinASecondAndTheNextOnlyAfterTh
     ASSERT_EQ(PRM_CurrentStateWriterStart(), 1);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 4, floatBits(1.0f)), 1);
-    auto waitForGeneration = [&](int wanted, int limitMs) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        while (std::max(generation(0), generation(1)) < wanted && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A write lies after the last look that still saw the old generation and no
+    // later than the first look that saw the new one; a loaded machine can only
+    // make the looks late, so the bounds below hold whatever the scheduling.
+    struct Seen {
+        long long lastOldMs = 0;
+        long long newMs = 0;
+    };
+    auto elapsedMs = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     };
-    const auto first = waitForGeneration(before + 1, 3000);
-    EXPECT_LT(first, 3000) << "the first change never reached the disk";
+    auto waitForGeneration = [&](int wanted, int limitMs) {
+        Seen seen;
+        while (std::max(generation(0), generation(1)) < wanted && elapsedMs() < limitMs) {
+            seen.lastOldMs = elapsedMs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        seen.newMs = elapsedMs();
+        return seen;
+    };
+    const Seen first = waitForGeneration(before + 1, 3000);
+    EXPECT_LT(first.newMs, 3000) << "the first change never reached the disk";
     ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 4, floatBits(2.0f)), 1);
-    const auto second = waitForGeneration(before + 2, 9000);
+    const Seen second = waitForGeneration(before + 2, 9000);
     PRM_StopCurrentStateWriter();
-    EXPECT_GE(second - first, 4900);
-    EXPECT_LT(second, 9000) << "the second change never reached the disk";
+    // The writer rests 5000 ms after a write; timers may fire up to 5 % early.
+    EXPECT_GE(second.newMs - first.lastOldMs, 4750);
+    EXPECT_LT(second.newMs, 9000) << "the second change never reached the disk";
 }
 
 TEST_F(DornetParamStore, FilesThatAreNotWholeAreRefusedAndTheDefaultsRewriteBoth)
