@@ -1,7 +1,9 @@
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
+#include "definitions/QuembraParameterDefinitionFile.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/tarix/services/TarixDataType.h"
 
 #include "core/WorkspaceSettings.h"
