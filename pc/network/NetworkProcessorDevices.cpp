@@ -18,6 +18,7 @@
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterBank.h"
+#include "network/NetworkMeterColours.h"
 #include "network/NetworkProcessorButtons.h"
 
 #include <algorithm>
