@@ -2,6 +2,8 @@
 // simulated amplifier of its family: the titles, band colours and live bars, the
 // Quembra power indicator, and the control window that "Edit" and a double click on
 // a meter open.
+#include "definitions/AcousticData.h"
+#include "definitions/NetworkData.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/processor/Processor.h"
 #include "devices/processor/SynchroMessageBox.h"
@@ -34,6 +36,9 @@ constexpr int itemWaitMs = 15000;
 // The level objects of input 1 and output 2 of the demo Tovra amplifier.
 constexpr int input1Level = 101;
 constexpr int output2Level = 601;
+// The Quembra amplifier's labels: its name, then the four zones' names.
+constexpr int quembraNameBytes = 32;
+constexpr int quembraZoneNameBytes = 16;
 
 class ProcessorItemsInTheProgram : public AmplifiersProgramTest
 {
@@ -47,15 +52,22 @@ protected:
 
     void SetUp() override
     {
-        // Each processor takes its amplifier's values when they first meet.
+        // Each processor takes its amplifier's values when they first meet, or, when
+        // the amplifier offers none, sends its own.
         ASSERT_NO_FATAL_FAILURE(startAmplifiers([this](QWidget* modal) {
             auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
+            if (!synchro || !synchro->isVisible())
                 return false;
-            pulled << synchro->windowTitle();
-            synchro->pullButton()->click();
+            QPushButton* answer = synchro->pullButton() ? synchro->pullButton() : synchro->pushButton();
+            if (!answer)
+                return false;
+            synced << synchro->windowTitle();
+            answer->click();
             return true;
         }));
+        // Wide enough for the three items side by side.
+        window->resize(1920, 1000);
+        ASSERT_NO_FATAL_FAILURE(installTovraWithParameterMap());
         Model* document = window->currentModel();
         ASSERT_TRUE(document);
         const struct
@@ -66,15 +78,45 @@ protected:
         } bindings[] = {{"KVQ7120", tarixProgramMac, "Demo"},
                         {"KVQ7126", quembraProgramUid, "Delay Tower"},
                         {"KVQ7113", haverstrandProgramSerial, "Stage Left"}};
+        // The Tarix amplifier first: its synchronisation fails while another
+        // processor's synchronisation prompt is open.
         for (const auto& binding : bindings) {
             Processor* processor = createProcessor(QLatin1String(binding.product), document);
             ASSERT_TRUE(processor && processor->networkDevice()) << binding.product;
             ASSERT_TRUE(processor->networkDevice()->setDeviceFromTexts(binding.id, QLatin1String(binding.name)));
-            document->addProcessor(processor);
             processors.push_back(processor);
         }
+        // The name the Quembra amplifier gives itself, which its processor takes when
+        // it pulls the amplifier's values; the Tovra processor sends its own.
+        QByteArray labels = QByteArrayLiteral("Delay Tower").leftJustified(quembraNameBytes, '\0');
+        labels += QByteArray(4 * quembraZoneNameBytes, '\0');
+        ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/dev_labels %1").arg(QString::fromLatin1(labels.toHex()))));
+        document->addProcessor(processors[0]);
         trigger("actionConnect");
         trigger("actionShowNetworkView");
+        ASSERT_TRUE(runEventLoopUntil([&] { return itemOf(processors[0]) && itemOf(processors[0])->isAttached(); },
+                                      itemWaitMs))
+            << states().toStdString();
+        document->addProcessor(processors[1]);
+        document->addProcessor(processors[2]);
+    }
+
+    // The demo Tovra amplifier's parameter file names no parameter map the processors
+    // know, so its processor would neither synchronise nor name itself; the same
+    // product with the map of the Tarix tables stands in for it.
+    static void installTovraWithParameterMap()
+    {
+        const ZokDefinitionFile* demo = DefinitionLibrary::instance()->findByIdent(demoTovraAmplifier);
+        ASSERT_TRUE(demo && demo->acousticData && demo->networkData);
+        ZokDefinitionFile product;
+        product.ident = demo->ident;
+        product.display_name = demo->display_name;
+        product.acousticData = std::make_unique<AcousticData>(*demo->acousticData);
+        product.networkData = std::make_unique<NetworkData>();
+        product.networkData->setDeviceType(NetworkDeviceType::Tarix);
+        product.networkData->param_file = QStringLiteral("Roded");
+        product.networkData->tarixParameters = demo->networkData->tarixParameters;
+        DefinitionLibrary::instance()->addDefinition(product);
     }
 
     NetworkProcessor* itemOf(const Processor* processor) const
@@ -113,7 +155,7 @@ protected:
                          .arg(processor->productName())
                          .arg(item && item->isAttached())
                          .arg(item ? item->boundDeviceId() : QString());
-        texts << QStringLiteral("pulled ") + pulled.join(QStringLiteral(", "));
+        texts << QStringLiteral("synced ") + synced.join(QStringLiteral(", "));
         }
         return texts.join(QStringLiteral(", ")) + QStringLiteral(" dialogs ") + dialogTitles.join(QStringLiteral(", "));
     }
@@ -128,8 +170,16 @@ protected:
         return nullptr;
     }
 
+    static QString openWindows()
+    {
+        QStringList titles;
+        for (const ProcessorDialog* dialog : ProcessorDialog::openDialogs())
+            titles << dialog->processorNode()->displayTitle() + (dialog->isVisible() ? " shown" : " hidden");
+        return titles.join(QStringLiteral(", "));
+    }
+
     std::vector<Processor*> processors;
-    QStringList pulled;
+    QStringList synced;
 };
 
 TEST_F(ProcessorItemsInTheProgram, EachItemShowsItsAmplifierInItsBandWithLiveBars)
@@ -139,13 +189,15 @@ TEST_F(ProcessorItemsInTheProgram, EachItemShowsItsAmplifierInItsBandWithLiveBar
     NetworkProcessor* quembraItem = itemOf(processors[1]);
     NetworkProcessor* haverstrandItem = itemOf(processors[2]);
 
-    // "model: device name", as the processors know them once bound.
-    for (const Processor* processor : processors) {
-        const NetworkProcessor* item = itemOf(processor);
-        EXPECT_EQ(item->titleItem()->toPlainText(), processor->displayTitle());
-        EXPECT_TRUE(item->titleItem()->toPlainText().startsWith(processor->productName() + QStringLiteral(": ")))
+    // "model: device name", with the names the amplifiers gave; the demo Tovra
+    // amplifier's parameter file has no name the processor shows.
+    const QStringList titles{QStringLiteral("KVQ7120: "), QStringLiteral("KVQ7126: Delay Tower"),
+                             QStringLiteral("KVQ7113: Stage left")};
+    for (std::size_t i = 0; i < processors.size(); ++i) {
+        const NetworkProcessor* item = itemOf(processors[i]);
+        EXPECT_TRUE(runEventLoopUntil([&] { return item->titleItem()->toPlainText() == titles[int(i)]; }, itemWaitMs))
             << item->titleItem()->toPlainText().toStdString();
-        EXPECT_EQ(item->meterBank()->meters().size(), 8u) << processor->productName().toStdString();
+        EXPECT_EQ(item->meterBank()->meters().size(), 8u) << titles[int(i)].toStdString();
     }
     EXPECT_EQ(haverstrandItem->titleBand(), QColor(25, 166, 114, 96));
     EXPECT_TRUE(tovraItem->titleBand().isValid());
@@ -193,9 +245,12 @@ TEST_F(ProcessorItemsInTheProgram, EditAndADoubleClickOnAnOutputOpenTheControlWi
         NetworkProcessor* item = itemOf(processor);
         ASSERT_TRUE(item && item->editButton());
         const QRectF edit = item->editButton()->boundingRect();
+        // Past the last double click, so this click is one of its own.
+        runEventLoopFor(QApplication::doubleClickInterval() + 100);
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, shown(item->editButton(), edit.center()));
         ProcessorDialog* dialog = nullptr;
-        ASSERT_TRUE(runEventLoopUntil([&] { return (dialog = windowOf(processor)) != nullptr; }, itemWaitMs));
+        ASSERT_TRUE(runEventLoopUntil([&] { return (dialog = windowOf(processor)) != nullptr; }, itemWaitMs))
+            << openWindows().toStdString();
         dialog->close();
         QApplication::processEvents();
 
@@ -203,8 +258,12 @@ TEST_F(ProcessorItemsInTheProgram, EditAndADoubleClickOnAnOutputOpenTheControlWi
         // that feeds it.
         NetworkLabelledMeter* output2 = item->meterBank()->findMeter(AudioChannelInfo::output(1));
         ASSERT_TRUE(output2 && output2->isVisible());
+        // A double click as the view sees one: a click, then the second press and its
+        // release, which QTest leaves out.
         const QPoint bar = shown(output2->bar(), output2->bar()->barRect().center());
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, bar);
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, bar);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, bar);
         ASSERT_TRUE(runEventLoopUntil([&] { return (dialog = windowOf(processor)) != nullptr; }, itemWaitMs));
         const AudioChannelInfo expected =
             processor->isQuembra() ? AudioChannelInfo::input(1) : AudioChannelInfo::output(1);
