@@ -22,6 +22,7 @@
 #include "testing/ShotFolder.h"
 
 #include <QGraphicsView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,6 +56,11 @@ protected:
         // Each processor takes its amplifier's values when they first meet, or, when
         // the amplifier offers none, sends its own.
         ASSERT_NO_FATAL_FAILURE(startAmplifiers([this](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && box->windowTitle() == QLatin1String("Remove Processors?")) {
+                box->button(QMessageBox::Ok)->click();
+                return true;
+            }
             auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
             if (!synchro || !synchro->isVisible())
                 return false;
@@ -272,6 +278,26 @@ TEST_F(ProcessorItemsInTheProgram, EditAndADoubleClickOnAnOutputOpenTheControlWi
         dialog->close();
         QApplication::processEvents();
     }
+    EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+}
+
+// Each item leaves the devices' and managers' listener lists as its processor goes,
+// while the amplifiers go on sending levels and notices.
+TEST_F(ProcessorItemsInTheProgram, RemovingTheAttachedProcessorsLeavesNothingListening)
+{
+    ASSERT_TRUE(runEventLoopUntil([&] { return allAttached(); }, itemWaitMs)) << states().toStdString();
+    for (Processor* processor : processors) {
+        SCOPED_TRACE(processor->productName().toStdString());
+        window->removeProcessor(processor);
+        QApplication::processEvents();
+        EXPECT_EQ(itemOf(processor), nullptr);
+    }
+    processors.clear();
+    ASSERT_TRUE(tarix->command(
+        QStringLiteral("set 0 %1 %2 %3").arg(input1Level).arg(tarixLevelMethod).arg(tarixLevelHex(-6))));
+    ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/pwron_cmd 01")));
+    runEventLoopFor(1000);
+    EXPECT_TRUE(window->currentModel()->processors().processors().empty());
     EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
 }
 
