@@ -84,8 +84,8 @@ protected:
         } bindings[] = {{"KVQ7120", tarixProgramMac, "Demo"},
                         {"KVQ7126", quembraProgramUid, "Delay Tower"},
                         {"KVQ7113", haverstrandProgramSerial, "Stage Left"}};
-        // The Tarix amplifier first: its synchronisation fails while another
-        // processor's synchronisation prompt is open.
+        // The Tarix processor first and the others once it is attached, so that the
+        // prompts to synchronise come one at a time.
         for (const auto& binding : bindings) {
             Processor* processor = createProcessor(QLatin1String(binding.product), document);
             ASSERT_TRUE(processor && processor->networkDevice()) << binding.product;
@@ -93,7 +93,7 @@ protected:
             processors.push_back(processor);
         }
         // The name the Quembra amplifier gives itself, which its processor takes when
-        // it pulls the amplifier's values; the Tovra processor sends its own.
+        // it pulls the amplifier's values; the Tovra processor sends its own, empty.
         QByteArray labels = QByteArrayLiteral("Delay Tower").leftJustified(quembraNameBytes, '\0');
         labels += QByteArray(4 * quembraZoneNameBytes, '\0');
         ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/dev_labels %1").arg(QString::fromLatin1(labels.toHex()))));
@@ -195,8 +195,8 @@ TEST_F(ProcessorItemsInTheProgram, EachItemShowsItsAmplifierInItsBandWithLiveBar
     NetworkProcessor* quembraItem = itemOf(processors[1]);
     NetworkProcessor* haverstrandItem = itemOf(processors[2]);
 
-    // "model: device name", with the names the amplifiers gave; the demo Tovra
-    // amplifier's parameter file has no name the processor shows.
+    // "model: device name", with the names the amplifiers gave; the Tovra processor
+    // sent its own, which is empty.
     const QStringList titles{QStringLiteral("KVQ7120: "), QStringLiteral("KVQ7126: Delay Tower"),
                              QStringLiteral("KVQ7113: Stage left")};
     for (std::size_t i = 0; i < processors.size(); ++i) {
