@@ -7,7 +7,10 @@ ground, a column module and a steerable column with the frame that hangs either 
 columns side by side, a processor, the Losk loudspeaker whose governor the simulated
 network runs, with its parameter definitions and per-model offsets, and a Tovra
 amplifier of four inputs and four outputs reached over the Tarix protocol, whose
-meters the network view shows. Their engine models are the circular pistons in
+meters the network view shows, and the KVQ7126 and KVQ7113 amplifiers of four
+channels reached over the Quembra and Haverstrand protocols, with the meter layouts
+the network view shows for them. The KVQ7126 takes the parameter definitions of the
+simulated Quembra amplifier in sim/quembra/fixtures, so that the two agree. Their engine models are the circular pistons in
 demo-models/ beside this script, written by the `demomodels` tool; the steerable
 column's is one too, without the steering data a maker's model of such a product
 carries. Usage:
@@ -23,6 +26,8 @@ import zipfile
 from xml.sax.saxutils import escape
 
 MODELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo-models")
+QUEMBRA_PARAMETERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "sim", "quembra",
+                                  "fixtures", "quembra-device.xml")
 
 
 def engine_model(name):
@@ -340,15 +345,77 @@ def channel_range(tag, first, last):
 
 
 def tovra_amplifier():
-    # The first operating mode is the one whose meter layout the network view shows; the
-    # Tarix device meters the channels of the mode named "Global".
+    # The Tarix device meters the channels of the mode named "Global".
+    return metered_amplifier("KVQ7120", "Demo Tovra Amplifier", "Demo amplifier of four channels",
+                             '<param_file_v2 type="tarix">kvq7120-parameters.xml</param_file_v2>',
+                             {"kvq7120-parameters.xml": TOVRA_AMPLIFIER_PARAMETERS.encode("utf-8")})
+
+
+def metered_amplifier(ident, display_name, description, param_file, entries):
+    # Four inputs and four outputs metered in the first operating mode, the one whose
+    # meter layout the network view shows.
     meters = element("meters", element("input", channel_range("input_range", 1, 4))
                      + element("output", channel_range("output_range", 1, 4)))
     mode = element("operating_mode", element("name", "Global") + meters)
     content = (element("acoustic_data", element("type", "amplifier") + element("operating_modes", mode))
-               + element("network_data", '<param_file_v2 type="tarix">kvq7120-parameters.xml</param_file_v2>'))
-    return definition_xml("KVQ7120", "Demo Tovra Amplifier", "Demo amplifier of four channels", content), {
-        "kvq7120-parameters.xml": TOVRA_AMPLIFIER_PARAMETERS.encode("utf-8")}
+               + element("network_data", param_file))
+    return definition_xml(ident, display_name, description, content), entries
+
+
+def quembra_amplifier():
+    with open(QUEMBRA_PARAMETERS, "rb") as parameters:
+        data = parameters.read()
+    return metered_amplifier("KVQ7126", "Demo Quembra Amplifier", "Demo Quembra amplifier of four channels",
+                             '<param_file_v2 type="quembra">kvq7126-parameters.xml</param_file_v2>',
+                             {"kvq7126-parameters.xml": data})
+
+
+def haverstrand_segment(name, params):
+    return " <Segment name='%s'>\n%s </Segment>\n" % (name, "".join("  %s\n" % p for p in params))
+
+
+HAVERSTRAND_METERS = ("<Param name='LEVEL' type='float' min='-100' max='0' meter='1'/>",
+                      "<Param name='CLIP' type='float' min='0' max='1' meter='1'/>")
+
+
+# The Haverstrand parameters of the demo KVQ7113: four analogue inputs feeding four
+# zones, and four outputs each playing a zone, in the amplifier's own enumerations.
+def haverstrand_parameters():
+    inputs = range(100, 104)
+    zones = "ABCD"
+    table = ("<Table name='enum'>\n"
+             + " <EnumType type='2' name='source'>\n  <EnumValue label='Off'>0</EnumValue>\n"
+             + "".join("  <EnumValue label='Analog %d'>%d</EnumValue>\n" % (i - 99, i) for i in inputs)
+             + " </EnumType>\n <EnumType type='3' name='iid' var='IID'>\n"
+             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in inputs)
+             + " </EnumType>\n <EnumType type='6' name='output mode' valtype='s'>\n"
+             + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V"))
+             + " </EnumType>\n <EnumType type='7' name='zone' valtype='s'>\n"
+             + "".join("  <EnumValue label='Zone %s'>%s</EnumValue>\n" % (z, z) for z in zones)
+             + " </EnumType>\n</Table>\n")
+    device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>"])
+                     for i in inputs)
+    device += haverstrand_segment("ZONE", ["<Param name='COUNT' type='integer' min='0' max='16' def='4'/>"])
+    for zone in zones:
+        device += haverstrand_segment("ZONE-" + zone, [
+            "<Param name='PRIMARY_SRC' type='enum' enum='2'/>", "<Param name='MUTE' type='boolean'/>",
+            "<Param name='NAME' type='string' length='16'/>", "<Param name='STEREO' type='boolean'/>",
+            *HAVERSTRAND_METERS])
+    device += haverstrand_segment("OUT", ["<Param name='COUNT' type='integer' min='0' max='16' def='4'/>"])
+    for output in range(1, 5):
+        device += haverstrand_segment("OUT-%d" % output, [
+            "<Param name='MUTE' type='boolean'/>", "<Param name='SRC' type='enum' enum='7'/>",
+            "<Param name='OUTPUT_MODE' type='enum' enum='6'/>", *HAVERSTRAND_METERS])
+    device += haverstrand_segment("SETUP", [
+        "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
+    return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
+            + "</Device>\n</HvDemoAmplifier>\n")
+
+
+def haverstrand_amplifier():
+    return metered_amplifier("KVQ7113", "Demo Haverstrand Amplifier", "Demo Haverstrand amplifier of four zones",
+                             '<param_file_v2 type="haverstrand">kvq7113-parameters.xml</param_file_v2>',
+                             {"kvq7113-parameters.xml": haverstrand_parameters().encode("utf-8")})
 
 
 def write_package(path, xml, entries):
@@ -379,6 +446,8 @@ def main(argv):
         "demo-processor.zokdf": processor(),
         "demo-losk.zokdf": losk(),
         "demo-tovra-amplifier.zokdf": tovra_amplifier(),
+        "demo-quembra-amplifier.zokdf": quembra_amplifier(),
+        "demo-haverstrand-amplifier.zokdf": haverstrand_amplifier(),
     }
     for name, (xml, entries) in packages.items():
         write_package(os.path.join(options.output, name), xml, entries)

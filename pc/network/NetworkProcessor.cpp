@@ -377,10 +377,22 @@ void NetworkProcessor::enableInterface()
         setTitle(processorNode->displayTitle(), textColour);
 }
 
+void NetworkProcessor::selectAlone()
+{
+    // The main window opens the window of the first selected processor, so another
+    // one selected beside this would open instead; as a plain click on the item does,
+    // this becomes the only selection.
+    const std::vector<Processor*> selected = SelectionManager::instance()->selectedProcessors();
+    if (isSelected() && selected.size() == 1 && selected.front() == processorNode)
+        return;
+    if (QGraphicsScene* owner = scene())
+        owner->clearSelection();
+    setSelected(true);
+}
+
 void NetworkProcessor::editButtonClicked()
 {
-    if (!isSelected())
-        setSelected(true);
+    selectAlone();
     if (QAction* action = findApplicationAction(QStringLiteral("actionEditProcessor"))) {
         action->setData(QVariant());
         action->trigger();
@@ -396,18 +408,19 @@ void NetworkProcessor::meterDoubleClicked()
     if (processorNode->isQuembra() && channel.kind() == AudioChannelInfo::Output)
         channel = AudioChannelInfo::input(channel.index());
     // Counted among the meters of the channel's kind, so that the hidden partner of
-    // a bridged pair names the visible one and an output never names an input.
+    // a bridged pair names the visible one and an output never names an input. The
+    // position is the channel's own index, as the control window selects it: a number
+    // one higher would open the window on the next channel, or on none after the last.
     QVariant data;
     for (int p = channel.index(); p >= 0; --p) {
         const NetworkLabelledMeter* shown = bank->findMeter(AudioChannelInfo(channel.kind(), int16_t(p)));
         if (shown && shown->isVisible()) {
             registerAudioChannelInfoMetaType();
-            data = QVariant::fromValue(AudioChannelInfo(channel.kind(), int16_t(p + 1)));
+            data = QVariant::fromValue(AudioChannelInfo(channel.kind(), int16_t(p)));
             break;
         }
     }
-    if (!isSelected())
-        setSelected(true);
+    selectAlone();
     if (QAction* action = findApplicationAction(QStringLiteral("actionEditProcessor"))) {
         action->setData(data);
         action->trigger();

@@ -191,6 +191,7 @@ protected:
 
 private:
     void buildCommonInterface();
+    void selectAlone();
     void setTitle(const QString& text, const QColor& colour);
     OnlineDevice* boundTarixDevice() const;
     QuembraDevice* boundQuembraDevice() const;

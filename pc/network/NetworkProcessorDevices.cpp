@@ -19,6 +19,7 @@
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterColours.h"
 #include "network/NetworkMeterBank.h"
+#include "network/NetworkMeterColours.h"
 #include "network/NetworkProcessorButtons.h"
 
 #include <algorithm>

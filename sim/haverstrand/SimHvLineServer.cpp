@@ -12,6 +12,7 @@ namespace {
 // A line longer than this without its newline is thrown away.
 constexpr int maxLine = 1 << 20;
 constexpr int outputs = 4;
+constexpr char zones[] = "ABCD";
 
 QString errorLine(const QString& line, int code, const char* text)
 {
@@ -214,6 +215,13 @@ void SimHvLineServer::sendMeters(Client* client)
         const int level = -60 + (client->meterStep * 3 + output * 7) % 60;
         text += QStringLiteral("+OUT-%1.DYN.SIGNAL %2\n+OUT-%1.DYN.CLIP %3\n")
                     .arg(output)
+                    .arg(level)
+                    .arg(level > -6 ? 100 : 0);
+    }
+    for (int zone = 0; zone < outputs; ++zone) {
+        const int level = -60 + (client->meterStep * 5 + zone * 11) % 60;
+        text += QStringLiteral("+ZONE-%1.DYN.SIGNAL %2\n+ZONE-%1.DYN.CLIP %3\n")
+                    .arg(QLatin1Char(zones[zone]))
                     .arg(level)
                     .arg(level > -6 ? 100 : 0);
     }

@@ -1,7 +1,9 @@
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
+#include "definitions/QuembraParameterDefinitionFile.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/tarix/services/TarixDataType.h"
 
 #include "core/WorkspaceSettings.h"
@@ -60,10 +62,10 @@ protected:
 TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
 {
     runScript();
-    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 9);
+    EXPECT_EQ(QDir(folder).entryList({"*.zokdf"}, QDir::Files).size(), 11);
 
     DefinitionLibrary* library = DefinitionLibrary::instance();
-    ASSERT_EQ(library->definitions().size(), 9u);
+    ASSERT_EQ(library->definitions().size(), 11u);
     const ZokDefinitionFile* processor = library->findByIdent("KV72");
     ASSERT_TRUE(processor && processor->acousticData);
     EXPECT_EQ(processor->acousticData->type, AcousticType::Processor);
@@ -83,26 +85,48 @@ TEST_F(DemoDefinitions, ScriptPackagesLoadIntoTheLibrary)
     EXPECT_EQ(library->connectionIdents("DEMO-LA12", true, false), DefinitionLibrary::IdentSet{"DEMO-LA12"});
 }
 
-// The Tovra amplifier meters four inputs and four outputs in its first operating mode,
-// and its Tarix parameters give every channel a level.
-TEST_F(DemoDefinitions, TovraAmplifierMetersFourInputsAndFourOutputs)
+// The three amplifiers meter four inputs and four outputs in their first operating
+// mode, and each family's parameter file loads.
+TEST_F(DemoDefinitions, AmplifiersMeterFourInputsAndFourOutputs)
 {
     runScript();
-    const ZokDefinitionFile* amplifier = DefinitionLibrary::instance()->findByIdent("KVQ7120");
-    ASSERT_TRUE(amplifier && amplifier->acousticData && amplifier->networkData);
-    EXPECT_EQ(amplifier->acousticData->type, AcousticType::Amplifier);
-    ASSERT_FALSE(amplifier->acousticData->operatingModes.isEmpty());
-    const MeterLayout& meters = amplifier->acousticData->operatingModes.first().meters;
-    ASSERT_EQ(meters.inputs.size(), 1);
-    ASSERT_EQ(meters.outputs.size(), 1);
-    EXPECT_EQ(meters.inputs.first().input_range.first, 1);
-    EXPECT_EQ(meters.inputs.first().input_range.last, 4);
-    EXPECT_EQ(meters.outputs.first().output_range.first, 1);
-    EXPECT_EQ(meters.outputs.first().output_range.last, 4);
-    EXPECT_EQ(amplifier->networkData->deviceType(), NetworkDeviceType::Tarix);
-    const TovraParameterXML& parameters = amplifier->networkData->tarixParameters;
+    const struct
+    {
+        const char* ident;
+        NetworkDeviceType family;
+    } amplifiers[] = {{"KVQ7120", NetworkDeviceType::Tarix},
+                      {"KVQ7126", NetworkDeviceType::Quembra},
+                      {"KVQ7113", NetworkDeviceType::Haverstrand}};
+    for (const auto& each : amplifiers) {
+        SCOPED_TRACE(each.ident);
+        const ZokDefinitionFile* amplifier = DefinitionLibrary::instance()->findByIdent(each.ident);
+        ASSERT_TRUE(amplifier && amplifier->acousticData && amplifier->networkData);
+        EXPECT_EQ(amplifier->acousticData->type, AcousticType::Amplifier);
+        ASSERT_FALSE(amplifier->acousticData->operatingModes.isEmpty());
+        const MeterLayout& meters = amplifier->acousticData->operatingModes.first().meters;
+        ASSERT_EQ(meters.inputs.size(), 1);
+        ASSERT_EQ(meters.outputs.size(), 1);
+        EXPECT_EQ(meters.inputs.first().input_range.first, 1);
+        EXPECT_EQ(meters.inputs.first().input_range.last, 4);
+        EXPECT_EQ(meters.outputs.first().output_range.first, 1);
+        EXPECT_EQ(meters.outputs.first().output_range.last, 4);
+        EXPECT_EQ(amplifier->networkData->deviceType(), each.family);
+    }
+
+    // Every Tarix channel has a level.
+    const TovraParameterXML& tarix = DefinitionLibrary::instance()->findByIdent("KVQ7120")->networkData->tarixParameters;
     for (int object : {101, 401, 501, 801})
-        EXPECT_GE(parameters.indexOf(object, 1, tarix::DataType::dB), 0) << object;
+        EXPECT_GE(tarix.indexOf(object, 1, tarix::DataType::dB), 0) << object;
+    // The Quembra amplifier's power switch, which its network item follows.
+    const auto& quembra = DefinitionLibrary::instance()->findByIdent("KVQ7126")->networkData->quembraParameters;
+    ASSERT_TRUE(quembra);
+    EXPECT_EQ(quembra->product(), "KVQ7126");
+    EXPECT_TRUE(quembra->findParameterByPath(QStringLiteral("ampli/pwron_cmd/enable")));
+    // The Haverstrand zones name their source and the outputs their zone and mode.
+    const auto& haverstrand = DefinitionLibrary::instance()->findByIdent("KVQ7113")->networkData->haverstrandParameters;
+    ASSERT_TRUE(haverstrand);
+    for (const char* name : {"ZONE-A.PRIMARY_SRC", "ZONE-D.STEREO", "OUT-1.SRC", "OUT-4.OUTPUT_MODE", "OUT-2.LEVEL"})
+        EXPECT_TRUE(haverstrand->findParameter(QLatin1String(name))) << name;
 }
 
 // The Losk dictionary numbers its groups and parameters as the governor's targets and

@@ -29,6 +29,7 @@
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
+#include "shell/tests/TarixProgramFixture.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 #include "win/IpHelper.h"
@@ -56,7 +57,7 @@ using processor_ui::EQRow;
 using processor_ui::EQWidget;
 using tarix::MethodCode;
 
-const QString ampMac = QStringLiteral("00:1D:C1:0A:0B:02");
+const QString& ampMac = tarixProgramMac;
 constexpr int waitMs = 15000;
 // Input 1's first PEQ band on the wire, and its gain method.
 constexpr int input1PeqBand0 = 104;
@@ -125,26 +126,12 @@ OffThresholdDoubleSpinBox* spinBoxOf(const EQRow* row)
     return row ? qobject_cast<OffThresholdDoubleSpinBox*>(row->control->control) : nullptr;
 }
 
-class EqualizerInTheProgram : public ::testing::Test
+class EqualizerInTheProgram : public TarixProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initSonoplexisResources();
-        QCoreApplication::setApplicationVersion(versionString(4));
-        writeDemoProducts();
-        registerTovraProcessorClasses();
-    }
-    static void TearDownTestSuite() { removeDemoProducts(); }
-
     void SetUp() override
     {
-        QSettings* settings = WorkspaceSettings::instance()->settings;
-        settings->clear();
-        WorkspaceSettings::instance()->keyMapping->clear();
-        settings->setValue(QStringLiteral("inventory"), QStringList{demoTovraAmplifier});
-        settings->setValue(QStringLiteral("metric"), true);
-        settings->setValue(QStringLiteral("designFactor"), 10);
+        clearSettings()->setValue(QStringLiteral("metric"), true);
 
         ZokDefinitionFile definition;
         definition.ident = QStringLiteral("KVQ7116");
@@ -155,74 +142,32 @@ protected:
         definition.networkData->param_file = QStringLiteral("Roded");
         ASSERT_TRUE(definition.networkData->tarixParameters.load(QString::fromUtf8(amplifierParameters)));
         DefinitionLibrary::instance()->addDefinition(definition);
-
-        QFile parameters(folder.filePath(QStringLiteral("parameters.xml")));
-        ASSERT_TRUE(parameters.open(QIODevice::WriteOnly));
-        parameters.write(amplifierParameters);
-        parameters.close();
-        sim = std::make_unique<SimTarixProcess>(QStringList{
-            "address=127.0.0.2;name=Amp1;modelname=KVQ7116;devname=Demo;firmware=1638;params="
-            + parameters.fileName()});
-        ASSERT_TRUE(sim->started()) << sim->printed().join('\n').toStdString();
-        settings->setValue(QStringLiteral("wexa/group"), QStringLiteral("127.0.0.2"));
-        settings->setValue(QStringLiteral("wexa/port"), sim->discoveryPort());
-        settings->setValue(QStringLiteral("wexa/interfaces"), QStringLiteral("127.0.0.1"));
-        win::setNeighbourTable(&neighbours);
+        ASSERT_NO_FATAL_FAILURE(startTarix(QStringLiteral("KVQ7116"), amplifierParameters));
 
         // The first connection sends the design to the amplifier; any other dialog is
         // closed and noted.
-        QObject::connect(&dialogs, &QTimer::timeout, [this] {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(QApplication::activeModalWidget());
-            if (synchro && synchro->isVisible() && synchro->pushButton()) {
-                ++synchroAsked;
-                synchro->pushButton()->click();
-                return;
-            }
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialogTitles << dialog->windowTitle();
-                dialog->reject();
-            }
+        closeDialogs([this](QWidget* modal) {
+            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
+            if (!synchro || !synchro->isVisible() || !synchro->pushButton())
+                return false;
+            ++synchroAsked;
+            synchro->pushButton()->click();
+            return true;
         });
-        dialogs.start(20);
-
-        window = std::make_unique<Sonoplexis>(&updater, QStringList());
-        window->resize(1280, 800);
-        window->show();
-        QApplication::processEvents();
+        openWindow();
     }
 
     void TearDown() override
     {
-        if (window) {
-            trigger("actionDisconnect");
-            window.reset();
-        }
-        win::setNeighbourTable(nullptr);
-        sim.reset();
+        closeProgram();
         WorkspaceSettings::instance()->settings->setValue(QStringLiteral("metric"), true);
-    }
-
-    void trigger(const char* name, const QVariant& data = QVariant())
-    {
-        auto* action = window->findChild<QAction*>(QLatin1String(name));
-        ASSERT_TRUE(action) << name;
-        action->setData(data);
-        action->trigger();
-        QApplication::processEvents();
     }
 
     int gainSetParams() const
     {
-        return countAtSim(*sim, MethodCode::SetParam, input1PeqBand0, peqGainMethod);
+        return countAtSim(*tarix, MethodCode::SetParam, input1PeqBand0, peqGainMethod);
     }
 
-    const QHash<win::IPAddr, quint64> neighbours{{0x7F000002, 0x001DC10A0B02ull}};
-    QTemporaryDir folder;
-    std::unique_ptr<SimTarixProcess> sim;
-    SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
-    std::unique_ptr<Sonoplexis> window;
-    QTimer dialogs;
-    QStringList dialogTitles;
     int synchroAsked = 0;
 };
 
@@ -283,7 +228,7 @@ TEST_F(EqualizerInTheProgram, TheProcessorWindowEditsTheBoundAmplifiersEqualizer
     QTest::keyClicks(gain, "-3.0");
     QTest::keyClick(gain, Qt::Key_Return);
     EXPECT_FLOAT_EQ(data->peqGain(0), -3.0f);
-    ASSERT_TRUE(sim->waitFor([&] { return gainSetParams() > before; }, waitMs));
+    ASSERT_TRUE(tarix->waitFor([&] { return gainSetParams() > before; }, waitMs));
     runEventLoopFor(300);
     EXPECT_EQ(gainSetParams(), before + 1);
 

@@ -2,48 +2,26 @@
 // Tarix, Quembra and Haverstrand amplifiers on loopback, each bound to a processor
 // of the document: Connect, the traffic, a silent amplifier, the Hide Warnings keys
 // and Disconnect.
-#include "core/VersionString.h"
-#include "core/WorkspaceSettings.h"
-#include "definitions/ZokDefinitionFile.h"
-#include "definitions/tests/DemoProducts.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
-#include "devices/haverstrand/HaverstrandDeviceManager.h"
-#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "devices/processor/Processor.h"
-#include "devices/processor/ProcessorRegistry.h"
 #include "devices/quembra/QuembraDevice.h"
-#include "devices/quembra/QuembraManager.h"
-#include "devices/quembra/tests/QuembraFixtureDefinition.h"
-#include "devices/quembra/vospa/tests/SimAmpProcess.h"
 #include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixDevice.h"
-#include "devices/tarix/tests/link/SimTarixProcess.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "network/NetworkAmplifierStatusItems.h"
-#include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
 #include "panels/ProcessorDialog.h"
-#include "resources/Resources.h"
-#include "shell/Sonoplexis.h"
-#include "shell/SonoplexisUpdater.h"
+#include "shell/tests/AmplifiersProgramFixture.h"
 #include "testing/ShotFolder.h"
-#include "testing/TestSupport.h"
-#include "win/IpHelper.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QGraphicsView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 
 namespace {
@@ -51,11 +29,9 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-const QString tarixMac = QStringLiteral("00:1D:C1:0A:0B:02");
-constexpr quint64 tarixMacBits = 0x001DC10A0B02ull;
-constexpr win::IPAddr tarixAddress = 0x7F000002;
-const QString quembraUid = QStringLiteral("01:02:03:04:05:06:07:08:09:0a:0b:0c");
-const QString haverstrandSerial = QStringLiteral("2226000001");
+const QString& tarixMac = tarixProgramMac;
+const QString& quembraUid = quembraProgramUid;
+const QString& haverstrandSerial = haverstrandProgramSerial;
 constexpr int waitMs = 15000;
 // The Tarix link counts as lost after 6 s without a reply.
 constexpr int tarixSilenceMs = 6000;
@@ -81,67 +57,12 @@ public:
     const int32_t kind;
 };
 
-class LampsInTheProgram : public ::testing::Test
+class LampsInTheProgram : public AmplifiersProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initSonoplexisResources();
-        QCoreApplication::setApplicationVersion(versionString(4));
-        writeDemoProducts();
-        registerTovraProcessorClasses();
-    }
-    static void TearDownTestSuite() { removeDemoProducts(); }
-
     void SetUp() override
     {
-        QSettings* settings = WorkspaceSettings::instance()->settings;
-        settings->clear();
-        WorkspaceSettings::instance()->keyMapping->clear();
-        settings->setValue(QStringLiteral("inventory"), QStringList{demoTovraAmplifier});
-        settings->setValue(QStringLiteral("designFactor"), 10);
-
-        const ZokDefinitionFile* product = DefinitionLibrary::instance()->findByIdent(demoTovraAmplifier);
-        ASSERT_TRUE(product && product->networkData);
-        QFile parameters(folder.filePath(QStringLiteral("parameters.xml")));
-        ASSERT_TRUE(parameters.open(QIODevice::WriteOnly));
-        parameters.write(product->readPackageEntryString(product->networkData->param_file).toUtf8());
-        parameters.close();
-        tarix = std::make_unique<SimTarixProcess>(QStringList{
-            "address=127.0.0.2;name=Amp1;modelname=KVQ7120;devname=Demo;firmware=1638;params=" + parameters.fileName()});
-        ASSERT_TRUE(tarix->started()) << tarix->printed().join('\n').toStdString();
-        settings->setValue(QStringLiteral("wexa/group"), QStringLiteral("127.0.0.2"));
-        settings->setValue(QStringLiteral("wexa/port"), tarix->discoveryPort());
-        settings->setValue(QStringLiteral("wexa/interfaces"), QStringLiteral("127.0.0.1"));
-        win::setNeighbourTable(&neighbours);
-
-        ASSERT_NE(quembra_test::installFixtureDefinition(), nullptr);
-        quembra = std::make_unique<vospa_test::SimAmpProcess>(QStringList{
-            QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION), QStringLiteral("--heartbeat-ms=3000"),
-            QStringLiteral("--uid=0102030405060708090a0b0c"), QStringLiteral("--name=Delay Tower")});
-        ASSERT_TRUE(quembra->running());
-        ASSERT_TRUE(quembra->command(QStringLiteral("api 18")));
-        settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembra->primaryPort));
-        settings->setValue(QStringLiteral("vospa/bindPort"), 0);
-
-        haverstrand = std::make_unique<SimAmplifierProcess>();
-        ASSERT_TRUE(haverstrand->started());
-        ASSERT_TRUE(haverstrand->control(QStringLiteral("mdns txt device_name=Stage Left")));
-        settings->setValue(QStringLiteral("haverstrand/targets"), haverstrand->mdnsTarget());
-        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
-
-        QObject::connect(&dialogs, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialogTitles << dialog->windowTitle();
-                dialog->reject();
-            }
-        });
-        dialogs.start(20);
-
-        window = std::make_unique<Sonoplexis>(&updater, QStringList());
-        window->resize(1280, 800);
-        window->show();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(startAmplifiers());
         document = window->currentModel();
         ASSERT_TRUE(document);
 
@@ -156,29 +77,6 @@ protected:
         auto* stage = new FamilyAmplifier(Processor::HaverstrandKind, document);
         ASSERT_TRUE(stage->networkDevice()->setDeviceFromTexts(haverstrandSerial, QStringLiteral("Stage Left")));
         document->addProcessor(stage);
-    }
-
-    void TearDown() override
-    {
-        if (window) {
-            trigger("actionDisconnect");
-            runEventLoopFor(50);
-            window.reset();
-        }
-        HaverstrandDeviceManager::deleteInstance();
-        QuembraManager::deleteInstance();
-        win::setNeighbourTable(nullptr);
-        tarix.reset();
-        quembra.reset();
-        haverstrand.reset();
-    }
-
-    void trigger(const char* name)
-    {
-        auto* action = window->findChild<QAction*>(QLatin1String(name));
-        ASSERT_TRUE(action) << name;
-        action->trigger();
-        QApplication::processEvents();
     }
 
     template <class Lamp>
@@ -255,20 +153,11 @@ protected:
         return states.join(", ");
     }
 
-    const QHash<win::IPAddr, quint64> neighbours{{tarixAddress, tarixMacBits}};
-    QTemporaryDir folder;
-    std::unique_ptr<SimTarixProcess> tarix;
-    std::unique_ptr<vospa_test::SimAmpProcess> quembra;
-    std::unique_ptr<SimAmplifierProcess> haverstrand;
-    SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
-    std::unique_ptr<Sonoplexis> window;
     Model* document = nullptr;
     // The Tarix amplifier's processor is the demo product's own, which synchronises
     // with the amplifier and follows it, rather than a stand-in.
     bool realTovra = false;
     Processor* tovra = nullptr;
-    QTimer dialogs;
-    QStringList dialogTitles;
 };
 
 TEST_F(LampsInTheProgram, TheLampsFollowConnectTrafficSilenceHiddenWarningsAndDisconnect)

@@ -1,16 +1,8 @@
 // The network view of the running program against a simulated Tarix amplifier on
 // loopback: the main window's Connect, its network view, and the meters of the
 // processor bound to the amplifier, which the processor's status lamp connects.
-#include "core/VersionString.h"
-#include "core/WorkspaceSettings.h"
-#include "definitions/ZokDefinitionFile.h"
-#include "definitions/tests/DemoProducts.h"
-#include "devices/processor/ProcessorRegistry.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/OnlineDeviceManager.h"
-#include "devices/tarix/services/TarixDataType.h"
-#include "devices/tarix/services/TovraParameterXML.h"
-#include "devices/tarix/tests/link/SimTarixProcess.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "network/NetAudioMeter.h"
@@ -19,114 +11,38 @@
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
-#include "resources/Resources.h"
-#include "shell/Sonoplexis.h"
-#include "shell/SonoplexisUpdater.h"
+#include "shell/tests/TarixProgramFixture.h"
 #include "testing/ShotFolder.h"
-#include "testing/TestSupport.h"
-#include "win/IpHelper.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QFile>
 #include <QGraphicsView>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 using namespace zok;
 using namespace zok::testing;
 
-const QString ampMac = QStringLiteral("00:1D:C1:0A:0B:02");
-constexpr quint64 ampMacBits = 0x001DC10A0B02ull;
-constexpr win::IPAddr ampAddress = 0x7F000002;
+const QString& ampMac = tarixProgramMac;
 constexpr int waitMs = 15000;
 // The level objects of input 1 and output 2 of the demo amplifier.
 constexpr int input1Level = 101;
 constexpr int output2Level = 601;
-constexpr int levelMethod = 1;
 
-QString levelHex(double decibels)
-{
-    const quint32 raw = TovraParameterXML::rawFromVariant(tarix::DataType::dB, decibels);
-    return QString::number(raw, 16).rightJustified(4, QLatin1Char('0'));
-}
-
-class NetworkViewInTheProgram : public ::testing::Test
+class NetworkViewInTheProgram : public TarixProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initSonoplexisResources();
-        QCoreApplication::setApplicationVersion(versionString(4));
-        writeDemoProducts();
-        registerTovraProcessorClasses();
-    }
-    static void TearDownTestSuite() { removeDemoProducts(); }
-
     void SetUp() override
     {
-        QSettings* settings = WorkspaceSettings::instance()->settings;
-        settings->clear();
-        WorkspaceSettings::instance()->keyMapping->clear();
-        // As after an earlier start: no first-start dialogs.
-        settings->setValue(QStringLiteral("inventory"), QStringList{demoTovraAmplifier});
-        settings->setValue(QStringLiteral("designFactor"), 10);
-
-        // The simulated amplifier answers for the demo product's own parameter file.
-        const ZokDefinitionFile* product = DefinitionLibrary::instance()->findByIdent(demoTovraAmplifier);
-        ASSERT_TRUE(product && product->networkData);
-        QFile parameters(folder.filePath(QStringLiteral("parameters.xml")));
-        ASSERT_TRUE(parameters.open(QIODevice::WriteOnly));
-        parameters.write(product->readPackageEntryString(product->networkData->param_file).toUtf8());
-        parameters.close();
-        sim = std::make_unique<SimTarixProcess>(QStringList{
-            "address=127.0.0.2;name=Amp1;modelname=KVQ7120;devname=Demo;firmware=1638;params=" + parameters.fileName()});
-        ASSERT_TRUE(sim->started()) << sim->printed().join('\n').toStdString();
-        settings->setValue(QStringLiteral("wexa/group"), QStringLiteral("127.0.0.2"));
-        settings->setValue(QStringLiteral("wexa/port"), sim->discoveryPort());
-        settings->setValue(QStringLiteral("wexa/interfaces"), QStringLiteral("127.0.0.1"));
-        win::setNeighbourTable(&neighbours);
-
+        clearSettings();
+        ASSERT_NO_FATAL_FAILURE(startTarix(QStringLiteral("KVQ7120"), demoTovraParameters()));
         // A dialog the binding might open is closed and noted.
-        QObject::connect(&dialogs, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                dialogTitles << dialog->windowTitle();
-                dialog->reject();
-            }
-        });
-        dialogs.start(20);
-
-        window = std::make_unique<Sonoplexis>(&updater, QStringList());
-        window->resize(1280, 800);
-        window->show();
-        QApplication::processEvents();
+        closeDialogs();
+        openWindow();
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            trigger("actionDisconnect");
-            window.reset();
-        }
-        win::setNeighbourTable(nullptr);
-        sim.reset();
-    }
-
-    void trigger(const char* name)
-    {
-        auto* action = window->findChild<QAction*>(QLatin1String(name));
-        ASSERT_TRUE(action) << name;
-        action->trigger();
-        QApplication::processEvents();
-    }
+    void TearDown() override { closeProgram(); }
 
     NetworkProcessor* processorItem() const
     {
@@ -146,13 +62,6 @@ protected:
         return view->viewport()->grab().toImage().pixelColor(view->mapFromScene(bar->mapToScene(point)));
     }
 
-    const QHash<win::IPAddr, quint64> neighbours{{ampAddress, ampMacBits}};
-    QTemporaryDir folder;
-    std::unique_ptr<SimTarixProcess> sim;
-    SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
-    std::unique_ptr<Sonoplexis> window;
-    QTimer dialogs;
-    QStringList dialogTitles;
 };
 
 TEST_F(NetworkViewInTheProgram, TheBoundAmplifierFeedsTheMetersOnceItConnects)
@@ -189,8 +98,8 @@ TEST_F(NetworkViewInTheProgram, TheBoundAmplifierFeedsTheMetersOnceItConnects)
     EXPECT_EQ(barColour(input1, 0.5), QColor(64, 64, 64));
 
     // The bar's own scale runs from -15 to 25 dB.
-    ASSERT_TRUE(sim->command(QStringLiteral("set 0 %1 %2 %3").arg(input1Level).arg(levelMethod).arg(levelHex(-3))));
-    ASSERT_TRUE(sim->command(QStringLiteral("set 0 %1 %2 %3").arg(output2Level).arg(levelMethod).arg(levelHex(-10))));
+    ASSERT_TRUE(tarix->command(QStringLiteral("set 0 %1 %2 %3").arg(input1Level).arg(tarixLevelMethod).arg(tarixLevelHex(-3))));
+    ASSERT_TRUE(tarix->command(QStringLiteral("set 0 %1 %2 %3").arg(output2Level).arg(tarixLevelMethod).arg(tarixLevelHex(-10))));
     ASSERT_TRUE(runEventLoopUntil([&] { return input1->level() == -3 && output2->level() == -10; }, waitMs));
     runEventLoopFor(100);
     EXPECT_EQ(barColour(input1, 0.25).rgb(), QColor(Qt::green).rgb());
@@ -199,7 +108,7 @@ TEST_F(NetworkViewInTheProgram, TheBoundAmplifierFeedsTheMetersOnceItConnects)
     EXPECT_EQ(barColour(output2, 0.2), QColor(64, 64, 64));
     saveShot(window.get(), QStringLiteral("network-view-amplifier"));
 
-    ASSERT_TRUE(sim->command(QStringLiteral("set 0 %1 %2 %3").arg(input1Level).arg(levelMethod).arg(levelHex(-12))));
+    ASSERT_TRUE(tarix->command(QStringLiteral("set 0 %1 %2 %3").arg(input1Level).arg(tarixLevelMethod).arg(tarixLevelHex(-12))));
     ASSERT_TRUE(runEventLoopUntil([&] { return input1->level() == -12; }, waitMs));
 
     // Disconnected, the meters let go and show the inactive colours again.
