@@ -12,6 +12,8 @@
 #include "governor/RecordLog.h"
 #include "mandolin/MandolinIds.h"
 
+#include <initializer_list>
+
 namespace {
 
 enum : int32_t {

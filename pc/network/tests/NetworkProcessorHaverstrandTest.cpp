@@ -17,6 +17,7 @@
 #include "network/NetworkMeterBank.h"
 #include "network/NetworkMeterColours.h"
 #include "network/NetworkMeterGroup.h"
+#include "network/NetworkProcessorButtons.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
 #include "network/tests/NetworkSceneFixture.h"

@@ -1,5 +1,6 @@
 #include "network/NetworkProcessor.h"
 
+#include "core/WorkspaceSettings.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
 #include "devices/processor/ProcessorRegistry.h"
 #include "devices/quembra/QuembraDataMap.h"
