@@ -93,7 +93,7 @@ protected:
             processors.push_back(processor);
         }
         // The name the Quembra amplifier gives itself, which its processor takes when
-        // it pulls the amplifier's values; the Tovra processor sends its own, empty.
+        // it pulls the amplifier's values, as the Tovra processor takes the Tarix one's.
         QByteArray labels = QByteArrayLiteral("Delay Tower").leftJustified(quembraNameBytes, '\0');
         labels += QByteArray(4 * quembraZoneNameBytes, '\0');
         ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/dev_labels %1").arg(QString::fromLatin1(labels.toHex()))));
@@ -109,7 +109,7 @@ protected:
 
     // The demo Tovra amplifier's parameter file names no parameter map the processors
     // know, so its processor would neither synchronise nor name itself; the same
-    // product with the map of the Tarix tables stands in for it.
+    // product and table under a parameter map they know stands in for it.
     static void installTovraWithParameterMap()
     {
         const ZokDefinitionFile* demo = DefinitionLibrary::instance()->findByIdent(demoTovraAmplifier);
@@ -195,9 +195,8 @@ TEST_F(ProcessorItemsInTheProgram, EachItemShowsItsAmplifierInItsBandWithLiveBar
     NetworkProcessor* quembraItem = itemOf(processors[1]);
     NetworkProcessor* haverstrandItem = itemOf(processors[2]);
 
-    // "model: device name", with the names the amplifiers gave; the Tovra processor
-    // sent its own, which is empty.
-    const QStringList titles{QStringLiteral("KVQ7120: "), QStringLiteral("KVQ7126: Delay Tower"),
+    // "model: device name", with the names the amplifiers gave.
+    const QStringList titles{QStringLiteral("KVQ7120: Demo"), QStringLiteral("KVQ7126: Delay Tower"),
                              QStringLiteral("KVQ7113: Stage left")};
     for (std::size_t i = 0; i < processors.size(); ++i) {
         const NetworkProcessor* item = itemOf(processors[i]);
