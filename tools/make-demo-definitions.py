@@ -299,17 +299,20 @@ def losk():
         "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
 
 
-# The Tarix parameters of the demo Tovra amplifier. Every channel has a level meter, and
-# every output the protection flag that an amplifier's output meter shows as its
-# reduction; the simulated amplifier answers for the same file.
+# The Tarix parameters of the demo Tovra amplifier. The name is where a Tarix amplifier
+# keeps it, in its device manager object, which its identity is read from. Every channel
+# has a level meter, and every output the protection flag that an amplifier's output
+# meter shows as its reduction; the simulated amplifier answers for the same file.
 TOVRA_AMPLIFIER_PARAMETERS = """<?xml version="1.0" encoding="UTF-8"?>
 <TovraDemoAmplifier>
   <DorsimDevice version="1" product="KVQ7120" family="Tovra" model="3547"/>
   <Device type="amplifier">
     <Segment name="global">
       <Channel name="Device">
+        <Object name="Device Manager" offset="1">
+          <Param name="Device Name" method="4" type="Blob" ctype="string" min="0" max="32"/>
+        </Object>
         <Object name="Device" offset="3">
-          <Param name="Device Name" method="1" type="Blob" ctype="string" min="0" max="32"/>
           <Param name="Standby" method="2" type="Bool"/>
         </Object>
       </Channel>

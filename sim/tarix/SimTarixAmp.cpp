@@ -17,6 +17,9 @@ const QByteArray replyMarker("$DDPIAH");
 constexpr int chunkGapMs = 60;
 constexpr int periodicTickMs = 5;
 constexpr int periodOffset = 8;
+// Where an amplifier keeps its name: the device manager object's method 4.
+constexpr int deviceManagerObject = 1;
+constexpr int deviceNameMethod = 4;
 
 void print(const QString& line)
 {
@@ -96,6 +99,10 @@ bool SimTarixAmps::start(QString& failure)
             failure = QStringLiteral("amp %1 params: %2").arg(i).arg(failure);
             return false;
         }
+        // A table that lists the name answers for it like any parameter, so that what
+        // the PC sets there is what the identity request reads back.
+        if (ParamValue* name = amp.parameters.find(deviceManagerObject, deviceNameMethod))
+            name->blob = amp.identity.deviceName.toUtf8();
         amp.server = std::make_unique<QTcpServer>();
         if (!amp.server->listen(amp.identity.address, 0)) {
             failure = QStringLiteral("amp %1 listen: %2").arg(i).arg(amp.server->errorString());
@@ -187,6 +194,9 @@ void SimTarixAmps::handleFrame(int index, const QByteArray& bytes)
 bool SimTarixAmps::answerIdentity(int index, int object, int methodIndex)
 {
     const AmpIdentity& identity = amps[index]->identity;
+    if (object == deviceManagerObject && methodIndex == deviceNameMethod
+        && amps[index]->parameters.find(object, methodIndex))
+        return false;
     ParamValue answer;
     answer.dataType = typeBlob;
     switch (object << 8 | methodIndex) {
@@ -198,7 +208,7 @@ bool SimTarixAmps::answerIdentity(int index, int object, int methodIndex)
         answer.field = identity.firmware;
         answer.dataType = typeInt16;
         break;
-    case 1 << 8 | 4:
+    case deviceManagerObject << 8 | deviceNameMethod:
         answer.blob = identity.deviceName.toUtf8();
         break;
     case 1 << 8 | 20:

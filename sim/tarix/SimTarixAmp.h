@@ -46,7 +46,8 @@ struct AmpIdentity
 // Simulated Tarix amplifiers behind one discovery socket: each answers the query,
 // serves its Tarix link ('C' and every 'H' answered with 'H', 'D' closes; a closed
 // link may be opened again), answers the identity requests as SetParam to the
-// requested object, and keeps the parameters of its definition file: GetParam is
+// requested object (the name from its definition file's table when that lists the
+// name's address), and keeps the parameters of that file: GetParam is
 // answered with the value, SetParam stores it, and every change goes to the
 // assignments planted on it until they are flushed. Received frames and link
 // events are printed; commands on standard input script it. Assignments planted

@@ -21,12 +21,15 @@
 #include "shell/tests/AmplifiersProgramFixture.h"
 #include "testing/ShotFolder.h"
 
+#include <QDataStream>
 #include <QGraphicsView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -40,6 +43,40 @@ constexpr int output2Level = 601;
 // The Quembra amplifier's labels: its name, then the four zones' names.
 constexpr int quembraNameBytes = 32;
 constexpr int quembraZoneNameBytes = 16;
+// What a Quembra channel's routed input reads: its main or its backup input.
+constexpr quint8 quembraMainInput = 0;
+constexpr quint8 quembraBackupInput = 1;
+
+struct QuembraChannelLevels
+{
+    float main;
+    float backup;
+    quint8 routed;
+    float output;
+};
+
+// The Quembra amplifier's status as it sends it: temperature and supply, then by
+// channel the pilot tone, the main and the backup input levels, the routed input and
+// the output level.
+QString quembraStatusHex(const std::array<QuembraChannelLevels, 4>& channels)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << 41.0f << quint8(1);
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        out << -60.0f;
+    for (const QuembraChannelLevels& channel : channels)
+        out << channel.main;
+    for (const QuembraChannelLevels& channel : channels)
+        out << channel.backup;
+    for (const QuembraChannelLevels& channel : channels)
+        out << channel.routed;
+    for (const QuembraChannelLevels& channel : channels)
+        out << channel.output;
+    return QString::fromLatin1(bytes.toHex());
+}
 
 class ProcessorItemsInTheProgram : public AmplifiersProgramTest
 {
@@ -93,7 +130,7 @@ protected:
             processors.push_back(processor);
         }
         // The name the Quembra amplifier gives itself, which its processor takes when
-        // it pulls the amplifier's values; the Tovra processor sends its own, empty.
+        // it pulls the amplifier's values, as the Tovra processor takes the Tarix one's.
         QByteArray labels = QByteArrayLiteral("Delay Tower").leftJustified(quembraNameBytes, '\0');
         labels += QByteArray(4 * quembraZoneNameBytes, '\0');
         ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/dev_labels %1").arg(QString::fromLatin1(labels.toHex()))));
@@ -109,7 +146,7 @@ protected:
 
     // The demo Tovra amplifier's parameter file names no parameter map the processors
     // know, so its processor would neither synchronise nor name itself; the same
-    // product with the map of the Tarix tables stands in for it.
+    // product and table under a parameter map they know stands in for it.
     static void installTovraWithParameterMap()
     {
         const ZokDefinitionFile* demo = DefinitionLibrary::instance()->findByIdent(demoTovraAmplifier);
@@ -195,9 +232,8 @@ TEST_F(ProcessorItemsInTheProgram, EachItemShowsItsAmplifierInItsBandWithLiveBar
     NetworkProcessor* quembraItem = itemOf(processors[1]);
     NetworkProcessor* haverstrandItem = itemOf(processors[2]);
 
-    // "model: device name", with the names the amplifiers gave; the Tovra processor
-    // sent its own, which is empty.
-    const QStringList titles{QStringLiteral("KVQ7120: "), QStringLiteral("KVQ7126: Delay Tower"),
+    // "model: device name", with the names the amplifiers gave.
+    const QStringList titles{QStringLiteral("KVQ7120: Demo"), QStringLiteral("KVQ7126: Delay Tower"),
                              QStringLiteral("KVQ7113: Stage left")};
     for (std::size_t i = 0; i < processors.size(); ++i) {
         const NetworkProcessor* item = itemOf(processors[i]);
@@ -227,6 +263,34 @@ TEST_F(ProcessorItemsInTheProgram, EachItemShowsItsAmplifierInItsBandWithLiveBar
     EXPECT_TRUE(runEventLoopUntil(
         [&] { return zoneA->level() != zoneBefore && output1->level() != outputBefore; }, itemWaitMs))
         << zoneA->level() << " " << output1->level();
+
+    // The Quembra amplifier's input bars show the input each channel routes, its
+    // output bars the output levels.
+    const std::array<QuembraChannelLevels, 4> quembraLevels{{{-4.0f, -13.0f, quembraMainInput, -2.0f},
+                                                              {-14.0f, -6.5f, quembraBackupInput, -9.0f},
+                                                              {-8.0f, -12.0f, quembraMainInput, -5.5f},
+                                                              {-11.0f, -3.0f, quembraBackupInput, -7.0f}}};
+    ASSERT_TRUE(quembra->command(QStringLiteral("store status/ampli/base ") + quembraStatusHex(quembraLevels)));
+    const std::vector<NetworkLabelledMeter*>& quembraMeters = quembraItem->meterBank()->meters();
+    const auto quembraBarsShow = [&](const std::array<QuembraChannelLevels, 4>& levels) {
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const QuembraChannelLevels& channel = levels[k];
+            const float input = channel.routed == quembraBackupInput ? channel.backup : channel.main;
+            if (quembraMeters[k]->bar()->level() != input || quembraMeters[k + 4]->bar()->level() != channel.output)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(runEventLoopUntil([&] { return quembraBarsShow(quembraLevels); }, itemWaitMs))
+        << quembraMeters[0]->bar()->level() << " " << quembraMeters[1]->bar()->level() << " "
+        << quembraMeters[4]->bar()->level();
+    // The channels switched to their other input.
+    std::array<QuembraChannelLevels, 4> switched = quembraLevels;
+    for (QuembraChannelLevels& channel : switched)
+        channel.routed = channel.routed == quembraMainInput ? quembraBackupInput : quembraMainInput;
+    ASSERT_TRUE(quembra->command(QStringLiteral("store status/ampli/base ") + quembraStatusHex(switched)));
+    EXPECT_TRUE(runEventLoopUntil([&] { return quembraBarsShow(switched); }, itemWaitMs))
+        << quembraMeters[0]->bar()->level() << " " << quembraMeters[1]->bar()->level();
 
     // The Quembra amplifier switched on and off from its own side.
     ProcessorPowerButton* power = quembraItem->powerButton();

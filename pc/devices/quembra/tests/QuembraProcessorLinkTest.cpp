@@ -181,10 +181,13 @@ TEST_F(QuembraProcessorLink, ALostLinkDropsEveryMeterToItsFloor)
     ASSERT_TRUE(bound());
     MeterLog log;
     ASSERT_GE(amp_->addAmpStatusListener(&log), 0);
-    QuembraMeters& status = *map().findPayload(QLatin1String(QuembraProcessor::ampStatusPath))->meters();
+    QuembraPayload& payload = *map().findPayload(QLatin1String(QuembraProcessor::ampStatusPath));
+    QuembraMeters& status = *payload.meters();
+    // The channels' levels after the temperature and the supply, all 0.
+    const QString channels(2 * (payload.byteSize() - 5), QLatin1Char('0'));
     auto raise = [&] {
         // 50.0 and 7.
-        return sim_.command(QStringLiteral("store status/ampli/base 0000484207"))
+        return sim_.command(QStringLiteral("store status/ampli/base 0000484207") + channels)
                && waitUntil([&] { return status.value(0) == 50.0f && status.value(1) == 7.0f; }, 3000);
     };
     ASSERT_TRUE(raise());
@@ -195,7 +198,7 @@ TEST_F(QuembraProcessorLink, ALostLinkDropsEveryMeterToItsFloor)
         EXPECT_EQ(log.updates, before + 1) << state;
         EXPECT_EQ(status.value(0), status.records()[0].minimum) << state;
         EXPECT_EQ(status.value(1), status.records()[1].minimum) << state;
-        ASSERT_TRUE(sim_.command(QStringLiteral("store status/ampli/base 0000000000")));
+        ASSERT_TRUE(sim_.command(QStringLiteral("store status/ampli/base 0000000000") + channels));
         ASSERT_TRUE(waitUntil([&] { return status.value(1) == 0.0f; }, 3000));
         ASSERT_TRUE(raise());
     }
