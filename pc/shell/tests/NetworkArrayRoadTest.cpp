@@ -142,6 +142,8 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     ASSERT_TRUE(module->diagnosticsWindow());
     EXPECT_EQ(module->diagnosticsWindow()->windowTitle(), QLatin1String(sim::SimNetwork::deviceName));
     EXPECT_TRUE(module->diagnosticsWindow()->isVisible());
+    QTest::qWait(100);
+    saveShot(module->diagnosticsWindow(), QStringLiteral("network-module-diagnostics"));
     module->diagnosticsWindow()->close();
 
     QString inputTitle;
@@ -150,6 +152,7 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             inputTitle = dialog->windowTitle();
             inputName = dialog->objectName();
+            saveShot(dialog, QStringLiteral("network-array-input-list"));
             dialog->reject();
         }
     });
