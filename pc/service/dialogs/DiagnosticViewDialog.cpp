@@ -3,7 +3,9 @@
 #include "devices/dante/DanteDevice.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 
 namespace zok {
 
@@ -48,9 +50,18 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& d
     setObjectName(QStringLiteral("DiagnosticViewDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(device.name());
-    auto* layout = new QFormLayout(this);
-    layout->addRow(tr("Name:"), plainLabel(device.name(), "labelName", this));
-    layout->addRow(tr("Device ID:"), plainLabel(device.id(), "labelDeviceId", this));
+    auto* layout = new QHBoxLayout(this);
+    auto* info = new QWidget(this);
+    info->setObjectName(QStringLiteral("widgetInfoArea"));
+    auto* form = new QFormLayout(info);
+    form->addRow(tr("Name:"), plainLabel(device.name(), "labelName", info));
+    form->addRow(tr("Device ID:"), plainLabel(device.id(), "labelDeviceId", info));
+    layout->addWidget(info, 0, Qt::AlignTop);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabWidget"));
+    layout->addWidget(tabs, 1);
+    // The service widgets join here, each on its own page.
+    tabs->setVisible(tabs->count() > 0);
 }
 
 DiagnosticViewDialog* DiagnosticViewDialog::placed(DiagnosticViewDialog* dialog)

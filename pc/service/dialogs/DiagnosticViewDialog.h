@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+class QTabWidget;
+
 namespace zok {
 
 class DanteDevice;
@@ -42,6 +44,8 @@ private:
 
     QPointer<HaverstrandDevice> haverstrandDevice;
     QString danteId;
+    // The pages of a Dante module's window; null in a window of another device.
+    QTabWidget* tabs = nullptr;
 };
 
 } // namespace zok
