@@ -98,7 +98,7 @@ TEST(LogRecords, TheIdentityRecordRoundTripsItsUtf8Name)
     const LogIdentity identity{logtest::makerId, logtest::loskId, QStringLiteral("Gehäuse-ü")};
     const QByteArray written = identity.record(QDateTime::currentDateTimeUtc());
     const int nameBytes = identity.name.toUtf8().size();
-    ASSERT_EQ(nameBytes, 13);
+    ASSERT_EQ(nameBytes, identity.name.size() + 2);
     EXPECT_EQ(written.left(6), bytes({0xA5, 0xC3, 0, 17 + nameBytes, 255, 0}));
     EXPECT_EQ(quint8(written[16 + 16]), nameBytes);
     const std::vector<Read> read = readAll(written);
