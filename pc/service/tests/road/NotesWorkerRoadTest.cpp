@@ -2,14 +2,8 @@
 // run on a one-shot thread as the service window runs it.
 #include "service/NotesWorker.h"
 
-#include "core/tests/SettingsFixture.h"
-#include "devices/dante/DanteDevice.h"
-#include "devices/dante/DanteDeviceSpecificsLosk.h"
-#include "devices/dante/DanteManager.h"
-#include "roadharness/DemoDefinitions.h"
-#include "roadharness/RoadPc.h"
 #include "service/OneShotJob.h"
-#include "sim/loudspeaker/SimNetwork.h"
+#include "service/tests/road/LoskRoadFixture.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -23,42 +17,13 @@
 
 namespace {
 
-constexpr int listedWithinMs = 30000;
-constexpr int doneWithinMs = 60000;
+constexpr int notesDoneWithinMs = 60000;
 const QString notesName = QStringLiteral("diagnosticNotes.txt");
 
-class NotesWorkerRoad : public SettingsFixture
+class NotesWorkerRoad : public zok::servicetest::LoskRoad
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        QString failure;
-        ASSERT_TRUE(zok::road::writeDemoDefinitions(failure)) << failure.toStdString();
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        pc = std::make_unique<zok::road::RoadPc>(QStringLiteral("NotesPC"),
-                                                 QStringLiteral("127.0.0.1:%1").arg(network->hubPort()));
-        losk = pc->waitForLoudspeaker(listedWithinMs);
-        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics";
-        device = pc->manager->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-        ASSERT_TRUE(device);
-    }
-
-    void TearDown() override
-    {
-        losk.reset();
-        pc.reset();
-        network.reset();
-        SettingsFixture::TearDown();
-    }
-
-    QString governorNotes() const
-    {
-        return QDir(base.path()).filePath(QStringLiteral("governor/home/user/LoskGovernorApp/") + notesName);
-    }
+    QString governorNotes() const { return governorFile(notesName); }
 
     struct Outcome
     {
@@ -81,15 +46,9 @@ protected:
             job.start(worker, &NotesWorker::saveNotes);
         else
             job.start(worker, &NotesWorker::loadNotes);
-        EXPECT_TRUE(zok::testing::runEventLoopUntil([&] { return outcome.has_value(); }, doneWithinMs));
+        EXPECT_TRUE(zok::testing::runEventLoopUntil([&] { return outcome.has_value(); }, notesDoneWithinMs));
         return outcome;
     }
-
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
-    std::unique_ptr<zok::road::RoadPc> pc;
-    QSharedPointer<zok::DanteDeviceSpecificsLosk> losk;
-    zok::DanteDevice* device = nullptr;
 };
 
 TEST_F(NotesWorkerRoad, ASaveStoresUtf8NotesEvenWhenCancelledAndALoadReadsThemBack)
