@@ -2,6 +2,7 @@
 
 #include "core/BaseNode.h"
 #include "devices/dante/DanteManagerListener.h"
+#include "service/MaintenanceWorker.h"
 #include "service/OneShotJob.h"
 
 #include <juce_events/juce_events.h>
@@ -35,6 +36,7 @@ public:
     DanteDevice* shownDevice() const { return device; }
     // A query's worker and thread exist.
     bool querying() const { return job.pending(); }
+    MaintenanceWorker* currentQuery() const { return job.current<MaintenanceWorker>(); }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
