@@ -23,7 +23,7 @@ namespace zok {
 
 namespace {
 
-enum : int { UnresponsiveFromPolls = 2 };
+enum : int { UnresponsiveFromPolls = 2, AreasWidth = 980, AreasHeight = 620 };
 
 
 struct LogPage
@@ -108,8 +108,17 @@ void DiagnosticViewDialog::addGovernorServiceAreas(DanteDevice* device)
     connect(saveNotesButton, &QPushButton::clicked, this, &DiagnosticViewDialog::saveNotes);
     connect(notesEditor, &QPlainTextEdit::textChanged, this, &DiagnosticViewDialog::enableSaveButton);
     notesEditor->installEventFilter(this);
+    showNotesMessage(QString());
+    // Room for the tables' columns beside the identity and the notes.
+    resize(AreasWidth, AreasHeight);
     device->addListener(this);
     updateServiceButtons();
+}
+
+void DiagnosticViewDialog::showNotesMessage(const QString& text)
+{
+    notesMessage->setText(text);
+    notesMessage->setVisible(!text.isEmpty());
 }
 
 bool DiagnosticViewDialog::isResponsive() const
@@ -211,9 +220,9 @@ void DiagnosticViewDialog::loadSuccessful(bool ok, const QString& text)
     notesEditor->clear();
     if (ok) {
         notesEditor->setPlainText(text);
-        notesMessage->clear();
+        showNotesMessage(QString());
     } else {
-        notesMessage->setText(tr("No notes present."));
+        showNotesMessage(tr("No notes present."));
     }
     saveNotesButton->setEnabled(false);
     notesModified = false;
@@ -225,11 +234,11 @@ void DiagnosticViewDialog::saveSuccessful(bool ok)
     if (!notesEditor)
         return;
     if (ok) {
-        notesMessage->clear();
+        showNotesMessage(QString());
         return;
     }
     // The text is still the user's only copy: say so and let them try again.
-    notesMessage->setText(tr("The notes could not be saved to the device."));
+    showNotesMessage(tr("The notes could not be saved to the device."));
     notesModified = true;
     saveNotesButton->setEnabled(true);
 }

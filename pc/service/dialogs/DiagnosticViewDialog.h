@@ -65,6 +65,8 @@ private:
     bool isResponsive() const;
     // Follows whether the device answers.
     void updateServiceButtons();
+    // Hidden while empty.
+    void showNotesMessage(const QString& text);
     static DiagnosticViewDialog* placed(DiagnosticViewDialog* dialog);
 
     QPointer<HaverstrandDevice> haverstrandDevice;

@@ -198,6 +198,7 @@ void MaintenanceWidget::redraw()
         status->setForeground(fault || dspFault ? QColor(Qt::red) : QColor(Qt::darkGreen));
         setItem(row, column, status);
     }
+    resizeColumnsToContents();
 }
 
 void MaintenanceWidget::nodeChanged(const node::BaseNode::Notice& notice)
