@@ -131,8 +131,9 @@ TEST_F(GovernorServiceWindow, TheMaintenanceTableAsksAgainOnlyAfterEachAnswer)
     EXPECT_EQ(table->item(0, 3)->text(), "OK");
     saveShot(dialog.data(), QStringLiteral("service-maintenance"));
 
-    // A slow module: the next query waits for the answer instead of overlapping it.
-    ASSERT_EQ(hub("delay 3000"), "ok delay 3000");
+    // A slow module (each way 1000 ms, within the 2500 ms the query waits): the next
+    // query waits for the answer instead of overlapping it.
+    ASSERT_EQ(hub("delay 1000"), "ok delay 1000");
     ASSERT_TRUE(runEventLoopUntil([&] { return table->querying() && !timer->isActive(); }, answeredWithinMs));
     MaintenanceWorker* running = table->currentQuery();
     table->queryStatus();
