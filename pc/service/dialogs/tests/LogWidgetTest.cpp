@@ -12,6 +12,7 @@
 #include "service/dialogs/ClearLogsDialog.h"
 #include "service/tests/LogRecordBytes.h"
 #include "testing/ModalWindows.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -250,7 +251,10 @@ TEST_F(LogViewer, TheClearLogsQuestionTellsWhichWasChosen)
                 chosen = button;
         }
         ASSERT_TRUE(chosen) << c.button;
-        QTimer::singleShot(0, chosen, &QPushButton::click);
+        QTimer::singleShot(0, [&] {
+            saveShot(&dialog, QStringLiteral("clear-logs"));
+            chosen->click();
+        });
         EXPECT_EQ(dialog.exec(), c.result) << c.button;
         EXPECT_EQ(dialog.clearMode, c.mode) << c.button;
     }
