@@ -107,7 +107,7 @@ void LogWidget::getLog()
         return;
     clearContents();
     setRowCount(1);
-    setText(0, tr("Loading..."));
+    setItem(0, 0, new QTableWidgetItem(tr("Loading...")));
     data.clear();
     auto* worker = new GetFileWorker(device, logName);
     connect(worker, &GetFileWorker::success, this, &LogWidget::logReceived, Qt::QueuedConnection);
@@ -128,10 +128,11 @@ void LogWidget::logReceived(bool ok, const QByteArray& bytes)
         QByteArray payload;
         while (readLogRecord(data, position, header, payload) != NoRecord)
             handleRecord(header, payload);
+        placeDecodedRows();
     } else {
         if (rowCount() == 0)
             setRowCount(1);
-        setText(0, tr("Failed to receive log file"));
+        setItem(0, 0, new QTableWidgetItem(tr("Failed to receive log file")));
         data.clear();
     }
     resizeColumnsToContents();
@@ -139,9 +140,33 @@ void LogWidget::logReceived(bool ok, const QByteArray& bytes)
         fetchButton->setEnabled(true);
 }
 
-void LogWidget::setText(int column, const QString& text)
+void LogWidget::setText(int column, const QString& text) { setCell(column, new QTableWidgetItem(text)); }
+
+void LogWidget::setCell(int column, QTableWidgetItem* item)
 {
-    setItem(0, column, new QTableWidgetItem(text));
+    std::vector<QTableWidgetItem*>& row = decoded.back();
+    if (size_t(column) >= row.size())
+        row.resize(size_t(column) + 1, nullptr);
+    delete row[size_t(column)];
+    row[size_t(column)] = item;
+}
+
+void LogWidget::placeDecodedRows()
+{
+    // Filled once, newest first: inserting each row at the top would move every row
+    // before it, which a long log cannot afford.
+    const int rows = int(decoded.size());
+    setRowCount(rows);
+    for (int k = 0; k < rows; ++k) {
+        std::vector<QTableWidgetItem*>& cells = decoded[size_t(k)];
+        for (int column = 0; column < int(cells.size()); ++column) {
+            if (column < QTableWidget::columnCount())
+                setItem(rows - 1 - k, column, cells[size_t(column)]);
+            else
+                delete cells[size_t(column)];
+        }
+    }
+    decoded.clear();
 }
 
 void LogWidget::handleRecord(const LogRecordHeader& header, const QByteArray& payload)
@@ -173,7 +198,7 @@ void LogWidget::handleRecord(const LogRecordHeader& header, const QByteArray& pa
     default:
         return;
     }
-    insertRow(0);
+    decoded.emplace_back();
     if (header.type == TemperatureRecord)
         showTemperatures(payload);
     else if (header.type == ImpedanceRecord)
@@ -231,7 +256,7 @@ void LogWidget::showFaults(const QByteArray& payload)
         auto* cell = new QTableWidgetItem(faults.isEmpty() ? tr("Pass") : faults.join(QStringLiteral(", ")));
         if (!faults.isEmpty())
             cell->setBackground(faultBackground);
-        setItem(0, i + 1, cell);
+        setCell(i + 1, cell);
     }
 }
 

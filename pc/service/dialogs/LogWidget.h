@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <vector>
+
 class QPushButton;
 class QTimer;
 
@@ -59,7 +61,10 @@ private:
     void setDriverColumns(int lf, int mf, int hf);
     // The channels a record of so many values fills, widening a file form's table.
     int channelsOf(int values);
+    // A cell of the record being decoded.
     void setText(int column, const QString& text);
+    void setCell(int column, QTableWidgetItem* item);
+    void placeDecodedRows();
     void copySelection() const;
 
     QString logName;
@@ -67,6 +72,8 @@ private:
     QPushButton* fetchButton = nullptr;
     QTimer* refreshTimer = nullptr;
     QByteArray data;
+    // The rows of the log being read, oldest first, until they are placed.
+    std::vector<std::vector<QTableWidgetItem*>> decoded;
     OneShotJob job;
     DanteDevice* device = nullptr;
     // The data columns after the timestamp.

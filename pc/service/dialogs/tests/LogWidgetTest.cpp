@@ -106,6 +106,22 @@ TEST_F(LogViewer, RecordsShowNewestFirstWithTheTextsOfTheirTypes)
     EXPECT_EQ(cell(view, 7, 0), QLocale().toString(first.toLocalTime(), QLocale::LongFormat));
 }
 
+TEST_F(LogViewer, ALongDamagedLogIsReadWhole)
+{
+    // Every record behind a stray byte and a header whose check fails.
+    QByteArray damaged = record(TemperatureRecord, bytes({20}));
+    damaged[15] = char(damaged[15] ^ 0x40);
+    QByteArray log;
+    const int records = 50000;
+    for (int i = 0; i < records; ++i)
+        log += bytes({0xA5}) + damaged + record(GovernorStartRecord, {}, i % 60);
+    LogWidget view(nullptr, QString());
+    view.logReceived(true, log);
+    ASSERT_EQ(view.rowCount(), records);
+    EXPECT_EQ(cell(view, 0, 1), "Start up Gov");
+    EXPECT_EQ(cell(view, records - 1, 1), "Start up Gov");
+}
+
 TEST_F(LogViewer, TemperaturesFillTheDriverColumnsOrWidenTheFileForm)
 {
     QByteArray temperatures(24, char(30));
