@@ -30,7 +30,8 @@ public:
     // null without a device. The caller shows and activates it.
     static QWidget* openForHaverstrandDevice(QWidget* parent, HaverstrandDevice* device, QWidget* parentWidget);
     // The same for a Dante loudspeaker module, matched by its device id: its name
-    // and id.
+    // and id, and for a governor loudspeaker its maintenance and log pages and the
+    // notes it keeps.
     static QWidget* openForDanteDevice(QWidget* parent, DanteDevice* device, QWidget* parentWidget);
 
     // Every open window, each once.
