@@ -44,7 +44,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* d
     connect(device, &QObject::destroyed, this, &QDialog::close);
 }
 
-DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& device)
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice& device)
     : QDialog(parent), danteId(device.id())
 {
     setObjectName(QStringLiteral("DiagnosticViewDialog"));
@@ -61,6 +61,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& d
     tabs->setObjectName(QStringLiteral("tabWidget"));
     layout->addWidget(tabs, 1);
     // The service widgets join here, each on its own page.
+    addGovernorServiceAreas(&device);
     tabs->setVisible(tabs->count() > 0);
 }
 
@@ -83,7 +84,13 @@ QWidget* DiagnosticViewDialog::openForDanteDevice(QWidget* parent, DanteDevice* 
     return placed(new DiagnosticViewDialog(parent ? parent : parentWidget, *device));
 }
 
-DiagnosticViewDialog::~DiagnosticViewDialog() { dialogList().removeAll(this); }
+DiagnosticViewDialog::~DiagnosticViewDialog()
+{
+    notesJob.release();
+    if (danteDevice)
+        danteDevice->removeListener(this);
+    dialogList().removeAll(this);
+}
 
 const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return dialogList(); }
 
