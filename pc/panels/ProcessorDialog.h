@@ -85,6 +85,8 @@ private:
     // Each area holds the panels that are there, in their order.
     static QScrollArea* fillControlArea(const char* name, const char* innerName, std::initializer_list<QWidget*> panels,
                                         QWidget* parent);
+    static void fitControlArea(QScrollArea* area);
+    void fitShownAreas(std::initializer_list<QScrollArea*> areas);
     void connectEqualizer(processor_ui::EQWidget* panel);
     void selectInputChannel(int index);
     void selectOutputChannel(int index);

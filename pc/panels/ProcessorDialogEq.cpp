@@ -13,6 +13,9 @@
 #include <QBoxLayout>
 #include <QGraphicsScene>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace zok {
 
@@ -20,6 +23,7 @@ namespace {
 
 // The processor whose outputs have no amplifier.
 const char* const processorWithoutAmp = "KV72";
+constexpr int controlsMinimumWidth = 392;
 
 } // namespace
 
@@ -44,7 +48,29 @@ QScrollArea* ProcessorDialog::fillControlArea(const char* name, const char* inne
     }
     layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Preferred, QSizePolicy::Expanding));
     area->setWidget(inner);
+    fitControlArea(area);
     return area;
+}
+
+void ProcessorDialog::fitControlArea(QScrollArea* area)
+{
+    // Without a horizontal scroll bar the area must be as wide as its widest row,
+    // which the rows know only once a channel's labels are in them.
+    area->setMinimumWidth(area->widget()->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+}
+
+void ProcessorDialog::fitShownAreas(std::initializer_list<QScrollArea*> areas)
+{
+    for (QScrollArea* area : areas)
+        fitControlArea(area);
+    // The areas' row of the window and the window grow rather than cut their rows.
+    QWidget* controls = outputArea->parentWidget();
+    controls->setMinimumWidth(
+        std::max(dpiScaleRounded(controlsMinimumWidth), controls->layout()->minimumSize().width()));
+    layout()->activate();
+    const int wanted = minimumSizeHint().width();
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
@@ -64,7 +90,7 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
     leftLayout->addWidget(eqView);
     auto* topRight = new QWidget(top);
     topRight->setObjectName(QStringLiteral("widgetTopRight"));
-    topRight->setMinimumWidth(dpiScaleRounded(392));
+    topRight->setMinimumWidth(dpiScaleRounded(controlsMinimumWidth));
     auto* rightLayout = new QHBoxLayout(topRight);
     rightLayout->setContentsMargins(rightLayout->contentsMargins().left(), 0, 2, 0);
     rightLayout->setSpacing(6);
@@ -140,6 +166,7 @@ void ProcessorDialog::selectInputChannel(int index)
     eqView->setEQData(processor->channelEQ(key));
     signalRoutingWidget->setChannel(int(key.bits));
     rebind(inputEqWidget, key);
+    fitShownAreas({inputArea, inputControlsArea});
     processor->selectChannel(key);
 }
 
@@ -161,6 +188,7 @@ void ProcessorDialog::selectOutputChannel(int index)
     limiterWidget->setCurrentChannel(key);
     if (procWidget)
         procWidget->setCurrentChannel(key);
+    fitShownAreas({outputArea, outputControlsArea});
     processor->selectChannel(key);
 }
 
