@@ -85,8 +85,8 @@ private:
     // Each area holds the panels that are there, in their order.
     static QScrollArea* fillControlArea(const char* name, const char* innerName, std::initializer_list<QWidget*> panels,
                                         QWidget* parent);
-    static void fitControlArea(QScrollArea* area);
-    void fitShownAreas(std::initializer_list<QScrollArea*> areas);
+    void fitControlAreas();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void connectEqualizer(processor_ui::EQWidget* panel);
     void selectInputChannel(int index);
     void selectOutputChannel(int index);
@@ -108,6 +108,7 @@ private:
     QLabel* channelLabel = nullptr;
     AudioChannelInfo selectedChannel{AudioChannelInfo::Input, -1};
     bool hideWarnings = false;
+    bool fitPending = false;
 };
 
 } // namespace zok

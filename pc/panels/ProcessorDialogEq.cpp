@@ -48,22 +48,19 @@ QScrollArea* ProcessorDialog::fillControlArea(const char* name, const char* inne
     }
     layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Preferred, QSizePolicy::Expanding));
     area->setWidget(inner);
-    fitControlArea(area);
     return area;
 }
 
-void ProcessorDialog::fitControlArea(QScrollArea* area)
+void ProcessorDialog::fitControlAreas()
 {
-    // Without a horizontal scroll bar the area must be as wide as its widest row,
-    // which the rows know only once a channel's labels are in them.
-    area->setMinimumWidth(area->widget()->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
-}
-
-void ProcessorDialog::fitShownAreas(std::initializer_list<QScrollArea*> areas)
-{
-    for (QScrollArea* area : areas)
-        fitControlArea(area);
-    // The areas' row of the window and the window grow rather than cut their rows.
+    fitPending = false;
+    if (!outputArea)
+        return;
+    // Without a horizontal scroll bar an area must be as wide as its widest row, and
+    // the window grows rather than cut them.
+    for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea})
+        area->setMinimumWidth(area->widget()->minimumSizeHint().width() +
+                              area->verticalScrollBar()->sizeHint().width());
     QWidget* controls = outputArea->parentWidget();
     controls->setMinimumWidth(
         std::max(dpiScaleRounded(controlsMinimumWidth), controls->layout()->minimumSize().width()));
@@ -71,6 +68,22 @@ void ProcessorDialog::fitShownAreas(std::initializer_list<QScrollArea*> areas)
     const int wanted = minimumSizeHint().width();
     if (width() < wanted)
         resize(wanted, height());
+}
+
+bool ProcessorDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The rows' sizes are known once their channel's labels and items are in and
+    // their layout ran; the areas follow them after that.
+    if (event->type() == QEvent::LayoutRequest && !fitPending) {
+        for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea}) {
+            if (area && watched == area->widget()) {
+                fitPending = true;
+                QMetaObject::invokeMethod(this, &ProcessorDialog::fitControlAreas, Qt::QueuedConnection);
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
@@ -111,8 +124,10 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
     outputControlsArea =
         fillControlArea("scrollControls3", "widgetControls3", {limiterWidget, procWidget}, topRight);
     inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {signalRoutingWidget}, topRight);
-    for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea})
+    for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea}) {
         rightLayout->addWidget(area, 1);
+        area->widget()->installEventFilter(this);
+    }
     inputArea->hide();
     inputControlsArea->hide();
     topLayout->addWidget(topLeft);
@@ -166,7 +181,6 @@ void ProcessorDialog::selectInputChannel(int index)
     eqView->setEQData(processor->channelEQ(key));
     signalRoutingWidget->setChannel(int(key.bits));
     rebind(inputEqWidget, key);
-    fitShownAreas({inputArea, inputControlsArea});
     processor->selectChannel(key);
 }
 
@@ -188,7 +202,6 @@ void ProcessorDialog::selectOutputChannel(int index)
     limiterWidget->setCurrentChannel(key);
     if (procWidget)
         procWidget->setCurrentChannel(key);
-    fitShownAreas({outputArea, outputControlsArea});
     processor->selectChannel(key);
 }
 
