@@ -22,14 +22,13 @@
 #include "panels/SignalRoutingWidget.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
+#include "shell/tests/RowMenu.h"
 #include "shell/tests/TarixProgramFixture.h"
 #include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -99,34 +98,14 @@ protected:
         return nullptr;
     }
 
-    // Right-clicks the row and chooses the entry of its context menu.
-    QStringList chooseFromRow(QTreeWidgetItem* row, const QString& choice)
+    // Right-clicks the row on its text and chooses the entry of its context menu.
+    static QStringList chooseFromRow(QTreeWidgetItem* row, const QString& choice)
     {
         QTreeWidget* tree = row->treeWidget();
-        QStringList shown;
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                shown << action->text();
-                if (action->text() == choice)
-                    chosen = action;
-            }
-            if (chosen)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-            else
-                menu->close();
-        });
         tree->scrollToItem(row);
         const QRect rect = tree->visualItemRect(row);
-        const QPoint at(rect.left() + 20, rect.center().y());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &event);
-        QTest::qWait(150);
-        return shown;
+        return answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()), choice,
+                             QStringLiteral("context-menu-tovra-amplifier"));
     }
 
     int synchroAsked = 0;
