@@ -110,7 +110,8 @@ void SignalRoutingWidgetTovra::buildForm()
     auto* verticalLayout_3 = new QVBoxLayout(controlsWidget);
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     verticalLayout_3->setSpacing(routingControlsSpacing);
-    verticalLayout_3->setContentsMargins(routingControlsMargin, routingControlsMargin, routingControlsMargin, routingControlsMargin);
+    const int m = routingControlsMargin;
+    verticalLayout_3->setContentsMargins(m, m, m, m);
     channelControls = new QWidget(controlsWidget);
     channelControls->setObjectName(QStringLiteral("channelControls"));
     columnOn(channelControls, "verticalLayout_5");

@@ -169,7 +169,8 @@ TEST_F(TovraAmpPanel, TickingBridgeAsksBothWaysAndWritesOnlyOnYes)
     {
         QMessageBox::StandardButton answer;
         bool after;
-    } steps[] = {{QMessageBox::No, false}, {QMessageBox::Yes, true}, {QMessageBox::No, true}, {QMessageBox::Yes, false}};
+    } steps[] = {
+        {QMessageBox::No, false}, {QMessageBox::Yes, true}, {QMessageBox::No, true}, {QMessageBox::Yes, false}};
     for (const auto& step : steps) {
         BoxAnswerer answerer(step.answer);
         QTest::mouseClick(box, Qt::LeftButton);

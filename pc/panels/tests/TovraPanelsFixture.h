@@ -79,7 +79,8 @@ protected:
     {
         SettingsFixture::SetUp();
         DefinitionLibrary::instance()->unload();
-        ASSERT_TRUE(addTovraPanelsProduct(QStringLiteral("KVQ7116"), AcousticType::Amplifier, tovraPanelsProductPath()));
+        ASSERT_TRUE(
+            addTovraPanelsProduct(QStringLiteral("KVQ7116"), AcousticType::Amplifier, tovraPanelsProductPath()));
         ASSERT_TRUE(addTovraPanelsProduct(QStringLiteral("KV72"), AcousticType::Processor, tovraPanelsProductPath()));
         ASSERT_TRUE(addTovraPanelsProduct(QStringLiteral("KVQ7120"), AcousticType::Amplifier,
                                           QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-edge-amplifier.xml")));
