@@ -135,7 +135,7 @@ TEST_F(TovraLimiter, InInternalModeTheButtonsPickTheRowsOfOneLimiter)
     EXPECT_EQ(shownRows(panel), QStringList({"Threshold", "Attack", "Release"}));
     panel.updateButtonGroup(nullptr);
     EXPECT_EQ(panel.mode(), 't');
-    panel.adjustSize();
+    panel.resize(220, panel.sizeHint().height());
     saveShot(&panel, QStringLiteral("tovra-limiter-internal"));
 }
 
