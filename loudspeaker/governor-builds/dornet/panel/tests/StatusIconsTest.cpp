@@ -1,0 +1,1 @@
+#include "governor-builds/dornet/panel/tests/PanelHarness.h"
