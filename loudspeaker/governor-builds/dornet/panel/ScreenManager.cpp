@@ -156,6 +156,8 @@ void ScreenManager::SetFlipped(bool on)
         return;
     flipped_ = on;
     Gui_SetOrientation(on ? 1 : 0);
+    // The page turned over is drawn again whole.
+    GuiScreen_Invalidate(Gui_GetActiveScreen(), true);
 }
 
 void ScreenManager::NoteActivity()

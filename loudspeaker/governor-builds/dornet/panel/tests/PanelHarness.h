@@ -56,6 +56,11 @@ protected:
         GPIO_BankPinRead(0, 0);
         return lcd().visibleAt(x, y);
     }
+    uint8_t accessControl()
+    {
+        GPIO_BankPinRead(0, 0);
+        return lcd().accessControl();
+    }
     // Milliseconds of loop passes, one a millisecond.
     std::string run(int ms) { return passes(ms); }
     static uint32_t tick() { return MAIN_TickGet(); }

@@ -98,10 +98,10 @@ TEST_F(ScreenManagerTest, FlippingTwiceTurnsThePanelOnce)
     screens.SetFlipped(true);
     EXPECT_TRUE(screens.IsFlipped());
     EXPECT_EQ(accessControlCommands(), 1u);
-    EXPECT_EQ(lcd().accessControl(), 0x08);
+    EXPECT_EQ(accessControl(), 0x08);
     screens.SetFlipped(false);
     EXPECT_EQ(accessControlCommands(), 2u);
-    EXPECT_EQ(lcd().accessControl(), 0xC8);
+    EXPECT_EQ(accessControl(), 0xC8);
 }
 
 } // namespace
