@@ -85,9 +85,11 @@ protected:
     // panel takes no more pixels.
     bool waitForIdlePage()
     {
+        return waitUntil([&] { return hardware_->lcd().visibleAt(7, 158) == darkGrey; }) && waitForQuietPanel();
+    }
+    bool waitForQuietPanel()
+    {
         sim::SimLcdPanel& lcd = hardware_->lcd();
-        if (!waitUntil([&] { return lcd.visibleAt(7, 158) == darkGrey; }))
-            return false;
         unsigned long written = lcd.pixelsWritten();
         return waitUntil([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -150,7 +152,9 @@ TEST_F(PanelProcess, HangingUpsideDownTurnsThePicture)
     hardware_->frontPanel().setTilt(-6.0);
     // The tilt manager first takes the angles 5 s after its start.
     ASSERT_TRUE(waitUntil([&] { return hardware_->lcd().accessControl() == 0x08; }));
-    ASSERT_TRUE(waitUntil([&] { return hardware_->lcd().visibleAt(127 - 23 - 2, 159 - 45 - 12) == darkGrey; }));
+    ASSERT_TRUE(waitUntil([&] { return hardware_->lcd().visibleAt(127 - 7, 159 - 158) == darkGrey; }));
+    ASSERT_TRUE(waitForQuietPanel());
+    EXPECT_EQ(hardware_->lcd().visibleAt(127 - 23 - 2, 159 - 45 - 12), darkGrey);
     EXPECT_EQ(hardware_->lcd().visibleAt(23 + 2, 45 + 12), 0x0000);
     savePng("panel-upside-down");
 }
