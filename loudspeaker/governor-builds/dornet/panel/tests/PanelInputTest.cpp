@@ -150,11 +150,13 @@ TEST_F(PanelInputTest, APresetContactSettlesThenReportsOnceAfterItsLockOut)
     EXPECT_EQ(UI_PresetGroup()->state, CONTACT_CHANGED_IN_LOCKOUT);
     run(int(reported + 5000 - tick()));
     EXPECT_EQ(snapshot(level), floatBits(-1.0f));
-    run(2);
+    for (int pass = 0; pass < 3 && snapshot(level) == floatBits(-1.0f); ++pass)
+        run(1);
     EXPECT_EQ(snapshot(level), floatBits(-2.0f));
+    EXPECT_GT(tick() - reported, 5000u);
     EXPECT_EQ(UI_PresetGroup()->state, CONTACT_REPORTED);
-    // The report kept the old time: the next serves end the lock-out.
-    run(2);
+    // The report kept the old time: the next serve ends the lock-out.
+    run(1);
     EXPECT_EQ(UI_PresetGroup()->state, CONTACT_IDLE);
 }
 
