@@ -170,22 +170,55 @@ private:
 };
 
 // The screens whose setters are still to come.
-#define UI_PLAIN_SCREEN(Name)                                                                                     \
-    class Name : public UIPlainScreen {                                                                           \
-    public:                                                                                                       \
-        explicit Name(ScreenManager* owner);                                                                      \
-    }
-UI_PLAIN_SCREEN(SelfScreen);
-UI_PLAIN_SCREEN(StatusScreen);
-UI_PLAIN_SCREEN(VelmaricStatusScreen);
-UI_PLAIN_SCREEN(AlertScreen);
-UI_PLAIN_SCREEN(HWErrorScreen);
-UI_PLAIN_SCREEN(QCTestScreen);
-UI_PLAIN_SCREEN(HealthScreen);
-UI_PLAIN_SCREEN(InputDialogScreen);
-UI_PLAIN_SCREEN(ConfirmDialogScreen);
-UI_PLAIN_SCREEN(SingleInputDialogScreen);
-#undef UI_PLAIN_SCREEN
+class SelfScreen : public UIPlainScreen {
+public:
+    explicit SelfScreen(ScreenManager* owner);
+};
+
+class StatusScreen : public UIPlainScreen {
+public:
+    explicit StatusScreen(ScreenManager* owner);
+};
+
+class VelmaricStatusScreen : public UIPlainScreen {
+public:
+    explicit VelmaricStatusScreen(ScreenManager* owner);
+};
+
+class AlertScreen : public UIPlainScreen {
+public:
+    explicit AlertScreen(ScreenManager* owner);
+};
+
+class HWErrorScreen : public UIPlainScreen {
+public:
+    explicit HWErrorScreen(ScreenManager* owner);
+};
+
+class QCTestScreen : public UIPlainScreen {
+public:
+    explicit QCTestScreen(ScreenManager* owner);
+};
+
+class HealthScreen : public UIPlainScreen {
+public:
+    explicit HealthScreen(ScreenManager* owner);
+};
+
+class InputDialogScreen : public UIPlainScreen {
+public:
+    explicit InputDialogScreen(ScreenManager* owner);
+};
+
+class ConfirmDialogScreen : public UIPlainScreen {
+public:
+    explicit ConfirmDialogScreen(ScreenManager* owner);
+};
+
+class SingleInputDialogScreen : public UIPlainScreen {
+public:
+    explicit SingleInputDialogScreen(ScreenManager* owner);
+};
 
 class ScreenManager {
 public:

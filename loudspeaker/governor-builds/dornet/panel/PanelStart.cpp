@@ -10,8 +10,8 @@
 
 namespace {
 
-// The manager and the settings object live for the whole run in storage of
-// their own; nothing is allocated for them.
+// The manager and the settings object are made once, in storage of their
+// own, and live for the whole run.
 alignas(ScreenManager) unsigned char ui_managerStorage[sizeof(ScreenManager)];
 ScreenManager* ui_manager = nullptr;
 alignas(DisplaySettings) unsigned char ui_settingsStorage[sizeof(DisplaySettings)];
