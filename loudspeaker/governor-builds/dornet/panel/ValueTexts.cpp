@@ -28,6 +28,16 @@ const float ui_longDelayMs = 10.0f;
 const float ui_feetPerSecond = 1126.0f;
 const double ui_metresPerSecond = 343.2;
 
+// A value as far as a text of the panel can show it: no reading is that
+// large, and one that is no number shows as 0.
+const float ui_largestShown = 1.0e8f;
+float ui_Shown(float value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    return std::fmax(-ui_largestShown, std::fmin(ui_largestShown, value));
+}
+
 // Tenths of the magnitude, rounded half up in single precision, with the sign
 // of the value: -0.04 is "-0.0".
 struct UiTenths {
@@ -37,6 +47,7 @@ struct UiTenths {
 };
 UiTenths ui_Tenths(float value)
 {
+    value = ui_Shown(value);
     const int tenths = int(std::fabs(value) * 10.0f + 0.5f);
     return UiTenths{value < 0.0f ? "-" : "", tenths / 10, tenths % 10};
 }
@@ -44,6 +55,7 @@ UiTenths ui_Tenths(float value)
 // Whole units, rounded half up; a negative value is never rounded up.
 int ui_Whole(float value)
 {
+    value = ui_Shown(value);
     const int whole = int(value);
     return value - float(whole) >= 0.5f ? whole + 1 : whole;
 }
@@ -93,7 +105,7 @@ void UI_SetLevel(float level)
     ScreenManager* manager = UI_Manager();
     if (!manager)
         return;
-    manager->debug.SetLevelLine(ui_Format("Level: %d dB", int(level)));
+    manager->debug.SetLevelLine(ui_Format("Level: %d dB", int(ui_Shown(level))));
     const UiTenths tenths = ui_Tenths(level);
     manager->level.SetLevelText(ui_Format("%s%d.%d", tenths.sign, tenths.whole, tenths.tenth));
     manager->idle.SetStatusText(ui_Format("%s%d.%d dB", tenths.sign, tenths.whole, tenths.tenth));

@@ -1,5 +1,7 @@
 #include "governor-builds/dornet/panel/tests/PanelHarness.h"
 
+#include <cmath>
+
 namespace {
 
 class ValueTextsTest : public PanelHarness {};
@@ -15,7 +17,9 @@ TEST_F(ValueTextsTest, LevelsAndDelaysAreRoundedAsThePanelShowsThem)
     } levels[] = {{-3.25f, "Level: -3 dB", "-3.3", "-3.3 dB"},
                   {0.04f, "Level: 0 dB", "0.0", "0.0 dB"},
                   {-0.04f, "Level: 0 dB", "-0.0", "-0.0 dB"},
-                  {9.96f, "Level: 9 dB", "10.0", "10.0 dB"}};
+                  {9.96f, "Level: 9 dB", "10.0", "10.0 dB"},
+                  // A word that is no number shows as 0.
+                  {std::nanf(""), "Level: 0 dB", "0.0", "0.0 dB"}};
     for (const auto& row : levels) {
         UI_SetLevel(row.level);
         EXPECT_STREQ(screens.debug.Text(DebugScreen::LEVEL_LINE), row.debug) << row.level;
