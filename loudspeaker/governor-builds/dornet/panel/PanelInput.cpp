@@ -1,6 +1,7 @@
 #include "governor-builds/dornet/panel/PanelInput.h"
 
 #include "governor-builds/dornet/DornetBoard.h"
+#include "governor-builds/dornet/gui/GuiPictureFiles.h"
 #include "governor-builds/dornet/panel/Panel.h"
 #include "governor-builds/dornet/panel/PanelScreens.h"
 #include "governor/Gpio.h"
@@ -40,11 +41,6 @@ void ui_Close(int which)
     if (ui_devices[which] >= 0)
         PLAT_Close(ui_devices[which]);
     ui_devices[which] = -1;
-}
-
-uint32_t ui_Le32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
 void ui_Advance(ContactGroup& group, uint32_t now)
@@ -184,8 +180,8 @@ bool ui_PinActive(int bank, int pin)
 
 UiInputRecord UI_ParseInputRecord(const uint8_t bytes[UI_INPUT_RECORD_BYTES])
 {
-    return UiInputRecord{ui_Le32(bytes), ui_Le32(bytes + 4), uint16_t(bytes[8] | bytes[9] << 8),
-                         uint16_t(bytes[10] | bytes[11] << 8), int32_t(ui_Le32(bytes + 12))};
+    return UiInputRecord{gui_Le32(bytes), gui_Le32(bytes + 4), uint16_t(gui_Le16(bytes + 8)),
+                         uint16_t(gui_Le16(bytes + 10)), int32_t(gui_Le32(bytes + 12))};
 }
 
 const EncoderSwitchRecord* UI_SwitchRecord(void)
