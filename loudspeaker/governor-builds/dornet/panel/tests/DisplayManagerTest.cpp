@@ -19,7 +19,7 @@ protected:
         front().removeBacklight();
         while (tick() < until) {
             run(1);
-            if (!front().backlight().empty() || std::filesystem::exists(root_.path() + sim::SimFrontPanel::BACKLIGHT_FILE)) {
+            if (std::filesystem::exists(root_.path() + sim::SimFrontPanel::BACKLIGHT_FILE)) {
                 writes.push_back(tick());
                 last_ = front().backlight();
                 front().removeBacklight();

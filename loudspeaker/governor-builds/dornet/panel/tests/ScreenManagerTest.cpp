@@ -20,6 +20,7 @@ protected:
 TEST_F(ScreenManagerTest, TheStackFollowsSwitchesBackAndHome)
 {
     ScreenManager& screens = manager();
+    EXPECT_EQ(startPrinted_.find("PIN STATES: O=0, P0=0, P1=0\n"), 0u) << startPrinted_;
     EXPECT_EQ(screens.GetCurrentId(), SCREEN_IDLE);
     EXPECT_EQ(screens.IdStack(), Ids{1});
     EXPECT_EQ(screens.Current(), &screens.idle);
