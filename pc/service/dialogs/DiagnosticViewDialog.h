@@ -39,7 +39,7 @@ public:
 
 private:
     DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* device);
-    DiagnosticViewDialog(QWidget* parent, const DanteDevice& device);
+    DiagnosticViewDialog(QWidget* parent, DanteDevice& device);
     static DiagnosticViewDialog* placed(DiagnosticViewDialog* dialog);
 
     QPointer<HaverstrandDevice> haverstrandDevice;

@@ -1,0 +1,167 @@
+// The module meters and the input watcher against a simulated loudspeaker on the
+// simulated Dante network (hub, hardware with its SPI pipe, governor and bridge,
+// each a process of its own), driven as the diagnostics window shows them.
+#include "service/dialogs/MetersWidget.h"
+
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/OperatingMode.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
+#include "devices/dante/DanteManager.h"
+#include "roadharness/DemoDefinitions.h"
+#include "roadharness/RoadPc.h"
+#include "service/InputTypeChangeWatcher.h"
+#include "service/dialogs/MeterWidgetItem.h"
+#include "sim/loudspeaker/SimNetwork.h"
+#include "core/tests/SettingsFixture.h"
+#include "testing/TestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace zok;
+
+constexpr int listedWithinMs = 30000;
+constexpr int answeredWithinMs = 20000;
+constexpr int shortPeriodMs = 50;
+// The number that ends a frame of the Losk DSP's meters.
+constexpr uint32_t loskFrameEnd = 77;
+
+// The demo Losk's input and outputs meter "level": its input in dBu, its outputs in
+// dBFS.
+void giveLoskAMeterLayout()
+{
+    const ZokDefinitionFile* losk = DefinitionLibrary::instance()->findByIdent(QStringLiteral("Losk"));
+    ASSERT_TRUE(losk && losk->acousticData && !losk->acousticData->operatingModes.isEmpty());
+    ZokDefinitionFile product(*losk);
+    const auto level = [](const char* ref, float max, float min) {
+        MeterLevel result;
+        result.name = QStringLiteral("level");
+        result.ref = QLatin1String(ref);
+        result.max = result.clip = max;
+        result.limit = max - 6.0f;
+        result.min = result.defaultLevel = min;
+        return result;
+    };
+    MeterLayout& layout = product.acousticData->operatingModes[0].meters;
+    MeterDefinition input;
+    input.ident = QStringLiteral("input");
+    input.display.name = QStringLiteral("level");
+    input.display.ref = QStringLiteral("dbu");
+    input.levels = {level("dbfs", 0, -60), level("dbu", 24, -36)};
+    MeterDefinition outputs;
+    outputs.output_range.first = 1;
+    outputs.output_range.last = 2;
+    outputs.display.name = QStringLiteral("level");
+    outputs.display.ref = QStringLiteral("dbfs");
+    outputs.levels = {level("dbfs", 0, -60)};
+    layout.inputs = {input};
+    layout.outputs = {outputs};
+    DefinitionLibrary::instance()->addDefinition(product);
+}
+
+class MetersRoad : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        QString failure;
+        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
+        DefinitionLibrary::deleteInstance();
+        giveLoskAMeterLayout();
+        ASSERT_TRUE(base.isValid());
+        network = std::make_unique<sim::SimNetwork>(
+            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
+        ASSERT_TRUE(network->ready());
+        pc = std::make_unique<road::RoadPc>(QStringLiteral("ServicePC"),
+                                            QStringLiteral("127.0.0.1:%1").arg(network->hubPort()));
+        losk = pc->waitForLoudspeaker(listedWithinMs);
+        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics";
+        device = pc->manager->getDevice(QLatin1String(sim::SimNetwork::deviceName));
+        ASSERT_TRUE(device);
+    }
+
+    void TearDown() override
+    {
+        losk.reset();
+        pc.reset();
+        network.reset();
+        SettingsFixture::TearDown();
+    }
+
+    QTemporaryDir base;
+    std::unique_ptr<sim::SimNetwork> network;
+    std::unique_ptr<road::RoadPc> pc;
+    QSharedPointer<DanteDeviceSpecificsLosk> losk;
+    DanteDevice* device = nullptr;
+};
+
+TEST_F(MetersRoad, TheWatcherReadsTheModulesInputSource)
+{
+    // The governor starts on its analog input.
+    std::vector<int> told;
+    InputTypeChangeWatcher watcher(device, shortPeriodMs);
+    QObject::connect(&watcher, &InputTypeChangeWatcher::inputTypeChanged, [&](int type) { told.push_back(type); });
+    ASSERT_TRUE(zok::testing::runEventLoopUntil([&] { return !told.empty(); }, answeredWithinMs));
+    EXPECT_EQ(told.front(), 1);
+}
+
+TEST_F(MetersRoad, ShowingTheMetersMetersTheModuleAndItsLevelsMoveTheBars)
+{
+    auto widget = std::make_unique<MetersWidget>(nullptr, device, nullptr);
+    ASSERT_FALSE(device->isMetering());
+    MeterWidgetItem* input = widget->inputMeterItem();
+    ASSERT_TRUE(input) << "the demo Losk meters its input";
+    // Meter 1 is the input, 2 and 3 the two outputs.
+    ASSERT_EQ(input->meterIdValue(), 1);
+    ASSERT_TRUE(widget->meterItem(2) && widget->meterItem(3));
+
+    widget->resize(400, 300);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    EXPECT_TRUE(device->isMetering()) << "showing switches metering on";
+    EXPECT_TRUE(zok::testing::runEventLoopUntil(
+        [&] {
+            network->loudspeaker().dsp().sendMeterFrame({{1, -12.0f}, {2, -20.5f}, {3, 3.0f}}, loskFrameEnd);
+            return input->levelValue() == -12.0f;
+        },
+        answeredWithinMs))
+        << "the loudspeaker's levels reach the input bar";
+    EXPECT_FLOAT_EQ(widget->meterItem(2)->levelValue(), -20.5f);
+    EXPECT_FLOAT_EQ(widget->meterItem(3)->levelValue(), 0.0f) << "held at the top of its scale";
+
+    widget->hide();
+    EXPECT_FALSE(device->isMetering()) << "hiding switches it off";
+
+    // Visible and unmetered: a change below the device switches metering on again,
+    // a change of the device itself does not.
+    widget->show();
+    ASSERT_TRUE(device->setMetering(false));
+    device->notifyChanged(false, true);
+    EXPECT_FALSE(device->isMetering());
+    ASSERT_FALSE(device->getChildren().empty());
+    device->getChildren().front()->notifyChanged(false, true);
+    EXPECT_TRUE(device->isMetering());
+
+    // The device goes: the meters stay with their last values.
+    const float last = input->levelValue();
+    widget->onMuteChanged(true);
+    pc.reset();
+    QApplication::processEvents();
+    EXPECT_FALSE(widget->shownDevice());
+    ASSERT_EQ(widget->inputMeterItem(), input);
+    EXPECT_FLOAT_EQ(input->levelValue(), last);
+    widget.reset();
+}
+
+} // namespace
