@@ -10,7 +10,10 @@ namespace zok {
 
 namespace {
 
-constexpr qreal drawingOpacity = 0.7;
+// Every part of a meter is drawn at this opacity over what lies below it: the
+// meters widget's ground, or the bar's own ground. Both are fixed, so the colours
+// are composed here and painted opaque, which keeps a repaint to plain fills.
+constexpr double drawingOpacity = 0.7;
 constexpr int barLeft = 4;
 constexpr int barTop = 5;
 constexpr int clipLampRows = 5;
@@ -22,6 +25,15 @@ constexpr int maximumLabels = 200;
 const QColor enabledGround(0, 16, 0);
 const QColor disabledGround(16, 16, 16);
 const QColor reductionColour(255, 128, 64);
+
+QColor over(const QColor& colour, const QColor& under)
+{
+    const auto mix = [](int top, int bottom) {
+        return int(std::lround(drawingOpacity * top + (1.0 - drawingOpacity) * bottom));
+    };
+    return QColor(mix(colour.red(), under.red()), mix(colour.green(), under.green()),
+                  mix(colour.blue(), under.blue()));
+}
 
 struct ZoneColours
 {
@@ -37,12 +49,22 @@ ZoneColours zoneColours(bool muted)
     return {QColor(Qt::green), QColor(Qt::yellow), QColor(Qt::red)};
 }
 
+ZoneColours composedZones(const ZoneColours& zones, const QColor& under)
+{
+    return {over(zones.low, under), over(zones.middle, under), over(zones.high, under)};
+}
+
 qreal stop(float at)
 {
     return std::clamp(qreal(at), 0.0, 1.0);
 }
 
 } // namespace
+
+QColor metersGround()
+{
+    return {82, 82, 82};
+}
 
 MeterWidgetItem::MeterWidgetItem(QWidget* parent) : QWidget(parent) {}
 
@@ -137,11 +159,13 @@ QSize MeterWidgetItem::minimumSizeHint() const
 void MeterWidgetItem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(drawingOpacity);
     const int w = width();
     const int h = height();
-    const QColor ground = isEnabled() ? enabledGround : disabledGround;
-    const ZoneColours colours = zoneColours(muted);
+    const QColor ground = over(isEnabled() ? enabledGround : disabledGround, metersGround());
+    const ZoneColours zones = zoneColours(muted);
+    // The bar's colours lie on its ground, the marks and the lamp on the widget's.
+    const ZoneColours onBar = composedZones(zones, ground);
+    const ZoneColours onWidget = composedZones(zones, metersGround());
 
     const float shown = std::max(bottom, std::min(level + zero, top));
     const double share = grId > 0 ? levelShare : 1.0;
@@ -154,46 +178,49 @@ void MeterWidgetItem::paintEvent(QPaintEvent*)
 
     QLinearGradient gradient(QPointF(0, bar.bottom() + 1), QPointF(0, bar.top()));
     if (limit > bottom) {
-        gradient.setColorAt(0.0, colours.low);
-        gradient.setColorAt(stop(fLimit - 0.001f), colours.low);
-        gradient.setColorAt(stop(fLimit), colours.middle);
+        gradient.setColorAt(0.0, onBar.low);
+        gradient.setColorAt(stop(fLimit - 0.001f), onBar.low);
+        gradient.setColorAt(stop(fLimit), onBar.middle);
     }
     if (clip > limit) {
-        gradient.setColorAt(stop(fClip - 0.001f), colours.middle);
-        gradient.setColorAt(stop(fClip), colours.high);
+        gradient.setColorAt(stop(fClip - 0.001f), onBar.middle);
+        gradient.setColorAt(stop(fClip), onBar.high);
     }
-    painter.fillRect(bar, ground);
-    const qreal filled = qreal(fLevel) * barHeight;
-    painter.fillRect(QRectF(bar.left(), bar.bottom() + 1 - filled, bar.width(), filled), gradient);
+    const int filled = int(std::lround(qreal(fLevel) * barHeight));
+    painter.fillRect(QRect(bar.left(), bar.top(), bar.width(), barHeight - filled), ground);
+    if (filled > 0)
+        painter.fillRect(QRect(bar.left(), bar.bottom() + 1 - filled, bar.width(), filled), gradient);
 
     if (grId > 0) {
         const QRect reduction(QPoint(7 + int(std::trunc(levelShare * (w - 5))), barTop), QPoint(w - 1, h - 1));
-        painter.fillRect(reduction, ground);
         const float range = grMax - grMin;
         const float part = range != 0.0f ? std::min(std::fabs(grValue) / range, 1.0f) : 0.0f;
         const int hanging = int(std::trunc(part * reduction.height()));
         painter.fillRect(QRect(reduction.left(), reduction.top(), reduction.width(), hanging),
-                         muted ? QColor(Qt::white) : reductionColour);
+                         over(muted ? QColor(Qt::white) : reductionColour, ground));
+        painter.fillRect(QRect(reduction.left(), reduction.top() + hanging, reduction.width(),
+                               reduction.height() - hanging),
+                         ground);
     }
 
     const int yClip = bar.top() + int((1.0f - fClip) * barHeight);
     const int yLimit = bar.top() + int((1.0f - fLimit) * barHeight);
     const bool redMark = yClip - 1 >= bar.top();
     if (redMark) {
-        painter.fillRect(QRect(0, yClip - 2, 4, 2), colours.high);
+        painter.fillRect(QRect(0, yClip - 2, 4, 2), onWidget.high);
         if (yClip - 2 > bar.top())
-            painter.fillRect(QRect(2, bar.top(), 2, yClip - 2 - bar.top()), colours.high);
+            painter.fillRect(QRect(2, bar.top(), 2, yClip - 2 - bar.top()), onWidget.high);
     }
-    painter.fillRect(QRect(0, redMark ? yClip + 1 : yClip, 4, 2), colours.middle);
+    painter.fillRect(QRect(0, redMark ? yClip + 1 : yClip, 4, 2), onWidget.middle);
     if (yLimit - 1 > yClip) {
-        painter.fillRect(QRect(0, yLimit - 1, 4, 2), colours.middle);
+        painter.fillRect(QRect(0, yLimit - 1, 4, 2), onWidget.middle);
         const int from = yClip;
         if (yLimit - 1 > from)
-            painter.fillRect(QRect(2, from, 2, yLimit - 1 - from), colours.middle);
+            painter.fillRect(QRect(2, from, 2, yLimit - 1 - from), onWidget.middle);
     }
 
     if (fLevel > fClip)
-        painter.fillRect(QRect(0, 0, w, clipLampRows), colours.high);
+        painter.fillRect(QRect(0, 0, w, clipLampRows), onWidget.high);
 }
 
 ScaleWidgetItem::ScaleWidgetItem(QWidget* parent) : QWidget(parent) {}

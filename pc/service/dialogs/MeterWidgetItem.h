@@ -8,6 +8,9 @@
 
 namespace zok {
 
+// The ground of the meters widget, under every meter.
+QColor metersGround();
+
 // One vertical meter of a module, with an optional gain-reduction bar beside it.
 // Values arrive in dB before the scale's offset; each is held within the scale, and
 // only a change repaints.

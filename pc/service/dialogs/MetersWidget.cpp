@@ -25,7 +25,6 @@ namespace zok {
 
 namespace {
 
-const QColor widgetGround(82, 82, 82);
 const char* const groupCaptions[MeterGroupCount] = {"Input", "LF", "MF", "HF"};
 constexpr int analogInputType = 1;
 constexpr int kestorAutomaticMode = 1;
@@ -356,7 +355,7 @@ void MetersWidget::hideEvent(QHideEvent* event)
 
 void MetersWidget::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), widgetGround);
+    QPainter(this).fillRect(rect(), metersGround());
 }
 
 } // namespace zok
