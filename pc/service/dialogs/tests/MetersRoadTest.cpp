@@ -3,10 +3,7 @@
 // each a process of its own), driven as the diagnostics window shows them.
 #include "service/dialogs/MetersWidget.h"
 
-#include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
-#include "definitions/OperatingMode.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
@@ -36,39 +33,6 @@ constexpr int shortPeriodMs = 50;
 // The number that ends a frame of the Losk DSP's meters.
 constexpr uint32_t loskFrameEnd = 77;
 
-// The demo Losk's input and outputs meter "level": its input in dBu, its outputs in
-// dBFS.
-void giveLoskAMeterLayout()
-{
-    const ZokDefinitionFile* losk = DefinitionLibrary::instance()->findByIdent(QStringLiteral("Losk"));
-    ASSERT_TRUE(losk && losk->acousticData && !losk->acousticData->operatingModes.isEmpty());
-    ZokDefinitionFile product(*losk);
-    const auto level = [](const char* ref, float max, float min) {
-        MeterLevel result;
-        result.name = QStringLiteral("level");
-        result.ref = QLatin1String(ref);
-        result.max = result.clip = max;
-        result.limit = max - 6.0f;
-        result.min = result.defaultLevel = min;
-        return result;
-    };
-    MeterLayout& layout = product.acousticData->operatingModes[0].meters;
-    MeterDefinition input;
-    input.ident = QStringLiteral("input");
-    input.display.name = QStringLiteral("level");
-    input.display.ref = QStringLiteral("dbu");
-    input.levels = {level("dbfs", 0, -60), level("dbu", 24, -36)};
-    MeterDefinition outputs;
-    outputs.output_range.first = 1;
-    outputs.output_range.last = 2;
-    outputs.display.name = QStringLiteral("level");
-    outputs.display.ref = QStringLiteral("dbfs");
-    outputs.levels = {level("dbfs", 0, -60)};
-    layout.inputs = {input};
-    layout.outputs = {outputs};
-    DefinitionLibrary::instance()->addDefinition(product);
-}
-
 class MetersRoad : public SettingsFixture
 {
 protected:
@@ -78,7 +42,6 @@ protected:
         QString failure;
         ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
         DefinitionLibrary::deleteInstance();
-        giveLoskAMeterLayout();
         ASSERT_TRUE(base.isValid());
         network = std::make_unique<sim::SimNetwork>(
             sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
