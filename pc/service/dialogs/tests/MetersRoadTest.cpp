@@ -3,71 +3,24 @@
 // each a process of its own), driven as the diagnostics window shows them.
 #include "service/dialogs/MetersWidget.h"
 
-#include "definitions/DefinitionLibrary.h"
-#include "devices/dante/DanteDevice.h"
-#include "devices/dante/DanteDeviceSpecificsLosk.h"
-#include "devices/dante/DanteManager.h"
-#include "roadharness/DemoDefinitions.h"
-#include "roadharness/RoadPc.h"
 #include "service/InputTypeChangeWatcher.h"
 #include "service/dialogs/MeterWidgetItem.h"
-#include "sim/loudspeaker/SimNetwork.h"
-#include "core/tests/SettingsFixture.h"
+#include "service/tests/road/LoudspeakerRoad.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 using namespace zok;
 
-constexpr int listedWithinMs = 30000;
 constexpr int answeredWithinMs = 20000;
 constexpr int shortPeriodMs = 50;
 // The number that ends a frame of the Losk DSP's meters.
 constexpr uint32_t loskFrameEnd = 77;
 
-class MetersRoad : public SettingsFixture
-{
-protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        QString failure;
-        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
-        DefinitionLibrary::deleteInstance();
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        pc = std::make_unique<road::RoadPc>(QStringLiteral("ServicePC"),
-                                            QStringLiteral("127.0.0.1:%1").arg(network->hubPort()));
-        losk = pc->waitForLoudspeaker(listedWithinMs);
-        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics";
-        device = pc->manager->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-        ASSERT_TRUE(device);
-    }
-
-    void TearDown() override
-    {
-        losk.reset();
-        pc.reset();
-        network.reset();
-        SettingsFixture::TearDown();
-    }
-
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
-    std::unique_ptr<road::RoadPc> pc;
-    QSharedPointer<DanteDeviceSpecificsLosk> losk;
-    DanteDevice* device = nullptr;
-};
+using MetersRoad = LoudspeakerRoad;
 
 TEST_F(MetersRoad, TheWatcherReadsTheModulesInputSource)
 {
