@@ -1,6 +1,9 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "service/dialogs/MetersWidget.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -61,6 +64,9 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice& device)
     tabs->setObjectName(QStringLiteral("tabWidget"));
     layout->addWidget(tabs, 1);
     // The service widgets join here, each on its own page.
+    DanteDeviceSpecifics* specifics = device.specifics();
+    if (dynamic_cast<DanteDeviceSpecificsYub*>(specifics) || dynamic_cast<DanteDeviceSpecificsKestor*>(specifics))
+        tabs->addTab(new MetersWidget(tabs, &device, nullptr), tr("Meters"));
     addGovernorServiceAreas(&device);
     tabs->setVisible(tabs->count() > 0);
 }
