@@ -64,7 +64,7 @@ public:
     FirmwareUpgradeDialog(QWidget* form, QObject* parent);
     ~FirmwareUpgradeDialog() override;
 
-    QDialog* dialog() const { return dialogWidget; }
+    QDialog* form() const { return dialogWidget; }
     // Shows the window modal to the program; returns at once.
     void show();
 
