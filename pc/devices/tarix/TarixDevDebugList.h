@@ -15,7 +15,7 @@ class TovraParameterXML;
 struct ZokDefinitionFile;
 
 // The status and log parameters of one Tarix device for the service export: built
-// from the device status table and the product's definitions, requested from the
+// from the Tarix status table and the product's definitions, requested from the
 // device, collected as they arrive, and written as comma-separated text. Lives on
 // the GUI thread.
 class TarixDevDebugList : public QObject, public OnlineDeviceListener

@@ -30,7 +30,6 @@ namespace zok {
 namespace {
 
 constexpr int thousandths = 1000;
-constexpr int onlineState = 1;
 
 // The loudspeakers and the Kestor line; the amplifiers that also appear as Dante
 // devices are listed through their own managers.
@@ -304,7 +303,7 @@ void FirmwareUpgradeDialog::deviceChanged(QuembraDevice* device)
     const int row = rowOfDevice(device);
     if (row >= 0)
         updateDeviceRow(row, fits(device));
-    else if (device->connectionState().current == onlineState)
+    else if (device->connectionState().current == VospaConnection::Online)
         deviceAdded(device);
 }
 

@@ -4,6 +4,9 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteInterface.h"
 #include "devices/dante/tests/DanteRecordTestSpecifics.h"
+#include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/tarix/tests/StubOnlineDevice.h"
 #include "testing/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -180,11 +183,23 @@ TEST(FirmwareUpgradeResults, EachCodeReadsInItsFamilysTable)
          "%1: The upgrade failed because the upgrader could not determine the Dante IP address."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.family)).arg(c.code).toStdString());
         const UpgradeResultText text = describeUpgradeResult(c.family, c.code);
         EXPECT_EQ(text.status, c.status);
         EXPECT_EQ(text.message, c.message);
     }
+}
+
+TEST(FirmwareUpgradeResults, TheFamilyFollowsTheDevicesType)
+{
+    DanteDevice module(QStringLiteral("module"), QStringLiteral("module"), QStringLiteral("id"));
+    testing::StubOnlineDevice tarix("KVQ7120");
+    QuembraDevice quembra(nullptr);
+    HaverstrandDevice haverstrand(QHostAddress(QHostAddress::LocalHost), 80, {});
+    EXPECT_EQ(upgradeResultFamilyOf(&module), UpgradeResultFamily::Dante);
+    EXPECT_EQ(upgradeResultFamilyOf(&tarix), UpgradeResultFamily::Amplifier);
+    EXPECT_EQ(upgradeResultFamilyOf(&quembra), UpgradeResultFamily::Amplifier);
+    EXPECT_EQ(upgradeResultFamilyOf(&haverstrand), UpgradeResultFamily::Haverstrand);
 }
 
 } // namespace
