@@ -1,16 +1,22 @@
 #include "service/FirmwareUpgradeWorker.h"
 
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandNetworkSupport.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraFirmwareWorker.h"
+#include "devices/tarix/OnlineDevice.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
+using zok::DanteDevice;
+using zok::DanteDeviceSpecifics;
 using zok::HaverstrandDevice;
 using zok::HaverstrandNetworkSupport;
+using zok::OnlineDevice;
 using zok::QuembraDevice;
 using zok::QuembraFirmwareWorker;
 
@@ -45,25 +51,64 @@ void FirmwareUpgradeWorker::finishedUpgrade(int errorCode)
     emit upgradeFinished(errorCode);
 }
 
+quint64 FirmwareUpgradeWorker::nextWorkerId()
+{
+    static std::atomic<quint64> count{0};
+    return ++count;
+}
+
 void FirmwareUpgradeWorker::abort()
 {
-    if (QuembraFirmwareWorker* transfer = quembraWorker.load())
-        transfer->setAborted(true);
-    if (HaverstrandNetworkSupport* support = haverstrandSupport.load())
-        support->abort();
+    if (dynamic_cast<DanteDevice*>(device)) {
+        cancel();
+    } else if (auto* tarix = dynamic_cast<OnlineDevice*>(device)) {
+        tarix->cancelFirmwareUpgrade(false);
+    } else if (dynamic_cast<QuembraDevice*>(device)) {
+        // A transfer that has ended is gone from here and not touched; one
+        // already aborted ignores a second mark.
+        if (QuembraFirmwareWorker* transfer = quembraWorker.load())
+            transfer->setAborted(true);
+    } else if (dynamic_cast<HaverstrandDevice*>(device)) {
+        if (HaverstrandNetworkSupport* support = haverstrandSupport.load())
+            support->abort();
+    }
 }
 
 void FirmwareUpgradeWorker::runUpgrade()
 {
-    if (dynamic_cast<HaverstrandDevice*>(device) && QFileInfo::exists(firmwareFile)) {
-        runHaverstrand();
-        return;
-    }
-    auto* quembra = dynamic_cast<QuembraDevice*>(device);
-    if (!QFileInfo::exists(firmwareFile) || !quembra) {
+    if (!device || !QFileInfo::exists(firmwareFile)) {
         emit upgradeFinished(notStarted);
-        return;
+    } else if (dynamic_cast<DanteDevice*>(device)) {
+        runDante();
+    } else if (dynamic_cast<OnlineDevice*>(device)) {
+        runTarix();
+    } else if (dynamic_cast<QuembraDevice*>(device)) {
+        runQuembra();
+    } else if (dynamic_cast<HaverstrandDevice*>(device)) {
+        runHaverstrand();
+    } else {
+        emit upgradeFinished(notStarted);
     }
+}
+
+void FirmwareUpgradeWorker::runDante()
+{
+    DanteDeviceSpecifics* specifics = static_cast<DanteDevice*>(device)->specifics();
+    emit upgradeFinished(specifics ? specifics->upgradeFirmware(firmwareFile, this) : notStarted);
+}
+
+void FirmwareUpgradeWorker::runTarix()
+{
+    auto* tarix = dynamic_cast<OnlineDevice*>(device);
+    connect(tarix, &OnlineDevice::firmwareUpgradeFinished, this, &FirmwareUpgradeWorker::finishedUpgrade);
+    connect(tarix, &OnlineDevice::firmwareUpgradeSetProgress, this, &FirmwareUpgradeWorker::setProgress);
+    // Its transfers live on this thread, whose loop keeps running for them.
+    tarix->firmwareUpgrade(firmwareFile);
+}
+
+void FirmwareUpgradeWorker::runQuembra()
+{
+    auto* quembra = dynamic_cast<QuembraDevice*>(device);
     // The device belongs to its own thread: the transfer is made there, where it
     // reads the device's state, and then runs here.
     QuembraFirmwareWorker* transfer = nullptr;
@@ -90,8 +135,8 @@ void FirmwareUpgradeWorker::runUpgrade()
 void FirmwareUpgradeWorker::runHaverstrand()
 {
     auto* haverstrand = dynamic_cast<HaverstrandDevice*>(device);
-    // Made where the device lives, so that it hears of the device and the Dante
-    // devices there.
+    // A new uploader each run, the previous one deleted. Made where the device
+    // lives, so that it hears of the device and the Dante devices there.
     HaverstrandNetworkSupport* support = nullptr;
     QMetaObject::invokeMethod(
         haverstrand, [&] { support = new HaverstrandNetworkSupport(haverstrand); },

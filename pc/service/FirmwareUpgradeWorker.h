@@ -18,9 +18,10 @@ class QuembraFirmwareWorker;
 
 // Runs the firmware upgrade of one device on a thread of its own: the window
 // moves it onto a new thread and calls runUpgrade when the thread starts. The
-// transfer is chosen by the device's family; a Quembra or Haverstrand
-// amplifier's runs here to its end. Every run ends with upgradeFinished
-// exactly once.
+// transfer is chosen by the device's family: a loudspeaker's, a Quembra or a
+// Haverstrand amplifier's runs here to its end; a Tarix amplifier drives its own
+// on this thread's event loop and reports through its signals. Every run ends
+// with upgradeFinished exactly once.
 class FirmwareUpgradeWorker : public QObject, public DanteThreadItem
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     static constexpr int notStarted = 11;
 
     FirmwareUpgradeWorker() = default;
+    // The next identity of the process-wide count, from 1.
+    static quint64 nextWorkerId();
     ~FirmwareUpgradeWorker() override;
 
     void reportMessage(const QString& text) override;
@@ -55,6 +58,9 @@ public slots:
     void runUpgrade();
 
 private:
+    void runDante();
+    void runTarix();
+    void runQuembra();
     void runHaverstrand();
 
     // Set and cleared on the worker's thread, read by abort on the window's.

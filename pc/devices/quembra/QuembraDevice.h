@@ -105,6 +105,14 @@ public:
     // Only records that passed their checksum and their size fill fields.
     DeviceInitInfo deviceInitInfo() const;
 
+    // The records stay the system information's; each is null when absent or of
+    // another class.
+    SystemFirmwareRev* firmwareRevision() const;
+    SystemDeviceId* deviceId() const;
+    // The IPv4 address of the "system/network" record, first octet most
+    // significant; 0 without one.
+    quint32 networkAddress() const;
+
     QuembraSystemInfo& systemInfo() { return systemInfo_; }
     const QuembraSystemInfo& systemInfo() const { return systemInfo_; }
     VospaRequestRegistry& registry() { return registry_; }

@@ -113,6 +113,23 @@ DeviceInitInfo QuembraDevice::deviceInitInfo() const
     return info;
 }
 
+SystemFirmwareRev* QuembraDevice::firmwareRevision() const
+{
+    return systemInfo_.firmwareRevision();
+}
+
+SystemDeviceId* QuembraDevice::deviceId() const
+{
+    return systemInfo_.record<SystemDeviceId>(QStringLiteral("system/dev_id"));
+}
+
+quint32 QuembraDevice::networkAddress() const
+{
+    // A record that failed its checksum or its size holds no address.
+    const auto* network = systemInfo_.record<SystemNetConfig>(QStringLiteral("system/network"));
+    return network && network->valid ? network->ipAddress : 0;
+}
+
 bool QuembraDevice::isPackageUsable(const QString& path) const
 {
     if (isOffline())

@@ -57,6 +57,11 @@ SystemInfoI* QuembraSystemInfo::recordByPath(const QString& path) const
     return found == registered_.end() ? nullptr : *found;
 }
 
+SystemFirmwareRev* QuembraSystemInfo::firmwareRevision() const
+{
+    return record<SystemFirmwareRev>(QStringLiteral("system/rev"));
+}
+
 SystemDanteI* QuembraSystemInfo::danteInfo() const
 {
     const auto found = std::find_if(registered_.begin(), registered_.end(),

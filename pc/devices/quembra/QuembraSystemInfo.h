@@ -50,6 +50,8 @@ public:
     {
         return dynamic_cast<Record*>(recordByPath(path));
     }
+    // The "system/rev" record, or null.
+    SystemFirmwareRev* firmwareRevision() const;
     // The first registered Dante record, or null.
     SystemDanteI* danteInfo() const;
     const std::vector<SystemInfoI*>& records() const { return registered_; }

@@ -26,6 +26,8 @@ struct TarixDeviceIdentity
     // Six bytes as lower-case hex joined by colons.
     QString danteId;
     quint16 object6Version = 0;
+    // The board's hardware level; 0 when the device tells none.
+    quint16 hardwareLevel = 0;
 };
 
 // The GUI-thread side of one Tarix link: what discovery learned of the device, the

@@ -35,8 +35,8 @@ bool isAmplifier(const TovraParameterXML& parameters)
 
 bool keepsRow(int filter, bool amplifier)
 {
-    return filter == DeviceStatusItem::AllDevices || (filter == DeviceStatusItem::AmplifiersOnly && amplifier) ||
-           (filter == DeviceStatusItem::OthersOnly && !amplifier);
+    return filter == TarixDebugEntry::AllDevices || (filter == TarixDebugEntry::AmplifiersOnly && amplifier) ||
+           (filter == TarixDebugEntry::OthersOnly && !amplifier);
 }
 
 QString historyTypeName(int dataType)
@@ -54,7 +54,7 @@ QString historyTitle(const QString& parameterName, int dataType)
     return QStringLiteral("%1 (%2)").arg(name, historyTypeName(dataType));
 }
 
-QString historyLines(const DeviceStatusItem& item, const QByteArray& blob)
+QString historyLines(const TarixDebugEntry& item, const QByteArray& blob)
 {
     const int dataType = tarix::dataTypeFromWire(quint8(blob.at(0)) & 0x3F);
     const int shift = quint8(blob.at(1));
@@ -62,7 +62,7 @@ QString historyLines(const DeviceStatusItem& item, const QByteArray& blob)
     for (const char* label : historyLabels)
         labels += QLatin1String(label) + QStringLiteral(",,,,,,,,");
     labels += QLatin1Char('0');
-    QString values = QLatin1Char('\n') + historyTitle(item.parameterName, dataType) + QLatin1Char(',');
+    QString values = QLatin1Char('\n') + historyTitle(item.label, dataType) + QLatin1Char(',');
     QString raw = QStringLiteral("\nRAW");
     for (int i = 0; i < historySamples; ++i) {
         const quint8 sample = quint8(blob.at(2 + i));
@@ -82,7 +82,7 @@ QString historyLines(const DeviceStatusItem& item, const QByteArray& blob)
     return labels + values + raw;
 }
 
-QString enumLabel(const DeviceStatusItem& item, int value)
+QString enumLabel(const TarixDebugEntry& item, int value)
 {
     if (!item.enumeration)
         return QStringLiteral("_error_");
@@ -95,13 +95,13 @@ QString enumLabel(const DeviceStatusItem& item, int value)
 
 } // namespace
 
-QString debugItemSection(const DeviceStatusItem& item)
+QString debugItemSection(const TarixDebugEntry& item)
 {
-    QString section = QStringLiteral("%1 / %2 / %3").arg(item.channelName, item.objectName, item.parameterName);
-    const QString name = tarix::dataTypeName(item.dataType);
+    QString section = QStringLiteral("%1 / %2 / %3").arg(item.section, item.category, item.label);
+    const QString name = tarix::dataTypeName(item.method);
     const int integer = item.value.toInt();
     const QString rawLine = QStringLiteral("\nRAW,") + QString::number(integer);
-    switch (item.dataType) {
+    switch (item.method) {
     case DataType::Bool:
     case DataType::Int16:
         section += QLatin1Char('\n') + name + QLatin1Char(',') + QString::number(integer);
@@ -140,7 +140,7 @@ TarixDevDebugList::TarixDevDebugList(OnlineDevice* device, const ZokDefinitionFi
     const NetworkData* network = definition ? definition->networkData.get() : nullptr;
     if (!network)
         return;
-    for (const DeviceStatusItem* row = deviceStatusTable(); row->number >= 0; ++row)
+    for (const TarixDebugEntry* row = tarixStatusTable; row->handle >= 0; ++row)
         addItems(*row, network->tarixParameters);
 }
 
@@ -150,9 +150,9 @@ TarixDevDebugList::~TarixDevDebugList()
         device->forgetListener(this);
 }
 
-void TarixDevDebugList::addItems(const DeviceStatusItem& row, const TovraParameterXML& parameters)
+void TarixDevDebugList::addItems(const TarixDebugEntry& row, const TovraParameterXML& parameters)
 {
-    const QString& channel = row.channelName;
+    const QString& channel = row.section;
     if (!channel.startsWith(QLatin1String("Output")) && !channel.startsWith(QLatin1String("Input"))) {
         addItem(row, 0, parameters);
         return;
@@ -166,69 +166,70 @@ void TarixDevDebugList::addItems(const DeviceStatusItem& row, const TovraParamet
     }
 }
 
-void TarixDevDebugList::addItem(const DeviceStatusItem& row, int instance, const TovraParameterXML& parameters)
+void TarixDevDebugList::addItem(const TarixDebugEntry& row, int instance, const TovraParameterXML& parameters)
 {
-    QString channelName = row.channelName;
-    if (channelName.endsWith(QLatin1Char('*')))
-        channelName = channelName.chopped(1) + QString::number(instance);
-    if (!keepsRow(row.deviceFilter, isAmplifier(parameters)))
+    QString sectionName = row.section;
+    if (sectionName.endsWith(QLatin1Char('*')))
+        sectionName = sectionName.chopped(1) + QString::number(instance);
+    if (!keepsRow(row.applies, isAmplifier(parameters)))
         return;
-    const TarixChannelDef* channel = parameters.findChannel(channelName, QStringLiteral("global"));
+    const TarixChannelDef* channel = parameters.findChannel(sectionName, QStringLiteral("global"));
     if (!channel)
         return;
     const int object = channel->offset + row.object();
-    qCDebug(tarixLog) << "OFFSET" << channelName << channel->offset << "| objId" << row.object() << "=" << object;
+    qCDebug(tarixLog) << "OFFSET" << sectionName << channel->offset << "| objId" << row.object() << "=" << object;
     const auto objectDef = std::find_if(channel->objects.begin(), channel->objects.end(),
                                         [object](const TarixObjectDef& candidate) { return candidate.offset == object; });
     if (objectDef == channel->objects.end()) {
-        qCDebug(tarixLog) << "FAILED TO FIND OBJECT:" << row.object() << row.methodIndex() << "|" << channelName
-                          << row.objectName << "/" << row.parameterName;
+        qCDebug(tarixLog) << "FAILED TO FIND OBJECT:" << row.object() << row.parameter() << "|" << sectionName
+                          << row.category << "/" << row.label;
         return;
     }
     const auto parameter =
         std::find_if(objectDef->parameters.begin(), objectDef->parameters.end(),
-                     [&row](const TarixParamDef& candidate) { return candidate.methodIndex() == row.methodIndex(); });
+                     [&row](const TarixParamDef& candidate) { return candidate.methodIndex() == row.parameter(); });
     const bool found = parameter != objectDef->parameters.end();
-    DeviceStatusItem item = row;
-    item.dataType = found ? parameter->dataType : row.dataType;
-    if (found && item.dataType == DataType::Select) {
+    TarixDebugEntry item = row;
+    item.method = found ? parameter->dataType : row.method;
+    if (found && item.method == DataType::Select) {
         for (const TarixEnumType& type : parameters.enumTypes()) {
             if (type.number == parameter->enumOrSize) {
+                item.reference = type.number;
                 item.enumeration = &type;
                 break;
             }
         }
     }
-    if (item.dataType == DataType::Null || (!found && row.dataType == DataType::Select)) {
-        qCDebug(tarixLog) << "FAILED TO FIND METHOD:" << row.object() << row.methodIndex() << "|" << channelName
-                          << row.objectName << "/" << row.parameterName;
+    if (item.method == DataType::Null || (!found && row.method == DataType::Select)) {
+        qCDebug(tarixLog) << "FAILED TO FIND METHOD:" << row.object() << row.parameter() << "|" << sectionName
+                          << row.category << "/" << row.label;
         return;
     }
-    item.instance = instance;
-    item.channelName = channelName;
-    item.address = (quint32(object) << 16 | quint32(row.methodIndex())) & 0x7FFFFFFF;
-    item.number = found ? parameter->number
-                        : -((((object & 0x3FFF) << 11 | (row.methodIndex() & 0x7FF)) << 6) | (item.dataType & 0x3F));
+    item.channel = instance;
+    item.section = sectionName;
+    item.key = (quint32(object) << 16 | quint32(row.parameter())) & 0x7FFFFFFF;
+    item.handle = found ? parameter->number
+                        : -((((object & 0x3FFF) << 11 | (row.parameter() & 0x7FF)) << 6) | (item.method & 0x3F));
     list.append(item);
 }
 
 void TarixDevDebugList::run(bool all)
 {
     qCDebug(tarixLog) << "RUN:";
-    for (DeviceStatusItem& item : list) {
+    for (TarixDebugEntry& item : list) {
         if (item.received && !all)
             continue;
         item.received = false;
-        qCDebug(tarixLog) << "GET PARAM:" << item.channelName << item.object() << item.methodIndex() << item.dataType
-                          << this << "=" << item.number;
+        qCDebug(tarixLog) << "GET PARAM:" << item.section << item.object() << item.parameter() << item.method
+                          << this << "=" << item.handle;
         if (device)
-            device->requestParameter(item.number, this);
+            device->requestParameter(item.handle, this);
     }
 }
 
 void TarixDevDebugList::parameterValue(OnlineDevice*, int id, const QVariant& value)
 {
-    const auto item = std::find_if(list.begin(), list.end(), [id](const DeviceStatusItem& i) { return i.number == id; });
+    const auto item = std::find_if(list.begin(), list.end(), [id](const TarixDebugEntry& i) { return i.handle == id; });
     if (item == list.end()) {
         qCDebug(tarixLog) << "RCV PARAM:" << id << "***** FAILED *****";
     } else {
@@ -236,7 +237,7 @@ void TarixDevDebugList::parameterValue(OnlineDevice*, int id, const QVariant& va
         item->value = value;
         item->received = true;
     }
-    if (std::all_of(list.begin(), list.end(), [](const DeviceStatusItem& i) { return i.received; }))
+    if (std::all_of(list.begin(), list.end(), [](const TarixDebugEntry& i) { return i.received; }))
         emit completed(this);
 }
 
@@ -261,13 +262,13 @@ QString TarixDevDebugList::fileName() const
 QString TarixDevDebugList::exportText() const
 {
     QString text;
-    for (const DeviceStatusItem& item : list) {
+    for (const TarixDebugEntry& item : list) {
         const QString section = debugItemSection(item);
         qCDebug(tarixLog).noquote() << "EXPORT:" << section.section(QLatin1Char('\n'), 0, 0)
                                     << QStringLiteral("<%1,%2,%3>")
                                            .arg(item.object())
-                                           .arg(item.methodIndex())
-                                           .arg(tarix::dataTypeName(item.dataType));
+                                           .arg(item.parameter())
+                                           .arg(tarix::dataTypeName(item.method));
         text += section + QStringLiteral("\n\n");
     }
     return text;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/tarix/OnlineDeviceListener.h"
-#include "service/services/DeviceStatusItem.h"
+#include "service/services/TarixStatusTable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,7 @@ class TovraParameterXML;
 struct ZokDefinitionFile;
 
 // The status and log parameters of one Tarix device for the service export: built
-// from the device status table and the product's definitions, requested from the
+// from the Tarix status table and the product's definitions, requested from the
 // device, collected as they arrive, and written as comma-separated text. Lives on
 // the GUI thread.
 class TarixDevDebugList : public QObject, public OnlineDeviceListener
@@ -26,7 +26,7 @@ public:
     TarixDevDebugList(OnlineDevice* device, const ZokDefinitionFile* definition, QObject* parent = nullptr);
     ~TarixDevDebugList() override;
 
-    const QVector<DeviceStatusItem>& items() const { return list; }
+    const QVector<TarixDebugEntry>& items() const { return list; }
     // Requests every item, or only those not received yet.
     void run(bool all);
     void parameterValue(OnlineDevice* device, int id, const QVariant& value) override;
@@ -40,14 +40,14 @@ signals:
     void completed(zok::TarixDevDebugList* list);
 
 private:
-    void addItems(const DeviceStatusItem& row, const TovraParameterXML& parameters);
-    void addItem(const DeviceStatusItem& row, int instance, const TovraParameterXML& parameters);
+    void addItems(const TarixDebugEntry& row, const TovraParameterXML& parameters);
+    void addItem(const TarixDebugEntry& row, int instance, const TovraParameterXML& parameters);
 
     QPointer<OnlineDevice> device;
-    QVector<DeviceStatusItem> list;
+    QVector<TarixDebugEntry> list;
 };
 
 // The text of one item: its title and the lines of its data type.
-QString debugItemSection(const DeviceStatusItem& item);
+QString debugItemSection(const TarixDebugEntry& item);
 
 } // namespace zok

@@ -107,6 +107,11 @@ quint16 TarixDevice::firmwareVersion() const
     return link && link->connection() ? link->connection()->identity().firmwareVersion : 0;
 }
 
+quint16 TarixDevice::hardwareLevel() const
+{
+    return link && link->connection() ? link->connection()->identity().hardwareLevel : 0;
+}
+
 QString TarixDevice::danteId() const
 {
     return link ? link->danteId() : QString();

@@ -53,6 +53,8 @@ public:
     quint64 reservedId() const override;
     quint16 modelNumber() const override;
     quint16 firmwareVersion() const override;
+    // 0 when the device tells none.
+    quint16 hardwareLevel() const;
     QString danteId() const override;
     bool isConnected() const override;
     bool isDisconnecting() const override;

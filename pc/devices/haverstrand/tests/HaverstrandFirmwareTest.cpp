@@ -309,6 +309,42 @@ TEST_F(HaverstrandFirmware, TheFirmwareWorkerRunsTheUpgradeForAnAmplifier)
     }
 }
 
+// A second run of the same worker deletes the first run's uploader before it makes its own.
+TEST_F(HaverstrandFirmware, ASecondRunOfTheWorkerReplacesItsUploader)
+{
+    const auto uploaders = [this] {
+        std::vector<QPointer<HaverstrandNetworkSupport>> found;
+        for (node::BaseNode::Listener* listener : device->listeners())
+            if (auto* support = dynamic_cast<HaverstrandNetworkSupport*>(listener))
+                found.emplace_back(support);
+        return found;
+    };
+    FirmwareUpgradeWorker worker;
+    worker.firmwareFile = packages.write("img.zokfw", hostPackage("image", "host.img"));
+    worker.device = device.get();
+    QThread thread;
+    std::vector<int> results;
+    QObject::connect(&worker, &FirmwareUpgradeWorker::upgradeFinished, device.get(),
+                     [&](int code) { results.push_back(code); });
+    worker.moveToThread(&thread);
+    thread.start();
+    std::vector<QPointer<HaverstrandNetworkSupport>> first;
+    for (size_t run = 1; run <= 2; ++run) {
+        QMetaObject::invokeMethod(&worker, &FirmwareUpgradeWorker::runUpgrade);
+        ASSERT_TRUE(testing::runEventLoopUntil([&] { return results.size() == run; }, 10000)) << run;
+        testing::runEventLoopFor(20);
+        const std::vector<QPointer<HaverstrandNetworkSupport>> now = uploaders();
+        ASSERT_EQ(now.size(), 1u) << run;
+        if (run == 1)
+            first = now;
+        else
+            EXPECT_TRUE(first.front().isNull());
+    }
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(results, (std::vector<int>{HvUpgradeFinished, HvUpgradeFinished}));
+}
+
 // The manager's amplifier: its object goes once the image is in, and the amplifier
 // comes back as a new one with its new version.
 class HaverstrandFirmwareRestart : public ::testing::Test

@@ -71,6 +71,41 @@ public:
     ~InternalMode() { WorkspaceSettings::instance()->settings->setValue(QStringLiteral("internal"), false); }
 };
 
+TEST(QuembraDeviceLevels, TheRecordAccessorsFindTheirRecordsByPathAndClass)
+{
+    DeviceOfRecord amp(18);
+    amp.give("system/network", QByteArray::fromHex("01c0a80a05ffffff00c0a80a01"));
+    EXPECT_EQ(amp.device->networkAddress(), 0xC0A80A05u);
+    EXPECT_EQ(amp.device->firmwareRevision(), amp.device->systemInfo().recordByPath("system/rev"));
+    EXPECT_EQ(amp.device->systemInfo().firmwareRevision(), amp.device->firmwareRevision());
+    EXPECT_EQ(amp.device->deviceId(), amp.device->systemInfo().recordByPath("system/dev_id"));
+    // A payload of the wrong size tells no address.
+    amp.give("system/network", QByteArray(5, '\x01'));
+    EXPECT_EQ(amp.device->networkAddress(), 0u);
+
+    DeviceOfRecord without(18);
+    // Later records first: a drop finds its record's token by its place.
+    without.drop("system/dev_id");
+    without.drop("system/network");
+    without.drop("system/rev");
+    EXPECT_EQ(without.device->networkAddress(), 0u);
+    EXPECT_EQ(without.device->firmwareRevision(), nullptr);
+    EXPECT_EQ(without.device->deviceId(), nullptr);
+
+    // Another class under the path counts as no record.
+    DeviceOfRecord other(18);
+    other.drop("system/network");
+    other.drop("system/rev");
+    SystemInfoGeneric network(QStringLiteral("system/network"));
+    network.parse(QByteArray::fromHex("01c0a80a05ffffff00c0a80a01"));
+    SystemInfoGeneric revision(QStringLiteral("system/rev"));
+    for (SystemInfoGeneric* record : {&network, &revision})
+        ASSERT_TRUE(other.device->systemInfo().addRecord(installFixtureDefinition().get(), other.connection.get(), record));
+    ASSERT_NE(other.device->systemInfo().recordByPath("system/network"), nullptr);
+    EXPECT_EQ(other.device->networkAddress(), 0u);
+    EXPECT_EQ(other.device->firmwareRevision(), nullptr);
+}
+
 TEST(QuembraDeviceLevels, TheFeatureLevelFollowsTheApiLevelOrTheApplicationRevision)
 {
     struct Case

@@ -593,5 +593,40 @@ TEST_F(QuembraFirmwareWorkerTest, TheUpgradeWorkerRunsTheTransferOnItsThread)
     EXPECT_EQ(count(QStringLiteral("^command path=.vospa/reboot payload=09c4$")), 1);
 }
 
+TEST_F(QuembraFirmwareWorkerTest, TheUpgradeWorkersAbortActsOnlyWhileTheTransferRuns)
+{
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_TRUE(sim_.command(QStringLiteral("silent .vospa/firmware/1 on")));
+    FirmwareUpgradeWorker worker;
+    worker.firmwareFile = fullPackage();
+    worker.device = device_.get();
+    // Before the thread starts there is no transfer to stop.
+    worker.abort();
+    QThread thread;
+    QObject::connect(&thread, &QThread::started, &worker, &FirmwareUpgradeWorker::runUpgrade);
+    std::vector<int> results;
+    int progressed = 0;
+    QObject::connect(&worker, &FirmwareUpgradeWorker::upgradeFinished, device_.get(),
+        [&](int code) { results.push_back(code); });
+    QObject::connect(&worker, &FirmwareUpgradeWorker::progress, device_.get(), [&](float) { ++progressed; });
+    worker.moveToThread(&thread);
+    thread.start(QThread::InheritPriority);
+    thread.quit();
+    // The first block is on its way and will never be answered.
+    ASSERT_TRUE(vospa_test::waitUntil([&] { return progressed >= 3; }, 5000));
+    vospa_test::pause(100);
+    EXPECT_TRUE(results.empty());
+    worker.abort();
+    ASSERT_TRUE(vospa_test::waitUntil([&] { return !results.empty(); }, 10000));
+    ASSERT_TRUE(thread.wait(10000));
+    vospa_test::pause(50);
+    EXPECT_EQ(results, std::vector<int>{QuembraFirmwareWorker::Aborted});
+    // The ended transfer is gone: a later abort touches nothing.
+    worker.abort();
+    vospa_test::pause(50);
+    EXPECT_EQ(results.size(), 1u);
+    ASSERT_TRUE(sim_.command(QStringLiteral("silent .vospa/firmware/1 off")));
+}
+
 } // namespace
 } // namespace zok

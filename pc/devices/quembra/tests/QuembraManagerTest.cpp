@@ -133,6 +133,19 @@ TEST_F(QuembraManagerTest, RepliesDuringAHandshakeMakeOneDevice)
     EXPECT_EQ(manager_->deviceByUid(QStringLiteral("00:00:00:00:00:00:00:00:00:00:00:00")), nullptr);
 }
 
+TEST_F(QuembraManagerTest, TheNetworkAddressIsTheOneTheAmplifierReports)
+{
+    SimAmpProcess sim(simArguments());
+    ASSERT_TRUE(sim.command(QStringLiteral("store system/network 017f000001ff00000000000000")));
+    startManager({&sim}, 10);
+    ASSERT_TRUE(waitUntil([&] { return !added_.empty(); }, 5000));
+    QuembraDevice* device = added_.front();
+    EXPECT_EQ(device->networkAddress(), QHostAddress(QHostAddress::LocalHost).toIPv4Address());
+    EXPECT_EQ(device->networkAddress(), device->address().toIPv4Address());
+    ASSERT_NE(device->deviceId(), nullptr);
+    EXPECT_NE(device->firmwareRevision(), nullptr);
+}
+
 TEST_F(QuembraManagerTest, OnlyTheMainMakerIsAnnouncedOutsideInternalMode)
 {
     struct Case

@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zok::TarixEnumType reasons;
     reasons.name = QStringLiteral("Reasons");
     reasons.values = {{QStringLiteral("One"), 1}};
-    zok::DeviceStatusItem item;
-    item.channelName = QStringLiteral("Output1");
-    item.objectName = QStringLiteral("Amp");
-    item.parameterName = QStringLiteral("Protect Log");
-    item.dataType = data[0] & 0x3F;
+    zok::TarixDebugEntry item;
+    item.section = QStringLiteral("Output1");
+    item.category = QStringLiteral("Amp");
+    item.label = QStringLiteral("Protect Log");
+    item.method = data[0] & 0x3F;
     item.enumeration = data[1] & 1 ? &reasons : nullptr;
     const QByteArray value(reinterpret_cast<const char*>(data + 2), int(size - 2));
-    if (item.dataType == zok::tarix::DataType::Blob) {
+    if (item.method == zok::tarix::DataType::Blob) {
         item.value = value;
     } else {
         qint32 number = 0;

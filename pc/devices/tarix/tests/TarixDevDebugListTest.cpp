@@ -7,6 +7,8 @@
 #include "devices/tarix/services/TarixDataType.h"
 #include "testing/TestSupport.h"
 
+#include <QMap>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -63,13 +65,13 @@ struct DebugDevice : zok::testing::StubOnlineDevice
     QVector<OnlineDeviceListener*> forgotten;
 };
 
-DeviceStatusItem itemOf(int dataType, const QVariant& value, const QString& parameter = "Temperature")
+TarixDebugEntry itemOf(int dataType, const QVariant& value, const QString& parameter = "Temperature")
 {
-    DeviceStatusItem item;
-    item.channelName = "Device";
-    item.objectName = "Status";
-    item.parameterName = parameter;
-    item.dataType = dataType;
+    TarixDebugEntry item;
+    item.section = "Device";
+    item.category = "Status";
+    item.label = parameter;
+    item.method = dataType;
     item.value = value;
     return item;
 }
@@ -89,8 +91,8 @@ TEST(TarixDevDebugList, ItemsFollowTheTableTheChannelsAndTheDeviceType)
     const auto amplifier = definitionOf("AMPLIFIER");
     TarixDevDebugList list(&device, amplifier.get());
     QStringList names;
-    for (const DeviceStatusItem& item : list.items())
-        names.append(QStringLiteral("%1/%2/%3").arg(item.channelName, item.parameterName).arg(item.object()));
+    for (const TarixDebugEntry& item : list.items())
+        names.append(QStringLiteral("%1/%2/%3").arg(item.section, item.label).arg(item.object()));
     // The mute count shares the temperature's method index and so its parameter.
     QStringList expected{"Device/Firmware Version/1", "Device/Protecting/4", "Device/DSP Temperature Mute Count/4"};
     for (const auto& [parameter, object] : {std::pair("Protect Reason", 20), {"Protect Log", 20}, {"Impedance", 21}}) {
@@ -100,15 +102,68 @@ TEST(TarixDevDebugList, ItemsFollowTheTableTheChannelsAndTheDeviceType)
     EXPECT_EQ(names.join('\n').toStdString(), expected.join('\n').toStdString());
     ASSERT_NE(list.items()[3].enumeration, nullptr);
     EXPECT_EQ(list.items()[3].enumeration->name, "Protect Reasons");
-    EXPECT_EQ(list.items()[3].dataType, DataType::Select);
+    EXPECT_EQ(list.items()[3].method, DataType::Select);
 
     // A speaker has none of the amplifier rows, but the temperature row for the others.
     const auto speaker = definitionOf("Speaker");
     TarixDevDebugList speakerList(&device, speaker.get());
     names.clear();
-    for (const DeviceStatusItem& item : speakerList.items())
-        names.append(item.parameterName);
+    for (const TarixDebugEntry& item : speakerList.items())
+        names.append(item.label);
     EXPECT_EQ(names.join('\n').toStdString(), "Firmware Version\nTemperature");
+}
+
+// A product that has every value the status table names, on eight outputs.
+QString everyTableValue(const QString& deviceType)
+{
+    QMap<QString, QMap<int, QSet<int>>> objects;
+    for (const TarixDebugEntry* row = tarixStatusTable; row->handle >= 0; ++row)
+        objects[row->section.startsWith("Output") ? "Output" : "Device"][row->object()].insert(row->parameter());
+    QString channels;
+    for (auto channel = objects.begin(); channel != objects.end(); ++channel) {
+        channels += QStringLiteral("<Channel name='%1' offset='%2'>")
+                        .arg(channel.key(), channel.key() == "Output" ? "100,200,300,400,500,600,700,800" : "0");
+        for (auto object = channel->begin(); object != channel->end(); ++object) {
+            channels += QStringLiteral("<Object name='O%1' offset='%1'>").arg(object.key());
+            for (int parameter : *object)
+                channels += QStringLiteral("<Param name='P%1' method='%1' type='Int16'/>").arg(parameter);
+            channels += "</Object>";
+        }
+        channels += "</Channel>";
+    }
+    return QStringLiteral("<defs><Device type='%1'><Segment name='global'>%2</Segment></Device></defs>")
+        .arg(deviceType, channels);
+}
+
+TEST(TarixDevDebugList, TheWholeTableGivesOneEntryPerRowAndChannel)
+{
+    DebugDevice device;
+    for (const char* kind : {"Amplifier", "amplifier", "Processor"}) {
+        auto definition = std::make_unique<ZokDefinitionFile>();
+        definition->networkData = std::make_unique<NetworkData>();
+        ASSERT_TRUE(definition->networkData->tarixParameters.load(everyTableValue(kind)));
+        TarixDevDebugList list(&device, definition.get());
+        QStringList deviceStatus;
+        QSet<int> channels;
+        for (const TarixDebugEntry& item : list.items()) {
+            if (item.category == "Device Status" && item.parameter() == 4)
+                deviceStatus << item.label;
+            if (item.section.startsWith("Output"))
+                channels.insert(item.channel);
+        }
+        SCOPED_TRACE(kind);
+        if (QString(kind).compare("amplifier", Qt::CaseInsensitive) == 0) {
+            // 23 + 12 x 8 candidates, less the one row for other devices.
+            EXPECT_EQ(list.items().size(), 23 + 12 * 8 - 1);
+            EXPECT_EQ(deviceStatus, QStringList{"DSP Temperature Mute Count"});
+            EXPECT_EQ(channels, (QSet<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+            EXPECT_EQ(list.items().last().section, "Output8");
+        } else {
+            EXPECT_EQ(list.items().size(), 5);
+            EXPECT_EQ(deviceStatus, QStringList{"Temperature"});
+            EXPECT_TRUE(channels.isEmpty());
+        }
+    }
 }
 
 TEST(TarixDevDebugList, ValuesCompleteTheListAgainAndAgain)
@@ -120,19 +175,19 @@ TEST(TarixDevDebugList, ValuesCompleteTheListAgainAndAgain)
     list->run(true);
     ASSERT_EQ(device.requested.size(), list->items().size());
     for (int i = 0; i + 1 < list->items().size(); ++i)
-        list->parameterValue(&device, list->items()[i].number, 1);
+        list->parameterValue(&device, list->items()[i].handle, 1);
     EXPECT_EQ(completed.count(), 0);
     device.requested.clear();
     list->run(false);
-    EXPECT_EQ(device.requested, QVector<int>{list->items().last().number});
-    list->parameterValue(&device, list->items().last().number, 1);
+    EXPECT_EQ(device.requested, QVector<int>{list->items().last().handle});
+    list->parameterValue(&device, list->items().last().handle, 1);
     EXPECT_EQ(completed.count(), 1);
     // Each section is followed by an empty line.
     const QString firmware = "Device / Device Manager / Firmware Version\n" + tarix::dataTypeName(DataType::Int16) + ",1";
     const QString impedance = "Output8 / Driver / Impedance\nRAW,1\n" + tarix::dataTypeName(DataType::Ohms) + ",1.000576";
     EXPECT_TRUE(list->exportText().startsWith(firmware + "\n\n"));
     EXPECT_TRUE(list->exportText().endsWith(impedance + "\n\n")) << list->exportText().right(80).toStdString();
-    list->parameterValue(&device, list->items().last().number, 2);
+    list->parameterValue(&device, list->items().last().handle, 2);
     list->parameterValue(&device, 9999, 2);
     EXPECT_EQ(completed.count(), 3);
     list.reset();
@@ -155,14 +210,14 @@ TEST(TarixDevDebugList, SectionsByDataType)
     TarixEnumType reasons;
     reasons.name = "Protect Reasons";
     reasons.values = {{"Thermal", 1}};
-    DeviceStatusItem select = itemOf(DataType::Select, 7, "Protect Reason");
+    TarixDebugEntry select = itemOf(DataType::Select, 7, "Protect Reason");
     select.enumeration = &reasons;
-    DeviceStatusItem known = select;
+    TarixDebugEntry known = select;
     known.value = 1;
     const QString celsius = tarix::dataTypeName(DataType::Celsius);
     const QString ohms = tarix::dataTypeName(DataType::Ohms);
     const QString blob = tarix::dataTypeName(DataType::Blob);
-    const std::pair<DeviceStatusItem, QString> cases[] = {
+    const std::pair<TarixDebugEntry, QString> cases[] = {
         {itemOf(DataType::Celsius, 9000), "Device / Status / Temperature\nRAW,9000\n" + celsius + ",45"},
         {itemOf(DataType::Celsius, -450), "Device / Status / Temperature\nRAW,-450\n" + celsius + ",-2"},
         {itemOf(DataType::Ohms, 4000), "Device / Status / Temperature\nRAW,4000\n" + ohms + ",10.000000"},
@@ -180,7 +235,7 @@ TEST(TarixDevDebugList, SectionsByDataType)
 
 TEST(TarixDevDebugList, AHistoryBlobGivesItsLabelsValuesAndRawFields)
 {
-    const DeviceStatusItem item = itemOf(DataType::Blob, history(DataType::Int16, 2, 0xFF, 0x80), "Protect Log");
+    const TarixDebugEntry item = itemOf(DataType::Blob, history(DataType::Int16, 2, 0xFF, 0x80), "Protect Log");
     const QStringList lines = debugItemSection(item).split('\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[1], ",3d20h,,,,,,,,2days,,,,,,,,1day,,,,,,,,12hours,,,,,,,,6hours,,,,,,,,3hours,,,,,,,,"
@@ -189,7 +244,7 @@ TEST(TarixDevDebugList, AHistoryBlobGivesItsLabelsValuesAndRawFields)
     EXPECT_EQ(lines[3], "RAW" + QString(",65532").repeated(63) + ",128");
 
     // A history of a logarithmic type writes numbers as floats; a huge shift leaves 0.
-    const DeviceStatusItem level = itemOf(DataType::Blob, history(DataType::dB, 40, 0x10, 0x10), "");
+    const TarixDebugEntry level = itemOf(DataType::Blob, history(DataType::dB, 40, 0x10, 0x10), "");
     const QStringList levelLines = debugItemSection(level).split('\n');
     EXPECT_TRUE(levelLines[2].startsWith(tarix::dataTypeName(DataType::dB) + ",,0,0")) << levelLines[2].toStdString();
 }
@@ -233,8 +288,8 @@ TEST(TarixDevDebugManager, RefusedDevicesCountAsFailedAndCompletedListsMoveOver)
     ASSERT_EQ(manager.runningLists().size(), 1);
     TarixDevDebugList* list = manager.runningLists().first();
     EXPECT_EQ(device.requested.size(), list->items().size());
-    for (const DeviceStatusItem& item : list->items())
-        list->parameterValue(&device, item.number, 0);
+    for (const TarixDebugEntry& item : list->items())
+        list->parameterValue(&device, item.handle, 0);
     ASSERT_TRUE(zok::testing::runEventLoopUntil([&] { return done.count() == 1; }, 2000));
     EXPECT_TRUE(manager.runningLists().isEmpty());
     EXPECT_EQ(manager.completedLists(), QVector<TarixDevDebugList*>{list});
