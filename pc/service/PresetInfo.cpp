@@ -159,6 +159,10 @@ QByteArray PresetInfo::xmlText() const
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
+    // Without a declaration the writer still begins with the line end that would
+    // follow it.
+    if (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
     return bytes;
 }
 
