@@ -50,10 +50,12 @@ std::vector<NetworkDanteDevice*> arrayDeviceBindings(const AbstractLineArray* ar
     std::vector<NetworkDanteDevice*> bindings;
     if (const auto* single = dynamic_cast<const LineArray*>(array)) {
         for (LineArrayItem* item : qk5Items(*single))
-            if (item->networkDevice())
+            if (item->networkDevice() && item->networkDevice()->hasDevice())
                 bindings.push_back(item->networkDevice());
     } else if (array) {
-        bindings = node::findDescendants<NetworkDanteDevice>(array);
+        for (NetworkDanteDevice* binding : node::findDescendants<NetworkDanteDevice>(array))
+            if (binding->hasDevice())
+                bindings.push_back(binding);
     }
     return bindings;
 }

@@ -14,7 +14,8 @@ class NetworkDanteDevice;
 
 // Every array group, then every single array with at least one QK5 module.
 std::vector<AbstractLineArray*> presetCandidateArrays(const Model* model);
-// A single array's bound QK5 modules; for a group, every binding below it.
+// The bindings that name a device: a single array's of its QK5 modules, a group's
+// every one below it.
 std::vector<NetworkDanteDevice*> arrayDeviceBindings(const AbstractLineArray* array);
 // A single array's QK5 modules; every item of a group.
 std::vector<LineArrayItem*> arrayModuleItems(const AbstractLineArray* array);
