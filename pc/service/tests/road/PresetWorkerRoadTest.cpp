@@ -9,6 +9,7 @@
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/wire/MandolinMsg.h"
+#include "shell/tests/PipeRequests.h"
 #include "roadharness/DemoDefinitions.h"
 #include "roadharness/RoadPc.h"
 #include "sim/dante/SimDanteController.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,23 +43,16 @@ struct Outcome
     std::vector<bool> finished;
 };
 
-// The snapshot events in the bytes the bridge wrote into the SPI pipe: event kind
+// The snapshot events the bridge passed to the governor after the offset: event kind
 // and snapshot number of each, in order.
 std::vector<std::pair<uint32_t, uint32_t>> snapshotEvents(const std::vector<uint8_t>& bytes, size_t from)
 {
     std::vector<std::pair<uint32_t, uint32_t>> events;
-    std::vector<uint32_t> words(zok::MANDOLIN_MAX_LENGTH + 1);
-    for (size_t at = from; at < bytes.size(); ++at) {
-        const uint8_t* cursor = bytes.data() + at;
-        uint32_t remaining = uint32_t(bytes.size() - at);
-        zok::MandolinMsg message{};
-        if (zok::MandolinMsg_parse(&cursor, &remaining, &message, words.data()) == 0)
-            continue;
-        if (message.id == zok::MANDOLIN_ID_TRIGGER_APPLICATION_EVENT && !(message.flags & zok::MANDOLIN_FLAG_REPLY)
-            && message.length >= 2)
-            events.emplace_back(message.payload[0], message.payload[1]);
-        at = size_t(cursor - bytes.data()) - 1;
-    }
+    const std::vector<uint8_t> after(bytes.begin() + std::ptrdiff_t(std::min(from, bytes.size())), bytes.end());
+    testing::forEachPipeRequest(after, [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
+        if (message.id == MANDOLIN_ID_TRIGGER_APPLICATION_EVENT && message.length >= 2)
+            events.emplace_back(payload[0], payload[1]);
+    });
     return events;
 }
 
