@@ -16,7 +16,7 @@
 #include "service/dialogs/PresetWidget.h"
 #include "shell/tests/DocumentWindowFixture.h"
 #include "shell/tests/LoskRoadWindow.h"
-#include "shell/tests/PipeRequests.h"
+#include "roadharness/PipeRequests.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
@@ -56,15 +56,7 @@ protected:
 
     std::vector<std::pair<uint32_t, uint32_t>> snapshotEvents(size_t from) const
     {
-        const std::vector<uint8_t> all = network->pipe().fromDaemon();
-        std::vector<std::pair<uint32_t, uint32_t>> events;
-        testing::forEachPipeRequest(std::vector<uint8_t>(all.begin() + long(from), all.end()),
-                                    [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
-                                        if (message.id == MANDOLIN_ID_TRIGGER_APPLICATION_EVENT
-                                            && message.length >= 2)
-                                            events.emplace_back(payload[0], payload[1]);
-                                    });
-        return events;
+        return testing::pipeSnapshotEvents(network->pipe().fromDaemon(), from);
     }
 };
 

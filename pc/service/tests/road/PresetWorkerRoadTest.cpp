@@ -9,7 +9,7 @@
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/wire/MandolinMsg.h"
-#include "shell/tests/PipeRequests.h"
+#include "roadharness/PipeRequests.h"
 #include "roadharness/DemoDefinitions.h"
 #include "roadharness/RoadPc.h"
 #include "sim/dante/SimDanteController.h"
@@ -43,17 +43,9 @@ struct Outcome
     std::vector<bool> finished;
 };
 
-// The snapshot events the bridge passed to the governor after the offset: event kind
-// and snapshot number of each, in order.
 std::vector<std::pair<uint32_t, uint32_t>> snapshotEvents(const std::vector<uint8_t>& bytes, size_t from)
 {
-    std::vector<std::pair<uint32_t, uint32_t>> events;
-    const std::vector<uint8_t> after(bytes.begin() + std::ptrdiff_t(std::min(from, bytes.size())), bytes.end());
-    testing::forEachPipeRequest(after, [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
-        if (message.id == MANDOLIN_ID_TRIGGER_APPLICATION_EVENT && message.length >= 2)
-            events.emplace_back(payload[0], payload[1]);
-    });
-    return events;
+    return testing::pipeSnapshotEvents(bytes, from);
 }
 
 class PresetWorkerRoad : public SettingsFixture
