@@ -125,8 +125,9 @@ bool PresetInfo::exists() const
 
 void PresetInfo::clearFolder() const
 {
+    // Every file, with or without a suffix; folders a user put there stay.
     QDir folder(folderPath());
-    for (const QString& file : folder.entryList({QStringLiteral("*.*")}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         folder.remove(file);
 }
 

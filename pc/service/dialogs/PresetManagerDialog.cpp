@@ -1,6 +1,8 @@
 #include "service/dialogs/PresetManagerDialog.h"
 
 #include "devices/dante/DanteManager.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "service/PresetInfo.h"
 #include "service/PresetWorker.h"
@@ -38,8 +40,7 @@ PresetManagerDialog::PresetManagerDialog(QWidget* parent, Model* model, const QS
                                          const std::vector<SelfRecognizedArray>& recognisedArrays)
     : QDialog(parent), pool(QThreadPool::globalInstance()), document(model), projectFile(projectFileName)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    applyThemedTitleBar(this);
+    prepareDialogWindow(this, theme::darkTitleBar);
     if (DanteManager* dante = DanteManager::instance()) {
         const std::vector<DanteManagerListener*> listeners = dante->listeners();
         if (std::find(listeners.begin(), listeners.end(), this) == listeners.end())

@@ -4,7 +4,8 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"
-#include "gui/ThemedMessageBox.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
 #include "model/AbstractLineArray.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
@@ -36,8 +37,7 @@ PresetStoreRecallDialog::PresetStoreRecallDialog(QWidget* parent, bool recallMod
                                                  const std::vector<AbstractLineArray*>& preselected)
     : QDialog(parent), recallMode(recallMode), preselected(preselected), model(model)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    applyThemedTitleBar(this);
+    prepareDialogWindow(this, theme::darkTitleBar);
     buildUi();
 }
 

@@ -3,6 +3,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"
+#include "gui/LoadedFormDialog.h"
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "model/AbstractLineArray.h"
@@ -239,7 +240,7 @@ bool PresetWidget::recall()
             const NetworkDanteDevice* binding = items.empty() ? nullptr : items.front()->networkDevice();
             const DanteDevice* device = binding && dante ? dante->findDeviceById(binding->id()) : nullptr;
             for (const SelfRecognizedArray& found : recognised)
-                if (found.contains(device))
+                if (device && found.contains(device))
                     matches = false;
             continue;
         }
@@ -300,9 +301,8 @@ bool PresetWidget::recall()
 bool PresetWidget::rename()
 {
     QDialog dialog(this);
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    prepareDialogWindow(&dialog, theme::darkTitleBar);
     dialog.setWindowTitle(tr("Rename Preset"));
-    applyThemedTitleBar(&dialog);
     auto* grid = new QGridLayout(&dialog);
     auto* edit = new QLineEdit(shownName(), &dialog);
     edit->setObjectName(QStringLiteral("nameEdit"));

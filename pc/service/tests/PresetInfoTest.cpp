@@ -176,6 +176,7 @@ TEST_F(PresetInfoTest, AFreshSlotHasNoFilesAndAStoreWritesThemAndEmptiesTheFolde
 
     // Storing again clears every file of the slot, a project of another name too.
     writeAll(untitled.folderPath() + QStringLiteral("/stray.txt"), "x");
+    writeAll(untitled.folderPath() + QStringLiteral("/NOSUFFIX"), "x");
     PresetInfo named(7);
     named.name = QStringLiteral("Named");
     named.projectFileName = QStringLiteral("show.zoksonoplexis");
