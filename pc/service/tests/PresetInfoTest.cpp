@@ -293,7 +293,7 @@ TEST_F(PresetInfoTest, ArrayQueriesCountQk5ModulesOfSingleArraysAndEveryItemOfAG
     LineArray* mixed = array("Mixed", {"QK5D", "MOD", "QK5D", "SUBX"}, {"qk-1", "mod-1", ""});
     LineArray* other = array("Other", {"MOD"}, {"mod-2"});
     LineArrayGroup* cluster = group("Cluster");
-    array("Column 1", {"MOD", "SUBX"}, {"mod-3"}, cluster);
+    array("Column 1", {"MOD", "SUBX", "MOD"}, {"mod-3", ""}, cluster);
     LineArray* column = array("Column 2", {"QK5D"}, {"qk-9"}, cluster);
 
     // The groups first; a column of QK5 modules is a single array as well.
@@ -304,7 +304,8 @@ TEST_F(PresetInfoTest, ArrayQueriesCountQk5ModulesOfSingleArraysAndEveryItemOfAG
               (std::set<AbstractLineArray*>{mixed, column}));
     EXPECT_EQ(std::count(candidates.begin(), candidates.end(), other), 0);
 
-    ASSERT_EQ(arrayDeviceBindings(mixed).size(), 2u);
+    // The unbound QK5 module adds no binding.
+    ASSERT_EQ(arrayDeviceBindings(mixed).size(), 1u);
     EXPECT_EQ(arrayDeviceBindings(mixed)[0]->id(), "qk-1");
     EXPECT_EQ(arrayModuleItems(mixed).size(), 2u);
     EXPECT_EQ(arrayModuleCount(mixed), 2);
@@ -313,8 +314,8 @@ TEST_F(PresetInfoTest, ArrayQueriesCountQk5ModulesOfSingleArraysAndEveryItemOfAG
     for (const NetworkDanteDevice* binding : arrayDeviceBindings(cluster))
         ids.push_back(binding->id());
     EXPECT_EQ(ids, (std::vector<std::string>{"mod-3", "qk-9"}));
-    EXPECT_EQ(arrayModuleItems(cluster).size(), 3u);
-    EXPECT_EQ(arrayModuleCount(cluster), 3);
+    EXPECT_EQ(arrayModuleItems(cluster).size(), 4u);
+    EXPECT_EQ(arrayModuleCount(cluster), 4);
     EXPECT_EQ(arrayModuleCount(nullptr), 0);
     EXPECT_TRUE(presetCandidateArrays(nullptr).empty());
 }
