@@ -103,11 +103,13 @@ QString PresetInfo::xmlPath() const
     return folderPath() + QDir::separator() + QLatin1String(xmlFileName);
 }
 
+// Separators of either platform, a drive ("C:x" is relative to that drive's folder),
+// the folder names "." and ".." and a NUL would each lead elsewhere.
 bool PresetInfo::isPlainFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
-        && !name.contains(QChar(0));
+    const bool drive = name.size() >= 2 && name.at(1) == QLatin1Char(':');
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !drive
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 QString PresetInfo::projectFilePath() const

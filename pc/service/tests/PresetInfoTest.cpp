@@ -231,7 +231,8 @@ TEST_F(PresetInfoTest, AStoredProjectNameThatLeavesTheSlotIsRefused)
 {
     for (const char* name : {"../../x", "..", ".", "a/b", "a\\b", "C:x"})
         EXPECT_FALSE(PresetInfo::isPlainFileName(QLatin1String(name))) << name;
-    EXPECT_TRUE(PresetInfo::isPlainFileName(QStringLiteral("show..zoksonoplexis")));
+    for (const char* name : {"show..zoksonoplexis", "Show: Main.zoksonoplexis", "..show"})
+        EXPECT_TRUE(PresetInfo::isPlainFileName(QLatin1String(name))) << name;
 
     array("Left", {"QK5D"}, {"qk-1"});
     PresetInfo record(4);
