@@ -25,6 +25,8 @@ namespace zok {
 
 namespace {
 
+constexpr int nameEditChars = 24;
+
 // A row carries its array as a node pointer.
 AbstractLineArray* arrayOf(const QTreeWidgetItem* row)
 {
@@ -50,6 +52,8 @@ void PresetStoreRecallDialog::buildUi()
         nameLabel->setObjectName(QStringLiteral("nameLabel"));
         nameEdit = new QLineEdit(this);
         nameEdit->setObjectName(QStringLiteral("nameEdit"));
+        // Room for a name of some words.
+        nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * nameEditChars);
         row->addWidget(nameLabel);
         row->addWidget(nameEdit);
         column->addLayout(row);

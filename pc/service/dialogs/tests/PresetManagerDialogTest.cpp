@@ -307,6 +307,7 @@ TEST_F(PresetManagerDialogTest, AStoreIntoAnEmptySlotAsksNothingAndShowsItsOutco
     whenModal<PresetStoreRecallDialog>([](PresetStoreRecallDialog* arrays) {
         EXPECT_EQ(arrays->nameEdit->text(), "<Empty Preset>");
         EXPECT_FALSE(arrays->arrayTree->isVisibleTo(arrays));
+        saveShot(arrays, QStringLiteral("preset-store-name"));
         arrays->nameEdit->setText("Evening");
         arrays->accept();
     });
@@ -402,9 +403,10 @@ TEST_F(PresetManagerDialogTest, ARecallThatDoesNotMatchTheNetworkAsksFirst)
         boxTexts.clear();
         open(slot == 1 ? std::vector<SelfRecognizedArray>{found} : std::vector<SelfRecognizedArray>{});
         clickTile(slot);
-        whenModal<PresetStoreRecallDialog>([](PresetStoreRecallDialog* arrays) {
+        whenModal<PresetStoreRecallDialog>([slot](PresetStoreRecallDialog* arrays) {
             EXPECT_TRUE(arrays->arrayTree->isVisibleTo(arrays));
             EXPECT_EQ(arrays->arrayTree->selectedItems().size(), 1);
+            saveShot(arrays, QStringLiteral("preset-recall-arrays-%1").arg(slot));
             arrays->accept();
         });
         answerBox("Cancel");
